@@ -1,0 +1,56 @@
+# Shared helpers for our own targets.
+#
+# Each library folder collects its sources by glob: every *.cpp that is not a
+# test (*Test.cpp), a fuzz target (*Fuzz.cpp) or a program entry (main.cpp)
+# goes into the library; every *Test.cpp goes into the library's one test
+# binary. New files therefore need no CMake edits.
+
+function(tf_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(TF_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+function(tf_collect out_sources out_tests dir)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*.cpp")
+  set(sources "")
+  set(tests "")
+  foreach(f IN LISTS all)
+    get_filename_component(name "${f}" NAME)
+    if(name MATCHES "Test\\.cpp$")
+      list(APPEND tests "${f}")
+    elseif(name MATCHES "Fuzz\\.cpp$" OR name STREQUAL "main.cpp")
+    else()
+      list(APPEND sources "${f}")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${dir}/*.h")
+  set(${out_sources} ${sources} ${headers} PARENT_SCOPE)
+  set(${out_tests} ${tests} PARENT_SCOPE)
+endfunction()
+
+# tf_library(NAME dir LIBS ... TEST_LIBS ...)
+function(tf_library name dir)
+  cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS" ${ARGN})
+  tf_collect(sources tests "${dir}")
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(NOT sources)
+    return()
+  endif()
+  tf_collect(all_sources unused "${dir}")
+  add_library(${name} STATIC ${all_sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  tf_warnings(${name})
+  if(tests)
+    add_executable(${name}Test ${tests})
+    target_link_libraries(${name}Test PRIVATE ${name} TfTestMain GTest::gmock ${ARG_TEST_LIBS})
+    tf_warnings(${name}Test)
+    gtest_discover_tests(${name}Test
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 60
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
+endfunction()
