@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace tf {
+
+// The address rule and display facts of a link attached to a to-do.
+namespace LinkAddress {
+
+// Whether a text may be stored as a link's address.
+bool isAddress(const QString& text);
+// The address without scheme, "www." and trailing slashes, for display.
+QString shortAddress(const QString& address);
+// The mail-message address for a message id.
+QString mailURL(const QString& messageID);
+
+bool isEmail(const QString& url);
+bool isWeb(const QString& url);
+QString label(const std::optional<QString>& title, const QString& url);
+QString symbol(const QString& url);
+
+} // namespace LinkAddress
+
+} // namespace tf

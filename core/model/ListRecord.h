@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/model/SyncRecord.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <tuple>
+
+namespace tf {
+
+// A list, as all its members see it alike.
+struct ListRecord : SyncRecord<ListRecord> {
+    static constexpr EntityType entityType = EntityType::list;
+
+    QString id;
+    std::int64_t revision = 0;
+    std::optional<QString> createdAt;
+    std::optional<QString> updatedAt;
+    QString title;
+    QString position;
+    bool isInbox = false;
+    std::optional<QString> sharedFolderID;
+    std::optional<QString> createdByID;
+
+    ListRecord() = default;
+    ListRecord(QString id, std::int64_t revision, QString title, QString position, bool isInbox,
+        std::optional<QString> sharedFolderID, std::optional<QString> createdByID);
+
+    static constexpr auto fields()
+    {
+        using R = ListRecord;
+        return std::tuple{
+            Field{"id", &R::id},
+            Field{"revision", &R::revision},
+            Field{"created_at", &R::createdAt},
+            Field{"updated_at", &R::updatedAt},
+            Field{"title", &R::title, Editable},
+            Field{"position", &R::position, Editable},
+            Field{"is_inbox", &R::isInbox},
+            Field{"shared_folder_id", &R::sharedFolderID},
+            Field{"created_by_id", &R::createdByID},
+        };
+    }
+
+    bool operator==(const ListRecord&) const = default;
+};
+
+} // namespace tf

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <string>
+
+// Unicode text rules shared by the core. "Characters" are user-perceived
+// characters (extended grapheme clusters); "scalars" are code points. No
+// helper here cuts a text inside a cluster or a surrogate pair. A lone
+// surrogate counts as one scalar whose value is its code unit, so every text
+// has a defined result.
+namespace tf::Text {
+
+// Characters
+qsizetype characterCount(const QString& text);
+// The UTF-16 offset just after the first `count` characters (the text's
+// length when it has fewer).
+qsizetype offsetAfterCharacters(const QString& text, qsizetype count);
+QString firstCharacters(const QString& text, qsizetype count);
+QString firstCharacter(const QString& text);
+// Whether a cut at this UTF-16 offset falls between two characters.
+bool isCharacterBoundary(const QString& text, qsizetype offset);
+
+// Scalars
+std::u32string scalars(QStringView text);
+qsizetype scalarCount(QStringView text);
+qsizetype utf8Size(const QString& text);
+
+// Emoji properties of one scalar
+bool isEmoji(char32_t scalar);
+bool hasEmojiPresentation(char32_t scalar);
+bool isEmojiModifier(char32_t scalar);
+
+// White space. "White space and line breaks": the space separators, the line
+// and paragraph separators, U+0009 to U+000D and U+0085. "Spaces and tabs":
+// the space separators and U+0009.
+bool isWhitespaceOrLineBreak(char32_t scalar);
+bool isSpaceOrTab(char32_t scalar);
+QString trimmed(const QString& text);
+QString trimmedStart(const QString& text);
+QString trimmedSpacesAndTabs(const QString& text);
+// Absent when the input is absent or blank after trimming; else the trimmed text.
+std::optional<QString> trimmedNonEmpty(const std::optional<QString>& text);
+
+// The Unicode default full lowercase mapping, the same in every locale.
+QString lowercased(const QString& text);
+
+// Comparisons: negative when a comes first, 0 when equal, positive otherwise.
+// Plain: scalars after canonical composition, no case folding, no locale.
+int comparePlain(const QString& a, const QString& b);
+// Plain, after the default lowercase mapping.
+int compareLowercased(const QString& a, const QString& b);
+// The current locale's file-name order: case ignored, digit runs by value.
+int compareLocaleStandard(const QString& a, const QString& b);
+bool canonicallyEqual(const QString& a, const QString& b);
+
+inline bool plainLess(const QString& a, const QString& b) { return comparePlain(a, b) < 0; }
+
+} // namespace tf::Text

@@ -1,0 +1,188 @@
+#include "core/model/Text.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using namespace tf;
+
+namespace {
+
+QString u(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString unit(char16_t c)
+{
+    return QString(QChar(c));
+}
+
+const QString family = u("👨‍👩‍👧‍👦");
+const QString flags = u("🇩🇪🇫🇷");
+const QString keycap = u("1️⃣");
+const QString thumb = u("👍🏽");
+const QString decomposedE = u("e\u0301");
+
+} // namespace
+
+TEST(Text, CountsCharactersNotUnitsOrScalars)
+{
+    struct Case {
+        QString text;
+        qsizetype characters;
+        qsizetype scalars;
+    } cases[] = {
+        {"", 0, 0},
+        {"abc", 3, 3},
+        {decomposedE, 1, 2},
+        {family, 1, 7},
+        {flags, 2, 4},
+        {keycap, 1, 3},
+        {thumb, 1, 2},
+        {"\r\n", 1, 2},
+        {u("Aα日"), 3, 3},
+        {unit(0xD800) + "a", 2, 2},
+        {"a" + unit(0xDC00), 2, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::characterCount(c.text), c.characters) << c.text.toStdString();
+        EXPECT_EQ(Text::scalarCount(c.text), c.scalars) << c.text.toStdString();
+    }
+}
+
+TEST(Text, FirstCharactersNeverCutsACluster)
+{
+    struct Case {
+        QString text;
+        qsizetype count;
+        QString expected;
+    } cases[] = {
+        {"abc", 2, "ab"},
+        {"abc", 0, ""},
+        {"abc", 9, "abc"},
+        {"", 1, ""},
+        {thumb + "x", 1, thumb},
+        {decomposedE + "b", 1, decomposedE},
+        {flags, 1, u("🇩🇪")},
+        {family + family, 1, family},
+        {keycap + " First", 1, keycap},
+        {"\r\nx", 1, "\r\n"},
+        {unit(0xD83D) + "x", 1, unit(0xD83D)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::firstCharacters(c.text, c.count), c.expected) << c.text.toStdString();
+    }
+}
+
+TEST(Text, ScalarsDecodePairsAndKeepLoneSurrogates)
+{
+    EXPECT_EQ(Text::scalars(u("a😀")), std::u32string({U'a', U'\U0001F600'}));
+    EXPECT_EQ(Text::scalars(unit(0xDC00) + unit(0xD800)), std::u32string({char32_t(0xDC00), char32_t(0xD800)}));
+    EXPECT_EQ(Text::utf8Size(u("aé😀")), 1 + 2 + 4);
+}
+
+TEST(Text, EmojiProperties)
+{
+    EXPECT_TRUE(Text::hasEmojiPresentation(U'\U0001F6D2'));
+    EXPECT_FALSE(Text::hasEmojiPresentation(U'\u263A'));
+    EXPECT_TRUE(Text::isEmoji(U'\u263A'));
+    EXPECT_TRUE(Text::isEmoji(U'1'));
+    EXPECT_FALSE(Text::isEmoji(U'a'));
+    EXPECT_TRUE(Text::isEmojiModifier(U'\U0001F3FD'));
+    EXPECT_FALSE(Text::isEmoji(0xD800));
+}
+
+TEST(Text, Trimming)
+{
+    struct Case {
+        QString text;
+        QString trimmed;
+        QString start;
+        QString spacesAndTabs;
+    } cases[] = {
+        {"  a b \n", "a b", "a b \n", "a b \n"},
+        {" \t\r\n ", "", "", "\r\n"},
+        {"", "", "", ""},
+        {u("\u00A0x\u2028"), "x", u("x\u2028"), u("x\u2028")},
+        {u("\u3000x\u3000"), "x", u("x\u3000"), "x"},
+        {"\nx\t", "x", "x\t", "\nx"},
+        // A space that carries a combining mark is one character; it stays whole.
+        {u(" \u0301x "), u(" \u0301x"), u(" \u0301x "), u(" \u0301x")},
+        {unit(0xD800) + " ", unit(0xD800), unit(0xD800) + " ", unit(0xD800)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::trimmed(c.text), c.trimmed) << c.text.toStdString();
+        EXPECT_EQ(Text::trimmedStart(c.text), c.start) << c.text.toStdString();
+        EXPECT_EQ(Text::trimmedSpacesAndTabs(c.text), c.spacesAndTabs) << c.text.toStdString();
+    }
+    EXPECT_EQ(Text::trimmedNonEmpty(std::nullopt), std::nullopt);
+    EXPECT_EQ(Text::trimmedNonEmpty(QString(" \n ")), std::nullopt);
+    EXPECT_EQ(Text::trimmedNonEmpty(QString(" Title ")), QString("Title"));
+}
+
+TEST(Text, LowercaseIsTheFullMappingWithoutLocale)
+{
+    struct Case {
+        QString text;
+        QString lower;
+    } cases[] = {
+        {"", ""},
+        {u("ÄBC"), u("äbc")},
+        {u("İ"), u("i\u0307")},
+        {u("ΟΔΟΣ"), u("οδος")},
+        {unit(0xD800) + "A", unit(0xD800) + "a"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::lowercased(c.text), c.lower) << c.text.toStdString();
+    }
+}
+
+TEST(Text, PlainOrderIsScalarOrderAfterComposition)
+{
+    struct Case {
+        QString a;
+        QString b;
+        int expected;
+    } cases[] = {
+        {"Z", "a", -1},
+        {"", "a", -1},
+        {"a", "ab", -1},
+        {"a1", "aZ", -1},
+        {"aZ", "az", -1},
+        {"b", "a", 1},
+        {u("é"), decomposedE, 0},
+        // UTF-16 units would put the emoji's surrogates below U+FFFD.
+        {u("\uFFFD"), u("😀"), -1},
+        {unit(0xD800), unit(0xD801), -1},
+        {"abc", "abc", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::comparePlain(c.a, c.b), c.expected) << c.a.toStdString() << " | " << c.b.toStdString();
+        EXPECT_EQ(Text::comparePlain(c.b, c.a), -c.expected) << c.a.toStdString() << " | " << c.b.toStdString();
+    }
+    EXPECT_TRUE(Text::canonicallyEqual(u("é"), decomposedE));
+    EXPECT_FALSE(Text::canonicallyEqual("e", decomposedE));
+}
+
+TEST(Text, LowercasedAndLocaleOrders)
+{
+    EXPECT_LT(Text::compareLowercased("apple", "Banana"), 0);
+    EXPECT_EQ(Text::compareLowercased("Report", "report"), 0);
+    EXPECT_LT(Text::compareLowercased("", "a"), 0);
+
+    struct Case {
+        QString a;
+        QString b;
+        int expected;
+    } cases[] = {
+        {"Week 2", "Week 10", -1},
+        {"file9.txt", "file10.txt", -1},
+        {"apple", "Banana", -1},
+        {"apple", "Apple", 0},
+        {"b", "A", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::compareLocaleStandard(c.a, c.b), c.expected) << c.a.toStdString() << " | " << c.b.toStdString();
+    }
+}
