@@ -1,6 +1,8 @@
 #include "core/model/Limits.h"
 
 #include "core/model/EngineError.h"
+#include "core/model/NoteRecord.h"
+#include "core/model/PageRecord.h"
 
 #include <QLocale>
 
@@ -26,6 +28,20 @@ std::optional<QString> refusal(const std::function<void()>& check)
 QString repeated(const QString& text, qsizetype times)
 {
     return text.repeated(times);
+}
+
+PageRecord pageOf(qsizetype bytes)
+{
+    PageRecord page;
+    page.body = QByteArray(bytes, 'p');
+    return page;
+}
+
+NoteRecord noteOf(qsizetype bytes)
+{
+    NoteRecord note;
+    note.body = QByteArray(bytes, 'n');
+    return note;
 }
 
 class LimitsTest : public ::testing::Test {
@@ -78,6 +94,14 @@ TEST_F(LimitsTest, ChecksAndTheirSentences)
         {"page of 2,000,001 bytes", [](const Limits& l) { l.ensurePageDocument(QByteArray(2000001, 'p')); },
             "That page is too long (at most 2,000,000)."},
         {"note of 2,000,001 bytes", [](const Limits& l) { l.ensureNoteDocument(QByteArray(2000001, 'n')); },
+            "That note is too long (at most 2,000,000)."},
+        {"page record of 2,000,000 bytes", [](const Limits& l) { pageOf(2000000).ensureWithinLimit(l); },
+            std::nullopt},
+        {"page record of 2,000,001 bytes", [](const Limits& l) { pageOf(2000001).ensureWithinLimit(l); },
+            "That page is too long (at most 2,000,000)."},
+        {"note record of 2,000,000 bytes", [](const Limits& l) { noteOf(2000000).ensureWithinLimit(l); },
+            std::nullopt},
+        {"note record of 2,000,001 bytes", [](const Limits& l) { noteOf(2000001).ensureWithinLimit(l); },
             "That note is too long (at most 2,000,000)."},
         {"file of 1,000,000,000 bytes", [](const Limits& l) { l.ensureFileSize("a.pdf", 1000000000); },
             std::nullopt},

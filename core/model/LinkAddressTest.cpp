@@ -1,5 +1,7 @@
 #include "core/model/LinkAddress.h"
 
+#include "core/model/LinkRecord.h"
+
 #include <gtest/gtest.h>
 
 using namespace tf;
@@ -104,5 +106,12 @@ TEST(LinkAddress, DisplayFacts)
         EXPECT_EQ(LinkAddress::symbol(c.url), c.symbol) << c.url.toStdString();
         EXPECT_EQ(LinkAddress::isEmail(c.url), c.email) << c.url.toStdString();
         EXPECT_EQ(LinkAddress::isWeb(c.url), c.web) << c.url.toStdString();
+
+        const LinkRecord link("k1", 0, "t1", "l1", c.url, c.title, std::nullopt, std::nullopt, std::nullopt,
+            std::nullopt, "a0", std::nullopt);
+        EXPECT_EQ(link.label(), c.label) << c.url.toStdString();
+        EXPECT_EQ(link.symbol(), c.symbol) << c.url.toStdString();
+        EXPECT_EQ(link.isEmail(), c.email) << c.url.toStdString();
+        EXPECT_EQ(link.isWeb(), c.web) << c.url.toStdString();
     }
 }

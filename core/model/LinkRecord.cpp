@@ -1,5 +1,7 @@
 #include "core/model/LinkRecord.h"
 
+#include "core/model/LinkAddress.h"
+
 namespace tf {
 
 LinkRecord::LinkRecord(QString id_, std::int64_t revision_, QString taskID_, QString listID_, QString url_,
@@ -19,6 +21,41 @@ LinkRecord::LinkRecord(QString id_, std::int64_t revision_, QString taskID_, QSt
     , position(std::move(position_))
     , createdByID(std::move(createdByID_))
 {
+}
+
+bool LinkRecord::isAddress(const QString& text)
+{
+    return LinkAddress::isAddress(text);
+}
+
+QString LinkRecord::shortAddress(const QString& address)
+{
+    return LinkAddress::shortAddress(address);
+}
+
+QString LinkRecord::mailURL(const QString& messageID)
+{
+    return LinkAddress::mailURL(messageID);
+}
+
+bool LinkRecord::isEmail() const
+{
+    return LinkAddress::isEmail(url);
+}
+
+bool LinkRecord::isWeb() const
+{
+    return LinkAddress::isWeb(url);
+}
+
+QString LinkRecord::label() const
+{
+    return LinkAddress::label(title, url);
+}
+
+QString LinkRecord::symbol() const
+{
+    return LinkAddress::symbol(url);
 }
 
 } // namespace tf

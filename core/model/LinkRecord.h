@@ -35,6 +35,21 @@ struct LinkRecord : SyncRecord<LinkRecord> {
         std::optional<QString> siteName, std::optional<QString> snapshotFileID, QString position,
         std::optional<QString> createdByID);
 
+    // Whether a text may be stored as a link's address.
+    static bool isAddress(const QString& text);
+    // The address without scheme, "www." and trailing slashes, for display.
+    static QString shortAddress(const QString& address);
+    // The mail-message address for a message id.
+    static QString mailURL(const QString& messageID);
+
+    // A link to a mail message.
+    bool isEmail() const;
+    bool isWeb() const;
+    // The text shown for the link: its title, or else a form of its address.
+    QString label() const;
+    // The system symbol drawn beside the link.
+    QString symbol() const;
+
     static constexpr auto fields()
     {
         using R = LinkRecord;

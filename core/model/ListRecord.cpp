@@ -1,5 +1,7 @@
 #include "core/model/ListRecord.h"
 
+#include "core/model/ListTitle.h"
+
 namespace tf {
 
 ListRecord::ListRecord(QString id_, std::int64_t revision_, QString title_, QString position_, bool isInbox_,
@@ -12,6 +14,26 @@ ListRecord::ListRecord(QString id_, std::int64_t revision_, QString title_, QStr
     , sharedFolderID(std::move(sharedFolderID_))
     , createdByID(std::move(createdByID_))
 {
+}
+
+QString ListRecord::displayName() const
+{
+    return ListTitle::displayName(title, isInbox);
+}
+
+QString ListRecord::sidebarName() const
+{
+    return ListTitle::sidebarName(title, isInbox);
+}
+
+std::optional<QString> ListRecord::emoji() const
+{
+    return ListTitle::emoji(title, isInbox);
+}
+
+QString ListRecord::symbol() const
+{
+    return ListTitle::symbol();
 }
 
 } // namespace tf

@@ -28,6 +28,14 @@ struct ListRecord : SyncRecord<ListRecord> {
     ListRecord(QString id, std::int64_t revision, QString title, QString position, bool isInbox,
         std::optional<QString> sharedFolderID, std::optional<QString> createdByID);
 
+    // What the list shows; an inbox shows as "Inbox" whatever its title.
+    QString displayName() const;
+    // The name part of the title, without its leading emoji.
+    QString sidebarName() const;
+    // The title's leading emoji; none for an inbox.
+    std::optional<QString> emoji() const;
+    QString symbol() const;
+
     static constexpr auto fields()
     {
         using R = ListRecord;

@@ -1,5 +1,7 @@
 #include "core/model/ListTitle.h"
 
+#include "core/model/ListRecord.h"
+
 #include <gtest/gtest.h>
 
 using namespace tf;
@@ -59,4 +61,27 @@ TEST(ListTitle, InboxShowsInboxWhateverItsTitle)
     EXPECT_EQ(ListTitle::sidebarName(u("🛒 Stuff"), false), QString("Stuff"));
     EXPECT_EQ(ListTitle::emoji(u("🛒 Stuff"), false), u("🛒"));
     EXPECT_EQ(ListTitle::symbol(), QString("list.bullet"));
+}
+
+TEST(ListTitle, ListRecordShowsItsTitleThroughTheRules)
+{
+    struct Case {
+        QString title;
+        bool isInbox;
+        QString displayName;
+        QString sidebarName;
+        std::optional<QString> emoji;
+    } cases[] = {
+        {u("🛒 Groceries"), true, "Inbox", "Inbox", std::nullopt},
+        {"", true, "Inbox", "Inbox", std::nullopt},
+        {u("🛒 Groceries"), false, u("🛒 Groceries"), "Groceries", u("🛒")},
+        {u("☺ Smile"), false, u("☺ Smile"), u("☺ Smile"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const ListRecord list("l1", 1, c.title, "a0", c.isInbox, std::nullopt, std::nullopt);
+        EXPECT_EQ(list.displayName(), c.displayName) << c.title.toStdString();
+        EXPECT_EQ(list.sidebarName(), c.sidebarName) << c.title.toStdString();
+        EXPECT_EQ(list.emoji(), c.emoji) << c.title.toStdString();
+        EXPECT_EQ(list.symbol(), QString("list.bullet"));
+    }
 }

@@ -13,6 +13,8 @@
 
 namespace tf {
 
+struct Limits;
+
 // A note of a to-do: the saved document and what readers need without opening it.
 struct NoteRecord : SyncRecord<NoteRecord> {
     static constexpr EntityType entityType = EntityType::note;
@@ -31,6 +33,9 @@ struct NoteRecord : SyncRecord<NoteRecord> {
     std::optional<QString> createdByID;
 
     NoteRecord() = default;
+
+    // Throws "That note is too long" when the saved document is over the limit.
+    void ensureWithinLimit(const Limits& limits) const;
 
     static constexpr auto fields()
     {

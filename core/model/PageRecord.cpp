@@ -1,5 +1,7 @@
 #include "core/model/PageRecord.h"
 
+#include "core/model/Limits.h"
+
 namespace tf {
 
 PageRecord::PageRecord(QString id_, std::int64_t revision_, QString taskID_, QString listID_, QByteArray body_,
@@ -12,6 +14,11 @@ PageRecord::PageRecord(QString id_, std::int64_t revision_, QString taskID_, QSt
     , plainText(std::move(plainText_))
     , createdByID(std::move(createdByID_))
 {
+}
+
+void PageRecord::ensureWithinLimit(const Limits& limits) const
+{
+    limits.ensurePageDocument(body);
 }
 
 } // namespace tf

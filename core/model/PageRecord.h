@@ -11,6 +11,8 @@
 
 namespace tf {
 
+struct Limits;
+
 // A to-do's page: the saved document and its plain text.
 struct PageRecord : SyncRecord<PageRecord> {
     static constexpr EntityType entityType = EntityType::page;
@@ -28,6 +30,9 @@ struct PageRecord : SyncRecord<PageRecord> {
     PageRecord() = default;
     PageRecord(QString id, std::int64_t revision, QString taskID, QString listID, QByteArray body, QString plainText,
         std::optional<QString> createdByID);
+
+    // Throws "That page is too long" when the saved document is over the limit.
+    void ensureWithinLimit(const Limits& limits) const;
 
     static constexpr auto fields()
     {

@@ -1,5 +1,7 @@
 #include "core/model/TaskRecord.h"
 
+#include "core/model/TaskTitle.h"
+
 namespace tf {
 
 TaskRecord::TaskRecord(QString id_, std::int64_t revision_, QString listID_, QString title_, QString position_,
@@ -24,6 +26,11 @@ TaskRecord::TaskRecord(QString id_, std::int64_t revision_, QString listID_, QSt
     , createdByID(std::move(createdByID_))
     , kindValue(rawValue(Kind::todo))
 {
+}
+
+QString TaskRecord::fit(const QString& title)
+{
+    return TaskTitle::fit(title);
 }
 
 const std::array<TaskRecord::Kind, 4>& TaskRecord::allKinds()

@@ -18,6 +18,8 @@ struct TaskRecord : SyncRecord<TaskRecord> {
     // Stated by the record itself; the same as its entity type's.
     static constexpr bool isLeaf() { return true; }
     static constexpr int maxTitle = 255;
+    // The title the engine writes: at most maxTitle characters.
+    static QString fit(const QString& title);
 
     enum class Kind { todo, page, link, file };
     static const std::array<Kind, 4>& allKinds();

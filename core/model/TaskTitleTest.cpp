@@ -1,5 +1,6 @@
 #include "core/model/TaskTitle.h"
 
+#include "core/model/TaskRecord.h"
 #include "core/model/Text.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ TEST(TaskTitle, FitCutsToTheFirst255Characters)
         const QString fitted = TaskTitle::fit(c.title);
         EXPECT_EQ(fitted, c.fitted) << c.what;
         EXPECT_LE(Text::characterCount(fitted), 255) << c.what;
+        EXPECT_EQ(TaskRecord::fit(c.title), c.fitted) << c.what;
     }
 }
 

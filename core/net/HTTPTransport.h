@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/net/ApiTransport.h"
+
+#include <QUrl>
+
+class QNetworkAccessManager;
+
+namespace tf {
+
+// Sends each call as an HTTP request under "api/v1" of the account's server
+// with the session token as bearer credential. GET bodies become query
+// items; other bodies are sorted-key JSON. 60 s transfer timeout; redirects
+// only within the same origin; plain http only to a loopback host.
+class HTTPTransport final : public ApiTransport {
+public:
+    static constexpr int timeoutMs = 60'000;
+
+    // `network` defaults to NetworkAccess::shared().
+    HTTPTransport(QUrl baseURL, QString token, QNetworkAccessManager* network = nullptr);
+
+    const QUrl& baseURL() const { return baseURL_; }
+    const QString& token() const { return token_; }
+
+    QCoro::Task<JSONValue> request(QString method, QString path, JSONValue body) override;
+
+    // The address of a call: base path + "/api/v1" + path, plus for GET the
+    // body's members as query items.
+    QUrl target(const QString& method, const QString& path, const JSONValue& body) const;
+
+    // One GET query value: a string as it is, an array's strings joined by
+    // ",", anything else as its JSON text.
+    static QString queryValue(const JSONValue& value);
+
+private:
+    QUrl baseURL_;
+    QString token_;
+    QNetworkAccessManager* network_;
+};
+
+} // namespace tf

@@ -1,0 +1,319 @@
+#include "core/net/PhoenixClient.h"
+
+#include "core/net/NetLog.h"
+#include "core/net/Redaction.h"
+
+namespace tf {
+
+namespace {
+
+const QString replyEvent = QStringLiteral("phx_reply");
+
+QString kindText(PhoenixClient::ClientError::Kind kind, const QString& text)
+{
+    using Kind = PhoenixClient::ClientError::Kind;
+    switch (kind) {
+    case Kind::joinFailed: return QStringLiteral("channel join failed: ") + text;
+    case Kind::notConnected: return QStringLiteral("not connected to the server");
+    case Kind::timeout: return QStringLiteral("the server did not reply in time");
+    case Kind::closed: return QStringLiteral("the connection to the server closed");
+    }
+    return {};
+}
+
+QString errorText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return Redaction::redactTokens(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+PhoenixClient::ClientError::ClientError(Kind kind, QString text)
+    : TfError(kindText(kind, text)), kind_(kind), text_(std::move(text))
+{
+}
+
+std::shared_ptr<PhoenixClient> PhoenixClient::create(QUrl url, std::shared_ptr<WebSocketConnector> connector,
+    Clock& clock, Duration heartbeatInterval, Duration timeout)
+{
+    return std::shared_ptr<PhoenixClient>(
+        new PhoenixClient(std::move(url), std::move(connector), clock, heartbeatInterval, timeout));
+}
+
+PhoenixClient::PhoenixClient(QUrl url, std::shared_ptr<WebSocketConnector> connector, Clock& clock,
+    Duration heartbeatInterval, Duration timeout)
+    : url_(std::move(url)), connector_(std::move(connector)), clock_(clock),
+      heartbeatInterval_(heartbeatInterval), timeout_(timeout)
+{
+}
+
+PhoenixClient::~PhoenixClient()
+{
+    // Ends the read loop, which holds the connection.
+    if (auto connection = std::exchange(connection_, nullptr)) {
+        connection->close();
+    }
+}
+
+QString PhoenixClient::nextReference()
+{
+    nextRef_ += 1;
+    return QString::number(nextRef_);
+}
+
+QCoro::Task<void> PhoenixClient::connect()
+{
+    auto self = shared_from_this();
+    if (connection_) {
+        co_return;
+    }
+    std::shared_ptr<WebSocketConnection> connection = co_await connector_->connect(url_);
+    if (connection_) {
+        // Someone else connected meanwhile: keep theirs, never leak a socket.
+        connection->close();
+        co_return;
+    }
+    connection_ = connection;
+    generation_ += 1;
+    readLoop(weak_from_this(), connection, generation_);
+    heartbeatLoop(weak_from_this(), clock_, heartbeatInterval_, generation_);
+}
+
+void PhoenixClient::disconnect()
+{
+    // Forget the socket before closing it: the read loop that then fails
+    // must find no connection and end without calling the drop handler.
+    auto connection = connection_;
+    reset(ClientError(ClientError::Kind::closed));
+    if (connection) {
+        connection->close();
+    }
+}
+
+QCoro::Task<JSONValue> PhoenixClient::join(QString topic, JSONValue payload)
+{
+    auto self = shared_from_this();
+    const QString ref = nextReference();
+    joinRefs_[topic] = ref;
+    if (!connection_) {
+        throw ClientError(ClientError::Kind::notConnected);
+    }
+    Reply reply = co_await send(ref, ref, topic, QStringLiteral("phx_join"), std::move(payload));
+    if (reply.status == QLatin1String("ok")) {
+        co_return reply.response;
+    }
+    auto it = joinRefs_.find(topic);
+    if (it != joinRefs_.end() && it->second == ref) {
+        joinRefs_.erase(it);
+    }
+    throw ClientError(ClientError::Kind::joinFailed, reply.response.description());
+}
+
+QCoro::Task<void> PhoenixClient::leave(QString topic)
+{
+    auto self = shared_from_this();
+    auto it = joinRefs_.find(topic);
+    if (it == joinRefs_.end()) {
+        co_return;
+    }
+    const QString joinRef = it->second;
+    const QString ref = nextReference();
+    if (!connection_) {
+        throw ClientError(ClientError::Kind::notConnected);
+    }
+    co_await send(joinRef, ref, topic, QStringLiteral("phx_leave"), JSONValue(JSONValue::Object{}));
+    it = joinRefs_.find(topic);
+    if (it != joinRefs_.end() && it->second == joinRef) {
+        joinRefs_.erase(it);
+    }
+}
+
+QCoro::Task<PhoenixClient::Reply> PhoenixClient::push(QString topic, QString event, JSONValue payload)
+{
+    auto self = shared_from_this();
+    std::optional<QString> joinRef;
+    if (auto it = joinRefs_.find(topic); it != joinRefs_.end()) {
+        joinRef = it->second;
+    }
+    const QString ref = nextReference();
+    if (!connection_) {
+        throw ClientError(ClientError::Kind::notConnected);
+    }
+    co_return co_await send(joinRef, ref, std::move(topic), std::move(event), std::move(payload));
+}
+
+QCoro::Task<PhoenixClient::Reply> PhoenixClient::send(std::optional<QString> joinRef, QString ref, QString topic,
+    QString event, JSONValue payload)
+{
+    auto self = shared_from_this();
+    const JSONValue frame = JSONValue::array({joinRef ? JSONValue(*joinRef) : JSONValue(), ref, topic, event, payload});
+    // A payload that cannot be written fails here, before anything is sent.
+    const QString text = QString::fromUtf8(frame.serialize());
+    OneShot<Reply> waiter;
+    waiting_[ref] = waiter;
+    sendFrame(weak_from_this(), connection_, text, ref);
+    expireAfterTimeout(weak_from_this(), clock_, timeout_, ref);
+    co_return co_await waiter;
+}
+
+void PhoenixClient::handle(const QString& text)
+{
+    const auto value = JSONValue::tryParse(text.toUtf8());
+    const JSONValue::Array* frame = value ? value->arrayValue() : nullptr;
+    if (!frame || frame->size() != 5) {
+        return;
+    }
+    const auto topic = (*frame)[2].stringValue();
+    const auto event = (*frame)[3].stringValue();
+    if (!topic || !event) {
+        return;
+    }
+    const JSONValue& payload = (*frame)[4];
+    const auto ref = (*frame)[1].stringValue();
+    if (*event == replyEvent && ref) {
+        const JSONValue* status = payload.find(QStringLiteral("status"));
+        const JSONValue* response = payload.find(QStringLiteral("response"));
+        Reply reply{status && status->stringValue() ? *status->stringValue() : QStringLiteral("error"),
+            response ? *response : JSONValue()};
+        resolveWaiter(*ref, std::move(reply));
+        return;
+    }
+    messages_.push(Message{*topic, *event, payload});
+}
+
+void PhoenixClient::resolveWaiter(const QString& ref, Reply reply)
+{
+    auto it = waiting_.find(ref);
+    if (it == waiting_.end()) {
+        return;
+    }
+    auto waiter = it->second;
+    waiting_.erase(it);
+    waiter.resolve(std::move(reply));
+}
+
+void PhoenixClient::failWaiter(const QString& ref, std::exception_ptr error)
+{
+    auto it = waiting_.find(ref);
+    if (it == waiting_.end()) {
+        return;
+    }
+    auto waiter = it->second;
+    waiting_.erase(it);
+    waiter.fail(std::move(error));
+}
+
+void PhoenixClient::reset(const ClientError& error)
+{
+    connection_ = nullptr;
+    joinRefs_.clear();
+    auto waiters = std::exchange(waiting_, {});
+    const auto failure = std::make_exception_ptr(error);
+    for (auto& [ref, waiter] : waiters) {
+        waiter.fail(failure);
+    }
+}
+
+void PhoenixClient::connectionLost()
+{
+    reset(ClientError(ClientError::Kind::closed));
+    if (auto handler = dropHandler_) {
+        handler();
+    }
+}
+
+QCoro::Task<void> PhoenixClient::readLoop(std::weak_ptr<PhoenixClient> weak,
+    std::shared_ptr<WebSocketConnection> connection, std::int64_t generation)
+{
+    for (;;) {
+        QString text;
+        bool failed = false;
+        try {
+            text = co_await connection->receive();
+        } catch (...) {
+            failed = true;
+        }
+        auto self = weak.lock();
+        // A newer socket, or a disconnect, ends this loop: it stands for the
+        // cancelled read task of an abandoned connection.
+        if (!self || self->generation_ != generation || !self->connection_) {
+            co_return;
+        }
+        if (failed) {
+            self->connectionLost();
+            co_return;
+        }
+        self->handle(text);
+    }
+}
+
+QCoro::Task<void> PhoenixClient::heartbeatLoop(std::weak_ptr<PhoenixClient> weak, Clock& clock, Duration interval,
+    std::int64_t generation)
+{
+    for (;;) {
+        try {
+            co_await clock.sleep(interval);
+        } catch (const ClockStopped&) {
+            co_return;
+        }
+        auto self = weak.lock();
+        if (!self || self->generation_ != generation || !self->connection_) {
+            co_return;
+        }
+        auto connection = self->connection_;
+        bool failed = false;
+        try {
+            co_await self->push(QStringLiteral("phoenix"), QStringLiteral("heartbeat"), JSONValue(JSONValue::Object{}));
+        } catch (...) {
+            failed = true;
+        }
+        if (!failed) {
+            continue;
+        }
+        if (self->generation_ == generation && self->connection_) {
+            self->connectionLost();
+            connection->close();
+        }
+        co_return;
+    }
+}
+
+QCoro::Task<void> PhoenixClient::sendFrame(std::weak_ptr<PhoenixClient> weak,
+    std::shared_ptr<WebSocketConnection> connection, QString text, QString ref)
+{
+    std::exception_ptr error;
+    try {
+        co_await connection->send(text);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error) {
+        co_return;
+    }
+    if (auto self = weak.lock()) {
+        self->failWaiter(ref, error);
+    } else {
+        qCWarning(netLog) << "a frame could not be sent:" << errorText(error);
+    }
+}
+
+QCoro::Task<void> PhoenixClient::expireAfterTimeout(std::weak_ptr<PhoenixClient> weak, Clock& clock,
+    Duration timeout, QString ref)
+{
+    try {
+        co_await clock.sleep(timeout);
+    } catch (const ClockStopped&) {
+        // No clock, no reply in time: the waiter must not wait for ever.
+    }
+    if (auto self = weak.lock()) {
+        self->failWaiter(ref, std::make_exception_ptr(ClientError(ClientError::Kind::timeout)));
+    }
+}
+
+} // namespace tf

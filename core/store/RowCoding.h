@@ -1,0 +1,142 @@
+#pragma once
+
+// Row coding of records, driven by each record's field table: a field's key
+// is its column; text, integers and booleans map to TEXT, INTEGER and 0/1,
+// bytes to a BLOB, lists (of texts or of nested objects) to their compact
+// JSON text with sorted keys; an absent optional field is NULL. Columns of the
+// table that the record has no field for are ignored.
+
+#include "core/model/EntityType.h"
+#include "core/model/JSONValue.h"
+#include "core/model/RecordCoding.h"
+#include "platform/sql/Handle.h"
+#include "platform/sql/Row.h"
+#include "platform/sql/SqlError.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <type_traits>
+
+namespace tf::RowCoding {
+
+template <class R>
+QString tableName()
+{
+    if constexpr (requires { R::entityType; })
+        return EntityType(R::entityType).table();
+    else
+        return R::tableName;
+}
+
+namespace detail {
+
+[[noreturn]] void fail(const QString& table, const QString& message);
+JSONValue parseColumnJSON(const sql::Row& row, const QString& key);
+QString jsonText(const JSONValue& value);
+
+template <class T>
+T read(const sql::Row& row, const QString& key)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return row.text(key);
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return row.integer(key);
+    else if constexpr (std::is_same_v<T, bool>)
+        return row.boolean(key);
+    else if constexpr (std::is_same_v<T, QByteArray>)
+        return row.blob(key);
+    else
+        return RecordCoding::fromJSON<T>(parseColumnJSON(row, key), key);
+}
+
+template <class T>
+sql::Value write(const T& value)
+{
+    if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, bool> || std::is_same_v<T, QByteArray>)
+        return sql::Value(value);
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return sql::Value(static_cast<long long>(value));
+    else
+        return sql::Value(jsonText(RecordCoding::jsonValue(value)));
+}
+
+} // namespace detail
+
+// Reads a record from a row that has a column for every field. A value that
+// does not fit its field throws SqlError (SQLITE_MISMATCH) naming the table
+// and the column; nothing is partly read.
+template <class R>
+R decode(const sql::Row& row)
+{
+    R record;
+    try {
+        RecordCoding::forEachField<R>([&](const auto& f, const QString& key) {
+            using F = std::decay_t<decltype(f)>;
+            if constexpr (F::isOptional) {
+                if (row.isNull(key))
+                    f.get(record).reset();
+                else
+                    f.get(record) = detail::read<typename F::Stored>(row, key);
+            } else {
+                f.get(record) = detail::read<typename F::Stored>(row, key);
+            }
+        });
+    } catch (const sql::SqlError& e) {
+        detail::fail(tableName<R>(), e.sqliteMessage());
+    } catch (const TfError& e) {
+        detail::fail(tableName<R>(), e.message());
+    }
+    return record;
+}
+
+// The record's column values, in field order.
+template <class R>
+std::vector<sql::Value> values(const R& record)
+{
+    std::vector<sql::Value> out;
+    RecordCoding::forEachField<R>([&](const auto& f, const QString&) {
+        using F = std::decay_t<decltype(f)>;
+        const auto& value = f.get(record);
+        if constexpr (F::isOptional)
+            out.push_back(value ? detail::write(*value) : sql::Value());
+        else
+            out.push_back(detail::write(value));
+    });
+    return out;
+}
+
+// The columns of the record's fields, in field order.
+template <class R>
+const QStringList& columns()
+{
+    static const QStringList cached = [] {
+        QStringList out;
+        RecordCoding::forEachField<R>([&](const auto&, const QString& key) { out.append(key); });
+        return out;
+    }();
+    return cached;
+}
+
+// "INSERT INTO <table> (<columns>) VALUES (?, ...)".
+template <class R>
+const QString& insertStatement()
+{
+    static const QString cached = [] {
+        QStringList marks;
+        for (qsizetype i = 0; i < columns<R>().size(); ++i)
+            marks.append(QStringLiteral("?"));
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(tableName<R>(), columns<R>().join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }();
+    return cached;
+}
+
+// Inserts the record as a new row; an existing id fails on the primary key.
+template <class R>
+void insert(sql::Handle& h, const R& record)
+{
+    h.execute(insertStatement<R>(), sql::Arguments(values(record)));
+}
+
+} // namespace tf::RowCoding

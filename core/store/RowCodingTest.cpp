@@ -1,0 +1,155 @@
+#include "core/store/RowCoding.h"
+
+#include "core/model/BlockRecord.h"
+#include "core/model/RecordTypes.h"
+#include "core/store/Store.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace tf {
+namespace {
+
+using sql::Handle;
+
+// A JSON object with a distinct value for every field of R (nested lists
+// included); without optional fields when `withOptionals` is false.
+template <class R>
+JSONValue sample(bool withOptionals, int salt = 0)
+{
+    JSONValue::Object out;
+    int n = salt;
+    RecordCoding::forEachField<R>([&](const auto& f, const QString& key) {
+        using F = std::decay_t<decltype(f)>;
+        ++n;
+        if (F::isOptional && !withOptionals)
+            return;
+        const QString text = key + QStringLiteral("-é☃-") + QString::number(n);
+        if constexpr (F::kind == FieldKind::text)
+            out.emplace(key, text);
+        else if constexpr (F::kind == FieldKind::integer)
+            out.emplace(key, JSONValue(static_cast<long long>(1000000007LL * n)));
+        else if constexpr (F::kind == FieldKind::boolean)
+            out.emplace(key, n % 2 == 0);
+        else if constexpr (F::kind == FieldKind::bytes)
+            out.emplace(key, QString::fromLatin1(QByteArray("\x00\x01\xfe", 3).append(text.toUtf8()).toBase64()));
+        else if constexpr (F::kind == FieldKind::textList)
+            out.emplace(key, JSONValue::array({text, QStringLiteral("second")}));
+        else
+            out.emplace(key, JSONValue::array({sample<typename F::Stored::value_type>(true, n),
+                                               sample<typename F::Stored::value_type>(true, n + 10)}));
+    });
+    return JSONValue(std::move(out));
+}
+
+template <class R>
+class RowCodingTest : public ::testing::Test {};
+
+template <class>
+struct AsTestTypes;
+template <class... T>
+struct AsTestTypes<TypeList<T...>> {
+    using Types = ::testing::Types<T..., BlockRecord>;
+};
+using AllRecords = AsTestTypes<SyncRecordTypes>::Types;
+TYPED_TEST_SUITE(RowCodingTest, AllRecords);
+
+TYPED_TEST(RowCodingTest, JSONToRecordToRowAndBackIsLossless)
+{
+    using R = TypeParam;
+    Store store(std::nullopt);
+    int salt = 0;
+    for (bool withOptionals : {true, false}) {
+        const JSONValue json = sample<R>(withOptionals, salt += 100);
+        const R record = R::decode(json);
+        store.write([&](Handle& h) { RowCoding::insert(h, record); });
+
+        const auto back = store.fetch<R>(record.id);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(*back == record) << RowCoding::tableName<R>().toStdString();
+        EXPECT_EQ(back->toJSON(), json) << back->toJSON().description().toStdString();
+    }
+    EXPECT_EQ(store.fetchAll<R>().size(), 2u);
+}
+
+TYPED_TEST(RowCodingTest, TheTableHasAColumnForEveryField)
+{
+    using R = TypeParam;
+    Store store(std::nullopt);
+    const QStringList columns = store.read([](Handle& h) { return h.columns(RowCoding::tableName<R>()); });
+    for (const QString& key : RowCoding::columns<R>())
+        EXPECT_TRUE(columns.contains(key)) << RowCoding::tableName<R>().toStdString() << "." << key.toStdString();
+}
+
+TEST(RowCodingColumnTest, ListsKeepTheirJSONTextInTheRow)
+{
+    Store store(std::nullopt);
+    const auto preference = ListPreferenceRecord::decode(JSONValue::object(
+        {{"id", "p1"}, {"revision", 1}, {"user_id", "u"}, {"list_id", "l"}, {"sort", "manual"},
+         {"manual_order", JSONValue::Array{}}}));
+    const auto note = NoteRecord::decode(JSONValue::object(
+        {{"id", "n1"}, {"revision", 1}, {"task_id", "t"}, {"list_id", "l"}, {"body", ""}, {"plain_text", "- [x] a"},
+         {"checklist", JSONValue::array({JSONValue::object({{"text", "a"}, {"checked", true}})})},
+         {"checklist_total", 1}, {"checklist_done", 1}}));
+    store.write([&](Handle& h) {
+        RowCoding::insert(h, preference);
+        RowCoding::insert(h, note);
+    });
+    const auto text = [&](const char* sql) {
+        return store.read([&](Handle& h) { return *h.scalar(QString::fromLatin1(sql))->text(); });
+    };
+    EXPECT_EQ(text("SELECT manual_order FROM list_preferences"), "[]");
+    EXPECT_EQ(text("SELECT checklist FROM notes"), "[{\"checked\":true,\"text\":\"a\"}]");
+    // An empty body is an empty blob, never NULL.
+    EXPECT_EQ(text("SELECT typeof(body) FROM notes"), "blob");
+    EXPECT_EQ(store.fetch<NoteRecord>("n1")->body, QByteArray());
+}
+
+TEST(RowCodingColumnTest, RowsThatDoNotFitTheirRecordAreRefused)
+{
+    struct Case {
+        const char* what;
+        const char* insert;
+        std::function<void(Store&)> fetch;
+    };
+    const auto task = [](Store& s) { (void)s.fetch<TaskRecord>("t1"); };
+    const Case cases[] = {
+        {"text revision", "INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+                          "VALUES ('t1', 'seven', 'l', 'x', 'a0', 0, 0)",
+         task},
+        {"boolean 2", "INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+                      "VALUES ('t1', 1, 'l', 'x', 'a0', 2, 0)",
+         task},
+        {"fractional integer", "INSERT INTO tasks (id, revision, list_id, title, position, starred, completed, "
+                               "recurrence_interval) VALUES ('t1', 1, 'l', 'x', 'a0', 0, 0, 2.5)",
+         task},
+        {"blob title", "INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+                       "VALUES ('t1', 1, 'l', X'0001', 'a0', 0, 0)",
+         task},
+        {"manual order not JSON", "INSERT INTO list_preferences VALUES ('p1', 1, 'u', 'l', 'manual', 'a, b')",
+         [](Store& s) { (void)s.fetch<ListPreferenceRecord>("p1"); }},
+        {"manual order of numbers", "INSERT INTO list_preferences VALUES ('p1', 1, 'u', 'l', 'manual', '[1, 2]')",
+         [](Store& s) { (void)s.fetchAll<ListPreferenceRecord>(); }},
+        {"checklist item without checked",
+         "INSERT INTO notes (id, revision, task_id, list_id, body, plain_text, checklist, checklist_total, "
+         "checklist_done) VALUES ('n1', 1, 't', 'l', X'00', '', '[{\"text\":\"a\"}]', 1, 0)",
+         [](Store& s) { (void)s.fetch<NoteRecord>("n1"); }},
+        {"text body", "INSERT INTO pages (id, revision, task_id, list_id, body, plain_text) "
+                      "VALUES ('p1', 1, 't', 'l', 'not bytes', '')",
+         [](Store& s) { (void)s.fetch<PageRecord>("p1"); }},
+    };
+    for (const auto& c : cases) {
+        Store store(std::nullopt);
+        store.write([&](Handle& h) { h.execute(QString::fromLatin1(c.insert)); });
+        try {
+            c.fetch(store);
+            ADD_FAILURE() << c.what << " decoded";
+        } catch (const sql::SqlError& e) {
+            EXPECT_EQ(e.code(), SQLITE_MISMATCH) << c.what;
+        }
+    }
+}
+
+} // namespace
+} // namespace tf

@@ -1,0 +1,253 @@
+#pragma once
+
+#include "core/model/BlockRecord.h"
+#include "core/model/EntityType.h"
+#include "core/model/JSONValue.h"
+#include "core/model/Limits.h"
+#include "core/model/RecordTypes.h"
+#include "core/model/SmartList.h"
+#include "core/model/SyncRecord.h"
+#include "core/store/Pending.h"
+#include "core/store/QueueMembers.h"
+#include "core/store/RowCoding.h"
+#include "core/store/SentCreate.h"
+#include "core/store/SidebarItem.h"
+#include "core/store/StoreObserver.h"
+#include "platform/sql/Database.h"
+#include "platform/sql/Migrator.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tf {
+
+// The local database of one account: store.sqlite (or a private in-memory
+// database), migrated when opened. Thread-safe: one connection behind one
+// mutex. read/write run a closure on it; a closure uses the handle it is
+// given and the static `..., sql::Handle&` forms, never read or write again.
+class Store final {
+public:
+    // Opens the file (creating its folder) or, without a path, a private
+    // in-memory database, and applies the schema steps it lacks. Throws
+    // StoreError when the folder cannot be made, sql::SqlError when the file
+    // is not a database, sql::MigrationError when it was made by a newer
+    // version or a step failed (that step is undone).
+    explicit Store(const std::optional<QString>& path);
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Every schema step, in registration order.
+    static sql::Migrator migrator();
+
+    template <typename F>
+    auto read(F&& fn)
+    {
+        return db_.read(std::forward<F>(fn));
+    }
+    template <typename F>
+    auto write(F&& fn)
+    {
+        return db_.write(std::forward<F>(fn));
+    }
+
+    template <class R>
+    std::optional<R> fetch(const QString& id)
+    {
+        return read([&](sql::Handle& h) { return fetch<R>(id, h); });
+    }
+    template <class R>
+    static std::optional<R> fetch(const QString& id, sql::Handle& h)
+    {
+        auto row = h.queryOne(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(RowCoding::tableName<R>()), {id});
+        if (!row)
+            return std::nullopt;
+        return RowCoding::decode<R>(*row);
+    }
+
+    // Every row of the record's table, in the database's own order.
+    template <class R>
+    std::vector<R> fetchAll()
+    {
+        return read([](sql::Handle& h) { return fetchAll<R>(h); });
+    }
+    template <class R>
+    static std::vector<R> fetchAll(sql::Handle& h)
+    {
+        std::vector<R> records;
+        for (const sql::Row& row : h.query(QStringLiteral("SELECT * FROM %1").arg(RowCoding::tableName<R>())))
+            records.push_back(RowCoding::decode<R>(row));
+        return records;
+    }
+
+    std::optional<QString> meta(const QString& key);
+    static std::optional<QString> meta(const QString& key, sql::Handle& h);
+    // With a value it replaces the key's value; without one it removes the key.
+    void setMeta(const QString& key, const std::optional<QString>& value);
+    static void setMeta(const QString& key, const std::optional<QString>& value, sql::Handle& h);
+    std::optional<QString> currentUserID();
+
+    std::optional<std::int64_t> revision(EntityType type, const QString& id);
+    static std::optional<std::int64_t> revision(EntityType type, const QString& id, sql::Handle& h);
+
+    // Calls `handler` after each commit that changed rows, on the writing
+    // thread, before that write returns; the handler must not use the store.
+    StoreObserver observe(std::function<void()> handler);
+
+    // Every synced record but the root, keyed "<wire name>/<id>", each as
+    // its JSON object without "revision", "updated_at" and "body".
+    using Snapshot = std::map<QString, JSONValue>;
+    Snapshot snapshot();
+
+    // Change queue (StorePending.cpp, StoreSentCreates.cpp, StoreQueue.cpp,
+    // StoreRecordRows.cpp). Every local change of a synced record writes its
+    // row, its base (its JSON before the first change the server has not
+    // accepted) and its pending row in the caller's one write; the
+    // `..., sql::Handle&` forms run inside that write and never open one.
+    using PendingKind = tf::PendingKind;
+    using Pending = tf::Pending;
+    using Sent = tf::SentCreate;
+
+    std::optional<Pending> pending(EntityType type, const QString& id);
+    // In push order (seq).
+    std::vector<Pending> allPending();
+    bool hasPending();
+    std::optional<JSONValue::Object> base(EntityType type, const QString& id);
+    static std::optional<Pending> pending(EntityType type, const QString& id, sql::Handle& h);
+    // Forgets the entity's pending row, base and sent create.
+    static void dropPending(EntityType type, const QString& id, sql::Handle& h);
+    static std::optional<JSONValue::Object> base(EntityType type, const QString& id, sql::Handle& h);
+    // Replaces any base; keeping the first one is the caller's rule.
+    static void saveBase(EntityType type, const QString& id, const JSONValue::Object& json, sql::Handle& h);
+    // A new row gets generation 1 and the next seq; an existing one takes the
+    // kind and one more generation and keeps its place.
+    static void upsertPending(EntityType type, const QString& id, PendingKind kind, sql::Handle& h);
+
+    // Records the body of a create's first send in a write of its own; a
+    // later call gets that first body and generation back, with `again`.
+    Sent recordSentCreate(EntityType type, const QString& id, const JSONValue::Object& json, std::int64_t generation);
+    static std::optional<Sent> sentCreate(EntityType type, const QString& id, sql::Handle& h);
+    static void forgetSentCreate(EntityType type, const QString& id, sql::Handle& h);
+
+    // Inserts a new record and queues its create; the limit checks run
+    // first and throw EngineError::invalid.
+    template <QueueCreatable R>
+    static void queueCreate(const R& record, const Limits& limits, sql::Handle& h);
+    // Applies `change` to the stored record, checks the limits, rewrites the
+    // row and queues the change; EngineError::notFound when there is no row.
+    template <QueueUpdatable R>
+    static void queueUpdate(const QString& id, const std::function<void(R&)>& change, const Limits& limits,
+                            sql::Handle& h);
+    // The same for a to-do, stamping who assigned and completed it.
+    static void queueUpdate(const QString& id, const std::function<void(TaskRecord&)>& change, const Limits& limits,
+                            const QString& actingUserID, sql::Handle& h);
+    // Deletes the row and queues the delete; a create never sent is dropped
+    // without a trace. EngineError::notFound when there is no row.
+    template <QueueDeletable R>
+    static void queueDelete(const QString& id, sql::Handle& h);
+
+    // One record by id, or none.
+    template <StoredRecord R>
+    static std::optional<R> find(const QString& id, sql::Handle& h);
+    // Rewrites every column of the record's row that the record has;
+    // RecordNotFoundError when no row has its id.
+    template <StoredRecord R>
+    static void updateRow(const R& record, sql::Handle& h);
+
+    // Reads: settings, smart lists and counts, sidebar and list queries,
+    // subtasks, links, blocks, full-text search. Each read that concerns the
+    // signed-in user answers empty (or none) while meta has no "user_id".
+
+    // Settings (StoreSettings.cpp)
+    static const QMap<QString, QString>& settingDefaults();
+    // The stored value, else the default, else empty text.
+    QString setting(const QString& key);
+    std::optional<QString> storedSetting(const QString& key);
+    // Every known key with its value, plus every stored key.
+    QMap<QString, QString> settings();
+
+    // Smart lists and counts (StoreSmartLists.cpp)
+    using SmartList = tf::SmartList;
+    enum class AgentScope { mine, everyone };
+    static const std::array<SmartList, 7>& allSmartLists();
+    static QString rawValue(SmartList list);
+    static std::optional<SmartList> smartListFromRawValue(QStringView raw);
+    static QString title(SmartList list);
+    // The due date a to-do takes on when it is put into the smart list.
+    static std::optional<QString> dueDate(SmartList list, const QString& today);
+    static bool holds(SmartList list, const std::optional<QString>& dueDate, bool completed, const QString& today);
+    static std::vector<TaskRecord> newestCompletedFirst(std::vector<TaskRecord> tasks);
+    // Day keys of the current time zone, always Gregorian.
+    static QString localDate(const QDateTime& instant, std::int64_t days);
+    static QString dayAfter(const QString& key);
+    std::vector<TaskRecord> smartList(SmartList list, const QString& today);
+    std::vector<TaskRecord> agentsList(AgentScope scope);
+    std::vector<std::pair<SmartList, std::int64_t>> visibleSmartLists(const QString& today);
+    std::int64_t badgeCount(const QDateTime& now = QDateTime::currentDateTimeUtc());
+    std::map<QString, std::int64_t> openCounts();
+    std::map<QString, std::int64_t> memberCounts();
+
+    // Sidebar and list queries (StoreSidebar.cpp)
+    using SidebarItem = tf::SidebarItem;
+    std::vector<ListRecord> lists();
+    static std::vector<ListRecord> lists(sql::Handle& h);
+    std::vector<SidebarItem> sidebar();
+    static bool sidebarOrder(const SidebarItem& a, const SidebarItem& b);
+    static bool titleOrder(const TaskRecord& a, const TaskRecord& b);
+    std::optional<QString> lastSidebarPosition();
+    std::vector<MembershipRecord> myMemberships();
+    std::vector<FolderMembershipRecord> myFolderMemberships();
+    std::vector<MembershipRecord> membershipsOfList(const QString& listID);
+    std::vector<FolderMembershipRecord> membershipsOfFolder(const QString& sharedFolderID);
+    std::vector<TaskRecord> tasks(const QString& listID);
+    static std::vector<TaskRecord> tasks(const QString& listID, sql::Handle& h);
+    std::optional<ListPreferenceRecord> preference(const QString& listID);
+    std::vector<TaskRecord> sortedTasks(const QString& listID);
+    QStringList people(const QString& listID);
+    QStringList assignChoices(const QString& listID, const QStringList& ownAgents);
+
+    // Subtasks, links and blocks (StoreChildren.cpp)
+    struct SubtaskProgress {
+        std::int64_t done = 0;
+        std::int64_t total = 0;
+        bool operator==(const SubtaskProgress&) const = default;
+    };
+    std::vector<SubtaskRecord> subtasks(const QString& taskID);
+    static std::vector<SubtaskRecord> subtasks(const QString& taskID, sql::Handle& h);
+    SubtaskProgress subtaskProgress(const QString& taskID);
+    std::vector<LinkRecord> links(const QString& taskID);
+    static std::vector<LinkRecord> links(const QString& taskID, sql::Handle& h);
+    std::map<QString, std::int64_t> linkCounts(const QString& listID);
+    std::vector<BlockRecord> blocks();
+    bool isBlocked(const QString& userID);
+    // Inside a write: none leaves the table; a list (empty too) replaces every row.
+    static void replaceBlocks(const std::optional<std::vector<BlockRecord>>& blocks, sql::Handle& h);
+
+    // Full-text search (StoreSearch.cpp)
+    struct SearchHit {
+        TaskRecord task;
+        QString kind;    // "task", "comment", "subtask" or "page"
+        QString snippet; // matched words in "[" and "]"
+        bool operator==(const SearchHit&) const = default;
+    };
+    std::vector<SearchHit> search(const QString& query, std::int64_t limit);
+    std::vector<TaskRecord> tagged(const QString& tag);
+    QStringList tags();
+
+private:
+    static sql::Database open(const std::optional<QString>& path);
+
+    sql::Database db_;
+};
+
+} // namespace tf

@@ -1,0 +1,352 @@
+#include "core/store/Store.h"
+
+#include <QStringList>
+
+namespace tf {
+
+namespace {
+
+using sql::Handle;
+
+void run(Handle& h, const QStringList& statements)
+{
+    for (const QString& statement : statements)
+        h.execute(statement);
+}
+
+QString index(const QString& table, const QString& column)
+{
+    return QStringLiteral("CREATE INDEX %1_on_%2 ON %1 (%2)").arg(table, column);
+}
+
+QString addColumn(const QString& table, const QString& column, const QString& type)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type);
+}
+
+// The three triggers that keep one search entry per source row, and the fill
+// of the entries of the rows already there, as one script.
+QString searchSource(const QString& table, const QString& kind, const QString& textColumn, const QString& taskColumn)
+{
+    const QString insert = QStringLiteral("INSERT INTO search (kind, row_id, task_id, body) "
+                                          "VALUES ('%1', new.id, new.%2, new.%3);")
+                               .arg(kind, taskColumn, textColumn);
+    const QString remove = QStringLiteral("DELETE FROM search WHERE kind = '%1' AND row_id = old.id;").arg(kind);
+    return QStringLiteral("CREATE TRIGGER search_%1_insert AFTER INSERT ON %1 BEGIN %2 END;\n"
+                          "CREATE TRIGGER search_%1_update AFTER UPDATE OF %3, %4 ON %1 BEGIN %5 %2 END;\n"
+                          "CREATE TRIGGER search_%1_delete AFTER DELETE ON %1 BEGIN %5 END;\n"
+                          "INSERT INTO search (kind, row_id, task_id, body) SELECT '%6', id, %4, %3 FROM %1;\n")
+        .arg(table, insert, textColumn, taskColumn, remove, kind);
+}
+
+void v1(Handle& h)
+{
+    run(h, {
+        QStringLiteral("CREATE TABLE roots (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE users (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, root_id TEXT, "
+                       "name TEXT NOT NULL, email TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE lists (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "title TEXT NOT NULL, position TEXT NOT NULL, is_inbox BOOLEAN NOT NULL, "
+                       "shared_folder_id TEXT, created_by_id TEXT)"),
+        QStringLiteral("CREATE TABLE list_memberships (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "user_id TEXT NOT NULL, list_id TEXT NOT NULL, role TEXT NOT NULL, "
+                       "can_invite BOOLEAN NOT NULL, status TEXT NOT NULL, invited_by_id TEXT, "
+                       "sidebar_position TEXT NOT NULL, private_folder_id TEXT)"),
+        index(QStringLiteral("list_memberships"), QStringLiteral("list_id")),
+        QStringLiteral("CREATE TABLE tasks (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "list_id TEXT NOT NULL, title TEXT NOT NULL, position TEXT NOT NULL, "
+                       "starred BOOLEAN NOT NULL, due_date TEXT, recurrence_type TEXT, recurrence_interval INTEGER, "
+                       "completed BOOLEAN NOT NULL, completed_at TEXT, completed_by_id TEXT, assignee_id TEXT, "
+                       "assigned_by_id TEXT, created_by_id TEXT)"),
+        index(QStringLiteral("tasks"), QStringLiteral("list_id")),
+        QStringLiteral("CREATE TABLE bases (entity_type TEXT NOT NULL, entity_id TEXT NOT NULL, json TEXT NOT NULL, "
+                       "PRIMARY KEY (entity_type, entity_id))"),
+        QStringLiteral("CREATE TABLE pending (entity_type TEXT NOT NULL, entity_id TEXT NOT NULL, "
+                       "kind TEXT NOT NULL, generation INTEGER NOT NULL, seq INTEGER NOT NULL, "
+                       "PRIMARY KEY (entity_type, entity_id))"),
+        QStringLiteral("CREATE TABLE meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"),
+    });
+}
+
+void v2Folders(Handle& h)
+{
+    run(h, {
+        QStringLiteral("CREATE TABLE private_folders (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "user_id TEXT NOT NULL, title TEXT NOT NULL, sidebar_position TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE shared_folders (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "title TEXT NOT NULL, created_by_id TEXT)"),
+        QStringLiteral("CREATE TABLE folder_memberships (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "user_id TEXT NOT NULL, shared_folder_id TEXT NOT NULL, role TEXT NOT NULL, "
+                       "can_invite BOOLEAN NOT NULL, status TEXT NOT NULL, invited_by_id TEXT, "
+                       "sidebar_position TEXT NOT NULL)"),
+        index(QStringLiteral("folder_memberships"), QStringLiteral("shared_folder_id")),
+        index(QStringLiteral("lists"), QStringLiteral("shared_folder_id")),
+    });
+}
+
+void v3ListPreferences(Handle& h)
+{
+    run(h, {
+        QStringLiteral("CREATE TABLE list_preferences (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "user_id TEXT NOT NULL, list_id TEXT NOT NULL, sort TEXT NOT NULL, "
+                       "manual_order TEXT NOT NULL)"),
+        index(QStringLiteral("list_preferences"), QStringLiteral("list_id")),
+    });
+}
+
+void v4Phase2Entities(Handle& h)
+{
+    run(h, {
+        QStringLiteral("CREATE TABLE settings (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "user_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE notes (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "task_id TEXT NOT NULL, list_id TEXT NOT NULL, body BLOB NOT NULL, plain_text TEXT NOT NULL, "
+                       "checklist TEXT NOT NULL, checklist_total INTEGER NOT NULL, "
+                       "checklist_done INTEGER NOT NULL, created_by_id TEXT)"),
+        index(QStringLiteral("notes"), QStringLiteral("task_id")),
+        index(QStringLiteral("notes"), QStringLiteral("list_id")),
+        QStringLiteral("CREATE TABLE comments (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "task_id TEXT NOT NULL, list_id TEXT NOT NULL, author_id TEXT NOT NULL, "
+                       "text TEXT NOT NULL, edited_at TEXT)"),
+        index(QStringLiteral("comments"), QStringLiteral("task_id")),
+        index(QStringLiteral("comments"), QStringLiteral("list_id")),
+        QStringLiteral("CREATE TABLE files (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "task_id TEXT NOT NULL, list_id TEXT NOT NULL, uploader_id TEXT NOT NULL, "
+                       "name TEXT NOT NULL, content_type TEXT NOT NULL, byte_size INTEGER NOT NULL, "
+                       "state TEXT NOT NULL)"),
+        index(QStringLiteral("files"), QStringLiteral("task_id")),
+        index(QStringLiteral("files"), QStringLiteral("list_id")),
+        QStringLiteral("CREATE TABLE reminders (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "user_id TEXT NOT NULL, task_id TEXT NOT NULL, remind_at TEXT NOT NULL)"),
+        index(QStringLiteral("reminders"), QStringLiteral("task_id")),
+        QStringLiteral("CREATE TABLE read_markers (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "user_id TEXT NOT NULL, task_id TEXT NOT NULL, read_through_id TEXT NOT NULL)"),
+        index(QStringLiteral("read_markers"), QStringLiteral("task_id")),
+        QStringLiteral("CREATE TABLE file_uploads (file_id TEXT PRIMARY KEY NOT NULL, local_path TEXT NOT NULL)"),
+    });
+}
+
+void v5Search(Handle& h)
+{
+    h.execute(QStringLiteral("CREATE VIRTUAL TABLE search USING fts5(kind UNINDEXED, row_id UNINDEXED, "
+                             "task_id UNINDEXED, body, tokenize = 'unicode61 remove_diacritics 2')"));
+    h.executeScript(searchSource(QStringLiteral("tasks"), QStringLiteral("task"), QStringLiteral("title"),
+                                 QStringLiteral("id")));
+    h.executeScript(searchSource(QStringLiteral("notes"), QStringLiteral("note"), QStringLiteral("plain_text"),
+                                 QStringLiteral("task_id")));
+    h.executeScript(searchSource(QStringLiteral("comments"), QStringLiteral("comment"), QStringLiteral("text"),
+                                 QStringLiteral("task_id")));
+}
+
+void v9Subtasks(Handle& h)
+{
+    run(h, {
+        QStringLiteral("CREATE TABLE subtasks (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "task_id TEXT NOT NULL, list_id TEXT NOT NULL, title TEXT NOT NULL, "
+                       "completed BOOLEAN NOT NULL, position TEXT NOT NULL, created_by_id TEXT)"),
+        index(QStringLiteral("subtasks"), QStringLiteral("task_id")),
+        index(QStringLiteral("subtasks"), QStringLiteral("list_id")),
+    });
+}
+
+void v10MixedLists(Handle& h)
+{
+    run(h, {
+        addColumn(QStringLiteral("lists"), QStringLiteral("mixed"), QStringLiteral("BOOLEAN")),
+        addColumn(QStringLiteral("tasks"), QStringLiteral("kind"), QStringLiteral("TEXT")),
+        addColumn(QStringLiteral("tasks"), QStringLiteral("url"), QStringLiteral("TEXT")),
+        QStringLiteral("CREATE TABLE item_links (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "task_id TEXT NOT NULL, other_task_id TEXT NOT NULL, list_id TEXT NOT NULL, "
+                       "created_by_id TEXT)"),
+        index(QStringLiteral("item_links"), QStringLiteral("task_id")),
+        index(QStringLiteral("item_links"), QStringLiteral("other_task_id")),
+        index(QStringLiteral("item_links"), QStringLiteral("list_id")),
+    });
+}
+
+void v6Undo(Handle& h)
+{
+    h.execute(QStringLiteral("CREATE TABLE undo_log (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
+                             "entity_type TEXT NOT NULL, entity_id TEXT NOT NULL, object TEXT NOT NULL, "
+                             "prior_pending TEXT)"));
+}
+
+void v7Avatars(Handle& h)
+{
+    h.execute(addColumn(QStringLiteral("users"), QStringLiteral("avatar_key"), QStringLiteral("TEXT")));
+}
+
+void v8Agents(Handle& h)
+{
+    run(h, {
+        addColumn(QStringLiteral("users"), QStringLiteral("kind"), QStringLiteral("TEXT")),
+        addColumn(QStringLiteral("users"), QStringLiteral("owner_id"), QStringLiteral("TEXT")),
+    });
+}
+
+void v13SubtaskSearch(Handle& h)
+{
+    h.executeScript(searchSource(QStringLiteral("subtasks"), QStringLiteral("subtask"), QStringLiteral("title"),
+                                 QStringLiteral("task_id")));
+}
+
+void v14KindAndMixedBackfill(Handle& h)
+{
+    run(h, {
+        QStringLiteral("UPDATE tasks SET kind = 'todo' WHERE kind IS NULL"),
+        QStringLiteral("UPDATE lists SET mixed = 0 WHERE mixed IS NULL"),
+    });
+}
+
+void v15Links(Handle& h)
+{
+    run(h, {
+        QStringLiteral("CREATE TABLE links (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "task_id TEXT NOT NULL, list_id TEXT NOT NULL, url TEXT NOT NULL, title TEXT, "
+                       "description TEXT, image_url TEXT, site_name TEXT, snapshot_file_id TEXT, "
+                       "position TEXT NOT NULL, created_by_id TEXT)"),
+        index(QStringLiteral("links"), QStringLiteral("task_id")),
+        index(QStringLiteral("links"), QStringLiteral("list_id")),
+    });
+}
+
+void v17Pages(Handle& h)
+{
+    run(h, {
+        QStringLiteral("CREATE TABLE pages (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "task_id TEXT NOT NULL, list_id TEXT NOT NULL, body BLOB NOT NULL, "
+                       "plain_text TEXT NOT NULL, created_by_id TEXT)"),
+        index(QStringLiteral("pages"), QStringLiteral("task_id")),
+        index(QStringLiteral("pages"), QStringLiteral("list_id")),
+    });
+}
+
+void v16AssignedAt(Handle& h)
+{
+    h.execute(addColumn(QStringLiteral("tasks"), QStringLiteral("assigned_at"), QStringLiteral("TEXT")));
+}
+
+void v18EncryptedLists(Handle& h)
+{
+    run(h, {
+        addColumn(QStringLiteral("lists"), QStringLiteral("encrypted"), QStringLiteral("BOOLEAN")),
+        addColumn(QStringLiteral("lists"), QStringLiteral("key_generation"), QStringLiteral("INTEGER")),
+    });
+}
+
+void v19FileKeys(Handle& h)
+{
+    h.execute(addColumn(QStringLiteral("files"), QStringLiteral("content_key"), QStringLiteral("TEXT")));
+}
+
+void v20CreatedAndUpdatedTimes(Handle& h)
+{
+    for (const char* table : {"lists", "tasks", "notes", "comments", "files", "subtasks", "links", "pages",
+                              "item_links"}) {
+        h.execute(addColumn(QString::fromLatin1(table), QStringLiteral("created_at"), QStringLiteral("TEXT")));
+        h.execute(addColumn(QString::fromLatin1(table), QStringLiteral("updated_at"), QStringLiteral("TEXT")));
+    }
+}
+
+void v21ItemLinksToOtherLists(Handle& h)
+{
+    h.execute(addColumn(QStringLiteral("item_links"), QStringLiteral("other_list_id"), QStringLiteral("TEXT")));
+}
+
+void v22PageSearch(Handle& h)
+{
+    h.executeScript(searchSource(QStringLiteral("pages"), QStringLiteral("page"), QStringLiteral("plain_text"),
+                                 QStringLiteral("task_id")));
+}
+
+void v23NoteKindIsPage(Handle& h)
+{
+    run(h, {
+        QStringLiteral("UPDATE tasks SET kind = 'page' WHERE kind = 'note'"),
+        QStringLiteral("UPDATE bases SET json = json_set(json, '$.kind', 'page') "
+                       "WHERE json_extract(json, '$.kind') = 'note'"),
+    });
+}
+
+void v24MCPActivity(Handle& h)
+{
+    run(h, {
+        addColumn(QStringLiteral("tasks"), QStringLiteral("created_via"), QStringLiteral("TEXT")),
+        addColumn(QStringLiteral("tasks"), QStringLiteral("completed_via"), QStringLiteral("TEXT")),
+        addColumn(QStringLiteral("tasks"), QStringLiteral("assigned_via"), QStringLiteral("TEXT")),
+        addColumn(QStringLiteral("tasks"), QStringLiteral("agent_claimed"), QStringLiteral("BOOLEAN")),
+        addColumn(QStringLiteral("comments"), QStringLiteral("created_via"), QStringLiteral("TEXT")),
+    });
+}
+
+void v25SentCreates(Handle& h)
+{
+    h.execute(QStringLiteral("CREATE TABLE sent_creates (entity_type TEXT NOT NULL, entity_id TEXT NOT NULL, "
+                             "generation INTEGER NOT NULL, json TEXT NOT NULL, "
+                             "PRIMARY KEY (entity_type, entity_id))"));
+}
+
+void v26ReminderRules(Handle& h)
+{
+    const QStringList present = h.columns(QStringLiteral("reminders"));
+    const std::pair<const char*, const char*> rules[] = {
+        {"mode", "TEXT"}, {"day_offset", "INTEGER"}, {"local_time", "TEXT"}, {"time_zone", "TEXT"}};
+    for (const auto& [column, type] : rules) {
+        if (!present.contains(QString::fromLatin1(column)))
+            h.execute(addColumn(QStringLiteral("reminders"), QString::fromLatin1(column), QString::fromLatin1(type)));
+    }
+}
+
+void v27Blocks(Handle& h)
+{
+    run(h, {
+        QStringLiteral("CREATE TABLE blocks (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, "
+                       "user_id TEXT NOT NULL, blocked_user_id TEXT NOT NULL, blocked_name TEXT, "
+                       "blocked_email TEXT)"),
+        index(QStringLiteral("blocks"), QStringLiteral("blocked_user_id")),
+    });
+    h.execute(QStringLiteral("DELETE FROM meta WHERE key = ?"), {QStringLiteral("personal_fingerprint")});
+}
+
+void v28AgentColours(Handle& h)
+{
+    h.execute(addColumn(QStringLiteral("users"), QStringLiteral("agent_color"), QStringLiteral("TEXT")));
+}
+
+} // namespace
+
+sql::Migrator Store::migrator()
+{
+    // Registration order is the order the steps run in; it is not the
+    // numeric order of their names.
+    sql::Migrator m;
+    m.add(QStringLiteral("v1"), v1);
+    m.add(QStringLiteral("v2 folders"), v2Folders);
+    m.add(QStringLiteral("v3 list preferences"), v3ListPreferences);
+    m.add(QStringLiteral("v4 phase 2 entities"), v4Phase2Entities);
+    m.add(QStringLiteral("v5 search"), v5Search);
+    m.add(QStringLiteral("v9 subtasks"), v9Subtasks);
+    m.add(QStringLiteral("v10 mixed lists"), v10MixedLists);
+    m.add(QStringLiteral("v6 undo"), v6Undo);
+    m.add(QStringLiteral("v7 avatars"), v7Avatars);
+    m.add(QStringLiteral("v8 agents"), v8Agents);
+    m.add(QStringLiteral("v13 subtask search"), v13SubtaskSearch);
+    m.add(QStringLiteral("v14 kind and mixed backfill"), v14KindAndMixedBackfill);
+    m.add(QStringLiteral("v15 links"), v15Links);
+    m.add(QStringLiteral("v17 pages"), v17Pages);
+    m.add(QStringLiteral("v16 assigned at"), v16AssignedAt);
+    m.add(QStringLiteral("v18 encrypted lists"), v18EncryptedLists);
+    m.add(QStringLiteral("v19 file keys"), v19FileKeys);
+    m.add(QStringLiteral("v20 created and updated times"), v20CreatedAndUpdatedTimes);
+    m.add(QStringLiteral("v21 item links to other lists"), v21ItemLinksToOtherLists);
+    m.add(QStringLiteral("v22 page search"), v22PageSearch);
+    m.add(QStringLiteral("v23 note kind is page"), v23NoteKindIsPage);
+    m.add(QStringLiteral("v24 MCP activity"), v24MCPActivity);
+    m.add(QStringLiteral("v25 sent creates"), v25SentCreates);
+    m.add(QStringLiteral("v26 reminder rules"), v26ReminderRules);
+    m.add(QStringLiteral("v27 blocks"), v27Blocks);
+    m.add(QStringLiteral("v28 agent colours"), v28AgentColours);
+    return m;
+}
+
+} // namespace tf

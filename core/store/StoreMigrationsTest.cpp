@@ -1,0 +1,424 @@
+#include "core/store/Store.h"
+
+#include "platform/sql/MigrationError.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace tf {
+namespace {
+
+using sql::Handle;
+
+const QStringList allSteps{
+    "v1",
+    "v2 folders",
+    "v3 list preferences",
+    "v4 phase 2 entities",
+    "v5 search",
+    "v9 subtasks",
+    "v10 mixed lists",
+    "v6 undo",
+    "v7 avatars",
+    "v8 agents",
+    "v13 subtask search",
+    "v14 kind and mixed backfill",
+    "v15 links",
+    "v17 pages",
+    "v16 assigned at",
+    "v18 encrypted lists",
+    "v19 file keys",
+    "v20 created and updated times",
+    "v21 item links to other lists",
+    "v22 page search",
+    "v23 note kind is page",
+    "v24 MCP activity",
+    "v25 sent creates",
+    "v26 reminder rules",
+    "v27 blocks",
+    "v28 agent colours",
+};
+
+// Every table with its columns as PRAGMA table_info gives them:
+// name, declared type, then NN for not null and PK for a key column.
+const std::map<QString, QString> expectedTables{
+    {"roots", "id TEXT NN PK, revision INTEGER NN"},
+    {"users",
+     "id TEXT NN PK, revision INTEGER NN, root_id TEXT, name TEXT NN, email TEXT NN, avatar_key TEXT, kind TEXT, "
+     "owner_id TEXT, agent_color TEXT"},
+    {"lists",
+     "id TEXT NN PK, revision INTEGER NN, title TEXT NN, position TEXT NN, is_inbox BOOLEAN NN, "
+     "shared_folder_id TEXT, created_by_id TEXT, mixed BOOLEAN, encrypted BOOLEAN, key_generation INTEGER, "
+     "created_at TEXT, updated_at TEXT"},
+    {"list_memberships",
+     "id TEXT NN PK, revision INTEGER NN, user_id TEXT NN, list_id TEXT NN, role TEXT NN, can_invite BOOLEAN NN, "
+     "status TEXT NN, invited_by_id TEXT, sidebar_position TEXT NN, private_folder_id TEXT"},
+    {"tasks",
+     "id TEXT NN PK, revision INTEGER NN, list_id TEXT NN, title TEXT NN, position TEXT NN, starred BOOLEAN NN, "
+     "due_date TEXT, recurrence_type TEXT, recurrence_interval INTEGER, completed BOOLEAN NN, completed_at TEXT, "
+     "completed_by_id TEXT, assignee_id TEXT, assigned_by_id TEXT, created_by_id TEXT, kind TEXT, url TEXT, "
+     "assigned_at TEXT, created_at TEXT, updated_at TEXT, created_via TEXT, completed_via TEXT, "
+     "assigned_via TEXT, agent_claimed BOOLEAN"},
+    {"bases", "entity_type TEXT NN PK, entity_id TEXT NN PK, json TEXT NN"},
+    {"pending",
+     "entity_type TEXT NN PK, entity_id TEXT NN PK, kind TEXT NN, generation INTEGER NN, seq INTEGER NN"},
+    {"meta", "key TEXT NN PK, value TEXT NN"},
+    {"private_folders",
+     "id TEXT NN PK, revision INTEGER NN, user_id TEXT NN, title TEXT NN, sidebar_position TEXT NN"},
+    {"shared_folders", "id TEXT NN PK, revision INTEGER NN, title TEXT NN, created_by_id TEXT"},
+    {"folder_memberships",
+     "id TEXT NN PK, revision INTEGER NN, user_id TEXT NN, shared_folder_id TEXT NN, role TEXT NN, "
+     "can_invite BOOLEAN NN, status TEXT NN, invited_by_id TEXT, sidebar_position TEXT NN"},
+    {"list_preferences",
+     "id TEXT NN PK, revision INTEGER NN, user_id TEXT NN, list_id TEXT NN, sort TEXT NN, manual_order TEXT NN"},
+    {"settings", "id TEXT NN PK, revision INTEGER NN, user_id TEXT NN, key TEXT NN, value TEXT NN"},
+    {"notes",
+     "id TEXT NN PK, revision INTEGER NN, task_id TEXT NN, list_id TEXT NN, body BLOB NN, plain_text TEXT NN, "
+     "checklist TEXT NN, checklist_total INTEGER NN, checklist_done INTEGER NN, created_by_id TEXT, "
+     "created_at TEXT, updated_at TEXT"},
+    {"comments",
+     "id TEXT NN PK, revision INTEGER NN, task_id TEXT NN, list_id TEXT NN, author_id TEXT NN, text TEXT NN, "
+     "edited_at TEXT, created_at TEXT, updated_at TEXT, created_via TEXT"},
+    {"files",
+     "id TEXT NN PK, revision INTEGER NN, task_id TEXT NN, list_id TEXT NN, uploader_id TEXT NN, name TEXT NN, "
+     "content_type TEXT NN, byte_size INTEGER NN, state TEXT NN, content_key TEXT, created_at TEXT, "
+     "updated_at TEXT"},
+    {"reminders",
+     "id TEXT NN PK, revision INTEGER NN, user_id TEXT NN, task_id TEXT NN, remind_at TEXT NN, mode TEXT, "
+     "day_offset INTEGER, local_time TEXT, time_zone TEXT"},
+    {"read_markers",
+     "id TEXT NN PK, revision INTEGER NN, user_id TEXT NN, task_id TEXT NN, read_through_id TEXT NN"},
+    {"file_uploads", "file_id TEXT NN PK, local_path TEXT NN"},
+    {"search", "kind , row_id , task_id , body "},
+    {"subtasks",
+     "id TEXT NN PK, revision INTEGER NN, task_id TEXT NN, list_id TEXT NN, title TEXT NN, completed BOOLEAN NN, "
+     "position TEXT NN, created_by_id TEXT, created_at TEXT, updated_at TEXT"},
+    {"item_links",
+     "id TEXT NN PK, revision INTEGER NN, task_id TEXT NN, other_task_id TEXT NN, list_id TEXT NN, "
+     "created_by_id TEXT, created_at TEXT, updated_at TEXT, other_list_id TEXT"},
+    {"undo_log",
+     "seq INTEGER PK, entity_type TEXT NN, entity_id TEXT NN, object TEXT NN, prior_pending TEXT"},
+    {"links",
+     "id TEXT NN PK, revision INTEGER NN, task_id TEXT NN, list_id TEXT NN, url TEXT NN, title TEXT, "
+     "description TEXT, image_url TEXT, site_name TEXT, snapshot_file_id TEXT, position TEXT NN, "
+     "created_by_id TEXT, created_at TEXT, updated_at TEXT"},
+    {"pages",
+     "id TEXT NN PK, revision INTEGER NN, task_id TEXT NN, list_id TEXT NN, body BLOB NN, plain_text TEXT NN, "
+     "created_by_id TEXT, created_at TEXT, updated_at TEXT"},
+    {"sent_creates", "entity_type TEXT NN PK, entity_id TEXT NN PK, generation INTEGER NN, json TEXT NN"},
+    {"blocks",
+     "id TEXT NN PK, revision INTEGER NN, user_id TEXT NN, blocked_user_id TEXT NN, blocked_name TEXT, "
+     "blocked_email TEXT"},
+    {"migrations", "identifier TEXT NN PK"},
+};
+
+const QStringList expectedIndexes{
+    "blocks_on_blocked_user_id ON blocks (blocked_user_id)",
+    "comments_on_list_id ON comments (list_id)",
+    "comments_on_task_id ON comments (task_id)",
+    "files_on_list_id ON files (list_id)",
+    "files_on_task_id ON files (task_id)",
+    "folder_memberships_on_shared_folder_id ON folder_memberships (shared_folder_id)",
+    "item_links_on_list_id ON item_links (list_id)",
+    "item_links_on_other_task_id ON item_links (other_task_id)",
+    "item_links_on_task_id ON item_links (task_id)",
+    "links_on_list_id ON links (list_id)",
+    "links_on_task_id ON links (task_id)",
+    "list_memberships_on_list_id ON list_memberships (list_id)",
+    "list_preferences_on_list_id ON list_preferences (list_id)",
+    "lists_on_shared_folder_id ON lists (shared_folder_id)",
+    "notes_on_list_id ON notes (list_id)",
+    "notes_on_task_id ON notes (task_id)",
+    "pages_on_list_id ON pages (list_id)",
+    "pages_on_task_id ON pages (task_id)",
+    "read_markers_on_task_id ON read_markers (task_id)",
+    "reminders_on_task_id ON reminders (task_id)",
+    "subtasks_on_list_id ON subtasks (list_id)",
+    "subtasks_on_task_id ON subtasks (task_id)",
+    "tasks_on_list_id ON tasks (list_id)",
+};
+
+QString describeColumns(Handle& h, const QString& table)
+{
+    QStringList parts;
+    for (const auto& row : h.query(QStringLiteral("SELECT * FROM pragma_table_info(?) ORDER BY cid"), {table})) {
+        QString part = row.text("name") + QLatin1Char(' ') + row.text("type");
+        if (row.integer("notnull"))
+            part += QStringLiteral(" NN");
+        if (row.integer("pk"))
+            part += QStringLiteral(" PK");
+        parts.append(part);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+std::map<QString, QString> schemaTables(Store& store)
+{
+    return store.read([](Handle& h) {
+        std::map<QString, QString> out;
+        const auto tables = h.query(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+            "AND name NOT IN ('search_data', 'search_idx', 'search_content', 'search_docsize', 'search_config')"));
+        for (const auto& row : tables)
+            out.emplace(row.text("name"), describeColumns(h, row.text("name")));
+        return out;
+    });
+}
+
+QStringList schemaIndexes(Store& store)
+{
+    return store.read([](Handle& h) {
+        QStringList out;
+        const QString sql = QStringLiteral(
+            "SELECT l.name AS name, m.name AS tbl, l.\"unique\" AS uniq, "
+            "(SELECT group_concat(i.name, ', ') FROM pragma_index_info(l.name) i) AS cols "
+            "FROM sqlite_master m, pragma_index_list(m.name) l "
+            "WHERE m.type = 'table' AND l.origin = 'c' ORDER BY l.name");
+        for (const auto& row : h.query(sql)) {
+            EXPECT_EQ(row.integer("uniq"), 0) << row.text("name").toStdString();
+            out.append(QStringLiteral("%1 ON %2 (%3)").arg(row.text("name"), row.text("tbl"), row.text("cols")));
+        }
+        return out;
+    });
+}
+
+QStringList triggers(Store& store)
+{
+    return store.read([](Handle& h) {
+        QStringList out;
+        for (const auto& row :
+             h.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name")))
+            out.append(row.text("name"));
+        return out;
+    });
+}
+
+std::int64_t count(Store& store, const QString& sql)
+{
+    return store.read([&](Handle& h) { return *h.scalar(sql)->integer(); });
+}
+
+class StoreMigrationsTest : public ::testing::Test {
+protected:
+    QString path() const { return dir.filePath(QStringLiteral("home/store.sqlite")); }
+
+    // A database as a version that stopped at `lastStep` left it.
+    void makeOlderDatabase(const QString& lastStep, const std::function<void(Handle&)>& fill = {})
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("home")));
+        sql::Database db(path());
+        const auto all = Store::migrator();
+        all.prefix(all.identifiers().indexOf(lastStep) + 1).run(db);
+        if (fill)
+            db.write(fill);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(StoreMigrationsTest, AFreshStoreRecordsEveryStepInOrderAndHasTheWholeSchema)
+{
+    EXPECT_EQ(Store::migrator().identifiers(), allSteps);
+    Store store(path());
+    sql::Database raw(path());
+    EXPECT_EQ(sql::Migrator::applied(raw), allSteps);
+
+    const auto tables = schemaTables(store);
+    for (const auto& [table, columns] : expectedTables) {
+        auto found = tables.find(table);
+        ASSERT_NE(found, tables.end()) << table.toStdString();
+        EXPECT_EQ(found->second, columns) << table.toStdString();
+    }
+    EXPECT_EQ(tables.size(), expectedTables.size());
+    EXPECT_EQ(schemaIndexes(store), expectedIndexes);
+
+    QStringList expectedTriggers;
+    for (const char* table : {"comments", "notes", "pages", "subtasks", "tasks"})
+        for (const char* when : {"delete", "insert", "update"})
+            expectedTriggers.append(QStringLiteral("search_%1_%2").arg(QLatin1String(table), QLatin1String(when)));
+    EXPECT_EQ(triggers(store), expectedTriggers);
+}
+
+TEST_F(StoreMigrationsTest, ReopeningRunsNothingAndKeepsTheData)
+{
+    {
+        Store store(path());
+        store.setMeta(QStringLiteral("user_id"), QStringLiteral("u1"));
+    }
+    {
+        sql::Database raw(path());
+        EXPECT_TRUE(Store::migrator().run(raw).isEmpty());
+    }
+    Store again(path());
+    EXPECT_EQ(again.currentUserID(), QStringLiteral("u1"));
+}
+
+TEST_F(StoreMigrationsTest, ADatabaseStoppedAfterMixedListsGetsUndoAndEverythingAfterIt)
+{
+    makeOlderDatabase(QStringLiteral("v10 mixed lists"), [](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO lists (id, revision, title, position, is_inbox) "
+                                 "VALUES ('l1', 1, 'Inbox', 'a0', 1)"));
+        h.execute(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+                                 "VALUES ('t1', 1, 'l1', 'old', 'a0', 0, 0)"));
+        h.execute(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, completed, "
+                                 "kind) VALUES ('t2', 1, 'l1', 'page', 'a1', 0, 0, 'note')"));
+        h.execute(QStringLiteral("INSERT INTO subtasks (id, revision, task_id, list_id, title, completed, position) "
+                                 "VALUES ('s1', 1, 't1', 'l1', 'buy oranges', 0, 'a0')"));
+        h.execute(QStringLiteral("INSERT INTO bases (entity_type, entity_id, json) VALUES "
+                                 "('task', 't2', '{\"kind\":\"note\",\"title\":\"page\"}'), "
+                                 "('task', 't1', '{\"title\":\"old\"}')"));
+        h.execute(QStringLiteral("INSERT INTO meta (key, value) VALUES ('personal_fingerprint', 'abc')"));
+    });
+    {
+        sql::Database raw(path());
+        EXPECT_EQ(sql::Migrator::applied(raw), allSteps.mid(0, 7));
+    }
+
+    Store store(path());
+    sql::Database raw(path());
+    EXPECT_EQ(sql::Migrator::applied(raw), allSteps);
+    EXPECT_EQ(schemaTables(store), expectedTables);
+
+    // The backfills reached the rows that were already there.
+    EXPECT_EQ(count(store, "SELECT count(*) FROM tasks WHERE id = 't1' AND kind = 'todo'"), 1);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM tasks WHERE id = 't2' AND kind = 'page'"), 1);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM lists WHERE mixed = 0"), 1);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM bases WHERE json_extract(json, '$.kind') = 'page'"), 1);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM bases WHERE json = '{\"title\":\"old\"}'"), 1);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM meta WHERE key = 'personal_fingerprint'"), 0);
+    // The subtask search fill found the subtask written before its triggers.
+    EXPECT_EQ(count(store, "SELECT count(*) FROM search WHERE search MATCH 'orange*' AND kind = 'subtask' "
+                           "AND task_id = 't1'"),
+              1);
+}
+
+TEST_F(StoreMigrationsTest, ReminderRulesAddOnlyTheMissingColumns)
+{
+    makeOlderDatabase(QStringLiteral("v25 sent creates"), [](Handle& h) {
+        h.execute(QStringLiteral("ALTER TABLE reminders ADD COLUMN mode TEXT"));
+        h.execute(QStringLiteral("ALTER TABLE reminders ADD COLUMN day_offset INTEGER"));
+    });
+    Store store(path());
+    EXPECT_EQ(schemaTables(store).at("reminders"), expectedTables.at("reminders"));
+}
+
+TEST_F(StoreMigrationsTest, SearchTriggersFollowEverySource)
+{
+    Store store(path());
+    store.write([](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+                                 "VALUES ('t1', 0, 'l1', 'Café visit', 'a0', 0, 0)"));
+        h.execute(QStringLiteral("INSERT INTO comments (id, revision, task_id, list_id, author_id, text) "
+                                 "VALUES ('c1', 0, 't1', 'l1', 'u1', 'bring umbrella')"));
+        h.execute(QStringLiteral("INSERT INTO pages (id, revision, task_id, list_id, body, plain_text) "
+                                 "VALUES ('p1', 0, 't1', 'l1', X'00', 'page words')"));
+        h.execute(QStringLiteral("UPDATE tasks SET title = 'Tea visit' WHERE id = 't1'"));
+        h.execute(QStringLiteral("UPDATE tasks SET starred = 1 WHERE id = 't1'"));
+        h.execute(QStringLiteral("DELETE FROM comments WHERE id = 'c1'"));
+    });
+    const auto hits = [&](const char* match) {
+        return store.read([&](Handle& h) {
+            QStringList out;
+            for (const auto& row : h.query(QStringLiteral("SELECT kind, task_id FROM search WHERE search MATCH ? "
+                                                          "ORDER BY kind"),
+                                           {QString::fromUtf8(match)}))
+                out.append(row.text("kind") + QLatin1Char('/') + row.text("task_id"));
+            return out;
+        });
+    };
+    EXPECT_THAT(hits("cafe*"), ::testing::IsEmpty());
+    EXPECT_THAT(hits("tea*"), ::testing::ElementsAre("task/t1"));
+    EXPECT_THAT(hits("umbrella"), ::testing::IsEmpty());
+    EXPECT_THAT(hits("words"), ::testing::ElementsAre("page/t1"));
+    EXPECT_EQ(count(store, "SELECT count(*) FROM search"), 2);
+}
+
+TEST_F(StoreMigrationsTest, AFailingStepIsUndoneAndStopsTheOpen)
+{
+    // A table in the way makes "v6 undo" fail on its CREATE TABLE.
+    makeOlderDatabase(QStringLiteral("v10 mixed lists"), [](Handle& h) {
+        h.execute(QStringLiteral("CREATE TABLE undo_log (x TEXT)"));
+    });
+    try {
+        Store store(path());
+        FAIL() << "opened";
+    } catch (const sql::MigrationError& e) {
+        EXPECT_EQ(e.reason(), sql::MigrationError::Reason::StepFailed);
+        EXPECT_EQ(e.step(), "v6 undo");
+        EXPECT_TRUE(e.message().contains(QStringLiteral("v6 undo"))) << e.what();
+    }
+    sql::Database raw(path());
+    EXPECT_EQ(sql::Migrator::applied(raw), allSteps.mid(0, 7));
+    EXPECT_EQ(raw.read([](Handle& h) { return h.columns(QStringLiteral("undo_log")); }), QStringList({"x"}));
+    EXPECT_FALSE(raw.read([](Handle& h) { return h.columns(QStringLiteral("users")); }).contains("avatar_key"));
+}
+
+TEST_F(StoreMigrationsTest, ADatabaseOfANewerVersionIsRefusedUntouched)
+{
+    {
+        Store store(path());
+    }
+    {
+        sql::Database raw(path());
+        raw.write([](Handle& h) {
+            h.execute(QStringLiteral("INSERT INTO migrations (identifier) VALUES ('v29 something new')"));
+        });
+    }
+    try {
+        Store store(path());
+        FAIL() << "opened";
+    } catch (const sql::MigrationError& e) {
+        EXPECT_EQ(e.reason(), sql::MigrationError::Reason::UnknownSteps);
+        EXPECT_EQ(e.step(), "v29 something new");
+        EXPECT_TRUE(e.message().contains(QStringLiteral("newer"))) << e.what();
+    }
+}
+
+TEST_F(StoreMigrationsTest, AFileThatIsNotSQLiteIsRefusedAndKept)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("home")));
+    const QByteArray junk = QByteArray("PK\x03\x04 not a database at all ").repeated(100);
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(junk);
+    }
+    try {
+        Store store(path());
+        FAIL() << "opened";
+    } catch (const sql::SqlError& e) {
+        EXPECT_EQ(e.primaryCode(), SQLITE_NOTADB) << e.what();
+    }
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+}
+
+TEST_F(StoreMigrationsTest, TheSqliteToolFindsTheStoreSound)
+{
+    {
+        Store store(path());
+        store.write([](Handle& h) {
+            h.execute(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, "
+                                     "completed) VALUES ('t1', 0, 'l1', 'check me', 'a0', 0, 0)"));
+            h.execute(QStringLiteral("INSERT INTO undo_log (entity_type, entity_id, object) "
+                                     "VALUES ('task', 't0', '{}')"));
+        });
+    }
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {path(), QStringLiteral("PRAGMA integrity_check")});
+    ASSERT_TRUE(tool.waitForFinished(30000)) << "sqlite3 did not run";
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(tool.readAllStandardOutput().trimmed(), "ok");
+}
+
+} // namespace
+} // namespace tf

@@ -1,0 +1,128 @@
+#include "core/model/RecordOrder.h"
+#include "core/model/Text.h"
+#include "core/store/FtsQuery.h"
+#include "core/store/Hashtags.h"
+#include "core/store/Store.h"
+#include "core/store/StoreRows.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+
+namespace tf {
+
+namespace {
+
+QSet<QString> visibleListIDs(Store& store)
+{
+    QSet<QString> ids;
+    for (const ListRecord& l : store.lists())
+        ids.insert(l.id);
+    return ids;
+}
+
+// A tag as typed, "#Work" or "##work#", as hashtags are read: no "#" at
+// either end, lowercased.
+QString normalisedTag(const QString& tag)
+{
+    qsizetype start = 0;
+    qsizetype end = tag.size();
+    while (start < end && tag[start] == QLatin1Char('#'))
+        ++start;
+    while (end > start && tag[end - 1] == QLatin1Char('#'))
+        --end;
+    return Text::lowercased(tag.mid(start, end - start));
+}
+
+const QString searchQuery = QStringLiteral(
+    "SELECT s.kind, s.task_id, snippet(search, 3, '[', ']', '…', 8) AS snippet\n"
+    "FROM search s JOIN tasks t ON t.id = s.task_id\n"
+    "WHERE search MATCH ? AND s.kind != 'note' ORDER BY rank LIMIT ?");
+
+} // namespace
+
+std::vector<Store::SearchHit> Store::search(const QString& query, std::int64_t limit)
+{
+    const QString expression = FtsQuery::prefixPhrases(query);
+    if (expression.isEmpty() || limit <= 0)
+        return {};
+    const QSet<QString> visible = visibleListIDs(*this);
+    if (visible.isEmpty())
+        return {};
+    // Three times the hits wanted, so that several texts of one to-do and
+    // hidden lists still leave enough.
+    const std::int64_t rows = std::min(limit, std::numeric_limits<std::int64_t>::max() / 3) * 3;
+    return read([&](sql::Handle& h) {
+        std::vector<SearchHit> hits;
+        QSet<QString> seen;
+        for (const sql::Row& row : h.query(searchQuery, {expression, static_cast<long long>(rows)})) {
+            const QString taskID = row.text(QStringLiteral("task_id"));
+            if (seen.contains(taskID))
+                continue;
+            seen.insert(taskID);
+            std::optional<TaskRecord> task = fetch<TaskRecord>(taskID, h);
+            if (!task || !visible.contains(task->listID))
+                continue;
+            hits.push_back(SearchHit{std::move(*task), row.text(QStringLiteral("kind")),
+                row.optionalText(QStringLiteral("snippet")).value_or(QString())});
+            if (static_cast<std::int64_t>(hits.size()) == limit)
+                break;
+        }
+        return hits;
+    });
+}
+
+std::vector<TaskRecord> Store::tagged(const QString& tag)
+{
+    const QString wantedTag = normalisedTag(tag);
+    if (wantedTag.isEmpty())
+        return {};
+    const QSet<QString> visible = visibleListIDs(*this);
+    if (visible.isEmpty())
+        return {};
+    std::vector<TaskRecord> found = read([&](sql::Handle& h) {
+        QStringList ids;
+        QSet<QString> collected;
+        const auto rows = h.query(QStringLiteral("SELECT task_id, body FROM search WHERE search MATCH ? AND kind != 'note'"),
+            {FtsQuery::phrase(wantedTag)});
+        for (const sql::Row& row : rows) {
+            const std::optional<QString> taskID = row.optionalText(QStringLiteral("task_id"));
+            const QString body = row.optionalText(QStringLiteral("body")).value_or(QString());
+            if (!taskID || collected.contains(*taskID) || !Hashtags::in(body).contains(wantedTag))
+                continue;
+            collected.insert(*taskID);
+            ids.push_back(*taskID);
+        }
+        return StoreRows::decodeAll<TaskRecord>(
+            StoreRows::queryIn(h, QStringLiteral("SELECT * FROM tasks WHERE id IN (%1)"), ids));
+    });
+    std::erase_if(found, [&](const TaskRecord& t) { return !visible.contains(t.listID); });
+    RecordOrder::sort(found, [](const TaskRecord& a, const TaskRecord& b) {
+        return RecordOrder::plainText(a.position, b.position);
+    });
+    return found;
+}
+
+QStringList Store::tags()
+{
+    const QSet<QString> visible = visibleListIDs(*this);
+    if (visible.isEmpty())
+        return {};
+    QSet<QString> unique;
+    read([&](sql::Handle& h) {
+        const auto rows = h.query(QStringLiteral("SELECT s.body, t.list_id FROM search s JOIN tasks t ON t.id = s.task_id "
+                                                 "WHERE s.body LIKE '%#%' AND s.kind != 'note'"));
+        for (const sql::Row& row : rows) {
+            if (!visible.contains(row.text(QStringLiteral("list_id"))))
+                continue;
+            for (const QString& t : Hashtags::in(row.optionalText(QStringLiteral("body")).value_or(QString())))
+                unique.insert(t);
+        }
+    });
+    QStringList out(unique.begin(), unique.end());
+    std::sort(out.begin(), out.end(), RecordOrder::plainText);
+    return out;
+}
+
+} // namespace tf

@@ -1,0 +1,267 @@
+#include "core/model/RecordOrder.h"
+#include "core/store/Store.h"
+#include "core/store/StoreRows.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace tf {
+
+namespace {
+
+const QString listsQuery = QStringLiteral(
+    "SELECT lists.* FROM lists\n"
+    "LEFT JOIN list_memberships m ON m.list_id = lists.id AND m.user_id = :me AND m.status = 'accepted'\n"
+    "LEFT JOIN folder_memberships fm\n"
+    "  ON fm.shared_folder_id = lists.shared_folder_id AND fm.user_id = :me AND fm.status = 'accepted'\n"
+    "WHERE (lists.shared_folder_id IS NULL AND m.id IS NOT NULL)\n"
+    "   OR (lists.shared_folder_id IS NOT NULL AND fm.id IS NOT NULL)\n"
+    "ORDER BY COALESCE(fm.sidebar_position, m.sidebar_position), lists.position, lists.id");
+
+const QString lastSidebarPositionQuery = QStringLiteral(
+    "SELECT MAX(p) FROM (\n"
+    "  SELECT sidebar_position AS p FROM list_memberships WHERE user_id = :me\n"
+    "  UNION ALL SELECT sidebar_position FROM folder_memberships WHERE user_id = :me\n"
+    "  UNION ALL SELECT sidebar_position FROM private_folders WHERE user_id = :me)");
+
+bool isTopLevel(const MembershipRecord& m, const QSet<QString>& myFolders)
+{
+    return !m.privateFolderID || !myFolders.contains(*m.privateFolderID);
+}
+
+// The sidebar's reads after the user id, all in one read.
+class SidebarAssembly {
+public:
+    SidebarAssembly(sql::Handle& h, const QString& me) : h_(h), me_(me) {}
+
+    std::vector<SidebarItem> items()
+    {
+        for (ListRecord& l : Store::fetchAll<ListRecord>(h_))
+            lists_.insert(l.id, std::move(l));
+        memberships_ = StoreRows::decodeAll<MembershipRecord>(h_.query(
+            QStringLiteral("SELECT * FROM list_memberships WHERE user_id = ? AND status = 'accepted'"), {me_}));
+        folders_ = StoreRows::decodeAll<PrivateFolderRecord>(
+            h_.query(QStringLiteral("SELECT * FROM private_folders WHERE user_id = ?"), {me_}));
+
+        std::vector<SidebarItem> out;
+        addTopLevelLists(out);
+        addPrivateFolders(out);
+        addSharedFolders(out);
+        RecordOrder::sort(out, Store::sidebarOrder);
+        return out;
+    }
+
+private:
+    void addTopLevelLists(std::vector<SidebarItem>& out) const
+    {
+        QSet<QString> myFolders;
+        for (const PrivateFolderRecord& f : folders_)
+            myFolders.insert(f.id);
+        for (const MembershipRecord& m : memberships_) {
+            if (!isTopLevel(m, myFolders))
+                continue;
+            const auto list = lists_.constFind(m.listID);
+            if (list != lists_.cend() && !list->sharedFolderID)
+                out.push_back(SidebarItem{SidebarItem::List{*list, m}});
+        }
+    }
+
+    void addPrivateFolders(std::vector<SidebarItem>& out) const
+    {
+        for (const PrivateFolderRecord& folder : folders_) {
+            std::vector<MembershipRecord> inside;
+            std::copy_if(memberships_.begin(), memberships_.end(), std::back_inserter(inside),
+                [&](const MembershipRecord& m) { return m.privateFolderID == folder.id; });
+            RecordOrder::sort(inside, RecordOrder::privateFolder);
+            std::vector<ListRecord> folderLists;
+            for (const MembershipRecord& m : inside) {
+                const auto list = lists_.constFind(m.listID);
+                if (list != lists_.cend())
+                    folderLists.push_back(*list);
+            }
+            out.push_back(SidebarItem{SidebarItem::PrivateFolder{folder, std::move(folderLists)}});
+        }
+    }
+
+    void addSharedFolders(std::vector<SidebarItem>& out) const
+    {
+        const auto folderMemberships = StoreRows::decodeAll<FolderMembershipRecord>(h_.query(
+            QStringLiteral("SELECT * FROM folder_memberships WHERE user_id = ? AND status = 'accepted'"), {me_}));
+        for (const FolderMembershipRecord& fm : folderMemberships) {
+            const std::optional<SharedFolderRecord> folder = Store::fetch<SharedFolderRecord>(fm.sharedFolderID, h_);
+            if (!folder)
+                continue;
+            std::vector<ListRecord> folderLists;
+            for (const ListRecord& l : lists_) {
+                if (l.sharedFolderID == folder->id)
+                    folderLists.push_back(l);
+            }
+            RecordOrder::sort(folderLists, RecordOrder::sharedFolder);
+            out.push_back(SidebarItem{SidebarItem::SharedFolder{*folder, fm, std::move(folderLists)}});
+        }
+    }
+
+    sql::Handle& h_;
+    const QString& me_;
+    QHash<QString, ListRecord> lists_;
+    std::vector<MembershipRecord> memberships_;
+    std::vector<PrivateFolderRecord> folders_;
+};
+
+} // namespace
+
+std::vector<ListRecord> Store::lists()
+{
+    return read([](sql::Handle& h) { return lists(h); });
+}
+
+std::vector<ListRecord> Store::lists(sql::Handle& h)
+{
+    const std::optional<QString> me = meta(QStringLiteral("user_id"), h);
+    if (!me)
+        return {};
+    return StoreRows::decodeAll<ListRecord>(h.query(listsQuery, {sql::named(QStringLiteral("me"), *me)}));
+}
+
+std::vector<SidebarItem> Store::sidebar()
+{
+    const std::optional<QString> me = currentUserID();
+    if (!me)
+        return {};
+    return read([&](sql::Handle& h) { return SidebarAssembly(h, *me).items(); });
+}
+
+bool Store::sidebarOrder(const SidebarItem& a, const SidebarItem& b)
+{
+    return RecordOrder::sidebar(a.sidebarPosition(), b.sidebarPosition());
+}
+
+bool Store::titleOrder(const TaskRecord& a, const TaskRecord& b)
+{
+    return RecordOrder::title(a, b);
+}
+
+std::optional<QString> Store::lastSidebarPosition()
+{
+    const std::optional<QString> me = currentUserID();
+    if (!me)
+        return std::nullopt;
+    return read([&](sql::Handle& h) -> std::optional<QString> {
+        const std::optional<sql::Value> max =
+            h.scalar(lastSidebarPositionQuery, {sql::named(QStringLiteral("me"), *me)});
+        if (!max || !max->text())
+            return std::nullopt;
+        return *max->text();
+    });
+}
+
+std::vector<MembershipRecord> Store::myMemberships()
+{
+    const std::optional<QString> me = currentUserID();
+    if (!me)
+        return {};
+    return read([&](sql::Handle& h) {
+        return StoreRows::decodeAll<MembershipRecord>(h.query(
+            QStringLiteral("SELECT * FROM list_memberships WHERE user_id = ? ORDER BY sidebar_position, id"), {*me}));
+    });
+}
+
+std::vector<FolderMembershipRecord> Store::myFolderMemberships()
+{
+    const std::optional<QString> me = currentUserID();
+    if (!me)
+        return {};
+    return read([&](sql::Handle& h) {
+        return StoreRows::decodeAll<FolderMembershipRecord>(h.query(
+            QStringLiteral("SELECT * FROM folder_memberships WHERE user_id = ? ORDER BY sidebar_position, id"),
+            {*me}));
+    });
+}
+
+std::vector<MembershipRecord> Store::membershipsOfList(const QString& listID)
+{
+    return read([&](sql::Handle& h) {
+        return StoreRows::decodeAll<MembershipRecord>(
+            h.query(QStringLiteral("SELECT * FROM list_memberships WHERE list_id = ? ORDER BY id"), {listID}));
+    });
+}
+
+std::vector<FolderMembershipRecord> Store::membershipsOfFolder(const QString& sharedFolderID)
+{
+    return read([&](sql::Handle& h) {
+        return StoreRows::decodeAll<FolderMembershipRecord>(h.query(
+            QStringLiteral("SELECT * FROM folder_memberships WHERE shared_folder_id = ? ORDER BY id"),
+            {sharedFolderID}));
+    });
+}
+
+std::vector<TaskRecord> Store::tasks(const QString& listID)
+{
+    return read([&](sql::Handle& h) { return tasks(listID, h); });
+}
+
+std::vector<TaskRecord> Store::tasks(const QString& listID, sql::Handle& h)
+{
+    return StoreRows::decodeAll<TaskRecord>(
+        h.query(QStringLiteral("SELECT * FROM tasks WHERE list_id = ? ORDER BY position, id"), {listID}));
+}
+
+std::optional<ListPreferenceRecord> Store::preference(const QString& listID)
+{
+    const std::optional<QString> me = currentUserID();
+    if (!me)
+        return std::nullopt;
+    return read([&](sql::Handle& h) -> std::optional<ListPreferenceRecord> {
+        const auto row = h.queryOne(
+            QStringLiteral("SELECT * FROM list_preferences WHERE list_id = ? AND user_id = ?"), {listID, *me});
+        if (!row)
+            return std::nullopt;
+        return RowCoding::decode<ListPreferenceRecord>(*row);
+    });
+}
+
+std::vector<TaskRecord> Store::sortedTasks(const QString& listID)
+{
+    std::vector<TaskRecord> storeOrder = tasks(listID);
+    return RecordOrder::sortedTasks(std::move(storeOrder), preference(listID));
+}
+
+QStringList Store::people(const QString& listID)
+{
+    const std::optional<ListRecord> list = fetch<ListRecord>(listID);
+    if (!list)
+        return {};
+    QStringList out;
+    const auto addAccepted = [&](const auto& memberships) {
+        for (const auto& m : memberships) {
+            if (m.isAccepted())
+                out.push_back(m.userID);
+        }
+    };
+    if (list->sharedFolderID)
+        addAccepted(membershipsOfFolder(*list->sharedFolderID));
+    else
+        addAccepted(membershipsOfList(listID));
+    return out;
+}
+
+QStringList Store::assignChoices(const QString& listID, const QStringList& ownAgents)
+{
+    QStringList choices = people(listID);
+    const std::optional<ListRecord> list = fetch<ListRecord>(listID);
+    if (!list || list->sharedFolderID)
+        return choices;
+    const auto notAgents = std::count_if(
+        choices.begin(), choices.end(), [&](const QString& id) { return !ownAgents.contains(id); });
+    if (notAgents > 1)
+        return choices;
+    for (const QString& agent : ownAgents) {
+        if (!choices.contains(agent))
+            choices.push_back(agent);
+    }
+    return choices;
+}
+
+} // namespace tf

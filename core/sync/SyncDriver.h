@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+namespace tf {
+
+// What the sync coordinator needs of the sync engine.
+class SyncDriver {
+public:
+    virtual ~SyncDriver() = default;
+
+    // One round: push the queued changes, and walk the server's tree when
+    // `walk` is set or a walk is owed. Throws the round's failure.
+    virtual QCoro::Task<void> sync(bool walk) = 0;
+    // Called after live changes from the server were applied; empty removes it.
+    virtual void setLiveChangeHandler(std::function<void()> handler) = 0;
+    // Subscribes to the server's live changes; never throws.
+    virtual QCoro::Task<void> startLiveUpdates() = 0;
+    virtual void stopLiveUpdates() = 0;
+};
+
+} // namespace tf

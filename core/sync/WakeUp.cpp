@@ -1,0 +1,70 @@
+#include "core/sync/WakeUp.h"
+
+#include <utility>
+
+namespace tf {
+
+class WakeUp::Suspend {
+public:
+    explicit Suspend(WakeUp& wakeUp) : wakeUp_(wakeUp) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) noexcept { wakeUp_.waiter_ = handle; }
+    bool await_resume() const noexcept { return wakeUp_.result_; }
+
+private:
+    WakeUp& wakeUp_;
+};
+
+QCoro::Task<bool> WakeUp::wait(Clock::Duration upTo)
+{
+    if (nudged_ || stopped_) {
+        nudged_ = false;
+        co_return true;
+    }
+    const int round = ++round_;
+    // The clock's sleep always suspends, so the timer cannot fire before we wait.
+    static_cast<void>(timer(weak_from_this(), &clock_, upTo, round));
+    co_return co_await Suspend(*this);
+}
+
+QCoro::Task<void> WakeUp::timer(std::weak_ptr<WakeUp> weak, Clock* clock, Clock::Duration delay, int round)
+{
+    try {
+        co_await clock->sleep(delay);
+    } catch (const std::exception&) {
+        // A sleep that ends with an error (the clock going away) still ends the wait.
+    }
+    if (auto self = weak.lock()) {
+        self->fire(round);
+    }
+}
+
+void WakeUp::nudge()
+{
+    if (waiter_) {
+        resume(true);
+    } else {
+        nudged_ = true;
+    }
+}
+
+void WakeUp::fire(int round)
+{
+    if (round == round_ && waiter_) {
+        resume(false);
+    }
+}
+
+void WakeUp::stop()
+{
+    stopped_ = true;
+    nudge();
+}
+
+void WakeUp::resume(bool value)
+{
+    result_ = value;
+    std::exchange(waiter_, nullptr).resume();
+}
+
+} // namespace tf

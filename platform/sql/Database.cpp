@@ -1,0 +1,65 @@
+#include "platform/sql/Database.h"
+
+#include "platform/sql/DatabaseCore.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace tf::sql {
+
+Database::Database(const QString& path) : Database(path, Options{}) {}
+
+namespace {
+
+QString absolutePath(const QString& path)
+{
+    if (path.isEmpty())
+        throw SqlError(SQLITE_MISUSE, QStringLiteral("no database path given"));
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+Database::Database(const QString& path, Options options)
+    : core_(std::make_unique<detail::DatabaseCore>(absolutePath(path), options, false))
+{
+}
+
+Database::Database(std::unique_ptr<detail::DatabaseCore> core) : core_(std::move(core)) {}
+
+Database Database::inMemory()
+{
+    return Database(std::make_unique<detail::DatabaseCore>(QString(), Options{}, true));
+}
+
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+Database::~Database() = default;
+
+bool Database::isInMemory() const
+{
+    return core_->isInMemory();
+}
+
+const QString& Database::path() const
+{
+    return core_->path();
+}
+
+Observation Database::observe(std::function<void()> handler)
+{
+    return Observation(core_->addObserver(std::move(handler)));
+}
+
+void Database::setStatementTimer(StatementTimer timer)
+{
+    core_->setStatementTimer(std::move(timer));
+}
+
+void Database::transact(bool readOnly, const std::function<void(Handle&)>& body)
+{
+    core_->transact(readOnly, body);
+}
+
+} // namespace tf::sql

@@ -1,0 +1,109 @@
+#pragma once
+
+// The typed SQL layer: one SQLite connection behind one mutex.
+//
+//     sql::Database db(path);                  // or sql::Database::inMemory()
+//     auto title = db.read([&](sql::Handle& h) {
+//         return h.queryOne("SELECT title FROM lists WHERE id = ?", {id});
+//     });
+//     db.write([&](sql::Handle& h) {           // one transaction
+//         h.execute("INSERT INTO meta (key, value) VALUES (:k, :v)",
+//                   {sql::named("k", key), sql::named("v", value)});
+//     });                                      // commits, or rolls back on throw
+//     sql::Observation watch = db.observe([] { /* a commit changed rows */ });
+//
+// read/write block the calling thread until the connection is free and run
+// the closure on it; they are not re-entrant: inside a closure use the Handle
+// you were given (calling read or write again throws SqlError). A read may
+// only run read-only statements. Observers are called after each commit that
+// changed at least one row (trigger writes included), on the writing thread,
+// before write() returns; never for reads or rolled-back writes. They must
+// not use the database themselves. Schema steps: see Migrator.
+
+#include "platform/sql/Handle.h"
+#include "platform/sql/Observation.h"
+#include "platform/sql/SqlError.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace tf::sql {
+
+namespace detail {
+class DatabaseCore;
+}
+
+class Database {
+public:
+    // Receives the running time of each finished statement that a closure ran
+    // (the layer's own BEGIN and COMMIT are not reported).
+    using StatementTimer = std::function<void(std::chrono::nanoseconds)>;
+
+    struct Options {
+        // Retry time when another connection holds a lock; none = fail at once.
+        std::optional<std::chrono::milliseconds> busyTimeout = std::chrono::seconds(10);
+        bool writeAheadLog = true; // files only
+        bool foreignKeys = false;
+        StatementTimer statementTimer;
+    };
+
+    // Opens (creating when missing) the database file at `path`; the folder
+    // must exist. Throws SqlError when the file cannot be opened or is not a
+    // database.
+    explicit Database(const QString& path);
+    Database(const QString& path, Options options);
+    // A private database in memory: no busy timeout, no journal file.
+    static Database inMemory();
+
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    ~Database();
+
+    bool isInMemory() const;
+    const QString& path() const; // empty in memory
+
+    template<typename F>
+    auto read(F&& fn) -> std::invoke_result_t<F, Handle&>
+    {
+        return run(true, std::forward<F>(fn));
+    }
+
+    template<typename F>
+    auto write(F&& fn) -> std::invoke_result_t<F, Handle&>
+    {
+        return run(false, std::forward<F>(fn));
+    }
+
+    Observation observe(std::function<void()> handler);
+
+    // Switches the statement timing on (a function) or off (nullptr).
+    void setStatementTimer(StatementTimer timer);
+
+private:
+    explicit Database(std::unique_ptr<detail::DatabaseCore> core);
+
+    template<typename F>
+    auto run(bool readOnly, F&& fn) -> std::invoke_result_t<F, Handle&>
+    {
+        using R = std::invoke_result_t<F, Handle&>;
+        if constexpr (std::is_void_v<R>) {
+            transact(readOnly, [&](Handle& h) { fn(h); });
+        } else {
+            std::optional<R> result;
+            transact(readOnly, [&](Handle& h) { result.emplace(fn(h)); });
+            return std::move(*result);
+        }
+    }
+
+    void transact(bool readOnly, const std::function<void(Handle&)>& body);
+
+    std::unique_ptr<detail::DatabaseCore> core_;
+};
+
+} // namespace tf::sql

@@ -1,0 +1,241 @@
+#include "platform/sql/DatabaseCore.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QtGlobal>
+
+namespace tf::sql::detail {
+
+namespace {
+
+// The cache holds the statements a program runs again and again; a program
+// that builds texts (IN lists of varying length) must not grow it for ever.
+constexpr int maxCachedStatements = 256;
+
+bool isTransactionControl(const QString& sql)
+{
+    const QString first = sql.trimmed().section(QLatin1Char(' '), 0, 0).section(QLatin1Char(';'), 0, 0).toUpper();
+    static const QStringList words{QStringLiteral("BEGIN"),    QStringLiteral("COMMIT"),  QStringLiteral("END"),
+                                   QStringLiteral("ROLLBACK"), QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
+    return words.contains(first);
+}
+
+} // namespace
+
+DatabaseCore::DatabaseCore(const QString& path, const Database::Options& options, bool inMemory)
+    : path_(path), inMemory_(inMemory)
+{
+    try {
+        open(options);
+    } catch (...) {
+        cache_.clear();
+        beginRead_.reset();
+        beginWrite_.reset();
+        commit_.reset();
+        rollback_.reset();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+DatabaseCore::~DatabaseCore()
+{
+    cache_.clear();
+    beginRead_.reset();
+    beginWrite_.reset();
+    commit_.reset();
+    rollback_.reset();
+    sqlite3_close_v2(db_);
+}
+
+void DatabaseCore::open(const Database::Options& options)
+{
+    const QByteArray name = inMemory_ ? QByteArray(":memory:") : QFile::encodeName(path_);
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
+    const QString context = inMemory_ ? QStringLiteral("opening an in-memory database")
+                                      : QStringLiteral("opening the database %1").arg(path_);
+    check(db_, rc, context);
+    sqlite3_extended_result_codes(db_, 1);
+
+    if (!inMemory_ && options.busyTimeout)
+        check(db_, sqlite3_busy_timeout(db_, static_cast<int>(options.busyTimeout->count())), context);
+
+    // Reading the schema is what tells a database file from any other file.
+    try {
+        Statement probe(db_, QStringLiteral("SELECT count(*) FROM sqlite_master"), false);
+        probe.run({});
+    } catch (const SqlError& e) {
+        throw SqlError(e.code(), e.sqliteMessage(), context);
+    }
+    if (!inMemory_ && options.writeAheadLog) {
+        Statement wal(db_, QStringLiteral("PRAGMA journal_mode = WAL"), false);
+        wal.run({});
+    }
+    Statement keys(db_, options.foreignKeys ? QStringLiteral("PRAGMA foreign_keys = ON")
+                                            : QStringLiteral("PRAGMA foreign_keys = OFF"),
+                   false);
+    keys.run({});
+
+    beginRead_ = std::make_unique<Statement>(db_, QStringLiteral("BEGIN DEFERRED"), true);
+    beginWrite_ = std::make_unique<Statement>(db_, QStringLiteral("BEGIN IMMEDIATE"), true);
+    commit_ = std::make_unique<Statement>(db_, QStringLiteral("COMMIT"), true);
+    rollback_ = std::make_unique<Statement>(db_, QStringLiteral("ROLLBACK"), true);
+
+    sqlite3_update_hook(db_, &DatabaseCore::onUpdate, this);
+    if (!inMemory_ && options.statementTimer)
+        setStatementTimer(options.statementTimer);
+}
+
+void DatabaseCore::setStatementTimer(Database::StatementTimer timer)
+{
+    if (owner_.load() == std::this_thread::get_id())
+        throw SqlError(SQLITE_MISUSE, QStringLiteral("the statement timer cannot change inside a read or write"));
+    std::lock_guard guard(lock_);
+    timer_ = std::move(timer);
+    if (timer_)
+        sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE, &DatabaseCore::onTrace, this);
+    else
+        sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+}
+
+int DatabaseCore::onTrace(unsigned type, void* context, void* statement, void* detail)
+{
+    auto* self = static_cast<DatabaseCore*>(context);
+    if (type != SQLITE_TRACE_PROFILE || !self->timer_)
+        return 0;
+    for (const auto* own : {&self->beginRead_, &self->beginWrite_, &self->commit_, &self->rollback_}) {
+        if (*own && (*own)->statement() == statement)
+            return 0;
+    }
+    self->timer_(std::chrono::nanoseconds(*static_cast<sqlite3_int64*>(detail)));
+    return 0;
+}
+
+void DatabaseCore::onUpdate(void* context, int, const char*, const char*, long long)
+{
+    static_cast<DatabaseCore*>(context)->changed_ = true;
+}
+
+void DatabaseCore::runInternal(Statement& statement)
+{
+    statement.bind({});
+    statement.run({});
+}
+
+void DatabaseCore::rollbackQuietly()
+{
+    if (sqlite3_get_autocommit(db_))
+        return;
+    try {
+        runInternal(*rollback_);
+    } catch (const SqlError& e) {
+        qWarning("tf.sql: rollback failed: %s", e.what());
+    }
+}
+
+void DatabaseCore::transact(bool readOnly, const std::function<void(Handle&)>& body)
+{
+    if (owner_.load() == std::this_thread::get_id())
+        throw SqlError(SQLITE_MISUSE,
+                       QStringLiteral("a read or write was started inside another one; use the handle you were given"));
+    std::lock_guard guard(lock_);
+    owner_.store(std::this_thread::get_id());
+    struct Release {
+        DatabaseCore* core;
+        ~Release()
+        {
+            core->activeHandle_ = nullptr;
+            core->owner_.store(std::thread::id{});
+        }
+    } release{this};
+
+    Handle handle(*this, readOnly);
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
+    changed_ = false;
+    runInternal(readOnly ? *beginRead_ : *beginWrite_);
+    activeHandle_ = &handle;
+    try {
+        body(handle);
+        activeHandle_ = nullptr;
+        runInternal(*commit_);
+    } catch (...) {
+        activeHandle_ = nullptr;
+        rollbackQuietly();
+        throw;
+    }
+    if (readOnly)
+        return;
+    if (changed_ || sqlite3_total_changes64(db_) != changesBefore)
+        notifyObservers();
+}
+
+std::shared_ptr<ObserverEntry> DatabaseCore::addObserver(std::function<void()> handler)
+{
+    auto entry = std::make_shared<ObserverEntry>(std::move(handler));
+    std::lock_guard guard(observersLock_);
+    observers_.push_back(entry);
+    return entry;
+}
+
+void DatabaseCore::notifyObservers()
+{
+    std::vector<std::shared_ptr<ObserverEntry>> current;
+    {
+        std::lock_guard guard(observersLock_);
+        std::erase_if(observers_, [](const auto& entry) { return !entry->isActive(); });
+        current = observers_;
+    }
+    for (const auto& entry : current) {
+        try {
+            entry->call();
+        } catch (const std::exception& e) {
+            qCritical("tf.sql: a change observer failed: %s", e.what());
+        } catch (...) {
+            qCritical("tf.sql: a change observer failed");
+        }
+    }
+}
+
+void DatabaseCore::checkUsable(const Handle& handle) const
+{
+    if (activeHandle_ != &handle || owner_.load() != std::this_thread::get_id())
+        throw SqlError(SQLITE_MISUSE, QStringLiteral("a database handle was used outside its read or write"));
+}
+
+std::shared_ptr<Statement> DatabaseCore::statementFor(const Handle& handle, const QString& sql)
+{
+    checkUsable(handle);
+    auto found = cache_.constFind(sql);
+    if (found != cache_.constEnd())
+        return *found;
+    checkNotTransactionControl(sql);
+    auto statement = std::make_shared<Statement>(db_, sql, true);
+    if (cache_.size() >= maxCachedStatements)
+        cache_.clear();
+    cache_.insert(sql, statement);
+    return statement;
+}
+
+void DatabaseCore::checkStatement(const Handle& handle, const Statement& statement) const
+{
+    if (handle.isReadOnly() && !statement.isReadOnly())
+        throw SqlError(SQLITE_READONLY,
+                       QStringLiteral("\"%1\" would change the database inside a read").arg(statement.sql()));
+}
+
+void DatabaseCore::checkNotTransactionControl(const QString& sql)
+{
+    if (isTransactionControl(sql))
+        throw SqlError(SQLITE_MISUSE, QStringLiteral("\"%1\": transactions belong to read and write").arg(sql));
+}
+
+void DatabaseCore::checkStillInTransaction(const Statement& statement) const
+{
+    if (sqlite3_get_autocommit(db_))
+        throw SqlError(SQLITE_MISUSE, QStringLiteral("\"%1\" ended the transaction").arg(statement.sql()));
+}
+
+} // namespace tf::sql::detail

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/sql/Database.h"
+#include "platform/sql/Statement.h"
+
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct sqlite3;
+
+namespace tf::sql::detail {
+
+// The connection behind a Database: the mutex that serialises it, the
+// statement cache, the change flag and the observers.
+class DatabaseCore {
+public:
+    DatabaseCore(const QString& path, const Database::Options& options, bool inMemory);
+    ~DatabaseCore();
+    DatabaseCore(const DatabaseCore&) = delete;
+    DatabaseCore& operator=(const DatabaseCore&) = delete;
+
+    const QString& path() const { return path_; }
+    bool isInMemory() const { return inMemory_; }
+
+    void transact(bool readOnly, const std::function<void(Handle&)>& body);
+    std::shared_ptr<ObserverEntry> addObserver(std::function<void()> handler);
+    void setStatementTimer(Database::StatementTimer timer);
+
+    // For Handle: checks, then prepares or reuses the statement.
+    std::shared_ptr<Statement> statementFor(const Handle& handle, const QString& sql);
+    void checkUsable(const Handle& handle) const;
+    void checkStatement(const Handle& handle, const Statement& statement) const;
+    static void checkNotTransactionControl(const QString& sql);
+    void checkStillInTransaction(const Statement& statement) const;
+    sqlite3* connection() const { return db_; }
+
+private:
+    void open(const Database::Options& options);
+    void runInternal(Statement& statement);
+    void rollbackQuietly();
+    void notifyObservers();
+    static int onTrace(unsigned type, void* context, void* statement, void* detail);
+    static void onUpdate(void* context, int op, const char* database, const char* table, long long rowid);
+
+    QString path_;
+    bool inMemory_;
+    sqlite3* db_ = nullptr;
+
+    std::mutex lock_;
+    std::atomic<std::thread::id> owner_{};
+    const Handle* activeHandle_ = nullptr;
+    bool changed_ = false;
+
+    QHash<QString, std::shared_ptr<Statement>> cache_;
+    std::unique_ptr<Statement> beginRead_, beginWrite_, commit_, rollback_;
+
+    Database::StatementTimer timer_;
+    std::mutex observersLock_;
+    std::vector<std::shared_ptr<ObserverEntry>> observers_;
+};
+
+} // namespace tf::sql::detail

@@ -1,0 +1,370 @@
+#include "platform/sql/Database.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace tf::sql {
+namespace {
+
+using ::testing::ElementsAre;
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db.write([](Handle& h) {
+            h.executeScript(QStringLiteral("CREATE TABLE items (id TEXT PRIMARY KEY NOT NULL, n INTEGER, r REAL, "
+                                           "t TEXT, b BLOB, flag BOOLEAN);"
+                                           "CREATE TABLE other (id INTEGER PRIMARY KEY, note TEXT);"
+                                           "CREATE TABLE third (k TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID;"));
+        });
+    }
+
+    int count(const QString& table)
+    {
+        return static_cast<int>(db.read([&](Handle& h) {
+            return *h.scalar(QStringLiteral("SELECT count(*) FROM ") + table)->integer();
+        }));
+    }
+
+    QTemporaryDir dir;
+    Database db{dir.filePath(QStringLiteral("test.sqlite"))};
+};
+
+TEST_F(DatabaseTest, ValuesRoundTripByColumnNameWithPositionalAndNamedArguments)
+{
+    const QByteArray bytes("\x00\x01\xff", 3);
+    db.write([&](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO items (id, n, r, t, b, flag) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {"a", 42LL, 2.5, QStringLiteral("héllo ☃"), bytes, true});
+        h.execute(QStringLiteral("INSERT INTO items (id, n, t, b, flag) VALUES (:id, :n, ?, :b, ?)"),
+                  {named("id", "b"), named(":n", Value()), QString(), named("b", QByteArray()), false});
+    });
+    const auto rows = db.read([](Handle& h) { return h.query(QStringLiteral("SELECT * FROM items ORDER BY id")); });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text("id"), "a");
+    EXPECT_EQ(rows[0].integer("n"), 42);
+    EXPECT_DOUBLE_EQ(rows[0].real("r"), 2.5);
+    EXPECT_EQ(rows[0].text("t"), QStringLiteral("héllo ☃"));
+    EXPECT_EQ(rows[0].blob("b"), bytes);
+    EXPECT_TRUE(rows[0].boolean("flag"));
+
+    EXPECT_EQ(rows[1].optionalInteger("n"), std::nullopt);
+    EXPECT_EQ(rows[1].optionalText("r"), std::nullopt);
+    // An empty text and an empty blob stay values, not NULL.
+    EXPECT_EQ(rows[1].optionalText("t"), QString(""));
+    ASSERT_TRUE(rows[1].optionalBlob("b").has_value());
+    EXPECT_TRUE(rows[1].blob("b").isEmpty());
+    EXPECT_FALSE(rows[1].boolean("flag"));
+}
+
+TEST_F(DatabaseTest, StrictDecodingRefusesWrongKindsNullsAndUnknownColumns)
+{
+    db.write([](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO items (id, n, t, flag) VALUES ('x', 7, '7', 2)"));
+    });
+    const Row row = *db.read([](Handle& h) { return h.queryOne(QStringLiteral("SELECT * FROM items")); });
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+    };
+    const Case cases[] = {
+        {"text as integer", [&] { (void)row.integer("t"); }},
+        {"integer as text", [&] { (void)row.text("n"); }},
+        {"null as required text", [&] { (void)row.text("r"); }},
+        {"null as required integer", [&] { (void)row.integer("b"); }},
+        {"integer as blob", [&] { (void)row.blob("n"); }},
+        {"boolean other than 0 or 1", [&] { (void)row.boolean("flag"); }},
+        {"unknown column", [&] { (void)row.text("missing"); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.read();
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.code(), SQLITE_MISMATCH) << c.what;
+        }
+    }
+}
+
+TEST_F(DatabaseTest, ArgumentsMustMatchThePlaceholders)
+{
+    const std::pair<const char*, Arguments> cases[] = {
+        {"SELECT ?, ?", {1}},
+        {"SELECT ?", {1, 2}},
+        {"SELECT :me", {}},
+        {"SELECT :me", {named("you", 1)}},
+        {"SELECT :me", {named("me", 1), named("me", 2)}},
+        {"SELECT ?", {1, named("extra", 2)}},
+    };
+    for (const auto& [sql, args] : cases) {
+        EXPECT_THROW(db.read([&](Handle& h) { h.query(QString::fromLatin1(sql), args); }), SqlError) << sql;
+    }
+    // A statement whose arguments failed does not poison the cache.
+    EXPECT_EQ(*db.read([](Handle& h) { return h.scalar(QStringLiteral("SELECT ?, ?"), {5, 6}); })->integer(), 5);
+}
+
+TEST_F(DatabaseTest, WriteRollsBackWhenTheClosureThrows)
+{
+    EXPECT_THROW(db.write([](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('a')"));
+        h.execute(QStringLiteral("INSERT INTO other (note) VALUES ('b')"));
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(count("items"), 0);
+    EXPECT_EQ(count("other"), 0);
+
+    // A constraint failure inside the closure rolls back the whole write too.
+    EXPECT_THROW(db.write([](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('a')"));
+        h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('a')"));
+    }),
+                 SqlError);
+    EXPECT_EQ(count("items"), 0);
+
+    const int answer = db.write([](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('a')"));
+        return 7;
+    });
+    EXPECT_EQ(answer, 7);
+    EXPECT_EQ(count("items"), 1);
+}
+
+TEST_F(DatabaseTest, MisuseIsRefused)
+{
+    struct Case {
+        const char* what;
+        int code;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"insert in a read", SQLITE_READONLY,
+         [&] { db.read([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('z')")); }); }},
+        {"DDL in a read", SQLITE_READONLY,
+         [&] { db.read([](Handle& h) { h.executeScript(QStringLiteral("SELECT 1; DROP TABLE other;")); }); }},
+        {"commit inside a write", SQLITE_MISUSE,
+         [&] { db.write([](Handle& h) { h.execute(QStringLiteral("COMMIT")); }); }},
+        {"savepoint inside a write", SQLITE_MISUSE,
+         [&] { db.write([](Handle& h) { h.executeScript(QStringLiteral("SAVEPOINT x")); }); }},
+        {"write inside a write", SQLITE_MISUSE, [&] { db.write([&](Handle&) { db.write([](Handle&) {}); }); }},
+        {"read inside a write", SQLITE_MISUSE, [&] { db.write([&](Handle&) { db.read([](Handle&) {}); }); }},
+        {"two statements where one is expected", SQLITE_MISUSE,
+         [&] { db.read([](Handle& h) { h.query(QStringLiteral("SELECT 1; SELECT 2")); }); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.primaryCode(), c.code) << c.what << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(count("items"), 0);
+    EXPECT_EQ(db.read([](Handle& h) { return h.columns(QStringLiteral("other")); }), QStringList({"id", "note"}));
+
+    Handle* kept = nullptr;
+    db.read([&](Handle& h) { kept = &h; });
+    EXPECT_THROW(kept->changes(), SqlError);
+}
+
+TEST_F(DatabaseTest, ColumnsFollowTheTableAndCachedStatementsSeeSchemaChanges)
+{
+    EXPECT_THAT(db.read([](Handle& h) { return h.columns(QStringLiteral("items")); }),
+                ElementsAre("id", "n", "r", "t", "b", "flag"));
+    EXPECT_TRUE(db.read([](Handle& h) { return h.columns(QStringLiteral("nothing")); }).isEmpty());
+    EXPECT_TRUE(db.read([](Handle& h) { return h.columns(QStringLiteral("items\"; DROP TABLE items; --")); })
+                    .isEmpty());
+
+    const auto names = [&] {
+        return db.read([](Handle& h) { return h.query(QStringLiteral("SELECT * FROM other")); });
+    };
+    db.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO other (note) VALUES ('x')")); });
+    EXPECT_EQ(names().at(0).columnNames(), QStringList({"id", "note"}));
+    db.write([](Handle& h) { h.execute(QStringLiteral("ALTER TABLE other ADD COLUMN extra TEXT")); });
+    EXPECT_EQ(names().at(0).columnNames(), QStringList({"id", "note", "extra"}));
+}
+
+TEST_F(DatabaseTest, ObserversHearCommitsThatChangedRowsOnly)
+{
+    std::atomic<int> calls = 0;
+    Observation watch = db.observe([&] { ++calls; });
+    EXPECT_EQ(calls, 0);
+
+    db.write([](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('a')"));
+        h.execute(QStringLiteral("INSERT INTO other (note) VALUES ('b')"));
+        h.execute(QStringLiteral("INSERT INTO third (k) VALUES ('c')"));
+    });
+    EXPECT_EQ(calls, 1);
+
+    db.read([](Handle& h) { h.query(QStringLiteral("SELECT * FROM items")); });
+    db.write([](Handle& h) { h.execute(QStringLiteral("UPDATE items SET n = 1 WHERE id = 'none'")); });
+    EXPECT_THROW(db.write([](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('z')"));
+        throw std::runtime_error("no");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 1);
+
+    // A whole-table delete and a table without row ids still count as changes.
+    db.write([](Handle& h) { h.execute(QStringLiteral("DELETE FROM other")); });
+    EXPECT_EQ(calls, 2);
+    db.write([](Handle& h) { h.execute(QStringLiteral("DELETE FROM third WHERE k = 'c'")); });
+    EXPECT_EQ(calls, 3);
+
+    watch.cancel();
+    db.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('d')")); });
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(DatabaseTest, ObserversStopWhenReleasedOrCancelledFromTheirHandler)
+{
+    db.write([](Handle& h) {
+        h.executeScript(QStringLiteral("CREATE TABLE log (what TEXT);"
+                                       "CREATE TRIGGER items_log AFTER UPDATE OF n ON items BEGIN "
+                                       "INSERT INTO log (what) VALUES (new.id); END;"));
+        h.execute(QStringLiteral("INSERT INTO items (id, n) VALUES ('a', 1)"));
+    });
+    int released = 0;
+    int selfCancelled = 0;
+    int kept = 0;
+    {
+        Observation gone = db.observe([&] { ++released; });
+    }
+    Observation self;
+    self = db.observe([&] {
+        ++selfCancelled;
+        self.cancel();
+    });
+    Observation stay = db.observe([&] { ++kept; });
+
+    db.write([](Handle& h) { h.execute(QStringLiteral("UPDATE items SET n = n WHERE id = 'a'")); });
+    db.write([](Handle& h) { h.execute(QStringLiteral("UPDATE items SET n = 2 WHERE id = 'a'")); });
+    EXPECT_EQ(released, 0);
+    EXPECT_EQ(selfCancelled, 1);
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(count("log"), 2);
+}
+
+TEST_F(DatabaseTest, AFailingObserverDoesNotUndoTheCommitOrSilenceOthers)
+{
+    int calls = 0;
+    Observation bad = db.observe([] { throw std::runtime_error("observer broke"); });
+    Observation good = db.observe([&] { ++calls; });
+    db.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('a')")); });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(count("items"), 1);
+}
+
+TEST_F(DatabaseTest, StatementTimerReportsTheClosuresStatementsOnly)
+{
+    std::vector<std::chrono::nanoseconds> times;
+    db.setStatementTimer([&](std::chrono::nanoseconds t) { times.push_back(t); });
+    db.write([](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('a')"));
+        h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('b')"));
+    });
+    db.read([](Handle& h) { h.query(QStringLiteral("SELECT * FROM items")); });
+    EXPECT_EQ(times.size(), 3u);
+    for (auto t : times)
+        EXPECT_GE(t.count(), 0);
+
+    db.setStatementTimer(nullptr);
+    db.read([](Handle& h) { h.query(QStringLiteral("SELECT * FROM items")); });
+    EXPECT_EQ(times.size(), 3u);
+}
+
+TEST_F(DatabaseTest, ConcurrentWritersAreSerialised)
+{
+    constexpr int perThread = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i) {
+                db.write([&](Handle& h) {
+                    const auto n = *h.scalar(QStringLiteral("SELECT count(*) FROM other"))->integer();
+                    h.execute(QStringLiteral("INSERT INTO other (id, note) VALUES (?, ?)"),
+                              {static_cast<long long>(n + 1), QString::number(t)});
+                });
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(count("other"), 4 * perThread);
+}
+
+TEST(DatabaseOpenTest, AFileThatIsNotADatabaseIsRefusedAndLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+    const QByteArray content = QByteArray("this is not a database, just some words\n").repeated(200);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    try {
+        Database db(path);
+        FAIL() << "opened";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.primaryCode(), SQLITE_NOTADB);
+        EXPECT_TRUE(e.message().contains(path)) << e.what();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+}
+
+TEST(DatabaseOpenTest, AMissingFolderOrEmptyPathIsAnError)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW(Database(dir.filePath(QStringLiteral("no/such/folder/x.sqlite"))), SqlError);
+    EXPECT_THROW(Database{QString()}, SqlError);
+}
+
+TEST(DatabaseOpenTest, ALockedFileFailsWithBusyWhenNoTimeoutIsSet)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("busy.sqlite"));
+    Database::Options noWait;
+    noWait.busyTimeout = std::nullopt;
+    Database first(path, noWait);
+    Database second(path, noWait);
+    first.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE t (x)")); });
+    first.write([&](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        try {
+            second.write([](Handle& h2) { h2.execute(QStringLiteral("INSERT INTO t VALUES (2)")); });
+            ADD_FAILURE() << "second writer got in";
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.primaryCode(), SQLITE_BUSY) << e.what();
+        }
+    });
+    EXPECT_EQ(*second.read([](Handle& h) { return h.scalar(QStringLiteral("SELECT count(*) FROM t")); })->integer(),
+              1);
+}
+
+TEST(DatabaseOpenTest, InMemoryDatabasesArePrivate)
+{
+    Database a = Database::inMemory();
+    Database b = Database::inMemory();
+    EXPECT_TRUE(a.isInMemory());
+    a.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE t (x)")); });
+    EXPECT_EQ(a.read([](Handle& h) { return h.columns(QStringLiteral("t")); }), QStringList({"x"}));
+    EXPECT_TRUE(b.read([](Handle& h) { return h.columns(QStringLiteral("t")); }).isEmpty());
+}
+
+} // namespace
+} // namespace tf::sql

@@ -1,0 +1,93 @@
+#include "platform/sql/Handle.h"
+
+#include "platform/sql/DatabaseCore.h"
+
+#include <sqlite3.h>
+
+namespace tf::sql {
+
+void Handle::execute(const QString& sql, const Arguments& arguments)
+{
+    auto statement = core_.statementFor(*this, sql);
+    core_.checkStatement(*this, *statement);
+    statement->bind(arguments);
+    statement->run({});
+    core_.checkStillInTransaction(*statement);
+}
+
+void Handle::executeScript(const QString& sql)
+{
+    core_.checkUsable(*this);
+    const QByteArray utf8 = sql.toUtf8();
+    const char* rest = utf8.constData();
+    const char* end = rest + utf8.size();
+    while (rest < end) {
+        Statement statement(core_.connection(), &rest, end);
+        if (!statement.statement())
+            break;
+        detail::DatabaseCore::checkNotTransactionControl(statement.sql());
+        core_.checkStatement(*this, statement);
+        statement.run({});
+        core_.checkStillInTransaction(statement);
+    }
+}
+
+std::vector<Row> Handle::query(const QString& sql, const Arguments& arguments)
+{
+    auto statement = core_.statementFor(*this, sql);
+    core_.checkStatement(*this, *statement);
+    statement->bind(arguments);
+    std::vector<Row> rows;
+    statement->run([&](const Row& row) {
+        rows.push_back(row);
+        return true;
+    });
+    core_.checkStillInTransaction(*statement);
+    return rows;
+}
+
+std::optional<Row> Handle::queryOne(const QString& sql, const Arguments& arguments)
+{
+    auto statement = core_.statementFor(*this, sql);
+    core_.checkStatement(*this, *statement);
+    statement->bind(arguments);
+    std::optional<Row> first;
+    statement->run([&](const Row& row) {
+        first.emplace(row);
+        return false;
+    });
+    core_.checkStillInTransaction(*statement);
+    return first;
+}
+
+std::optional<Value> Handle::scalar(const QString& sql, const Arguments& arguments)
+{
+    auto row = queryOne(sql, arguments);
+    if (!row)
+        return std::nullopt;
+    if (row->columnCount() == 0)
+        throw SqlError(SQLITE_MISUSE, QStringLiteral("\"%1\" gives no column").arg(sql));
+    return row->at(0);
+}
+
+QStringList Handle::columns(const QString& table)
+{
+    QStringList names;
+    for (const Row& row : query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}))
+        names.append(row.text(QStringLiteral("name")));
+    return names;
+}
+
+std::int64_t Handle::changes() const
+{
+    core_.checkUsable(*this);
+    return sqlite3_changes64(core_.connection());
+}
+
+std::int64_t Handle::lastInsertRowID() const
+{
+    core_.checkUsable(*this);
+    return sqlite3_last_insert_rowid(core_.connection());
+}
+
+} // namespace tf::sql

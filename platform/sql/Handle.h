@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/sql/Arguments.h"
+#include "platform/sql/Row.h"
+#include "platform/sql/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tf::sql {
+
+namespace detail {
+class DatabaseCore;
+}
+
+// The database as seen from inside one Database::read or Database::write
+// closure. Valid only during that closure and on its thread; in a read every
+// statement must be read-only. Statements are cached by their text, so pass
+// values as arguments, never inside the text.
+class Handle {
+public:
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    bool isReadOnly() const { return readOnly_; }
+
+    // Runs one statement to its end; its rows, if any, are dropped.
+    void execute(const QString& sql, const Arguments& arguments = {});
+    // Runs several statements separated by ";" (no arguments, not cached).
+    void executeScript(const QString& sql);
+    std::vector<Row> query(const QString& sql, const Arguments& arguments = {});
+    // The first row, or none.
+    std::optional<Row> queryOne(const QString& sql, const Arguments& arguments = {});
+    // The first column of the first row; none when there is no row.
+    std::optional<Value> scalar(const QString& sql, const Arguments& arguments = {});
+
+    // The column names of a table in their order (PRAGMA table_info); empty
+    // when there is no such table.
+    QStringList columns(const QString& table);
+
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    std::int64_t changes() const;
+    std::int64_t lastInsertRowID() const;
+
+private:
+    friend class detail::DatabaseCore;
+    Handle(detail::DatabaseCore& core, bool readOnly) : core_(core), readOnly_(readOnly) {}
+
+    detail::DatabaseCore& core_;
+    bool readOnly_;
+};
+
+} // namespace tf::sql
