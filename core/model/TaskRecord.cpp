@@ -1,5 +1,6 @@
 #include "core/model/TaskRecord.h"
 
+#include "core/model/ActorStamps.h"
 #include "core/model/TaskTitle.h"
 
 namespace tf {
@@ -78,6 +79,11 @@ void TaskRecord::setKind(Kind k)
 bool TaskRecord::isTodo() const
 {
     return kind() == Kind::todo;
+}
+
+TaskRecord TaskRecord::stampingActor(const TaskRecord& old, const QString& actingUserID) const
+{
+    return ActorStamps::stampingActor(*this, old, actingUserID);
 }
 
 } // namespace tf

@@ -20,6 +20,9 @@ struct TaskRecord : SyncRecord<TaskRecord> {
     static constexpr int maxTitle = 255;
     // The title the engine writes: at most maxTitle characters.
     static QString fit(const QString& title);
+    // This edited to-do with who assigned and who completed it brought up to
+    // date against the stored copy, for the acting user.
+    TaskRecord stampingActor(const TaskRecord& old, const QString& actingUserID) const;
 
     enum class Kind { todo, page, link, file };
     static const std::array<Kind, 4>& allKinds();

@@ -1,6 +1,5 @@
 #include "core/store/Store.h"
 
-#include "core/model/ActorStamps.h"
 #include "core/model/EngineError.h"
 #include "core/store/RoomChecks.h"
 
@@ -20,10 +19,8 @@ void checkContent(const R& record, const Limits& limits)
         limits.ensureCommentLength(record.text);
     else if constexpr (std::same_as<R, ListRecord>)
         limits.ensureListName(record.title);
-    else if constexpr (std::same_as<R, PageRecord>)
-        limits.ensurePageDocument(record.body);
-    else if constexpr (std::same_as<R, NoteRecord>)
-        limits.ensureNoteDocument(record.body);
+    else if constexpr (std::same_as<R, PageRecord> || std::same_as<R, NoteRecord>)
+        record.ensureWithinLimit(limits);
 }
 
 // The checks of a new record, in order: the to-do's room first, then the content.
@@ -115,7 +112,7 @@ void Store::queueUpdate(const QString& id, const std::function<void(TaskRecord&)
     queueEdit<TaskRecord>(id, [&](const TaskRecord& stored) {
         TaskRecord edited = stored;
         change(edited);
-        return ActorStamps::stampingActor(std::move(edited), stored, actingUserID);
+        return edited.stampingActor(stored, actingUserID);
     }, limits, h);
 }
 

@@ -21,7 +21,7 @@ namespace tf::testing {
 inline const QString kToday = QStringLiteral("2024-03-09");
 inline const QString kMe = QStringLiteral("u-me");
 
-struct TaskSpec {
+struct TaskRow {
     const char* id;
     const char* list;
     const char* position;
@@ -33,7 +33,7 @@ struct TaskSpec {
     std::optional<QString> completedAt = std::nullopt;
 };
 
-inline TaskRecord makeTask(const TaskSpec& s)
+inline TaskRecord makeTask(const TaskRow& s)
 {
     TaskRecord t(QString::fromLatin1(s.id), 1, QString::fromLatin1(s.list), QString::fromUtf8(s.title),
         QString::fromLatin1(s.position), s.starred, s.due, std::nullopt, std::nullopt, s.completed, s.completedAt,
@@ -141,7 +141,7 @@ protected:
 
         const QString yesterday = QStringLiteral("2024-03-08");
         const QString tomorrow = QStringLiteral("2024-03-10");
-        const std::vector<TaskSpec> tasks{
+        const std::vector<TaskRow> tasks{
             {"t01", "l-inbox", "a1", "Buy milk", false, yesterday},
             {"t02", "l-inbox", "a2", "Call café owner #Work", true},
             {"t03", "l-inbox", "a3", "Done thing #work", true, kToday, kMe, true, QStringLiteral("2024-03-05T10:00:00Z")},
@@ -159,7 +159,7 @@ protected:
             {"t14", "l-s3", "a0", "Club zebra #work", true},
             {"t15", "l-left", "a0", "Left zebra #work", true, kToday},
         };
-        for (const TaskSpec& t : tasks)
+        for (const TaskRow& t : tasks)
             put(makeTask(t));
     }
 };
