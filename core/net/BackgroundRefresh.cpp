@@ -1,4 +1,4 @@
-#include "core/sync/BackgroundRefresh.h"
+#include "core/net/BackgroundRefresh.h"
 
 namespace tf::BackgroundRefresh {
 

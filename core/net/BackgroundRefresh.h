@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sync/BackgroundSyncRun.h"
+#include "core/net/BackgroundSyncRun.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "core/sync/BackgroundSyncRun.h"
+#include "core/net/BackgroundSyncRun.h"
 
 #include "platform/error/TfError.h"
 

@@ -1,6 +1,6 @@
-#include "core/sync/BackgroundSyncRun.h"
+#include "core/net/BackgroundSyncRun.h"
 
-#include "core/sync/BackgroundRefresh.h"
+#include "core/net/BackgroundRefresh.h"
 #include "platform/error/TfError.h"
 
 #include <gtest/gtest.h>

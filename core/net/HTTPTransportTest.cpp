@@ -4,101 +4,19 @@
 #include "core/net/NetworkError.h"
 #include "core/net/ServerSecurity.h"
 #include "platform/async/Blocking.h"
+#include "testing/ScriptedHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QUrlQuery>
 
-#include <map>
-#include <memory>
+#include <optional>
+#include <vector>
 
 namespace tf {
 namespace {
-
-// A loopback HTTP/1.1 server that records each request and answers from a
-// script, one reply per connection.
-class ScriptedHttpServer {
-public:
-    struct Request {
-        QByteArray method;
-        QByteArray target; // path and query, as sent
-        std::map<QByteArray, QByteArray> headers; // names in lower case
-        QByteArray body;
-        QString path() const { return QUrl(QString::fromLatin1(target)).path(QUrl::FullyEncoded); }
-        QUrlQuery query() const { return QUrlQuery(QUrl(QString::fromLatin1(target))); }
-    };
-    struct Reply {
-        int status = 200;
-        QByteArray body;
-        std::map<QByteArray, QByteArray> headers;
-    };
-
-    ScriptedHttpServer()
-    {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] { accept(); });
-    }
-
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
-
-    std::vector<Request> requests;
-    std::function<Reply(const Request&)> script = [](const Request&) { return Reply{200, "{}", {}}; };
-
-private:
-    void accept()
-    {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                *buffer += socket->readAll();
-                if (auto request = parse(*buffer)) {
-                    requests.push_back(*request);
-                    respond(socket, script(*request));
-                }
-            });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    }
-
-    static std::optional<Request> parse(const QByteArray& data)
-    {
-        const qsizetype end = data.indexOf("\r\n\r\n");
-        if (end < 0) {
-            return std::nullopt;
-        }
-        const QList<QByteArray> lines = data.left(end).split('\n');
-        Request request;
-        const QList<QByteArray> first = lines[0].trimmed().split(' ');
-        request.method = first.value(0);
-        request.target = first.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            request.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
-        }
-        const qsizetype length = request.headers.count("content-length") ? request.headers["content-length"].toLongLong() : 0;
-        if (data.size() < end + 4 + length) {
-            return std::nullopt;
-        }
-        request.body = data.mid(end + 4, length);
-        return request;
-    }
-
-    static void respond(QTcpSocket* socket, const Reply& reply)
-    {
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Scripted\r\n";
-        for (const auto& [name, value] : reply.headers) {
-            out += name + ": " + value + "\r\n";
-        }
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
-        socket->write(out);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer server_;
-};
 
 class HTTPTransportTest : public ::testing::Test {
 protected:

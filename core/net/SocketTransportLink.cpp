@@ -1,4 +1,4 @@
-#include "core/sync/SocketTransportLink.h"
+#include "core/net/SocketTransportLink.h"
 
 #include "core/net/SocketTransport.h"
 

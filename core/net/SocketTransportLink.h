@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sync/SyncSocket.h"
+#include "core/net/SyncSocket.h"
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 #include "core/net/NetworkState.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/net/SyncStatus.h"
-#include "core/sync/SyncDriver.h"
-#include "core/sync/SyncSocket.h"
-#include "core/sync/WakeUp.h"
+#include "core/net/SyncDriver.h"
+#include "core/net/SyncSocket.h"
+#include "core/net/WakeUp.h"
 #include "platform/clock/Clock.h"
 
 #include <QCoro/QCoroTask>

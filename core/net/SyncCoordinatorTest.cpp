@@ -1,4 +1,4 @@
-#include "core/sync/SyncCoordinator.h"
+#include "core/net/SyncCoordinator.h"
 
 #include "core/handoff/DiagnosticLog.h"
 #include "core/model/EngineError.h"

@@ -1,4 +1,4 @@
-#include "core/sync/SyncIndicator.h"
+#include "core/net/SyncIndicator.h"
 
 namespace tf {
 

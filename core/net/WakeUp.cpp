@@ -1,4 +1,4 @@
-#include "core/sync/WakeUp.h"
+#include "core/net/WakeUp.h"
 
 #include <utility>
 

@@ -30,6 +30,8 @@ extern "C" void onStopSignal(int signalNumber)
     if (fd >= 0) {
         [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
     }
+    // A second Ctrl-C ends the program at once, should the stop hang.
+    ::signal(signalNumber, SIG_DFL);
     errno = saved;
 }
 

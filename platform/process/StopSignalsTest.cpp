@@ -28,6 +28,15 @@ QList<int> collect(StopSignals& stop, qsizetype count)
     return seen;
 }
 
+using SigHandler = void (*)(int);
+
+SigHandler handlerOf(int signalNumber)
+{
+    struct sigaction current {};
+    ::sigaction(signalNumber, nullptr, &current);
+    return current.sa_handler;
+}
+
 TEST(StopSignals, InterruptAndTerminateReachTheEventLoop)
 {
     StopSignals stop;
@@ -36,16 +45,24 @@ TEST(StopSignals, InterruptAndTerminateReachTheEventLoop)
     EXPECT_EQ(collect(stop, 2), (QList<int>{SIGINT, SIGTERM}));
 }
 
+TEST(StopSignals, ASecondSignalKillsAsUsual)
+{
+    StopSignals stop;
+    EXPECT_NE(handlerOf(SIGINT), SIG_DFL);
+    ASSERT_EQ(std::raise(SIGINT), 0);
+    EXPECT_EQ(collect(stop, 1), QList<int>{SIGINT});
+    EXPECT_EQ(handlerOf(SIGINT), SIG_DFL);
+    EXPECT_NE(handlerOf(SIGTERM), SIG_DFL);
+}
+
 TEST(StopSignals, OnlyOneAtATimeAndDefaultsComeBack)
 {
     {
         StopSignals stop;
         EXPECT_THROW(StopSignals second, TfError);
     }
-    struct sigaction current {};
-    ASSERT_EQ(::sigaction(SIGTERM, nullptr, &current), 0);
-    EXPECT_EQ(current.sa_handler, SIG_DFL);
-    StopSignals again;
+    EXPECT_EQ(handlerOf(SIGTERM), SIG_DFL);
+    EXPECT_NO_THROW({ StopSignals again; });
 }
 
 } // namespace
