@@ -63,6 +63,28 @@ bool wanted(SmartList list, const TaskRecord& t, const QString& me, const QStrin
     return false;
 }
 
+// What the date, star, assignee and completion lists filter: every to-do of
+// the user's lists, read in three reads (user id, lists, to-dos).
+struct Candidates {
+    QString me;
+    std::vector<ListRecord> lists;
+    std::vector<TaskRecord> tasks;
+};
+
+Candidates candidates(Store& store)
+{
+    Candidates c;
+    c.me = store.currentUserID().value_or(QString());
+    c.lists = store.lists();
+    if (c.lists.empty())
+        return c;
+    c.tasks = store.read([&](sql::Handle& h) {
+        return StoreRows::decodeAll<TaskRecord>(
+            StoreRows::queryIn(h, QStringLiteral("SELECT * FROM tasks WHERE list_id IN (%1)"), idsOf(c.lists)));
+    });
+    return c;
+}
+
 // Day order: position, then id, whatever the list.
 bool dayOrder(const TaskRecord& a, const TaskRecord& b)
 {
@@ -149,19 +171,11 @@ std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today)
 {
     if (list == SmartList::Agents)
         return agentsList(AgentScope::mine);
-    const std::optional<QString> me = currentUserID();
-    const std::vector<ListRecord> mine = lists();
-    if (mine.empty())
-        return {};
-    std::vector<TaskRecord> all = read([&](sql::Handle& h) {
-        return StoreRows::decodeAll<TaskRecord>(
-            StoreRows::queryIn(h, QStringLiteral("SELECT * FROM tasks WHERE list_id IN (%1)"), idsOf(mine)));
-    });
-
+    Candidates c = candidates(*this);
     const QString tomorrow = dayAfter(today);
     std::vector<TaskRecord> kept;
-    for (TaskRecord& t : all) {
-        if (wanted(list, t, me.value_or(QString()), today, tomorrow))
+    for (TaskRecord& t : c.tasks) {
+        if (wanted(list, t, c.me, today, tomorrow))
             kept.push_back(std::move(t));
     }
     if (list == SmartList::Today || list == SmartList::Tomorrow)
@@ -169,7 +183,7 @@ std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today)
     else if (list == SmartList::Completed)
         RecordOrder::sort(kept, completionOrder);
     else
-        RecordOrder::sort(kept, RecordOrder::ListOrder(RecordOrder::listOffsets(mine)));
+        RecordOrder::sort(kept, RecordOrder::ListOrder(RecordOrder::listOffsets(c.lists)));
     return kept;
 }
 
@@ -196,6 +210,7 @@ std::vector<TaskRecord> Store::agentsList(AgentScope scope)
         return StoreRows::decodeAll<TaskRecord>(StoreRows::queryIn(h,
             QStringLiteral("SELECT * FROM tasks WHERE completed = 0 AND assignee_id IN (%1)"), agentIDs));
     });
+    // Only the user's lists: the same rows as a second IN list in the query.
     std::erase_if(assigned, [&](const TaskRecord& t) { return !visible.contains(t.listID); });
     RecordOrder::sort(assigned, RecordOrder::ListOrder(RecordOrder::listOffsets(mine)));
     return assigned;
@@ -203,9 +218,19 @@ std::vector<TaskRecord> Store::agentsList(AgentScope scope)
 
 std::vector<std::pair<SmartList, std::int64_t>> Store::visibleSmartLists(const QString& today)
 {
+    // Every list is counted, shown or not; the to-dos are read once for all
+    // of them, which counts what filling each list would.
+    const Candidates c = candidates(*this);
+    const QString tomorrow = dayAfter(today);
+    const auto countOf = [&](SmartList list) -> std::int64_t {
+        if (list == SmartList::Agents)
+            return static_cast<std::int64_t>(agentsList(AgentScope::mine).size());
+        return std::count_if(
+            c.tasks.begin(), c.tasks.end(), [&](const TaskRecord& t) { return wanted(list, t, c.me, today, tomorrow); });
+    };
     std::vector<std::pair<SmartList, std::int64_t>> shown;
     for (SmartList list : allSmartLists()) {
-        const auto count = static_cast<std::int64_t>(smartList(list, today).size());
+        const std::int64_t count = countOf(list);
         const QString choice = setting(QStringLiteral("smart_list.") + rawValue(list));
         if (choice == QLatin1String("show") || (choice == QLatin1String("auto") && count > 0))
             shown.emplace_back(list, count);

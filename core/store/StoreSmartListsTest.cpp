@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <vector>
 
 namespace tf::testing {
@@ -191,6 +193,16 @@ TEST(StoreSmartListRules, TodayIsTakenInTheCurrentZone)
     const QDateTime instant = QDateTime::fromString(QStringLiteral("2024-03-09T12:00:00Z"), Qt::ISODate);
     EXPECT_EQ(Store::localDate(instant, 0), DayKey::localDate(instant, 0, QTimeZone::systemTimeZone()));
     EXPECT_EQ(Store::dayAfter("2024-02-28"), QStringLiteral("2024-02-29"));
+}
+
+TEST(StoreSmartListRules, DayKeysStayGregorianUnderAnotherCalendarsLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("fa_IR")));
+    const QDateTime instant(QDate(2024, 3, 9), QTime(12, 0), QTimeZone::systemTimeZone());
+    const QString key = Store::localDate(instant, 1);
+    QLocale::setDefault(before);
+    EXPECT_EQ(key, QStringLiteral("2024-03-10"));
 }
 
 } // namespace

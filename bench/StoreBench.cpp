@@ -1,0 +1,406 @@
+// The store's reads that the interface runs after every commit, on an account
+// of 100,000 to-dos in 500 lists, each beside the same SQL run raw through the
+// SQLite C API on the same file (statements prepared once, values read as
+// text without building records). Prints the ratio store / raw per read.
+
+#include "core/model/RecordTypes.h"
+#include "core/store/FtsQuery.h"
+#include "core/store/Store.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using namespace tf;
+
+constexpr int listCount = 500;
+constexpr int taskCount = 100'000;
+constexpr int folderCount = 5; // private and shared each, ten lists apiece
+const QString me = QStringLiteral("u-me");
+const QString today = QStringLiteral("2024-03-15");
+const QString searchText = QStringLiteral("report draf");
+constexpr int searchLimit = 50;
+
+QString listID(int i) { return QStringLiteral("l-%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+QString key(int i) { return QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+void fill(Store& store)
+{
+    static const char* words[] = {"report", "draft", "milk", "call", "plan", "review", "budget", "trip", "garden",
+        "invoice", "meeting", "fix", "paint", "read", "book", "send", "café", "order", "clean", "#work", "#home"};
+    std::mt19937 random(42);
+    const auto word = [&] { return QString::fromUtf8(words[random() % std::size(words)]); };
+    store.write([&](sql::Handle& h) {
+        Store::setMeta(QStringLiteral("user_id"), me, h);
+        RowCoding::insert(h, UserRecord(me, 1, std::nullopt, QStringLiteral("Me"), QStringLiteral("me@example.com")));
+        for (int f = 0; f < folderCount; ++f) {
+            RowCoding::insert(h, PrivateFolderRecord(QStringLiteral("pf-%1").arg(f), 1, me,
+                QStringLiteral("Folder %1").arg(f), key(1000 + f)));
+            RowCoding::insert(h, SharedFolderRecord(QStringLiteral("sf-%1").arg(f), 1, QStringLiteral("Shared %1").arg(f)));
+            RowCoding::insert(h, FolderMembershipRecord(QStringLiteral("fm-%1").arg(f), 1, me,
+                QStringLiteral("sf-%1").arg(f), QStringLiteral("editor"), false, QStringLiteral("accepted"),
+                std::nullopt, key(2000 + f)));
+        }
+        for (int i = 0; i < listCount; ++i) {
+            const bool shared = i >= listCount - folderCount * 10;
+            const bool inPrivate = !shared && i >= listCount - folderCount * 20;
+            RowCoding::insert(h, ListRecord(listID(i), 1, QStringLiteral("List %1").arg(i), key(i), i == 0,
+                shared ? std::optional(QStringLiteral("sf-%1").arg(i % folderCount)) : std::nullopt, me));
+            if (!shared) {
+                RowCoding::insert(h, MembershipRecord(QStringLiteral("m-%1").arg(i), 1, me, listID(i),
+                    QStringLiteral("owner"), true, QStringLiteral("accepted"), std::nullopt, key(i),
+                    inPrivate ? std::optional(QStringLiteral("pf-%1").arg(i % folderCount)) : std::nullopt));
+            }
+        }
+        for (int i = 0; i < taskCount; ++i) {
+            const int day = static_cast<int>(random() % 40);
+            TaskRecord t(QStringLiteral("t-%1").arg(i, 6, 10, QLatin1Char('0')), 1, listID(i % listCount),
+                word() + QLatin1Char(' ') + word() + QLatin1Char(' ') + word(), key(i / listCount),
+                random() % 10 == 0,
+                random() % 3 == 0 ? std::optional(QStringLiteral("2024-03-%1").arg(day % 28 + 1, 2, 10, QLatin1Char('0')))
+                                  : std::nullopt,
+                std::nullopt, std::nullopt, random() % 10 < 3, std::nullopt, std::nullopt, std::nullopt,
+                std::nullopt, me);
+            RowCoding::insert(h, t);
+        }
+    });
+}
+
+// The raw side: one read-only connection to the same file.
+class Raw {
+public:
+    explicit Raw(const QString& path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~Raw()
+    {
+        for (auto& [sql, stmt] : statements_)
+            sqlite3_finalize(stmt);
+        sqlite3_close(db_);
+    }
+    Raw(const Raw&) = delete;
+    Raw& operator=(const Raw&) = delete;
+
+    sqlite3_stmt* statement(const std::string& sql)
+    {
+        auto it = statements_.find(sql);
+        if (it != statements_.end()) {
+            sqlite3_reset(it->second);
+            sqlite3_clear_bindings(it->second);
+            return it->second;
+        }
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        statements_.emplace(sql, stmt);
+        return stmt;
+    }
+
+    // Every row, each column read as text.
+    template <class OnRow>
+    void each(sqlite3_stmt* stmt, OnRow&& onRow)
+    {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            onRow(stmt);
+        sqlite3_reset(stmt);
+    }
+
+    static std::string text(sqlite3_stmt* stmt, int column)
+    {
+        const auto* p = sqlite3_column_text(stmt, column);
+        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+                 : std::string();
+    }
+
+    static int column(sqlite3_stmt* stmt, const char* name)
+    {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            if (std::string(sqlite3_column_name(stmt, c)) == name)
+                return c;
+        }
+        return -1;
+    }
+
+    static void bind(sqlite3_stmt* stmt, int index, const std::string& value)
+    {
+        sqlite3_bind_text(stmt, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    }
+
+    static std::size_t touchAll(sqlite3_stmt* stmt)
+    {
+        std::size_t bytes = 0;
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            sqlite3_column_text(stmt, c);
+            bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, c));
+        }
+        return bytes;
+    }
+
+    std::string userID()
+    {
+        sqlite3_stmt* s = statement("SELECT value FROM meta WHERE key = ?");
+        bind(s, 1, "user_id");
+        std::string id;
+        each(s, [&](sqlite3_stmt* r) { id = text(r, 0); });
+        return id;
+    }
+
+    std::vector<std::string> visibleLists(const std::string& user)
+    {
+        sqlite3_stmt* s = statement(
+            "SELECT lists.* FROM lists\n"
+            "LEFT JOIN list_memberships m ON m.list_id = lists.id AND m.user_id = :me AND m.status = 'accepted'\n"
+            "LEFT JOIN folder_memberships fm\n"
+            "  ON fm.shared_folder_id = lists.shared_folder_id AND fm.user_id = :me AND fm.status = 'accepted'\n"
+            "WHERE (lists.shared_folder_id IS NULL AND m.id IS NOT NULL)\n"
+            "   OR (lists.shared_folder_id IS NOT NULL AND fm.id IS NOT NULL)\n"
+            "ORDER BY COALESCE(fm.sidebar_position, m.sidebar_position), lists.position, lists.id");
+        bind(s, sqlite3_bind_parameter_index(s, ":me"), user);
+        std::vector<std::string> ids;
+        each(s, [&](sqlite3_stmt* r) {
+            touchAll(r);
+            ids.push_back(text(r, 0));
+        });
+        return ids;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+struct Account {
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store;
+    std::unique_ptr<Raw> raw;
+
+    Account()
+    {
+        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+        store = std::make_unique<Store>(path);
+        fill(*store);
+        raw = std::make_unique<Raw>(path);
+    }
+};
+
+Account& account()
+{
+    static Account a;
+    return a;
+}
+
+void StoreSidebar(benchmark::State& state)
+{
+    Store& store = *account().store;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.sidebar());
+}
+
+void RawSidebar(benchmark::State& state)
+{
+    Raw& raw = *account().raw;
+    for (auto _ : state) {
+        const std::string user = raw.userID();
+        std::size_t bytes = 0;
+        raw.each(raw.statement("SELECT * FROM lists"), [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
+        sqlite3_stmt* m = raw.statement("SELECT * FROM list_memberships WHERE user_id = ? AND status = 'accepted'");
+        Raw::bind(m, 1, user);
+        raw.each(m, [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
+        sqlite3_stmt* pf = raw.statement("SELECT * FROM private_folders WHERE user_id = ?");
+        Raw::bind(pf, 1, user);
+        raw.each(pf, [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
+        sqlite3_stmt* fm = raw.statement("SELECT * FROM folder_memberships WHERE user_id = ? AND status = 'accepted'");
+        Raw::bind(fm, 1, user);
+        std::vector<std::string> folders;
+        raw.each(fm, [&](sqlite3_stmt* r) {
+            bytes += Raw::touchAll(r);
+            folders.push_back(Raw::text(r, Raw::column(r, "shared_folder_id")));
+        });
+        for (const std::string& f : folders) {
+            sqlite3_stmt* sf = raw.statement("SELECT * FROM shared_folders WHERE id = ?");
+            Raw::bind(sf, 1, f);
+            raw.each(sf, [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void StoreToday(benchmark::State& state)
+{
+    Store& store = *account().store;
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const auto tasks = store.smartList(SmartList::Today, today);
+        n = tasks.size();
+        benchmark::DoNotOptimize(tasks.data());
+    }
+    state.counters["to-dos"] = static_cast<double>(n);
+}
+
+void RawToday(benchmark::State& state)
+{
+    Raw& raw = *account().raw;
+    const std::string day = today.toStdString();
+    for (auto _ : state) {
+        const std::string user = raw.userID();
+        const std::vector<std::string> lists = raw.visibleLists(user);
+        std::string sql = "SELECT * FROM tasks WHERE list_id IN (";
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            sql += i == 0 ? "?" : ", ?";
+        sql += ")";
+        sqlite3_stmt* s = raw.statement(sql);
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            Raw::bind(s, static_cast<int>(i + 1), lists[i]);
+        const int completed = Raw::column(s, "completed"), due = Raw::column(s, "due_date"),
+                  position = Raw::column(s, "position"), id = Raw::column(s, "id");
+        std::vector<std::pair<std::string, std::string>> kept;
+        raw.each(s, [&](sqlite3_stmt* r) {
+            Raw::touchAll(r);
+            if (sqlite3_column_int(r, completed) != 0 || sqlite3_column_type(r, due) == SQLITE_NULL)
+                return;
+            if (Raw::text(r, due) <= day)
+                kept.emplace_back(Raw::text(r, position), Raw::text(r, id));
+        });
+        std::stable_sort(kept.begin(), kept.end());
+        benchmark::DoNotOptimize(kept.data());
+    }
+}
+
+// The sidebar's smart lists with their counts: no raw twin, for scale.
+void StoreVisibleSmartLists(benchmark::State& state)
+{
+    Store& store = *account().store;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.visibleSmartLists(today));
+}
+
+void StoreOpenCounts(benchmark::State& state)
+{
+    Store& store = *account().store;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.openCounts());
+}
+
+void RawOpenCounts(benchmark::State& state)
+{
+    Raw& raw = *account().raw;
+    for (auto _ : state) {
+        std::map<std::string, std::int64_t> counts;
+        raw.each(raw.statement("SELECT list_id, COUNT(*) AS n FROM tasks WHERE completed = 0 GROUP BY list_id"),
+            [&](sqlite3_stmt* r) { counts[Raw::text(r, 0)] = sqlite3_column_int64(r, 1); });
+        benchmark::DoNotOptimize(counts);
+    }
+}
+
+void StoreSearch(benchmark::State& state)
+{
+    Store& store = *account().store;
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const auto hits = store.search(searchText, searchLimit);
+        n = hits.size();
+        benchmark::DoNotOptimize(hits.data());
+    }
+    state.counters["hits"] = static_cast<double>(n);
+}
+
+void RawSearch(benchmark::State& state)
+{
+    Raw& raw = *account().raw;
+    const std::string expression = FtsQuery::prefixPhrases(searchText).toStdString();
+    for (auto _ : state) {
+        const std::vector<std::string> lists = raw.visibleLists(raw.userID());
+        const std::unordered_set<std::string> visible(lists.begin(), lists.end());
+        sqlite3_stmt* s = raw.statement(
+            "SELECT s.kind, s.task_id, snippet(search, 3, '[', ']', '…', 8) AS snippet\n"
+            "FROM search s JOIN tasks t ON t.id = s.task_id\n"
+            "WHERE search MATCH ? AND s.kind != 'note' ORDER BY rank LIMIT ?");
+        Raw::bind(s, 1, expression);
+        sqlite3_bind_int64(s, 2, searchLimit * 3);
+        std::set<std::string> seen;
+        std::vector<std::string> hits;
+        while (hits.size() < static_cast<std::size_t>(searchLimit) && sqlite3_step(s) == SQLITE_ROW) {
+            const std::string task = Raw::text(s, 1);
+            Raw::text(s, 2);
+            if (!seen.insert(task).second)
+                continue;
+            sqlite3_stmt* t = raw.statement("SELECT * FROM tasks WHERE id = ?");
+            Raw::bind(t, 1, task);
+            std::string list;
+            raw.each(t, [&](sqlite3_stmt* r) {
+                Raw::touchAll(r);
+                list = Raw::text(r, Raw::column(r, "list_id"));
+            });
+            if (visible.count(list))
+                hits.push_back(task);
+        }
+        sqlite3_reset(s);
+        benchmark::DoNotOptimize(hits.data());
+    }
+}
+
+BENCHMARK(StoreSidebar)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSidebar)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreToday)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawToday)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreVisibleSmartLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreOpenCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawOpenCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawSearch)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time per iteration so that main can print the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios() const
+    {
+        std::printf("\nstore / raw SQLite (same SQL, same file):\n");
+        for (const char* read : {"Sidebar", "Today", "OpenCounts", "Search"}) {
+            const auto store = seconds_.find(std::string("Store") + read);
+            const auto raw = seconds_.find(std::string("Raw") + read);
+            if (store == seconds_.end() || raw == seconds_.end() || raw->second <= 0)
+                continue;
+            std::printf("  %-11s %8.3f ms / %8.3f ms = %5.2fx\n", read, store->second * 1e3, raw->second * 1e3,
+                store->second / raw->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    account(); // build the account before any timing
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
