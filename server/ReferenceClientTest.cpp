@@ -1,0 +1,79 @@
+// The server against the reference JavaScript channel client (npm package
+// "phoenix"), run by Node.js from server/tests-js.
+
+#include "platform/clock/Clock.h"
+#include "server/testing/ServerHarness.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace tf::server {
+namespace {
+
+QString scriptsFolder()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("tests-js"));
+}
+
+// Runs a program to its end while the event loop (and so the server) runs.
+struct ProcessRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ProcessRun runProcess(const QString& program, const QStringList& arguments, int guardMs)
+{
+    QProcess process;
+    process.setWorkingDirectory(scriptsFolder());
+    process.start(program, arguments);
+    testing::spinUntil([&] { return process.state() == QProcess::NotRunning; }, guardMs);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return ProcessRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+        process.readAllStandardError()};
+}
+
+JSONValue member(const JSONValue& v, const char* key)
+{
+    const JSONValue* m = v.find(QString::fromLatin1(key));
+    return m ? *m : JSONValue();
+}
+
+TEST(ReferenceClient, JoinsRequestsAndSurvivesHeartbeats)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
+    if (node.isEmpty() || npm.isEmpty())
+        GTEST_SKIP() << "Node.js is not installed";
+    if (!QFileInfo::exists(QDir(scriptsFolder()).filePath(QStringLiteral("node_modules/phoenix")))) {
+        const ProcessRun install = runProcess(npm, {QStringLiteral("ci"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund")}, 120000);
+        ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
+    }
+
+    // The script's heartbeats run on real time; the server's own clock only
+    // has to stand still (its silence limit is tested elsewhere).
+    testing::Harness h;
+    const JSONValue signedIn = h.signInByMail(QStringLiteral("node@example.org"));
+    const QString userId = member(signedIn, "user_id").stringValue().value_or(QString());
+    const QString endpoint = QStringLiteral("ws://127.0.0.1:%1/socket").arg(h.server().port());
+
+    const ProcessRun run = runProcess(node,
+        {QStringLiteral("channel-check.mjs"), endpoint, member(signedIn, "token").stringValue().value_or(QString()), userId},
+        30000);
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    const JSONValue result = JSONValue::parse(run.out.trimmed().split('\n').last());
+    const JSONValue seen = member(result, "seen");
+    EXPECT_EQ(member(seen, "joined"), JSONValue::object({{QStringLiteral("push"), false}}));
+    EXPECT_EQ(member(member(member(seen, "reply"), "object"), "id"), JSONValue(userId));
+    EXPECT_GE(member(seen, "heartbeats").intValue().value_or(0), 2);
+    EXPECT_EQ(member(seen, "afterHeartbeats"), member(seen, "reply"));
+}
+
+} // namespace
+} // namespace tf::server

@@ -1,0 +1,153 @@
+#include "server/TfServer.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/sql/Database.h"
+#include "server/api/ApiService.h"
+#include "server/api/ServerContext.h"
+#include "server/handlers/FileRoutes.h"
+#include "server/handlers/SignInRoutes.h"
+#include "server/handlers/SyncRoutes.h"
+#include "server/handlers/UserRoutes.h"
+#include "server/http/HttpFront.h"
+#include "server/log/ServerLog.h"
+#include "server/mail/Outbox.h"
+#include "server/socket/ListChannel.h"
+#include "server/socket/SocketHub.h"
+#include "server/socket/UserChannel.h"
+#include "server/store/ServerSchema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+
+namespace tf::server {
+
+namespace {
+
+const QString socketPath = QStringLiteral("/socket/websocket");
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ServerStartError(QStringLiteral("cannot read %1").arg(path));
+    return file.readAll();
+}
+
+} // namespace
+
+TfServer::TfServer(ServerOptions options, Clock& clock, const ServerLog& log, QObject* parent)
+    : QObject(parent), options_(std::move(options)), clock_(clock), log_(log)
+{
+}
+
+TfServer::~TfServer()
+{
+    front_.reset();
+    hub_.reset();
+}
+
+const ServerOptions& TfServer::options() const
+{
+    return context_ ? context_->options : options_;
+}
+
+SocketHub& TfServer::hub()
+{
+    return *hub_;
+}
+
+QString TfServer::baseUrl() const
+{
+    return options().effectivePublicUrl();
+}
+
+quint16 TfServer::start()
+{
+    try {
+        options_.validate();
+    } catch (const OptionsError& e) {
+        throw ServerStartError(e.message());
+    }
+    openStorage();
+    buildRoutes();
+    listen();
+    return port_;
+}
+
+void TfServer::openStorage()
+{
+    if (!QDir().mkpath(options_.dataDir))
+        throw ServerStartError(QStringLiteral("cannot make the data folder %1").arg(options_.dataDir));
+    const QDir data(options_.dataDir);
+    try {
+        db_ = std::make_unique<sql::Database>(data.filePath(QStringLiteral("server.sqlite")));
+        ServerSchema::migrate(*db_);
+    } catch (const TfError& e) {
+        throw ServerStartError(QStringLiteral("cannot open server.sqlite: %1").arg(e.message()));
+    }
+    outbox_ = std::make_unique<Outbox>(data.filePath(QStringLiteral("outbox")));
+}
+
+void TfServer::buildRoutes()
+{
+    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}});
+    api_ = std::make_unique<ApiService>(*context_);
+    hub_ = std::make_unique<SocketHub>(clock_, options_.socketTimeout,
+        [this](const QByteArray& token) { return api_->authenticate(token); }, log_);
+    context_->closeDevice = [hub = hub_.get()](const QString& deviceId) { hub->closeDevice(deviceId); };
+    api_->setDeliver([hub = hub_.get()](const ApiService::Messages& messages) {
+        for (const auto& [userId, payload] : messages)
+            hub->pushToTopic(QStringLiteral("user:") + userId, QStringLiteral("change"), payload);
+    });
+    hub_->addChannel(std::make_unique<UserChannel>(*api_, *context_));
+    hub_->addChannel(std::make_unique<ListChannel>(*hub_, *db_));
+
+    SignInRoutes::add(api_->root(), options_.dev);
+    UserRoutes::add(api_->v1());
+    SyncRoutes::add(api_->v1(), *hub_);
+}
+
+void TfServer::listen()
+{
+    front_ = std::make_unique<HttpFront>(
+        [this](const HttpRequest& request) {
+            if (auto transfer = FileRoutes::transfer(*context_, request))
+                return *transfer;
+            return api_->handleHttp(request);
+        },
+        [this](const HttpRequest& request) { return acceptUpgrade(request); });
+    connect(front_.get(), &HttpFront::newWebSocketConnection, this, &TfServer::takeSockets);
+    if (options_.usesTls()) {
+        const QSslCertificate certificate(readFile(options_.tlsCert), QSsl::Pem);
+        const QSslKey key(readFile(options_.tlsKey), QSsl::Rsa, QSsl::Pem);
+        if (certificate.isNull() || key.isNull())
+            throw ServerStartError(QStringLiteral("cannot read the TLS certificate or key"));
+        front_->sslSetup(certificate, key);
+    }
+    port_ = front_->listen(options_.host, options_.port);
+    if (port_ == 0)
+        throw ServerStartError(QStringLiteral("cannot listen on %1").arg(options_.listenText()));
+    options_.port = port_;
+    context_->options.port = port_;
+    if (!options_.isLoopback())
+        log_.warning(QStringLiteral("listening on %1, which is not a loopback address").arg(options_.listenText()));
+}
+
+bool TfServer::acceptUpgrade(const HttpRequest& request) const
+{
+    const bool accepted = request.path == socketPath
+        && request.query.queryItemValue(QStringLiteral("vsn")) == QLatin1String("2.0.0");
+    log_.request(QStringLiteral("UPGRADE"), request.target(), accepted ? 101 : 404);
+    return accepted;
+}
+
+void TfServer::takeSockets()
+{
+    while (front_->hasPendingWebSocketConnections())
+        hub_->accept(front_->nextPendingWebSocketConnection());
+}
+
+} // namespace tf::server

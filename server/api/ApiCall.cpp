@@ -1,0 +1,41 @@
+#include "server/api/ApiCall.h"
+
+namespace tf::server {
+
+ApiCall::ApiCall(ServerContext& server, sql::Handle& handle, Caller caller, QString method, QStringList pathArgs,
+    JSONValue body, QDateTime now)
+    : server(server), h(handle), caller(std::move(caller)), method(std::move(method)), pathArgs(std::move(pathArgs)),
+      body(std::move(body)), now(std::move(now))
+{
+}
+
+std::optional<QString> ApiCall::text(const QString& key) const
+{
+    if (const JSONValue* v = body.find(key))
+        return v->stringValue();
+    return std::nullopt;
+}
+
+Change& ApiCall::change(const QString& actorId)
+{
+    if (!change_)
+        change_.emplace(h, actorId.isEmpty() ? caller.userId : actorId, now);
+    return *change_;
+}
+
+const ChangeResult& ApiCall::commit()
+{
+    if (change_ && !committed_) {
+        result_ = change_->commit();
+        committed_ = true;
+    }
+    return result_;
+}
+
+ChangeResult ApiCall::takeResult()
+{
+    commit();
+    return std::move(result_);
+}
+
+} // namespace tf::server

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/model/JSONValue.h"
+#include "server/api/ApiFailure.h"
+#include "server/api/Caller.h"
+#include "server/model/Change.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tf::sql {
+class Handle;
+}
+
+namespace tf::server {
+
+struct ServerContext;
+
+// One request as a handler sees it, whether it came over REST or as a
+// socket "request": who asks, the ids in the path, the JSON body (for GET:
+// the typed parameters) and the transaction it runs in.
+class ApiCall {
+public:
+    ApiCall(ServerContext& server, sql::Handle& handle, Caller caller, QString method, QStringList pathArgs,
+        JSONValue body, QDateTime now);
+
+    ServerContext& server;
+    sql::Handle& h;
+    Caller caller;
+    QString method;
+    QStringList pathArgs;
+    JSONValue body;
+    QDateTime now;
+
+    const QString& arg(int i) const { return pathArgs.at(i); }
+    // A member of the body when it is a string.
+    std::optional<QString> text(const QString& key) const;
+
+    // The change this request writes, made on first use with the caller as
+    // actor (or `actorId` for a caller that is not signed in yet).
+    Change& change(const QString& actorId = {});
+    // Commits the change now, so the reply can carry its rows.
+    const ChangeResult& commit();
+    ChangeResult takeResult();
+
+    // A refusal that must keep what the request wrote (a wrong code's
+    // counted try): the transaction commits, then this is answered.
+    void failAfterCommit(ApiFailure failure) { committedFailure_.emplace(std::move(failure)); }
+    const std::optional<ApiFailure>& committedFailure() const { return committedFailure_; }
+
+private:
+    std::optional<Change> change_;
+    ChangeResult result_;
+    bool committed_ = false;
+    std::optional<ApiFailure> committedFailure_;
+};
+
+} // namespace tf::server

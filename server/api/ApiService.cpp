@@ -1,0 +1,177 @@
+#include "server/api/ApiService.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/sql/Database.h"
+#include "server/api/ApiCall.h"
+#include "server/api/ApiFailure.h"
+#include "server/auth/Devices.h"
+#include "server/log/ServerLog.h"
+
+namespace tf::server {
+
+namespace {
+
+const QString apiPrefix = QStringLiteral("/api/v1");
+
+JSONValue parseObject(const QByteArray& text)
+{
+    if (text.trimmed().isEmpty())
+        return JSONValue::Object{};
+    auto value = JSONValue::tryParse(text, ApiService::maxBodyDepth);
+    if (!value)
+        throw ApiFailure::badJson();
+    if (value->isNull())
+        return JSONValue::Object{};
+    if (!value->isObject())
+        throw ApiFailure::error(400, QStringLiteral("bad_json"), QStringLiteral("The request body must be a JSON object"));
+    return *value;
+}
+
+HttpResponse jsonResponse(int status, const JSONValue& body)
+{
+    HttpResponse r;
+    r.status = status;
+    r.body = body.serialize();
+    return r;
+}
+
+} // namespace
+
+ApiService::ApiService(ServerContext& context) : context_(context), rateLimiter_(context.options.rateLimit) {}
+
+void ApiService::deliver(const Messages& messages) const
+{
+    if (deliver_ && !messages.empty())
+        deliver_(messages);
+}
+
+std::optional<ApiService::Target> ApiService::target(const QString& encodedPath)
+{
+    auto segments = Router::segments(encodedPath);
+    if (!segments)
+        return std::nullopt;
+    if (encodedPath == apiPrefix || encodedPath.startsWith(apiPrefix + QLatin1Char('/'))) {
+        segments->remove(0, 2);
+        return Target{&v1_, *segments};
+    }
+    return Target{&root_, *segments};
+}
+
+HttpResponse ApiService::handleHttp(const HttpRequest& request)
+{
+    Outcome outcome;
+    try {
+        if (request.body.size() > maxBodyBytes)
+            throw ApiFailure::tooLarge();
+        auto t = target(request.path);
+        auto match = t ? t->router->match(request.method, t->segments) : std::nullopt;
+        if (!match)
+            throw ApiFailure::noRoute();
+        outcome = run(*match, std::nullopt, request.bearerToken(),
+            [&](const Router::Route& route) { return restBody(request, route); }, request.method);
+    } catch (const std::exception& e) {
+        outcome = failure(e);
+    }
+    context_.log.request(request.method, request.target(), outcome.status);
+    HttpResponse response = jsonResponse(outcome.status, outcome.body);
+    deliver(outcome.messages);
+    return response;
+}
+
+ApiService::Outcome ApiService::handleSocketRequest(const Caller& caller, const QString& method, const QString& path,
+    const JSONValue& params)
+{
+    Outcome outcome;
+    try {
+        auto segments = Router::segments(path);
+        auto match = segments ? v1_.match(method, *segments) : std::nullopt;
+        if (!match)
+            throw ApiFailure::noRoute();
+        outcome = run(*match, caller, {}, [&](const Router::Route& route) { return socketBody(method, params, route); },
+            method);
+    } catch (const std::exception& e) {
+        outcome = failure(e);
+    }
+    context_.log.request(QStringLiteral("socket ") + method, path, outcome.status);
+    return outcome;
+}
+
+std::optional<Caller> ApiService::authenticate(const QByteArray& token)
+{
+    const QDateTime now = context_.clock.now();
+    return context_.db.write([&](sql::Handle& h) { return Devices::authenticate(h, token, now); });
+}
+
+ApiService::Outcome ApiService::run(const Router::Match& match, const std::optional<Caller>& preset,
+    const QByteArray& bearer, const std::function<JSONValue(const Router::Route&)>& body, const QString& method)
+{
+    const Router::Route& route = *match.route;
+    JSONValue requestBody = body(route);
+    const QDateTime now = context_.clock.now();
+    Outcome outcome;
+    context_.db.write([&](sql::Handle& h) {
+        Caller caller = preset.value_or(Caller{});
+        if (!preset && route.auth != Router::Auth::None) {
+            auto found = Devices::authenticate(h, bearer, now);
+            if (!found && route.auth == Router::Auth::Bearer)
+                throw ApiFailure::unauthorized();
+            caller = found.value_or(Caller{});
+        }
+        if (caller.isSignedIn())
+            checkRate(caller);
+        ApiCall call(context_, h, caller, method, match.args, requestBody, now);
+        JSONValue reply = route.handler(call);
+        ChangeResult result = call.takeResult();
+        outcome.messages = std::move(result.messages);
+        if (call.committedFailure()) {
+            outcome.status = call.committedFailure()->status();
+            outcome.body = call.committedFailure()->body();
+        } else {
+            outcome.body = std::move(reply);
+        }
+    });
+    return outcome;
+}
+
+JSONValue ApiService::restBody(const HttpRequest& request, const Router::Route& route) const
+{
+    if (route.method == QLatin1String("GET"))
+        return Params::fromQuery(request.query, route.params);
+    return parseObject(request.body);
+}
+
+JSONValue ApiService::socketBody(const QString& method, const JSONValue& params, const Router::Route& route) const
+{
+    if (method == QLatin1String("GET"))
+        return Params::fromJson(params.isObject() ? params : JSONValue(JSONValue::Object{}), route.params);
+    if (params.isNull())
+        return JSONValue::Object{};
+    if (!params.isObject())
+        throw ApiFailure::error(400, QStringLiteral("bad_json"), QStringLiteral("The request body must be a JSON object"));
+    return params;
+}
+
+void ApiService::checkRate(const Caller& caller)
+{
+    if (auto wait = rateLimiter_.take(caller.userId, context_.clock.now())) {
+        JSONValue::Object body{
+            {QStringLiteral("error"), QStringLiteral("rate_limited")},
+            {QStringLiteral("message"), QStringLiteral("Too many requests. Try again in a moment")},
+            {QStringLiteral("retry_after"), JSONValue(*wait)},
+        };
+        throw ApiFailure(429, JSONValue(std::move(body)));
+    }
+}
+
+ApiService::Outcome ApiService::failure(const std::exception& e) const
+{
+    if (const auto* refusal = dynamic_cast<const ApiFailure*>(&e))
+        return Outcome{refusal->status(), refusal->body(), {}};
+    context_.log.warning(QStringLiteral("request failed: %1").arg(QString::fromUtf8(e.what())));
+    return Outcome{500,
+        JSONValue::object({{QStringLiteral("error"), QStringLiteral("server_error")},
+            {QStringLiteral("message"), QStringLiteral("The server had a problem")}}),
+        {}};
+}
+
+} // namespace tf::server

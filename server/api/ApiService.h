@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/model/JSONValue.h"
+#include "server/api/Caller.h"
+#include "server/api/Router.h"
+#include "server/api/ServerContext.h"
+#include "server/http/HttpExchange.h"
+#include "server/http/RateLimiter.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tf::server {
+
+// Runs requests: REST under /api/v1 and /api, and socket "request"
+// messages through the same /api/v1 handlers. Each request is one write
+// transaction; its live messages leave only after the commit.
+class ApiService {
+public:
+    using Messages = std::vector<std::pair<QString, JSONValue>>;
+    using Deliver = std::function<void(const Messages&)>;
+
+    struct Outcome {
+        int status = 200;
+        JSONValue body;
+        Messages messages;
+    };
+
+    explicit ApiService(ServerContext& context);
+
+    Router& v1() { return v1_; }
+    Router& root() { return root_; }
+    void setDeliver(Deliver deliver) { deliver_ = std::move(deliver); }
+    void deliver(const Messages& messages) const;
+
+    HttpResponse handleHttp(const HttpRequest& request);
+    // A socket "request" of a signed-in socket; the caller sends the reply,
+    // then delivers the messages.
+    Outcome handleSocketRequest(const Caller& caller, const QString& method, const QString& path, const JSONValue& params);
+
+    // A token's caller, in its own transaction; nullopt when unknown.
+    std::optional<Caller> authenticate(const QByteArray& token);
+
+    static constexpr int maxBodyDepth = 64;
+    static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
+
+private:
+    struct Target {
+        Router* router;
+        QStringList segments;
+    };
+    std::optional<Target> target(const QString& encodedPath);
+    Outcome run(const Router::Match& match, const std::optional<Caller>& preset, const QByteArray& bearer,
+        const std::function<JSONValue(const Router::Route&)>& body, const QString& method);
+    JSONValue restBody(const HttpRequest& request, const Router::Route& route) const;
+    JSONValue socketBody(const QString& method, const JSONValue& params, const Router::Route& route) const;
+    void checkRate(const Caller& caller);
+    Outcome failure(const std::exception& e) const;
+
+    ServerContext& context_;
+    Router v1_;
+    Router root_;
+    RateLimiter rateLimiter_;
+    Deliver deliver_;
+};
+
+} // namespace tf::server

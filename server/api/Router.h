@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/model/JSONValue.h"
+#include "server/api/ApiCall.h"
+#include "server/api/Params.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tf::server {
+
+// Routes a method and a path to its handler. Patterns are written with
+// "{name}" for one path segment ("/lists/{id}/children"); a literal segment
+// wins over a "{…}" one where both would match.
+class Router {
+public:
+    enum class Auth {
+        None,   // sign-in requests
+        Bearer, // needs a valid token
+        Optional, // takes the caller when the token is valid
+    };
+    using Handler = std::function<JSONValue(ApiCall&)>;
+
+    struct Route {
+        QString method;
+        QString pattern;
+        Handler handler;
+        // GET only: the typed parameters it reads.
+        std::vector<Params::Spec> params;
+        Auth auth = Auth::Bearer;
+    };
+
+    struct Match {
+        const Route* route;
+        QStringList args;
+    };
+
+    void add(Route route);
+    void get(const QString& pattern, std::vector<Params::Spec> params, Handler handler, Auth auth = Auth::Bearer);
+    void post(const QString& pattern, Handler handler, Auth auth = Auth::Bearer);
+    void put(const QString& pattern, Handler handler, Auth auth = Auth::Bearer);
+    void del(const QString& pattern, Handler handler, Auth auth = Auth::Bearer);
+
+    // `segments` are the percent-decoded segments of the path below the
+    // router's root.
+    std::optional<Match> match(const QString& method, const QStringList& segments) const;
+
+    // Splits an encoded path ("/a/b%2Fc") into decoded segments
+    // (["a", "b/c"]); nullopt when it does not start with "/".
+    static std::optional<QStringList> segments(const QString& encodedPath);
+
+private:
+    struct Entry {
+        Route route;
+        QStringList parts;
+    };
+    std::vector<Entry> entries_;
+};
+
+} // namespace tf::server

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "server/ServerOptions.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace tf {
+class Clock;
+}
+namespace tf::sql {
+class Database;
+}
+
+namespace tf::server {
+
+class Outbox;
+class ServerLog;
+
+// What handlers reach besides their request: settings, time, storage,
+// mail, the log, and the sockets of a device.
+struct ServerContext {
+    ServerOptions options;
+    Clock& clock;
+    sql::Database& db;
+    const ServerLog& log;
+    Outbox& outbox;
+    // Closes every socket of a revoked device.
+    std::function<void(const QString& deviceId)> closeDevice;
+};
+
+} // namespace tf::server

@@ -1,0 +1,41 @@
+#include "server/auth/Devices.h"
+
+#include "core/model/UUIDv7.h"
+#include "platform/sql/Handle.h"
+#include "server/auth/Secrets.h"
+#include "server/store/WireTime.h"
+
+namespace tf::server::Devices {
+
+Issued signIn(sql::Handle& h, const QString& userId, const QString& name, const QDateTime& now)
+{
+    Issued out{UUIDv7::generate(now), Secrets::newToken()};
+    const QString at = WireTime::format(now);
+    h.execute(QStringLiteral("INSERT INTO devices (id, user_id, token_hash, name, created_at, last_used_at) "
+                             "VALUES (?, ?, ?, ?, ?, ?)"),
+        {out.deviceId, userId, Secrets::hash(out.token.toUtf8()), name, at, at});
+    return out;
+}
+
+std::optional<Caller> authenticate(sql::Handle& h, const QByteArray& token, const QDateTime& now)
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    auto row = h.queryOne(QStringLiteral("SELECT id, user_id FROM devices WHERE token_hash = ? AND revoked = 0"),
+        {Secrets::hash(token)});
+    if (!row)
+        return std::nullopt;
+    Caller caller;
+    caller.userId = row->text(QStringLiteral("user_id"));
+    caller.deviceId = row->text(QStringLiteral("id"));
+    h.execute(QStringLiteral("UPDATE devices SET last_used_at = ? WHERE id = ?"), {WireTime::format(now), caller.deviceId});
+    return caller;
+}
+
+void revoke(sql::Handle& h, const QString& deviceId)
+{
+    h.execute(QStringLiteral("UPDATE devices SET revoked = 1 WHERE id = ?"), {deviceId});
+    h.execute(QStringLiteral("DELETE FROM push_devices WHERE device_id = ?"), {deviceId});
+}
+
+} // namespace tf::server::Devices

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "server/api/Caller.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace tf::sql {
+class Handle;
+}
+
+namespace tf::server {
+
+// Signed-in devices: one per sign-in, each with a session token that is
+// stored only as its SHA-256.
+namespace Devices {
+
+struct Issued {
+    QString deviceId;
+    QString token;
+};
+
+Issued signIn(sql::Handle& h, const QString& userId, const QString& name, const QDateTime& now);
+// The caller a live token acts as, marking the device used; nullopt for an
+// unknown or revoked token.
+std::optional<Caller> authenticate(sql::Handle& h, const QByteArray& token, const QDateTime& now);
+// Revokes a device's token and forgets its push devices.
+void revoke(sql::Handle& h, const QString& deviceId);
+
+} // namespace Devices
+
+} // namespace tf::server

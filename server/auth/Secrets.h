@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tf::server {
+
+// Tokens, codes and their hashes. Only hashes are stored.
+namespace Secrets {
+
+// 32 random bytes as base64url without padding (43 characters).
+QString newToken();
+// Six random decimal digits.
+QString newCode();
+// Lowercase hex SHA-256 of the parts joined by NUL.
+QString hash(const QByteArray& secret);
+QString hash(const QString& a, const QString& b, const QString& c);
+
+} // namespace Secrets
+
+} // namespace tf::server

@@ -1,0 +1,45 @@
+#include "server/handlers/RecordRoutes.h"
+
+#include "server/api/ApiCall.h"
+#include "server/api/Router.h"
+#include "server/handlers/SettingsBatch.h"
+#include "server/handlers/TaskRestore.h"
+#include "server/records/PushRules.h"
+#include "server/records/RecordFlow.h"
+
+#include <memory>
+
+namespace tf::server::RecordRoutes {
+
+namespace {
+
+// Collections whose create has a route of its own, and users, whose
+// deletion is the account's.
+bool ownCreate(const QString& type)
+{
+    return type == QLatin1String("file") || type == QLatin1String("user");
+}
+
+} // namespace
+
+void add(Router& v1, TopicCloser close)
+{
+    for (const RecordKind& kind : RecordKinds::all()) {
+        std::shared_ptr<PushRules> rules = PushRules::forKind(kind.type);
+        if (!rules)
+            continue;
+        const RecordKind* k = &kind;
+        const QString collection = QLatin1Char('/') + kind.collection;
+        if (!ownCreate(kind.type))
+            v1.post(collection, [k, rules, close](ApiCall& call) { return RecordFlow::create(call, *k, *rules, close); });
+        v1.put(collection + QStringLiteral("/{id}"),
+            [k, rules, close](ApiCall& call) { return RecordFlow::update(call, *k, *rules, close); });
+        if (kind.type != QLatin1String("user") && kind.type != QLatin1String("file"))
+            v1.del(collection + QStringLiteral("/{id}"),
+                [k, rules, close](ApiCall& call) { return RecordFlow::remove(call, *k, *rules, close); });
+    }
+    v1.put(QStringLiteral("/settings"), SettingsBatch::run);
+    v1.post(QStringLiteral("/tasks/{id}/restore"), TaskRestore::run);
+}
+
+} // namespace tf::server::RecordRoutes

@@ -1,0 +1,328 @@
+#include "server/testing/SyncTestClient.h"
+
+#include <gtest/gtest.h>
+
+namespace tf::server {
+namespace {
+
+using namespace testing;
+
+JSONValue object(const HttpResult& r)
+{
+    EXPECT_EQ(r.status, 200) << r.raw.toStdString();
+    return at(r.body, "object");
+}
+
+// Ann owns a list; Cal is an accepted member with `role`.
+struct SharedList {
+    SharedList(Harness& h, const char* role) : ann(h, QStringLiteral("ann@example.org")), cal(h, QStringLiteral("cal@example.org"))
+    {
+        object(ann.createList(listId, QStringLiteral("Shared")));
+        object(ann.createTask(taskId, listId, QStringLiteral("Task")));
+        membership = object(ann.post(QStringLiteral("/list_memberships"),
+            JSONValue::object({{"id", newId()}, {"list_id", listId}, {"email", "cal@example.org"}, {"role", role}})));
+        membership = object(cal.put(QStringLiteral("/list_memberships/") + textAt(membership, "id"),
+            with(membership, {{"status", "accepted"}})));
+    }
+    JSONValue task(SyncTestClient& c) { return items(c.getIds(QStringLiteral("/tasks"), {taskId}).body, "objects").front(); }
+
+    SyncTestClient ann;
+    SyncTestClient cal;
+    QString listId = newId();
+    QString taskId = newId();
+    JSONValue membership;
+};
+
+TEST(RecordRoutes, ValuesAreCheckedWithTheFieldNamed)
+{
+    Harness h;
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    const QString inbox = ann.inboxId();
+    struct Case {
+        const char* field;
+        JSONValue value;
+    };
+    const Case cases[] = {
+        {"due_date", "2024-02-30"},
+        {"due_date", "tomorrow"},
+        {"position", ""},
+        {"position", 7},
+        {"recurrence_type", "fortnight"},
+        {"recurrence_interval", 0},
+        {"url", "javascript:alert(1)"},
+        {"url", "https://a b"},
+        {"kind", "folder"},
+        {"title", QString(256, QLatin1Char('x'))},
+        {"starred", "yes"},
+        {"list_id", JSONValue()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const HttpResult r = ann.post(QStringLiteral("/tasks"),
+            with(SyncTestClient::taskBody(newId(), inbox, QStringLiteral("T")), {{QString::fromLatin1(c.field), c.value}}));
+        EXPECT_EQ(r.status, 422);
+        EXPECT_TRUE(at(at(r.body, "fields"), c.field).isArray()) << r.raw.toStdString();
+        EXPECT_FALSE(textAt(r.body, "message").endsWith(QLatin1Char('.')));
+    }
+    // "note" is stored as "page"; completing a page is refused.
+    const JSONValue page = object(ann.post(QStringLiteral("/tasks"),
+        with(SyncTestClient::taskBody(newId(), inbox, QStringLiteral("P")), {{"kind", "note"}})));
+    EXPECT_EQ(textAt(page, "kind"), QStringLiteral("page"));
+    EXPECT_EQ(ann.put(QStringLiteral("/tasks/") + textAt(page, "id"), with(page, {{"completed", true}})).status, 422);
+    // Settings: no message, so the client words the refusal itself.
+    const HttpResult setting = ann.post(QStringLiteral("/settings"),
+        JSONValue::object({{"id", newId()}, {"revision", 0}, {"key", "Bad Key"}, {"value", "x"}}));
+    EXPECT_EQ(setting.status, 422);
+    EXPECT_EQ(setting.body, JSONValue::object({{"error", "invalid"}, {"fields", JSONValue::object({{"value", JSONValue::array({"is not allowed"})}})}}));
+    EXPECT_EQ(textAt(ann.post(QStringLiteral("/tasks"), SyncTestClient::taskBody(QStringLiteral("NOT-A-UUID"), inbox, QStringLiteral("T"))).body, "error"),
+        QStringLiteral("invalid"));
+}
+
+TEST(RecordRoutes, RightsAreCheckedPerChangedKey)
+{
+    Harness h;
+    SharedList s(h, "commenter");
+    const JSONValue task = s.task(s.cal);
+    // A commenter comments, but changes no to-do key; sending the keys unchanged is fine.
+    EXPECT_EQ(s.cal.put(QStringLiteral("/tasks/") + s.taskId, task).status, 200);
+    EXPECT_EQ(s.cal.put(QStringLiteral("/tasks/") + s.taskId, with(task, {{"starred", true}})).status, 403);
+    const JSONValue comment = object(s.cal.post(QStringLiteral("/comments"),
+        JSONValue::object({{"id", newId()}, {"revision", 0}, {"task_id", s.taskId}, {"list_id", "ignored"}, {"text", "Hi"},
+            {"author_id", s.ann.userId}})));
+    EXPECT_EQ(textAt(comment, "author_id"), s.cal.userId); // server-owned
+    EXPECT_EQ(textAt(comment, "list_id"), s.listId);
+    // Only the author edits a comment; the owner (a manager) may delete it.
+    EXPECT_EQ(s.ann.put(QStringLiteral("/comments/") + textAt(comment, "id"), with(comment, {{"text", "Bye"}})).status, 403);
+    const JSONValue edited = object(s.cal.put(QStringLiteral("/comments/") + textAt(comment, "id"), with(comment, {{"text", "Bye"}})));
+    EXPECT_FALSE(at(edited, "edited_at").isNull());
+    // Members change only their own keys of their membership; roles need a manager.
+    EXPECT_EQ(s.cal.put(QStringLiteral("/list_memberships/") + textAt(s.membership, "id"),
+                  with(s.membership, {{"role", "admin"}})).status, 403);
+    EXPECT_EQ(s.ann.put(QStringLiteral("/list_memberships/") + textAt(s.membership, "id"),
+                  with(s.membership, {{"sidebar_position", "a9"}})).status, 403);
+    const JSONValue promoted = object(s.ann.put(QStringLiteral("/list_memberships/") + textAt(s.membership, "id"),
+        with(s.membership, {{"role", "editor"}})));
+    EXPECT_EQ(textAt(promoted, "role"), QStringLiteral("editor"));
+    EXPECT_EQ(s.cal.put(QStringLiteral("/tasks/") + s.taskId, with(s.task(s.cal), {{"starred", true}})).status, 200);
+    EXPECT_EQ(s.ann.del(QStringLiteral("/comments/") + textAt(edited, "id"), revisionOf(edited)).status, 200);
+    // The owner cannot leave; the editor can.
+    for (const JSONValue& m : items(s.ann.get(QStringLiteral("/list_memberships")).body, "objects")) {
+        if (textAt(m, "list_id") == s.listId) {
+            EXPECT_EQ(textAt(s.ann.del(QStringLiteral("/list_memberships/") + textAt(m, "id"), revisionOf(m)).body, "error"),
+                QStringLiteral("owner_cannot_leave"));
+        }
+    }
+    const JSONValue mine = items(s.cal.getIds(QStringLiteral("/list_memberships"), {textAt(s.membership, "id")}).body, "objects").front();
+    EXPECT_EQ(s.cal.del(QStringLiteral("/list_memberships/") + textAt(mine, "id"), revisionOf(mine)).status, 200);
+    EXPECT_EQ(s.cal.getIds(QStringLiteral("/tasks"), {s.taskId}).body, JSONValue::object({{"objects", JSONValue::Array{}}}));
+}
+
+TEST(RecordRoutes, InvitationsAreRefusedWhereTheyCannotWork)
+{
+    Harness h;
+    SharedList s(h, "editor");
+    struct Case {
+        QString listId;
+        const char* email;
+        const char* role;
+        int status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {s.ann.inboxId(), "cal@example.org", "viewer", 403, "inbox"},
+        {s.listId, "nobody@example.org", "viewer", 404, "no_such_user"},
+        {s.listId, "cal@example.org", "viewer", 409, "already_member"},
+        {s.listId, "ann@example.org", "chief", 422, "invalid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.email);
+        const HttpResult r = s.ann.post(QStringLiteral("/list_memberships"),
+            JSONValue::object({{"id", newId()}, {"list_id", c.listId}, {"email", c.email}, {"role", c.role}}));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(textAt(r.body, "error"), QString::fromLatin1(c.error));
+    }
+    // An editor without the invite flag may not invite.
+    SyncTestClient dee(h, QStringLiteral("dee@example.org"));
+    const HttpResult r = s.cal.post(QStringLiteral("/list_memberships"),
+        JSONValue::object({{"id", newId()}, {"list_id", s.listId}, {"email", "dee@example.org"}, {"role", "viewer"}}));
+    EXPECT_EQ(textAt(r.body, "error"), QStringLiteral("role_not_allowed"));
+}
+
+TEST(RecordRoutes, ACompletedRepeatingTodoOpensAgainWithItsNextDueDate)
+{
+    FakeClock clock(QDateTime(QDate(2024, 5, 10), QTime(23, 30), Qt::UTC));
+    Harness h({}, &clock);
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    const QString inbox = ann.inboxId();
+    struct Case {
+        const char* due;
+        const char* unit;
+        int interval;
+        const char* timeZone;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"2024-05-09", "day", 1, nullptr, "2024-05-11"},
+        {"2020-01-01", "week", 2, nullptr, "2024-05-15"},
+        {"2024-01-31", "month", 1, nullptr, "2024-05-31"},
+        {"2024-03-31", "month", 1, nullptr, "2024-05-31"},
+        {"2023-02-28", "year", 1, nullptr, "2025-02-28"},
+        {"2024-05-20", "day", 3, nullptr, "2024-05-23"}, // due later: still one step on
+        {nullptr, "day", 1, nullptr, "2024-05-11"},
+        {"2024-05-10", "day", 1, "Pacific/Auckland", "2024-05-12"}, // already the 11th there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.due ? c.due : "none"), QString::fromLatin1(c.unit)).toStdString());
+        if (c.timeZone)
+            object(ann.post(QStringLiteral("/settings"),
+                JSONValue::object({{"id", newId()}, {"revision", 0}, {"key", "time_zone"}, {"value", c.timeZone}})));
+        const JSONValue task = object(ann.post(QStringLiteral("/tasks"),
+            with(SyncTestClient::taskBody(newId(), inbox, QStringLiteral("Water")),
+                {{"due_date", c.due ? JSONValue(c.due) : JSONValue()}, {"recurrence_type", c.unit},
+                    {"recurrence_interval", c.interval}})));
+        const JSONValue done = object(ann.put(QStringLiteral("/tasks/") + textAt(task, "id"), with(task, {{"completed", true}, {"revision", 1}})));
+        EXPECT_EQ(at(done, "completed"), JSONValue(false));
+        EXPECT_TRUE(at(done, "completed_at").isNull());
+        EXPECT_EQ(textAt(done, "due_date"), QString::fromLatin1(c.next));
+        EXPECT_EQ(revisionOf(done), 2);
+    }
+    // Without a repeat, completion is stamped and cleared.
+    const JSONValue plain = object(ann.createTask(newId(), inbox, QStringLiteral("Once")));
+    const JSONValue done = object(ann.put(QStringLiteral("/tasks/") + textAt(plain, "id"), with(plain, {{"completed", true}, {"revision", 1}})));
+    EXPECT_EQ(textAt(done, "completed_by_id"), ann.userId);
+    EXPECT_EQ(textAt(done, "completed_at"), QStringLiteral("2024-05-10T23:30:00.000Z"));
+    const JSONValue reopened = object(ann.put(QStringLiteral("/tasks/") + textAt(plain, "id"), with(done, {{"completed", false}})));
+    EXPECT_TRUE(at(reopened, "completed_by_id").isNull());
+}
+
+TEST(RecordRoutes, SettingsBatchIsAllOrNothingAndLaterCreatesWin)
+{
+    Harness h;
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    const QString theme = newId(), font = newId();
+    auto item = [](const QString& id, const char* k, const char* v) {
+        return JSONValue::object({{"id", id}, {"key", k}, {"value", v}});
+    };
+    const HttpResult first = ann.put(QStringLiteral("/settings"),
+        JSONValue::object({{"settings", JSONValue::array({item(theme, "theme", "dark"), item(font, "font", "serif")})}}));
+    ASSERT_EQ(first.status, 200) << first.raw.toStdString();
+    EXPECT_EQ(items(first.body, "changes").size(), 2u);
+    // A repeated create counts as done; a stale update fails the whole batch.
+    const HttpResult stale = ann.put(QStringLiteral("/settings"),
+        JSONValue::object({{"settings", JSONValue::array({item(theme, "theme", "dark"),
+                              with(item(font, "font", "mono"), {{"revision", 0}})})}}));
+    EXPECT_EQ(stale.status, 409);
+    EXPECT_EQ(textAt(at(stale.body, "current"), "value"), QStringLiteral("serif"));
+    const HttpResult updated = ann.put(QStringLiteral("/settings"),
+        JSONValue::object({{"settings", JSONValue::array({with(item(font, "font", "mono"), {{"revision", 1}}),
+                              item(newId(), "theme", "light")})}}));
+    ASSERT_EQ(updated.status, 200) << updated.raw.toStdString();
+    const JSONValue::Array changes = items(updated.body, "changes");
+    int gone = 0;
+    for (const JSONValue& c : changes)
+        gone += at(c, "gone") == JSONValue(true) && textAt(c, "id") == theme;
+    EXPECT_EQ(gone, 1); // the older "theme" row is replaced
+    const JSONValue::Array all = items(ann.get(QStringLiteral("/settings")).body, "objects");
+    ASSERT_EQ(all.size(), 2u);
+}
+
+TEST(RecordRoutes, RestoreBringsBackTheDeletionGroupAndSettlesWhenNothingIsDeleted)
+{
+    Harness h;
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    const QString inbox = ann.inboxId();
+    const JSONValue task = object(ann.createTask(newId(), inbox, QStringLiteral("Cake")));
+    const QString taskId = textAt(task, "id");
+    const QString subId = newId();
+    object(ann.post(QStringLiteral("/subtasks"), JSONValue::object({{"id", subId}, {"revision", 0}, {"task_id", taskId},
+        {"title", "Eggs"}, {"completed", false}, {"position", "a0"}})));
+    EXPECT_EQ(ann.post(QStringLiteral("/tasks/") + taskId + QStringLiteral("/restore"), JSONValue::Object{}).body,
+        JSONValue::object({{"changes", JSONValue::Array{}}}));
+    const HttpResult removed = ann.del(QStringLiteral("/tasks/") + taskId, 1);
+    ASSERT_EQ(removed.status, 200);
+    EXPECT_EQ(at(at(removed.body, "object"), "gone"), JSONValue(true));
+    EXPECT_EQ(items(removed.body, "changes").size(), 1u); // the subtask
+    EXPECT_TRUE(items(ann.getIds(QStringLiteral("/subtasks"), {subId}).body, "objects").empty());
+
+    const HttpResult restored = ann.post(QStringLiteral("/tasks/") + taskId + QStringLiteral("/restore"), JSONValue::Object{});
+    ASSERT_EQ(restored.status, 200) << restored.raw.toStdString();
+    EXPECT_EQ(items(restored.body, "changes").size(), 2u);
+    const JSONValue back = items(ann.getIds(QStringLiteral("/tasks"), {taskId}).body, "objects").front();
+    EXPECT_GT(revisionOf(back), 2); // above the gone revision
+    EXPECT_EQ(items(ann.getIds(QStringLiteral("/subtasks"), {subId}).body, "objects").size(), 1u);
+    SyncTestClient bo(h, QStringLiteral("bo@example.org"));
+    EXPECT_EQ(bo.post(QStringLiteral("/tasks/") + taskId + QStringLiteral("/restore"), JSONValue::Object{}).status, 404);
+}
+
+TEST(RecordRoutes, OnePagePerTodoAndMovedTodosTakeTheirChildren)
+{
+    Harness h;
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    const QString inbox = ann.inboxId();
+    const QString other = newId();
+    object(ann.createList(other, QStringLiteral("Other")));
+    const JSONValue task = object(ann.createTask(newId(), inbox, QStringLiteral("Essay")));
+    auto page = [&](const QString& id) {
+        return JSONValue::object({{"id", id}, {"revision", 0}, {"task_id", textAt(task, "id")}, {"list_id", inbox},
+            {"body", "AAEC"}, {"plain_text", ""}});
+    };
+    const QString pageId = newId();
+    const JSONValue first = object(ann.post(QStringLiteral("/pages"), page(pageId)));
+    EXPECT_EQ(revisionOf(first), 1);
+    EXPECT_FALSE(at(first, "created_at").isNull());
+    EXPECT_EQ(ann.post(QStringLiteral("/pages"), page(pageId)).status, 200); // a re-sent create
+    const HttpResult second = ann.post(QStringLiteral("/pages"), page(newId()));
+    EXPECT_EQ(second.status, 409);
+    EXPECT_EQ(textAt(at(second.body, "current"), "id"), pageId);
+    EXPECT_EQ(ann.post(QStringLiteral("/pages"), with(page(newId()), {{"body", "not base64!"}})).status, 422);
+
+    const HttpResult moved = ann.put(QStringLiteral("/tasks/") + textAt(task, "id"), with(task, {{"list_id", other}, {"revision", 1}}));
+    ASSERT_EQ(moved.status, 200);
+    const JSONValue::Array changes = items(moved.body, "changes");
+    ASSERT_EQ(changes.size(), 1u); // the page, not the two lists
+    EXPECT_EQ(textAt(changes.front(), "list_id"), other);
+}
+
+TEST(RecordRoutes, FilesAreAnnouncedUploadedConfirmedAndDownloaded)
+{
+    Harness h;
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    const JSONValue task = object(ann.createTask(newId(), ann.inboxId(), QStringLiteral("Scan")));
+    const QString fileId = newId();
+    const JSONValue announce = JSONValue::object({{"id", fileId}, {"revision", 0}, {"task_id", textAt(task, "id")},
+        {"name", "a\"b/../c.txt"}, {"content_type", "text/plain"}, {"byte_size", 5}, {"state", "ready"}});
+    const HttpResult announced = ann.post(QStringLiteral("/files"), announce);
+    const JSONValue file = object(announced);
+    EXPECT_EQ(textAt(file, "state"), QStringLiteral("pending"));
+    const QString uploadUrl = textAt(announced.body, "upload_url");
+    ASSERT_TRUE(uploadUrl.startsWith(h.base() + QStringLiteral("/uploads/")));
+    const QString again = textAt(ann.post(QStringLiteral("/files"), announce).body, "upload_url");
+    EXPECT_FALSE(again.isEmpty());
+    EXPECT_NE(again, uploadUrl); // a fresh address while pending
+
+    EXPECT_EQ(ann.put(QStringLiteral("/files/") + fileId, with(file, {{"state", "ready"}})).status, 422);
+    const QString path = uploadUrl.mid(h.base().size());
+    EXPECT_EQ(h.request(QStringLiteral("PUT"), path, "toolong").status, 422);
+    EXPECT_EQ(h.request(QStringLiteral("PUT"), path, "hello").status, 200);
+    EXPECT_EQ(h.request(QStringLiteral("PUT"), QStringLiteral("/uploads/unknown"), "hello").status, 404);
+    const JSONValue ready = object(ann.put(QStringLiteral("/files/") + fileId, with(file, {{"state", "ready"}})));
+    EXPECT_EQ(textAt(ready, "state"), QStringLiteral("ready"));
+    EXPECT_TRUE(textAt(ann.post(QStringLiteral("/files"), announce).body, "upload_url").isEmpty());
+
+    const QString url = textAt(ann.get(QStringLiteral("/files/") + fileId + QStringLiteral("/download")).body, "url");
+    ASSERT_TRUE(url.startsWith(h.base() + QStringLiteral("/downloads/")));
+    const HttpResult bytes = h.request(QStringLiteral("GET"), url.mid(h.base().size()));
+    EXPECT_EQ(bytes.status, 200);
+    EXPECT_EQ(bytes.raw, QByteArray("hello"));
+    SyncTestClient bo(h, QStringLiteral("bo@example.org"));
+    EXPECT_EQ(bo.get(QStringLiteral("/files/") + fileId + QStringLiteral("/download")).status, 404);
+    EXPECT_EQ(ann.del(QStringLiteral("/files/") + fileId, revisionOf(ready)).status, 200);
+    EXPECT_EQ(h.request(QStringLiteral("GET"), url.mid(h.base().size())).status, 404);
+    for (const QString& line : h.logLines) {
+        EXPECT_FALSE(line.contains(path.section(QLatin1Char('/'), -1))) << line.toStdString();
+        EXPECT_FALSE(line.contains(url.section(QLatin1Char('/'), -1))) << line.toStdString();
+    }
+}
+
+} // namespace
+} // namespace tf::server

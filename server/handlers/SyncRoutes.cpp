@@ -1,0 +1,18 @@
+#include "server/handlers/SyncRoutes.h"
+
+#include "server/handlers/FileRoutes.h"
+#include "server/handlers/RecordRoutes.h"
+#include "server/handlers/WalkRoutes.h"
+#include "server/live/QueuedTopicCloser.h"
+
+namespace tf::server::SyncRoutes {
+
+void add(Router& v1, SocketHub& hub)
+{
+    const TopicCloser close = queuedTopicCloser(hub);
+    RecordRoutes::add(v1, close);
+    FileRoutes::add(v1, close);
+    WalkRoutes::add(v1);
+}
+
+} // namespace tf::server::SyncRoutes

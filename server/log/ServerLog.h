@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace tf::server {
+
+// The server's one log. Lines never hold tokens, codes, capabilities or
+// bodies: request targets go through Redact first.
+class ServerLog {
+public:
+    using Sink = std::function<void(const QString&)>;
+
+    // Writes to standard error unless given another sink (tests capture it).
+    explicit ServerLog(Sink sink = {});
+
+    void info(const QString& line) const;
+    void warning(const QString& line) const;
+    // One line per request: method, redacted target, status.
+    void request(const QString& method, const QString& pathAndQuery, int status) const;
+
+private:
+    Sink sink_;
+};
+
+} // namespace tf::server

@@ -1,0 +1,66 @@
+#include "server/model/AccessData.h"
+
+#include "platform/sql/Handle.h"
+
+namespace tf::server {
+
+namespace {
+
+std::vector<Member> readMembers(sql::Handle& h, const QString& table, const QString& column, const QString& id)
+{
+    std::vector<Member> out;
+    const auto rows = h.query(
+        QStringLiteral("SELECT id, user_id, role, can_invite, status FROM %1 WHERE %2 = ? ORDER BY id").arg(table, column),
+        {id});
+    for (const sql::Row& row : rows) {
+        auto role = Role::parse(row.text(QStringLiteral("role")));
+        if (!role)
+            continue;
+        out.push_back(Member{row.text(QStringLiteral("id")), row.text(QStringLiteral("user_id")), *role,
+            row.optionalBoolean(QStringLiteral("can_invite")).value_or(false),
+            row.text(QStringLiteral("status")) == QLatin1String("accepted")});
+    }
+    return out;
+}
+
+} // namespace
+
+const AccessData::ListFacts& AccessData::list(const QString& listId)
+{
+    auto it = lists_.find(listId);
+    if (it != lists_.end())
+        return it->second;
+    ListFacts facts;
+    if (auto row = h_.queryOne(QStringLiteral("SELECT shared_folder_id FROM lists WHERE id = ?"), {listId})) {
+        facts.exists = true;
+        facts.sharedFolderId = row->optionalText(QStringLiteral("shared_folder_id")).value_or(QString());
+        facts.members = readMembers(h_, QStringLiteral("list_memberships"), QStringLiteral("list_id"), listId);
+    }
+    return lists_.emplace(listId, std::move(facts)).first->second;
+}
+
+const std::vector<Member>* AccessData::folder(const QString& folderId)
+{
+    auto it = folders_.find(folderId);
+    if (it == folders_.end()) {
+        std::optional<std::vector<Member>> members;
+        if (h_.queryOne(QStringLiteral("SELECT id FROM shared_folders WHERE id = ?"), {folderId}))
+            members = readMembers(h_, QStringLiteral("folder_memberships"), QStringLiteral("shared_folder_id"), folderId);
+        it = folders_.emplace(folderId, std::move(members)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+void AccessData::pinList(const QString& listId)
+{
+    const ListFacts& facts = list(listId);
+    if (!facts.sharedFolderId.isEmpty())
+        folder(facts.sharedFolderId);
+}
+
+void AccessData::pinFolder(const QString& folderId)
+{
+    folder(folderId);
+}
+
+} // namespace tf::server

@@ -1,0 +1,72 @@
+#include "server/model/Accounts.h"
+
+#include "core/model/UUIDv7.h"
+#include "platform/sql/Handle.h"
+#include "server/store/WireTime.h"
+
+#include <QRegularExpression>
+
+namespace tf::server::Accounts {
+
+QString normalizedEmail(const QString& email)
+{
+    return email.trimmed().toLower();
+}
+
+bool isValidEmail(const QString& email)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return email.size() <= 320 && pattern.match(email).hasMatch();
+}
+
+std::optional<QString> findByEmail(sql::Handle& h, const QString& email)
+{
+    auto id = h.scalar(QStringLiteral("SELECT id FROM users WHERE email = ?"), {normalizedEmail(email)});
+    if (!id || !id->text())
+        return std::nullopt;
+    return *id->text();
+}
+
+std::optional<QString> emailOf(sql::Handle& h, const QString& userId)
+{
+    auto email = h.scalar(QStringLiteral("SELECT email FROM users WHERE id = ?"), {userId});
+    if (!email || !email->text())
+        return std::nullopt;
+    return *email->text();
+}
+
+QString nameOf(sql::Handle& h, const QString& userId)
+{
+    auto name = h.scalar(QStringLiteral("SELECT name FROM users WHERE id = ?"), {userId});
+    return name && name->text() ? *name->text() : QString();
+}
+
+void create(Change& change, const QString& userId, const QString& email, const QString& name)
+{
+    const QString address = normalizedEmail(email);
+    const QString shownName = name.trimmed().isEmpty() ? address.section(QLatin1Char('@'), 0, 0) : name.trimmed();
+    const QString rootId = UUIDv7::generate(change.now());
+    const QString inboxId = UUIDv7::generate(change.now());
+    const QString membershipId = UUIDv7::generate(change.now());
+    const QString at = WireTime::format(change.now());
+
+    change.create(RecordKinds::user(), userId,
+        {{QStringLiteral("name"), shownName}, {QStringLiteral("email"), address}, {QStringLiteral("root_id"), rootId}},
+        userId);
+    change.create(RecordKinds::root(), rootId,
+        {{QStringLiteral("user_id"), userId}, {QStringLiteral("personal"), JSONValue(0)}}, userId);
+    change.create(RecordKinds::list(), inboxId,
+        {{QStringLiteral("title"), QStringLiteral("Inbox")}, {QStringLiteral("position"), QStringLiteral("a0")},
+            {QStringLiteral("is_inbox"), true}, {QStringLiteral("created_by_id"), userId},
+            {QStringLiteral("created_at"), at}, {QStringLiteral("updated_at"), at}},
+        userId);
+    change.create(RecordKinds::listMembership(), membershipId,
+        {{QStringLiteral("user_id"), userId}, {QStringLiteral("list_id"), inboxId},
+            {QStringLiteral("role"), QStringLiteral("owner")}, {QStringLiteral("can_invite"), false},
+            {QStringLiteral("status"), QStringLiteral("accepted")}, {QStringLiteral("sidebar_position"), QStringLiteral("a0")}},
+        userId);
+    change.setPrimary(RecordKinds::user(), userId);
+}
+
+} // namespace tf::server::Accounts

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "server/model/Change.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tf::sql {
+class Handle;
+}
+
+namespace tf::server {
+
+// User accounts: lookup by address, and the making of a new one (user,
+// root, inbox with its owner membership) in one change.
+namespace Accounts {
+
+// Addresses are compared without letter case.
+QString normalizedEmail(const QString& email);
+// The sign-in pattern ^[^@\s]+@[^@\s]+\.[^@\s]+$.
+bool isValidEmail(const QString& email);
+
+std::optional<QString> findByEmail(sql::Handle& h, const QString& email);
+std::optional<QString> emailOf(sql::Handle& h, const QString& userId);
+QString nameOf(sql::Handle& h, const QString& userId);
+
+// Makes the account in `change` (whose actor is `userId`, made by the
+// caller with a fresh id); the name defaults to the address's local part.
+void create(Change& change, const QString& userId, const QString& email, const QString& name);
+
+} // namespace Accounts
+
+} // namespace tf::server

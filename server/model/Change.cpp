@@ -1,0 +1,375 @@
+#include "server/model/Change.h"
+
+#include "core/model/UUIDv7.h"
+#include "platform/sql/Handle.h"
+#include "server/model/IdRegistry.h"
+#include "server/store/WireTime.h"
+
+#include <algorithm>
+
+namespace tf::server {
+
+namespace {
+
+const QString kListId = QStringLiteral("list_id");
+const QString kFolderId = QStringLiteral("shared_folder_id");
+const QString kUserId = QStringLiteral("user_id");
+
+bool isType(const RecordKind& kind, const char* type)
+{
+    return kind.type == QLatin1String(type);
+}
+
+void addOnce(std::vector<QString>& list, const QString& value)
+{
+    if (!value.isEmpty() && std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
+}
+
+JSONValue entry(const QString& type, const QString& id, std::int64_t revision)
+{
+    return JSONValue::object({
+        {QStringLiteral("type"), type},
+        {QStringLiteral("id"), id},
+        {QStringLiteral("revision"), JSONValue(static_cast<long long>(revision))},
+    });
+}
+
+// Entries in first-seen order, one per (type, id).
+class Entries {
+public:
+    void add(const QString& type, const QString& id, std::int64_t revision)
+    {
+        const auto key = std::make_pair(type, id);
+        if (std::find(seen_.begin(), seen_.end(), key) != seen_.end())
+            return;
+        seen_.push_back(key);
+        items_.push_back(entry(type, id, revision));
+    }
+    JSONValue take() { return JSONValue(std::move(items_)); }
+
+private:
+    std::vector<std::pair<QString, QString>> seen_;
+    JSONValue::Array items_;
+};
+
+std::optional<StoredRow> rootOf(RecordStore& store, const QString& userId)
+{
+    auto rows = store.where(RecordKinds::root(), kUserId, userId);
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+std::optional<StoredRow> ownMembership(RecordStore& store, const RecordKind& kind, const QString& column,
+    const QString& containerId, const QString& userId)
+{
+    for (StoredRow& row : store.where(kind, column, containerId)) {
+        if (row.text(kUserId) == userId)
+            return std::move(row);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Change::Change(sql::Handle& handle, QString actorId, QDateTime now)
+    : h_(handle), store_(handle), before_(handle), actorId_(std::move(actorId)), now_(std::move(now)),
+      groupId_(UUIDv7::generate(now_))
+{
+}
+
+Change::Touch* Change::find(const QString& type, const QString& id)
+{
+    for (Touch& t : touched_) {
+        if (t.kind->type == type && t.id == id)
+            return &t;
+    }
+    return nullptr;
+}
+
+bool Change::touches(const RecordKind& kind, const QString& id) const
+{
+    return std::any_of(touched_.begin(), touched_.end(), [&](const Touch& t) { return t.kind == &kind && t.id == id; });
+}
+
+void Change::pinContainers(const StoredRow& row)
+{
+    const RecordKind& kind = *row.kind;
+    if (isType(kind, "list")) {
+        before_.pinList(row.id);
+        if (!row.text(kFolderId).isEmpty())
+            before_.pinFolder(row.text(kFolderId));
+    } else if (isType(kind, "list_membership")) {
+        before_.pinList(row.text(kListId));
+    } else if (isType(kind, "folder_membership")) {
+        before_.pinFolder(row.text(kFolderId));
+    } else if (isType(kind, "shared_folder")) {
+        before_.pinFolder(row.id);
+    }
+}
+
+Change::Touch& Change::touch(const RecordKind& kind, const QString& id, const std::optional<StoredRow>& current)
+{
+    if (Touch* t = find(kind.type, id))
+        return *t;
+    Touch t{&kind, id, current, std::nullopt, {}, {}};
+    if (current) {
+        pinContainers(*current);
+        t.beforeViewers = Access::viewersOf(before_, h_, *current);
+    }
+    touched_.push_back(std::move(t));
+    return touched_.back();
+}
+
+StoredRow Change::create(const RecordKind& kind, const QString& id, const JSONValue::Object& fields, const QString& creatorId)
+{
+    StoredRow row;
+    row.kind = &kind;
+    row.id = id;
+    row.revision = 1;
+    row.contentRevision = 1;
+    for (const FieldSpec& spec : kind.fields) {
+        auto it = fields.find(spec.name);
+        row.fields.emplace(spec.name, it == fields.end() ? JSONValue() : it->second);
+    }
+    pinContainers(row);
+    store_.insert(row);
+    IdRegistry::add(h_, id, kind.type, creatorId, 1);
+    Touch& t = touch(kind, id, std::nullopt);
+    t.after = row;
+    return row;
+}
+
+std::optional<StoredRow> Change::update(const RecordKind& kind, const QString& id, const JSONValue::Object& fields)
+{
+    std::optional<StoredRow> current = store_.fetch(kind, id);
+    if (!current)
+        return std::nullopt;
+    StoredRow next = *current;
+    for (const auto& [name, value] : fields) {
+        if (kind.field(name))
+            next.fields[name] = value;
+    }
+    if (next.fields == current->fields)
+        return current;
+    pinContainers(*current);
+    pinContainers(next);
+    Touch& t = touch(kind, id, current);
+    // Once per change, however often the row is written within it.
+    const std::int64_t revision = t.before ? t.before->revision + 1 : current->revision;
+    next.revision = revision;
+    next.contentRevision = revision;
+    store_.update(next);
+    t.after = next;
+    return next;
+}
+
+void Change::remove(const RecordKind& kind, const QString& id)
+{
+    std::optional<StoredRow> current = store_.fetch(kind, id);
+    if (!current)
+        return;
+    Touch& t = touch(kind, id, current);
+    const StoredRow& last = t.before ? *t.before : *current;
+    store_.remove(kind, id);
+    h_.execute(QStringLiteral("INSERT OR REPLACE INTO tombstones (id, type, json, group_id, deleted_at) VALUES (?, ?, ?, ?, ?)"),
+        {id, kind.type, QString::fromUtf8(current->toWire().serialize()), groupId_, WireTime::format(now_)});
+    IdRegistry::markDeleted(h_, id, last.revision + 1);
+    t.after.reset();
+}
+
+void Change::setPrimary(const RecordKind& kind, const QString& id)
+{
+    primary_ = Key{kind.type, id};
+}
+
+Change::Containers Change::containers()
+{
+    Containers c;
+    for (const Touch& t : touched_) {
+        for (const std::optional<StoredRow>* state : {&t.before, &t.after}) {
+            if (!*state)
+                continue;
+            const StoredRow& row = **state;
+            const RecordKind& kind = *row.kind;
+            if (kind.parent == RecordKind::Parent::List)
+                addOnce(c.lists, row.text(kListId));
+            else if (isType(kind, "list"))
+                addOnce(c.lists, row.id);
+            else if (isType(kind, "shared_folder"))
+                addOnce(c.folders, row.id);
+            else if (isType(kind, "folder_membership"))
+                addOnce(c.folders, row.text(kFolderId));
+            if (isType(kind, "list"))
+                addOnce(c.folders, row.text(kFolderId));
+        }
+    }
+    for (const QString& listId : c.lists)
+        addOnce(c.folders, before_.list(listId).sharedFolderId);
+    return c;
+}
+
+void Change::bumpContainers(const Containers& c, const UserSet& audience, AccessData& after,
+    std::map<QString, std::vector<Key>>& ownBumps)
+{
+    for (const QString& listId : c.lists) {
+        if (after.list(listId).exists && !touches(RecordKinds::list(), listId))
+            store_.bump(RecordKinds::list(), listId);
+    }
+    for (const QString& folderId : c.folders) {
+        if (after.folder(folderId) && !touches(RecordKinds::sharedFolder(), folderId))
+            store_.bump(RecordKinds::sharedFolder(), folderId);
+    }
+    for (const QString& userId : audience) {
+        auto bumpOwn = [&](const RecordKind& kind, const QString& column, const QString& containerId) {
+            auto own = ownMembership(store_, kind, column, containerId, userId);
+            // A written membership is told about with the written rows.
+            if (!own || touches(kind, own->id))
+                return;
+            store_.bump(kind, own->id);
+            ownBumps[userId].push_back(Key{kind.type, own->id});
+        };
+        for (const QString& listId : c.lists)
+            bumpOwn(RecordKinds::listMembership(), kListId, listId);
+        for (const QString& folderId : c.folders)
+            bumpOwn(RecordKinds::folderMembership(), kFolderId, folderId);
+    }
+}
+
+void Change::bumpRootsAndPersonal(const UserSet& audience)
+{
+    for (const QString& userId : audience) {
+        auto root = rootOf(store_, userId);
+        if (root && !touches(RecordKinds::root(), root->id))
+            store_.bump(RecordKinds::root(), root->id);
+    }
+    UserSet personal;
+    for (const Touch& t : touched_) {
+        const StoredRow& row = t.after ? *t.after : *t.before;
+        if (t.kind->isUserLevel() && !isType(*t.kind, "root"))
+            personal.insert(row.text(kUserId));
+    }
+    for (const QString& userId : personal)
+        h_.execute(QStringLiteral("UPDATE roots SET personal = COALESCE(personal, 0) + 1 WHERE user_id = ?"), {userId});
+}
+
+bool Change::hiddenByParent(const Touch& t, const QString& userId)
+{
+    // A gone list or folder carries its rows along on the client.
+    const StoredRow& row = *t.before;
+    QString parentType;
+    QString parentId;
+    if (t.kind->parent == RecordKind::Parent::List) {
+        parentType = QStringLiteral("list");
+        parentId = row.text(kListId);
+    } else if (isType(*t.kind, "folder_membership") || isType(*t.kind, "list")) {
+        parentType = QStringLiteral("shared_folder");
+        parentId = row.text(kFolderId);
+    }
+    if (parentId.isEmpty())
+        return false;
+    const Touch* parent = find(parentType, parentId);
+    return parent && parent->before && !parent->after && parent->beforeViewers.count(userId) != 0;
+}
+
+JSONValue Change::primaryFor(const QString& userId, const JSONValue::Array& objects)
+{
+    if (primary_) {
+        if (const Touch* t = find(primary_->first, primary_->second)) {
+            if (t->after && t->afterViewers.count(userId))
+                return t->after->toWire();
+            if (t->before && t->beforeViewers.count(userId))
+                return t->before->toGone();
+        }
+    }
+    return objects.front();
+}
+
+JSONValue Change::messageFor(const QString& userId, const Containers& c, AccessData& after, const std::vector<Key>& ownBumps)
+{
+    JSONValue::Array objects;
+    Entries entries;
+    if (auto root = rootOf(store_, userId))
+        entries.add(QStringLiteral("root"), root->id, root->revision);
+    // Containers only where the user held them before: an entry for a row
+    // the client does not hold would send it walking.
+    for (const QString& listId : c.lists) {
+        if (Access::viewersOfList(before_, listId).count(userId) && Access::viewersOfList(after, listId).count(userId)) {
+            if (auto list = store_.fetch(RecordKinds::list(), listId))
+                entries.add(QStringLiteral("list"), listId, list->revision);
+        }
+    }
+    for (const QString& folderId : c.folders) {
+        if (Access::viewersOfFolder(before_, folderId).count(userId) && Access::viewersOfFolder(after, folderId).count(userId)) {
+            if (auto folder = store_.fetch(RecordKinds::sharedFolder(), folderId))
+                entries.add(QStringLiteral("shared_folder"), folderId, folder->revision);
+        }
+    }
+    for (const auto& [type, id] : ownBumps) {
+        if (auto row = store_.fetch(*RecordKinds::byType(type), id))
+            entries.add(type, id, row->revision);
+    }
+    for (const Touch& t : touched_) {
+        if (isType(*t.kind, "root"))
+            continue;
+        const bool sawBefore = t.before && t.beforeViewers.count(userId);
+        if (t.after && t.afterViewers.count(userId)) {
+            objects.push_back(t.after->toWire());
+            if (sawBefore)
+                entries.add(t.kind->type, t.id, t.after->revision);
+        } else if (sawBefore && !hiddenByParent(t, userId)) {
+            objects.push_back(t.before->toGone());
+            entries.add(t.kind->type, t.id, t.before->revision + 1);
+        }
+    }
+    if (objects.size() > maxMessageObjects)
+        return JSONValue::object({{QStringLiteral("objects"), JSONValue::array({primaryFor(userId, objects)})}});
+    return JSONValue::object({
+        {QStringLiteral("objects"), JSONValue(std::move(objects))},
+        {QStringLiteral("revisions"), entries.take()},
+    });
+}
+
+ChangeResult Change::commit()
+{
+    ChangeResult result;
+    if (committed_)
+        return result;
+    committed_ = true;
+    // A row made and deleted within the change leaves nothing to tell.
+    std::erase_if(touched_, [](const Touch& t) { return !t.before && !t.after; });
+    if (touched_.empty())
+        return result;
+
+    AccessData after(h_);
+    UserSet audience;
+    for (Touch& t : touched_) {
+        if (t.after)
+            t.afterViewers = Access::viewersOf(after, h_, *t.after);
+        audience.insert(t.beforeViewers.begin(), t.beforeViewers.end());
+        audience.insert(t.afterViewers.begin(), t.afterViewers.end());
+    }
+
+    const Containers c = containers();
+    std::map<QString, std::vector<Key>> ownBumps;
+    bumpContainers(c, audience, after, ownBumps);
+    bumpRootsAndPersonal(audience);
+
+    for (const QString& userId : audience)
+        result.messages.emplace_back(userId, messageFor(userId, c, after, ownBumps[userId]));
+
+    for (const Touch& t : touched_) {
+        if (isType(*t.kind, "root"))
+            continue;
+        const bool isPrimary = primary_ && primary_->first == t.kind->type && primary_->second == t.id;
+        JSONValue form = t.after ? t.after->toWire() : t.before->toGone();
+        if (isPrimary)
+            result.object = std::move(form);
+        else
+            result.changes.push_back(std::move(form));
+    }
+    return result;
+}
+
+} // namespace tf::server

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/model/JSONValue.h"
+#include "server/model/Access.h"
+#include "server/store/RecordStore.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tf::server {
+
+// What one committed change owes: the push reply's parts and one live
+// "change" message per user in its audience.
+struct ChangeResult {
+    // The request's own record as stored (null when it has none).
+    JSONValue object;
+    // Every other written row, gone ones included; never the root nor a row
+    // that was only bumped as a container.
+    JSONValue::Array changes;
+    // (user id, payload of "change" on user:<id>), in audience order.
+    std::vector<std::pair<QString, JSONValue>> messages;
+
+    bool isEmpty() const { return messages.empty() && changes.empty() && object.isNull(); }
+};
+
+// The rows one request writes, inside its transaction. Each written row
+// rises by exactly one revision however often it is touched; commit() then
+// bumps the containers above the rows (lists, folders, the audience's own
+// memberships and roots), counts user-level changes into the owner's
+// personal fingerprint, and works out every user's message.
+class Change {
+public:
+    Change(sql::Handle& handle, QString actorId, QDateTime now);
+
+    // The access facts from before this change's writes.
+    AccessData& before() { return before_; }
+    RecordStore& store() { return store_; }
+    sql::Handle& handle() { return h_; }
+    const QDateTime& now() const { return now_; }
+    const QString& actorId() const { return actorId_; }
+
+    // Stores a new record at revision 1 (`fields` may leave keys out: they
+    // are null) and registers its id for `creatorId`.
+    StoredRow create(const RecordKind& kind, const QString& id, const JSONValue::Object& fields, const QString& creatorId);
+    // Applies `fields` over the stored ones. Nothing is written (and the
+    // row stays out of the change) when no value differs. nullopt when the
+    // row does not exist.
+    std::optional<StoredRow> update(const RecordKind& kind, const QString& id, const JSONValue::Object& fields);
+    // Deletes the row, leaving a tombstone in this change's deletion group.
+    void remove(const RecordKind& kind, const QString& id);
+    // Brings a deleted record back under its id from its tombstone's JSON,
+    // at `revision` (ChangeRestore.cpp).
+    StoredRow restore(const RecordKind& kind, const QString& id, const JSONValue::Object& fields, std::int64_t revision);
+
+    // The row the request is about: "object" of the reply.
+    void setPrimary(const RecordKind& kind, const QString& id);
+    bool touches(const RecordKind& kind, const QString& id) const;
+    const QString& groupId() const { return groupId_; }
+
+    // Once, after the last write.
+    ChangeResult commit();
+
+    // The most objects one message carries before it turns into a walk.
+    static constexpr std::size_t maxMessageObjects = 200;
+
+private:
+    struct Touch {
+        const RecordKind* kind;
+        QString id;
+        std::optional<StoredRow> before;
+        std::optional<StoredRow> after;
+        UserSet beforeViewers;
+        UserSet afterViewers;
+    };
+    using Key = std::pair<QString, QString>; // type, id
+
+    Touch& touch(const RecordKind& kind, const QString& id, const std::optional<StoredRow>& current);
+    void pinContainers(const StoredRow& row);
+    Touch* find(const QString& type, const QString& id);
+
+    struct Containers {
+        std::vector<QString> lists;
+        std::vector<QString> folders;
+    };
+    Containers containers();
+    void bumpContainers(const Containers& c, const UserSet& audience, AccessData& after,
+        std::map<QString, std::vector<Key>>& ownBumps);
+    void bumpRootsAndPersonal(const UserSet& audience);
+    JSONValue messageFor(const QString& userId, const Containers& c, AccessData& after,
+        const std::vector<Key>& ownBumps);
+    bool hiddenByParent(const Touch& t, const QString& userId);
+    JSONValue primaryFor(const QString& userId, const JSONValue::Array& objects);
+
+    sql::Handle& h_;
+    RecordStore store_;
+    AccessData before_;
+    QString actorId_;
+    QDateTime now_;
+    QString groupId_;
+    std::vector<Touch> touched_;
+    std::optional<Key> primary_;
+    bool committed_ = false;
+};
+
+} // namespace tf::server

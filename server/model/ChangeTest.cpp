@@ -1,0 +1,295 @@
+#include "server/model/Change.h"
+
+#include "core/model/UUIDv7.h"
+#include "platform/sql/Database.h"
+#include "server/model/Accounts.h"
+#include "server/store/ServerSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace tf::server {
+namespace {
+
+JSONValue member(const JSONValue& v, const char* key)
+{
+    const JSONValue* m = v.find(QString::fromLatin1(key));
+    return m ? *m : JSONValue();
+}
+
+// What a client holds after a full walk, and the client's rule for
+// applying a live message in place: the root exactly one step ahead, every
+// entry a held row one step ahead, every object without entry a new row.
+class Client {
+public:
+    Client(sql::Handle& h, const QString& userId) : userId_(userId) { walk(h); }
+
+    void walk(sql::Handle& h)
+    {
+        held_.clear();
+        AccessData data(h);
+        for (const RecordKind& kind : RecordKinds::all()) {
+            for (const sql::Row& row : h.query(QStringLiteral("SELECT id FROM %1").arg(kind.table))) {
+                auto stored = RecordStore(h).fetch(kind, row.text(QStringLiteral("id")));
+                if (Access::viewersOf(data, h, *stored).count(userId_))
+                    held_[{kind.type, stored->id}] = stored->revision;
+            }
+        }
+    }
+
+    // Returns an empty text when the message applies in place.
+    QString apply(const JSONValue& message)
+    {
+        const JSONValue::Array* entries = member(message, "revisions").arrayValue();
+        if (!entries || entries->empty())
+            return QStringLiteral("no revisions");
+        bool sawRoot = false;
+        std::map<std::pair<QString, QString>, std::int64_t> next;
+        for (const JSONValue& e : *entries) {
+            const auto key = std::make_pair(*member(e, "type").stringValue(), *member(e, "id").stringValue());
+            const auto it = held_.find(key);
+            if (it == held_.end())
+                return QStringLiteral("entry for a row not held: %1 %2").arg(key.first, key.second);
+            const std::int64_t revision = *member(e, "revision").intValue();
+            if (revision != it->second + 1)
+                return QStringLiteral("%1 %2 goes %3 -> %4").arg(key.first, key.second).arg(it->second).arg(revision);
+            sawRoot = sawRoot || key.first == QLatin1String("root");
+            next[key] = revision;
+        }
+        if (!sawRoot)
+            return QStringLiteral("no root");
+        for (const JSONValue& o : *member(message, "objects").arrayValue()) {
+            const auto key = std::make_pair(*member(o, "type").stringValue(), *member(o, "id").stringValue());
+            const std::int64_t revision = *member(o, "revision").intValue();
+            if (next.count(key) ? next[key] != revision : held_.count(key) != 0)
+                return QStringLiteral("object %1 %2 out of step").arg(key.first, key.second);
+            if (member(o, "gone") == JSONValue(true))
+                next.erase(key), held_.erase(key);
+            else
+                next[key] = revision;
+        }
+        for (const auto& [key, revision] : next)
+            held_[key] = revision;
+        return {};
+    }
+
+    bool holds(const QString& type, const QString& id) const { return held_.count({type, id}) != 0; }
+
+private:
+    QString userId_;
+    std::map<std::pair<QString, QString>, std::int64_t> held_;
+};
+
+class ChangeTest : public ::testing::Test {
+protected:
+    ChangeTest() : db(sql::Database::inMemory())
+    {
+        ServerSchema::migrate(db);
+        ann = makeAccount(QStringLiteral("ann@example.org"));
+        ben = makeAccount(QStringLiteral("ben@example.org"));
+    }
+
+    QString makeAccount(const QString& email)
+    {
+        const QString id = UUIDv7::generate(now);
+        db.write([&](sql::Handle& h) {
+            Change change(h, id, now);
+            Accounts::create(change, id, email, {});
+            change.commit();
+        });
+        return id;
+    }
+
+    QString newId() { return UUIDv7::generate(now); }
+
+    // Runs one change by `actor` and returns its result.
+    ChangeResult run(const QString& actor, const std::function<void(Change&)>& write)
+    {
+        return db.write([&](sql::Handle& h) {
+            Change change(h, actor, now);
+            write(change);
+            return change.commit();
+        });
+    }
+
+    JSONValue messageTo(const ChangeResult& result, const QString& userId)
+    {
+        for (const auto& [to, payload] : result.messages) {
+            if (to == userId)
+                return payload;
+        }
+        return {};
+    }
+
+    JSONValue::Object membership(const QString& user, const QString& list, const char* role, const char* status)
+    {
+        return {{QStringLiteral("user_id"), user}, {QStringLiteral("list_id"), list},
+            {QStringLiteral("role"), QString::fromLatin1(role)}, {QStringLiteral("can_invite"), false},
+            {QStringLiteral("status"), QString::fromLatin1(status)}, {QStringLiteral("sidebar_position"), QStringLiteral("a1")}};
+    }
+
+    JSONValue::Object task(const QString& list, const char* title)
+    {
+        return {{QStringLiteral("list_id"), list}, {QStringLiteral("title"), QString::fromLatin1(title)},
+            {QStringLiteral("position"), QStringLiteral("a0")}, {QStringLiteral("starred"), false},
+            {QStringLiteral("completed"), false}};
+    }
+
+    QDateTime now = QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC);
+    sql::Database db;
+    QString ann;
+    QString ben;
+};
+
+TEST_F(ChangeTest, EveryMessageIsOneStepForActorAndOtherMember)
+{
+    Client annClient = db.read([&](sql::Handle& h) { return Client(h, ann); });
+    Client benClient = db.read([&](sql::Handle& h) { return Client(h, ben); });
+    const QString list = newId();
+    const QString benMembership = newId();
+    const QString t1 = newId();
+    const QString t2 = newId();
+
+    struct Step {
+        const char* what;
+        QString actor;
+        std::function<void(Change&)> write;
+        bool annTold;
+        bool benTold;
+        // False where the client has to walk: an accepted invitation names
+        // the list, which the invitation itself never sent.
+        bool benInPlace = true;
+    };
+    const std::vector<Step> steps = {
+        {"ann makes a list", ann, [&](Change& c) {
+             c.create(RecordKinds::list(), list, {{QStringLiteral("title"), QStringLiteral("Home")},
+                 {QStringLiteral("position"), QStringLiteral("a1")}, {QStringLiteral("is_inbox"), false}}, ann);
+             c.create(RecordKinds::listMembership(), newId(), membership(ann, list, "owner", "accepted"), ann);
+         }, true, false},
+        {"ann invites ben", ann, [&](Change& c) {
+             c.create(RecordKinds::listMembership(), benMembership, membership(ben, list, "editor", "pending"), ann);
+         }, true, true},
+        {"ann adds a to-do ben cannot see yet", ann, [&](Change& c) {
+             c.create(RecordKinds::task(), t1, task(list, "Milk"), ann);
+         }, true, false},
+        {"ben accepts", ben, [&](Change& c) {
+             c.update(RecordKinds::listMembership(), benMembership, {{QStringLiteral("status"), QStringLiteral("accepted")}});
+         }, true, true, false},
+        {"ann adds another", ann, [&](Change& c) { c.create(RecordKinds::task(), t2, task(list, "Eggs"), ann); }, true, true},
+        {"ben renames it twice in one change", ben, [&](Change& c) {
+             c.update(RecordKinds::task(), t2, {{QStringLiteral("title"), QStringLiteral("Eggs!")}});
+             c.update(RecordKinds::task(), t2, {{QStringLiteral("title"), QStringLiteral("Eggs!!")}});
+         }, true, true},
+        {"ann renames the list", ann, [&](Change& c) {
+             c.update(RecordKinds::list(), list, {{QStringLiteral("title"), QStringLiteral("House")}});
+         }, true, true},
+        {"ann deletes a to-do", ann, [&](Change& c) { c.remove(RecordKinds::task(), t2); }, true, true},
+        {"ben stores a setting", ben, [&](Change& c) {
+             c.create(*RecordKinds::byType(QStringLiteral("setting")), newId(),
+                 {{QStringLiteral("user_id"), ben}, {QStringLiteral("key"), QStringLiteral("theme")},
+                     {QStringLiteral("value"), QStringLiteral("dark")}}, ben);
+         }, false, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const ChangeResult result = run(step.actor, step.write);
+        const JSONValue toAnn = messageTo(result, ann);
+        const JSONValue toBen = messageTo(result, ben);
+        EXPECT_EQ(!toAnn.isNull(), step.annTold);
+        EXPECT_EQ(!toBen.isNull(), step.benTold);
+        if (!toAnn.isNull()) {
+            EXPECT_EQ(annClient.apply(toAnn).toStdString(), "");
+        }
+        if (!toBen.isNull()) {
+            const QString failure = benClient.apply(toBen);
+            EXPECT_EQ(failure.isEmpty(), step.benInPlace) << failure.toStdString();
+            if (!failure.isEmpty())
+                db.read([&](sql::Handle& h) { benClient.walk(h); });
+        }
+    }
+    EXPECT_FALSE(annClient.holds(QStringLiteral("task"), t2));
+    EXPECT_TRUE(benClient.holds(QStringLiteral("list"), list));
+}
+
+TEST_F(ChangeTest, PushReplyCarriesOnlyWrittenRows)
+{
+    const QString inbox = db.read([&](sql::Handle& h) {
+        return *h.scalar(QStringLiteral("SELECT list_id FROM list_memberships WHERE user_id = ?"), {ann})->text();
+    });
+    const QString taskId = newId();
+    const ChangeResult made = run(ann, [&](Change& c) {
+        c.create(RecordKinds::task(), taskId, task(inbox, "Milk"), ann);
+        c.setPrimary(RecordKinds::task(), taskId);
+    });
+    EXPECT_EQ(member(made.object, "id"), JSONValue(taskId));
+    EXPECT_EQ(member(made.object, "revision"), JSONValue(1));
+    EXPECT_TRUE(made.changes.empty()); // the bumped list, membership and root are not in it
+
+    const ChangeResult same = run(ann, [&](Change& c) {
+        c.update(RecordKinds::task(), taskId, {{QStringLiteral("title"), QStringLiteral("Milk")}});
+    });
+    EXPECT_TRUE(same.isEmpty());
+
+    // Both rows of a deletion group come back: the primary as stored last, the other gone.
+    const QString subtask = newId();
+    run(ann, [&](Change& c) {
+        c.create(*RecordKinds::byType(QStringLiteral("subtask")), subtask,
+            {{QStringLiteral("task_id"), taskId}, {QStringLiteral("list_id"), inbox},
+                {QStringLiteral("title"), QStringLiteral("Oat")}, {QStringLiteral("completed"), false},
+                {QStringLiteral("position"), QStringLiteral("a0")}}, ann);
+    });
+    const ChangeResult removed = run(ann, [&](Change& c) {
+        c.remove(*RecordKinds::byType(QStringLiteral("subtask")), subtask);
+        c.remove(RecordKinds::task(), taskId);
+        c.setPrimary(RecordKinds::task(), taskId);
+    });
+    ASSERT_EQ(removed.changes.size(), 1u);
+    EXPECT_EQ(member(removed.changes[0], "gone"), JSONValue(true));
+    EXPECT_EQ(member(removed.changes[0], "revision"), JSONValue(2));
+    const QString group = db.read([&](sql::Handle& h) {
+        return *h.scalar(QStringLiteral("SELECT COUNT(DISTINCT group_id) FROM tombstones WHERE id IN (?, ?)"), {taskId, subtask})
+                    ->integer() == 1 ? QStringLiteral("one") : QStringLiteral("many");
+    });
+    EXPECT_EQ(group, QStringLiteral("one"));
+}
+
+TEST_F(ChangeTest, UserLevelRowsCountIntoThePersonalFingerprintOnly)
+{
+    auto personal = [&] {
+        return db.read([&](sql::Handle& h) {
+            return *h.scalar(QStringLiteral("SELECT personal FROM roots WHERE user_id = ?"), {ann})->integer();
+        });
+    };
+    const std::int64_t before = personal();
+    const ChangeResult result = run(ann, [&](Change& c) {
+        c.create(*RecordKinds::byType(QStringLiteral("private_folder")), newId(),
+            {{QStringLiteral("user_id"), ann}, {QStringLiteral("title"), QStringLiteral("Work")},
+                {QStringLiteral("sidebar_position"), QStringLiteral("a5")}}, ann);
+    });
+    EXPECT_EQ(personal(), before + 1);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].first, ann);
+    EXPECT_EQ(member(result.messages[0].second, "revisions").arrayValue()->size(), 1u); // the root alone
+}
+
+TEST_F(ChangeTest, TooManyObjectsBecomeAWalkMessage)
+{
+    const QString inbox = db.read([&](sql::Handle& h) {
+        return *h.scalar(QStringLiteral("SELECT list_id FROM list_memberships WHERE user_id = ?"), {ann})->text();
+    });
+    const QString first = newId();
+    const ChangeResult result = run(ann, [&](Change& c) {
+        c.create(RecordKinds::task(), first, task(inbox, "first"), ann);
+        c.setPrimary(RecordKinds::task(), first);
+        for (std::size_t i = 0; i < Change::maxMessageObjects; ++i)
+            c.create(RecordKinds::task(), newId(), task(inbox, "more"), ann);
+    });
+    const JSONValue message = messageTo(result, ann);
+    EXPECT_TRUE(member(message, "revisions").isNull());
+    ASSERT_EQ(member(message, "objects").arrayValue()->size(), 1u);
+    EXPECT_EQ(member((*member(message, "objects").arrayValue())[0], "id"), JSONValue(first));
+}
+
+} // namespace
+} // namespace tf::server

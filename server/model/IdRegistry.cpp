@@ -1,0 +1,50 @@
+#include "server/model/IdRegistry.h"
+
+#include "platform/sql/Handle.h"
+
+namespace tf::server::IdRegistry {
+
+bool isUuidText(const QString& id)
+{
+    if (id.size() != 36)
+        return false;
+    for (int i = 0; i < id.size(); ++i) {
+        const QChar c = id[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != QLatin1Char('-'))
+                return false;
+        } else if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<Entry> lookup(sql::Handle& h, const QString& id)
+{
+    auto row = h.queryOne(QStringLiteral("SELECT type, creator_id, revision, deleted FROM ids WHERE id = ?"), {id});
+    if (!row)
+        return std::nullopt;
+    return Entry{row->text(QStringLiteral("type")), row->optionalText(QStringLiteral("creator_id")).value_or(QString()),
+        row->integer(QStringLiteral("revision")), row->boolean(QStringLiteral("deleted"))};
+}
+
+void add(sql::Handle& h, const QString& id, const QString& type, const QString& creatorId, std::int64_t revision)
+{
+    h.execute(QStringLiteral("INSERT INTO ids (id, type, creator_id, revision, deleted) VALUES (?, ?, ?, ?, 0)"),
+        {id, type, creatorId.isEmpty() ? sql::Value() : sql::Value(creatorId), static_cast<long long>(revision)});
+}
+
+void markDeleted(sql::Handle& h, const QString& id, std::int64_t lastRevision)
+{
+    h.execute(QStringLiteral("UPDATE ids SET deleted = 1, revision = ? WHERE id = ?"),
+        {static_cast<long long>(lastRevision), id});
+}
+
+void markRestored(sql::Handle& h, const QString& id, std::int64_t revision)
+{
+    h.execute(QStringLiteral("UPDATE ids SET deleted = 0, revision = ? WHERE id = ?"),
+        {static_cast<long long>(revision), id});
+}
+
+} // namespace tf::server::IdRegistry

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace tf::sql {
+class Handle;
+}
+
+namespace tf::server {
+
+// Every id ever stored, with its type, creator and last revision; an id is
+// never used for another record, and a deleted one stays known.
+namespace IdRegistry {
+
+struct Entry {
+    QString type;
+    QString creatorId;
+    std::int64_t revision = 0;
+    bool deleted = false;
+};
+
+// UUID text: 36 characters, lowercase hex, 8-4-4-4-12.
+bool isUuidText(const QString& id);
+
+std::optional<Entry> lookup(sql::Handle& h, const QString& id);
+void add(sql::Handle& h, const QString& id, const QString& type, const QString& creatorId, std::int64_t revision);
+void markDeleted(sql::Handle& h, const QString& id, std::int64_t lastRevision);
+void markRestored(sql::Handle& h, const QString& id, std::int64_t revision);
+
+} // namespace IdRegistry
+
+} // namespace tf::server

@@ -1,0 +1,50 @@
+#include "server/records/FileBlobs.h"
+
+#include "server/model/IdRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tf::server::FileBlobs {
+
+namespace {
+
+QString folder(const QString& dataDir)
+{
+    return QDir(dataDir).filePath(QStringLiteral("blobs"));
+}
+
+} // namespace
+
+QString path(const QString& dataDir, const QString& fileId)
+{
+    // Ids reach here only as stored UUID text; anything else names no file.
+    if (!IdRegistry::isUuidText(fileId))
+        return {};
+    return QDir(folder(dataDir)).filePath(fileId);
+}
+
+QString partPath(const QString& dataDir, const QString& fileId)
+{
+    const QString p = path(dataDir, fileId);
+    return p.isEmpty() ? p : p + QStringLiteral(".part");
+}
+
+bool isComplete(const QString& dataDir, const StoredRow& file)
+{
+    const QString p = path(dataDir, file.id);
+    if (p.isEmpty())
+        return false;
+    const QFileInfo info(p);
+    return info.isFile() && info.size() == file.value(QStringLiteral("byte_size")).intValue().value_or(-1);
+}
+
+void remove(const QString& dataDir, const QString& fileId)
+{
+    const QString p = path(dataDir, fileId);
+    if (!p.isEmpty())
+        QFile::remove(p);
+}
+
+} // namespace tf::server::FileBlobs

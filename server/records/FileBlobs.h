@@ -1,0 +1,22 @@
+#pragma once
+
+#include "server/store/StoredRow.h"
+
+#include <QString>
+
+namespace tf::server {
+
+// The bytes of files, in <data>/blobs/ named by file id (never by the
+// client's file name).
+namespace FileBlobs {
+
+QString path(const QString& dataDir, const QString& fileId);
+// A temporary file an upload is written to before it is moved into place.
+QString partPath(const QString& dataDir, const QString& fileId);
+// All "byte_size" bytes are there.
+bool isComplete(const QString& dataDir, const StoredRow& file);
+void remove(const QString& dataDir, const QString& fileId);
+
+} // namespace FileBlobs
+
+} // namespace tf::server

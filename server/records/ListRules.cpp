@@ -1,0 +1,103 @@
+#include "server/records/ListRules.h"
+
+#include "core/model/FractionalIndex.h"
+#include "platform/sql/Handle.h"
+#include "server/api/ApiFailure.h"
+#include "server/model/Change.h"
+#include "server/records/OrderKeys.h"
+#include "server/records/ProposedId.h"
+#include "server/records/RecordCascade.h"
+#include "server/records/RecordPush.h"
+
+namespace tf::server {
+
+namespace {
+
+const QString kFolderId = QStringLiteral("shared_folder_id");
+
+QString bodyText(const RecordPush& push, const QString& key)
+{
+    const JSONValue* v = push.call.body.find(key);
+    return v ? v->stringValue().value_or(QString()) : QString();
+}
+
+std::int64_t acceptedListCount(RecordPush& push)
+{
+    auto n = push.call.h.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM list_memberships WHERE user_id = ? AND status = 'accepted'"), {push.userId()});
+    return n && n->integer() ? *n->integer() : 0;
+}
+
+QString sidebarKey(RecordPush& push)
+{
+    const QString given = bodyText(push, QStringLiteral("sidebar_position"));
+    if (given.isEmpty())
+        return OrderKeys::nextSidebarKey(push.call.h, push.userId());
+    try {
+        FractionalIndex::validate(given);
+    } catch (const FractionalIndex::InvalidKey&) {
+        throw ApiFailure::invalidField(QStringLiteral("sidebar_position"), QStringLiteral("is not a valid order key"),
+            QStringLiteral("Sidebar position is not a valid order key"));
+    }
+    return given;
+}
+
+JSONValue privateFolder(RecordPush& push)
+{
+    const QString id = bodyText(push, QStringLiteral("private_folder_id"));
+    if (id.isEmpty())
+        return {};
+    auto folder = push.store().fetch(*RecordKinds::byType(QStringLiteral("private_folder")), id);
+    if (!folder || folder->text(QStringLiteral("user_id")) != push.userId())
+        throw ApiFailure::invalidField(QStringLiteral("private_folder_id"), QStringLiteral("is not your folder"),
+            QStringLiteral("That folder isn't yours"));
+    return id;
+}
+
+} // namespace
+
+void ListRules::prepareCreate(RecordPush& push, JSONValue::Object& fields)
+{
+    push.requireWriteScope();
+    const QString folderId = bodyText(push, kFolderId);
+    if (!folderId.isEmpty()) {
+        push.requireOnFolder(folderId, Role::Action::WriteTasks);
+        fields[kFolderId] = folderId;
+    } else if (acceptedListCount(push) >= maxListsPerPerson) {
+        throw ApiFailure(422, JSONValue::object({{QStringLiteral("error"), QStringLiteral("full")},
+                                  {QStringLiteral("message"), QStringLiteral("You have too many lists (at most 999)")}}));
+    }
+    fields[QStringLiteral("is_inbox")] = false;
+    fields[QStringLiteral("created_by_id")] = push.userId();
+}
+
+void ListRules::afterCreate(RecordPush& push, const StoredRow& row)
+{
+    if (!row.text(kFolderId).isEmpty())
+        return;
+    const QString membershipId = ProposedId::take(push.call.h, push.call.body, QStringLiteral("membership_id"), push.call.now);
+    push.change().create(RecordKinds::listMembership(), membershipId,
+        {{QStringLiteral("user_id"), push.userId()}, {QStringLiteral("list_id"), row.id},
+            {QStringLiteral("role"), QStringLiteral("owner")}, {QStringLiteral("can_invite"), false},
+            {QStringLiteral("status"), QStringLiteral("accepted")}, {QStringLiteral("sidebar_position"), sidebarKey(push)},
+            {QStringLiteral("private_folder_id"), privateFolder(push)}},
+        push.userId());
+}
+
+void ListRules::prepareUpdate(RecordPush& push, const StoredRow& current, JSONValue::Object&)
+{
+    push.requireWriteScope();
+    push.requireOnList(current.id, Role::Action::Rename);
+}
+
+void ListRules::prepareDelete(RecordPush& push, const StoredRow& current)
+{
+    push.requireWriteScope();
+    push.requireOnList(current.id, Role::Action::Delete);
+    if (current.value(QStringLiteral("is_inbox")) == JSONValue(true))
+        throw ApiFailure::error(403, QStringLiteral("inbox"), QStringLiteral("The inbox can't be deleted"));
+    push.watchList(current.id);
+    RecordCascade::removeListDependents(push.change(), current.id);
+}
+
+} // namespace tf::server

@@ -1,0 +1,81 @@
+#include "server/records/RecordCascade.h"
+
+#include "server/model/Change.h"
+
+namespace tf::server::RecordCascade {
+
+namespace {
+
+const QString kTaskId = QStringLiteral("task_id");
+const QString kListId = QStringLiteral("list_id");
+
+std::vector<const RecordKind*> kinds(std::initializer_list<const char*> types)
+{
+    std::vector<const RecordKind*> out;
+    for (const char* type : types)
+        out.push_back(RecordKinds::byType(QString::fromLatin1(type)));
+    return out;
+}
+
+void removeWhere(Change& change, const RecordKind& kind, const QString& column, const QString& value)
+{
+    for (const StoredRow& row : change.store().where(kind, column, value))
+        change.remove(kind, row.id);
+}
+
+} // namespace
+
+const std::vector<const RecordKind*>& listChildKinds()
+{
+    static const auto all = kinds({"task", "note", "comment", "file", "subtask", "item_link", "link", "page"});
+    return all;
+}
+
+const std::vector<const RecordKind*>& taskChildKinds()
+{
+    static const auto all = kinds({"note", "comment", "file", "subtask", "item_link", "link", "page"});
+    return all;
+}
+
+void removeTaskDependents(Change& change, const QString& taskId)
+{
+    for (const RecordKind* kind : taskChildKinds())
+        removeWhere(change, *kind, kTaskId, taskId);
+    removeWhere(change, *RecordKinds::byType(QStringLiteral("item_link")), QStringLiteral("other_task_id"), taskId);
+    removeWhere(change, *RecordKinds::byType(QStringLiteral("reminder")), kTaskId, taskId);
+    removeWhere(change, *RecordKinds::byType(QStringLiteral("read_marker")), kTaskId, taskId);
+}
+
+void moveTaskChildren(Change& change, const QString& taskId, const QString& listId)
+{
+    for (const RecordKind* kind : taskChildKinds()) {
+        for (const StoredRow& row : change.store().where(*kind, kTaskId, taskId))
+            change.update(*kind, row.id, {{kListId, listId}});
+    }
+    const RecordKind& itemLink = *RecordKinds::byType(QStringLiteral("item_link"));
+    for (const StoredRow& row : change.store().where(itemLink, QStringLiteral("other_task_id"), taskId))
+        change.update(itemLink, row.id, {{QStringLiteral("other_list_id"), listId}});
+}
+
+void removeListDependents(Change& change, const QString& listId)
+{
+    for (const StoredRow& task : change.store().where(RecordKinds::task(), kListId, listId)) {
+        removeTaskDependents(change, task.id);
+        change.remove(RecordKinds::task(), task.id);
+    }
+    for (const RecordKind* kind : taskChildKinds())
+        removeWhere(change, *kind, kListId, listId);
+    removeWhere(change, RecordKinds::listMembership(), kListId, listId);
+    removeWhere(change, *RecordKinds::byType(QStringLiteral("list_preference")), kListId, listId);
+}
+
+void removeFolderDependents(Change& change, const QString& folderId)
+{
+    for (const StoredRow& list : change.store().where(RecordKinds::list(), QStringLiteral("shared_folder_id"), folderId)) {
+        removeListDependents(change, list.id);
+        change.remove(RecordKinds::list(), list.id);
+    }
+    removeWhere(change, RecordKinds::folderMembership(), QStringLiteral("shared_folder_id"), folderId);
+}
+
+} // namespace tf::server::RecordCascade

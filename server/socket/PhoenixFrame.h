@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/model/JSONValue.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace tf::server {
+
+// One channel frame: a JSON array [join_ref, ref, topic, event, payload].
+// References are texts or null.
+struct PhoenixFrame {
+    std::optional<QString> joinRef;
+    std::optional<QString> ref;
+    QString topic;
+    QString event;
+    JSONValue payload;
+
+    // nullopt for anything that is not a five-element array with a text
+    // topic and event and text-or-null references.
+    static std::optional<PhoenixFrame> parse(const QByteArray& text);
+    QByteArray serialize() const;
+
+    // The reply to this frame, echoing its references.
+    PhoenixFrame reply(bool ok, JSONValue response) const;
+};
+
+} // namespace tf::server

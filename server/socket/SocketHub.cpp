@@ -1,0 +1,190 @@
+#include "server/socket/SocketHub.h"
+
+#include "platform/clock/Clock.h"
+#include "server/log/ServerLog.h"
+#include "server/socket/ChannelSocket.h"
+
+#include <QUrlQuery>
+
+#include <algorithm>
+
+namespace tf::server {
+
+namespace {
+
+const QString heartbeatTopic = QStringLiteral("phoenix");
+
+} // namespace
+
+SocketHub::SocketHub(Clock& clock, std::chrono::milliseconds silenceLimit, Authenticator authenticate,
+    const ServerLog& log, QObject* parent)
+    : QObject(parent), clock_(clock), silenceLimit_(silenceLimit), authenticate_(std::move(authenticate)), log_(log)
+{
+}
+
+SocketHub::~SocketHub()
+{
+    for (ChannelSocket* socket : sockets_) {
+        socket->disconnect(this);
+        delete socket;
+    }
+}
+
+void SocketHub::addChannel(std::unique_ptr<Channel> channel)
+{
+    channels_.push_back(std::move(channel));
+}
+
+void SocketHub::accept(std::unique_ptr<QWebSocket> webSocket)
+{
+    const QByteArray token = QUrlQuery(webSocket->requestUrl()).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
+    std::optional<Caller> caller = token.isEmpty() ? std::nullopt : authenticate_(token);
+    auto* socket = new ChannelSocket(std::move(webSocket), std::move(caller), clock_, silenceLimit_, this);
+    sockets_.push_back(socket);
+    connect(socket, &ChannelSocket::frameReceived, this, [this, socket](const PhoenixFrame& frame) { handle(*socket, frame); });
+    connect(socket, &ChannelSocket::disconnected, this, [this, socket] { remove(socket); });
+}
+
+void SocketHub::handle(ChannelSocket& socket, const PhoenixFrame& frame)
+{
+    if (frame.topic == heartbeatTopic) {
+        if (frame.event == QLatin1String("heartbeat"))
+            socket.send(frame.reply(true, JSONValue::Object{}));
+        return;
+    }
+    if (frame.event == QLatin1String("phx_join"))
+        handleJoin(socket, frame);
+    else if (frame.event == QLatin1String("phx_leave"))
+        handleLeave(socket, frame);
+    else
+        handleEvent(socket, frame);
+}
+
+void SocketHub::handleJoin(ChannelSocket& socket, const PhoenixFrame& frame)
+{
+    Channel* channel = channelFor(frame.topic);
+    if (!channel) {
+        socket.send(frame.reply(false, Channel::refuse(QStringLiteral("unmatched_topic")).response));
+        return;
+    }
+    Channel::Outcome outcome = Channel::refuse(QStringLiteral("unauthorized"));
+    if (socket.caller()) {
+        const QString id = frame.topic.mid(channel->prefix().size());
+        try {
+            outcome = channel->join(socket, frame.topic, id, frame.payload);
+        } catch (const std::exception& e) {
+            outcome = failed(frame.event, e);
+        }
+    }
+    if (!outcome.ok) {
+        if (socket.joinRef(frame.topic))
+            endJoin(socket, frame.topic);
+        socket.send(frame.reply(false, outcome.response));
+        return;
+    }
+    // A repeated join replaces the earlier one without a close.
+    socket.setJoin(frame.topic, frame.joinRef.value_or(frame.ref.value_or(QString())));
+    socket.send(frame.reply(true, outcome.response));
+    channel->joined(socket, frame.topic);
+}
+
+void SocketHub::handleLeave(ChannelSocket& socket, const PhoenixFrame& frame)
+{
+    if (socket.joinRef(frame.topic))
+        endJoin(socket, frame.topic);
+    socket.send(frame.reply(true, JSONValue::Object{}));
+}
+
+void SocketHub::handleEvent(ChannelSocket& socket, const PhoenixFrame& frame)
+{
+    Channel* channel = channelFor(frame.topic);
+    if (!channel || !socket.joinRef(frame.topic)) {
+        socket.send(frame.reply(false, Channel::refuse(QStringLiteral("not_joined")).response));
+        return;
+    }
+    Channel::Outcome outcome;
+    try {
+        outcome = channel->handle(socket, frame.topic, frame.event, frame.payload);
+    } catch (const std::exception& e) {
+        outcome = failed(frame.event, e);
+    }
+    socket.send(frame.reply(outcome.ok, outcome.response));
+    if (outcome.after)
+        outcome.after();
+}
+
+void SocketHub::endJoin(ChannelSocket& socket, const QString& topic)
+{
+    socket.dropJoin(topic);
+    if (Channel* channel = channelFor(topic))
+        channel->left(socket, topic);
+}
+
+void SocketHub::pushToTopic(const QString& topic, const QString& event, const JSONValue& payload, const ChannelSocket* except)
+{
+    for (ChannelSocket* socket : socketsOn(topic)) {
+        if (socket != except)
+            socket->push(topic, event, payload);
+    }
+}
+
+void SocketHub::closeTopicFor(const QString& userId, const QString& topic)
+{
+    for (ChannelSocket* socket : socketsOn(topic)) {
+        if (socket->caller() && socket->caller()->userId == userId) {
+            socket->push(topic, QStringLiteral("phx_close"), JSONValue::Object{});
+            endJoin(*socket, topic);
+        }
+    }
+}
+
+void SocketHub::closeDevice(const QString& deviceId)
+{
+    const std::vector<ChannelSocket*> all = sockets_;
+    for (ChannelSocket* socket : all) {
+        if (socket->caller() && socket->caller()->deviceId == deviceId)
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("signed out"));
+    }
+}
+
+std::vector<ChannelSocket*> SocketHub::socketsOn(const QString& topic) const
+{
+    std::vector<ChannelSocket*> out;
+    for (ChannelSocket* socket : sockets_) {
+        if (socket->joinRef(topic))
+            out.push_back(socket);
+    }
+    return out;
+}
+
+void SocketHub::remove(ChannelSocket* socket)
+{
+    auto it = std::find(sockets_.begin(), sockets_.end(), socket);
+    if (it == sockets_.end())
+        return;
+    sockets_.erase(it);
+    for (const QString& topic : socket->topics())
+        endJoin(*socket, topic);
+    socket->deleteLater();
+}
+
+Channel* SocketHub::channelFor(const QString& topic) const
+{
+    for (const auto& channel : channels_) {
+        if (topic.startsWith(channel->prefix()) && topic.size() > channel->prefix().size())
+            return channel.get();
+    }
+    return nullptr;
+}
+
+} // namespace tf::server
+
+namespace tf::server {
+
+Channel::Outcome SocketHub::failed(const QString& event, const std::exception& e) const
+{
+    log_.warning(QStringLiteral("socket %1 failed: %2").arg(event, QString::fromUtf8(e.what())));
+    return Channel::refuse(QStringLiteral("server_error"));
+}
+
+} // namespace tf::server

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/model/JSONValue.h"
+#include "server/api/Caller.h"
+#include "server/socket/Channel.h"
+#include "server/socket/PhoenixFrame.h"
+
+#include <QObject>
+#include <QWebSocket>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tf {
+class Clock;
+}
+
+namespace tf::server {
+
+class ChannelSocket;
+class ServerLog;
+
+// Every open channel socket: frames in, replies, heartbeats, joins and
+// leaves, and pushes out to the sockets joined to a topic.
+class SocketHub : public QObject {
+    Q_OBJECT
+public:
+    // Finds who a socket token belongs to; nullopt for an unknown or
+    // revoked token.
+    using Authenticator = std::function<std::optional<Caller>(const QByteArray& token)>;
+
+    SocketHub(Clock& clock, std::chrono::milliseconds silenceLimit, Authenticator authenticate, const ServerLog& log,
+        QObject* parent = nullptr);
+    ~SocketHub() override;
+
+    void addChannel(std::unique_ptr<Channel> channel);
+
+    // Takes a socket whose upgrade the HTTP side accepted.
+    void accept(std::unique_ptr<QWebSocket> socket);
+
+    // Sends to every socket joined to `topic` (but `except`).
+    void pushToTopic(const QString& topic, const QString& event, const JSONValue& payload,
+        const ChannelSocket* except = nullptr);
+    // Ends the joins of `topic` held by sockets of `userId`, with "phx_close".
+    void closeTopicFor(const QString& userId, const QString& topic);
+    // Closes every socket of a revoked device (code 1008).
+    void closeDevice(const QString& deviceId);
+
+    std::vector<ChannelSocket*> socketsOn(const QString& topic) const;
+    std::size_t socketCount() const { return sockets_.size(); }
+
+private:
+    void handle(ChannelSocket& socket, const PhoenixFrame& frame);
+    void handleJoin(ChannelSocket& socket, const PhoenixFrame& frame);
+    void handleLeave(ChannelSocket& socket, const PhoenixFrame& frame);
+    void handleEvent(ChannelSocket& socket, const PhoenixFrame& frame);
+    void endJoin(ChannelSocket& socket, const QString& topic);
+    void remove(ChannelSocket* socket);
+    Channel* channelFor(const QString& topic) const;
+    Channel::Outcome failed(const QString& event, const std::exception& e) const;
+
+    Clock& clock_;
+    std::chrono::milliseconds silenceLimit_;
+    Authenticator authenticate_;
+    const ServerLog& log_;
+    std::vector<std::unique_ptr<Channel>> channels_;
+    std::vector<ChannelSocket*> sockets_;
+};
+
+} // namespace tf::server

@@ -1,0 +1,157 @@
+#include "server/store/RecordStore.h"
+
+#include "platform/sql/SqlError.h"
+
+#include <QStringList>
+
+namespace tf::server {
+
+namespace {
+
+sql::Value encode(const FieldSpec& spec, const JSONValue& value)
+{
+    if (value.isNull())
+        return {};
+    switch (spec.type) {
+    case FieldSpec::Type::Text:
+        return sql::Value(value.stringValue().value_or(QString()));
+    case FieldSpec::Type::Integer:
+        return sql::Value(static_cast<long long>(value.intValue().value_or(0)));
+    case FieldSpec::Type::Bool:
+        return sql::Value(value.boolValue().value_or(false));
+    case FieldSpec::Type::Json:
+        return sql::Value(QString::fromUtf8(value.serialize()));
+    }
+    return {};
+}
+
+JSONValue decodeField(const FieldSpec& spec, const sql::Row& row)
+{
+    if (row.isNull(spec.name))
+        return {};
+    switch (spec.type) {
+    case FieldSpec::Type::Text:
+        return row.text(spec.name);
+    case FieldSpec::Type::Integer:
+        return JSONValue(static_cast<long long>(row.integer(spec.name)));
+    case FieldSpec::Type::Bool:
+        return row.boolean(spec.name);
+    case FieldSpec::Type::Json:
+        return JSONValue::parse(row.text(spec.name).toUtf8());
+    }
+    return {};
+}
+
+QString sqlType(FieldSpec::Type type)
+{
+    switch (type) {
+    case FieldSpec::Type::Integer:
+    case FieldSpec::Type::Bool:
+        return QStringLiteral("INTEGER");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}
+
+} // namespace
+
+QString RecordStore::columns(const RecordKind& kind)
+{
+    QStringList names{QStringLiteral("id"), QStringLiteral("revision"), QStringLiteral("content_revision")};
+    for (const FieldSpec& f : kind.fields)
+        names.append(f.name);
+    return names.join(QStringLiteral(", "));
+}
+
+QString RecordStore::createTable(const RecordKind& kind)
+{
+    QStringList defs{QStringLiteral("id TEXT PRIMARY KEY NOT NULL"), QStringLiteral("revision INTEGER NOT NULL"),
+        QStringLiteral("content_revision INTEGER NOT NULL")};
+    for (const FieldSpec& f : kind.fields)
+        defs.append(f.name + QLatin1Char(' ') + sqlType(f.type));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(kind.table, defs.join(QStringLiteral(", ")));
+}
+
+StoredRow RecordStore::decode(const RecordKind& kind, const sql::Row& row) const
+{
+    StoredRow out;
+    out.kind = &kind;
+    out.id = row.text(QStringLiteral("id"));
+    out.revision = row.integer(QStringLiteral("revision"));
+    out.contentRevision = row.integer(QStringLiteral("content_revision"));
+    for (const FieldSpec& f : kind.fields)
+        out.fields.emplace(f.name, decodeField(f, row));
+    return out;
+}
+
+std::optional<StoredRow> RecordStore::fetch(const RecordKind& kind, const QString& id)
+{
+    auto row = h_.queryOne(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(columns(kind), kind.table), {id});
+    if (!row)
+        return std::nullopt;
+    return decode(kind, *row);
+}
+
+std::vector<StoredRow> RecordStore::where(const RecordKind& kind, const QString& column, const QString& value)
+{
+    if (!kind.field(column) && column != QLatin1String("id"))
+        throw sql::SqlError(21, QStringLiteral("no column %1 in %2").arg(column, kind.table));
+    std::vector<StoredRow> out;
+    for (const sql::Row& row : h_.query(
+             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY id").arg(columns(kind), kind.table, column), {value}))
+        out.push_back(decode(kind, row));
+    return out;
+}
+
+std::vector<StoredRow> RecordStore::fetchMany(const RecordKind& kind, const QStringList& ids)
+{
+    std::vector<StoredRow> out;
+    for (const QString& id : ids) {
+        if (auto row = fetch(kind, id))
+            out.push_back(std::move(*row));
+    }
+    return out;
+}
+
+void RecordStore::insert(const StoredRow& row)
+{
+    QStringList marks;
+    sql::Arguments args;
+    args.add(sql::Value(row.id));
+    args.add(sql::Value(static_cast<long long>(row.revision)));
+    args.add(sql::Value(static_cast<long long>(row.contentRevision)));
+    marks << QStringLiteral("?") << QStringLiteral("?") << QStringLiteral("?");
+    for (const FieldSpec& f : row.kind->fields) {
+        args.add(encode(f, row.value(f.name)));
+        marks << QStringLiteral("?");
+    }
+    h_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(row.kind->table, columns(*row.kind), marks.join(QStringLiteral(", "))),
+        args);
+}
+
+void RecordStore::update(const StoredRow& row)
+{
+    QStringList sets{QStringLiteral("revision = ?"), QStringLiteral("content_revision = ?")};
+    sql::Arguments args;
+    args.add(sql::Value(static_cast<long long>(row.revision)));
+    args.add(sql::Value(static_cast<long long>(row.contentRevision)));
+    for (const FieldSpec& f : row.kind->fields) {
+        sets << f.name + QStringLiteral(" = ?");
+        args.add(encode(f, row.value(f.name)));
+    }
+    args.add(sql::Value(row.id));
+    h_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(row.kind->table, sets.join(QStringLiteral(", "))), args);
+}
+
+void RecordStore::remove(const RecordKind& kind, const QString& id)
+{
+    h_.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(kind.table), {id});
+}
+
+void RecordStore::bump(const RecordKind& kind, const QString& id)
+{
+    h_.execute(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE id = ?").arg(kind.table), {id});
+}
+
+} // namespace tf::server

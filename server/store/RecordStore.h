@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/sql/Handle.h"
+#include "server/store/StoredRow.h"
+
+#include <optional>
+#include <vector>
+
+namespace tf::server {
+
+// Reads and writes records of any kind through one transaction's handle.
+// Table and column names come only from the kind descriptors; every value
+// is bound.
+class RecordStore {
+public:
+    explicit RecordStore(sql::Handle& handle) : h_(handle) {}
+
+    std::optional<StoredRow> fetch(const RecordKind& kind, const QString& id);
+    // Rows whose `column` (a field of the kind) equals `value`.
+    std::vector<StoredRow> where(const RecordKind& kind, const QString& column, const QString& value);
+    std::vector<StoredRow> fetchMany(const RecordKind& kind, const QStringList& ids);
+
+    void insert(const StoredRow& row);
+    void update(const StoredRow& row);
+    void remove(const RecordKind& kind, const QString& id);
+    // A container bump: revision + 1, content unchanged.
+    void bump(const RecordKind& kind, const QString& id);
+
+    sql::Handle& handle() { return h_; }
+
+    // CREATE TABLE text for a kind (used by the schema).
+    static QString createTable(const RecordKind& kind);
+
+private:
+    StoredRow decode(const RecordKind& kind, const sql::Row& row) const;
+    static QString columns(const RecordKind& kind);
+
+    sql::Handle& h_;
+};
+
+} // namespace tf::server
