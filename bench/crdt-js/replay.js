@@ -1,0 +1,145 @@
+// Replays the editing traces through Yjs and Automerge: the same phases as CrdtBench
+// (replay through splice, save, load, merge of two copies diverged halfway).
+//   node replay.js [--json] [trace-dir]      (trace-dir defaults to ../../../shared/bench-data)
+// Each engine and trace runs in a child process of its own, so that its peak memory
+// (growth of the resident set) is its own.
+import { execFileSync } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
+import { join, basename, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { gunzipSync } from "node:zlib";
+import * as Y from "yjs";
+import * as Automerge from "@automerge/automerge";
+
+const here = dirname(fileURLToPath(import.meta.url));
+
+function readTrace(file) {
+  const trace = JSON.parse(gunzipSync(readFileSync(file)).toString("utf8"));
+  // Positions count code points; both libraries count UTF-16 units, equal for these traces.
+  for (const txn of trace.txns) {
+    for (const [, , ins] of txn.patches) {
+      if (/[\u{10000}-\u{10FFFF}]/u.test(ins)) {
+        throw new Error(`${file}: characters outside the BMP are not handled`);
+      }
+    }
+  }
+  return trace;
+}
+
+const engines = {
+  yjs: {
+    create: () => {
+      const doc = new Y.Doc();
+      return { doc, text: doc.getText("text") };
+    },
+    // One transaction for the whole replay, as the C++ engine makes one change.
+    replay(state, txns) {
+      state.doc.transact(() => {
+        for (const txn of txns) {
+          for (const [pos, del, ins] of txn.patches) {
+            if (del > 0) state.text.delete(pos, del);
+            if (ins.length > 0) state.text.insert(pos, ins);
+          }
+        }
+      });
+      return state;
+    },
+    read: (state) => state.text.toString(),
+    save: (state) => Y.encodeStateAsUpdate(state.doc),
+    load(bytes) {
+      const doc = new Y.Doc();
+      Y.applyUpdate(doc, bytes);
+      return { doc, text: doc.getText("text") };
+    },
+    merge(a, b) {
+      Y.applyUpdate(a.doc, Y.encodeStateAsUpdate(b.doc, Y.encodeStateVector(a.doc)));
+      return a;
+    },
+  },
+  automerge: {
+    create: () => ({ doc: Automerge.from({ text: "" }) }),
+    replay(state, txns) {
+      state.doc = Automerge.change(state.doc, (d) => {
+        for (const txn of txns) {
+          for (const [pos, del, ins] of txn.patches) {
+            Automerge.splice(d, ["text"], pos, del, ins);
+          }
+        }
+      });
+      return state;
+    },
+    read: (state) => state.doc.text,
+    save: (state) => Automerge.save(state.doc),
+    load: (bytes) => ({ doc: Automerge.load(bytes) }),
+    merge(a, b) {
+      a.doc = Automerge.merge(a.doc, b.doc);
+      return a;
+    },
+  },
+};
+
+function timed(fn) {
+  const start = process.hrtime.bigint();
+  const value = fn();
+  return [value, Number(process.hrtime.bigint() - start) / 1e6];
+}
+
+function runChild(engineName, file) {
+  const engine = engines[engineName];
+  const trace = readTrace(file);
+  const baseKiB = process.resourceUsage().maxRSS;
+  const [doc, replayMs] = timed(() => engine.replay(engine.create(), trace.txns));
+  const peakMiB = (process.resourceUsage().maxRSS - baseKiB) / 1024;
+  const correct = engine.read(doc) === trace.endContent;
+  const [bytes, saveMs] = timed(() => engine.save(doc));
+  const [loadedText, loadMs] = timed(() => engine.read(engine.load(bytes)));
+  const half = Math.floor(trace.txns.length / 2);
+  const a = engine.replay(engine.create(), trace.txns.slice(0, half));
+  const b = engine.load(engine.save(a));
+  engine.replay(a, trace.txns.slice(half));
+  engine.replay(b, trace.txns.slice(half));
+  const [, mergeMs] = timed(() => engine.merge(a, b));
+  return {
+    engine: engineName,
+    trace: basename(file).replace(/\.json\.gz$/, ""),
+    patches: trace.txns.reduce((n, t) => n + t.patches.length, 0),
+    replayMs,
+    replayPeakMiB: peakMiB,
+    saveMs,
+    savedBytes: bytes.length,
+    loadMs,
+    mergeMs,
+    correct: correct && loadedText === trace.endContent,
+  };
+}
+
+export function runAll(dir) {
+  const files = readdirSync(dir).filter((f) => f.endsWith(".json.gz")).sort().map((f) => join(dir, f));
+  const results = [];
+  for (const file of files) {
+    for (const engineName of Object.keys(engines)) {
+      const out = execFileSync(process.execPath, [join(here, "replay.js"), "--child", engineName, file], {
+        maxBuffer: 1 << 20,
+      });
+      results.push(JSON.parse(out.toString()));
+    }
+  }
+  return results;
+}
+
+const isMain = process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1];
+if (isMain) {
+  const args = process.argv.slice(2);
+  if (args[0] === "--child") {
+    process.stdout.write(JSON.stringify(runChild(args[1], args[2])));
+  } else {
+    const json = args.includes("--json");
+    const dir = args.find((a) => !a.startsWith("--")) ?? join(here, "../../../shared/bench-data");
+    const results = runAll(dir);
+    if (json) {
+      console.log(JSON.stringify(results, null, 2));
+    } else {
+      console.table(results);
+    }
+  }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tf::crdt {
+
+// Reads what ByteWriter writes from untrusted bytes: every read is bounds-checked and
+// throws DocumentError instead of running past the end.
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    std::uint8_t byte();
+    std::uint64_t varint();
+    std::int64_t signedVarint();
+    std::uint32_t fixed32();
+    std::uint64_t fixed64();
+    std::span<const std::uint8_t> bytes(std::size_t n);
+    std::string string();
+    // A count of items that each take at least minBytes of what is left; checked before
+    // anyone allocates room for them.
+    std::size_t count(std::size_t minBytes);
+
+    std::size_t remaining() const { return bytes_.size() - pos_; }
+    bool atEnd() const { return pos_ == bytes_.size(); }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace tf::crdt

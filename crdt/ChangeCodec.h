@@ -1,0 +1,69 @@
+#pragma once
+
+#include "crdt/ByteReader.h"
+#include "crdt/ByteWriter.h"
+#include "crdt/Change.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace tf::crdt::ChangeCodec {
+
+// How the document's actor indices turn into the indices written: through a table indexed
+// by the document's index, or by position in a short list (a change's own actors).
+class ActorMap {
+public:
+    static ActorMap table(std::span<const std::uint32_t> written) { return ActorMap(written, true); }
+    static ActorMap list(std::span<const std::uint32_t> actors) { return ActorMap(actors, false); }
+
+    std::uint32_t operator()(std::uint32_t actor) const
+    {
+        if (table_) {
+            return map_[actor];
+        }
+        for (std::uint32_t i = 0; i < map_.size(); ++i) {
+            if (map_[i] == actor) {
+                return i;
+            }
+        }
+        return 0;
+    }
+
+private:
+    ActorMap(std::span<const std::uint32_t> map, bool table) : map_(map), table_(table) {}
+    std::span<const std::uint32_t> map_;
+    bool table_;
+};
+
+// Ops are written with their ids relative to each op's own counter, so references to
+// nearby elements stay one or two bytes, and an op on the same object as the op before it
+// (lastObj, carried from change to change in a saved document) names it in one byte.
+// actorMap turns the document's actor indices into the indices written; on reading, into
+// the document's.
+void writeOps(ByteWriter& out, const std::vector<Op>& ops, std::uint64_t startOp, const ActorMap& actorMap,
+              OpId& lastObj);
+std::vector<Op> readOps(ByteReader& in, std::uint64_t startOp, std::span<const std::uint32_t> actorMap,
+                        OpId& lastObj);
+
+// Every actor a change's ops name, its author first.
+std::vector<std::uint32_t> actorsOf(const Change& change);
+
+// The canonical encoding of a change: its own actor table (author first, the others in
+// byte order), seq, startOp, the dependencies' hashes in byte order, the ops. The hash of a
+// change is the SHA-256 of exactly these bytes.
+std::vector<std::uint8_t> encode(const Change& change, const std::vector<ActorId>& actors,
+                                 const std::vector<ChangeHash>& depHashes);
+
+struct Decoded {
+    Change change;                      // deps left empty; actor indices are the document's
+    std::vector<ChangeHash> depHashes;
+};
+
+// Reads one canonical change; actorIndex gives (or adds) the document's index of an actor.
+// Throws DocumentError on anything malformed; the caller checks that the change encodes
+// back to the same bytes.
+Decoded decode(std::span<const std::uint8_t> bytes, const std::function<std::uint32_t(const ActorId&)>& actorIndex);
+
+} // namespace tf::crdt::ChangeCodec

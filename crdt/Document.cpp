@@ -1,0 +1,339 @@
+#include "crdt/Document.h"
+
+#include "crdt/ChangeCodec.h"
+#include "crdt/DocumentError.h"
+#include "crdt/DocumentState.h"
+#include "crdt/RandomActor.h"
+#include "crdt/Sha256.h"
+
+#include <algorithm>
+
+namespace tf::crdt {
+
+namespace {
+
+void checkScalarValues(std::u32string_view text)
+{
+    for (char32_t c : text) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            throw DocumentError("text holds a value that is no Unicode scalar");
+        }
+    }
+}
+
+void need(bool ok, const char* what)
+{
+    if (!ok) {
+        throw DocumentError(what);
+    }
+}
+
+} // namespace
+
+std::uint32_t DocumentState::addActor(const ActorId& actor)
+{
+    if (const auto it = actorIndex.find(actor); it != actorIndex.end()) {
+        return it->second;
+    }
+    need(actors.size() < OpId::kMaxActors, "too many actors");
+    const auto index = static_cast<std::uint32_t>(actors.size());
+    actors.push_back(actor);
+    actorIndex.emplace(actor, index);
+    return index;
+}
+
+void DocumentState::removeActorsFrom(std::size_t count)
+{
+    while (actors.size() > count) {
+        actorIndex.erase(actors.back());
+        actors.pop_back();
+    }
+}
+
+OpId DocumentState::toOp(const ObjId& obj) const
+{
+    if (obj.isRoot()) {
+        return {};
+    }
+    const auto it = actorIndex.find(obj.actor);
+    if (it == actorIndex.end()) {
+        throw DocumentError("no such object");
+    }
+    return {obj.counter, it->second};
+}
+
+ObjId DocumentState::toObj(OpId id) const
+{
+    return id.isNull() ? ObjId{} : ObjId{id.counter, actors[id.actor]};
+}
+
+Value DocumentState::toValue(const OpSet::Held& held) const
+{
+    if (held.object) {
+        return ObjectRef{toObj(held.id), *held.object};
+    }
+    return tf::crdt::toValue(held.value);
+}
+
+OpId DocumentState::nextId()
+{
+    if (pending.ops.empty()) {
+        pending.startOp = graph.maxClock() + 1;
+        nextCounter = pending.startOp;
+    }
+    return {nextCounter, self};
+}
+
+void DocumentState::record(Op op)
+{
+    const OpId id = nextId();
+    need(id.counter + op.width() <= OpId::kMaxCounter, "op counter out of range");
+    ops.apply(op, id);
+    nextCounter += op.width();
+    if (!pending.ops.empty()) {
+        Op& last = pending.ops.back();
+        if (op.kind == OpKind::InsertText && last.kind == OpKind::InsertText && last.obj == op.obj
+            && op.ref == OpId{pendingStart + last.chars.size() - 1, self}) {
+            last.chars += op.chars;
+            return;
+        }
+        if (op.kind == OpKind::DeleteElems && last.kind == OpKind::DeleteElems && last.obj == op.obj
+            && op.ref.actor == last.ref.actor && last.count < UINT32_MAX) {
+            // Backspace deletes ids counting down, forward delete counting up.
+            if (last.count == 1 && op.ref.counter + 1 == last.ref.counter) {
+                last.descending = true;
+                ++last.count;
+                return;
+            }
+            if (op.ref == last.target(last.count)) {
+                ++last.count;
+                return;
+            }
+        }
+    }
+    pendingStart = id.counter;
+    pending.ops.push_back(std::move(op));
+}
+
+std::vector<ChangeHash> DocumentState::depHashes(const Change& change) const
+{
+    std::vector<ChangeHash> out;
+    out.reserve(change.deps.size());
+    for (auto d : change.deps) {
+        out.push_back(graph.changes()[d].hash);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> DocumentState::encodeChange(const Change& change) const
+{
+    return ChangeCodec::encode(change, actors, depHashes(change));
+}
+
+void DocumentState::commit()
+{
+    if (pending.ops.empty()) {
+        return;
+    }
+    pending.actor = self;
+    pending.seq = graph.lastSeq(self) + 1;
+    pending.deps = graph.headIndices();
+    pending.hash = Sha256::digest(encodeChange(pending));
+    graph.add(std::move(pending));
+    pending = Change{};
+}
+
+Document::Document(std::unique_ptr<DocumentState> state) : state_(std::move(state)) {}
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+Document::~Document() = default;
+
+Document Document::create()
+{
+    auto state = std::make_unique<DocumentState>();
+    state->self = state->addActor(RandomActor::generate());
+    return Document(std::move(state));
+}
+
+const ActorId& Document::actor() const
+{
+    return state_->actors[state_->self];
+}
+
+ObjId Document::putObject(ObjId mapId, std::string_view key, ObjType type)
+{
+    const OpId map = state_->toOp(mapId);
+    need(state_->ops.typeOf(map) == ObjType::Map, "not a map");
+    Op op;
+    op.kind = OpKind::PutObject;
+    op.obj = map;
+    op.key = key;
+    op.pred = state_->ops.current(map, key);
+    op.type = type;
+    const OpId id = state_->nextId();
+    state_->record(std::move(op));
+    return state_->toObj(id);
+}
+
+void Document::put(ObjId mapId, std::string_view key, Scalar value)
+{
+    const OpId map = state_->toOp(mapId);
+    need(state_->ops.typeOf(map) == ObjType::Map, "not a map");
+    Op op;
+    op.kind = OpKind::Put;
+    op.obj = map;
+    op.key = key;
+    op.pred = state_->ops.current(map, key);
+    op.value = std::move(value);
+    state_->record(std::move(op));
+}
+
+std::optional<Value> Document::get(ObjId map, std::string_view key) const
+{
+    const auto held = state_->ops.get(state_->toOp(map), key);
+    if (!held) {
+        return std::nullopt;
+    }
+    return state_->toValue(*held);
+}
+
+void Document::deleteKey(ObjId mapId, std::string_view key)
+{
+    const OpId map = state_->toOp(mapId);
+    need(state_->ops.typeOf(map) == ObjType::Map, "not a map");
+    Op op;
+    op.kind = OpKind::DeleteKey;
+    op.obj = map;
+    op.key = key;
+    op.pred = state_->ops.current(map, key);
+    if (op.pred.empty()) {
+        return;
+    }
+    state_->record(std::move(op));
+}
+
+std::vector<std::string> Document::keys(ObjId map) const
+{
+    return state_->ops.keys(state_->toOp(map));
+}
+
+std::vector<Value> Document::values(ObjId list) const
+{
+    std::vector<Value> out;
+    for (const auto& held : state_->ops.values(state_->toOp(list))) {
+        out.push_back(state_->toValue(held));
+    }
+    return out;
+}
+
+void Document::insert(ObjId listId, std::size_t index, Scalar value)
+{
+    const OpId list = state_->toOp(listId);
+    need(state_->ops.typeOf(list) == ObjType::List, "not a list");
+    const Sequence& seq = state_->ops.sequence(list);
+    need(index <= seq.length(), "index out of range");
+    Op op;
+    op.kind = OpKind::InsertValue;
+    op.obj = list;
+    op.ref = index == 0 ? OpId{} : OpId::fromKey(seq.keyAt(index - 1));
+    op.value = std::move(value);
+    state_->record(std::move(op));
+}
+
+ObjId Document::insertObject(ObjId listId, std::size_t index, ObjType type)
+{
+    const OpId list = state_->toOp(listId);
+    need(state_->ops.typeOf(list) == ObjType::List, "not a list");
+    const Sequence& seq = state_->ops.sequence(list);
+    need(index <= seq.length(), "index out of range");
+    Op op;
+    op.kind = OpKind::InsertObject;
+    op.obj = list;
+    op.ref = index == 0 ? OpId{} : OpId::fromKey(seq.keyAt(index - 1));
+    op.type = type;
+    const OpId id = state_->nextId();
+    state_->record(std::move(op));
+    return state_->toObj(id);
+}
+
+std::u32string Document::text(ObjId text) const
+{
+    return state_->ops.text(state_->toOp(text));
+}
+
+std::size_t Document::length(ObjId seq) const
+{
+    return state_->ops.length(state_->toOp(seq));
+}
+
+void Document::splice(ObjId textId, std::size_t pos, std::size_t deleteCount, std::u32string_view insert)
+{
+    const OpId text = state_->toOp(textId);
+    need(state_->ops.typeOf(text) == ObjType::Text, "not a text");
+    Sequence& seq = state_->ops.sequence(text);
+    need(pos <= seq.length() && deleteCount <= seq.length() - pos, "range out of the text");
+    checkScalarValues(insert);
+    for (std::size_t i = 0; i < deleteCount; ++i) {
+        Op op;
+        op.kind = OpKind::DeleteElems;
+        op.obj = text;
+        op.ref = OpId::fromKey(seq.keyAt(pos));
+        op.count = 1;
+        state_->record(std::move(op));
+    }
+    if (!insert.empty()) {
+        Op op;
+        op.kind = OpKind::InsertText;
+        op.obj = text;
+        op.ref = pos == 0 ? OpId{} : OpId::fromKey(seq.keyAt(pos - 1));
+        op.chars = insert;
+        state_->record(std::move(op));
+    }
+}
+
+void Document::updateText(ObjId text, std::u32string_view newText)
+{
+    const std::u32string old = state_->ops.text(state_->toOp(text));
+    const std::size_t shorter = std::min(old.size(), newText.size());
+    std::size_t prefix = 0;
+    while (prefix < shorter && old[prefix] == newText[prefix]) {
+        ++prefix;
+    }
+    std::size_t suffix = 0;
+    while (suffix < shorter - prefix && old[old.size() - 1 - suffix] == newText[newText.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    splice(text, prefix, old.size() - prefix - suffix, newText.substr(prefix, newText.size() - prefix - suffix));
+}
+
+void Document::mark(ObjId textId, std::size_t start, std::size_t end, std::string_view name, Scalar value)
+{
+    const OpId text = state_->toOp(textId);
+    need(state_->ops.typeOf(text) == ObjType::Text, "not a text");
+    const Sequence& seq = state_->ops.sequence(text);
+    need(start <= end && end <= seq.length(), "range out of the text");
+    if (start == end) {
+        return;
+    }
+    Op op;
+    op.kind = OpKind::Mark;
+    op.obj = text;
+    op.ref = OpId::fromKey(seq.keyAt(start));
+    op.refEnd = OpId::fromKey(seq.keyAt(end - 1));
+    op.key = name;
+    op.value = std::move(value);
+    state_->record(std::move(op));
+}
+
+std::vector<Mark> Document::marks(ObjId text) const
+{
+    return state_->ops.marks(state_->toOp(text));
+}
+
+Heads Document::heads()
+{
+    state_->commit();
+    return state_->graph.heads();
+}
+
+} // namespace tf::crdt

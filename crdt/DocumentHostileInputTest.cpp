@@ -1,0 +1,225 @@
+#include "crdt/Document.h"
+
+#include "crdt/ByteWriter.h"
+#include "crdt/Crc32.h"
+#include "crdt/DocumentError.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace tf::crdt {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Both formats keep a CRC-32 of everything after the 9-byte header in bytes 5 to 8; a
+// mutated input gets a fresh one so that the decoder behind the checksum is exercised.
+Bytes withChecksum(Bytes bytes)
+{
+    if (bytes.size() >= 9) {
+        const std::uint32_t crc = Crc32::checksum(std::span(bytes).subspan(9));
+        for (int i = 0; i < 4; ++i) {
+            bytes[5 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+        }
+    }
+    return bytes;
+}
+
+Bytes framed(const char* magic, const Bytes& body)
+{
+    Bytes out(magic, magic + 4);
+    out.push_back(1);
+    out.resize(9);
+    out.insert(out.end(), body.begin(), body.end());
+    return withChecksum(out);
+}
+
+// A document with every kind of op, and its history split into a first and a later part.
+struct Sample {
+    Bytes saved;
+    Bytes baseSave;
+    Bytes laterChanges;
+};
+
+Sample makeSample()
+{
+    auto doc = Document::create();
+    const ObjId map = doc.putObject(doc.root(), "block_map", ObjType::Map);
+    const ObjId block = doc.putObject(map, "b1", ObjType::Map);
+    const ObjId text = doc.putObject(block, "text", ObjType::Text);
+    doc.splice(text, 0, 0, U"hello w\U0001F600rld");
+    const ObjId list = doc.putObject(doc.root(), "blocks", ObjType::List);
+    doc.insert(list, 0, std::string("x"));
+    doc.insertObject(list, 1, ObjType::Map);
+    Sample s;
+    s.baseSave = doc.save();
+    const Heads base = doc.heads();
+    auto other = Document::load(s.baseSave);
+    doc.mark(text, 1, 4, "bold", true);
+    doc.splice(text, 2, 3, U"");
+    doc.put(block, "style", std::string("heading"));
+    doc.deleteKey(map, "b1");
+    doc.put(doc.root(), "n", std::int64_t{-5});
+    doc.put(doc.root(), "d", 2.5);
+    other.splice(text, 0, 0, U"concurrent ");
+    doc.merge(other);
+    s.laterChanges = doc.changesSince(base);
+    s.saved = doc.save();
+    return s;
+}
+
+// Reads everything a caller could, so that a document that loads is also safe to use.
+void readAll(Document& doc)
+{
+    std::vector<ObjectRef> todo{{doc.root(), ObjType::Map}};
+    for (std::size_t guard = 0; !todo.empty() && guard < 10000; ++guard) {
+        const ObjectRef obj = todo.back();
+        todo.pop_back();
+        const auto visit = [&](const Value& v) {
+            if (const auto* ref = std::get_if<ObjectRef>(&v)) {
+                todo.push_back(*ref);
+            }
+        };
+        if (obj.type == ObjType::Map) {
+            for (const auto& key : doc.keys(obj.id)) {
+                visit(*doc.get(obj.id, key));
+            }
+        } else if (obj.type == ObjType::List) {
+            for (const auto& v : doc.values(obj.id)) {
+                visit(v);
+            }
+        } else {
+            doc.text(obj.id);
+            doc.marks(obj.id);
+        }
+    }
+    const Bytes again = doc.save();
+    auto reloaded = Document::load(again);
+    EXPECT_EQ(reloaded.save(), again);
+}
+
+TEST(DocumentHostileInputTest, RandomBytesAreRefused)
+{
+    std::mt19937 rng(11);
+    auto target = Document::load(makeSample().baseSave);
+    const Bytes before = target.save();
+    for (int i = 0; i < 2000; ++i) {
+        Bytes junk(rng() % 64);
+        for (auto& b : junk) {
+            b = static_cast<std::uint8_t>(rng());
+        }
+        // Half of them look like our formats, so the parsers behind the header are reached.
+        if (junk.size() >= 9 && i % 2 == 0) {
+            const char* magic = i % 4 == 0 ? "TFDC" : "TFCH";
+            std::copy(magic, magic + 4, junk.begin());
+            junk[4] = 1;
+            junk = withChecksum(junk);
+        }
+        EXPECT_THROW(Document::load(junk), DocumentError);
+        if (!junk.empty()) {
+            EXPECT_THROW(target.applyChanges(junk), DocumentError);
+        }
+    }
+    EXPECT_EQ(target.save(), before);
+}
+
+TEST(DocumentHostileInputTest, TruncatedInputIsRefusedAndChangesNothing)
+{
+    const Sample s = makeSample();
+    for (std::size_t n = 0; n < s.saved.size(); ++n) {
+        const Bytes cut(s.saved.begin(), s.saved.begin() + static_cast<std::ptrdiff_t>(n));
+        EXPECT_THROW(Document::load(cut), DocumentError) << n;
+        EXPECT_THROW(Document::load(withChecksum(cut)), DocumentError) << n;
+    }
+    auto target = Document::load(s.baseSave);
+    const Bytes before = target.save();
+    for (std::size_t n = 1; n < s.laterChanges.size(); ++n) {
+        const Bytes cut(s.laterChanges.begin(), s.laterChanges.begin() + static_cast<std::ptrdiff_t>(n));
+        EXPECT_THROW(target.applyChanges(withChecksum(cut)), DocumentError) << n;
+    }
+    EXPECT_EQ(target.save(), before);
+    target.applyChanges(s.laterChanges);
+    EXPECT_EQ(target.save(), Document::load(s.saved).save());
+}
+
+TEST(DocumentHostileInputTest, AlteredBytesEitherFailCleanlyOrGiveAUsableDocument)
+{
+    const Sample s = makeSample();
+    std::mt19937 rng(5);
+    auto target = Document::load(s.baseSave);
+    const Bytes before = target.save();
+    for (int i = 0; i < 3000; ++i) {
+        const bool whole = i % 2 == 0;
+        Bytes bytes = whole ? s.saved : s.laterChanges;
+        for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) {
+            bytes[9 + rng() % (bytes.size() - 9)] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+        }
+        bytes = withChecksum(bytes);
+        if (whole) {
+            try {
+                auto doc = Document::load(bytes);
+                readAll(doc);
+            } catch (const DocumentError&) {
+            }
+        } else {
+            try {
+                auto copy = Document::load(before);
+                copy.applyChanges(bytes);
+                readAll(copy);
+            } catch (const DocumentError&) {
+            }
+            try {
+                target.applyChanges(bytes);
+                target = Document::load(before);
+            } catch (const DocumentError&) {
+                EXPECT_EQ(target.save(), before);
+            }
+        }
+    }
+}
+
+TEST(DocumentHostileInputTest, HeadersAndCountsAreCheckedBeforeUse)
+{
+    const Sample s = makeSample();
+    Bytes otherVersion = s.saved;
+    otherVersion[4] = 2;
+    Bytes badChecksum = s.saved;
+    badChecksum.back() ^= 1;
+
+    ByteWriter hugeActors;
+    hugeActors.varint(std::uint64_t{1} << 40);
+    ByteWriter hugeChanges;
+    hugeChanges.varint(0);
+    hugeChanges.varint(std::uint64_t{1} << 60);
+    ByteWriter hugeText; // one actor, one change whose insert claims 2^32 characters
+    hugeText.varint(1);
+    hugeText.bytes(Bytes(16, 7));
+    for (std::uint64_t v : {1, 0, 0, 1, 4, 1, 0}) { // changes, author, deps, ops, insert, root, head
+        hugeText.varint(v);
+    }
+    hugeText.varint(std::uint64_t{1} << 32);
+
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"other version", otherVersion},
+        {"bad checksum", badChecksum},
+        {"change blob as document", s.laterChanges},
+        {"actor count beyond the data", framed("TFDC", hugeActors.take())},
+        {"change count beyond the data", framed("TFDC", hugeChanges.take())},
+        {"text length beyond the data", framed("TFDC", hugeText.take())},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(Document::load(c.bytes), DocumentError) << c.what;
+    }
+    auto target = Document::create();
+    EXPECT_THROW(target.applyChanges(s.saved), DocumentError);
+    EXPECT_THROW(target.applyChanges(framed("TFCH", {0x05})), DocumentError);
+}
+
+} // namespace
+} // namespace tf::crdt

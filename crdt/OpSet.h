@@ -1,0 +1,88 @@
+#pragma once
+
+#include "crdt/ChangeHash.h"
+#include "crdt/Mark.h"
+#include "crdt/Op.h"
+#include "crdt/Sequence.h"
+#include "crdt/Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tf::crdt {
+
+// The current state of a document's objects, built by applying ops in causal order.
+// Ops from outside are first checked (check) against the state plus what the ops checked
+// before them would make; applying a checked op cannot fail.
+class OpSet {
+public:
+    // What checked ops would make, before they are applied.
+    struct Pending {
+        std::unordered_map<std::uint64_t, ObjType> objects;
+        std::unordered_map<std::uint64_t, std::uint64_t> elems; // element key -> object key
+    };
+
+    // A value as the op set holds it: a scalar, or the object the op id made.
+    struct Held {
+        OpId id;
+        std::optional<ObjType> object;
+        Scalar value;
+    };
+
+    explicit OpSet(const std::vector<ActorId>& actors);
+
+    // Throws DocumentError when the op does not fit the state. With pending, what the op
+    // would make is noted there for the ops checked after it; without, the op is applied
+    // right after its check.
+    void check(const Op& op, OpId id, Pending* pending) const;
+    void apply(const Op& op, OpId id);
+
+    bool less(OpId a, OpId b) const;
+    ObjType typeOf(OpId obj) const;
+
+    std::optional<Held> get(OpId map, std::string_view key) const;
+    std::vector<std::string> keys(OpId map) const;
+    // The ids of the values a key holds now: what a new write to the key replaces.
+    std::vector<OpId> current(OpId map, std::string_view key) const;
+    std::vector<Held> values(OpId list) const;
+    std::u32string text(OpId text) const;
+    std::size_t length(OpId seq) const;
+    std::vector<Mark> marks(OpId text) const;
+    Sequence& sequence(OpId seq);
+    const Sequence& sequence(OpId seq) const;
+
+private:
+    struct MarkOp {
+        OpId id;
+        std::uint64_t start;
+        std::uint64_t end;
+        std::string name;
+        Scalar value;
+    };
+    struct Object {
+        ObjType type = ObjType::Map;
+        std::map<std::string, std::vector<Held>, std::less<>> entries; // map
+        std::unique_ptr<Sequence> seq;                                     // list, text
+        std::vector<Held> values;                                          // list elements
+        std::vector<MarkOp> marks;                                         // text
+    };
+
+    ObjType checkedType(OpId obj, const Pending* pending) const;
+    bool hasElem(OpId obj, OpId elem, const Pending* pending) const;
+    void create(OpId id, ObjType type);
+    void applyMapOp(Object& obj, const Op& op, OpId id);
+    const Object& object(OpId id, ObjType type) const;
+    const Object& seqObject(OpId id) const;
+
+    const std::vector<ActorId>& actors_;
+    std::unordered_map<std::uint64_t, Object> objects_;
+};
+
+} // namespace tf::crdt

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "crdt/ChangeHash.h"
+
+#include <cstdint>
+#include <span>
+
+namespace tf::crdt::Sha256 {
+
+// The SHA-256 digest of the bytes (FIPS 180-4).
+ChangeHash digest(std::span<const std::uint8_t> bytes);
+
+} // namespace tf::crdt::Sha256
