@@ -4,6 +4,7 @@
 #include "core/net/ApiError.h"
 #include "core/net/DevAuth.h"
 #include "core/net/HTTPTransport.h"
+#include "core/net/ListPresence.h"
 #include "core/net/QtWebSocketConnector.h"
 #include "core/net/SocketTransport.h"
 #include "platform/async/Blocking.h"
@@ -13,11 +14,13 @@
 #include "server/log/ServerLog.h"
 #include "server/socket/ChannelSocket.h"
 #include "server/socket/SocketHub.h"
+#include "server/testing/SyncTestClient.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <string>
 #include <variant>
 
 namespace tf {
@@ -63,6 +66,18 @@ private:
 QCoro::Task<void> waitUntil(OneShot<std::monostate> signal)
 {
     co_await signal;
+}
+
+namespace st = server::testing;
+
+std::string describe(const std::vector<ListPresence::Person>& people)
+{
+    std::string out;
+    for (const ListPresence::Person& p : people) {
+        out += p.userID.toStdString() + " open=" + p.open.value_or(QStringLiteral("-")).toStdString()
+            + (p.idle ? " idle; " : " active; ");
+    }
+    return out;
 }
 
 class ServerConnectionTest : public ::testing::Test {
@@ -126,7 +141,11 @@ TEST_F(ServerConnectionTest, afterTheServerDropsTheSocketTheNextRequestReconnect
 {
     const QString user = "user:" + session.userID;
     blockOn(socket->setInUse(InUse::present));
-    blockOn(socket->request("GET", "/user", JSONValue()));
+    const JSONValue memberships = blockOn(socket->request("GET", "/list_memberships", JSONValue()));
+    const auto held = st::items(memberships, "objects");
+    ASSERT_FALSE(held.empty());
+    const QString list = "list:" + st::textAt(held.front(), "list_id");
+    blockOn(socket->join(list));
     ASSERT_TRUE(socket->isConnected());
 
     OneShot<std::monostate> dropped;
@@ -141,7 +160,60 @@ TEST_F(ServerConnectionTest, afterTheServerDropsTheSocketTheNextRequestReconnect
     const JSONValue reply = blockOn(socket->request("GET", "/user", JSONValue()));
     EXPECT_TRUE(reply.isObject());
     EXPECT_EQ(connector->connects, 2);
-    EXPECT_EQ(connector->sent, (std::vector<QString>{user + " phx_join", user + " in_use", user + " request"}));
+    EXPECT_EQ(connector->sent, (std::vector<QString>{user + " phx_join", user + " in_use", list + " phx_join", user + " request"}));
+}
+
+TEST_F(ServerConnectionTest, twoMembersOfAListSeeEachOthersOpenToDoAndIdleness)
+{
+    const DevAuth::Session bo = blockOn(DevAuth::signIn(url(), "bo@example.org", QStringLiteral("Bo")));
+    auto boSocket = SocketTransport::create(url(), bo.token, bo.userID, std::make_shared<QtWebSocketConnector>(), clientClock);
+
+    // Ann makes a list, invites Bo by address, Bo accepts.
+    const QString listId = st::newId();
+    blockOn(socket->request("POST", "/lists",
+        JSONValue::object({{"id", listId}, {"revision", 0}, {"title", "Trip"}, {"position", "a1"}, {"is_inbox", false},
+            {"membership_id", st::newId()}, {"sidebar_position", "a5"}})));
+    const JSONValue invited = blockOn(socket->request("POST", "/list_memberships",
+        JSONValue::object({{"id", st::newId()}, {"list_id", listId}, {"email", "bo@example.org"}, {"role", "editor"}})));
+    const JSONValue invitation = st::at(invited, "object");
+    blockOn(boSocket->request("PUT", "/list_memberships/" + st::textAt(invitation, "id"),
+        st::with(invitation, {{"status", "accepted"}})));
+    const QString taskId = st::newId();
+    blockOn(socket->request("POST", "/tasks", st::SyncTestClient::taskBody(taskId, listId, "Tickets")));
+
+    // Not yet told anything: distinct from the empty list of people.
+    const ListPresence::Person nobody {"nobody", std::nullopt, false};
+    std::vector<ListPresence::Person> annSees {nobody};
+    std::vector<ListPresence::Person> boSees {nobody};
+    int annTold = 0;
+    auto annPresence = ListPresence::create(socket, session.userID, [&](std::vector<ListPresence::Person> p) {
+        annSees = p;
+        annTold += 1;
+    });
+    auto boPresence = ListPresence::create(boSocket, bo.userID, [&](std::vector<ListPresence::Person> p) { boSees = p; });
+    auto until = [](const std::vector<ListPresence::Person>& seen, const std::vector<ListPresence::Person>& wanted) {
+        EXPECT_TRUE(st::spinUntil([&] { return seen == wanted; })) << describe(seen);
+    };
+
+    // Alone in the list: the server's people name only Ann, whose own entry
+    // is dropped (the first call is the clearing one of opening a list).
+    blockOn(annPresence->open(listId, taskId));
+    EXPECT_TRUE(st::spinUntil([&] { return annTold >= 2; }));
+    EXPECT_EQ(annSees, std::vector<ListPresence::Person>{}) << describe(annSees);
+
+    blockOn(boPresence->open(listId, std::nullopt));
+    blockOn(boPresence->setIdle(true));
+    until(annSees, {{bo.userID, std::nullopt, true}});
+    until(boSees, {{session.userID, taskId, false}});
+
+    // Ann closes the to-do; Bo comes back and then leaves the list.
+    blockOn(annPresence->open(listId, std::nullopt));
+    until(boSees, {{session.userID, std::nullopt, false}});
+    blockOn(boPresence->setIdle(false));
+    until(annSees, {{bo.userID, std::nullopt, false}});
+    blockOn(boPresence->open(std::nullopt, std::nullopt));
+    until(annSees, {});
+    EXPECT_TRUE(boSees.empty());
 }
 
 TEST_F(ServerConnectionTest, anUnknownTokenGetsASocketButNoJoin)

@@ -129,6 +129,62 @@ TEST(LiveChange, ATodoOfOneDeviceArrivesAtTheOtherOneStepAhead)
     EXPECT_EQ(textAt(gone.body, "error"), QStringLiteral("gone"));
 }
 
+// Rows new to a device get no entry (one would send it walking); a
+// container it held before gets one, one step ahead.
+TEST(LiveChange, NewContainersReachTheOtherDeviceWithoutEntries)
+{
+    struct Case {
+        const char* name;
+        bool inFolder; // a list created in a shared folder the devices already hold
+    };
+    for (const Case& c : {Case{"personal list", false}, Case{"list in a shared folder", true}}) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        SyncTestClient a(h, QStringLiteral("ann@example.org"));
+        SyncTestClient b(h, QStringLiteral("ann@example.org"));
+        const QString folderId = newId();
+        const QString folderMembershipId = newId();
+        if (c.inFolder) {
+            ASSERT_EQ(a.post(QStringLiteral("/shared_folders"),
+                           JSONValue::object({{"id", folderId}, {"revision", 0}, {"title", "House"},
+                               {"membership_id", folderMembershipId}, {"sidebar_position", "a7"}}))
+                          .status,
+                200);
+        }
+        b.socket();
+        const JSONValue root = b.root();
+        std::map<QString, std::int64_t> expected {{QStringLiteral("root/") + textAt(root, "id"), revisionOf(root) + 1}};
+        if (c.inFolder) {
+            const auto folder = items(b.getIds(QStringLiteral("/shared_folders"), {folderId}).body, "objects");
+            const auto membership = items(b.getIds(QStringLiteral("/folder_memberships"), {folderMembershipId}).body, "objects");
+            ASSERT_EQ(folder.size(), 1u);
+            ASSERT_EQ(membership.size(), 1u);
+            expected[QStringLiteral("shared_folder/") + folderId] = revisionOf(folder.front()) + 1;
+            expected[QStringLiteral("folder_membership/") + folderMembershipId] = revisionOf(membership.front()) + 1;
+        }
+
+        const QString listId = newId();
+        const HttpResult created = c.inFolder
+            ? a.post(QStringLiteral("/lists"), JSONValue::object({{"id", listId}, {"revision", 0}, {"title", "Kitchen"},
+                                                   {"position", "a0"}, {"is_inbox", false}, {"shared_folder_id", folderId}}))
+            : a.createList(listId, QStringLiteral("Trip"));
+        ASSERT_EQ(created.status, 200) << created.raw.toStdString();
+        auto message = b.nextChange();
+        ASSERT_TRUE(message);
+        EXPECT_EQ(revisionIn(at(*message, "objects"), listId), 1);
+        if (!c.inFolder) {
+            QString membershipId;
+            for (const JSONValue& o : items(*message, "objects")) {
+                if (textAt(o, "type") == QStringLiteral("list_membership") && textAt(o, "list_id") == listId)
+                    membershipId = textAt(o, "id");
+            }
+            ASSERT_FALSE(membershipId.isEmpty());
+            EXPECT_EQ(revisionIn(at(*message, "objects"), membershipId), 1);
+        }
+        EXPECT_EQ(entries(*message), expected);
+    }
+}
+
 TEST(LiveChange, PushesOverTheSocketAnswerAsOverRest)
 {
     Harness h;
