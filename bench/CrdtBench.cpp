@@ -190,12 +190,13 @@ Result run(const Trace& t)
     {
         const std::size_t base = gLive;
         gPeak = base;
+        // Load and read the text, as the comparison scripts do.
         const auto start = std::chrono::steady_clock::now();
         auto loaded = Document::load(saved);
+        const auto text = loaded.text(std::get<tf::crdt::ObjectRef>(*loaded.get(loaded.root(), "text")).id);
         r.loadMs = millisSince(start);
         r.loadPeakMiB = mib(gPeak - base);
-        const auto text = std::get<tf::crdt::ObjectRef>(*loaded.get(loaded.root(), "text")).id;
-        r.correct = r.correct && loaded.text(text) == t.endContent;
+        r.correct = r.correct && text == t.endContent;
     }
     {
         const std::size_t half = t.txns.size() / 2;

@@ -30,9 +30,12 @@ function(tf_collect out_sources out_tests dir)
   set(${out_tests} ${tests} PARENT_SCOPE)
 endfunction()
 
-# tf_library(NAME dir LIBS ... TEST_LIBS ...)
+# tf_library(NAME dir LIBS ... TEST_LIBS ... [TEST_TIMEOUT seconds])
 function(tf_library name dir)
-  cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_TIMEOUT" "LIBS;TEST_LIBS" ${ARGN})
+  if(NOT ARG_TEST_TIMEOUT)
+    set(ARG_TEST_TIMEOUT 60)
+  endif()
   tf_collect(sources tests "${dir}")
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(NOT sources)
@@ -50,7 +53,7 @@ function(tf_library name dir)
     gtest_discover_tests(${name}Test
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 60
+      PROPERTIES TIMEOUT ${ARG_TEST_TIMEOUT}
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
 endfunction()

@@ -35,6 +35,14 @@ Bytes framed(const char* magic, const Bytes& body)
     return withChecksum(out);
 }
 
+// A saved document's content, stored without compression.
+Bytes plain(const Bytes& content)
+{
+    Bytes out{0};
+    out.insert(out.end(), content.begin(), content.end());
+    return out;
+}
+
 // A document with every kind of op, and its history split into a first and a later part.
 struct Sample {
     Bytes saved;
@@ -42,13 +50,16 @@ struct Sample {
     Bytes laterChanges;
 };
 
-Sample makeSample()
+Sample makeSample(std::size_t extraText = 0)
 {
     auto doc = Document::create();
     const ObjId map = doc.putObject(doc.root(), "block_map", ObjType::Map);
     const ObjId block = doc.putObject(map, "b1", ObjType::Map);
     const ObjId text = doc.putObject(block, "text", ObjType::Text);
     doc.splice(text, 0, 0, U"hello w\U0001F600rld");
+    for (std::size_t i = 0; i < extraText; ++i) {
+        doc.splice(text, (i * 7) % doc.length(text), 0, i % 3 ? U"ab" : U"c ");
+    }
     const ObjId list = doc.putObject(doc.root(), "blocks", ObjType::List);
     doc.insert(list, 0, std::string("x"));
     doc.insertObject(list, 1, ObjType::Map);
@@ -145,11 +156,13 @@ TEST(DocumentHostileInputTest, TruncatedInputIsRefusedAndChangesNothing)
 
 TEST(DocumentHostileInputTest, AlteredBytesEitherFailCleanlyOrGiveAUsableDocument)
 {
-    const Sample s = makeSample();
+    // The larger sample saves compressed, the smaller one plain.
+    for (const Sample& s : {makeSample(), makeSample(400)}) {
     std::mt19937 rng(5);
     auto target = Document::load(s.baseSave);
     const Bytes before = target.save();
-    for (int i = 0; i < 3000; ++i) {
+    const int rounds = s.saved.size() > 1000 ? 300 : 3000;
+    for (int i = 0; i < rounds; ++i) {
         const bool whole = i % 2 == 0;
         Bytes bytes = whole ? s.saved : s.laterChanges;
         for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) {
@@ -176,6 +189,7 @@ TEST(DocumentHostileInputTest, AlteredBytesEitherFailCleanlyOrGiveAUsableDocumen
                 EXPECT_EQ(target.save(), before);
             }
         }
+    }
     }
 }
 
@@ -209,9 +223,11 @@ TEST(DocumentHostileInputTest, HeadersAndCountsAreCheckedBeforeUse)
         {"other version", otherVersion},
         {"bad checksum", badChecksum},
         {"change blob as document", s.laterChanges},
-        {"actor count beyond the data", framed("TFDC", hugeActors.take())},
-        {"change count beyond the data", framed("TFDC", hugeChanges.take())},
-        {"text length beyond the data", framed("TFDC", hugeText.take())},
+        {"actor count beyond the data", framed("TFDC", plain(hugeActors.take()))},
+        {"change count beyond the data", framed("TFDC", plain(hugeChanges.take()))},
+        {"text length beyond the data", framed("TFDC", plain(hugeText.take()))},
+        {"unknown content encoding", framed("TFDC", {7, 0, 0})},
+        {"compressed size beyond the cap", framed("TFDC", {1, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F})},
     };
     for (const auto& c : cases) {
         EXPECT_THROW(Document::load(c.bytes), DocumentError) << c.what;

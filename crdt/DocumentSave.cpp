@@ -3,6 +3,7 @@
 #include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeCodec.h"
+#include "crdt/Compression.h"
 #include "crdt/Crc32.h"
 #include "crdt/DocumentError.h"
 #include "crdt/DocumentState.h"
@@ -14,6 +15,8 @@
 
 // A saved document:
 //   "TFDC", version (1 byte), CRC-32 of the rest (4 bytes, little endian),
+//   0 and the content, or 1 and the content compressed (when that is smaller);
+// the content being
 //   actors (count, 16 bytes each, in the order the changes first name them),
 //   changes (count; each: author index, dependencies as distances back in this list, ops).
 // Changes come in causal order with ties broken by hash, so equal histories save to equal
@@ -27,6 +30,9 @@ namespace {
 
 constexpr std::uint8_t kMagic[4] = {'T', 'F', 'D', 'C'};
 constexpr std::uint8_t kVersion = 1;
+constexpr std::uint8_t kPlain = 0;
+constexpr std::uint8_t kCompressed = 1;
+constexpr std::size_t kMaxContent = std::size_t{64} << 20;
 
 // Actors in the order the saved changes first name them: the same for equal histories, and
 // the busiest early writers get the shortest indices.
@@ -47,7 +53,7 @@ std::vector<std::uint32_t> savedActors(const DocumentState& s, const std::vector
     return out;
 }
 
-std::span<const std::uint8_t> checkedBody(std::span<const std::uint8_t> bytes)
+std::vector<std::uint8_t> checkedContent(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() < 9 || !std::equal(kMagic, kMagic + 4, bytes.begin())) {
         throw DocumentError("not a saved document");
@@ -61,7 +67,13 @@ std::span<const std::uint8_t> checkedBody(std::span<const std::uint8_t> bytes)
     if (Crc32::checksum(body) != crc) {
         throw DocumentError("document checksum mismatch");
     }
-    return body;
+    if (body.empty() || body[0] > kCompressed) {
+        throw DocumentError("unknown document encoding");
+    }
+    if (body[0] == kCompressed) {
+        return Compression::decompress(body.subspan(1), kMaxContent);
+    }
+    return {body.begin() + 1, body.end()};
 }
 
 void readActors(ByteReader& in, DocumentState& s)
@@ -153,11 +165,22 @@ std::vector<std::uint8_t> Document::save()
         ChangeCodec::writeOps(body, c.ops, c.startOp, ChangeCodec::ActorMap::table(actorMap), lastObj);
     }
 
+    std::vector<std::uint8_t> stored{kPlain};
+    if (body.buffer().size() > 256) {
+        auto packed = Compression::compress(body.buffer());
+        if (packed.size() < body.buffer().size()) {
+            stored = {kCompressed};
+            stored.insert(stored.end(), packed.begin(), packed.end());
+        }
+    }
+    if (stored[0] == kPlain) {
+        stored.insert(stored.end(), body.buffer().begin(), body.buffer().end());
+    }
     ByteWriter out;
     out.bytes(kMagic);
     out.byte(kVersion);
-    out.fixed32(Crc32::checksum(body.buffer()));
-    out.bytes(body.buffer());
+    out.fixed32(Crc32::checksum(stored));
+    out.bytes(stored);
     return out.take();
 }
 
@@ -165,7 +188,8 @@ Document Document::load(std::span<const std::uint8_t> bytes)
 {
     auto state = std::make_unique<DocumentState>();
     DocumentState& s = *state;
-    ByteReader in(checkedBody(bytes));
+    const auto content = checkedContent(bytes);
+    ByteReader in(content);
     readActors(in, s);
     std::vector<std::uint32_t> identity(s.actors.size());
     std::iota(identity.begin(), identity.end(), 0u);

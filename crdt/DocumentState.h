@@ -14,6 +14,11 @@ namespace tf::crdt {
 // What a Document holds; kept behind a pointer so that the actor table the op set refers
 // to never moves.
 struct DocumentState {
+    // A change blob: "TFCH", version (1 byte), CRC-32 of the rest (4 bytes, little endian),
+    // the number of changes, then each change's canonical encoding with its length before it.
+    static constexpr std::uint8_t kBlobMagic[4] = {'T', 'F', 'C', 'H'};
+    static constexpr std::uint8_t kBlobVersion = 1;
+
     std::vector<ActorId> actors;
     std::map<ActorId, std::uint32_t> actorIndex;
     std::uint32_t self = 0;

@@ -11,17 +11,10 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
-#include <unordered_set>
-
-// A change blob: "TFCH", version (1 byte), CRC-32 of the rest (4 bytes, little endian),
-// the number of changes, then each change's canonical encoding with its length before it.
 
 namespace tf::crdt {
 
 namespace {
-
-constexpr std::uint8_t kMagic[4] = {'T', 'F', 'C', 'H'};
-constexpr std::uint8_t kVersion = 1;
 
 struct Incoming {
     ChangeHash hash{};
@@ -33,10 +26,10 @@ struct Incoming {
 
 std::vector<Incoming> readBlob(std::span<const std::uint8_t> bytes, DocumentState& s)
 {
-    if (bytes.size() < 9 || !std::equal(kMagic, kMagic + 4, bytes.begin())) {
+    if (bytes.size() < 9 || !std::equal(DocumentState::kBlobMagic, DocumentState::kBlobMagic + 4, bytes.begin())) {
         throw DocumentError("not a change blob");
     }
-    if (bytes[4] != kVersion) {
+    if (bytes[4] != DocumentState::kBlobVersion) {
         throw DocumentError("unsupported change version");
     }
     ByteReader header(bytes.subspan(5, 4));
@@ -167,23 +160,6 @@ void checkAll(std::vector<Incoming>& batch, const std::vector<std::size_t>& orde
 }
 
 } // namespace
-
-std::vector<std::uint8_t> DocumentState::encodeChanges(std::span<const std::uint32_t> changes) const
-{
-    ByteWriter body;
-    body.varint(changes.size());
-    for (auto i : changes) {
-        const auto bytes = encodeChange(graph.changes()[i]);
-        body.varint(bytes.size());
-        body.bytes(bytes);
-    }
-    ByteWriter out;
-    out.bytes(kMagic);
-    out.byte(kVersion);
-    out.fixed32(Crc32::checksum(body.buffer()));
-    out.bytes(body.buffer());
-    return out.take();
-}
 
 std::vector<std::uint8_t> Document::changesSince(const Heads& heads)
 {

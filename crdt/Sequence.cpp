@@ -29,8 +29,18 @@ bool Sequence::greater(std::uint64_t a, std::uint64_t b) const
 
 std::size_t Sequence::offsetOf(const Chunk& chunk, std::uint64_t key) const
 {
+    if (hintChunk_ == &chunk) {
+        for (std::size_t i = hintOffset_ > 0 ? hintOffset_ - 1 : 0; i < std::min(hintOffset_ + 2, chunk.elems.size()); ++i) {
+            if (chunk.elems[i].key == key) {
+                hintOffset_ = i;
+                return i;
+            }
+        }
+    }
     for (std::size_t i = 0; i < chunk.elems.size(); ++i) {
         if (chunk.elems[i].key == key) {
+            hintChunk_ = &chunk;
+            hintOffset_ = i;
             return i;
         }
     }
@@ -75,6 +85,8 @@ void Sequence::insertAt(std::uint32_t c, std::size_t o, OpId first, std::span<co
     chunk.elems.insert(chunk.elems.begin() + static_cast<std::ptrdiff_t>(o), fresh.begin(), fresh.end());
     chunk.visible += static_cast<std::uint32_t>(payloads.size());
     visible_ += payloads.size();
+    hintChunk_ = &chunk;
+    hintOffset_ = o + payloads.size() - 1;
     if (c < cursorChunk_) {
         cursorVisible_ += payloads.size();
         cursorSize_ += payloads.size();
@@ -163,6 +175,8 @@ std::size_t Sequence::seekVisible(std::size_t index) const
     for (std::size_t i = 0;; ++i) {
         if (elems[i].visible) {
             if (want == 0) {
+                hintChunk_ = chunks_[cursorChunk_].get();
+                hintOffset_ = i;
                 return i;
             }
             --want;

@@ -78,6 +78,9 @@ private:
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::unordered_map<std::uint64_t, Chunk*> where_;
     std::size_t visible_ = 0;
+    // Where the last element looked up or inserted sits: typing goes on right after it.
+    mutable const Chunk* hintChunk_ = nullptr;
+    mutable std::size_t hintOffset_ = 0;
     mutable std::uint32_t cursorChunk_ = 0;
     mutable std::size_t cursorVisible_ = 0; // visible elements before the cursor's chunk
     mutable std::size_t cursorSize_ = 0;    // elements before the cursor's chunk

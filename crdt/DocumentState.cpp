@@ -1,0 +1,152 @@
+#include "crdt/DocumentState.h"
+
+#include "crdt/ByteWriter.h"
+#include "crdt/ChangeCodec.h"
+#include "crdt/Crc32.h"
+#include "crdt/DocumentError.h"
+#include "crdt/Sha256.h"
+
+namespace tf::crdt {
+
+namespace {
+
+void need(bool ok, const char* what)
+{
+    if (!ok) {
+        throw DocumentError(what);
+    }
+}
+
+} // namespace
+
+std::uint32_t DocumentState::addActor(const ActorId& actor)
+{
+    if (const auto it = actorIndex.find(actor); it != actorIndex.end()) {
+        return it->second;
+    }
+    need(actors.size() < OpId::kMaxActors, "too many actors");
+    const auto index = static_cast<std::uint32_t>(actors.size());
+    actors.push_back(actor);
+    actorIndex.emplace(actor, index);
+    return index;
+}
+
+void DocumentState::removeActorsFrom(std::size_t count)
+{
+    while (actors.size() > count) {
+        actorIndex.erase(actors.back());
+        actors.pop_back();
+    }
+}
+
+OpId DocumentState::toOp(const ObjId& obj) const
+{
+    if (obj.isRoot()) {
+        return {};
+    }
+    const auto it = actorIndex.find(obj.actor);
+    if (it == actorIndex.end()) {
+        throw DocumentError("no such object");
+    }
+    return {obj.counter, it->second};
+}
+
+ObjId DocumentState::toObj(OpId id) const
+{
+    return id.isNull() ? ObjId{} : ObjId{id.counter, actors[id.actor]};
+}
+
+Value DocumentState::toValue(const OpSet::Held& held) const
+{
+    if (held.object) {
+        return ObjectRef{toObj(held.id), *held.object};
+    }
+    return tf::crdt::toValue(held.value);
+}
+
+OpId DocumentState::nextId()
+{
+    if (pending.ops.empty()) {
+        pending.startOp = graph.maxClock() + 1;
+        nextCounter = pending.startOp;
+    }
+    return {nextCounter, self};
+}
+
+void DocumentState::record(Op op)
+{
+    const OpId id = nextId();
+    need(id.counter + op.width() <= OpId::kMaxCounter, "op counter out of range");
+    ops.apply(op, id);
+    nextCounter += op.width();
+    if (!pending.ops.empty()) {
+        Op& last = pending.ops.back();
+        if (op.kind == OpKind::InsertText && last.kind == OpKind::InsertText && last.obj == op.obj
+            && op.ref == OpId{pendingStart + last.chars.size() - 1, self}) {
+            last.chars += op.chars;
+            return;
+        }
+        if (op.kind == OpKind::DeleteElems && last.kind == OpKind::DeleteElems && last.obj == op.obj
+            && op.ref.actor == last.ref.actor && last.count < UINT32_MAX) {
+            // Backspace deletes ids counting down, forward delete counting up.
+            if (last.count == 1 && op.ref.counter + 1 == last.ref.counter) {
+                last.descending = true;
+                ++last.count;
+                return;
+            }
+            if (op.ref == last.target(last.count)) {
+                ++last.count;
+                return;
+            }
+        }
+    }
+    pendingStart = id.counter;
+    pending.ops.push_back(std::move(op));
+}
+
+std::vector<ChangeHash> DocumentState::depHashes(const Change& change) const
+{
+    std::vector<ChangeHash> out;
+    out.reserve(change.deps.size());
+    for (auto d : change.deps) {
+        out.push_back(graph.changes()[d].hash);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> DocumentState::encodeChange(const Change& change) const
+{
+    return ChangeCodec::encode(change, actors, depHashes(change));
+}
+
+void DocumentState::commit()
+{
+    if (pending.ops.empty()) {
+        return;
+    }
+    pending.actor = self;
+    pending.seq = graph.lastSeq(self) + 1;
+    pending.deps = graph.headIndices();
+    pending.hash = Sha256::digest(encodeChange(pending));
+    graph.add(std::move(pending));
+    pending = Change{};
+}
+
+std::vector<std::uint8_t> DocumentState::encodeChanges(std::span<const std::uint32_t> changes) const
+{
+    ByteWriter body;
+    body.varint(changes.size());
+    for (auto i : changes) {
+        const auto bytes = encodeChange(graph.changes()[i]);
+        body.varint(bytes.size());
+        body.bytes(bytes);
+    }
+    ByteWriter out;
+    out.bytes(kBlobMagic);
+    out.byte(kBlobVersion);
+    out.fixed32(Crc32::checksum(body.buffer()));
+    out.bytes(body.buffer());
+    return out.take();
+}
+
+} // namespace tf::crdt
