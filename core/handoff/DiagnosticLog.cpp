@@ -19,7 +19,8 @@ namespace {
 
 QString describeApiError(const ApiError& error)
 {
-    static const QRegularExpression codePattern(QStringLiteral("^[a-z_]{1,40}$"));
+    // Anchored at the very end: "$" alone would also let a trailing line break through.
+    static const QRegularExpression codePattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-z_]{1,40}")));
     QString text = QStringLiteral("the server answered %1").arg(error.status());
     const auto code = error.code();
     if (code && codePattern.match(*code).hasMatch()) {

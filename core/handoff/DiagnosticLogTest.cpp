@@ -71,6 +71,7 @@ TEST(DiagnosticLogTest, describeKeepsOnlyStatusesCodesAndKinds)
         {"space", api(400, withCode("a b")), "the server answered 400"},
         {"empty", api(400, withCode("")), "the server answered 400"},
         {"41 letters", api(400, withCode(QString(41, 'a'))), "the server answered 400"},
+        {"trailing line break", api(400, withCode("rate_limited\n")), "the server answered 400"},
         {"40 letters", api(400, withCode(QString(40, 'a'))), "the server answered 400 (" + QString(40, 'a') + ")"},
         {"not found", std::make_exception_ptr(EngineError::notFound("my secret list")), "not found"},
         {"invalid", std::make_exception_ptr(EngineError::invalid("Title too long")), "refused before sending"},

@@ -41,9 +41,9 @@ QString describeApiError(const ApiError& error, const QString& server, bool with
 {
     const auto status = error.status();
     if (status >= 500) {
+        // One pass: a "%" in the typed server text must not take the status's place.
         return QStringLiteral("%1 had a problem (%2). Is that the right server? Give the one the token or account is on with --server.")
-            .arg(server)
-            .arg(status);
+            .arg(server, QString::number(status));
     }
     if (status == 404) {
         return QStringLiteral("%1 doesn't look like a Tallyforge server (404). Check the address given with --server.").arg(server);
@@ -52,7 +52,7 @@ QString describeApiError(const ApiError& error, const QString& server, bool with
         return QStringLiteral("That token doesn't work on %1. Is it from this server? Give the right one with --server.").arg(server);
     }
     const QString reason = error.message().value_or(error.code().value_or(error.body().description()));
-    return QStringLiteral("%1 refused (%2): %3").arg(server).arg(status).arg(reason);
+    return QStringLiteral("%1 refused (%2): %3").arg(server, QString::number(status), reason);
 }
 
 } // namespace

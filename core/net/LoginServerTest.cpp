@@ -96,5 +96,22 @@ TEST(LoginServerTest, describeWordsEachFailure)
     }
 }
 
+TEST(LoginServerTest, describeKeepsAPercentInTheServerTextAsTyped)
+{
+    const QString s = QStringLiteral("https://tf.example.org/a%2Ab%1");
+    struct Case {
+        int status;
+        QString expected;
+    };
+    const std::vector<Case> cases {
+        {502, s + " had a problem (502). Is that the right server? Give the one the token or account is on with --server."},
+        {400, s + " refused (400): bad"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoginServer::describe(ApiError(c.status, JSONValue::object({{"error", "bad"}})), s, false), c.expected)
+            << c.status;
+    }
+}
+
 } // namespace
 } // namespace tf

@@ -85,6 +85,9 @@ bool isUnreachableCode(QNetworkReply::NetworkError code)
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
+    // What an unreachable network or host (ENETUNREACH, EHOSTUNREACH) and a
+    // connect that timed out in the kernel arrive as.
+    case QNetworkReply::UnknownNetworkError:
     case QNetworkReply::BackgroundRequestNotAllowedError:
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:

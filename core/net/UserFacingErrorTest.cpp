@@ -55,6 +55,8 @@ TEST(UserFacingErrorTest, wordsAndSyncStatusOfEachKindOfError)
         {"transfer timeout", std::make_exception_ptr(NetworkError(QNetworkReply::OperationCanceledError, "canceled")), true,
             connection},
         {"host not found", std::make_exception_ptr(NetworkError(QNetworkReply::HostNotFoundError, "no host")), true, connection},
+        {"network unreachable", std::make_exception_ptr(NetworkError(QNetworkReply::UnknownNetworkError, "Network unreachable")),
+            true, connection},
         {"TLS failure has its own words", std::make_exception_ptr(NetworkError(QNetworkReply::SslHandshakeFailedError,
                                               "SSL handshake failed")), false, "SSL handshake failed"},
         {"token in a toolkit text is hidden",

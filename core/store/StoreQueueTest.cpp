@@ -396,6 +396,55 @@ TEST_F(QueueTest, AListTitleHoldsAtMost255Characters)
     EXPECT_EQ(rename(255), std::nullopt);
 }
 
+TEST_F(QueueTest, ANoteIsCheckedForTheToDosRoomThenItsSize)
+{
+    limits.documentBytes = 10;
+    limits.notesPerTask = 2;
+    const auto note = [](const QString& id, const QString& taskID, const QByteArray& body) {
+        NoteRecord n;
+        n.id = id;
+        n.taskID = taskID;
+        n.listID = QStringLiteral("l1");
+        n.body = body;
+        return n;
+    };
+    store->write([&](Handle& h) {
+        RowCoding::insert(h, note(QStringLiteral("a"), QStringLiteral("full"), "1234"));
+        RowCoding::insert(h, note(QStringLiteral("b"), QStringLiteral("full"), "1234"));
+    });
+    const QString tooLong = QStringLiteral("That note is too long (at most 10).");
+    struct Case {
+        const char* what;
+        std::function<void(Handle&)> operation;
+        std::optional<QString> refused;
+    };
+    const Case cases[] = {
+        {"create on a full to-do", [&](Handle& h) {
+            Store::queueCreate(note(QStringLiteral("c"), QStringLiteral("full"), QByteArray(11, 'x')), limits, h);
+        }, QStringLiteral("This to-do is full (at most 2).")},
+        {"create beyond the size", [&](Handle& h) {
+            Store::queueCreate(note(QStringLiteral("c"), QStringLiteral("t2"), QByteArray(11, 'x')), limits, h);
+        }, tooLong},
+        {"create at the size", [&](Handle& h) {
+            Store::queueCreate(note(QStringLiteral("c"), QStringLiteral("t2"), QByteArray(10, 'x')), limits, h);
+        }, std::nullopt},
+        {"edit beyond the size", [&](Handle& h) {
+            Store::queueUpdate<NoteRecord>(QStringLiteral("a"), [](NoteRecord& n) { n.body = QByteArray(11, 'x'); },
+                                           limits, h);
+        }, tooLong},
+        {"edit at the size", [&](Handle& h) {
+            Store::queueUpdate<NoteRecord>(QStringLiteral("a"), [](NoteRecord& n) { n.body = QByteArray(10, 'x'); },
+                                           limits, h);
+        }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(refusal(c.operation), c.refused);
+    }
+    EXPECT_EQ(count(QStringLiteral("notes")), 3);
+    EXPECT_EQ(count(QStringLiteral("pending")), 2);
+}
+
 TEST_F(QueueTest, TheFiveHundredAndFirstSubtaskFindsTheToDoFull)
 {
     const auto subtask = [](int n) {
