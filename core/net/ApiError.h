@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/JSONValue.h"
+#include "core/net/LocalizedError.h"
 #include "platform/error/TfError.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ namespace tf {
 // decoded as JSON (null when empty or not JSON). The logged text (what(),
 // message()) holds only the status and the code: bodies can carry a whole
 // sign-in reply, token included, so they are never logged or shown.
-class ApiError : public TfError {
+class ApiError : public TfError, public LocalizedError {
 public:
     ApiError(std::int64_t status, JSONValue body);
 
@@ -32,6 +33,7 @@ public:
     bool isRateLimited() const noexcept { return status_ == 429; }
     // The sentence for the user: the server's message, else the status text.
     QString errorDescription() const;
+    QString localizedDescription() const override { return errorDescription(); }
     // "HTTP <status>: <body JSON>", for developers only.
     QString description() const;
 

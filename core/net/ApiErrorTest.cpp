@@ -34,6 +34,8 @@ TEST(ApiErrorTest, derivedValuesFollowStatusAndBody)
         EXPECT_EQ(e.isRefusal(), c.refusal) << c.status;
         EXPECT_EQ(e.isRateLimited(), c.limited) << c.status;
         EXPECT_EQ(e.errorDescription(), c.words) << c.status;
+        const LocalizedError& localized = e;
+        EXPECT_EQ(localized.localizedDescription(), c.words) << c.status;
     }
 }
 

@@ -39,6 +39,18 @@ QByteArray queryOf(const JSONValue& body)
     return query;
 }
 
+// The connection failed (refused, reset, timed out, TLS) rather than the
+// server answering with a failure status. A reply cut off after its headers
+// is such a failure too, never a success with a truncated body. Refused
+// redirects still reach the status check as the 3xx they are.
+bool isTransportFailure(QNetworkReply::NetworkError code)
+{
+    if (code == QNetworkReply::TooManyRedirectsError || code == QNetworkReply::InsecureRedirectError) {
+        return false;
+    }
+    return code > QNetworkReply::NoError && code < QNetworkReply::ContentAccessDenied;
+}
+
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
@@ -112,7 +124,7 @@ QCoro::Task<JSONValue> HTTPTransport::request(QString method, QString path, JSON
     co_await reply.get();
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttribute.isValid() && reply->error() != QNetworkReply::NoError) {
+    if (isTransportFailure(reply->error()) || (!statusAttribute.isValid() && reply->error() != QNetworkReply::NoError)) {
         throw NetworkError(reply->error(), reply->errorString());
     }
     const JSONValue value = JSONValue::tryParse(reply->readAll()).value_or(JSONValue());

@@ -10,6 +10,7 @@
 
 #include <QNetworkAccessManager>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrlQuery>
 
 #include <optional>
@@ -146,6 +147,38 @@ TEST_F(HTTPTransportTest, redirectsAreFollowedOnlyWithinTheSameOrigin)
     } catch (const TfError&) {
     }
     EXPECT_TRUE(elsewhere.requests.empty()) << "the token never went to another origin";
+}
+
+// Answers every request with `head` and the start of a body that is cut off
+// before the promised length.
+class CutOffServer {
+public:
+    explicit CutOffServer(QByteArray head)
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, head] {
+            QTcpSocket* peer = server_.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer, head] {
+                peer->readAll();
+                peer->write(head + "\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"objects\":[");
+                peer->disconnectFromHost();
+            });
+            QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
+
+private:
+    QTcpServer server_;
+};
+
+TEST_F(HTTPTransportTest, aReplyCutOffAfterItsHeadersIsANetworkFailure)
+{
+    for (const QByteArray& head : {QByteArray("HTTP/1.1 200 OK"), QByteArray("HTTP/1.1 404 Not Found")}) {
+        CutOffServer cutOff(head);
+        HTTPTransport transport(cutOff.url(), "t", &network);
+        EXPECT_THROW(blockOn(transport.request("GET", "/lists", JSONValue())), NetworkError) << head.toStdString();
+    }
 }
 
 TEST_F(HTTPTransportTest, plainHttpOnlyToLoopbackAndNetworkFailuresAreNetworkErrors)

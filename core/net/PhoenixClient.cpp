@@ -220,9 +220,14 @@ void PhoenixClient::reset(const ClientError& error)
     }
 }
 
-void PhoenixClient::connectionLost()
+void PhoenixClient::connectionLost(const std::shared_ptr<WebSocketConnection>& connection)
 {
+    // Forget the socket before closing it, so that its read loop ends
+    // silently instead of reporting the same loss a second time.
     reset(ClientError(ClientError::Kind::closed));
+    if (connection) {
+        connection->close();
+    }
     if (auto handler = dropHandler_) {
         handler();
     }
@@ -246,7 +251,7 @@ QCoro::Task<void> PhoenixClient::readLoop(std::weak_ptr<PhoenixClient> weak,
             co_return;
         }
         if (failed) {
-            self->connectionLost();
+            self->connectionLost(nullptr);
             co_return;
         }
         self->handle(text);
@@ -277,8 +282,7 @@ QCoro::Task<void> PhoenixClient::heartbeatLoop(std::weak_ptr<PhoenixClient> weak
             continue;
         }
         if (self->generation_ == generation && self->connection_) {
-            self->connectionLost();
-            connection->close();
+            self->connectionLost(connection);
         }
         co_return;
     }

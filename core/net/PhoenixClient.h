@@ -97,7 +97,8 @@ private:
     void reset(const ClientError& error);
     void resolveWaiter(const QString& ref, Reply reply);
     void failWaiter(const QString& ref, std::exception_ptr error);
-    void connectionLost();
+    // Forgets the connection, closes `connection` if given, then reports the drop.
+    void connectionLost(const std::shared_ptr<WebSocketConnection>& connection);
 
     static QCoro::Task<void> readLoop(std::weak_ptr<PhoenixClient> weak,
         std::shared_ptr<WebSocketConnection> connection, std::int64_t generation);

@@ -227,6 +227,11 @@ TEST_F(PhoenixClientTest, malformedFramesAreIgnoredAndOtherEventsGoToMessages)
 TEST_F(PhoenixClientTest, silentServerIsDroppedAfterHeartbeatIntervalPlusTimeout)
 {
     FakeWebSocketConnection& socket = connect();
+    bool closedBeforeHandler = false;
+    client->onDrop([&] {
+        drops += 1;
+        closedBeforeHandler = socket.closed;
+    });
     // The server answers everything but heartbeats.
     socket.onSend = [](FakeWebSocketConnection& s, const QString& text) {
         const auto frame = *JSONValue::parse(text.toUtf8()).arrayValue();
@@ -249,7 +254,7 @@ TEST_F(PhoenixClientTest, silentServerIsDroppedAfterHeartbeatIntervalPlusTimeout
     auto lastCall = probe(client->push("user:u1", "slow", emptyObject()));
     clock.advance(1s); // 40 s
     EXPECT_EQ(drops, 1);
-    EXPECT_TRUE(socket.closed);
+    EXPECT_TRUE(closedBeforeHandler) << "the silent socket is closed before the drop is reported";
     EXPECT_FALSE(client->isConnected());
     EXPECT_EQ(errorKind(lastCall), Kind::closed);
     clock.advance(60s);

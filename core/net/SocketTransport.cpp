@@ -104,10 +104,11 @@ QCoro::Task<bool> SocketTransport::ensureConnected()
     }
     if (connecting_) {
         // A second connect would open a second socket: wait for the first.
+        // Its answer is ours: a join that waited here must know whether the
+        // held topics were just joined again.
         OneShot<bool> waiter;
         connectWaiters_.push_back(waiter);
-        co_await waiter;
-        co_return false;
+        co_return co_await waiter;
     }
     connecting_ = true;
     std::exception_ptr failure;

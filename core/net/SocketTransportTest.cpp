@@ -302,6 +302,37 @@ TEST_F(SocketTransportTest, concurrentConnectsShareOneSocketAndOneJoin)
     EXPECT_EQ(events(connector->last()), (std::vector<QString>{"user:u1 phx_join", "user:u1 request"}));
 }
 
+TEST_F(SocketTransportTest, joinOfAHeldTopicAfterAReconnectOnlyCountsIt)
+{
+    run(transport->join("list:a"));
+    transport->disconnect();
+    run(transport->join("list:a"));
+    EXPECT_EQ(events(connector->last()), (std::vector<QString>{"user:u1 phx_join", "list:a phx_join"}));
+    EXPECT_EQ(transport->topics().at("list:a"), 2);
+
+    // The same when the join waits for a reconnect that another call started.
+    transport->disconnect();
+    bool holdUserJoin = true;
+    auto base = script;
+    script = [&](const QString& topic, const QString& event, const JSONValue& payload) -> std::optional<JSONValue> {
+        if (holdUserJoin && topic == "user:u1" && event == "phx_join") {
+            holdUserJoin = false;
+            return std::nullopt;
+        }
+        return base(topic, event, payload);
+    };
+    auto connecting = probe(transport->ensureConnected());
+    auto joining = probe(transport->join("list:a"));
+    EXPECT_FALSE(joining->done());
+    const JSONValue ref = connector->last().sentFrames().back().arrayValue()->at(1);
+    connector->last().deliverFrame(JSONValue::array({ref, ref, "user:u1", "phx_reply", FakeChannelServer::ok()}));
+    EXPECT_TRUE(connecting->value());
+    ASSERT_TRUE(joining->done());
+    joining->rethrow();
+    EXPECT_EQ(events(connector->last()), (std::vector<QString>{"user:u1 phx_join", "list:a phx_join"}));
+    EXPECT_EQ(transport->topics().at("list:a"), 3);
+}
+
 TEST(SocketTransportSecurityTest, clearTextSocketToAnotherMachineIsRefusedBeforeConnecting)
 {
     FakeClock clock;
