@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace tf {
 namespace {
 
@@ -80,6 +82,52 @@ TYPED_TEST(RowCodingTest, TheTableHasAColumnForEveryField)
     const QStringList columns = store.read([](Handle& h) { return h.columns(RowCoding::tableName<R>()); });
     for (const QString& key : RowCoding::columns<R>())
         EXPECT_TRUE(columns.contains(key)) << RowCoding::tableName<R>().toStdString() << "." << key.toStdString();
+}
+
+QString declaredType(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::integer:
+        return QStringLiteral("INTEGER");
+    case FieldKind::boolean:
+        return QStringLiteral("BOOLEAN");
+    case FieldKind::bytes:
+        return QStringLiteral("BLOB");
+    case FieldKind::text:
+    case FieldKind::textList:
+    case FieldKind::objectList:
+        break;
+    }
+    return QStringLiteral("TEXT");
+}
+
+// Each field's column has the field's storage type and is NOT NULL exactly
+// when the field is required; the only columns without a field are the ones
+// that no record carries.
+TYPED_TEST(RowCodingTest, EachColumnHasTheShapeOfItsField)
+{
+    using R = TypeParam;
+    const QString table = RowCoding::tableName<R>();
+    Store store(std::nullopt);
+    std::map<QString, QString> shapes;
+    store.read([&](Handle& h) {
+        for (const auto& row : h.query(QStringLiteral("SELECT * FROM pragma_table_info(?)"), {table}))
+            shapes[row.text("name")] = row.text("type") + (row.integer("notnull") ? " NOT NULL" : "");
+    });
+    RecordCoding::forEachField<R>([&](const auto& f, const QString& key) {
+        using F = std::decay_t<decltype(f)>;
+        const QString wanted = declaredType(F::kind) + (F::isOptional ? "" : " NOT NULL");
+        EXPECT_EQ(shapes[key], wanted) << table.toStdString() << "." << key.toStdString();
+        shapes.erase(key);
+    });
+    const std::map<QString, QStringList> withoutField{
+        {"lists", {"encrypted", "key_generation", "mixed"}},
+        {"files", {"content_key"}},
+    };
+    QStringList rest;
+    for (const auto& [column, shape] : shapes)
+        rest.append(column);
+    EXPECT_EQ(rest, withoutField.contains(table) ? withoutField.at(table) : QStringList()) << table.toStdString();
 }
 
 TEST(RowCodingColumnTest, ListsKeepTheirJSONTextInTheRow)

@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -48,7 +50,8 @@ const QStringList allSteps{
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
-// name, declared type, then NN for not null and PK for a key column.
+// name, declared type, then NN for not null and PK for a key column (and
+// DEFAULT with its value, which no column may have).
 const std::map<QString, QString> expectedTables{
     {"roots", "id TEXT NN PK, revision INTEGER NN"},
     {"users",
@@ -155,6 +158,8 @@ QString describeColumns(Handle& h, const QString& table)
             part += QStringLiteral(" NN");
         if (row.integer("pk"))
             part += QStringLiteral(" PK");
+        if (!row.isNull("dflt_value"))
+            part += QStringLiteral(" DEFAULT ") + row.text("dflt_value");
         parts.append(part);
     }
     return parts.join(QStringLiteral(", "));
@@ -206,19 +211,36 @@ std::int64_t count(Store& store, const QString& sql)
     return store.read([&](Handle& h) { return *h.scalar(sql)->integer(); });
 }
 
+// A database at `path` as a version that stopped at `lastStep` left it.
+void makeOlderDatabase(const QString& path, const QString& lastStep, const std::function<void(Handle&)>& fill)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    sql::Database db(path);
+    const auto all = Store::migrator();
+    all.prefix(all.identifiers().indexOf(lastStep) + 1).run(db);
+    if (fill)
+        db.write(fill);
+}
+
+// The search entries of one kind as "row_id task_id body", in row order.
+QStringList searchEntries(Store& store, const QString& kind)
+{
+    return store.read([&](Handle& h) {
+        QStringList out;
+        for (const auto& row :
+             h.query(QStringLiteral("SELECT row_id, task_id, body FROM search WHERE kind = ? ORDER BY rowid"), {kind}))
+            out.append(QStringList{row.text("row_id"), row.text("task_id"), row.text("body")}.join(' '));
+        return out;
+    });
+}
+
 class StoreMigrationsTest : public ::testing::Test {
 protected:
     QString path() const { return dir.filePath(QStringLiteral("home/store.sqlite")); }
 
-    // A database as a version that stopped at `lastStep` left it.
     void makeOlderDatabase(const QString& lastStep, const std::function<void(Handle&)>& fill = {})
     {
-        QDir().mkpath(dir.filePath(QStringLiteral("home")));
-        sql::Database db(path());
-        const auto all = Store::migrator();
-        all.prefix(all.identifiers().indexOf(lastStep) + 1).run(db);
-        if (fill)
-            db.write(fill);
+        tf::makeOlderDatabase(path(), lastStep, fill);
     }
 
     QTemporaryDir dir;
@@ -339,6 +361,129 @@ TEST_F(StoreMigrationsTest, SearchTriggersFollowEverySource)
     EXPECT_THAT(hits("umbrella"), ::testing::IsEmpty());
     EXPECT_THAT(hits("words"), ::testing::ElementsAre("page/t1"));
     EXPECT_EQ(count(store, "SELECT count(*) FROM search"), 2);
+}
+
+// Every source keeps exactly one entry per row: an insert adds it, a change
+// of the text or the to-do column replaces it, a change of any other column
+// leaves it alone, a delete removes it.
+TEST_F(StoreMigrationsTest, EachSearchSourceKeepsOneEntryPerRow)
+{
+    struct Source {
+        const char* table;
+        const char* kind;
+        const char* textColumn;
+        const char* taskColumn;
+        const char* insert; // row "r1" (the to-do "t1" itself for tasks) of to-do "t1" with the text "alpha"
+    };
+    const Source sources[] = {
+        {"tasks", "task", "title", "id",
+         "INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+         "VALUES ('t1', 0, 'l1', 'alpha', 'a0', 0, 0)"},
+        {"notes", "note", "plain_text", "task_id",
+         "INSERT INTO notes (id, revision, task_id, list_id, body, plain_text, checklist, checklist_total, "
+         "checklist_done) VALUES ('r1', 0, 't1', 'l1', X'00', 'alpha', '[]', 0, 0)"},
+        {"comments", "comment", "text", "task_id",
+         "INSERT INTO comments (id, revision, task_id, list_id, author_id, text) "
+         "VALUES ('r1', 0, 't1', 'l1', 'u1', 'alpha')"},
+        {"subtasks", "subtask", "title", "task_id",
+         "INSERT INTO subtasks (id, revision, task_id, list_id, title, completed, position) "
+         "VALUES ('r1', 0, 't1', 'l1', 'alpha', 0, 'a0')"},
+        {"pages", "page", "plain_text", "task_id",
+         "INSERT INTO pages (id, revision, task_id, list_id, body, plain_text) "
+         "VALUES ('r1', 0, 't1', 'l1', X'00', 'alpha')"},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.table);
+        Store store(std::nullopt);
+        const QString table = QString::fromLatin1(source.table);
+        const QString kind = QString::fromLatin1(source.kind);
+        const bool isTask = table == QLatin1String("tasks");
+        const auto change = [&](const QString& sql) { store.write([&](Handle& h) { h.execute(sql.arg(table)); }); };
+        const auto entryRowID = [&] {
+            return count(store, QStringLiteral("SELECT rowid FROM search WHERE kind = '%1'").arg(kind));
+        };
+        const auto matches = [&](const char* word) {
+            return count(store, QStringLiteral("SELECT count(*) FROM search WHERE search MATCH '%1'")
+                                    .arg(QLatin1String(word)));
+        };
+
+        // An entry after it, so that a replaced entry gets a new rowid.
+        store.write([&](Handle& h) {
+            h.execute(QString::fromLatin1(source.insert));
+            h.execute(QStringLiteral("INSERT INTO search (kind, row_id, task_id, body) "
+                                     "VALUES ('other', 'x', 'x', 'other words')"));
+        });
+        const QString row = isTask ? QStringLiteral("t1") : QStringLiteral("r1");
+        EXPECT_EQ(searchEntries(store, kind), QStringList{row + QStringLiteral(" t1 alpha")});
+        const std::int64_t first = entryRowID();
+
+        change(QStringLiteral("UPDATE %1 SET revision = 7"));
+        EXPECT_EQ(searchEntries(store, kind), QStringList{row + QStringLiteral(" t1 alpha")});
+        EXPECT_EQ(entryRowID(), first);
+
+        change(QStringLiteral("UPDATE %1 SET ") + QString::fromLatin1(source.textColumn) + QStringLiteral(" = 'beta'"));
+        EXPECT_EQ(searchEntries(store, kind), QStringList{row + QStringLiteral(" t1 beta")});
+        EXPECT_NE(entryRowID(), first);
+        EXPECT_EQ(matches("alpha"), 0);
+        EXPECT_EQ(matches("beta"), 1);
+
+        change(QStringLiteral("UPDATE %1 SET ") + QString::fromLatin1(source.taskColumn) + QStringLiteral(" = 't2'"));
+        EXPECT_EQ(searchEntries(store, kind),
+                  QStringList{(isTask ? QStringLiteral("t2") : row) + QStringLiteral(" t2 beta")});
+
+        change(QStringLiteral("DELETE FROM %1"));
+        EXPECT_THAT(searchEntries(store, kind), ::testing::IsEmpty());
+        EXPECT_EQ(searchEntries(store, QStringLiteral("other")), QStringList{"x x other words"});
+        EXPECT_EQ(matches("beta"), 0);
+    }
+}
+
+// The step that brings a source's triggers also indexes the rows written
+// before it, and no later step indexes a row twice.
+TEST_F(StoreMigrationsTest, SearchStepsIndexTheRowsAlreadyThere)
+{
+    struct Case {
+        const char* lastStep;
+        const char* insert;
+        const char* kind;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"v4 phase 2 entities",
+         "INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+         "VALUES ('t1', 0, 'l1', 'old title', 'a0', 0, 0)",
+         "task", "t1 t1 old title"},
+        {"v4 phase 2 entities",
+         "INSERT INTO notes (id, revision, task_id, list_id, body, plain_text, checklist, checklist_total, "
+         "checklist_done) VALUES ('n1', 0, 't1', 'l1', X'00', 'note text', '[]', 0, 0)",
+         "note", "n1 t1 note text"},
+        {"v4 phase 2 entities",
+         "INSERT INTO comments (id, revision, task_id, list_id, author_id, text) "
+         "VALUES ('c1', 0, 't1', 'l1', 'u1', 'said so')",
+         "comment", "c1 t1 said so"},
+        {"v10 mixed lists",
+         "INSERT INTO subtasks (id, revision, task_id, list_id, title, completed, position) "
+         "VALUES ('s1', 0, 't1', 'l1', 'step one', 0, 'a0')",
+         "subtask", "s1 t1 step one"},
+        {"v21 item links to other lists",
+         "INSERT INTO pages (id, revision, task_id, list_id, body, plain_text) "
+         "VALUES ('p1', 0, 't1', 'l1', X'00', 'page words')",
+         "page", "p1 t1 page words"},
+        {"v21 item links to other lists",
+         "INSERT INTO subtasks (id, revision, task_id, list_id, title, completed, position) "
+         "VALUES ('s1', 0, 't1', 'l1', 'step one', 0, 'a0')",
+         "subtask", "s1 t1 step one"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lastStep) + " / " + c.kind);
+        const QString file = dir.filePath(QStringLiteral("case%1/store.sqlite").arg(++n));
+        tf::makeOlderDatabase(file, QString::fromLatin1(c.lastStep),
+                              [&](Handle& h) { h.execute(QString::fromLatin1(c.insert)); });
+        Store store(file);
+        EXPECT_EQ(searchEntries(store, QString::fromLatin1(c.kind)), QStringList{QString::fromLatin1(c.entry)});
+        EXPECT_EQ(count(store, "SELECT count(*) FROM search"), 1);
+    }
 }
 
 TEST_F(StoreMigrationsTest, AFailingStepIsUndoneAndStopsTheOpen)
