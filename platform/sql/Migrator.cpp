@@ -14,12 +14,12 @@ const QString Migrator::recordTable = QStringLiteral("migrations");
 
 namespace {
 
-void ensureRecordTable(Database& db)
+// Made inside each step's own transaction, so that a step that fails on a
+// file that is not ours leaves that file exactly as it was.
+void ensureRecordTable(Handle& h)
 {
-    db.write([](Handle& h) {
-        h.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (identifier TEXT PRIMARY KEY NOT NULL)")
-                      .arg(Migrator::recordTable));
-    });
+    h.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (identifier TEXT PRIMARY KEY NOT NULL)")
+                  .arg(Migrator::recordTable));
 }
 
 QStringList readApplied(Handle& h)
@@ -67,8 +67,7 @@ QStringList Migrator::applied(Database& db)
 
 QStringList Migrator::run(Database& db) const
 {
-    ensureRecordTable(db);
-    const QStringList done = db.read([](Handle& h) { return readApplied(h); });
+    const QStringList done = applied(db);
     const QStringList known = identifiers();
     for (const QString& id : done) {
         if (!known.contains(id))
@@ -84,6 +83,7 @@ QStringList Migrator::run(Database& db) const
             continue;
         try {
             db.write([&](Handle& h) {
+                ensureRecordTable(h);
                 entry.step(h);
                 h.execute(record, {entry.identifier});
             });

@@ -90,6 +90,17 @@ TEST(MigratorTest, AFailingStepIsUndoneAndStopsTheRun)
     EXPECT_EQ(threeSteps(&ran).run(db), QStringList({"v1 c"}));
 }
 
+TEST(MigratorTest, AFirstStepFailingOnAForeignDatabaseLeavesItAsItWas)
+{
+    Database db = Database::inMemory();
+    db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE b (x TEXT)")); });
+    QStringList ran;
+    EXPECT_THROW(threeSteps(&ran).run(db), MigrationError);
+    EXPECT_EQ(ran, QStringList({"v2 b"}));
+    EXPECT_FALSE(hasTable(db, Migrator::recordTable));
+    EXPECT_TRUE(Migrator::applied(db).isEmpty());
+}
+
 TEST(MigratorTest, ADatabaseWithUnknownStepsIsRefusedBeforeAnythingRuns)
 {
     Database db = Database::inMemory();
