@@ -10,13 +10,14 @@ namespace {
 
 ApiFailure wrongType(const QString& name, const QString& text)
 {
-    return ApiFailure::invalidField(name, text);
+    // The toast prints the message, so a refusal of a parameter carries one.
+    return ApiFailure::invalidField(name, text, QStringLiteral("The parameter \"%1\" %2").arg(name, text));
 }
 
 JSONValue idsValue(const QString& name, const QStringList& ids)
 {
     if (ids.size() > maxIds)
-        throw wrongType(name, QStringLiteral("at most %1 ids").arg(maxIds));
+        throw wrongType(name, QStringLiteral("holds more than %1 ids").arg(maxIds));
     JSONValue::Array out;
     out.reserve(ids.size());
     for (const QString& id : ids)

@@ -55,6 +55,11 @@ TEST(Params, WrongTypesAndTooManyIdsAre422)
             ADD_FAILURE() << "accepted";
         } catch (const ApiFailure& e) {
             EXPECT_EQ(e.status(), 422);
+            const QString message = e.body().find(QStringLiteral("message"))
+                ? e.body().find(QStringLiteral("message"))->stringValue().value_or(QString())
+                : QString();
+            EXPECT_FALSE(message.isEmpty());
+            EXPECT_FALSE(message.endsWith(QLatin1Char('.')));
         }
     }
 }

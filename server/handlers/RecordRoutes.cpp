@@ -1,6 +1,7 @@
 #include "server/handlers/RecordRoutes.h"
 
 #include "server/api/ApiCall.h"
+#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/handlers/SettingsBatch.h"
 #include "server/handlers/TaskRestore.h"
@@ -38,6 +39,8 @@ void add(Router& v1, TopicCloser close)
             v1.del(collection + QStringLiteral("/{id}"),
                 [k, rules, close](ApiCall& call) { return RecordFlow::remove(call, *k, *rules, close); });
     }
+    // Users are made by sign-ins only.
+    v1.post(QStringLiteral("/users"), [](ApiCall&) -> JSONValue { throw ApiFailure::forbidden(); });
     v1.put(QStringLiteral("/settings"), SettingsBatch::run);
     v1.post(QStringLiteral("/tasks/{id}/restore"), TaskRestore::run);
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace tf::server {
 namespace {
 
@@ -224,6 +227,113 @@ TEST(RecordRoutes, SettingsBatchIsAllOrNothingAndLaterCreatesWin)
     EXPECT_EQ(gone, 1); // the older "theme" row is replaced
     const JSONValue::Array all = items(ann.get(QStringLiteral("/settings")).body, "objects");
     ASSERT_EQ(all.size(), 2u);
+}
+
+// Two devices of one account make the same key under two ids; the first
+// one's late batch must still settle (a 409 without "current" would stall
+// its queue), and its newest value must survive.
+TEST(RecordRoutes, SettingsBatchSettlesARowAnotherDeviceReplaced)
+{
+    Harness h;
+    SyncTestClient a(h, QStringLiteral("ann@example.org"));
+    SyncTestClient b(h, QStringLiteral("ann@example.org"));
+    const QString first = newId(), second = newId();
+    auto batch = [](const QString& id, const char* value, std::optional<int> revision) {
+        JSONValue item = JSONValue::object({{"id", id}, {"key", "theme"}, {"value", value}});
+        if (revision)
+            item = with(item, {{"revision", *revision}});
+        return JSONValue::object({{"settings", JSONValue::array({item})}});
+    };
+    ASSERT_EQ(a.put(QStringLiteral("/settings"), batch(first, "dark", std::nullopt)).status, 200);
+    ASSERT_EQ(b.put(QStringLiteral("/settings"), batch(second, "light", std::nullopt)).status, 200);
+
+    struct Case {
+        const char* name;
+        JSONValue body;
+        const char* kept;      // the id listed afterwards
+        const char* value;     // its value
+        const char* goneId;    // the row the reply gives as gone
+    };
+    const QByteArray firstId = first.toUtf8(), secondId = second.toUtf8();
+    const Case cases[] = {
+        {"re-sent create", batch(first, "dark", std::nullopt), secondId.constData(), "light", firstId.constData()},
+        {"update of the replaced row", batch(first, "sepia", 1), firstId.constData(), "sepia", secondId.constData()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResult r = a.put(QStringLiteral("/settings"), c.body);
+        ASSERT_EQ(r.status, 200) << r.raw.toStdString();
+        bool toldGone = false;
+        for (const JSONValue& change : items(r.body, "changes")) {
+            toldGone = toldGone || (textAt(change, "id") == QString::fromLatin1(c.goneId) && at(change, "gone") == JSONValue(true));
+            EXPECT_GT(revisionOf(change), 0);
+        }
+        EXPECT_TRUE(toldGone) << r.raw.toStdString();
+        const JSONValue::Array all = items(a.get(QStringLiteral("/settings")).body, "objects");
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(textAt(all.front(), "id"), QString::fromLatin1(c.kept));
+        EXPECT_EQ(textAt(all.front(), "value"), QString::fromLatin1(c.value));
+    }
+}
+
+// Deleting or restoring rows carries other users' own rows along (their
+// reminders, read markers and list preferences): they go to their owners
+// only, never into the actor's reply.
+TEST(RecordRoutes, RepliesNeverCarryAnotherUsersOwnRows)
+{
+    Harness h;
+    SharedList s(h, "editor");
+    const QString reminder = newId(), marker = newId(), preference = newId();
+    object(s.cal.post(QStringLiteral("/reminders"), JSONValue::object({{"id", reminder}, {"revision", 0},
+        {"task_id", s.taskId}, {"remind_at", "2024-06-01T09:00:00.000Z"}})));
+    object(s.cal.post(QStringLiteral("/read_markers"), JSONValue::object({{"id", marker}, {"revision", 0},
+        {"task_id", s.taskId}, {"read_through_id", newId()}})));
+    object(s.cal.post(QStringLiteral("/list_preferences"), JSONValue::object({{"id", preference}, {"revision", 0},
+        {"list_id", s.listId}, {"sort", "manual"}, {"manual_order", JSONValue::Array{}}})));
+    s.cal.socket();
+    auto listRevision = [&] { return revisionOf(items(s.ann.getIds(QStringLiteral("/lists"), {s.listId}).body, "objects").front()); };
+
+    struct Case {
+        const char* name;
+        std::function<HttpResult()> act;
+        QStringList calSees; // Cal's own rows in his message
+    };
+    const Case cases[] = {
+        {"delete the to-do", [&] { return s.ann.del(QStringLiteral("/tasks/") + s.taskId, revisionOf(s.task(s.ann))); },
+            {reminder, marker}},
+        {"restore it", [&] { return s.ann.post(QStringLiteral("/tasks/") + s.taskId + QStringLiteral("/restore"), JSONValue::Object{}); },
+            {reminder, marker}},
+        {"delete the list", [&] { return s.ann.del(QStringLiteral("/lists/") + s.listId, listRevision()); },
+            {reminder, marker, preference}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResult r = c.act();
+        ASSERT_EQ(r.status, 200) << r.raw.toStdString();
+        for (const JSONValue& change : items(r.body, "changes"))
+            EXPECT_FALSE(QStringList({reminder, marker, preference}).contains(textAt(change, "id"))) << r.raw.toStdString();
+        auto message = s.cal.nextChange();
+        ASSERT_TRUE(message);
+        QStringList seen;
+        for (const JSONValue& o : items(*message, "objects"))
+            seen << textAt(o, "id");
+        for (const QString& id : c.calSees)
+            EXPECT_TRUE(seen.contains(id)) << id.toStdString();
+    }
+}
+
+// Users are made by sign-ins; a create of one is refused even under the
+// caller's own id, which the retried-create rule would otherwise answer.
+TEST(RecordRoutes, UsersAreMadeOnlyBySigningIn)
+{
+    Harness h;
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    for (const QString& id : {ann.userId, newId()}) {
+        const HttpResult r = ann.post(QStringLiteral("/users"),
+            JSONValue::object({{"id", id}, {"revision", 0}, {"name", "Ann"}, {"avatar_key", JSONValue()}}));
+        EXPECT_EQ(r.status, 403);
+        EXPECT_EQ(textAt(r.body, "error"), QStringLiteral("forbidden"));
+    }
 }
 
 TEST(RecordRoutes, RestoreBringsBackTheDeletionGroupAndSettlesWhenNothingIsDeleted)

@@ -59,25 +59,54 @@ bool update(RecordPush& push, const JSONValue& item, std::int64_t revision)
     return true;
 }
 
-// A create answers the stored row when the user made this id before.
-std::optional<StoredRow> create(RecordPush& push, const JSONValue& item)
+// The user's other rows of the key go: the later write wins.
+void replaceKey(RecordPush& push, const QString& key)
+{
+    for (const StoredRow& old : push.store().where(settingKind(), kKey, key)) {
+        if (old.text(kUserId) == push.userId())
+            push.change().remove(settingKind(), old.id);
+    }
+}
+
+// The last form of one of the user's settings that another device's later
+// create replaced, as the client drops it.
+JSONValue goneForm(RecordPush& push, const QString& id, std::int64_t revision)
+{
+    auto json = push.call.h.scalar(QStringLiteral("SELECT json FROM tombstones WHERE id = ?"), {id});
+    auto last = json && json->text() ? JSONValue::tryParse(json->text()->toUtf8()) : std::nullopt;
+    if (!last || !last->objectValue())
+        throw ApiFailure::error(409, QStringLiteral("id_taken"), QStringLiteral("That id is already taken"));
+    JSONValue::Object out = *last->objectValue();
+    out[QStringLiteral("revision")] = JSONValue(static_cast<long long>(revision));
+    out[QStringLiteral("gone")] = true;
+    return JSONValue(std::move(out));
+}
+
+// A create of an id the user made before counts as done: the stored row,
+// or its gone form once replaced. An update of a replaced one makes it
+// again over the key's current row, so the newest value is kept; a 409
+// here would hold no "current" the client could merge. Returns the form
+// to answer when nothing is written.
+std::optional<JSONValue> create(RecordPush& push, const JSONValue& item, bool isUpdate)
 {
     const QString id = textOf(item, QStringLiteral("id"));
     if (!IdRegistry::isUuidText(id))
         throw ApiFailure::invalidField(QStringLiteral("id"), QStringLiteral("is not a valid id"),
             QStringLiteral("That id isn't valid"));
-    if (auto entry = IdRegistry::lookup(push.call.h, id)) {
-        auto row = push.store().fetch(settingKind(), id);
-        if (entry->type != settingKind().type || entry->creatorId != push.userId() || !row)
-            throw ApiFailure::error(409, QStringLiteral("id_taken"), QStringLiteral("That id is already taken"));
-        return row;
-    }
     JSONValue::Object fields = checkedValues(item);
     fields[kUserId] = push.userId();
-    for (const StoredRow& old : push.store().where(settingKind(), kKey, fields.at(kKey).stringValue().value_or(QString()))) {
-        if (old.text(kUserId) == push.userId())
-            push.change().remove(settingKind(), old.id);
+    if (auto entry = IdRegistry::lookup(push.call.h, id)) {
+        if (entry->type != settingKind().type || entry->creatorId != push.userId())
+            throw ApiFailure::error(409, QStringLiteral("id_taken"), QStringLiteral("That id is already taken"));
+        if (auto row = push.store().fetch(settingKind(), id))
+            return row->toWire();
+        if (!isUpdate)
+            return goneForm(push, id, entry->revision);
+        replaceKey(push, fields.at(kKey).stringValue().value_or(QString()));
+        push.change().restore(settingKind(), id, fields, entry->revision + 1);
+        return std::nullopt;
     }
+    replaceKey(push, fields.at(kKey).stringValue().value_or(QString()));
     push.change().create(settingKind(), id, fields, push.userId());
     return std::nullopt;
 }
@@ -96,7 +125,8 @@ JSONValue run(ApiCall& call)
         if (!item.isObject())
             throw badItem();
         const JSONValue* revision = item.find(QStringLiteral("revision"));
-        if (revision && !revision->isNull()) {
+        const bool isUpdate = revision && !revision->isNull();
+        if (isUpdate) {
             auto n = revision->numberValue();
             if (!n || std::trunc(*n) != *n)
                 throw badItem();
@@ -105,8 +135,8 @@ JSONValue run(ApiCall& call)
             if (update(push, item, static_cast<std::int64_t>(*n)))
                 continue;
         }
-        if (auto done = create(push, item))
-            settled.push_back(done->toWire());
+        if (auto done = create(push, item, isUpdate))
+            settled.push_back(std::move(*done));
     }
     JSONValue::Array changes = call.commit().changes;
     changes.insert(changes.end(), settled.begin(), settled.end());

@@ -366,7 +366,9 @@ ChangeResult Change::commit()
         JSONValue form = t.after ? t.after->toWire() : t.before->toGone();
         if (isPrimary)
             result.object = std::move(form);
-        else
+        else if (t.beforeViewers.count(actorId_) || t.afterViewers.count(actorId_))
+            // Rows of others that go along (their reminders of a deleted
+            // to-do) reach only their owners, by message.
             result.changes.push_back(std::move(form));
     }
     return result;

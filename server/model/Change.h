@@ -19,8 +19,8 @@ namespace tf::server {
 struct ChangeResult {
     // The request's own record as stored (null when it has none).
     JSONValue object;
-    // Every other written row, gone ones included; never the root nor a row
-    // that was only bumped as a container.
+    // Every other written row the actor sees (before or after), gone ones
+    // included; never the root nor a row that was only bumped as a container.
     JSONValue::Array changes;
     // (user id, payload of "change" on user:<id>), in audience order.
     std::vector<std::pair<QString, JSONValue>> messages;
