@@ -140,6 +140,24 @@ public:
         sqlite3_bind_text(stmt, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     }
 
+    // The values as a JSON array of strings, for json_each.
+    static std::string jsonArray(const std::vector<std::string>& values)
+    {
+        std::string out = "[";
+        for (const std::string& v : values) {
+            if (out.size() > 1)
+                out += ',';
+            out += '"';
+            for (char c : v) {
+                if (c == '"' || c == '\\')
+                    out += '\\';
+                out += c;
+            }
+            out += '"';
+        }
+        return out + "]";
+    }
+
     static std::size_t touchAll(sqlite3_stmt* stmt)
     {
         std::size_t bytes = 0;
@@ -256,36 +274,64 @@ void RawToday(benchmark::State& state)
     Raw& raw = *account().raw;
     const std::string day = today.toStdString();
     for (auto _ : state) {
-        const std::string user = raw.userID();
-        const std::vector<std::string> lists = raw.visibleLists(user);
-        std::string sql = "SELECT * FROM tasks WHERE list_id IN (";
-        for (std::size_t i = 0; i < lists.size(); ++i)
-            sql += i == 0 ? "?" : ", ?";
-        sql += ")";
-        sqlite3_stmt* s = raw.statement(sql);
-        for (std::size_t i = 0; i < lists.size(); ++i)
-            Raw::bind(s, static_cast<int>(i + 1), lists[i]);
-        const int completed = Raw::column(s, "completed"), due = Raw::column(s, "due_date"),
-                  position = Raw::column(s, "position"), id = Raw::column(s, "id");
+        const std::vector<std::string> lists = raw.visibleLists(raw.userID());
+        sqlite3_stmt* s = raw.statement("SELECT * FROM tasks WHERE completed = 0 AND due_date <= ? AND "
+                                        "+list_id IN (SELECT value FROM json_each(?))");
+        Raw::bind(s, 1, day);
+        Raw::bind(s, 2, Raw::jsonArray(lists));
+        const int position = Raw::column(s, "position"), id = Raw::column(s, "id");
         std::vector<std::pair<std::string, std::string>> kept;
         raw.each(s, [&](sqlite3_stmt* r) {
             Raw::touchAll(r);
-            if (sqlite3_column_int(r, completed) != 0 || sqlite3_column_type(r, due) == SQLITE_NULL)
-                return;
-            if (Raw::text(r, due) <= day)
-                kept.emplace_back(Raw::text(r, position), Raw::text(r, id));
+            kept.emplace_back(Raw::text(r, position), Raw::text(r, id));
         });
         std::stable_sort(kept.begin(), kept.end());
         benchmark::DoNotOptimize(kept.data());
     }
 }
 
-// The sidebar's smart lists with their counts: no raw twin, for scale.
+// The sidebar's smart lists with their counts, settings included.
 void StoreVisibleSmartLists(benchmark::State& state)
 {
     Store& store = *account().store;
     for (auto _ : state)
         benchmark::DoNotOptimize(store.visibleSmartLists(today));
+}
+
+void RawVisibleSmartLists(benchmark::State& state)
+{
+    Raw& raw = *account().raw;
+    const std::string day = today.toStdString();
+    const std::string tomorrow = Store::dayAfter(today).toStdString();
+    for (auto _ : state) {
+        const std::string user = raw.userID();
+        const std::vector<std::string> lists = raw.visibleLists(user);
+        sqlite3_stmt* s = raw.statement(
+            "SELECT COUNT(*) FILTER (WHERE completed = 0 AND assignee_id = :me),"
+            " COUNT(*) FILTER (WHERE completed = 0 AND starred = 1),"
+            " COUNT(*) FILTER (WHERE completed = 0 AND due_date <= :today),"
+            " COUNT(*) FILTER (WHERE completed = 0 AND due_date = :tomorrow),"
+            " COUNT(*) FILTER (WHERE completed = 0 AND assignee_id IN"
+            " (SELECT id FROM users WHERE kind = 'agent' AND owner_id = :me)),"
+            " COUNT(*) FILTER (WHERE completed = 0), COUNT(*) FILTER (WHERE completed = 1)"
+            " FROM tasks WHERE +list_id IN (SELECT value FROM json_each(:lists))");
+        Raw::bind(s, sqlite3_bind_parameter_index(s, ":me"), user);
+        Raw::bind(s, sqlite3_bind_parameter_index(s, ":today"), day);
+        Raw::bind(s, sqlite3_bind_parameter_index(s, ":tomorrow"), tomorrow);
+        Raw::bind(s, sqlite3_bind_parameter_index(s, ":lists"), Raw::jsonArray(lists));
+        std::int64_t counts[7] = {};
+        raw.each(s, [&](sqlite3_stmt* r) {
+            for (int c = 0; c < 7; ++c)
+                counts[c] = sqlite3_column_int64(r, c);
+        });
+        for (const char* list : {"assigned", "starred", "today", "tomorrow", "agents", "all", "completed"}) {
+            sqlite3_stmt* setting = raw.statement("SELECT * FROM settings WHERE user_id = ? AND key = ?");
+            Raw::bind(setting, 1, raw.userID());
+            Raw::bind(setting, 2, std::string("smart_list.") + list);
+            raw.each(setting, [](sqlite3_stmt* r) { Raw::touchAll(r); });
+        }
+        benchmark::DoNotOptimize(counts);
+    }
 }
 
 void StoreOpenCounts(benchmark::State& state)
@@ -358,6 +404,7 @@ BENCHMARK(RawSidebar)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreToday)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawToday)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreVisibleSmartLists)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawVisibleSmartLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreOpenCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawOpenCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreSearch)->Unit(benchmark::kMillisecond);
@@ -376,12 +423,12 @@ public:
     void printRatios() const
     {
         std::printf("\nstore / raw SQLite (same SQL, same file):\n");
-        for (const char* read : {"Sidebar", "Today", "OpenCounts", "Search"}) {
+        for (const char* read : {"Sidebar", "Today", "VisibleSmartLists", "OpenCounts", "Search"}) {
             const auto store = seconds_.find(std::string("Store") + read);
             const auto raw = seconds_.find(std::string("Raw") + read);
             if (store == seconds_.end() || raw == seconds_.end() || raw->second <= 0)
                 continue;
-            std::printf("  %-11s %8.3f ms / %8.3f ms = %5.2fx\n", read, store->second * 1e3, raw->second * 1e3,
+            std::printf("  %-17s %8.3f ms / %8.3f ms = %5.2fx\n", read, store->second * 1e3, raw->second * 1e3,
                 store->second / raw->second);
         }
     }

@@ -1,9 +1,9 @@
+#include "core/model/JSONValue.h"
 #include "core/model/RecordOrder.h"
 #include "core/store/DayKey.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
 
-#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -33,56 +33,133 @@ const SmartListInfo& info(SmartList list)
     return *std::find_if(std::begin(infos), std::end(infos), [&](const SmartListInfo& i) { return i.list == list; });
 }
 
-QStringList idsOf(const std::vector<ListRecord>& lists)
+// The signed-in user's id (empty text when none) and lists in sidebar order.
+struct Mine {
+    QString me;
+    std::vector<ListRecord> lists;
+};
+
+Mine mineOf(sql::Handle& h)
 {
-    QStringList ids;
-    ids.reserve(static_cast<qsizetype>(lists.size()));
-    for (const ListRecord& l : lists)
-        ids.push_back(l.id);
-    return ids;
+    return Mine{Store::meta(QStringLiteral("user_id"), h).value_or(QString()), Store::lists(h)};
 }
 
-bool wanted(SmartList list, const TaskRecord& t, const QString& me, const QString& today, const QString& tomorrow)
+// The rows of "tasks" that a smart list holds, as SQL on the table's columns
+// with the named values it uses. A NULL due date or assignee matches no
+// comparison.
+struct Condition {
+    QString sql;
+    std::vector<sql::Named> values;
+};
+
+sql::Named meValue(const QString& me)
+{
+    return sql::named(QStringLiteral("me"), me);
+}
+
+sql::Named todayValue(const QString& today)
+{
+    return sql::named(QStringLiteral("today"), today);
+}
+
+sql::Named tomorrowValue(const QString& today)
+{
+    return sql::named(QStringLiteral("tomorrow"), Store::dayAfter(today));
+}
+
+Condition agentsCondition(Store::AgentScope scope, const QString& me)
+{
+    if (scope == Store::AgentScope::everyone)
+        return {QStringLiteral("completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent')"), {}};
+    return {QStringLiteral(
+                "completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent' AND owner_id = :me)"),
+        {meValue(me)}};
+}
+
+Condition conditionOf(SmartList list, const QString& me, const QString& today)
 {
     switch (list) {
     case SmartList::Assigned:
-        return !t.completed && t.assigneeID == me;
+        return {QStringLiteral("completed = 0 AND assignee_id = :me"), {meValue(me)}};
     case SmartList::Starred:
-        return !t.completed && t.starred;
+        return {QStringLiteral("completed = 0 AND starred = 1"), {}};
     case SmartList::Today:
-        return Store::holds(SmartList::Today, t.dueDate, t.completed, today);
+        return {QStringLiteral("completed = 0 AND due_date <= :today"), {todayValue(today)}};
     case SmartList::Tomorrow:
-        return !t.completed && t.dueDate == tomorrow;
-    case SmartList::All:
-        return !t.completed;
-    case SmartList::Completed:
-        return t.completed;
+        return {QStringLiteral("completed = 0 AND due_date = :tomorrow"), {tomorrowValue(today)}};
     case SmartList::Agents:
-        break;
+        return agentsCondition(Store::AgentScope::mine, me);
+    case SmartList::All:
+        return {QStringLiteral("completed = 0"), {}};
+    case SmartList::Completed:
+        return {QStringLiteral("completed = 1"), {}};
     }
-    return false;
+    return {QStringLiteral("0"), {}}; // no smart list: no row
 }
 
-// What the date, star, assignee and completion lists filter: every to-do of
-// the user's lists, read in three reads (user id, lists, to-dos).
-struct Candidates {
-    QString me;
-    std::vector<ListRecord> lists;
-    std::vector<TaskRecord> tasks;
-};
+// Rows of the user's lists only. Their ids are one bound value, a JSON array
+// that json_each opens, so any number of lists fits one statement. The unary
+// + keeps SQLite off the list_id index: the conditions look at every row
+// anyway, and reading the table in order beats a lookup per row.
+const QString inMyLists = QStringLiteral("+list_id IN (SELECT value FROM json_each(:lists))");
 
-Candidates candidates(Store& store)
+sql::Named listsValue(const std::vector<ListRecord>& lists)
 {
-    Candidates c;
-    c.me = store.currentUserID().value_or(QString());
-    c.lists = store.lists();
-    if (c.lists.empty())
-        return c;
-    c.tasks = store.read([&](sql::Handle& h) {
-        return StoreRows::decodeAll<TaskRecord>(
-            StoreRows::queryIn(h, QStringLiteral("SELECT * FROM tasks WHERE list_id IN (%1)"), idsOf(c.lists)));
-    });
-    return c;
+    JSONValue::Array ids;
+    ids.reserve(lists.size());
+    for (const ListRecord& l : lists)
+        ids.emplace_back(l.id);
+    return sql::named(QStringLiteral("lists"), QString::fromUtf8(JSONValue(std::move(ids)).serialize()));
+}
+
+sql::Arguments argumentsOf(const Condition& condition, const std::vector<ListRecord>& lists)
+{
+    sql::Arguments arguments{listsValue(lists)};
+    for (const sql::Named& value : condition.values)
+        arguments.add(value);
+    return arguments;
+}
+
+// Only the rows that the condition keeps are read and decoded.
+std::vector<TaskRecord> tasksWhere(sql::Handle& h, const Condition& condition, const std::vector<ListRecord>& lists)
+{
+    if (lists.empty())
+        return {};
+    return StoreRows::decodeAll<TaskRecord>(
+        h.query(QStringLiteral("SELECT * FROM tasks WHERE %1 AND %2").arg(condition.sql, inMyLists),
+            argumentsOf(condition, lists)));
+}
+
+std::int64_t countWhere(sql::Handle& h, const Condition& condition, const std::vector<ListRecord>& lists)
+{
+    if (lists.empty())
+        return 0;
+    return h.queryOne(QStringLiteral("SELECT COUNT(*) AS n FROM tasks WHERE %1 AND %2").arg(condition.sql, inMyLists),
+                argumentsOf(condition, lists))
+        ->integer(QStringLiteral("n"));
+}
+
+// Every smart list's count in one pass over the user's to-dos; each column
+// is named by its list's raw value.
+std::map<SmartList, std::int64_t> countsOf(sql::Handle& h, const QString& today)
+{
+    std::map<SmartList, std::int64_t> counts;
+    for (SmartList list : Store::allSmartLists())
+        counts[list] = 0;
+    const Mine mine = mineOf(h);
+    if (mine.lists.empty())
+        return counts;
+    QStringList columns;
+    for (SmartList list : Store::allSmartLists()) {
+        columns.push_back(QStringLiteral("COUNT(*) FILTER (WHERE %1) AS \"%2\"")
+                              .arg(conditionOf(list, mine.me, today).sql, Store::rawValue(list)));
+    }
+    const std::optional<sql::Row> row = h.queryOne(
+        QStringLiteral("SELECT %1 FROM tasks WHERE %2").arg(columns.join(QStringLiteral(", ")), inMyLists),
+        {listsValue(mine.lists), meValue(mine.me), todayValue(today), tomorrowValue(today)});
+    for (SmartList list : Store::allSmartLists())
+        counts[list] = row->integer(Store::rawValue(list));
+    return counts;
 }
 
 // Day order: position, then id, whatever the list.
@@ -101,6 +178,16 @@ bool completionOrder(const TaskRecord& a, const TaskRecord& b)
     if (a.completedAt && *a.completedAt != *b.completedAt)
         return RecordOrder::plainText(*b.completedAt, *a.completedAt);
     return RecordOrder::plainText(b.id, a.id);
+}
+
+void sortFor(SmartList list, std::vector<TaskRecord>& tasks, const std::vector<ListRecord>& lists)
+{
+    if (list == SmartList::Today || list == SmartList::Tomorrow)
+        RecordOrder::sort(tasks, dayOrder);
+    else if (list == SmartList::Completed)
+        RecordOrder::sort(tasks, completionOrder);
+    else
+        RecordOrder::sort(tasks, RecordOrder::ListOrder(RecordOrder::listOffsets(lists)));
 }
 
 } // namespace
@@ -171,66 +258,31 @@ std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today)
 {
     if (list == SmartList::Agents)
         return agentsList(AgentScope::mine);
-    Candidates c = candidates(*this);
-    const QString tomorrow = dayAfter(today);
-    std::vector<TaskRecord> kept;
-    for (TaskRecord& t : c.tasks) {
-        if (wanted(list, t, c.me, today, tomorrow))
-            kept.push_back(std::move(t));
-    }
-    if (list == SmartList::Today || list == SmartList::Tomorrow)
-        RecordOrder::sort(kept, dayOrder);
-    else if (list == SmartList::Completed)
-        RecordOrder::sort(kept, completionOrder);
-    else
-        RecordOrder::sort(kept, RecordOrder::ListOrder(RecordOrder::listOffsets(c.lists)));
-    return kept;
+    return read([&](sql::Handle& h) {
+        const Mine mine = mineOf(h);
+        std::vector<TaskRecord> kept = tasksWhere(h, conditionOf(list, mine.me, today), mine.lists);
+        sortFor(list, kept, mine.lists);
+        return kept;
+    });
 }
 
 std::vector<TaskRecord> Store::agentsList(AgentScope scope)
 {
-    const std::optional<QString> me = currentUserID();
-    const std::vector<ListRecord> mine = lists();
-    std::vector<UserRecord> agents = read([](sql::Handle& h) {
-        return StoreRows::decodeAll<UserRecord>(h.query(QStringLiteral("SELECT * FROM users WHERE kind = 'agent'")));
+    return read([&](sql::Handle& h) {
+        const Mine mine = mineOf(h);
+        std::vector<TaskRecord> kept = tasksWhere(h, agentsCondition(scope, mine.me), mine.lists);
+        sortFor(SmartList::Agents, kept, mine.lists);
+        return kept;
     });
-    if (scope == AgentScope::mine) {
-        std::erase_if(agents, [&](const UserRecord& a) { return !me || a.ownerID != me; });
-    }
-    if (agents.empty() || mine.empty())
-        return {};
-
-    QStringList agentIDs;
-    for (const UserRecord& a : agents)
-        agentIDs.push_back(a.id);
-    QSet<QString> visible;
-    for (const ListRecord& l : mine)
-        visible.insert(l.id);
-    std::vector<TaskRecord> assigned = read([&](sql::Handle& h) {
-        return StoreRows::decodeAll<TaskRecord>(StoreRows::queryIn(h,
-            QStringLiteral("SELECT * FROM tasks WHERE completed = 0 AND assignee_id IN (%1)"), agentIDs));
-    });
-    // Only the user's lists: the same rows as a second IN list in the query.
-    std::erase_if(assigned, [&](const TaskRecord& t) { return !visible.contains(t.listID); });
-    RecordOrder::sort(assigned, RecordOrder::ListOrder(RecordOrder::listOffsets(mine)));
-    return assigned;
 }
 
 std::vector<std::pair<SmartList, std::int64_t>> Store::visibleSmartLists(const QString& today)
 {
-    // Every list is counted, shown or not; the to-dos are read once for all
-    // of them, which counts what filling each list would.
-    const Candidates c = candidates(*this);
-    const QString tomorrow = dayAfter(today);
-    const auto countOf = [&](SmartList list) -> std::int64_t {
-        if (list == SmartList::Agents)
-            return static_cast<std::int64_t>(agentsList(AgentScope::mine).size());
-        return std::count_if(
-            c.tasks.begin(), c.tasks.end(), [&](const TaskRecord& t) { return wanted(list, t, c.me, today, tomorrow); });
-    };
+    // Every list is counted, shown or not.
+    const std::map<SmartList, std::int64_t> counts = read([&](sql::Handle& h) { return countsOf(h, today); });
     std::vector<std::pair<SmartList, std::int64_t>> shown;
     for (SmartList list : allSmartLists()) {
-        const std::int64_t count = countOf(list);
+        const std::int64_t count = counts.at(list);
         const QString choice = setting(QStringLiteral("smart_list.") + rawValue(list));
         if (choice == QLatin1String("show") || (choice == QLatin1String("auto") && count > 0))
             shown.emplace_back(list, count);
@@ -243,15 +295,18 @@ std::int64_t Store::badgeCount(const QDateTime& now)
     const QString badge = setting(QStringLiteral("badge"));
     if (badge == QLatin1String("off"))
         return 0;
-    if (badge == QLatin1String("inbox")) {
-        const std::vector<ListRecord> mine = lists();
-        const auto inbox = std::find_if(mine.begin(), mine.end(), [](const ListRecord& l) { return l.isInbox; });
-        if (inbox == mine.end())
+    return read([&](sql::Handle& h) -> std::int64_t {
+        const Mine mine = mineOf(h);
+        if (badge != QLatin1String("inbox"))
+            return countWhere(h, conditionOf(SmartList::Today, mine.me, localDate(now, 0)), mine.lists);
+        const auto inbox =
+            std::find_if(mine.lists.begin(), mine.lists.end(), [](const ListRecord& l) { return l.isInbox; });
+        if (inbox == mine.lists.end())
             return 0;
-        const std::vector<TaskRecord> inInbox = tasks(inbox->id);
-        return std::count_if(inInbox.begin(), inInbox.end(), [](const TaskRecord& t) { return !t.completed; });
-    }
-    return static_cast<std::int64_t>(smartList(SmartList::Today, localDate(now, 0)).size());
+        return h.queryOne(QStringLiteral("SELECT COUNT(*) AS n FROM tasks WHERE list_id = ? AND completed = 0"),
+                    {inbox->id})
+            ->integer(QStringLiteral("n"));
+    });
 }
 
 std::map<QString, std::int64_t> Store::openCounts()
