@@ -12,7 +12,7 @@ std::uint8_t ByteReader::byte()
     return bytes_[pos_++];
 }
 
-std::uint64_t ByteReader::varint()
+std::uint64_t ByteReader::longVarint()
 {
     std::uint64_t v = 0;
     for (int shift = 0; shift < 64; shift += 7) {

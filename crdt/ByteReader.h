@@ -14,7 +14,13 @@ public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::uint8_t byte();
-    std::uint64_t varint();
+    std::uint64_t varint()
+    {
+        if (pos_ < bytes_.size() && bytes_[pos_] < 0x80) {
+            return bytes_[pos_++];
+        }
+        return longVarint();
+    }
     std::int64_t signedVarint();
     std::uint32_t fixed32();
     std::uint64_t fixed64();
@@ -28,6 +34,8 @@ public:
     bool atEnd() const { return pos_ == bytes_.size(); }
 
 private:
+    std::uint64_t longVarint();
+
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;
 };

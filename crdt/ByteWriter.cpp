@@ -2,7 +2,7 @@
 
 namespace tf::crdt {
 
-void ByteWriter::varint(std::uint64_t v)
+void ByteWriter::longVarint(std::uint64_t v)
 {
     while (v >= 0x80) {
         out_.push_back(static_cast<std::uint8_t>(v | 0x80));

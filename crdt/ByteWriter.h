@@ -11,7 +11,14 @@ namespace tf::crdt {
 class ByteWriter {
 public:
     void byte(std::uint8_t b) { out_.push_back(b); }
-    void varint(std::uint64_t v);
+    void varint(std::uint64_t v)
+    {
+        if (v < 0x80) {
+            out_.push_back(static_cast<std::uint8_t>(v));
+        } else {
+            longVarint(v);
+        }
+    }
     void signedVarint(std::int64_t v);
     void bytes(std::span<const std::uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
     void string(std::string_view s);
@@ -22,6 +29,8 @@ public:
     std::vector<std::uint8_t> take() { return std::move(out_); }
 
 private:
+    void longVarint(std::uint64_t v);
+
     std::vector<std::uint8_t> out_;
 };
 

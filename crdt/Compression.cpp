@@ -21,6 +21,7 @@ constexpr std::size_t kMinMatch = 4;
 constexpr std::size_t kMaxMatch = 258;
 constexpr std::size_t kWindow = 1 << 16;
 constexpr int kMaxBits = 15;
+constexpr int kFastBits = 10;
 constexpr unsigned kEnd = 256;
 constexpr unsigned kLengthSymbols = 18; // buckets of match length - 4 (0 .. 254)
 constexpr unsigned kLitLenSymbols = 257 + kLengthSymbols;
@@ -72,30 +73,48 @@ private:
     int used_ = 0;
 };
 
+// Reads bits first to last, least significant first within a byte, through a 64-bit
+// window so that a code can be looked up by peeking at the next bits.
 class BitReader {
 public:
     BitReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    std::uint32_t bit()
+
+    // The next n (at most 32) bits, zeros past the end.
+    std::uint32_t peek(int n)
     {
-        if (pos_ >= bytes_.size() * 8) {
+        refill();
+        return static_cast<std::uint32_t>(window_ & ((std::uint64_t{1} << n) - 1));
+    }
+    void skip(int n)
+    {
+        refill();
+        if (n > held_) {
             throw DocumentError("truncated compressed data");
         }
-        const std::uint32_t b = (bytes_[pos_ >> 3] >> (pos_ & 7)) & 1;
-        ++pos_;
-        return b;
+        window_ >>= n;
+        held_ -= n;
     }
+    std::uint32_t bit() { return bits(1); }
     std::uint32_t bits(int n)
     {
-        std::uint32_t v = 0;
-        for (int i = 0; i < n; ++i) {
-            v |= bit() << i;
-        }
+        const std::uint32_t v = peek(n);
+        skip(n);
         return v;
     }
 
 private:
+    void refill()
+    {
+        while (held_ <= 56 && pos_ < bytes_.size()) {
+            window_ |= std::uint64_t{bytes_[pos_++]} << held_;
+            held_ += 8;
+        }
+    }
+
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;
+    std::uint64_t window_ = 0;
+    int held_ = 0;
 };
 
 // Huffman code lengths of at most kMaxBits; symbols that never occur get none.
@@ -164,6 +183,9 @@ struct Code {
     std::array<std::uint32_t, kMaxBits + 1> first{};
     std::array<std::uint32_t, kMaxBits + 1> offset{};
     std::vector<unsigned> sorted;
+    // By the next kFastBits bits: the symbol and (from bit 16) its code length; 0 where the
+    // code is longer.
+    std::vector<std::uint32_t> fast;
 
     explicit Code(std::vector<int> lens) : lengths(std::move(lens)), codes(lengths.size(), 0)
     {
@@ -197,10 +219,37 @@ struct Code {
                 sorted[slot[static_cast<std::size_t>(l)]++] = s;
             }
         }
+        fillFast();
     }
 
+    void fillFast()
+    {
+        fast.assign(std::size_t{1} << kFastBits, 0);
+        for (unsigned s = 0; s < lengths.size(); ++s) {
+            const int l = lengths[s];
+            if (l == 0 || l > kFastBits) {
+                continue;
+            }
+            // Codes are written first bit first: reversed, they are what peek() shows.
+            std::uint32_t reversed = 0;
+            for (int i = 0; i < l; ++i) {
+                reversed |= ((codes[s] >> i) & 1) << (l - 1 - i);
+            }
+            for (std::uint32_t rest = 0; rest < (1u << (kFastBits - l)); ++rest) {
+                fast[reversed | rest << l] = static_cast<std::uint32_t>(l) << 16 | s;
+            }
+        }
+    }
+
+    // Codes of up to kFastBits bits are found by one look at the next bits; longer ones
+    // bit by bit.
     unsigned decode(BitReader& in) const
     {
+        const std::uint32_t entry = fast[in.peek(kFastBits)];
+        if (entry != 0) {
+            in.skip(static_cast<int>(entry >> 16));
+            return entry & 0xFFFF;
+        }
         std::uint32_t code = 0;
         for (int l = 1; l <= kMaxBits; ++l) {
             code = (code << 1) | in.bit();

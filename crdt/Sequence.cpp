@@ -52,7 +52,7 @@ void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> paylo
     std::uint32_t c = 0;
     std::size_t o = 0;
     if (!ref.isNull()) {
-        const Chunk* chunk = where_.at(ref.key());
+        const Chunk* chunk = &chunkOf(ref.key());
         c = chunk->index;
         o = offsetOf(*chunk, ref.key()) + 1;
     }
@@ -75,14 +75,21 @@ void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> paylo
 void Sequence::insertAt(std::uint32_t c, std::size_t o, OpId first, std::span<const std::uint32_t> payloads)
 {
     Chunk& chunk = *chunks_[c];
-    std::vector<Elem> fresh;
-    fresh.reserve(payloads.size());
-    for (std::size_t i = 0; i < payloads.size(); ++i) {
-        const std::uint64_t key = OpId{first.counter + i, first.actor}.key();
-        fresh.push_back({key, payloads[i], true});
-        where_[key] = &chunk;
+    const auto at = chunk.elems.begin() + static_cast<std::ptrdiff_t>(o);
+    if (payloads.size() == 1) {
+        // Typing: one character at a time, no scratch run to build.
+        chunk.elems.insert(at, Elem{first.key(), payloads[0], true});
+        where_.set(first.key(), &chunk);
+    } else {
+        std::vector<Elem> fresh;
+        fresh.reserve(payloads.size());
+        for (std::size_t i = 0; i < payloads.size(); ++i) {
+            const std::uint64_t key = OpId{first.counter + i, first.actor}.key();
+            fresh.push_back({key, payloads[i], true});
+            where_.set(key, &chunk);
+        }
+        chunk.elems.insert(at, fresh.begin(), fresh.end());
     }
-    chunk.elems.insert(chunk.elems.begin() + static_cast<std::ptrdiff_t>(o), fresh.begin(), fresh.end());
     chunk.visible += static_cast<std::uint32_t>(payloads.size());
     visible_ += payloads.size();
     hintChunk_ = &chunk;
@@ -107,7 +114,7 @@ void Sequence::split(std::uint32_t c)
                             chunk.elems.begin() + static_cast<std::ptrdiff_t>(end));
         for (const auto& e : piece->elems) {
             piece->visible += e.visible ? 1 : 0;
-            where_[e.key] = piece.get();
+            where_.set(e.key, piece.get());
         }
         chunk.visible -= piece->visible;
         pieces.push_back(std::move(piece));
@@ -125,7 +132,7 @@ void Sequence::split(std::uint32_t c)
 
 void Sequence::hide(std::uint64_t key)
 {
-    Chunk& chunk = *where_.at(key);
+    Chunk& chunk = chunkOf(key);
     Elem& e = chunk.elems[offsetOf(chunk, key)];
     if (!e.visible) {
         return;
@@ -143,6 +150,15 @@ std::uint64_t Sequence::hideAt(std::size_t index)
     const std::uint64_t key = keyAt(index);
     hide(key);
     return key;
+}
+
+Sequence::Chunk& Sequence::chunkOf(std::uint64_t key) const
+{
+    Chunk* chunk = where_.find(key);
+    if (chunk == nullptr) {
+        throw DocumentError("element index out of step");
+    }
+    return *chunk;
 }
 
 void Sequence::seekChunk(std::uint32_t c) const
@@ -198,7 +214,7 @@ std::uint32_t Sequence::payloadAt(std::size_t index) const
 
 Sequence::Location Sequence::locate(std::uint64_t key) const
 {
-    const Chunk& chunk = *where_.at(key);
+    const Chunk& chunk = chunkOf(key);
     seekChunk(chunk.index);
     Location loc{cursorSize_, cursorVisible_, false};
     for (const auto& e : chunk.elems) {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "crdt/ChangeHash.h"
+#include "crdt/KeyTable.h"
 #include "crdt/OpId.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace tf::crdt {
@@ -70,13 +70,14 @@ private:
     std::size_t offsetOf(const Chunk& chunk, std::uint64_t key) const;
     void insertAt(std::uint32_t chunk, std::size_t offset, OpId first, std::span<const std::uint32_t> payloads);
     void split(std::uint32_t chunk);
+    Chunk& chunkOf(std::uint64_t key) const;
     void seekChunk(std::uint32_t chunk) const;
     // Moves the cursor to the chunk holding the visible element at index; gives its offset there.
     std::size_t seekVisible(std::size_t index) const;
 
     const std::vector<ActorId>& actors_;
     std::vector<std::unique_ptr<Chunk>> chunks_;
-    std::unordered_map<std::uint64_t, Chunk*> where_;
+    KeyTable<Chunk> where_;
     std::size_t visible_ = 0;
     // Where the last element looked up or inserted sits: typing goes on right after it.
     mutable const Chunk* hintChunk_ = nullptr;

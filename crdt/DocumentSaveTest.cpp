@@ -1,0 +1,76 @@
+#include "crdt/Document.h"
+
+#include "crdt/DocumentError.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace tf::crdt {
+namespace {
+
+std::vector<std::uint8_t> fixture(const std::string& name)
+{
+    std::ifstream in(std::string(TF_CRDT_TESTDATA) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ObjId objectAt(const Document& doc, ObjId map, const std::string& key)
+{
+    const auto v = doc.get(map, key);
+    EXPECT_TRUE(v && std::holds_alternative<ObjectRef>(*v)) << key;
+    return v && std::holds_alternative<ObjectRef>(*v) ? std::get<ObjectRef>(*v).id : ObjId{};
+}
+
+Heads headsOf(const std::string& hex)
+{
+    ChangeHash h{};
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        h[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+    }
+    return {h};
+}
+
+// A body written by version 1 of the format (compressed; two actors that edited
+// concurrently; map writes, a delete, lists, texts, forward and backward deletes, marks).
+// Its head hash covers the whole history, so equal heads mean every change was read back
+// exactly as it was written.
+TEST(DocumentSaveTest, LoadsABodySavedByVersionOne)
+{
+    const auto bytes = fixture("version1.tfdoc");
+    auto doc = Document::load(bytes);
+
+    EXPECT_EQ(doc.heads(), headsOf("eb7999f011778a740a1d374bcdc1369a2687cffe2a6904addd00472f3f319319"));
+    EXPECT_EQ(doc.keys(doc.root()), (std::vector<std::string>{"body", "done", "items", "title"}));
+    EXPECT_EQ(*doc.get(doc.root(), "title"), Value(std::string("Food")));
+    EXPECT_EQ(*doc.get(doc.root(), "done"), Value(false));
+
+    const ObjId body = objectAt(doc, doc.root(), "body");
+    EXPECT_EQ(doc.text(body), U">Hello,ar ldbig  \U0001F600!");
+    EXPECT_EQ(doc.marks(body), (std::vector<Mark>{{"bold", 1, 4, true}, {"italic", 3, 10, true}, {"bold", 5, 6, true}}));
+
+    const ObjId items = objectAt(doc, doc.root(), "items");
+    const auto values = doc.values(items);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0], Value(std::string("milk")));
+    EXPECT_EQ(values[1], Value(true));
+    const ObjId inner = std::get<ObjectRef>(values[2]).id;
+    EXPECT_EQ(*doc.get(inner, "qty"), Value(std::string("2")));
+    std::u32string ripe;
+    for (int i = 0; i < 100; ++i) {
+        ripe += U"ripe ";
+    }
+    EXPECT_EQ(doc.text(objectAt(doc, inner, "note")), ripe);
+
+    // The history travels on: a fresh copy fed every change ends with the same heads.
+    auto copy = Document::create();
+    copy.applyChanges(doc.changesSince({}));
+    EXPECT_EQ(copy.heads(), doc.heads());
+    EXPECT_EQ(copy.text(body), doc.text(body));
+}
+
+} // namespace
+} // namespace tf::crdt
