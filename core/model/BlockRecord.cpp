@@ -1,5 +1,7 @@
 #include "core/model/BlockRecord.h"
 
+#include <QCoreApplication>
+
 namespace tf {
 
 BlockRecord::BlockRecord(QString id_, std::int64_t revision_, QString userID_, QString blockedUserID_,
@@ -19,7 +21,7 @@ QString BlockRecord::displayName() const
         return *blockedName;
     if (blockedEmail && !blockedEmail->isEmpty())
         return *blockedEmail;
-    return QStringLiteral("Someone");
+    return QCoreApplication::translate("BlockRecord", "Someone");
 }
 
 } // namespace tf

@@ -363,16 +363,10 @@ bool operator==(const JSONValue& a, const JSONValue& b)
     case JSONValue::Kind::Bool: return *a.boolValue() == *b.boolValue();
     case JSONValue::Kind::Number: return *a.numberValue() == *b.numberValue();
     case JSONValue::Kind::String: return canonicallyEqual(*a.stringValue(), *b.stringValue());
-    case JSONValue::Kind::Array: {
-        const auto* x = a.arrayValue();
-        const auto* y = b.arrayValue();
-        return x == y || *x == *y;
-    }
-    case JSONValue::Kind::Object: {
-        const auto* x = a.objectValue();
-        const auto* y = b.objectValue();
-        return x == y || *x == *y;
-    }
+    // No shortcut for shared storage: a not-a-number inside equals nothing,
+    // not even the same value.
+    case JSONValue::Kind::Array: return *a.arrayValue() == *b.arrayValue();
+    case JSONValue::Kind::Object: return *a.objectValue() == *b.objectValue();
     }
     return false;
 }

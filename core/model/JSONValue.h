@@ -42,6 +42,9 @@ public:
     JSONValue(unsigned n) : v_(static_cast<double>(n)) {}
     JSONValue(double d) : v_(d) {}
     JSONValue(const char* s) : v_(QString::fromUtf8(s)) {}
+    // A single character is a text, never its code as a number.
+    JSONValue(char c) : v_(QString(QLatin1Char(c))) {}
+    JSONValue(QChar c) : v_(QString(c)) {}
     JSONValue(QString s) : v_(std::move(s)) {}
     JSONValue(Array a) : v_(std::make_shared<const Array>(std::move(a))) {}
     JSONValue(Object o) : v_(std::make_shared<const Object>(std::move(o))) {}

@@ -217,13 +217,42 @@ TEST(JSONValueEquality, EqualityAndHashAgree)
         }
     }
 
+    // Not-a-number equals nothing, not even itself, also inside a shared copy.
     JSONValue nan(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_NE(nan, nan);
+    const JSONValue nanValues[] = {nan, JSONValue::array({nan}), JSONValue::object({{"k", nan}})};
+    for (const JSONValue& v : nanValues) {
+        const JSONValue copy = v;
+        EXPECT_NE(v, copy) << static_cast<int>(v.kind());
+    }
 
     std::unordered_set<JSONValue, JSONValueHash> set{JSONValue(precomposed), JSONValue(1), JSONValue(true)};
     EXPECT_EQ(set.count(JSONValue(decomposed)), 1u);
     EXPECT_EQ(set.count(JSONValue(1.0)), 1u);
     EXPECT_EQ(set.count(JSONValue("1")), 0u);
+}
+
+TEST(JSONValueLiterals, EachLiteralGivesItsCase)
+{
+    struct Case {
+        const char* name;
+        JSONValue value;
+        JSONValue::Kind kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"integer", JSONValue(7), JSONValue::Kind::Number, "7"},
+        {"boolean", JSONValue(false), JSONValue::Kind::Bool, "false"},
+        {"text", JSONValue("x"), JSONValue::Kind::String, "\"x\""},
+        {"single character", JSONValue('x'), JSONValue::Kind::String, "\"x\""},
+        {"single QChar", JSONValue(QChar(0xE9)), JSONValue::Kind::String, "\"\xC3\xA9\""},
+        {"list", JSONValue::array({'a', 1}), JSONValue::Kind::Array, "[\"a\",1]"},
+        {"null", JSONValue(nullptr), JSONValue::Kind::Null, "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.kind(), c.kind);
+        EXPECT_EQ(c.value.serialize(), QByteArray(c.text));
+    }
 }
 
 TEST(JSONValueRead, RoundTripKeepsTheValue)
