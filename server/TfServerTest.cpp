@@ -138,6 +138,21 @@ TEST(TfServerSignIn, DevelopmentConveniencesOnlyWithDev)
             EXPECT_EQ(dev.raw, QByteArray(R"({"error":"no_route"})"));
         }
 
+        const HttpResult apple = h.post(QStringLiteral("/api/sign_in/apple"),
+            obj({{"identity_token", "dev:dee@example.org"}, {"device", "Mac"}}));
+        const HttpResult realApple = h.post(QStringLiteral("/api/sign_in/apple"), obj({{"identity_token", "eyJhbGciOi"}}));
+        EXPECT_EQ(realApple.status, 400);
+        EXPECT_EQ(realApple.body, obj({{"error", "apple_unavailable"},
+                                      {"message", "Sign in with Apple isn't available on this server"}}));
+        if (c.dev) {
+            EXPECT_EQ(apple.status, 200);
+            EXPECT_EQ(member(apple.body, "email"), JSONValue("dee@example.org"));
+            EXPECT_EQ(userOf(apple.body), userOf(dev.body));
+            EXPECT_EQ(member(apple.body, "new_account"), JSONValue(false));
+        } else {
+            EXPECT_EQ(apple.body, realApple.body);
+        }
+
         const HttpResult guest = h.post(QStringLiteral("/api/try"), JSONValue::Object{});
         if (c.guests) {
             EXPECT_EQ(guest.status, 200);
@@ -311,8 +326,12 @@ TEST_F(TfServerSocket, JoinsAreCheckedPerTopic)
     TestSocket socket(TestSocket::url(h.base(), token));
     const JSONValue unauthorized = obj({{"status", "error"}, {"response", obj({{"reason", "unauthorized"}})}});
     EXPECT_EQ(socket.join(QStringLiteral("user:") + otherUserId), unauthorized);
-    EXPECT_EQ(socket.join(QStringLiteral("room:lobby")),
-        obj({{"status", "error"}, {"response", obj({{"reason", "unmatched_topic"}})}}));
+    const JSONValue unmatched = obj({{"status", "error"}, {"response", obj({{"reason", "unmatched_topic"}})}});
+    EXPECT_EQ(socket.join(QStringLiteral("room:lobby")), unmatched);
+    // The heartbeat topic takes heartbeats only; other frames there are answered.
+    EXPECT_EQ(socket.join(QStringLiteral("phoenix")), unmatched);
+    EXPECT_EQ(socket.call(QStringLiteral("phoenix"), QStringLiteral("ping"), JSONValue::Object{}),
+        obj({{"status", "error"}, {"response", obj({{"reason", "not_joined"}})}}));
     EXPECT_EQ(socket.join(QStringLiteral("list:00000000-0000-0000-0000-000000000000")), unauthorized);
     // Events on a topic never joined.
     EXPECT_EQ(socket.call(QStringLiteral("user:") + userId, QStringLiteral("in_use"), obj({{"state", "active"}})),
@@ -322,6 +341,7 @@ TEST_F(TfServerSocket, JoinsAreCheckedPerTopic)
     TestSocket stranger(TestSocket::url(h.base(), "unknown"));
     ASSERT_TRUE(stranger.isOpen());
     EXPECT_EQ(stranger.join(QStringLiteral("user:") + userId), unauthorized);
+    EXPECT_EQ(stranger.join(QStringLiteral("room:lobby")), unauthorized);
 
     // A repeated join is accepted; a leave drops it.
     EXPECT_EQ(member(socket.join(QStringLiteral("user:") + userId), "status"), JSONValue("ok"));

@@ -18,12 +18,16 @@ namespace {
 
 const QString signInPurpose = QStringLiteral("sign_in");
 
-QString requiredEmail(const ApiCall& call)
+QString checkedEmail(const QString& email)
 {
-    const QString email = call.text(QStringLiteral("email")).value_or(QString());
     if (!Accounts::isValidEmail(email))
         throw ApiFailure::error(422, QStringLiteral("invalid_email"), QStringLiteral("That doesn't look like an email address"));
     return Accounts::normalizedEmail(email);
+}
+
+QString requiredEmail(const ApiCall& call)
+{
+    return checkedEmail(call.text(QStringLiteral("email")).value_or(QString()));
 }
 
 struct Account {
@@ -97,6 +101,20 @@ JSONValue verify(ApiCall& call)
     return signedIn(call, account, deviceName(call, QStringLiteral("Unknown device")));
 }
 
+// There is no identity provider: only a development server takes the token
+// "dev:<email>" as proof of that address.
+JSONValue appleSignIn(ApiCall& call)
+{
+    static const QString devPrefix = QStringLiteral("dev:");
+    const QString identity = call.text(QStringLiteral("identity_token")).value_or(QString());
+    if (!call.server.options.dev || !identity.startsWith(devPrefix))
+        throw ApiFailure::error(400, QStringLiteral("apple_unavailable"),
+            QStringLiteral("Sign in with Apple isn't available on this server"));
+    const QString email = checkedEmail(identity.mid(devPrefix.size()));
+    const Account account = findOrCreate(call, email, call.text(QStringLiteral("name")).value_or(QString()));
+    return signedIn(call, account, deviceName(call, QStringLiteral("Unknown device")));
+}
+
 JSONValue options(ApiCall& call)
 {
     return JSONValue::object({
@@ -151,6 +169,7 @@ void add(Router& root, bool dev)
         root.post(QStringLiteral("/api/dev/session"), devSession, A::None);
     root.post(QStringLiteral("/api/sign_in"), startSignIn, A::None);
     root.post(QStringLiteral("/api/sign_in/verify"), verify, A::None);
+    root.post(QStringLiteral("/api/sign_in/apple"), appleSignIn, A::None);
     root.get(QStringLiteral("/api/sign_in/options"), {}, options, A::None);
     root.post(QStringLiteral("/api/try"), tryWithoutAccount, A::None);
     root.del(QStringLiteral("/api/session"), signOut, A::Optional);

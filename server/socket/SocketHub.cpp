@@ -47,9 +47,10 @@ void SocketHub::accept(std::unique_ptr<QWebSocket> webSocket)
 
 void SocketHub::handle(ChannelSocket& socket, const PhoenixFrame& frame)
 {
-    if (frame.topic == heartbeatTopic) {
-        if (frame.event == QLatin1String("heartbeat"))
-            socket.send(frame.reply(true, JSONValue::Object{}));
+    // Only the heartbeat is special on "phoenix"; anything else there is an
+    // unmatched join or an event on a topic not joined, and is answered.
+    if (frame.topic == heartbeatTopic && frame.event == QLatin1String("heartbeat")) {
+        socket.send(frame.reply(true, JSONValue::Object{}));
         return;
     }
     if (frame.event == QLatin1String("phx_join"))
@@ -62,13 +63,12 @@ void SocketHub::handle(ChannelSocket& socket, const PhoenixFrame& frame)
 
 void SocketHub::handleJoin(ChannelSocket& socket, const PhoenixFrame& frame)
 {
+    // A socket of an unknown or revoked token joins nothing, whatever the topic.
     Channel* channel = channelFor(frame.topic);
-    if (!channel) {
-        socket.send(frame.reply(false, Channel::refuse(QStringLiteral("unmatched_topic")).response));
-        return;
-    }
     Channel::Outcome outcome = Channel::refuse(QStringLiteral("unauthorized"));
-    if (socket.caller()) {
+    if (socket.caller() && !channel) {
+        outcome = Channel::refuse(QStringLiteral("unmatched_topic"));
+    } else if (socket.caller()) {
         const QString id = frame.topic.mid(channel->prefix().size());
         try {
             outcome = channel->join(socket, frame.topic, id, frame.payload);
