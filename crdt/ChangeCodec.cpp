@@ -374,6 +374,10 @@ Decoded decode(std::span<const std::uint8_t> bytes, const std::function<std::uin
     for (std::size_t i = 0; i < nDeps; ++i) {
         const auto b = in.bytes(32);
         std::copy(b.begin(), b.end(), d.depHashes[i].begin());
+        // A repeated dependency would pass the canonical check but could never be saved.
+        if (i > 0 && !(d.depHashes[i - 1] < d.depHashes[i])) {
+            throw DocumentError("dependencies out of order or repeated");
+        }
     }
     OpId lastObj;
     d.change.ops = readOps(in, d.change.startOp, actorMap, lastObj);

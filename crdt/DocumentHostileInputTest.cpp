@@ -1,11 +1,13 @@
 #include "crdt/Document.h"
 
+#include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
 #include "crdt/Crc32.h"
 #include "crdt/DocumentError.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 namespace tf::crdt {
@@ -235,6 +237,68 @@ TEST(DocumentHostileInputTest, HeadersAndCountsAreCheckedBeforeUse)
     auto target = Document::create();
     EXPECT_THROW(target.applyChanges(s.saved), DocumentError);
     EXPECT_THROW(target.applyChanges(framed("TFCH", {0x05})), DocumentError);
+}
+
+// The one change of a change blob with its dependency list rewritten; the rest kept as it is.
+Bytes withDeps(const Bytes& blob, const std::function<void(std::vector<ChangeHash>&)>& rewrite)
+{
+    ByteReader outer(std::span<const std::uint8_t>(blob).subspan(9));
+    EXPECT_EQ(outer.varint(), 1u);
+    ByteReader in(outer.bytes(outer.count(1)));
+    ByteWriter change;
+    const std::size_t actors = in.count(16);
+    change.varint(actors);
+    change.bytes(in.bytes(16 * actors));
+    change.varint(in.varint()); // seq
+    change.varint(in.varint()); // startOp
+    std::vector<ChangeHash> deps(in.count(32));
+    for (auto& d : deps) {
+        const auto b = in.bytes(32);
+        std::copy(b.begin(), b.end(), d.begin());
+    }
+    rewrite(deps);
+    change.varint(deps.size());
+    for (const auto& d : deps) {
+        change.bytes(d);
+    }
+    change.bytes(in.bytes(in.remaining()));
+    ByteWriter body;
+    body.varint(1);
+    body.varint(change.buffer().size());
+    body.bytes(change.buffer());
+    return framed("TFCH", body.take());
+}
+
+TEST(DocumentHostileInputTest, ChangesWhoseDependenciesCouldNotBeSavedAreRefused)
+{
+    // A change that depends on two concurrent ones.
+    auto doc = Document::create();
+    const ObjId text = doc.putObject(doc.root(), "text", ObjType::Text);
+    auto other = Document::load(doc.save());
+    doc.splice(text, 0, 0, U"a");
+    other.splice(text, 0, 0, U"b");
+    doc.merge(other);
+    auto target = Document::load(doc.save());
+    const Heads merged = doc.heads();
+    doc.splice(text, 0, 0, U"c");
+    const Bytes change = doc.changesSince(merged);
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<ChangeHash>&)> rewrite;
+    };
+    const Case cases[] = {
+        {"repeated dependency", [](auto& deps) { deps.push_back(deps.back()); }},
+        {"dependency given twice", [](auto& deps) { deps = {deps.front(), deps.front()}; }},
+        {"dependencies out of order", [](auto& deps) { std::swap(deps.front(), deps.back()); }},
+    };
+    const Bytes before = target.save();
+    for (const auto& c : cases) {
+        EXPECT_THROW(target.applyChanges(withDeps(change, c.rewrite)), DocumentError) << c.what;
+        EXPECT_EQ(target.save(), before) << c.what;
+    }
+    target.applyChanges(withDeps(change, [](auto&) {}));
+    EXPECT_EQ(Document::load(target.save()).text(text), doc.text(text));
 }
 
 } // namespace

@@ -263,6 +263,28 @@ TEST(DocumentTest, ChangesTravelAndArriveOnlyOnce)
     EXPECT_EQ(b.heads(), afterOnce);
 }
 
+TEST(DocumentTest, MergingItselfOrACopyAddsNothingButPendingEdits)
+{
+    auto doc = Document::create();
+    const ObjId text = doc.putObject(doc.root(), "text", ObjType::Text);
+    doc.splice(text, 0, 0, U"abc");
+    auto copy = fork(doc);
+    const Heads heads = doc.heads();
+    const auto saved = doc.save();
+
+    doc.merge(doc);
+    doc.merge(copy);
+    EXPECT_EQ(doc.heads(), heads);
+    EXPECT_EQ(doc.save(), saved);
+
+    // What the other copy has not committed yet is committed and merged.
+    copy.put(copy.root(), "done", true);
+    doc.merge(copy);
+    EXPECT_EQ(doc.get(doc.root(), "done"), Value(true));
+    EXPECT_EQ(doc.heads(), copy.heads());
+    EXPECT_NE(doc.heads(), heads);
+}
+
 TEST(DocumentTest, ChangesWithMissingDependenciesChangeNothing)
 {
     auto a = Document::create();
