@@ -27,6 +27,18 @@ bool isSimple(QStringView text)
     return true;
 }
 
+// No text made only of code units below U+0300 changes under canonical
+// composition, and its UTF-16 order is its scalar order.
+bool isComposedAsIs(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x300) {
+            return false;
+        }
+    }
+    return true;
+}
+
 struct Scalar {
     char32_t value;
     qsizetype units;
@@ -112,7 +124,24 @@ QString trimWith(const QString& text, Pred drop, bool atStart, bool atEnd)
 
 QString composed(const QString& text)
 {
-    return isSimple(text) ? text : text.normalized(QString::NormalizationForm_C);
+    return isComposedAsIs(text) ? text : text.normalized(QString::NormalizationForm_C);
+}
+
+// Scalar by scalar, without decoding either text into a copy.
+int compareScalars(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const Scalar x = scalarAt(a, i);
+        const Scalar y = scalarAt(b, j);
+        if (x.value != y.value) {
+            return x.value < y.value ? -1 : 1;
+        }
+        i += x.units;
+        j += y.units;
+    }
+    return (i < a.size()) - (j < b.size());
 }
 
 int sign(int value)
@@ -289,12 +318,10 @@ QString lowercased(const QString& text)
 
 int comparePlain(const QString& a, const QString& b)
 {
-    const QString ca = composed(a);
-    const QString cb = composed(b);
-    if (isSimple(ca) && isSimple(cb)) {
-        return sign(QStringView(ca).compare(QStringView(cb), Qt::CaseSensitive));
+    if (isComposedAsIs(a) && isComposedAsIs(b)) {
+        return sign(QStringView(a).compare(QStringView(b), Qt::CaseSensitive));
     }
-    return sign(scalars(ca).compare(scalars(cb)));
+    return compareScalars(composed(a), composed(b));
 }
 
 int compareLowercased(const QString& a, const QString& b)
@@ -317,7 +344,13 @@ int compareLocaleStandard(const QString& a, const QString& b)
 
 bool canonicallyEqual(const QString& a, const QString& b)
 {
-    return a == b || composed(a) == composed(b);
+    if (a == b) {
+        return true;
+    }
+    if (isComposedAsIs(a) && isComposedAsIs(b)) {
+        return false;
+    }
+    return composed(a) == composed(b);
 }
 
 } // namespace tf::Text

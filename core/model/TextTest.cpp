@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace tf;
 
 namespace {
@@ -23,6 +25,20 @@ const QString flags = u("🇩🇪🇫🇷");
 const QString keycap = u("1️⃣");
 const QString thumb = u("👍🏽");
 const QString decomposedE = u("e\u0301");
+
+// The plain order by its definition: compose both texts, then compare scalars.
+int referencePlain(const QString& a, const QString& b)
+{
+    const std::u32string sa = Text::scalars(a.normalized(QString::NormalizationForm_C));
+    const std::u32string sb = Text::scalars(b.normalized(QString::NormalizationForm_C));
+    const int c = sa.compare(sb);
+    return (c > 0) - (c < 0);
+}
+
+bool referenceEqual(const QString& a, const QString& b)
+{
+    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
 
 } // namespace
 
@@ -163,6 +179,75 @@ TEST(Text, PlainOrderIsScalarOrderAfterComposition)
     }
     EXPECT_TRUE(Text::canonicallyEqual(u("é"), decomposedE));
     EXPECT_FALSE(Text::canonicallyEqual("e", decomposedE));
+}
+
+// Texts below U+0300 skip composition; mixing them with texts that need it
+// must give the same order as composing everything.
+TEST(Text, PlainOrderMatchesComposingBothTexts)
+{
+    const QString texts[] = {
+        "",
+        "a",
+        "abc",
+        "Abc",
+        "a\r\nb",
+        u("caf\u00e9"),
+        u("cafe\u0301"),
+        u("cafe\u0301s"),
+        u("caf\u00e9s"),
+        u("\u00ff"),
+        u("\u0178"),
+        u("\u02ff"),
+        u("\u0300"),
+        u("a\u0300"),
+        u("\u00e0"),
+        u("e\u0323\u0302"),  // marks out of canonical order
+        u("e\u0302\u0323"),
+        u("\u1ec7"),
+        u("\ud55c"),          // a Hangul syllable
+        u("\u1112\u1161\u11ab"), // the same as conjoining jamo
+        u("\u1112\u1161"),
+        u("\uac00"),
+        u("\u212b"),          // the angstrom sign composes to U+00C5
+        u("\u00c5"),
+        u("\uFFFD"),
+        u("\uE000"),
+        u("😀"),
+        u("😀\u0301"),
+        thumb,
+        family,
+        unit(0xD800),
+        unit(0xDC00),
+    };
+    for (const QString& a : texts) {
+        for (const QString& b : texts) {
+            EXPECT_EQ(Text::comparePlain(a, b), referencePlain(a, b)) << a.toStdString() << " | " << b.toStdString();
+            EXPECT_EQ(Text::canonicallyEqual(a, b), referenceEqual(a, b)) << a.toStdString() << " | " << b.toStdString();
+        }
+    }
+}
+
+TEST(Text, PlainOrderMatchesComposingOnRandomTexts)
+{
+    // Pieces that compose, reorder or sort differently as UTF-16 units.
+    const QString pieces[] = {"a", "e", "Z", "\r", u("\u00e9"), u("\u00c5"), u("\u02ff"), u("\u0301"),
+        u("\u0323"), u("\u030a"), u("\u1112"), u("\u1161"), u("\u11ab"), u("\ud55c"), u("\u212b"), u("\uE000"),
+        u("\uFFFD"), u("😀"), u("🏽"), unit(0xD800)};
+    std::mt19937 random(7);
+    const auto text = [&] {
+        QString out;
+        const auto length = random() % 5;
+        for (unsigned i = 0; i < length; ++i) {
+            out += pieces[random() % std::size(pieces)];
+        }
+        return out;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        const QString a = text();
+        const QString b = random() % 4 == 0 ? a : text();
+        ASSERT_EQ(Text::comparePlain(a, b), referencePlain(a, b)) << a.toStdString() << " | " << b.toStdString();
+        ASSERT_EQ(Text::canonicallyEqual(a, b), referenceEqual(a, b)) << a.toStdString() << " | " << b.toStdString();
+    }
 }
 
 TEST(Text, LowercasedAndLocaleOrders)

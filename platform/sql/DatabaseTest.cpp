@@ -192,6 +192,12 @@ TEST_F(DatabaseTest, ColumnsFollowTheTableAndCachedStatementsSeeSchemaChanges)
     EXPECT_EQ(names().at(0).columnNames(), QStringList({"id", "note"}));
     db.write([](Handle& h) { h.execute(QStringLiteral("ALTER TABLE other ADD COLUMN extra TEXT")); });
     EXPECT_EQ(names().at(0).columnNames(), QStringList({"id", "note", "extra"}));
+    // Same count, another name: the row must not keep the old one.
+    db.write([](Handle& h) { h.execute(QStringLiteral("ALTER TABLE other RENAME COLUMN note TO memo")); });
+    const Row renamed = names().at(0);
+    EXPECT_EQ(renamed.columnNames(), QStringList({"id", "memo", "extra"}));
+    EXPECT_EQ(renamed.text("memo"), "x");
+    EXPECT_FALSE(renamed.has("note"));
 }
 
 TEST_F(DatabaseTest, ObserversHearCommitsThatChangedRowsOnly)

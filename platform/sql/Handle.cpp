@@ -38,8 +38,8 @@ std::vector<Row> Handle::query(const QString& sql, const Arguments& arguments)
     core_.checkStatement(*this, *statement);
     statement->bind(arguments);
     std::vector<Row> rows;
-    statement->run([&](const Row& row) {
-        rows.push_back(row);
+    statement->run([&](Row&& row) {
+        rows.push_back(std::move(row));
         return true;
     });
     core_.checkStillInTransaction(*statement);
@@ -52,8 +52,8 @@ std::optional<Row> Handle::queryOne(const QString& sql, const Arguments& argumen
     core_.checkStatement(*this, *statement);
     statement->bind(arguments);
     std::optional<Row> first;
-    statement->run([&](const Row& row) {
-        first.emplace(row);
+    statement->run([&](Row&& row) {
+        first.emplace(std::move(row));
         return false;
     });
     core_.checkStillInTransaction(*statement);

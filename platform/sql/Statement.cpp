@@ -178,7 +178,26 @@ void Statement::failStep(int rc)
     throw SqlError(code != SQLITE_OK ? code : rc, message, QStringLiteral("running \"%1\"").arg(sql_));
 }
 
-void Statement::run(const std::function<bool(const Row&)>& onRow)
+std::shared_ptr<const Columns> Statement::resultColumns()
+{
+    const int n = sqlite3_column_count(stmt_);
+    bool same = columns_ && columnNames_.size() == static_cast<std::size_t>(n);
+    for (int i = 0; same && i < n; ++i)
+        same = columnNames_[static_cast<std::size_t>(i)] == sqlite3_column_name(stmt_, i);
+    if (same)
+        return columns_;
+    columnNames_.clear();
+    QStringList names;
+    names.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        columnNames_.emplace_back(sqlite3_column_name(stmt_, i));
+        names.append(QString::fromUtf8(columnNames_.back()));
+    }
+    columns_ = std::make_shared<const Columns>(std::move(names));
+    return columns_;
+}
+
+void Statement::run(const std::function<bool(Row&&)>& onRow)
 {
     struct ResetOnExit {
         sqlite3_stmt* stmt;
@@ -195,17 +214,12 @@ void Statement::run(const std::function<bool(const Row&)>& onRow)
         if (!onRow)
             continue;
         const int n = sqlite3_column_count(stmt_);
-        if (!columns) {
-            QStringList names;
-            names.reserve(n);
-            for (int i = 0; i < n; ++i)
-                names.append(QString::fromUtf8(sqlite3_column_name(stmt_, i)));
-            columns = std::make_shared<const Columns>(std::move(names));
-        }
+        if (!columns)
+            columns = resultColumns();
         std::vector<Value> values;
         values.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            values.push_back(columnValue(stmt_, i));
+            values.emplace_back(columnValue(stmt_, i));
         if (!onRow(Row(columns, std::move(values))))
             return;
     }

@@ -3,10 +3,12 @@
 #include "platform/sql/Arguments.h"
 #include "platform/sql/Row.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,16 +35,21 @@ public:
 
     void bind(const Arguments& arguments);
     // Steps to the end, or until `onRow` returns false; resets afterwards,
-    // also when a step or `onRow` throws.
-    void run(const std::function<bool(const Row&)>& onRow);
+    // also when a step or `onRow` throws. `onRow` may keep the row it gets.
+    void run(const std::function<bool(Row&&)>& onRow);
 
 private:
     [[noreturn]] void failStep(int rc);
     void bindValue(int index, const Value& value);
+    std::shared_ptr<const Columns> resultColumns();
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
+    // The result's column names, kept across runs; SQLite may prepare the
+    // statement again after a schema change, so they are checked each run.
+    std::shared_ptr<const Columns> columns_;
+    std::vector<QByteArray> columnNames_;
 };
 
 // Throws SqlError with the connection's current error when rc is not OK.
