@@ -54,6 +54,32 @@ TEST_F(StoreSearch, FindsVisibleToDosOnceWithoutNotes)
     }
 }
 
+TEST_F(StoreSearch, BestRankedFirstWithEachToDosBestText)
+{
+    // t02's title, a comment and a subtask all hold "owner"; the comment,
+    // nothing but that word, ranks best.
+    CommentRecord comment;
+    comment.id = QStringLiteral("c-2");
+    comment.taskID = QStringLiteral("t02");
+    comment.listID = QStringLiteral("l-inbox");
+    comment.authorID = kMe;
+    comment.text = QStringLiteral("owner owner owner");
+    put(comment);
+    put(SubtaskRecord(QStringLiteral("s-3"), 1, QStringLiteral("t02"), QStringLiteral("l-inbox"),
+        QStringLiteral("ask the owner about the opening hours of the shop"), false, QStringLiteral("a0"),
+        std::nullopt));
+    const std::vector<Store::SearchHit> owner = store.search(QStringLiteral("owner"), 10);
+    ASSERT_EQ(hitIDs(owner), QStringList{"t02"});
+    EXPECT_EQ(owner[0].kind, QStringLiteral("comment"));
+    EXPECT_EQ(owner[0].snippet, QStringLiteral("[owner] [owner] [owner]"));
+
+    // t06's "zebra zebra zebra" outranks t05's longer comment.
+    const std::vector<Store::SearchHit> zebra = store.search(QStringLiteral("zebra"), 10);
+    EXPECT_EQ(hitIDs(zebra), (QStringList{"t06", "t05"}));
+    ASSERT_FALSE(zebra.empty());
+    EXPECT_EQ(zebra[0].snippet, QStringLiteral("[zebra] [zebra] [zebra]"));
+}
+
 TEST_F(StoreSearch, Matches)
 {
     struct Case {
