@@ -26,6 +26,39 @@ void need(bool ok, const char* what)
     }
 }
 
+// The element that something new at `pos` follows; none at the start.
+OpId elementBefore(const Sequence& seq, std::size_t pos)
+{
+    return pos == 0 ? OpId{} : OpId::fromKey(seq.keyAt(pos - 1));
+}
+
+// An op on `key` of a map, superseding whatever the key holds now.
+Op mapOp(DocumentState& state, ObjId mapId, std::string_view key, OpKind kind)
+{
+    const OpId map = state.toOp(mapId);
+    need(state.ops.typeOf(map) == ObjType::Map, "not a map");
+    Op op;
+    op.kind = kind;
+    op.obj = map;
+    op.key = key;
+    op.pred = state.ops.current(map, key);
+    return op;
+}
+
+// An insert at `index` of a list.
+Op listInsertOp(DocumentState& state, ObjId listId, std::size_t index, OpKind kind)
+{
+    const OpId list = state.toOp(listId);
+    need(state.ops.typeOf(list) == ObjType::List, "not a list");
+    const Sequence& seq = state.ops.sequence(list);
+    need(index <= seq.length(), "index out of range");
+    Op op;
+    op.kind = kind;
+    op.obj = list;
+    op.ref = elementBefore(seq, index);
+    return op;
+}
+
 } // namespace
 
 Document::Document(std::unique_ptr<DocumentState> state) : state_(std::move(state)) {}
@@ -47,13 +80,7 @@ const ActorId& Document::actor() const
 
 ObjId Document::putObject(ObjId mapId, std::string_view key, ObjType type)
 {
-    const OpId map = state_->toOp(mapId);
-    need(state_->ops.typeOf(map) == ObjType::Map, "not a map");
-    Op op;
-    op.kind = OpKind::PutObject;
-    op.obj = map;
-    op.key = key;
-    op.pred = state_->ops.current(map, key);
+    Op op = mapOp(*state_, mapId, key, OpKind::PutObject);
     op.type = type;
     const OpId id = state_->nextId();
     state_->record(std::move(op));
@@ -62,13 +89,7 @@ ObjId Document::putObject(ObjId mapId, std::string_view key, ObjType type)
 
 void Document::put(ObjId mapId, std::string_view key, Scalar value)
 {
-    const OpId map = state_->toOp(mapId);
-    need(state_->ops.typeOf(map) == ObjType::Map, "not a map");
-    Op op;
-    op.kind = OpKind::Put;
-    op.obj = map;
-    op.key = key;
-    op.pred = state_->ops.current(map, key);
+    Op op = mapOp(*state_, mapId, key, OpKind::Put);
     op.value = std::move(value);
     state_->record(std::move(op));
 }
@@ -84,13 +105,7 @@ std::optional<Value> Document::get(ObjId map, std::string_view key) const
 
 void Document::deleteKey(ObjId mapId, std::string_view key)
 {
-    const OpId map = state_->toOp(mapId);
-    need(state_->ops.typeOf(map) == ObjType::Map, "not a map");
-    Op op;
-    op.kind = OpKind::DeleteKey;
-    op.obj = map;
-    op.key = key;
-    op.pred = state_->ops.current(map, key);
+    Op op = mapOp(*state_, mapId, key, OpKind::DeleteKey);
     if (op.pred.empty()) {
         return;
     }
@@ -113,28 +128,14 @@ std::vector<Value> Document::values(ObjId list) const
 
 void Document::insert(ObjId listId, std::size_t index, Scalar value)
 {
-    const OpId list = state_->toOp(listId);
-    need(state_->ops.typeOf(list) == ObjType::List, "not a list");
-    const Sequence& seq = state_->ops.sequence(list);
-    need(index <= seq.length(), "index out of range");
-    Op op;
-    op.kind = OpKind::InsertValue;
-    op.obj = list;
-    op.ref = index == 0 ? OpId{} : OpId::fromKey(seq.keyAt(index - 1));
+    Op op = listInsertOp(*state_, listId, index, OpKind::InsertValue);
     op.value = std::move(value);
     state_->record(std::move(op));
 }
 
 ObjId Document::insertObject(ObjId listId, std::size_t index, ObjType type)
 {
-    const OpId list = state_->toOp(listId);
-    need(state_->ops.typeOf(list) == ObjType::List, "not a list");
-    const Sequence& seq = state_->ops.sequence(list);
-    need(index <= seq.length(), "index out of range");
-    Op op;
-    op.kind = OpKind::InsertObject;
-    op.obj = list;
-    op.ref = index == 0 ? OpId{} : OpId::fromKey(seq.keyAt(index - 1));
+    Op op = listInsertOp(*state_, listId, index, OpKind::InsertObject);
     op.type = type;
     const OpId id = state_->nextId();
     state_->record(std::move(op));
@@ -170,7 +171,7 @@ void Document::splice(ObjId textId, std::size_t pos, std::size_t deleteCount, st
         Op op;
         op.kind = OpKind::InsertText;
         op.obj = text;
-        op.ref = pos == 0 ? OpId{} : OpId::fromKey(seq.keyAt(pos - 1));
+        op.ref = elementBefore(seq, pos);
         op.chars = insert;
         state_->record(std::move(op));
     }
