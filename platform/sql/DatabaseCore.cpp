@@ -29,18 +29,18 @@ DatabaseCore::DatabaseCore(const QString& path, const Database::Options& options
     try {
         open(options);
     } catch (...) {
-        cache_.clear();
-        beginRead_.reset();
-        beginWrite_.reset();
-        commit_.reset();
-        rollback_.reset();
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
+        close();
         throw;
     }
 }
 
 DatabaseCore::~DatabaseCore()
+{
+    close();
+}
+
+// Statements first: the connection closes only once none is left.
+void DatabaseCore::close()
 {
     cache_.clear();
     beginRead_.reset();
@@ -48,6 +48,7 @@ DatabaseCore::~DatabaseCore()
     commit_.reset();
     rollback_.reset();
     sqlite3_close_v2(db_);
+    db_ = nullptr;
 }
 
 void DatabaseCore::open(const Database::Options& options)

@@ -42,6 +42,7 @@ public:
 
 private:
     void open(const Database::Options& options);
+    void close();
     void runInternal(Statement& statement);
     void rollbackQuietly();
     void notifyObservers();
