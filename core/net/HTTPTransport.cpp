@@ -51,6 +51,19 @@ bool isTransportFailure(QNetworkReply::NetworkError code)
     return code > QNetworkReply::NoError && code < QNetworkReply::ContentAccessDenied;
 }
 
+// Qt reports a connection lost in the middle of the body only for some
+// statuses and timings; the announced length tells every time. A compressed
+// body announces its compressed length, so it is left to Qt.
+bool endedEarly(const QNetworkReply& reply, const QByteArray& body)
+{
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity") {
+        return false;
+    }
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    return announced.isValid() && body.size() < announced.toLongLong();
+}
+
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
@@ -127,7 +140,12 @@ QCoro::Task<JSONValue> HTTPTransport::request(QString method, QString path, JSON
     if (isTransportFailure(reply->error()) || (!statusAttribute.isValid() && reply->error() != QNetworkReply::NoError)) {
         throw NetworkError(reply->error(), reply->errorString());
     }
-    const JSONValue value = JSONValue::tryParse(reply->readAll()).value_or(JSONValue());
+    const QByteArray bytes = reply->readAll();
+    if (endedEarly(*reply, bytes)) {
+        throw NetworkError(QNetworkReply::RemoteHostClosedError,
+                           QStringLiteral("The reply ended before its announced length."));
+    }
+    const JSONValue value = JSONValue::tryParse(bytes).value_or(JSONValue());
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 500;
     if (status >= 200 && status <= 299) {
         co_return value;
