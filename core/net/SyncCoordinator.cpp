@@ -1,6 +1,6 @@
 #include "core/net/SyncCoordinator.h"
 
-#include "core/handoff/DiagnosticLog.h"
+#include "core/net/DiagnosticLog.h"
 #include "core/net/ApiError.h"
 #include "core/net/UserFacingError.h"
 #include "platform/random/SecureRandom.h"

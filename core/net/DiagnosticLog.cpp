@@ -1,4 +1,4 @@
-#include "core/handoff/DiagnosticLog.h"
+#include "core/net/DiagnosticLog.h"
 
 #include "core/model/EngineError.h"
 #include "core/net/ApiError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/handoff/DiagnosticReportProblem.h"
+#include "core/net/DiagnosticReportProblem.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "core/handoff/DiagnosticReportProblem.h"
+#include "core/net/DiagnosticReportProblem.h"
 
 #include <QRegularExpression>
 
