@@ -15,7 +15,7 @@ namespace {
 
 QString scriptsFolder()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("tests-js"));
+    return QStringLiteral(TF_SERVER_TESTS_JS);
 }
 
 // Runs a program to its end while the event loop (and so the server) runs.
