@@ -1,0 +1,91 @@
+#include "core/themes/UpdateSettings.h"
+
+#include "platform/bundle/BundleInfo.h"
+
+#include <QRegularExpression>
+
+namespace tf {
+namespace {
+
+std::optional<QString> textUnder(const QVariantMap& info, const char* key)
+{
+    const QVariant value = info.value(QString::fromLatin1(key));
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+// The host as written in the address text. QUrl lower-cases scheme and host,
+// and the loopback rule compares the text exactly.
+QString writtenHost(const QString& text, qsizetype schemeLength)
+{
+    QStringView rest = QStringView(text).mid(schemeLength + 1);
+    if (!rest.startsWith(u"//"))
+        return {};
+    rest = rest.mid(2);
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != u'/' && rest[end] != u'?' && rest[end] != u'#')
+        ++end;
+    QStringView authority = rest.left(end);
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0)
+        authority = authority.mid(at + 1);
+    if (authority.startsWith(u'['))
+        return authority.left(authority.indexOf(u']') + 1).toString();
+    if (const qsizetype colon = authority.lastIndexOf(u':'); colon >= 0)
+        authority = authority.left(colon);
+    return authority.toString();
+}
+
+std::optional<QUrl> safeFeed(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host(QUrl::FullyEncoded).isEmpty() || url.scheme().isEmpty())
+        return std::nullopt;
+    const qsizetype schemeLength = url.scheme().size();
+    const QStringView scheme = QStringView(text).left(schemeLength);
+    if (scheme == u"https")
+        return url;
+    if (scheme != u"http")
+        return std::nullopt;
+    const QString host = writtenHost(text, schemeLength);
+    if (host != u"localhost" && host != u"127.0.0.1")
+        return std::nullopt;
+    return url;
+}
+
+// Standard base64 without options: padded, the standard alphabet only, no
+// white space or line breaks.
+std::optional<QByteArray> strictBase64(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9+/]*={0,2}$"));
+    if (text.size() % 4 != 0 || !shape.match(text).hasMatch())
+        return std::nullopt;
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+} // namespace
+
+std::optional<UpdateSettings> UpdateSettings::from(const QVariantMap& info)
+{
+    return from(textUnder(info, BundleInfo::updateFeedKey), textUnder(info, BundleInfo::updatePublicKeyKey));
+}
+
+std::optional<UpdateSettings> UpdateSettings::from(
+    const std::optional<QString>& feed, const std::optional<QString>& publicKey)
+{
+    if (!feed || !publicKey)
+        return std::nullopt;
+    const std::optional<QUrl> url = safeFeed(*feed);
+    if (!url)
+        return std::nullopt;
+    const std::optional<QByteArray> key = strictBase64(*publicKey);
+    if (!key || key->size() != 32)
+        return std::nullopt;
+    return UpdateSettings{*url, *key};
+}
+
+} // namespace tf

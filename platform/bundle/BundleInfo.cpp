@@ -1,0 +1,22 @@
+#include "platform/bundle/BundleInfo.h"
+
+#include "platform/bundle/BundleInfoValues.h"
+
+namespace tf::BundleInfo {
+
+const QVariantMap& table()
+{
+    static const QVariantMap values = [] {
+        QVariantMap out;
+        const auto add = [&out](const char* key, const char* value) {
+            if (*value)
+                out.insert(QString::fromLatin1(key), QString::fromUtf8(value));
+        };
+        add(updateFeedKey, configured::updateFeed);
+        add(updatePublicKeyKey, configured::updatePublicKey);
+        return out;
+    }();
+    return values;
+}
+
+} // namespace tf::BundleInfo
