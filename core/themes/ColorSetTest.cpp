@@ -1,4 +1,5 @@
 #include "core/themes/ColorSet.h"
+#include "core/themes/TestPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,6 @@ namespace tf::testing {
 namespace {
 
 using ColorSystem::Palette;
-
-// The twelve entries a palette must give, with distinct values so that a
-// fallback to the wrong entry shows.
-Palette basic(const Palette& extra = {})
-{
-    Palette p{{"bg.sunken", "#E4E4E4"}, {"bg.base", "#F2F2F2"}, {"bg.raised", "#FFFFFF"}, {"border.subtle", "#E8E8E8"},
-        {"border.base", "#E1E1E1"}, {"fill.base", "#DDDDDD"}, {"fill.hover", "#DBDBDB"}, {"fill.pressed", "#D4D4D4"},
-        {"solid.base", "#E62E1E"}, {"fg.primary", "#2A2722"}, {"fg.secondary", "#6F6F6F"}, {"fg.tertiary", "#8F8F8F"}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        p.insert(it.key(), it.value());
-    return p;
-}
 
 TEST(ColorSetResolution, AccentsFallBackAlongTheirChains)
 {
@@ -52,7 +41,7 @@ TEST(ColorSetResolution, AccentsFallBackAlongTheirChains)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ColorSet set(false, basic(c.extra));
+        const ColorSet set(false, testPalette(c.extra));
         const Palette resolved = set.resolved();
         EXPECT_EQ(resolved.size(), 29);
         for (const auto& [key, value] : c.resolved)
@@ -67,7 +56,7 @@ TEST(ColorSetResolution, AccentsFallBackAlongTheirChains)
 
 TEST(ColorSetResolution, AnAccentWhoseSourceIsMissingStaysAbsent)
 {
-    Palette p = basic();
+    Palette p = testPalette();
     p.remove("fg.secondary");
     const Palette resolved = ColorSet(false, p).resolved();
     EXPECT_FALSE(resolved.contains("buttons"));
@@ -77,7 +66,7 @@ TEST(ColorSetResolution, AnAccentWhoseSourceIsMissingStaysAbsent)
 
 TEST(ColorSetCompletion, FillsOnlyWhatIsMissing)
 {
-    const ColorSet bare(true, basic());
+    const ColorSet bare(true, testPalette());
     const Palette done = bare.completed().values();
     EXPECT_TRUE(bare.completed().dark());
     EXPECT_EQ(done.value("bg.selected"), "#DDDDDD");
@@ -87,12 +76,12 @@ TEST(ColorSetCompletion, FillsOnlyWhatIsMissing)
     EXPECT_EQ(done.value("fg.danger"), "#C9372C");
     EXPECT_EQ(done.size(), 17);
 
-    const Palette given = basic({{"bg.selected", "#F8F8F8"}, {"border.selected", "#D8453B"}, {"solid.hover", "#D13F36"},
+    const Palette given = testPalette({{"bg.selected", "#F8F8F8"}, {"border.selected", "#D8453B"}, {"solid.hover", "#D13F36"},
         {"on.solid", "#000000"}, {"fg.danger", "#AA0000"}});
     EXPECT_EQ(ColorSet(false, given).completed().values(), given);
 
     // Without the entry it copies, "bg.selected" stays absent.
-    Palette noFill = basic();
+    Palette noFill = testPalette();
     noFill.remove("fill.base");
     EXPECT_FALSE(ColorSet(false, noFill).completed().values().contains("bg.selected"));
 }

@@ -1,4 +1,5 @@
 #include "core/themes/ColorSetColors.h"
+#include "core/themes/TestPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,11 @@ namespace {
 namespace M = ColorSystem::M;
 using ColorSystem::Palette;
 
-// A full light palette with white raised background and Classic's ink; each
-// case overrides what it is about.
+// Tokens of a full palette with a white raised background and Classic's ink;
+// each case overrides what it is about.
 ColorSet::Colors tokens(bool dark, const Palette& overrides)
 {
-    Palette p{{"bg.sunken", "#E4E4E4"}, {"bg.base", "#F2F2F2"}, {"bg.raised", "#FFFFFF"}, {"border.subtle", "#E8E8E8"},
-        {"border.base", "#E4E4E4"}, {"fill.base", "#E4E4E4"}, {"fill.hover", "#DBDBDB"}, {"fill.pressed", "#D4D4D4"},
-        {"solid.base", "#E62E1E"}, {"fg.primary", "#2A2722"}, {"fg.secondary", "#6F6F6F"}, {"fg.tertiary", "#8F8F8F"}};
-    for (auto it = overrides.begin(); it != overrides.end(); ++it)
-        p.insert(it.key(), it.value());
-    return ColorSet::Colors::make(ColorSet(dark, p));
+    return ColorSet::Colors::make(ColorSet(dark, testPalette(overrides)));
 }
 
 // Every colour text the edge cases of the colour maths, the palette

@@ -1,5 +1,6 @@
 #include "core/themes/ColorsCache.h"
 
+#include "core/themes/TestPalette.h"
 #include "core/themes/Theme.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,7 @@ using ColorSystem::Palette;
 
 ColorSet palette(const Palette& extra)
 {
-    Palette p{{"bg.sunken", "#E4E4E4"}, {"bg.base", "#F2F2F2"}, {"bg.raised", "#FFFFFF"}, {"border.subtle", "#E8E8E8"},
-        {"border.base", "#E1E1E1"}, {"fill.base", "#DDDDDD"}, {"fill.hover", "#DBDBDB"}, {"fill.pressed", "#D4D4D4"},
-        {"solid.base", "#E62E1E"}, {"fg.primary", "#2A2722"}, {"fg.secondary", "#6F6F6F"}, {"fg.tertiary", "#8F8F8F"}};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        p.insert(it.key(), it.value());
-    return ColorSet(false, p);
+    return ColorSet(false, testPalette(extra));
 }
 
 TEST(ColorTokens, StyleFlagsChooseAccentOrNeutral)

@@ -48,7 +48,7 @@ std::optional<QUrl> safeFeed(const QString& text)
     if (scheme != u"http")
         return std::nullopt;
     const QString host = writtenHost(text, schemeLength);
-    if (host != u"localhost" && host != u"127.0.0.1")
+    if ((host != u"localhost" && host != u"127.0.0.1") || url.host(QUrl::FullyEncoded) != host)
         return std::nullopt;
     return url;
 }
