@@ -155,6 +155,17 @@ public:
     // without a trace. EngineError::notFound when there is no row.
     template <QueueDeletable R>
     static void queueDelete(const QString& id, sql::Handle& h);
+    // The same with the caller's removal step in place of the row delete
+    // (a list takes its contents along): the never-sent test, the first
+    // base, `removeLocally`, then the create forgotten or a "delete" queued.
+    template <StoredRecord R>
+    static void queueDelete(const QString& id, const std::function<void(const R&)>& removeLocally, sql::Handle& h);
+    // What undo restores of a deleted record: its JSON and the kind of the
+    // change queued for it before the delete. Only the newest `undoDepth`
+    // entries are kept.
+    static constexpr int undoDepth = 20;
+    static void recordUndo(EntityType type, const QString& id, const JSONValue::Object& object,
+                           std::optional<PendingKind> priorPending, sql::Handle& h);
 
     // One record by id, or none.
     template <StoredRecord R>

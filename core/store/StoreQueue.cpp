@@ -116,8 +116,8 @@ void Store::queueUpdate(const QString& id, const std::function<void(TaskRecord&)
     }, limits, h);
 }
 
-template <QueueDeletable R>
-void Store::queueDelete(const QString& id, sql::Handle& h)
+template <StoredRecord R>
+void Store::queueDelete(const QString& id, const std::function<void(const R&)>& removeLocally, sql::Handle& h)
 {
     constexpr EntityType type = R::entityType;
     const std::optional<R> stored = find<R>(id, h);
@@ -126,12 +126,31 @@ void Store::queueDelete(const QString& id, sql::Handle& h)
     // A create that never left the device goes without a trace.
     const bool neverSent = isQueuedCreate(pending(type, id, h)) && !sentCreate(type, id, h);
     saveFirstBase(*stored, h);
-    // The table name comes from the closed set of entity types, never from input.
-    h.execute(QStringLiteral("DELETE FROM ") + type.table() + QStringLiteral(" WHERE id = ?"), {id});
+    removeLocally(*stored);
     if (neverSent)
         dropPending(type, id, h);
     else
         upsertPending(type, id, PendingKind::delete_, h);
+}
+
+template <QueueDeletable R>
+void Store::queueDelete(const QString& id, sql::Handle& h)
+{
+    queueDelete<R>(id, std::function<void(const R&)>([&h](const R& stored) {
+        // The table name comes from the closed set of entity types, never from input.
+        h.execute(QStringLiteral("DELETE FROM ") + EntityType(R::entityType).table() + QStringLiteral(" WHERE id = ?"),
+                  {stored.id});
+    }), h);
+}
+
+void Store::recordUndo(EntityType type, const QString& id, const JSONValue::Object& object,
+                       std::optional<PendingKind> priorPending, sql::Handle& h)
+{
+    h.execute(QStringLiteral("INSERT INTO undo_log (entity_type, entity_id, object, prior_pending) VALUES (?, ?, ?, ?)"),
+              {type.rawValue(), id, QString::fromUtf8(JSONValue(object).serialize()),
+               priorPending ? sql::Value(PendingKinds::rawValue(*priorPending)) : sql::Value()});
+    h.execute(QStringLiteral("DELETE FROM undo_log WHERE seq NOT IN (SELECT seq FROM undo_log ORDER BY seq DESC LIMIT ?)"),
+              {undoDepth});
 }
 
 template void Store::queueCreate(const LinkRecord&, const Limits&, sql::Handle&);
@@ -176,5 +195,12 @@ template void Store::queueDelete<NoteRecord>(const QString&, sql::Handle&);
 template void Store::queueDelete<PageRecord>(const QString&, sql::Handle&);
 template void Store::queueDelete<CommentRecord>(const QString&, sql::Handle&);
 template void Store::queueDelete<ReminderRecord>(const QString&, sql::Handle&);
+
+template void Store::queueDelete(const QString&, const std::function<void(const TaskRecord&)>&, sql::Handle&);
+template void Store::queueDelete(const QString&, const std::function<void(const ListRecord&)>&, sql::Handle&);
+template void Store::queueDelete(const QString&, const std::function<void(const PrivateFolderRecord&)>&,
+                                 sql::Handle&);
+template void Store::queueDelete(const QString&, const std::function<void(const SharedFolderRecord&)>&,
+                                 sql::Handle&);
 
 } // namespace tf

@@ -1,6 +1,69 @@
 #include "core/sync/SyncEngine.h"
 
+#include "core/model/UUIDv7.h"
+#include "core/net/ApiError.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+
 namespace tf {
+
+std::shared_ptr<SyncEngine> SyncEngine::create(std::shared_ptr<Store> store, std::shared_ptr<ApiTransport> transport,
+                                               QString userID, Clock& clock)
+{
+    // The meta write comes first: when it fails, no engine exists.
+    store->setMeta(QStringLiteral("user_id"), userID);
+    return std::shared_ptr<SyncEngine>(new SyncEngine(std::move(store), std::move(transport), std::move(userID), clock));
+}
+
+SyncEngine::SyncEngine(std::shared_ptr<Store> store, std::shared_ptr<ApiTransport> transport, QString userID,
+                       Clock& clock)
+    : store_(std::move(store)), userID_(std::move(userID)), transport_(std::move(transport)), clock_(clock)
+{
+    turn_->setReleaser([this] { releaseNetworkLock(); });
+}
+
+SyncEngine::~SyncEngine()
+{
+    turn_->close();
+}
+
+QString SyncEngine::newID() const
+{
+    return UUIDv7::generate(clock_.now());
+}
+
+void SyncEngine::reportRefusal(const SettingRecord& setting, const ApiError& error) const
+{
+    if (!refusalHandler_)
+        return;
+    reportRefusal(Refusal{EntityType::setting, {{setting.key, setting.value}}, Refusal::reason(error), error.status()});
+}
+
+void SyncEngine::reportRefusal(const Refusal& refusal) const
+{
+    if (refusalHandler_)
+        refusalHandler_(refusal);
+}
+
+std::optional<MembershipRecord> SyncEngine::ownListMembership(const QString& listID, sql::Handle& h) const
+{
+    const auto row = h.queryOne(QStringLiteral("SELECT * FROM list_memberships WHERE list_id = ? AND user_id = ?"),
+                                {listID, userID_});
+    if (!row)
+        return std::nullopt;
+    return RowCoding::decode<MembershipRecord>(*row);
+}
+
+std::optional<FolderMembershipRecord> SyncEngine::ownFolderMembership(const QString& sharedFolderID,
+                                                                      sql::Handle& h) const
+{
+    const auto row = h.queryOne(
+        QStringLiteral("SELECT * FROM folder_memberships WHERE shared_folder_id = ? AND user_id = ?"),
+        {sharedFolderID, userID_});
+    if (!row)
+        return std::nullopt;
+    return RowCoding::decode<FolderMembershipRecord>(*row);
+}
 
 std::vector<std::pair<QString, std::int64_t>> SyncEngine::prefixedWalkReasons(
     const std::map<QString, std::int64_t>& reasons)

@@ -1,26 +1,272 @@
 #pragma once
 
 #include "core/model/EngineError.h"
+#include "core/model/JSONValue.h"
+#include "core/model/Limits.h"
+#include "core/model/RecordTypes.h"
+#include "core/model/BlockRecord.h"
+#include "core/net/ApiTransport.h"
+#include "core/store/QueueMembers.h"
+#include "core/sync/NetworkTurn.h"
+#include "core/sync/Refusal.h"
+#include "platform/clock/Clock.h"
+#include "platform/sql/Handle.h"
 
+#include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace tf {
 
-// The one object that changes shared data.
-class SyncEngine {
+class ApiError;
+class Store;
+
+// The records whose creates and deletes the engine queues itself.
+template <class R>
+concept EngineQueued = OneOfRecords<R, TaskRecord, ListRecord, PrivateFolderRecord, SharedFolderRecord>;
+template <class R>
+concept MembershipRow = OneOfRecords<R, MembershipRecord, FolderMembershipRecord>;
+
+// The one object that changes shared data and the only one that talks to
+// the server about changes. It lives on the main thread; its operations are
+// coroutines, so a caller that waits (for the server, or for the network
+// turn) lets other callers in meanwhile: local edits run while a push or a
+// walk waits for the server.
+//
+// Created with create() and shared: the coordinator holds it as its driver
+// and the live task holds it weakly. The clock must outlive it.
+//
+// The implementation is split by concern: SyncEngine.cpp (state, handlers,
+// refusals, own memberships), SyncEngineTurn.cpp (the network turn, server
+// calls, live updates held back), SyncEngineQueue.cpp (queued creates and
+// deletes), SyncEngineCascade.cpp (local removal and stale marks).
+class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
 public:
     // Declared with the model, whose limit checks throw it.
     using EngineError = tf::EngineError;
+
+    // The user's own records fetched by one walk step.
+    struct UserLevel {
+        std::vector<PrivateFolderRecord> privateFolders;
+        std::vector<ListPreferenceRecord> listPreferences;
+        std::vector<SettingRecord> settings;
+        std::vector<ReminderRecord> reminders;
+        std::vector<ReadMarkerRecord> readMarkers;
+        // Absent when the blocked people were not fetched.
+        std::optional<std::vector<BlockRecord>> blocks;
+    };
+
+    // One kind of a list's children as the server has them: every child's
+    // revision, and the records whose contents were fetched.
+    template <class R>
+    struct Children {
+        std::map<QString, std::int64_t> serverRevisions;
+        std::vector<R> fetched;
+    };
+
+    // A live change held back while the turn was taken.
+    struct LiveUpdate {
+        std::vector<JSONValue> objects;
+        std::optional<JSONValue> revisions;
+    };
+
+    struct LiveCounts {
+        std::int64_t applied = 0;
+        std::int64_t walked = 0;
+        friend bool operator==(const LiveCounts&, const LiveCounts&) = default;
+    };
+
+    using Logger = std::function<void(const QString&)>;
+    using RefusalHandler = std::function<void(const Refusal&)>;
+    using LiveChangeHandler = std::function<void()>;
+    using ReminderHandler = std::function<void(const JSONValue&)>;
+    // Applies one live update in place; true when it needs a walk instead.
+    using LiveApplier = std::function<bool(const LiveUpdate&)>;
+
+    // Writes the user id under meta "user_id" in one write; that write's
+    // failure fails the creation.
+    static std::shared_ptr<SyncEngine> create(std::shared_ptr<Store> store, std::shared_ptr<ApiTransport> transport,
+                                              QString userID, Clock& clock);
+    // Callers still waiting for the turn end with EngineStopped.
+    ~SyncEngine();
+    SyncEngine(const SyncEngine&) = delete;
+    SyncEngine& operator=(const SyncEngine&) = delete;
+
+    Store& store() const { return *store_; }
+    const QString& userID() const { return userID_; }
+    const std::shared_ptr<ApiTransport>& transport() const { return transport_; }
+    Clock& clock() const { return clock_; }
+    const Limits& limits() const { return limits_; }
+    // A new time-ordered id for a record made now.
+    QString newID() const;
+
+    // While offline the engine uses no network: server calls throw
+    // EngineError::offline, live updates are dropped. Local edits go on.
+    bool isOffline() const { return isOffline_; }
+    void setOffline(bool offline) { isOffline_ = offline; }
+
+    // Each replaces the handler; an empty function removes it. Handlers are
+    // called on the engine, synchronously.
+    void setLogger(Logger logger) { logger_ = std::move(logger); }
+    void setRefusalHandler(RefusalHandler handler) { refusalHandler_ = std::move(handler); }
+    void setLiveChangeHandler(LiveChangeHandler handler) { liveChangeHandler_ = std::move(handler); }
+    void setReminderHandler(ReminderHandler handler) { reminderHandler_ = std::move(handler); }
+    // One line to the logger, built only when a logger is set.
+    template <class Line>
+    void log(Line&& line) const
+    {
+        if (logger_)
+            logger_(std::forward<Line>(line)());
+    }
+
+    // Tells the refusal handler, once, that the server refused a setting.
+    void reportRefusal(const SettingRecord& setting, const ApiError& error) const;
+    void reportRefusal(const Refusal& refusal) const;
+
+    // State the push, the walk and the live updates keep.
+    bool settingsOneByOne() const { return settingsOneByOne_; }
+    bool walkOwed() const { return walkOwed_; }
+    std::int64_t walkCount() const { return walkCount_; }
+    std::int64_t syncs() const { return syncs_; }
+    const std::map<QString, std::int64_t>& walkWhy() const { return walkWhy_; }
+    bool listChildrenInOne() const { return listChildrenInOne_; }
+    const LiveCounts& liveCounts() const { return liveCounts_; }
+    const std::map<QString, std::int64_t>& liveWalkReasons() const { return liveWalkReasons_; }
+    const std::set<QString>& deleting() const { return deleting_; }
+    bool networkBusy() const { return turn_->busy(); }
+    std::size_t networkWaiterCount() const { return turn_->waiting(); }
+    const std::vector<LiveUpdate>& queuedLive() const { return queuedLive_; }
 
     // Walk reasons labelled "walk <reason>", so that they can stand beside
     // the live-change reasons in one tally.
     static std::vector<std::pair<QString, std::int64_t>> prefixedWalkReasons(
         const std::map<QString, std::int64_t>& reasons);
+
+    // The network turn (SyncEngineTurn.cpp). Runs `body` as the engine's one
+    // network operation: callers get the turn in the order they asked, and
+    // it is released whether the body returns or throws. Makes no offline
+    // test of its own: callers test isOffline() first. Not re-entrant.
+    template <class Body>
+    auto withNetworkLock(Body body) -> std::invoke_result_t<Body>
+    {
+        using T = typename std::invoke_result_t<Body>::value_type;
+        return NetworkTurn::run<T>(turn_, std::function<QCoro::Task<T>()>(std::move(body)));
+    }
+
+    // One direct server request: offline, EngineError::offline before the
+    // turn is asked for and nothing is sent; otherwise the request goes out
+    // under the turn, which is released before the reply is answered.
+    QCoro::Task<JSONValue> serverCall(QString method, QString path, JSONValue body);
+    // The same, but `useReply` (the caller's local write of the reply) runs
+    // still holding the turn, so that a live update that arrives meanwhile is
+    // applied after that write, never overwritten by the older reply.
+    template <class T>
+    QCoro::Task<T> serverCallThen(QString method, QString path, JSONValue body,
+                                  std::function<T(const JSONValue&)> useReply)
+    {
+        if (isOffline_)
+            throw EngineError::offline();
+        std::weak_ptr<SyncEngine> alive = weak_from_this();
+        // Held in a local: GCC 12 mishandles temporaries inside a co_await.
+        QCoro::Task<T> call = withNetworkLock(
+            [transport = transport_, method, path, body, alive, useReply]() -> QCoro::Task<T> {
+                QCoro::Task<JSONValue> request = transport->request(method, path, body);
+                const JSONValue reply = co_await std::move(request);
+                if (alive.expired())
+                    throw EngineStopped();
+                co_return useReply(reply);
+            });
+        co_return co_await std::move(call);
+    }
+
+    // A live update from the server: dropped while offline, held back while
+    // the turn is taken (applied at its release), else applied at once.
+    // True when it needs a walk.
+    bool applyLive(std::vector<JSONValue> objects, std::optional<JSONValue> revisions);
+    // Replaces how a live update is applied in place. Until one is set, an
+    // update is not applied in place: it owes a walk, which fetches it.
+    void setLiveApplier(LiveApplier applier) { liveApplier_ = std::move(applier); }
+
+    // The signed-in user's own membership of a list or a shared folder,
+    // inside the caller's read; the first row when there are several.
+    std::optional<MembershipRecord> ownListMembership(const QString& listID, sql::Handle& h) const;
+    std::optional<FolderMembershipRecord> ownFolderMembership(const QString& sharedFolderID, sql::Handle& h) const;
+
+    // Queued creates and deletes of to-dos, lists and folders
+    // (SyncEngineQueue.cpp), inside the caller's write, so that a failure
+    // rolls back the row and its queue entry together.
+    // Inserts the new row (an id already present fails the write) and
+    // queues its create. No base is kept.
+    template <EngineQueued R>
+    static void queueCreate(const R& record, sql::Handle& h);
+    // Removes the record locally and queues its delete; a create that never
+    // left the device is forgotten instead. A to-do leaves an undo entry; a
+    // list or shared folder takes everything under it along.
+    // EngineError::notFound when there is no row.
+    template <EngineQueued R>
+    static void queueDelete(const QString& id, sql::Handle& h);
+    // Removes a membership and always queues its delete. The user's own
+    // membership takes the whole list (or shared folder) along; its base is
+    // written after that removal, so the queued delete keeps it.
+    template <MembershipRow R>
+    static void queueMembershipDelete(const QString& id, const QString& userID, sql::Handle& h);
+
+    // Local removal (SyncEngineCascade.cpp), inside the caller's write.
+    // A list and everything under it; queued deletes inside survive, other
+    // queued changes of what goes are dropped, and a to-do that a queued
+    // update moved in goes back to its base's list, marked stale. The list's
+    // own queue entry is the caller's.
+    static void deleteListLocally(const QString& listID, sql::Handle& h);
+    // A shared folder, its lists (as above) and its memberships. The
+    // folder's own queue entry is the caller's.
+    static void deleteSharedFolderLocally(const QString& sharedFolderID, sql::Handle& h);
+    // Marks the lists and folders, the user's memberships of them, the
+    // lists' folders and the root stale (revision -1) for the next walk.
+    // Both sets empty: nothing is written.
+    static void markStaleLists(const std::set<QString>& lists, const std::set<QString>& folders,
+                               const QString& userID, sql::Handle& h);
+
+private:
+    SyncEngine(std::shared_ptr<Store> store, std::shared_ptr<ApiTransport> transport, QString userID, Clock& clock);
+
+    // Algorithm B: hand the turn on, or drain the held live updates and
+    // free it, telling the live-change handler once if one asked for a walk.
+    void releaseNetworkLock();
+    bool applyLiveNow(const LiveUpdate& update);
+
+    // In declaration order, as the engine's state is listed.
+    std::shared_ptr<Store> store_;
+    QString userID_;
+    std::shared_ptr<ApiTransport> transport_;
+    Limits limits_;
+    bool isOffline_ = false;
+    Logger logger_;
+    RefusalHandler refusalHandler_;
+    bool settingsOneByOne_ = false;
+    ReminderHandler reminderHandler_;
+    LiveChangeHandler liveChangeHandler_;
+    std::set<QString> deleting_;
+    std::shared_ptr<NetworkTurn> turn_ = std::make_shared<NetworkTurn>();
+    std::vector<LiveUpdate> queuedLive_;
+    bool walkOwed_ = true;
+    std::int64_t walkCount_ = 0;
+    std::int64_t syncs_ = 0;
+    std::map<QString, std::int64_t> walkWhy_;
+    bool listChildrenInOne_ = true;
+    LiveCounts liveCounts_;
+    std::map<QString, std::int64_t> liveWalkReasons_;
+    Clock& clock_;
+    LiveApplier liveApplier_;
 };
 
 } // namespace tf

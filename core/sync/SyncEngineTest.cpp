@@ -1,11 +1,126 @@
 #include "core/sync/SyncEngine.h"
 
+#include "core/model/UUIDv7.h"
+#include "core/net/ApiError.h"
+#include "core/sync/SyncEngineFixture.h"
+#include "platform/sql/SqlError.h"
+
 #include <gtest/gtest.h>
 
 namespace tf {
 namespace {
 
-TEST(SyncEngineTest, WalkReasonsAreLabelledAndKeepTheirCounts)
+using testing::kMe;
+using testing::makeFolderMembership;
+using testing::makeMembership;
+
+class SyncEngineTest : public testing::SyncEngineFixture {};
+
+TEST_F(SyncEngineTest, ANewEngineStartsWithItsInitialStateAndRecordsTheUser)
+{
+    EXPECT_EQ(engine->userID(), kMe);
+    EXPECT_EQ(engine->limits(), Limits());
+    EXPECT_FALSE(engine->isOffline());
+    EXPECT_FALSE(engine->settingsOneByOne());
+    EXPECT_FALSE(engine->networkBusy());
+    EXPECT_EQ(engine->networkWaiterCount(), 0u);
+    EXPECT_TRUE(engine->queuedLive().empty());
+    EXPECT_TRUE(engine->deleting().empty());
+    EXPECT_TRUE(engine->walkOwed());
+    EXPECT_TRUE(engine->listChildrenInOne());
+    EXPECT_EQ(engine->walkCount(), 0);
+    EXPECT_EQ(engine->syncs(), 0);
+    EXPECT_TRUE(engine->walkWhy().empty());
+    EXPECT_EQ(engine->liveCounts(), SyncEngine::LiveCounts{});
+    EXPECT_TRUE(engine->liveWalkReasons().empty());
+    EXPECT_EQ(store->meta(QStringLiteral("user_id")), kMe);
+    EXPECT_TRUE(server->requests.empty());
+}
+
+TEST_F(SyncEngineTest, ASecondEngineReplacesTheStoredUser)
+{
+    auto other = SyncEngine::create(store, server, QStringLiteral("u-other"), clock);
+    EXPECT_EQ(store->meta(QStringLiteral("user_id")), QStringLiteral("u-other"));
+}
+
+TEST_F(SyncEngineTest, AStoreThatRefusesTheWriteFailsTheCreation)
+{
+    store->write([](sql::Handle& h) {
+        h.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON meta BEGIN SELECT RAISE(ABORT, 'read only'); END"));
+    });
+    store->setMeta(QStringLiteral("user_id"), std::nullopt);
+    std::shared_ptr<SyncEngine> made;
+    EXPECT_THROW(made = SyncEngine::create(store, server, QStringLiteral("u-new"), clock), sql::SqlError);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(store->meta(QStringLiteral("user_id")), std::nullopt);
+}
+
+TEST_F(SyncEngineTest, NewIDsAreTimeOrderedFromTheEngineClock)
+{
+    const QString first = engine->newID();
+    clock.advance(std::chrono::milliseconds(5));
+    const QString second = engine->newID();
+    EXPECT_LT(first, second);
+    EXPECT_EQ(UUIDv7::dateOf(first), clock.now().addMSecs(-5));
+}
+
+TEST_F(SyncEngineTest, TheLoggerIsReplacedOrRemovedAndLinesAreBuiltOnlyWhenOneIsSet)
+{
+    QStringList first;
+    QStringList second;
+    int built = 0;
+    const auto line = [&] {
+        ++built;
+        return QStringLiteral("push x");
+    };
+    engine->log(line);
+    EXPECT_EQ(built, 0);
+    engine->setLogger([&](const QString& l) { first << l; });
+    engine->log(line);
+    engine->setLogger([&](const QString& l) { second << l; });
+    engine->log(line);
+    engine->setLogger({});
+    engine->log(line);
+    EXPECT_EQ(first, QStringList{QStringLiteral("push x")});
+    EXPECT_EQ(second, QStringList{QStringLiteral("push x")});
+    EXPECT_EQ(built, 2);
+}
+
+TEST_F(SyncEngineTest, ARefusedSettingReachesTheHandlerOnceWithItsKeyValueReasonAndStatus)
+{
+    SettingRecord setting;
+    setting.id = QStringLiteral("s1");
+    setting.userID = kMe;
+    setting.key = QStringLiteral("theme");
+    setting.value = QStringLiteral("dusk");
+    const ApiError error(422, JSONValue::object({{"fields", JSONValue::object({{"value", JSONValue::array({"is not allowed"})}})}}));
+
+    engine->reportRefusal(setting, error); // no handler: nothing happens
+
+    std::vector<Refusal> seen;
+    engine->setRefusalHandler([&](const Refusal& r) { seen.push_back(r); });
+    engine->reportRefusal(setting, error);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], Refusal(EntityType::setting, {{"theme", "dusk"}}, QStringLiteral("is not allowed"), 422));
+}
+
+TEST_F(SyncEngineTest, OwnMembershipsAreTheSignedInUsersRowsOnly)
+{
+    put(makeMembership(QStringLiteral("m-bob"), QStringLiteral("u-bob"), QStringLiteral("l1")));
+    put(makeMembership(QStringLiteral("m-me"), kMe, QStringLiteral("l1")));
+    put(makeMembership(QStringLiteral("m-other-list"), kMe, QStringLiteral("l2")));
+    put(makeFolderMembership(QStringLiteral("fm-bob"), QStringLiteral("u-bob"), QStringLiteral("sf1")));
+    put(makeFolderMembership(QStringLiteral("fm-me"), kMe, QStringLiteral("sf1")));
+
+    store->read([&](sql::Handle& h) {
+        EXPECT_EQ(engine->ownListMembership(QStringLiteral("l1"), h)->id, QStringLiteral("m-me"));
+        EXPECT_EQ(engine->ownListMembership(QStringLiteral("l3"), h), std::nullopt);
+        EXPECT_EQ(engine->ownFolderMembership(QStringLiteral("sf1"), h)->id, QStringLiteral("fm-me"));
+        EXPECT_EQ(engine->ownFolderMembership(QStringLiteral("sf2"), h), std::nullopt);
+    });
+}
+
+TEST(SyncEngineWalkReasonsTest, WalkReasonsAreLabelledAndKeepTheirCounts)
 {
     using Pairs = std::vector<std::pair<QString, std::int64_t>>;
     struct Case {

@@ -1,0 +1,254 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/net/ApiError.h"
+#include "core/sync/SyncEngineFixture.h"
+#include "platform/async/OneShot.h"
+#include "platform/async/TaskProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace tf {
+namespace {
+
+using Update = SyncEngine::LiveUpdate;
+
+class SyncEngineTurnTest : public testing::SyncEngineFixture {
+protected:
+    QStringList events;
+    std::vector<OneShot<int>> gates = std::vector<OneShot<int>>(4);
+
+    void SetUp() override
+    {
+        engine->setLiveApplier([this](const Update& update) {
+            const QString name = update.objects.front()[QStringLiteral("id")]->stringValue().value_or(QString());
+            events << QStringLiteral("apply ") + name;
+            if (name.startsWith(QLatin1String("fail")))
+                throw std::runtime_error("cannot apply");
+            return name.startsWith(QLatin1String("walk"));
+        });
+        engine->setLiveChangeHandler([this] { events << QStringLiteral("handler"); });
+    }
+
+    // A caller whose network work ends when the test opens its gate.
+    std::shared_ptr<TaskProbe<int>> ask(std::size_t gate)
+    {
+        return probe(engine->withNetworkLock([this, gate]() -> QCoro::Task<int> {
+            events << QStringLiteral("start %1").arg(gate);
+            const int value = co_await gates[gate];
+            events << QStringLiteral("end %1").arg(gate);
+            co_return value;
+        }));
+    }
+
+    bool live(const char* id)
+    {
+        return engine->applyLive({JSONValue::object({{"id", id}})}, std::nullopt);
+    }
+};
+
+TEST_F(SyncEngineTurnTest, AskersGetTheTurnInAskOrderAndHeldLiveUpdatesWaitForTheLastRelease)
+{
+    auto first = ask(0);
+    auto second = ask(1);
+    auto third = ask(2);
+    EXPECT_FALSE(live("walk-1"));
+    EXPECT_FALSE(live("plain-2"));
+    EXPECT_EQ(engine->networkWaiterCount(), 2u);
+    EXPECT_EQ(engine->queuedLive().size(), 2u);
+
+    gates[0].resolve(10);
+    EXPECT_TRUE(engine->networkBusy()) << "the turn passes straight to the next asker";
+    auto fourth = ask(3); // asks after the hand-off, so it queues behind the third
+    gates[2].resolve(30);
+    EXPECT_FALSE(third->done()) << "the third may not run before the second";
+    gates[1].resolve(20);
+    gates[3].resolve(40);
+
+    ASSERT_TRUE(first->done() && second->done() && third->done() && fourth->done());
+    EXPECT_EQ(first->value() + second->value() + third->value() + fourth->value(), 100);
+    EXPECT_EQ(events, QStringList({"start 0", "end 0", "start 1", "end 1", "start 2", "end 2", "start 3", "end 3",
+                                   "apply walk-1", "apply plain-2", "handler"}));
+    EXPECT_FALSE(engine->networkBusy());
+    EXPECT_TRUE(engine->queuedLive().empty());
+}
+
+TEST_F(SyncEngineTurnTest, HeldUpdatesAreAllTriedAndTheHandlerIsToldOnceWhenOneFailedOrAskedForAWalk)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> updates;
+        bool handler;
+    };
+    const Case cases[] = {
+        {"first fails, second needs no walk", {"fail-1", "plain-2"}, true},
+        {"two that need a walk", {"walk-1", "walk-2"}, true},
+        {"none needs a walk", {"plain-1", "plain-2"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        gates[0] = OneShot<int>();
+        auto holder = ask(0);
+        for (const char* id : c.updates)
+            live(id);
+        gates[0].resolve(1);
+        ASSERT_TRUE(holder->done());
+        EXPECT_EQ(holder->value(), 1) << "a failing update never reaches the holder";
+        QStringList expected = {"start 0", "end 0"};
+        for (const char* id : c.updates)
+            expected << QStringLiteral("apply ") + QString::fromLatin1(id);
+        if (c.handler)
+            expected << QStringLiteral("handler");
+        EXPECT_EQ(events, expected);
+        EXPECT_FALSE(engine->networkBusy());
+    }
+}
+
+TEST_F(SyncEngineTurnTest, AFailedHeldUpdateIsLogged)
+{
+    QStringList lines;
+    engine->setLogger([&](const QString& line) { lines << line; });
+    auto holder = ask(0);
+    live("fail-1");
+    gates[0].resolve(1);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("live: "))) << lines[0].toStdString();
+}
+
+TEST_F(SyncEngineTurnTest, AFailingBodyPassesItsErrorOnAndFreesTheTurn)
+{
+    auto failing = probe(engine->withNetworkLock([]() -> QCoro::Task<int> {
+        throw EngineError::invalid(QStringLiteral("no"));
+        co_return 0;
+    }));
+    ASSERT_TRUE(failing->done());
+    try {
+        failing->rethrow();
+        ADD_FAILURE() << "the body's error must come back";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e, EngineError::invalid(QStringLiteral("no")));
+    }
+    EXPECT_FALSE(engine->networkBusy());
+    auto next = ask(0);
+    EXPECT_EQ(events, QStringList{"start 0"}) << "the next asker gets the turn at once";
+    gates[0].resolve(1);
+}
+
+TEST_F(SyncEngineTurnTest, AFailingBodyWithWaitersHandsTheTurnOn)
+{
+    auto holder = ask(0);
+    auto waiter = ask(1);
+    gates[0].fail(std::make_exception_ptr(std::runtime_error("lost")));
+    EXPECT_TRUE(holder->failed());
+    EXPECT_EQ(events.back(), QStringLiteral("start 1"));
+    gates[1].resolve(2);
+    EXPECT_EQ(waiter->value(), 2);
+}
+
+TEST_F(SyncEngineTurnTest, ALiveUpdateWhileTheTurnIsFreeIsAppliedAtOnceWithItsAnswer)
+{
+    EXPECT_TRUE(live("walk-1"));
+    EXPECT_FALSE(live("plain-2"));
+    EXPECT_EQ(events, QStringList({"apply walk-1", "apply plain-2"})) << "no handler call outside a release";
+}
+
+TEST_F(SyncEngineTurnTest, WithoutAnApplierALiveUpdateOwesAWalk)
+{
+    engine->setLiveApplier({});
+    auto fresh = SyncEngine::create(store, server, testing::kMe, clock);
+    fresh->setLiveApplier({});
+    EXPECT_TRUE(fresh->applyLive({JSONValue::object({{"id", "x"}})}, std::nullopt));
+    EXPECT_TRUE(fresh->walkOwed());
+}
+
+TEST_F(SyncEngineTurnTest, OfflineTheCallHelperSendsNothingAndLiveUpdatesAreDropped)
+{
+    engine->setOffline(true);
+    auto call = probe(engine->serverCall(QStringLiteral("GET"), QStringLiteral("/lists"), JSONValue::object({})));
+    ASSERT_TRUE(call->done());
+    try {
+        call->rethrow();
+        ADD_FAILURE() << "offline must throw";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.kind(), EngineError::Kind::Offline);
+    }
+    EXPECT_TRUE(server->requests.empty());
+    EXPECT_FALSE(engine->networkBusy());
+
+    auto writing = probe(engine->serverCallThen<int>(QStringLiteral("POST"), QStringLiteral("/lists"),
+                                                     JSONValue::object({}), [](const JSONValue&) { return 1; }));
+    EXPECT_TRUE(writing->failed());
+    EXPECT_TRUE(server->requests.empty());
+
+    EXPECT_FALSE(live("walk-1"));
+    auto holder = ask(0); // a turn held while offline queues nothing either
+    EXPECT_FALSE(live("walk-2"));
+    EXPECT_TRUE(engine->queuedLive().empty());
+    gates[0].resolve(1);
+    EXPECT_EQ(events, QStringList({"start 0", "end 0"}));
+}
+
+TEST_F(SyncEngineTurnTest, TheCallHelperSendsOneRequestAndAnswersOrThrowsAfterTheRelease)
+{
+    server->answer(QStringLiteral("GET"), QStringLiteral("/users"), JSONValue::object({{"objects", JSONValue::array({})}}));
+    server->answerStatus(QStringLiteral("POST"), QStringLiteral("/list_memberships"), 403,
+                         JSONValue::object({{"error", "forbidden"}}));
+    auto answered = probe(engine->serverCall(QStringLiteral("GET"), QStringLiteral("/users"),
+                                             JSONValue::object({{"ids", JSONValue::array({"u1"})}})));
+    ASSERT_TRUE(answered->done());
+    EXPECT_EQ(answered->value(), JSONValue::object({{"objects", JSONValue::array({})}}));
+    auto refused = probe(engine->serverCall(QStringLiteral("POST"), QStringLiteral("/list_memberships"),
+                                            JSONValue::object({{"email", "a@b.c"}})));
+    ASSERT_TRUE(refused->done());
+    EXPECT_THROW(refused->rethrow(), ApiError);
+    ASSERT_EQ(server->requests.size(), 2u);
+    EXPECT_EQ(server->requests[1].method, QStringLiteral("POST"));
+    EXPECT_EQ(server->requests[1].path, QStringLiteral("/list_memberships"));
+    EXPECT_EQ(server->requests[1].body, JSONValue::object({{"email", "a@b.c"}}));
+    EXPECT_FALSE(engine->networkBusy());
+}
+
+TEST_F(SyncEngineTurnTest, TheWritingFormAppliesALiveUpdateOnlyAfterTheReplyIsWritten)
+{
+    server->hold(QStringLiteral("POST"), QStringLiteral("/lists/l1/move"));
+    auto call = probe(engine->serverCallThen<int>(QStringLiteral("POST"), QStringLiteral("/lists/l1/move"),
+                                                  JSONValue::object({}), [this](const JSONValue& reply) {
+                                                      events << QStringLiteral("write reply");
+                                                      return static_cast<int>(*reply[QStringLiteral("n")]->intValue());
+                                                  }));
+    EXPECT_FALSE(live("plain-newer"));
+    ASSERT_EQ(server->heldCount(), 1u);
+    server->held(0).resolve(JSONValue::object({{"n", 7}}));
+    ASSERT_TRUE(call->done());
+    EXPECT_EQ(call->value(), 7);
+    EXPECT_EQ(events, QStringList({"write reply", "apply plain-newer"}));
+}
+
+TEST_F(SyncEngineTurnTest, AnEngineDestroyedWhileCallersWaitEndsThemWithAnError)
+{
+    server->hold(QStringLiteral("POST"), QStringLiteral("/lists/l1/move"));
+    bool wrote = false;
+    auto holder = probe(engine->serverCallThen<int>(QStringLiteral("POST"), QStringLiteral("/lists/l1/move"),
+                                                    JSONValue::object({}), [&](const JSONValue&) {
+                                                        wrote = true;
+                                                        return 1;
+                                                    }));
+    auto waiter = ask(0);
+    auto caller = probe(engine->serverCall(QStringLiteral("GET"), QStringLiteral("/users"), JSONValue::object({})));
+    engine.reset();
+    EXPECT_TRUE(waiter->done());
+    EXPECT_TRUE(caller->done());
+    EXPECT_THROW(waiter->rethrow(), EngineStopped);
+    EXPECT_THROW(caller->rethrow(), EngineStopped);
+    EXPECT_EQ(events, QStringList()) << "no waiting body ran";
+
+    server->held(0).resolve(JSONValue::object({}));
+    ASSERT_TRUE(holder->done());
+    EXPECT_THROW(holder->rethrow(), EngineStopped);
+    EXPECT_FALSE(wrote) << "a reply for a gone engine is not written";
+}
+
+} // namespace
+} // namespace tf
