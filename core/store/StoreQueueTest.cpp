@@ -1,6 +1,7 @@
 #include "core/store/Store.h"
 
 #include "core/model/EngineError.h"
+#include "core/store/QueueRow.h"
 #include "platform/sql/SqlError.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,7 @@ namespace tf {
 namespace {
 
 using sql::Handle;
-
-struct QueueRow {
-    QString kind;
-    std::int64_t generation = 0;
-    std::int64_t seq = 0;
-    bool operator==(const QueueRow&) const = default;
-};
-
-void PrintTo(const QueueRow& row, std::ostream* os)
-{
-    *os << row.kind.toStdString() << " gen " << row.generation << " seq " << row.seq;
-}
+using testing::QueueRow;
 
 LinkRecord link(const QString& id, const QString& title = QStringLiteral("stored"))
 {
@@ -57,15 +47,7 @@ protected:
 
     std::optional<QueueRow> queueRow(EntityType type, const QString& id)
     {
-        return store->read([&](Handle& h) -> std::optional<QueueRow> {
-            const auto row = h.queryOne(
-                QStringLiteral("SELECT kind, generation, seq FROM pending WHERE entity_type = ? AND entity_id = ?"),
-                {type.rawValue(), id});
-            if (!row)
-                return std::nullopt;
-            return QueueRow{row->text(QStringLiteral("kind")), row->integer(QStringLiteral("generation")),
-                            row->integer(QStringLiteral("seq"))};
-        });
+        return testing::queueRow(*store, type, id);
     }
 
     std::int64_t count(const QString& table)

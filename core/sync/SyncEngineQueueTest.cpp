@@ -1,5 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
+#include "core/store/QueueRow.h"
 #include "core/sync/SyncEngineFixture.h"
 #include "platform/sql/SqlError.h"
 
@@ -19,31 +20,13 @@ using testing::makeMembership;
 using testing::makeSharedFolder;
 using testing::makeTask;
 
-struct QueueRow {
-    QString kind;
-    std::int64_t generation = 0;
-    std::int64_t seq = 0;
-    bool operator==(const QueueRow&) const = default;
-};
-
-void PrintTo(const QueueRow& row, std::ostream* os)
-{
-    *os << row.kind.toStdString() << " gen " << row.generation << " seq " << row.seq;
-}
+using testing::QueueRow;
 
 class SyncEngineQueueTest : public testing::SyncEngineFixture {
 protected:
     std::optional<QueueRow> queueRow(EntityType type, const QString& id)
     {
-        return store->read([&](Handle& h) -> std::optional<QueueRow> {
-            const auto row = h.queryOne(
-                QStringLiteral("SELECT kind, generation, seq FROM pending WHERE entity_type = ? AND entity_id = ?"),
-                {type.rawValue(), id});
-            if (!row)
-                return std::nullopt;
-            return QueueRow{row->text(QStringLiteral("kind")), row->integer(QStringLiteral("generation")),
-                            row->integer(QStringLiteral("seq"))};
-        });
+        return testing::queueRow(*store, type, id);
     }
 
     std::optional<QString> baseTitle(EntityType type, const QString& id)
