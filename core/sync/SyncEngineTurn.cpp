@@ -50,6 +50,10 @@ void SyncEngine::releaseNetworkLock()
         } catch (const std::exception& e) {
             tellHandler = true;
             log([&] { return QStringLiteral("live: a held update failed: ") + QString::fromUtf8(e.what()); });
+        } catch (...) {
+            // Whatever it was, the turn must still become free.
+            tellHandler = true;
+            log([] { return QStringLiteral("live: a held update failed"); });
         }
     }
     turn_->setFree();
