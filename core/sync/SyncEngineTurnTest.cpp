@@ -3,6 +3,7 @@
 #include "core/net/ApiError.h"
 #include "core/sync/SyncEngineFixture.h"
 #include "platform/async/OneShot.h"
+#include "platform/async/TaskGroup.h"
 #include "platform/async/TaskProbe.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,31 @@ TEST_F(SyncEngineTurnTest, AnEngineDestroyedWhileCallersWaitEndsThemWithAnError)
     ASSERT_TRUE(holder->done());
     EXPECT_THROW(holder->rethrow(), EngineStopped);
     EXPECT_FALSE(wrote) << "a reply for a gone engine is not written";
+}
+
+TEST_F(SyncEngineTurnTest, RequestsInFlightUnderOneTurnMayBeAnsweredInAnyOrder)
+{
+    server->hold(QStringLiteral("GET"), QStringLiteral("/a"));
+    server->hold(QStringLiteral("GET"), QStringLiteral("/b"));
+    auto transport = server;
+    auto both = probe(engine->withNetworkLock([transport]() -> QCoro::Task<std::vector<JSONValue>> {
+        std::vector<TaskGroup<JSONValue>::Start> starts;
+        for (const char* path : {"/a", "/b"}) {
+            starts.push_back([transport, path] {
+                return transport->request(QStringLiteral("GET"), QString::fromLatin1(path), JSONValue::object({}));
+            });
+        }
+        QCoro::Task<std::vector<JSONValue>> group = TaskGroup<JSONValue>::run(std::move(starts), 2);
+        co_return co_await std::move(group);
+    }));
+    ASSERT_EQ(server->heldCount(), 2u);
+    EXPECT_FALSE(live("plain-1"));
+    server->held(1).resolve(JSONValue("b"));
+    EXPECT_FALSE(both->done());
+    server->held(0).resolve(JSONValue("a"));
+    ASSERT_TRUE(both->done());
+    EXPECT_EQ(both->value(), (std::vector<JSONValue>{JSONValue("a"), JSONValue("b")}));
+    EXPECT_EQ(events, QStringList{"apply plain-1"}) << "the held update waits for the whole operation";
 }
 
 } // namespace
