@@ -8,8 +8,10 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_map>
 
 namespace tf {
 
@@ -39,10 +41,7 @@ public:
     bool start_object(std::size_t) { return open(Frame::Kind::Object); }
     bool key(json::string_t& k)
     {
-        Frame& top = stack_.back();
-        top.key = QString::fromStdString(k);
-        if (top.object.count(top.key) != 0)
-            return fail(QStringLiteral("duplicate key \"%1\"").arg(top.key));
+        stack_.back().key = keyText(k);
         return true;
     }
     bool end_object() { return close(JSONValue(std::move(stack_.back().object))); }
@@ -65,6 +64,24 @@ private:
         JSONValue::Object object;
         QString key;
     };
+
+    // The same few keys come back in every object of a reply: each is
+    // converted once and then shared. Bounded, so hostile input cannot grow it.
+    static constexpr std::size_t maxInternedKeys = 256;
+    static constexpr std::size_t maxInternedKeyBytes = 64;
+
+    QString keyText(const std::string& k)
+    {
+        if (k.size() > maxInternedKeyBytes)
+            return QString::fromStdString(k);
+        const auto found = keys_.find(k);
+        if (found != keys_.end())
+            return found->second;
+        QString text = QString::fromStdString(k);
+        if (keys_.size() < maxInternedKeys)
+            keys_.emplace(k, text);
+        return text;
+    }
 
     bool fail(QString message)
     {
@@ -94,97 +111,149 @@ private:
             return true;
         }
         Frame& top = stack_.back();
-        if (top.kind == Frame::Kind::Array)
+        if (top.kind == Frame::Kind::Array) {
             top.array.push_back(std::move(value));
-        else
-            top.object.emplace(std::move(top.key), std::move(value));
+            return true;
+        }
+        return addMember(top, std::move(value));
+    }
+
+    // Writers usually sort their keys, so a key after the last one goes in at
+    // the end without a search; any other key is looked up, which also finds
+    // duplicates.
+    bool addMember(Frame& top, JSONValue value)
+    {
+        JSONValue::Object& object = top.object;
+        if (object.empty() || object.rbegin()->first < top.key) {
+            object.emplace_hint(object.end(), std::move(top.key), std::move(value));
+            return true;
+        }
+        if (!object.try_emplace(top.key, std::move(value)).second)
+            return fail(QStringLiteral("duplicate key \"%1\"").arg(top.key));
         return true;
     }
 
     int maxDepth_;
     std::vector<Frame> stack_;
+    std::unordered_map<std::string, QString> keys_;
     JSONValue result_;
     QString error_;
 };
 
-void appendUtf8(QByteArray& out, char32_t c)
+// The writer's output: grown by doubling and written through a pointer, since
+// appending to a QByteArray byte by byte checks for sharing every time.
+class Output {
+public:
+    char* reserve(std::size_t n)
+    {
+        if (size_ + n > bytes_.size())
+            bytes_.resize(std::max(bytes_.size() * 2, size_ + n));
+        return bytes_.data() + size_;
+    }
+    void commit(char* end) { size_ = static_cast<std::size_t>(end - bytes_.data()); }
+    void append(char c) { *reserve(1) = c, ++size_; }
+    void append(const char* text, std::size_t n)
+    {
+        std::memcpy(reserve(n), text, n);
+        size_ += n;
+    }
+    void append(const char* text) { append(text, std::strlen(text)); }
+    QByteArray take() const { return QByteArray(bytes_.data(), static_cast<qsizetype>(size_)); }
+
+private:
+    std::vector<char> bytes_;
+    std::size_t size_ = 0;
+};
+
+char* putUtf8(char* out, char32_t c)
 {
     if (c < 0x80) {
-        out.append(static_cast<char>(c));
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out.append(static_cast<char>(0xC0 | (c >> 6)));
-        out.append(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.append(static_cast<char>(0xE0 | (c >> 12)));
-        out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out.append(static_cast<char>(0xF0 | (c >> 18)));
-        out.append(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
-void appendEscape(QByteArray& out, char16_t c)
+char* putEscape(char* out, char16_t c)
 {
+    const char* named = nullptr;
     switch (c) {
-    case u'"': out.append("\\\""); return;
-    case u'\\': out.append("\\\\"); return;
-    case u'\b': out.append("\\b"); return;
-    case u'\f': out.append("\\f"); return;
-    case u'\n': out.append("\\n"); return;
-    case u'\r': out.append("\\r"); return;
-    case u'\t': out.append("\\t"); return;
+    case u'"': named = "\\\""; break;
+    case u'\\': named = "\\\\"; break;
+    case u'\b': named = "\\b"; break;
+    case u'\f': named = "\\f"; break;
+    case u'\n': named = "\\n"; break;
+    case u'\r': named = "\\r"; break;
+    case u'\t': named = "\\t"; break;
     default: {
         static const char hex[] = "0123456789abcdef";
-        char buf[] = {'\\', 'u', '0', '0', hex[(c >> 4) & 0xF], hex[c & 0xF]};
-        out.append(buf, sizeof buf);
+        const char buf[] = {'\\', 'u', '0', '0', hex[(c >> 4) & 0xF], hex[c & 0xF]};
+        std::memcpy(out, buf, sizeof buf);
+        return out + sizeof buf;
     }
     }
+    *out++ = named[0];
+    *out++ = named[1];
+    return out;
 }
 
 // A lone surrogate has no UTF-8 form; it becomes U+FFFD so that the output
 // stays valid and reads back.
-void writeString(QByteArray& out, const QString& s)
+void writeString(Output& output, const QString& s)
 {
-    out.append('"');
+    // Six bytes cover the longest escape of one unit; a pair takes four.
+    char* out = output.reserve(static_cast<std::size_t>(s.size()) * 6 + 2);
+    *out++ = '"';
     const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
     const char16_t* end = p + s.size();
     while (p < end) {
-        char16_t c = *p++;
-        if (c < 0x20 || c == u'"' || c == u'\\') {
-            appendEscape(out, c);
+        const char16_t c = *p++;
+        if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\') {
+            *out++ = static_cast<char>(c);
+        } else if (c < 0x20 || c == u'"' || c == u'\\') {
+            out = putEscape(out, c);
         } else if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p)) {
-            appendUtf8(out, QChar::surrogateToUcs4(c, *p++));
+            out = putUtf8(out, QChar::surrogateToUcs4(c, *p++));
         } else if (QChar::isSurrogate(c)) {
-            appendUtf8(out, 0xFFFD);
+            out = putUtf8(out, 0xFFFD);
         } else {
-            appendUtf8(out, c);
+            out = putUtf8(out, c);
         }
     }
-    out.append('"');
+    *out++ = '"';
+    output.commit(out);
 }
 
-void writeNumber(QByteArray& out, double x)
+void writeNumber(Output& out, double x)
 {
     if (!std::isfinite(x))
         throw JSONError(QStringLiteral("cannot write the number %1 as JSON").arg(x));
     char buf[40];
     if (std::round(x) == x && std::fabs(x) < 1e15) {
         auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(x));
-        out.append(buf, static_cast<qsizetype>(r.ptr - buf));
+        out.append(buf, static_cast<std::size_t>(r.ptr - buf));
         return;
     }
     auto r = std::to_chars(buf, buf + sizeof buf, x);
-    out.append(buf, static_cast<qsizetype>(r.ptr - buf));
+    out.append(buf, static_cast<std::size_t>(r.ptr - buf));
     // Shortest form may come out as bare digits (2^64); keep it visibly a
     // floating-point number, as the integer rule promises.
     if (std::find_if(buf, r.ptr, [](char c) { return c == '.' || c == 'e'; }) == r.ptr)
         out.append(".0");
 }
 
-void write(QByteArray& out, const JSONValue& v)
+void write(Output& out, const JSONValue& v)
 {
     switch (v.kind()) {
     case JSONValue::Kind::Null: out.append("null"); return;
@@ -340,9 +409,9 @@ std::optional<JSONValue> JSONValue::tryParse(const QByteArray& utf8, int maxDept
 
 QByteArray JSONValue::serialize() const
 {
-    QByteArray out;
+    Output out;
     write(out, *this);
-    return out;
+    return out.take();
 }
 
 QString JSONValue::description() const
