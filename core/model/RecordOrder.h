@@ -23,10 +23,20 @@ struct UserRecord;
 // that the test treats as equal keep their input order.
 namespace RecordOrder {
 
+// Sorts positions and moves each item once: records are large, and a merge
+// sort moves them many times.
 template <typename T, typename Less>
 void sort(std::vector<T>& items, Less less)
 {
-    std::stable_sort(items.begin(), items.end(), less);
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return less(items[a], items[b]); });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
 }
 
 // Plain text order; the ids and order keys are compared this way.

@@ -16,7 +16,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace tf::RowCoding {
 
@@ -32,22 +34,23 @@ QString tableName()
 namespace detail {
 
 [[noreturn]] void fail(const QString& table, const QString& message);
-JSONValue parseColumnJSON(const sql::Row& row, const QString& key);
 QString jsonText(const JSONValue& value);
 
+JSONValue parseColumnJSON(const sql::Row& row, int index, const QString& key);
+
 template <class T>
-T read(const sql::Row& row, const QString& key)
+T read(const sql::Row& row, int index, const QString& key)
 {
     if constexpr (std::is_same_v<T, QString>)
-        return row.text(key);
+        return row.text(index);
     else if constexpr (std::is_same_v<T, std::int64_t>)
-        return row.integer(key);
+        return row.integer(index);
     else if constexpr (std::is_same_v<T, bool>)
-        return row.boolean(key);
+        return row.boolean(index);
     else if constexpr (std::is_same_v<T, QByteArray>)
-        return row.blob(key);
+        return row.blob(index);
     else
-        return RecordCoding::fromJSON<T>(parseColumnJSON(row, key), key);
+        return RecordCoding::fromJSON<T>(parseColumnJSON(row, index, key), key);
 }
 
 template <class T>
@@ -63,23 +66,44 @@ sql::Value write(const T& value)
 
 } // namespace detail
 
+// Where each field's column stands in the rows of one result, in field
+// order; a column the rows lack fails when it is read.
+template <class R>
+class ColumnIndexes {
+public:
+    explicit ColumnIndexes(const sql::Columns& columns) : columns_(&columns)
+    {
+        RecordCoding::forEachField<R>([&](const auto&, const QString& key) { indexes_.push_back(columns.indexOf(key)); });
+    }
+    bool fits(const sql::Row& row) const { return &row.columns() == columns_; }
+    int operator[](std::size_t field) const { return indexes_[field]; }
+
+private:
+    const sql::Columns* columns_;
+    std::vector<int> indexes_;
+};
+
 // Reads a record from a row that has a column for every field. A value that
 // does not fit its field throws SqlError (SQLITE_MISMATCH) naming the table
 // and the column; nothing is partly read.
 template <class R>
-R decode(const sql::Row& row)
+R decode(const sql::Row& row, const ColumnIndexes<R>& indexes)
 {
     R record;
     try {
+        std::size_t field = 0;
         RecordCoding::forEachField<R>([&](const auto& f, const QString& key) {
             using F = std::decay_t<decltype(f)>;
+            const int index = indexes[field++];
+            if (index < 0)
+                row.indexOf(key); // throws: no such column
             if constexpr (F::isOptional) {
-                if (row.isNull(key))
+                if (row.isNull(index))
                     f.get(record).reset();
                 else
-                    f.get(record) = detail::read<typename F::Stored>(row, key);
+                    f.get(record) = detail::read<typename F::Stored>(row, index, key);
             } else {
-                f.get(record) = detail::read<typename F::Stored>(row, key);
+                f.get(record) = detail::read<typename F::Stored>(row, index, key);
             }
         });
     } catch (const sql::SqlError& e) {
@@ -88,6 +112,41 @@ R decode(const sql::Row& row)
         detail::fail(tableName<R>(), e.message());
     }
     return record;
+}
+
+template <class R>
+R decode(const sql::Row& row)
+{
+    return decode<R>(row, ColumnIndexes<R>(row.columns()));
+}
+
+// The records of a query, decoded as the rows are read.
+template <class R>
+std::vector<R> queryAll(sql::Handle& h, const QString& sql, const sql::Arguments& arguments = {})
+{
+    std::vector<R> out;
+    std::optional<ColumnIndexes<R>> indexes;
+    h.each(sql, arguments, [&](sql::Row& row) {
+        if (!indexes || !indexes->fits(row))
+            indexes.emplace(row.columns());
+        out.push_back(decode<R>(row, *indexes));
+    });
+    return out;
+}
+
+// Every row as a record; the column names are looked up once per result.
+template <class R>
+std::vector<R> decodeAll(const std::vector<sql::Row>& rows)
+{
+    std::vector<R> out;
+    out.reserve(rows.size());
+    std::optional<ColumnIndexes<R>> indexes;
+    for (const sql::Row& row : rows) {
+        if (!indexes || !indexes->fits(row))
+            indexes.emplace(row.columns());
+        out.push_back(decode<R>(row, *indexes));
+    }
+    return out;
 }
 
 // The record's column values, in field order.

@@ -84,10 +84,7 @@ public:
     template <class R>
     static std::vector<R> fetchAll(sql::Handle& h)
     {
-        std::vector<R> records;
-        for (const sql::Row& row : h.query(QStringLiteral("SELECT * FROM %1").arg(RowCoding::tableName<R>())))
-            records.push_back(RowCoding::decode<R>(row));
-        return records;
+        return RowCoding::queryAll<R>(h, QStringLiteral("SELECT * FROM %1").arg(RowCoding::tableName<R>()));
     }
 
     std::optional<QString> meta(const QString& key);

@@ -26,8 +26,8 @@ std::vector<SubtaskRecord> Store::subtasks(const QString& taskID)
 
 std::vector<SubtaskRecord> Store::subtasks(const QString& taskID, sql::Handle& h)
 {
-    return StoreRows::decodeAll<SubtaskRecord>(h.query(
-        QStringLiteral("SELECT * FROM subtasks WHERE task_id = ? ORDER BY position COLLATE BINARY, id"), {taskID}));
+    return RowCoding::queryAll<SubtaskRecord>(h,
+        QStringLiteral("SELECT * FROM subtasks WHERE task_id = ? ORDER BY position COLLATE BINARY, id"), {taskID});
 }
 
 Store::SubtaskProgress Store::subtaskProgress(const QString& taskID)
@@ -44,8 +44,8 @@ std::vector<LinkRecord> Store::links(const QString& taskID)
 
 std::vector<LinkRecord> Store::links(const QString& taskID, sql::Handle& h)
 {
-    return StoreRows::decodeAll<LinkRecord>(h.query(
-        QStringLiteral("SELECT * FROM links WHERE task_id = ? ORDER BY position COLLATE BINARY, id"), {taskID}));
+    return RowCoding::queryAll<LinkRecord>(h,
+        QStringLiteral("SELECT * FROM links WHERE task_id = ? ORDER BY position COLLATE BINARY, id"), {taskID});
 }
 
 std::map<QString, std::int64_t> Store::linkCounts(const QString& listID)
@@ -64,7 +64,7 @@ std::vector<BlockRecord> Store::blocks()
     if (!me)
         return {};
     std::vector<BlockRecord> out = read([&](sql::Handle& h) {
-        return StoreRows::decodeAll<BlockRecord>(h.query(QStringLiteral("SELECT * FROM blocks WHERE user_id = ?"), {*me}));
+        return RowCoding::queryAll<BlockRecord>(h, QStringLiteral("SELECT * FROM blocks WHERE user_id = ?"), {*me});
     });
     std::stable_sort(out.begin(), out.end(), blockOrder);
     return out;

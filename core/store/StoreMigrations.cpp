@@ -313,6 +313,24 @@ void v28AgentColours(Handle& h)
     h.execute(addColumn(QStringLiteral("users"), QStringLiteral("agent_color"), QStringLiteral("TEXT")));
 }
 
+// For the reads the interface runs after every commit: the user's own rows
+// for the sidebar and settings, the smart lists and their counts, each list's
+// open count. The count indexes hold list_id, so a count reads the index alone.
+void v29ReadIndexes(Handle& h)
+{
+    run(h, {
+        index(QStringLiteral("list_memberships"), QStringLiteral("user_id")),
+        index(QStringLiteral("folder_memberships"), QStringLiteral("user_id")),
+        index(QStringLiteral("private_folders"), QStringLiteral("user_id")),
+        index(QStringLiteral("users"), QStringLiteral("owner_id")),
+        QStringLiteral("CREATE INDEX settings_on_user_id_key ON settings (user_id, key)"),
+        QStringLiteral("CREATE INDEX tasks_on_completed_list_id ON tasks (completed, list_id)"),
+        QStringLiteral("CREATE INDEX tasks_open_on_list_id_due_date ON tasks (list_id, due_date) WHERE completed = 0"),
+        QStringLiteral("CREATE INDEX tasks_open_on_assignee_id ON tasks (assignee_id, list_id) WHERE completed = 0"),
+        QStringLiteral("CREATE INDEX tasks_open_starred_on_list_id ON tasks (list_id) WHERE completed = 0 AND starred = 1"),
+    });
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -346,6 +364,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v26 reminder rules"), v26ReminderRules);
     m.add(QStringLiteral("v27 blocks"), v27Blocks);
     m.add(QStringLiteral("v28 agent colours"), v28AgentColours);
+    m.add(QStringLiteral("v29 read indexes"), v29ReadIndexes);
     return m;
 }
 

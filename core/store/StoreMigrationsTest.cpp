@@ -47,6 +47,7 @@ const QStringList allSteps{
     "v26 reminder rules",
     "v27 blocks",
     "v28 agent colours",
+    "v29 read indexes",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -130,23 +131,32 @@ const QStringList expectedIndexes{
     "files_on_list_id ON files (list_id)",
     "files_on_task_id ON files (task_id)",
     "folder_memberships_on_shared_folder_id ON folder_memberships (shared_folder_id)",
+    "folder_memberships_on_user_id ON folder_memberships (user_id)",
     "item_links_on_list_id ON item_links (list_id)",
     "item_links_on_other_task_id ON item_links (other_task_id)",
     "item_links_on_task_id ON item_links (task_id)",
     "links_on_list_id ON links (list_id)",
     "links_on_task_id ON links (task_id)",
     "list_memberships_on_list_id ON list_memberships (list_id)",
+    "list_memberships_on_user_id ON list_memberships (user_id)",
     "list_preferences_on_list_id ON list_preferences (list_id)",
     "lists_on_shared_folder_id ON lists (shared_folder_id)",
     "notes_on_list_id ON notes (list_id)",
     "notes_on_task_id ON notes (task_id)",
     "pages_on_list_id ON pages (list_id)",
     "pages_on_task_id ON pages (task_id)",
+    "private_folders_on_user_id ON private_folders (user_id)",
     "read_markers_on_task_id ON read_markers (task_id)",
     "reminders_on_task_id ON reminders (task_id)",
+    "settings_on_user_id_key ON settings (user_id, key)",
     "subtasks_on_list_id ON subtasks (list_id)",
     "subtasks_on_task_id ON subtasks (task_id)",
+    "tasks_on_completed_list_id ON tasks (completed, list_id)",
     "tasks_on_list_id ON tasks (list_id)",
+    "tasks_open_on_assignee_id ON tasks (assignee_id, list_id)",
+    "tasks_open_on_list_id_due_date ON tasks (list_id, due_date)",
+    "tasks_open_starred_on_list_id ON tasks (list_id)",
+    "users_on_owner_id ON users (owner_id)",
 };
 
 QString describeColumns(Handle& h, const QString& table)

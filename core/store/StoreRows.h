@@ -13,16 +13,6 @@
 
 namespace tf::StoreRows {
 
-template <class R>
-std::vector<R> decodeAll(const std::vector<sql::Row>& rows)
-{
-    std::vector<R> out;
-    out.reserve(rows.size());
-    for (const sql::Row& row : rows)
-        out.push_back(RowCoding::decode<R>(row));
-    return out;
-}
-
 // Rows of (key, "n") as a map from key to count.
 std::map<QString, std::int64_t> counts(const std::vector<sql::Row>& rows, const QString& keyColumn);
 

@@ -94,7 +94,7 @@ std::vector<TaskRecord> Store::tagged(const QString& tag)
             collected.insert(*taskID);
             ids.push_back(*taskID);
         }
-        return StoreRows::decodeAll<TaskRecord>(
+        return RowCoding::decodeAll<TaskRecord>(
             StoreRows::queryIn(h, QStringLiteral("SELECT * FROM tasks WHERE id IN (%1)"), ids));
     });
     std::erase_if(found, [&](const TaskRecord& t) { return !visible.contains(t.listID); });

@@ -40,10 +40,9 @@ public:
     {
         for (ListRecord& l : Store::fetchAll<ListRecord>(h_))
             lists_.insert(l.id, std::move(l));
-        memberships_ = StoreRows::decodeAll<MembershipRecord>(h_.query(
-            QStringLiteral("SELECT * FROM list_memberships WHERE user_id = ? AND status = 'accepted'"), {me_}));
-        folders_ = StoreRows::decodeAll<PrivateFolderRecord>(
-            h_.query(QStringLiteral("SELECT * FROM private_folders WHERE user_id = ?"), {me_}));
+        memberships_ = RowCoding::queryAll<MembershipRecord>(h_,
+            QStringLiteral("SELECT * FROM list_memberships WHERE user_id = ? AND status = 'accepted'"), {me_});
+        folders_ = RowCoding::queryAll<PrivateFolderRecord>(h_, QStringLiteral("SELECT * FROM private_folders WHERE user_id = ?"), {me_});
 
         std::vector<SidebarItem> out;
         addTopLevelLists(out);
@@ -87,8 +86,8 @@ private:
 
     void addSharedFolders(std::vector<SidebarItem>& out) const
     {
-        const auto folderMemberships = StoreRows::decodeAll<FolderMembershipRecord>(h_.query(
-            QStringLiteral("SELECT * FROM folder_memberships WHERE user_id = ? AND status = 'accepted'"), {me_}));
+        const auto folderMemberships = RowCoding::queryAll<FolderMembershipRecord>(h_,
+            QStringLiteral("SELECT * FROM folder_memberships WHERE user_id = ? AND status = 'accepted'"), {me_});
         for (const FolderMembershipRecord& fm : folderMemberships) {
             const std::optional<SharedFolderRecord> folder = Store::fetch<SharedFolderRecord>(fm.sharedFolderID, h_);
             if (!folder)
@@ -122,15 +121,17 @@ std::vector<ListRecord> Store::lists(sql::Handle& h)
     const std::optional<QString> me = meta(QStringLiteral("user_id"), h);
     if (!me)
         return {};
-    return StoreRows::decodeAll<ListRecord>(h.query(listsQuery, {sql::named(QStringLiteral("me"), *me)}));
+    return RowCoding::queryAll<ListRecord>(h, listsQuery, {sql::named(QStringLiteral("me"), *me)});
 }
 
 std::vector<SidebarItem> Store::sidebar()
 {
-    const std::optional<QString> me = currentUserID();
-    if (!me)
-        return {};
-    return read([&](sql::Handle& h) { return SidebarAssembly(h, *me).items(); });
+    return read([&](sql::Handle& h) -> std::vector<SidebarItem> {
+        const std::optional<QString> me = meta(QStringLiteral("user_id"), h);
+        if (!me)
+            return {};
+        return SidebarAssembly(h, *me).items();
+    });
 }
 
 bool Store::sidebarOrder(const SidebarItem& a, const SidebarItem& b)
@@ -163,8 +164,8 @@ std::vector<MembershipRecord> Store::myMemberships()
     if (!me)
         return {};
     return read([&](sql::Handle& h) {
-        return StoreRows::decodeAll<MembershipRecord>(h.query(
-            QStringLiteral("SELECT * FROM list_memberships WHERE user_id = ? ORDER BY sidebar_position, id"), {*me}));
+        return RowCoding::queryAll<MembershipRecord>(h,
+            QStringLiteral("SELECT * FROM list_memberships WHERE user_id = ? ORDER BY sidebar_position, id"), {*me});
     });
 }
 
@@ -174,26 +175,25 @@ std::vector<FolderMembershipRecord> Store::myFolderMemberships()
     if (!me)
         return {};
     return read([&](sql::Handle& h) {
-        return StoreRows::decodeAll<FolderMembershipRecord>(h.query(
+        return RowCoding::queryAll<FolderMembershipRecord>(h,
             QStringLiteral("SELECT * FROM folder_memberships WHERE user_id = ? ORDER BY sidebar_position, id"),
-            {*me}));
+            {*me});
     });
 }
 
 std::vector<MembershipRecord> Store::membershipsOfList(const QString& listID)
 {
     return read([&](sql::Handle& h) {
-        return StoreRows::decodeAll<MembershipRecord>(
-            h.query(QStringLiteral("SELECT * FROM list_memberships WHERE list_id = ? ORDER BY id"), {listID}));
+        return RowCoding::queryAll<MembershipRecord>(h, QStringLiteral("SELECT * FROM list_memberships WHERE list_id = ? ORDER BY id"), {listID});
     });
 }
 
 std::vector<FolderMembershipRecord> Store::membershipsOfFolder(const QString& sharedFolderID)
 {
     return read([&](sql::Handle& h) {
-        return StoreRows::decodeAll<FolderMembershipRecord>(h.query(
+        return RowCoding::queryAll<FolderMembershipRecord>(h,
             QStringLiteral("SELECT * FROM folder_memberships WHERE shared_folder_id = ? ORDER BY id"),
-            {sharedFolderID}));
+            {sharedFolderID});
     });
 }
 
@@ -204,8 +204,7 @@ std::vector<TaskRecord> Store::tasks(const QString& listID)
 
 std::vector<TaskRecord> Store::tasks(const QString& listID, sql::Handle& h)
 {
-    return StoreRows::decodeAll<TaskRecord>(
-        h.query(QStringLiteral("SELECT * FROM tasks WHERE list_id = ? ORDER BY position, id"), {listID}));
+    return RowCoding::queryAll<TaskRecord>(h, QStringLiteral("SELECT * FROM tasks WHERE list_id = ? ORDER BY position, id"), {listID});
 }
 
 std::optional<ListPreferenceRecord> Store::preference(const QString& listID)

@@ -45,12 +45,24 @@ Mine mineOf(sql::Handle& h)
 }
 
 // The rows of "tasks" that a smart list holds, as SQL on the table's columns
-// with the named values it uses. A NULL due date or assignee matches no
-// comparison.
+// with the named values it uses, and the indexes that find them. A NULL due
+// date or assignee matches no comparison.
+//
+// Without statistics SQLite guesses which index to take, and guesses badly
+// here, so every read names its index. A list whose rows are a large share
+// of the table (all open to-dos, all completed ones) is read in one pass
+// over the table instead: a lookup per row would cost more.
 struct Condition {
     QString sql;
     std::vector<sql::Named> values;
+    std::optional<QString> rowsIndex; // none: one pass over the table
+    std::optional<QString> countIndex;
 };
+
+const QString openByAssignee = QStringLiteral("tasks_open_on_assignee_id");
+const QString openByListAndDueDate = QStringLiteral("tasks_open_on_list_id_due_date");
+const QString openStarredByList = QStringLiteral("tasks_open_starred_on_list_id");
+const QString byCompletedAndList = QStringLiteral("tasks_on_completed_list_id");
 
 sql::Named meValue(const QString& me)
 {
@@ -70,38 +82,42 @@ sql::Named tomorrowValue(const QString& today)
 Condition agentsCondition(Store::AgentScope scope, const QString& me)
 {
     if (scope == Store::AgentScope::everyone)
-        return {QStringLiteral("completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent')"), {}};
+        return {QStringLiteral("completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent')"), {},
+            openByAssignee, openByAssignee};
     return {QStringLiteral(
                 "completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent' AND owner_id = :me)"),
-        {meValue(me)}};
+        {meValue(me)}, openByAssignee, openByAssignee};
 }
 
 Condition conditionOf(SmartList list, const QString& me, const QString& today)
 {
     switch (list) {
     case SmartList::Assigned:
-        return {QStringLiteral("completed = 0 AND assignee_id = :me"), {meValue(me)}};
+        return {QStringLiteral("completed = 0 AND assignee_id = :me"), {meValue(me)}, openByAssignee, openByAssignee};
     case SmartList::Starred:
-        return {QStringLiteral("completed = 0 AND starred = 1"), {}};
+        return {QStringLiteral("completed = 0 AND starred = 1"), {}, openStarredByList, openStarredByList};
     case SmartList::Today:
-        return {QStringLiteral("completed = 0 AND due_date <= :today"), {todayValue(today)}};
+        return {QStringLiteral("completed = 0 AND due_date <= :today"), {todayValue(today)}, openByListAndDueDate,
+            openByListAndDueDate};
     case SmartList::Tomorrow:
-        return {QStringLiteral("completed = 0 AND due_date = :tomorrow"), {tomorrowValue(today)}};
+        return {QStringLiteral("completed = 0 AND due_date = :tomorrow"), {tomorrowValue(today)},
+            openByListAndDueDate, openByListAndDueDate};
     case SmartList::Agents:
         return agentsCondition(Store::AgentScope::mine, me);
     case SmartList::All:
-        return {QStringLiteral("completed = 0"), {}};
+        return {QStringLiteral("completed = 0"), {}, std::nullopt, byCompletedAndList};
     case SmartList::Completed:
-        return {QStringLiteral("completed = 1"), {}};
+        return {QStringLiteral("completed = 1"), {}, std::nullopt, byCompletedAndList};
     }
-    return {QStringLiteral("0"), {}}; // no smart list: no row
+    return {QStringLiteral("0"), {}, std::nullopt, std::nullopt}; // no smart list: no row
 }
 
 // Rows of the user's lists only. Their ids are one bound value, a JSON array
-// that json_each opens, so any number of lists fits one statement. The unary
-// + keeps SQLite off the list_id index: the conditions look at every row
-// anyway, and reading the table in order beats a lookup per row.
-const QString inMyLists = QStringLiteral("+list_id IN (SELECT value FROM json_each(:lists))");
+// that json_each opens, so any number of lists fits one statement. Through an
+// index that leads with list_id, SQLite seeks each list; in a pass over the
+// table the unary + keeps it from seeking instead.
+const QString inMyLists = QStringLiteral("list_id IN (SELECT value FROM json_each(:lists))");
+const QString inMyListsPerRow = QStringLiteral("+list_id IN (SELECT value FROM json_each(:lists))");
 
 sql::Named listsValue(const std::vector<ListRecord>& lists)
 {
@@ -120,27 +136,41 @@ sql::Arguments argumentsOf(const Condition& condition, const std::vector<ListRec
     return arguments;
 }
 
+QString queryOf(const QString& what, const std::optional<QString>& index, const Condition& condition)
+{
+    if (!index)
+        return QStringLiteral("SELECT %1 FROM tasks NOT INDEXED WHERE %2 AND %3").arg(what, condition.sql, inMyListsPerRow);
+    return QStringLiteral("SELECT %1 FROM tasks INDEXED BY %2 WHERE %3 AND %4").arg(what, *index, condition.sql, inMyLists);
+}
+
+QString rowsQuery(const Condition& condition)
+{
+    return queryOf(QStringLiteral("*"), condition.rowsIndex, condition);
+}
+
+QString countQuery(const Condition& condition)
+{
+    return queryOf(QStringLiteral("COUNT(*)"), condition.countIndex, condition);
+}
+
 // Only the rows that the condition keeps are read and decoded.
 std::vector<TaskRecord> tasksWhere(sql::Handle& h, const Condition& condition, const std::vector<ListRecord>& lists)
 {
     if (lists.empty())
         return {};
-    return StoreRows::decodeAll<TaskRecord>(
-        h.query(QStringLiteral("SELECT * FROM tasks WHERE %1 AND %2").arg(condition.sql, inMyLists),
-            argumentsOf(condition, lists)));
+    return RowCoding::queryAll<TaskRecord>(h, rowsQuery(condition), argumentsOf(condition, lists));
 }
 
 std::int64_t countWhere(sql::Handle& h, const Condition& condition, const std::vector<ListRecord>& lists)
 {
     if (lists.empty())
         return 0;
-    return h.queryOne(QStringLiteral("SELECT COUNT(*) AS n FROM tasks WHERE %1 AND %2").arg(condition.sql, inMyLists),
-                argumentsOf(condition, lists))
-        ->integer(QStringLiteral("n"));
+    const std::optional<sql::Value> n = h.scalar(countQuery(condition), argumentsOf(condition, lists));
+    return n && n->integer() ? *n->integer() : 0;
 }
 
-// Every smart list's count in one pass over the user's to-dos; each column
-// is named by its list's raw value.
+// Every smart list's count in one statement, each from its own index; each
+// column is named by its list's raw value.
 std::map<SmartList, std::int64_t> countsOf(sql::Handle& h, const QString& today)
 {
     std::map<SmartList, std::int64_t> counts;
@@ -151,11 +181,10 @@ std::map<SmartList, std::int64_t> countsOf(sql::Handle& h, const QString& today)
         return counts;
     QStringList columns;
     for (SmartList list : Store::allSmartLists()) {
-        columns.push_back(QStringLiteral("COUNT(*) FILTER (WHERE %1) AS \"%2\"")
-                              .arg(conditionOf(list, mine.me, today).sql, Store::rawValue(list)));
+        columns.push_back(QStringLiteral("(%1) AS \"%2\"")
+                              .arg(countQuery(conditionOf(list, mine.me, today)), Store::rawValue(list)));
     }
-    const std::optional<sql::Row> row = h.queryOne(
-        QStringLiteral("SELECT %1 FROM tasks WHERE %2").arg(columns.join(QStringLiteral(", ")), inMyLists),
+    const std::optional<sql::Row> row = h.queryOne(QStringLiteral("SELECT %1").arg(columns.join(QStringLiteral(", "))),
         {listsValue(mine.lists), meValue(mine.me), todayValue(today), tomorrowValue(today)});
     for (SmartList list : Store::allSmartLists())
         counts[list] = row->integer(Store::rawValue(list));
@@ -313,7 +342,8 @@ std::map<QString, std::int64_t> Store::openCounts()
 {
     return read([](sql::Handle& h) {
         return StoreRows::counts(
-            h.query(QStringLiteral("SELECT list_id, COUNT(*) AS n FROM tasks WHERE completed = 0 GROUP BY list_id")),
+            h.query(QStringLiteral("SELECT list_id, COUNT(*) AS n FROM tasks INDEXED BY tasks_on_completed_list_id "
+                                   "WHERE completed = 0 GROUP BY list_id")),
             QStringLiteral("list_id"));
     });
 }

@@ -21,6 +21,12 @@ bool isTransactionControl(const QString& sql)
     return words.contains(first);
 }
 
+bool changesSchema(const QString& sql)
+{
+    const QString first = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return first == QLatin1String("CREATE") || first == QLatin1String("ALTER") || first == QLatin1String("DROP");
+}
+
 } // namespace
 
 DatabaseCore::DatabaseCore(const QString& path, const Database::Options& options, bool inMemory)
@@ -128,6 +134,8 @@ void DatabaseCore::runInternal(Statement& statement)
 
 void DatabaseCore::rollbackQuietly()
 {
+    // A rolled back step may have changed a table's shape.
+    tableColumns_.clear();
     if (sqlite3_get_autocommit(db_))
         return;
     try {
@@ -209,6 +217,8 @@ void DatabaseCore::checkUsable(const Handle& handle) const
 std::shared_ptr<Statement> DatabaseCore::statementFor(const Handle& handle, const QString& sql)
 {
     checkUsable(handle);
+    if (changesSchema(sql))
+        tableColumns_.clear();
     auto found = cache_.constFind(sql);
     if (found != cache_.constEnd())
         return *found;
@@ -218,6 +228,22 @@ std::shared_ptr<Statement> DatabaseCore::statementFor(const Handle& handle, cons
         cache_.clear();
     cache_.insert(sql, statement);
     return statement;
+}
+
+void DatabaseCore::forgetTableColumns()
+{
+    tableColumns_.clear();
+}
+
+const QStringList* DatabaseCore::cachedTableColumns(const QString& table) const
+{
+    const auto found = tableColumns_.constFind(table);
+    return found == tableColumns_.constEnd() ? nullptr : &*found;
+}
+
+void DatabaseCore::cacheTableColumns(const QString& table, const QStringList& columns)
+{
+    tableColumns_.insert(table, columns);
 }
 
 void DatabaseCore::checkStatement(const Handle& handle, const Statement& statement) const

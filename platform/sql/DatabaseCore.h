@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -40,6 +41,12 @@ public:
     void checkStillInTransaction(const Statement& statement) const;
     sqlite3* connection() const { return db_; }
 
+    // Table shapes as PRAGMA table_info gave them, kept until a statement
+    // that may change a shape runs or a transaction rolls back.
+    const QStringList* cachedTableColumns(const QString& table) const;
+    void cacheTableColumns(const QString& table, const QStringList& columns);
+    void forgetTableColumns();
+
 private:
     void open(const Database::Options& options);
     void close();
@@ -59,6 +66,7 @@ private:
     bool changed_ = false;
 
     QHash<QString, std::shared_ptr<Statement>> cache_;
+    QHash<QString, QStringList> tableColumns_;
     std::unique_ptr<Statement> beginRead_, beginWrite_, commit_, rollback_;
 
     Database::StatementTimer timer_;

@@ -200,6 +200,25 @@ TEST_F(DatabaseTest, ColumnsFollowTheTableAndCachedStatementsSeeSchemaChanges)
     EXPECT_FALSE(renamed.has("note"));
 }
 
+// Table shapes are kept between reads; a shape change, by statement or by
+// script, and a rolled back one are both seen.
+TEST_F(DatabaseTest, KeptTableShapesFollowChangesAndRollbacks)
+{
+    const auto columns = [&] { return db.read([](Handle& h) { return h.columns(QStringLiteral("other")); }); };
+    EXPECT_EQ(columns(), QStringList({"id", "note"}));
+    db.write([](Handle& h) { h.execute(QStringLiteral("ALTER TABLE other ADD COLUMN extra TEXT")); });
+    EXPECT_EQ(columns(), QStringList({"id", "note", "extra"}));
+    db.write([](Handle& h) { h.executeScript(QStringLiteral("ALTER TABLE other DROP COLUMN extra;")); });
+    EXPECT_EQ(columns(), QStringList({"id", "note"}));
+    EXPECT_THROW(db.write([](Handle& h) {
+        h.execute(QStringLiteral("ALTER TABLE other ADD COLUMN doomed TEXT"));
+        EXPECT_EQ(h.columns(QStringLiteral("other")), QStringList({"id", "note", "doomed"}));
+        throw std::runtime_error("undo the step");
+    }),
+        std::runtime_error);
+    EXPECT_EQ(columns(), QStringList({"id", "note"}));
+}
+
 TEST_F(DatabaseTest, ObserversHearCommitsThatChangedRowsOnly)
 {
     std::atomic<int> calls = 0;

@@ -18,6 +18,7 @@ void Handle::execute(const QString& sql, const Arguments& arguments)
 void Handle::executeScript(const QString& sql)
 {
     core_.checkUsable(*this);
+    core_.forgetTableColumns();
     const QByteArray utf8 = sql.toUtf8();
     const char* rest = utf8.constData();
     const char* end = rest + utf8.size();
@@ -34,16 +35,21 @@ void Handle::executeScript(const QString& sql)
 
 std::vector<Row> Handle::query(const QString& sql, const Arguments& arguments)
 {
+    std::vector<Row> rows;
+    each(sql, arguments, [&](Row& row) { rows.push_back(std::move(row)); });
+    return rows;
+}
+
+void Handle::each(const QString& sql, const Arguments& arguments, const std::function<void(Row&)>& onRow)
+{
     auto statement = core_.statementFor(*this, sql);
     core_.checkStatement(*this, *statement);
     statement->bind(arguments);
-    std::vector<Row> rows;
-    statement->run([&](Row&& row) {
-        rows.push_back(std::move(row));
+    statement->run([&](Row& row) {
+        onRow(row);
         return true;
     });
     core_.checkStillInTransaction(*statement);
-    return rows;
 }
 
 std::optional<Row> Handle::queryOne(const QString& sql, const Arguments& arguments)
@@ -52,7 +58,7 @@ std::optional<Row> Handle::queryOne(const QString& sql, const Arguments& argumen
     core_.checkStatement(*this, *statement);
     statement->bind(arguments);
     std::optional<Row> first;
-    statement->run([&](Row&& row) {
+    statement->run([&](Row& row) {
         first.emplace(std::move(row));
         return false;
     });
@@ -72,9 +78,13 @@ std::optional<Value> Handle::scalar(const QString& sql, const Arguments& argumen
 
 QStringList Handle::columns(const QString& table)
 {
+    core_.checkUsable(*this);
+    if (const QStringList* cached = core_.cachedTableColumns(table))
+        return *cached;
     QStringList names;
     for (const Row& row : query(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}))
         names.append(row.text(QStringLiteral("name")));
+    core_.cacheTableColumns(table, names);
     return names;
 }
 

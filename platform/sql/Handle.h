@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     // Runs several statements separated by ";" (no arguments, not cached).
     void executeScript(const QString& sql);
     std::vector<Row> query(const QString& sql, const Arguments& arguments = {});
+    // Hands each row to `onRow` as it is read, keeping no result in memory;
+    // the row is reused for the next one unless `onRow` moves it away.
+    void each(const QString& sql, const Arguments& arguments, const std::function<void(Row&)>& onRow);
     // The first row, or none.
     std::optional<Row> queryOne(const QString& sql, const Arguments& arguments = {});
     // The first column of the first row; none when there is no row.

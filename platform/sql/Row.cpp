@@ -24,101 +24,109 @@ const Value& Row::at(int index) const
     return values_[static_cast<std::size_t>(index)];
 }
 
-const Value& Row::value(const QString& column) const
+int Row::indexOf(const QString& column) const
 {
     const int index = columns_->indexOf(column);
     if (index < 0)
         throw SqlError(SQLITE_MISMATCH, QStringLiteral("no column \"%1\" in the row").arg(column));
-    return values_[static_cast<std::size_t>(index)];
+    return index;
 }
 
-void Row::fail(const QString& column, const char* wanted, const Value& got) const
+const Value& Row::value(const QString& column) const
+{
+    return values_[static_cast<std::size_t>(indexOf(column))];
+}
+
+void Row::fail(int index, const char* wanted, const Value& got) const
 {
     throw SqlError(SQLITE_MISMATCH,
                    QStringLiteral("column \"%1\" holds %2 where %3 is expected")
-                       .arg(column, QString::fromLatin1(Value::kindName(got.kind())), QString::fromLatin1(wanted)));
+                       .arg(columns_->names().value(index), QString::fromLatin1(Value::kindName(got.kind())),
+                            QString::fromLatin1(wanted)));
 }
 
-std::optional<std::int64_t> Row::optionalInteger(const QString& column) const
+std::optional<std::int64_t> Row::optionalInteger(int index) const
 {
-    const Value& v = value(column);
+    const Value& v = at(index);
     if (v.isNull())
         return std::nullopt;
     if (const auto* n = v.integer())
         return *n;
-    fail(column, "INTEGER", v);
+    fail(index, "INTEGER", v);
 }
 
-std::int64_t Row::integer(const QString& column) const
+std::int64_t Row::integer(int index) const
 {
-    const auto n = optionalInteger(column);
+    const auto n = optionalInteger(index);
     if (!n)
-        fail(column, "INTEGER", value(column));
+        fail(index, "INTEGER", at(index));
     return *n;
 }
 
 double Row::real(const QString& column) const
 {
-    const Value& v = value(column);
+    const int index = indexOf(column);
+    const Value& v = at(index);
     if (const auto* d = v.real())
         return *d;
     if (const auto* n = v.integer())
         return static_cast<double>(*n);
-    fail(column, "REAL", v);
+    fail(index, "REAL", v);
 }
 
-std::optional<bool> Row::optionalBoolean(const QString& column) const
+std::optional<bool> Row::optionalBoolean(int index) const
 {
-    const auto n = optionalInteger(column);
+    const auto n = optionalInteger(index);
     if (!n)
         return std::nullopt;
     if (*n != 0 && *n != 1)
-        throw SqlError(SQLITE_MISMATCH,
-                       QStringLiteral("column \"%1\" holds %2 where a boolean (0 or 1) is expected").arg(column).arg(*n));
+        throw SqlError(SQLITE_MISMATCH, QStringLiteral("column \"%1\" holds %2 where a boolean (0 or 1) is expected")
+                                            .arg(columns_->names().value(index))
+                                            .arg(*n));
     return *n == 1;
 }
 
-bool Row::boolean(const QString& column) const
+bool Row::boolean(int index) const
 {
-    const auto b = optionalBoolean(column);
+    const auto b = optionalBoolean(index);
     if (!b)
-        fail(column, "a boolean", value(column));
+        fail(index, "a boolean", at(index));
     return *b;
 }
 
-std::optional<QString> Row::optionalText(const QString& column) const
+std::optional<QString> Row::optionalText(int index) const
 {
-    const Value& v = value(column);
+    const Value& v = at(index);
     if (v.isNull())
         return std::nullopt;
     if (const auto* s = v.text())
         return *s;
-    fail(column, "TEXT", v);
+    fail(index, "TEXT", v);
 }
 
-QString Row::text(const QString& column) const
+QString Row::text(int index) const
 {
-    auto s = optionalText(column);
+    auto s = optionalText(index);
     if (!s)
-        fail(column, "TEXT", value(column));
+        fail(index, "TEXT", at(index));
     return std::move(*s);
 }
 
-std::optional<QByteArray> Row::optionalBlob(const QString& column) const
+std::optional<QByteArray> Row::optionalBlob(int index) const
 {
-    const Value& v = value(column);
+    const Value& v = at(index);
     if (v.isNull())
         return std::nullopt;
     if (const auto* b = v.blob())
         return *b;
-    fail(column, "BLOB", v);
+    fail(index, "BLOB", v);
 }
 
-QByteArray Row::blob(const QString& column) const
+QByteArray Row::blob(int index) const
 {
-    auto b = optionalBlob(column);
+    auto b = optionalBlob(index);
     if (!b)
-        fail(column, "BLOB", value(column));
+        fail(index, "BLOB", at(index));
     return std::move(*b);
 }
 

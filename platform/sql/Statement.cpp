@@ -7,6 +7,9 @@
 #include <QSet>
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tf::sql {
 
@@ -28,7 +31,39 @@ QString normalisedName(const QString& name)
     return QLatin1Char(':') + name;
 }
 
-Value columnValue(sqlite3_stmt* stmt, int i)
+// Short texts often repeat down a column (ids of the user, the list, a
+// status): a row whose text equals the one above shares it instead of
+// converting and allocating it again.
+class RepeatedTexts {
+public:
+    static constexpr int maxBytes = 64;
+
+    explicit RepeatedTexts(int columns) : last_(static_cast<std::size_t>(columns)) {}
+
+    QString text(int column, const char* utf8, int size)
+    {
+        if (size > maxBytes)
+            return QString::fromUtf8(utf8, size);
+        Last& last = last_[static_cast<std::size_t>(column)];
+        if (last.valid && last.utf8.size() == static_cast<std::size_t>(size)
+            && std::memcmp(last.utf8.data(), utf8, static_cast<std::size_t>(size)) == 0)
+            return last.text;
+        last.utf8.assign(utf8, static_cast<std::size_t>(size));
+        last.text = QString::fromUtf8(utf8, size);
+        last.valid = true;
+        return last.text;
+    }
+
+private:
+    struct Last {
+        bool valid = false;
+        std::string utf8;
+        QString text;
+    };
+    std::vector<Last> last_;
+};
+
+Value columnValue(sqlite3_stmt* stmt, int i, RepeatedTexts& texts)
 {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
@@ -37,7 +72,7 @@ Value columnValue(sqlite3_stmt* stmt, int i)
         return Value(sqlite3_column_double(stmt, i));
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return Value(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+        return Value(texts.text(i, text, sqlite3_column_bytes(stmt, i)));
     }
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, i));
@@ -197,7 +232,7 @@ std::shared_ptr<const Columns> Statement::resultColumns()
     return columns_;
 }
 
-void Statement::run(const std::function<bool(Row&&)>& onRow)
+void Statement::run(const std::function<bool(Row&)>& onRow)
 {
     struct ResetOnExit {
         sqlite3_stmt* stmt;
@@ -205,6 +240,8 @@ void Statement::run(const std::function<bool(Row&&)>& onRow)
     } resetOnExit{stmt_};
 
     std::shared_ptr<const Columns> columns;
+    std::optional<RepeatedTexts> texts;
+    std::optional<Row> row;
     for (;;) {
         const int rc = sqlite3_step(stmt_);
         if (rc == SQLITE_DONE)
@@ -214,13 +251,19 @@ void Statement::run(const std::function<bool(Row&&)>& onRow)
         if (!onRow)
             continue;
         const int n = sqlite3_column_count(stmt_);
-        if (!columns)
+        if (!columns) {
             columns = resultColumns();
-        std::vector<Value> values;
+            texts.emplace(n);
+        }
+        // A row the caller moved away is made again.
+        if (!row || !row->columns_)
+            row.emplace(columns, std::vector<Value>{});
+        std::vector<Value>& values = row->values_;
+        values.clear();
         values.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            values.emplace_back(columnValue(stmt_, i));
-        if (!onRow(Row(columns, std::move(values))))
+            values.emplace_back(columnValue(stmt_, i, *texts));
+        if (!onRow(*row))
             return;
     }
 }

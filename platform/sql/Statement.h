@@ -36,7 +36,9 @@ public:
     void bind(const Arguments& arguments);
     // Steps to the end, or until `onRow` returns false; resets afterwards,
     // also when a step or `onRow` throws. `onRow` may keep the row it gets.
-    void run(const std::function<bool(Row&&)>& onRow);
+    // Steps to the end, or until onRow answers false. The row is refilled for
+    // every step; a caller that keeps one moves it away.
+    void run(const std::function<bool(Row&)>& onRow);
 
 private:
     [[noreturn]] void failStep(int rc);
