@@ -3,6 +3,7 @@
 
 #include "core/model/JSONValue.h"
 #include "core/model/TaskRecord.h"
+#include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -114,4 +115,10 @@ BENCHMARK(NlohmannRoundTrip)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    tf::bench::RatioReporter reporter("JSONValue / nlohmann-json alone (same bytes)",
+        {{"parse", "JSONValueParse", "NlohmannParse"}, {"write", "JSONValueSerialize", "NlohmannSerialize"},
+            {"round trip", "JSONValueRoundTrip", "NlohmannRoundTrip"}});
+    return tf::bench::runWithRatios(argc, argv, reporter);
+}

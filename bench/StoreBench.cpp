@@ -6,6 +6,7 @@
 #include "core/model/RecordTypes.h"
 #include "core/store/FtsQuery.h"
 #include "core/store/Store.h"
+#include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -38,12 +39,29 @@ QString listID(int i) { return QStringLiteral("l-%1").arg(i, 4, 10, QLatin1Char(
 
 QString key(int i) { return QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')); }
 
-void fill(Store& store)
+// The account's to-dos: three words each (tags among them), a third with a
+// due day, a tenth starred, three in ten completed.
+std::vector<TaskRecord> makeTasks(int count)
 {
     static const char* words[] = {"report", "draft", "milk", "call", "plan", "review", "budget", "trip", "garden",
         "invoice", "meeting", "fix", "paint", "read", "book", "send", "café", "order", "clean", "#work", "#home"};
     std::mt19937 random(42);
     const auto word = [&] { return QString::fromUtf8(words[random() % std::size(words)]); };
+    std::vector<TaskRecord> tasks;
+    tasks.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int day = static_cast<int>(random() % 40);
+        tasks.emplace_back(QStringLiteral("t-%1").arg(i, 6, 10, QLatin1Char('0')), 1, listID(i % listCount),
+            word() + QLatin1Char(' ') + word() + QLatin1Char(' ') + word(), key(i / listCount), random() % 10 == 0,
+            random() % 3 == 0 ? std::optional(QStringLiteral("2024-03-%1").arg(day % 28 + 1, 2, 10, QLatin1Char('0')))
+                              : std::nullopt,
+            std::nullopt, std::nullopt, random() % 10 < 3, std::nullopt, std::nullopt, std::nullopt, std::nullopt, me);
+    }
+    return tasks;
+}
+
+void fill(Store& store)
+{
     store.write([&](sql::Handle& h) {
         Store::setMeta(QStringLiteral("user_id"), me, h);
         RowCoding::insert(h, UserRecord(me, 1, std::nullopt, QStringLiteral("Me"), QStringLiteral("me@example.com")));
@@ -66,17 +84,8 @@ void fill(Store& store)
                     inPrivate ? std::optional(QStringLiteral("pf-%1").arg(i % folderCount)) : std::nullopt));
             }
         }
-        for (int i = 0; i < taskCount; ++i) {
-            const int day = static_cast<int>(random() % 40);
-            TaskRecord t(QStringLiteral("t-%1").arg(i, 6, 10, QLatin1Char('0')), 1, listID(i % listCount),
-                word() + QLatin1Char(' ') + word() + QLatin1Char(' ') + word(), key(i / listCount),
-                random() % 10 == 0,
-                random() % 3 == 0 ? std::optional(QStringLiteral("2024-03-%1").arg(day % 28 + 1, 2, 10, QLatin1Char('0')))
-                                  : std::nullopt,
-                std::nullopt, std::nullopt, random() % 10 < 3, std::nullopt, std::nullopt, std::nullopt,
-                std::nullopt, me);
+        for (const TaskRecord& t : makeTasks(taskCount))
             RowCoding::insert(h, t);
-        }
     });
 }
 
@@ -275,8 +284,9 @@ void RawToday(benchmark::State& state)
     const std::string day = today.toStdString();
     for (auto _ : state) {
         const std::vector<std::string> lists = raw.visibleLists(raw.userID());
-        sqlite3_stmt* s = raw.statement("SELECT * FROM tasks WHERE completed = 0 AND due_date <= ? AND "
-                                        "+list_id IN (SELECT value FROM json_each(?))");
+        sqlite3_stmt* s = raw.statement("SELECT * FROM tasks INDEXED BY tasks_open_on_list_id_due_date "
+                                        "WHERE completed = 0 AND due_date <= ? AND "
+                                        "list_id IN (SELECT value FROM json_each(?))");
         Raw::bind(s, 1, day);
         Raw::bind(s, 2, Raw::jsonArray(lists));
         const int position = Raw::column(s, "position"), id = Raw::column(s, "id");
@@ -306,15 +316,18 @@ void RawVisibleSmartLists(benchmark::State& state)
     for (auto _ : state) {
         const std::string user = raw.userID();
         const std::vector<std::string> lists = raw.visibleLists(user);
-        sqlite3_stmt* s = raw.statement(
-            "SELECT COUNT(*) FILTER (WHERE completed = 0 AND assignee_id = :me),"
-            " COUNT(*) FILTER (WHERE completed = 0 AND starred = 1),"
-            " COUNT(*) FILTER (WHERE completed = 0 AND due_date <= :today),"
-            " COUNT(*) FILTER (WHERE completed = 0 AND due_date = :tomorrow),"
-            " COUNT(*) FILTER (WHERE completed = 0 AND assignee_id IN"
-            " (SELECT id FROM users WHERE kind = 'agent' AND owner_id = :me)),"
-            " COUNT(*) FILTER (WHERE completed = 0), COUNT(*) FILTER (WHERE completed = 1)"
-            " FROM tasks WHERE +list_id IN (SELECT value FROM json_each(:lists))");
+        const char* inLists = " AND list_id IN (SELECT value FROM json_each(:lists)))";
+        const std::string sql = std::string("SELECT ")
+            + "(SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_assignee_id WHERE completed = 0 AND assignee_id = :me"
+            + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_starred_on_list_id WHERE completed = 0 AND starred = 1"
+            + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_list_id_due_date WHERE completed = 0 AND due_date <= :today"
+            + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_list_id_due_date WHERE completed = 0 AND due_date = :tomorrow"
+            + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_assignee_id WHERE completed = 0 AND assignee_id IN"
+              " (SELECT id FROM users WHERE kind = 'agent' AND owner_id = :me)"
+            + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_on_completed_list_id WHERE completed = 0"
+            + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_on_completed_list_id WHERE completed = 1"
+            + inLists;
+        sqlite3_stmt* s = raw.statement(sql);
         Raw::bind(s, sqlite3_bind_parameter_index(s, ":me"), user);
         Raw::bind(s, sqlite3_bind_parameter_index(s, ":today"), day);
         Raw::bind(s, sqlite3_bind_parameter_index(s, ":tomorrow"), tomorrow);
@@ -346,7 +359,8 @@ void RawOpenCounts(benchmark::State& state)
     Raw& raw = *account().raw;
     for (auto _ : state) {
         std::map<std::string, std::int64_t> counts;
-        raw.each(raw.statement("SELECT list_id, COUNT(*) AS n FROM tasks WHERE completed = 0 GROUP BY list_id"),
+        raw.each(raw.statement("SELECT list_id, COUNT(*) AS n FROM tasks INDEXED BY tasks_on_completed_list_id "
+                               "WHERE completed = 0 GROUP BY list_id"),
             [&](sqlite3_stmt* r) { counts[Raw::text(r, 0)] = sqlite3_column_int64(r, 1); });
         benchmark::DoNotOptimize(counts);
     }
@@ -399,6 +413,95 @@ void RawSearch(benchmark::State& state)
     }
 }
 
+// Writing to-dos into a fresh store, beside the same rows inserted raw with
+// one prepared statement in one transaction: the schema (its indexes,
+// triggers and search index) is the store's in both.
+constexpr int fillCount = 10'000;
+
+const std::vector<TaskRecord>& fillTasks()
+{
+    static const std::vector<TaskRecord> tasks = makeTasks(fillCount);
+    return tasks;
+}
+
+void StoreFill(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        {
+            Store store(dir.filePath(QStringLiteral("store.sqlite")));
+            state.ResumeTiming();
+            store.write([&](sql::Handle& h) {
+                for (const TaskRecord& t : fillTasks())
+                    RowCoding::insert(h, t);
+            });
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * fillCount);
+}
+
+void RawFill(benchmark::State& state)
+{
+    const std::vector<TaskRecord>& tasks = fillTasks();
+    const QStringList& columns = RowCoding::columns<TaskRecord>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+        { Store schema(path); }
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const std::string sql = RowCoding::insertStatement<TaskRecord>().toStdString();
+        state.ResumeTiming();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr);
+        for (const TaskRecord& t : tasks) {
+            const std::vector<sql::Value> values = RowCoding::values(t);
+            for (int c = 0; c < columns.size(); ++c) {
+                const sql::Value& v = values[static_cast<std::size_t>(c)];
+                if (const QString* text = v.text()) {
+                    const QByteArray utf8 = text->toUtf8();
+                    sqlite3_bind_text(insert, c + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+                } else if (const std::int64_t* n = v.integer()) {
+                    sqlite3_bind_int64(insert, c + 1, *n);
+                } else {
+                    sqlite3_bind_null(insert, c + 1);
+                }
+            }
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * fillCount);
+}
+
+// One bare FTS5 query for the same words: the floor under any search.
+void BareFtsSearch(benchmark::State& state)
+{
+    Raw& raw = *account().raw;
+    const std::string expression = FtsQuery::prefixPhrases(searchText).toStdString();
+    for (auto _ : state) {
+        sqlite3_stmt* s = raw.statement("SELECT task_id FROM search WHERE search MATCH ? ORDER BY rank LIMIT ?");
+        Raw::bind(s, 1, expression);
+        sqlite3_bind_int64(s, 2, searchLimit);
+        std::size_t n = 0;
+        raw.each(s, [&](sqlite3_stmt* r) { n += Raw::text(r, 0).size(); });
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+BENCHMARK(StoreFill)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(RawFill)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BareFtsSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreSidebar)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawSidebar)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreToday)->Unit(benchmark::kMillisecond);
@@ -410,44 +513,15 @@ BENCHMARK(RawOpenCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawSearch)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so that main can print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const
-    {
-        std::printf("\nstore / raw SQLite (same SQL, same file):\n");
-        for (const char* read : {"Sidebar", "Today", "VisibleSmartLists", "OpenCounts", "Search"}) {
-            const auto store = seconds_.find(std::string("Store") + read);
-            const auto raw = seconds_.find(std::string("Raw") + read);
-            if (store == seconds_.end() || raw == seconds_.end() || raw->second <= 0)
-                continue;
-            std::printf("  %-17s %8.3f ms / %8.3f ms = %5.2fx\n", read, store->second * 1e3, raw->second * 1e3,
-                store->second / raw->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     account(); // build the account before any timing
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    tf::bench::RatioReporter reporter("store / raw SQLite (same SQL, same schema)",
+        {{"fill (per to-do)", "StoreFill", "RawFill"}, {"Sidebar", "StoreSidebar", "RawSidebar"},
+            {"Today", "StoreToday", "RawToday"}, {"VisibleSmartLists", "StoreVisibleSmartLists", "RawVisibleSmartLists"},
+            {"OpenCounts", "StoreOpenCounts", "RawOpenCounts"}, {"Search", "StoreSearch", "RawSearch"},
+            {"Search / bare FTS5", "StoreSearch", "BareFtsSearch"}});
+    return tf::bench::runWithRatios(argc, argv, reporter);
 }

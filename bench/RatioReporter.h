@@ -1,0 +1,68 @@
+#pragma once
+
+// Prints, after the usual table, each of our benchmarks beside its anchor
+// (raw SQLite, another library) run in the same process, as a ratio: absolute
+// times vary between machines, the ratios much less.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tf::bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Pair {
+        std::string label;
+        std::string ours;
+        std::string anchor;
+    };
+
+    RatioReporter(std::string title, std::vector<Pair> pairs) : title_(std::move(title)), pairs_(std::move(pairs)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration)
+                seconds_[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios() const
+    {
+        std::printf("\n%s:\n", title_.c_str());
+        for (const Pair& pair : pairs_) {
+            const auto ours = seconds_.find(pair.ours);
+            const auto anchor = seconds_.find(pair.anchor);
+            if (ours == seconds_.end() || anchor == seconds_.end() || anchor->second <= 0)
+                continue;
+            std::printf("  %-19s %10.3f ms / %10.3f ms = %5.2fx\n", pair.label.c_str(), ours->second * 1e3,
+                anchor->second * 1e3, ours->second / anchor->second);
+        }
+    }
+
+private:
+    std::string title_;
+    std::vector<Pair> pairs_;
+    std::map<std::string, double> seconds_;
+};
+
+// Runs the registered benchmarks and prints the ratios.
+inline int runWithRatios(int argc, char** argv, RatioReporter& reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace tf::bench
