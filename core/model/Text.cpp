@@ -353,4 +353,14 @@ bool canonicallyEqual(const QString& a, const QString& b)
     return composed(a) == composed(b);
 }
 
+icu::UnicodeString toIcu(QStringView text)
+{
+    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+}
+
+QString fromIcu(const icu::UnicodeString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
 } // namespace tf::Text

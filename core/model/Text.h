@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <unicode/unistr.h>
+
 #include <optional>
 #include <string>
 
@@ -57,5 +59,9 @@ int compareLocaleStandard(const QString& a, const QString& b);
 bool canonicallyEqual(const QString& a, const QString& b);
 
 inline bool plainLess(const QString& a, const QString& b) { return comparePlain(a, b) < 0; }
+
+// Texts handed to and taken from ICU, unit for unit.
+icu::UnicodeString toIcu(QStringView text);
+QString fromIcu(const icu::UnicodeString& text);
 
 } // namespace tf::Text
