@@ -9,12 +9,14 @@ namespace {
 
 const QString today = QStringLiteral("2025-03-10"); // a Monday
 
+struct LabelCase {
+    const char* due;
+    const char* label;
+};
+
 TEST(DueLabel, ShortLabelsAroundAFixedToday)
 {
-    struct Case {
-        const char* due;
-        const char* label;
-    } cases[] = {
+    const LabelCase cases[] = {
         {"2025-03-10", "Today"},
         {"2025-03-11", "Tomorrow"},
         {"2025-03-09", "Yesterday"},
@@ -27,7 +29,7 @@ TEST(DueLabel, ShortLabelsAroundAFixedToday)
         {"someday", "someday"},
         {"2025-02-30", "2025-02-30"}, // no such day
     };
-    for (const Case& c : cases)
+    for (const LabelCase& c : cases)
         EXPECT_EQ(DueLabel::shortLabel(QString::fromLatin1(c.due), today), QString::fromUtf8(c.label)) << c.due;
 }
 
@@ -42,10 +44,7 @@ TEST(DueLabel, DaysCountCalendarDaysAcrossAClockChange)
 
 TEST(DueLabel, LongLabelsHaveNoYesterdayAndNoWeekdayOnlyForm)
 {
-    struct Case {
-        const char* due;
-        const char* label;
-    } cases[] = {
+    const LabelCase cases[] = {
         {"2025-03-10", "Today"},
         {"2025-03-11", "Tomorrow"},
         {"2025-03-09", "Sunday, March 9"},
@@ -53,7 +52,7 @@ TEST(DueLabel, LongLabelsHaveNoYesterdayAndNoWeekdayOnlyForm)
         {"2026-01-05", "Monday, January 5"},
         {"not a day", "not a day"},
     };
-    for (const Case& c : cases)
+    for (const LabelCase& c : cases)
         EXPECT_EQ(DueLabel::longLabel(QString::fromLatin1(c.due), today), QString::fromUtf8(c.label)) << c.due;
 }
 
