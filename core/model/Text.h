@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-#include <unicode/unistr.h>
+#include <unicode/uversion.h>
 
 #include <optional>
 #include <string>
@@ -59,6 +59,14 @@ int compareLocaleStandard(const QString& a, const QString& b);
 bool canonicallyEqual(const QString& a, const QString& b);
 
 inline bool plainLess(const QString& a, const QString& b) { return comparePlain(a, b) < 0; }
+
+} // namespace tf::Text
+
+U_NAMESPACE_BEGIN
+class UnicodeString;
+U_NAMESPACE_END
+
+namespace tf::Text {
 
 // Texts handed to and taken from ICU, unit for unit.
 icu::UnicodeString toIcu(QStringView text);
