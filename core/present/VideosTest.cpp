@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -104,6 +105,21 @@ TEST_F(ThumbnailTest, LongerSideIsTheSizeAskedForAndTheOtherInProportion)
     EXPECT_EQ(tall->size(), QSize(18, 60));
 }
 
+TEST_F(ThumbnailTest, TheOrientationIsApplied)
+{
+    QImage image(400, 100, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = dir.filePath(QStringLiteral("turned.jpg"));
+    QImageWriter writer(path, "jpeg");
+    if (!writer.supportsOption(QImageIOHandler::ImageTransformation))
+        GTEST_SKIP() << "this Qt writes no orientation into JPEG files";
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(image));
+    const auto thumbnail = Thumbnail::image(path, 120);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->size(), QSize(30, 120));
+}
+
 TEST_F(ThumbnailTest, SmallPicturesAreNeverEnlarged)
 {
     const auto image = Thumbnail::image(picture("small.png", 40, 20), 500);
@@ -123,9 +139,9 @@ TEST_F(ThumbnailTest, WhatIsNoPictureGivesNone)
     EXPECT_EQ(Thumbnail::image(picture("ok.png", 10, 10), 0), std::nullopt);
 }
 
-TEST_F(ThumbnailTest, PicturesBeyondTheAllocationLimitGiveNone)
+TEST_F(ThumbnailTest, AHeaderPromisingMorePixelsThanItHoldsGivesNone)
 {
-    // A well-formed PNG header that announces 60000 by 60000 pixels: far beyond Qt's limit.
+    // A well-formed PNG header that announces 60000 by 60000 pixels over one pixel's data.
     const QString path = picture("huge.png", 1, 1);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -141,6 +157,20 @@ TEST_F(ThumbnailTest, PicturesBeyondTheAllocationLimitGiveNone)
     file.close();
     QImageReader reader(path);
     ASSERT_EQ(reader.size(), QSize(60000, 60000)); // the header itself reads
+    EXPECT_EQ(Thumbnail::image(path, 100), std::nullopt);
+}
+
+TEST_F(ThumbnailTest, PicturesBeyondTheAllocationLimitGiveNone)
+{
+    // A pixmap header announcing 30000 by 30000 pixels: its reader decodes at
+    // full size, which Qt's allocation limit refuses before allocating.
+    const QString path = dir.filePath(QStringLiteral("huge.ppm"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("P6\n30000 30000\n255\n");
+    file.write(QByteArray(64, char(0x7F)));
+    file.close();
+    ASSERT_EQ(QImageReader(path).size(), QSize(30000, 30000));
     EXPECT_EQ(Thumbnail::image(path, 100), std::nullopt);
 }
 
