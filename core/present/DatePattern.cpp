@@ -7,7 +7,10 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace tf::DatePattern {
 
@@ -38,20 +41,35 @@ QString write(const icu::UnicodeString& pattern, const icu::Locale& locale, cons
     return Text::fromIcu(out);
 }
 
+// Building a pattern generator loads a large table; each thread keeps the
+// patterns it has asked for, so no state is shared between threads.
+std::optional<icu::UnicodeString> bestPattern(const QString& localeName, QStringView skeleton)
+{
+    thread_local std::map<std::pair<QString, QString>, icu::UnicodeString> patterns;
+    const std::pair<QString, QString> key{localeName, skeleton.toString()};
+    if (const auto it = patterns.find(key); it != patterns.end())
+        return it->second;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(gregorian(localeName), status));
+    if (U_FAILURE(status))
+        return std::nullopt;
+    const icu::UnicodeString pattern = generator->getBestPattern(Text::toIcu(skeleton), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    patterns.emplace(key, pattern);
+    return pattern;
+}
+
 } // namespace
 
 QString localized(QStringView skeleton, const QLocale& locale, const QDateTime& instant, const QTimeZone& zone)
 {
-    const icu::Locale icuLocale = gregorian(locale.name());
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-    if (U_FAILURE(status))
+    const QString name = locale.name();
+    const std::optional<icu::UnicodeString> pattern = bestPattern(name, skeleton);
+    if (!pattern)
         return QString();
-    const icu::UnicodeString pattern = generator->getBestPattern(Text::toIcu(skeleton), status);
-    if (U_FAILURE(status))
-        return QString();
-    return write(pattern, icuLocale, instant, zone);
+    return write(*pattern, gregorian(name), instant, zone);
 }
 
 QString fixed(QStringView pattern, const QDateTime& instant, const QTimeZone& zone)
