@@ -365,3 +365,34 @@ QString fromIcu(const icu::UnicodeString& text)
 }
 
 } // namespace tf::Text
+
+namespace tf::Text {
+
+QStringList characters(const QString& text)
+{
+    QStringList out;
+    if (isSimple(text)) {
+        out.reserve(text.size());
+        for (QChar c : text) {
+            out.push_back(QString(c));
+        }
+        return out;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    qsizetype next = 0;
+    while ((next = finder.toNextBoundary()) != -1) {
+        if (next > start) {
+            out.push_back(text.mid(start, next - start));
+        }
+        start = next;
+    }
+    return out;
+}
+
+char32_t firstScalar(QStringView text)
+{
+    return text.isEmpty() ? 0 : scalarAt(text, 0).value;
+}
+
+} // namespace tf::Text

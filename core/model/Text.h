@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <unicode/uversion.h>
@@ -71,5 +72,11 @@ namespace tf::Text {
 // Texts handed to and taken from ICU, unit for unit.
 icu::UnicodeString toIcu(QStringView text);
 QString fromIcu(const icu::UnicodeString& text);
+
+// The text cut into its characters, in order; an empty text gives none.
+QStringList characters(const QString& text);
+// The first scalar of a text (0 for an empty one); a character's letter,
+// number and white-space properties are those of its first scalar.
+char32_t firstScalar(QStringView text);
 
 } // namespace tf::Text
