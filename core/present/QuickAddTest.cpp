@@ -2,6 +2,8 @@
 
 #include "core/model/LocalTime.h"
 
+#include "core/present/QStringPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
