@@ -1,6 +1,7 @@
 #include "core/present/CommentText.h"
 
 #include "core/model/Text.h"
+#include "core/present/CharacterText.h"
 
 #include <QStringList>
 
@@ -25,12 +26,9 @@ bool isLineBreak(char32_t s)
     return s == 0x0A || s == 0x0B || s == 0x0C || s == 0x0D || s == 0x85 || s == 0x2028 || s == 0x2029;
 }
 
-// The text as characters, with the facts the rules ask of them. The
-// "next ..." tables let every closer search jump instead of walking, so
-// runs of markers stay linear.
-struct Characters {
-    QStringList chars;
-    std::vector<char32_t> first;
+// The text as characters, with tables that let every closer search jump
+// instead of walking, so runs of markers stay linear.
+struct Characters : CharacterText {
     std::vector<qsizetype> nextBreak;   // first line break at or after k
     std::vector<qsizetype> nextSpace;   // first white space at or after k
     std::vector<qsizetype> nextTick;    // first "`" at or after k
@@ -41,28 +39,11 @@ struct Characters {
 
     explicit Characters(const QString& text);
 
-    qsizetype size() const { return chars.size(); }
-    bool is(qsizetype k, QLatin1Char c) const { return chars[k].size() == 1 && chars[k][0] == c; }
-    bool isSpace(qsizetype k) const { return Text::isWhitespaceOrLineBreak(first[static_cast<size_t>(k)]); }
-    bool isLetterOrNumber(qsizetype k) const
-    {
-        const char32_t s = first[static_cast<size_t>(k)];
-        return QChar::isLetter(s) || QChar::isNumber(s);
-    }
     // Left part of an italic closer: the marker after neither white space nor itself.
-    bool closesLeft(qsizetype j, QLatin1Char c) const { return is(j, c) && !isSpace(j - 1) && !is(j - 1, c); }
+    bool closesLeft(qsizetype j, char16_t c) const { return is(j, c) && !isWhitespace(j - 1) && !is(j - 1, c); }
     // Right part: what follows is neither a letter, a number nor the marker.
-    bool closesRight(qsizetype next, QLatin1Char c) const { return !isLetterOrNumber(next) && !is(next, c); }
-    QString join(qsizetype from, qsizetype to) const;
+    bool closesRight(qsizetype next, char16_t c) const { return !isLetterOrNumber(next) && !is(next, c); }
 };
-
-QString Characters::join(qsizetype from, qsizetype to) const
-{
-    QString out;
-    for (qsizetype k = from; k < to; ++k)
-        out += chars[k];
-    return out;
-}
 
 template <typename Pred>
 std::vector<qsizetype> nextWhere(qsizetype n, Pred pred)
@@ -74,21 +55,19 @@ std::vector<qsizetype> nextWhere(qsizetype n, Pred pred)
 }
 
 Characters::Characters(const QString& text)
-    : chars(Text::characters(text))
+    : CharacterText(text)
 {
-    const qsizetype n = chars.size();
-    for (const QString& c : chars)
-        first.push_back(Text::firstScalar(c));
-    nextBreak = nextWhere(n, [&](qsizetype k) { return isLineBreak(first[static_cast<size_t>(k)]); });
-    nextSpace = nextWhere(n, [&](qsizetype k) { return isSpace(k); });
-    nextTick = nextWhere(n, [&](qsizetype k) { return is(k, QLatin1Char('`')); });
-    nextBracket = nextWhere(n, [&](qsizetype k) { return is(k, QLatin1Char(']')); });
+    const qsizetype n = size();
+    nextBreak = nextWhere(n, [&](qsizetype k) { return isLineBreak(first(k)); });
+    nextSpace = nextWhere(n, [&](qsizetype k) { return isWhitespace(k); });
+    nextTick = nextWhere(n, [&](qsizetype k) { return is(k, u'`'); });
+    nextBracket = nextWhere(n, [&](qsizetype k) { return is(k, u']'); });
     nextBold = nextWhere(n, [&](qsizetype k) {
-        return k > 0 && k + 1 < n && is(k, QLatin1Char('*')) && is(k + 1, QLatin1Char('*')) && !isSpace(k - 1);
+        return k > 0 && k + 1 < n && is(k, u'*') && is(k + 1, u'*') && !isWhitespace(k - 1);
     });
-    const std::array<QLatin1Char, 2> markers{QLatin1Char('*'), QLatin1Char('_')};
+    const std::array<char16_t, 2> markers{u'*', u'_'};
     for (size_t m = 0; m < 2; ++m) {
-        const QLatin1Char c = markers[m];
+        const char16_t c = markers[m];
         nextItalic[m] = nextWhere(n, [&](qsizetype k) {
             return k > 0 && closesLeft(k, c) && (k + 1 == n || closesRight(k + 1, c));
         });
@@ -99,7 +78,7 @@ Characters::Characters(const QString& text)
     std::vector<qsizetype> balance(static_cast<size_t>(n + 1), 0);
     for (qsizetype x = 0; x < n; ++x)
         balance[static_cast<size_t>(x + 1)] = balance[static_cast<size_t>(x)]
-            + (is(x, QLatin1Char('(')) ? 1 : 0) - (is(x, QLatin1Char(')')) ? 1 : 0);
+            + (is(x, u'(') ? 1 : 0) - (is(x, u')') ? 1 : 0);
     parenClose.assign(static_cast<size_t>(n + 1), kNone);
     std::vector<qsizetype> stack;
     for (qsizetype x = n; x >= 0; --x) {
@@ -167,7 +146,7 @@ private:
 // Each rule returns where reading goes on, or kNone when it does not apply.
 qsizetype Reader::code(qsizetype i, qsizetype end, const Style& style)
 {
-    if (!c_.is(i, QLatin1Char('`')))
+    if (!c_.is(i, u'`'))
         return kNone;
     const qsizetype j = at(c_.nextTick, i + 2);
     if (j == kNone || j >= lineEnd(i, end))
@@ -181,7 +160,7 @@ qsizetype Reader::code(qsizetype i, qsizetype end, const Style& style)
 
 qsizetype Reader::bold(qsizetype i, qsizetype end, const Style& style, bool linksAllowed)
 {
-    if (!c_.is(i, QLatin1Char('*')) || i + 2 >= end || !c_.is(i + 1, QLatin1Char('*')) || c_.isSpace(i + 2))
+    if (!c_.is(i, u'*') || i + 2 >= end || !c_.is(i + 1, u'*') || c_.isWhitespace(i + 2))
         return kNone;
     const qsizetype j = at(c_.nextBold, i + 3);
     if (j == kNone || j + 1 >= lineEnd(i, end))
@@ -195,11 +174,11 @@ qsizetype Reader::bold(qsizetype i, qsizetype end, const Style& style, bool link
 
 qsizetype Reader::italic(qsizetype i, qsizetype begin, qsizetype end, const Style& style, bool linksAllowed)
 {
-    const bool star = c_.is(i, QLatin1Char('*'));
-    if (!star && !c_.is(i, QLatin1Char('_')))
+    const bool star = c_.is(i, u'*');
+    if (!star && !c_.is(i, u'_'))
         return kNone;
-    const QLatin1Char marker(star ? '*' : '_');
-    if (i + 1 >= end || c_.is(i + 1, marker) || c_.isSpace(i + 1))
+    const char16_t marker = star ? u'*' : u'_';
+    if (i + 1 >= end || c_.is(i + 1, marker) || c_.isWhitespace(i + 1))
         return kNone;
     if (i > begin && (c_.isLetterOrNumber(i - 1) || c_.is(i - 1, marker)))
         return kNone;
@@ -229,13 +208,13 @@ bool isLinkScheme(const QString& address)
 
 qsizetype Reader::link(qsizetype i, qsizetype end, const Style& style)
 {
-    if (!c_.is(i, QLatin1Char('[')))
+    if (!c_.is(i, u'['))
         return kNone;
     const qsizetype k = at(c_.nextBracket, i + 1);
     if (k == kNone || k <= i + 1 || k >= lineEnd(i, end))
         return kNone;
     const qsizetype start = k + 2;
-    if (start >= end || !c_.is(k + 1, QLatin1Char('(')))
+    if (start >= end || !c_.is(k + 1, u'('))
         return kNone;
     const qsizetype close = c_.parenClose[static_cast<size_t>(start)];
     if (close == kNone || close <= start || close >= end)
@@ -262,8 +241,8 @@ bool isTrailingPunctuation(const QString& c)
 qsizetype Reader::bareAddress(qsizetype i, qsizetype begin, qsizetype end, const Style& style)
 {
     if (i > begin) {
-        if (c_.isLetterOrNumber(i - 1) || c_.is(i - 1, QLatin1Char('.')) || c_.is(i - 1, QLatin1Char('/'))
-            || c_.is(i - 1, QLatin1Char('@')))
+        if (c_.isLetterOrNumber(i - 1) || c_.is(i - 1, u'.') || c_.is(i - 1, u'/')
+            || c_.is(i - 1, u'@'))
             return kNone;
     }
     const QString head = Text::lowercased(c_.join(i, std::min(i + 8, end)));
@@ -281,18 +260,18 @@ qsizetype Reader::bareAddress(qsizetype i, qsizetype begin, qsizetype end, const
     // Counts of the brackets still in the address, kept as its end is trimmed.
     qsizetype opened = 0, closed = 0, squareOpened = 0, squareClosed = 0;
     for (qsizetype k = i; k < stop; ++k) {
-        opened += c_.is(k, QLatin1Char('('));
-        closed += c_.is(k, QLatin1Char(')'));
-        squareOpened += c_.is(k, QLatin1Char('['));
-        squareClosed += c_.is(k, QLatin1Char(']'));
+        opened += c_.is(k, u'(');
+        closed += c_.is(k, u')');
+        squareOpened += c_.is(k, u'[');
+        squareClosed += c_.is(k, u']');
     }
     while (stop > i) {
         const qsizetype last = stop - 1;
-        if (isTrailingPunctuation(c_.chars[last])) {
+        if (isTrailingPunctuation(c_[last])) {
             // dropped
-        } else if (c_.is(last, QLatin1Char(')')) && closed > opened) {
+        } else if (c_.is(last, u')') && closed > opened) {
             --closed;
-        } else if (c_.is(last, QLatin1Char(']')) && squareClosed > squareOpened) {
+        } else if (c_.is(last, u']') && squareClosed > squareOpened) {
             --squareClosed;
         } else {
             break;
@@ -326,7 +305,7 @@ void Reader::run(qsizetype begin, qsizetype end, const Style& style, bool linksA
             i = next;
             continue;
         }
-        pending_ += c_.chars[i];
+        pending_ += c_[i];
         ++i;
     }
     flush(style);
