@@ -58,6 +58,19 @@ bool AddChoices::Chip::operator==(const Chip& other) const
     return assigneeID == other.assigneeID;
 }
 
+namespace {
+
+// The offer read from the typed words, when typed dates are recognised.
+std::optional<QuickAdd::Suggestion> readOffer(
+    const QString& trimmed, bool smartDates, const QDateTime& now, const QTimeZone& zone)
+{
+    if (!smartDates)
+        return std::nullopt;
+    return QuickAdd::suggestion(trimmed, now, zone);
+}
+
+} // namespace
+
 std::vector<AddChoices::Chip> AddChoices::chips(
     const QString& text, bool smartDates, bool canAssign, const QDateTime& now, const QTimeZone& zone) const
 {
@@ -67,9 +80,8 @@ std::vector<AddChoices::Chip> AddChoices::chips(
     std::vector<Chip> out;
     if (date) {
         out.push_back(Chip::dateChip(*date, true));
-    } else if (smartDates) {
-        if (auto offer = QuickAdd::suggestion(trimmed, now, zone))
-            out.push_back(Chip::dateChip(std::move(*offer), false));
+    } else if (auto offer = readOffer(trimmed, smartDates, now, zone)) {
+        out.push_back(Chip::dateChip(std::move(*offer), false));
     }
     if (starred)
         out.push_back(Chip::starChip(true));
@@ -88,9 +100,7 @@ std::vector<AddChoices::Chip> AddChoices::menu(
     if (date) {
         out.push_back(Chip::dateChip(*date, true));
     } else {
-        std::optional<QuickAdd::Suggestion> read;
-        if (smartDates)
-            read = QuickAdd::suggestion(trimmed, now, zone);
+        const std::optional<QuickAdd::Suggestion> read = readOffer(trimmed, smartDates, now, zone);
         if (read)
             out.push_back(Chip::dateChip(*read, false));
         for (QuickAdd::Suggestion& offer : quickDates(text, now, zone)) {

@@ -2,7 +2,7 @@
 
 #include "core/model/LocalTime.h"
 
-#include "core/present/QStringPrinting.h"
+#include "core/present/TestTexts.h"
 
 #include <gtest/gtest.h>
 

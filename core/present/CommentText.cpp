@@ -136,6 +136,16 @@ private:
     }
 
     void run(qsizetype begin, qsizetype end, const Style& style, bool linksAllowed);
+    // Reads begin..end as an inner run with one more flag set; gives `next`.
+    qsizetype nest(const Style& style, bool Style::*flag, qsizetype begin, qsizetype end, bool linksAllowed,
+        qsizetype next)
+    {
+        flush(style);
+        Style inner = style;
+        inner.*flag = true;
+        run(begin, end, inner, linksAllowed);
+        return next;
+    }
     qsizetype code(qsizetype i, qsizetype end, const Style& style);
     qsizetype bold(qsizetype i, qsizetype end, const Style& style, bool linksAllowed);
     qsizetype italic(qsizetype i, qsizetype begin, qsizetype end, const Style& style, bool linksAllowed);
@@ -165,11 +175,7 @@ qsizetype Reader::bold(qsizetype i, qsizetype end, const Style& style, bool link
     const qsizetype j = at(c_.nextBold, i + 3);
     if (j == kNone || j + 1 >= lineEnd(i, end))
         return kNone;
-    flush(style);
-    Style inner = style;
-    inner.bold = true;
-    run(i + 2, j, inner, linksAllowed);
-    return j + 2;
+    return nest(style, &Style::bold, i + 2, j, linksAllowed, j + 2);
 }
 
 qsizetype Reader::italic(qsizetype i, qsizetype begin, qsizetype end, const Style& style, bool linksAllowed)
@@ -192,11 +198,7 @@ qsizetype Reader::italic(qsizetype i, qsizetype begin, qsizetype end, const Styl
     }
     if (j == kNone)
         return kNone;
-    flush(style);
-    Style inner = style;
-    inner.italic = true;
-    run(i + 1, j, inner, linksAllowed);
-    return j + 1;
+    return nest(style, &Style::italic, i + 1, j, linksAllowed, j + 1);
 }
 
 bool isLinkScheme(const QString& address)
@@ -225,10 +227,10 @@ qsizetype Reader::link(qsizetype i, qsizetype end, const Style& style)
     const QString address = c_.join(start, close);
     if (!isLinkScheme(address))
         return kNone;
+    Style linked = style;
+    linked.link = address;
     flush(style);
-    Style inner = style;
-    inner.link = address;
-    run(i + 1, k, inner, false);
+    run(i + 1, k, linked, false);
     return close + 1;
 }
 

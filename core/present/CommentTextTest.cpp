@@ -1,6 +1,6 @@
 #include "core/present/CommentText.h"
 
-#include "core/present/QStringPrinting.h"
+#include "core/present/TestTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/present/MentionStore.h"
 
 #include "core/model/RecordTypes.h"
-#include "core/present/QStringPrinting.h"
+#include "core/present/TestTexts.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
 

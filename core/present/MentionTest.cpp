@@ -1,7 +1,7 @@
 #include "core/present/Initials.h"
 #include "core/present/Mention.h"
 
-#include "core/present/QStringPrinting.h"
+#include "core/present/TestTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/present/MixedAdd.h"
 
 #include "core/model/LocalTime.h"
-#include "core/present/QStringPrinting.h"
+#include "core/present/TestTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,7 @@ using Kind = TaskRecord::Kind;
 const QTimeZone kZone("Europe/Berlin");
 const QDateTime kNow = LocalTime::resolve(QDate(2026, 3, 5), QTime(10, 0), kZone);
 
-std::optional<QString> opt(const char* text)
-{
-    return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
-}
+using testing::opt;
 
 TEST(MixedAdd, Parse)
 {

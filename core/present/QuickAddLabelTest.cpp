@@ -2,7 +2,7 @@
 
 #include "core/model/LocalTime.h"
 
-#include "core/present/QStringPrinting.h"
+#include "core/present/TestTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,7 @@ const QTimeZone kZone("America/New_York");
 // Thursday 2026-03-05, 10:00 in New York.
 const QDateTime kNow = LocalTime::resolve(QDate(2026, 3, 5), QTime(10, 0), kZone);
 
-std::optional<QString> opt(const char* text)
-{
-    return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
-}
+using testing::opt;
 
 TEST(QuickAddLabel, Label)
 {

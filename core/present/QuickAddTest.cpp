@@ -2,7 +2,7 @@
 
 #include "core/model/LocalTime.h"
 
-#include "core/present/QStringPrinting.h"
+#include "core/present/TestTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,7 @@ QDateTime berlin(const char* local)
     return LocalTime::resolve(wall.date(), wall.time(), kBerlin);
 }
 
-std::optional<QString> opt(const char* text)
-{
-    return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
-}
+using testing::opt;
 
 // "week/2" for a repeat, nullptr for none.
 struct Case {

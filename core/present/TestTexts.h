@@ -1,0 +1,23 @@
+#pragma once
+
+// Test code only: texts in gtest output, and absent-or-text cases written
+// as C strings (nullptr for absent).
+
+#include <QString>
+
+#include <optional>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace tf::testing {
+
+inline std::optional<QString> opt(const char* text)
+{
+    return text ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
+}
+
+} // namespace tf::testing
