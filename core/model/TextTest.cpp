@@ -271,3 +271,25 @@ TEST(Text, LowercasedAndLocaleOrders)
         EXPECT_EQ(Text::compareLocaleStandard(c.a, c.b), c.expected) << c.a.toStdString() << " | " << c.b.toStdString();
     }
 }
+
+TEST(Text, CharactersAndFirstScalars)
+{
+    struct Case {
+        QString text;
+        QStringList characters;
+    } cases[] = {
+        {"", {}},
+        {"ab", {"a", "b"}},
+        {"e\u0301x", {"e\u0301", "x"}},
+        {"\r\n!", {"\r\n", "!"}},
+        {"👍🏽🇩🇪", {"👍🏽", "🇩🇪"}},
+        {QString(QChar(0xD800)) + "a", {QString(QChar(0xD800)), "a"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::characters(c.text), c.characters) << c.text.toStdString();
+        EXPECT_EQ(Text::characters(c.text).join(QString()), c.text);
+    }
+    EXPECT_EQ(Text::firstScalar(u"👍🏽"), U'\U0001F44D');
+    EXPECT_EQ(Text::firstScalar(u"e\u0301"), U'e');
+    EXPECT_EQ(Text::firstScalar(u""), U'\0');
+}
