@@ -30,8 +30,9 @@ const QRegularExpression& framed(const QString& pattern)
     thread_local QHash<QString, QRegularExpression> cache;
     auto it = cache.find(pattern);
     if (it == cache.end()) {
-        const QString whole = QStringLiteral("(?<=\\s)(?:(?:on|by|due|at)\\s+)?") + pattern
-            + QStringLiteral("(?=[\\s,.;]|$)");
+        // The rule's own alternatives stay inside the frame.
+        const QString whole = QStringLiteral("(?<=\\s)(?:(?:on|by|due|at)\\s+)?(?:") + pattern
+            + QStringLiteral(")(?=[\\s,.;]|$)");
         it = cache.insert(pattern,
             QRegularExpression(whole,
                 QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption));

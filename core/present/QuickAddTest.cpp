@@ -140,6 +140,8 @@ TEST(QuickAdd, Dates)
         {"x tmrw", kThu, "x", "2026-03-06"},
         {"x TODAY", kThu, "x", "2026-03-05"},
         {"x todays", kThu, "x todays"},
+        {"tomorrowland trip", kThu, "tomorrowland trip"},
+        {"xtmrw trip", kThu, "xtmrw trip"},
     });
 }
 
