@@ -34,6 +34,7 @@ TEST(QuickAddLabel, Label)
         {"2026-03-09", "2026-03-09T13:30:00Z", "week", 1, "Monday at 9:30 AM · Weekly"},
         {nullptr, "2026-03-06T01:00:00Z", nullptr, {}, "At 8 PM"},
         {nullptr, "2026-03-06T01:00:00+00:00", nullptr, {}, "At 8 PM"},
+        {nullptr, "2026-03-06t01:00:00.123456z", nullptr, {}, "At 8 PM"},
         {nullptr, nullptr, "month", {}, "Monthly"},
         {"2026-03-05", nullptr, "day", 3, "Today · Every 3 days"},
         {nullptr, nullptr, "week", 2, "Every 2 weeks"},
