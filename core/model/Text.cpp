@@ -395,4 +395,23 @@ char32_t firstScalar(QStringView text)
     return text.isEmpty() ? 0 : scalarAt(text, 0).value;
 }
 
+int compareCodePoints(QStringView a, QStringView b)
+{
+    return compareScalars(a, b);
+}
+
+QString composedForm(const QString& text)
+{
+    return composed(text);
+}
+
+qsizetype utf16Offset(QStringView text, qsizetype scalarOffset)
+{
+    qsizetype i = 0;
+    for (qsizetype n = 0; n < scalarOffset && i < text.size(); ++n) {
+        i += scalarAt(text, i).units;
+    }
+    return i;
+}
+
 } // namespace tf::Text

@@ -61,6 +61,17 @@ bool canonicallyEqual(const QString& a, const QString& b);
 
 inline bool plainLess(const QString& a, const QString& b) { return comparePlain(a, b) < 0; }
 
+// Code-point order without normalisation: the order of the texts' UTF-8
+// bytes, which differs from UTF-16 order above U+FFFF. A lone surrogate sorts
+// as its code unit.
+int compareCodePoints(QStringView a, QStringView b);
+// The canonical composition: equal for exactly the canonically equal texts,
+// so it serves as a set key or hash input where equality is canonical.
+QString composedForm(const QString& text);
+// The UTF-16 offset of a scalar offset, clamped to the text; a lone
+// surrogate counts as one scalar.
+qsizetype utf16Offset(QStringView text, qsizetype scalarOffset);
+
 } // namespace tf::Text
 
 U_NAMESPACE_BEGIN

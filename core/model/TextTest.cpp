@@ -293,3 +293,47 @@ TEST(Text, CharactersAndFirstScalars)
     EXPECT_EQ(Text::firstScalar(u"e\u0301"), U'e');
     EXPECT_EQ(Text::firstScalar(u""), U'\0');
 }
+
+TEST(Text, CodePointOrderIsUtf8ByteOrder)
+{
+    const QString astral = u("😀");           // U+1F600, a surrogate pair
+    const QString privateUse = unit(0xE000);  // above every surrogate unit
+    struct Case {
+        QString a;
+        QString b;
+    } cases[] = {
+        {"A", "a"},
+        {"ab", "abc"},
+        {"", "a"},
+        {privateUse, astral},
+        {u("é"), astral},
+        {decomposedE, u("é")},
+        {"a" + unit(0xD800), "a" + privateUse},
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(Text::compareCodePoints(c.a, c.b), 0) << c.a.toStdString() << " | " << c.b.toStdString();
+        EXPECT_GT(Text::compareCodePoints(c.b, c.a), 0);
+        EXPECT_EQ(Text::compareCodePoints(c.a, c.a), 0);
+    }
+    // Plain UTF-16 order says the opposite for the pair above U+FFFF.
+    EXPECT_GT(QStringView(privateUse).compare(QStringView(astral)), 0);
+}
+
+TEST(Text, ComposedFormIsEqualExactlyForCanonicallyEqualTexts)
+{
+    EXPECT_EQ(Text::composedForm(decomposedE), u("é"));
+    EXPECT_EQ(Text::composedForm("plain-id"), "plain-id");
+    EXPECT_NE(Text::composedForm(u("e")), Text::composedForm(u("é")));
+}
+
+TEST(Text, Utf16OffsetOfAScalarOffsetIsClamped)
+{
+    const QString text = "a" + u("😀") + decomposedE + unit(0xDC00) + "z";
+    struct Case {
+        qsizetype scalars;
+        qsizetype units;
+    } cases[] = {{-3, 0}, {0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {99, 7}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::utf16Offset(text, c.scalars), c.units) << c.scalars;
+    }
+}
