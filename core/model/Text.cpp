@@ -414,4 +414,44 @@ qsizetype utf16Offset(QStringView text, qsizetype scalarOffset)
     return i;
 }
 
+QString fromScalars(std::u32string_view scalars)
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(scalars.size()));
+    for (char32_t c : scalars) {
+        if (QChar::requiresSurrogates(c)) {
+            out.append(QChar(QChar::highSurrogate(c)));
+            out.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            out.append(QChar(static_cast<char16_t>(c)));
+        }
+    }
+    return out;
+}
+
+bool isPunctuationOrSymbol(char32_t scalar)
+{
+    switch (QChar::category(scalar)) {
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Symbol_Math:
+    case QChar::Symbol_Currency:
+    case QChar::Symbol_Modifier:
+    case QChar::Symbol_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isWhiteSpaceProperty(char32_t scalar)
+{
+    return u_isUWhiteSpace(static_cast<UChar32>(scalar));
+}
+
 } // namespace tf::Text

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Unicode text rules shared by the core. "Characters" are user-perceived
 // characters (extended grapheme clusters); "scalars" are code points. No
@@ -71,6 +72,12 @@ QString composedForm(const QString& text);
 // The UTF-16 offset of a scalar offset, clamped to the text; a lone
 // surrogate counts as one scalar.
 qsizetype utf16Offset(QStringView text, qsizetype scalarOffset);
+// The text of these scalars; a lone surrogate comes back as its code unit.
+QString fromScalars(std::u32string_view scalars);
+// General categories P* (punctuation) and S* (symbols: Sm, Sc, Sk, So).
+bool isPunctuationOrSymbol(char32_t scalar);
+// The Unicode White_Space property.
+bool isWhiteSpaceProperty(char32_t scalar);
 
 } // namespace tf::Text
 

@@ -337,3 +337,26 @@ TEST(Text, Utf16OffsetOfAScalarOffsetIsClamped)
         EXPECT_EQ(Text::utf16Offset(text, c.scalars), c.units) << c.scalars;
     }
 }
+
+TEST(Text, PunctuationSymbolsAndWhiteSpaceProperty)
+{
+    for (char32_t c : {U'!', U'*', U'_', U'(', U'«', U'-', U'+', U'$', U'^', U'©', U'😀', U'。'}) {
+        EXPECT_TRUE(Text::isPunctuationOrSymbol(c)) << std::hex << static_cast<unsigned>(c);
+    }
+    for (char32_t c : {U'a', U'1', U' ', U'\n', U'\u0301', U'中'}) {
+        EXPECT_FALSE(Text::isPunctuationOrSymbol(c)) << std::hex << static_cast<unsigned>(c);
+    }
+    for (char32_t c : {U' ', U'\t', U'\n', U'\u0085', U'\u00a0', U'\u2028', U'\u3000'}) {
+        EXPECT_TRUE(Text::isWhiteSpaceProperty(c)) << std::hex << static_cast<unsigned>(c);
+    }
+    for (char32_t c : {U'a', U'\u200b', U'\u180e', U'_'}) {
+        EXPECT_FALSE(Text::isWhiteSpaceProperty(c)) << std::hex << static_cast<unsigned>(c);
+    }
+}
+
+TEST(Text, FromScalarsKeepsLoneSurrogates)
+{
+    for (const QString& text : {QString(), "abc" + u("😀") + decomposedE, unit(0xD800) + "x" + unit(0xDFFF)}) {
+        EXPECT_EQ(Text::fromScalars(Text::scalars(text)), text);
+    }
+}

@@ -124,6 +124,11 @@ std::optional<PageMark::Name> PageMark::nameFromRawValue(QStringView raw)
     return std::nullopt;
 }
 
+bool PageMark::rawOrderLess(Name a, Name b)
+{
+    return rawOrder(a) < rawOrder(b);
+}
+
 std::optional<std::vector<PageMark>> PageMark::normalized(const std::vector<PageMark>& marks)
 {
     std::vector<PageMark> result;
@@ -138,7 +143,7 @@ std::optional<std::vector<PageMark>> PageMark::normalized(const std::vector<Page
         if (a.start != b.start) {
             return a.start < b.start;
         }
-        return rawOrder(a.name) < rawOrder(b.name);
+        return rawOrderLess(a.name, b.name);
     });
     return result;
 }

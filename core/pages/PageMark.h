@@ -29,6 +29,8 @@ struct PageMark {
     static QString rawValue(Name name);
     // Exact, case-sensitive match of the four raw values.
     static std::optional<Name> nameFromRawValue(QStringView raw);
+    // The order of the raw values as text: "bold", "code", "italic", "underline".
+    static bool rawOrderLess(Name a, Name b);
 
     // Per name: empty and inverted ranges dropped, overlapping and touching
     // ranges merged; then all ordered by start, a shared start by raw name.

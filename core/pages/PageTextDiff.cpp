@@ -174,9 +174,7 @@ struct Diff {
                 }
             }
         }
-        std::sort(names.begin(), names.end(), [](PageMark::Name a, PageMark::Name b) {
-            return Text::compareCodePoints(PageMark::rawValue(a), PageMark::rawValue(b)) < 0;
-        });
+        std::sort(names.begin(), names.end(), PageMark::rawOrderLess);
         return names;
     }
 };
