@@ -3,6 +3,7 @@
 #include "core/model/Text.h"
 #include "core/pages/PageCompare.h"
 #include "core/pages/PageJSON.h"
+#include "core/pages/PageRawValues.h"
 #include "core/pages/PageText.h"
 
 namespace tf {
@@ -89,12 +90,7 @@ QString PageBlock::rawValue(Kind kind)
 
 std::optional<PageBlock::Kind> PageBlock::kindFromRawValue(QStringView raw)
 {
-    for (Kind kind : allKinds()) {
-        if (rawValue(kind) == raw) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+    return PageRawValues::caseNamed(allKinds(), raw, [](Kind k) { return rawValue(k); });
 }
 
 const std::array<PageBlock::Style, 5>& PageBlock::allStyles()
@@ -118,12 +114,7 @@ QString PageBlock::rawValue(Style style)
 
 std::optional<PageBlock::Style> PageBlock::styleFromRawValue(QStringView raw)
 {
-    for (Style style : allStyles()) {
-        if (rawValue(style) == raw) {
-            return style;
-        }
-    }
-    return std::nullopt;
+    return PageRawValues::caseNamed(allStyles(), raw, [](Style s) { return rawValue(s); });
 }
 
 JSONValue PageBlock::toJSON() const

@@ -11,9 +11,6 @@
 using namespace tf;
 using namespace tf::PageTest;
 
-using Kind = PageBlock::Kind;
-using Style = PageBlock::Style;
-
 TEST(PageBlock, EveryMakerGivesTheCanonicalShape)
 {
     const std::vector<PageMark> marks = {bold(3, 5), bold(0, 3), italic(2, 2)};
@@ -167,12 +164,8 @@ TEST(PageBlock, DecodingFailsWholeOnAnyBadKey)
         {R"("a")", ""},
     };
     for (const auto& c : cases) {
-        try {
-            PageBlock::fromJSON(JSONValue::parse(c.json));
-            ADD_FAILURE() << "read " << c.json;
-        } catch (const PageDecodeError& e) {
-            EXPECT_EQ(e.path(), QString::fromUtf8(c.path)) << c.json << ": " << e.what();
-        }
+        EXPECT_EQ(decodeFailure([](const JSONValue& v) { PageBlock::fromJSON(v); }, c.json), QString::fromUtf8(c.path))
+            << c.json;
     }
 }
 

@@ -7,8 +7,6 @@
 using namespace tf;
 using namespace tf::PageTest;
 
-using Kind = PageBlock::Kind;
-
 namespace {
 
 SubtaskRecord subtask(const QString& id, const QString& position, const QString& title = "step", bool done = false)

@@ -8,10 +8,6 @@
 using namespace tf;
 using namespace tf::PageTest;
 
-using Kind = PageBlock::Kind;
-using Style = PageBlock::Style;
-using Name = PageMark::Name;
-
 namespace {
 
 PageEdit read(const char* json)
@@ -104,12 +100,8 @@ TEST(PageEdit, ReadingFailsWholeWithTheKeyThatFailed)
         {R"([{"op":"remove","block":"b"}])", ""},
     };
     for (const auto& c : cases) {
-        try {
-            read(c.json);
-            ADD_FAILURE() << "read " << c.json;
-        } catch (const PageDecodeError& e) {
-            EXPECT_EQ(e.path(), QString::fromUtf8(c.path)) << c.json << ": " << e.what();
-        }
+        EXPECT_EQ(decodeFailure([](const JSONValue& v) { PageEdit::fromJSON(v); }, c.json), QString::fromUtf8(c.path))
+            << c.json;
     }
 }
 
@@ -139,12 +131,9 @@ TEST(PageEdit, ListsAreArraysInApplicationOrder)
     EXPECT_EQ(PageEdit::listFromJSON(JSONValue::parse(json.serialize())), edits);
     EXPECT_TRUE(PageEdit::listFromJSON(JSONValue::array({})).empty());
     // One bad edit fails the whole list and names its place.
-    try {
-        PageEdit::listFromJSON(JSONValue::parse(R"([{"op":"remove","block":"a"},{"op":"remove"}])"));
-        ADD_FAILURE();
-    } catch (const PageDecodeError& e) {
-        EXPECT_EQ(e.path(), "[1].block");
-    }
+    EXPECT_EQ(decodeFailure([](const JSONValue& v) { PageEdit::listFromJSON(v); },
+                  R"([{"op":"remove","block":"a"},{"op":"remove"}])"),
+        "[1].block");
 }
 
 TEST(PageEdit, EqualityComparesCaseAndPayload)

@@ -1,5 +1,6 @@
 #include "core/pages/PageJSON.h"
 
+#include "core/model/RecordCoding.h"
 #include "core/pages/PageDecodeError.h"
 
 #include <cmath>
@@ -9,19 +10,6 @@ namespace tf::PageJSON {
 
 namespace {
 
-QString describe(const JSONValue& value)
-{
-    switch (value.kind()) {
-    case JSONValue::Kind::Bool: return QStringLiteral("a boolean");
-    case JSONValue::Kind::Number: return QStringLiteral("a number");
-    case JSONValue::Kind::String: return QStringLiteral("a string");
-    case JSONValue::Kind::Array: return QStringLiteral("an array");
-    case JSONValue::Kind::Object: return QStringLiteral("an object");
-    case JSONValue::Kind::Null: return QStringLiteral("null");
-    }
-    return {};
-}
-
 QString where(const QString& path)
 {
     return path.isEmpty() ? QStringLiteral("the value") : QStringLiteral("\"%1\"").arg(path);
@@ -30,7 +18,7 @@ QString where(const QString& path)
 [[noreturn]] void wrongType(const JSONValue& value, const char* expected, const QString& path)
 {
     throw PageDecodeError(path, QStringLiteral("Expected %1 for %2, found %3")
-                                    .arg(QLatin1String(expected), where(path), describe(value)));
+                                    .arg(QLatin1String(expected), where(path), RecordCoding::detail::describeKind(value)));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/model/Text.h"
 #include "core/pages/PageJSON.h"
 #include "core/pages/PageOffsets.h"
+#include "core/pages/PageRawValues.h"
 
 #include <algorithm>
 
@@ -116,12 +117,7 @@ QString PageMark::rawValue(Name name)
 
 std::optional<PageMark::Name> PageMark::nameFromRawValue(QStringView raw)
 {
-    for (Name name : allNames()) {
-        if (rawValue(name) == raw) {
-            return name;
-        }
-    }
-    return std::nullopt;
+    return PageRawValues::caseNamed(allNames(), raw, rawValue);
 }
 
 bool PageMark::rawOrderLess(Name a, Name b)

@@ -12,7 +12,6 @@ using namespace tf::PageTest;
 
 TEST(PageMark, NormalizedMergesPerNameAndOrdersByStartThenRawName)
 {
-    using Marks = std::vector<PageMark>;
     struct Case {
         const char* what;
         Marks given;
@@ -42,7 +41,6 @@ TEST(PageMark, NormalizedMergesPerNameAndOrdersByStartThenRawName)
 
 TEST(PageMark, CarriedAcrossATextChange)
 {
-    using Marks = std::vector<PageMark>;
     const QString decomposed = u("e\u0301");
     struct Case {
         const char* what;
@@ -107,12 +105,7 @@ TEST(PageMark, JSONRoundTripAndStrictReading)
         {R"(["bold",0,1])", ""},
     };
     for (const auto& c : failures) {
-        try {
-            PageMark::fromJSON(JSONValue::parse(c.json));
-            ADD_FAILURE() << "read " << c.json;
-        } catch (const PageDecodeError& e) {
-            EXPECT_EQ(e.path(), QString::fromUtf8(c.path)) << c.json;
-            EXPECT_FALSE(e.message().isEmpty());
-        }
+        EXPECT_EQ(decodeFailure([](const JSONValue& v) { PageMark::fromJSON(v); }, c.json), QString::fromUtf8(c.path))
+            << c.json;
     }
 }

@@ -3,11 +3,14 @@
 // Shorthands for the page tests: blocks, marks and readable failures.
 
 #include "core/pages/PageBlock.h"
+#include "core/pages/PageDecodeError.h"
 #include "core/pages/PageDrawn.h"
 #include "core/pages/PageEdit.h"
 #include "core/pages/PageMark.h"
 
 #include <QString>
+
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <ostream>
@@ -29,6 +32,26 @@ inline void PrintTo(const PageEdit& e, std::ostream* os)
 }
 
 namespace PageTest {
+
+using Kind = PageBlock::Kind;
+using Style = PageBlock::Style;
+using Name = PageMark::Name;
+using Blocks = std::vector<PageBlock>;
+using Edits = std::vector<PageEdit>;
+using Marks = std::vector<PageMark>;
+
+// The path a decoding failed at, or none when it did not fail.
+template <class Decode>
+std::optional<QString> decodeFailure(Decode decode, const char* json)
+{
+    try {
+        decode(JSONValue::parse(json));
+    } catch (const PageDecodeError& e) {
+        EXPECT_FALSE(e.message().isEmpty()) << json;
+        return e.path();
+    }
+    return std::nullopt;
+}
 
 inline QString u(const char* utf8)
 {

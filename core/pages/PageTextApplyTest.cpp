@@ -9,11 +9,6 @@
 using namespace tf;
 using namespace tf::PageTest;
 
-using Kind = PageBlock::Kind;
-using Style = PageBlock::Style;
-using Name = PageMark::Name;
-using Blocks = std::vector<PageBlock>;
-
 namespace {
 
 const Blocks abc = {text("a", "A"), text("b", "B"), divider("c")};
@@ -132,30 +127,30 @@ TEST(PageTextApply, MarkingARange)
 {
     const auto max = std::numeric_limits<std::int64_t>::max();
     const auto min = std::numeric_limits<std::int64_t>::min();
-    using Marks = std::optional<std::vector<PageMark>>;
+    using MaybeMarks = std::optional<std::vector<PageMark>>;
     struct Case {
         const char* what;
         QString text;
         std::vector<PageMark> marks;
         PageEdit::Mark edit;
-        Marks expected;
+        MaybeMarks expected;
     } cases[] = {
-        {"on, clamped to the text", "hello", {}, {"t", Name::bold, 3, 100, true}, Marks{{bold(3, 5)}}},
+        {"on, clamped to the text", "hello", {}, {"t", Name::bold, 3, 100, true}, MaybeMarks{{bold(3, 5)}}},
         {"on, start past the end", "hello", {}, {"t", Name::bold, 6, 9, true}, std::nullopt},
-        {"on, negative start", "hello", {}, {"t", Name::code, -4, 2, true}, Marks{{code(0, 2)}}},
-        {"on, merges with what is there", "hello", {bold(0, 2)}, {"t", Name::bold, 2, 4, true}, Marks{{bold(0, 4)}}},
-        {"off cuts a hole", "abcdefg", {bold(0, 6)}, {"t", Name::bold, 2, 4, false}, Marks{{bold(0, 2), bold(4, 6)}}},
+        {"on, negative start", "hello", {}, {"t", Name::code, -4, 2, true}, MaybeMarks{{code(0, 2)}}},
+        {"on, merges with what is there", "hello", {bold(0, 2)}, {"t", Name::bold, 2, 4, true}, MaybeMarks{{bold(0, 4)}}},
+        {"off cuts a hole", "abcdefg", {bold(0, 6)}, {"t", Name::bold, 2, 4, false}, MaybeMarks{{bold(0, 2), bold(4, 6)}}},
         {"off leaves other names", "abcdefg", {bold(0, 6), italic(0, 6)}, {"t", Name::bold, 0, 7, false},
-            Marks{{italic(0, 6)}}},
+            MaybeMarks{{italic(0, 6)}}},
         {"off over the whole mark", "abc", {bold(1, 2)}, {"t", Name::bold, 0, 3, false}, std::nullopt},
         {"off of a mark reaching past the text", "abc", {bold(1, 10)}, {"t", Name::bold, 2, 3, false},
-            Marks{{bold(1, 2), bold(3, 10)}}},
+            MaybeMarks{{bold(1, 2), bold(3, 10)}}},
         {"empty range only normalises", "abc", {bold(2, 1), italic(1, 2), italic(0, 1)},
-            {"t", Name::bold, 2, 2, true}, Marks{{italic(0, 2)}}},
-        {"extreme offsets", "abc", {}, {"t", Name::underline, min, max, true}, Marks{{underline(0, 3)}}},
+            {"t", Name::bold, 2, 2, true}, MaybeMarks{{italic(0, 2)}}},
+        {"extreme offsets", "abc", {}, {"t", Name::underline, min, max, true}, MaybeMarks{{underline(0, 3)}}},
         {"inverted extremes", "abc", {}, {"t", Name::underline, max, min, true}, std::nullopt},
         // Offsets count scalars: the emoji is one, the accent is its own.
-        {"scalars", u("😀e\u0301x"), {}, {"t", Name::bold, 1, 10, true}, Marks{{bold(1, 4)}}},
+        {"scalars", u("😀e\u0301x"), {}, {"t", Name::bold, 1, 10, true}, MaybeMarks{{bold(1, 4)}}},
     };
     for (const auto& c : cases) {
         PageBlock block = text("t", c.text);

@@ -11,12 +11,6 @@
 using namespace tf;
 using namespace tf::PageTest;
 
-using Kind = PageBlock::Kind;
-using Style = PageBlock::Style;
-using Name = PageMark::Name;
-using Blocks = std::vector<PageBlock>;
-using Edits = std::vector<PageEdit>;
-
 TEST(PageTextDiff, LongestIncreasingSubsequence)
 {
     using Set = std::set<qsizetype>;

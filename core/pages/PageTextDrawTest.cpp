@@ -7,9 +7,6 @@
 using namespace tf;
 using namespace tf::PageTest;
 
-using Kind = PageBlock::Kind;
-using Style = PageBlock::Style;
-
 namespace {
 
 SubtaskRecord subtask(const QString& id, const QString& title, bool done, const QString& position = "a0")

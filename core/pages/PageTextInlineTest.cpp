@@ -7,8 +7,6 @@
 using namespace tf;
 using namespace tf::PageTest;
 
-using Marks = std::vector<PageMark>;
-
 TEST(PageTextInline, EmphasisCodeLinksAndAddresses)
 {
     const QString tick = "`";

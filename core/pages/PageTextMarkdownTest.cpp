@@ -7,7 +7,6 @@
 using namespace tf;
 using namespace tf::PageTest;
 
-using Style = PageBlock::Style;
 using Items = std::vector<PageWritten>;
 
 namespace {

@@ -7,8 +7,6 @@
 using namespace tf;
 using namespace tf::PageTest;
 
-using Kind = PageBlock::Kind;
-using Blocks = std::vector<PageBlock>;
 using Edit = std::optional<PageEdit>;
 
 namespace {

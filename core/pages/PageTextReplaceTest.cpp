@@ -8,12 +8,6 @@
 using namespace tf;
 using namespace tf::PageTest;
 
-using Kind = PageBlock::Kind;
-using Style = PageBlock::Style;
-using Name = PageMark::Name;
-using Blocks = std::vector<PageBlock>;
-using Edits = std::vector<PageEdit>;
-
 TEST(PageTextReplace, RefusalsWithTheirReasonsAndSentences)
 {
     const Blocks page = {text("h", "Milk", {}, Style::heading), text("p", "buy milk and milk"), text("e", ""),
