@@ -2,15 +2,33 @@
 
 #include "core/model/Text.h"
 
+#include <algorithm>
+
 namespace tf::PageBlockLookup {
+
+namespace {
+
+// Below U+0300 no code unit composes with another, so two such texts are
+// canonically equal only when they are equal.
+bool composesAsIs(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300; });
+}
+
+} // namespace
 
 std::optional<qsizetype> indexOf(const std::vector<PageBlock>& blocks, const QString& id)
 {
-    // The wanted id is composed once; a block id composes in place unless it
-    // holds a combining mark.
+    // The scan runs once per edit and lookup, so it avoids composing ids
+    // that cannot compose.
+    const bool plain = composesAsIs(id);
     const QString wanted = Text::composedForm(id);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i].id == id || Text::composedForm(blocks[i].id) == wanted) {
+        const QString& candidate = blocks[i].id;
+        if (candidate == id || candidate == wanted) {
+            return static_cast<qsizetype>(i);
+        }
+        if ((!plain || !composesAsIs(candidate)) && Text::composedForm(candidate) == wanted) {
             return static_cast<qsizetype>(i);
         }
     }

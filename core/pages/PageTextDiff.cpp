@@ -1,7 +1,6 @@
 #include "core/pages/PageText.h"
 
 #include "core/model/Text.h"
-#include "core/pages/PageBlockLookup.h"
 #include "core/pages/PageCompare.h"
 
 #include <QHash>
@@ -12,7 +11,6 @@ namespace tf::PageText {
 
 namespace {
 
-using PageBlockLookup::indexOf;
 using PageCompare::sameText;
 
 // The target without the later copies of an id, and its blocks by id.
@@ -47,21 +45,63 @@ struct Target {
 };
 
 // Every emitted edit lands on the working copy at once, so each later
-// decision sees the page as the earlier edits left it.
+// decision sees the page as the earlier edits left it. Lookups go through an
+// index of the working copy instead of a scan per block, so an unchanged
+// page costs one pass: a removal (which may join blocks) makes it again, an
+// insertion adds its id, and positions are recounted only when asked for
+// after blocks moved.
 struct Diff {
     const Target& target;
     std::vector<PageBlock> work;
     std::vector<PageEdit> out;
+    QHash<QString, qsizetype> firstAt;
+    bool positionsStale = false;
+
+    Diff(const Target& target, std::vector<PageBlock> from) : target(target), work(std::move(from)) { reindex(); }
+
+    void reindex()
+    {
+        firstAt.clear();
+        for (qsizetype i = 0; i < static_cast<qsizetype>(work.size()); ++i) {
+            const QString key = Text::composedForm(work[i].id);
+            if (!firstAt.contains(key)) {
+                firstAt.insert(key, i);
+            }
+        }
+        positionsStale = false;
+    }
 
     void take(PageEdit edit)
     {
         applyEdit(edit, work);
+        if (std::holds_alternative<PageEdit::Remove>(edit.operation)) {
+            reindex();
+        } else if (const auto* insert = std::get_if<PageEdit::Insert>(&edit.operation)) {
+            firstAt.insert(Text::composedForm(insert->block.id), -1);
+            positionsStale = true;
+        } else if (std::holds_alternative<PageEdit::Move>(edit.operation)) {
+            positionsStale = true;
+        }
         out.push_back(std::move(edit));
     }
 
-    const PageBlock* current(const QString& id) const
+    bool present(const QString& id) const
     {
-        const std::optional<qsizetype> i = indexOf(work, id);
+        return firstAt.contains(Text::composedForm(id));
+    }
+
+    std::optional<qsizetype> indexOf(const QString& id)
+    {
+        if (positionsStale) {
+            reindex();
+        }
+        auto it = firstAt.constFind(Text::composedForm(id));
+        return it == firstAt.cend() ? std::nullopt : std::optional<qsizetype>(*it);
+    }
+
+    const PageBlock* current(const QString& id)
+    {
+        const std::optional<qsizetype> i = indexOf(id);
         return i ? &work[*i] : nullptr;
     }
 
@@ -70,7 +110,7 @@ struct Diff {
         for (auto it = from.rbegin(); it != from.rend(); ++it) {
             const PageBlock* kept = target.find(it->id);
             const bool goes = !kept || kept->kind != it->kind;
-            if (goes && current(it->id)) {
+            if (goes && present(it->id)) {
                 take(PageEdit::remove(it->id));
             }
         }
@@ -80,7 +120,7 @@ struct Diff {
     {
         for (qsizetype k = 0; k < static_cast<qsizetype>(target.blocks.size()); ++k) {
             const PageBlock& block = target.blocks[k];
-            if (!current(block.id)) {
+            if (!present(block.id)) {
                 take(PageEdit::insert(target.idBefore(k), block));
             }
         }
@@ -91,7 +131,7 @@ struct Diff {
         std::vector<qsizetype> positions;
         positions.reserve(target.blocks.size());
         for (const PageBlock& block : target.blocks) {
-            positions.push_back(indexOf(work, block.id).value_or(0));
+            positions.push_back(indexOf(block.id).value_or(0));
         }
         const std::set<qsizetype> staying = longestIncreasing(positions);
         for (qsizetype i = 0; i < static_cast<qsizetype>(target.blocks.size()); ++i) {
@@ -184,7 +224,7 @@ struct Diff {
 std::vector<PageEdit> edits(const std::vector<PageBlock>& from, const std::vector<PageBlock>& to)
 {
     const Target target(to);
-    Diff diff{target, from, {}};
+    Diff diff(target, from);
     diff.removals(from);
     diff.insertions();
     diff.moves();

@@ -75,6 +75,8 @@ TEST(PageTextDiff, RemovalsInsertionsAndTheirJoins)
             {text("t1", "one", {bold(0, 3)}), divider("d"), text("t2", "two")}, {text("t1", "one", {bold(0, 3)}), text("t2", "two")},
             {PageEdit::remove("d"), PageEdit::insert("t1", text("t2", "two")), PageEdit::setText("t1", "one"),
                 PageEdit::mark("t1", Name::bold, 0, 3, false), PageEdit::mark("t1", Name::bold, 0, 3, true)}},
+        {"a repeated id is removed once per copy, joins included", {divider("A"), text("A", "x"), text("B", "B")},
+            {text("B", "B")}, {PageEdit::remove("A"), PageEdit::remove("A"), PageEdit::insert(std::nullopt, text("B", "B"))}},
         {"the same without marks", {text("t1", "one"), divider("d"), text("t2", "two")},
             {text("t1", "one"), text("t2", "two")},
             {PageEdit::remove("d"), PageEdit::insert("t1", text("t2", "two")), PageEdit::setText("t1", "one")}},
