@@ -18,11 +18,28 @@ QRegularExpression pattern(const char* text)
     return QRegularExpression(QString::fromUtf8(text), QRegularExpression::UseUnicodePropertiesOption);
 }
 
+// The regular expression engine refuses text that is not valid UTF-16. A
+// lone surrogate is a character like any other here, so it is matched as
+// U+FFFD, which keeps every offset.
+QString matchable(const QString& text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            out[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return out;
+}
+
 // The length in UTF-16 units of the match at the start of the text, if any.
 std::optional<qsizetype> matchAtStart(const QRegularExpression& re, const QString& text,
     QRegularExpressionMatch* out = nullptr)
 {
-    QRegularExpressionMatch match = re.match(text, 0, QRegularExpression::NormalMatch,
+    QRegularExpressionMatch match = re.match(matchable(text), 0, QRegularExpression::NormalMatch,
         QRegularExpression::AnchorAtOffsetMatchOption);
     if (!match.hasMatch() || !Text::isCharacterBoundary(text, match.capturedEnd())) {
         return std::nullopt;

@@ -207,3 +207,12 @@ TEST(PageTextMarkdown, HostileLongLinesReadInOnePass)
         EXPECT_FALSE(PageText::written(c.text).empty()) << c.what;
     }
 }
+
+TEST(PageTextMarkdown, LoneSurrogatesReadLikeAnyOtherCharacter)
+{
+    const QString lone = QString(QChar(0xDC00));
+    EXPECT_EQ(PageText::written("- [x] a" + lone), Items{subtask("a" + lone, true)});
+    EXPECT_EQ(PageText::written("# " + lone + "*b*"), Items{styled(Style::heading, lone + "b", {italic(1, 2)})});
+    EXPECT_EQ(PageText::written(lone + "\n1. x"), (Items{para(lone), styled(Style::number, "x")}));
+    EXPECT_EQ(PageText::written("---" + lone), Items{para("---" + lone)});
+}
