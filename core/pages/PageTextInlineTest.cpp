@@ -2,7 +2,11 @@
 
 #include "core/pages/PageTestSupport.h"
 
+#include "core/model/Text.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace tf;
 using namespace tf::PageTest;
@@ -109,5 +113,25 @@ TEST(PageTextInline, HostileLongLinesReadAsTyped)
         for (const PageMark& m : read.marks) {
             ASSERT_LE(m.end, read.text.size()) << c.what;
         }
+    }
+}
+
+TEST(PageTextInline, RandomLinesGiveMarksInsideTheirText)
+{
+    const QString pieces[] = {"*", "**", "_", "`", "``", "\\", "[", "]", "(", ")", "<", ">", " ", "a", "b", "\n",
+        "http://", "https://x_y", u("e\u0301"), u("😀"), u("«"), QString(QChar(0xD800))};
+    std::mt19937 random(7);
+    for (int n = 0; n < 3000; ++n) {
+        QString line;
+        for (int k = std::uniform_int_distribution<int>(0, 14)(random); k > 0; --k) {
+            line += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+        }
+        const PageText::Paragraph read = PageText::inlineText(line);
+        const auto length = static_cast<std::int64_t>(Text::scalarCount(read.text));
+        for (const PageMark& m : read.marks) {
+            ASSERT_TRUE(m.start >= 0 && m.start < m.end && m.end <= length) << line.toStdString();
+            ASSERT_NE(m.name, PageMark::Name::underline);
+        }
+        ASSERT_EQ(PageMark::normalized(read.marks).value_or(Marks()), read.marks) << line.toStdString();
     }
 }

@@ -3,7 +3,11 @@
 #include "core/model/UUIDv7.h"
 #include "core/pages/PageTestSupport.h"
 
+#include "core/model/Text.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace tf;
 using namespace tf::PageTest;
@@ -144,5 +148,41 @@ TEST(PageTextWriting, TypedNewlines)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PageText::typedNewlines(c.text), c.typed) << c.text.toStdString();
+    }
+}
+
+TEST(PageTextWriting, RandomTextsLandAfterTheLastWordsWithEveryRowPlacedOnce)
+{
+    const QString pieces[] = {"a", " ", "\n", "# ", "- ", "1. ", "> ", "- [ ] ", "[x] ", "---", "**b**", "*c*",
+        "`d`", "https://x.org", "me@x.org", "```", u("😀"), u("e\u0301")};
+    const std::vector<Blocks> pages = {{}, {text("t", "Hello", {bold(0, 5)})}, {text("t", " ", {}, Style::quote)},
+        {text("t", "a", {}, Style::bullet)}, {divider("d")}, {text("t", "x"), child(Kind::link, "l", "L")}};
+    const std::vector<PageChild> unplaced = {unplacedSubtask("S"), unplacedFile("F")};
+    std::mt19937 random(11);
+    for (int n = 0; n < 2000; ++n) {
+        QString typed;
+        for (int k = std::uniform_int_distribution<int>(0, 10)(random); k > 0; --k) {
+            typed += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+        }
+        const Blocks& page = pages[static_cast<std::size_t>(n) % pages.size()];
+        CountingIDs ids;
+        const PageWriting result = PageText::writing(typed, page, unplaced, ids.source());
+        const Blocks after = PageText::applying(result.edits, page);
+        ASSERT_GE(after.size(), page.size()) << typed.toStdString();
+        for (const PageBlock& b : after) {
+            for (const PageMark& m : b.allMarks()) {
+                ASSERT_TRUE(m.start >= 0 && m.end <= Text::scalarCount(b.text.value_or(QString())))
+                    << typed.toStdString();
+            }
+        }
+        for (const PageWriting::Row& row : result.rows) {
+            const QString id = std::visit([](const auto& r) { return r.id; }, row.record);
+            ASSERT_EQ(std::count_if(after.begin(), after.end(), [&](const PageBlock& b) { return b.ref == id; }), 1)
+                << typed.toStdString();
+        }
+        // Every id drawn is used once: a block id or a row id.
+        ASSERT_EQ(static_cast<std::size_t>(ids.calls),
+            after.size() - page.size() + result.rows.size())
+            << typed.toStdString();
     }
 }
