@@ -34,7 +34,7 @@ struct PageBlock {
     std::optional<std::vector<PageMark>> marks;
     std::optional<QString> ref;
 
-    PageBlock() = default;
+    PageBlock() : PageBlock(QString(), Kind::text) {}
     PageBlock(QString id, Kind kind, std::optional<QString> text = std::nullopt,
         std::optional<Style> style = std::nullopt, std::optional<std::vector<PageMark>> marks = std::nullopt,
         std::optional<QString> ref = std::nullopt);

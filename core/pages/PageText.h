@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/Placement.h"
 #include "core/pages/PageBlock.h"
 #include "core/pages/PageChildren.h"
 #include "core/pages/PageDrawn.h"
@@ -7,12 +8,10 @@
 #include "core/pages/PageMark.h"
 #include "core/pages/PageWriting.h"
 #include "core/pages/PageWritten.h"
-#include "core/model/Placement.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
-
 #include <QString>
 
 #include <cstdint>
@@ -21,10 +20,11 @@
 #include <set>
 #include <vector>
 
-// The pure rules of a page: drawing it, its plain text, applying edits and
-// diffing two versions into edits. Nothing here reads the store or the
-// clock; every function may run on any thread. Blocks are found by the first
-// block whose id is canonically equal to the name.
+// The pure rules of a page: drawing it, its plain text, applying edits,
+// diffing two versions into edits, reading typed Markdown and writing it at
+// the end of a page, moving blocks and replacing words. Nothing here reads
+// the store or the clock; every function may run on any thread. Blocks are
+// found by the first block whose id is canonically equal to the name.
 namespace tf::PageText {
 
 // Empty after trimming white space and line breaks from both ends.
