@@ -364,9 +364,6 @@ QString fromIcu(const icu::UnicodeString& text)
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-} // namespace tf::Text
-
-namespace tf::Text {
 
 QStringList characters(const QString& text)
 {

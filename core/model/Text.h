@@ -10,6 +10,10 @@
 #include <string>
 #include <string_view>
 
+U_NAMESPACE_BEGIN
+class UnicodeString;
+U_NAMESPACE_END
+
 // Unicode text rules shared by the core. "Characters" are user-perceived
 // characters (extended grapheme clusters); "scalars" are code points. No
 // helper here cuts a text inside a cluster or a surrogate pair. A lone
@@ -79,13 +83,6 @@ bool isPunctuationOrSymbol(char32_t scalar);
 // The Unicode White_Space property.
 bool isWhiteSpaceProperty(char32_t scalar);
 
-} // namespace tf::Text
-
-U_NAMESPACE_BEGIN
-class UnicodeString;
-U_NAMESPACE_END
-
-namespace tf::Text {
 
 // Texts handed to and taken from ICU, unit for unit.
 icu::UnicodeString toIcu(QStringView text);
