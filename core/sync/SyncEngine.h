@@ -5,6 +5,8 @@
 #include "core/model/Limits.h"
 #include "core/model/RecordTypes.h"
 #include "core/model/BlockRecord.h"
+#include "core/model/Placement.h"
+#include "core/model/SmartList.h"
 #include "core/net/ApiTransport.h"
 #include "core/store/QueueMembers.h"
 #include "core/sync/NetworkTurn.h"
@@ -15,6 +17,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -235,6 +238,113 @@ public:
     // Both sets empty: nothing is written.
     static void markStaleLists(const std::set<QString>& lists, const std::set<QString>& folders,
                                const QString& userID, sql::Handle& h);
+
+    // ---- Local edits of lists, to-dos, memberships and folders ----
+    // Each works offline and never takes the network turn: the rows and
+    // their queue entries go in one write, which a failure rolls back whole.
+
+    using Placement = tf::Placement;
+
+    // The optional facts of a new to-do.
+    struct NewTask {
+        bool starred = false;
+        std::optional<QString> dueDate;
+        // Used unchanged when given.
+        std::optional<QString> id;
+        // Absent: the setting "new_todo_position" decides.
+        std::optional<bool> atTop;
+    };
+
+    // Lists and to-dos (SyncEngineLists.cpp).
+    // A personal list gets the user's owner membership (not queued: the
+    // list's create carries it); a list in a shared folder goes after the
+    // folder's last list and gets none.
+    ListRecord createList(const QString& title, const std::optional<QString>& privateFolderID = std::nullopt,
+                          const std::optional<QString>& sharedFolderID = std::nullopt);
+    void renameList(const QString& listID, const QString& title);
+    void deleteList(const QString& listID);
+    // A to-do added at the top also goes below the starred ones in the
+    // user's hand-sorted order; when that fails, the error reaches the
+    // caller although the to-do is created and queued.
+    TaskRecord createTask(const QString& listID, const QString& title, const NewTask& options);
+    // The write of a new to-do with its final `atTop`, inside the caller's write.
+    TaskRecord createTaskImpl(const QString& listID, const QString& title, const NewTask& options, bool atTop,
+                              sql::Handle& h) const;
+    // `change` runs twice (on a copy first, then on the stored row), so it
+    // must be free of side effects.
+    void updateTask(const QString& taskID, const std::function<void(TaskRecord&)>& change);
+    // Completing stamps the time and the user; pages, links and files cannot
+    // be completed, but any item can be reopened.
+    void completeTask(const QString& taskID, bool done);
+    // Neither the target's existence nor its room is checked; without a
+    // position the to-do goes after the target's last one.
+    void moveTask(const QString& taskID, const QString& listID, const std::optional<QString>& position = std::nullopt);
+    void deleteTask(const QString& taskID);
+    // The stored to-do, or EngineError::notFound with its id.
+    TaskRecord existingTask(const QString& taskID) const;
+
+    // Memberships and folders (SyncEngineMemberships.cpp). Titles, the
+    // user's name, roles and order keys are left to the server to judge.
+    void setSidebarPosition(const QString& membershipID, const QString& position);
+    void acceptInvite(const QString& membershipID);
+    // The user's own membership takes the list along; another member's
+    // goes alone. Either way its delete is queued with its base.
+    void removeMembership(const QString& membershipID);
+    // The user's own display name.
+    void rename(const QString& name);
+    // An absent invite right stays as it was.
+    void setListRole(const QString& membershipID, const QString& role, std::optional<bool> canInvite);
+    void setFolderRole(const QString& membershipID, const QString& role, std::optional<bool> canInvite);
+    PrivateFolderRecord createPrivateFolder(const QString& title);
+    void renamePrivateFolder(const QString& folderID, const QString& title);
+    // Its lists return to the top level, locally only.
+    void deletePrivateFolder(const QString& folderID);
+    // Files the list in the folder, or at the top level without one.
+    void placeList(const QString& listID, const std::optional<QString>& privateFolderID);
+    SharedFolderRecord createSharedFolder(const QString& title);
+    void renameSharedFolder(const QString& folderID, const QString& title);
+    void deleteSharedFolder(const QString& folderID);
+    void acceptFolderInvite(const QString& membershipID);
+    void removeFolderMembership(const QString& membershipID);
+
+    // Order of to-dos (SyncEngineOrder.cpp). Siblings are (id, order key)
+    // pairs in the caller's order; keys compare as plain text.
+    using Sibling = std::pair<QString, QString>;
+    struct Reordering {
+        QString key;
+        // Siblings whose colliding keys had to change, in list order.
+        std::vector<Sibling> repairs;
+        friend bool operator==(const Reordering&, const Reordering&) = default;
+    };
+    // A key after `lower` and before `upper`; colliding or out-of-order
+    // neighbours give the key after `lower`.
+    static QString positionBetween(const std::optional<QString>& lower, const std::optional<QString>& upper);
+    // The moving item is never its own neighbour; a missing target is
+    // EngineError::notFound with its id.
+    static QString position(const Placement& placement, const QString& movingID, const std::vector<Sibling>& siblings);
+    static std::pair<std::optional<QString>, std::optional<QString>> neighbourKeys(
+        const Placement& placement, const QStringList& keys, const std::vector<Sibling>& siblings);
+    // The moving item's key, repairing colliding sibling keys from left to right.
+    static Reordering reorderPositions(const QString& movingID, const Placement& placement,
+                                       const std::vector<Sibling>& siblings);
+    // Moves in the shared order: each repair is a write of its own before
+    // the to-do's, so an interrupted move leaves valid ascending keys.
+    void reorderTask(const QString& taskID, const Placement& placement);
+    // Moves in the user's private order, which becomes the list's sort.
+    void reorderTaskPrivately(const QString& taskID, const Placement& placement);
+    // Only today and tomorrow can be ordered by hand.
+    void reorderInSmartList(const QString& taskID, SmartList list, const Placement& placement);
+    void setSort(const QString& listID, const QString& sort);
+    void writeListPreference(const QString& listID, const QString& sort, const QStringList& manualOrder);
+
+    // Starred open to-dos on top (SyncEngineStars.cpp).
+    // The shared key a star change moves the to-do to; none when it stays.
+    std::optional<QString> positionForStarChange(const TaskRecord& task, bool starred) const;
+    // The same rule in the user's hand-sorted order (other sorts: nothing).
+    void reorderAfterStarChange(const TaskRecord& task, bool starred);
+    void placeNewTaskAfterStarred(const TaskRecord& task);
+
+    // ---- End of the local edits ----
 
 private:
     SyncEngine(std::shared_ptr<Store> store, std::shared_ptr<ApiTransport> transport, QString userID, Clock& clock);
