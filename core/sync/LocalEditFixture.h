@@ -75,6 +75,19 @@ protected:
         return QString::fromUtf8(base->at(key).serialize());
     }
 
+    // The user's stored preference for a list, as the server last sent it.
+    void putPreference(const QString& listID, const QString& sort, const QStringList& order)
+    {
+        ListPreferenceRecord p;
+        p.id = QStringLiteral("pref");
+        p.revision = 5;
+        p.userID = kMe;
+        p.listID = listID;
+        p.sort = sort;
+        p.manualOrder = order;
+        put(p);
+    }
+
     TaskRecord putTask(const QString& id, const QString& listID, const QString& position, bool starred = false,
                        bool completed = false)
     {

@@ -159,14 +159,7 @@ protected:
 
     void putPreference(const QString& sort, const QStringList& order)
     {
-        ListPreferenceRecord p;
-        p.id = QStringLiteral("pref");
-        p.revision = 5;
-        p.userID = kMe;
-        p.listID = QStringLiteral("l1");
-        p.sort = sort;
-        p.manualOrder = order;
-        put(p);
+        LocalEditFixture::putPreference(QStringLiteral("l1"), sort, order);
     }
 
     void failUpdatesOf(const QString& taskID)

@@ -47,17 +47,7 @@ protected:
         put(s);
     }
 
-    void handSort(const QStringList& order)
-    {
-        ListPreferenceRecord p;
-        p.id = QStringLiteral("pref");
-        p.revision = 5;
-        p.userID = kMe;
-        p.listID = QStringLiteral("l1");
-        p.sort = QStringLiteral("manual");
-        p.manualOrder = order;
-        put(p);
-    }
+    void handSort(const QStringList& order) { putPreference(QStringLiteral("l1"), QStringLiteral("manual"), order); }
 
     QStringList privateOrder() { return store->preference(QStringLiteral("l1"))->manualOrder; }
 
