@@ -90,12 +90,12 @@ QString SyncEngine::position(const Placement& placement, const QString& movingID
 {
     const std::vector<Sibling> rest = without(movingID, siblings);
     const auto [lower, upper] = neighbourKeys(placement, keysOf(rest), rest);
-    switch (placement.kind()) {
-    case Placement::Kind::before:
-    case Placement::Kind::after:
+    switch (placement.kind) {
+    case Placement::Case::before:
+    case Placement::Case::after:
         return positionBetween(lower, upper);
-    case Placement::Kind::top:
-    case Placement::Kind::bottom:
+    case Placement::Case::top:
+    case Placement::Case::bottom:
         break;
     }
     return FractionalIndex::keyBetween(lower, upper);
@@ -109,18 +109,18 @@ std::pair<std::optional<QString>, std::optional<QString>> SyncEngine::neighbourK
             return std::nullopt;
         return keys[i];
     };
-    switch (placement.kind()) {
-    case Placement::Kind::before: {
-        const auto i = static_cast<qsizetype>(indexOf(placement.id(), siblings));
+    switch (placement.kind) {
+    case Placement::Case::before: {
+        const auto i = static_cast<qsizetype>(indexOf(placement.id, siblings));
         return {at(i - 1), at(i)};
     }
-    case Placement::Kind::after: {
-        const auto i = static_cast<qsizetype>(indexOf(placement.id(), siblings));
+    case Placement::Case::after: {
+        const auto i = static_cast<qsizetype>(indexOf(placement.id, siblings));
         return {at(i), at(i + 1)};
     }
-    case Placement::Kind::top:
+    case Placement::Case::top:
         return {std::nullopt, at(0)};
-    case Placement::Kind::bottom:
+    case Placement::Case::bottom:
         break;
     }
     return {at(keys.size() - 1), std::nullopt};
@@ -158,16 +158,16 @@ void SyncEngine::reorderTaskPrivately(const QString& taskID, const Placement& pl
     const TaskRecord task = existingTask(taskID);
     std::vector<Sibling> shown = without(taskID, taskSiblings(store_->sortedTasks(task.listID)));
     std::size_t at = 0;
-    switch (placement.kind()) {
-    case Placement::Kind::before:
-        at = indexOf(placement.id(), shown);
+    switch (placement.kind) {
+    case Placement::Case::before:
+        at = indexOf(placement.id, shown);
         break;
-    case Placement::Kind::after:
-        at = indexOf(placement.id(), shown) + 1;
+    case Placement::Case::after:
+        at = indexOf(placement.id, shown) + 1;
         break;
-    case Placement::Kind::top:
+    case Placement::Case::top:
         break;
-    case Placement::Kind::bottom:
+    case Placement::Case::bottom:
         at = shown.size();
         break;
     }

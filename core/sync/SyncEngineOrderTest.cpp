@@ -69,12 +69,12 @@ TEST(SyncEngineOrderKeys, AMissingTargetOrTheMoverAsItsOwnTargetIsNotFound)
 {
     const auto row = siblings({{"a", "a1"}, {"m", "a2"}});
     for (const Placement& p : {Placement::before("m"), Placement::after("m"), Placement::after("x")}) {
-        SCOPED_TRACE(p.id().toStdString());
+        SCOPED_TRACE(p.id.toStdString());
         try {
             SyncEngine::position(p, QStringLiteral("m"), row);
             ADD_FAILURE() << "no error";
         } catch (const EngineError& e) {
-            EXPECT_EQ(e, EngineError::notFound(p.id()));
+            EXPECT_EQ(e, EngineError::notFound(p.id));
         }
         EXPECT_THROW(SyncEngine::reorderPositions(QStringLiteral("m"), p, row), EngineError);
     }
