@@ -1,6 +1,12 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include <memory>
+
+// A test binary whose tests need widgets defines this and makes a
+// QApplication; every other binary gets a QGuiApplication.
+__attribute__((weak)) std::unique_ptr<QCoreApplication> tfMakeTestApplication(int& argc, char** argv);
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -8,6 +14,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QGuiApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (tfMakeTestApplication) {
+        app = tfMakeTestApplication(argc, argv);
+    } else {
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
     return RUN_ALL_TESTS();
 }
