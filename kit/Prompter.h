@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/error/TfError.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace tf::kit {
+
+// A question for the user: an alert, a yes-or-no confirmation or a short
+// text. Texts are plain (names and titles from other people are shown as
+// they are, never as markup).
+struct Prompt {
+    enum class Kind { alert, confirm, text };
+    enum class Style { informational, warning, critical };
+
+    Kind kind = Kind::alert;
+    Style style = Style::informational;
+    QString message;
+    QString informative;
+    // Button titles, the default first. A text prompt has OK and Cancel.
+    QStringList buttons;
+    // Text prompts only.
+    QString placeholder;
+    QString text;
+    // A sheet is shown on this window.
+    QPointer<QWidget> window;
+};
+
+struct PromptAnswer {
+    // Index into the prompt's buttons; -1 when it was closed without one.
+    int button = -1;
+    // What the text field held (text prompts).
+    QString text;
+};
+
+// A scripted answer that does not fit its prompt.
+class PromptScriptError : public TfError {
+public:
+    using TfError::TfError;
+};
+
+// Asks prompts: on screen for the user, or from a script for tests and the
+// automation mode.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // Application-modal: returns once answered.
+    virtual PromptAnswer ask(const Prompt& prompt) = 0;
+    // A sheet on `prompt.window` (window-modal, one at a time per window;
+    // later ones wait their turn); `done` runs once it is answered.
+    virtual void askSheet(const Prompt& prompt, std::function<void(PromptAnswer)> done) = 0;
+};
+
+} // namespace tf::kit
