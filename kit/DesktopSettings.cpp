@@ -59,14 +59,14 @@ void DesktopSettings::reportAnimationsEnabled(bool enabled)
     emit changed();
 }
 
-PortalDesktopSettings::PortalDesktopSettings(QObject* parent) : DesktopSettings(parent)
+PortalDesktopSettings::PortalDesktopSettings(QDBusConnection bus, QObject* parent)
+    : DesktopSettings(parent), bus_(std::move(bus))
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    if (!bus_.isConnected()) {
         return;
     }
-    bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(settingChanged(QString, QString, QDBusVariant)));
+    bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+                 SLOT(settingChanged(QDBusMessage)));
     read(appearanceGroup, colorSchemeKey);
     read(interfaceGroup, animationsKey);
 }
@@ -77,7 +77,7 @@ void PortalDesktopSettings::read(const QString& group, const QString& key)
                                                        QStringLiteral("Read"));
     call << group << key;
     // A missing portal must not hold up the start: ask without waiting.
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 2000), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, 2000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, group, key] {
         watcher->deleteLater();
         QDBusPendingReply<QDBusVariant> reply = *watcher;
@@ -88,9 +88,13 @@ void PortalDesktopSettings::read(const QString& group, const QString& key)
     });
 }
 
-void PortalDesktopSettings::settingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void PortalDesktopSettings::settingChanged(const QDBusMessage& message)
 {
-    take(group, key, value.variant());
+    const QList<QVariant> args = message.arguments();
+    if (args.size() < 3) {
+        return;
+    }
+    take(args[0].toString(), args[1].toString(), args[2]);
 }
 
 void PortalDesktopSettings::take(const QString& group, const QString& key, const QVariant& raw)

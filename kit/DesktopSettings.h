@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 
@@ -41,14 +43,17 @@ class PortalDesktopSettings : public DesktopSettings {
     Q_OBJECT
 
 public:
-    explicit PortalDesktopSettings(QObject* parent = nullptr);
+    explicit PortalDesktopSettings(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
-private slots:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+public slots:
+    // Public: QtDBus delivers signals to public slots only.
+    void settingChanged(const QDBusMessage& message);
 
 private:
     void read(const QString& group, const QString& key);
     void take(const QString& group, const QString& key, const QVariant& value);
+
+    QDBusConnection bus_;
 };
 
 } // namespace tf::kit
