@@ -63,22 +63,12 @@ void FloatingPanel::close()
     emit closed();
 }
 
-bool FloatingPanel::inPanel(QObject* object) const
-{
-    for (QObject* o = object; o; o = o->parent()) {
-        if (o == panel_) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (watched->isWidgetType() && !inPanel(watched) && watched != scrim_) {
+        if (watched->isWidgetType() && !Focus::within(watched, panel_) && watched != scrim_) {
             close();
             return true;
         }

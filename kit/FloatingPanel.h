@@ -36,8 +36,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool inPanel(QObject* object) const;
-
     QPointer<QWidget> window_;
     QPointer<QWidget> panel_;
     QColor scrimColor_;

@@ -22,4 +22,14 @@ void enter(QWidget* root)
     (target ? target : root)->setFocus(Qt::PopupFocusReason);
 }
 
+bool within(const QObject* object, const QObject* root)
+{
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (o == root) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace tf::kit::Focus

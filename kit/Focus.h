@@ -1,5 +1,6 @@
 #pragma once
 
+class QObject;
 class QWidget;
 
 namespace tf::kit::Focus {
@@ -10,5 +11,8 @@ QWidget* firstIn(QWidget* root);
 
 // Gives the keyboard to the first such widget, else to `root` itself.
 void enter(QWidget* root);
+
+// Whether `object` is `root` or one of its descendants.
+bool within(const QObject* object, const QObject* root);
 
 } // namespace tf::kit::Focus

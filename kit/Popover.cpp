@@ -127,23 +127,13 @@ bool Popover::detach()
     return true;
 }
 
-bool Popover::contains(QObject* object) const
-{
-    for (QObject* o = object; o; o = o->parent()) {
-        if (o == this) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool Popover::eventFilter(QObject* watched, QEvent* event)
 {
     if (isVisible() && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto* press = static_cast<QMouseEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);
         // A menu opened from the content is a window of its own: inside.
-        const bool inside = contains(watched)
+        const bool inside = Focus::within(watched, this)
             && (widget->window() != this || rect().contains(mapFromGlobal(press->globalPosition().toPoint())));
         if (!inside) {
             close();

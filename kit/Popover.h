@@ -59,7 +59,6 @@ protected:
 private:
     void place(QRect anchorGlobal, Edge preferred);
     void focusContent();
-    bool contains(QObject* object) const;
 
     QPointer<QWidget> content_;
     QPointer<QWidget> previousFocus_;
