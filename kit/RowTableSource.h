@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+#include <vector>
+
+class QMimeData;
+class QWidget;
+
+namespace tf::kit {
+
+class RowTable;
+
+// Where a drag would drop: on a row (row -1: on the whole table) or in the
+// gap above a row (the row count: below the last row).
+struct DropTarget {
+    enum class Position { on, above };
+    int row = -1;
+    Position position = Position::on;
+    bool operator==(const DropTarget&) const = default;
+};
+
+// What a RowTable asks of its owner: the rows, their heights and kinds, and
+// the real widget of each row. Widgets are made per reuse identifier and
+// configured for a row each time one comes into view; the table keeps only
+// the rows in view (and a small margin) alive. The owner also hears of
+// selection changes and clicks.
+class RowTableSource {
+public:
+    virtual ~RowTableSource() = default;
+
+    virtual int numberOfRows(const RowTable& table) const = 0;
+    virtual int heightOfRow(const RowTable& table, int row) const = 0;
+    // The kind of widget the row shows ("task", "header"); empty: the row
+    // has no widget (it stays blank).
+    virtual QString identifierOfRow(const RowTable& table, int row) const = 0;
+    // A new widget of that kind; the table owns it and reuses it for other
+    // rows of the same kind. Null leaves the row blank.
+    virtual QWidget* makeRowWidget(RowTable& table, const QString& identifier) = 0;
+    // Fills a (new or reused) widget with the row's content.
+    virtual void configureRowWidget(RowTable& table, QWidget* widget, int row) = 0;
+
+    virtual bool shouldSelectRow(const RowTable& table, int row) const
+    {
+        (void)table;
+        (void)row;
+        return true;
+    }
+    virtual void selectionDidChange(RowTable& table) { (void)table; }
+    virtual void clickedRow(RowTable& table, int row, Qt::KeyboardModifiers modifiers)
+    {
+        (void)table;
+        (void)row;
+        (void)modifiers;
+    }
+    virtual void doubleClickedRow(RowTable& table, int row)
+    {
+        (void)table;
+        (void)row;
+    }
+
+    // Dragging: what the rows carry (null: they cannot be dragged); the
+    // table owns the result.
+    virtual QMimeData* dragData(RowTable& table, const std::vector<int>& rows)
+    {
+        (void)table;
+        (void)rows;
+        return nullptr;
+    }
+    virtual void dragEnded(RowTable& table) { (void)table; }
+    // Whether a drop at `target` is taken, and how; the source may move the
+    // target (the table then shows the moved one). Refused by default.
+    virtual Qt::DropAction validateDrop(RowTable& table, const QMimeData* data, bool fromThisTable, DropTarget& target)
+    {
+        (void)table;
+        (void)data;
+        (void)fromThisTable;
+        (void)target;
+        return Qt::IgnoreAction;
+    }
+    virtual bool acceptDrop(RowTable& table, const QMimeData* data, const DropTarget& target)
+    {
+        (void)table;
+        (void)data;
+        (void)target;
+        return false;
+    }
+};
+
+} // namespace tf::kit
