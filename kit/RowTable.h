@@ -6,9 +6,11 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QPointer>
+#include <QStringList>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -63,6 +65,17 @@ public:
 
     // Reloads under a fading picture of the rows as they were.
     void crossfade(std::chrono::milliseconds duration);
+
+    // Brings the table from rows with `oldKeys` to the source's rows with
+    // `newKeys` as the lists do: a plain reload when there were no rows or
+    // the table is not on screen; a cross-fade when no key survives or the
+    // two lists hold more than `animatedLimit` rows together; otherwise one
+    // batch of the keys' difference, then a reload of the rows that kept
+    // their key but whose content `differs` (old row, new row) says changed.
+    static constexpr int animatedLimit = 799;
+    static constexpr std::chrono::milliseconds crossfadeDuration{180};
+    void applyKeyChange(const QStringList& oldKeys, const QStringList& newKeys,
+                        const std::function<bool(int oldRow, int newRow)>& differs);
 
     int numberOfRows() const { return count_; }
     // In content coordinates (the top inset included).

@@ -3,10 +3,15 @@
 #include "core/model/RowMotion.h"
 #include "kit/MotionPreference.h"
 #include "kit/Motion.h"
+#include "kit/RowDiff.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QHash>
 #include <QScrollBar>
+#include <QSet>
+
+#include <algorithm>
 
 namespace tf::kit {
 
@@ -207,6 +212,45 @@ void RowTable::endAnimation()
     ghosts_.clear();
     animating_ = false;
     layoutRows();
+}
+
+void RowTable::applyKeyChange(const QStringList& oldKeys, const QStringList& newKeys,
+                              const std::function<bool(int oldRow, int newRow)>& differs)
+{
+    if (oldKeys.isEmpty() || !isVisible()) {
+        reloadData();
+        return;
+    }
+    const QSet<QString> before(oldKeys.begin(), oldKeys.end());
+    const bool shared = std::any_of(newKeys.begin(), newKeys.end(), [&](const QString& k) { return before.contains(k); });
+    if (!shared || oldKeys.size() + newKeys.size() > animatedLimit) {
+        crossfade(crossfadeDuration);
+        return;
+    }
+    const RowDiff diff = RowDiff::between(oldKeys, newKeys);
+    // The first old row of each key stands for it.
+    QHash<QString, int> oldRowOf;
+    for (int row = static_cast<int>(oldKeys.size()) - 1; row >= 0; --row) {
+        oldRowOf[oldKeys[row]] = row;
+    }
+    const std::set<int> inserted(diff.insertions.begin(), diff.insertions.end());
+    std::vector<int> changed;
+    for (int row = 0; row < newKeys.size(); ++row) {
+        if (inserted.count(row)) {
+            continue;
+        }
+        const auto old = oldRowOf.constFind(newKeys[row]);
+        if (old == oldRowOf.constEnd() || differs(*old, row)) {
+            changed.push_back(row);
+        }
+    }
+    beginUpdates();
+    removeRows(diff.removals, Animation::slide);
+    insertRows(diff.insertions, Animation::slide);
+    endUpdates();
+    if (!changed.empty()) {
+        reloadRows(changed);
+    }
 }
 
 void RowTable::crossfade(std::chrono::milliseconds duration)

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QLabel>
+#include <QMap>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -31,17 +32,28 @@ public:
 
     int numberOfRows(const RowTable&) const override { return static_cast<int>(keys.size()); }
     int heightOfRow(const RowTable&, int row) const override { return isHeader(row) ? 20 : 30; }
-    QString identifierOfRow(const RowTable&, int row) const override { return isHeader(row) ? "header" : "row"; }
-    QWidget* makeRowWidget(RowTable&, const QString&) override
+    QString identifierOfRow(const RowTable&, int row) const override
     {
+        if (keys[row].startsWith("blank:")) {
+            return "blank";
+        }
+        return isHeader(row) ? "header" : "row";
+    }
+    QWidget* makeRowWidget(RowTable&, const QString& identifier) override
+    {
+        if (identifier == "blank") {
+            return nullptr; // a kind without a widget
+        }
         ++made;
         return new QLabel;
     }
     void configureRowWidget(RowTable&, QWidget* widget, int row) override
     {
-        static_cast<QLabel*>(widget)->setText(keys[row]);
+        static_cast<QLabel*>(widget)->setText(content.value(keys[row], keys[row]));
         widget->setAccessibleName(keys[row]);
     }
+    // What a row shows, when it is not its key.
+    QMap<QString, QString> content;
     bool shouldSelectRow(const RowTable&, int row) const override { return !isHeader(row); }
     void clickedRow(RowTable&, int row, Qt::KeyboardModifiers) override { clicks.push_back(row); }
 
@@ -430,4 +442,63 @@ TEST(RowFields, NamedChildrenAreTheRowsFields)
     EXPECT_EQ(RowFields::read(&row), expected);
     EXPECT_EQ(RowFields::value(&row, "title").toStdString(), "Buy milk");
     EXPECT_TRUE(RowFields::value(&row, "missing").isEmpty());
+}
+
+TEST_F(RowTableFixture, KeyChangesAnimateRowByRowOrCrossFade)
+{
+    struct Case {
+        const char* name;
+        QStringList old;
+        QStringList now;
+        bool rowByRow;
+    };
+    QStringList many;
+    QStringList fewer;
+    for (int i = 0; i < 500; ++i) {
+        many.append(QString::number(i));
+        if (i < 400) {
+            fewer.append(QString::number(i));
+        }
+    }
+    const Case cases[] = {
+        {"only the toggle in common", {"t:1", "t:2", "completed-toggle"}, {"t:3", "completed-toggle"}, true},
+        {"no key in common", {"t:1", "t:2"}, {"t:3", "t:4"}, false},
+        {"800 rows together", many, fewer, false},
+    };
+    for (const Case& c : cases) {
+        use(c.old);
+        source.keys = c.now;
+        table.applyKeyChange(c.old, c.now, [](int, int) { return false; });
+        EXPECT_EQ(table.isAnimating(), c.rowByRow) << c.name;
+        int pictures = 0;
+        for (QLabel* label : table.viewport()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            pictures += label->isVisible() && !label->pixmap().isNull() ? 1 : 0;
+        }
+        EXPECT_EQ(pictures, c.rowByRow ? 0 : 1) << c.name;
+        clock.advance(300ms);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto [from, to] = table.visibleRows();
+        for (int row = from; row < to; ++row) {
+            EXPECT_EQ(static_cast<QLabel*>(table.widgetForRow(row))->text(), c.now[row]) << c.name;
+        }
+    }
+}
+
+TEST_F(RowTableFixture, RowsThatKeepTheirKeyButChangeAreRefreshed)
+{
+    use({"a", "b", "c"});
+    source.keys = {"a", "c"};
+    source.content["c"] = "c, now starred";
+    table.applyKeyChange({"a", "b", "c"}, {"a", "c"}, [](int oldRow, int newRow) { return oldRow == 2 && newRow == 1; });
+    clock.advance(200ms);
+    EXPECT_EQ(shown(), QStringList({"a", "c, now starred"}));
+}
+
+TEST_F(RowTableFixture, ARowKindWithoutAWidgetStaysBlank)
+{
+    use({"a", "blank:1", "b"});
+    EXPECT_EQ(shown(), QStringList({"a", "b"}));
+    EXPECT_EQ(table.widgetForRow(1), nullptr);
+    EXPECT_EQ(table.rectOfRow(2).top(), 60);
+    EXPECT_EQ(widgetShowing("b")->y(), 60);
 }
