@@ -73,7 +73,7 @@ void RowTable::reloadData()
     for (auto it = live_.begin(); it != live_.end();) {
         const int row = it->first;
         if (row < count_ && source_ && source_->identifierOfRow(*this, row) == it->second.identifier) {
-            source_->configureRowWidget(*this, it->second.widget, row);
+            fill(it->second.widget, row);
             ++it;
         } else {
             park(it->second.widget, it->second.identifier);
@@ -106,7 +106,7 @@ void RowTable::reloadRows(const std::vector<int>& rows)
             release(row);
             continue;
         }
-        source_->configureRowWidget(*this, found->second.widget, row);
+        fill(found->second.widget, row);
     }
     layoutRows();
     viewport()->update();
@@ -218,8 +218,17 @@ void RowTable::bind(int row)
         ++made_;
         widget->setParent(viewport());
     }
-    source_->configureRowWidget(*this, widget, row);
+    fill(widget, row);
     live_[row] = {widget, identifier};
+}
+
+void RowTable::fill(QWidget* widget, int row)
+{
+    source_->configureRowWidget(*this, widget, row);
+    const QString name = source_->accessibleNameOfRow(*this, row);
+    if (!name.isEmpty()) {
+        widget->setAccessibleName(name);
+    }
 }
 
 void RowTable::release(int row)

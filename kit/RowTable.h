@@ -161,6 +161,7 @@ private:
     void updateScrollRange();
     void layoutRows();
     void bind(int row);
+    void fill(QWidget* widget, int row);
     void release(int row);
     void park(QWidget* widget, const QString& identifier);
     int scrollY() const;

@@ -41,6 +41,15 @@ public:
     // Fills a (new or reused) widget with the row's content.
     virtual void configureRowWidget(RowTable& table, QWidget* widget, int row) = 0;
 
+    // What assistive technology reads for the row (its widget's accessible
+    // name); empty leaves the name the widget gives itself.
+    virtual QString accessibleNameOfRow(const RowTable& table, int row) const
+    {
+        (void)table;
+        (void)row;
+        return {};
+    }
+
     virtual bool shouldSelectRow(const RowTable& table, int row) const
     {
         (void)table;

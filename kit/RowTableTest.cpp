@@ -502,3 +502,26 @@ TEST_F(RowTableFixture, ARowKindWithoutAWidgetStaysBlank)
     EXPECT_EQ(table.rectOfRow(2).top(), 60);
     EXPECT_EQ(widgetShowing("b")->y(), 60);
 }
+
+namespace {
+
+class NamedSource : public KeySource {
+public:
+    QString accessibleNameOfRow(const RowTable&, int row) const override
+    {
+        return keys[row] + (row == 0 ? ", due today" : "");
+    }
+};
+
+} // namespace
+
+TEST_F(RowTableFixture, RowsCarryTheirAccessibleNames)
+{
+    NamedSource named;
+    named.keys = {"Buy milk", "Call Ann"};
+    table.setSource(&named);
+    EXPECT_EQ(table.widgetForRow(0)->accessibleName().toStdString(), "Buy milk, due today");
+    named.keys[1] = "Call Bob";
+    table.reloadRows({1});
+    EXPECT_EQ(table.widgetForRow(1)->accessibleName().toStdString(), "Call Bob");
+}
