@@ -200,6 +200,8 @@ QWidget* OutlineTable::makeRowWidget(RowTable&, const QString& identifier)
 void OutlineTable::configureRowWidget(RowTable&, QWidget* widget, int row)
 {
     const Node& node = nodes_[static_cast<std::size_t>(row)];
+    const QMargins margins = widget->contentsMargins();
+    widget->setContentsMargins(node.level * indentPerLevel, margins.top(), margins.right(), margins.bottom());
     source_->configureItemWidget(*this, widget, node.key, node.level);
 }
 

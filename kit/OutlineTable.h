@@ -35,7 +35,8 @@ public:
     virtual int heightOfItem(const OutlineTable& outline, const QString& item) const = 0;
     virtual QString identifierOfItem(const OutlineTable& outline, const QString& item) const = 0;
     virtual QWidget* makeItemWidget(OutlineTable& outline, const QString& identifier) = 0;
-    // `level` counts from 0 for top-level items.
+    // `level` counts from 0 for top-level items; the outline has already
+    // indented the widget by its left contents margin.
     virtual void configureItemWidget(OutlineTable& outline, QWidget* widget, const QString& item, int level) = 0;
 
     virtual bool shouldSelectItem(const OutlineTable& outline, const QString& item) const
@@ -71,8 +72,9 @@ public:
 };
 
 // A RowTable over a tree flattened into rows: folders open and close (their
-// children slide in and out), levels indent, and the selection stays on the
-// same items whatever opens, closes or reloads.
+// children slide in and out), each level indents its rows by
+// `indentPerLevel`, and the selection stays on the same items whatever
+// opens, closes or reloads.
 class OutlineTable : public QWidget, private RowTableSource {
     Q_OBJECT
 

@@ -64,7 +64,10 @@ TEST_F(OutlineFixture, FoldersOpenAndCloseWithTheirChildrenIndented)
     EXPECT_FALSE(outline.table().isAnimating());
     EXPECT_EQ(outline.levelOf("garden"), 1);
     EXPECT_EQ(outline.parentOf("garden").toStdString(), "home");
-    EXPECT_EQ(static_cast<QLabel*>(outline.table().widgetForRow(3))->text().toStdString(), "  garden");
+    QWidget* garden = outline.table().widgetForRow(3);
+    EXPECT_EQ(static_cast<QLabel*>(garden)->text().toStdString(), "  garden");
+    EXPECT_EQ(garden->contentsMargins().left(), OutlineTable::indentPerLevel);
+    EXPECT_EQ(outline.table().widgetForRow(4)->contentsMargins().left(), 0);
 
     outline.expand("work");
     outline.collapse("home");
