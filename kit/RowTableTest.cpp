@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QLabel>
+#include <QImage>
 #include <QMap>
 #include <QMimeData>
 #include <QScrollBar>
@@ -524,4 +525,18 @@ TEST_F(RowTableFixture, RowsCarryTheirAccessibleNames)
     named.keys[1] = "Call Bob";
     table.reloadRows({1});
     EXPECT_EQ(table.widgetForRow(1)->accessibleName().toStdString(), "Call Bob");
+}
+
+TEST_F(RowTableFixture, SeparatorsAndSelectionArePaintedUnderTheRows)
+{
+    use({"a", "b", "c"});
+    table.setSeparatorColor(QColor(255, 0, 0));
+    table.setSelectionColor(QColor(0, 0, 255));
+    table.selectRows({1}, false);
+    const QImage picture = table.viewport()->grab().toImage();
+    const int x = table.viewport()->width() - 5;
+    EXPECT_EQ(picture.pixelColor(x, 29), QColor(255, 0, 0));  // last line of row 0
+    EXPECT_EQ(picture.pixelColor(x, 45), QColor(0, 0, 255));  // inside the selected row 1
+    EXPECT_NE(picture.pixelColor(x, 15), QColor(255, 0, 0));
+    EXPECT_NE(picture.pixelColor(x, 89), QColor(255, 0, 0));  // no line under the last row
 }
