@@ -4,6 +4,7 @@
 // serve. The creation and deletion of to-dos, lists and folders, settings and
 // file uploads queue their rows with code of their own.
 
+#include "core/model/BlockRecord.h"
 #include "core/model/RecordTypes.h"
 
 #include <concepts>
@@ -30,5 +31,9 @@ concept QueueDeletable = OneOfRecords<R, LinkRecord, ItemLinkRecord, SubtaskReco
 // Every synced record type with a table of its own rows: all but the root.
 template <class R>
 concept StoredRecord = SyncRecordType<R> && !std::same_as<R, RootRecord>;
+
+// Every record type with a table of rows: the nineteen synced ones and blocks.
+template <class R>
+concept RowRecord = SyncRecordType<R> || std::same_as<R, BlockRecord>;
 
 } // namespace tf

@@ -191,6 +191,33 @@ const QString& insertStatement()
     return cached;
 }
 
+// Sets every column of the record's fields that the table has, `id` aside,
+// on the row with the record's id; false when no row has that id. Columns
+// the record has no field for keep their values.
+template <class R>
+bool update(sql::Handle& h, const R& record)
+{
+    const QString table = tableName<R>();
+    // The table's columns as they are now (the handle keeps them until the
+    // schema changes); the names written come from the field table.
+    const QStringList present = h.columns(table);
+    const QStringList& names = columns<R>();
+    const std::vector<sql::Value> fieldValues = values(record);
+
+    QStringList assignments;
+    sql::Arguments arguments;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i] == QLatin1String("id") || !present.contains(names[i]))
+            continue;
+        assignments.append(names[i] + QStringLiteral(" = ?"));
+        arguments.add(fieldValues[static_cast<std::size_t>(i)]);
+    }
+    arguments.add(sql::Value(record.id));
+    h.execute(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, assignments.join(QStringLiteral(", "))),
+              arguments);
+    return h.changes() > 0;
+}
+
 // Inserts the record as a new row; an existing id fails on the primary key.
 template <class R>
 void insert(sql::Handle& h, const R& record)

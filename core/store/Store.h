@@ -171,6 +171,15 @@ public:
     // RecordNotFoundError when no row has its id.
     template <StoredRecord R>
     static void updateRow(const R& record, sql::Handle& h);
+    // Makes the row with the record's id equal to the record (StoreSaveRow.cpp):
+    // every column of its fields is updated, or, when no row has the id, the
+    // record is inserted. Columns it has no field for keep their values (their
+    // defaults on an insert). No conflict clause: a violated constraint throws.
+    template <RowRecord R>
+    static void saveRow(const R& record, sql::Handle& h);
+    // Whether the user reaches the list through an accepted membership: of
+    // the list when it is in no shared folder, else of its shared folder.
+    static bool canReachList(const QString& listID, const QString& userID, sql::Handle& h);
 
     // Reads: settings, smart lists and counts, sidebar and list queries,
     // subtasks, links, blocks, full-text search. Each read that concerns the

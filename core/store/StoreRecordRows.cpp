@@ -13,26 +13,9 @@ std::optional<R> Store::find(const QString& id, sql::Handle& h)
 template <StoredRecord R>
 void Store::updateRow(const R& record, sql::Handle& h)
 {
-    // The table's columns as they are now, so a column added by a later
-    // schema step is written too; the names come from the field table.
-    const QString table = RowCoding::tableName<R>();
-    const QStringList present = h.columns(table);
-    const QStringList& columns = RowCoding::columns<R>();
-    const std::vector<sql::Value> values = RowCoding::values(record);
-
-    QStringList assignments;
-    sql::Arguments arguments;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (columns[i] == QLatin1String("id") || !present.contains(columns[i]))
-            continue;
-        assignments.append(columns[i] + QStringLiteral(" = ?"));
-        arguments.add(values[static_cast<std::size_t>(i)]);
-    }
-    arguments.add(sql::Value(record.id));
-    h.execute(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, assignments.join(QStringLiteral(", "))),
-              arguments);
-    if (h.changes() == 0)
-        throw RecordNotFoundError(QStringLiteral("no row of %1 has the id %2").arg(table, record.id));
+    if (!RowCoding::update(h, record))
+        throw RecordNotFoundError(
+            QStringLiteral("no row of %1 has the id %2").arg(RowCoding::tableName<R>(), record.id));
 }
 
 template std::optional<UserRecord> Store::find<UserRecord>(const QString&, sql::Handle&);
