@@ -377,6 +377,60 @@ private:
     std::map<QString, std::int64_t> liveWalkReasons_;
     Clock& clock_;
     LiveApplier liveApplier_;
+
+    // ---- Server objects written into the store ----
+    // SyncEngineApply.cpp (apply: removal and upsert by type),
+    // SyncEngineSave.cpp (the saves, the reachability reads, child objects),
+    // SyncEngineStale.cpp (stale marks of announced objects).
+public:
+    // Merges the pages of every to-do that has more than one, inside a write.
+    using DuplicatePageMerger = std::function<void(sql::Handle&)>;
+    // Runs after each server page is saved; until one is set nothing runs.
+    void setDuplicatePageMerger(DuplicatePageMerger merger) { duplicatePageMerger_ = std::move(merger); }
+
+    // Writes one server object inside the caller's write: removed with what
+    // hangs from it when "gone" is true or "deleted_at" is set, else saved.
+    // With `stale` the content is taken without a newer revision, and only
+    // what the user (meta "user_id") can still reach is kept. An object with
+    // no known "type" or no text "id" writes nothing. Its own queued change
+    // is not looked at: callers keep such objects away.
+    void apply(const JSONValue& serverObject, sql::Handle& h, bool stale) const;
+    // Settings, reminders and read markers (the user's own only) and list
+    // children other than to-dos. With `holdRevision`, a child of a list the
+    // user does not reach is deleted locally instead of saved.
+    void applyChildObject(const JSONValue& object, sql::Handle& h, bool holdRevision, const QString& userID) const;
+
+    // Decode the object and save it whole. With `stale` (or `holdRevision`,
+    // the same flag) the row keeps its revision, a new row enters at -1, and
+    // a row at least as new as the object is left alone.
+    template <class R>
+        requires OneOfRecords<R, TaskRecord, ListRecord, MembershipRecord, PrivateFolderRecord, ListPreferenceRecord,
+                              SharedFolderRecord, FolderMembershipRecord, UserRecord>
+    static void saveServerObject(const JSONValue& object, const QString& id, bool stale, sql::Handle& h);
+    template <class R>
+        requires OneOfRecords<R, SettingRecord, NoteRecord, CommentRecord, FileRecord, ReminderRecord,
+                              ReadMarkerRecord, SubtaskRecord, ItemLinkRecord, LinkRecord, PageRecord>
+    static void saveChild(const JSONValue& object, bool holdRevision, sql::Handle& h);
+
+    // Memberships of any status count.
+    static bool isFolderMember(const QString& sharedFolderID, const QString& userID, sql::Handle& h);
+    static bool isListMember(const QString& listID, const QString& userID, sql::Handle& h);
+    // None when the list has no local row or is in no shared folder.
+    static std::optional<QString> sharedFolderID(const QString& listID, sql::Handle& h);
+
+    // Objects a reply or a live message names without enough to bring the
+    // local copy up to date: each is logged, then in one write applied as
+    // stale (unless a change of it is queued) and its old and new places,
+    // the user's memberships of them and the root are marked stale. Does
+    // not owe a walk; callers do.
+    void markStale(const std::vector<JSONValue>& objects);
+    // After a direct call that changed shared data: marks the reply's
+    // "changes" stale and owes a walk. Offline it does nothing; a failed
+    // marking is thrown and owes nothing.
+    void noteChanges(const JSONValue& reply);
+
+private:
+    DuplicatePageMerger duplicatePageMerger_;
 };
 
 } // namespace tf
