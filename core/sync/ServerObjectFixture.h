@@ -9,6 +9,26 @@
 
 namespace tf::testing {
 
+inline const QString kBob = QStringLiteral("u-bob");
+
+// Short text literals for the tables of cases.
+inline QString qs(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class ServerObjectFixture : public SyncEngineFixture {
+protected:
+    // A fresh store and engine, for one case of a table.
+    void startOver()
+    {
+        store = std::make_shared<Store>(std::nullopt);
+        engine = SyncEngine::create(store, server, kMe, clock);
+    }
+
+    std::optional<std::int64_t> revision(EntityType type, const QString& id) { return store->revision(type, id); }
+};
+
 // The record as the server announces it; `extra` members are set over it.
 template <class R>
 JSONValue wire(const R& record, const JSONValue::Object& extra = {})
@@ -23,8 +43,7 @@ JSONValue wire(const R& record, const JSONValue::Object& extra = {})
 // What the server sends for a record the user no longer sees.
 inline JSONValue gone(const char* type, const char* id)
 {
-    return JSONValue::object({{QString::fromUtf8("type"), QString::fromUtf8(type)},
-                              {QString::fromUtf8("id"), QString::fromUtf8(id)}, {QString::fromUtf8("gone"), true}});
+    return JSONValue::object({{qs("type"), qs(type)}, {qs("id"), qs(id)}, {qs("gone"), true}});
 }
 
 inline JSONValue without(const JSONValue& object, const QString& key)

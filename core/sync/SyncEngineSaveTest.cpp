@@ -12,27 +12,12 @@ namespace {
 using sql::Handle;
 using namespace testing;
 
-const QString kBob = QStringLiteral("u-bob");
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-class SyncEngineSaveTest : public SyncEngineFixture {
+class SyncEngineSaveTest : public ServerObjectFixture {
 protected:
-    void startOver()
-    {
-        store = std::make_shared<Store>(std::nullopt);
-        engine = SyncEngine::create(store, server, kMe, clock);
-    }
-
     void applyChild(const JSONValue& object, bool holdRevision)
     {
         store->write([&](Handle& h) { engine->applyChildObject(object, h, holdRevision, kMe); });
     }
-
-    std::optional<std::int64_t> revision(EntityType type, const QString& id) { return store->revision(type, id); }
 };
 
 // One record kind through its save: the row's revision and whether it
@@ -47,39 +32,39 @@ struct Saver {
 TEST_F(SyncEngineSaveTest, KeepingTheRevisionTakesNewerContentOnlyAndNeverMovesTheRevisionForward)
 {
     const TaskRecord serverTask = [] {
-        TaskRecord t = makeTask(s("t1"), s("L"), 8);
-        t.title = s("server");
+        TaskRecord t = makeTask(qs("t1"), qs("L"), 8);
+        t.title = qs("server");
         return t;
     }();
     const CommentRecord serverComment = [] {
-        CommentRecord c = makeComment(s("c1"), s("t1"), s("L"));
+        CommentRecord c = makeComment(qs("c1"), qs("t1"), qs("L"));
         c.revision = 8;
-        c.text = s("server");
+        c.text = qs("server");
         return c;
     }();
     const Saver savers[] = {
         {"saveServerObject",
          [](std::optional<std::int64_t> local, Store& store) {
              if (local)
-                 store.write([&](Handle& h) { RowCoding::insert(h, makeTask(s("t1"), s("L"), *local)); });
+                 store.write([&](Handle& h) { RowCoding::insert(h, makeTask(qs("t1"), qs("L"), *local)); });
          },
-         [&](bool flag, Handle& h) { SyncEngine::saveServerObject<TaskRecord>(wire(serverTask), s("t1"), flag, h); },
+         [&](bool flag, Handle& h) { SyncEngine::saveServerObject<TaskRecord>(wire(serverTask), qs("t1"), flag, h); },
          [](Store& store) -> std::optional<std::pair<std::int64_t, bool>> {
-             const auto row = store.fetch<TaskRecord>(s("t1"));
-             return row ? std::optional(std::pair(row->revision, row->title == s("server"))) : std::nullopt;
+             const auto row = store.fetch<TaskRecord>(qs("t1"));
+             return row ? std::optional(std::pair(row->revision, row->title == qs("server"))) : std::nullopt;
          }},
         {"saveChild",
          [](std::optional<std::int64_t> local, Store& store) {
              if (!local)
                  return;
-             CommentRecord c = makeComment(s("c1"), s("t1"), s("L"));
+             CommentRecord c = makeComment(qs("c1"), qs("t1"), qs("L"));
              c.revision = *local;
              store.write([&](Handle& h) { RowCoding::insert(h, c); });
          },
          [&](bool flag, Handle& h) { SyncEngine::saveChild<CommentRecord>(wire(serverComment), flag, h); },
          [](Store& store) -> std::optional<std::pair<std::int64_t, bool>> {
-             const auto row = store.fetch<CommentRecord>(s("c1"));
-             return row ? std::optional(std::pair(row->revision, row->text == s("server"))) : std::nullopt;
+             const auto row = store.fetch<CommentRecord>(qs("c1"));
+             return row ? std::optional(std::pair(row->revision, row->text == qs("server"))) : std::nullopt;
          }},
     };
     struct Case {
@@ -111,24 +96,24 @@ TEST_F(SyncEngineSaveTest, KeepingTheRevisionTakesNewerContentOnlyAndNeverMovesT
 
 TEST_F(SyncEngineSaveTest, MembershipReadsCountAnyStatusAndAFolderOnlyWhenTheListHasOne)
 {
-    put(makeList(s("plain")));
-    put(makeList(s("filed"), 5, s("SF")));
-    MembershipRecord pending = makeMembership(s("m1"), kMe, s("plain"));
-    pending.status = s("pending");
+    put(makeList(qs("plain")));
+    put(makeList(qs("filed"), 5, qs("SF")));
+    MembershipRecord pending = makeMembership(qs("m1"), kMe, qs("plain"));
+    pending.status = qs("pending");
     put(pending);
-    FolderMembershipRecord invited = makeFolderMembership(s("fm1"), kMe, s("SF"));
-    invited.status = s("pending");
+    FolderMembershipRecord invited = makeFolderMembership(qs("fm1"), kMe, qs("SF"));
+    invited.status = qs("pending");
     put(invited);
     store->read([&](Handle& h) {
-        EXPECT_TRUE(SyncEngine::isListMember(s("plain"), kMe, h));
-        EXPECT_FALSE(SyncEngine::isListMember(s("plain"), kBob, h));
-        EXPECT_FALSE(SyncEngine::isListMember(s("filed"), kMe, h));
-        EXPECT_TRUE(SyncEngine::isFolderMember(s("SF"), kMe, h));
-        EXPECT_FALSE(SyncEngine::isFolderMember(s("SF"), kBob, h));
-        EXPECT_FALSE(SyncEngine::isFolderMember(s("SG"), kMe, h));
-        EXPECT_EQ(SyncEngine::sharedFolderID(s("filed"), h), s("SF"));
-        EXPECT_EQ(SyncEngine::sharedFolderID(s("plain"), h), std::nullopt);
-        EXPECT_EQ(SyncEngine::sharedFolderID(s("missing"), h), std::nullopt);
+        EXPECT_TRUE(SyncEngine::isListMember(qs("plain"), kMe, h));
+        EXPECT_FALSE(SyncEngine::isListMember(qs("plain"), kBob, h));
+        EXPECT_FALSE(SyncEngine::isListMember(qs("filed"), kMe, h));
+        EXPECT_TRUE(SyncEngine::isFolderMember(qs("SF"), kMe, h));
+        EXPECT_FALSE(SyncEngine::isFolderMember(qs("SF"), kBob, h));
+        EXPECT_FALSE(SyncEngine::isFolderMember(qs("SG"), kMe, h));
+        EXPECT_EQ(SyncEngine::sharedFolderID(qs("filed"), h), qs("SF"));
+        EXPECT_EQ(SyncEngine::sharedFolderID(qs("plain"), h), std::nullopt);
+        EXPECT_EQ(SyncEngine::sharedFolderID(qs("missing"), h), std::nullopt);
     });
 }
 
@@ -137,32 +122,32 @@ class SyncEngineChildTest : public SyncEngineSaveTest {
 protected:
     void SetUp() override
     {
-        put(makeList(s("A")));
-        put(makeMembership(s("m-me-A"), kMe, s("A")));
-        put(makeList(s("L")));
-        put(makeMembership(s("m-bob-L"), kBob, s("L")));
-        put(makeNote(s("n-left"), s("L")));
+        put(makeList(qs("A")));
+        put(makeMembership(qs("m-me-A"), kMe, qs("A")));
+        put(makeList(qs("L")));
+        put(makeMembership(qs("m-bob-L"), kBob, qs("L")));
+        put(makeNote(qs("n-left"), qs("L")));
     }
 };
 
 TEST_F(SyncEngineChildTest, AnotherPersonsUserLevelRecordIsNeverStored)
 {
     const JSONValue others[] = {
-        wire(makeReminder(s("r-bob"), kBob, 20)),
-        wire(makeSetting(s("s-bob"), kBob, 20)),
-        without(wire(makeSetting(s("s-nobody"), kMe, 20)), s("user_id")),
-        wire(makeReminder(s("r-number"), kMe, 20), {{s("user_id"), 42}}),
+        wire(makeReminder(qs("r-bob"), kBob, 20)),
+        wire(makeSetting(qs("s-bob"), kBob, 20)),
+        without(wire(makeSetting(qs("s-nobody"), kMe, 20)), qs("user_id")),
+        wire(makeReminder(qs("r-number"), kMe, 20), {{qs("user_id"), 42}}),
     };
     for (const JSONValue& object : others) {
         for (const bool hold : {false, true}) {
             SCOPED_TRACE(object.description().toStdString());
             applyChild(object, hold);
-            const auto type = EntityType::fromRawValue(*object[s("type")]->stringValue());
-            EXPECT_FALSE(revision(*type, *object[s("id")]->stringValue()));
+            const auto type = EntityType::fromRawValue(*object[qs("type")]->stringValue());
+            EXPECT_FALSE(revision(*type, *object[qs("id")]->stringValue()));
         }
     }
-    applyChild(wire(makeReminder(s("r-me"), kMe, 20)), true);
-    EXPECT_EQ(revision(EntityType::reminder, s("r-me")), -1);
+    applyChild(wire(makeReminder(qs("r-me"), kMe, 20)), true);
+    EXPECT_EQ(revision(EntityType::reminder, qs("r-me")), -1);
 }
 
 TEST_F(SyncEngineChildTest, HoldingTheRevisionAChildOfAnUnreachableListIsDeletedInstead)
@@ -174,48 +159,48 @@ TEST_F(SyncEngineChildTest, HoldingTheRevisionAChildOfAnUnreachableListIsDeleted
         std::optional<std::int64_t> after;
     };
     const Case cases[] = {
-        {"a list the user left", wire(makeNote(s("n-left"), s("L"), 20)), true, std::nullopt},
-        {"no list id", without(wire(makeNote(s("n-left"), s("L"), 20)), s("list_id")), true, std::nullopt},
-        {"a list not stored", wire(makeNote(s("n-left"), s("Z"), 20)), true, std::nullopt},
-        {"without the flag, no access check", wire(makeNote(s("n-left"), s("L"), 20)), false, 20},
-        {"the user's list", wire(makeNote(s("n-left"), s("A"), 20)), true, 5},
+        {"a list the user left", wire(makeNote(qs("n-left"), qs("L"), 20)), true, std::nullopt},
+        {"no list id", without(wire(makeNote(qs("n-left"), qs("L"), 20)), qs("list_id")), true, std::nullopt},
+        {"a list not stored", wire(makeNote(qs("n-left"), qs("Z"), 20)), true, std::nullopt},
+        {"without the flag, no access check", wire(makeNote(qs("n-left"), qs("L"), 20)), false, 20},
+        {"the user's list", wire(makeNote(qs("n-left"), qs("A"), 20)), true, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startOver();
         SetUp();
         applyChild(c.object, c.hold);
-        EXPECT_EQ(revision(EntityType::note, s("n-left")), c.after);
+        EXPECT_EQ(revision(EntityType::note, qs("n-left")), c.after);
     }
 }
 
 TEST_F(SyncEngineChildTest, OnlyChildKindsAreSavedHere)
 {
-    applyChild(wire(makeTask(s("tA"), s("A"), 20)), false);
-    applyChild(wire(makeList(s("N"), 20)), false);
-    applyChild(wire(makePrivateFolder(s("PF"), kMe, 20)), false);
-    EXPECT_FALSE(revision(EntityType::task, s("tA")));
-    EXPECT_FALSE(revision(EntityType::list, s("N")));
-    EXPECT_FALSE(revision(EntityType::privateFolder, s("PF")));
+    applyChild(wire(makeTask(qs("tA"), qs("A"), 20)), false);
+    applyChild(wire(makeList(qs("N"), 20)), false);
+    applyChild(wire(makePrivateFolder(qs("PF"), kMe, 20)), false);
+    EXPECT_FALSE(revision(EntityType::task, qs("tA")));
+    EXPECT_FALSE(revision(EntityType::list, qs("N")));
+    EXPECT_FALSE(revision(EntityType::privateFolder, qs("PF")));
 }
 
 TEST_F(SyncEngineChildTest, ASavedPageRunsTheDuplicatePageMergerInsideTheSameWrite)
 {
     std::vector<std::int64_t> pagesSeen;
     engine->setDuplicatePageMerger([&](Handle& h) {
-        pagesSeen.push_back(*h.scalar(s("SELECT COUNT(*) FROM pages"))->integer());
+        pagesSeen.push_back(*h.scalar(qs("SELECT COUNT(*) FROM pages"))->integer());
     });
-    put(makePage(s("p-old"), s("tA"), s("A")));
-    applyChild(wire(makePage(s("p-new"), s("tA"), s("A"), 20)), false);
+    put(makePage(qs("p-old"), qs("tA"), qs("A")));
+    applyChild(wire(makePage(qs("p-new"), qs("tA"), qs("A"), 20)), false);
     EXPECT_EQ(pagesSeen, std::vector<std::int64_t>{2});
-    applyChild(wire(makeNote(s("n-A"), s("A"), 20)), false);
-    applyChild(wire(makePage(s("p-left"), s("tL"), s("L"), 20)), true); // deleted, not saved
+    applyChild(wire(makeNote(qs("n-A"), qs("A"), 20)), false);
+    applyChild(wire(makePage(qs("p-left"), qs("tL"), qs("L"), 20)), true); // deleted, not saved
     EXPECT_EQ(pagesSeen, std::vector<std::int64_t>{2});
 
     // Without a merger a page is only saved.
     engine->setDuplicatePageMerger({});
-    applyChild(wire(makePage(s("p-third"), s("tA"), s("A"), 20)), false);
-    EXPECT_EQ(count(s("SELECT COUNT(*) FROM pages")), 3);
+    applyChild(wire(makePage(qs("p-third"), qs("tA"), qs("A"), 20)), false);
+    EXPECT_EQ(count(qs("SELECT COUNT(*) FROM pages")), 3);
 }
 
 } // namespace

@@ -11,13 +11,6 @@ namespace {
 using sql::Handle;
 using namespace testing;
 
-const QString kBob = QStringLiteral("u-bob");
-
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 TEST(ServerObjectTest, LogLinesNameTypeIdLabelRevisionAndDueDate)
 {
     struct Case {
@@ -25,23 +18,23 @@ TEST(ServerObjectTest, LogLinesNameTypeIdLabelRevisionAndDueDate)
         const char* line;
     };
     const Case cases[] = {
-        {JSONValue::object({{s("type"), s("task")}, {s("id"), s("t1")}, {s("title"), s("Milk")}, {s("revision"), 7}}),
+        {JSONValue::object({{qs("type"), qs("task")}, {qs("id"), qs("t1")}, {qs("title"), qs("Milk")}, {qs("revision"), 7}}),
          "live: task t1 Milk r7 due nil"},
-        {JSONValue::object({{s("type"), s("task")}, {s("id"), s("t1")}, {s("title"), s("Milk")}, {s("revision"), 7},
-                            {s("due_date"), s("2026-12-24")}, {s("status"), s("accepted")}}),
+        {JSONValue::object({{qs("type"), qs("task")}, {qs("id"), qs("t1")}, {qs("title"), qs("Milk")}, {qs("revision"), 7},
+                            {qs("due_date"), qs("2026-12-24")}, {qs("status"), qs("accepted")}}),
          "live: task t1 Milk r7 due 2026-12-24"},
-        {JSONValue::object({{s("type"), s("list_membership")}, {s("id"), s("m1")}, {s("status"), s("pending")},
-                            {s("revision"), 3}, {s("gone"), true}}),
+        {JSONValue::object({{qs("type"), qs("list_membership")}, {qs("id"), qs("m1")}, {qs("status"), qs("pending")},
+                            {qs("revision"), 3}, {qs("gone"), true}}),
          "live: list_membership m1 pending r3 due nil"},
-        {JSONValue::object({{s("type"), s("list")}, {s("id"), s("L")}, {s("gone"), true}}), "live: list L gone r-9 due nil"},
-        {JSONValue::object({{s("type"), s("list")}, {s("id"), s("L")}, {s("gone"), false}, {s("revision"), 2}}),
+        {JSONValue::object({{qs("type"), qs("list")}, {qs("id"), qs("L")}, {qs("gone"), true}}), "live: list L gone r-9 due nil"},
+        {JSONValue::object({{qs("type"), qs("list")}, {qs("id"), qs("L")}, {qs("gone"), false}, {qs("revision"), 2}}),
          "live: list L  r2 due nil"},
-        {JSONValue::object({{s("type"), s("comment")}, {s("id"), s("c1")}, {s("title"), JSONValue()},
-                            {s("revision"), s("4")}, {s("due_date"), JSONValue()}}),
+        {JSONValue::object({{qs("type"), qs("comment")}, {qs("id"), qs("c1")}, {qs("title"), JSONValue()},
+                            {qs("revision"), qs("4")}, {qs("due_date"), JSONValue()}}),
          "live: comment c1  r-9 due nil"},
-        {JSONValue::object({{s("type"), 3}, {s("id"), 9}, {s("title"), s("%1 %2")}, {s("revision"), 1e30}}),
+        {JSONValue::object({{qs("type"), 3}, {qs("id"), 9}, {qs("title"), qs("%1 %2")}, {qs("revision"), 1e30}}),
          "live: ? ? %1 %2 r-9 due nil"},
-        {JSONValue(s("task")), "live: ? ?  r-9 due nil"},
+        {JSONValue(qs("task")), "live: ? ?  r-9 due nil"},
         {JSONValue::array({}), "live: ? ?  r-9 due nil"},
     };
     for (const Case& c : cases)
@@ -50,23 +43,23 @@ TEST(ServerObjectTest, LogLinesNameTypeIdLabelRevisionAndDueDate)
 
 // The user has list A in shared folder SF and list B outside any folder,
 // with memberships of both (and Bob has his own); to-do t1 is stored in A.
-class SyncEngineStaleTest : public SyncEngineFixture {
+class SyncEngineStaleTest : public ServerObjectFixture {
 protected:
     void SetUp() override
     {
         engine->setLogger([this](const QString& line) { lines.push_back(line.toStdString()); });
-        put(RootRecord(s("root"), 9));
-        put(makeSharedFolder(s("SF")));
-        put(makeFolderMembership(s("fm-me"), kMe, s("SF")));
-        put(makeFolderMembership(s("fm-bob"), kBob, s("SF")));
-        put(makeList(s("A"), 5, s("SF")));
-        put(makeList(s("B")));
-        put(makeList(s("C")));
+        put(RootRecord(qs("root"), 9));
+        put(makeSharedFolder(qs("SF")));
+        put(makeFolderMembership(qs("fm-me"), kMe, qs("SF")));
+        put(makeFolderMembership(qs("fm-bob"), kBob, qs("SF")));
+        put(makeList(qs("A"), 5, qs("SF")));
+        put(makeList(qs("B")));
+        put(makeList(qs("C")));
         for (const char* list : {"A", "B", "C"}) {
-            put(makeMembership(s("m-me-") + s(list), kMe, s(list)));
-            put(makeMembership(s("m-bob-") + s(list), kBob, s(list)));
+            put(makeMembership(qs("m-me-") + qs(list), kMe, qs(list)));
+            put(makeMembership(qs("m-bob-") + qs(list), kBob, qs(list)));
         }
-        put(makeTask(s("t1"), s("A")));
+        put(makeTask(qs("t1"), qs("A")));
     }
 
     // Every row the marks may touch, with its revision.
@@ -75,8 +68,8 @@ protected:
         std::map<std::string, std::int64_t> out;
         store->read([&](Handle& h) {
             for (const char* table : {"roots", "lists", "list_memberships", "shared_folders", "folder_memberships"}) {
-                for (const sql::Row& row : h.query(s("SELECT id, revision FROM ") + s(table)))
-                    out[std::string(table) + "/" + row.text(s("id")).toStdString()] = row.integer(s("revision"));
+                for (const sql::Row& row : h.query(qs("SELECT id, revision FROM ") + qs(table)))
+                    out[std::string(table) + "/" + row.text(qs("id")).toStdString()] = row.integer(qs("revision"));
             }
         });
         return out;
@@ -98,13 +91,13 @@ protected:
 TEST_F(SyncEngineStaleTest, AMovedToDoMarksBothListsTheirFoldersTheUsersMembershipsAndTheRoot)
 {
     unmarked = revisions();
-    TaskRecord moved = makeTask(s("t1"), s("B"), 20);
-    moved.title = s("moved");
+    TaskRecord moved = makeTask(qs("t1"), qs("B"), 20);
+    moved.title = qs("moved");
     engine->markStale({wire(moved)});
     EXPECT_EQ(revisions(), markedOnly({"roots/root", "lists/A", "lists/B", "list_memberships/m-me-A",
                                        "list_memberships/m-me-B", "shared_folders/SF", "folder_memberships/fm-me"}));
     moved.revision = 5;
-    EXPECT_EQ(store->fetch<TaskRecord>(s("t1")), moved) << "content taken, revision kept";
+    EXPECT_EQ(store->fetch<TaskRecord>(qs("t1")), moved) << "content taken, revision kept";
     EXPECT_EQ(lines, std::vector<std::string>{"live: task t1 moved r20 due nil"});
 }
 
@@ -117,26 +110,25 @@ TEST_F(SyncEngineStaleTest, PlacesMarkedByType)
     };
     const std::set<std::string> rootOnly = {"roots/root"};
     const Case cases[] = {
-        {"a setting", wire(makeSetting(s("set1"), kMe, 20)), rootOnly},
-        {"a user", wire(makeUser(s("u-x"), 20)), rootOnly},
-        {"a private folder", wire(makePrivateFolder(s("PF"), kMe, 20)), rootOnly},
+        {"a setting", wire(makeSetting(qs("set1"), kMe, 20)), rootOnly},
+        {"a user", wire(makeUser(qs("u-x"), 20)), rootOnly},
+        {"a private folder", wire(makePrivateFolder(qs("PF"), kMe, 20)), rootOnly},
         {"a list moved into a folder it was not in yet",
-         wire(makeList(s("B"), 20, s("SF"))),
+         wire(makeList(qs("B"), 20, qs("SF"))),
          {"roots/root", "lists/B", "list_memberships/m-me-B", "shared_folders/SF", "folder_memberships/fm-me"}},
-        {"a list membership", wire(makeMembership(s("m-bob-C"), kBob, s("C"), 20)),
+        {"a list membership", wire(makeMembership(qs("m-bob-C"), kBob, qs("C"), 20)),
          {"roots/root", "lists/C", "list_memberships/m-me-C"}},
-        {"a shared folder", wire(makeSharedFolder(s("SF"), 20)),
+        {"a shared folder", wire(makeSharedFolder(qs("SF"), 20)),
          {"roots/root", "shared_folders/SF", "folder_memberships/fm-me"}},
-        {"a folder membership", wire(makeFolderMembership(s("fm-bob"), kBob, s("SF"), 20)),
+        {"a folder membership", wire(makeFolderMembership(qs("fm-bob"), kBob, qs("SF"), 20)),
          {"roots/root", "shared_folders/SF", "folder_memberships/fm-me"}},
-        {"a comment", wire(makeComment(s("c1"), s("t1"), s("C"))), {"roots/root", "lists/C", "list_memberships/m-me-C"}},
-        {"a value that is not an object", JSONValue(s("task")), {}},
-        {"an unknown type", JSONValue::object({{s("type"), s("lists")}, {s("id"), s("C")}}), {}},
+        {"a comment", wire(makeComment(qs("c1"), qs("t1"), qs("C"))), {"roots/root", "lists/C", "list_memberships/m-me-C"}},
+        {"a value that is not an object", JSONValue(qs("task")), {}},
+        {"an unknown type", JSONValue::object({{qs("type"), qs("lists")}, {qs("id"), qs("C")}}), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store = std::make_shared<Store>(std::nullopt);
-        engine = SyncEngine::create(store, server, kMe, clock);
+        startOver();
         lines.clear();
         SetUp();
         unmarked = revisions();
@@ -148,13 +140,13 @@ TEST_F(SyncEngineStaleTest, PlacesMarkedByType)
 
 TEST_F(SyncEngineStaleTest, AnObjectWithAQueuedChangeMarksItsPlacesButKeepsTheUsersVersion)
 {
-    put(makePage(s("p1"), s("t1"), s("B")));
-    seedPending(EntityType::page, s("p1"), PendingKind::update);
+    put(makePage(qs("p1"), qs("t1"), qs("B")));
+    seedPending(EntityType::page, qs("p1"), PendingKind::update);
     unmarked = revisions();
-    PageRecord fromServer = makePage(s("p1"), s("t1"), s("B"), 20);
-    fromServer.plainText = s("the server's text");
+    PageRecord fromServer = makePage(qs("p1"), qs("t1"), qs("B"), 20);
+    fromServer.plainText = qs("the server's text");
     engine->markStale({wire(fromServer)});
-    EXPECT_EQ(store->fetch<PageRecord>(s("p1")), makePage(s("p1"), s("t1"), s("B")));
+    EXPECT_EQ(store->fetch<PageRecord>(qs("p1")), makePage(qs("p1"), qs("t1"), qs("B")));
     EXPECT_EQ(revisions(), markedOnly({"roots/root", "lists/B", "list_memberships/m-me-B"}));
     EXPECT_EQ(lines.size(), 1u);
 }
@@ -170,21 +162,21 @@ TEST_F(SyncEngineStaleTest, AnEmptyListMarksNothingAndLogsNothing)
 TEST_F(SyncEngineStaleTest, AFailureRollsBackEveryMarkAndEveryObjectOfTheCall)
 {
     unmarked = revisions();
-    const JSONValue broken = without(wire(makeTask(s("t2"), s("B"), 20)), s("title"));
-    EXPECT_THROW(engine->markStale({wire(makeSetting(s("set1"), kMe, 20)), broken}), RecordDecodeError);
+    const JSONValue broken = without(wire(makeTask(qs("t2"), qs("B"), 20)), qs("title"));
+    EXPECT_THROW(engine->markStale({wire(makeSetting(qs("set1"), kMe, 20)), broken}), RecordDecodeError);
     EXPECT_EQ(revisions(), unmarked);
-    EXPECT_FALSE(store->revision(EntityType::setting, s("set1")));
+    EXPECT_FALSE(store->revision(EntityType::setting, qs("set1")));
     EXPECT_EQ(lines.size(), 2u) << "the lines logged before the write stay";
 }
 
 TEST_F(SyncEngineStaleTest, NoteChangesMarksTheRepliesChangesAndOwesAWalk)
 {
     unmarked = revisions();
-    engine->noteChanges(JSONValue::object({{s("object"), wire(makeList(s("C"), 30))}}));
+    engine->noteChanges(JSONValue::object({{qs("object"), wire(makeList(qs("C"), 30))}}));
     EXPECT_EQ(revisions(), unmarked) << "no changes: nothing to mark";
     EXPECT_TRUE(engine->walkOwed());
 
-    engine->noteChanges(JSONValue::object({{s("changes"), JSONValue::array({wire(makeList(s("C"), 30))})}}));
+    engine->noteChanges(JSONValue::object({{qs("changes"), JSONValue::array({wire(makeList(qs("C"), 30))})}}));
     EXPECT_EQ(revisions(), markedOnly({"roots/root", "lists/C", "list_memberships/m-me-C"}));
     EXPECT_EQ(lines, std::vector<std::string>{"live: list C List C r30 due nil"});
     EXPECT_TRUE(engine->walkOwed());
@@ -194,7 +186,7 @@ TEST_F(SyncEngineStaleTest, NoteChangesWhileOfflineChangesNothing)
 {
     unmarked = revisions();
     engine->setOffline(true);
-    engine->noteChanges(JSONValue::object({{s("changes"), JSONValue::array({wire(makeList(s("C"), 30))})}}));
+    engine->noteChanges(JSONValue::object({{qs("changes"), JSONValue::array({wire(makeList(qs("C"), 30))})}}));
     EXPECT_EQ(revisions(), unmarked);
     EXPECT_TRUE(lines.empty());
 }
@@ -202,8 +194,8 @@ TEST_F(SyncEngineStaleTest, NoteChangesWhileOfflineChangesNothing)
 TEST_F(SyncEngineStaleTest, NoteChangesPassesAFailedMarkingOn)
 {
     unmarked = revisions();
-    const JSONValue broken = without(wire(makeTask(s("t2"), s("B"), 20)), s("title"));
-    EXPECT_THROW(engine->noteChanges(JSONValue::object({{s("changes"), JSONValue::array({broken})}})),
+    const JSONValue broken = without(wire(makeTask(qs("t2"), qs("B"), 20)), qs("title"));
+    EXPECT_THROW(engine->noteChanges(JSONValue::object({{qs("changes"), JSONValue::array({broken})}})),
                  RecordDecodeError);
     EXPECT_EQ(revisions(), unmarked);
 }
