@@ -7,11 +7,12 @@
 
 namespace tf::crdt::Compression {
 
-// A small LZ77 + canonical Huffman codec for saved documents (their text compresses well).
-// The output starts with the original size.
+// zstd frames for saved documents: their history compresses well, and zstd beats a codec of
+// our own on both size and time there (see crdt/README.md). The frame records the original size.
 std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes);
 
-// Throws DocumentError on anything malformed and before producing more than maxSize bytes.
+// Throws DocumentError on anything malformed or incomplete, and when the frame states more
+// than maxSize bytes, before allocating them.
 std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes, std::size_t maxSize);
 
 } // namespace tf::crdt::Compression

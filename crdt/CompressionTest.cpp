@@ -1,9 +1,12 @@
 #include "crdt/Compression.h"
 
 #include "crdt/DocumentError.h"
+#include "crdt/Version1Decompression.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -52,7 +55,7 @@ TEST(CompressionTest, RoundTripsAndShrinksWhatRepeats)
     }
 }
 
-TEST(CompressionTest, DamagedStreamsFailCleanly)
+TEST(CompressionTest, DamagedOrPaddedFramesFailCleanly)
 {
     std::string text;
     for (int i = 0; i < 300; ++i) {
@@ -74,9 +77,41 @@ TEST(CompressionTest, DamagedStreamsFailCleanly)
         } catch (const DocumentError&) {
         }
     }
+    Bytes trailing = packed;
+    trailing.push_back(0);
+    Bytes twice = packed;
+    twice.insert(twice.end(), packed.begin(), packed.end());
+    EXPECT_THROW(Compression::decompress(trailing, 1 << 20), DocumentError);
+    EXPECT_THROW(Compression::decompress(twice, 1 << 20), DocumentError);
+}
+
+// The compressed stream inside the version 1 fixture, altered anywhere, never reads past
+// its data nor produces more than asked for.
+TEST(CompressionTest, DamagedVersionOneStreamsFailCleanly)
+{
+    std::ifstream in(std::string(TF_CRDT_TESTDATA) + "/version1.tfdoc", std::ios::binary);
+    const Bytes saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(saved.size(), 10u);
+    ASSERT_EQ(saved[9], 1); // stored compressed
+    const Bytes stream(saved.begin() + 10, saved.end());
+    const Bytes content = Version1Decompression::decompress(stream, 1 << 20);
+    EXPECT_THROW(Version1Decompression::decompress(stream, content.size() - 1), DocumentError);
+    std::mt19937 rng(4);
+    for (int i = 0; i < 3000; ++i) {
+        Bytes damaged = stream;
+        if (i % 3 == 0) {
+            damaged.resize(rng() % damaged.size());
+        } else {
+            damaged[rng() % damaged.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+        }
+        try {
+            EXPECT_LE(Version1Decompression::decompress(damaged, content.size()).size(), content.size());
+        } catch (const DocumentError&) {
+        }
+    }
     // A stated size far beyond what the bits can give is refused before any work.
     const Bytes huge = {0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0x00};
-    EXPECT_THROW(Compression::decompress(huge, std::size_t{1} << 40), DocumentError);
+    EXPECT_THROW(Version1Decompression::decompress(huge, std::size_t{1} << 40), DocumentError);
 }
 
 } // namespace

@@ -199,7 +199,7 @@ TEST(DocumentHostileInputTest, HeadersAndCountsAreCheckedBeforeUse)
 {
     const Sample s = makeSample();
     Bytes otherVersion = s.saved;
-    otherVersion[4] = 2;
+    otherVersion[4] = 3;
     Bytes badChecksum = s.saved;
     badChecksum.back() ^= 1;
 

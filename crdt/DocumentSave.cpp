@@ -9,13 +9,15 @@
 #include "crdt/DocumentState.h"
 #include "crdt/RandomActor.h"
 #include "crdt/Sha256.h"
+#include "crdt/Version1Decompression.h"
 
 #include <algorithm>
 #include <numeric>
 
 // A saved document:
 //   "TFDC", version (1 byte), CRC-32 of the rest (4 bytes, little endian),
-//   0 and the content, or 1 and the content compressed (when that is smaller);
+//   0 and the content, or 1 and the content compressed (when that is smaller): by zstd
+//   from version 2 on, by the LZ77 + Huffman codec of Version1Decompression in version 1;
 // the content being
 //   actors (count, 16 bytes each, in the order the changes first name them),
 //   changes (count; each: author index, dependencies as distances back in this list, ops).
@@ -29,7 +31,8 @@ namespace tf::crdt {
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {'T', 'F', 'D', 'C'};
-constexpr std::uint8_t kVersion = 1;
+constexpr std::uint8_t kVersion1 = 1;
+constexpr std::uint8_t kVersion = 2;
 constexpr std::uint8_t kPlain = 0;
 constexpr std::uint8_t kCompressed = 1;
 constexpr std::size_t kMaxContent = std::size_t{64} << 20;
@@ -58,7 +61,8 @@ std::vector<std::uint8_t> checkedContent(std::span<const std::uint8_t> bytes)
     if (bytes.size() < 9 || !std::equal(kMagic, kMagic + 4, bytes.begin())) {
         throw DocumentError("not a saved document");
     }
-    if (bytes[4] != kVersion) {
+    const std::uint8_t version = bytes[4];
+    if (version != kVersion && version != kVersion1) {
         throw DocumentError("unsupported document version");
     }
     ByteReader header(bytes.subspan(5, 4));
@@ -71,7 +75,8 @@ std::vector<std::uint8_t> checkedContent(std::span<const std::uint8_t> bytes)
         throw DocumentError("unknown document encoding");
     }
     if (body[0] == kCompressed) {
-        return Compression::decompress(body.subspan(1), kMaxContent);
+        return version == kVersion1 ? Version1Decompression::decompress(body.subspan(1), kMaxContent)
+                                    : Compression::decompress(body.subspan(1), kMaxContent);
     }
     return {body.begin() + 1, body.end()};
 }
