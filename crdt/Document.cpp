@@ -29,7 +29,7 @@ void need(bool ok, const char* what)
 // The element that something new at `pos` follows; none at the start.
 OpId elementBefore(const Sequence& seq, std::size_t pos)
 {
-    return pos == 0 ? OpId{} : OpId::fromKey(seq.keyAt(pos - 1));
+    return pos == 0 ? OpId{} : seq.idAt(pos - 1);
 }
 
 // An op on `key` of a map, superseding whatever the key holds now.
@@ -159,13 +159,17 @@ void Document::splice(ObjId textId, std::size_t pos, std::size_t deleteCount, st
     Sequence& seq = state_->ops.sequence(text);
     need(pos <= seq.length() && deleteCount <= seq.length() - pos, "range out of the text");
     checkScalarValues(insert);
-    for (std::size_t i = 0; i < deleteCount; ++i) {
-        Op op;
-        op.kind = OpKind::DeleteElems;
-        op.obj = text;
-        op.ref = OpId::fromKey(seq.keyAt(pos));
-        op.count = 1;
-        state_->record(std::move(op));
+    // A deleted range is one op per run of consecutive ids in it.
+    for (const auto& [first, count] : seq.visibleRuns(pos, deleteCount)) {
+        for (std::uint64_t done = 0; done < count;) {
+            Op op;
+            op.kind = OpKind::DeleteElems;
+            op.obj = text;
+            op.ref = {first.counter + done, first.actor};
+            op.count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count - done, UINT32_MAX));
+            done += op.count;
+            state_->record(std::move(op));
+        }
     }
     if (!insert.empty()) {
         Op op;
@@ -204,8 +208,8 @@ void Document::mark(ObjId textId, std::size_t start, std::size_t end, std::strin
     Op op;
     op.kind = OpKind::Mark;
     op.obj = text;
-    op.ref = OpId::fromKey(seq.keyAt(start));
-    op.refEnd = OpId::fromKey(seq.keyAt(end - 1));
+    op.ref = seq.idAt(start);
+    op.refEnd = seq.idAt(end - 1);
     op.key = name;
     op.value = std::move(value);
     state_->record(std::move(op));

@@ -87,15 +87,16 @@ void DocumentState::record(Op op)
             return;
         }
         if (op.kind == OpKind::DeleteElems && last.kind == OpKind::DeleteElems && last.obj == op.obj
-            && op.ref.actor == last.ref.actor && last.count < UINT32_MAX) {
+            && op.ref.actor == last.ref.actor && !op.descending
+            && std::uint64_t{last.count} + op.count <= UINT32_MAX) {
             // Backspace deletes ids counting down, forward delete counting up.
-            if (last.count == 1 && op.ref.counter + 1 == last.ref.counter) {
+            if (last.count == 1 && op.count == 1 && op.ref.counter + 1 == last.ref.counter) {
                 last.descending = true;
                 ++last.count;
                 return;
             }
-            if (op.ref == last.target(last.count)) {
-                ++last.count;
+            if ((op.count == 1 || !last.descending) && op.ref == last.target(last.count)) {
+                last.count += op.count;
                 return;
             }
         }

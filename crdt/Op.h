@@ -54,6 +54,8 @@ struct Op {
     {
         return {descending ? ref.counter - k : ref.counter + k, ref.actor};
     }
+    // The lowest id a DeleteElems run targets: the run is the count ids from there up.
+    OpId lowestTarget() const { return descending ? OpId{ref.counter - (count - 1), ref.actor} : ref; }
 };
 
 } // namespace tf::crdt

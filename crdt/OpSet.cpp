@@ -42,16 +42,33 @@ ObjType OpSet::checkedType(OpId obj, const Pending* pending) const
     throw DocumentError("op on an unknown object");
 }
 
-bool OpSet::hasElem(OpId obj, OpId elem, const Pending* pending) const
+bool OpSet::hasElems(OpId obj, OpId first, std::uint64_t count, const Pending* pending) const
 {
-    if (const auto it = objects_.find(obj.key()); it != objects_.end() && it->second.seq->contains(elem.key())) {
-        return true;
+    const IdRanges* made = nullptr;
+    if (const auto it = objects_.find(obj.key()); it != objects_.end() && it->second.seq) {
+        made = &it->second.seq->elements();
     }
-    if (pending == nullptr) {
-        return false;
+    const IdRanges* checked = nullptr;
+    if (pending != nullptr) {
+        if (const auto it = pending->elems.find(obj.key()); it != pending->elems.end()) {
+            checked = &it->second;
+        }
     }
-    const auto it = pending->elems.find(elem.key());
-    return it != pending->elems.end() && it->second == obj.key();
+    // An actor's ids count up from change to change, so a run is at most an applied part
+    // followed by a pending one: each step below takes a whole range.
+    while (count > 0) {
+        std::uint64_t n = made != nullptr ? made->extent(first) : 0;
+        if (n == 0 && checked != nullptr) {
+            n = checked->extent(first);
+        }
+        if (n == 0) {
+            return false;
+        }
+        n = std::min(n, count);
+        first.counter += n;
+        count -= n;
+    }
+    return true;
 }
 
 void OpSet::check(const Op& op, OpId id, Pending* pending) const
@@ -63,7 +80,7 @@ void OpSet::check(const Op& op, OpId id, Pending* pending) const
         }
     };
     const auto needRef = [&]() {
-        need(op.ref.isNull() || (op.ref.counter < id.counter && hasElem(op.obj, op.ref, pending)));
+        need(op.ref.isNull() || (op.ref.counter < id.counter && hasElems(op.obj, op.ref, 1, pending)));
     };
     switch (op.kind) {
     case OpKind::Put:
@@ -80,8 +97,8 @@ void OpSet::check(const Op& op, OpId id, Pending* pending) const
     case OpKind::InsertText:
         need(type == ObjType::Text);
         needRef();
-        for (std::size_t i = 0; pending != nullptr && i < op.chars.size(); ++i) {
-            pending->elems[OpId{id.counter + i, id.actor}.key()] = op.obj.key();
+        if (pending != nullptr) {
+            pending->elems[op.obj.key()].add(id, op.chars.size());
         }
         break;
     case OpKind::InsertValue:
@@ -89,7 +106,7 @@ void OpSet::check(const Op& op, OpId id, Pending* pending) const
         need(type == ObjType::List);
         needRef();
         if (pending != nullptr) {
-            pending->elems[id.key()] = op.obj.key();
+            pending->elems[op.obj.key()].add(id, 1);
             if (op.kind == OpKind::InsertObject) {
                 pending->objects[id.key()] = op.type;
             }
@@ -97,12 +114,10 @@ void OpSet::check(const Op& op, OpId id, Pending* pending) const
         break;
     case OpKind::DeleteElems:
         need(type != ObjType::Map);
-        for (std::uint32_t k = 0; k < op.count; ++k) {
-            need(hasElem(op.obj, op.target(k), pending));
-        }
+        need(hasElems(op.obj, op.lowestTarget(), op.count, pending));
         break;
     case OpKind::Mark:
-        need(type == ObjType::Text && hasElem(op.obj, op.ref, pending) && hasElem(op.obj, op.refEnd, pending));
+        need(type == ObjType::Text && hasElems(op.obj, op.ref, 1, pending) && hasElems(op.obj, op.refEnd, 1, pending));
         break;
     }
 }
@@ -169,9 +184,7 @@ void OpSet::apply(const Op& op, OpId id)
         break;
     }
     case OpKind::DeleteElems:
-        for (std::uint32_t k = 0; k < op.count; ++k) {
-            obj.seq->hide(op.target(k).key());
-        }
+        obj.seq->hide(op.lowestTarget(), op.count);
         break;
     case OpKind::Mark:
         obj.marks.push_back({id, op.ref.key(), op.refEnd.key(), op.key, op.value});
@@ -242,7 +255,7 @@ std::vector<OpSet::Held> OpSet::values(OpId list) const
     const Object& obj = object(list, ObjType::List);
     std::vector<Held> out;
     out.reserve(obj.seq->length());
-    obj.seq->forEachVisible([&](const Sequence::Elem& e) { out.push_back(obj.values[e.payload]); });
+    obj.seq->forEachVisible([&](std::uint32_t payload) { out.push_back(obj.values[payload]); });
     return out;
 }
 
@@ -251,7 +264,7 @@ std::u32string OpSet::text(OpId text) const
     const Object& obj = object(text, ObjType::Text);
     std::u32string out;
     out.reserve(obj.seq->length());
-    obj.seq->forEachVisible([&](const Sequence::Elem& e) { out.push_back(static_cast<char32_t>(e.payload)); });
+    obj.seq->forEachVisible([&](std::uint32_t payload) { out.push_back(static_cast<char32_t>(payload)); });
     return out;
 }
 
@@ -280,8 +293,8 @@ std::vector<Mark> OpSet::marks(OpId text) const
     };
     std::map<std::string, std::vector<Span>> byName;
     for (const auto& m : obj.marks) {
-        const auto first = obj.seq->locate(m.start);
-        const auto last = obj.seq->locate(m.end);
+        const auto first = obj.seq->locate(OpId::fromKey(m.start));
+        const auto last = obj.seq->locate(OpId::fromKey(m.end));
         const std::size_t end = last.visibleBefore + (last.visible ? 1 : 0);
         if (first.ordinal <= last.ordinal && first.visibleBefore < end) {
             byName[m.name].push_back({first.visibleBefore, end, &m});

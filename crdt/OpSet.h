@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crdt/ChangeHash.h"
+#include "crdt/IdRanges.h"
 #include "crdt/Mark.h"
 #include "crdt/Op.h"
 #include "crdt/Sequence.h"
@@ -26,7 +27,7 @@ public:
     // What checked ops would make, before they are applied.
     struct Pending {
         std::unordered_map<std::uint64_t, ObjType> objects;
-        std::unordered_map<std::uint64_t, std::uint64_t> elems; // element key -> object key
+        std::unordered_map<std::uint64_t, IdRanges> elems; // object key -> its elements
     };
 
     // A value as the op set holds it: a scalar, or the object the op id made.
@@ -75,7 +76,8 @@ private:
     };
 
     ObjType checkedType(OpId obj, const Pending* pending) const;
-    bool hasElem(OpId obj, OpId elem, const Pending* pending) const;
+    // Whether first .. first + count - 1 are all elements of the object, made or pending.
+    bool hasElems(OpId obj, OpId first, std::uint64_t count, const Pending* pending) const;
     void create(OpId id, ObjType type);
     void applyMapOp(Object& obj, const Op& op, OpId id);
     const Object& object(OpId id, ObjType type) const;

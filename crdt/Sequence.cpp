@@ -8,8 +8,9 @@ namespace tf::crdt {
 
 namespace {
 
-constexpr std::size_t kMaxChunk = 512;
-constexpr std::size_t kHalfChunk = kMaxChunk / 2;
+constexpr std::size_t kMaxRuns = 64;
+constexpr std::size_t kMaxPayloads = 4096;
+constexpr std::uint64_t kMaxRunLength = (std::uint64_t{1} << 31) - 1;
 
 } // namespace
 
@@ -18,111 +19,181 @@ Sequence::Sequence(const std::vector<ActorId>& actors) : actors_(actors)
     chunks_.push_back(std::make_unique<Chunk>());
 }
 
-bool Sequence::greater(std::uint64_t a, std::uint64_t b) const
+bool Sequence::greater(OpId a, OpId b) const
 {
-    const OpId x = OpId::fromKey(a), y = OpId::fromKey(b);
-    if (x.counter != y.counter) {
-        return x.counter > y.counter;
+    if (a.counter != b.counter) {
+        return a.counter > b.counter;
     }
-    return actors_[x.actor] > actors_[y.actor];
+    return actors_[a.actor] > actors_[b.actor];
 }
 
-std::size_t Sequence::offsetOf(const Chunk& chunk, std::uint64_t key) const
+Sequence::Place Sequence::find(OpId id) const
 {
-    if (hintChunk_ == &chunk) {
-        for (std::size_t i = hintOffset_ > 0 ? hintOffset_ - 1 : 0; i < std::min(hintOffset_ + 2, chunk.elems.size()); ++i) {
-            if (chunk.elems[i].key == key) {
-                hintOffset_ = i;
-                return i;
+    auto it = runStarts_.upper_bound(indexKey(id));
+    if (it != runStarts_.begin()) {
+        --it;
+        if ((it->first >> 43) == id.actor) {
+            Chunk* chunk = it->second;
+            const std::uint64_t start = it->first & OpId::kMaxCounter;
+            for (std::size_t r = 0; r < chunk->runs.size(); ++r) {
+                const Run& run = chunk->runs[r];
+                if (run.actor == id.actor && run.counter == start) {
+                    if (id.counter - start < run.length) {
+                        return {chunk, r, id.counter - start};
+                    }
+                    break;
+                }
             }
-        }
-    }
-    for (std::size_t i = 0; i < chunk.elems.size(); ++i) {
-        if (chunk.elems[i].key == key) {
-            hintChunk_ = &chunk;
-            hintOffset_ = i;
-            return i;
         }
     }
     throw DocumentError("element index out of step");
 }
 
+std::size_t Sequence::payloadOffset(const Chunk& chunk, std::size_t run) const
+{
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < run; ++r) {
+        at += chunk.runs[r].visible ? chunk.runs[r].length : 0;
+    }
+    return at;
+}
+
+std::size_t Sequence::cut(Chunk& chunk, std::size_t r, std::uint64_t offset)
+{
+    Run tail = chunk.runs[r];
+    tail.counter += offset;
+    tail.length = static_cast<std::uint32_t>(tail.length - offset);
+    chunk.runs[r].length = static_cast<std::uint32_t>(offset);
+    chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r + 1), tail);
+    runStarts_[indexKey(tail.at(0))] = &chunk;
+    return r + 1;
+}
+
 void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> payloads)
 {
-    std::uint32_t c = 0;
-    std::size_t o = 0;
-    if (!ref.isNull()) {
-        const Chunk* chunk = &chunkOf(ref.key());
-        c = chunk->index;
-        o = offsetOf(*chunk, ref.key()) + 1;
+    // Runs hold at most kMaxRunLength elements; each further piece follows the one before.
+    while (payloads.size() > kMaxRunLength) {
+        insert(ref, first, payloads.first(kMaxRunLength));
+        ref = {first.counter + kMaxRunLength - 1, first.actor};
+        first.counter += kMaxRunLength;
+        payloads = payloads.subspan(kMaxRunLength);
     }
-    // Skip what was inserted after ref with a higher id, and everything after those.
-    const std::uint64_t key = first.key();
-    for (;;) {
-        const auto& elems = chunks_[c]->elems;
-        while (o < elems.size() && greater(elems[o].key, key)) {
-            ++o;
+    std::uint32_t c = 0;
+    std::size_t r = 0;
+    if (!ref.isNull()) {
+        const Place at = find(ref);
+        c = at.chunk->index;
+        r = at.run + 1;
+        const Run& run = at.chunk->runs[at.run];
+        // Inside a run the next element is ref's own successor: the new one goes before it
+        // unless that successor has the higher id.
+        if (at.offset + 1 < run.length && !greater(run.at(at.offset + 1), first)) {
+            r = cut(*at.chunk, at.run, at.offset + 1);
         }
-        if (o < elems.size() || c + 1 == chunks_.size() || !greater(chunks_[c + 1]->elems.front().key, key)) {
+    }
+    // Skip what was inserted after ref with a higher id, and everything after those: the
+    // elements of a run count up, so the run's first id decides for all of it.
+    const std::uint32_t startChunk = c;
+    const std::size_t startRun = r;
+    for (;;) {
+        const auto& runs = chunks_[c]->runs;
+        while (r < runs.size() && greater(runs[r].at(0), first)) {
+            ++r;
+        }
+        if (r < runs.size() || c + 1 == chunks_.size() || !greater(chunks_[c + 1]->runs.front().at(0), first)) {
             break;
         }
         ++c;
-        o = 0;
+        r = 0;
     }
-    insertAt(c, o, first, payloads);
+    Chunk& chunk = *chunks_[c];
+    if (c == startChunk && r == startRun && r > 0) {
+        // Typing on: the new elements continue the run they follow.
+        Run& before = chunk.runs[r - 1];
+        if (before.visible && before.actor == first.actor && before.counter + before.length == first.counter
+            && before.length + payloads.size() <= kMaxRunLength) {
+            const std::size_t p = payloadOffset(chunk, r);
+            chunk.payloads.insert(chunk.payloads.begin() + static_cast<std::ptrdiff_t>(p), payloads.begin(),
+                                  payloads.end());
+            before.length = static_cast<std::uint32_t>(before.length + payloads.size());
+            chunk.visible += static_cast<std::uint32_t>(payloads.size());
+            chunk.size += static_cast<std::uint32_t>(payloads.size());
+            visible_ += payloads.size();
+            if (c < cursorChunk_) {
+                cursorVisible_ += payloads.size();
+                cursorSize_ += payloads.size();
+            }
+            inserted_.add(first, payloads.size());
+            splitIfLarge(c);
+            return;
+        }
+    }
+    insertRun(c, r, first, payloads);
 }
 
-void Sequence::insertAt(std::uint32_t c, std::size_t o, OpId first, std::span<const std::uint32_t> payloads)
+void Sequence::insertRun(std::uint32_t c, std::size_t r, OpId first, std::span<const std::uint32_t> payloads)
 {
     Chunk& chunk = *chunks_[c];
-    const auto at = chunk.elems.begin() + static_cast<std::ptrdiff_t>(o);
-    if (payloads.size() == 1) {
-        // Typing: one character at a time, no scratch run to build.
-        chunk.elems.insert(at, Elem{first.key(), payloads[0], true});
-        where_.set(first.key(), &chunk);
-    } else {
-        std::vector<Elem> fresh;
-        fresh.reserve(payloads.size());
-        for (std::size_t i = 0; i < payloads.size(); ++i) {
-            const std::uint64_t key = OpId{first.counter + i, first.actor}.key();
-            fresh.push_back({key, payloads[i], true});
-            where_.set(key, &chunk);
-        }
-        chunk.elems.insert(at, fresh.begin(), fresh.end());
-    }
+    const std::size_t p = payloadOffset(chunk, r);
+    Run run{first.counter, first.actor, static_cast<std::uint32_t>(payloads.size()), 1};
+    chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r), run);
+    chunk.payloads.insert(chunk.payloads.begin() + static_cast<std::ptrdiff_t>(p), payloads.begin(), payloads.end());
+    runStarts_[indexKey(first)] = &chunk;
+    inserted_.add(first, payloads.size());
     chunk.visible += static_cast<std::uint32_t>(payloads.size());
+    chunk.size += static_cast<std::uint32_t>(payloads.size());
     visible_ += payloads.size();
-    hintChunk_ = &chunk;
-    hintOffset_ = o + payloads.size() - 1;
     if (c < cursorChunk_) {
         cursorVisible_ += payloads.size();
         cursorSize_ += payloads.size();
     }
-    if (chunk.elems.size() > kMaxChunk) {
-        split(c);
-    }
+    splitIfLarge(c);
 }
 
-void Sequence::split(std::uint32_t c)
+void Sequence::splitIfLarge(std::uint32_t c)
 {
     Chunk& chunk = *chunks_[c];
-    std::vector<std::unique_ptr<Chunk>> pieces;
-    for (std::size_t s = kHalfChunk; s < chunk.elems.size(); s += kHalfChunk) {
-        auto piece = std::make_unique<Chunk>();
-        const std::size_t end = std::min(s + kHalfChunk, chunk.elems.size());
-        piece->elems.assign(chunk.elems.begin() + static_cast<std::ptrdiff_t>(s),
-                            chunk.elems.begin() + static_cast<std::ptrdiff_t>(end));
-        for (const auto& e : piece->elems) {
-            piece->visible += e.visible ? 1 : 0;
-            where_.set(e.key, piece.get());
-        }
-        chunk.visible -= piece->visible;
-        pieces.push_back(std::move(piece));
+    if (chunk.runs.size() <= kMaxRuns && chunk.payloads.size() <= kMaxPayloads) {
+        return;
     }
-    chunk.elems.resize(kHalfChunk);
-    const auto added = static_cast<std::uint32_t>(pieces.size());
-    chunks_.insert(chunks_.begin() + c + 1, std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
-    for (std::size_t i = c + 1; i < chunks_.size(); ++i) {
+    // Deal the runs out to pieces of half the bound each, cutting a run where its payloads
+    // would overflow a piece.
+    std::vector<Run> runs = std::move(chunk.runs);
+    std::vector<std::uint32_t> payloads = std::move(chunk.payloads);
+    std::vector<std::unique_ptr<Chunk>> pieces;
+    pieces.push_back(std::make_unique<Chunk>());
+    std::size_t p = 0;
+    for (std::size_t i = 0; i < runs.size();) {
+        Chunk* piece = pieces.back().get();
+        Run run = runs[i];
+        if (piece->runs.size() == kMaxRuns / 2
+            || (run.visible && piece->payloads.size() == kMaxPayloads / 2)) {
+            pieces.push_back(std::make_unique<Chunk>());
+            continue;
+        }
+        if (run.visible && piece->payloads.size() + run.length > kMaxPayloads / 2) {
+            const auto room = static_cast<std::uint32_t>(kMaxPayloads / 2 - piece->payloads.size());
+            runs[i].counter += room;
+            runs[i].length -= room;
+            run.length = room;
+        } else {
+            ++i;
+        }
+        piece->runs.push_back(run);
+        piece->size += run.length;
+        if (run.visible) {
+            piece->payloads.insert(piece->payloads.end(), payloads.begin() + static_cast<std::ptrdiff_t>(p),
+                                   payloads.begin() + static_cast<std::ptrdiff_t>(p + run.length));
+            piece->visible += run.length;
+            p += run.length;
+        }
+        runStarts_[indexKey(run.at(0))] = piece;
+    }
+    const auto added = static_cast<std::uint32_t>(pieces.size() - 1);
+    chunks_[c] = std::move(pieces.front());
+    chunks_.insert(chunks_.begin() + c + 1, std::make_move_iterator(pieces.begin() + 1),
+                   std::make_move_iterator(pieces.end()));
+    for (std::size_t i = c; i < chunks_.size(); ++i) {
         chunks_[i]->index = static_cast<std::uint32_t>(i);
     }
     if (c < cursorChunk_) {
@@ -130,48 +201,75 @@ void Sequence::split(std::uint32_t c)
     }
 }
 
-void Sequence::hide(std::uint64_t key)
+void Sequence::hide(OpId first, std::uint64_t count)
 {
-    Chunk& chunk = chunkOf(key);
-    Elem& e = chunk.elems[offsetOf(chunk, key)];
-    if (!e.visible) {
-        return;
-    }
-    e.visible = false;
-    --chunk.visible;
-    --visible_;
-    if (chunk.index < cursorChunk_) {
-        --cursorVisible_;
+    hidden_.forEachGap(first, count, [&](OpId from, std::uint64_t n) { hideStretch(from, n); });
+    hidden_.add(first, count);
+}
+
+void Sequence::hideStretch(OpId first, std::uint64_t count)
+{
+    while (count > 0) {
+        Place at = find(first);
+        Chunk& chunk = *at.chunk;
+        const std::uint64_t n = std::min<std::uint64_t>(count, chunk.runs[at.run].length - at.offset);
+        if (chunk.runs[at.run].visible) {
+            std::size_t r = at.run;
+            if (at.offset > 0) {
+                r = cut(chunk, r, at.offset);
+            }
+            if (n < chunk.runs[r].length) {
+                cut(chunk, r, n);
+            }
+            const std::size_t p = payloadOffset(chunk, r);
+            chunk.payloads.erase(chunk.payloads.begin() + static_cast<std::ptrdiff_t>(p),
+                                 chunk.payloads.begin() + static_cast<std::ptrdiff_t>(p + n));
+            chunk.runs[r].visible = 0;
+            chunk.visible -= static_cast<std::uint32_t>(n);
+            visible_ -= n;
+            if (chunk.index < cursorChunk_) {
+                cursorVisible_ -= n;
+            }
+            mergeHidden(chunk, r);
+        }
+        first.counter += n;
+        count -= n;
     }
 }
 
-std::uint64_t Sequence::hideAt(std::size_t index)
+// Hidden neighbours with consecutive ids become one run again, so tombstones stay compact.
+void Sequence::mergeHidden(Chunk& chunk, std::size_t r)
 {
-    const std::uint64_t key = keyAt(index);
-    hide(key);
-    return key;
-}
-
-Sequence::Chunk& Sequence::chunkOf(std::uint64_t key) const
-{
-    Chunk* chunk = where_.find(key);
-    if (chunk == nullptr) {
-        throw DocumentError("element index out of step");
+    const auto joins = [&](std::size_t a) {
+        const Run& x = chunk.runs[a];
+        const Run& y = chunk.runs[a + 1];
+        return !x.visible && !y.visible && x.actor == y.actor && x.counter + x.length == y.counter
+               && std::uint64_t{x.length} + y.length <= kMaxRunLength;
+    };
+    const auto join = [&](std::size_t a) {
+        runStarts_.erase(indexKey(chunk.runs[a + 1].at(0)));
+        chunk.runs[a].length += chunk.runs[a + 1].length;
+        chunk.runs.erase(chunk.runs.begin() + static_cast<std::ptrdiff_t>(a + 1));
+    };
+    if (r + 1 < chunk.runs.size() && joins(r)) {
+        join(r);
     }
-    return *chunk;
+    if (r > 0 && joins(r - 1)) {
+        join(r - 1);
+    }
 }
 
 void Sequence::seekChunk(std::uint32_t c) const
 {
     while (cursorChunk_ < c) {
         cursorVisible_ += chunks_[cursorChunk_]->visible;
-        cursorSize_ += chunks_[cursorChunk_]->elems.size();
+        cursorSize_ += chunks_[cursorChunk_]->size;
         ++cursorChunk_;
     }
     while (cursorChunk_ > c) {
         --cursorChunk_;
         cursorVisible_ -= chunks_[cursorChunk_]->visible;
-        cursorSize_ -= chunks_[cursorChunk_]->elems.size();
+        cursorSize_ -= chunks_[cursorChunk_]->size;
     }
 }
 
@@ -186,46 +284,69 @@ std::size_t Sequence::seekVisible(std::size_t index) const
     while (index >= cursorVisible_ + chunks_[cursorChunk_]->visible) {
         seekChunk(cursorChunk_ + 1);
     }
-    std::size_t want = index - cursorVisible_;
-    const auto& elems = chunks_[cursorChunk_]->elems;
-    for (std::size_t i = 0;; ++i) {
-        if (elems[i].visible) {
-            if (want == 0) {
-                hintChunk_ = chunks_[cursorChunk_].get();
-                hintOffset_ = i;
-                return i;
-            }
-            --want;
-        }
-    }
+    return index - cursorVisible_;
 }
 
-std::uint64_t Sequence::keyAt(std::size_t index) const
+OpId Sequence::idAt(std::size_t index) const
 {
-    const std::size_t o = seekVisible(index);
-    return chunks_[cursorChunk_]->elems[o].key;
+    std::size_t want = seekVisible(index);
+    for (const Run& run : chunks_[cursorChunk_]->runs) {
+        if (run.visible) {
+            if (want < run.length) {
+                return run.at(want);
+            }
+            want -= run.length;
+        }
+    }
+    throw DocumentError("element index out of step");
 }
 
 std::uint32_t Sequence::payloadAt(std::size_t index) const
 {
-    const std::size_t o = seekVisible(index);
-    return chunks_[cursorChunk_]->elems[o].payload;
+    const std::size_t at = seekVisible(index);
+    return chunks_[cursorChunk_]->payloads[at];
 }
 
-Sequence::Location Sequence::locate(std::uint64_t key) const
+std::vector<std::pair<OpId, std::uint64_t>> Sequence::visibleRuns(std::size_t index, std::size_t count) const
 {
-    const Chunk& chunk = chunkOf(key);
-    seekChunk(chunk.index);
-    Location loc{cursorSize_, cursorVisible_, false};
-    for (const auto& e : chunk.elems) {
-        if (e.key == key) {
-            loc.visible = e.visible;
-            return loc;
-        }
-        ++loc.ordinal;
-        loc.visibleBefore += e.visible ? 1 : 0;
+    std::vector<std::pair<OpId, std::uint64_t>> out;
+    if (count == 0) {
+        return out;
     }
-    throw DocumentError("element index out of step");
+    std::size_t skip = seekVisible(index);
+    for (std::uint32_t c = cursorChunk_; c < chunks_.size() && count > 0; ++c) {
+        for (const Run& run : chunks_[c]->runs) {
+            if (!run.visible || count == 0) {
+                continue;
+            }
+            if (skip >= run.length) {
+                skip -= run.length;
+                continue;
+            }
+            const std::uint64_t n = std::min<std::uint64_t>(count, run.length - skip);
+            out.emplace_back(run.at(skip), n);
+            count -= n;
+            skip = 0;
+        }
+    }
+    return out;
+}
+
+Sequence::Location Sequence::locate(OpId id) const
+{
+    const Place at = find(id);
+    seekChunk(at.chunk->index);
+    Location loc{cursorSize_, cursorVisible_, false};
+    for (std::size_t r = 0; r < at.run; ++r) {
+        const Run& run = at.chunk->runs[r];
+        loc.ordinal += run.length;
+        loc.visibleBefore += run.visible ? run.length : 0;
+    }
+    const Run& run = at.chunk->runs[at.run];
+    loc.ordinal += at.offset;
+    loc.visible = run.visible != 0;
+    loc.visibleBefore += loc.visible ? at.offset : 0;
+    return loc;
 }
 
 } // namespace tf::crdt

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "crdt/ChangeHash.h"
-#include "crdt/KeyTable.h"
+#include "crdt/IdRanges.h"
 #include "crdt/OpId.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace tf::crdt {
@@ -15,16 +17,15 @@ namespace tf::crdt {
 // The elements of a text or list in their replicated order (RGA): an element sits after
 // the element it was inserted after, and of several inserted after the same element the
 // one with the highest id comes first. Deleted elements stay as hidden tombstones, so
-// later operations can still name them. Elements live in chunks of bounded size; a cursor
-// remembers the last chunk visited, since edits cluster.
+// later operations can still name them.
+//
+// Elements are kept as runs: consecutive ids of one actor, side by side and all visible or
+// all hidden, are one run, cut when an insert lands inside it or a delete covers part of
+// it. Runs live in chunks of bounded size, which hold the payloads (characters, or indices
+// into the owner's values) of their visible elements only; a cursor remembers the last
+// chunk visited, since edits cluster.
 class Sequence {
 public:
-    struct Elem {
-        std::uint64_t key;     // OpId::key() of the inserting op
-        std::uint32_t payload; // a character, or an index into the owner's values
-        bool visible;
-    };
-
     struct Location {
         std::size_t ordinal;       // position among all elements, hidden ones included
         std::size_t visibleBefore; // visible elements before it
@@ -36,52 +37,72 @@ public:
     Sequence& operator=(const Sequence&) = delete;
 
     std::size_t length() const { return visible_; }
-    bool contains(std::uint64_t key) const { return where_.contains(key); }
+    bool contains(OpId id) const { return inserted_.covers(id, 1); }
+    const IdRanges& elements() const { return inserted_; }
 
     // Inserts payloads with the ids first, first + 1, ... after ref (null: at the head).
     void insert(OpId ref, OpId first, std::span<const std::uint32_t> payloads);
-    void hide(std::uint64_t key);
-    // Hides the visible element at index and gives its key.
-    std::uint64_t hideAt(std::size_t index);
-    std::uint64_t keyAt(std::size_t index) const;
+    // Hides the elements first .. first + count - 1; what is hidden already costs nothing.
+    void hide(OpId first, std::uint64_t count);
+    OpId idAt(std::size_t index) const;
     std::uint32_t payloadAt(std::size_t index) const;
-    Location locate(std::uint64_t key) const;
+    // The visible elements index .. index + count - 1 as runs of consecutive ids, in order.
+    std::vector<std::pair<OpId, std::uint64_t>> visibleRuns(std::size_t index, std::size_t count) const;
+    Location locate(OpId id) const;
 
     template <typename F>
     void forEachVisible(F&& f) const
     {
         for (const auto& chunk : chunks_) {
-            for (const auto& e : chunk->elems) {
-                if (e.visible) {
-                    f(e);
-                }
+            for (std::uint32_t p : chunk->payloads) {
+                f(p);
             }
         }
     }
 
 private:
+    struct Run {
+        std::uint64_t counter;
+        std::uint32_t actor;
+        std::uint32_t length : 31;
+        std::uint32_t visible : 1;
+
+        OpId at(std::uint64_t k) const { return {counter + k, actor}; }
+    };
     struct Chunk {
-        std::vector<Elem> elems;
+        std::vector<Run> runs;
+        std::vector<std::uint32_t> payloads; // of the visible elements, in order
         std::uint32_t visible = 0;
+        std::uint32_t size = 0;
         std::uint32_t index = 0;
     };
+    struct Place {
+        Chunk* chunk;
+        std::size_t run;
+        std::uint64_t offset; // of the element within its run
+    };
 
-    bool greater(std::uint64_t a, std::uint64_t b) const;
-    std::size_t offsetOf(const Chunk& chunk, std::uint64_t key) const;
-    void insertAt(std::uint32_t chunk, std::size_t offset, OpId first, std::span<const std::uint32_t> payloads);
-    void split(std::uint32_t chunk);
-    Chunk& chunkOf(std::uint64_t key) const;
+    static std::uint64_t indexKey(OpId id) { return std::uint64_t{id.actor} << 43 | id.counter; }
+    bool greater(OpId a, OpId b) const;
+    Place find(OpId id) const;
+    // Cuts the run so that a new run starts at offset; gives the new run's index.
+    std::size_t cut(Chunk& chunk, std::size_t run, std::uint64_t offset);
+    std::size_t payloadOffset(const Chunk& chunk, std::size_t run) const;
+    void insertRun(std::uint32_t chunk, std::size_t run, OpId first, std::span<const std::uint32_t> payloads);
+    void hideStretch(OpId first, std::uint64_t count);
+    void mergeHidden(Chunk& chunk, std::size_t run);
+    void splitIfLarge(std::uint32_t chunk);
     void seekChunk(std::uint32_t chunk) const;
-    // Moves the cursor to the chunk holding the visible element at index; gives its offset there.
+    // Moves the cursor to the chunk holding the visible element at index; gives the index
+    // among that chunk's visible elements.
     std::size_t seekVisible(std::size_t index) const;
 
     const std::vector<ActorId>& actors_;
     std::vector<std::unique_ptr<Chunk>> chunks_;
-    KeyTable<Chunk> where_;
+    std::map<std::uint64_t, Chunk*> runStarts_; // indexKey of each run's first id -> its chunk
+    IdRanges inserted_;
+    IdRanges hidden_;
     std::size_t visible_ = 0;
-    // Where the last element looked up or inserted sits: typing goes on right after it.
-    mutable const Chunk* hintChunk_ = nullptr;
-    mutable std::size_t hintOffset_ = 0;
     mutable std::uint32_t cursorChunk_ = 0;
     mutable std::size_t cursorVisible_ = 0; // visible elements before the cursor's chunk
     mutable std::size_t cursorSize_ = 0;    // elements before the cursor's chunk
