@@ -1,7 +1,8 @@
 // Replays real editing traces through the document engine's splice, then times save, load
-// and the merge of two copies that diverged halfway. Run from the repository root:
+// and the merge of two copies that diverged halfway; then opens one page after few and
+// after many edits of the same final text. Run from the repository root:
 //   build/<dir>/bench/CrdtBench [trace-dir] [--json]
-// (trace-dir defaults to ../shared/bench-data).
+// (trace-dir, any folder of traces in the shared format, defaults to ../shared/bench-data).
 #include "crdt/Document.h"
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <malloc.h>
 #include <new>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -214,6 +216,64 @@ Result run(const Trace& t)
     return r;
 }
 
+// Loads the saved page a few times and gives the fastest, in milliseconds.
+double loadMillis(const std::vector<std::uint8_t>& saved, std::size_t length)
+{
+    double best = 1e300;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        auto doc = Document::load(saved);
+        const auto text = doc.text(std::get<tf::crdt::ObjectRef>(*doc.get(doc.root(), "text")).id);
+        best = std::min(best, millisSince(start));
+        if (text.size() != length) {
+            throw std::runtime_error("page read back wrong");
+        }
+    }
+    return best;
+}
+
+// One page typed in `typed` edits of a few characters each, commited every hundred edits,
+// plus `churn` edits that type a character somewhere and delete it again: the same final
+// text after any churn.
+std::vector<std::uint8_t> page(std::size_t typed, std::size_t churn)
+{
+    std::mt19937 rng(1);
+    auto doc = Document::create();
+    const ObjId text = doc.putObject(doc.root(), "text", ObjType::Text);
+    std::size_t edits = 0;
+    const auto edited = [&] {
+        if (++edits % 100 == 0) {
+            doc.heads();
+        }
+    };
+    for (std::size_t i = 0; i < typed; ++i) {
+        doc.splice(text, doc.length(text), 0, U"ab");
+        edited();
+    }
+    for (std::size_t i = 0; i + 1 < churn; i += 2) {
+        const std::size_t at = rng() % (doc.length(text) + 1);
+        doc.splice(text, at, 0, U"x");
+        edited();
+        doc.splice(text, at, 1, U"");
+        edited();
+    }
+    return doc.save();
+}
+
+struct History {
+    std::size_t textLength = 0, fewEdits = 1000, manyEdits = 100000;
+    double fewLoadMs = 0, manyLoadMs = 0;
+};
+
+History history()
+{
+    History h;
+    h.textLength = 2 * h.fewEdits;
+    h.fewLoadMs = loadMillis(page(h.fewEdits, 0), h.textLength);
+    h.manyLoadMs = loadMillis(page(h.fewEdits, h.manyEdits - h.fewEdits), h.textLength);
+    return h;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -239,7 +299,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no traces (*.json.gz) in %s\n", dir.c_str());
         return 1;
     }
-    nlohmann::json out = nlohmann::json::array();
+    nlohmann::json traces = nlohmann::json::array();
     if (!json) {
         std::printf("%-16s %8s %10s %10s %9s %9s %12s %9s %10s %9s %s\n", "trace", "patches", "replay ms", "peak MiB",
                     "doc MiB", "save ms", "saved bytes", "load ms", "load MiB", "merge ms", "ok");
@@ -247,8 +307,8 @@ int main(int argc, char** argv)
     for (const auto& f : files) {
         const Result r = run(readTrace(f));
         if (json) {
-            out.push_back({{"trace", r.name}, {"patches", r.patches}, {"replayMs", r.replayMs},
-                           {"replayPeakMiB", r.replayPeakMiB}, {"docMiB", r.docMiB}, {"saveMs", r.saveMs},
+            traces.push_back({{"trace", r.name}, {"patches", r.patches}, {"replayMs", r.replayMs},
+                           {"replayPeakMiB", r.replayPeakMiB}, {"heapMiB", r.docMiB}, {"saveMs", r.saveMs},
                            {"savedBytes", r.savedBytes}, {"loadMs", r.loadMs}, {"loadPeakMiB", r.loadPeakMiB},
                            {"mergeMs", r.mergeMs}, {"correct", r.correct}});
         } else {
@@ -257,8 +317,16 @@ int main(int argc, char** argv)
                         r.mergeMs, r.correct ? "yes" : "NO");
         }
     }
+    const History h = history();
     if (json) {
+        const nlohmann::json out = {{"traces", traces},
+                                    {"history",
+                                     {{"textLength", h.textLength}, {"fewEdits", h.fewEdits}, {"manyEdits", h.manyEdits},
+                                      {"fewLoadMs", h.fewLoadMs}, {"manyLoadMs", h.manyLoadMs}}}};
         std::printf("%s\n", out.dump(2).c_str());
+    } else {
+        std::printf("\none page of %zu characters: load after %zu edits %.2f ms, after %zu edits %.2f ms, ratio %.2f\n",
+                    h.textLength, h.fewEdits, h.fewLoadMs, h.manyEdits, h.manyLoadMs, h.manyLoadMs / h.fewLoadMs);
     }
     return 0;
 }

@@ -147,6 +147,8 @@ bool validScalarValue(std::uint64_t c)
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
+} // namespace
+
 void writeOp(ByteWriter& out, const Op& op, std::uint64_t base, const ActorMap& actorMap, OpId& lastObj)
 {
     out.byte(static_cast<std::uint8_t>(op.kind));
@@ -271,8 +273,6 @@ Op readOp(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> act
     return op;
 }
 
-} // namespace
-
 void writeOps(ByteWriter& out, const std::vector<Op>& ops, std::uint64_t startOp, const ActorMap& actorMap,
               OpId& lastObj)
 {
@@ -301,15 +301,15 @@ std::vector<Op> readOps(ByteReader& in, std::uint64_t startOp, std::span<const s
     return ops;
 }
 
-std::vector<std::uint32_t> actorsOf(const Change& change)
+std::vector<std::uint32_t> actorsOf(std::uint32_t author, const std::vector<Op>& ops)
 {
     std::vector<std::uint32_t> out;
     const auto add = [&](OpId id) {
-        if (!id.isNull() && id.actor != change.actor) {
+        if (!id.isNull() && id.actor != author) {
             out.push_back(id.actor);
         }
     };
-    for (const auto& op : change.ops) {
+    for (const auto& op : ops) {
         add(op.obj);
         add(op.ref);
         add(op.refEnd);
@@ -319,14 +319,14 @@ std::vector<std::uint32_t> actorsOf(const Change& change)
     }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
-    out.insert(out.begin(), change.actor);
+    out.insert(out.begin(), author);
     return out;
 }
 
-std::vector<std::uint8_t> encode(const Change& change, const std::vector<ActorId>& actors,
+std::vector<std::uint8_t> encode(const Change& change, const std::vector<Op>& ops, const std::vector<ActorId>& actors,
                                  const std::vector<ChangeHash>& depHashes)
 {
-    std::vector<std::uint32_t> used = actorsOf(change);
+    std::vector<std::uint32_t> used = actorsOf(change.actor, ops);
     std::sort(used.begin() + 1, used.end(), [&](std::uint32_t a, std::uint32_t b) { return actors[a] < actors[b]; });
     ByteWriter out;
     out.varint(used.size());
@@ -342,7 +342,7 @@ std::vector<std::uint8_t> encode(const Change& change, const std::vector<ActorId
         out.bytes(d);
     }
     OpId lastObj;
-    writeOps(out, change.ops, change.startOp, ActorMap::list(used), lastObj);
+    writeOps(out, ops, change.startOp, ActorMap::list(used), lastObj);
     return out.take();
 }
 
@@ -380,7 +380,8 @@ Decoded decode(std::span<const std::uint8_t> bytes, const std::function<std::uin
         }
     }
     OpId lastObj;
-    d.change.ops = readOps(in, d.change.startOp, actorMap, lastObj);
+    d.ops = readOps(in, d.change.startOp, actorMap, lastObj);
+    d.change.width = Change::widthOf(d.ops);
     if (!in.atEnd()) {
         throw DocumentError("trailing bytes in change");
     }

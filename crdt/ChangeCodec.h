@@ -46,18 +46,22 @@ void writeOps(ByteWriter& out, const std::vector<Op>& ops, std::uint64_t startOp
               OpId& lastObj);
 std::vector<Op> readOps(ByteReader& in, std::uint64_t startOp, std::span<const std::uint32_t> actorMap,
                         OpId& lastObj);
+// One op, its ids relative to base (the op's own counter).
+void writeOp(ByteWriter& out, const Op& op, std::uint64_t base, const ActorMap& actorMap, OpId& lastObj);
+Op readOp(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> actorMap, OpId& lastObj);
 
-// Every actor a change's ops name, its author first.
-std::vector<std::uint32_t> actorsOf(const Change& change);
+// Every actor the ops of a change by author name, the author first.
+std::vector<std::uint32_t> actorsOf(std::uint32_t author, const std::vector<Op>& ops);
 
-// The canonical encoding of a change: its own actor table (author first, the others in
-// byte order), seq, startOp, the dependencies' hashes in byte order, the ops. The hash of a
-// change is the SHA-256 of exactly these bytes.
-std::vector<std::uint8_t> encode(const Change& change, const std::vector<ActorId>& actors,
+// The canonical encoding of a change (author, seq and startOp from change): its own actor
+// table (author first, the others in byte order), seq, startOp, the dependencies' hashes in
+// byte order, the ops. The hash of a change is the SHA-256 of exactly these bytes.
+std::vector<std::uint8_t> encode(const Change& change, const std::vector<Op>& ops, const std::vector<ActorId>& actors,
                                  const std::vector<ChangeHash>& depHashes);
 
 struct Decoded {
-    Change change;                      // deps left empty; actor indices are the document's
+    Change change; // deps and encoded left empty; actor indices are the document's
+    std::vector<Op> ops;
     std::vector<ChangeHash> depHashes;
 };
 

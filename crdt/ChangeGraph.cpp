@@ -30,7 +30,7 @@ std::uint64_t ChangeGraph::lastSeq(std::uint32_t actor) const
 void ChangeGraph::add(Change change)
 {
     const auto index = static_cast<std::uint32_t>(changes_.size());
-    std::uint64_t clock = change.startOp - 1 + change.width();
+    std::uint64_t clock = change.startOp - 1 + change.width;
     for (auto d : change.deps) {
         clock = std::max(clock, clocks_[d]);
     }

@@ -12,7 +12,6 @@
 #include "crdt/Version1Decompression.h"
 
 #include <algorithm>
-#include <numeric>
 
 // A saved document:
 //   "TFDC", version (1 byte), CRC-32 of the rest (4 bytes, little endian),
@@ -44,7 +43,8 @@ std::vector<std::uint32_t> savedActors(const DocumentState& s, const std::vector
     std::vector<bool> used(s.actors.size(), false);
     std::vector<std::uint32_t> out;
     for (auto i : order) {
-        auto named = ChangeCodec::actorsOf(s.graph.changes()[i]);
+        const Change& c = s.graph.changes()[i];
+        auto named = ChangeCodec::actorsOf(c.actor, s.opsOf(c));
         std::sort(named.begin() + 1, named.end(), [&](auto a, auto b) { return s.actors[a] < s.actors[b]; });
         for (auto a : named) {
             if (!used[a]) {
@@ -98,12 +98,12 @@ void readActors(ByteReader& in, DocumentState& s)
     }
 }
 
-Change readChange(ByteReader& in, const DocumentState& s, std::span<const std::uint32_t> identity, OpId& lastObj)
+Change readChange(ByteReader& in, const DocumentState& s, OpId& lastObj, std::vector<Op>& ops)
 {
     const auto index = static_cast<std::uint32_t>(s.graph.changes().size());
     Change c;
     const std::uint64_t actor = in.varint();
-    if (actor >= identity.size()) {
+    if (actor >= s.identity.size()) {
         throw DocumentError("unknown actor");
     }
     c.actor = static_cast<std::uint32_t>(actor);
@@ -126,7 +126,8 @@ Change readChange(ByteReader& in, const DocumentState& s, std::span<const std::u
     if (const auto prev = s.graph.find(c.actor, c.seq - 1); prev && c.startOp <= s.graph.clock(*prev)) {
         throw DocumentError("change does not follow its author's previous one");
     }
-    c.ops = ChangeCodec::readOps(in, c.startOp, identity, lastObj);
+    ops = ChangeCodec::readOps(in, c.startOp, s.identity, lastObj);
+    c.width = Change::widthOf(ops);
     return c;
 }
 
@@ -167,7 +168,7 @@ std::vector<std::uint8_t> Document::save()
         for (auto b : backs) {
             body.varint(b);
         }
-        ChangeCodec::writeOps(body, c.ops, c.startOp, ChangeCodec::ActorMap::table(actorMap), lastObj);
+        ChangeCodec::writeOps(body, s.opsOf(c), c.startOp, ChangeCodec::ActorMap::table(actorMap), lastObj);
     }
 
     std::vector<std::uint8_t> stored{kPlain};
@@ -196,23 +197,23 @@ Document Document::load(std::span<const std::uint8_t> bytes)
     const auto content = checkedContent(bytes);
     ByteReader in(content);
     readActors(in, s);
-    std::vector<std::uint32_t> identity(s.actors.size());
-    std::iota(identity.begin(), identity.end(), 0u);
 
     const std::size_t nChanges = in.count(2);
     OpId lastObj;
     for (std::size_t i = 0; i < nChanges; ++i) {
-        Change c = readChange(in, s, identity, lastObj);
+        std::vector<Op> ops;
+        Change c = readChange(in, s, lastObj, ops);
         // Each op is checked against the state the ops before it made, then applied: a
         // document that fails is thrown away, so nothing needs undoing.
         std::uint64_t counter = c.startOp;
-        for (const auto& op : c.ops) {
+        for (const auto& op : ops) {
             const OpId id{counter, c.actor};
             s.ops.check(op, id, nullptr);
             s.ops.apply(op, id);
             counter += op.width();
         }
-        c.hash = Sha256::digest(s.encodeChange(c));
+        c.encoded = ChangeCodec::encode(c, ops, s.actors, s.depHashes(c));
+        c.hash = Sha256::digest(c.encoded);
         if (s.graph.find(c.hash)) {
             throw DocumentError("change saved twice");
         }

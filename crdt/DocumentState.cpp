@@ -1,5 +1,6 @@
 #include "crdt/DocumentState.h"
 
+#include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeCodec.h"
 #include "crdt/Crc32.h"
@@ -28,6 +29,7 @@ std::uint32_t DocumentState::addActor(const ActorId& actor)
     const auto index = static_cast<std::uint32_t>(actors.size());
     actors.push_back(actor);
     actorIndex.emplace(actor, index);
+    identity.push_back(index);
     return index;
 }
 
@@ -36,6 +38,7 @@ void DocumentState::removeActorsFrom(std::size_t count)
     while (actors.size() > count) {
         actorIndex.erase(actors.back());
         actors.pop_back();
+        identity.pop_back();
     }
 }
 
@@ -66,7 +69,7 @@ Value DocumentState::toValue(const OpSet::Held& held) const
 
 OpId DocumentState::nextId()
 {
-    if (pending.ops.empty()) {
+    if (!pendingLast) {
         pending.startOp = graph.maxClock() + 1;
         nextCounter = pending.startOp;
     }
@@ -79,8 +82,8 @@ void DocumentState::record(Op op)
     need(id.counter + op.width() <= OpId::kMaxCounter, "op counter out of range");
     ops.apply(op, id);
     nextCounter += op.width();
-    if (!pending.ops.empty()) {
-        Op& last = pending.ops.back();
+    if (pendingLast) {
+        Op& last = *pendingLast;
         if (op.kind == OpKind::InsertText && last.kind == OpKind::InsertText && last.obj == op.obj
             && op.ref == OpId{pendingStart + last.chars.size() - 1, self}) {
             last.chars += op.chars;
@@ -100,9 +103,11 @@ void DocumentState::record(Op op)
                 return;
             }
         }
+        ChangeCodec::writeOp(pendingOps, last, pendingStart, ChangeCodec::ActorMap::table(identity), pendingLastObj);
+        ++pendingCount;
     }
     pendingStart = id.counter;
-    pending.ops.push_back(std::move(op));
+    pendingLast = std::move(op);
 }
 
 std::vector<ChangeHash> DocumentState::depHashes(const Change& change) const
@@ -115,22 +120,38 @@ std::vector<ChangeHash> DocumentState::depHashes(const Change& change) const
     return out;
 }
 
-std::vector<std::uint8_t> DocumentState::encodeChange(const Change& change) const
+std::vector<Op> DocumentState::opsOf(const Change& change) const
 {
-    return ChangeCodec::encode(change, actors, depHashes(change));
+    return ChangeCodec::decode(change.encoded, [&](const ActorId& a) { return actorIndex.at(a); }).ops;
 }
 
 void DocumentState::commit()
 {
-    if (pending.ops.empty()) {
+    if (!pendingLast) {
         return;
     }
+    std::vector<Op> ops;
+    ops.reserve(pendingCount + 1);
+    ByteReader in(pendingOps.buffer());
+    OpId lastObj;
+    std::uint64_t base = pending.startOp;
+    for (std::size_t i = 0; i < pendingCount; ++i) {
+        ops.push_back(ChangeCodec::readOp(in, base, identity, lastObj));
+        base += ops.back().width();
+    }
+    ops.push_back(std::move(*pendingLast));
     pending.actor = self;
     pending.seq = graph.lastSeq(self) + 1;
     pending.deps = graph.headIndices();
-    pending.hash = Sha256::digest(encodeChange(pending));
+    pending.width = Change::widthOf(ops);
+    pending.encoded = ChangeCodec::encode(pending, ops, actors, depHashes(pending));
+    pending.hash = Sha256::digest(pending.encoded);
     graph.add(std::move(pending));
     pending = Change{};
+    pendingOps = ByteWriter{};
+    pendingCount = 0;
+    pendingLastObj = {};
+    pendingLast.reset();
 }
 
 std::vector<std::uint8_t> DocumentState::encodeChanges(std::span<const std::uint32_t> changes) const
@@ -138,7 +159,7 @@ std::vector<std::uint8_t> DocumentState::encodeChanges(std::span<const std::uint
     ByteWriter body;
     body.varint(changes.size());
     for (auto i : changes) {
-        const auto bytes = encodeChange(graph.changes()[i]);
+        const auto& bytes = graph.changes()[i].encoded;
         body.varint(bytes.size());
         body.bytes(bytes);
     }

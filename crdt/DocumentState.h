@@ -1,11 +1,13 @@
 #pragma once
 
+#include "crdt/ByteWriter.h"
 #include "crdt/ChangeGraph.h"
 #include "crdt/ObjId.h"
 #include "crdt/OpSet.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -21,11 +23,18 @@ struct DocumentState {
 
     std::vector<ActorId> actors;
     std::map<ActorId, std::uint32_t> actorIndex;
+    std::vector<std::uint32_t> identity; // 0, 1, ...: reads ops written with the document's indices
     std::uint32_t self = 0;
     OpSet ops{actors};
     ChangeGraph graph;
-    Change pending;               // the uncommitted change; no ops when there is none
-    std::uint64_t pendingStart = 0; // counter of pending's last op
+    // The uncommitted change: its ops but the last written with the document's actor
+    // indices, and the last one apart, which the next edit may still extend.
+    Change pending;
+    ByteWriter pendingOps;
+    std::size_t pendingCount = 0;
+    OpId pendingLastObj;
+    std::optional<Op> pendingLast;
+    std::uint64_t pendingStart = 0; // counter of pendingLast
     std::uint64_t nextCounter = 1;
 
     std::uint32_t addActor(const ActorId& actor);
@@ -40,7 +49,8 @@ struct DocumentState {
     void record(Op op);
     void commit();
     std::vector<ChangeHash> depHashes(const Change& change) const;
-    std::vector<std::uint8_t> encodeChange(const Change& change) const;
+    // A committed change's ops, read back from its encoding.
+    std::vector<Op> opsOf(const Change& change) const;
     // A change blob of the given changes, in the given (causal) order.
     std::vector<std::uint8_t> encodeChanges(std::span<const std::uint32_t> changes) const;
 };

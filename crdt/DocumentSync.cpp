@@ -48,11 +48,12 @@ std::vector<Incoming> readBlob(std::span<const std::uint8_t> bytes, DocumentStat
         const auto raw = in.bytes(len);
         Incoming inc;
         inc.decoded = ChangeCodec::decode(raw, actorIndex);
-        const auto again = ChangeCodec::encode(inc.decoded.change, s.actors, inc.decoded.depHashes);
+        auto again = ChangeCodec::encode(inc.decoded.change, inc.decoded.ops, s.actors, inc.decoded.depHashes);
         if (!std::equal(again.begin(), again.end(), raw.begin(), raw.end())) {
             throw DocumentError("change not in canonical form");
         }
         inc.hash = Sha256::digest(raw);
+        inc.decoded.change.encoded = std::move(again);
         out.push_back(std::move(inc));
     }
     if (!in.atEnd()) {
@@ -149,7 +150,7 @@ void checkAll(std::vector<Incoming>& batch, const std::vector<std::size_t>& orde
             }
         }
         std::uint64_t counter = c.startOp;
-        for (const auto& op : c.ops) {
+        for (const auto& op : inc.decoded.ops) {
             s.ops.check(op, OpId{counter, c.actor}, &pending);
             counter += op.width();
         }
@@ -207,7 +208,7 @@ void Document::applyChanges(std::span<const std::uint8_t> bytes)
             c.deps.push_back(*s.graph.find(dep));
         }
         std::uint64_t counter = c.startOp;
-        for (const auto& op : c.ops) {
+        for (const auto& op : batch[i].decoded.ops) {
             s.ops.apply(op, OpId{counter, c.actor});
             counter += op.width();
         }

@@ -1,8 +1,10 @@
-// Replays the editing traces through Yjs and Automerge: the same phases as CrdtBench
+// Replays the editing traces through Yjs, Automerge and Loro: the same phases as CrdtBench
 // (replay through splice, save, load, merge of two copies diverged halfway).
 //   node replay.js [--json] [trace-dir]      (trace-dir defaults to ../../../shared/bench-data)
 // Each engine and trace runs in a child process of its own, so that its peak memory
-// (growth of the resident set) is its own.
+// (growth of the resident set) is its own. heapMiB is what the replayed document keeps:
+// the growth of the JavaScript heap plus memory outside it (WebAssembly), after a full
+// collection, with the parsed trace already counted in the baseline.
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { join, basename, dirname } from "node:path";
@@ -10,6 +12,7 @@ import { fileURLToPath } from "node:url";
 import { gunzipSync } from "node:zlib";
 import * as Y from "yjs";
 import * as Automerge from "@automerge/automerge";
+import { LoroDoc } from "loro-crdt";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -76,7 +79,41 @@ const engines = {
       return a;
     },
   },
+  loro: {
+    create: () => {
+      const doc = new LoroDoc();
+      return { doc, text: doc.getText("text") };
+    },
+    // One commit for the whole replay.
+    replay(state, txns) {
+      for (const txn of txns) {
+        for (const [pos, del, ins] of txn.patches) {
+          if (del > 0) state.text.delete(pos, del);
+          if (ins.length > 0) state.text.insert(pos, ins);
+        }
+      }
+      state.doc.commit();
+      return state;
+    },
+    read: (state) => state.text.toString(),
+    save: (state) => state.doc.export({ mode: "snapshot" }),
+    load(bytes) {
+      const doc = LoroDoc.fromSnapshot(bytes);
+      return { doc, text: doc.getText("text") };
+    },
+    merge(a, b) {
+      a.doc.import(b.doc.export({ mode: "update", from: a.doc.oplogVersion() }));
+      return a;
+    },
+  },
 };
+
+function heldBytes() {
+  // Buffers outside the heap are freed a collection after their owners.
+  for (let i = 0; i < 3; ++i) globalThis.gc();
+  const m = process.memoryUsage();
+  return m.heapUsed + m.external;
+}
 
 function timed(fn) {
   const start = process.hrtime.bigint();
@@ -87,9 +124,11 @@ function timed(fn) {
 function runChild(engineName, file) {
   const engine = engines[engineName];
   const trace = readTrace(file);
+  const baseHeld = heldBytes();
   const baseKiB = process.resourceUsage().maxRSS;
   const [doc, replayMs] = timed(() => engine.replay(engine.create(), trace.txns));
   const peakMiB = (process.resourceUsage().maxRSS - baseKiB) / 1024;
+  const heapMiB = (heldBytes() - baseHeld) / (1024 * 1024);
   const correct = engine.read(doc) === trace.endContent;
   const [bytes, saveMs] = timed(() => engine.save(doc));
   const [loadedText, loadMs] = timed(() => engine.read(engine.load(bytes)));
@@ -105,6 +144,7 @@ function runChild(engineName, file) {
     patches: trace.txns.reduce((n, t) => n + t.patches.length, 0),
     replayMs,
     replayPeakMiB: peakMiB,
+    heapMiB,
     saveMs,
     savedBytes: bytes.length,
     loadMs,
@@ -118,7 +158,8 @@ export function runAll(dir) {
   const results = [];
   for (const file of files) {
     for (const engineName of Object.keys(engines)) {
-      const out = execFileSync(process.execPath, [join(here, "replay.js"), "--child", engineName, file], {
+      const args = ["--expose-gc", join(here, "replay.js"), "--child", engineName, file];
+      const out = execFileSync(process.execPath, args, {
         maxBuffer: 1 << 20,
       });
       results.push(JSON.parse(out.toString()));
