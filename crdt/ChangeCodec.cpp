@@ -72,6 +72,8 @@ OpId readObj(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> 
     return obj;
 }
 
+} // namespace
+
 void writeScalar(ByteWriter& out, const Scalar& value)
 {
     if (std::holds_alternative<std::nullptr_t>(value)) {
@@ -118,6 +120,8 @@ ObjType readType(ByteReader& in)
     }
     return static_cast<ObjType>(t);
 }
+
+namespace {
 
 void writePred(ByteWriter& out, const std::vector<OpId>& pred, std::uint64_t base, const ActorMap& actorMap)
 {

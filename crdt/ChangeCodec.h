@@ -50,6 +50,11 @@ std::vector<Op> readOps(ByteReader& in, std::uint64_t startOp, std::span<const s
 void writeOp(ByteWriter& out, const Op& op, std::uint64_t base, const ActorMap& actorMap, OpId& lastObj);
 Op readOp(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> actorMap, OpId& lastObj);
 
+// A scalar as ops and saved states write it; reading throws DocumentError on an unknown tag.
+void writeScalar(ByteWriter& out, const Scalar& value);
+Scalar readScalar(ByteReader& in);
+ObjType readType(ByteReader& in);
+
 // Every actor the ops of a change by author name, the author first.
 std::vector<std::uint32_t> actorsOf(std::uint32_t author, const std::vector<Op>& ops);
 

@@ -223,6 +223,7 @@ std::vector<Mark> Document::marks(ObjId text) const
 Heads Document::heads()
 {
     state_->commit();
+    state_->readHistory();
     return state_->graph.heads();
 }
 

@@ -1,7 +1,7 @@
 // libFuzzer target for the document loader and the change decoder (see crdt/README.md).
-#include "crdt/Crc32.h"
 #include "crdt/Document.h"
 #include "crdt/DocumentError.h"
+#include "crdt/SavedChecksums.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +17,8 @@ using tf::crdt::DocumentError;
 std::vector<std::uint8_t> prepare(const std::uint8_t* data, std::size_t size)
 {
     std::vector<std::uint8_t> bytes(data + (size > 0 ? 1 : 0), data + size);
-    if (size > 0 && (data[0] & 1) && bytes.size() >= 9) {
-        const std::uint32_t crc = tf::crdt::Crc32::checksum(std::span(bytes).subspan(9));
-        for (int i = 0; i < 4; ++i) {
-            bytes[5 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
-        }
+    if (size > 0 && (data[0] & 1)) {
+        tf::crdt::SavedChecksums::repair(bytes);
     }
     return bytes;
 }

@@ -2,7 +2,7 @@
 
 #include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
-#include "crdt/Crc32.h"
+#include "crdt/SavedChecksums.h"
 #include "crdt/DocumentError.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +15,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Both formats keep a CRC-32 of everything after the 9-byte header in bytes 5 to 8; a
-// mutated input gets a fresh one so that the decoder behind the checksum is exercised.
+// A mutated input gets fresh checksums so that the decoders behind them are exercised.
 Bytes withChecksum(Bytes bytes)
 {
-    if (bytes.size() >= 9) {
-        const std::uint32_t crc = Crc32::checksum(std::span(bytes).subspan(9));
-        for (int i = 0; i < 4; ++i) {
-            bytes[5 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
-        }
-    }
+    SavedChecksums::repair(bytes);
     return bytes;
 }
 
@@ -200,8 +194,8 @@ TEST(DocumentHostileInputTest, HeadersAndCountsAreCheckedBeforeUse)
     const Sample s = makeSample();
     Bytes otherVersion = s.saved;
     otherVersion[4] = 3;
-    Bytes badChecksum = s.saved;
-    badChecksum.back() ^= 1;
+    Bytes badChecksum = s.saved; // a byte of the state section, which loading checks
+    badChecksum[12] ^= 1;
 
     ByteWriter hugeActors;
     hugeActors.varint(std::uint64_t{1} << 40);

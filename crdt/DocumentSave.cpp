@@ -8,22 +8,30 @@
 #include "crdt/DocumentError.h"
 #include "crdt/DocumentState.h"
 #include "crdt/RandomActor.h"
-#include "crdt/Sha256.h"
 #include "crdt/Version1Decompression.h"
 
 #include <algorithm>
 
-// A saved document:
-//   "TFDC", version (1 byte), CRC-32 of the rest (4 bytes, little endian),
-//   0 and the content, or 1 and the content compressed (when that is smaller): by zstd
-//   from version 2 on, by the LZ77 + Huffman codec of Version1Decompression in version 1;
-// the content being
-//   actors (count, 16 bytes each, in the order the changes first name them),
-//   changes (count; each: author index, dependencies as distances back in this list, ops).
-// Changes come in causal order with ties broken by hash, so equal histories save to equal
-// bytes. A change's seq is its place among its author's changes, its first counter one more
-// than the highest counter it depends on, and its hash is recomputed from its canonical
-// encoding, so none of them is stored.
+// A saved document: "TFDC", version (1 byte), CRC-32 (4 bytes, little endian), the rest.
+//
+// Version 2, the one written: the CRC-32 covers the state section; then the history
+// section, which has a CRC-32 of its own, checked when it is read. A section is an encoding
+// byte (0 plain, 1 zstd, used when smaller), its stored length, (for the history, its
+// CRC-32,) and its bytes:
+//   state:   actors (count, 16 bytes each, in the order the changes first name them),
+//            the highest op counter, the heads (count, 32 bytes each), the op set's state;
+//   history: the changes (count; each: author index, dependencies as distances back in
+//            this list, ops).
+// Loading reads the state only, so it takes time with the text rather than the history;
+// the history is read when first needed (DocumentState::readHistory).
+//
+// Version 1: the CRC-32 covers the rest: an encoding byte (0 plain, 1 the LZ77 + Huffman
+// codec of Version1Decompression), then actors and changes as above, replayed on load.
+//
+// Changes come in causal order with ties broken by hash, and the state lists everything by
+// id, so equal histories save to equal bytes. A change's seq is its place among its author's
+// changes, its first counter one more than the highest counter it depends on, and its hash
+// is recomputed from its canonical encoding, so none of them is stored.
 
 namespace tf::crdt {
 
@@ -56,29 +64,65 @@ std::vector<std::uint32_t> savedActors(const DocumentState& s, const std::vector
     return out;
 }
 
-std::vector<std::uint8_t> checkedContent(std::span<const std::uint8_t> bytes)
+void writeSection(ByteWriter& out, const std::vector<std::uint8_t>& content, bool withChecksum)
+{
+    std::vector<std::uint8_t> packed;
+    if (content.size() > 256) {
+        packed = Compression::compress(content);
+    }
+    const bool compressed = !packed.empty() && packed.size() < content.size();
+    const auto& stored = compressed ? packed : content;
+    out.byte(compressed ? kCompressed : kPlain);
+    out.varint(stored.size());
+    if (withChecksum) {
+        out.fixed32(Crc32::checksum(stored));
+    }
+    out.bytes(stored);
+}
+
+struct Section {
+    bool compressed = false;
+    std::uint32_t checksum = 0;
+    std::span<const std::uint8_t> stored;
+};
+
+Section readSection(ByteReader& in, bool withChecksum)
+{
+    Section s;
+    const std::uint8_t encoding = in.byte();
+    if (encoding > kCompressed) {
+        throw DocumentError("unknown document encoding");
+    }
+    s.compressed = encoding == kCompressed;
+    const std::size_t size = in.count(1);
+    if (withChecksum) {
+        s.checksum = in.fixed32();
+    }
+    s.stored = in.bytes(size);
+    return s;
+}
+
+std::vector<std::uint8_t> contentOf(const Section& s)
+{
+    return s.compressed ? Compression::decompress(s.stored, kMaxContent)
+                        : std::vector<std::uint8_t>(s.stored.begin(), s.stored.end());
+}
+
+void checkHeader(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() < 9 || !std::equal(kMagic, kMagic + 4, bytes.begin())) {
         throw DocumentError("not a saved document");
     }
-    const std::uint8_t version = bytes[4];
-    if (version != kVersion && version != kVersion1) {
+    if (bytes[4] != kVersion && bytes[4] != kVersion1) {
         throw DocumentError("unsupported document version");
     }
-    ByteReader header(bytes.subspan(5, 4));
-    const std::uint32_t crc = header.fixed32();
-    const auto body = bytes.subspan(9);
-    if (Crc32::checksum(body) != crc) {
+}
+
+void checkSum(std::span<const std::uint8_t> covered, std::uint32_t crc)
+{
+    if (Crc32::checksum(covered) != crc) {
         throw DocumentError("document checksum mismatch");
     }
-    if (body.empty() || body[0] > kCompressed) {
-        throw DocumentError("unknown document encoding");
-    }
-    if (body[0] == kCompressed) {
-        return version == kVersion1 ? Version1Decompression::decompress(body.subspan(1), kMaxContent)
-                                    : Compression::decompress(body.subspan(1), kMaxContent);
-    }
-    return {body.begin() + 1, body.end()};
 }
 
 void readActors(ByteReader& in, DocumentState& s)
@@ -98,37 +142,58 @@ void readActors(ByteReader& in, DocumentState& s)
     }
 }
 
-Change readChange(ByteReader& in, const DocumentState& s, OpId& lastObj, std::vector<Op>& ops)
+// Version 1: actors and changes, replayed.
+void loadVersion1(std::span<const std::uint8_t> body, std::uint32_t crc, DocumentState& s)
 {
-    const auto index = static_cast<std::uint32_t>(s.graph.changes().size());
-    Change c;
-    const std::uint64_t actor = in.varint();
-    if (actor >= s.identity.size()) {
-        throw DocumentError("unknown actor");
+    checkSum(body, crc);
+    if (body.empty() || body[0] > kCompressed) {
+        throw DocumentError("unknown document encoding");
     }
-    c.actor = static_cast<std::uint32_t>(actor);
-    const std::size_t nDeps = in.count(1);
-    std::uint64_t clock = 0;
-    for (std::size_t i = 0; i < nDeps; ++i) {
-        const std::uint64_t back = in.varint();
-        if (back == 0 || back > index) {
-            throw DocumentError("dependency out of range");
-        }
-        const auto dep = static_cast<std::uint32_t>(index - back);
-        if (!c.deps.empty() && dep >= c.deps.back()) {
-            throw DocumentError("dependencies out of order");
-        }
-        c.deps.push_back(dep);
-        clock = std::max(clock, s.graph.clock(dep));
+    const auto content = body[0] == kCompressed
+                             ? Version1Decompression::decompress(body.subspan(1), kMaxContent)
+                             : std::vector<std::uint8_t>(body.begin() + 1, body.end());
+    ByteReader in(content);
+    readActors(in, s);
+    s.replayChanges(in, s.ops);
+    if (!in.atEnd()) {
+        throw DocumentError("trailing bytes in document");
     }
-    c.seq = s.graph.lastSeq(c.actor) + 1;
-    c.startOp = clock + 1;
-    if (const auto prev = s.graph.find(c.actor, c.seq - 1); prev && c.startOp <= s.graph.clock(*prev)) {
-        throw DocumentError("change does not follow its author's previous one");
+}
+
+void loadVersion2(std::span<const std::uint8_t> body, std::uint32_t crc, DocumentState& s)
+{
+    ByteReader sections(body);
+    const Section state = readSection(sections, false);
+    checkSum(body.first(body.size() - sections.remaining()), crc);
+    const Section history = readSection(sections, true);
+    if (!sections.atEnd()) {
+        throw DocumentError("trailing bytes in document");
     }
-    ops = ChangeCodec::readOps(in, c.startOp, s.identity, lastObj);
-    c.width = Change::widthOf(ops);
-    return c;
+    const auto content = contentOf(state);
+    ByteReader in(content);
+    readActors(in, s);
+    DocumentState::UnreadHistory unread;
+    unread.maxClock = in.varint();
+    if (unread.maxClock > OpId::kMaxCounter) {
+        throw DocumentError("op counter out of range");
+    }
+    unread.heads.resize(in.count(32));
+    for (auto& h : unread.heads) {
+        const auto b = in.bytes(32);
+        std::copy(b.begin(), b.end(), h.begin());
+    }
+    if (!std::is_sorted(unread.heads.begin(), unread.heads.end())
+        || std::adjacent_find(unread.heads.begin(), unread.heads.end()) != unread.heads.end()) {
+        throw DocumentError("heads out of order");
+    }
+    s.ops.readState(in, s.actors.size());
+    if (!in.atEnd()) {
+        throw DocumentError("trailing bytes in document");
+    }
+    unread.compressed = history.compressed;
+    unread.checksum = history.checksum;
+    unread.stored.assign(history.stored.begin(), history.stored.end());
+    s.unread = std::move(unread);
 }
 
 } // namespace
@@ -137,6 +202,7 @@ std::vector<std::uint8_t> Document::save()
 {
     DocumentState& s = *state_;
     s.commit();
+    s.readHistory();
     const auto& changes = s.graph.changes();
     const auto order = s.graph.canonicalOrder(std::vector<bool>(changes.size(), true));
     std::vector<std::uint32_t> place(changes.size());
@@ -149,44 +215,46 @@ std::vector<std::uint8_t> Document::save()
         actorMap[actors[i]] = i;
     }
 
-    ByteWriter body;
-    body.varint(actors.size());
+    ByteWriter state;
+    state.varint(actors.size());
     for (auto a : actors) {
-        body.bytes(s.actors[a]);
+        state.bytes(s.actors[a]);
     }
-    body.varint(order.size());
+    state.varint(s.graph.maxClock());
+    const Heads heads = s.graph.heads();
+    state.varint(heads.size());
+    for (const auto& h : heads) {
+        state.bytes(h);
+    }
+    s.ops.writeState(state, actorMap);
+
+    ByteWriter history;
+    history.varint(order.size());
     OpId lastObj;
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         const Change& c = changes[order[i]];
-        body.varint(actorMap[c.actor]);
+        history.varint(actorMap[c.actor]);
         std::vector<std::uint32_t> backs;
         for (auto d : c.deps) {
             backs.push_back(i - place[d]);
         }
         std::sort(backs.begin(), backs.end());
-        body.varint(backs.size());
+        history.varint(backs.size());
         for (auto b : backs) {
-            body.varint(b);
+            history.varint(b);
         }
-        ChangeCodec::writeOps(body, s.opsOf(c), c.startOp, ChangeCodec::ActorMap::table(actorMap), lastObj);
+        ChangeCodec::writeOps(history, s.opsOf(c), c.startOp, ChangeCodec::ActorMap::table(actorMap), lastObj);
     }
 
-    std::vector<std::uint8_t> stored{kPlain};
-    if (body.buffer().size() > 256) {
-        auto packed = Compression::compress(body.buffer());
-        if (packed.size() < body.buffer().size()) {
-            stored = {kCompressed};
-            stored.insert(stored.end(), packed.begin(), packed.end());
-        }
-    }
-    if (stored[0] == kPlain) {
-        stored.insert(stored.end(), body.buffer().begin(), body.buffer().end());
-    }
+    ByteWriter body;
+    writeSection(body, state.buffer(), false);
+    const std::size_t stateSize = body.buffer().size();
+    writeSection(body, history.buffer(), true);
     ByteWriter out;
     out.bytes(kMagic);
     out.byte(kVersion);
-    out.fixed32(Crc32::checksum(stored));
-    out.bytes(stored);
+    out.fixed32(Crc32::checksum(std::span(body.buffer()).first(stateSize)));
+    out.bytes(body.buffer());
     return out.take();
 }
 
@@ -194,33 +262,13 @@ Document Document::load(std::span<const std::uint8_t> bytes)
 {
     auto state = std::make_unique<DocumentState>();
     DocumentState& s = *state;
-    const auto content = checkedContent(bytes);
-    ByteReader in(content);
-    readActors(in, s);
-
-    const std::size_t nChanges = in.count(2);
-    OpId lastObj;
-    for (std::size_t i = 0; i < nChanges; ++i) {
-        std::vector<Op> ops;
-        Change c = readChange(in, s, lastObj, ops);
-        // Each op is checked against the state the ops before it made, then applied: a
-        // document that fails is thrown away, so nothing needs undoing.
-        std::uint64_t counter = c.startOp;
-        for (const auto& op : ops) {
-            const OpId id{counter, c.actor};
-            s.ops.check(op, id, nullptr);
-            s.ops.apply(op, id);
-            counter += op.width();
-        }
-        c.encoded = ChangeCodec::encode(c, ops, s.actors, s.depHashes(c));
-        c.hash = Sha256::digest(c.encoded);
-        if (s.graph.find(c.hash)) {
-            throw DocumentError("change saved twice");
-        }
-        s.graph.add(std::move(c));
-    }
-    if (!in.atEnd()) {
-        throw DocumentError("trailing bytes in document");
+    checkHeader(bytes);
+    ByteReader header(bytes.subspan(5, 4));
+    const std::uint32_t crc = header.fixed32();
+    if (bytes[4] == kVersion1) {
+        loadVersion1(bytes.subspan(9), crc, s);
+    } else {
+        loadVersion2(bytes.subspan(9), crc, s);
     }
     ActorId self = RandomActor::generate();
     while (s.actorIndex.contains(self)) {

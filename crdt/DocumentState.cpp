@@ -70,7 +70,7 @@ Value DocumentState::toValue(const OpSet::Held& held) const
 OpId DocumentState::nextId()
 {
     if (!pendingLast) {
-        pending.startOp = graph.maxClock() + 1;
+        pending.startOp = maxClock() + 1;
         nextCounter = pending.startOp;
     }
     return {nextCounter, self};
@@ -130,6 +130,7 @@ void DocumentState::commit()
     if (!pendingLast) {
         return;
     }
+    readHistory();
     std::vector<Op> ops;
     ops.reserve(pendingCount + 1);
     ByteReader in(pendingOps.buffer());

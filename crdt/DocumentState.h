@@ -37,12 +37,33 @@ struct DocumentState {
     std::uint64_t pendingStart = 0; // counter of pendingLast
     std::uint64_t nextCounter = 1;
 
+    // A document loaded from a saved state reads and edits that state at once; its history
+    // (graph) is read, replayed and checked against the state only when first needed.
+    struct UnreadHistory {
+        std::vector<std::uint8_t> stored; // as saved: compressed or not
+        bool compressed = false;
+        std::uint32_t checksum = 0;
+        Heads heads;
+        std::uint64_t maxClock = 0;
+        bool refused = false;
+    };
+    std::optional<UnreadHistory> unread;
+
     std::uint32_t addActor(const ActorId& actor);
     void removeActorsFrom(std::size_t count);
 
     OpId toOp(const ObjId& obj) const;
     ObjId toObj(OpId id) const;
     Value toValue(const OpSet::Held& held) const;
+
+    std::uint64_t maxClock() const { return unread ? unread->maxClock : graph.maxClock(); }
+    // Replays the saved changes in content (count, then each as a saved document holds them)
+    // into the graph and the given op set, checking each op and hashing each change.
+    void replayChanges(ByteReader& in, OpSet& into);
+    // Reads an unread history: replays it, then the uncommitted ops, and compares the
+    // outcome with the state. Throws DocumentError, now and on every later call, when they
+    // differ or the history is malformed.
+    void readHistory();
 
     OpId nextId();
     // Applies a local op and adds it to the pending change, extending its last run when it can.

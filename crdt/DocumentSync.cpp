@@ -166,6 +166,7 @@ std::vector<std::uint8_t> Document::changesSince(const Heads& heads)
 {
     DocumentState& s = *state_;
     s.commit();
+    s.readHistory();
     std::vector<std::uint32_t> from;
     for (const auto& h : heads) {
         const auto i = s.graph.find(h);
@@ -187,6 +188,7 @@ void Document::applyChanges(std::span<const std::uint8_t> bytes)
 {
     DocumentState& s = *state_;
     s.commit();
+    s.readHistory();
     if (bytes.empty()) {
         return;
     }
@@ -222,8 +224,10 @@ void Document::merge(Document& other)
         return;
     }
     state_->commit();
+    state_->readHistory();
     DocumentState& o = *other.state_;
     o.commit();
+    o.readHistory();
     std::vector<std::uint32_t> missing;
     for (std::uint32_t i = 0; i < o.graph.changes().size(); ++i) {
         if (!state_->graph.find(o.graph.changes()[i].hash)) {

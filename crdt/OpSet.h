@@ -1,5 +1,7 @@
 #pragma once
 
+#include "crdt/ByteReader.h"
+#include "crdt/ByteWriter.h"
 #include "crdt/ChangeHash.h"
 #include "crdt/IdRanges.h"
 #include "crdt/Mark.h"
@@ -12,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,6 +62,17 @@ public:
     Sequence& sequence(OpId seq);
     const Sequence& sequence(OpId seq) const;
 
+    // The state a reader and a local editor need, without history: every object, map
+    // values, the visible elements of sequences (and the hidden ones a mark ends on), list
+    // values, marks. readState fills an op set that holds only the root; it throws
+    // DocumentError on anything malformed or inconsistent.
+    // actorMap turns the op set's actor indices into the ones written.
+    void writeState(ByteWriter& out, std::span<const std::uint32_t> actorMap) const;
+    void readState(ByteReader& in, std::size_t actorCount);
+    // Whether other reads the same: objects, values, visible elements with their ids, marks.
+    bool readsLike(const OpSet& other) const;
+    void replaceWith(OpSet&& other) { objects_ = std::move(other.objects_); }
+
 private:
     struct MarkOp {
         OpId id;
@@ -82,6 +96,8 @@ private:
     void applyMapOp(Object& obj, const Op& op, OpId id);
     const Object& object(OpId id, ObjType type) const;
     const Object& seqObject(OpId id) const;
+    void writeObject(ByteWriter& out, const Object& obj, std::span<const std::uint32_t> actorMap) const;
+    void readObject(ByteReader& in, Object& obj, std::size_t actorCount);
 
     const std::vector<ActorId>& actors_;
     std::unordered_map<std::uint64_t, Object> objects_;

@@ -117,7 +117,7 @@ void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> paylo
                                   payloads.end());
             before.length = static_cast<std::uint32_t>(before.length + payloads.size());
             chunk.visible += static_cast<std::uint32_t>(payloads.size());
-            chunk.size += static_cast<std::uint32_t>(payloads.size());
+            chunk.size += payloads.size();
             visible_ += payloads.size();
             if (c < cursorChunk_) {
                 cursorVisible_ += payloads.size();
@@ -141,11 +141,38 @@ void Sequence::insertRun(std::uint32_t c, std::size_t r, OpId first, std::span<c
     runStarts_[indexKey(first)] = &chunk;
     inserted_.add(first, payloads.size());
     chunk.visible += static_cast<std::uint32_t>(payloads.size());
-    chunk.size += static_cast<std::uint32_t>(payloads.size());
+    chunk.size += payloads.size();
     visible_ += payloads.size();
     if (c < cursorChunk_) {
         cursorVisible_ += payloads.size();
         cursorSize_ += payloads.size();
+    }
+    splitIfLarge(c);
+}
+
+void Sequence::append(OpId first, std::uint64_t count, bool visible, std::span<const std::uint32_t> payloads)
+{
+    if (count == 0 || count > kMaxRunLength || first.isNull() || first.counter + count - 1 > OpId::kMaxCounter
+        || payloads.size() != (visible ? count : 0)) {
+        throw DocumentError("invalid run");
+    }
+    std::uint64_t fresh = 0;
+    inserted_.forEachGap(first, count, [&](OpId, std::uint64_t n) { fresh += n; });
+    if (fresh != count) {
+        throw DocumentError("element listed twice");
+    }
+    const auto c = static_cast<std::uint32_t>(chunks_.size() - 1);
+    Chunk& chunk = *chunks_[c];
+    chunk.runs.push_back({first.counter, first.actor, static_cast<std::uint32_t>(count), visible ? 1u : 0u});
+    chunk.payloads.insert(chunk.payloads.end(), payloads.begin(), payloads.end());
+    chunk.size += count;
+    runStarts_[indexKey(first)] = &chunk;
+    inserted_.add(first, count);
+    if (visible) {
+        chunk.visible += static_cast<std::uint32_t>(count);
+        visible_ += count;
+    } else {
+        hidden_.add(first, count);
     }
     splitIfLarge(c);
 }

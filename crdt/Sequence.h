@@ -50,6 +50,38 @@ public:
     std::vector<std::pair<OpId, std::uint64_t>> visibleRuns(std::size_t index, std::size_t count) const;
     Location locate(OpId id) const;
 
+    // Adds a run at the end, as a saved state lists them: payloads for a visible run, none
+    // for a hidden one. Throws DocumentError when an id is in the sequence already.
+    void append(OpId first, std::uint64_t count, bool visible, std::span<const std::uint32_t> payloads);
+
+    // Calls f(first, count, visible) for each run in order, neighbours that could be one run
+    // joined, so that equal sequences give equal calls however their runs were cut.
+    template <typename F>
+    void forEachRun(F&& f) const
+    {
+        OpId first;
+        std::uint64_t count = 0;
+        bool visible = false;
+        for (const auto& chunk : chunks_) {
+            for (const Run& run : chunk->runs) {
+                if (count > 0 && run.actor == first.actor && run.counter == first.counter + count
+                    && (run.visible != 0) == visible) {
+                    count += run.length;
+                    continue;
+                }
+                if (count > 0) {
+                    f(first, count, visible);
+                }
+                first = run.at(0);
+                count = run.length;
+                visible = run.visible != 0;
+            }
+        }
+        if (count > 0) {
+            f(first, count, visible);
+        }
+    }
+
     template <typename F>
     void forEachVisible(F&& f) const
     {
@@ -73,7 +105,7 @@ private:
         std::vector<Run> runs;
         std::vector<std::uint32_t> payloads; // of the visible elements, in order
         std::uint32_t visible = 0;
-        std::uint32_t size = 0;
+        std::uint64_t size = 0; // hidden runs may be long
         std::uint32_t index = 0;
     };
     struct Place {

@@ -1,0 +1,279 @@
+#include "crdt/Document.h"
+
+#include "crdt/ByteReader.h"
+#include "crdt/ByteWriter.h"
+#include "crdt/DocumentError.h"
+#include "crdt/SavedChecksums.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tf::crdt {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The two sections of a saved body, each with its encoding byte, length (and checksum).
+struct Sections {
+    Bytes state;
+    Bytes history;
+};
+
+Sections split(const Bytes& saved)
+{
+    ByteReader in(std::span<const std::uint8_t>(saved).subspan(9));
+    const auto take = [&](bool checksum) {
+        const std::size_t before = in.remaining();
+        in.byte();
+        const std::size_t n = in.count(1);
+        if (checksum) {
+            in.fixed32();
+        }
+        in.bytes(n);
+        const auto start = saved.end() - static_cast<std::ptrdiff_t>(before);
+        return Bytes(start, start + static_cast<std::ptrdiff_t>(before - in.remaining()));
+    };
+    Sections s;
+    s.state = take(false);
+    s.history = take(true);
+    return s;
+}
+
+Bytes join(const Bytes& state, const Bytes& history)
+{
+    Bytes out{'T', 'F', 'D', 'C', 2, 0, 0, 0, 0};
+    out.insert(out.end(), state.begin(), state.end());
+    out.insert(out.end(), history.begin(), history.end());
+    SavedChecksums::repair(out);
+    return out;
+}
+
+// A state section written plain, from its content.
+Bytes plainState(const Bytes& content)
+{
+    ByteWriter out;
+    out.byte(0);
+    out.varint(content.size());
+    out.bytes(content);
+    return out.take();
+}
+
+// Every call that needs the history refuses the document; reading what it shows is safe.
+void expectRefusedOnFirstUseOfHistory(const Bytes& body)
+{
+    const std::function<void(Document&)> uses[] = {
+        [](Document& d) { d.heads(); },
+        [](Document& d) { d.save(); },
+        [](Document& d) { d.changesSince({}); },
+        [](Document& d) { d.applyChanges(Document::create().changesSince({})); },
+        [](Document& d) {
+            auto other = Document::create();
+            d.merge(other);
+        },
+        [](Document& d) {
+            auto other = Document::create();
+            other.merge(d);
+        },
+        [](Document& d) {
+            d.put(d.root(), "k", true);
+            d.heads();
+        },
+    };
+    for (std::size_t i = 0; i < std::size(uses); ++i) {
+        auto doc = Document::load(body);
+        for (const auto& key : doc.keys(doc.root())) {
+            doc.get(doc.root(), key);
+        }
+        EXPECT_THROW(uses[i](doc), DocumentError) << "use " << i;
+        EXPECT_THROW(doc.heads(), DocumentError) << "use " << i << ", again";
+    }
+}
+
+struct Pair {
+    Document doc = Document::create();
+    ObjId text;
+    Bytes before;
+    Bytes after;
+};
+
+// A small page saved, then saved again after one more edit.
+Pair pair(const std::function<void(Document&, ObjId)>& edit)
+{
+    Pair p;
+    p.text = p.doc.putObject(p.doc.root(), "text", ObjType::Text);
+    p.doc.splice(p.text, 0, 0, U"hello world");
+    p.doc.mark(p.text, 0, 5, "bold", true);
+    p.before = p.doc.save();
+    edit(p.doc, p.text);
+    p.after = p.doc.save();
+    return p;
+}
+
+TEST(DocumentSavedStateTest, LoadsTheStateAndReadsTheHistoryWhenFirstNeeded)
+{
+    auto doc = Document::create();
+    const ObjId text = doc.putObject(doc.root(), "text", ObjType::Text);
+    doc.splice(text, 0, 0, U"abcdef");
+    doc.mark(text, 1, 4, "bold", true);
+    doc.splice(text, 3, 2, U"");   // the mark now ends on a deleted character
+    doc.splice(text, 2, 0, U"XY"); // typed inside the mark: takes it
+    const ObjId list = doc.putObject(doc.root(), "items", ObjType::List);
+    doc.insert(list, 0, std::int64_t{7});
+    const ObjId inner = doc.insertObject(list, 1, ObjType::Map);
+    doc.put(inner, "x", 2.5);
+    const Bytes saved = doc.save();
+
+    auto loaded = Document::load(saved);
+    EXPECT_EQ(loaded.text(text), doc.text(text));
+    EXPECT_EQ(loaded.marks(text), doc.marks(text));
+    EXPECT_EQ(loaded.values(list), doc.values(list));
+    // Edits before the history is read: typing at the end of the mark stays outside it,
+    // typing inside it takes it, as in the full document.
+    for (Document* d : {&doc, &loaded}) {
+        d->splice(text, 3, 0, U"i");
+        d->splice(text, 5, 0, U"o");
+        d->put(inner, "y", std::string("z"));
+    }
+    EXPECT_EQ(loaded.text(text), doc.text(text));
+    EXPECT_EQ(loaded.marks(text), doc.marks(text));
+    // Once read, the history holds those edits on top of the saved ones.
+    auto copy = Document::create();
+    copy.applyChanges(loaded.changesSince({}));
+    EXPECT_EQ(copy.text(text), doc.text(text));
+    EXPECT_EQ(copy.marks(text), doc.marks(text));
+    EXPECT_EQ(Document::load(loaded.save()).save(), loaded.save());
+}
+
+TEST(DocumentSavedStateTest, AStateThatDisagreesWithItsHistoryIsRefusedBeforeItIsShared)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Document&, ObjId)> edit;
+    };
+    const Case cases[] = {
+        {"text", [](Document& d, ObjId t) { d.splice(t, 0, 1, U"J"); }},
+        {"mark", [](Document& d, ObjId t) { d.mark(t, 6, 8, "bold", true); }},
+        {"map value", [](Document& d, ObjId) { d.put(d.root(), "title", std::string("x")); }},
+        {"deleted characters", [](Document& d, ObjId t) { d.splice(t, 5, 3, U""); }},
+    };
+    for (const auto& c : cases) {
+        const Pair p = pair(c.edit);
+        // The state after the edit beside the history before it, and the other way round.
+        expectRefusedOnFirstUseOfHistory(join(split(p.after).state, split(p.before).history));
+        expectRefusedOnFirstUseOfHistory(join(split(p.before).state, split(p.after).history));
+    }
+}
+
+TEST(DocumentSavedStateTest, ADamagedHistoryIsRefusedWhenRead)
+{
+    const Pair p = pair([](Document& d, ObjId t) { d.splice(t, 0, 0, U">"); });
+    Bytes damaged = p.after;
+    damaged.back() ^= 1; // no repair: the history's own checksum no longer matches
+    const auto doc = Document::load(damaged);
+    EXPECT_EQ(doc.text(p.text), U">hello world");
+    expectRefusedOnFirstUseOfHistory(damaged);
+}
+
+TEST(DocumentSavedStateTest, MalformedStatesAreRefusedOnLoad)
+{
+    const Pair p = pair([](Document&, ObjId) {});
+    const Bytes history = split(p.before).history;
+    const Bytes actor(16, 9);
+    // A state: one actor, clock, no heads, then the root map and what follows it.
+    const auto state = [&](const std::function<void(ByteWriter&)>& objects) {
+        ByteWriter w;
+        w.varint(1);
+        w.bytes(actor);
+        w.varint(3);
+        w.varint(0);
+        objects(w);
+        return plainState(w.take());
+    };
+    // The root holding key "t" with a text made by op 1, then that text's runs.
+    const auto text = [&](const std::function<void(ByteWriter&)>& runs) {
+        return state([&](ByteWriter& w) {
+            w.varint(1); // objects besides the root
+            w.varint(1); // root entries
+            w.string("t");
+            w.varint(1);
+            w.varint(1);
+            w.varint(0);
+            w.byte(3); // a text
+            w.varint(1);
+            w.varint(0);
+            w.byte(3);
+            runs(w);
+        });
+    };
+    struct Case {
+        const char* what;
+        Bytes state;
+    };
+    const Case cases[] = {
+        {"object count beyond the data", state([](ByteWriter& w) { w.varint(std::uint64_t{1} << 40); })},
+        {"entry count beyond the data", state([](ByteWriter& w) {
+             w.varint(0);
+             w.varint(std::uint64_t{1} << 40);
+         })},
+        {"run count beyond the data", text([](ByteWriter& w) { w.varint(std::uint64_t{1} << 40); })},
+        {"visible run longer than the characters given", text([](ByteWriter& w) {
+             for (std::uint64_t v : std::initializer_list<std::uint64_t>{1, 4, 0, std::uint64_t{1} << 30, 1}) {
+                 w.varint(v);
+             }
+             w.varint('a');
+         })},
+        {"run past the highest counter", text([](ByteWriter& w) {
+             for (std::uint64_t v : std::initializer_list<std::uint64_t>{1, (std::uint64_t{1} << 44) - 2, 0, 4, 0}) {
+                 w.varint(v);
+             }
+             w.varint(0); // marks
+         })},
+        {"run whose counter wraps", text([](ByteWriter& w) {
+             w.varint(1);
+             w.signedVarint(-5);
+             for (std::uint64_t v : std::initializer_list<std::uint64_t>{0, 1, 0}) {
+                 w.varint(v);
+             }
+             w.varint(0);
+         })},
+        {"element listed twice", text([](ByteWriter& w) {
+             w.varint(2);
+             for (std::uint64_t v : std::initializer_list<std::uint64_t>{4, 0, 3, 1, 1, 0, 2, 1}) { // ids 2..4, then 3..4 again
+                 w.varint(v);
+             }
+             for (int i = 0; i < 5; ++i) {
+                 w.varint('a');
+             }
+             w.varint(0);
+         })},
+        {"mark on a missing element", text([](ByteWriter& w) {
+             for (std::uint64_t v : std::initializer_list<std::uint64_t>{1, 4, 0, 1, 1}) {
+                 w.varint(v);
+             }
+             w.varint('a');
+             w.varint(1);
+             for (std::uint64_t v : std::initializer_list<std::uint64_t>{9, 0, 2, 0, 7, 0}) {
+                 w.varint(v);
+             }
+             w.string("bold");
+             w.byte(2);
+         })},
+        {"value naming a missing object", state([](ByteWriter& w) {
+             for (std::uint64_t v : std::initializer_list<std::uint64_t>{0, 1}) {
+                 w.varint(v);
+             }
+             w.string("t");
+             for (std::uint64_t v : std::initializer_list<std::uint64_t>{1, 1, 0}) {
+                 w.varint(v);
+             }
+             w.byte(1);
+         })},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(Document::load(join(c.state, history)), DocumentError) << c.what;
+    }
+}
+
+} // namespace
+} // namespace tf::crdt

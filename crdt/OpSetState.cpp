@@ -1,0 +1,363 @@
+#include "crdt/OpSet.h"
+
+#include "crdt/ChangeCodec.h"
+#include "crdt/DocumentError.h"
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+// A saved state: the number of objects besides the root, then each object (the root first,
+// the others by id) as its id (none for the root), its type and its content:
+//   map:  entries by key, each the values the key holds (id, then 0 and a scalar or the
+//         type of the object the id made);
+//   list, text: runs (first counter as a distance from where the previous run ended,
+//         actor, length, visible), then the characters or the values of the visible
+//         elements in order; a text then its marks (id, first and last element, name,
+//         value). Hidden elements are kept only where a mark ends on one.
+
+namespace tf::crdt {
+
+namespace {
+
+void writeId(ByteWriter& out, OpId id, std::span<const std::uint32_t> actorMap)
+{
+    out.varint(id.counter);
+    out.varint(actorMap[id.actor]);
+}
+
+OpId readId(ByteReader& in, std::size_t actorCount)
+{
+    const OpId id{in.varint(), static_cast<std::uint32_t>(0)};
+    const std::uint64_t actor = in.varint();
+    if (id.counter == 0 || id.counter > OpId::kMaxCounter || actor >= actorCount) {
+        throw DocumentError("invalid id in saved state");
+    }
+    return {id.counter, static_cast<std::uint32_t>(actor)};
+}
+
+void writeHeld(ByteWriter& out, const OpSet::Held& held, bool withId, std::span<const std::uint32_t> actorMap)
+{
+    if (withId) {
+        writeId(out, held.id, actorMap);
+    }
+    if (held.object) {
+        out.byte(static_cast<std::uint8_t>(*held.object));
+    } else {
+        out.byte(0);
+        ChangeCodec::writeScalar(out, held.value);
+    }
+}
+
+OpSet::Held readHeld(ByteReader& in, OpId id)
+{
+    OpSet::Held held{id, std::nullopt, nullptr};
+    const std::uint8_t tag = in.byte();
+    if (tag == 0) {
+        held.value = ChangeCodec::readScalar(in);
+    } else if (tag <= 3) {
+        held.object = static_cast<ObjType>(tag);
+    } else {
+        throw DocumentError("invalid value in saved state");
+    }
+    return held;
+}
+
+bool sameHeld(const OpSet::Held& a, const OpSet::Held& b)
+{
+    return a.id == b.id && a.object == b.object && a.value == b.value;
+}
+
+// The visible runs of a sequence, neighbours joined across hidden elements.
+std::vector<std::pair<OpId, std::uint64_t>> visibleRuns(const Sequence& seq)
+{
+    std::vector<std::pair<OpId, std::uint64_t>> out;
+    seq.forEachRun([&](OpId first, std::uint64_t count, bool visible) {
+        if (!visible) {
+            return;
+        }
+        if (!out.empty() && out.back().first.actor == first.actor
+            && out.back().first.counter + out.back().second == first.counter) {
+            out.back().second += count;
+        } else {
+            out.emplace_back(first, count);
+        }
+    });
+    return out;
+}
+
+} // namespace
+
+void OpSet::writeState(ByteWriter& out, std::span<const std::uint32_t> actorMap) const
+{
+    // By id as written, so that equal states give equal bytes whatever order ops came in.
+    const auto written = [&](OpId id) { return std::pair(id.counter, actorMap[id.actor]); };
+    std::vector<std::uint64_t> keys;
+    for (const auto& [key, obj] : objects_) {
+        if (key != 0) {
+            keys.push_back(key);
+        }
+    }
+    std::sort(keys.begin(), keys.end(),
+              [&](std::uint64_t a, std::uint64_t b) { return written(OpId::fromKey(a)) < written(OpId::fromKey(b)); });
+    out.varint(keys.size());
+    writeObject(out, objects_.at(0), actorMap);
+    for (auto key : keys) {
+        const Object& obj = objects_.at(key);
+        writeId(out, OpId::fromKey(key), actorMap);
+        out.byte(static_cast<std::uint8_t>(obj.type));
+        writeObject(out, obj, actorMap);
+    }
+}
+
+void OpSet::writeObject(ByteWriter& out, const Object& obj, std::span<const std::uint32_t> actorMap) const
+{
+    const auto byId = [&](const auto& a, const auto& b) {
+        return std::pair(a.id.counter, actorMap[a.id.actor]) < std::pair(b.id.counter, actorMap[b.id.actor]);
+    };
+    if (obj.type == ObjType::Map) {
+        out.varint(obj.entries.size());
+        for (const auto& [key, values] : obj.entries) {
+            out.string(key);
+            out.varint(values.size());
+            auto held = values;
+            std::sort(held.begin(), held.end(), byId);
+            for (const auto& h : held) {
+                writeHeld(out, h, true, actorMap);
+            }
+        }
+        return;
+    }
+    std::set<std::pair<std::uint32_t, std::uint64_t>> markEnds;
+    for (const auto& m : obj.marks) {
+        for (auto key : {m.start, m.end}) {
+            const OpId id = OpId::fromKey(key);
+            markEnds.emplace(id.actor, id.counter);
+        }
+    }
+    // Runs that meet once the hidden elements between them are left out are written as one.
+    std::vector<std::tuple<OpId, std::uint64_t, bool>> runs;
+    const auto add = [&](OpId first, std::uint64_t count, bool visible) {
+        if (!runs.empty()) {
+            auto& [lastFirst, lastCount, lastVisible] = runs.back();
+            if (lastVisible == visible && lastFirst.actor == first.actor && lastFirst.counter + lastCount == first.counter) {
+                lastCount += count;
+                return;
+            }
+        }
+        runs.emplace_back(first, count, visible);
+    };
+    obj.seq->forEachRun([&](OpId first, std::uint64_t count, bool visible) {
+        if (visible) {
+            add(first, count, true);
+            return;
+        }
+        for (auto it = markEnds.lower_bound({first.actor, first.counter});
+             it != markEnds.end() && it->first == first.actor && it->second < first.counter + count; ++it) {
+            add(OpId{it->second, first.actor}, 1, false);
+        }
+    });
+    out.varint(runs.size());
+    std::uint64_t end = 0;
+    for (const auto& [first, count, visible] : runs) {
+        const auto delta = static_cast<std::int64_t>(first.counter - end);
+        out.signedVarint(delta);
+        out.varint(actorMap[first.actor]);
+        out.varint(count);
+        out.byte(visible ? 1 : 0);
+        end = first.counter + count;
+    }
+    obj.seq->forEachVisible([&](std::uint32_t payload) {
+        if (obj.type == ObjType::Text) {
+            out.varint(payload);
+        } else {
+            writeHeld(out, obj.values[payload], false, actorMap);
+        }
+    });
+    if (obj.type == ObjType::Text) {
+        auto marks = obj.marks;
+        std::sort(marks.begin(), marks.end(), byId);
+        out.varint(marks.size());
+        for (const auto& m : marks) {
+            writeId(out, m.id, actorMap);
+            writeId(out, OpId::fromKey(m.start), actorMap);
+            writeId(out, OpId::fromKey(m.end), actorMap);
+            out.string(m.name);
+            ChangeCodec::writeScalar(out, m.value);
+        }
+    }
+}
+
+void OpSet::readState(ByteReader& in, std::size_t actorCount)
+{
+    const std::size_t n = in.count(4);
+    readObject(in, objects_.at(0), actorCount);
+    for (std::size_t i = 0; i < n; ++i) {
+        const OpId id = readId(in, actorCount);
+        const ObjType type = ChangeCodec::readType(in);
+        if (objects_.contains(id.key())) {
+            throw DocumentError("object saved twice");
+        }
+        create(id, type);
+        readObject(in, objects_.at(id.key()), actorCount);
+    }
+    // Every value that names an object names one of its type.
+    for (const auto& [key, obj] : objects_) {
+        const auto fits = [&](const Held& h) {
+            const auto it = objects_.find(h.id.key());
+            return !h.object || (it != objects_.end() && it->second.type == *h.object);
+        };
+        for (const auto& [name, held] : obj.entries) {
+            if (!std::all_of(held.begin(), held.end(), fits)) {
+                throw DocumentError("saved value names a missing object");
+            }
+        }
+        if (!std::all_of(obj.values.begin(), obj.values.end(), fits)) {
+            throw DocumentError("saved value names a missing object");
+        }
+    }
+}
+
+void OpSet::readObject(ByteReader& in, Object& obj, std::size_t actorCount)
+{
+    if (obj.type == ObjType::Map) {
+        const std::size_t n = in.count(2);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string key = in.string();
+            if (!obj.entries.empty() && !(obj.entries.rbegin()->first < key)) {
+                throw DocumentError("saved keys out of order");
+            }
+            const std::size_t count = in.count(3);
+            if (count == 0) {
+                throw DocumentError("saved key without value");
+            }
+            std::vector<Held> held;
+            for (std::size_t k = 0; k < count; ++k) {
+                const OpId id = readId(in, actorCount);
+                held.push_back(readHeld(in, id));
+            }
+            obj.entries.emplace_hint(obj.entries.end(), std::move(key), std::move(held));
+        }
+        return;
+    }
+    const std::size_t nRuns = in.count(4);
+    std::vector<std::tuple<OpId, std::uint64_t, bool>> runs;
+    runs.reserve(nRuns);
+    std::uint64_t end = 0, visible = 0;
+    for (std::size_t i = 0; i < nRuns; ++i) {
+        const std::int64_t delta = in.signedVarint();
+        const std::uint64_t counter = end + static_cast<std::uint64_t>(delta);
+        const std::uint64_t actor = in.varint();
+        const std::uint64_t count = in.varint();
+        const std::uint8_t shown = in.byte();
+        if (counter == 0 || counter > OpId::kMaxCounter || actor >= actorCount || count == 0
+            || count > OpId::kMaxCounter - counter + 1 || shown > 1) {
+            throw DocumentError("invalid run in saved state");
+        }
+        // Each visible element takes at least a byte of what follows.
+        if (shown == 1 && count > in.remaining() - std::min(in.remaining(), visible)) {
+            throw DocumentError("saved elements beyond the data");
+        }
+        runs.emplace_back(OpId{counter, static_cast<std::uint32_t>(actor)}, count, shown == 1);
+        visible += shown == 1 ? count : 0;
+        end = counter + count;
+    }
+    if (visible > in.remaining()) {
+        throw DocumentError("saved elements beyond the data");
+    }
+    std::vector<std::uint32_t> payloads;
+    for (const auto& [first, count, shown] : runs) {
+        payloads.clear();
+        for (std::uint64_t k = 0; shown && k < count; ++k) {
+            if (obj.type == ObjType::Text) {
+                const std::uint64_t c = in.varint();
+                if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+                    throw DocumentError("invalid character");
+                }
+                payloads.push_back(static_cast<std::uint32_t>(c));
+            } else {
+                payloads.push_back(static_cast<std::uint32_t>(obj.values.size()));
+                obj.values.push_back(readHeld(in, OpId{first.counter + k, first.actor}));
+            }
+        }
+        obj.seq->append(first, count, shown, payloads);
+    }
+    if (obj.type != ObjType::Text) {
+        return;
+    }
+    const std::size_t nMarks = in.count(8);
+    for (std::size_t i = 0; i < nMarks; ++i) {
+        MarkOp m;
+        m.id = readId(in, actorCount);
+        const OpId start = readId(in, actorCount);
+        const OpId last = readId(in, actorCount);
+        m.name = in.string();
+        m.value = ChangeCodec::readScalar(in);
+        if (!obj.seq->contains(start) || !obj.seq->contains(last)) {
+            throw DocumentError("saved mark on a missing element");
+        }
+        m.start = start.key();
+        m.end = last.key();
+        obj.marks.push_back(std::move(m));
+    }
+}
+
+bool OpSet::readsLike(const OpSet& other) const
+{
+    if (objects_.size() != other.objects_.size()) {
+        return false;
+    }
+    const auto sorted = [](std::vector<Held> held) {
+        std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+            return std::tie(a.id.counter, a.id.actor) < std::tie(b.id.counter, b.id.actor);
+        });
+        return held;
+    };
+    const auto sameList = [](const std::vector<Held>& a, const std::vector<Held>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameHeld);
+    };
+    for (const auto& [key, obj] : objects_) {
+        const auto it = other.objects_.find(key);
+        if (it == other.objects_.end() || it->second.type != obj.type) {
+            return false;
+        }
+        const Object& theirs = it->second;
+        if (obj.type == ObjType::Map) {
+            if (obj.entries.size() != theirs.entries.size()) {
+                return false;
+            }
+            for (const auto& [name, held] : obj.entries) {
+                const auto e = theirs.entries.find(name);
+                if (e == theirs.entries.end() || !sameList(sorted(held), sorted(e->second))) {
+                    return false;
+                }
+            }
+            continue;
+        }
+        if (visibleRuns(*obj.seq) != visibleRuns(*theirs.seq)) {
+            return false;
+        }
+        const OpId id = OpId::fromKey(key);
+        if (obj.type == ObjType::Text) {
+            auto byId = [](std::vector<MarkOp> marks) {
+                std::sort(marks.begin(), marks.end(), [](const MarkOp& a, const MarkOp& b) {
+                    return std::tie(a.id.counter, a.id.actor) < std::tie(b.id.counter, b.id.actor);
+                });
+                return marks;
+            };
+            const auto mine = byId(obj.marks), others = byId(theirs.marks);
+            const auto sameMark = [](const MarkOp& a, const MarkOp& b) {
+                return a.id == b.id && a.start == b.start && a.end == b.end && a.name == b.name && a.value == b.value;
+            };
+            if (text(id) != other.text(id)
+                || !std::equal(mine.begin(), mine.end(), others.begin(), others.end(), sameMark)) {
+                return false;
+            }
+        } else if (!sameList(values(id), other.values(id))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace tf::crdt
