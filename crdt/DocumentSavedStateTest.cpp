@@ -206,11 +206,14 @@ TEST(DocumentSavedStateTest, MalformedStatesAreRefusedOnLoad)
             runs(w);
         });
     };
+    // A zstd frame that claims 2^40 bytes: refused before anything is allocated.
+    const Bytes hugeFrame = {1, 16, 0x28, 0xB5, 0x2F, 0xFD, 0xE0, 0, 0, 0, 0, 0, 1, 0, 0, 0x01, 0, 0};
     struct Case {
         const char* what;
         Bytes state;
     };
     const Case cases[] = {
+        {"compressed size beyond the cap", hugeFrame},
         {"object count beyond the data", state([](ByteWriter& w) { w.varint(std::uint64_t{1} << 40); })},
         {"entry count beyond the data", state([](ByteWriter& w) {
              w.varint(0);

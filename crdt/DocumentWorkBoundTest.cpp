@@ -1,0 +1,145 @@
+#include "crdt/Document.h"
+
+#include "crdt/ByteWriter.h"
+#include "crdt/ChangeCodec.h"
+#include "crdt/DocumentError.h"
+#include "crdt/SavedChecksums.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tf::crdt {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const ActorId kAuthor{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// One change by one actor: a text made at counter 1, then the given ops on it.
+struct Crafted {
+    Change change;
+    std::vector<Op> ops;
+};
+
+Crafted craft(const std::function<void(std::vector<Op>&, OpId text)>& more)
+{
+    Crafted c;
+    c.change.seq = 1;
+    c.change.startOp = 1;
+    Op make;
+    make.kind = OpKind::PutObject;
+    make.key = "text";
+    make.type = ObjType::Text;
+    c.ops.push_back(make);
+    more(c.ops, OpId{1, 0});
+    return c;
+}
+
+Bytes framed(const char* magic, const Bytes& body)
+{
+    Bytes out(magic, magic + 4);
+    out.push_back(1);
+    out.resize(9);
+    out.insert(out.end(), body.begin(), body.end());
+    SavedChecksums::repair(out);
+    return out;
+}
+
+Bytes asChangeBlob(const Crafted& c)
+{
+    const Bytes change = ChangeCodec::encode(c.change, c.ops, {kAuthor}, {});
+    ByteWriter body;
+    body.varint(1);
+    body.varint(change.size());
+    body.bytes(change);
+    return framed("TFCH", body.take());
+}
+
+// A saved body of format version 1, stored plain: it is replayed on load.
+Bytes asVersionOneBody(const Crafted& c)
+{
+    ByteWriter body;
+    body.byte(0);
+    body.varint(1);
+    body.bytes(kAuthor);
+    body.varint(1);
+    body.varint(0); // author
+    body.varint(0); // dependencies
+    OpId lastObj;
+    const std::uint32_t identity[] = {0};
+    ChangeCodec::writeOps(body, c.ops, 1, ChangeCodec::ActorMap::table(identity), lastObj);
+    return framed("TFDC", body.take());
+}
+
+Op insertText(OpId text, OpId ref, std::u32string chars)
+{
+    Op op;
+    op.kind = OpKind::InsertText;
+    op.obj = text;
+    op.ref = ref;
+    op.chars = std::move(chars);
+    return op;
+}
+
+Op deleteRun(OpId text, OpId first, std::uint32_t count)
+{
+    Op op;
+    op.kind = OpKind::DeleteElems;
+    op.obj = text;
+    op.ref = first;
+    op.count = count;
+    return op;
+}
+
+// Deleting what is deleted already costs nothing, however the deleted run was cut up, so
+// bodies of a few bytes per op that delete one long insert over and over load and apply
+// at once (they used to cost the insert's length per op).
+TEST(DocumentWorkBoundTest, RepeatedDeletesOfALongInsertCostNothing)
+{
+    constexpr std::uint32_t kLength = 20000;
+    constexpr int kRepeats = 20000;
+    const std::u32string run(kLength, U'a');
+    struct Case {
+        const char* what;
+        std::size_t cuts; // single characters typed inside the run before the deletes
+    };
+    const Case cases[] = {{"one run", 0}, {"a run cut in many places", 2000}};
+    for (const auto& c : cases) {
+        const Crafted crafted = craft([&](std::vector<Op>& ops, OpId text) {
+            ops.push_back(insertText(text, {}, run)); // ids 2 .. kLength + 1
+            for (std::size_t i = 0; i < c.cuts; ++i) {
+                ops.push_back(insertText(text, {2 + 7 * i, 0}, U"b"));
+            }
+            for (int i = 0; i < kRepeats; ++i) {
+                ops.push_back(deleteRun(text, {2, 0}, kLength));
+            }
+        });
+        const std::u32string left(c.cuts, U'b');
+        const ObjId text{1, kAuthor};
+
+        auto applied = Document::create();
+        applied.applyChanges(asChangeBlob(crafted));
+        EXPECT_EQ(applied.text(text), left) << c.what;
+
+        auto loaded = Document::load(asVersionOneBody(crafted));
+        EXPECT_EQ(loaded.text(text), left) << c.what;
+        EXPECT_EQ(Document::load(loaded.save()).text(text), left) << c.what;
+    }
+}
+
+// Deletes must name elements of their object; a run reaching past them is refused whole.
+TEST(DocumentWorkBoundTest, DeletesBeyondTheElementsAreRefused)
+{
+    const Crafted crafted = craft([](std::vector<Op>& ops, OpId text) {
+        ops.push_back(insertText(text, {}, U"abc"));
+        ops.push_back(deleteRun(text, {2, 0}, 4));
+    });
+    auto doc = Document::create();
+    EXPECT_THROW(doc.applyChanges(asChangeBlob(crafted)), DocumentError);
+    EXPECT_THROW(Document::load(asVersionOneBody(crafted)), DocumentError);
+    EXPECT_TRUE(doc.keys(doc.root()).empty());
+}
+
+} // namespace
+} // namespace tf::crdt
