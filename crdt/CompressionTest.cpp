@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -18,6 +19,26 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes fromString(const std::string& s)
 {
     return Bytes(s.begin(), s.end());
+}
+
+// Feeds decode 3000 copies of the bytes, cut short or with a byte altered; decode either
+// throws DocumentError or gives at most maxSize bytes.
+void expectDamageFailsCleanly(const Bytes& bytes, unsigned seed, std::size_t maxSize,
+                              const std::function<Bytes(const Bytes&)>& decode)
+{
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 3000; ++i) {
+        Bytes damaged = bytes;
+        if (i % 3 == 0) {
+            damaged.resize(rng() % damaged.size());
+        } else {
+            damaged[rng() % damaged.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+        }
+        try {
+            EXPECT_LE(decode(damaged).size(), maxSize);
+        } catch (const DocumentError&) {
+        }
+    }
 }
 
 TEST(CompressionTest, RoundTripsAndShrinksWhatRepeats)
@@ -63,20 +84,7 @@ TEST(CompressionTest, DamagedOrPaddedFramesFailCleanly)
     }
     const Bytes input = fromString(text);
     const Bytes packed = Compression::compress(input);
-    std::mt19937 rng(9);
-    for (int i = 0; i < 3000; ++i) {
-        Bytes damaged = packed;
-        if (i % 3 == 0) {
-            damaged.resize(rng() % damaged.size());
-        } else {
-            damaged[rng() % damaged.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
-        }
-        try {
-            const Bytes out = Compression::decompress(damaged, 1 << 20);
-            EXPECT_LE(out.size(), std::size_t{1} << 20);
-        } catch (const DocumentError&) {
-        }
-    }
+    expectDamageFailsCleanly(packed, 9, 1 << 20, [](const Bytes& b) { return Compression::decompress(b, 1 << 20); });
     Bytes trailing = packed;
     trailing.push_back(0);
     Bytes twice = packed;
@@ -96,19 +104,9 @@ TEST(CompressionTest, DamagedVersionOneStreamsFailCleanly)
     const Bytes stream(saved.begin() + 10, saved.end());
     const Bytes content = Version1Decompression::decompress(stream, 1 << 20);
     EXPECT_THROW(Version1Decompression::decompress(stream, content.size() - 1), DocumentError);
-    std::mt19937 rng(4);
-    for (int i = 0; i < 3000; ++i) {
-        Bytes damaged = stream;
-        if (i % 3 == 0) {
-            damaged.resize(rng() % damaged.size());
-        } else {
-            damaged[rng() % damaged.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
-        }
-        try {
-            EXPECT_LE(Version1Decompression::decompress(damaged, content.size()).size(), content.size());
-        } catch (const DocumentError&) {
-        }
-    }
+    expectDamageFailsCleanly(stream, 4, content.size(), [&](const Bytes& b) {
+        return Version1Decompression::decompress(b, content.size());
+    });
     // A stated size far beyond what the bits can give is refused before any work.
     const Bytes huge = {0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0x00};
     EXPECT_THROW(Version1Decompression::decompress(huge, std::size_t{1} << 40), DocumentError);

@@ -113,32 +113,22 @@ void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> paylo
         if (before.visible && before.actor == first.actor && before.counter + before.length == first.counter
             && before.length + payloads.size() <= kMaxRunLength) {
             const std::size_t p = payloadOffset(chunk, r);
-            chunk.payloads.insert(chunk.payloads.begin() + static_cast<std::ptrdiff_t>(p), payloads.begin(),
-                                  payloads.end());
             before.length = static_cast<std::uint32_t>(before.length + payloads.size());
-            chunk.visible += static_cast<std::uint32_t>(payloads.size());
-            chunk.size += payloads.size();
-            visible_ += payloads.size();
-            if (c < cursorChunk_) {
-                cursorVisible_ += payloads.size();
-                cursorSize_ += payloads.size();
-            }
-            inserted_.add(first, payloads.size());
-            splitIfLarge(c);
+            addVisible(c, p, first, payloads);
             return;
         }
     }
-    insertRun(c, r, first, payloads);
+    const std::size_t p = payloadOffset(chunk, r);
+    chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r),
+                      Run{first.counter, first.actor, static_cast<std::uint32_t>(payloads.size()), 1});
+    runStarts_[indexKey(first)] = &chunk;
+    addVisible(c, p, first, payloads);
 }
 
-void Sequence::insertRun(std::uint32_t c, std::size_t r, OpId first, std::span<const std::uint32_t> payloads)
+void Sequence::addVisible(std::uint32_t c, std::size_t p, OpId first, std::span<const std::uint32_t> payloads)
 {
     Chunk& chunk = *chunks_[c];
-    const std::size_t p = payloadOffset(chunk, r);
-    Run run{first.counter, first.actor, static_cast<std::uint32_t>(payloads.size()), 1};
-    chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r), run);
     chunk.payloads.insert(chunk.payloads.begin() + static_cast<std::ptrdiff_t>(p), payloads.begin(), payloads.end());
-    runStarts_[indexKey(first)] = &chunk;
     inserted_.add(first, payloads.size());
     chunk.visible += static_cast<std::uint32_t>(payloads.size());
     chunk.size += payloads.size();

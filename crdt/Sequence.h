@@ -120,7 +120,8 @@ private:
     // Cuts the run so that a new run starts at offset; gives the new run's index.
     std::size_t cut(Chunk& chunk, std::size_t run, std::uint64_t offset);
     std::size_t payloadOffset(const Chunk& chunk, std::size_t run) const;
-    void insertRun(std::uint32_t chunk, std::size_t run, OpId first, std::span<const std::uint32_t> payloads);
+    // Puts new visible payloads at p of the chunk, whose runs already count them.
+    void addVisible(std::uint32_t chunk, std::size_t p, OpId first, std::span<const std::uint32_t> payloads);
     void hideStretch(OpId first, std::uint64_t count);
     void mergeHidden(Chunk& chunk, std::size_t run);
     void splitIfLarge(std::uint32_t chunk);
