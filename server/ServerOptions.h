@@ -35,6 +35,8 @@ struct ServerOptions {
     int rateLimit = 6000;
     // A socket silent this long is closed.
     std::chrono::milliseconds socketTimeout{60'000};
+    // An HTTP connection that moves no request forward this long is closed.
+    std::chrono::milliseconds httpTimeout{60'000};
 
     // Reads the flags (without the program name). Throws OptionsError for an
     // unknown flag, a bad value, or a combination that is refused.

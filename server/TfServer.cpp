@@ -3,6 +3,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/sql/Database.h"
 #include "server/api/ApiService.h"
+#include "server/api/RestBody.h"
 #include "server/api/ServerContext.h"
 #include "server/handlers/FileRoutes.h"
 #include "server/handlers/SignInRoutes.h"
@@ -11,6 +12,7 @@
 #include "server/http/HttpFront.h"
 #include "server/log/ServerLog.h"
 #include "server/mail/Outbox.h"
+#include "server/records/FileBlobs.h"
 #include "server/socket/ListChannel.h"
 #include "server/socket/SocketHub.h"
 #include "server/socket/UserChannel.h"
@@ -20,7 +22,6 @@
 #include <QFile>
 #include <QSslCertificate>
 #include <QSslKey>
-#include <QTcpServer>
 
 namespace tf::server {
 
@@ -89,6 +90,7 @@ void TfServer::openStorage()
         throw ServerStartError(QStringLiteral("cannot open server.sqlite: %1").arg(e.message()));
     }
     outbox_ = std::make_unique<Outbox>(data.filePath(QStringLiteral("outbox")));
+    FileBlobs::removeUnfinished(options_.dataDir);
 }
 
 void TfServer::buildRoutes()
@@ -112,20 +114,17 @@ void TfServer::buildRoutes()
 
 void TfServer::listen()
 {
-    front_ = std::make_unique<HttpFront>(
-        [this](const HttpRequest& request) {
-            if (auto transfer = FileRoutes::transfer(*context_, request))
-                return *transfer;
-            return api_->handleHttp(request);
-        },
-        [this](const HttpRequest& request) { return acceptUpgrade(request); });
-    connect(front_.get(), &HttpFront::newWebSocketConnection, this, &TfServer::takeSockets);
+    HttpConnection::Handlers handlers;
+    handlers.start = [this](const HttpRequest& head) { return startRequest(head); };
+    handlers.acceptUpgrade = [this](const HttpRequest& head) { return acceptUpgrade(head); };
+    front_ = std::make_unique<HttpFront>(std::move(handlers), clock_, options_.httpTimeout);
+    connect(front_.get(), &HttpFront::newWebSocket, this, &TfServer::takeSockets);
     if (options_.usesTls()) {
         const QSslCertificate certificate(readFile(options_.tlsCert), QSsl::Pem);
         const QSslKey key(readFile(options_.tlsKey), QSsl::Rsa, QSsl::Pem);
         if (certificate.isNull() || key.isNull())
             throw ServerStartError(QStringLiteral("cannot read the TLS certificate or key"));
-        front_->sslSetup(certificate, key);
+        front_->useTls(certificate, key);
     }
     port_ = front_->listen(options_.host, options_.port);
     if (port_ == 0)
@@ -134,6 +133,15 @@ void TfServer::listen()
     context_->options.port = port_;
     if (!options_.isLoopback())
         log_.warning(QStringLiteral("listening on %1, which is not a loopback address").arg(options_.listenText()));
+}
+
+HttpStart TfServer::startRequest(const HttpRequest& head)
+{
+    if (auto transfer = FileRoutes::begin(*context_, head))
+        return std::move(*transfer);
+    if (auto refusal = api_->admit(head))
+        return HttpStart{std::move(refusal), nullptr};
+    return HttpStart{std::nullopt, std::make_unique<RestBody>(*api_, head)};
 }
 
 bool TfServer::acceptUpgrade(const HttpRequest& request) const
@@ -146,8 +154,8 @@ bool TfServer::acceptUpgrade(const HttpRequest& request) const
 
 void TfServer::takeSockets()
 {
-    while (front_->hasPendingWebSocketConnections())
-        hub_->accept(front_->nextPendingWebSocketConnection());
+    while (front_->hasWebSocket())
+        hub_->accept(front_->nextWebSocket());
 }
 
 } // namespace tf::server

@@ -24,6 +24,7 @@ class ServerLog;
 class SocketHub;
 struct ServerContext;
 struct HttpRequest;
+struct HttpStart;
 
 class ServerStartError : public TfError {
 public:
@@ -54,6 +55,7 @@ private:
     void openStorage();
     void buildRoutes();
     void listen();
+    HttpStart startRequest(const HttpRequest& head);
     bool acceptUpgrade(const HttpRequest& request) const;
     void takeSockets();
 

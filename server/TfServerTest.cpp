@@ -205,7 +205,7 @@ TEST(TfServerHttp, RefusesBadRequestsWithTheErrorBody)
         {"GET", "/api/v1/user", {}, "not-a-token", 401, "unauthorized"},
         {"POST", "/api/sign_in", "{\"email\":", {}, 400, "bad_json"},
         {"POST", "/api/sign_in", "[1,2]", {}, 400, "bad_json"},
-        {"POST", "/api/sign_in", "{\"a\":" + deep + "}", {}, 400, "bad_json"},
+        {"POST", "/api/sign_in", "{\"a\":" + deep + "}", {}, 413, "too_large"},
         {"POST", "/api/sign_in", R"({"email":"no-at-sign"})", {}, 422, "invalid_email"},
         {"POST", "/api/sign_in", R"({"email":42})", {}, 422, "invalid_email"},
         {"GET", "/api/v1/root?since=twelve", {}, token, 422, "invalid"},

@@ -4,6 +4,7 @@
 #include "platform/sql/Database.h"
 #include "server/api/ApiCall.h"
 #include "server/api/ApiFailure.h"
+#include "server/api/JsonDepth.h"
 #include "server/auth/Devices.h"
 #include "server/log/ServerLog.h"
 
@@ -18,6 +19,8 @@ JSONValue parseObject(const QByteArray& text)
     if (text.trimmed().isEmpty())
         return JSONValue::Object{};
     auto value = JSONValue::tryParse(text, ApiService::maxBodyDepth);
+    if (!value && JsonDepth::exceeds(text, ApiService::maxBodyDepth))
+        throw ApiFailure::error(413, QStringLiteral("too_large"), QStringLiteral("The request body is nested too deeply"));
     if (!value)
         throw ApiFailure::badJson();
     if (value->isNull())
@@ -57,6 +60,25 @@ std::optional<ApiService::Target> ApiService::target(const QString& encodedPath)
     return Target{&root_, *segments};
 }
 
+std::optional<HttpResponse> ApiService::admit(const HttpRequest& head)
+{
+    auto t = target(head.path);
+    auto match = t ? t->router->match(head.method, t->segments) : std::nullopt;
+    if (!match)
+        return refuse(head, ApiFailure::noRoute());
+    if (match->route->auth == Router::Auth::Bearer && !authenticate(head.bearerToken()))
+        return refuse(head, ApiFailure::unauthorized());
+    if (head.contentLength.value_or(0) > maxBodyBytes)
+        return refuse(head, ApiFailure::tooLarge());
+    return std::nullopt;
+}
+
+HttpResponse ApiService::refuse(const HttpRequest& request, const ApiFailure& failure) const
+{
+    context_.log.request(request.method, request.target(), failure.status());
+    return jsonResponse(failure.status(), failure.body());
+}
+
 HttpResponse ApiService::handleHttp(const HttpRequest& request)
 {
     Outcome outcome;
@@ -74,7 +96,11 @@ HttpResponse ApiService::handleHttp(const HttpRequest& request)
     }
     context_.log.request(request.method, request.target(), outcome.status);
     HttpResponse response = jsonResponse(outcome.status, outcome.body);
-    deliver(outcome.messages);
+    if (!outcome.messages.empty()) {
+        response.after = [this, messages = std::make_shared<Messages>(std::move(outcome.messages))] {
+            deliver(*messages);
+        };
+    }
     return response;
 }
 

@@ -16,6 +16,8 @@
 
 namespace tf::server {
 
+class ApiFailure;
+
 // Runs requests: REST under /api/v1 and /api, and socket "request"
 // messages through the same /api/v1 handlers. Each request is one write
 // transaction; its live messages leave only after the commit.
@@ -37,7 +39,15 @@ public:
     void setDeliver(Deliver deliver) { deliver_ = std::move(deliver); }
     void deliver(const Messages& messages) const;
 
+    // Decides from a request's head alone: an unknown route, a missing or
+    // bad token, or a body announced over the cap is refused before any of
+    // the body is read. nullopt when the body should be read.
+    std::optional<HttpResponse> admit(const HttpRequest& head);
+    // The whole request; its live messages leave in the response's `after`,
+    // once the writer's reply is on its way.
     HttpResponse handleHttp(const HttpRequest& request);
+    // The logged answer to a request refused with `failure`.
+    HttpResponse refuse(const HttpRequest& request, const ApiFailure& failure) const;
     // A socket "request" of a signed-in socket; the caller sends the reply,
     // then delivers the messages.
     Outcome handleSocketRequest(const Caller& caller, const QString& method, const QString& path, const JSONValue& params);

@@ -1,5 +1,7 @@
 #include "server/handlers/FileRoutes.h"
 
+#include "server/handlers/UploadBody.h"
+
 #include "platform/clock/Clock.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
@@ -8,6 +10,7 @@
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
 #include "server/auth/Secrets.h"
+#include "server/handlers/UploadBody.h"
 #include "server/log/ServerLog.h"
 #include "server/records/FileBlobs.h"
 #include "server/records/PushRules.h"
@@ -16,7 +19,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace tf::server::FileRoutes {
 
@@ -98,20 +100,22 @@ HttpResponse notFound()
     return status(404, ApiFailure::notFound().body());
 }
 
-HttpResponse upload(ServerContext& context, const QString& secret, const HttpRequest& request)
+HttpStart upload(ServerContext& context, const QString& secret, const HttpRequest& head)
 {
+    UploadBody::Answer answer = [&log = context.log, method = head.method, target = head.target()](
+                                    int code, const QString& error, const QString& message) {
+        log.request(method, target, code);
+        return error.isEmpty() ? status(code, JSONValue::Object{}) : status(code, ApiFailure::error(code, error, message).body());
+    };
     const QDateTime now = context.clock.now();
     auto file = context.db.write([&](sql::Handle& h) { return redeem(h, kUpload, secret, now); });
     if (!file)
-        return notFound();
-    if (request.body.size() != file->value(QStringLiteral("byte_size")).intValue().value_or(-1))
-        return status(422, ApiFailure::error(422, QStringLiteral("wrong_size"), QStringLiteral("The upload has the wrong size")).body());
+        return HttpStart{answer(404, QStringLiteral("not_found"), QStringLiteral("That isn't there any more")), nullptr};
+    const qint64 byteSize = file->value(QStringLiteral("byte_size")).intValue().value_or(-1);
     const QString target = FileBlobs::path(context.options.dataDir, file->id);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(request.body) != request.body.size() || !out.commit())
-        return status(500, ApiFailure::error(500, QStringLiteral("server_error"), QStringLiteral("The server had a problem")).body());
-    return status(200, JSONValue::Object{});
+    if (byteSize < 0 || target.isEmpty() || (head.contentLength && *head.contentLength != byteSize))
+        return HttpStart{UploadBody::wrongSize(answer), nullptr};
+    return HttpStart{std::nullopt, std::make_unique<UploadBody>(target, byteSize, std::move(answer))};
 }
 
 // A name safe in a header: no quotes, back slashes, control characters or
@@ -137,13 +141,10 @@ HttpResponse downloadBytes(ServerContext& context, const QString& secret)
 {
     const QDateTime now = context.clock.now();
     auto file = context.db.write([&](sql::Handle& h) { return redeem(h, kDownload, secret, now); });
-    if (!file)
-        return notFound();
-    QFile blob(FileBlobs::path(context.options.dataDir, file->id));
-    if (!blob.open(QIODevice::ReadOnly))
+    if (!file || !FileBlobs::isComplete(context.options.dataDir, *file))
         return notFound();
     HttpResponse r;
-    r.body = blob.readAll();
+    r.bodyFile = FileBlobs::path(context.options.dataDir, file->id);
     r.contentType = file->text(QStringLiteral("content_type")).toUtf8();
     r.headers.append({"Content-Disposition", attachmentName(file->text(QStringLiteral("name")))});
     return r;
@@ -159,19 +160,19 @@ void add(Router& v1, TopicCloser close)
     v1.get(QStringLiteral("/files/{id}/download"), {}, download);
 }
 
-std::optional<HttpResponse> transfer(ServerContext& context, const HttpRequest& request)
+std::optional<HttpStart> begin(ServerContext& context, const HttpRequest& head)
 {
-    auto segments = Router::segments(request.path);
+    auto segments = Router::segments(head.path);
     if (!segments || segments->size() != 2 || segments->at(1).isEmpty())
         return std::nullopt;
-    std::optional<HttpResponse> response;
-    if (request.method == QLatin1String("PUT") && segments->at(0) == QLatin1String("uploads"))
-        response = upload(context, segments->at(1), request);
-    else if (request.method == QLatin1String("GET") && segments->at(0) == QLatin1String("downloads"))
-        response = downloadBytes(context, segments->at(1));
-    if (response)
-        context.log.request(request.method, request.target(), response->status);
-    return response;
+    if (head.method == QLatin1String("PUT") && segments->at(0) == QLatin1String("uploads"))
+        return upload(context, segments->at(1), head);
+    if (head.method == QLatin1String("GET") && segments->at(0) == QLatin1String("downloads")) {
+        HttpResponse response = downloadBytes(context, segments->at(1));
+        context.log.request(head.method, head.target(), response.status);
+        return HttpStart{std::move(response), nullptr};
+    }
+    return std::nullopt;
 }
 
 } // namespace tf::server::FileRoutes

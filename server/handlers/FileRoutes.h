@@ -24,9 +24,10 @@ namespace FileRoutes {
 
 void add(Router& v1, TopicCloser close);
 
-// PUT /uploads/{cap} and GET /downloads/{cap}: raw bytes, not JSON.
-// nullopt for any other request.
-std::optional<HttpResponse> transfer(ServerContext& context, const HttpRequest& request);
+// PUT /uploads/{cap} and GET /downloads/{cap}: raw bytes, not JSON, decided
+// from the request's head (an upload streams to disk). nullopt for any
+// other request.
+std::optional<HttpStart> begin(ServerContext& context, const HttpRequest& head);
 
 } // namespace FileRoutes
 

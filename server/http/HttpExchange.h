@@ -7,6 +7,10 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace tf::server {
 
 // One HTTP request as the server's handlers see it: no Qt server types.
@@ -19,11 +23,17 @@ struct HttpRequest {
     QByteArray authorization;
     QByteArray contentType;
     QHostAddress remote;
+    // The announced "Content-Length"; nullopt when none was sent.
+    std::optional<qint64> contentLength;
+    bool chunked = false;
+    bool upgrade = false;
 
     // Path and query for the log (redacted there).
     QString target() const;
     // The bearer token of the "Authorization" header, or empty.
     QByteArray bearerToken() const;
+    // A body may follow the head.
+    bool hasBody() const { return chunked || contentLength.value_or(0) > 0; }
 };
 
 struct HttpResponse {
@@ -31,6 +41,30 @@ struct HttpResponse {
     QByteArray body;
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
+    // When set, the body is this file's bytes, streamed from disk.
+    QString bodyFile;
+    // Runs once the response is handed to the connection (live messages
+    // that must leave after the writer's reply).
+    std::function<void()> after;
+};
+
+// A request body as it arrives: JSON collected up to its cap, or an upload
+// streamed to disk.
+class HttpBody {
+public:
+    virtual ~HttpBody() = default;
+    // More bytes of the body. A response here ends the request at once and
+    // the connection closes: nothing more of the body is read.
+    virtual std::optional<HttpResponse> append(const char* data, qsizetype size) = 0;
+    // The whole body is in.
+    virtual HttpResponse finish() = 0;
+};
+
+// What the server makes of a request from its head alone: an answer at
+// once (a refusal, or a request that needs no body), or where its body goes.
+struct HttpStart {
+    std::optional<HttpResponse> response;
+    std::unique_ptr<HttpBody> body;
 };
 
 } // namespace tf::server

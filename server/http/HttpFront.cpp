@@ -1,78 +1,96 @@
 #include "server/http/HttpFront.h"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QMetaEnum>
+#include <QSslConfiguration>
+#include <QSslServer>
 
 namespace tf::server {
 
-namespace {
-
-QString methodName(QHttpServerRequest::Method method)
+HttpFront::HttpFront(HttpConnection::Handlers handlers, Clock& clock, std::chrono::milliseconds idleLimit,
+    QObject* parent)
+    : QObject(parent),
+      handlers_(std::move(handlers)),
+      clock_(clock),
+      idleLimit_(idleLimit),
+      listener_(std::make_unique<QTcpServer>()),
+      webSockets_(QStringLiteral("tf-server"), QWebSocketServer::NonSecureMode)
 {
-    switch (method) {
-    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
-    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
-    default: return QStringLiteral("OTHER");
+    // TLS, when used, is already undone below the WebSocket server.
+    handlers_.handOff = [this](QTcpSocket* socket) { handOff(socket); };
+    connect(&webSockets_, &QWebSocketServer::newConnection, this, &HttpFront::newWebSocket);
+}
+
+HttpFront::~HttpFront()
+{
+    listener_->close();
+}
+
+void HttpFront::useTls(const QSslCertificate& certificate, const QSslKey& key)
+{
+    auto tls = std::make_unique<QSslServer>();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    tls->setSslConfiguration(configuration);
+    listener_ = std::move(tls);
+}
+
+quint16 HttpFront::listen(const QHostAddress& host, quint16 port)
+{
+    connect(listener_.get(), &QTcpServer::pendingConnectionAvailable, this, &HttpFront::takeConnections);
+    if (!listener_->listen(host, port))
+        return 0;
+    return listener_->serverPort();
+}
+
+void HttpFront::takeConnections()
+{
+    while (QTcpSocket* socket = listener_->nextPendingConnection()) {
+        auto* connection = new HttpConnection(socket, handlers_, clock_, idleLimit_, this);
+        connect(connection, &HttpConnection::finished, connection, &QObject::deleteLater);
     }
 }
 
-bool isUpgrade(const QHttpServerRequest& request)
+void HttpFront::handOff(QTcpSocket* socket)
 {
-    return request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
+    // Qt's WebSocket does not own the socket it upgrades: it is deleted here,
+    // with its WebSocket, or when it closes before the upgrade is done.
+    upgrading_.insert(socket, connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        if (upgrading_.remove(socket))
+            socket->deleteLater();
+    }));
+    connect(socket, &QObject::destroyed, this, [this, socket] { upgrading_.remove(socket); });
+    webSockets_.handleConnection(socket);
+    if (socket->bytesAvailable() > 0)
+        emit socket->readyRead();
 }
 
-} // namespace
-
-HttpFront::HttpFront(Handler handler, UpgradeCheck acceptUpgrade, QObject* parent)
-    : QAbstractHttpServer(parent), handler_(std::move(handler)), acceptUpgrade_(std::move(acceptUpgrade))
+QTcpSocket* HttpFront::upgradedSocketOf(const QWebSocket& webSocket)
 {
+    for (auto it = upgrading_.begin(); it != upgrading_.end(); ++it) {
+        QTcpSocket* socket = it.key();
+        if (socket->peerPort() == webSocket.peerPort() && socket->peerAddress() == webSocket.peerAddress()) {
+            disconnect(it.value());
+            upgrading_.erase(it);
+            return socket;
+        }
+    }
+    return nullptr;
 }
 
-HttpRequest HttpFront::convert(const QHttpServerRequest& request)
+bool HttpFront::hasWebSocket() const
 {
-    HttpRequest out;
-    out.method = methodName(request.method());
-    out.path = request.url().path(QUrl::FullyEncoded);
-    out.query = request.query();
-    out.body = request.body();
-    out.authorization = request.value("authorization");
-    out.contentType = request.value("content-type");
-    out.remote = request.remoteAddress();
-    return out;
+    return webSockets_.hasPendingConnections();
 }
 
-bool HttpFront::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+std::unique_ptr<QWebSocket> HttpFront::nextWebSocket()
 {
-    HttpRequest converted = convert(request);
-    if (isUpgrade(request))
-        return acceptUpgrade_(converted);
-    respond(request, socket, handler_(converted));
-    return true;
-}
-
-void HttpFront::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
-{
-    HttpResponse response;
-    response.status = 404;
-    response.body = R"({"error":"no_route"})";
-    respond(request, socket, response);
-}
-
-void HttpFront::respond(const QHttpServerRequest& request, QTcpSocket* socket, const HttpResponse& response)
-{
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
-    responder.writeHeader("Content-Type", response.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
-    for (const auto& [name, value] : response.headers)
-        responder.writeHeader(name, value);
-    responder.writeBody(response.body);
+    std::unique_ptr<QWebSocket> webSocket(webSockets_.nextPendingConnection());
+    if (webSocket) {
+        if (QTcpSocket* socket = upgradedSocketOf(*webSocket))
+            connect(webSocket.get(), &QObject::destroyed, socket, &QObject::deleteLater);
+    }
+    return webSocket;
 }
 
 } // namespace tf::server

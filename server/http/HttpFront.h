@@ -1,35 +1,58 @@
 #pragma once
 
-#include "server/http/HttpExchange.h"
+#include "server/http/HttpConnection.h"
 
-#include <QAbstractHttpServer>
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
-#include <functional>
+#include <chrono>
+#include <memory>
+
+namespace tf {
+class Clock;
+}
 
 namespace tf::server {
 
-// The HTTP side of the server on Qt's abstract HTTP server. Every request
-// goes to one handler; a WebSocket upgrade is accepted when `acceptUpgrade`
-// says so, and the socket then comes out of nextPendingWebSocketConnection()
-// (Qt's own router would never upgrade).
-class HttpFront : public QAbstractHttpServer {
+// The server's HTTP/1.1 side on a plain or TLS listening socket: one
+// HttpConnection per client, and accepted WebSocket upgrades handed to Qt's
+// WebSocket server, whose sockets come out of nextWebSocket().
+class HttpFront : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<HttpResponse(const HttpRequest&)>;
-    using UpgradeCheck = std::function<bool(const HttpRequest&)>;
+    HttpFront(HttpConnection::Handlers handlers, Clock& clock, std::chrono::milliseconds idleLimit,
+        QObject* parent = nullptr);
+    ~HttpFront() override;
 
-    HttpFront(Handler handler, UpgradeCheck acceptUpgrade, QObject* parent = nullptr);
+    // Serves TLS from then on; call before listen().
+    void useTls(const QSslCertificate& certificate, const QSslKey& key);
+    // The port listened on (the real one for 0), or 0 on failure.
+    quint16 listen(const QHostAddress& host, quint16 port);
 
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    bool hasWebSocket() const;
+    std::unique_ptr<QWebSocket> nextWebSocket();
+
+signals:
+    void newWebSocket();
 
 private:
-    static HttpRequest convert(const QHttpServerRequest& request);
-    void respond(const QHttpServerRequest& request, QTcpSocket* socket, const HttpResponse& response);
+    void takeConnections();
+    void handOff(QTcpSocket* socket);
+    QTcpSocket* upgradedSocketOf(const QWebSocket& webSocket);
 
-    Handler handler_;
-    UpgradeCheck acceptUpgrade_;
+    HttpConnection::Handlers handlers_;
+    Clock& clock_;
+    std::chrono::milliseconds idleLimit_;
+    std::unique_ptr<QTcpServer> listener_;
+    QWebSocketServer webSockets_;
+    // Sockets handed to the WebSocket server whose upgrade is not done yet.
+    QHash<QTcpSocket*, QMetaObject::Connection> upgrading_;
 };
 
 } // namespace tf::server

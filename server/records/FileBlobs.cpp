@@ -25,10 +25,13 @@ QString path(const QString& dataDir, const QString& fileId)
     return QDir(folder(dataDir)).filePath(fileId);
 }
 
-QString partPath(const QString& dataDir, const QString& fileId)
+void removeUnfinished(const QString& dataDir)
 {
-    const QString p = path(dataDir, fileId);
-    return p.isEmpty() ? p : p + QStringLiteral(".part");
+    QDir blobs(folder(dataDir));
+    for (const QString& name : blobs.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!IdRegistry::isUuidText(name))
+            blobs.remove(name);
+    }
 }
 
 bool isComplete(const QString& dataDir, const StoredRow& file)

@@ -11,8 +11,9 @@ namespace tf::server {
 namespace FileBlobs {
 
 QString path(const QString& dataDir, const QString& fileId);
-// A temporary file an upload is written to before it is moved into place.
-QString partPath(const QString& dataDir, const QString& fileId);
+// Removes what broken-off uploads left behind: every file in the blob
+// folder that is not named by a file id.
+void removeUnfinished(const QString& dataDir);
 // All "byte_size" bytes are there.
 bool isComplete(const QString& dataDir, const StoredRow& file);
 void remove(const QString& dataDir, const QString& fileId);

@@ -1,0 +1,25 @@
+#include "server/api/RestBody.h"
+
+#include "server/api/ApiFailure.h"
+#include "server/api/ApiService.h"
+
+namespace tf::server {
+
+RestBody::RestBody(ApiService& api, HttpRequest head) : api_(api), request_(std::move(head)) {}
+
+std::optional<HttpResponse> RestBody::append(const char* data, qsizetype size)
+{
+    if (request_.body.size() + size > ApiService::maxBodyBytes) {
+        request_.body.clear();
+        return api_.refuse(request_, ApiFailure::tooLarge());
+    }
+    request_.body.append(data, size);
+    return std::nullopt;
+}
+
+HttpResponse RestBody::finish()
+{
+    return api_.handleHttp(request_);
+}
+
+} // namespace tf::server

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "server/http/HttpExchange.h"
+
+namespace tf::server {
+
+class ApiService;
+
+// A JSON request body, collected up to the cap: one byte more and the
+// request is refused with 413 at once, before the rest arrives.
+class RestBody : public HttpBody {
+public:
+    RestBody(ApiService& api, HttpRequest head);
+
+    std::optional<HttpResponse> append(const char* data, qsizetype size) override;
+    HttpResponse finish() override;
+
+private:
+    ApiService& api_;
+    HttpRequest request_;
+};
+
+} // namespace tf::server

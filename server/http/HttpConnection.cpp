@@ -1,0 +1,296 @@
+#include "server/http/HttpConnection.h"
+
+#include "core/model/JSONValue.h"
+#include "platform/clock/Clock.h"
+#include "server/http/IdleWatch.h"
+
+#include <QPointer>
+
+namespace tf::server {
+
+namespace {
+
+// Bytes read per parse step and kept in the socket's buffer at most; the
+// largest head the parser allows must fit.
+constexpr qint64 chunkBytes = 64 * 1024;
+constexpr qint64 readBufferBytes = 256 * 1024;
+constexpr qint64 writeAheadBytes = 256 * 1024;
+// After a refusal the rest of the body is read and dropped for a while:
+// closing on unread bytes would reset the connection, and the client could
+// lose the answer.
+constexpr std::chrono::milliseconds lingerLimit{2000};
+
+QByteArray reason(int status)
+{
+    switch (status) {
+    case 100: return "Continue";
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 413: return "Content Too Large";
+    case 422: return "Unprocessable Content";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    default: return status < 400 ? "OK" : status < 500 ? "Client Error" : "Server Error";
+    }
+}
+
+QByteArray responseHead(const HttpResponse& response, qint64 length, bool keepAlive)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
+    head += "Content-Type: " + response.contentType + "\r\n";
+    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    for (const auto& [name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    if (!keepAlive)
+        head += "Connection: close\r\n";
+    return head + "\r\n";
+}
+
+} // namespace
+
+HttpConnection::HttpConnection(QTcpSocket* socket, const Handlers& handlers, Clock& clock,
+    std::chrono::milliseconds idleLimit, QObject* parent)
+    : QObject(parent),
+      socket_(socket),
+      handlers_(handlers),
+      clock_(clock),
+      parser_([this](const char* data, qsizetype size) { bodyBytes(data, size); }),
+      lastProgress_(clock.now())
+{
+    socket_->setParent(this);
+    socket_->setReadBufferSize(readBufferBytes);
+    connect(socket_, &QTcpSocket::readyRead, this, &HttpConnection::pump);
+    connect(socket_, &QTcpSocket::bytesWritten, this, [this](qint64 bytes) {
+        progressed(bytes);
+        if (state_ == State::Streaming)
+            streamFile();
+    });
+    connect(socket_, &QTcpSocket::disconnected, this, &HttpConnection::end);
+    IdleWatch::start(QPointer<QObject>(this), clock_, idleLimit, [this] { return lastProgress_; },
+        [this] { socket_->abort(); end(); });
+    pump();
+}
+
+HttpConnection::~HttpConnection()
+{
+    if (socket_)
+        socket_->disconnect(this);
+}
+
+void HttpConnection::progressed(qint64 bytes)
+{
+    // A trickle does not keep a connection: the clock restarts only after
+    // a good share of bytes or a whole request.
+    sinceProgress_ += bytes;
+    if (bytes == 0 || sinceProgress_ >= chunkBytes) {
+        sinceProgress_ = 0;
+        lastProgress_ = clock_.now();
+    }
+}
+
+void HttpConnection::pump()
+{
+    while (!ended_ && state_ == State::Reading) {
+        const qint64 available = socket_->bytesAvailable();
+        if (available <= unread_)
+            return;
+        step();
+    }
+    if (!ended_ && state_ == State::Closing)
+        socket_->skip(socket_->bytesAvailable());
+}
+
+void HttpConnection::step()
+{
+    const QByteArray data = socket_->peek(qMin(socket_->bytesAvailable(), unread_ + chunkBytes));
+    const RequestParser::Step step = parser_.feed(data.constData() + unread_, data.size() - unread_);
+    progressed(step.used);
+    unread_ += step.used;
+    if (early_) {
+        // The body was refused part way: whatever follows is not read.
+        consume();
+        HttpResponse response = std::move(*early_);
+        early_.reset();
+        body_.reset();
+        respond(std::move(response), false, true);
+        return;
+    }
+    switch (step.event) {
+    case RequestParser::Event::NeedMore:
+        if (inBody_)
+            consume();
+        return;
+    case RequestParser::Event::Head:
+        headReady();
+        return;
+    case RequestParser::Event::Message:
+        consume();
+        messageReady();
+        return;
+    case RequestParser::Event::Failed:
+        consume();
+        refuse(400, "bad_request", QStringLiteral("The request isn't valid HTTP (%1)").arg(parser_.error()));
+        return;
+    }
+}
+
+void HttpConnection::consume()
+{
+    socket_->skip(unread_);
+    unread_ = 0;
+}
+
+void HttpConnection::headReady()
+{
+    HttpRequest head = parser_.head();
+    head.remote = socket_->peerAddress();
+    if (head.upgrade) {
+        if (handlers_.acceptUpgrade(head)) {
+            // The socket leaves with its request head still unread.
+            QTcpSocket* socket = socket_;
+            socket->disconnect(this);
+            socket->setParent(nullptr);
+            socket_ = nullptr;
+            ended_ = true;
+            handlers_.handOff(socket);
+            emit finished();
+            return;
+        }
+        consume();
+        HttpResponse missing;
+        missing.status = 404;
+        missing.body = R"({"error":"no_route"})";
+        respond(std::move(missing), false);
+        return;
+    }
+    consume();
+    HttpStart start = handlers_.start(head);
+    if (start.response) {
+        // Answered from the head: a body still coming is never read.
+        if (head.hasBody())
+            respond(std::move(*start.response), false, true);
+        else
+            ready_ = std::move(start.response);
+        return;
+    }
+    body_ = std::move(start.body);
+    inBody_ = true;
+    if (parser_.expectsContinue() && head.hasBody())
+        socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
+}
+
+void HttpConnection::bodyBytes(const char* data, qsizetype size)
+{
+    if (!body_ || early_)
+        return;
+    early_ = body_->append(data, size);
+}
+
+void HttpConnection::messageReady()
+{
+    inBody_ = false;
+    std::optional<HttpResponse> response = std::move(ready_);
+    ready_.reset();
+    if (!response && body_)
+        response = body_->finish();
+    body_.reset();
+    if (!response)
+        return;
+    respond(std::move(*response), parser_.keepAlive());
+}
+
+void HttpConnection::respond(HttpResponse response, bool keepAlive, bool bodyLeft)
+{
+    lastProgress_ = clock_.now();
+    if (!response.bodyFile.isEmpty()) {
+        file_ = std::make_unique<QFile>(response.bodyFile);
+        if (file_->open(QIODevice::ReadOnly)) {
+            socket_->write(responseHead(response, file_->size(), keepAlive));
+            keepAliveAfterFile_ = keepAlive;
+            state_ = State::Streaming;
+            streamFile();
+            if (response.after)
+                response.after();
+            return;
+        }
+        file_.reset();
+        response.status = 404;
+        response.contentType = "application/json";
+        response.headers.clear();
+        response.body = R"({"error":"not_found","message":"That isn't there any more"})";
+    }
+    socket_->write(responseHead(response, response.body.size(), keepAlive));
+    socket_->write(response.body);
+    socket_->flush();
+    if (bodyLeft)
+        linger();
+    else if (!keepAlive)
+        closeAfterWrite();
+    // The writer's reply is on its way before anyone hears of the change.
+    if (response.after)
+        response.after();
+}
+
+void HttpConnection::streamFile()
+{
+    while (file_ && socket_->bytesToWrite() < writeAheadBytes) {
+        const QByteArray part = file_->read(chunkBytes);
+        if (part.isEmpty()) {
+            file_.reset();
+            state_ = State::Reading;
+            if (!keepAliveAfterFile_) {
+                closeAfterWrite();
+                return;
+            }
+            pump();
+            return;
+        }
+        socket_->write(part);
+    }
+}
+
+void HttpConnection::refuse(int status, const QByteArray& code, const QString& message)
+{
+    HttpResponse response;
+    response.status = status;
+    response.body = JSONValue::object({{QStringLiteral("error"), QString::fromLatin1(code)},
+                                          {QStringLiteral("message"), message}})
+                        .serialize();
+    respond(std::move(response), false, true);
+}
+
+void HttpConnection::linger()
+{
+    state_ = State::Closing;
+    body_.reset();
+    socket_->skip(socket_->bytesAvailable());
+    const QDateTime since = clock_.now();
+    IdleWatch::start(QPointer<QObject>(this), clock_, lingerLimit, [since] { return since; }, [this] {
+        if (!ended_)
+            socket_->disconnectFromHost();
+    });
+}
+
+void HttpConnection::closeAfterWrite()
+{
+    state_ = State::Closing;
+    body_.reset();
+    socket_->skip(socket_->bytesAvailable());
+    socket_->disconnectFromHost();
+}
+
+void HttpConnection::end()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    body_.reset();
+    file_.reset();
+    emit finished();
+}
+
+} // namespace tf::server

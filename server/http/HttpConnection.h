@@ -1,0 +1,80 @@
+#pragma once
+
+#include "server/http/HttpExchange.h"
+#include "server/http/RequestParser.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QObject>
+#include <QTcpSocket>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace tf {
+class Clock;
+}
+
+namespace tf::server {
+
+// One client connection: requests in order (keep-alive and pipelining),
+// each decided from its head before its body is read, bodies handed on as
+// they arrive, responses written in turn (files streamed from disk). Bytes
+// are only peeked until a head is complete, so a WebSocket upgrade leaves
+// the connection with its request still unread.
+class HttpConnection : public QObject {
+    Q_OBJECT
+public:
+    struct Handlers {
+        std::function<HttpStart(const HttpRequest& head)> start;
+        std::function<bool(const HttpRequest& head)> acceptUpgrade;
+        // Takes the socket of an accepted upgrade, its request unread.
+        std::function<void(QTcpSocket* socket)> handOff;
+    };
+
+    HttpConnection(QTcpSocket* socket, const Handlers& handlers, Clock& clock, std::chrono::milliseconds idleLimit,
+        QObject* parent = nullptr);
+    ~HttpConnection() override;
+
+signals:
+    void finished();
+
+private:
+    enum class State { Reading, Streaming, Closing };
+
+    void pump();
+    void step();
+    void consume();
+    void headReady();
+    void messageReady();
+    void bodyBytes(const char* data, qsizetype size);
+    // `bodyLeft`: the request's body was not read; the connection drops
+    // what still comes and closes.
+    void respond(HttpResponse response, bool keepAlive, bool bodyLeft = false);
+    void streamFile();
+    void refuse(int status, const QByteArray& code, const QString& message);
+    void linger();
+    void closeAfterWrite();
+    void progressed(qint64 bytes);
+    void end();
+
+    QTcpSocket* socket_;
+    const Handlers& handlers_;
+    Clock& clock_;
+    RequestParser parser_;
+    State state_ = State::Reading;
+    // Bytes given to the parser but still in the socket (a head so far).
+    qint64 unread_ = 0;
+    bool inBody_ = false;
+    std::unique_ptr<HttpBody> body_;
+    std::optional<HttpResponse> ready_;
+    std::optional<HttpResponse> early_;
+    std::unique_ptr<QFile> file_;
+    bool keepAliveAfterFile_ = true;
+    QDateTime lastProgress_;
+    qint64 sinceProgress_ = 0;
+    bool ended_ = false;
+};
+
+} // namespace tf::server
