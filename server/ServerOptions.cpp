@@ -38,9 +38,35 @@ int parseCount(const QString& flag, const QString& text)
 
 } // namespace
 
+QString ServerOptions::usage()
+{
+    return QStringLiteral(
+        "Usage: tf-server [flags]\n"
+        "\n"
+        "  --listen <host:port>    listening address (default 127.0.0.1:4780); another than\n"
+        "                          loopback needs --tls-cert and --tls-key\n"
+        "  --public-url <url>      base of every address the server hands out\n"
+        "                          (default http://<listen>)\n"
+        "  --data <dir>            data folder (default ./tf-server-data)\n"
+        "  --tls-cert <pem>        serve HTTPS and WSS with this certificate\n"
+        "  --tls-key <pem>         and this private key\n"
+        "  --dev                   development conveniences; loopback only\n"
+        "  --guest-domain <d>      domain of guest addresses (default guest.invalid)\n"
+        "  --no-guests             no accounts without sign-in\n"
+        "  --push                  claim to send push notifications\n"
+        "  --tip-jar               the tip jar is on\n"
+        "  --support-email <a>     address sent with diagnostic receipts\n"
+        "  --rate-limit <n>        requests per minute per user (default 6000; 0 for none)\n"
+        "  --help                  print this and exit\n");
+}
+
 ServerOptions ServerOptions::parse(const QStringList& arguments)
 {
     ServerOptions options;
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        options.help = true;
+        return options;
+    }
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& flag = arguments[i];
         auto value = [&]() -> QString {

@@ -38,6 +38,12 @@ struct ServerOptions {
     // An HTTP connection that moves no request forward this long is closed.
     std::chrono::milliseconds httpTimeout{60'000};
 
+    // "--help" was given: print usage() and stop.
+    bool help = false;
+
+    // The flags and what they do, for "--help".
+    static QString usage();
+
     // Reads the flags (without the program name). Throws OptionsError for an
     // unknown flag, a bad value, or a combination that is refused.
     static ServerOptions parse(const QStringList& arguments);

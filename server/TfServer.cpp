@@ -23,6 +23,9 @@
 #include <QSslCertificate>
 #include <QSslKey>
 
+#include <algorithm>
+#include <vector>
+
 namespace tf::server {
 
 namespace {
@@ -101,8 +104,14 @@ void TfServer::buildRoutes()
         [this](const QByteArray& token) { return api_->authenticate(token); }, log_);
     context_->closeDevice = [hub = hub_.get()](const QString& deviceId) { hub->closeDevice(deviceId); };
     api_->setDeliver([hub = hub_.get()](const ApiService::Messages& messages) {
-        for (const auto& [userId, payload] : messages)
-            hub->pushToTopic(QStringLiteral("user:") + userId, QStringLiteral("change"), payload);
+        // Users who get the same message share its one encoding.
+        std::vector<std::pair<const JSONValue*, QByteArray>> encoded;
+        for (const auto& [userId, payload] : messages) {
+            auto same = std::find_if(encoded.begin(), encoded.end(), [&](const auto& e) { return *e.first == payload; });
+            if (same == encoded.end())
+                same = encoded.insert(encoded.end(), {&payload, payload.serialize()});
+            hub->pushEncoded(QStringLiteral("user:") + userId, QStringLiteral("change"), same->second);
+        }
     });
     hub_->addChannel(std::make_unique<UserChannel>(*api_, *context_));
     hub_->addChannel(std::make_unique<ListChannel>(*hub_, *db_));
@@ -148,7 +157,8 @@ bool TfServer::acceptUpgrade(const HttpRequest& request) const
 {
     const bool accepted = request.path == socketPath
         && request.query.queryItemValue(QStringLiteral("vsn")) == QLatin1String("2.0.0");
-    log_.request(QStringLiteral("UPGRADE"), request.target(), accepted ? 101 : 404);
+    log_.request(QStringLiteral("UPGRADE"), request.target(), accepted ? 101 : 404,
+        {request.bearerToken(), request.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8()});
     return accepted;
 }
 

@@ -18,7 +18,12 @@ int main(int argc, char** argv)
         QObject::connect(&stop, &tf::StopSignals::stopRequested, &app, &QCoreApplication::quit);
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst();
-        tf::server::TfServer server(tf::server::ServerOptions::parse(arguments), tf::Clock::system(), log);
+        tf::server::ServerOptions options = tf::server::ServerOptions::parse(arguments);
+        if (options.help) {
+            std::printf("%s", tf::server::ServerOptions::usage().toUtf8().constData());
+            return 0;
+        }
+        tf::server::TfServer server(std::move(options), tf::Clock::system(), log);
         server.start();
         std::printf("tf-server listening on %s\n", server.baseUrl().toUtf8().constData());
         std::fflush(stdout);

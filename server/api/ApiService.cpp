@@ -75,7 +75,7 @@ std::optional<HttpResponse> ApiService::admit(const HttpRequest& head)
 
 HttpResponse ApiService::refuse(const HttpRequest& request, const ApiFailure& failure) const
 {
-    context_.log.request(request.method, request.target(), failure.status());
+    context_.log.request(request.method, request.target(), failure.status(), {request.bearerToken()});
     return jsonResponse(failure.status(), failure.body());
 }
 
@@ -94,7 +94,7 @@ HttpResponse ApiService::handleHttp(const HttpRequest& request)
     } catch (const std::exception& e) {
         outcome = failure(e);
     }
-    context_.log.request(request.method, request.target(), outcome.status);
+    context_.log.request(request.method, request.target(), outcome.status, {request.bearerToken()});
     HttpResponse response = jsonResponse(outcome.status, outcome.body);
     if (!outcome.messages.empty()) {
         response.after = [this, messages = std::make_shared<Messages>(std::move(outcome.messages))] {

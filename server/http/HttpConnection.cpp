@@ -154,6 +154,8 @@ void HttpConnection::headReady()
             QTcpSocket* socket = socket_;
             socket->disconnect(this);
             socket->setParent(nullptr);
+            // The WebSocket reads whole frames, larger than the bound kept here.
+            socket->setReadBufferSize(0);
             socket_ = nullptr;
             ended_ = true;
             handlers_.handOff(socket);

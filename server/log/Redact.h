@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace tf::server {
@@ -10,8 +12,11 @@ namespace Redact {
 
 // "/socket/websocket?token=abc&vsn=2.0.0" → "/socket/websocket?token=…&vsn=2.0.0";
 // "/uploads/<cap>" → "/uploads/…" (likewise downloads, join, email_links,
-// calendar, connect, mcp).
-QString target(const QString& pathAndQuery);
+// calendar, connect, mcp). Besides, by value: each of `secrets` (the
+// caller's token) and anything shaped like a token or capability the server
+// hands out (43 or more base64url characters in a row), under whatever name
+// or in whatever segment it was sent.
+QString target(const QString& pathAndQuery, const QList<QByteArray>& secrets = {});
 
 } // namespace Redact
 

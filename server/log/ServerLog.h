@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -17,8 +19,11 @@ public:
 
     void info(const QString& line) const;
     void warning(const QString& line) const;
-    // One line per request: method, redacted target, status.
-    void request(const QString& method, const QString& pathAndQuery, int status) const;
+    // One line per request: method, redacted target, status. `secrets`
+    // (the caller's token) never appear, wherever they were sent; control
+    // characters are escaped, so a path cannot start a line of its own.
+    void request(const QString& method, const QString& pathAndQuery, int status,
+        const QList<QByteArray>& secrets = {}) const;
 
 private:
     Sink sink_;

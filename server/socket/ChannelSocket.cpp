@@ -1,34 +1,11 @@
 #include "server/socket/ChannelSocket.h"
 
 #include "platform/clock/Clock.h"
+#include "server/http/IdleWatch.h"
 
 #include <QPointer>
 
 namespace tf::server {
-
-class SocketWatchdog {
-public:
-    // Parameters by value: the task outlives the constructor's frame. The
-    // clock outlives every socket.
-    static QCoro::Task<void> run(QPointer<ChannelSocket> socket, Clock* clock, std::chrono::milliseconds limit)
-    {
-        try {
-            auto wait = limit;
-            for (;;) {
-                co_await clock->sleep(wait);
-                if (!socket || socket->closed_)
-                    co_return;
-                const auto silent = std::chrono::milliseconds(socket->lastHeard_.msecsTo(clock->now()));
-                if (silent >= limit) {
-                    socket->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("silent"));
-                    co_return;
-                }
-                wait = limit - silent;
-            }
-        } catch (const ClockStopped&) {
-        }
-    }
-};
 
 ChannelSocket::ChannelSocket(std::unique_ptr<QWebSocket> socket, std::optional<Caller> caller, Clock& clock,
     std::chrono::milliseconds silenceLimit, QObject* parent)
@@ -42,7 +19,8 @@ ChannelSocket::ChannelSocket(std::unique_ptr<QWebSocket> socket, std::optional<C
         closed_ = true;
         emit disconnected();
     });
-    SocketWatchdog::run(QPointer<ChannelSocket>(this), &clock_, silenceLimit);
+    IdleWatch::start(QPointer<QObject>(this), clock_, silenceLimit, [this] { return lastHeard_; },
+        [this] { close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("silent")); });
 }
 
 ChannelSocket::~ChannelSocket()
@@ -64,6 +42,13 @@ void ChannelSocket::send(const PhoenixFrame& frame)
     if (closed_)
         return;
     socket_->sendTextMessage(QString::fromUtf8(frame.serialize()));
+}
+
+void ChannelSocket::sendText(const QString& text)
+{
+    if (closed_)
+        return;
+    socket_->sendTextMessage(text);
 }
 
 void ChannelSocket::push(const QString& topic, const QString& event, const JSONValue& payload)

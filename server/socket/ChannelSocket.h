@@ -27,6 +27,7 @@ class ChannelSocket : public QObject {
 public:
     static constexpr qint64 maxMessageBytes = 16 * 1024 * 1024;
 
+    // A message over the cap gets close code 1009 from the WebSocket itself.
     ChannelSocket(std::unique_ptr<QWebSocket> socket, std::optional<Caller> caller, Clock& clock,
         std::chrono::milliseconds silenceLimit, QObject* parent = nullptr);
     ~ChannelSocket() override;
@@ -34,6 +35,8 @@ public:
     const std::optional<Caller>& caller() const { return caller_; }
 
     void send(const PhoenixFrame& frame);
+    // A frame already written out (shared by every socket it goes to).
+    void sendText(const QString& text);
     // A server push on a joined topic: [join_ref, null, topic, event, payload].
     void push(const QString& topic, const QString& event, const JSONValue& payload);
 
@@ -60,8 +63,6 @@ private:
     QDateTime lastHeard_;
     QMap<QString, QString> joins_;
     bool closed_ = false;
-
-    friend class SocketWatchdog;
 };
 
 } // namespace tf::server

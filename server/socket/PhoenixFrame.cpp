@@ -52,6 +52,13 @@ QByteArray PhoenixFrame::serialize() const
     return JSONValue::array({refValue(joinRef), refValue(ref), topic, event, payload}).serialize();
 }
 
+QByteArray PhoenixFrame::pushText(const std::optional<QString>& joinRef, const QString& topic, const QString& event,
+    const QByteArray& payloadJson)
+{
+    return '[' + refValue(joinRef).serialize() + ",null," + JSONValue(topic).serialize() + ','
+        + JSONValue(event).serialize() + ',' + payloadJson + ']';
+}
+
 PhoenixFrame PhoenixFrame::reply(bool ok, JSONValue response) const
 {
     PhoenixFrame out;

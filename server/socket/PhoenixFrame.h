@@ -23,6 +23,11 @@ struct PhoenixFrame {
     static std::optional<PhoenixFrame> parse(const QByteArray& text);
     QByteArray serialize() const;
 
+    // The text of a server push [join_ref, null, topic, event, payload] with
+    // the payload already written out, so one encoding serves every socket.
+    static QByteArray pushText(const std::optional<QString>& joinRef, const QString& topic, const QString& event,
+        const QByteArray& payloadJson);
+
     // The reply to this frame, echoing its references.
     PhoenixFrame reply(bool ok, JSONValue response) const;
 };

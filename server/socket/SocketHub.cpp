@@ -83,6 +83,8 @@ void SocketHub::handleJoin(ChannelSocket& socket, const PhoenixFrame& frame)
         return;
     }
     // A repeated join replaces the earlier one without a close.
+    if (!socket.joinRef(frame.topic))
+        joined_[frame.topic].push_back(&socket);
     socket.setJoin(frame.topic, frame.joinRef.value_or(frame.ref.value_or(QString())));
     socket.send(frame.reply(true, outcome.response));
     channel->joined(socket, frame.topic);
@@ -116,15 +118,34 @@ void SocketHub::handleEvent(ChannelSocket& socket, const PhoenixFrame& frame)
 void SocketHub::endJoin(ChannelSocket& socket, const QString& topic)
 {
     socket.dropJoin(topic);
+    auto it = joined_.find(topic);
+    if (it != joined_.end()) {
+        std::erase(*it, &socket);
+        if (it->empty())
+            joined_.erase(it);
+    }
     if (Channel* channel = channelFor(topic))
         channel->left(socket, topic);
 }
 
 void SocketHub::pushToTopic(const QString& topic, const QString& event, const JSONValue& payload, const ChannelSocket* except)
 {
+    if (joined_.contains(topic))
+        pushEncoded(topic, event, payload.serialize(), except);
+}
+
+void SocketHub::pushEncoded(const QString& topic, const QString& event, const QByteArray& payloadJson,
+    const ChannelSocket* except)
+{
+    QHash<QString, QString> texts;
     for (ChannelSocket* socket : socketsOn(topic)) {
-        if (socket != except)
-            socket->push(topic, event, payload);
+        if (socket == except)
+            continue;
+        const QString ref = socket->joinRef(topic).value_or(QString());
+        auto text = texts.constFind(ref);
+        if (text == texts.constEnd())
+            text = texts.insert(ref, QString::fromUtf8(PhoenixFrame::pushText(ref, topic, event, payloadJson)));
+        socket->sendText(*text);
     }
 }
 
@@ -149,12 +170,7 @@ void SocketHub::closeDevice(const QString& deviceId)
 
 std::vector<ChannelSocket*> SocketHub::socketsOn(const QString& topic) const
 {
-    std::vector<ChannelSocket*> out;
-    for (ChannelSocket* socket : sockets_) {
-        if (socket->joinRef(topic))
-            out.push_back(socket);
-    }
-    return out;
+    return joined_.value(topic);
 }
 
 void SocketHub::remove(ChannelSocket* socket)

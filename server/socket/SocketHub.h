@@ -5,6 +5,7 @@
 #include "server/socket/Channel.h"
 #include "server/socket/PhoenixFrame.h"
 
+#include <QHash>
 #include <QObject>
 #include <QWebSocket>
 
@@ -41,8 +42,12 @@ public:
     // Takes a socket whose upgrade the HTTP side accepted.
     void accept(std::unique_ptr<QWebSocket> socket);
 
-    // Sends to every socket joined to `topic` (but `except`).
+    // Sends to every socket joined to `topic` (but `except`). The payload
+    // is written out once; sockets joined under the same reference get the
+    // very same text.
     void pushToTopic(const QString& topic, const QString& event, const JSONValue& payload,
+        const ChannelSocket* except = nullptr);
+    void pushEncoded(const QString& topic, const QString& event, const QByteArray& payloadJson,
         const ChannelSocket* except = nullptr);
     // Ends the joins of `topic` held by sockets of `userId`, with "phx_close".
     void closeTopicFor(const QString& userId, const QString& topic);
@@ -68,6 +73,8 @@ private:
     const ServerLog& log_;
     std::vector<std::unique_ptr<Channel>> channels_;
     std::vector<ChannelSocket*> sockets_;
+    // The sockets joined to each topic, in the order they joined.
+    QHash<QString, std::vector<ChannelSocket*>> joined_;
 };
 
 } // namespace tf::server
