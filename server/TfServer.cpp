@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/sql/Database.h"
+#include "server/api/ApiFailure.h"
 #include "server/api/ApiService.h"
 #include "server/api/RestBody.h"
 #include "server/api/ServerContext.h"
@@ -146,10 +147,17 @@ void TfServer::listen()
 
 HttpStart TfServer::startRequest(const HttpRequest& head)
 {
-    if (auto transfer = FileRoutes::begin(*context_, head))
-        return std::move(*transfer);
-    if (auto refusal = api_->admit(head))
-        return HttpStart{std::move(refusal), nullptr};
+    try {
+        if (auto transfer = FileRoutes::begin(*context_, head))
+            return std::move(*transfer);
+        if (auto refusal = api_->admit(head))
+            return HttpStart{std::move(refusal), nullptr};
+    } catch (const std::exception& e) {
+        log_.warning(QStringLiteral("request failed: %1").arg(QString::fromUtf8(e.what())));
+        return HttpStart{api_->refuse(head,
+                             ApiFailure::error(500, QStringLiteral("server_error"), QStringLiteral("The server had a problem"))),
+            nullptr};
+    }
     return HttpStart{std::nullopt, std::make_unique<RestBody>(*api_, head)};
 }
 

@@ -3,8 +3,8 @@
 
 #include "core/model/UUIDv7.h"
 #include "server/testing/RawHttp.h"
+#include "server/testing/ResidentMemory.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -86,17 +86,7 @@ public:
         process_.waitForFinished(10000);
     }
 
-    qint64 residentBytes() const
-    {
-        QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
-        if (!status.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
-        }
-        return 0;
-    }
+    qint64 residentBytes() const { return testing::residentBytes(process_.processId()); }
 
     quint16 port = 0;
 
