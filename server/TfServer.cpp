@@ -13,10 +13,12 @@
 #include "server/http/HttpFront.h"
 #include "server/log/ServerLog.h"
 #include "server/mail/Outbox.h"
+#include "server/auth/ServerKey.h"
 #include "server/records/FileBlobs.h"
 #include "server/socket/ListChannel.h"
 #include "server/socket/SocketHub.h"
 #include "server/socket/UserChannel.h"
+#include "server/store/OwnerOnly.h"
 #include "server/store/ServerSchema.h"
 
 #include <QDir>
@@ -87,11 +89,17 @@ void TfServer::openStorage()
     if (!QDir().mkpath(options_.dataDir))
         throw ServerStartError(QStringLiteral("cannot make the data folder %1").arg(options_.dataDir));
     const QDir data(options_.dataDir);
+    const QString database = data.filePath(QStringLiteral("server.sqlite"));
     try {
-        db_ = std::make_unique<sql::Database>(data.filePath(QStringLiteral("server.sqlite")));
+        // Made owner-only before SQLite opens it; its journals take its mode.
+        if (!QFile::exists(database))
+            QFile(database).open(QIODevice::WriteOnly);
+        OwnerOnly::tree(options_.dataDir);
+        codeKey_ = ServerKey::loadOrCreate(options_.dataDir);
+        db_ = std::make_unique<sql::Database>(database);
         ServerSchema::migrate(*db_);
     } catch (const TfError& e) {
-        throw ServerStartError(QStringLiteral("cannot open server.sqlite: %1").arg(e.message()));
+        throw ServerStartError(QStringLiteral("cannot open the data folder: %1").arg(e.message()));
     }
     outbox_ = std::make_unique<Outbox>(data.filePath(QStringLiteral("outbox")));
     FileBlobs::removeUnfinished(options_.dataDir);
@@ -99,7 +107,7 @@ void TfServer::openStorage()
 
 void TfServer::buildRoutes()
 {
-    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}});
+    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, codeKey_});
     api_ = std::make_unique<ApiService>(*context_);
     hub_ = std::make_unique<SocketHub>(clock_, options_.socketTimeout,
         [this](const QByteArray& token) { return api_->authenticate(token); }, log_);

@@ -68,6 +68,7 @@ private:
     std::unique_ptr<ApiService> api_;
     std::unique_ptr<SocketHub> hub_;
     std::unique_ptr<HttpFront> front_;
+    QByteArray codeKey_;
     quint16 port_ = 0;
 };
 

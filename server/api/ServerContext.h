@@ -2,6 +2,7 @@
 
 #include "server/ServerOptions.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,8 @@ struct ServerContext {
     Outbox& outbox;
     // Closes every socket of a revoked device.
     std::function<void(const QString& deviceId)> closeDevice;
+    // Keys the hashes of mailed codes (ServerKey).
+    QByteArray codeKey;
 };
 
 } // namespace tf::server

@@ -3,6 +3,7 @@
 #include "platform/random/SecureRandom.h"
 
 #include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 
 #include <array>
 
@@ -29,11 +30,11 @@ QString hash(const QByteArray& secret)
     return QString::fromLatin1(QCryptographicHash::hash(secret, QCryptographicHash::Sha256).toHex());
 }
 
-QString hash(const QString& a, const QString& b, const QString& c)
+QString keyedHash(const QByteArray& key, const QString& a, const QString& b, const QString& c)
 {
     QByteArray joined = a.toUtf8();
     joined.append('\0').append(b.toUtf8()).append('\0').append(c.toUtf8());
-    return hash(joined);
+    return QString::fromLatin1(QMessageAuthenticationCode::hash(joined, key, QCryptographicHash::Sha256).toHex());
 }
 
 } // namespace tf::server::Secrets

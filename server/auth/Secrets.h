@@ -14,7 +14,9 @@ QString newToken();
 QString newCode();
 // Lowercase hex SHA-256 of the parts joined by NUL.
 QString hash(const QByteArray& secret);
-QString hash(const QString& a, const QString& b, const QString& c);
+// Lowercase hex HMAC-SHA-256 under `key` of the parts joined by NUL: for
+// short secrets (six-digit codes) that an unkeyed hash would give away.
+QString keyedHash(const QByteArray& key, const QString& a, const QString& b, const QString& c);
 
 } // namespace Secrets
 

@@ -27,18 +27,19 @@ void refuseWhenTooMany(sql::Handle& h, const QString& email, qint64 nowMs)
 
 } // namespace
 
-QString issue(sql::Handle& h, const QString& purpose, const QString& email, const QDateTime& now)
+QString issue(sql::Handle& h, const QByteArray& key, const QString& purpose, const QString& email, const QDateTime& now)
 {
     const qint64 nowMs = now.toMSecsSinceEpoch();
     refuseWhenTooMany(h, email, nowMs);
     const QString code = Secrets::newCode();
     h.execute(QStringLiteral("INSERT INTO code_requests (email, at) VALUES (?, ?)"), {email, static_cast<long long>(nowMs)});
     h.execute(QStringLiteral("INSERT OR REPLACE INTO codes (purpose, email, code_hash, expires_at, attempts) VALUES (?, ?, ?, ?, 0)"),
-        {purpose, email, Secrets::hash(purpose, email, code), static_cast<long long>(nowMs + lifetimeMs)});
+        {purpose, email, Secrets::keyedHash(key, purpose, email, code), static_cast<long long>(nowMs + lifetimeMs)});
     return code;
 }
 
-Check check(sql::Handle& h, const QString& purpose, const QString& email, const QString& code, const QDateTime& now)
+Check check(sql::Handle& h, const QByteArray& key, const QString& purpose, const QString& email, const QString& code,
+    const QDateTime& now)
 {
     auto row = h.queryOne(QStringLiteral("SELECT code_hash, expires_at, attempts FROM codes WHERE purpose = ? AND email = ?"),
         {purpose, email});
@@ -50,7 +51,7 @@ Check check(sql::Handle& h, const QString& purpose, const QString& email, const 
         h.execute(QStringLiteral("DELETE FROM codes WHERE purpose = ? AND email = ?"), {purpose, email});
         return Check::Expired;
     }
-    if (row->text(QStringLiteral("code_hash")) != Secrets::hash(purpose, email, code)) {
+    if (row->text(QStringLiteral("code_hash")) != Secrets::keyedHash(key, purpose, email, code)) {
         h.execute(QStringLiteral("UPDATE codes SET attempts = attempts + 1 WHERE purpose = ? AND email = ?"), {purpose, email});
         return Check::Wrong;
     }

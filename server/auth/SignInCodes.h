@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -9,7 +10,7 @@ class Handle;
 
 namespace tf::server {
 
-// Mailed six-digit codes: hashed, valid 15 minutes, single use, dead after
+// Mailed six-digit codes: hashed under the server's key, valid 15 minutes, single use, dead after
 // five wrong tries; a new code replaces the old one.
 namespace SignInCodes {
 
@@ -21,8 +22,9 @@ inline constexpr qint64 lifetimeMs = 15 * 60 * 1000;
 
 // Throws ApiFailure 429 "rate_limited" after `maxPerHour` codes for the
 // address within an hour.
-QString issue(sql::Handle& h, const QString& purpose, const QString& email, const QDateTime& now);
-Check check(sql::Handle& h, const QString& purpose, const QString& email, const QString& code, const QDateTime& now);
+QString issue(sql::Handle& h, const QByteArray& key, const QString& purpose, const QString& email, const QDateTime& now);
+Check check(sql::Handle& h, const QByteArray& key, const QString& purpose, const QString& email, const QString& code,
+    const QDateTime& now);
 
 } // namespace SignInCodes
 

@@ -73,7 +73,7 @@ JSONValue devSession(ApiCall& call)
 JSONValue startSignIn(ApiCall& call)
 {
     const QString email = requiredEmail(call);
-    const QString code = SignInCodes::issue(call.h, signInPurpose, email, call.now);
+    const QString code = SignInCodes::issue(call.h, call.server.codeKey, signInPurpose, email, call.now);
     call.server.outbox.send(email, QStringLiteral("Your Tallyforge sign-in code"),
         QStringLiteral("Your sign-in code is %1. It works once, for 15 minutes.").arg(code), call.now);
     JSONValue::Object reply{{QStringLiteral("sent"), true}};
@@ -86,7 +86,7 @@ JSONValue verify(ApiCall& call)
 {
     const QString email = requiredEmail(call);
     const QString code = call.text(QStringLiteral("code")).value_or(QString());
-    switch (SignInCodes::check(call.h, signInPurpose, email, code, call.now)) {
+    switch (SignInCodes::check(call.h, call.server.codeKey, signInPurpose, email, code, call.now)) {
     case SignInCodes::Check::Wrong:
         call.failAfterCommit(ApiFailure::error(401, QStringLiteral("wrong_code"), QStringLiteral("That code isn't right")));
         return {};

@@ -1,5 +1,7 @@
 #include "server/handlers/UploadBody.h"
 
+#include "server/store/OwnerOnly.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,7 +19,9 @@ HttpResponse failed(const UploadBody::Answer& answer)
 UploadBody::UploadBody(const QString& blobPath, qint64 byteSize, Answer answer)
     : file_(blobPath), expected_(byteSize), answer_(std::move(answer))
 {
-    QDir().mkpath(QFileInfo(blobPath).absolutePath());
+    const QString folder = QFileInfo(blobPath).absolutePath();
+    QDir().mkpath(folder);
+    OwnerOnly::folder(folder);
     open_ = file_.open(QIODevice::WriteOnly);
 }
 
@@ -49,6 +53,7 @@ HttpResponse UploadBody::finish()
     // QSaveFile syncs the temporary file to disk before the rename.
     if (!open_ || !file_.commit())
         return failed(answer_);
+    OwnerOnly::file(file_.fileName());
     return answer_(200, {}, {});
 }
 

@@ -1,5 +1,7 @@
 #include "server/mail/Outbox.h"
 
+#include "server/store/OwnerOnly.h"
+
 #include <QDir>
 #include <QSaveFile>
 #include <QUuid>
@@ -12,6 +14,7 @@ QString Outbox::send(const QString& to, const QString& subject, const QString& b
 {
     if (!QDir().mkpath(folder_))
         throw OutboxError(QStringLiteral("cannot make the outbox folder %1").arg(folder_));
+    OwnerOnly::folder(folder_);
     // Named by time, a counter and a random id (never by the address), so
     // that names sort in sending order.
     const QString name = QStringLiteral("%1-%2-%3.txt")
@@ -26,6 +29,7 @@ QString Outbox::send(const QString& to, const QString& subject, const QString& b
     file.write(text.toUtf8());
     if (!file.commit())
         throw OutboxError(QStringLiteral("cannot write %1").arg(path));
+    OwnerOnly::file(path);
     return path;
 }
 
