@@ -18,7 +18,7 @@ namespace {
 // deletion is the account's.
 bool ownCreate(const QString& type)
 {
-    return type == QLatin1String("file") || type == QLatin1String("user");
+    return type == QLatin1String("file") || type == QLatin1String("user") || type == QLatin1String("block");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "server/handlers/SyncRoutes.h"
 
+#include "server/handlers/BlockRoutes.h"
 #include "server/handlers/FileRoutes.h"
 #include "server/handlers/RecordRoutes.h"
 #include "server/handlers/WalkRoutes.h"
@@ -11,6 +12,7 @@ void add(Router& v1, SocketHub& hub)
 {
     const TopicCloser close = queuedTopicCloser(hub);
     RecordRoutes::add(v1, close);
+    BlockRoutes::add(v1, close);
     FileRoutes::add(v1, close);
     WalkRoutes::add(v1);
 }

@@ -1,5 +1,6 @@
 #include "server/records/PushRules.h"
 
+#include "server/records/BlockRules.h"
 #include "server/records/ListChildRules.h"
 #include "server/records/ListRules.h"
 #include "server/records/MembershipRules.h"
@@ -13,8 +14,10 @@ namespace tf::server {
 std::unique_ptr<PushRules> PushRules::forKind(const QString& type)
 {
     const RecordKind* kind = RecordKinds::byType(type);
-    if (!kind || type == QLatin1String("root") || type == QLatin1String("block"))
+    if (!kind || type == QLatin1String("root"))
         return nullptr;
+    if (type == QLatin1String("block"))
+        return std::make_unique<BlockRules>();
     if (type == QLatin1String("user"))
         return std::make_unique<UserRules>();
     if (type == QLatin1String("list"))

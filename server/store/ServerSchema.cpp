@@ -52,6 +52,15 @@ void createServerTables(sql::Handle& h)
         " environment TEXT NOT NULL, bundle_id TEXT NOT NULL, PRIMARY KEY (device_id, token));"));
 }
 
+// Reports to the operator: who reported what, and their note.
+void createReportTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE reports (id INTEGER PRIMARY KEY, reporter_id TEXT NOT NULL, kind TEXT NOT NULL,"
+        " target_id TEXT NOT NULL, note TEXT NOT NULL, created_at TEXT NOT NULL);"
+        "CREATE INDEX blocks_user ON blocks (user_id);"));
+}
+
 } // namespace
 
 void migrate(sql::Database& db)
@@ -59,6 +68,7 @@ void migrate(sql::Database& db)
     sql::Migrator migrator;
     migrator.add(QStringLiteral("v1 records"), createRecordTables);
     migrator.add(QStringLiteral("v1 server tables"), createServerTables);
+    migrator.add(QStringLiteral("v2 reports"), createReportTables);
     migrator.run(db);
 }
 

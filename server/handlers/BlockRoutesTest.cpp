@@ -1,0 +1,143 @@
+#include "platform/sql/Database.h"
+#include "platform/sql/Handle.h"
+#include "server/testing/SyncTestClient.h"
+
+#include <gtest/gtest.h>
+
+namespace tf::server {
+namespace {
+
+using namespace testing;
+
+// Ann owns a list and invites Bo (pending); Cal shares nothing with Bo.
+struct Invited : ::testing::Test {
+    Harness h;
+    SyncTestClient ann{h, QStringLiteral("ann@example.org")};
+    SyncTestClient bo{h, QStringLiteral("bo@example.org")};
+    SyncTestClient cal{h, QStringLiteral("cal@example.org")};
+    QString listId = newId();
+    JSONValue invitation;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(ann.createList(listId, QStringLiteral("Trip")).status, 200);
+        invitation = at(ann.post(QStringLiteral("/list_memberships"),
+                             JSONValue::object({{"id", newId()}, {"list_id", listId}, {"email", "bo@example.org"},
+                                 {"role", "editor"}}))
+                            .body,
+            "object");
+        ASSERT_FALSE(textAt(invitation, "id").isEmpty());
+    }
+
+    HttpResult block(SyncTestClient& who, const QString& blocked, const QString& id = newId())
+    {
+        return who.post(QStringLiteral("/blocks"), JSONValue::object({{"id", id}, {"blocked_user_id", blocked}}));
+    }
+
+    bool holdsInvitation(SyncTestClient& c)
+    {
+        for (const JSONValue& m : items(c.get(QStringLiteral("/list_memberships")).body, "objects")) {
+            if (textAt(m, "id") == textAt(invitation, "id"))
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(Invited, BlockingDeletesThePendingInvitationAndRepeatsAnswerTheSameBlock)
+{
+    const HttpResult made = block(bo, ann.userId);
+    ASSERT_EQ(made.status, 200) << made.raw.toStdString();
+    const JSONValue blockRow = at(made.body, "object");
+    EXPECT_EQ(textAt(blockRow, "user_id"), bo.userId);
+    EXPECT_EQ(textAt(blockRow, "blocked_user_id"), ann.userId);
+    EXPECT_EQ(textAt(blockRow, "blocked_email"), QStringLiteral("ann@example.org")); // Bo saw her invitation
+    EXPECT_FALSE(holdsInvitation(bo));
+    EXPECT_FALSE(holdsInvitation(ann)); // a decline, to her
+
+    const HttpResult again = block(bo, ann.userId);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(textAt(at(again.body, "object"), "id"), textAt(blockRow, "id"));
+    EXPECT_EQ(items(bo.get(QStringLiteral("/blocks")).body, "objects").size(), 1u);
+
+    // Someone Bo could not see is blocked without their name or address.
+    const JSONValue stranger = at(block(bo, cal.userId).body, "object");
+    EXPECT_EQ(at(stranger, "blocked_email"), JSONValue());
+
+    EXPECT_EQ(bo.del(QStringLiteral("/blocks/") + textAt(blockRow, "id"), revisionOf(blockRow)).status, 200);
+    EXPECT_EQ(bo.del(QStringLiteral("/blocks/") + textAt(blockRow, "id"), revisionOf(blockRow)).status, 404);
+}
+
+TEST_F(Invited, BlocksAreRefusedForOneselfStrangersOfOthersAndUnknownPeople)
+{
+    struct Case {
+        const char* name;
+        SyncTestClient* who;
+        QString blocked;
+        int status;
+    };
+    const Case cases[] = {
+        {"oneself", &bo, bo.userId, 422},
+        {"nobody", &bo, newId(), 404},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(block(*c.who, c.blocked).status, c.status);
+    }
+    const JSONValue mine = at(block(bo, cal.userId).body, "object");
+    // Another's block is not there for Ann.
+    EXPECT_EQ(ann.del(QStringLiteral("/blocks/") + textAt(mine, "id"), revisionOf(mine)).status, 404);
+    EXPECT_TRUE(items(ann.get(QStringLiteral("/blocks")).body, "objects").empty());
+
+    // Up to 1,000 blocks each (the rest written straight into the store).
+    sql::Database db(QDir(h.dataDir()).filePath(QStringLiteral("server.sqlite")));
+    db.write([&](sql::Handle& handle) {
+        for (int i = 1; i < 1000; ++i)
+            handle.execute(QStringLiteral("INSERT INTO blocks (id, revision, content_revision, user_id, blocked_user_id)"
+                                          " VALUES (?, 1, 1, ?, ?)"),
+                {newId(), bo.userId, newId()});
+    });
+    const HttpResult full = block(bo, ann.userId);
+    EXPECT_EQ(full.status, 422);
+    EXPECT_EQ(at(full.body, "error"), JSONValue("full"));
+}
+
+TEST_F(Invited, ReportsAreStoredAndMayBlock)
+{
+    struct Case {
+        const char* name;
+        JSONValue body;
+        int status;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"a person, without a block", JSONValue::object({{"kind", "person"}, {"user_id", ann.userId}, {"block", false}}), 200,
+            false},
+        {"someone not seen", JSONValue::object({{"kind", "person"}, {"user_id", cal.userId}}), 404, false},
+        {"an invitation to someone else",
+            JSONValue::object({{"kind", "invitation"}, {"list_membership_id", newId()}}), 404, false},
+        {"a note too long",
+            JSONValue::object({{"kind", "person"}, {"user_id", ann.userId}, {"note", QString(2001, QLatin1Char('x'))}}), 422,
+            false},
+        {"no kind", JSONValue::object({{"user_id", ann.userId}}), 422, false},
+        // Last: blocking Ann takes her invitation, Bo's only sight of her.
+        {"an invitation, with a block",
+            JSONValue::object({{"kind", "invitation"}, {"list_membership_id", textAt(invitation, "id")}, {"note", "spam"},
+                {"block", true}, {"block_id", newId()}}),
+            200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResult r = bo.post(QStringLiteral("/reports"), c.body);
+        EXPECT_EQ(r.status, c.status) << r.raw.toStdString();
+        if (r.status != 200)
+            continue;
+        EXPECT_EQ(at(r.body, "sent"), JSONValue(true));
+        EXPECT_EQ(at(r.body, "block").isNull(), !c.blocks);
+    }
+    EXPECT_EQ(items(bo.get(QStringLiteral("/blocks")).body, "objects").size(), 1u);
+    EXPECT_FALSE(holdsInvitation(ann));
+}
+
+} // namespace
+} // namespace tf::server

@@ -1,0 +1,81 @@
+#include "server/records/BlockRules.h"
+
+#include "server/api/ApiFailure.h"
+#include "server/model/Change.h"
+#include "server/records/RecordPush.h"
+
+namespace tf::server {
+
+namespace {
+
+const QString kUserId = QStringLiteral("user_id");
+const QString kBlocked = QStringLiteral("blocked_user_id");
+
+const RecordKind& blockKind()
+{
+    return *RecordKinds::byType(QStringLiteral("block"));
+}
+
+void removePendingInvitations(RecordPush& push, const RecordKind& kind, const QString& inviterId)
+{
+    for (const StoredRow& m : push.store().where(kind, kUserId, push.userId())) {
+        if (m.text(QStringLiteral("invited_by_id")) == inviterId && m.text(QStringLiteral("status")) == QLatin1String("pending"))
+            push.change().remove(kind, m.id);
+    }
+}
+
+} // namespace
+
+QStringList BlockRules::createKeys() const
+{
+    return {kBlocked};
+}
+
+std::optional<StoredRow> BlockRules::existing(RecordPush& push, const QString& userId)
+{
+    for (StoredRow& row : push.store().where(blockKind(), kBlocked, userId)) {
+        if (row.text(kUserId) == push.userId())
+            return std::move(row);
+    }
+    return std::nullopt;
+}
+
+void BlockRules::prepareCreate(RecordPush& push, JSONValue::Object& fields)
+{
+    push.requireWriteScope();
+    const QString blocked = fields[kBlocked].stringValue().value_or(QString());
+    if (blocked == push.userId())
+        throw ApiFailure::invalidField(kBlocked, QStringLiteral("can't be yourself"), QStringLiteral("You can't block yourself"));
+    const auto person = push.store().fetch(RecordKinds::user(), blocked);
+    if (!person)
+        throw ApiFailure::notFound();
+    if (push.count(blockKind(), kUserId, push.userId()) >= maxBlocks)
+        throw ApiFailure(422, JSONValue::object({{QStringLiteral("error"), QStringLiteral("full")},
+                                  {QStringLiteral("message"), QStringLiteral("You've blocked too many people (at most 1,000)")}}));
+    fields[kUserId] = push.userId();
+    // Only what the blocker could already see of the person.
+    const bool seen = push.sees(*person);
+    fields[QStringLiteral("blocked_name")] = seen ? person->value(QStringLiteral("name")) : JSONValue();
+    fields[QStringLiteral("blocked_email")] = seen ? person->value(QStringLiteral("email")) : JSONValue();
+}
+
+void BlockRules::afterCreate(RecordPush& push, const StoredRow& row)
+{
+    const QString blocked = row.text(kBlocked);
+    removePendingInvitations(push, RecordKinds::listMembership(), blocked);
+    removePendingInvitations(push, RecordKinds::folderMembership(), blocked);
+}
+
+void BlockRules::prepareUpdate(RecordPush&, const StoredRow&, JSONValue::Object&)
+{
+    throw ApiFailure::forbidden();
+}
+
+void BlockRules::prepareDelete(RecordPush& push, const StoredRow& current)
+{
+    push.requireWriteScope();
+    if (current.text(kUserId) != push.userId())
+        throw ApiFailure::notFound();
+}
+
+} // namespace tf::server
