@@ -34,9 +34,13 @@ struct Invited : ::testing::Test {
         return who.post(QStringLiteral("/blocks"), JSONValue::object({{"id", id}, {"blocked_user_id", blocked}}));
     }
 
-    bool holdsInvitation(SyncTestClient& c)
+    // In the caller's own memberships, or in those of `listId` (the inviter's view).
+    bool holdsInvitation(SyncTestClient& c, const QString& listId = {})
     {
-        for (const JSONValue& m : items(c.get(QStringLiteral("/list_memberships")).body, "objects")) {
+        QUrlQuery query;
+        if (!listId.isEmpty())
+            query.addQueryItem(QStringLiteral("list_id"), listId);
+        for (const JSONValue& m : items(c.get(QStringLiteral("/list_memberships"), query).body, "objects")) {
             if (textAt(m, "id") == textAt(invitation, "id"))
                 return true;
         }
@@ -53,7 +57,7 @@ TEST_F(Invited, BlockingDeletesThePendingInvitationAndRepeatsAnswerTheSameBlock)
     EXPECT_EQ(textAt(blockRow, "blocked_user_id"), ann.userId);
     EXPECT_EQ(textAt(blockRow, "blocked_email"), QStringLiteral("ann@example.org")); // Bo saw her invitation
     EXPECT_FALSE(holdsInvitation(bo));
-    EXPECT_FALSE(holdsInvitation(ann)); // a decline, to her
+    EXPECT_FALSE(holdsInvitation(ann, listId)); // a decline, to her
 
     const HttpResult again = block(bo, ann.userId);
     EXPECT_EQ(again.status, 200);
@@ -66,6 +70,32 @@ TEST_F(Invited, BlockingDeletesThePendingInvitationAndRepeatsAnswerTheSameBlock)
 
     EXPECT_EQ(bo.del(QStringLiteral("/blocks/") + textAt(blockRow, "id"), revisionOf(blockRow)).status, 200);
     EXPECT_EQ(bo.del(QStringLiteral("/blocks/") + textAt(blockRow, "id"), revisionOf(blockRow)).status, 404);
+}
+
+TEST_F(Invited, ALaterInvitationIsStoredButUnseenUntilUnblocked)
+{
+    const JSONValue blockRow = at(block(bo, ann.userId).body, "object");
+    const QString secondList = newId();
+    ASSERT_EQ(ann.createList(secondList, QStringLiteral("Party")).status, 200);
+    invitation = at(ann.post(QStringLiteral("/list_memberships"),
+                         JSONValue::object({{"id", newId()}, {"list_id", secondList}, {"email", "bo@example.org"},
+                             {"role", "editor"}}))
+                        .body,
+        "object");
+    ASSERT_FALSE(textAt(invitation, "id").isEmpty()); // to Ann, it went out
+    EXPECT_TRUE(holdsInvitation(ann, secondList));
+
+    EXPECT_FALSE(holdsInvitation(bo));
+    EXPECT_TRUE(items(bo.getIds(QStringLiteral("/list_memberships"), {textAt(invitation, "id")}).body, "objects").empty());
+    EXPECT_TRUE(items(bo.getIds(QStringLiteral("/lists"), {secondList}).body, "objects").empty());
+    EXPECT_TRUE(items(bo.getIds(QStringLiteral("/users"), {ann.userId}).body, "objects").empty());
+    EXPECT_EQ(bo.put(QStringLiteral("/list_memberships/") + textAt(invitation, "id"), with(invitation, {{"status", "accepted"}}))
+                  .status,
+        404);
+
+    ASSERT_EQ(bo.del(QStringLiteral("/blocks/") + textAt(blockRow, "id"), revisionOf(blockRow)).status, 200);
+    EXPECT_TRUE(holdsInvitation(bo));
+    EXPECT_EQ(items(bo.getIds(QStringLiteral("/lists"), {secondList}).body, "objects").size(), 1u);
 }
 
 TEST_F(Invited, BlocksAreRefusedForOneselfStrangersOfOthersAndUnknownPeople)
@@ -136,7 +166,7 @@ TEST_F(Invited, ReportsAreStoredAndMayBlock)
         EXPECT_EQ(at(r.body, "block").isNull(), !c.blocks);
     }
     EXPECT_EQ(items(bo.get(QStringLiteral("/blocks")).body, "objects").size(), 1u);
-    EXPECT_FALSE(holdsInvitation(ann));
+    EXPECT_FALSE(holdsInvitation(ann, listId));
 }
 
 } // namespace

@@ -51,8 +51,11 @@ JSONValue listMemberships(ApiCall& call, const RecordKind& kind, const QString& 
     if (auto wanted = ids(call))
         return Reach::objects(reach.visibleByIds(kind, *wanted));
     const QString containerId = param(call, container);
-    if (containerId.isEmpty())
-        return Reach::objects(reach.own(kind));
+    if (containerId.isEmpty()) {
+        std::vector<StoredRow> own = reach.own(kind);
+        std::erase_if(own, [&](const StoredRow& row) { return !reach.sees(row); });
+        return Reach::objects(own);
+    }
     const bool allowed = container == kListId ? reach.seesList(containerId) : reach.hasFolderMembership(containerId);
     if (!allowed)
         return Reach::objects({});

@@ -68,15 +68,30 @@ UserSet viewersOfUser(sql::Handle& h, const QString& userId)
         "SELECT owner_id AS other FROM users WHERE id = :u AND owner_id IS NOT NULL "
         "UNION SELECT id FROM users WHERE owner_id = :u "
         "UNION SELECT b.user_id FROM list_memberships a JOIN list_memberships b ON a.list_id = b.list_id "
-        "  WHERE a.user_id = :u "
+        "  WHERE a.user_id = :u AND NOT %1 "
         "UNION SELECT b.user_id FROM folder_memberships a JOIN folder_memberships b "
-        "  ON a.shared_folder_id = b.shared_folder_id WHERE a.user_id = :u"),
+        "  ON a.shared_folder_id = b.shared_folder_id WHERE a.user_id = :u AND NOT %1")
+                                  .arg(AccessData::hiddenInvitation(QStringLiteral("b"))),
         {sql::named(QStringLiteral("u"), userId)});
     for (const sql::Row& row : rows)
         out.insert(row.at(0).text() ? *row.at(0).text() : QString());
     out.erase(QString());
     return out;
 }
+
+namespace {
+
+// The membership row is an invitation its invitee does not see (AccessData).
+bool isHiddenInvitation(sql::Handle& h, const StoredRow& row)
+{
+    if (row.text(QStringLiteral("status")) != QLatin1String("pending") || row.text(QStringLiteral("invited_by_id")).isEmpty())
+        return false;
+    return h.queryOne(QStringLiteral("SELECT 1 FROM blocks WHERE user_id = ? AND blocked_user_id = ?"),
+               {row.text(QStringLiteral("user_id")), row.text(QStringLiteral("invited_by_id"))})
+        .has_value();
+}
+
+} // namespace
 
 UserSet viewersOf(AccessData& data, sql::Handle& h, const StoredRow& row)
 {
@@ -91,7 +106,9 @@ UserSet viewersOf(AccessData& data, sql::Handle& h, const StoredRow& row)
         return viewersOfFolder(data, row.id);
     if (kind.type == QLatin1String("user"))
         return viewersOfUser(h, row.id);
-    UserSet out{row.text(QStringLiteral("user_id"))};
+    UserSet out;
+    if (!isHiddenInvitation(h, row))
+        out.insert(row.text(QStringLiteral("user_id")));
     if (kind.type == QLatin1String("list_membership"))
         out.merge(viewersOfList(data, row.text(QStringLiteral("list_id"))));
     else if (kind.type == QLatin1String("folder_membership"))

@@ -9,8 +9,11 @@ namespace {
 std::vector<Member> readMembers(sql::Handle& h, const QString& table, const QString& column, const QString& id)
 {
     std::vector<Member> out;
-    const auto rows = h.query(
-        QStringLiteral("SELECT id, user_id, role, can_invite, status FROM %1 WHERE %2 = ? ORDER BY id").arg(table, column),
+    // A pending invitation from someone the invitee blocked reaches nobody:
+    // it gives the invitee no sight of the list or folder.
+    const auto rows = h.query(QStringLiteral("SELECT id, user_id, role, can_invite, status FROM %1 m WHERE %2 = ? AND NOT %3"
+                                             " ORDER BY id")
+                                  .arg(table, column, AccessData::hiddenInvitation(QStringLiteral("m"))),
         {id});
     for (const sql::Row& row : rows) {
         auto role = Role::parse(row.text(QStringLiteral("role")));
@@ -49,6 +52,13 @@ const std::vector<Member>* AccessData::folder(const QString& folderId)
         it = folders_.emplace(folderId, std::move(members)).first;
     }
     return it->second ? &*it->second : nullptr;
+}
+
+QString AccessData::hiddenInvitation(const QString& alias)
+{
+    return QStringLiteral("(%1.status = 'pending' AND EXISTS (SELECT 1 FROM blocks x WHERE x.user_id = %1.user_id"
+                          " AND x.blocked_user_id = %1.invited_by_id))")
+        .arg(alias);
 }
 
 void AccessData::pinList(const QString& listId)

@@ -41,6 +41,11 @@ public:
     // nullptr when the folder does not exist.
     const std::vector<Member>* folder(const QString& folderId);
 
+    // SQL that holds for a membership row (under `alias`) that is a pending
+    // invitation from someone its invitee blocked: stored, but hidden from
+    // the invitee while the block lasts.
+    static QString hiddenInvitation(const QString& alias);
+
     // Loads the facts now, before the rows change.
     void pinList(const QString& listId);
     void pinFolder(const QString& folderId);
