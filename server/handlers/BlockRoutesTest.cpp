@@ -21,12 +21,16 @@ struct Invited : ::testing::Test {
     void SetUp() override
     {
         ASSERT_EQ(ann.createList(listId, QStringLiteral("Trip")).status, 200);
-        invitation = at(ann.post(QStringLiteral("/list_memberships"),
-                             JSONValue::object({{"id", newId()}, {"list_id", listId}, {"email", "bo@example.org"},
-                                 {"role", "editor"}}))
-                            .body,
-            "object");
+        invitation = inviteBo(listId);
         ASSERT_FALSE(textAt(invitation, "id").isEmpty());
+    }
+
+    JSONValue inviteBo(const QString& list)
+    {
+        return at(ann.post(QStringLiteral("/list_memberships"),
+                      JSONValue::object({{"id", newId()}, {"list_id", list}, {"email", "bo@example.org"}, {"role", "editor"}}))
+                      .body,
+            "object");
     }
 
     HttpResult block(SyncTestClient& who, const QString& blocked, const QString& id = newId())
@@ -77,11 +81,7 @@ TEST_F(Invited, ALaterInvitationIsStoredButUnseenUntilUnblocked)
     const JSONValue blockRow = at(block(bo, ann.userId).body, "object");
     const QString secondList = newId();
     ASSERT_EQ(ann.createList(secondList, QStringLiteral("Party")).status, 200);
-    invitation = at(ann.post(QStringLiteral("/list_memberships"),
-                         JSONValue::object({{"id", newId()}, {"list_id", secondList}, {"email", "bo@example.org"},
-                             {"role", "editor"}}))
-                        .body,
-        "object");
+    invitation = inviteBo(secondList);
     ASSERT_FALSE(textAt(invitation, "id").isEmpty()); // to Ann, it went out
     EXPECT_TRUE(holdsInvitation(ann, secondList));
 
