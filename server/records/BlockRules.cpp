@@ -1,7 +1,9 @@
 #include "server/records/BlockRules.h"
 
+#include "core/model/Limits.h"
 #include "server/api/ApiFailure.h"
 #include "server/model/Change.h"
+#include "server/records/LimitRefusal.h"
 #include "server/records/RecordPush.h"
 
 namespace tf::server {
@@ -50,8 +52,7 @@ void BlockRules::prepareCreate(RecordPush& push, JSONValue::Object& fields)
     if (!person)
         throw ApiFailure::notFound();
     if (push.count(blockKind(), kUserId, push.userId()) >= maxBlocks)
-        throw ApiFailure(422, JSONValue::object({{QStringLiteral("error"), QStringLiteral("full")},
-                                  {QStringLiteral("message"), QStringLiteral("You've blocked too many people (at most 1,000)")}}));
+        throw LimitRefusal::full(Limits::tooManyBlocksText(), maxBlocks);
     fields[kUserId] = push.userId();
     // Only what the blocker could already see of the person.
     const bool seen = push.sees(*person);

@@ -5,10 +5,8 @@
 #include "server/api/ServerContext.h"
 #include "server/model/Change.h"
 #include "server/records/FileBlobs.h"
+#include "server/records/LimitRefusal.h"
 #include "server/records/RecordPush.h"
-
-#include <QLocale>
-
 
 namespace tf::server {
 
@@ -16,12 +14,6 @@ namespace {
 
 const QString kTaskId = QStringLiteral("task_id");
 const QString kListId = QStringLiteral("list_id");
-
-ApiFailure full(const QString& message)
-{
-    return ApiFailure(422, JSONValue::object({{QStringLiteral("error"), QStringLiteral("full")},
-                               {QStringLiteral("message"), message}}));
-}
 
 JSONValue viaOf(const RecordPush& push)
 {
@@ -77,7 +69,7 @@ void ListChildRules::prepareCreate(RecordPush& push, JSONValue::Object& fields)
     fields[kListId] = listId;
     const std::int64_t limit = limitPerTask();
     if (limit > 0 && push.count(kind_, kTaskId, task.id) >= limit)
-        throw full(QStringLiteral("This to-do is full (at most %1)").arg(QLocale(QLocale::English).toString(limit)));
+        throw LimitRefusal::full(Limits::taskFullText(), limit);
     if (is("page")) {
         auto pages = push.store().where(kind_, kTaskId, task.id);
         if (!pages.empty())

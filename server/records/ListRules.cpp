@@ -1,9 +1,11 @@
 #include "server/records/ListRules.h"
 
 #include "core/model/FractionalIndex.h"
+#include "core/model/Limits.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiFailure.h"
 #include "server/model/Change.h"
+#include "server/records/LimitRefusal.h"
 #include "server/records/OrderKeys.h"
 #include "server/records/ProposedId.h"
 #include "server/records/RecordCascade.h"
@@ -64,8 +66,7 @@ void ListRules::prepareCreate(RecordPush& push, JSONValue::Object& fields)
         push.requireOnFolder(folderId, Role::Action::WriteTasks);
         fields[kFolderId] = folderId;
     } else if (acceptedListCount(push) >= maxListsPerPerson) {
-        throw ApiFailure(422, JSONValue::object({{QStringLiteral("error"), QStringLiteral("full")},
-                                  {QStringLiteral("message"), QStringLiteral("You have too many lists (at most 999)")}}));
+        throw LimitRefusal::full(Limits::tooManyListsText(), maxListsPerPerson);
     }
     fields[QStringLiteral("is_inbox")] = false;
     fields[QStringLiteral("created_by_id")] = push.userId();

@@ -14,7 +14,7 @@ public:
     void prepareUpdate(RecordPush& push, const StoredRow& current, JSONValue::Object& changed) override;
     void prepareDelete(RecordPush& push, const StoredRow& current) override;
 
-    static constexpr std::int64_t maxListsPerPerson = 999;
+    static constexpr std::int64_t maxListsPerPerson = 1000;
 };
 
 } // namespace tf::server

@@ -1,7 +1,9 @@
 #include "server/records/TaskRules.h"
 
+#include "core/model/Limits.h"
 #include "server/api/ApiFailure.h"
 #include "server/model/Change.h"
+#include "server/records/LimitRefusal.h"
 #include "server/records/RecordCascade.h"
 #include "server/records/RecordPush.h"
 #include "server/records/Recurrence.h"
@@ -102,8 +104,7 @@ void TaskRules::prepareCreate(RecordPush& push, JSONValue::Object& fields)
     const QString listId = fields[kListId].stringValue().value_or(QString());
     push.requireOnList(listId, Role::Action::WriteTasks);
     if (push.count(RecordKinds::task(), kListId, listId) >= maxTasksPerList)
-        throw ApiFailure(422, JSONValue::object({{QStringLiteral("error"), QStringLiteral("full")},
-                                  {QStringLiteral("message"), QStringLiteral("This list is full (at most 9,999)")}}));
+        throw LimitRefusal::full(Limits::listFullText(), maxTasksPerList);
     checkCompletedKind(fields, nullptr);
     checkAssignee(push, fields, nullptr);
     stamp(push, fields, nullptr);

@@ -14,7 +14,7 @@ public:
     void afterUpdate(RecordPush& push, const StoredRow& before, const StoredRow& after) override;
     void prepareDelete(RecordPush& push, const StoredRow& current) override;
 
-    static constexpr std::int64_t maxTasksPerList = 9999;
+    static constexpr std::int64_t maxTasksPerList = 10000;
 };
 
 } // namespace tf::server
