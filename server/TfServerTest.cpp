@@ -165,6 +165,23 @@ TEST(TfServerSignIn, DevelopmentConveniencesOnlyWithDev)
     }
 }
 
+TEST(TfServerSignIn, TokensUnusedForNinetyDaysStopWorking)
+{
+    FakeClock clock;
+    Harness h({}, &clock);
+    const QByteArray token = tokenOf(h.signInByMail(QStringLiteral("gus@example.org")));
+    const auto status = [&] { return h.request(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), {}, token).status; };
+    // Each use starts the 90 days again.
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(std::chrono::hours(24 * 90));
+        EXPECT_EQ(status(), 200) << i;
+    }
+    clock.advance(std::chrono::hours(24 * 90) + std::chrono::milliseconds(1));
+    EXPECT_EQ(status(), 401);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(status(), 401); // it stays revoked
+}
+
 TEST(TfServerSignIn, SignOutRevokesTheTokenAndClosesItsSockets)
 {
     Harness h;

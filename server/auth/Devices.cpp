@@ -21,10 +21,15 @@ std::optional<Caller> authenticate(sql::Handle& h, const QByteArray& token, cons
 {
     if (token.isEmpty())
         return std::nullopt;
-    auto row = h.queryOne(QStringLiteral("SELECT id, user_id FROM devices WHERE token_hash = ? AND revoked = 0"),
+    auto row = h.queryOne(QStringLiteral("SELECT id, user_id, last_used_at FROM devices WHERE token_hash = ? AND revoked = 0"),
         {Secrets::hash(token)});
     if (!row)
         return std::nullopt;
+    const QDateTime lastUsed = QDateTime::fromString(row->text(QStringLiteral("last_used_at")), Qt::ISODateWithMs);
+    if (!lastUsed.isValid() || lastUsed.msecsTo(now) > maxIdleMs) {
+        revoke(h, row->text(QStringLiteral("id")));
+        return std::nullopt;
+    }
     Caller caller;
     caller.userId = row->text(QStringLiteral("user_id"));
     caller.deviceId = row->text(QStringLiteral("id"));

@@ -23,8 +23,11 @@ struct Issued {
 };
 
 Issued signIn(sql::Handle& h, const QString& userId, const QString& name, const QDateTime& now);
+// A token unused this long stops working (its device is revoked).
+inline constexpr qint64 maxIdleMs = 90LL * 24 * 60 * 60 * 1000;
+
 // The caller a live token acts as, marking the device used; nullopt for an
-// unknown or revoked token.
+// unknown, revoked or long unused token.
 std::optional<Caller> authenticate(sql::Handle& h, const QByteArray& token, const QDateTime& now);
 // Revokes a device's token and forgets its push devices.
 void revoke(sql::Handle& h, const QString& deviceId);
