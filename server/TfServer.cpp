@@ -6,6 +6,7 @@
 #include "server/api/ApiService.h"
 #include "server/api/RestBody.h"
 #include "server/api/ServerContext.h"
+#include "server/handlers/DeviceRoutes.h"
 #include "server/handlers/FileRoutes.h"
 #include "server/handlers/SignInRoutes.h"
 #include "server/handlers/SyncRoutes.h"
@@ -127,6 +128,7 @@ void TfServer::buildRoutes()
 
     SignInRoutes::add(api_->root(), options_.dev);
     UserRoutes::add(api_->v1());
+    DeviceRoutes::add(api_->v1());
     SyncRoutes::add(api_->v1(), *hub_);
 }
 

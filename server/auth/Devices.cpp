@@ -3,6 +3,7 @@
 #include "core/model/UUIDv7.h"
 #include "platform/sql/Handle.h"
 #include "server/auth/Secrets.h"
+#include "server/auth/SecurityEvents.h"
 #include "server/store/WireTime.h"
 
 namespace tf::server::Devices {
@@ -14,6 +15,7 @@ Issued signIn(sql::Handle& h, const QString& userId, const QString& name, const 
     h.execute(QStringLiteral("INSERT INTO devices (id, user_id, token_hash, name, created_at, last_used_at) "
                              "VALUES (?, ?, ?, ?, ?, ?)"),
         {out.deviceId, userId, Secrets::hash(out.token.toUtf8()), name, at, at});
+    SecurityEvents::record(h, userId, QStringLiteral("sign_in"), QStringLiteral("Signed in on %1").arg(name), now);
     return out;
 }
 

@@ -1,11 +1,13 @@
 #include "server/handlers/SignInRoutes.h"
 
 #include "core/model/UUIDv7.h"
+#include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
 #include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
 #include "server/auth/Devices.h"
+#include "server/auth/SecurityEvents.h"
 #include "server/auth/SignInCodes.h"
 #include "server/mail/Outbox.h"
 #include "server/model/Accounts.h"
@@ -153,6 +155,10 @@ JSONValue tryWithoutAccount(ApiCall& call)
 JSONValue signOut(ApiCall& call)
 {
     if (call.caller.isSignedIn()) {
+        if (auto device = call.h.queryOne(QStringLiteral("SELECT name FROM devices WHERE id = ? AND revoked = 0"),
+                {call.caller.deviceId}))
+            SecurityEvents::record(call.h, call.caller.userId, QStringLiteral("sign_out"),
+                QStringLiteral("Signed out on %1").arg(device->text(QStringLiteral("name"))), call.now);
         Devices::revoke(call.h, call.caller.deviceId);
         if (call.server.closeDevice)
             call.server.closeDevice(call.caller.deviceId);

@@ -61,6 +61,16 @@ void createReportTables(sql::Handle& h)
         "CREATE INDEX blocks_user ON blocks (user_id);"));
 }
 
+// What happened to each account's sign-ins.
+void createSecurityTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        // `seq` keeps the order they happened in.
+        "CREATE TABLE security_events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+        " user_id TEXT NOT NULL, kind TEXT NOT NULL, text TEXT NOT NULL, created_at TEXT NOT NULL);"
+        "CREATE INDEX security_events_user ON security_events (user_id, seq);"));
+}
+
 } // namespace
 
 void migrate(sql::Database& db)
@@ -69,6 +79,7 @@ void migrate(sql::Database& db)
     migrator.add(QStringLiteral("v1 records"), createRecordTables);
     migrator.add(QStringLiteral("v1 server tables"), createServerTables);
     migrator.add(QStringLiteral("v2 reports"), createReportTables);
+    migrator.add(QStringLiteral("v3 security events"), createSecurityTables);
     migrator.run(db);
 }
 
