@@ -8,6 +8,7 @@
 #include "server/api/ServerContext.h"
 #include "server/handlers/DeviceRoutes.h"
 #include "server/handlers/FileRoutes.h"
+#include "server/handlers/InviteLinks.h"
 #include "server/handlers/SignInRoutes.h"
 #include "server/handlers/SyncRoutes.h"
 #include "server/handlers/UserRoutes.h"
@@ -160,6 +161,8 @@ HttpStart TfServer::startRequest(const HttpRequest& head)
     try {
         if (auto transfer = FileRoutes::begin(*context_, head))
             return std::move(*transfer);
+        if (auto joinPage = InviteLinks::page(*context_, head))
+            return std::move(*joinPage);
         if (auto refusal = api_->admit(head))
             return HttpStart{std::move(refusal), nullptr};
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "server/handlers/BlockRoutes.h"
 #include "server/handlers/FileRoutes.h"
+#include "server/handlers/InviteLinks.h"
 #include "server/handlers/RecordRoutes.h"
 #include "server/handlers/WalkRoutes.h"
 #include "server/live/QueuedTopicCloser.h"
@@ -13,6 +14,7 @@ void add(Router& v1, SocketHub& hub)
     const TopicCloser close = queuedTopicCloser(hub);
     RecordRoutes::add(v1, close);
     BlockRoutes::add(v1, close);
+    InviteLinks::add(v1, close);
     FileRoutes::add(v1, close);
     WalkRoutes::add(v1);
 }

@@ -69,4 +69,9 @@ void create(Change& change, const QString& userId, const QString& email, const Q
     change.setPrimary(RecordKinds::user(), userId);
 }
 
+bool isGuest(sql::Handle& h, const QString& userId, const QString& guestDomain)
+{
+    return emailOf(h, userId).value_or(QString()).endsWith(QLatin1Char('@') + guestDomain);
+}
+
 } // namespace tf::server::Accounts

@@ -23,6 +23,9 @@ bool isValidEmail(const QString& email);
 
 std::optional<QString> findByEmail(sql::Handle& h, const QString& email);
 std::optional<QString> emailOf(sql::Handle& h, const QString& userId);
+// An account without an address of its own (its placeholder is under the
+// guest domain).
+bool isGuest(sql::Handle& h, const QString& userId, const QString& guestDomain);
 QString nameOf(sql::Handle& h, const QString& userId);
 
 // Makes the account in `change` (whose actor is `userId`, made by the

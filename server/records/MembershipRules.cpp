@@ -24,8 +24,7 @@ QString bodyText(const RecordPush& push, const QString& key)
 
 bool isGuest(RecordPush& push, const QString& userId)
 {
-    const QString email = Accounts::emailOf(push.call.h, userId).value_or(QString());
-    return email.endsWith(QLatin1Char('@') + push.call.server.options.guestDomain);
+    return Accounts::isGuest(push.call.h, userId, push.call.server.options.guestDomain);
 }
 
 QString userColumn(RecordPush& push, const QString& userId, const char* column)

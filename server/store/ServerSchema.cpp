@@ -71,6 +71,14 @@ void createSecurityTables(sql::Handle& h)
         "CREATE INDEX security_events_user ON security_events (user_id, seq);"));
 }
 
+// One invite link per list or shared folder.
+void createInviteLinkTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE invite_links (id TEXT PRIMARY KEY NOT NULL, container TEXT NOT NULL, container_id TEXT NOT NULL,"
+        " token TEXT NOT NULL UNIQUE, role TEXT NOT NULL, created_by_id TEXT NOT NULL, UNIQUE (container, container_id));"));
+}
+
 } // namespace
 
 void migrate(sql::Database& db)
@@ -80,6 +88,7 @@ void migrate(sql::Database& db)
     migrator.add(QStringLiteral("v1 server tables"), createServerTables);
     migrator.add(QStringLiteral("v2 reports"), createReportTables);
     migrator.add(QStringLiteral("v3 security events"), createSecurityTables);
+    migrator.add(QStringLiteral("v4 invite links"), createInviteLinkTables);
     migrator.run(db);
 }
 
