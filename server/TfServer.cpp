@@ -17,10 +17,12 @@
 #include "server/mail/Outbox.h"
 #include "server/auth/ServerKey.h"
 #include "server/records/FileBlobs.h"
+#include "server/socket/DocumentChannel.h"
 #include "server/socket/ListChannel.h"
 #include "server/socket/SocketHub.h"
 #include "server/socket/UserChannel.h"
 #include "server/store/OwnerOnly.h"
+#include "server/store/RecordKind.h"
 #include "server/store/ServerSchema.h"
 
 #include <QDir>
@@ -114,7 +116,10 @@ void TfServer::buildRoutes()
     hub_ = std::make_unique<SocketHub>(clock_, options_.socketTimeout,
         [this](const QByteArray& token) { return api_->authenticate(token); }, log_);
     context_->closeDevice = [hub = hub_.get()](const QString& deviceId) { hub->closeDevice(deviceId); };
-    api_->setDeliver([hub = hub_.get()](const ApiService::Messages& messages) {
+    auto pages = std::make_unique<DocumentChannel>(QStringLiteral("page:"), *RecordKinds::byType(QStringLiteral("page")), *hub_, *db_);
+    auto notes = std::make_unique<DocumentChannel>(QStringLiteral("note:"), *RecordKinds::byType(QStringLiteral("note")), *hub_, *db_);
+    api_->setDeliver([hub = hub_.get(), documents = std::vector<DocumentChannel*>{pages.get(), notes.get()}](
+                         const ApiService::Messages& messages) {
         // Users who get the same message share its one encoding.
         std::vector<std::pair<const JSONValue*, QByteArray>> encoded;
         for (const auto& [userId, payload] : messages) {
@@ -123,9 +128,13 @@ void TfServer::buildRoutes()
                 same = encoded.insert(encoded.end(), {&payload, payload.serialize()});
             hub->pushEncoded(QStringLiteral("user:") + userId, QStringLiteral("change"), same->second);
         }
+        for (DocumentChannel* channel : documents)
+            channel->closeLost();
     });
     hub_->addChannel(std::make_unique<UserChannel>(*api_, *context_));
     hub_->addChannel(std::make_unique<ListChannel>(*hub_, *db_));
+    hub_->addChannel(std::move(pages));
+    hub_->addChannel(std::move(notes));
 
     SignInRoutes::add(api_->root(), options_.dev);
     UserRoutes::add(api_->v1());

@@ -434,5 +434,23 @@ TEST(RecordRoutes, FilesAreAnnouncedUploadedConfirmedAndDownloaded)
     }
 }
 
+TEST(RecordRoutes, DocumentBodiesAreWholePaddedBase64)
+{
+    Harness h;
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    const QString taskId = newId();
+    object(ann.createTask(taskId, ann.inboxId(), QStringLiteral("Plan")));
+    auto note = [&](const QString& body) {
+        return ann.post(QStringLiteral("/notes"),
+            JSONValue::object({{"id", newId()}, {"task_id", taskId}, {"body", body}, {"plain_text", ""},
+                {"checklist", JSONValue::Array{}}, {"checklist_total", 0}, {"checklist_done", 0}, {"revision", 0}}));
+    };
+    for (const char* body : {"AAE", "AA=", "A", "AA==AA"})
+        EXPECT_EQ(note(QString::fromLatin1(body)).status, 422) << body;
+    const JSONValue made = object(note(QStringLiteral("AAE=")));
+    EXPECT_EQ(ann.put(QStringLiteral("/notes/") + textAt(made, "id"), with(made, {{"body", "AAEC"}})).status, 200);
+    EXPECT_EQ(ann.put(QStringLiteral("/notes/") + textAt(made, "id"), with(made, {{"revision", 2}, {"body", "AAECAw"}})).status, 422);
+}
+
 } // namespace
 } // namespace tf::server

@@ -3,6 +3,7 @@
 #include "core/model/FractionalIndex.h"
 #include "core/model/Text.h"
 #include "server/api/ApiFailure.h"
+#include "server/records/StrictBase64.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -101,10 +102,10 @@ void checkBody(const QString& field, const QString& text)
     const QByteArray raw = text.toLatin1();
     if (raw.size() > maxDocumentBytes / 3 * 4 + 8)
         refuse(field, QStringLiteral("is too large"));
-    auto decoded = QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = StrictBase64::decode(raw);
     if (!decoded || QString::fromLatin1(raw) != text)
         refuse(field, QStringLiteral("is not valid base64"));
-    if (decoded.decoded.size() > maxDocumentBytes)
+    if (decoded->size() > maxDocumentBytes)
         refuse(field, QStringLiteral("is too large"));
 }
 
