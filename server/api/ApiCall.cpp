@@ -1,5 +1,7 @@
 #include "server/api/ApiCall.h"
 
+#include "server/model/HistoryLog.h"
+
 namespace tf::server {
 
 ApiCall::ApiCall(ServerContext& server, sql::Handle& handle, Caller caller, QString method, QStringList pathArgs,
@@ -26,6 +28,7 @@ Change& ApiCall::change(const QString& actorId)
 const ChangeResult& ApiCall::commit()
 {
     if (change_ && !committed_) {
+        HistoryLog::record(h, *change_, caller.via);
         result_ = change_->commit();
         committed_ = true;
     }

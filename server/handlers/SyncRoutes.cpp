@@ -3,6 +3,7 @@
 #include "server/handlers/BlockRoutes.h"
 #include "server/handlers/FileRoutes.h"
 #include "server/handlers/InviteLinks.h"
+#include "server/handlers/HistoryRoutes.h"
 #include "server/handlers/RecordRoutes.h"
 #include "server/handlers/WalkRoutes.h"
 #include "server/live/QueuedTopicCloser.h"
@@ -17,6 +18,7 @@ void add(Router& v1, SocketHub& hub)
     InviteLinks::add(v1, close);
     FileRoutes::add(v1, close);
     WalkRoutes::add(v1);
+    HistoryRoutes::add(v1, close);
 }
 
 } // namespace tf::server::SyncRoutes

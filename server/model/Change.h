@@ -62,6 +62,15 @@ public:
     bool touches(const RecordKind& kind, const QString& id) const;
     const QString& groupId() const { return groupId_; }
 
+    // Each row written so far, as it was before the change and as it is
+    // now (nullopt: not there); rows made and deleted within it included.
+    template <class Fn>
+    void eachWritten(Fn&& fn) const
+    {
+        for (const Touch& t : touched_)
+            fn(*t.kind, t.before, t.after);
+    }
+
     // Once, after the last write.
     ChangeResult commit();
 

@@ -127,15 +127,21 @@ JSONValue update(ApiCall& call, const RecordKind& kind, PushRules& rules, const 
     if (changed.empty())
         return unchanged(current);
 
-    rules.prepareUpdate(push, current, changed);
-    stampTimes(kind, changed, push.now(), false);
-    Change& change = call.change();
-    auto after = change.update(kind, current.id, changed);
-    if (!after || after->revision == current.revision)
+    if (!applyUpdate(push, rules, current, std::move(changed)))
         return unchanged(current);
-    change.setPrimary(kind, current.id);
-    rules.afterUpdate(push, current, *after);
+    call.change().setPrimary(kind, current.id);
     return reply(call, push, close);
+}
+
+std::optional<StoredRow> applyUpdate(RecordPush& push, PushRules& rules, const StoredRow& current, JSONValue::Object changed)
+{
+    rules.prepareUpdate(push, current, changed);
+    stampTimes(push.kind, changed, push.now(), false);
+    auto after = push.change().update(push.kind, current.id, changed);
+    if (!after || after->fields == current.fields)
+        return std::nullopt;
+    rules.afterUpdate(push, current, *after);
+    return after;
 }
 
 JSONValue remove(ApiCall& call, const RecordKind& kind, PushRules& rules, const TopicCloser& close)

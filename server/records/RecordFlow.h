@@ -22,6 +22,11 @@ JSONValue update(ApiCall& call, const RecordKind& kind, PushRules& rules, const 
 // DELETE /<collection>/{id} {"revision"}.
 JSONValue remove(ApiCall& call, const RecordKind& kind, PushRules& rules, const TopicCloser& close);
 
+// The update of one stored row by the type's rules, within the current
+// change: rights, server consequences, times and the rows that follow.
+// nullopt when nothing changed.
+std::optional<StoredRow> applyUpdate(RecordPush& push, PushRules& rules, const StoredRow& current, JSONValue::Object changed);
+
 // The window of a PUT or DELETE: content_revision <= sent <= revision.
 // Throws 409 "conflict" with the stored object as "current".
 void checkRevision(const StoredRow& row, std::int64_t sent);

@@ -76,20 +76,6 @@ JSONValue changes(const QString& data)
     return JSONValue::object({{QStringLiteral("data"), data}});
 }
 
-// Frames of `event` on `topic` that reached the socket so far, after a
-// heartbeat round trip has flushed whatever was already under way.
-int countPushes(TestSocket& s, const QString& topic, const QString& event)
-{
-    s.call(QStringLiteral("phoenix"), QStringLiteral("heartbeat"), JSONValue::Object{});
-    int n = 0;
-    for (const JSONValue& f : s.received) {
-        const auto* items = f.arrayValue();
-        if (items && items->size() == 5 && (*items)[2] == JSONValue(topic) && (*items)[3] == JSONValue(event))
-            ++n;
-    }
-    return n;
-}
-
 TEST(DocumentChannel, JoinsNeedAcceptedReadAccess)
 {
     Harness h;
@@ -125,8 +111,8 @@ TEST(DocumentChannel, AWritersChangesReachEveryOtherReaderByteForByte)
                 EXPECT_EQ(*got, payload);
             }
         }
-        EXPECT_EQ(countPushes(t.socket(t.ed, 0), topic, QStringLiteral("changes")), 0) << "never back to the sender";
-        EXPECT_EQ(countPushes(t.socket(t.pat, 0), topic, QStringLiteral("changes")), 0);
+        EXPECT_EQ(t.socket(t.ed, 0).pushesSoFar(topic, QStringLiteral("changes")), 0) << "never back to the sender";
+        EXPECT_EQ(t.socket(t.pat, 0).pushesSoFar(topic, QStringLiteral("changes")), 0);
     }
     // A note may send empty data.
     EXPECT_EQ(t.socket(t.ann, 0).call(t.noteTopic(), QStringLiteral("changes"), changes(QString())), okEmpty);
@@ -162,7 +148,7 @@ TEST(DocumentChannel, RefusedChangesAreNotRelayed)
     }
     EXPECT_EQ(t.socket(t.ed, 0).call(topic, QStringLiteral("changes"), changes(QString(4 * 1024 * 1024, QLatin1Char('A')))),
         okEmpty);
-    EXPECT_EQ(countPushes(t.socket(t.ann, 0), topic, QStringLiteral("changes")), 1);
+    EXPECT_EQ(t.socket(t.ann, 0).pushesSoFar(topic, QStringLiteral("changes")), 1);
     // A malformed frame leaves the socket open.
     t.socket(t.ed, 0).sendText(QStringLiteral("[\"1\", \"2\", \"page:"));
     EXPECT_TRUE(t.socket(t.ed, 0).isOpen());
@@ -198,17 +184,17 @@ TEST(DocumentChannel, LosingTheListOrTheRecordClosesTheTopic)
         EXPECT_TRUE(t.socket(t.ed, i).waitForPush(t.pageTopic(), QStringLiteral("phx_close")));
         EXPECT_TRUE(t.socket(t.ed, i).waitForPush(t.noteTopic(), QStringLiteral("phx_close")));
     }
-    EXPECT_EQ(countPushes(t.socket(t.ann, 0), t.pageTopic(), QStringLiteral("phx_close")), 0);
+    EXPECT_EQ(t.socket(t.ann, 0).pushesSoFar(t.pageTopic(), QStringLiteral("phx_close")), 0);
     // Ed's sockets are no longer joined: a change of Ann's reaches only her other socket.
     t.socket(t.ann, 0).call(t.pageTopic(), QStringLiteral("changes"), changes(QStringLiteral("AAAA")));
-    EXPECT_EQ(countPushes(t.socket(t.ed, 1), t.pageTopic(), QStringLiteral("changes")), 0);
-    EXPECT_EQ(countPushes(t.socket(t.ann, 1), t.pageTopic(), QStringLiteral("changes")), 1);
+    EXPECT_EQ(t.socket(t.ed, 1).pushesSoFar(t.pageTopic(), QStringLiteral("changes")), 0);
+    EXPECT_EQ(t.socket(t.ann, 1).pushesSoFar(t.pageTopic(), QStringLiteral("changes")), 1);
 
     const JSONValue page = items(t.ann.getIds(QStringLiteral("/pages"), {textAt(t.page, "id")}).body, "objects").front();
     ASSERT_EQ(t.ann.del(QStringLiteral("/pages/") + textAt(page, "id"), revisionOf(page)).status, 200);
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(t.socket(t.ann, i).waitForPush(t.pageTopic(), QStringLiteral("phx_close")));
-    EXPECT_EQ(countPushes(t.socket(t.ann, 0), t.noteTopic(), QStringLiteral("phx_close")), 0);
+    EXPECT_EQ(t.socket(t.ann, 0).pushesSoFar(t.noteTopic(), QStringLiteral("phx_close")), 0);
 }
 
 TEST(DocumentChannel, ATodoMovedOutOfReachTakesItsTopicsAlong)
@@ -225,7 +211,7 @@ TEST(DocumentChannel, ATodoMovedOutOfReachTakesItsTopicsAlong)
     object(t.ann.put(QStringLiteral("/tasks/") + t.taskId, with(task, {{"list_id", privateList}})));
     EXPECT_TRUE(t.socket(t.ed, 0).waitForPush(t.pageTopic(), QStringLiteral("phx_close")));
     EXPECT_TRUE(t.socket(t.ed, 0).waitForPush(t.noteTopic(), QStringLiteral("phx_close")));
-    EXPECT_EQ(countPushes(t.socket(t.ann, 0), t.pageTopic(), QStringLiteral("phx_close")), 0);
+    EXPECT_EQ(t.socket(t.ann, 0).pushesSoFar(t.pageTopic(), QStringLiteral("phx_close")), 0);
     EXPECT_EQ(t.socket(t.ann, 0).call(t.pageTopic(), QStringLiteral("changes"), changes(QStringLiteral("AAAA"))), okEmpty);
 }
 

@@ -1,6 +1,7 @@
 #include "server/store/ServerSchema.h"
 
 #include "platform/sql/Migrator.h"
+#include "server/model/HistoryLog.h"
 #include "server/store/RecordKind.h"
 #include "server/store/RecordStore.h"
 
@@ -89,6 +90,7 @@ void migrate(sql::Database& db)
     migrator.add(QStringLiteral("v2 reports"), createReportTables);
     migrator.add(QStringLiteral("v3 security events"), createSecurityTables);
     migrator.add(QStringLiteral("v4 invite links"), createInviteLinkTables);
+    migrator.add(QStringLiteral("v5 history"), HistoryLog::createTables);
     migrator.run(db);
 }
 

@@ -216,6 +216,20 @@ public:
         return (*frame->arrayValue())[4];
     }
 
+    // Pushes of `event` on `topic` received so far, after a heartbeat round
+    // trip has brought in whatever the server had already sent.
+    int pushesSoFar(const QString& topic, const QString& event)
+    {
+        call(QStringLiteral("phoenix"), QStringLiteral("heartbeat"), JSONValue::Object{});
+        int n = 0;
+        for (const JSONValue& f : received) {
+            const auto* items = f.arrayValue();
+            if (items && items->size() == 5 && (*items)[2] == JSONValue(topic) && (*items)[3] == JSONValue(event))
+                ++n;
+        }
+        return n;
+    }
+
     std::deque<JSONValue> received;
     bool closed = false;
     int closeCode = 0;

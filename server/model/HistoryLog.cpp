@@ -1,0 +1,223 @@
+#include "server/model/HistoryLog.h"
+
+#include "core/model/UUIDv7.h"
+#include "platform/sql/Handle.h"
+#include "server/model/Change.h"
+#include "server/model/HistoryWording.h"
+#include "server/store/WireTime.h"
+
+#include <QStringList>
+
+namespace tf::server::HistoryLog {
+
+namespace {
+
+const QString kTaskId = QStringLiteral("task_id");
+const QString kListId = QStringLiteral("list_id");
+
+const QString columns = QStringLiteral("id, entity, entity_id, action, list_id, at_ms, entry, before, after");
+
+JSONValue orNull(const QString& s)
+{
+    return s.isEmpty() ? JSONValue() : JSONValue(s);
+}
+
+QString textOf(const JSONValue::Object& row, const QString& key)
+{
+    auto it = row.find(key);
+    return it == row.end() ? QString() : it->second.stringValue().value_or(QString());
+}
+
+JSONValue::Object fieldsOf(const std::optional<StoredRow>& row)
+{
+    return row ? row->fields : JSONValue::Object{};
+}
+
+// A note's document bytes stand as its plain text and checklist.
+bool shown(const QString& entity, const FieldSpec& spec)
+{
+    return spec.editable && spec.wire && !(entity == QLatin1String("note") && spec.name == QLatin1String("body"));
+}
+
+JSONValue::Array fieldChanges(const RecordKind& kind, const JSONValue::Object& before, const JSONValue::Object& after)
+{
+    JSONValue::Array out;
+    for (const FieldSpec& spec : kind.fields) {
+        if (!shown(kind.type, spec))
+            continue;
+        auto b = before.find(spec.name);
+        auto a = after.find(spec.name);
+        const JSONValue from = b == before.end() ? JSONValue() : b->second;
+        const JSONValue to = a == after.end() ? JSONValue() : a->second;
+        if (from != to)
+            out.push_back(JSONValue::object(
+                {{QStringLiteral("field"), spec.name}, {QStringLiteral("from"), from}, {QStringLiteral("to"), to}}));
+    }
+    return out;
+}
+
+// What the entries of one change read of the rows around them: the
+// change's own rows first (a to-do deleted with its comments), then the store.
+class Surroundings {
+public:
+    Surroundings(sql::Handle& h, Change& change) : h_(h), store_(change.store())
+    {
+        change.eachWritten([&](const RecordKind& kind, const std::optional<StoredRow>& before,
+                               const std::optional<StoredRow>& after) {
+            if (!before && !after)
+                return;
+            const StoredRow& row = after ? *after : *before;
+            written_[kind.type + QLatin1Char('/') + row.id] = row.fields;
+        });
+    }
+
+    JSONValue::Object row(const RecordKind& kind, const QString& id)
+    {
+        if (id.isEmpty())
+            return {};
+        if (auto stored = store_.fetch(kind, id))
+            return stored->fields;
+        return written_.value(kind.type + QLatin1Char('/') + id);
+    }
+
+    std::int64_t comments(const QString& taskId)
+    {
+        auto n = h_.scalar(QStringLiteral("SELECT COUNT(*) FROM comments WHERE task_id = ?"), {taskId});
+        return n && n->integer() ? *n->integer() : 0;
+    }
+
+private:
+    sql::Handle& h_;
+    RecordStore& store_;
+    QHash<QString, JSONValue::Object> written_;
+};
+
+Entry decode(const sql::Row& row)
+{
+    Entry e;
+    e.id = row.text(QStringLiteral("id"));
+    e.entity = row.text(QStringLiteral("entity"));
+    e.entityId = row.text(QStringLiteral("entity_id"));
+    e.action = row.text(QStringLiteral("action"));
+    e.listId = row.text(QStringLiteral("list_id"));
+    e.atMs = row.integer(QStringLiteral("at_ms"));
+    e.wire = JSONValue::tryParse(row.text(QStringLiteral("entry")).toUtf8()).value_or(JSONValue());
+    if (!row.isNull(QStringLiteral("before")))
+        e.before = JSONValue::tryParse(row.text(QStringLiteral("before")).toUtf8()).value_or(JSONValue());
+    if (!row.isNull(QStringLiteral("after")))
+        e.after = JSONValue::tryParse(row.text(QStringLiteral("after")).toUtf8()).value_or(JSONValue());
+    return e;
+}
+
+std::vector<Entry> select(sql::Handle& h, const QString& where, const sql::Arguments& args)
+{
+    std::vector<Entry> out;
+    for (const sql::Row& row : h.query(QStringLiteral("SELECT %1 FROM history WHERE %2").arg(columns, where), args))
+        out.push_back(decode(row));
+    return out;
+}
+
+sql::Value jsonOrNull(const std::optional<StoredRow>& row)
+{
+    return row ? sql::Value(QString::fromUtf8(row->toWire().serialize())) : sql::Value();
+}
+
+} // namespace
+
+bool isLogged(const QString& type)
+{
+    static const QStringList logged{QStringLiteral("task"), QStringLiteral("list"), QStringLiteral("note"),
+        QStringLiteral("comment"), QStringLiteral("subtask"), QStringLiteral("file"), QStringLiteral("link")};
+    return logged.contains(type);
+}
+
+void createTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE history (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+        " entity TEXT NOT NULL, entity_id TEXT NOT NULL, action TEXT NOT NULL, task_id TEXT, list_id TEXT,"
+        " at_ms INTEGER NOT NULL, entry TEXT NOT NULL, before TEXT, after TEXT);"
+        "CREATE INDEX history_task ON history (task_id);"
+        "CREATE INDEX history_list ON history (list_id);"));
+}
+
+void record(sql::Handle& h, Change& change, const QString& via)
+{
+    Surroundings around(h, change);
+    const JSONValue::Object actor = around.row(RecordKinds::user(), change.actorId());
+    const QString at = WireTime::format(change.now());
+    change.eachWritten([&](const RecordKind& kind, const std::optional<StoredRow>& before,
+                           const std::optional<StoredRow>& after) {
+        if (!isLogged(kind.type) || (!before && !after))
+            return;
+        const QString action = !before ? QStringLiteral("created") : !after ? QStringLiteral("deleted") : QStringLiteral("updated");
+        const JSONValue::Object b = fieldsOf(before);
+        const JSONValue::Object a = fieldsOf(after);
+        const JSONValue::Array changes = fieldChanges(kind, b, a);
+        if (action == QLatin1String("updated") && changes.empty())
+            return;
+        const StoredRow& row = after ? *after : *before;
+        const bool isTask = kind.type == QLatin1String("task");
+        const QString taskId = isTask ? row.id : row.text(kTaskId);
+        const QString listId = kind.type == QLatin1String("list") ? row.id : row.text(kListId);
+        const JSONValue::Object task = isTask ? row.fields : around.row(RecordKinds::task(), taskId);
+        const JSONValue::Object list = around.row(RecordKinds::list(), listId);
+
+        HistoryWording::Facts facts{kind.type, action, after && after->revision > 1, b, a,
+            HistoryWording::title(QStringLiteral("task"), task)};
+        QStringList names;
+        for (const JSONValue& c : changes)
+            names << c.find(QStringLiteral("field"))->stringValue().value_or(QString());
+        auto done = task.find(QStringLiteral("completed"));
+        const QString id = UUIDv7::generate(change.now());
+        const JSONValue entry = JSONValue::object({
+            {QStringLiteral("id"), id},
+            {QStringLiteral("entity"), kind.type},
+            {QStringLiteral("entity_id"), row.id},
+            {QStringLiteral("action"), action},
+            {QStringLiteral("actor"), textOf(actor, QStringLiteral("name"))},
+            {QStringLiteral("actor_id"), change.actorId()},
+            {QStringLiteral("via"), orNull(via)},
+            {QStringLiteral("text"), HistoryWording::text(facts)},
+            {QStringLiteral("at"), at},
+            {QStringLiteral("task_id"), orNull(taskId)},
+            {QStringLiteral("list_id"), orNull(listId)},
+            {QStringLiteral("title"), HistoryWording::title(kind.type, row.fields)},
+            {QStringLiteral("change"), action == QLatin1String("updated") ? names.join(QStringLiteral(", ")) : action},
+            {QStringLiteral("changes"), JSONValue(changes)},
+            {QStringLiteral("task_title"), taskId.isEmpty() ? JSONValue() : JSONValue(facts.taskTitle)},
+            {QStringLiteral("list_title"), orNull(textOf(list, QStringLiteral("title")))},
+            {QStringLiteral("task_done"), done != task.end() && done->second == JSONValue(true)},
+            {QStringLiteral("task_comments"), JSONValue(static_cast<long long>(taskId.isEmpty() ? 0 : around.comments(taskId)))},
+        });
+        h.execute(QStringLiteral("INSERT INTO history (id, entity, entity_id, action, task_id, list_id, at_ms, entry,"
+                                 " before, after) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {id, kind.type, row.id, action, taskId, listId, static_cast<long long>(change.now().toMSecsSinceEpoch()),
+                QString::fromUtf8(entry.serialize()), jsonOrNull(before), jsonOrNull(after)});
+    });
+}
+
+std::vector<Entry> ofTask(sql::Handle& h, const QString& taskId, int limit)
+{
+    return select(h, QStringLiteral("task_id = ? ORDER BY seq DESC LIMIT ?"), {taskId, limit});
+}
+
+std::vector<Entry> ofList(sql::Handle& h, const QString& listId, int limit)
+{
+    return select(h, QStringLiteral("list_id = ? ORDER BY seq DESC LIMIT ?"), {listId, limit});
+}
+
+std::vector<Entry> ofListSince(sql::Handle& h, const QString& listId, std::int64_t afterMs)
+{
+    return select(h, QStringLiteral("list_id = ? AND at_ms > ? ORDER BY seq DESC"), {listId, static_cast<long long>(afterMs)});
+}
+
+std::optional<Entry> find(sql::Handle& h, const QString& id)
+{
+    auto rows = select(h, QStringLiteral("id = ?"), {id});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+} // namespace tf::server::HistoryLog
