@@ -7,6 +7,7 @@
 #include "server/api/RestBody.h"
 #include "server/api/ServerContext.h"
 #include "server/handlers/DeviceRoutes.h"
+#include "server/handlers/AvatarRoutes.h"
 #include "server/handlers/FileRoutes.h"
 #include "server/handlers/InviteLinks.h"
 #include "server/handlers/SignInRoutes.h"
@@ -139,6 +140,7 @@ void TfServer::buildRoutes()
     SignInRoutes::add(api_->root(), options_.dev);
     UserRoutes::add(api_->v1());
     DeviceRoutes::add(api_->v1());
+    AvatarRoutes::add(api_->v1());
     SyncRoutes::add(api_->v1(), *hub_);
 }
 
@@ -168,6 +170,8 @@ void TfServer::listen()
 HttpStart TfServer::startRequest(const HttpRequest& head)
 {
     try {
+        if (auto picture = AvatarRoutes::begin(*context_, head))
+            return std::move(*picture);
         if (auto transfer = FileRoutes::begin(*context_, head))
             return std::move(*transfer);
         if (auto joinPage = InviteLinks::page(*context_, head))

@@ -1,6 +1,7 @@
 #include "server/records/UserRules.h"
 
 #include "server/api/ApiFailure.h"
+#include "server/model/Avatars.h"
 #include "server/records/RecordPush.h"
 
 namespace tf::server {
@@ -19,9 +20,10 @@ void UserRules::prepareUpdate(RecordPush& push, const StoredRow& current, JSONVa
         throw ApiFailure::forbidden();
     if (changed.count(QStringLiteral("name")) && changed[QStringLiteral("name")].stringValue().value_or(QString()).trimmed().isEmpty())
         throw ApiFailure::invalidField(QStringLiteral("name"), QStringLiteral("can't be empty"), QStringLiteral("A name can't be empty"));
-    // Pictures are uploaded before their key is set; this server keeps none yet.
+    // Pictures are uploaded before their key is set; only one's own finished upload counts.
     auto avatar = changed.find(QStringLiteral("avatar_key"));
-    if (avatar != changed.end() && !avatar->second.isNull())
+    if (avatar != changed.end() && !avatar->second.isNull()
+        && !Avatars::isUploadOf(push.call.h, avatar->second.stringValue().value_or(QString()), current.id))
         throw ApiFailure::invalidField(QStringLiteral("avatar_key"), QStringLiteral("is not your uploaded picture"),
             QStringLiteral("That picture isn't uploaded"));
 }

@@ -1,6 +1,7 @@
 #include "server/store/ServerSchema.h"
 
 #include "platform/sql/Migrator.h"
+#include "server/model/Avatars.h"
 #include "server/model/HistoryLog.h"
 #include "server/store/RecordKind.h"
 #include "server/store/RecordStore.h"
@@ -91,6 +92,7 @@ void migrate(sql::Database& db)
     migrator.add(QStringLiteral("v3 security events"), createSecurityTables);
     migrator.add(QStringLiteral("v4 invite links"), createInviteLinkTables);
     migrator.add(QStringLiteral("v5 history"), HistoryLog::createTables);
+    migrator.add(QStringLiteral("v6 avatars"), Avatars::createTables);
     migrator.run(db);
 }
 
