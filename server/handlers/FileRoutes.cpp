@@ -71,11 +71,11 @@ JSONValue announce(ApiCall& call, PushRules& rules, const TopicCloser& close)
     return JSONValue(std::move(out));
 }
 
+// The bytes stay with the tombstone: restoring the list may bring the
+// file back.
 JSONValue remove(ApiCall& call, PushRules& rules, const TopicCloser& close)
 {
-    JSONValue reply = RecordFlow::remove(call, fileKind(), rules, close);
-    FileBlobs::remove(call.server.options.dataDir, call.arg(0));
-    return reply;
+    return RecordFlow::remove(call, fileKind(), rules, close);
 }
 
 JSONValue download(ApiCall& call)

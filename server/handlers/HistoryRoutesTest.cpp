@@ -257,5 +257,32 @@ TEST(History, AListGoesBackToAMomentInOneChange)
                   JSONValue::object({{QStringLiteral("at"), QStringLiteral("yesterday")}})).status, 422);
 }
 
+TEST(History, AListRestoreBringsBackADeletedFileWithItsBytes)
+{
+    Story s;
+    s.run();
+    const QString fileId = newId();
+    const QByteArray bytes("receipt bytes");
+    const HttpResult announced = s.ann.post(QStringLiteral("/files"),
+        JSONValue::object({{"id", fileId}, {"task_id", s.taskId}, {"name", "receipt.txt"}, {"content_type", "text/plain"},
+            {"byte_size", static_cast<long long>(bytes.size())}, {"state", "pending"}, {"revision", 0}}));
+    ASSERT_EQ(announced.status, 200) << announced.raw.toStdString();
+    ASSERT_EQ(s.h.request(QStringLiteral("PUT"), QUrl(textAt(announced.body, "upload_url")).path(), bytes).status, 200);
+    const JSONValue ready = object(s.ann.put(QStringLiteral("/files/") + fileId, with(at(announced.body, "object"), {{"state", "ready"}})));
+    s.tick();
+    ASSERT_EQ(s.ann.del(QStringLiteral("/files/") + fileId, revisionOf(ready)).status, 200);
+
+    const JSONValue::Array entries = s.history(s.ann, "list_id", s.listId);
+    ASSERT_EQ(summary(entries[0]), QStringLiteral("file deleted deleted"));
+    ASSERT_EQ(summary(entries[1]), QStringLiteral("file updated state"));
+    ASSERT_EQ(s.ann.post(QStringLiteral("/lists/") + s.listId + QStringLiteral("/restore"),
+                  JSONValue::object({{QStringLiteral("at"), at(entries[1], "at")}})).status, 200);
+
+    const HttpResult link = s.ed.get(QStringLiteral("/files/") + fileId + QStringLiteral("/download"));
+    ASSERT_EQ(link.status, 200) << link.raw.toStdString();
+    EXPECT_EQ(s.h.request(QStringLiteral("GET"), QUrl(textAt(link.body, "url")).path()).raw, bytes);
+    EXPECT_EQ(textAt(s.task(), "title"), QStringLiteral("Oat milk")) << "earlier changes stay";
+}
+
 } // namespace
 } // namespace tf::server
