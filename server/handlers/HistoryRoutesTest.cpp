@@ -12,12 +12,6 @@ namespace {
 using namespace testing;
 using namespace std::chrono_literals;
 
-JSONValue object(const HttpResult& r)
-{
-    EXPECT_EQ(r.status, 200) << r.raw.toStdString();
-    return at(r.body, "object");
-}
-
 // Ann owns a shared list, Ed edits it. Each step runs a second after the
 // last, so that every change has its own moment.
 struct Story {

@@ -10,12 +10,6 @@ namespace {
 
 using namespace testing;
 
-JSONValue object(const HttpResult& r)
-{
-    EXPECT_EQ(r.status, 200) << r.raw.toStdString();
-    return at(r.body, "object");
-}
-
 // Ann owns a list; Cal is an accepted member with `role`.
 struct SharedList {
     SharedList(Harness& h, const char* role) : ann(h, QStringLiteral("ann@example.org")), cal(h, QStringLiteral("cal@example.org"))

@@ -9,12 +9,6 @@ namespace {
 
 using namespace testing;
 
-JSONValue object(const HttpResult& r)
-{
-    EXPECT_EQ(r.status, 200) << r.raw.toStdString();
-    return at(r.body, "object");
-}
-
 JSONValue reason(const QString& text)
 {
     return JSONValue::object({{QStringLiteral("status"), QStringLiteral("error")},

@@ -8,6 +8,8 @@
 
 #include <QUrlQuery>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 namespace tf::server::testing {
@@ -28,6 +30,13 @@ inline JSONValue::Array items(const JSONValue& v, const char* key)
 {
     const JSONValue m = at(v, key);
     return m.arrayValue() ? *m.arrayValue() : JSONValue::Array{};
+}
+
+// The "object" of a reply that must have succeeded.
+inline JSONValue object(const HttpResult& r)
+{
+    EXPECT_EQ(r.status, 200) << r.raw.toStdString();
+    return at(r.body, "object");
 }
 
 inline std::int64_t revisionOf(const JSONValue& object)
