@@ -251,6 +251,28 @@ TEST(History, AListGoesBackToAMomentInOneChange)
                   JSONValue::object({{QStringLiteral("at"), QStringLiteral("yesterday")}})).status, 422);
 }
 
+TEST(History, AListRestoreBringsBackATodoMovedAway)
+{
+    Story s;
+    s.run();
+    const QString mine = newId();
+    object(s.ann.createList(mine, QStringLiteral("Mine")));
+    object(s.ann.put(QStringLiteral("/tasks/") + s.taskId, with(s.task(), {{"list_id", mine}})));
+    const JSONValue::Array entries = s.history(s.ann, "list_id", s.listId);
+    // The old list's history holds the move; the children only follow it.
+    ASSERT_EQ(summary(entries.front()), QStringLiteral("task updated list_id"));
+    const JSONValue renamed = s.history(s.ann, "task_id", s.taskId)[4];
+    ASSERT_EQ(summary(renamed), QStringLiteral("task updated title"));
+
+    ASSERT_EQ(s.ann.post(QStringLiteral("/lists/") + s.listId + QStringLiteral("/restore"),
+                  JSONValue::object({{QStringLiteral("at"), at(renamed, "at")}})).status, 200);
+    const JSONValue t = s.task();
+    EXPECT_EQ(textAt(t, "list_id"), s.listId);
+    EXPECT_EQ(textAt(t, "title"), QStringLiteral("Oat milk"));
+    EXPECT_EQ(at(t, "completed"), JSONValue(false));
+    EXPECT_TRUE(items(s.ed.getIds(QStringLiteral("/comments"), {s.commentId}).body, "objects").empty());
+}
+
 TEST(History, AListRestoreBringsBackADeletedFileWithItsBytes)
 {
     Story s;

@@ -136,9 +136,10 @@ void createTables(sql::Handle& h)
     h.executeScript(QStringLiteral(
         "CREATE TABLE history (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
         " entity TEXT NOT NULL, entity_id TEXT NOT NULL, action TEXT NOT NULL, task_id TEXT, list_id TEXT,"
-        " at_ms INTEGER NOT NULL, entry TEXT NOT NULL, before TEXT, after TEXT);"
+        " from_list_id TEXT, at_ms INTEGER NOT NULL, entry TEXT NOT NULL, before TEXT, after TEXT);"
         "CREATE INDEX history_task ON history (task_id);"
-        "CREATE INDEX history_list ON history (list_id);"));
+        "CREATE INDEX history_list ON history (list_id);"
+        "CREATE INDEX history_from_list ON history (from_list_id);"));
 }
 
 void record(sql::Handle& h, Change& change, const QString& via)
@@ -190,9 +191,12 @@ void record(sql::Handle& h, Change& change, const QString& via)
             {QStringLiteral("task_done"), done != task.end() && done->second == JSONValue(true)},
             {QStringLiteral("task_comments"), JSONValue(static_cast<long long>(taskId.isEmpty() ? 0 : around.comments(taskId)))},
         });
-        h.execute(QStringLiteral("INSERT INTO history (id, entity, entity_id, action, task_id, list_id, at_ms, entry,"
-                                 " before, after) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {id, kind.type, row.id, action, taskId, listId, static_cast<long long>(change.now().toMSecsSinceEpoch()),
+        // A row moved between lists belongs to the history of both.
+        const QString fromListId = before && after && kind.type != QLatin1String("list") ? before->text(kListId) : QString();
+        h.execute(QStringLiteral("INSERT INTO history (id, entity, entity_id, action, task_id, list_id, from_list_id, at_ms,"
+                                 " entry, before, after) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {id, kind.type, row.id, action, taskId, listId, fromListId == listId ? QString() : fromListId,
+                static_cast<long long>(change.now().toMSecsSinceEpoch()),
                 QString::fromUtf8(entry.serialize()), jsonOrNull(before), jsonOrNull(after)});
     });
 }
@@ -204,12 +208,13 @@ std::vector<Entry> ofTask(sql::Handle& h, const QString& taskId, int limit)
 
 std::vector<Entry> ofList(sql::Handle& h, const QString& listId, int limit)
 {
-    return select(h, QStringLiteral("list_id = ? ORDER BY seq DESC LIMIT ?"), {listId, limit});
+    return select(h, QStringLiteral("(list_id = ? OR from_list_id = ?) ORDER BY seq DESC LIMIT ?"), {listId, listId, limit});
 }
 
 std::vector<Entry> ofListSince(sql::Handle& h, const QString& listId, std::int64_t afterMs)
 {
-    return select(h, QStringLiteral("list_id = ? AND at_ms > ? ORDER BY seq DESC"), {listId, static_cast<long long>(afterMs)});
+    return select(h, QStringLiteral("(list_id = ? OR from_list_id = ?) AND at_ms > ? ORDER BY seq DESC"),
+        {listId, listId, static_cast<long long>(afterMs)});
 }
 
 std::optional<Entry> find(sql::Handle& h, const QString& id)
