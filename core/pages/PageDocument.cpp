@@ -1,0 +1,211 @@
+#include "core/pages/PageDocument.h"
+
+#include "core/model/FractionalIndex.h"
+#include "core/pages/DocumentEngineError.h"
+#include "core/pages/EngineText.h"
+#include "core/pages/PageDocumentRead.h"
+
+#include "crdt/DocumentError.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tf {
+
+namespace Read = PageDocumentRead;
+
+namespace {
+
+constexpr std::string_view blockMapKey = "block_map";
+constexpr std::string_view blocksKey = "blocks";
+
+} // namespace
+
+PageDocument::PageDocument(crdt::Document doc) : doc_(std::move(doc)) {}
+
+PageDocument::PageDocument(const std::vector<PageBlock>& blocks) : doc_(crdt::Document::create())
+{
+    DocumentEngineError::guard([&] {
+        const crdt::ObjId map = doc_.putObject(doc_.root(), blockMapKey, crdt::ObjType::Map);
+        std::optional<QString> prev;
+        for (const PageBlock& block : blocks) {
+            if (Read::value(doc_, map, EngineText::utf8(block.id))) {
+                continue;
+            }
+            const QString key = prev ? FractionalIndex::keyAfter(prev) : QStringLiteral("a0");
+            write(block, EngineText::utf8(key), map);
+            prev = key;
+        }
+    });
+}
+
+PageDocument PageDocument::fromBytes(const QByteArray& bytes)
+{
+    return PageDocument(DocumentEngineError::guard([&] { return crdt::Document::load(EngineText::bytes(bytes)); }));
+}
+
+std::optional<PageBlock> PageDocument::readBlock(crdt::ObjId object) const
+{
+    const auto id = Read::string(doc_, object, "id");
+    const auto kindName = Read::string(doc_, object, "kind");
+    if (!id || !kindName) {
+        return std::nullopt;
+    }
+    const auto kind = PageBlock::kindFromRawValue(EngineText::fromUtf8(*kindName));
+    if (!kind) {
+        return std::nullopt;
+    }
+    const QString blockID = EngineText::fromUtf8(*id);
+    if (*kind == PageBlock::Kind::divider) {
+        return PageBlock::divider(blockID);
+    }
+    if (PageBlock::isChild(*kind)) {
+        return PageBlock::child(*kind, EngineText::fromUtf8(Read::string(doc_, object, "ref").value_or("")), blockID);
+    }
+    std::optional<PageBlock::Style> style;
+    if (const auto styleName = Read::string(doc_, object, "style")) {
+        style = PageBlock::styleFromRawValue(EngineText::fromUtf8(*styleName));
+    }
+    QString text;
+    std::vector<PageMark> marks;
+    if (const auto textID = Read::object(doc_, object, "text", crdt::ObjType::Text)) {
+        text = EngineText::fromScalars(Read::text(doc_, *textID));
+        marks = readMarks(*textID);
+    }
+    return PageBlock::textBlock(text, style, marks, blockID);
+}
+
+std::vector<PageMark> PageDocument::readMarks(crdt::ObjId text) const
+{
+    std::vector<crdt::Mark> inForce;
+    try {
+        inForce = doc_.marks(text);
+    } catch (const crdt::DocumentError&) {
+        return {};
+    }
+    std::vector<PageMark> marks;
+    for (const crdt::Mark& mark : inForce) {
+        const auto name = PageMark::nameFromRawValue(EngineText::fromUtf8(mark.name));
+        const bool set = !std::holds_alternative<std::nullptr_t>(mark.value)
+            && !(std::holds_alternative<bool>(mark.value) && !std::get<bool>(mark.value));
+        if (name && set) {
+            marks.emplace_back(*name, static_cast<std::int64_t>(mark.start), static_cast<std::int64_t>(mark.end));
+        }
+    }
+    return marks;
+}
+
+std::optional<crdt::ObjId> PageDocument::blockMap() const
+{
+    return Read::object(doc_, doc_.root(), blockMapKey, crdt::ObjType::Map);
+}
+
+std::vector<PageDocument::Entry> PageDocument::entries() const
+{
+    std::vector<Entry> out;
+    if (const auto map = blockMap()) {
+        std::vector<std::string> keys;
+        try {
+            keys = doc_.keys(*map);
+        } catch (const crdt::DocumentError&) {
+        }
+        for (std::string& key : keys) {
+            const auto object = Read::object(doc_, *map, key, crdt::ObjType::Map);
+            if (!object) {
+                continue;
+            }
+            auto block = readBlock(*object);
+            if (!block || Read::string(doc_, *object, "id") != key) {
+                continue;
+            }
+            std::string position = Read::string(doc_, *object, "position").value_or("");
+            out.push_back(Entry{std::move(*block), std::move(key), std::move(position), *object});
+        }
+        std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+            return a.position != b.position ? a.position < b.position : a.key < b.key;
+        });
+        return out;
+    }
+    const auto list = Read::object(doc_, doc_.root(), blocksKey, crdt::ObjType::List);
+    if (!list) {
+        return out;
+    }
+    std::vector<crdt::Value> values;
+    try {
+        values = doc_.values(*list);
+    } catch (const crdt::DocumentError&) {
+    }
+    std::unordered_set<std::string> taken;
+    for (const crdt::Value& value : values) {
+        const auto* ref = std::get_if<crdt::ObjectRef>(&value);
+        if (!ref || ref->type != crdt::ObjType::Map) {
+            continue;
+        }
+        auto block = readBlock(ref->id);
+        if (!block) {
+            continue;
+        }
+        std::string key = EngineText::utf8(block->id);
+        if (taken.insert(key).second) {
+            out.push_back(Entry{std::move(*block), std::move(key), std::string(), ref->id});
+        }
+    }
+    return out;
+}
+
+std::optional<PageDocument::Entry> PageDocument::findBlock(crdt::ObjId map, const QString& id) const
+{
+    std::string key = EngineText::utf8(id);
+    const auto object = Read::object(doc_, map, key, crdt::ObjType::Map);
+    if (!object) {
+        return std::nullopt;
+    }
+    auto block = readBlock(*object);
+    if (!block || Read::string(doc_, *object, "id") != key) {
+        return std::nullopt;
+    }
+    std::string position = Read::string(doc_, *object, "position").value_or("");
+    return Entry{std::move(*block), std::move(key), std::move(position), *object};
+}
+
+std::vector<PageBlock> PageDocument::blocks() const
+{
+    std::vector<PageBlock> out;
+    for (Entry& entry : entries()) {
+        out.push_back(std::move(entry.block));
+    }
+    return out;
+}
+
+void PageDocument::merge(PageDocument& other)
+{
+    DocumentEngineError::guard([&] { doc_.merge(other.doc_); });
+}
+
+void PageDocument::merge(const QByteArray& bytes)
+{
+    PageDocument other = fromBytes(bytes);
+    merge(other);
+}
+
+QByteArray PageDocument::save()
+{
+    return EngineText::bytes(DocumentEngineError::guard([&] { return doc_.save(); }));
+}
+
+crdt::Heads PageDocument::heads()
+{
+    return DocumentEngineError::guard([&] { return doc_.heads(); });
+}
+
+QByteArray PageDocument::changes(const crdt::Heads& since)
+{
+    return EngineText::bytes(DocumentEngineError::guard([&] { return doc_.changesSince(since); }));
+}
+
+void PageDocument::applyChanges(const QByteArray& changes)
+{
+    DocumentEngineError::guard([&] { doc_.applyChanges(EngineText::bytes(changes)); });
+}
+
+} // namespace tf
