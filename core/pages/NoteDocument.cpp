@@ -28,38 +28,35 @@ qsizetype boxStart(const QString& line)
 
 } // namespace
 
-NoteDocument::NoteDocument(crdt::Document doc, crdt::ObjId textID) : doc_(std::move(doc)), textID_(textID) {}
-
-NoteDocument::NoteDocument(const QString& text) : doc_(crdt::Document::create())
+NoteDocument::NoteDocument(const QString& text) : engine_(EngineDocument::create())
 {
     DocumentEngineError::guard([&] {
-        textID_ = doc_.putObject(doc_.root(), textKey, crdt::ObjType::Text);
+        textID_ = engine_.document().putObject(engine_.document().root(), textKey, crdt::ObjType::Text);
         if (!text.isEmpty()) {
-            doc_.updateText(textID_, EngineText::scalars(text));
+            engine_.document().updateText(textID_, EngineText::scalars(text));
         }
     });
 }
 
 NoteDocument NoteDocument::fromBytes(const QByteArray& bytes)
 {
-    return DocumentEngineError::guard([&] {
-        crdt::Document doc = crdt::Document::load(EngineText::bytes(bytes));
-        auto textID = PageDocumentRead::object(doc, doc.root(), textKey, crdt::ObjType::Text);
-        if (!textID) {
-            textID = doc.putObject(doc.root(), textKey, crdt::ObjType::Text);
-        }
-        return NoteDocument(std::move(doc), *textID);
-    });
+    EngineDocument engine = EngineDocument::load(bytes);
+    crdt::Document& doc = engine.document();
+    auto textID = PageDocumentRead::object(doc, doc.root(), textKey, crdt::ObjType::Text);
+    if (!textID) {
+        textID = DocumentEngineError::guard([&] { return doc.putObject(doc.root(), textKey, crdt::ObjType::Text); });
+    }
+    return NoteDocument(std::move(engine), *textID);
 }
 
 QString NoteDocument::text() const
 {
-    return EngineText::fromScalars(PageDocumentRead::text(doc_, textID_));
+    return EngineText::fromScalars(PageDocumentRead::text(engine_.document(), textID_));
 }
 
 void NoteDocument::setText(const QString& text)
 {
-    DocumentEngineError::guard([&] { doc_.updateText(textID_, EngineText::scalars(text)); });
+    DocumentEngineError::guard([&] { engine_.document().updateText(textID_, EngineText::scalars(text)); });
 }
 
 std::vector<ChecklistItem> NoteDocument::checklist(const QString& text)
@@ -98,35 +95,10 @@ void NoteDocument::apply(NoteRecord& record)
     record.checklistDone = Checklist::ticked(items);
 }
 
-void NoteDocument::merge(NoteDocument& other)
-{
-    DocumentEngineError::guard([&] { doc_.merge(other.doc_); });
-}
-
 void NoteDocument::merge(const QByteArray& bytes)
 {
     NoteDocument other = fromBytes(bytes);
     merge(other);
-}
-
-QByteArray NoteDocument::save()
-{
-    return EngineText::bytes(DocumentEngineError::guard([&] { return doc_.save(); }));
-}
-
-crdt::Heads NoteDocument::heads()
-{
-    return DocumentEngineError::guard([&] { return doc_.heads(); });
-}
-
-QByteArray NoteDocument::changes(const crdt::Heads& since)
-{
-    return EngineText::bytes(DocumentEngineError::guard([&] { return doc_.changesSince(since); }));
-}
-
-void NoteDocument::applyChanges(const QByteArray& changes)
-{
-    DocumentEngineError::guard([&] { doc_.applyChanges(EngineText::bytes(changes)); });
 }
 
 } // namespace tf

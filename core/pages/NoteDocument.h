@@ -2,6 +2,7 @@
 
 #include "core/model/ChecklistItem.h"
 #include "core/model/NoteRecord.h"
+#include "core/pages/EngineDocument.h"
 
 #include "crdt/ChangeHash.h"
 #include "crdt/Document.h"
@@ -40,19 +41,20 @@ public:
     // The saved document, its text and its checklist counts into the record.
     void apply(NoteRecord& record);
 
-    void merge(NoteDocument& other);
+    void merge(NoteDocument& other) { engine_.merge(other.engine_); }
+    // Opened as fromBytes opens them, then merged.
     void merge(const QByteArray& bytes);
-    QByteArray save();
-    crdt::Heads heads();
-    QByteArray changes(const crdt::Heads& since);
-    void applyChanges(const QByteArray& changes);
+    QByteArray save() { return engine_.save(); }
+    crdt::Heads heads() { return engine_.heads(); }
+    QByteArray changes(const crdt::Heads& since) { return engine_.changes(since); }
+    void applyChanges(const QByteArray& changes) { engine_.applyChanges(changes); }
 
-    crdt::Document& document() { return doc_; }
+    crdt::Document& document() { return engine_.document(); }
 
 private:
-    NoteDocument(crdt::Document doc, crdt::ObjId textID);
+    NoteDocument(EngineDocument engine, crdt::ObjId textID) : engine_(std::move(engine)), textID_(textID) {}
 
-    crdt::Document doc_;
+    EngineDocument engine_;
     crdt::ObjId textID_;
 };
 

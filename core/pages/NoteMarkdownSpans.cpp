@@ -68,19 +68,9 @@ private:
                 styled(chars_.join(i + 1, next - 1), s);
                 i = next;
             } else if (const qsizetype close = bold(i, to); close >= 0) {
-                produce(pending, style);
-                pending.clear();
-                Span s = style;
-                s.bold = true;
-                read(i + 2, close, s);
-                i = close + 2;
+                i = nested(pending, style, i, 2, close, &Span::bold);
             } else if (const qsizetype closeItalic = italic(i, from, to); closeItalic >= 0) {
-                produce(pending, style);
-                pending.clear();
-                Span s = style;
-                s.italic = true;
-                read(i + 1, closeItalic, s);
-                i = closeItalic + 1;
+                i = nested(pending, style, i, 1, closeItalic, &Span::italic);
             } else if (const auto link = bracketLink(i, to)) {
                 Span s = style;
                 s.link = link->address;
@@ -97,6 +87,19 @@ private:
             }
         }
         produce(pending, style);
+    }
+
+    // Reads the characters between a mark of `markLength` at i and its close
+    // with `added` set; returns where reading resumes.
+    qsizetype nested(QString& pending, const Span& style, qsizetype i, qsizetype markLength, qsizetype close,
+        bool Span::*added)
+    {
+        produce(pending, style);
+        pending.clear();
+        Span s = style;
+        s.*added = true;
+        read(i + markLength, close, s);
+        return close + markLength;
     }
 
     // Where reading resumes after a code run opened at i, or -1.

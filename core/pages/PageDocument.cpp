@@ -21,15 +21,13 @@ constexpr std::string_view blocksKey = "blocks";
 
 } // namespace
 
-PageDocument::PageDocument(crdt::Document doc) : doc_(std::move(doc)) {}
-
-PageDocument::PageDocument(const std::vector<PageBlock>& blocks) : doc_(crdt::Document::create())
+PageDocument::PageDocument(const std::vector<PageBlock>& blocks) : engine_(EngineDocument::create())
 {
     DocumentEngineError::guard([&] {
-        const crdt::ObjId map = doc_.putObject(doc_.root(), blockMapKey, crdt::ObjType::Map);
+        const crdt::ObjId map = doc().putObject(doc().root(), blockMapKey, crdt::ObjType::Map);
         std::optional<QString> prev;
         for (const PageBlock& block : blocks) {
-            if (Read::value(doc_, map, EngineText::utf8(block.id))) {
+            if (Read::value(doc(), map, EngineText::utf8(block.id))) {
                 continue;
             }
             const QString key = prev ? FractionalIndex::keyAfter(prev) : QStringLiteral("a0");
@@ -41,13 +39,13 @@ PageDocument::PageDocument(const std::vector<PageBlock>& blocks) : doc_(crdt::Do
 
 PageDocument PageDocument::fromBytes(const QByteArray& bytes)
 {
-    return PageDocument(DocumentEngineError::guard([&] { return crdt::Document::load(EngineText::bytes(bytes)); }));
+    return PageDocument(EngineDocument::load(bytes));
 }
 
 std::optional<PageBlock> PageDocument::readBlock(crdt::ObjId object) const
 {
-    const auto id = Read::string(doc_, object, "id");
-    const auto kindName = Read::string(doc_, object, "kind");
+    const auto id = Read::string(doc(), object, "id");
+    const auto kindName = Read::string(doc(), object, "kind");
     if (!id || !kindName) {
         return std::nullopt;
     }
@@ -60,16 +58,16 @@ std::optional<PageBlock> PageDocument::readBlock(crdt::ObjId object) const
         return PageBlock::divider(blockID);
     }
     if (PageBlock::isChild(*kind)) {
-        return PageBlock::child(*kind, EngineText::fromUtf8(Read::string(doc_, object, "ref").value_or("")), blockID);
+        return PageBlock::child(*kind, EngineText::fromUtf8(Read::string(doc(), object, "ref").value_or("")), blockID);
     }
     std::optional<PageBlock::Style> style;
-    if (const auto styleName = Read::string(doc_, object, "style")) {
+    if (const auto styleName = Read::string(doc(), object, "style")) {
         style = PageBlock::styleFromRawValue(EngineText::fromUtf8(*styleName));
     }
     QString text;
     std::vector<PageMark> marks;
-    if (const auto textID = Read::object(doc_, object, "text", crdt::ObjType::Text)) {
-        text = EngineText::fromScalars(Read::text(doc_, *textID));
+    if (const auto textID = Read::object(doc(), object, "text", crdt::ObjType::Text)) {
+        text = EngineText::fromScalars(Read::text(doc(), *textID));
         marks = readMarks(*textID);
     }
     return PageBlock::textBlock(text, style, marks, blockID);
@@ -79,7 +77,7 @@ std::vector<PageMark> PageDocument::readMarks(crdt::ObjId text) const
 {
     std::vector<crdt::Mark> inForce;
     try {
-        inForce = doc_.marks(text);
+        inForce = doc().marks(text);
     } catch (const crdt::DocumentError&) {
         return {};
     }
@@ -97,7 +95,7 @@ std::vector<PageMark> PageDocument::readMarks(crdt::ObjId text) const
 
 std::optional<crdt::ObjId> PageDocument::blockMap() const
 {
-    return Read::object(doc_, doc_.root(), blockMapKey, crdt::ObjType::Map);
+    return Read::object(doc(), doc().root(), blockMapKey, crdt::ObjType::Map);
 }
 
 std::vector<PageDocument::Entry> PageDocument::entries() const
@@ -106,19 +104,19 @@ std::vector<PageDocument::Entry> PageDocument::entries() const
     if (const auto map = blockMap()) {
         std::vector<std::string> keys;
         try {
-            keys = doc_.keys(*map);
+            keys = doc().keys(*map);
         } catch (const crdt::DocumentError&) {
         }
         for (std::string& key : keys) {
-            const auto object = Read::object(doc_, *map, key, crdt::ObjType::Map);
+            const auto object = Read::object(doc(), *map, key, crdt::ObjType::Map);
             if (!object) {
                 continue;
             }
             auto block = readBlock(*object);
-            if (!block || Read::string(doc_, *object, "id") != key) {
+            if (!block || Read::string(doc(), *object, "id") != key) {
                 continue;
             }
-            std::string position = Read::string(doc_, *object, "position").value_or("");
+            std::string position = Read::string(doc(), *object, "position").value_or("");
             out.push_back(Entry{std::move(*block), std::move(key), std::move(position), *object});
         }
         std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
@@ -126,13 +124,13 @@ std::vector<PageDocument::Entry> PageDocument::entries() const
         });
         return out;
     }
-    const auto list = Read::object(doc_, doc_.root(), blocksKey, crdt::ObjType::List);
+    const auto list = Read::object(doc(), doc().root(), blocksKey, crdt::ObjType::List);
     if (!list) {
         return out;
     }
     std::vector<crdt::Value> values;
     try {
-        values = doc_.values(*list);
+        values = doc().values(*list);
     } catch (const crdt::DocumentError&) {
     }
     std::unordered_set<std::string> taken;
@@ -156,15 +154,15 @@ std::vector<PageDocument::Entry> PageDocument::entries() const
 std::optional<PageDocument::Entry> PageDocument::findBlock(crdt::ObjId map, const QString& id) const
 {
     std::string key = EngineText::utf8(id);
-    const auto object = Read::object(doc_, map, key, crdt::ObjType::Map);
+    const auto object = Read::object(doc(), map, key, crdt::ObjType::Map);
     if (!object) {
         return std::nullopt;
     }
     auto block = readBlock(*object);
-    if (!block || Read::string(doc_, *object, "id") != key) {
+    if (!block || Read::string(doc(), *object, "id") != key) {
         return std::nullopt;
     }
-    std::string position = Read::string(doc_, *object, "position").value_or("");
+    std::string position = Read::string(doc(), *object, "position").value_or("");
     return Entry{std::move(*block), std::move(key), std::move(position), *object};
 }
 
@@ -177,35 +175,10 @@ std::vector<PageBlock> PageDocument::blocks() const
     return out;
 }
 
-void PageDocument::merge(PageDocument& other)
-{
-    DocumentEngineError::guard([&] { doc_.merge(other.doc_); });
-}
-
 void PageDocument::merge(const QByteArray& bytes)
 {
     PageDocument other = fromBytes(bytes);
     merge(other);
-}
-
-QByteArray PageDocument::save()
-{
-    return EngineText::bytes(DocumentEngineError::guard([&] { return doc_.save(); }));
-}
-
-crdt::Heads PageDocument::heads()
-{
-    return DocumentEngineError::guard([&] { return doc_.heads(); });
-}
-
-QByteArray PageDocument::changes(const crdt::Heads& since)
-{
-    return EngineText::bytes(DocumentEngineError::guard([&] { return doc_.changesSince(since); }));
-}
-
-void PageDocument::applyChanges(const QByteArray& changes)
-{
-    DocumentEngineError::guard([&] { doc_.applyChanges(EngineText::bytes(changes)); });
 }
 
 } // namespace tf

@@ -3,6 +3,8 @@
 #include "core/pages/PageBlock.h"
 #include "core/pages/PageEdit.h"
 
+#include "core/pages/EngineDocument.h"
+
 #include "crdt/ChangeHash.h"
 #include "crdt/Document.h"
 
@@ -45,16 +47,16 @@ public:
     // paragraph onto a closing one.
     void append(const std::vector<PageBlock>& from);
 
-    void merge(PageDocument& other);
+    void merge(PageDocument& other) { engine_.merge(other.engine_); }
     void merge(const QByteArray& bytes);
-    QByteArray save();
-    crdt::Heads heads();
-    QByteArray changes(const crdt::Heads& since);
+    QByteArray save() { return engine_.save(); }
+    crdt::Heads heads() { return engine_.heads(); }
+    QByteArray changes(const crdt::Heads& since) { return engine_.changes(since); }
     // Changes from changes(since) of another copy; throws on bad data.
-    void applyChanges(const QByteArray& changes);
+    void applyChanges(const QByteArray& changes) { engine_.applyChanges(changes); }
 
     // The engine document itself, for callers that inspect its layout.
-    crdt::Document& document() { return doc_; }
+    crdt::Document& document() { return engine_.document(); }
 
 private:
     struct Entry {
@@ -64,7 +66,10 @@ private:
         crdt::ObjId object;
     };
 
-    explicit PageDocument(crdt::Document doc);
+    explicit PageDocument(EngineDocument engine) : engine_(std::move(engine)) {}
+
+    crdt::Document& doc() { return engine_.document(); }
+    const crdt::Document& doc() const { return engine_.document(); }
 
     // Reading (PageDocument.cpp)
     std::optional<PageBlock> readBlock(crdt::ObjId object) const;
@@ -83,7 +88,7 @@ private:
     void joinTextRun(crdt::ObjId map, qsizetype index);
     void applyEdit(crdt::ObjId map, const PageEdit& edit);
 
-    crdt::Document doc_;
+    EngineDocument engine_;
 };
 
 } // namespace tf

@@ -61,15 +61,15 @@ crdt::ObjId PageDocument::ensureBlockMap()
         return *map;
     }
     const std::vector<Entry> older = entries();
-    const crdt::ObjId map = doc_.putObject(doc_.root(), "block_map", crdt::ObjType::Map);
+    const crdt::ObjId map = doc().putObject(doc().root(), "block_map", crdt::ObjType::Map);
     std::optional<QString> prev;
     for (const Entry& entry : older) {
         const QString key = prev ? FractionalIndex::keyAfter(prev) : QStringLiteral("a0");
         write(entry.block, EngineText::utf8(key), map);
         prev = key;
     }
-    if (Read::object(doc_, doc_.root(), "blocks", crdt::ObjType::List)) {
-        doc_.deleteKey(doc_.root(), "blocks");
+    if (Read::object(doc(), doc().root(), "blocks", crdt::ObjType::List)) {
+        doc().deleteKey(doc().root(), "blocks");
     }
     return map;
 }
@@ -99,7 +99,7 @@ std::vector<PageDocument::Entry> PageDocument::orderedEntries()
         const QString before = prev ? EngineText::fromUtf8(*prev) : QString();
         const std::string key = EngineText::utf8(
             FractionalIndex::keyBetween(prev ? std::optional<QString>(before) : std::nullopt, next));
-        doc_.put(list[i].object, "position", key);
+        doc().put(list[i].object, "position", key);
         list[i].position = key;
         valid[i] = true;
         prev = key;
@@ -133,22 +133,22 @@ std::string PageDocument::position(const std::optional<QString>& after, const st
 void PageDocument::write(const PageBlock& block, const std::string& position, crdt::ObjId map)
 {
     const std::string id = EngineText::utf8(block.id);
-    const crdt::ObjId object = doc_.putObject(map, id, crdt::ObjType::Map);
-    doc_.put(object, "id", id);
-    doc_.put(object, "kind", EngineText::utf8(PageBlock::rawValue(block.kind)));
-    doc_.put(object, "position", position);
+    const crdt::ObjId object = doc().putObject(map, id, crdt::ObjType::Map);
+    doc().put(object, "id", id);
+    doc().put(object, "kind", EngineText::utf8(PageBlock::rawValue(block.kind)));
+    doc().put(object, "position", position);
     if (PageBlock::isChild(block.kind)) {
-        doc_.put(object, "ref", EngineText::utf8(block.ref.value_or(QString())));
+        doc().put(object, "ref", EngineText::utf8(block.ref.value_or(QString())));
     }
     if (!block.isText()) {
         return;
     }
-    const crdt::ObjId text = doc_.putObject(object, "text", crdt::ObjType::Text);
+    const crdt::ObjId text = doc().putObject(object, "text", crdt::ObjType::Text);
     if (const QString content = block.text.value_or(QString()); !content.isEmpty()) {
-        doc_.updateText(text, EngineText::scalars(content));
+        doc().updateText(text, EngineText::scalars(content));
     }
     if (block.style) {
-        doc_.put(object, "style", EngineText::utf8(PageBlock::rawValue(*block.style)));
+        doc().put(object, "style", EngineText::utf8(PageBlock::rawValue(*block.style)));
     }
     for (const PageMark& mark : block.allMarks()) {
         markClamped(text, mark.name, mark.start, mark.end, true);
@@ -157,22 +157,22 @@ void PageDocument::write(const PageBlock& block, const std::string& position, cr
 
 crdt::ObjId PageDocument::textObject(crdt::ObjId block)
 {
-    if (const auto text = Read::object(doc_, block, "text", crdt::ObjType::Text)) {
+    if (const auto text = Read::object(doc(), block, "text", crdt::ObjType::Text)) {
         return *text;
     }
-    return doc_.putObject(block, "text", crdt::ObjType::Text);
+    return doc().putObject(block, "text", crdt::ObjType::Text);
 }
 
 void PageDocument::markClamped(crdt::ObjId text, PageMark::Name name, std::int64_t start, std::int64_t end, bool on)
 {
-    const auto length = static_cast<std::int64_t>(doc_.length(text));
+    const auto length = static_cast<std::int64_t>(doc().length(text));
     const std::int64_t lo = std::max<std::int64_t>(0, std::min(start, length));
     const std::int64_t hi = std::min(end, length);
     if (lo >= hi) {
         return;
     }
     const crdt::Scalar value = on ? crdt::Scalar(true) : crdt::Scalar(nullptr);
-    doc_.mark(text, static_cast<size_t>(lo), static_cast<size_t>(hi), EngineText::utf8(PageMark::rawValue(name)), value);
+    doc().mark(text, static_cast<size_t>(lo), static_cast<size_t>(hi), EngineText::utf8(PageMark::rawValue(name)), value);
 }
 
 // The run of text blocks around the gap at `index` (where a removed block
@@ -198,7 +198,7 @@ void PageDocument::joinTextRun(crdt::ObjId map, qsizetype index)
     }
     const QString firstText = first.block.text.value_or(QString());
     const crdt::ObjId text = textObject(first.object);
-    doc_.updateText(text, EngineText::scalars(texts.join(QLatin1Char('\n'))));
+    doc().updateText(text, EngineText::scalars(texts.join(QLatin1Char('\n'))));
 
     std::int64_t offset = Text::scalarCount(firstText);
     bool separated = !firstText.isEmpty();
@@ -218,7 +218,7 @@ void PageDocument::joinTextRun(crdt::ObjId map, qsizetype index)
         separated = true;
     }
     for (qsizetype i = run->start + 1; i < run->end; ++i) {
-        doc_.deleteKey(map, list[static_cast<size_t>(i)].key);
+        doc().deleteKey(map, list[static_cast<size_t>(i)].key);
     }
 }
 
@@ -236,14 +236,14 @@ void PageDocument::applyEdit(crdt::ObjId map, const PageEdit& edit)
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, PageEdit::SetText>) {
                 if (const auto b = textBlock(e.block)) {
-                    doc_.updateText(textObject(b->object), EngineText::scalars(e.text));
+                    doc().updateText(textObject(b->object), EngineText::scalars(e.text));
                 }
             } else if constexpr (std::is_same_v<E, PageEdit::SetStyle>) {
                 if (const auto b = textBlock(e.block)) {
                     if (e.style) {
-                        doc_.put(b->object, "style", EngineText::utf8(PageBlock::rawValue(*e.style)));
-                    } else if (Read::string(doc_, b->object, "style")) {
-                        doc_.deleteKey(b->object, "style");
+                        doc().put(b->object, "style", EngineText::utf8(PageBlock::rawValue(*e.style)));
+                    } else if (Read::string(doc(), b->object, "style")) {
+                        doc().deleteKey(b->object, "style");
                     }
                 }
             } else if constexpr (std::is_same_v<E, PageEdit::Mark>) {
@@ -274,7 +274,7 @@ void PageDocument::applyEdit(crdt::ObjId map, const PageEdit& edit)
                 }
             } else if constexpr (std::is_same_v<E, PageEdit::Split>) {
                 if (const auto b = textBlock(e.block)) {
-                    doc_.updateText(textObject(b->object), EngineText::scalars(e.before));
+                    doc().updateText(textObject(b->object), EngineText::scalars(e.before));
                     applyEdit(map, PageEdit::insert(e.block, e.insert));
                     applyEdit(map, PageEdit::insert(e.insert.id, PageBlock::textBlock(e.after, std::nullopt, {}, e.afterID)));
                 }
@@ -282,18 +282,18 @@ void PageDocument::applyEdit(crdt::ObjId map, const PageEdit& edit)
                 if (const auto b = findBlock(map, e.block)) {
                     const std::vector<Entry> list = entries();
                     const auto at = std::find_if(list.begin(), list.end(), [&](const Entry& x) { return x.key == b->key; });
-                    doc_.deleteKey(map, b->key);
+                    doc().deleteKey(map, b->key);
                     joinTextRun(map, at - list.begin());
                 }
             } else if constexpr (std::is_same_v<E, PageEdit::Move>) {
                 if (keyOf(e.after) != EngineText::utf8(e.block)) {
                     if (const auto b = findBlock(map, e.block)) {
-                        doc_.put(b->object, "position", position(e.after, e.block));
+                        doc().put(b->object, "position", position(e.after, e.block));
                     }
                 }
             } else if constexpr (std::is_same_v<E, PageEdit::SetRef>) {
                 if (const auto b = findBlock(map, e.block); b && PageBlock::isChild(b->block.kind)) {
-                    doc_.put(b->object, "ref", EngineText::utf8(e.ref));
+                    doc().put(b->object, "ref", EngineText::utf8(e.ref));
                 }
             }
         },
