@@ -68,13 +68,34 @@ void openAndRead(benchmark::State& state, int edits)
     state.counters["body bytes"] = static_cast<double>(body.size());
 }
 
+void openOnly(benchmark::State& state, int edits)
+{
+    const QByteArray body = editedBody(edits);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PageDocument::fromBytes(body));
+    }
+}
+
+void readOnly(benchmark::State& state, int edits)
+{
+    const PageDocument doc = PageDocument::fromBytes(editedBody(edits));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(doc.blocks());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::RegisterBenchmark("OpenAndRead1000Edits", openAndRead, 1000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("OpenAndRead10000Edits", openAndRead, 10000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Open1000Edits", openOnly, 1000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Open10000Edits", openOnly, 10000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Read1000Edits", readOnly, 1000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Read10000Edits", readOnly, 10000)->Unit(benchmark::kMillisecond);
     tf::bench::RatioReporter reporter("10,000 edits against 1,000 (history ratio 10)",
-        {{"open and read", "OpenAndRead10000Edits", "OpenAndRead1000Edits"}});
+        {{"open and read", "OpenAndRead10000Edits", "OpenAndRead1000Edits"},
+            {"open", "Open10000Edits", "Open1000Edits"}, {"read", "Read10000Edits", "Read1000Edits"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }
