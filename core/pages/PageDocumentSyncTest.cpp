@@ -83,6 +83,19 @@ TEST(PageDocumentSync, ConcurrentConversionsOfAnOlderBodyKeepOneSide)
     EXPECT_TRUE(read == (Blocks{divider("a"), divider("one")}) || read == (Blocks{divider("a"), divider("two")}));
 }
 
+// Pages created apart each make their own "block_map"; merged, one map wins.
+TEST(PageDocumentSync, PagesCreatedApartKeepOneSidesBlocks)
+{
+    PageDocument first({text("a", "from first")});
+    PageDocument second({text("b", "from second")});
+    first.merge(second);
+    second.merge(first.save());
+    const Blocks read = first.blocks();
+    EXPECT_EQ(second.blocks(), read);
+    EXPECT_EQ(reloaded(first), read);
+    EXPECT_TRUE(read == (Blocks{text("a", "from first")}) || read == (Blocks{text("b", "from second")}));
+}
+
 TEST(PageDocumentSync, ChangesFromAnUnknownBaseThrowAndChangeNothing)
 {
     PageDocument first({text("a", "x")});
