@@ -8,8 +8,8 @@
 #
 # Qt and QCoro come from Debian, built with GCC: we link them as C++
 # libraries over the same standard library (libstdc++, clang's default here).
-# Clang 16 is the first one Debian 12 offers that instruments coroutine
-# bodies: clang 14 fails on them with "Cannot represent a difference across
+# Clang 16, the newest Debian 12 offers, instruments coroutine bodies;
+# clang 14 fails on them with "Cannot represent a difference across
 # sections".
 
 set(TF_FUZZ_MIN_CLANG 16)
