@@ -9,6 +9,7 @@
 #include "core/model/SmartList.h"
 #include "core/net/ApiTransport.h"
 #include "core/store/QueueMembers.h"
+#include "core/sync/LinkPreviewSource.h"
 #include "core/sync/NetworkTurn.h"
 #include "core/sync/Refusal.h"
 #include "platform/clock/Clock.h"
@@ -431,6 +432,64 @@ public:
 
 private:
     DuplicatePageMerger duplicatePageMerger_;
+
+    // ---- Subtasks and links of a to-do ----
+    // SyncEngineSubtasks.cpp, SyncEngineLinks.cpp. Local edits like the ones
+    // above: each write holds its row and its queue entry, and rolls back
+    // whole on a failure. Titles and addresses are stored trimmed.
+public:
+    SubtaskRecord addSubtask(const QString& taskID, const QString& title, bool completed, const Placement& placement,
+                             const QString& id);
+    // Written and queued even when nothing changes.
+    void renameSubtask(const QString& subtaskID, const QString& title);
+    void setSubtask(const QString& subtaskID, bool completed);
+    void deleteSubtask(const QString& subtaskID);
+    // Out-of-order siblings are renewed first, each in a write of its own.
+    void reorderSubtask(const QString& subtaskID, const Placement& placement);
+    // Each step is a write of its own: a later failure leaves the earlier
+    // steps in place. The to-do's title and done flag pass on, nothing else.
+    SubtaskRecord nestTask(const QString& taskID, const QString& parentID);
+    // The new to-do goes into the parent's current list, right after it.
+    TaskRecord promoteSubtask(const QString& subtaskID);
+
+    // Gives a to-do's children that its page does not show yet their place
+    // at the end of the page. Until one is set, nothing is placed.
+    using EndOfPagePlacer = std::function<void(const QString& taskID)>;
+    void setEndOfPagePlacer(EndOfPagePlacer placer) { endOfPagePlacer_ = std::move(placer); }
+    void placeAtEndOfPage(const QString& taskID) const;
+
+    // The optional facts of a new link; blank texts are stored as absent.
+    struct NewLink {
+        std::optional<QString> title;
+        std::optional<QString> description;
+        std::optional<QString> imageURL;
+        std::optional<QString> siteName;
+        // Stored as given.
+        std::optional<QString> snapshotFileID;
+    };
+    LinkRecord addLink(const QString& taskID, const QString& url, const NewLink& facts, const QString& id);
+    // Fills only what the link lacks; a present value, even an empty one,
+    // stays. Written and queued even when nothing changes.
+    void describeLink(const QString& linkID, const std::optional<QString>& title,
+                      const std::optional<QString>& description, const std::optional<QString>& imageURL,
+                      const std::optional<QString>& siteName);
+    // A blank title removes it.
+    void renameLink(const QString& linkID, const QString& title);
+    void reorderLink(const QString& linkID, const Placement& placement);
+    void deleteLink(const QString& linkID);
+
+    // Where describeFromPage gets a page's preview. Until one is set, no link
+    // is described.
+    void setLinkPreviewSource(std::shared_ptr<LinkPreviewSource> source) { linkPreviews_ = std::move(source); }
+    // Fills the gaps of a web link from its page's preview. Never fails:
+    // a failure is logged and leaves the link as it was.
+    QCoro::Task<void> describeFromPage(QString linkID);
+
+private:
+    EndOfPagePlacer endOfPagePlacer_;
+    std::shared_ptr<LinkPreviewSource> linkPreviews_;
+
+    // ---- End of subtasks and links ----
 };
 
 } // namespace tf
