@@ -261,6 +261,11 @@ public:
     std::vector<TaskRecord> tagged(const QString& tag);
     QStringList tags();
 
+    // A list as plain text (StoreListAsText.cpp): its title, then a line per
+    // shown to-do with its subtasks indented under it. Titles are neither
+    // escaped nor cut; an unknown list gives the empty text.
+    QString listAsText(const QString& listID, bool includeCompleted);
+
 private:
     static sql::Database open(const std::optional<QString>& path);
 
