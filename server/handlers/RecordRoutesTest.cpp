@@ -75,6 +75,37 @@ TEST(RecordRoutes, ValuesAreCheckedWithTheFieldNamed)
         QStringLiteral("invalid"));
 }
 
+TEST(RecordRoutes, SubtaskAndLinkTitlesHaveNoLengthCapButOtherTitlesKeepIt)
+{
+    Harness h;
+    SharedList shared(h, "editor");
+    const QString longTitle = QString(300, QLatin1Char('x'));
+    const QString subId = newId();
+    const QString linkId = newId();
+    const JSONValue subtask = object(shared.ann.post(QStringLiteral("/subtasks"),
+        JSONValue::object({{"id", subId}, {"revision", 0}, {"task_id", shared.taskId}, {"title", longTitle},
+            {"completed", false}, {"position", "a0"}})));
+    EXPECT_EQ(textAt(subtask, "title"), longTitle);
+    const JSONValue link = object(shared.ann.post(QStringLiteral("/links"),
+        JSONValue::object({{"id", linkId}, {"revision", 0}, {"task_id", shared.taskId},
+            {"url", "https://example.org"}, {"title", longTitle}, {"position", "a0"}})));
+    EXPECT_EQ(textAt(link, "title"), longTitle);
+    // Renamed past the cap, too.
+    EXPECT_EQ(textAt(object(shared.ann.put(QStringLiteral("/subtasks/") + subId,
+                  with(subtask, {{"title", longTitle + longTitle}}))), "title"),
+        longTitle + longTitle);
+
+    // The second member reads them as written.
+    EXPECT_EQ(textAt(items(shared.cal.getIds(QStringLiteral("/subtasks"), {subId}).body, "objects").front(), "title"),
+        longTitle + longTitle);
+    EXPECT_EQ(textAt(items(shared.cal.getIds(QStringLiteral("/links"), {linkId}).body, "objects").front(), "title"),
+        longTitle);
+
+    // Lists and to-dos keep the cap.
+    EXPECT_EQ(shared.ann.createList(newId(), longTitle).status, 422);
+    EXPECT_EQ(shared.ann.createTask(newId(), shared.listId, longTitle).status, 422);
+}
+
 TEST(RecordRoutes, RightsAreCheckedPerChangedKey)
 {
     Harness h;

@@ -136,6 +136,13 @@ void checkSetting(const QString& field, const QString& text)
         throw ApiFailure::invalidField(QStringLiteral("value"), QStringLiteral("is not allowed"));
 }
 
+// Subtask and link titles have no length limit of their own (the body cap
+// still holds): clients let people write them at any length.
+bool hasCappedTitle(const QString& type)
+{
+    return type != QLatin1String("subtask") && type != QLatin1String("link");
+}
+
 void checkText(const RecordKind& kind, const QString& field, const QString& text)
 {
     const QString& type = kind.type;
@@ -159,7 +166,7 @@ void checkText(const RecordKind& kind, const QString& field, const QString& text
         checkAddress(field, text);
     else if (field == QLatin1String("body"))
         checkBody(field, text);
-    else if ((field == QLatin1String("title") || field == QLatin1String("name"))
+    else if ((field == QLatin1String("title") || field == QLatin1String("name")) && hasCappedTitle(type)
         && Text::characterCount(text) > maxTitleCharacters)
         refuse(field, QStringLiteral("is too long (at most 255 characters)"));
     else if (field == QLatin1String("text") && type == QLatin1String("comment")) {
