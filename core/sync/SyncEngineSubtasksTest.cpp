@@ -1,5 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
+#include "core/model/FractionalIndex.h"
 #include "core/sync/LocalEditFixture.h"
 #include "platform/sql/SqlError.h"
 
@@ -256,7 +257,8 @@ TEST_F(SyncEngineSubtasksTest, ReorderRelativeToItselfOrAnotherToDosSubtaskOrOnA
     EXPECT_EQ(everything(), before);
 
     store->write([](Handle& h) { h.execute(QStringLiteral("UPDATE subtasks SET position = '!!' WHERE id = 's2'")); });
-    EXPECT_ANY_THROW(engine->reorderSubtask(QStringLiteral("s1"), SyncEngine::Placement::bottom()));
+    EXPECT_THROW(engine->reorderSubtask(QStringLiteral("s1"), SyncEngine::Placement::bottom()),
+                 FractionalIndex::InvalidKey);
     EXPECT_EQ(pendingCount(), 0);
 }
 
