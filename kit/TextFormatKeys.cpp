@@ -44,4 +44,10 @@ QString nameOf(int property)
     return r.names.value(property);
 }
 
+void applyAttributes(QTextFormat& format, const TextAttributes& attributes)
+{
+    for (const auto& [name, value] : attributes)
+        format.setProperty(propertyOf(name), value);
+}
+
 } // namespace tf::kit::textFormatKeys

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/AttributedText.h"
+
 #include <QString>
 #include <QTextFormat>
 
@@ -20,5 +22,7 @@ int propertyOf(const QString& name);
 // The attribute name of a property, or an empty text when the property is
 // none of ours.
 QString nameOf(int property);
+// Sets each attribute as its property on `format`.
+void applyAttributes(QTextFormat& format, const TextAttributes& attributes);
 
 } // namespace tf::kit::textFormatKeys

@@ -60,8 +60,7 @@ TextRange TextStorage::widenedToScalars(TextRange range) const
 QTextCharFormat TextStorage::formatOf(const AttributedText::Run& run) const
 {
     QTextCharFormat format;
-    for (const auto& [name, value] : run.attributes)
-        format.setProperty(keys::propertyOf(name), value);
+    keys::applyAttributes(format, run.attributes);
     if (run.attachment) {
         format.setObjectType(keys::attachmentObject);
         format.setProperty(keys::attachmentProperty, QVariant::fromValue(run.attachment));
