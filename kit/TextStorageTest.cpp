@@ -136,12 +136,16 @@ TEST(TextStorage, ReplacementIsOneUndoStepAndAttributeBatchesAddNone)
     endTurn();
     EXPECT_FALSE(undo.canUndo());
 
+    QSignalSpy edits(&storage, &TextStorage::edited);
     storage.beginAttributeBatch();
     storage.setAttribute(bold, true, {0, 3});
     storage.setParagraphStyle({0, 1}, {4, 4, 0, 0, 1});
     storage.endAttributeBatch();
     endTurn();
     EXPECT_FALSE(undo.canUndo());
+    ASSERT_EQ(edits.count(), 1) << "a batch tells its changes once";
+    EXPECT_EQ(edits[0][0].value<TextRange>(), (TextRange{0, 3}));
+    EXPECT_THROW(storage.endAttributeBatch(), UndoError);
     const AttributedText styled = storage.attributedText();
 
     AttributedText replacement("New\nlines", {{block, "b9"}, {kind, "text"}});

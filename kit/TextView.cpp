@@ -23,8 +23,8 @@ TextView::TextView(TextStorage& storage, QWidget* parent) : QTextEdit(parent), s
     setAcceptRichText(false);
     renderer_ = new TextAttachmentRenderer([this](const TextAttachment& a) { return embedWidget(a) != nullptr; }, this);
     document()->documentLayout()->registerHandler(textFormatKeys::attachmentObject, renderer_);
-    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { emit selectionDidChange(selectedRange()); });
-    connect(this, &QTextEdit::selectionChanged, this, [this] { emit selectionDidChange(selectedRange()); });
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::selectionMoved);
+    connect(this, &QTextEdit::selectionChanged, this, &TextView::selectionMoved);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
         [this] { scheduleEmbedLayout(); });
 }
@@ -65,6 +65,17 @@ void TextView::setSelectedRange(TextRange range)
     cursor.setPosition(std::clamp(range.location, 0, length));
     cursor.setPosition(std::clamp(range.end(), 0, length), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
+}
+
+// Qt tells a moved caret and a changed selection apart; the editor hears
+// each new range once.
+void TextView::selectionMoved()
+{
+    const TextRange range = selectedRange();
+    if (lastSelection_ == range)
+        return;
+    lastSelection_ = range;
+    emit selectionDidChange(range);
 }
 
 void TextView::setTypingAttributes(const TextAttributes& attributes)

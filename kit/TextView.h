@@ -83,6 +83,7 @@ private:
     QWidget* makeEmbed(const TextAttachment& attachment);
     std::vector<std::pair<int, TextAttachmentPtr>> attachmentsInText() const;
     void scheduleEmbedLayout();
+    void selectionMoved();
 
     TextStorage& storage_;
     TextAttachmentRenderer* renderer_;
@@ -92,6 +93,7 @@ private:
     // Widgets by attachment; a null entry remembers a widget that failed.
     std::map<TextAttachmentPtr, QPointer<QWidget>> embeds_;
     bool embedLayoutPending_ = false;
+    std::optional<TextRange> lastSelection_;
 };
 
 } // namespace tf::kit

@@ -126,6 +126,26 @@ TEST(TextView, BackspacesJoinTheWordBeingTypedAndProgrammaticChangesBreakIt)
     EXPECT_FALSE(f.undo.canUndo());
 }
 
+TEST(TextView, TypingOverASelectionAndPastingUndoWithWhatTheyReplaced)
+{
+    ViewFixture f(AttributedText("one two", {{kind, "text"}}));
+    const AttributedText before = f.storage.attributedText();
+    f.view.setSelectedRange({4, 3});
+    f.type("X");
+    EXPECT_EQ(f.storage.text(), "one X");
+    f.undo.undo();
+    EXPECT_EQ(f.storage.attributedText(), before);
+
+    f.view.setSelectedRange({0, 3});
+    f.view.insertPlainText(QStringLiteral("1\n2"));
+    endTurn();
+    EXPECT_EQ(f.storage.text(), "1\n2 two");
+    f.undo.undo();
+    EXPECT_EQ(f.storage.attributedText(), before);
+    f.undo.redo();
+    EXPECT_EQ(f.storage.text(), "1\n2 two");
+}
+
 TEST(TextView, AttributeChangesAreNotTypingSteps)
 {
     ViewFixture f(AttributedText("abc"));
@@ -180,7 +200,8 @@ TEST(TextView, SelectionChangesReportStorageRanges)
     ViewFixture f(AttributedText(QString::fromUtf8("a👍b")));
     QSignalSpy spy(&f.view, &TextView::selectionDidChange);
     f.view.setSelectedRange({1, 2});
-    ASSERT_GE(spy.count(), 1);
+    f.view.setSelectedRange({1, 2});
+    ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.last()[0].value<TextRange>(), (TextRange{1, 2}));
     EXPECT_EQ(f.view.textCursor().selectedText(), QString::fromUtf8("👍"));
 }
