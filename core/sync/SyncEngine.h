@@ -490,6 +490,94 @@ private:
     std::shared_ptr<LinkPreviewSource> linkPreviews_;
 
     // ---- End of subtasks and links ----
+
+    // ---- The walk's writes and fetches ----
+public:
+    // SyncEngineWalkWrites.cpp (the newer-copy rule, memberships, the
+    // closing write), SyncEngineReconcile.cpp (user-level rows, list
+    // children, one list's write), SyncEnginePurge.cpp (unreachable rows),
+    // SyncEngineFetch.cpp (fetches by id, members, users, user level).
+    // The writes run inside the caller's one write and queue nothing.
+public:
+    // The newer-copy rule: skipped when a change is queued for the record
+    // or the stored revision is 0 or more and at least the record's; else
+    // the record is saved whole. True when it was saved.
+    template <RowRecord R>
+    static bool saveIfNewer(const R& record, sql::Handle& h);
+    static void saveListIfNewer(const ListRecord& list, sql::Handle& h);
+    static void saveSharedFolderIfNewer(const SharedFolderRecord& folder, sql::Handle& h);
+    static void saveUserIfNewer(const UserRecord& user, sql::Handle& h);
+
+    // Removes the list or folder of each own membership the server no
+    // longer has (unless its revision is 0 or a change of it is queued),
+    // then applies the user-level rows when given.
+    void pruneMemberships(const std::vector<MembershipRecord>& memberships,
+                          const std::vector<FolderMembershipRecord>& folderMemberships,
+                          const std::optional<UserLevel>& userLevel, sql::Handle& h) const;
+    // New lists and folders first (existing rows are left to their own
+    // walks), then the memberships by the newer-copy rule.
+    static void saveMemberships(const std::vector<ListRecord>& lists, const std::vector<SharedFolderRecord>& folders,
+                                const std::vector<MembershipRecord>& memberships,
+                                const std::vector<FolderMembershipRecord>& folderMemberships, sql::Handle& h);
+    // The walk's last write: the user's own row, the purge, then the root
+    // exactly as sent, so a walk that fails earlier keeps the old root.
+    void finishWalk(const UserRecord& user, const RootRecord& root, sql::Handle& h) const;
+
+    // One user-level kind brought to the server's complete list: a local
+    // row the list lacks goes unless its revision is 0 or it is pending.
+    template <class R>
+        requires OneOfRecords<R, PrivateFolderRecord, ListPreferenceRecord, SettingRecord, ReminderRecord,
+                              ReadMarkerRecord>
+    static void reconcileUserLevel(const std::vector<R>& records, sql::Handle& h);
+    // One child kind of a list: a local child the server lacks goes unless
+    // pending, whatever its revision; the fetched records are saved by the
+    // newer-copy rule, whichever list they name.
+    template <class R>
+        requires OneOfRecords<R, TaskRecord, NoteRecord, CommentRecord, FileRecord, SubtaskRecord, ItemLinkRecord,
+                              LinkRecord, PageRecord>
+    static void reconcileChildren(const Children<R>& children, const QString& listID, sql::Handle& h);
+
+    // The eight child kinds of one list, in the order they are written.
+    struct ListChildren {
+        Children<TaskRecord> tasks;
+        Children<NoteRecord> notes;
+        Children<CommentRecord> comments;
+        Children<FileRecord> files;
+        Children<SubtaskRecord> subtasks;
+        Children<ItemLinkRecord> itemLinks;
+        Children<LinkRecord> links;
+        Children<PageRecord> pages;
+    };
+    // The one write that ends one list's walk: children, duplicate pages,
+    // other people's memberships, and the list row last.
+    void applyListWalk(const ListRecord& list, const ListChildren& children,
+                       const std::vector<MembershipRecord>& members, sql::Handle& h) const;
+
+    // Deletes what none of the user's memberships reaches any more, sparing
+    // whatever has a change of its own kind queued.
+    static void purgeUnreachable(const QString& userID, sql::Handle& h);
+
+    // One GET of `path` with the ids; the reply's "objects" decoded.
+    template <RowRecord R>
+    QCoro::Task<std::vector<R>> fetchObjects(QString path, QStringList ids);
+    // The ids in chunks of 100, all requested at once; the records in the
+    // order the chunks completed. Any failing chunk fails the whole fetch.
+    template <RowRecord R>
+    QCoro::Task<std::vector<R>> fetchRecords(QString path, QStringList ids);
+    // {"objects": the members} from the children reply when there is one,
+    // else the reply of GET "/list_memberships" for the list.
+    QCoro::Task<JSONValue> fetchListMembers(QString listID, std::optional<JSONValue> children);
+    // Every person a membership names, fetched and stored stale (revision
+    // -1) in one write; the user's own row is never written here.
+    QCoro::Task<void> walkUsers();
+    // The six user-level listings, requested at once and taken in order;
+    // any failure fails the whole value.
+    QCoro::Task<UserLevel> serverUserLevel();
+    // The server's block list; none when the server has no such route.
+    QCoro::Task<std::optional<std::vector<BlockRecord>>> serverBlocks();
+
+private:
+    static void applyUserLevel(const UserLevel& userLevel, sql::Handle& h);
 };
 
 } // namespace tf
