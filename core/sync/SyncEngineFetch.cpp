@@ -23,13 +23,16 @@ QCoro::Task<std::vector<R>> listing(std::shared_ptr<ApiTransport> transport, QSt
     co_return decodeArray<R>(reply[QStringLiteral("objects")]);
 }
 
-// A child of a group that fills its own slot of `into`.
+// A child of a group that fills its own field of the shared value, which
+// it keeps alive while it runs.
 template <class R>
-TaskGroup<void>::Start fill(std::vector<R>& into, std::shared_ptr<ApiTransport> transport, QString path)
+TaskGroup<void>::Start fill(std::shared_ptr<SyncEngine::UserLevel> level,
+                            std::vector<R> SyncEngine::UserLevel::*field, std::shared_ptr<ApiTransport> transport,
+                            QString path)
 {
-    return [&into, transport, path]() -> QCoro::Task<void> {
+    return [level, field, transport, path]() -> QCoro::Task<void> {
         QCoro::Task<std::vector<R>> fetch = listing<R>(transport, path);
-        into = co_await std::move(fetch);
+        (*level).*field = co_await std::move(fetch);
     };
 }
 
@@ -42,7 +45,9 @@ QCoro::Task<std::vector<R>> SyncEngine::fetchObjects(QString path, QStringList i
     sent.reserve(ids.size());
     for (const QString& id : ids)
         sent.emplace_back(id);
-    QCoro::Task<JSONValue> request = transport_->request(get, path, JSONValue::object({{"ids", JSONValue(sent)}}));
+    // Held here: the transport must outlive its request even if the engine goes.
+    std::shared_ptr<ApiTransport> transport = transport_;
+    QCoro::Task<JSONValue> request = transport->request(get, path, JSONValue::object({{"ids", JSONValue(sent)}}));
     const JSONValue reply = co_await std::move(request);
     co_return decodeArray<R>(reply[QStringLiteral("objects")]);
 }
@@ -113,11 +118,11 @@ QCoro::Task<SyncEngine::UserLevel> SyncEngine::serverUserLevel()
     auto level = std::make_shared<UserLevel>();
     std::shared_ptr<ApiTransport> transport = transport_;
     std::vector<TaskGroup<void>::Start> kinds = {
-        fill(level->privateFolders, transport, QStringLiteral("/private_folders")),
-        fill(level->listPreferences, transport, QStringLiteral("/list_preferences")),
-        fill(level->settings, transport, QStringLiteral("/settings")),
-        fill(level->reminders, transport, QStringLiteral("/reminders")),
-        fill(level->readMarkers, transport, QStringLiteral("/read_markers")),
+        fill(level, &UserLevel::privateFolders, transport, QStringLiteral("/private_folders")),
+        fill(level, &UserLevel::listPreferences, transport, QStringLiteral("/list_preferences")),
+        fill(level, &UserLevel::settings, transport, QStringLiteral("/settings")),
+        fill(level, &UserLevel::reminders, transport, QStringLiteral("/reminders")),
+        fill(level, &UserLevel::readMarkers, transport, QStringLiteral("/read_markers")),
         [this, level]() -> QCoro::Task<void> {
             QCoro::Task<std::optional<std::vector<BlockRecord>>> blocks = serverBlocks();
             level->blocks = co_await std::move(blocks);
