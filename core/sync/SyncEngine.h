@@ -492,7 +492,6 @@ private:
     // ---- End of subtasks and links ----
 
     // ---- The walk's writes and fetches ----
-public:
     // SyncEngineWalkWrites.cpp (the newer-copy rule, memberships, the
     // closing write), SyncEngineReconcile.cpp (user-level rows, list
     // children, one list's write), SyncEnginePurge.cpp (unreachable rows),
