@@ -1,6 +1,7 @@
 #include "core/pages/PageText.h"
 
 #include "core/model/Text.h"
+#include "core/pages/PageMatching.h"
 #include "core/pages/PageOffsets.h"
 
 #include <QRegularExpression>
@@ -13,27 +14,8 @@ namespace tf::PageText {
 
 namespace {
 
-QRegularExpression pattern(const char* text)
-{
-    return QRegularExpression(QString::fromUtf8(text), QRegularExpression::UseUnicodePropertiesOption);
-}
-
-// The regular expression engine refuses text that is not valid UTF-16. A
-// lone surrogate is a character like any other here, so it is matched as
-// U+FFFD, which keeps every offset.
-QString matchable(const QString& text)
-{
-    QString out = text;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i;
-        } else if (c.isSurrogate()) {
-            out[i] = QChar::ReplacementCharacter;
-        }
-    }
-    return out;
-}
+using PageMatching::matchable;
+using PageMatching::pattern;
 
 // The length in UTF-16 units of the match at the start of the text, if any.
 std::optional<qsizetype> matchAtStart(const QRegularExpression& re, const QString& text,

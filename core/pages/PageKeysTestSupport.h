@@ -1,0 +1,123 @@
+#pragma once
+
+// Shorthands for the key model tests: lines, states, a counting id source
+// and readable failures.
+
+#include "core/pages/PageKeys.h"
+#include "core/pages/PageTestSupport.h"
+
+#include <QStringList>
+
+#include <ostream>
+
+namespace tf::PageKeys {
+
+inline std::string describe(const Line& l)
+{
+    QString out = PageBlock::rawValue(l.kind) + "@" + l.block;
+    if (l.style) {
+        out += " style=" + PageBlock::rawValue(*l.style);
+    }
+    if (l.ref) {
+        out += " ref=" + *l.ref;
+    }
+    out += " '" + l.text + "'";
+    for (const PageMark& m : l.marks) {
+        out += QString(" %1[%2,%3)").arg(PageMark::rawValue(m.name)).arg(m.start).arg(m.end);
+    }
+    if (l.done) {
+        out += " done";
+    }
+    return out.toStdString();
+}
+
+inline void PrintTo(const Line& l, std::ostream* os)
+{
+    *os << describe(l);
+}
+
+inline std::string describe(const Lines& lines, const Caret& caret)
+{
+    std::string out;
+    for (const Line& l : lines) {
+        out += "\n    " + describe(l);
+    }
+    return out + "\n    caret " + std::to_string(caret.line) + ":" + std::to_string(caret.offset);
+}
+
+inline void PrintTo(const State& s, std::ostream* os)
+{
+    *os << describe(s.lines, s.caret);
+    if (s.selected) {
+        *os << "\n    selected " << s.selected->toStdString();
+    }
+    if (s.shortcut) {
+        *os << "\n    shortcut:" << describe(s.shortcut->lines, s.shortcut->caret);
+    }
+}
+
+inline void PrintTo(const Outcome& o, std::ostream* os)
+{
+    if (o.isPlain()) {
+        *os << "plain";
+        return;
+    }
+    *os << "changed:";
+    PrintTo(o.changed->state, os);
+    for (auto it = o.changed->links.begin(); it != o.changed->links.end(); ++it) {
+        *os << "\n    link " << it.key().toStdString() << " -> " << it.value().toStdString();
+    }
+}
+
+namespace KeysTest {
+
+using Kind = PageBlock::Kind;
+using Style = PageBlock::Style;
+
+// Ids "n1", "n2", … in the order they are drawn.
+struct CountingIDs {
+    QStringList drawn;
+    NewID source()
+    {
+        return [this] {
+            drawn.append(QStringLiteral("n%1").arg(drawn.size() + 1));
+            return drawn.back();
+        };
+    }
+};
+
+inline Line plain(const QString& block, const QString& text, std::vector<PageMark> marks = {})
+{
+    return Line::textLine(text, std::nullopt, marks, block);
+}
+inline Line styled(const QString& block, Style style, const QString& text, std::vector<PageMark> marks = {})
+{
+    return Line::textLine(text, style, marks, block);
+}
+inline Line subtask(const QString& block, const QString& ref, const QString& title, bool done = false)
+{
+    return Line::subtask(title, ref, done, block);
+}
+inline Line object(const QString& block, Kind kind, const QString& ref = {})
+{
+    return Line(block, kind, std::nullopt, kind == Kind::divider ? std::nullopt : std::optional<QString>(ref),
+        QString(), {}, false);
+}
+inline State state(Lines lines, qsizetype line, qsizetype offset)
+{
+    State s;
+    s.lines = std::move(lines);
+    s.caret = {line, offset};
+    return s;
+}
+inline Outcome changed(Lines lines, qsizetype line, qsizetype offset, std::optional<QString> selected = std::nullopt,
+    std::optional<Undo> shortcut = std::nullopt, QMap<QString, QString> links = {})
+{
+    State s = state(std::move(lines), line, offset);
+    s.selected = std::move(selected);
+    s.shortcut = std::move(shortcut);
+    return Outcome::change(std::move(s), std::move(links));
+}
+
+} // namespace KeysTest
+} // namespace tf::PageKeys
