@@ -151,6 +151,7 @@ std::vector<RemovedRow> removedRows(const Lines& from, const Lines& to);
 std::vector<Line> newSubtasks(const Lines& from, const Lines& to);
 std::optional<Caret> caret(const QString& block, qsizetype offset, const Lines& lines);
 std::optional<BlockOffset> offset(const Caret& caret, const Lines& lines);
+// The caret on a line and inside its text; on an object line at 0 or 1.
 Caret clamped(const Caret& caret, const Lines& lines);
 
 // Key handling (PageKeysPress.cpp)

@@ -278,7 +278,10 @@ Caret clamped(const Caret& caret, const Lines& lines)
         return {};
     }
     const qsizetype line = std::clamp<qsizetype>(caret.line, 0, qsizetype(lines.size()) - 1);
-    return {line, std::clamp<qsizetype>(caret.offset, 0, lines[line].length())};
+    // The text view shows an object as one character: its caret stands
+    // before it or after it.
+    const qsizetype end = lines[line].isObject() ? std::max<qsizetype>(lines[line].length(), 1) : lines[line].length();
+    return {line, std::clamp<qsizetype>(caret.offset, 0, end)};
 }
 
 } // namespace tf::PageKeys
