@@ -12,28 +12,6 @@ using PageTest::italic;
 
 namespace {
 
-struct Case {
-    const char* name;
-    State state;
-    Key key;
-    Outcome outcome;
-    QStringList drawn;
-};
-
-void check(const std::vector<Case>& cases)
-{
-    for (const Case& c : cases) {
-        CountingIDs ids;
-        EXPECT_EQ(press(c.key, c.state, ids.source()), c.outcome) << c.name;
-        EXPECT_EQ(ids.drawn, c.drawn) << c.name;
-    }
-}
-
-Undo undo(Lines lines, qsizetype line, qsizetype offset)
-{
-    return Undo{std::move(lines), Caret{line, offset}};
-}
-
 const Line file = object("f", Kind::file, "F1");
 const Line divider = object("d", Kind::divider);
 const Line linkLine = object("k", Kind::link, "L1");

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 
 namespace tf::PageKeys {
@@ -117,6 +119,44 @@ inline Outcome changed(Lines lines, qsizetype line, qsizetype offset, std::optio
     s.selected = std::move(selected);
     s.shortcut = std::move(shortcut);
     return Outcome::change(std::move(s), std::move(links));
+}
+
+struct Case {
+    const char* name;
+    State state;
+    Key key;
+    Outcome outcome;
+    QStringList drawn;
+};
+
+inline Undo undo(Lines lines, qsizetype line, qsizetype offset)
+{
+    return Undo{std::move(lines), Caret{line, offset}};
+}
+
+// The outcome and the ids drawn; after a conversion, a backspace gives
+// back the literal page and any other key runs without the undo step.
+inline void check(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        CountingIDs ids;
+        const Outcome outcome = press(c.key, c.state, ids.source());
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        EXPECT_EQ(ids.drawn, c.drawn) << c.name;
+        if (outcome.isPlain() || !outcome.changed->state.shortcut) {
+            continue;
+        }
+        const State converted = outcome.changed->state;
+        const Undo literal = *converted.shortcut;
+        EXPECT_EQ(press(Key::backspace(), converted, ids.source()), changed(literal.lines, literal.caret.line,
+                                                                        literal.caret.offset))
+            << c.name;
+        for (const Key& other : {Key::deleteKey(), Key::returnKey(), Key::typed("x"), Key::pasted("y")}) {
+            const Outcome next = press(other, converted, ids.source());
+            EXPECT_TRUE(next.isPlain() || next.changed->state.shortcut != converted.shortcut) << c.name;
+        }
+        EXPECT_EQ(lineAbove(converted.lines.front().block, converted, ids.source()).shortcut, std::nullopt);
+    }
 }
 
 } // namespace KeysTest
