@@ -184,6 +184,11 @@ qsizetype cutOffset(const QString& text, qsizetype offset);
 std::int64_t scalarOffset(const QString& text, qsizetype offset);
 // Whether the line is the first one of its block.
 bool startsBlock(const Lines& lines, qsizetype index);
+// The index of the first line of the block, if any line has it.
+std::optional<qsizetype> firstLine(const QString& block, const Lines& lines);
+// A text line without style.
+bool isPlainText(const Line& line);
+Line emptyPlainLine(const QString& block);
 
 std::pair<Line, Line> split(const Line& line, qsizetype offset);
 Line joined(const Line& first, const Line& second);

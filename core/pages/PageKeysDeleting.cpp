@@ -111,7 +111,7 @@ Outcome deleting(const Caret& from, const Caret& to, const State& state, const s
         lines = closingGap(a, lines, *firstObject);
     }
     if (lines.empty()) {
-        lines.push_back(Line::textLine(QString(), std::nullopt, {}, UUIDv7::generate(now())));
+        lines.push_back(emptyPlainLine(UUIDv7::generate(now())));
     }
     State out;
     out.lines = std::move(lines);

@@ -3,8 +3,6 @@
 #include "core/model/UUIDv7.h"
 #include "core/pages/PageKeysTestSupport.h"
 
-#include <QTimeZone>
-
 #include <gtest/gtest.h>
 
 using namespace tf;
@@ -13,13 +11,6 @@ using namespace tf::PageKeys::KeysTest;
 using PageTest::bold;
 
 namespace {
-
-const QDateTime fixedNow = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, QTimeZone::utc());
-
-QDateTime now()
-{
-    return fixedNow;
-}
 
 const Line divider = object("d", Kind::divider);
 const Line file = object("f", Kind::file, "F1");

@@ -246,11 +246,11 @@ std::vector<Line> newSubtasks(const Lines& from, const Lines& to)
 
 std::optional<Caret> caret(const QString& block, qsizetype offset, const Lines& lines)
 {
-    const auto first = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.block == block; });
-    if (first == lines.end()) {
+    const std::optional<qsizetype> first = firstLine(block, lines);
+    if (!first) {
         return std::nullopt;
     }
-    qsizetype i = first - lines.begin();
+    qsizetype i = *first;
     qsizetype rest = offset;
     while (i + 1 < qsizetype(lines.size()) && lines[i + 1].block == block && rest > lines[i].length()) {
         rest -= lines[i].length() + 1;

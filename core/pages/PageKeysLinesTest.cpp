@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimeZone>
-
 #include <random>
 
 using namespace tf;
@@ -18,13 +16,6 @@ using PageTest::italic;
 using PageTest::u;
 
 namespace {
-
-const QDateTime fixedNow = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, QTimeZone::utc());
-
-QDateTime now()
-{
-    return fixedNow;
-}
 
 SubtaskRecord subtaskRecord(const QString& id, const QString& title, bool done, const QString& position = "a0")
 {

@@ -11,11 +11,6 @@ namespace {
 
 using Kind = PageBlock::Kind;
 
-bool isPlainText(const Line& line)
-{
-    return line.kind == Kind::text && !line.style;
-}
-
 // The index just past the rest of the block after line `index`.
 qsizetype endOfBlock(const Lines& lines, qsizetype index)
 {
@@ -43,12 +38,26 @@ Lines replacingRange(const Lines& lines, qsizetype index, qsizetype end, const L
     return out;
 }
 
+} // namespace
+
+bool isPlainText(const Line& line)
+{
+    return line.kind == Kind::text && !line.style;
+}
+
 Line emptyPlainLine(const QString& block)
 {
     return Line::textLine(QString(), std::nullopt, {}, block);
 }
 
-} // namespace
+std::optional<qsizetype> firstLine(const QString& block, const Lines& lines)
+{
+    const auto first = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.block == block; });
+    if (first == lines.end()) {
+        return std::nullopt;
+    }
+    return first - lines.begin();
+}
 
 qsizetype cutOffset(const QString& text, qsizetype offset)
 {
@@ -204,14 +213,12 @@ State removingBlock(const QString& block, const State& state, const NewID& newID
 {
     State out = state;
     out.selected.reset();
-    const auto first = std::find_if(state.lines.begin(), state.lines.end(), [&](const Line& l) {
-        return l.block == block;
-    });
-    if (first == state.lines.end()) {
+    const std::optional<qsizetype> first = firstLine(block, state.lines);
+    if (!first) {
         return out;
     }
-    const qsizetype i = first - state.lines.begin();
-    const Line removed = *first;
+    const qsizetype i = *first;
+    const Line removed = state.lines[i];
     Lines kept;
     for (const Line& line : state.lines) {
         if (line.block != block) {

@@ -11,16 +11,6 @@ namespace {
 
 using Kind = PageBlock::Kind;
 
-bool isPlainText(const Line& line)
-{
-    return line.kind == Kind::text && !line.style;
-}
-
-Line emptyPlainLine(const QString& block)
-{
-    return Line::textLine(QString(), std::nullopt, {}, block);
-}
-
 State withCaret(const State& state, Lines lines, Caret caret)
 {
     State out = state;
@@ -210,6 +200,20 @@ Outcome returning(const State& state, const NewID& newID)
     return returnOnObject(state, newID);
 }
 
+// Backspace and delete on an object: the selection goes, else the caret's
+// object line is selected.
+std::optional<Outcome> onObject(const State& state, const NewID& newID)
+{
+    if (state.selected) {
+        return Outcome::change(removingBlock(*state.selected, state, newID));
+    }
+    const Line& line = state.lines[state.caret.line];
+    if (line.isObject()) {
+        return Outcome::change(selecting(state, line.block));
+    }
+    return std::nullopt;
+}
+
 Outcome backspacing(const State& state, const NewID& newID)
 {
     if (state.shortcut) {
@@ -218,14 +222,11 @@ Outcome backspacing(const State& state, const NewID& newID)
         out.caret = clamped(state.shortcut->caret, out.lines);
         return Outcome::change(out);
     }
-    if (state.selected) {
-        return Outcome::change(removingBlock(*state.selected, state, newID));
+    if (std::optional<Outcome> object = onObject(state, newID)) {
+        return *object;
     }
     const qsizetype j = state.caret.line;
     const Line& line = state.lines[j];
-    if (line.isObject()) {
-        return Outcome::change(selecting(state, line.block));
-    }
     if (state.caret.offset != 0) {
         return Outcome::plain();
     }
@@ -248,14 +249,11 @@ Outcome backspacing(const State& state, const NewID& newID)
 
 Outcome deletingForward(const State& state, const NewID& newID)
 {
-    if (state.selected) {
-        return Outcome::change(removingBlock(*state.selected, state, newID));
+    if (std::optional<Outcome> object = onObject(state, newID)) {
+        return *object;
     }
     const qsizetype j = state.caret.line;
     const Line& line = state.lines[j];
-    if (line.isObject()) {
-        return Outcome::change(selecting(state, line.block));
-    }
     if (state.caret.offset != line.length()) {
         return Outcome::plain();
     }
@@ -305,13 +303,11 @@ State lineAbove(const QString& block, const State& state, const NewID& newID)
     State out = state;
     out.selected.reset();
     out.shortcut.reset();
-    const auto first = std::find_if(state.lines.begin(), state.lines.end(), [&](const Line& l) {
-        return l.block == block;
-    });
-    if (first == state.lines.end()) {
+    const std::optional<qsizetype> first = firstLine(block, state.lines);
+    if (!first) {
         return out;
     }
-    const qsizetype i = first - state.lines.begin();
+    const qsizetype i = *first;
     const bool continuesAbove = i > 0 && isPlainText(state.lines[i - 1]);
     const QString id = continuesAbove ? state.lines[i - 1].block : newID();
     out.lines = inserting(state.lines, i, emptyPlainLine(id));

@@ -7,6 +7,7 @@
 #include "core/pages/PageTestSupport.h"
 
 #include <QStringList>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,13 @@ namespace KeysTest {
 
 using Kind = PageBlock::Kind;
 using Style = PageBlock::Style;
+
+// The clock of the rules that make time-ordered ids themselves.
+inline const QDateTime fixedNow = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, QTimeZone::utc());
+inline QDateTime now()
+{
+    return fixedNow;
+}
 
 // Ids "n1", "n2", … in the order they are drawn.
 struct CountingIDs {
