@@ -3,6 +3,7 @@
 #include "server/handlers/BlockRoutes.h"
 #include "server/handlers/FileRoutes.h"
 #include "server/handlers/InviteLinks.h"
+#include "server/handlers/ListMoves.h"
 #include "server/handlers/HistoryRoutes.h"
 #include "server/handlers/RecordRoutes.h"
 #include "server/handlers/WalkRoutes.h"
@@ -16,6 +17,7 @@ void add(Router& v1, SocketHub& hub)
     RecordRoutes::add(v1, close);
     BlockRoutes::add(v1, close);
     InviteLinks::add(v1, close);
+    ListMoves::add(v1, close);
     FileRoutes::add(v1, close);
     WalkRoutes::add(v1);
     HistoryRoutes::add(v1, close);
