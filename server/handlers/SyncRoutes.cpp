@@ -1,6 +1,7 @@
 #include "server/handlers/SyncRoutes.h"
 
 #include "server/handlers/BlockRoutes.h"
+#include "server/handlers/ExportRoute.h"
 #include "server/handlers/FileRoutes.h"
 #include "server/handlers/InviteLinks.h"
 #include "server/handlers/ListMoves.h"
@@ -20,6 +21,7 @@ void add(Router& v1, SocketHub& hub)
     ListMoves::add(v1, close);
     FileRoutes::add(v1, close);
     WalkRoutes::add(v1);
+    ExportRoute::add(v1);
     HistoryRoutes::add(v1, close);
 }
 
