@@ -8,6 +8,7 @@
 #include "core/model/Placement.h"
 #include "core/model/SmartList.h"
 #include "core/net/ApiTransport.h"
+#include "core/store/Pending.h"
 #include "core/store/QueueMembers.h"
 #include "core/sync/LinkPreviewSource.h"
 #include "core/sync/NetworkTurn.h"
@@ -577,6 +578,50 @@ public:
 
 private:
     static void applyUserLevel(const UserLevel& userLevel, sql::Handle& h);
+
+    // ---- Pushing the change queue ----
+    // SyncEnginePush.cpp (the pass and its dispatch), SyncEnginePushOne.cpp
+    // (one queued change of one record type), SyncEngineReply.cpp (writing
+    // a push reply into the store).
+public:
+    // Folds a server copy into a local row changed while its create was
+    // under way, inside the reply's write.
+    using MergeStep = std::function<void(sql::Handle&, const JSONValue&)>;
+
+    // One pass over the queue as it stood at the start, in queue order; the
+    // caller holds the network turn. A busy server, an unreachable one or a
+    // database failure stops the pass and is thrown; the change stays
+    // queued. Going offline ends the pass after the current change.
+    QCoro::Task<void> pushQueued();
+    // The same under its own turn; offline it returns at once.
+    QCoro::Task<void> pushPending();
+    // Sends one queued change of a record of type R and writes the answer.
+    template <class R>
+    QCoro::Task<void> push(Pending change);
+    // Writes a create's or an update's reply in one write: the pushed
+    // record and what the reply names, never over a row with its own
+    // queued change. A reply with nothing usable stores nothing.
+    void applyReply(const JSONValue& reply, const Pending& change, bool again, const MergeStep& merge);
+    // The objects of one reply, inside the caller's write.
+    void applyReplyChanges(const std::vector<JSONValue>& objects, const Pending& change, bool again,
+                           const MergeStep& merge, sql::Handle& h) const;
+    // After a successful delete: the entry, its base and sent create go,
+    // and undo entries forget the change queued before the delete.
+    static void settlePending(EntityType type, const QString& id, sql::Handle& h);
+
+private:
+    // The queue in push order; a row with a type or kind this system never
+    // writes is logged and skipped, so it cannot block every later pass.
+    std::vector<Pending> readQueue() const;
+    QCoro::Task<void> dispatch(Pending change);
+    template <class R>
+    QCoro::Task<void> pushCreate(Pending change);
+    template <class R>
+    QCoro::Task<void> pushUpdate(Pending change);
+    template <class R>
+    QCoro::Task<void> pushDelete(Pending change);
+
+    // ---- End of pushing the change queue ----
 };
 
 } // namespace tf

@@ -1,0 +1,94 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/store/Store.h"
+
+namespace tf {
+
+std::vector<Pending> SyncEngine::readQueue() const
+{
+    return store_->read([&](sql::Handle& h) {
+        std::vector<Pending> queue;
+        for (const sql::Row& row : h.query(QStringLiteral("SELECT * FROM pending ORDER BY seq"))) {
+            const QString typeWord = row.text(QStringLiteral("entity_type"));
+            const QString kindWord = row.text(QStringLiteral("kind"));
+            const QString id = row.text(QStringLiteral("entity_id"));
+            const std::optional<EntityType> type = EntityType::fromRawValue(typeWord);
+            const std::optional<PendingKind> kind = PendingKinds::fromRawValue(kindWord);
+            if (!type || !kind) {
+                log([&] { return QStringLiteral("push: skipping unreadable change %1 %2 %3").arg(kindWord, typeWord, id); });
+                continue;
+            }
+            queue.push_back(Pending{*type, id, *kind, row.integer(QStringLiteral("generation"))});
+        }
+        return queue;
+    });
+}
+
+QCoro::Task<void> SyncEngine::pushQueued()
+{
+    if (isOffline_)
+        co_return;
+    // The pass outlives no one: it keeps the engine while a request is out.
+    const std::shared_ptr<SyncEngine> self = shared_from_this();
+    const std::vector<Pending> queue = readQueue();
+    for (const Pending& change : queue) {
+        if (isOffline_)
+            co_return;
+        log([&] {
+            return QStringLiteral("push %1 %2 %3").arg(PendingKinds::rawValue(change.kind), change.type.rawValue(), change.id);
+        });
+        QCoro::Task<void> pushed = dispatch(change);
+        co_await std::move(pushed);
+    }
+}
+
+QCoro::Task<void> SyncEngine::pushPending()
+{
+    if (isOffline_)
+        co_return;
+    const std::shared_ptr<SyncEngine> self = shared_from_this();
+    QCoro::Task<void> pass = withNetworkLock([self]() { return self->pushQueued(); });
+    co_await std::move(pass);
+}
+
+QCoro::Task<void> SyncEngine::dispatch(Pending change)
+{
+    switch (change.type) {
+    case EntityType::root:
+        // The root is the server's own; a change of it is never sent.
+        store_->write([&](sql::Handle& h) { Store::dropPending(change.type, change.id, h); });
+        co_return;
+    case EntityType::user: co_await push<UserRecord>(change); co_return;
+    case EntityType::list: co_await push<ListRecord>(change); co_return;
+    case EntityType::listMembership: co_await push<MembershipRecord>(change); co_return;
+    case EntityType::task: co_await push<TaskRecord>(change); co_return;
+    case EntityType::privateFolder: co_await push<PrivateFolderRecord>(change); co_return;
+    case EntityType::sharedFolder: co_await push<SharedFolderRecord>(change); co_return;
+    case EntityType::folderMembership: co_await push<FolderMembershipRecord>(change); co_return;
+    case EntityType::listPreference: co_await push<ListPreferenceRecord>(change); co_return;
+    case EntityType::note: co_await push<NoteRecord>(change); co_return;
+    case EntityType::comment: co_await push<CommentRecord>(change); co_return;
+    case EntityType::reminder: co_await push<ReminderRecord>(change); co_return;
+    case EntityType::readMarker: co_await push<ReadMarkerRecord>(change); co_return;
+    case EntityType::subtask: co_await push<SubtaskRecord>(change); co_return;
+    case EntityType::itemLink: co_await push<ItemLinkRecord>(change); co_return;
+    case EntityType::link: co_await push<LinkRecord>(change); co_return;
+    case EntityType::setting:
+        // Settings go out in batches of their own; until that push exists
+        // they stay queued as they are.
+        co_return;
+    case EntityType::file:
+        // A file's create carries its bytes and goes through the upload.
+        if (change.kind != PendingKind::create)
+            co_await push<FileRecord>(change);
+        co_return;
+    case EntityType::page:
+        // A page's create carries its document and goes through its own push.
+        if (change.kind != PendingKind::create)
+            co_await push<PageRecord>(change);
+        co_return;
+    }
+    co_return;
+}
+
+} // namespace tf

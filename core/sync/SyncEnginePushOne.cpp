@@ -1,0 +1,162 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/net/ApiError.h"
+#include "core/net/RequestPath.h"
+#include "core/store/Store.h"
+
+#include <QScopeGuard>
+
+namespace tf {
+
+namespace {
+
+// Attempts of one update, and requests of one delete, within one pass.
+constexpr int attemptLimit = 20;
+
+QString collectionPath(EntityType type)
+{
+    return RequestPath::make({type.table()});
+}
+
+QString recordPath(EntityType type, const QString& id)
+{
+    return RequestPath::make({type.table(), id});
+}
+
+// A busy server or one that cannot be reached: the change waits, the pass stops.
+bool mustWait(const ApiError& error)
+{
+    return !error.isRefusal();
+}
+
+std::int64_t integerPart(const JSONValue* number, std::int64_t otherwise)
+{
+    return number && number->numberValue() ? number->intValue().value_or(otherwise) : otherwise;
+}
+
+} // namespace
+
+template <class R>
+QCoro::Task<void> SyncEngine::push(Pending change)
+{
+    switch (change.kind) {
+    case PendingKind::create: co_await pushCreate<R>(change); co_return;
+    case PendingKind::update: co_await pushUpdate<R>(change); co_return;
+    case PendingKind::delete_: co_await pushDelete<R>(change); co_return;
+    }
+}
+
+template <class R>
+QCoro::Task<void> SyncEngine::pushCreate(Pending change)
+{
+    const std::optional<R> row = store_->read([&](sql::Handle& h) { return Store::find<R>(change.id, h); });
+    if (!row) {
+        store_->write([&](sql::Handle& h) { Store::dropPending(change.type, change.id, h); });
+        co_return;
+    }
+    const Store::Sent sent = store_->recordSentCreate(change.type, change.id, row->json(), change.generation);
+    QCoro::Task<JSONValue> request = transport_->request(QStringLiteral("POST"), collectionPath(change.type),
+                                                         JSONValue(sent.json));
+    const JSONValue reply = co_await std::move(request);
+    Pending answered = change;
+    answered.generation = sent.generation;
+    applyReply(reply, answered, sent.again, {});
+}
+
+template <class R>
+QCoro::Task<void> SyncEngine::pushUpdate(Pending change)
+{
+    for (int attempt = 0; attempt < attemptLimit; ++attempt) {
+        const auto [row, queued] = store_->read([&](sql::Handle& h) {
+            return std::pair(Store::find<R>(change.id, h), Store::pending(change.type, change.id, h));
+        });
+        if (!row || !queued) {
+            // Gone meanwhile (deleted here, or by a walk): nothing to send.
+            store_->write([&](sql::Handle& h) { Store::dropPending(change.type, change.id, h); });
+            co_return;
+        }
+        JSONValue::Object body = row->json();
+        if (const std::optional<JSONValue::Object> base = store_->base(change.type, change.id))
+            if (const auto revision = base->find(QStringLiteral("revision")); revision != base->end())
+                body[QStringLiteral("revision")] = revision->second;
+        const JSONValue sentRevision = body[QStringLiteral("revision")];
+        if (integerPart(&sentRevision, 0) < 0)
+            // The server never confirmed this copy; it waits until the
+            // check against the server's own copy can run.
+            co_return;
+        try {
+            QCoro::Task<JSONValue> request = transport_->request(QStringLiteral("PUT"),
+                                                                 recordPath(change.type, change.id), JSONValue(body));
+            const JSONValue reply = co_await std::move(request);
+            applyReply(reply, *queued, false, {});
+            co_return;
+        } catch (const ApiError& error) {
+            if (mustWait(error))
+                throw;
+            // A refused, gone or conflicting update waits for the revert
+            // and the merge; it stays queued as it is.
+            co_return;
+        }
+    }
+}
+
+template <class R>
+QCoro::Task<void> SyncEngine::pushDelete(Pending change)
+{
+    deleting_.insert(change.id);
+    // Leaves the set on every way out, thrown or not.
+    const auto done = qScopeGuard([this, id = change.id] { deleting_.erase(id); });
+    const std::optional<JSONValue::Object> base = store_->base(change.type, change.id);
+    std::int64_t revision = 0;
+    if (base)
+        if (const auto found = base->find(QStringLiteral("revision")); found != base->end())
+            revision = integerPart(&found->second, 0);
+    for (int request = 0; request < attemptLimit; ++request) {
+        try {
+            QCoro::Task<JSONValue> sent = transport_->request(
+                QStringLiteral("DELETE"), recordPath(change.type, change.id),
+                JSONValue(JSONValue::Object{{QStringLiteral("revision"), JSONValue(revision)}}));
+            co_await std::move(sent);
+            store_->write([&](sql::Handle& h) { settlePending(change.type, change.id, h); });
+            co_return;
+        } catch (const ApiError& error) {
+            if (mustWait(error))
+                throw;
+            if (error.status() == 404) {
+                // Already gone on the server.
+                store_->write([&](sql::Handle& h) { Store::dropPending(change.type, change.id, h); });
+                co_return;
+            }
+            if (error.status() != 409)
+                // A refused delete waits for the revert; it stays queued.
+                co_return;
+            const JSONValue* current = error.body().find(QStringLiteral("current"));
+            const JSONValue* currentRevision =
+                current && current->objectValue() ? current->find(QStringLiteral("revision")) : nullptr;
+            revision = integerPart(currentRevision, revision + 1);
+        }
+    }
+}
+
+#define TF_PUSH_INSTANCE(R) template QCoro::Task<void> SyncEngine::push<R>(Pending);
+TF_PUSH_INSTANCE(UserRecord)
+TF_PUSH_INSTANCE(ListRecord)
+TF_PUSH_INSTANCE(MembershipRecord)
+TF_PUSH_INSTANCE(TaskRecord)
+TF_PUSH_INSTANCE(PrivateFolderRecord)
+TF_PUSH_INSTANCE(SharedFolderRecord)
+TF_PUSH_INSTANCE(FolderMembershipRecord)
+TF_PUSH_INSTANCE(ListPreferenceRecord)
+TF_PUSH_INSTANCE(SettingRecord)
+TF_PUSH_INSTANCE(NoteRecord)
+TF_PUSH_INSTANCE(CommentRecord)
+TF_PUSH_INSTANCE(FileRecord)
+TF_PUSH_INSTANCE(ReminderRecord)
+TF_PUSH_INSTANCE(ReadMarkerRecord)
+TF_PUSH_INSTANCE(SubtaskRecord)
+TF_PUSH_INSTANCE(ItemLinkRecord)
+TF_PUSH_INSTANCE(LinkRecord)
+TF_PUSH_INSTANCE(PageRecord)
+#undef TF_PUSH_INSTANCE
+
+} // namespace tf

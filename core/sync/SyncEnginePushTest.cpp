@@ -1,0 +1,285 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/net/ApiError.h"
+#include "core/sync/SyncEngineFixture.h"
+#include "platform/async/Blocking.h"
+#include "platform/async/TaskProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace tf {
+namespace {
+
+using testing::makeList;
+using testing::makeTask;
+
+JSONValue taskObject(const QString& id, std::int64_t revision, const QString& title)
+{
+    TaskRecord task = makeTask(id, QStringLiteral("l1"), revision);
+    task.title = title;
+    JSONValue::Object object = task.json();
+    object[QStringLiteral("type")] = JSONValue(QStringLiteral("task"));
+    return JSONValue(object);
+}
+
+class SyncEnginePushTest : public testing::SyncEngineFixture {
+protected:
+    QStringList lines;
+
+    void SetUp() override
+    {
+        engine->setLogger([this](const QString& line) { lines << line; });
+        put(makeList(QStringLiteral("l1")));
+    }
+
+    QStringList sent() const
+    {
+        QStringList out;
+        for (const FakeTransport::Request& request : server->requests)
+            out << request.method + QLatin1Char(' ') + request.path;
+        return out;
+    }
+
+    std::int64_t queued() { return count(QStringLiteral("SELECT COUNT(*) FROM pending")); }
+
+    TaskRecord storedTask(const QString& id)
+    {
+        return *store->read([&](sql::Handle& h) { return Store::find<TaskRecord>(id, h); });
+    }
+
+    void editTask(const QString& id, const QString& title)
+    {
+        engine->updateTask(id, [&](TaskRecord& task) { task.title = title; });
+    }
+};
+
+TEST_F(SyncEnginePushTest, APassPushesInQueueOrderAndDropsRootChangesUnsent)
+{
+    put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
+    put(makeTask(QStringLiteral("t2"), QStringLiteral("l1")));
+    seedPending(EntityType::task, QStringLiteral("t1"), PendingKind::update);
+    seedPending(EntityType::root, QStringLiteral("root"), PendingKind::update);
+    seedPending(EntityType::task, QStringLiteral("t2"), PendingKind::delete_);
+    server->answer(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"), JSONValue::object({}));
+    server->answer(QStringLiteral("DELETE"), QStringLiteral("/tasks/t2"));
+
+    blockOn(engine->pushPending());
+
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("push update task t1"), QStringLiteral("push update root root"),
+                                  QStringLiteral("push delete task t2")}));
+    EXPECT_EQ(sent(), (QStringList{QStringLiteral("PUT /tasks/t1"), QStringLiteral("DELETE /tasks/t2")}));
+    // The PUT's reply named nothing, so its change waits for a later pass.
+    EXPECT_EQ(queued(), 1);
+}
+
+TEST_F(SyncEnginePushTest, ABusyAnswerStopsThePassAndLeavesLaterChangesUnsentAndUnlogged)
+{
+    for (const char* id : {"t1", "t2", "t3"}) {
+        put(makeTask(QString::fromLatin1(id), QStringLiteral("l1")));
+        seedPending(EntityType::task, QString::fromLatin1(id), PendingKind::delete_);
+    }
+    server->answer(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"));
+    server->answerStatus(QStringLiteral("DELETE"), QStringLiteral("/tasks/t2"), 429);
+
+    EXPECT_THROW(blockOn(engine->pushPending()), ApiError);
+
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("push delete task t1"), QStringLiteral("push delete task t2")}));
+    EXPECT_EQ(queued(), 2);
+    EXPECT_TRUE(engine->deleting().empty());
+}
+
+TEST_F(SyncEnginePushTest, GoingOfflineEndsThePassAfterTheCurrentChange)
+{
+    for (const char* id : {"t1", "t2"}) {
+        put(makeTask(QString::fromLatin1(id), QStringLiteral("l1")));
+        seedPending(EntityType::task, QString::fromLatin1(id), PendingKind::delete_);
+    }
+    server->hold(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"));
+    auto pass = probe(engine->pushPending());
+    engine->setOffline(true);
+    server->held(0).resolve(JSONValue::object({}));
+
+    ASSERT_TRUE(pass->done());
+    pass->value();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("DELETE /tasks/t1")});
+    EXPECT_EQ(queued(), 1);
+}
+
+TEST_F(SyncEnginePushTest, UnreadableQueueRowsAndSlotsOfOtherPushesStayQueuedWhileThePassGoesOn)
+{
+    store->write([](sql::Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO pending (entity_type, entity_id, kind, generation, seq) "
+                                 "VALUES ('gadget', 'g1', 'update', 1, 1), ('task', 'x1', 'morph', 1, 2)"));
+    });
+    seedPending(EntityType::setting, QStringLiteral("s1"), PendingKind::update);
+    seedPending(EntityType::page, QStringLiteral("p1"), PendingKind::create);
+    seedPending(EntityType::file, QStringLiteral("f1"), PendingKind::create);
+    put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
+    seedPending(EntityType::task, QStringLiteral("t1"), PendingKind::delete_);
+    server->answer(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"));
+
+    blockOn(engine->pushPending());
+
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("DELETE /tasks/t1")});
+    EXPECT_EQ(queued(), 5);
+    EXPECT_TRUE(lines.contains(QStringLiteral("push: skipping unreadable change update gadget g1")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("push: skipping unreadable change morph task x1")));
+}
+
+TEST_F(SyncEnginePushTest, DeleteAnswersSettleDropRetryOrKeepTheChange)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::int64_t, JSONValue>> answers; // status 0: success
+        QList<std::int64_t> revisionsSent;
+        std::int64_t queuedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"success", {{0, JSONValue::object({})}}, {7}, 0},
+        {"gone", {{404, JSONValue()}}, {7}, 0},
+        {"conflict with current",
+         {{409, JSONValue::object({{"current", JSONValue::object({{"revision", 12}})}})}, {0, JSONValue::object({})}},
+         {7, 12},
+         0},
+        {"conflict without current", {{409, JSONValue::object({})}, {0, JSONValue::object({})}}, {7, 8}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->requests.clear();
+        put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
+        engine->deleteTask(QStringLiteral("t1"));
+        seedBase(EntityType::task, QStringLiteral("t1"), {{QStringLiteral("revision"), JSONValue(7)}});
+        for (const auto& [status, body] : c.answers) {
+            if (status == 0)
+                server->answer(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"), body);
+            else
+                server->answerStatus(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"), status, body);
+        }
+
+        blockOn(engine->pushPending());
+
+        QList<std::int64_t> revisions;
+        for (const FakeTransport::Request& request : server->requests)
+            revisions << request.body[QStringLiteral("revision")]->intValue().value_or(-1);
+        EXPECT_EQ(revisions, c.revisionsSent);
+        EXPECT_EQ(queued(), c.queuedAfter);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bases")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM undo_log WHERE prior_pending IS NOT NULL")), 0);
+    }
+}
+
+TEST_F(SyncEnginePushTest, TwentyConflictsOnADeleteLeaveItQueued)
+{
+    put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
+    engine->deleteTask(QStringLiteral("t1"));
+    for (int i = 0; i < 25; ++i)
+        server->answerStatus(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"), 409);
+
+    blockOn(engine->pushPending());
+
+    EXPECT_EQ(server->requests.size(), 20u);
+    EXPECT_EQ(queued(), 1);
+    EXPECT_TRUE(engine->deleting().empty());
+}
+
+TEST_F(SyncEnginePushTest, AnUpdateReplyWritesTheRowUnlessItWasEditedMeanwhile)
+{
+    put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
+    editTask(QStringLiteral("t1"), QStringLiteral("mine"));
+    server->answer(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"),
+                   JSONValue::object({{"object", taskObject(QStringLiteral("t1"), 6, QStringLiteral("mine"))}}));
+    server->hold(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"));
+
+    blockOn(engine->pushPending());
+    EXPECT_EQ(server->requests.at(0).body[QStringLiteral("revision")]->intValue(), 5);
+    EXPECT_EQ(storedTask(QStringLiteral("t1")).revision, 6);
+    EXPECT_EQ(queued(), 0);
+    EXPECT_TRUE(lines.contains(QStringLiteral("reply: task t1 r6 due nil gen 1")));
+
+    editTask(QStringLiteral("t1"), QStringLiteral("second"));
+    auto pass = probe(engine->pushPending());
+    editTask(QStringLiteral("t1"), QStringLiteral("third"));
+    server->held(0).resolve(
+        JSONValue::object({{"object", taskObject(QStringLiteral("t1"), 7, QStringLiteral("second"))}}));
+    ASSERT_TRUE(pass->done());
+    pass->value();
+
+    const TaskRecord task = storedTask(QStringLiteral("t1"));
+    EXPECT_EQ(task.title, QStringLiteral("third"));
+    EXPECT_EQ(task.revision, 7);
+    const auto pending = store->pending(EntityType::task, QStringLiteral("t1"));
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->kind, PendingKind::update);
+    EXPECT_EQ(store->base(EntityType::task, QStringLiteral("t1"))->at(QStringLiteral("revision")).intValue(), 7);
+}
+
+TEST_F(SyncEnginePushTest, ATreeRecordKeepsItsRevisionOnUpdate)
+{
+    engine->renameList(QStringLiteral("l1"), QStringLiteral("Renamed"));
+    server->answer(QStringLiteral("PUT"), QStringLiteral("/lists/l1"),
+                   JSONValue::object({{"object", JSONValue::object({{"type", "list"},
+                                                                    {"id", "l1"},
+                                                                    {"revision", 6},
+                                                                    {"title", "Renamed"},
+                                                                    {"position", "a0"},
+                                                                    {"inbox", false}})}}));
+    blockOn(engine->pushPending());
+
+    const auto list = store->read([](sql::Handle& h) { return Store::find<ListRecord>(QStringLiteral("l1"), h); });
+    EXPECT_EQ(list->revision, 5);
+    EXPECT_EQ(list->title, QStringLiteral("Renamed"));
+    EXPECT_EQ(queued(), 0);
+}
+
+TEST_F(SyncEnginePushTest, ACreateEditedMeanwhileBecomesAnUpdateAndAResentCreateSendsTheFirstBody)
+{
+    const TaskRecord created = engine->createTask(QStringLiteral("l1"), QStringLiteral("first"), {});
+    const QString path = QStringLiteral("/tasks");
+    // The first reply is lost on the way: the body sent stays recorded.
+    server->fail(QStringLiteral("POST"), path, std::make_exception_ptr(std::runtime_error("connection reset")));
+    EXPECT_THROW(blockOn(engine->pushPending()), std::runtime_error);
+    EXPECT_EQ(queued(), 1);
+
+    editTask(created.id, QStringLiteral("edited"));
+    server->hold(QStringLiteral("POST"), path);
+    auto pass = probe(engine->pushPending());
+    editTask(created.id, QStringLiteral("edited again"));
+    ASSERT_EQ(server->heldCount(), 1u);
+    EXPECT_EQ(server->held(0).request.body[QStringLiteral("title")]->stringValue(), QStringLiteral("first"));
+    JSONValue reply = taskObject(created.id, 3, QStringLiteral("first"));
+    server->held(0).resolve(JSONValue::object({{"object", reply}}));
+    ASSERT_TRUE(pass->done());
+    pass->value();
+
+    const TaskRecord task = storedTask(created.id);
+    EXPECT_EQ(task.title, QStringLiteral("edited again"));
+    EXPECT_EQ(task.revision, 3);
+    const auto pending = store->pending(EntityType::task, created.id);
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->kind, PendingKind::update);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), 0);
+}
+
+TEST_F(SyncEnginePushTest, AReplyWithNothingUsableStoresNothing)
+{
+    put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
+    editTask(QStringLiteral("t1"), QStringLiteral("mine"));
+    const std::vector<JSONValue> replies = {
+        JSONValue(QStringLiteral("ok")),
+        JSONValue::object({{"object", taskObject(QStringLiteral("t2"), 9, QStringLiteral("other id"))}}),
+        JSONValue::object({{"object", JSONValue::object({{"type", "note"}, {"id", "t1"}, {"revision", 9}})}}),
+        JSONValue::object({{"changes", JSONValue(QStringLiteral("not a list"))}}),
+    };
+    for (const JSONValue& reply : replies) {
+        server->answer(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"), reply);
+        blockOn(engine->pushPending());
+        EXPECT_EQ(queued(), 1);
+        EXPECT_EQ(storedTask(QStringLiteral("t1")).revision, 5);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tasks")), 1);
+    }
+}
+
+} // namespace
+} // namespace tf

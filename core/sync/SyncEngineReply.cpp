@@ -1,0 +1,118 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/store/Store.h"
+#include "core/sync/ServerObject.h"
+
+#include <algorithm>
+
+namespace tf {
+
+namespace {
+
+// "changes" first; "object" joins them when it is the pushed record and
+// "changes" does not already hold it, so nothing is written twice.
+std::vector<JSONValue> replyObjects(const JSONValue& reply, const Pending& change)
+{
+    std::vector<JSONValue> objects;
+    if (const JSONValue* changes = reply.find(QStringLiteral("changes")); changes && changes->arrayValue())
+        objects = *changes->arrayValue();
+    const JSONValue* object = reply.find(QStringLiteral("object"));
+    if (!object)
+        return objects;
+    const bool isPushed = ServerObject::text(*object, QStringLiteral("id")) == change.id
+        && ServerObject::text(*object, QStringLiteral("type")) == change.type.rawValue();
+    const bool listed = std::any_of(objects.begin(), objects.end(), [&](const JSONValue& listedObject) {
+        return ServerObject::text(listedObject, QStringLiteral("id")) == change.id;
+    });
+    if (isPushed && !listed)
+        objects.push_back(*object);
+    return objects;
+}
+
+std::int64_t revisionOf(const JSONValue& object, std::int64_t missing)
+{
+    const JSONValue* revision = object.find(QStringLiteral("revision"));
+    return revision && revision->numberValue() ? revision->intValue().value_or(missing) : missing;
+}
+
+QString replyLine(const JSONValue& object, std::int64_t generation)
+{
+    const QString unknown = QStringLiteral("?");
+    return QStringLiteral("reply: %1 %2 r%3 due %4 gen %5")
+        .arg(ServerObject::text(object, QStringLiteral("type")).value_or(unknown),
+             ServerObject::text(object, QStringLiteral("id")).value_or(unknown),
+             QString::number(revisionOf(object, -9)),
+             ServerObject::text(object, QStringLiteral("due_date")).value_or(QStringLiteral("nil")),
+             QString::number(generation));
+}
+
+void setRevision(EntityType type, const QString& id, std::int64_t revision, sql::Handle& h)
+{
+    // The table name comes from the closed set of entity types, never from input.
+    h.execute(QStringLiteral("UPDATE ") + type.table() + QStringLiteral(" SET revision = ? WHERE id = ?"),
+              {revision, id});
+}
+
+} // namespace
+
+void SyncEngine::applyReply(const JSONValue& reply, const Pending& change, bool again, const MergeStep& merge)
+{
+    const std::vector<JSONValue> objects = replyObjects(reply, change);
+    for (const JSONValue& object : objects)
+        log([&] { return replyLine(object, change.generation); });
+    if (objects.empty())
+        return;
+    store_->write([&](sql::Handle& h) { applyReplyChanges(objects, change, again, merge, h); });
+}
+
+void SyncEngine::applyReplyChanges(const std::vector<JSONValue>& objects, const Pending& change, bool again,
+                                   const MergeStep& merge, sql::Handle& h) const
+{
+    for (const JSONValue& object : objects) {
+        const std::optional<EntityType> type = ServerObject::type(object);
+        const std::optional<QString> id = ServerObject::text(object, QStringLiteral("id"));
+        if (!type || !id)
+            continue;
+        if (*type != change.type || *id != change.id) {
+            // A queued change of the user's stands until it is pushed.
+            if (!Store::pending(*type, *id, h))
+                apply(object, h, false);
+            continue;
+        }
+        // Tree records steer the walk by their revisions: an update or a
+        // delete of one never stores the server's.
+        const bool storesRevision = type->isLeaf() || change.kind == PendingKind::create;
+        const std::optional<Pending> queued = Store::pending(*type, *id, h);
+        if (queued && queued->generation == change.generation) {
+            apply(object, h, !storesRevision);
+            Store::dropPending(*type, *id, h);
+        } else {
+            if (merge)
+                merge(h, object);
+            if (storesRevision)
+                setRevision(*type, *id, revisionOf(object, 0), h);
+            if (const JSONValue::Object* copy = object.objectValue())
+                Store::saveBase(*type, *id, *copy, h);
+            if (queued && queued->kind == PendingKind::create)
+                h.execute(QStringLiteral("UPDATE pending SET kind = ? WHERE entity_type = ? AND entity_id = ?"),
+                          {PendingKinds::rawValue(PendingKind::update), type->rawValue(), *id});
+            Store::forgetSentCreate(*type, *id, h);
+        }
+        if (again && !type->isLeaf()) {
+            // A create sent twice may have met a server that already had it:
+            // the next walk reads the record and what hangs under it afresh.
+            setRevision(*type, *id, -1, h);
+            markStaleLists(*type == EntityType::list ? std::set<QString>{*id} : std::set<QString>{},
+                           *type == EntityType::sharedFolder ? std::set<QString>{*id} : std::set<QString>{}, userID_,
+                           h);
+        }
+    }
+}
+
+void SyncEngine::settlePending(EntityType type, const QString& id, sql::Handle& h)
+{
+    Store::dropPending(type, id, h);
+    h.execute(QStringLiteral("UPDATE undo_log SET prior_pending = NULL WHERE entity_id = ?"), {id});
+}
+
+} // namespace tf
