@@ -608,6 +608,12 @@ public:
     // After a successful delete: the entry, its base and sent create go,
     // and undo entries forget the change queued before the delete.
     static void settlePending(EntityType type, const QString& id, sql::Handle& h);
+    // Puts the record back to its base (the last server copy) at revision
+    // -1, drops its queued change and marks its list for the next walk,
+    // inside the caller's write (SyncEngineRevert.cpp). With an expected
+    // change, a newer queued change is left alone and the answer is false.
+    template <StoredRecord R>
+    bool revert(const std::optional<Pending>& expected, const QString& id, sql::Handle& h) const;
 
 private:
     // The queue in push order; a row with a type or kind this system never
@@ -620,6 +626,14 @@ private:
     QCoro::Task<void> pushUpdate(Pending change);
     template <class R>
     QCoro::Task<void> pushDelete(Pending change);
+    // A gone or refused update: its log line, then the revert; a refusal is
+    // reported once the revert happened. False when the row changed meanwhile.
+    // An update the server never confirmed: asks for the server's copy;
+    // without one the change is reverted. True when the update goes on.
+    template <class R>
+    QCoro::Task<bool> checkUnconfirmed(Pending change);
+    template <class R>
+    bool revertAnswered(const ApiError& error, const Pending& sent);
 
     // ---- End of pushing the change queue ----
 };

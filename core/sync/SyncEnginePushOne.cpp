@@ -3,6 +3,7 @@
 #include "core/net/ApiError.h"
 #include "core/net/RequestPath.h"
 #include "core/store/Store.h"
+#include "core/sync/ServerObject.h"
 
 #include <QScopeGuard>
 
@@ -32,6 +33,19 @@ bool mustWait(const ApiError& error)
 std::int64_t integerPart(const JSONValue* number, std::int64_t otherwise)
 {
     return number && number->numberValue() ? number->intValue().value_or(otherwise) : otherwise;
+}
+
+// The first object of the reply's "objects" with the given id.
+const JSONValue* findObject(const JSONValue& reply, const QString& id)
+{
+    const JSONValue* objects = reply.find(QStringLiteral("objects"));
+    const JSONValue::Array* array = objects ? objects->arrayValue() : nullptr;
+    if (!array)
+        return nullptr;
+    for (const JSONValue& object : *array)
+        if (object.objectValue() && ServerObject::text(object, QStringLiteral("id")) == id)
+            return &object;
+    return nullptr;
 }
 
 } // namespace
@@ -80,11 +94,13 @@ QCoro::Task<void> SyncEngine::pushUpdate(Pending change)
             if (const auto revision = base->find(QStringLiteral("revision")); revision != base->end())
                 body[QStringLiteral("revision")] = revision->second;
         const JSONValue sentRevision = body[QStringLiteral("revision")];
-        if (integerPart(&sentRevision, 0) < 0)
-            // The server never confirmed this copy; it waits until the
-            // check against the server's own copy can run.
-            co_return;
         try {
+            if (integerPart(&sentRevision, 0) < 0) {
+                QCoro::Task<bool> checked = checkUnconfirmed<R>(change);
+                if (co_await std::move(checked))
+                    continue;
+                co_return;
+            }
             QCoro::Task<JSONValue> request = transport_->request(QStringLiteral("PUT"),
                                                                  recordPath(change.type, change.id), JSONValue(body));
             const JSONValue reply = co_await std::move(request);
@@ -93,11 +109,48 @@ QCoro::Task<void> SyncEngine::pushUpdate(Pending change)
         } catch (const ApiError& error) {
             if (mustWait(error))
                 throw;
-            // A refused, gone or conflicting update waits for the revert
-            // and the merge; it stays queued as it is.
+            if (error.status() == 409)
+                // A conflict waits for the merge of the server's copy; it
+                // stays queued as it is.
+                co_return;
+            if (!revertAnswered<R>(error, *queued))
+                continue;
             co_return;
         }
     }
+}
+
+template <class R>
+QCoro::Task<bool> SyncEngine::checkUnconfirmed(Pending change)
+{
+    QCoro::Task<JSONValue> request = transport_->request(
+        QStringLiteral("GET"), collectionPath(change.type),
+        JSONValue::object({{"ids", JSONValue(JSONValue::Array{JSONValue(change.id)})}}));
+    const JSONValue reply = co_await std::move(request);
+    if (findObject(reply, change.id))
+        // The server's copy waits for the merge; the change stays queued.
+        co_return false;
+    log([&] { return QStringLiteral("gone %1 %2: reverting").arg(change.type.rawValue(), change.id); });
+    store_->write([&](sql::Handle& h) { revert<R>(std::nullopt, change.id, h); });
+    co_return false;
+}
+
+template <class R>
+bool SyncEngine::revertAnswered(const ApiError& error, const Pending& sent)
+{
+    const bool gone = error.status() == 404;
+    log([&] {
+        const QString subject = sent.type.rawValue() + QLatin1Char(' ') + sent.id;
+        return gone ? QStringLiteral("gone ") + subject + QStringLiteral(": reverting")
+                    : QStringLiteral("refused ") + subject + QStringLiteral(": HTTP %1: %2")
+                                                                  .arg(QString::number(error.status()),
+                                                                       error.body().description());
+    });
+    const bool reverted = store_->write([&](sql::Handle& h) { return revert<R>(sent, sent.id, h); });
+    // Told only once the change is undone, and never for a row edited meanwhile.
+    if (reverted && !gone && refusalHandler_)
+        refusalHandler_(Refusal(sent.type, {}, Refusal::reason(error), error.status()));
+    return reverted;
 }
 
 template <class R>
@@ -127,9 +180,11 @@ QCoro::Task<void> SyncEngine::pushDelete(Pending change)
                 store_->write([&](sql::Handle& h) { Store::dropPending(change.type, change.id, h); });
                 co_return;
             }
-            if (error.status() != 409)
-                // A refused delete waits for the revert; it stays queued.
+            if (error.status() != 409) {
+                // A refused delete puts the record back, whatever changed meanwhile.
+                store_->write([&](sql::Handle& h) { revert<R>(std::nullopt, change.id, h); });
                 co_return;
+            }
             const JSONValue* current = error.body().find(QStringLiteral("current"));
             const JSONValue* currentRevision =
                 current && current->objectValue() ? current->find(QStringLiteral("revision")) : nullptr;

@@ -49,6 +49,11 @@ protected:
         return *store->read([&](sql::Handle& h) { return Store::find<TaskRecord>(id, h); });
     }
 
+    ListRecord storedList(const QString& id)
+    {
+        return *store->read([&](sql::Handle& h) { return Store::find<ListRecord>(id, h); });
+    }
+
     void editTask(const QString& id, const QString& title)
     {
         engine->updateTask(id, [&](TaskRecord& task) { task.title = title; });
@@ -279,6 +284,121 @@ TEST_F(SyncEnginePushTest, AReplyWithNothingUsableStoresNothing)
         EXPECT_EQ(storedTask(QStringLiteral("t1")).revision, 5);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tasks")), 1);
     }
+}
+
+TEST_F(SyncEnginePushTest, UpdateAnswersRevertReportOrThrow)
+{
+    struct Case {
+        const char* name;
+        std::int64_t status; // 0: not an ApiError
+        bool thrown;
+        QString line;
+        bool refusal;
+    };
+    const JSONValue body = JSONValue::object({{"error", "forbidden"}, {"message", "Viewers cannot edit"}});
+    const std::vector<Case> cases = {
+        {"gone", 404, false, QStringLiteral("gone task t1: reverting"), false},
+        {"refused", 422, false, QStringLiteral("refused task t1: HTTP 422: ") + body.description(), true},
+        {"throttled", 429, true, {}, false},
+        {"server error", 503, true, {}, false},
+        {"unreachable", 0, true, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        std::vector<Refusal> refusals;
+        engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM tasks")); });
+        put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
+        editTask(QStringLiteral("t1"), QStringLiteral("mine"));
+        if (c.status == 0)
+            server->fail(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"),
+                         std::make_exception_ptr(std::runtime_error("unreachable")));
+        else
+            server->answerStatus(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"), c.status, body);
+
+        if (c.thrown)
+            EXPECT_ANY_THROW(blockOn(engine->pushPending()));
+        else
+            blockOn(engine->pushPending());
+
+        const TaskRecord task = storedTask(QStringLiteral("t1"));
+        if (c.thrown) {
+            EXPECT_EQ(lines, QStringList{QStringLiteral("push update task t1")});
+            EXPECT_EQ(task.title, QStringLiteral("mine"));
+            EXPECT_EQ(task.revision, 5);
+            EXPECT_EQ(queued(), 1);
+        } else {
+            EXPECT_EQ(lines.value(1), c.line);
+            EXPECT_EQ(task.title, QStringLiteral("To-do t1"));
+            EXPECT_EQ(task.revision, -1);
+            EXPECT_EQ(queued(), 0);
+            EXPECT_EQ(storedList(QStringLiteral("l1")).revision, -1);
+            store->write([](sql::Handle& h) { h.execute(QStringLiteral("UPDATE lists SET revision = 5")); });
+        }
+        ASSERT_EQ(refusals.size(), c.refusal ? 1u : 0u);
+        if (c.refusal) {
+            EXPECT_EQ(refusals[0].type(), EntityType::task);
+            EXPECT_EQ(refusals[0].status(), 422);
+            EXPECT_EQ(refusals[0].reason(), QStringLiteral("Viewers cannot edit"));
+        }
+        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM pending")); });
+    }
+}
+
+TEST_F(SyncEnginePushTest, ARefusalForARowEditedMeanwhileRevertsNothingAndSendsTheNewerRow)
+{
+    std::vector<Refusal> refusals;
+    engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+    put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
+    editTask(QStringLiteral("t1"), QStringLiteral("mine"));
+    server->hold(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"));
+    server->answer(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"),
+                   JSONValue::object({{"object", taskObject(QStringLiteral("t1"), 6, QStringLiteral("newer"))}}));
+    auto pass = probe(engine->pushPending());
+    editTask(QStringLiteral("t1"), QStringLiteral("newer"));
+    server->held(0).failStatus(403, JSONValue::object({{"error", "forbidden"}}));
+    ASSERT_TRUE(pass->done());
+    pass->value();
+
+    EXPECT_TRUE(refusals.empty());
+    ASSERT_EQ(server->requests.size(), 2u);
+    EXPECT_EQ(server->requests[1].body[QStringLiteral("title")]->stringValue(), QStringLiteral("newer"));
+    EXPECT_EQ(storedTask(QStringLiteral("t1")).revision, 6);
+    EXPECT_EQ(queued(), 0);
+}
+
+TEST_F(SyncEnginePushTest, AnUnconfirmedUpdateAsksTheServerFirstAndRevertsWhenItIsNotThere)
+{
+    put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), -1));
+    editTask(QStringLiteral("t1"), QStringLiteral("mine"));
+    server->answer(QStringLiteral("GET"), QStringLiteral("/tasks"), JSONValue::object({{"objects", JSONValue::Array{}}}));
+
+    blockOn(engine->pushPending());
+
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("GET /tasks")});
+    EXPECT_EQ(server->requests[0].body[QStringLiteral("ids")]->arrayValue()->at(0).stringValue(), QStringLiteral("t1"));
+    EXPECT_EQ(lines.value(1), QStringLiteral("gone task t1: reverting"));
+    EXPECT_EQ(storedTask(QStringLiteral("t1")).title, QStringLiteral("To-do t1"));
+    EXPECT_EQ(queued(), 0);
+}
+
+TEST_F(SyncEnginePushTest, ARefusedDeleteBringsTheRecordBackWithoutARefusal)
+{
+    std::vector<Refusal> refusals;
+    engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+    put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
+    engine->deleteTask(QStringLiteral("t1"));
+    server->answerStatus(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"), 403);
+
+    blockOn(engine->pushPending());
+
+    const TaskRecord task = storedTask(QStringLiteral("t1"));
+    EXPECT_EQ(task.title, QStringLiteral("To-do t1"));
+    EXPECT_EQ(task.revision, -1);
+    EXPECT_EQ(queued(), 0);
+    EXPECT_TRUE(refusals.empty());
+    EXPECT_TRUE(engine->deleting().empty());
 }
 
 } // namespace
