@@ -612,6 +612,13 @@ public:
     // -1, drops its queued change and marks its list for the next walk,
     // inside the caller's write (SyncEngineRevert.cpp). With an expected
     // change, a newer queued change is left alone and the answer is false.
+    // A create the server refused for good, inside the caller's write: when
+    // nothing changed since the send the local record goes (a list with
+    // everything under it but its preferences) and the answer is true;
+    // otherwise only the sent body is forgotten, and a change that became a
+    // delete is dropped.
+    template <StoredRecord R>
+    static bool resolveRefusedCreate(const QString& id, std::int64_t sentGeneration, sql::Handle& h);
     template <StoredRecord R>
     bool revert(const std::optional<Pending>& expected, const QString& id, sql::Handle& h) const;
 

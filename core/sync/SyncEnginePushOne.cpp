@@ -71,10 +71,21 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change)
     const Store::Sent sent = store_->recordSentCreate(change.type, change.id, row->json(), change.generation);
     QCoro::Task<JSONValue> request = transport_->request(QStringLiteral("POST"), collectionPath(change.type),
                                                          JSONValue(sent.json));
-    const JSONValue reply = co_await std::move(request);
     Pending answered = change;
     answered.generation = sent.generation;
-    applyReply(reply, answered, sent.again, {});
+    try {
+        const JSONValue reply = co_await std::move(request);
+        applyReply(reply, answered, sent.again, {});
+    } catch (const ApiError& error) {
+        if (mustWait(error))
+            throw;
+        // Also 404 and 409: a resend of a create the server already has is
+        // answered as a success, so this never deletes data the server holds.
+        const bool removed = store_->write(
+            [&](sql::Handle& h) { return resolveRefusedCreate<R>(change.id, sent.generation, h); });
+        if (removed && refusalHandler_)
+            refusalHandler_(Refusal(change.type, {}, Refusal::reason(error), error.status()));
+    }
 }
 
 template <class R>

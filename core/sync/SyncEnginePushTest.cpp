@@ -401,5 +401,64 @@ TEST_F(SyncEnginePushTest, ARefusedDeleteBringsTheRecordBackWithoutARefusal)
     EXPECT_TRUE(engine->deleting().empty());
 }
 
+TEST_F(SyncEnginePushTest, ARefusedCreateRemovesTheRecordOnlyWhenUnchangedSinceTheSend)
+{
+    struct Case {
+        const char* name;
+        std::int64_t status;
+        bool editedMeanwhile;
+    };
+    const std::vector<Case> cases = {
+        {"refused", 422, false}, {"gone", 404, false}, {"conflict", 409, false}, {"refused after an edit", 422, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Refusal> refusals;
+        engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+        const TaskRecord created = engine->createTask(QStringLiteral("l1"), QStringLiteral("new"), {});
+        server->hold(QStringLiteral("POST"), QStringLiteral("/tasks"));
+        auto pass = probe(engine->pushPending());
+        if (c.editedMeanwhile)
+            editTask(created.id, QStringLiteral("edited"));
+        server->held(server->heldCount() - 1).failStatus(c.status, JSONValue::object({{"message", "No room"}}));
+        ASSERT_TRUE(pass->done());
+        pass->value();
+
+        const auto row = store->read([&](sql::Handle& h) { return Store::find<TaskRecord>(created.id, h); });
+        EXPECT_EQ(row.has_value(), c.editedMeanwhile);
+        EXPECT_EQ(queued(), c.editedMeanwhile ? 1 : 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), 0);
+        ASSERT_EQ(refusals.size(), c.editedMeanwhile ? 0u : 1u);
+        if (!c.editedMeanwhile) {
+            EXPECT_EQ(refusals[0].status(), c.status);
+        }
+        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM pending")); });
+    }
+}
+
+TEST_F(SyncEnginePushTest, ARefusedListCreateTakesEverythingUnderItButItsPreferences)
+{
+    std::vector<Refusal> refusals;
+    engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+    const ListRecord list = engine->createList(QStringLiteral("Groceries"));
+    engine->createTask(list.id, QStringLiteral("Milk"), {});
+    engine->setSort(list.id, QStringLiteral("title"));
+    const std::int64_t preferences = count(QStringLiteral("SELECT COUNT(*) FROM list_preferences"));
+    ASSERT_GT(preferences, 0);
+    server->fallback = [](const FakeTransport::Request& request) -> JSONValue {
+        if (request.path == QStringLiteral("/lists"))
+            throw ApiError(403, JSONValue());
+        return JSONValue::object({});
+    };
+
+    blockOn(engine->pushPending());
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lists WHERE id = '") + list.id + QLatin1Char('\'')), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tasks")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM list_preferences")), preferences);
+    EXPECT_EQ(refusals.size(), 1u);
+    // The to-do's create went with its list, unsent.
+    EXPECT_FALSE(sent().contains(QStringLiteral("POST /tasks")));
+}
+
 } // namespace
 } // namespace tf
