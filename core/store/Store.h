@@ -250,6 +250,23 @@ public:
     // Inside a write: none leaves the table; a list (empty too) replaces every row.
     static void replaceBlocks(const std::optional<std::vector<BlockRecord>>& blocks, sql::Handle& h);
 
+    // Notes, comments, files, read marks and reminders of a to-do
+    // (StoreDetails.cpp). Rows come in id order, which is creation order.
+    std::vector<NoteRecord> notes(const QString& taskID);
+    static std::vector<NoteRecord> readNotes(const QString& taskID, sql::Handle& h);
+    std::vector<CommentRecord> comments(const QString& taskID);
+    static std::vector<CommentRecord> readComments(const QString& taskID, sql::Handle& h);
+    static std::vector<FileRecord> readFiles(const QString& taskID, sql::Handle& h);
+    // The first file of a to-do of kind file; none for any other kind.
+    std::optional<FileRecord> ownFile(const TaskRecord& task);
+    static std::optional<ReadMarkerRecord> readMarker(const QString& taskID, const QString& userID, sql::Handle& h);
+    // Comments of others after the signed-in user's mark (ids compare as
+    // plain text); 0 before any user is recorded.
+    std::int64_t unreadCount(const QString& taskID);
+    // The signed-in user's reminder of the to-do; none without a user.
+    std::optional<ReminderRecord> reminder(const QString& taskID);
+    static std::optional<ReminderRecord> readReminder(const QString& taskID, const QString& userID, sql::Handle& h);
+
     // Full-text search (StoreSearch.cpp)
     struct SearchHit {
         TaskRecord task;

@@ -9,6 +9,8 @@
 #include "core/model/SmartList.h"
 #include "core/net/ApiTransport.h"
 #include "core/store/Pending.h"
+
+#include "core/pages/NoteDocument.h"
 #include "core/store/QueueMembers.h"
 #include "core/sync/LinkPreviewSource.h"
 #include "core/sync/NetworkTurn.h"
@@ -643,6 +645,44 @@ private:
     bool revertAnswered(const ApiError& error, const Pending& sent);
 
     // ---- End of pushing the change queue ----
+
+    // ---- Notes, comments, read marks and reminders of a to-do ----
+    // SyncEngineDetails.cpp, SyncEngineReminders.cpp. Local edits like the
+    // ones above; document errors pass through and write nothing.
+public:
+    NoteRecord addNote(const QString& taskID, const QString& text, const QString& id);
+    void setNoteText(const QString& noteID, const QString& text);
+    // Throws EngineError::notFound ("checklist item " and index + 1) past
+    // the last line.
+    void setChecklistItem(const QString& noteID, qsizetype index, bool checked);
+    void deleteNote(const QString& noteID);
+    // The note's document takes the text; the changes since its heads
+    // before, encoded for the other editors, are returned only when the
+    // queued write succeeds.
+    QByteArray writeLiveNoteText(const QString& noteID, const QString& text);
+    // The text is stored as given, untrimmed.
+    CommentRecord addComment(const QString& taskID, const QString& text);
+    void editComment(const QString& commentID, const QString& text);
+    void deleteComment(const QString& commentID);
+
+    // Reminders (SyncEngineReminders.cpp): one per user and to-do; setting
+    // either kind changes that record and creates one only when none exists.
+    void setReminder(const QString& taskID, const QString& remindAt, const std::optional<QString>& zone);
+    // The due day moved by `dayOffset` days, at `time` ("HH:mm") in the
+    // reminder's own known zone, else in `zone`.
+    void setRelativeReminder(const QString& taskID, std::int64_t dayOffset, const QString& time,
+                             const QString& zone);
+    void clearReminder(const QString& taskID);
+    // Two writes: the schedule, then the reminder; a failing second leaves
+    // the first in place.
+    void clearSchedule(const QString& taskID);
+
+private:
+    NoteRecord existingNote(const QString& noteID) const;
+    // Writes the document into the note through one queued update.
+    void queueNoteDocument(const QString& noteID, NoteDocument& document);
+
+    // ---- End of notes, comments, read marks and reminders ----
 };
 
 } // namespace tf

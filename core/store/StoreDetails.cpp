@@ -1,0 +1,97 @@
+#include "core/model/Text.h"
+#include "core/store/Store.h"
+
+#include <algorithm>
+
+namespace tf {
+
+namespace {
+
+template <class R>
+std::vector<R> childrenInIDOrder(const QString& taskID, sql::Handle& h)
+{
+    return RowCoding::queryAll<R>(h,
+        QStringLiteral("SELECT * FROM %1 WHERE task_id = ? ORDER BY id COLLATE BINARY").arg(RowCoding::tableName<R>()),
+        {taskID});
+}
+
+template <class R>
+std::optional<R> ownRow(const QString& taskID, const QString& userID, sql::Handle& h)
+{
+    std::vector<R> rows = RowCoding::queryAll<R>(h,
+        QStringLiteral("SELECT * FROM %1 WHERE task_id = ? AND user_id = ? LIMIT 1").arg(RowCoding::tableName<R>()),
+        {taskID, userID});
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+} // namespace
+
+std::vector<NoteRecord> Store::notes(const QString& taskID)
+{
+    return read([&](sql::Handle& h) { return readNotes(taskID, h); });
+}
+
+std::vector<NoteRecord> Store::readNotes(const QString& taskID, sql::Handle& h)
+{
+    return childrenInIDOrder<NoteRecord>(taskID, h);
+}
+
+std::vector<CommentRecord> Store::comments(const QString& taskID)
+{
+    return read([&](sql::Handle& h) { return readComments(taskID, h); });
+}
+
+std::vector<CommentRecord> Store::readComments(const QString& taskID, sql::Handle& h)
+{
+    return childrenInIDOrder<CommentRecord>(taskID, h);
+}
+
+std::vector<FileRecord> Store::readFiles(const QString& taskID, sql::Handle& h)
+{
+    return childrenInIDOrder<FileRecord>(taskID, h);
+}
+
+std::optional<FileRecord> Store::ownFile(const TaskRecord& task)
+{
+    if (task.kindValue != TaskRecord::rawValue(TaskRecord::Kind::file))
+        return std::nullopt;
+    std::vector<FileRecord> files = read([&](sql::Handle& h) { return readFiles(task.id, h); });
+    if (files.empty())
+        return std::nullopt;
+    return std::move(files.front());
+}
+
+std::optional<ReadMarkerRecord> Store::readMarker(const QString& taskID, const QString& userID, sql::Handle& h)
+{
+    return ownRow<ReadMarkerRecord>(taskID, userID, h);
+}
+
+std::int64_t Store::unreadCount(const QString& taskID)
+{
+    const std::optional<QString> me = currentUserID();
+    if (!me)
+        return 0;
+    const std::optional<ReadMarkerRecord> marker = read([&](sql::Handle& h) { return readMarker(taskID, *me, h); });
+    const QString readThrough = marker ? marker->readThroughID : QString();
+    const std::vector<CommentRecord> all = comments(taskID);
+    return std::count_if(all.begin(), all.end(), [&](const CommentRecord& c) {
+        return c.authorID != *me && Text::comparePlain(c.id, readThrough) > 0;
+    });
+}
+
+std::optional<ReminderRecord> Store::reminder(const QString& taskID)
+{
+    const std::optional<QString> me = currentUserID();
+    if (!me)
+        return std::nullopt;
+    return read([&](sql::Handle& h) { return readReminder(taskID, *me, h); });
+}
+
+std::optional<ReminderRecord> Store::readReminder(const QString& taskID, const QString& userID, sql::Handle& h)
+{
+    return ownRow<ReminderRecord>(taskID, userID, h);
+}
+
+} // namespace tf
