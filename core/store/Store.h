@@ -263,6 +263,10 @@ public:
     // Comments of others after the signed-in user's mark (ids compare as
     // plain text); 0 before any user is recorded.
     std::int64_t unreadCount(const QString& taskID);
+    // The latest time at which someone other than the signed-in user
+    // created or completed the to-do or commented on it; none when nobody
+    // did. Comments count even without the to-do's row.
+    std::optional<QDateTime> latestActivity(const QString& taskID);
     // The signed-in user's reminder of the to-do; none without a user.
     std::optional<ReminderRecord> reminder(const QString& taskID);
     static std::optional<ReminderRecord> readReminder(const QString& taskID, const QString& userID, sql::Handle& h);

@@ -1,4 +1,5 @@
 #include "core/model/Text.h"
+#include "core/model/UUIDv7.h"
 #include "core/store/Store.h"
 
 #include <algorithm>
@@ -26,7 +27,44 @@ std::optional<R> ownRow(const QString& taskID, const QString& userID, sql::Handl
     return std::move(rows.front());
 }
 
+// A server stamp, with or without fractional seconds; a text without a
+// zone names no instant.
+std::optional<QDateTime> stampTime(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const QDateTime instant = QDateTime::fromString(*text, Qt::ISODateWithMs);
+    if (!instant.isValid() || instant.timeSpec() == Qt::LocalTime)
+        return std::nullopt;
+    return instant;
+}
+
+void keepLatest(std::optional<QDateTime>& latest, const std::optional<QDateTime>& candidate)
+{
+    if (candidate && (!latest || *candidate > *latest))
+        latest = candidate;
+}
+
 } // namespace
+
+std::optional<QDateTime> Store::latestActivity(const QString& taskID)
+{
+    const QString me = currentUserID().value_or(QString());
+    return read([&](sql::Handle& h) {
+        std::optional<QDateTime> latest;
+        if (const std::optional<TaskRecord> task = find<TaskRecord>(taskID, h)) {
+            if (task->createdByID && *task->createdByID != me)
+                keepLatest(latest, UUIDv7::dateOf(task->id));
+            if (task->completed && task->completedByID && *task->completedByID != me)
+                keepLatest(latest, stampTime(task->completedAt));
+        }
+        for (const CommentRecord& comment : readComments(taskID, h)) {
+            if (comment.authorID != me)
+                keepLatest(latest, UUIDv7::dateOf(comment.id));
+        }
+        return latest;
+    });
+}
 
 std::vector<NoteRecord> Store::notes(const QString& taskID)
 {

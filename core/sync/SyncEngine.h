@@ -664,6 +664,9 @@ public:
     CommentRecord addComment(const QString& taskID, const QString& text);
     void editComment(const QString& commentID, const QString& text);
     void deleteComment(const QString& commentID);
+    // Moves the user's read mark to now when others did something on the
+    // to-do after it; a mark whose id holds no time counts as never read.
+    void markRead(const QString& taskID);
 
     // Reminders (SyncEngineReminders.cpp): one per user and to-do; setting
     // either kind changes that record and creates one only when none exists.

@@ -1,5 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
+#include "core/model/UUIDv7.h"
 #include "core/store/Store.h"
 
 namespace tf {
@@ -94,6 +95,33 @@ void SyncEngine::editComment(const QString& commentID, const QString& text)
 void SyncEngine::deleteComment(const QString& commentID)
 {
     store_->write([&](sql::Handle& h) { Store::queueDelete<CommentRecord>(commentID, h); });
+}
+
+void SyncEngine::markRead(const QString& taskID)
+{
+    const std::optional<QDateTime> latest = store_->latestActivity(taskID);
+    if (!latest)
+        return;
+    const QString mark = newID();
+    const std::optional<ReadMarkerRecord> marker =
+        store_->read([&](sql::Handle& h) { return Store::readMarker(taskID, userID_, h); });
+    if (!marker) {
+        ReadMarkerRecord created;
+        created.id = newID();
+        created.userID = userID_;
+        created.taskID = taskID;
+        created.readThroughID = mark;
+        store_->write([&](sql::Handle& h) { Store::queueCreate(created, limits_, h); });
+        return;
+    }
+    // An id that holds no time reads as never read.
+    const std::optional<QDateTime> markedAt = UUIDv7::dateOf(marker->readThroughID);
+    if (markedAt && *markedAt >= *latest)
+        return;
+    store_->write([&](sql::Handle& h) {
+        Store::queueUpdate<ReadMarkerRecord>(marker->id, [&](ReadMarkerRecord& m) { m.readThroughID = mark; },
+                                             limits_, h);
+    });
 }
 
 } // namespace tf

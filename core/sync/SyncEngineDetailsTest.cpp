@@ -1,5 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
+#include "core/model/UUIDv7.h"
 #include "core/sync/LocalEditFixture.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,98 @@ TEST_F(SyncEngineDetailsTest, LiveTextChangesBringASecondCopyToTheSameText)
     const NoteRecord stored = store->notes(kTask).front();
     EXPECT_EQ(stored.plainText, copy.text());
     EXPECT_EQ(stored.checklistDone, 1);
+}
+
+QDateTime at(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs); }
+
+TEST_F(SyncEngineDetailsTest, LatestActivityTakesWhatOthersCreatedCompletedOrCommented)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> createdBy;
+        std::optional<QString> completedBy;
+        std::optional<QString> completedAt;
+        std::vector<std::pair<QDateTime, QString>> comments;
+        std::optional<QDateTime> latest;
+    };
+    const std::vector<Case> cases = {
+        {"only the user's own", kMe, kMe, QStringLiteral("2024-01-01T09:00:00Z"), {{at("2024-01-01T08:00:00Z"), kMe}},
+         std::nullopt},
+        {"created by another", kOther, std::nullopt, std::nullopt, {}, at("2024-01-01T01:00:00Z")},
+        {"completed by another, whole seconds", kMe, kOther, QStringLiteral("2024-01-01T05:00:00Z"),
+         {{at("2024-01-01T04:00:00Z"), kOther}}, at("2024-01-01T05:00:00Z")},
+        {"completed by another, fractional seconds", kMe, kOther, QStringLiteral("2024-01-01T05:00:00.250Z"), {},
+         at("2024-01-01T05:00:00.250Z")},
+        {"an unreadable stamp is no candidate", kMe, kOther, QStringLiteral("yesterday"),
+         {{at("2024-01-01T04:00:00Z"), kOther}}, at("2024-01-01T04:00:00Z")},
+        {"the newest comment of another", kMe, std::nullopt, std::nullopt,
+         {{at("2024-01-01T04:00:00Z"), kOther}, {at("2024-01-01T06:00:00Z"), kOther}, {at("2024-01-01T07:00:00Z"), kMe}},
+         at("2024-01-01T06:00:00Z")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->write([&](Handle& h) {
+            h.execute(QStringLiteral("DELETE FROM comments"));
+            h.execute(QStringLiteral("DELETE FROM tasks"));
+        });
+        TaskRecord task = testing::makeTask(UUIDv7::generate(at("2024-01-01T01:00:00Z")), kList);
+        task.createdByID = c.createdBy;
+        task.completed = c.completedBy.has_value();
+        task.completedByID = c.completedBy;
+        task.completedAt = c.completedAt;
+        put(task);
+        for (const auto& [when, author] : c.comments) {
+            CommentRecord comment;
+            comment.id = UUIDv7::generate(when);
+            comment.taskID = task.id;
+            comment.listID = kList;
+            comment.authorID = author;
+            put(comment);
+        }
+        EXPECT_EQ(store->latestActivity(task.id), c.latest);
+    }
+}
+
+TEST_F(SyncEngineDetailsTest, MarkReadMovesTheMarkOnlyPastNewerActivityOfOthers)
+{
+    // The fixture's clock starts at 2024-01-01T00:00:00Z.
+    putComment(UUIDv7::generate(at("2023-12-31T23:00:00Z")), kMe);
+    QString before = everything();
+    engine->markRead(kTask);
+    EXPECT_EQ(everything(), before);
+
+    putComment(UUIDv7::generate(at("2023-12-31T23:30:00Z")), kOther);
+    engine->markRead(kTask);
+    const std::optional<ReadMarkerRecord> created =
+        store->read([&](Handle& h) { return Store::readMarker(kTask, kMe, h); });
+    ASSERT_TRUE(created);
+    EXPECT_EQ(UUIDv7::dateOf(created->readThroughID), clock.now());
+    EXPECT_NE(created->id, created->readThroughID);
+    EXPECT_EQ(queued(EntityType::readMarker, created->id)->kind, QStringLiteral("create"));
+    EXPECT_EQ(store->unreadCount(kTask), 0);
+
+    before = everything();
+    engine->markRead(kTask);
+    EXPECT_EQ(everything(), before);
+
+    clock.advance(std::chrono::hours(2));
+    putComment(UUIDv7::generate(at("2024-01-01T01:00:00Z")), kOther);
+    engine->markRead(kTask);
+    const ReadMarkerRecord moved = *store->read([&](Handle& h) { return Store::readMarker(kTask, kMe, h); });
+    EXPECT_EQ(moved.id, created->id);
+    EXPECT_EQ(UUIDv7::dateOf(moved.readThroughID), clock.now());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM read_markers")), 1);
+}
+
+TEST_F(SyncEngineDetailsTest, MarkReadMovesAMarkWhoseIDHoldsNoTime)
+{
+    putComment(UUIDv7::generate(at("2023-12-31T23:30:00Z")), kOther);
+    putMarker(QStringLiteral("zzzzzzzz-zzzz"));
+    engine->markRead(kTask);
+    const ReadMarkerRecord moved = *store->read([&](Handle& h) { return Store::readMarker(kTask, kMe, h); });
+    EXPECT_EQ(moved.id, QStringLiteral("m1"));
+    EXPECT_EQ(UUIDv7::dateOf(moved.readThroughID), clock.now());
+    EXPECT_EQ(queued(EntityType::readMarker, QStringLiteral("m1"))->kind, QStringLiteral("update"));
 }
 
 } // namespace
