@@ -42,13 +42,8 @@ protected:
 
     void putComment(const QString& id, const QString& author)
     {
-        CommentRecord c;
-        c.id = id;
-        c.revision = 5;
-        c.taskID = kTask;
-        c.listID = kList;
+        CommentRecord c = testing::makeComment(id, kTask, kList);
         c.authorID = author;
-        c.text = QStringLiteral("Comment ") + id;
         put(c);
     }
 
@@ -259,10 +254,7 @@ TEST_F(SyncEngineDetailsTest, LatestActivityTakesWhatOthersCreatedCompletedOrCom
         task.completedAt = c.completedAt;
         put(task);
         for (const auto& [when, author] : c.comments) {
-            CommentRecord comment;
-            comment.id = UUIDv7::generate(when);
-            comment.taskID = task.id;
-            comment.listID = kList;
+            CommentRecord comment = testing::makeComment(UUIDv7::generate(when), task.id, kList);
             comment.authorID = author;
             put(comment);
         }
@@ -310,6 +302,37 @@ TEST_F(SyncEngineDetailsTest, MarkReadMovesAMarkWhoseIDHoldsNoTime)
     EXPECT_EQ(moved.id, QStringLiteral("m1"));
     EXPECT_EQ(UUIDv7::dateOf(moved.readThroughID), clock.now());
     EXPECT_EQ(queued(EntityType::readMarker, QStringLiteral("m1"))->kind, QStringLiteral("update"));
+}
+
+TEST_F(SyncEngineDetailsTest, OnlyAToDoOfKindFileHasItsOwnFile)
+{
+    for (const char* id : {"f2", "f1"}) {
+        FileRecord f;
+        f.id = QString::fromLatin1(id);
+        f.taskID = kTask;
+        f.listID = kList;
+        f.uploaderID = kMe;
+        f.name = f.id + QStringLiteral(".pdf");
+        f.contentType = QStringLiteral("application/pdf");
+        f.state = QStringLiteral("ready");
+        put(f);
+    }
+    TaskRecord task = engine->existingTask(kTask);
+    const std::vector<std::pair<std::optional<QString>, std::optional<QString>>> cases = {
+        {QStringLiteral("file"), QStringLiteral("f1")},
+        {QStringLiteral("todo"), std::nullopt},
+        {QStringLiteral("File"), std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& [kind, first] : cases) {
+        SCOPED_TRACE(kind.value_or(QStringLiteral("no kind")).toStdString());
+        task.kindValue = kind;
+        const std::optional<FileRecord> own = store->ownFile(task);
+        EXPECT_EQ(own ? std::optional<QString>(own->id) : std::nullopt, first);
+    }
+    task.kindValue = QStringLiteral("file");
+    task.id = QStringLiteral("t-without-files");
+    EXPECT_EQ(store->ownFile(task), std::nullopt);
 }
 
 } // namespace
