@@ -8,9 +8,8 @@
 #include "core/model/Placement.h"
 #include "core/model/SmartList.h"
 #include "core/net/ApiTransport.h"
-#include "core/store/Pending.h"
-
 #include "core/pages/NoteDocument.h"
+#include "core/store/Pending.h"
 #include "core/store/QueueMembers.h"
 #include "core/sync/LinkPreviewSource.h"
 #include "core/sync/NetworkTurn.h"
