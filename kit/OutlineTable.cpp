@@ -4,6 +4,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tf::kit {
 
 OutlineTable::OutlineTable(QWidget* parent, Clock& clock) : QWidget(parent), table_(new RowTable(this, clock))
@@ -157,24 +159,50 @@ void OutlineTable::selectKeys(const QStringList& items)
     }
 }
 
-OutlineDrop OutlineTable::dropFor(const DropTarget& target) const
+int OutlineTable::indexAmongSiblings(const Node& node) const
+{
+    return std::max(static_cast<int>(source_->children(*this, node.parent).indexOf(node.key)), 0);
+}
+
+// Between `row` and the one above it, at `level`: right after the nearest
+// item above of that level, or first in the upper row when it is the open
+// folder one level up.
+OutlineDrop OutlineTable::dropAfterLevel(int row, int level) const
+{
+    const Node& upper = nodes_[static_cast<std::size_t>(row - 1)];
+    if (level > upper.level) {
+        return {OutlineDrop::Kind::between, {}, upper.key, static_cast<int>(source_->children(*this, upper.key).size())};
+    }
+    for (int r = row - 1;; --r) {
+        const Node& node = nodes_[static_cast<std::size_t>(r)];
+        if (node.level == level) {
+            return {OutlineDrop::Kind::between, {}, node.parent, indexAmongSiblings(node) + 1};
+        }
+    }
+}
+
+OutlineDrop OutlineTable::dropFor(const DropTarget& target, int pointerX) const
 {
     const int count = static_cast<int>(nodes_.size());
-    const auto atTopLevelEnd = [this] {
-        return OutlineDrop{OutlineDrop::Kind::between, {}, {}, static_cast<int>(source_->children(*this, {}).size())};
-    };
     if (target.position == DropTarget::Position::on) {
         if (target.row < 0 || target.row >= count) {
-            return atTopLevelEnd();
+            return {OutlineDrop::Kind::between, {}, {}, static_cast<int>(source_->children(*this, {}).size())};
         }
         return {OutlineDrop::Kind::onItem, keys_[target.row], {}, 0};
     }
-    if (target.row >= count) {
-        return atTopLevelEnd();
+    const int row = std::clamp(target.row, 0, count);
+    const Node* lower = row < count ? &nodes_[static_cast<std::size_t>(row)] : nullptr;
+    const Node* upper = row > 0 ? &nodes_[static_cast<std::size_t>(row - 1)] : nullptr;
+    const int lowest = lower ? lower->level : 0;
+    const int deepest = upper ? std::max(lowest, upper->level + (isExpanded(upper->key) ? 1 : 0)) : lowest;
+    const int level = std::clamp(pointerX / indentPerLevel, lowest, deepest);
+    if (lower && level == lower->level) {
+        return {OutlineDrop::Kind::between, {}, lower->parent, indexAmongSiblings(*lower)};
     }
-    const Node& node = nodes_[static_cast<std::size_t>(std::max(target.row, 0))];
-    const int index = static_cast<int>(source_->children(*this, node.parent).indexOf(node.key));
-    return {OutlineDrop::Kind::between, {}, node.parent, std::max(index, 0)};
+    if (!upper) {
+        return {OutlineDrop::Kind::between, {}, {}, 0};
+    }
+    return dropAfterLevel(row, level);
 }
 
 int OutlineTable::numberOfRows(const RowTable&) const
@@ -236,28 +264,33 @@ QMimeData* OutlineTable::dragData(RowTable&, const std::vector<int>& rows)
 
 Qt::DropAction OutlineTable::validateDrop(RowTable&, const QMimeData* data, bool fromThisTable, DropTarget& target)
 {
-    OutlineDrop drop = dropFor(target);
+    OutlineDrop drop = dropFor(target, table_->dragPosition().x());
     const Qt::DropAction action = source_->validateDrop(*this, data, fromThisTable, drop);
     lastDrop_ = drop;
     // Show where the source moved the drop.
+    target = targetFor(drop);
+    return action;
+}
+
+DropTarget OutlineTable::targetFor(const OutlineDrop& drop) const
+{
     if (drop.kind == OutlineDrop::Kind::onItem) {
-        target = {rowOf(drop.item), DropTarget::Position::on};
-        return action;
+        return {rowOf(drop.item), DropTarget::Position::on};
     }
+    const int level = drop.parent.isEmpty() ? 0 : levelOf(drop.parent) + 1;
+    const int indent = level * indentPerLevel;
     const QStringList siblings = source_->children(*this, drop.parent);
     if (drop.index < siblings.size() && rowOf(siblings[drop.index]) >= 0) {
-        target = {rowOf(siblings[drop.index]), DropTarget::Position::above};
-        return action;
+        return {rowOf(siblings[drop.index]), DropTarget::Position::above, indent};
     }
     // After the parent's last shown descendant.
-    int row = drop.parent.isEmpty() ? -1 : rowOf(drop.parent);
-    const int level = drop.parent.isEmpty() ? -1 : levelOf(drop.parent);
+    const int row = drop.parent.isEmpty() ? -1 : rowOf(drop.parent);
+    const int parentLevel = level - 1;
     int after = row + 1;
-    while (after < static_cast<int>(nodes_.size()) && nodes_[static_cast<std::size_t>(after)].level > level) {
+    while (after < static_cast<int>(nodes_.size()) && nodes_[static_cast<std::size_t>(after)].level > parentLevel) {
         ++after;
     }
-    target = {after, DropTarget::Position::above};
-    return action;
+    return {after, DropTarget::Position::above, indent};
 }
 
 bool OutlineTable::acceptDrop(RowTable&, const QMimeData* data, const DropTarget&)

@@ -106,8 +106,11 @@ public:
     QStringList selectedItems() const;
     void selectItems(const QStringList& items);
 
-    // The drop a table target means in the tree.
-    OutlineDrop dropFor(const DropTarget& target) const;
+    // The drop a table target means in the tree. Between rows the pointer's
+    // x picks the level, from the lower row's up to the upper row's (one
+    // deeper into an open folder with nothing shown in it): each level
+    // `indentPerLevel` further right.
+    OutlineDrop dropFor(const DropTarget& target, int pointerX = 0) const;
 
 signals:
     void selectionChanged();
@@ -123,6 +126,9 @@ private:
     void flattenInto(const QString& parent, int level, std::vector<Node>& out) const;
     void present(std::vector<Node> nodes, bool animated);
     void selectKeys(const QStringList& items);
+    int indexAmongSiblings(const Node& node) const;
+    OutlineDrop dropAfterLevel(int row, int level) const;
+    DropTarget targetFor(const OutlineDrop& drop) const;
 
     int numberOfRows(const RowTable& table) const override;
     int heightOfRow(const RowTable& table, int row) const override;

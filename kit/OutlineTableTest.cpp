@@ -1,5 +1,7 @@
 #include "kit/OutlineTable.h"
 
+#include <QApplication>
+#include <QDragMoveEvent>
 #include <QLabel>
 #include <QMimeData>
 
@@ -119,4 +121,81 @@ TEST_F(OutlineFixture, TableTargetsBecomeTreeDrops)
     for (const Case& c : cases) {
         EXPECT_EQ(outline.dropFor(c.target), c.drop) << c.target.row;
     }
+}
+
+TEST_F(OutlineFixture, ThePointersDepthPicksTheLevelOfADropBetweenRows)
+{
+    tree.kids["misc"] = {}; // an open folder with nothing in it
+    outline.expand("home", false);
+    outline.expand("work", false);
+    outline.expand("misc", false);
+    // Rows: inbox, home, groceries, garden, work, launch, misc.
+    ASSERT_EQ(outline.rows(), QStringList({"inbox", "home", "groceries", "garden", "work", "launch", "misc"}));
+    const int deeper = OutlineTable::indentPerLevel + 4;
+    struct Case {
+        int row;
+        int x;
+        OutlineDrop drop;
+    };
+    using K = OutlineDrop::Kind;
+    const Case cases[] = {
+        // Below the last child of an open folder: in it, or after it.
+        {4, 0, {K::between, {}, {}, 2}},
+        {4, deeper, {K::between, {}, "home", 2}},
+        {4, 500, {K::between, {}, "home", 2}},
+        {6, deeper, {K::between, {}, "work", 1}},
+        {6, 0, {K::between, {}, {}, 3}},
+        // The first child of an open folder can only go into it.
+        {2, 0, {K::between, {}, "home", 0}},
+        // Below an open, empty folder at the end: into it, or after it.
+        {7, deeper, {K::between, {}, "misc", 0}},
+        {7, 0, {K::between, {}, {}, 4}},
+        // Between two top-level rows there is one level only.
+        {1, deeper, {K::between, {}, {}, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outline.dropFor({c.row, DropTarget::Position::above}, c.x), c.drop) << c.row << " at x " << c.x;
+    }
+}
+
+// Takes every drop between rows and records what it was given.
+class DropTree : public Tree {
+public:
+    std::vector<OutlineDrop> dropped;
+    Qt::DropAction validateDrop(OutlineTable&, const QMimeData*, bool, OutlineDrop& drop) override
+    {
+        return drop.kind == OutlineDrop::Kind::between ? Qt::MoveAction : Qt::IgnoreAction;
+    }
+    bool acceptDrop(OutlineTable&, const QMimeData*, const OutlineDrop& drop) override
+    {
+        dropped.push_back(drop);
+        return true;
+    }
+};
+
+TEST_F(OutlineFixture, ADragBelowAnOpenFolderShowsAndDropsAtThePointersLevel)
+{
+    DropTree drops;
+    outline.setSource(&drops);
+    outline.expand("home", false);
+    RowTable& table = outline.table();
+    QWidget* viewport = table.viewport();
+    QMimeData data;
+    data.setText("list:x");
+    const int gapAboveWork = table.rectOfRow(outline.rowOf("work")).top() + 1;
+    QDragEnterEvent enter(QPoint(2, gapAboveWork), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    auto over = [&](int x) {
+        QDragMoveEvent move(QPoint(x, gapAboveWork), Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        return table.dropIndicator();
+    };
+    EXPECT_EQ(over(2), (DropTarget{4, DropTarget::Position::above, 0}));
+    const int deeper = OutlineTable::indentPerLevel + 4;
+    EXPECT_EQ(over(deeper), (DropTarget{4, DropTarget::Position::above, OutlineTable::indentPerLevel}));
+
+    QDropEvent drop(QPointF(deeper, gapAboveWork), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &drop);
+    ASSERT_EQ(drops.dropped.size(), 1u);
+    EXPECT_EQ(drops.dropped[0], (OutlineDrop{OutlineDrop::Kind::between, {}, "home", 2}));
 }

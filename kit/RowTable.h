@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+class QDrag;
 class QPainter;
 
 namespace tf::kit {
@@ -113,6 +114,13 @@ public:
     // The proposed target for a point in the viewport: the gap above a row
     // near its edges, the row itself in its middle.
     DropTarget proposedTarget(const QPoint& viewportPoint) const;
+    // Runs a drag started from the table until it ends; by default the
+    // platform's own modal drag loop. Headless runs have none and put a
+    // runner of their own here.
+    using DragRunner = std::function<Qt::DropAction(QDrag& drag)>;
+    void setDragRunner(DragRunner runner);
+    // Where the pointer of the drag being validated is, in the viewport.
+    QPoint dragPosition() const { return dragPosition_; }
 
 signals:
     void selectionChanged();
@@ -199,6 +207,8 @@ private:
     std::vector<Ghost> ghosts_;
     std::vector<Path> paths_;
     std::optional<DropTarget> indicator_;
+    DragRunner dragRunner_;
+    QPoint dragPosition_;
     QPoint pressAt_;
     int pressedRow_ = -1;
     bool deferredClick_ = false;

@@ -35,6 +35,11 @@ DropTarget RowTable::proposedTarget(const QPoint& viewportPoint) const
     return {row, DropTarget::Position::on};
 }
 
+void RowTable::setDragRunner(DragRunner runner)
+{
+    dragRunner_ = std::move(runner);
+}
+
 void RowTable::mouseMoveEvent(QMouseEvent* event)
 {
     if (!(event->buttons() & Qt::LeftButton) || pressedRow_ < 0) {
@@ -73,7 +78,13 @@ void RowTable::startDrag()
         drag->setPixmap(widget->grab());
         drag->setHotSpot(pressAt_ - widget->pos());
     }
-    drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
+    if (dragRunner_) {
+        dragRunner_(*drag);
+        drag->deleteLater();
+    } else {
+        // Qt disposes of the drag once its loop ends.
+        drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
+    }
     showIndicator(std::nullopt);
     if (source_) {
         source_->dragEnded(*this);
@@ -87,6 +98,7 @@ void RowTable::dragEnterEvent(QDragEnterEvent* event)
 
 void RowTable::dragMoveEvent(QDragMoveEvent* event)
 {
+    dragPosition_ = event->position().toPoint();
     DropTarget target = proposedTarget(event->position().toPoint());
     const Qt::DropAction action = source_
         ? source_->validateDrop(*this, event->mimeData(), event->source() == this, target)
@@ -108,6 +120,7 @@ void RowTable::dragLeaveEvent(QDragLeaveEvent*)
 
 void RowTable::dropEvent(QDropEvent* event)
 {
+    dragPosition_ = event->position().toPoint();
     DropTarget target = proposedTarget(event->position().toPoint());
     const bool fromHere = event->source() == this;
     const Qt::DropAction action
@@ -150,9 +163,10 @@ void RowTable::paintIndicator(QPainter& painter)
     const int at = y - scrollY();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(accent, 2));
-    painter.drawLine(QPoint(12, at), QPoint(viewport()->width() - 4, at));
+    const int start = indicator_->indent;
+    painter.drawLine(QPoint(start + 12, at), QPoint(viewport()->width() - 4, at));
     painter.setBrush(palette().color(QPalette::Base));
-    painter.drawEllipse(QPoint(8, at), 3, 3);
+    painter.drawEllipse(QPoint(start + 8, at), 3, 3);
 }
 
 } // namespace tf::kit

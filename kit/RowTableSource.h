@@ -13,11 +13,13 @@ namespace tf::kit {
 class RowTable;
 
 // Where a drag would drop: on a row (row -1: on the whole table) or in the
-// gap above a row (the row count: below the last row).
+// gap above a row (the row count: below the last row). A gap's line starts
+// `indent` pixels further right, for a tree's deeper levels.
 struct DropTarget {
     enum class Position { on, above };
     int row = -1;
     Position position = Position::on;
+    int indent = 0;
     bool operator==(const DropTarget&) const = default;
 };
 

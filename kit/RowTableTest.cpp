@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDrag>
 #include <QLineEdit>
 #include <QLabel>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -409,6 +411,92 @@ TEST_F(RowTableFixture, ADragShowsTheGapAndReportsWhereItDrops)
     QApplication::sendEvent(table.viewport(), &foreign);
     EXPECT_FALSE(foreign.isAccepted());
     EXPECT_FALSE(table.dropIndicator().has_value());
+}
+
+class EndingSource : public DroppingSource {
+public:
+    int ended = 0;
+    void dragEnded(RowTable&) override { ++ended; }
+};
+
+// Pressing on a selected row and moving past the drag distance starts a drag
+// of the whole selection, pictured by the pressed row; dropping it over the
+// gap above row 1 reaches the source, which then hears the drag ended.
+TEST_F(RowTableFixture, PressingAndMovingDragsTheSelectedRows)
+{
+    EndingSource dragging;
+    dragging.keys = {"a", "b", "c", "d"};
+    table.setSource(&dragging);
+    table.selectRows({0, 2}, false);
+    QWidget* viewport = table.viewport();
+    const QPoint inC(20, table.rectOfRow(2).center().y());
+    const QPoint gapAboveB(20, table.rectOfRow(1).top() + 2);
+    int drags = 0;
+    QString carried;
+    QSize picture;
+    std::optional<DropTarget> indicatorDuringDrag;
+    table.setDragRunner([&](QDrag& drag) {
+        ++drags;
+        carried = QString::fromUtf8(drag.mimeData()->data("com.corvane.tallyforge.tasks"));
+        picture = drag.pixmap().size();
+        QDragEnterEvent enter(gapAboveB, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &enter);
+        indicatorDuringDrag = table.dropIndicator();
+        QDropEvent drop(gapAboveB, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &drop);
+        return drop.dropAction();
+    });
+    QTest::mousePress(viewport, Qt::LeftButton, {}, inC);
+    QTest::mouseMove(viewport, inC + QPoint(0, QApplication::startDragDistance() - 1));
+    EXPECT_EQ(drags, 0) << "a move within the drag distance";
+    QTest::mouseMove(viewport, inC + QPoint(0, QApplication::startDragDistance() + 1));
+    QTest::mouseMove(viewport, inC + QPoint(0, QApplication::startDragDistance() + 8));
+
+    EXPECT_EQ(drags, 1);
+    EXPECT_EQ(carried.toStdString(), "a,c");
+    EXPECT_EQ(picture, table.widgetForRow(2)->size());
+    EXPECT_EQ(indicatorDuringDrag, (DropTarget{1, DropTarget::Position::above}));
+    ASSERT_EQ(dragging.dropped.size(), 1u);
+    EXPECT_EQ(dragging.dropped[0], (DropTarget{1, DropTarget::Position::above}));
+    EXPECT_EQ(dragging.ended, 1);
+    EXPECT_FALSE(table.dropIndicator().has_value());
+    // The press on a selected row did not narrow the selection.
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, inC);
+    EXPECT_EQ(table.selectedRows(), std::vector<int>({0, 2}));
+}
+
+// A press on an unselected row drags that row alone.
+TEST_F(RowTableFixture, DraggingAnUnselectedRowCarriesItAlone)
+{
+    EndingSource dragging;
+    dragging.keys = {"a", "b", "c", "d"};
+    table.setSource(&dragging);
+    table.selectRows({0}, false);
+    QString carried;
+    table.setDragRunner([&](QDrag& drag) {
+        carried = QString::fromUtf8(drag.mimeData()->data("com.corvane.tallyforge.tasks"));
+        return Qt::IgnoreAction;
+    });
+    const QPoint inD(20, table.rectOfRow(3).center().y());
+    QTest::mousePress(table.viewport(), Qt::LeftButton, {}, inD);
+    QTest::mouseMove(table.viewport(), inD - QPoint(0, QApplication::startDragDistance() + 1));
+    EXPECT_EQ(carried.toStdString(), "d");
+    EXPECT_EQ(dragging.ended, 1);
+    EXPECT_TRUE(dragging.dropped.empty());
+}
+
+TEST_F(RowTableFixture, RowsWithoutDragDataDoNotStartADrag)
+{
+    use({"a", "b", "c"});
+    int drags = 0;
+    table.setDragRunner([&](QDrag&) {
+        ++drags;
+        return Qt::IgnoreAction;
+    });
+    const QPoint inB(20, table.rectOfRow(1).center().y());
+    QTest::mousePress(table.viewport(), Qt::LeftButton, {}, inB);
+    QTest::mouseMove(table.viewport(), inB + QPoint(0, QApplication::startDragDistance() + 1));
+    EXPECT_EQ(drags, 0);
 }
 
 TEST_F(RowTableFixture, DraggingASelectedRowKeepsTheSelection)
