@@ -26,6 +26,24 @@ QString valueOf(const QWidget* widget)
     return widget->accessibleName();
 }
 
+bool isField(const QWidget* widget)
+{
+    return !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_"));
+}
+
+const QWidget* fieldNamed(const QWidget* row, const QString& field)
+{
+    if (!row || field.isEmpty()) {
+        return nullptr;
+    }
+    for (const QWidget* child : row->findChildren<QWidget*>()) {
+        if (child->objectName() == field && isField(child)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::vector<std::pair<QString, QString>> read(const QWidget* row)
@@ -35,21 +53,26 @@ std::vector<std::pair<QString, QString>> read(const QWidget* row)
         return out;
     }
     for (const QWidget* child : row->findChildren<QWidget*>()) {
-        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_"))) {
+        if (isField(child)) {
             out.emplace_back(child->objectName(), valueOf(child));
         }
     }
     return out;
 }
 
+QString accessibleText(const QWidget* row, const QString& field)
+{
+    const QWidget* widget = fieldNamed(row, field);
+    if (!widget) {
+        return {};
+    }
+    return widget->accessibleName().isEmpty() ? valueOf(widget) : widget->accessibleName();
+}
+
 QString value(const QWidget* row, const QString& field)
 {
-    for (const auto& [name, text] : read(row)) {
-        if (name == field) {
-            return text;
-        }
-    }
-    return {};
+    const QWidget* widget = fieldNamed(row, field);
+    return widget ? valueOf(widget) : QString();
 }
 
 } // namespace tf::kit::RowFields

@@ -533,6 +533,40 @@ TEST(RowFields, NamedChildrenAreTheRowsFields)
     EXPECT_TRUE(RowFields::value(&row, "missing").isEmpty());
 }
 
+TEST(RowFields, AssistiveTechnologyReadsAFieldsOwnNameOverWhatItShows)
+{
+    QWidget row;
+    auto* chip = new QLabel("2/5", &row);
+    chip->setObjectName("subtasks");
+    chip->setAccessibleName("2 of 5 subtasks done");
+    auto* title = new QLabel("Buy milk", &row);
+    title->setObjectName("title");
+    auto* tick = new QCheckBox(&row);
+    tick->setObjectName("done");
+    auto* hidden = new QLabel("inner", &row);
+    hidden->setObjectName("qt_inner");
+    hidden->setAccessibleName("not a field");
+
+    struct Case {
+        const char* field;
+        const char* shown;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"subtasks", "2/5", "2 of 5 subtasks done"},
+        {"title", "Buy milk", "Buy milk"},
+        {"done", "off", "off"},
+        {"qt_inner", "", ""},
+        {"missing", "", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RowFields::value(&row, c.field).toStdString(), c.shown) << c.field;
+        EXPECT_EQ(RowFields::accessibleText(&row, c.field).toStdString(), c.read) << c.field;
+    }
+    EXPECT_TRUE(RowFields::accessibleText(nullptr, "title").isEmpty());
+}
+
 TEST_F(RowTableFixture, KeyChangesAnimateRowByRowOrCrossFade)
 {
     struct Case {
