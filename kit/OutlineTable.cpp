@@ -173,12 +173,13 @@ OutlineDrop OutlineTable::dropAfterLevel(int row, int level) const
     if (level > upper.level) {
         return {OutlineDrop::Kind::between, {}, upper.key, static_cast<int>(source_->children(*this, upper.key).size())};
     }
-    for (int r = row - 1;; --r) {
-        const Node& node = nodes_[static_cast<std::size_t>(r)];
-        if (node.level == level) {
-            return {OutlineDrop::Kind::between, {}, node.parent, indexAmongSiblings(node) + 1};
-        }
+    // Rows above go at most one level deeper each, so one of them is at it.
+    int r = row - 1;
+    while (r > 0 && nodes_[static_cast<std::size_t>(r)].level != level) {
+        --r;
     }
+    const Node& node = nodes_[static_cast<std::size_t>(r)];
+    return {OutlineDrop::Kind::between, {}, node.parent, indexAmongSiblings(node) + 1};
 }
 
 OutlineDrop OutlineTable::dropFor(const DropTarget& target, int pointerX) const
