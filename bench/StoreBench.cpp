@@ -190,8 +190,9 @@ public:
     {
         sqlite3_stmt* s = statement(
             "SELECT lists.* FROM lists\n"
-            "LEFT JOIN list_memberships m ON m.list_id = lists.id AND m.user_id = :me AND m.status = 'accepted'\n"
-            "LEFT JOIN folder_memberships fm\n"
+            "LEFT JOIN list_memberships m INDEXED BY list_memberships_on_list_id\n"
+            "  ON m.list_id = lists.id AND m.user_id = :me AND m.status = 'accepted'\n"
+            "LEFT JOIN folder_memberships fm INDEXED BY folder_memberships_on_shared_folder_id\n"
             "  ON fm.shared_folder_id = lists.shared_folder_id AND fm.user_id = :me AND fm.status = 'accepted'\n"
             "WHERE (lists.shared_folder_id IS NULL AND m.id IS NOT NULL)\n"
             "   OR (lists.shared_folder_id IS NOT NULL AND fm.id IS NOT NULL)\n"

@@ -15,8 +15,10 @@ bool Store::canReachList(const QString& listID, const QString& userID, sql::Hand
     const auto reached = h.scalar(
         QStringLiteral("SELECT EXISTS (\n"
                        "  SELECT 1 FROM lists l\n"
-                       "  LEFT JOIN list_memberships m ON m.list_id = l.id AND m.user_id = :me AND m.status = 'accepted'\n"
-                       "  LEFT JOIN folder_memberships fm ON fm.shared_folder_id = l.shared_folder_id"
+                       "  LEFT JOIN list_memberships m INDEXED BY list_memberships_on_list_id"
+                       " ON m.list_id = l.id AND m.user_id = :me AND m.status = 'accepted'\n"
+                       "  LEFT JOIN folder_memberships fm INDEXED BY folder_memberships_on_shared_folder_id"
+                       " ON fm.shared_folder_id = l.shared_folder_id"
                        " AND fm.user_id = :me AND fm.status = 'accepted'\n"
                        "  WHERE l.id = :list AND ((l.shared_folder_id IS NULL AND m.id IS NOT NULL) OR fm.id IS NOT NULL))"),
         {sql::named(QStringLiteral("me"), userID), sql::named(QStringLiteral("list"), listID)});
