@@ -5,6 +5,8 @@
 #include "core/model/Limits.h"
 #include "core/model/RecordTypes.h"
 #include "core/model/BlockRecord.h"
+#include "core/model/ReportResult.h"
+#include "core/model/ReportTarget.h"
 #include "core/model/Placement.h"
 #include "core/model/SmartList.h"
 #include "core/net/ApiTransport.h"
@@ -685,6 +687,24 @@ private:
     void queueNoteDocument(const QString& noteID, NoteDocument& document);
 
     // ---- End of notes, comments, read marks and reminders ----
+
+    // ---- Blocking and reporting people ----
+    // SyncEngineBlocks.cpp. Direct server calls, never queued: offline they
+    // throw EngineError::offline and send nothing; the request alone holds
+    // the network turn, and the local table "blocks" changes only after the
+    // server has answered, in one write.
+public:
+    // The person's existing block comes back with no request, even at the
+    // limit; otherwise the server's block is stored and returned.
+    QCoro::Task<BlockRecord> block(QString userID);
+    // A block the server no longer has (404) counts as removed; any other
+    // failure keeps the local row.
+    QCoro::Task<void> unblock(BlockRecord record);
+    // The note is trimmed before it is measured and sent. A block made with
+    // the report is stored; the report itself leaves nothing locally.
+    QCoro::Task<ReportResult> report(ReportTarget target, QString note, bool alsoBlock);
+
+    // ---- End of blocking and reporting people ----
 };
 
 } // namespace tf
