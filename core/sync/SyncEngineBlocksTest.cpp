@@ -5,6 +5,7 @@
 #include "core/sync/SyncEngineFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
+#include "platform/sql/SqlError.h"
 
 #include <QUuid>
 
@@ -165,6 +166,27 @@ TEST_F(SyncEngineBlocksTest, AReplyWithoutAReadableBlockOrAFailedRequestStoresNo
         EXPECT_TRUE(stored().empty());
         EXPECT_FALSE(engine->networkBusy());
     }
+}
+
+TEST_F(SyncEngineBlocksTest, AFailedSaveAfterTheServersAnswerIsThrownAndLeavesTheTableAsItWas)
+{
+    put(makeBlock("b-old", "u-cal", QStringLiteral("Cal")));
+    const std::vector<BlockRecord> before = stored();
+    // The block table refuses every new row, as a full disk would.
+    store->write([](sql::Handle& h) {
+        h.execute(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON blocks BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    });
+    const JSONValue made = wire(makeBlock("b-new", kAnn));
+    server->answer("POST", "/blocks", JSONValue::object({{"object", made}}));
+    server->answer("POST", "/reports", JSONValue::object({{"sent", true}, {"block", made}}));
+
+    EXPECT_THROW(blockOn(engine->block(kAnn)), sql::SqlError);
+    EXPECT_THROW(blockOn(engine->report(ReportTarget::person(kAnn), {}, true)), sql::SqlError);
+
+    EXPECT_EQ(server->requests.size(), 2u);
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(engine->networkBusy());
 }
 
 TEST_F(SyncEngineBlocksTest, TheTurnIsHeldForTheRequestAloneAndOthersWaitForIt)
