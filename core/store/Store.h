@@ -13,6 +13,7 @@
 #include "core/store/SentCreate.h"
 #include "core/store/SidebarItem.h"
 #include "core/store/StoreObserver.h"
+#include "core/store/UndoEntry.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Migrator.h"
 
@@ -291,6 +292,31 @@ private:
     static sql::Database open(const std::optional<QString>& path);
 
     sql::Database db_;
+
+public:
+    // ---- Files waiting for their upload, and the undo log ----
+    // StoreFiles.cpp, StoreUndo.cpp.
+
+    // A to-do's files in id order (creation order).
+    std::vector<FileRecord> files(const QString& taskID);
+    // Where an attached file's bytes wait for their upload: the absolute
+    // path recorded at the attach, none once uploaded or dropped.
+    static std::optional<QString> localPath(const QString& fileID, sql::Handle& h);
+    static void recordFileUpload(const QString& fileID, const QString& localPath, sql::Handle& h);
+    static void forgetFileUpload(const QString& fileID, sql::Handle& h);
+
+    using UndoEntry = tf::UndoEntry;
+    // The newest undo entry, decoded. None when the log is empty; a malformed entry throws its JSON or
+    // decoding error and stays.
+    std::optional<UndoEntry> newestUndo();
+    // The title of the to-do the next undo brings back.
+    std::optional<QString> lastUndoable();
+    // Puts a deleted to-do back while its delete is still queued, with the
+    // queued change it had before the delete, and removes the entry; false,
+    // with nothing changed, once the delete has left the queue. A row with
+    // the to-do's id fails the insert.
+    static bool restoreLocally(const QString& taskID, std::int64_t seq, const TaskRecord& task, sql::Handle& h);
+    void removeUndo(std::int64_t seq);
 };
 
 } // namespace tf

@@ -13,6 +13,8 @@
 #include "core/pages/NoteDocument.h"
 #include "core/store/Pending.h"
 #include "core/store/QueueMembers.h"
+#include "core/store/SentCreate.h"
+#include "core/store/UndoEntry.h"
 #include "core/sync/LinkPreviewSource.h"
 #include "core/sync/NetworkTurn.h"
 #include "core/sync/Refusal.h"
@@ -23,6 +25,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -705,6 +708,59 @@ public:
     QCoro::Task<ReportResult> report(ReportTarget target, QString note, bool alsoBlock);
 
     // ---- End of blocking and reporting people ----
+
+    // ---- Attached files and the undo of deleted to-dos ----
+    // SyncEngineFiles.cpp (attach, the file create's announce, upload and
+    // confirm, download addresses and bytes), SyncEngineUndo.cpp.
+public:
+    // Records the file at once, "pending", with the path its bytes wait at,
+    // and queues its create; the bytes go with the push. Throws
+    // EngineError::notFound (the to-do), FileAccessError when the path has
+    // no readable attributes, EngineError::invalid when the to-do is full
+    // or the file too big; nothing is written then.
+    FileRecord attachFile(const QString& taskID, const QString& path, const QString& contentType, const QString& id);
+    // Removes the file and queues its delete (a create never sent goes
+    // without a trace), with its upload row.
+    void deleteFile(const QString& fileID);
+    // The queued create of a file: announce, upload of the bytes, confirm,
+    // then the reply settles it. A refused announce or confirm drops the
+    // attachment; a busy server, a failed upload or no connection is thrown
+    // and leaves everything for the next pass. The caller holds the turn.
+    QCoro::Task<void> pushFileCreate(Pending change);
+    // An announce refused for good, inside the caller's write: the file and
+    // its queue rows go, unless the file changed since the send (then only
+    // the sent body is forgotten, and a newer delete is dropped).
+    static void dropRefusedFileCreate(const Pending& change, std::int64_t sentGeneration, sql::Handle& h);
+    // A refused confirm: the file, its upload row and its queue rows go.
+    static void dropFile(const Pending& change, sql::Handle& h);
+    // A fresh download address from the server, under the turn; offline
+    // throws before waiting. A reply without an http or https "url" is
+    // EngineError::notFound with the file id.
+    QCoro::Task<QUrl> downloadURL(QString fileID);
+    // The file's bytes at the destination, replacing what was there only
+    // once the whole file has arrived.
+    QCoro::Task<void> downloadFile(FileRecord file, QString destination);
+    // The file's bytes, fetched through a private working folder that is
+    // gone again whatever happens.
+    QCoro::Task<QByteArray> fileData(FileRecord file);
+
+    // Brings back the to-do of the newest undo entry: locally while its
+    // delete is still queued, else through the server. None when the log is
+    // empty. A failure keeps the entry.
+    QCoro::Task<std::optional<TaskRecord>> undoDelete();
+
+private:
+    void writeAttachedFile(const FileRecord& file, const QString& localPath, sql::Handle& h) const;
+    // Applies the announce's or confirm's reply as the create's answer,
+    // folding the server's copy into a file edited meanwhile, then forgets
+    // the upload row.
+    void settleFileCreate(const JSONValue& reply, const Pending& change, const SentCreate& sent);
+    // Announce, upload and confirm; a refusal is handled here and ends the
+    // push quietly.
+    QCoro::Task<void> sendFileCreate(Pending change, FileRecord file, QString localPath);
+    bool restoreUndoLocally(const UndoEntry& entry);
+
+    // ---- End of attached files and undo ----
 };
 
 } // namespace tf

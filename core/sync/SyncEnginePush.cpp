@@ -79,7 +79,9 @@ QCoro::Task<void> SyncEngine::dispatch(Pending change)
         co_return;
     case EntityType::file:
         // A file's create carries its bytes and goes through the upload.
-        if (change.kind != PendingKind::create)
+        if (change.kind == PendingKind::create)
+            co_await pushFileCreate(change);
+        else
             co_await push<FileRecord>(change);
         co_return;
     case EntityType::page:

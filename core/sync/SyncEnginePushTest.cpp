@@ -120,7 +120,6 @@ TEST_F(SyncEnginePushTest, UnreadableQueueRowsAndSlotsOfOtherPushesStayQueuedWhi
     });
     seedPending(EntityType::setting, QStringLiteral("s1"), PendingKind::update);
     seedPending(EntityType::page, QStringLiteral("p1"), PendingKind::create);
-    seedPending(EntityType::file, QStringLiteral("f1"), PendingKind::create);
     put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
     seedPending(EntityType::task, QStringLiteral("t1"), PendingKind::delete_);
     server->answer(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"));
@@ -128,7 +127,7 @@ TEST_F(SyncEnginePushTest, UnreadableQueueRowsAndSlotsOfOtherPushesStayQueuedWhi
     blockOn(engine->pushPending());
 
     EXPECT_EQ(sent(), QStringList{QStringLiteral("DELETE /tasks/t1")});
-    EXPECT_EQ(queued(), 5);
+    EXPECT_EQ(queued(), 4);
     EXPECT_TRUE(lines.contains(QStringLiteral("push: skipping unreadable change update gadget g1")));
     EXPECT_TRUE(lines.contains(QStringLiteral("push: skipping unreadable change morph task x1")));
 }

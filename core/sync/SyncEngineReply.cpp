@@ -85,7 +85,7 @@ void SyncEngine::applyReplyChanges(const std::vector<JSONValue>& objects, const 
         const std::optional<Pending> queued = Store::pending(*type, *id, h);
         if (queued && queued->generation == change.generation) {
             apply(object, h, !storesRevision);
-            Store::dropPending(*type, *id, h);
+            settlePending(*type, *id, h);
         } else {
             if (merge)
                 merge(h, object);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/model/TaskRecord.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace tf {
+
+// One entry of the undo log: the deleted to-do as it was, decoded.
+struct UndoEntry {
+    std::int64_t seq = 0;
+    QString taskID;
+    TaskRecord task;
+};
+
+} // namespace tf

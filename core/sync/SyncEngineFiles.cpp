@@ -1,0 +1,239 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/model/Merge.h"
+#include "core/net/ApiError.h"
+#include "core/net/ByteTransfer.h"
+#include "core/net/FileAccessError.h"
+#include "core/net/RequestPath.h"
+#include "core/store/RoomChecks.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "core/sync/ServerObject.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace tf {
+
+namespace {
+
+const QString& filesPath()
+{
+    static const QString path = RequestPath::make({EntityType(EntityType::file).table()});
+    return path;
+}
+
+QString filePath(const QString& id)
+{
+    return RequestPath::make({EntityType(EntityType::file).table(), id});
+}
+
+// The server's copy folded into a file edited while its create was out:
+// a local edit of an editable field wins over the body that was sent.
+void mergeServerFile(const JSONValue::Object& sentBody, const JSONValue& object, sql::Handle& h)
+{
+    const JSONValue::Object* theirs = object.objectValue();
+    const std::optional<QString> id = ServerObject::text(object, QStringLiteral("id"));
+    if (!theirs || !id)
+        return;
+    const std::optional<FileRecord> local = Store::find<FileRecord>(*id, h);
+    if (!local)
+        return;
+    const JSONValue::Object merged = Merge::threeWay(sentBody, local->json(), *theirs, FileRecord::editableFields());
+    Store::updateRow(FileRecord::decode(JSONValue(merged)), h);
+}
+
+// The announce reply's upload address, when it is one we may send to.
+std::optional<QUrl> uploadAddress(const JSONValue& reply)
+{
+    const JSONValue* url = reply.find(QStringLiteral("upload_url"));
+    const std::optional<QString> text = url ? url->stringValue() : std::nullopt;
+    return text ? ByteTransfer::transferAddress(*text) : std::nullopt;
+}
+
+const JSONValue* revisionOf(const JSONValue* object)
+{
+    const JSONValue* revision = object ? object->find(QStringLiteral("revision")) : nullptr;
+    return revision && revision->numberValue() ? revision : nullptr;
+}
+
+} // namespace
+
+FileRecord SyncEngine::attachFile(const QString& taskID, const QString& path, const QString& contentType,
+                                  const QString& id)
+{
+    const TaskRecord task = existingTask(taskID);
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw FileAccessError(path, QStringLiteral("no such file"));
+    FileRecord file;
+    file.id = id;
+    file.revision = 0;
+    file.taskID = task.id;
+    file.listID = task.listID;
+    file.uploaderID = userID_;
+    file.name = info.fileName();
+    file.contentType = contentType;
+    file.byteSize = info.size();
+    file.state = FileRecord::pending;
+    store_->write([&](sql::Handle& h) { writeAttachedFile(file, info.absoluteFilePath(), h); });
+    return file;
+}
+
+void SyncEngine::writeAttachedFile(const FileRecord& file, const QString& localPath, sql::Handle& h) const
+{
+    RoomChecks::ensureFileFits(file, limits_, h);
+    RowCoding::insert(h, file);
+    Store::recordFileUpload(file.id, localPath, h);
+    Store::upsertPending(EntityType::file, file.id, PendingKind::create, h);
+}
+
+void SyncEngine::deleteFile(const QString& fileID)
+{
+    store_->write([&](sql::Handle& h) {
+        Store::queueDelete<FileRecord>(fileID, h);
+        Store::forgetFileUpload(fileID, h);
+    });
+}
+
+QCoro::Task<void> SyncEngine::pushFileCreate(Pending change)
+{
+    const auto [file, localPath] = store_->read([&](sql::Handle& h) {
+        return std::pair(Store::find<FileRecord>(change.id, h), Store::localPath(change.id, h));
+    });
+    // Without its row or its bytes the file can never go out; the row stays
+    // as it is. A file gone from disk counts as no bytes, so that it cannot
+    // fail every later pass and hold back the whole queue.
+    if (!file || !localPath || !QFileInfo::exists(*localPath)) {
+        log([&] { return QStringLiteral("push: file %1 has no bytes to send: dropped from the queue").arg(change.id); });
+        store_->write([&](sql::Handle& h) { Store::dropPending(EntityType::file, change.id, h); });
+        co_return;
+    }
+    QCoro::Task<void> sent = sendFileCreate(change, *file, *localPath);
+    co_await std::move(sent);
+}
+
+QCoro::Task<void> SyncEngine::sendFileCreate(Pending change, FileRecord file, QString localPath)
+{
+    const SentCreate sent = store_->recordSentCreate(EntityType::file, change.id, file.json(), change.generation);
+    JSONValue announced;
+    try {
+        QCoro::Task<JSONValue> request = transport_->request(QStringLiteral("POST"), filesPath(), JSONValue(sent.json));
+        announced = co_await std::move(request);
+    } catch (const ApiError& error) {
+        if (!error.isRefusal())
+            throw;
+        store_->write([&](sql::Handle& h) { dropRefusedFileCreate(change, sent.generation, h); });
+        co_return;
+    }
+
+    const JSONValue* object = announced.find(QStringLiteral("object"));
+    if (object && ServerObject::text(*object, QStringLiteral("state")) == FileRecord::ready) {
+        // The server has the bytes already (an announce sent again).
+        settleFileCreate(announced, change, sent);
+        co_return;
+    }
+    const std::optional<QUrl> uploadURL = uploadAddress(announced);
+    const JSONValue* revision = revisionOf(object);
+    if (!uploadURL || !revision) {
+        // Nothing to go on: the recorded body is sent again next time.
+        log([&] { return QStringLiteral("push: file %1: the announce named no usable upload").arg(change.id); });
+        co_return;
+    }
+
+    QCoro::Task<int> upload = ByteTransfer::upload(localPath, *uploadURL, file.contentType);
+    const int status = co_await std::move(upload);
+    if (status < 200 || status > 299)
+        throw ApiError(status, JSONValue(QStringLiteral("upload failed")));
+
+    JSONValue::Object body = file.json();
+    body[QStringLiteral("revision")] = *revision;
+    body[QStringLiteral("state")] = JSONValue(FileRecord::ready);
+    JSONValue confirmed;
+    try {
+        QCoro::Task<JSONValue> request = transport_->request(QStringLiteral("PUT"), filePath(change.id), JSONValue(body));
+        confirmed = co_await std::move(request);
+    } catch (const ApiError& error) {
+        if (!error.isRefusal())
+            throw;
+        store_->write([&](sql::Handle& h) { dropFile(change, h); });
+        co_return;
+    }
+    settleFileCreate(confirmed, change, sent);
+}
+
+void SyncEngine::settleFileCreate(const JSONValue& reply, const Pending& change, const SentCreate& sent)
+{
+    const Pending answered{EntityType::file, change.id, PendingKind::create, sent.generation};
+    applyReply(reply, answered, sent.again, [body = sent.json](sql::Handle& h, const JSONValue& object) {
+        mergeServerFile(body, object, h);
+    });
+    store_->write([&](sql::Handle& h) { Store::forgetFileUpload(change.id, h); });
+}
+
+void SyncEngine::dropRefusedFileCreate(const Pending& change, std::int64_t sentGeneration, sql::Handle& h)
+{
+    const std::optional<Pending> queued = Store::pending(EntityType::file, change.id, h);
+    if (queued && queued->generation != sentGeneration) {
+        // Changed after the send: the newer change stays, a newer delete
+        // has nothing left to delete on the server.
+        Store::forgetSentCreate(EntityType::file, change.id, h);
+        if (queued->kind == PendingKind::delete_)
+            Store::dropPending(EntityType::file, change.id, h);
+        return;
+    }
+    dropFile(change, h);
+}
+
+void SyncEngine::dropFile(const Pending& change, sql::Handle& h)
+{
+    h.execute(QStringLiteral("DELETE FROM files WHERE id = ?"), {change.id});
+    Store::forgetFileUpload(change.id, h);
+    Store::dropPending(EntityType::file, change.id, h);
+}
+
+QCoro::Task<QUrl> SyncEngine::downloadURL(QString fileID)
+{
+    QCoro::Task<JSONValue> call =
+        serverCall(QStringLiteral("GET"), RequestPath::make({EntityType(EntityType::file).table(), fileID,
+                                                             QStringLiteral("download")}),
+                   JSONValue::object({}));
+    const JSONValue reply = co_await std::move(call);
+    const JSONValue* url = reply.find(QStringLiteral("url"));
+    const std::optional<QString> text = url ? url->stringValue() : std::nullopt;
+    const std::optional<QUrl> address = text ? ByteTransfer::transferAddress(*text) : std::nullopt;
+    if (!address)
+        throw EngineError::notFound(fileID);
+    co_return *address;
+}
+
+QCoro::Task<void> SyncEngine::downloadFile(FileRecord file, QString destination)
+{
+    QCoro::Task<QUrl> address = downloadURL(file.id);
+    const QUrl from = co_await std::move(address);
+    QCoro::Task<void> download = ByteTransfer::download(from, destination);
+    co_await std::move(download);
+}
+
+QCoro::Task<QByteArray> SyncEngine::fileData(FileRecord file)
+{
+    QCoro::Task<QUrl> address = downloadURL(file.id);
+    const QUrl from = co_await std::move(address);
+    // Made by this call alone (mkdir fails on anything already there, a
+    // link included) and readable by the user alone.
+    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("tf-file-") + newID());
+    if (!QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        throw FileAccessError(folder, QStringLiteral("the working folder could not be made"));
+    const auto removeFolder = qScopeGuard([folder] { QDir(folder).removeRecursively(); });
+    const QString destination = QDir(folder).filePath(QStringLiteral("file"));
+    QCoro::Task<void> download = ByteTransfer::download(from, destination);
+    co_await std::move(download);
+    QFile downloaded(destination);
+    if (!downloaded.open(QIODevice::ReadOnly))
+        throw FileAccessError(destination, downloaded.errorString());
+    co_return downloaded.readAll();
+}
+
+} // namespace tf

@@ -1,0 +1,149 @@
+// Attachments and the undo of a delete against the stand-in server in this
+// process, over real loopback HTTP: the bytes travel to the server and back,
+// and a deleted to-do comes back with its subtasks.
+
+#include "core/net/HTTPTransport.h"
+#include "core/store/Store.h"
+#include "core/sync/SyncEngine.h"
+#include "platform/async/Blocking.h"
+#include "platform/clock/Clock.h"
+#include "server/testing/SyncTestClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tf {
+namespace {
+
+namespace st = server::testing;
+
+class SyncEngineFilesServerTest : public ::testing::Test {
+protected:
+    st::Harness harness;
+    st::SyncTestClient ann{harness, QStringLiteral("ann@example.org")};
+    std::shared_ptr<Store> store = std::make_shared<Store>(std::nullopt);
+    std::shared_ptr<SyncEngine> engine = SyncEngine::create(
+        store, std::make_shared<HTTPTransport>(QUrl(harness.base()), QString::fromUtf8(ann.token)), ann.userId,
+        Clock::system());
+    QString list = st::newId();
+    QString task = st::newId();
+
+    void SetUp() override
+    {
+        ASSERT_EQ(ann.createList(list, QStringLiteral("Errands")).status, 200);
+        ASSERT_EQ(ann.createTask(task, list, QStringLiteral("Pay rent")).status, 200);
+        fetchAndSave<ListRecord>(QStringLiteral("/lists"), {list});
+        fetchAndSave<TaskRecord>(QStringLiteral("/tasks"), {task});
+    }
+
+    // Brings the server's records into the store as a walk would.
+    template <class R>
+    std::vector<R> fetchAndSave(const QString& path, const QStringList& ids)
+    {
+        const std::vector<R> records = blockOn(engine->fetchRecords<R>(path, ids));
+        store->write([&](sql::Handle& h) {
+            for (const R& record : records)
+                SyncEngine::saveIfNewer(record, h);
+        });
+        return records;
+    }
+
+    std::int64_t count(const QString& sql)
+    {
+        return store->read([&](sql::Handle& h) { return *h.scalar(sql)->integer(); });
+    }
+};
+
+TEST_F(SyncEngineFilesServerTest, AnAttachedFileReachesTheServerAndComesBackByteForByte)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("tmp")));
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", folder.filePath(QStringLiteral("tmp")).toUtf8());
+    QByteArray bytes(300 * 1024, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    QFile source(folder.filePath(QStringLiteral("scan.pdf")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(bytes);
+    source.close();
+
+    const FileRecord attached =
+        engine->attachFile(task, source.fileName(), QStringLiteral("application/pdf"), st::newId());
+    blockOn(engine->pushPending());
+
+    const JSONValue::Array onServer = st::items(ann.getIds(QStringLiteral("/files"), {attached.id}).body, "objects");
+    ASSERT_EQ(onServer.size(), 1u);
+    const FileRecord row = *store->fetch<FileRecord>(attached.id);
+    EXPECT_EQ(row.state, FileRecord::ready);
+    EXPECT_EQ(st::textAt(onServer[0], "state"), FileRecord::ready);
+    EXPECT_EQ(row.revision, st::revisionOf(onServer[0]));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM file_uploads")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM pending")), 0);
+
+    const QString address = st::textAt(ann.get(QStringLiteral("/files/") + attached.id + QStringLiteral("/download")).body, "url");
+    EXPECT_EQ(harness.request(QStringLiteral("GET"), QUrl(address).path()).raw, bytes);
+
+    const QString destination = folder.filePath(QStringLiteral("saved/scan.pdf"));
+    blockOn(engine->downloadFile(row, destination));
+    QFile saved(destination);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), bytes);
+    EXPECT_EQ(blockOn(engine->fileData(row)), bytes);
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList());
+
+    if (savedTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTmp);
+}
+
+TEST_F(SyncEngineFilesServerTest, ADeletedToDoThatWasPushedComesBackWithItsSubtasks)
+{
+    QStringList subtasks;
+    for (const char* title : {"Find the form", "Sign it"}) {
+        const QString id = st::newId();
+        subtasks << id;
+        ASSERT_EQ(ann.post(QStringLiteral("/subtasks"),
+                           JSONValue::object({{"id", id}, {"revision", 0}, {"task_id", task}, {"list_id", list},
+                                              {"title", title}, {"completed", false},
+                                              {"position", QStringLiteral("a") + QString::number(subtasks.size())}}))
+                      .status,
+                  200);
+    }
+    fetchAndSave<SubtaskRecord>(QStringLiteral("/subtasks"), subtasks);
+    ASSERT_EQ(store->subtasks(task).size(), 2u);
+
+    engine->deleteTask(task);
+    blockOn(engine->pushPending());
+    ASSERT_TRUE(st::items(ann.getIds(QStringLiteral("/tasks"), {task}).body, "objects").empty());
+    // What the walk after the delete removes: the subtasks of a gone to-do.
+    store->write([&](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM subtasks WHERE task_id = ?"), {task}); });
+
+    const std::optional<TaskRecord> restored = blockOn(engine->undoDelete());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->title, QStringLiteral("Pay rent"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM undo_log")), 0);
+    EXPECT_TRUE(engine->walkOwed());
+
+    // The walk brings the records back at the server's revisions.
+    const std::vector<TaskRecord> tasks = fetchAndSave<TaskRecord>(QStringLiteral("/tasks"), {task});
+    const std::vector<SubtaskRecord> children = fetchAndSave<SubtaskRecord>(QStringLiteral("/subtasks"), subtasks);
+    ASSERT_EQ(tasks.size(), 1u);
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(store->fetch<TaskRecord>(task)->revision, tasks[0].revision);
+    QStringList titles;
+    for (const SubtaskRecord& subtask : store->subtasks(task)) {
+        titles << subtask.title;
+        EXPECT_GE(subtask.revision, 0);
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Find the form"), QStringLiteral("Sign it")}));
+}
+
+} // namespace
+} // namespace tf

@@ -1,0 +1,50 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/net/RequestPath.h"
+#include "core/store/Store.h"
+
+namespace tf {
+
+bool SyncEngine::restoreUndoLocally(const UndoEntry& entry)
+{
+    return store_->write(
+        [&](sql::Handle& h) { return Store::restoreLocally(entry.taskID, entry.seq, entry.task, h); });
+}
+
+QCoro::Task<std::optional<TaskRecord>> SyncEngine::undoDelete()
+{
+    const std::optional<UndoEntry> entry = store_->newestUndo();
+    if (!entry)
+        co_return std::nullopt;
+    // A delete being sent right now is waited for, never raced.
+    const bool beingSent = deleting_.contains(entry->taskID);
+    if (!beingSent && restoreUndoLocally(*entry))
+        co_return entry->task;
+    if (isOffline_ && !beingSent)
+        throw EngineError::offline();
+
+    const std::shared_ptr<SyncEngine> self = shared_from_this();
+    QCoro::Task<bool> turn = withNetworkLock([self, entry = *entry]() -> QCoro::Task<bool> {
+        // A failed push may have put the delete back into the queue.
+        if (self->restoreUndoLocally(entry))
+            co_return true;
+        if (self->isOffline_)
+            throw EngineError::offline();
+        QCoro::Task<JSONValue> request =
+            self->transport_->request(QStringLiteral("POST"),
+                                      RequestPath::make({EntityType(EntityType::task).table(), entry.taskID,
+                                                         QStringLiteral("restore")}),
+                                      JSONValue::object({}));
+        const JSONValue reply = co_await std::move(request);
+        // The restored rows arrive with the walk this owes.
+        self->noteChanges(reply);
+        co_return false;
+    });
+    if (co_await std::move(turn))
+        co_return entry->task;
+    store_->removeUndo(entry->seq);
+    const std::optional<TaskRecord> restored = store_->fetch<TaskRecord>(entry->taskID);
+    co_return restored ? *restored : entry->task;
+}
+
+} // namespace tf
