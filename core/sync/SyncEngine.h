@@ -715,9 +715,9 @@ public:
 public:
     // Records the file at once, "pending", with the path its bytes wait at,
     // and queues its create; the bytes go with the push. Throws
-    // EngineError::notFound (the to-do), FileAccessError when the path has
-    // no readable attributes, EngineError::invalid when the to-do is full
-    // or the file too big; nothing is written then.
+    // EngineError::notFound (the to-do), FileAccessError when the path is
+    // not a readable file, EngineError::invalid when the to-do is full or
+    // the file too big; nothing is written then.
     FileRecord attachFile(const QString& taskID, const QString& path, const QString& contentType, const QString& id);
     // Removes the file and queues its delete (a create never sent goes
     // without a trace), with its upload row.

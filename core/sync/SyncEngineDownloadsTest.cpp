@@ -122,6 +122,23 @@ TEST_F(SyncEngineDownloadsTest, ADownloadReplacesOnlyOnSuccessAndMakesAMissingFo
     }
 }
 
+TEST_F(SyncEngineDownloadsTest, ADownloadCutShortLeavesTheEarlierFileWhole)
+{
+    const QString destination = dir.filePath(QStringLiteral("a.txt"));
+    QFile earlier(destination);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("old");
+    earlier.close();
+    answerAddress(QStringLiteral("cap"));
+    // More announced than sent: the connection closes in the middle.
+    files.replyAlways(ScriptedHttpServer::Reply{200, QByteArray("new"), {{"Content-Length", "1000"}}});
+
+    EXPECT_THROW(blockOn(engine->downloadFile(file(), destination)), TfError);
+
+    EXPECT_EQ(contents(destination), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
+}
+
 TEST_F(SyncEngineDownloadsTest, ADownloadAddressNeedsAnHttpURLInTheReply)
 {
     struct Case {

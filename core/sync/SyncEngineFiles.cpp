@@ -66,8 +66,12 @@ FileRecord SyncEngine::attachFile(const QString& taskID, const QString& path, co
 {
     const TaskRecord task = existingTask(taskID);
     const QFileInfo info(path);
+    // What cannot be read now could never be uploaded, and would hold up
+    // every later change of the queue.
     if (!info.exists())
         throw FileAccessError(path, QStringLiteral("no such file"));
+    if (!info.isFile() || !info.isReadable())
+        throw FileAccessError(path, QStringLiteral("not a readable file"));
     FileRecord file;
     file.id = id;
     file.revision = 0;
@@ -106,7 +110,7 @@ QCoro::Task<void> SyncEngine::pushFileCreate(Pending change)
     // Without its row or its bytes the file can never go out; the row stays
     // as it is. A file gone from disk counts as no bytes, so that it cannot
     // fail every later pass and hold back the whole queue.
-    if (!file || !localPath || !QFileInfo::exists(*localPath)) {
+    if (!file || !localPath || !QFileInfo(*localPath).isFile()) {
         log([&] { return QStringLiteral("push: file %1 has no bytes to send: dropped from the queue").arg(change.id); });
         store_->write([&](sql::Handle& h) { Store::dropPending(EntityType::file, change.id, h); });
         co_return;

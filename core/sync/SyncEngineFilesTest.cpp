@@ -137,6 +137,7 @@ TEST_F(SyncEngineFilesTest, AFailedAttachWritesNothing)
     const std::vector<Case> cases = {
         {"unknown to-do", QStringLiteral("t-none"), path, false, "notFound"},
         {"no such path", kTask, dir.filePath(QStringLiteral("missing.txt")), false, "file"},
+        {"a folder", kTask, dir.path(), false, "file"},
         {"too big", kTask, huge.fileName(), false, "invalid"},
         {"id taken", kTask, path, true, "database"},
     };
