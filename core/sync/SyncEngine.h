@@ -761,6 +761,64 @@ private:
     bool restoreUndoLocally(const UndoEntry& entry);
 
     // ---- End of attached files and undo ----
+
+    // ---- Settings ----
+    // SyncEngineSettings.cpp (the local writes, found by user and key),
+    // SyncEngineSettingsPush.cpp (the batch push, its merge and its refusals).
+public:
+    using SettingPair = std::pair<QString, QString>;
+
+    void setSetting(const QString& key, const QString& value);
+    // Every key must be one Store::settingDefaults() knows: the first unknown
+    // one is EngineError::notFound, and then nothing is written.
+    void setSettings(const std::vector<SettingPair>& pairs);
+    // Inside the caller's write. A key's first use creates its row and
+    // queues the create; the value it already has, with nothing queued,
+    // writes nothing; anything else writes the row and queues it again.
+    void writeSettings(const std::vector<SettingPair>& pairs, sql::Handle& h) const;
+    // Stores what choosing the theme changes of the user's appearance.
+    void chooseTheme(const QString& themeID);
+    // True when "time_zone" was written: the zone must be one the system
+    // knows and differ from the stored row (the default does not count).
+    bool adoptTimeZone(const QString& zoneID);
+
+    // The queue push's slot for settings: a delete, or every change once the
+    // server lacked the batch, goes alone; otherwise every queued setting
+    // create and update goes out in one request, built afresh from the
+    // queue, so a change an earlier call settled is not sent again.
+    QCoro::Task<void> pushSettings(Pending change);
+    // A refused setting create, inside the caller's write: the row and its
+    // queue rows go, unless the setting changed after the send (the newer
+    // change stays; one that became a delete is dropped).
+    static void dropRefusedSettingCreate(const Pending& change, std::int64_t sentGeneration, const QString& id,
+                                         sql::Handle& h);
+    // Folds a server copy of a setting into its row, inside the caller's
+    // write: the local value stays where it differs from the base's, all
+    // else (the revision too) is the server's, which becomes the new base.
+    // Not an object, or no local row: nothing changes.
+    static void mergeSetting(const QString& id, const std::optional<JSONValue::Object>& base, const JSONValue& theirs,
+                             sql::Handle& h);
+    // What a refusal of the record names: a setting its key and value, any
+    // other record nothing.
+    template <class R>
+    static std::map<QString, QString> refusedSettings(const R& record)
+    {
+        if constexpr (std::is_same_v<R, SettingRecord>)
+            return {{record.key, record.value}};
+        else
+            return {};
+    }
+
+private:
+    struct SettingsItem;
+    enum class SettingsOutcome { settled, sendAgain };
+    std::vector<SettingsItem> settingsBatch() const;
+    QCoro::Task<SettingsOutcome> sendSettings(std::vector<SettingsItem> batch);
+    void applySettingsReply(const JSONValue& reply, const std::vector<SettingsItem>& batch);
+    void refuseSettings(const ApiError& error, const std::vector<SettingsItem>& batch);
+    QCoro::Task<void> pushEachSetting(std::vector<SettingsItem> batch);
+
+    // ---- End of settings ----
 };
 
 } // namespace tf

@@ -73,10 +73,7 @@ QCoro::Task<void> SyncEngine::dispatch(Pending change)
     case EntityType::subtask: co_await push<SubtaskRecord>(change); co_return;
     case EntityType::itemLink: co_await push<ItemLinkRecord>(change); co_return;
     case EntityType::link: co_await push<LinkRecord>(change); co_return;
-    case EntityType::setting:
-        // Settings go out in batches of their own; until that push exists
-        // they stay queued as they are.
-        co_return;
+    case EntityType::setting: co_await pushSettings(change); co_return;
     case EntityType::file:
         // A file's create carries its bytes and goes through the upload.
         if (change.kind == PendingKind::create)

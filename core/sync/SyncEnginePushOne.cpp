@@ -84,7 +84,7 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change)
         const bool removed = store_->write(
             [&](sql::Handle& h) { return resolveRefusedCreate<R>(change.id, sent.generation, h); });
         if (removed && refusalHandler_)
-            refusalHandler_(Refusal(change.type, {}, Refusal::reason(error), error.status()));
+            refusalHandler_(Refusal(change.type, refusedSettings(*row), Refusal::reason(error), error.status()));
     }
 }
 
@@ -157,10 +157,16 @@ bool SyncEngine::revertAnswered(const ApiError& error, const Pending& sent)
                                                                   .arg(QString::number(error.status()),
                                                                        error.body().description());
     });
-    const bool reverted = store_->write([&](sql::Handle& h) { return revert<R>(sent, sent.id, h); });
+    // A refused setting is named as it was before the revert.
+    std::map<QString, QString> named;
+    const bool reverted = store_->write([&](sql::Handle& h) {
+        if (const std::optional<R> row = Store::find<R>(sent.id, h))
+            named = refusedSettings(*row);
+        return revert<R>(sent, sent.id, h);
+    });
     // Told only once the change is undone, and never for a row edited meanwhile.
     if (reverted && !gone && refusalHandler_)
-        refusalHandler_(Refusal(sent.type, {}, Refusal::reason(error), error.status()));
+        refusalHandler_(Refusal(sent.type, std::move(named), Refusal::reason(error), error.status()));
     return reverted;
 }
 

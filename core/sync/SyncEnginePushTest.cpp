@@ -118,7 +118,6 @@ TEST_F(SyncEnginePushTest, UnreadableQueueRowsAndSlotsOfOtherPushesStayQueuedWhi
         h.execute(QStringLiteral("INSERT INTO pending (entity_type, entity_id, kind, generation, seq) "
                                  "VALUES ('gadget', 'g1', 'update', 1, 1), ('task', 'x1', 'morph', 1, 2)"));
     });
-    seedPending(EntityType::setting, QStringLiteral("s1"), PendingKind::update);
     seedPending(EntityType::page, QStringLiteral("p1"), PendingKind::create);
     put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
     seedPending(EntityType::task, QStringLiteral("t1"), PendingKind::delete_);
@@ -127,7 +126,7 @@ TEST_F(SyncEnginePushTest, UnreadableQueueRowsAndSlotsOfOtherPushesStayQueuedWhi
     blockOn(engine->pushPending());
 
     EXPECT_EQ(sent(), QStringList{QStringLiteral("DELETE /tasks/t1")});
-    EXPECT_EQ(queued(), 4);
+    EXPECT_EQ(queued(), 3);
     EXPECT_TRUE(lines.contains(QStringLiteral("push: skipping unreadable change update gadget g1")));
     EXPECT_TRUE(lines.contains(QStringLiteral("push: skipping unreadable change morph task x1")));
 }

@@ -1,0 +1,239 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/model/Merge.h"
+#include "core/net/ApiError.h"
+#include "core/store/Store.h"
+#include "core/sync/ServerObject.h"
+
+namespace tf {
+
+namespace {
+
+// Sends of one batch within one call: a server that answers every send
+// with a conflict cannot hold the pass.
+constexpr int sendLimit = 20;
+
+constexpr EntityType settingType = EntityType::setting;
+
+QString httpPart(const ApiError& error)
+{
+    return QStringLiteral("HTTP %1: %2").arg(QString::number(error.status()), error.body().description());
+}
+
+} // namespace
+
+// One queued setting change as the batch holds it while the request is out:
+// the change, the row as read when the batch was built, and for a create
+// the body recorded at its first send.
+struct SyncEngine::SettingsItem {
+    Pending change;
+    SettingRecord setting;
+    std::optional<Store::Sent> sent;
+
+    // The revision an update sends: the base's, when it holds a number,
+    // else the row's own.
+    std::int64_t revision(Store& store) const
+    {
+        if (const std::optional<JSONValue::Object> base = store.base(settingType, change.id)) {
+            if (const auto found = base->find(QStringLiteral("revision")); found != base->end())
+                if (const std::optional<std::int64_t> number = found->second.intValue())
+                    return *number;
+        }
+        return setting.revision;
+    }
+
+    // A create sends the value of its first send, so that a resend is the
+    // same request; a later local change goes out once the create settled.
+    JSONValue value() const
+    {
+        if (sent && !sent->json.empty())
+            if (const auto found = sent->json.find(QStringLiteral("value")); found != sent->json.end())
+                return found->second;
+        return JSONValue(setting.value);
+    }
+
+    JSONValue body(Store& store) const
+    {
+        JSONValue::Object object{{QStringLiteral("id"), JSONValue(setting.id)},
+                                 {QStringLiteral("key"), JSONValue(setting.key)},
+                                 {QStringLiteral("value"), value()}};
+        if (change.kind == PendingKind::update)
+            object[QStringLiteral("revision")] = JSONValue(static_cast<long long>(revision(store)));
+        return JSONValue(std::move(object));
+    }
+};
+
+QCoro::Task<void> SyncEngine::pushSettings(Pending change)
+{
+    if (change.kind == PendingKind::delete_ || settingsOneByOne_) {
+        // An earlier call of this pass may have settled it already.
+        const std::optional<Pending> current = store_->pending(settingType, change.id);
+        if (current)
+            co_await push<SettingRecord>(*current);
+        co_return;
+    }
+    for (int send = 0; send < sendLimit; ++send) {
+        std::vector<SettingsItem> batch = settingsBatch();
+        if (batch.empty())
+            co_return;
+        // The server never confirmed that copy: it goes alone, through the
+        // check that asks the server for it first.
+        for (const SettingsItem& item : batch) {
+            if (item.change.kind == PendingKind::update && item.revision(*store_) < 0) {
+                co_await push<SettingRecord>(item.change);
+                co_return;
+            }
+        }
+        // Held in a local: GCC 12 mishandles temporaries inside a co_await.
+        QCoro::Task<SettingsOutcome> sent = sendSettings(std::move(batch));
+        if (co_await std::move(sent) == SettingsOutcome::settled)
+            co_return;
+    }
+}
+
+std::vector<SyncEngine::SettingsItem> SyncEngine::settingsBatch() const
+{
+    const std::vector<Pending> queued = store_->read([&](sql::Handle& h) {
+        std::vector<Pending> changes;
+        const auto rows = h.query(QStringLiteral("SELECT * FROM pending WHERE entity_type = ? ORDER BY seq"),
+                                  {settingType.rawValue()});
+        for (const sql::Row& row : rows) {
+            const std::optional<PendingKind> kind = PendingKinds::fromRawValue(row.text(QStringLiteral("kind")));
+            if (kind && *kind != PendingKind::delete_)
+                changes.push_back(Pending{settingType, row.text(QStringLiteral("entity_id")), *kind,
+                                          row.integer(QStringLiteral("generation"))});
+        }
+        return changes;
+    });
+    std::vector<SettingsItem> batch;
+    for (const Pending& change : queued) {
+        const std::optional<SettingRecord> setting =
+            store_->read([&](sql::Handle& h) { return Store::find<SettingRecord>(change.id, h); });
+        if (!setting) {
+            store_->write([&](sql::Handle& h) { Store::dropPending(settingType, change.id, h); });
+            continue;
+        }
+        std::optional<Store::Sent> sent;
+        if (change.kind == PendingKind::create)
+            sent = store_->recordSentCreate(settingType, change.id, setting->json(), change.generation);
+        batch.push_back(SettingsItem{change, *setting, sent});
+    }
+    return batch;
+}
+
+QCoro::Task<SyncEngine::SettingsOutcome> SyncEngine::sendSettings(std::vector<SettingsItem> batch)
+{
+    JSONValue::Array items;
+    QStringList keys;
+    for (const SettingsItem& item : batch) {
+        items.push_back(item.body(*store_));
+        keys << item.setting.key;
+    }
+    log([&] { return QStringLiteral("push settings ") + keys.join(QLatin1Char(',')); });
+    std::optional<ApiError> failure;
+    try {
+        QCoro::Task<JSONValue> request = transport_->request(
+            QStringLiteral("PUT"), QStringLiteral("/settings"),
+            JSONValue::object({{"settings", JSONValue(std::move(items))}}));
+        const JSONValue reply = co_await std::move(request);
+        applySettingsReply(reply, batch);
+        co_return SettingsOutcome::settled;
+    } catch (const ApiError& error) {
+        // A busy server: everything stays queued for a later round.
+        if (!error.isRefusal())
+            throw;
+        failure = error;
+    }
+    if (failure->status() == 409) {
+        log([] { return QStringLiteral("conflict settings: merging"); });
+        const JSONValue* current = failure->body().find(QStringLiteral("current"));
+        const std::optional<QString> id =
+            current && current->isObject() ? ServerObject::text(*current, QStringLiteral("id")) : std::nullopt;
+        if (!id)
+            co_return SettingsOutcome::settled;
+        store_->write([&](sql::Handle& h) { mergeSetting(*id, Store::base(settingType, *id, h), *current, h); });
+        co_return SettingsOutcome::sendAgain;
+    }
+    if (failure->status() == 404) {
+        log([&] { return QStringLiteral("settings one by one: the server answered ") + httpPart(*failure); });
+        settingsOneByOne_ = true;
+        QCoro::Task<void> each = pushEachSetting(std::move(batch));
+        co_await std::move(each);
+        co_return SettingsOutcome::settled;
+    }
+    log([&] { return QStringLiteral("refused settings: ") + httpPart(*failure); });
+    refuseSettings(*failure, batch);
+    co_return SettingsOutcome::settled;
+}
+
+void SyncEngine::applySettingsReply(const JSONValue& reply, const std::vector<SettingsItem>& batch)
+{
+    for (const SettingsItem& item : batch) {
+        if (!item.sent) {
+            applyReply(reply, item.change, false, {});
+            continue;
+        }
+        Pending created = item.change;
+        created.generation = item.sent->generation;
+        const JSONValue::Object sentBody = item.sent->json;
+        applyReply(reply, created, item.sent->again, [&](sql::Handle& h, const JSONValue& object) {
+            mergeSetting(created.id, sentBody, object, h);
+        });
+    }
+}
+
+void SyncEngine::refuseSettings(const ApiError& error, const std::vector<SettingsItem>& batch)
+{
+    std::map<QString, QString> refused;
+    for (const SettingsItem& item : batch)
+        refused.insert_or_assign(item.setting.key, item.setting.value);
+    for (const SettingsItem& item : batch) {
+        store_->write([&](sql::Handle& h) {
+            if (item.sent)
+                dropRefusedSettingCreate(item.change, item.sent->generation, item.change.id, h);
+            else
+                revert<SettingRecord>(item.change, item.change.id, h);
+        });
+    }
+    // Told once the local changes are undone, as for any refused change.
+    reportRefusal(Refusal(settingType, std::move(refused), Refusal::reason(error), error.status()));
+}
+
+QCoro::Task<void> SyncEngine::pushEachSetting(std::vector<SettingsItem> batch)
+{
+    for (const SettingsItem& item : batch)
+        co_await push<SettingRecord>(item.change);
+}
+
+void SyncEngine::dropRefusedSettingCreate(const Pending& change, std::int64_t sentGeneration, const QString& id,
+                                          sql::Handle& h)
+{
+    const std::optional<Pending> queued = Store::pending(change.type, id, h);
+    if (queued && queued->generation != sentGeneration) {
+        // Changed again after the send: the newer local state stays.
+        Store::forgetSentCreate(change.type, id, h);
+        if (queued->kind == PendingKind::delete_)
+            Store::dropPending(change.type, id, h);
+        return;
+    }
+    h.execute(QStringLiteral("DELETE FROM settings WHERE id = ?"), {id});
+    Store::dropPending(change.type, id, h);
+}
+
+void SyncEngine::mergeSetting(const QString& id, const std::optional<JSONValue::Object>& base, const JSONValue& theirs,
+                              sql::Handle& h)
+{
+    const JSONValue::Object* server = theirs.objectValue();
+    if (!server)
+        return;
+    const std::optional<SettingRecord> mine = Store::find<SettingRecord>(id, h);
+    if (!mine)
+        return;
+    // Only "value" is the user's to change: the key, the owner and the
+    // revision (a setting is the user's own) are the server's.
+    JSONValue::Object merged = Merge::threeWay(base, mine->json(), *server, SettingRecord::editableFields());
+    Store::updateRow(SettingRecord::decode(JSONValue(std::move(merged))), h);
+    Store::saveBase(settingType, id, *server, h);
+}
+
+} // namespace tf

@@ -1,0 +1,178 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/sync/SyncEngineFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tf {
+namespace {
+
+using testing::kMe;
+
+SettingRecord makeSetting(const QString& id, const QString& key, const QString& value, std::int64_t revision = 5)
+{
+    SettingRecord setting;
+    setting.id = id;
+    setting.revision = revision;
+    setting.userID = kMe;
+    setting.key = key;
+    setting.value = value;
+    return setting;
+}
+
+class SyncEngineSettingsTest : public testing::SyncEngineFixture {
+protected:
+    std::optional<SettingRecord> stored(const QString& key)
+    {
+        return store->read([&](sql::Handle& h) -> std::optional<SettingRecord> {
+            const auto row = h.queryOne(QStringLiteral("SELECT * FROM settings WHERE key = ?"), {key});
+            if (!row)
+                return std::nullopt;
+            return RowCoding::decode<SettingRecord>(*row);
+        });
+    }
+
+    std::int64_t rows(const char* table)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table));
+    }
+};
+
+TEST_F(SyncEngineSettingsTest, AWriteCreatesUpdatesOrLeavesTheSettingAndItsQueueEntry)
+{
+    struct Case {
+        const char* name;
+        // The row before the write, at revision 0 when a create is queued.
+        std::optional<QString> before;
+        std::optional<PendingKind> queuedBefore;
+        const char* value;
+        std::optional<PendingKind> queuedAfter;
+        std::int64_t generationAfter;
+        // The base keeps the value the server last had.
+        std::optional<QString> baseValue;
+        std::int64_t revisionAfter;
+    };
+    const std::vector<Case> cases = {
+        {"first use creates the row", std::nullopt, std::nullopt, "mono", PendingKind::create, 1, std::nullopt, 0},
+        {"a second change before the push stays a create", QStringLiteral("serif"), PendingKind::create, "mono",
+         PendingKind::create, 2, std::nullopt, 0},
+        {"the same value with nothing queued writes nothing", QStringLiteral("mono"), std::nullopt, "mono",
+         std::nullopt, 0, std::nullopt, 5},
+        {"the same value with an update queued goes again", QStringLiteral("mono"), PendingKind::update, "mono",
+         PendingKind::update, 2, QStringLiteral("mono"), 5},
+        {"a new value keeps the server's copy as the base", QStringLiteral("serif"), std::nullopt, "mono",
+         PendingKind::update, 1, QStringLiteral("serif"), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->write([](sql::Handle& h) {
+            h.execute(QStringLiteral("DELETE FROM settings"));
+            h.execute(QStringLiteral("DELETE FROM pending"));
+            h.execute(QStringLiteral("DELETE FROM bases"));
+        });
+        if (c.before) {
+            const bool created = c.queuedBefore == PendingKind::create;
+            put(makeSetting(QStringLiteral("s1"), QStringLiteral("font"), *c.before, created ? 0 : 5));
+        }
+        if (c.queuedBefore)
+            seedPending(EntityType::setting, QStringLiteral("s1"), *c.queuedBefore);
+
+        engine->setSetting(QStringLiteral("font"), QString::fromLatin1(c.value));
+
+        const std::optional<SettingRecord> after = stored(QStringLiteral("font"));
+        ASSERT_TRUE(after);
+        EXPECT_EQ(rows("settings"), 1);
+        EXPECT_EQ(after->value, QString::fromLatin1(c.value));
+        EXPECT_EQ(after->revision, c.revisionAfter);
+        EXPECT_EQ(after->userID, kMe);
+        const std::optional<Pending> queued = store->pending(EntityType::setting, after->id);
+        EXPECT_EQ(queued ? std::optional(queued->kind) : std::nullopt, c.queuedAfter);
+        if (queued) {
+            EXPECT_EQ(queued->generation, c.generationAfter);
+        }
+        const std::optional<JSONValue::Object> base = store->base(EntityType::setting, after->id);
+        EXPECT_EQ(base ? base->at(QStringLiteral("value")).stringValue() : std::nullopt, c.baseValue);
+    }
+}
+
+TEST_F(SyncEngineSettingsTest, OneWriteHoldsEveryPairAndAnUnknownKeyWritesNone)
+{
+    EXPECT_EQ(rows("settings"), 0);
+    try {
+        engine->setSettings({{QStringLiteral("theme"), QStringLiteral("Ayu")}, {QStringLiteral("colour"), QStringLiteral("red")}});
+        FAIL() << "an unknown key was taken";
+    } catch (const SyncEngine::EngineError& error) {
+        EXPECT_EQ(error, SyncEngine::EngineError::notFound(QStringLiteral("colour")));
+    }
+    EXPECT_EQ(rows("settings"), 0);
+    EXPECT_EQ(rows("pending"), 0);
+
+    engine->setSettings({{QStringLiteral("theme"), QStringLiteral("Ayu")}, {QStringLiteral("font"), QStringLiteral("mono")},
+                         {QStringLiteral("theme"), QStringLiteral("Purple")}});
+    EXPECT_EQ(rows("settings"), 2);
+    EXPECT_EQ(stored(QStringLiteral("theme"))->value, QStringLiteral("Purple"));
+    // The key's second pair found the row the first one made.
+    EXPECT_EQ(store->pending(EntityType::setting, stored(QStringLiteral("theme"))->id)->generation, 2);
+}
+
+TEST_F(SyncEngineSettingsTest, AnotherUsersRowOfTheKeyIsNotTheUsers)
+{
+    SettingRecord theirs = makeSetting(QStringLiteral("s-other"), QStringLiteral("font"), QStringLiteral("mono"));
+    theirs.userID = QStringLiteral("u-other");
+    put(theirs);
+
+    engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+
+    EXPECT_EQ(rows("settings"), 2);
+    EXPECT_FALSE(store->pending(EntityType::setting, QStringLiteral("s-other")));
+    EXPECT_EQ(rows("pending"), 1);
+}
+
+TEST_F(SyncEngineSettingsTest, ChoosingAThemeStoresItsNameAndPinsTheFontSeenNow)
+{
+    engine->chooseTheme(QStringLiteral("Ayu Mirage"));
+    EXPECT_EQ(stored(QStringLiteral("theme"))->value, QStringLiteral("Ayu"));
+    EXPECT_EQ(stored(QStringLiteral("font"))->value, QStringLiteral("rounded"));
+    EXPECT_EQ(rows("pending"), 2);
+
+    // The theme in use already: nothing to store.
+    engine->chooseTheme(QStringLiteral("Ayu"));
+    EXPECT_EQ(store->pending(EntityType::setting, stored(QStringLiteral("theme"))->id)->generation, 1);
+}
+
+TEST_F(SyncEngineSettingsTest, AdoptingATimeZoneWritesOnlyAKnownZoneTheStoredRowLacks)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> storedZone;
+        const char* zone;
+        bool adopted;
+    };
+    const std::vector<Case> cases = {
+        {"an empty identifier", std::nullopt, "", false},
+        {"a zone the system does not know", std::nullopt, "Atlantis/Capital", false},
+        {"the zone already stored", QStringLiteral("Europe/Berlin"), "Europe/Berlin", false},
+        {"only the default exists", std::nullopt, "Europe/Berlin", true},
+        {"another zone stored", QStringLiteral("Asia/Tokyo"), "Europe/Berlin", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->write([](sql::Handle& h) {
+            h.execute(QStringLiteral("DELETE FROM settings"));
+            h.execute(QStringLiteral("DELETE FROM pending"));
+            h.execute(QStringLiteral("DELETE FROM bases"));
+        });
+        if (c.storedZone)
+            put(makeSetting(QStringLiteral("s1"), QStringLiteral("time_zone"), *c.storedZone));
+
+        EXPECT_EQ(engine->adoptTimeZone(QString::fromLatin1(c.zone)), c.adopted);
+
+        EXPECT_EQ(rows("pending"), c.adopted ? 1 : 0);
+        if (c.adopted) {
+            EXPECT_EQ(stored(QStringLiteral("time_zone"))->value, QString::fromLatin1(c.zone));
+        }
+    }
+}
+
+} // namespace
+} // namespace tf
