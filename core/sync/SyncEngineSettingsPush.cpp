@@ -20,6 +20,16 @@ QString httpPart(const ApiError& error)
     return QStringLiteral("HTTP %1: %2").arg(QString::number(error.status()), error.body().description());
 }
 
+std::int64_t sentRevision(const std::optional<JSONValue::Object>& base, const SettingRecord& setting)
+{
+    if (base) {
+        if (const auto found = base->find(QStringLiteral("revision")); found != base->end())
+            if (const std::optional<std::int64_t> number = found->second.intValue())
+                return *number;
+    }
+    return setting.revision;
+}
+
 } // namespace
 
 // One queued setting change as the batch holds it while the request is out:
@@ -29,18 +39,9 @@ struct SyncEngine::SettingsItem {
     Pending change;
     SettingRecord setting;
     std::optional<Store::Sent> sent;
-
-    // The revision an update sends: the base's, when it holds a number,
-    // else the row's own.
-    std::int64_t revision(Store& store) const
-    {
-        if (const std::optional<JSONValue::Object> base = store.base(settingType, change.id)) {
-            if (const auto found = base->find(QStringLiteral("revision")); found != base->end())
-                if (const std::optional<std::int64_t> number = found->second.intValue())
-                    return *number;
-        }
-        return setting.revision;
-    }
+    // What an update sends: the base's revision when it holds a number,
+    // else the row's own. None for a create.
+    std::optional<std::int64_t> revision;
 
     // A create sends the value of its first send, so that a resend is the
     // same request; a later local change goes out once the create settled.
@@ -52,13 +53,13 @@ struct SyncEngine::SettingsItem {
         return JSONValue(setting.value);
     }
 
-    JSONValue body(Store& store) const
+    JSONValue body() const
     {
         JSONValue::Object object{{QStringLiteral("id"), JSONValue(setting.id)},
                                  {QStringLiteral("key"), JSONValue(setting.key)},
                                  {QStringLiteral("value"), value()}};
-        if (change.kind == PendingKind::update)
-            object[QStringLiteral("revision")] = JSONValue(static_cast<long long>(revision(store)));
+        if (revision)
+            object[QStringLiteral("revision")] = JSONValue(static_cast<long long>(*revision));
         return JSONValue(std::move(object));
     }
 };
@@ -79,7 +80,7 @@ QCoro::Task<void> SyncEngine::pushSettings(Pending change)
         // The server never confirmed that copy: it goes alone, through the
         // check that asks the server for it first.
         for (const SettingsItem& item : batch) {
-            if (item.change.kind == PendingKind::update && item.revision(*store_) < 0) {
+            if (item.revision && *item.revision < 0) {
                 co_await push<SettingRecord>(item.change);
                 co_return;
             }
@@ -107,16 +108,19 @@ std::vector<SyncEngine::SettingsItem> SyncEngine::settingsBatch() const
     });
     std::vector<SettingsItem> batch;
     for (const Pending& change : queued) {
-        const std::optional<SettingRecord> setting =
-            store_->read([&](sql::Handle& h) { return Store::find<SettingRecord>(change.id, h); });
+        const auto [setting, base] = store_->read([&](sql::Handle& h) {
+            return std::pair(Store::find<SettingRecord>(change.id, h), Store::base(settingType, change.id, h));
+        });
         if (!setting) {
             store_->write([&](sql::Handle& h) { Store::dropPending(settingType, change.id, h); });
             continue;
         }
-        std::optional<Store::Sent> sent;
+        SettingsItem item{change, *setting, std::nullopt, std::nullopt};
         if (change.kind == PendingKind::create)
-            sent = store_->recordSentCreate(settingType, change.id, setting->json(), change.generation);
-        batch.push_back(SettingsItem{change, *setting, sent});
+            item.sent = store_->recordSentCreate(settingType, change.id, setting->json(), change.generation);
+        else
+            item.revision = sentRevision(base, *setting);
+        batch.push_back(std::move(item));
     }
     return batch;
 }
@@ -126,7 +130,7 @@ QCoro::Task<SyncEngine::SettingsOutcome> SyncEngine::sendSettings(std::vector<Se
     JSONValue::Array items;
     QStringList keys;
     for (const SettingsItem& item : batch) {
-        items.push_back(item.body(*store_));
+        items.push_back(item.body());
         keys << item.setting.key;
     }
     log([&] { return QStringLiteral("push settings ") + keys.join(QLatin1Char(',')); });

@@ -2,6 +2,7 @@
 
 #include "core/net/ApiError.h"
 #include "core/sync/ServerObjectFixture.h"
+#include "core/sync/SettingFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 
@@ -11,20 +12,10 @@ namespace tf {
 namespace {
 
 using testing::kMe;
+using testing::makeSetting;
 using testing::makeList;
 using testing::makeTask;
 using testing::wire;
-
-SettingRecord makeSetting(const QString& id, const QString& key, const QString& value, std::int64_t revision)
-{
-    SettingRecord setting;
-    setting.id = id;
-    setting.revision = revision;
-    setting.userID = kMe;
-    setting.key = key;
-    setting.value = value;
-    return setting;
-}
 
 // What the server stores for a setting.
 JSONValue serverCopy(const QString& id, const QString& key, const QString& value, std::int64_t revision)
@@ -62,12 +53,7 @@ protected:
         engine->setSetting(key, value);
     }
 
-    QString idOf(const QString& key)
-    {
-        return store->read([&](sql::Handle& h) {
-            return h.queryOne(QStringLiteral("SELECT id FROM settings WHERE key = ?"), {key})->text(QStringLiteral("id"));
-        });
-    }
+    QString idOf(const QString& key) { return testing::settingOfKey(*store, key)->id; }
 
     SettingRecord row(const QString& id) { return *store->fetch<SettingRecord>(id); }
 

@@ -4,6 +4,7 @@
 #include "core/net/ApiError.h"
 #include "core/net/HTTPTransport.h"
 #include "core/store/Store.h"
+#include "core/sync/SettingFixture.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
@@ -60,13 +61,7 @@ protected:
         return values;
     }
 
-    SettingRecord local(const QString& key)
-    {
-        return store->read([&](sql::Handle& h) {
-            return RowCoding::decode<SettingRecord>(
-                *h.queryOne(QStringLiteral("SELECT * FROM settings WHERE key = ?"), {key}));
-        });
-    }
+    SettingRecord local(const QString& key) { return *testing::settingOfKey(*store, key); }
 
     std::int64_t queued()
     {

@@ -1,6 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/sync/SyncEngineFixture.h"
+#include "core/sync/SettingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,27 +8,18 @@ namespace tf {
 namespace {
 
 using testing::kMe;
-
-SettingRecord makeSetting(const QString& id, const QString& key, const QString& value, std::int64_t revision = 5)
-{
-    SettingRecord setting;
-    setting.id = id;
-    setting.revision = revision;
-    setting.userID = kMe;
-    setting.key = key;
-    setting.value = value;
-    return setting;
-}
+using testing::makeSetting;
 
 class SyncEngineSettingsTest : public testing::SyncEngineFixture {
 protected:
-    std::optional<SettingRecord> stored(const QString& key)
+    std::optional<SettingRecord> stored(const QString& key) { return testing::settingOfKey(*store, key); }
+
+    void clearSettings()
     {
-        return store->read([&](sql::Handle& h) -> std::optional<SettingRecord> {
-            const auto row = h.queryOne(QStringLiteral("SELECT * FROM settings WHERE key = ?"), {key});
-            if (!row)
-                return std::nullopt;
-            return RowCoding::decode<SettingRecord>(*row);
+        store->write([](sql::Handle& h) {
+            h.execute(QStringLiteral("DELETE FROM settings"));
+            h.execute(QStringLiteral("DELETE FROM pending"));
+            h.execute(QStringLiteral("DELETE FROM bases"));
         });
     }
 
@@ -65,11 +56,7 @@ TEST_F(SyncEngineSettingsTest, AWriteCreatesUpdatesOrLeavesTheSettingAndItsQueue
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            h.execute(QStringLiteral("DELETE FROM settings"));
-            h.execute(QStringLiteral("DELETE FROM pending"));
-            h.execute(QStringLiteral("DELETE FROM bases"));
-        });
+        clearSettings();
         if (c.before) {
             const bool created = c.queuedBefore == PendingKind::create;
             put(makeSetting(QStringLiteral("s1"), QStringLiteral("font"), *c.before, created ? 0 : 5));
@@ -157,11 +144,7 @@ TEST_F(SyncEngineSettingsTest, AdoptingATimeZoneWritesOnlyAKnownZoneTheStoredRow
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            h.execute(QStringLiteral("DELETE FROM settings"));
-            h.execute(QStringLiteral("DELETE FROM pending"));
-            h.execute(QStringLiteral("DELETE FROM bases"));
-        });
+        clearSettings();
         if (c.storedZone)
             put(makeSetting(QStringLiteral("s1"), QStringLiteral("time_zone"), *c.storedZone));
 

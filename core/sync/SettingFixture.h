@@ -1,0 +1,33 @@
+#pragma once
+
+// Setting rows of the signed-in test user (test code only).
+
+#include "core/model/SettingRecord.h"
+#include "core/sync/SyncEngineFixture.h"
+
+namespace tf::testing {
+
+inline SettingRecord makeSetting(const QString& id, const QString& key, const QString& value,
+                                 std::int64_t revision = 5)
+{
+    SettingRecord setting;
+    setting.id = id;
+    setting.revision = revision;
+    setting.userID = kMe;
+    setting.key = key;
+    setting.value = value;
+    return setting;
+}
+
+// The row of a key, whoever owns it.
+inline std::optional<SettingRecord> settingOfKey(Store& store, const QString& key)
+{
+    return store.read([&](sql::Handle& h) -> std::optional<SettingRecord> {
+        const auto row = h.queryOne(QStringLiteral("SELECT * FROM settings WHERE key = ?"), {key});
+        if (!row)
+            return std::nullopt;
+        return RowCoding::decode<SettingRecord>(*row);
+    });
+}
+
+} // namespace tf::testing
