@@ -1,19 +1,15 @@
 #pragma once
 
-// Setting rows of the signed-in test user (test code only).
+// Setting rows of the signed-in test user, by key (test code only).
 
-#include "core/model/SettingRecord.h"
-#include "core/sync/SyncEngineFixture.h"
+#include "core/sync/ServerObjectFixture.h"
 
 namespace tf::testing {
 
-inline SettingRecord makeSetting(const QString& id, const QString& key, const QString& value,
-                                 std::int64_t revision = 5)
+inline SettingRecord keyedSetting(const QString& id, const QString& key, const QString& value,
+                                  std::int64_t revision = 5)
 {
-    SettingRecord setting;
-    setting.id = id;
-    setting.revision = revision;
-    setting.userID = kMe;
+    SettingRecord setting = makeSetting(id, kMe, revision);
     setting.key = key;
     setting.value = value;
     return setting;

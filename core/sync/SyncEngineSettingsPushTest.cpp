@@ -1,7 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
-#include "core/sync/ServerObjectFixture.h"
 #include "core/sync/SettingFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
@@ -12,7 +11,7 @@ namespace tf {
 namespace {
 
 using testing::kMe;
-using testing::makeSetting;
+using testing::keyedSetting;
 using testing::makeList;
 using testing::makeTask;
 using testing::wire;
@@ -20,7 +19,7 @@ using testing::wire;
 // What the server stores for a setting.
 JSONValue serverCopy(const QString& id, const QString& key, const QString& value, std::int64_t revision)
 {
-    return wire(makeSetting(id, key, value, revision));
+    return wire(keyedSetting(id, key, value, revision));
 }
 
 class SyncEngineSettingsPushTest : public testing::ServerObjectFixture {
@@ -49,7 +48,7 @@ protected:
     void changed(const QString& id, const QString& key, const QString& from, const QString& value,
                  std::int64_t revision = 5)
     {
-        put(makeSetting(id, key, from, revision));
+        put(keyedSetting(id, key, from, revision));
         engine->setSetting(key, value);
     }
 
@@ -177,7 +176,7 @@ TEST_F(SyncEngineSettingsPushTest, AConflictWithoutAUsableCurrentLeavesTheChange
 
         EXPECT_EQ(server->requests.size(), 1u);
         EXPECT_EQ(queued(QStringLiteral("s-theme"))->generation, 1);
-        EXPECT_EQ(row(QStringLiteral("s-theme")), makeSetting(QStringLiteral("s-theme"), QStringLiteral("theme"),
+        EXPECT_EQ(row(QStringLiteral("s-theme")), keyedSetting(QStringLiteral("s-theme"), QStringLiteral("theme"),
                                                               QStringLiteral("Ayu"), 5));
     }
 }
@@ -216,7 +215,7 @@ TEST_F(SyncEngineSettingsPushTest, ARefusedBatchIsUndoneAndToldOnceNamingOneSett
     changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
     engine->setSetting(QStringLiteral("sounds"), QStringLiteral("false"));
     // A second row of one key, which only a broken store holds: the later one is named.
-    put(makeSetting(QStringLiteral("s-theme2"), QStringLiteral("theme"), QStringLiteral("Dusk"), 3));
+    put(keyedSetting(QStringLiteral("s-theme2"), QStringLiteral("theme"), QStringLiteral("Dusk"), 3));
     seedPending(EntityType::setting, QStringLiteral("s-theme2"), PendingKind::update);
     const JSONValue body = JSONValue::object({{"error", "invalid"}, {"fields", JSONValue::object({{"value", JSONValue::array({"is not allowed"})}})}});
     server->answerStatus(QStringLiteral("PUT"), QStringLiteral("/settings"), 422, body);
@@ -300,6 +299,27 @@ TEST_F(SyncEngineSettingsPushTest, ACreateResentCarriesItsFirstBody)
     EXPECT_EQ(store->base(EntityType::setting, font)->at(QStringLiteral("value")), JSONValue("mono"));
 }
 
+TEST_F(SyncEngineSettingsPushTest, AReplyThatCannotBeWrittenStopsAtTheItemItFailsOn)
+{
+    changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
+    engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+    const QString font = idOf(QStringLiteral("font"));
+    JSONValue::Object broken = *serverCopy(font, "font", "mono", 1).objectValue();
+    broken[QStringLiteral("value")] = JSONValue(5);
+    server->answer(QStringLiteral("PUT"), QStringLiteral("/settings"),
+                   JSONValue::object({{"changes", JSONValue::array({serverCopy(QStringLiteral("s-theme"), "theme", "Ayu", 6),
+                                                                    JSONValue(broken)})}}));
+
+    EXPECT_ANY_THROW(blockOn(engine->pushPending()));
+
+    EXPECT_FALSE(queued(QStringLiteral("s-theme")));
+    EXPECT_EQ(row(QStringLiteral("s-theme")).revision, 6);
+    // Nothing of the failed write stays: the create waits as it was.
+    EXPECT_EQ(queued(font)->kind, PendingKind::create);
+    EXPECT_EQ(row(font), keyedSetting(font, QStringLiteral("font"), QStringLiteral("mono"), 0));
+    EXPECT_TRUE(refusals.empty());
+}
+
 TEST_F(SyncEngineSettingsPushTest, BusyAndUnreachableServersChangeNothing)
 {
     const std::vector<std::pair<const char*, std::exception_ptr>> failures = {
@@ -357,13 +377,13 @@ TEST(SyncEngineSettingsMerge, OnlyAValueChangedHereOutlivesTheServersCopy)
         JSONValue theirs;
         SettingRecord expected;
     };
-    const SettingRecord mine = makeSetting(QStringLiteral("s1"), QStringLiteral("theme"), QStringLiteral("Ayu"), 5);
+    const SettingRecord mine = keyedSetting(QStringLiteral("s1"), QStringLiteral("theme"), QStringLiteral("Ayu"), 5);
     const JSONValue server = serverCopy(QStringLiteral("s1"), "theme", "Purple", 9);
-    const SettingRecord taken = makeSetting(QStringLiteral("s1"), QStringLiteral("theme"), QStringLiteral("Purple"), 9);
-    const SettingRecord kept = makeSetting(QStringLiteral("s1"), QStringLiteral("theme"), QStringLiteral("Ayu"), 9);
+    const SettingRecord taken = keyedSetting(QStringLiteral("s1"), QStringLiteral("theme"), QStringLiteral("Purple"), 9);
+    const SettingRecord kept = keyedSetting(QStringLiteral("s1"), QStringLiteral("theme"), QStringLiteral("Ayu"), 9);
     const std::vector<Case> cases = {
         {"unchanged since the base", mine.json(), server, taken},
-        {"changed since the base", makeSetting("s1", "theme", "Classic", 5).json(), server, kept},
+        {"changed since the base", keyedSetting("s1", "theme", "Classic", 5).json(), server, kept},
         {"no base", std::nullopt, server, kept},
         {"not an object", std::nullopt, JSONValue("Purple"), mine},
     };

@@ -8,7 +8,7 @@ namespace tf {
 namespace {
 
 using testing::kMe;
-using testing::makeSetting;
+using testing::keyedSetting;
 
 class SyncEngineSettingsTest : public testing::SyncEngineFixture {
 protected:
@@ -59,7 +59,7 @@ TEST_F(SyncEngineSettingsTest, AWriteCreatesUpdatesOrLeavesTheSettingAndItsQueue
         clearSettings();
         if (c.before) {
             const bool created = c.queuedBefore == PendingKind::create;
-            put(makeSetting(QStringLiteral("s1"), QStringLiteral("font"), *c.before, created ? 0 : 5));
+            put(keyedSetting(QStringLiteral("s1"), QStringLiteral("font"), *c.before, created ? 0 : 5));
         }
         if (c.queuedBefore)
             seedPending(EntityType::setting, QStringLiteral("s1"), *c.queuedBefore);
@@ -104,7 +104,7 @@ TEST_F(SyncEngineSettingsTest, OneWriteHoldsEveryPairAndAnUnknownKeyWritesNone)
 
 TEST_F(SyncEngineSettingsTest, AnotherUsersRowOfTheKeyIsNotTheUsers)
 {
-    SettingRecord theirs = makeSetting(QStringLiteral("s-other"), QStringLiteral("font"), QStringLiteral("mono"));
+    SettingRecord theirs = keyedSetting(QStringLiteral("s-other"), QStringLiteral("font"), QStringLiteral("mono"));
     theirs.userID = QStringLiteral("u-other");
     put(theirs);
 
@@ -146,7 +146,7 @@ TEST_F(SyncEngineSettingsTest, AdoptingATimeZoneWritesOnlyAKnownZoneTheStoredRow
         SCOPED_TRACE(c.name);
         clearSettings();
         if (c.storedZone)
-            put(makeSetting(QStringLiteral("s1"), QStringLiteral("time_zone"), *c.storedZone));
+            put(keyedSetting(QStringLiteral("s1"), QStringLiteral("time_zone"), *c.storedZone));
 
         EXPECT_EQ(engine->adoptTimeZone(QString::fromLatin1(c.zone)), c.adopted);
 
