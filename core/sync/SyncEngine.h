@@ -639,14 +639,19 @@ private:
     QCoro::Task<void> pushUpdate(Pending change);
     template <class R>
     QCoro::Task<void> pushDelete(Pending change);
-    // A gone or refused update: its log line, then the revert; a refusal is
-    // reported once the revert happened. False when the row changed meanwhile.
-    // An update the server never confirmed: asks for the server's copy;
-    // without one the change is reverted. True when the update goes on.
+    // An update the server never confirmed: asks for the server's copy and
+    // merges it; without one the change is reverted. True when the update
+    // goes on.
     template <class R>
     QCoro::Task<bool> checkUnconfirmed(Pending change);
+    // A gone or refused update: its log line, then the revert; a refusal is
+    // reported once the revert happened. False when the row changed meanwhile.
     template <class R>
     bool revertAnswered(const ApiError& error, const Pending& sent);
+    // A conflict: its log line, then the server's "current" copy merged
+    // against the base, so that the next attempt carries its revision.
+    template <class R>
+    void mergeConflict(const ApiError& error, const Pending& sent);
 
     // ---- End of pushing the change queue ----
 
@@ -819,6 +824,43 @@ private:
     QCoro::Task<void> pushEachSetting(std::vector<SettingsItem> batch);
 
     // ---- End of settings ----
+
+    // ---- Server copies merged into local rows after a push ----
+    // SyncEngineMerge.h (the merge of one kind, a template every push
+    // instantiates), SyncEngineMerge.cpp (notes and pages). Each runs inside
+    // the caller's write and leaves the queued change as it is.
+public:
+    // Merges a server page into the local page, inside the caller's write.
+    using ServerPageMerger = std::function<void(const JSONValue& serverPage, const PageRecord& local, sql::Handle&)>;
+    // Until one is set, a server page is not merged: the page's queued change
+    // goes out again as it is.
+    void setServerPageMerger(ServerPageMerger merger) { serverPageMerger_ = std::move(merger); }
+    // The merge step of a page create: runs the merger when the server value
+    // is an object and the local page exists.
+    void mergeServerPage(const QString& id, const JSONValue& serverPage, sql::Handle& h) const;
+
+    // When the server value is an object and the local row exists, the row
+    // becomes the server copy with every editable field the user changed
+    // since `base` (all of them without a base) laid over it, and the server
+    // copy becomes the base. List children and user-level rows take the
+    // server's revision, tree records keep their own. A note merges the two
+    // documents instead and needs no base. Pages have their own merge.
+    template <StoredRecord R>
+        requires(!std::is_same_v<R, PageRecord>)
+    static void mergeReply(const QString& id, const std::optional<JSONValue::Object>& base,
+                           const JSONValue& server, sql::Handle& h);
+    // The merge of a conflict's copy or of one the server confirmed: against
+    // the stored base, for notes and pages without one.
+    template <StoredRecord R>
+    void withBase(const QString& id, const JSONValue& server, sql::Handle& h) const;
+    // The merge step of a create's reply, with the body sent as the base.
+    template <StoredRecord R>
+    MergeStep createMergeStep(const QString& id, const JSONValue::Object& sentBody) const;
+
+private:
+    ServerPageMerger serverPageMerger_;
+
+    // ---- End of server copies merged after a push ----
 };
 
 } // namespace tf

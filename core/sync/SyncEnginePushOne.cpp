@@ -4,6 +4,7 @@
 #include "core/net/RequestPath.h"
 #include "core/store/Store.h"
 #include "core/sync/ServerObject.h"
+#include "core/sync/SyncEngineMerge.h"
 
 #include <QScopeGuard>
 
@@ -48,6 +49,46 @@ const JSONValue* findObject(const JSONValue& reply, const QString& id)
     return nullptr;
 }
 
+// The create body: the record's JSON, and for a personal list or a shared
+// folder the owner's membership the server makes with it.
+template <class R>
+JSONValue::Object createBody(const SyncEngine&, const R& record)
+{
+    return record.json();
+}
+
+void addMembership(JSONValue::Object& body, const QString& membershipID, const QString& sidebarPosition)
+{
+    body.insert_or_assign(QStringLiteral("membership_id"), JSONValue(membershipID));
+    body.insert_or_assign(QStringLiteral("sidebar_position"), JSONValue(sidebarPosition));
+}
+
+JSONValue::Object createBody(const SyncEngine& engine, const ListRecord& list)
+{
+    JSONValue::Object body = list.json();
+    if (list.sharedFolderID)
+        return body;
+    const std::optional<MembershipRecord> own =
+        engine.store().read([&](sql::Handle& h) { return engine.ownListMembership(list.id, h); });
+    if (!own)
+        return body;
+    addMembership(body, own->id, own->sidebarPosition);
+    // Never sent as null: the server files the list at the top level then.
+    if (own->privateFolderID)
+        body.insert_or_assign(QStringLiteral("private_folder_id"), JSONValue(*own->privateFolderID));
+    return body;
+}
+
+JSONValue::Object createBody(const SyncEngine& engine, const SharedFolderRecord& folder)
+{
+    JSONValue::Object body = folder.json();
+    const std::optional<FolderMembershipRecord> own =
+        engine.store().read([&](sql::Handle& h) { return engine.ownFolderMembership(folder.id, h); });
+    if (own)
+        addMembership(body, own->id, own->sidebarPosition);
+    return body;
+}
+
 } // namespace
 
 template <class R>
@@ -68,14 +109,15 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change)
         store_->write([&](sql::Handle& h) { Store::dropPending(change.type, change.id, h); });
         co_return;
     }
-    const Store::Sent sent = store_->recordSentCreate(change.type, change.id, row->json(), change.generation);
+    const Store::Sent sent =
+        store_->recordSentCreate(change.type, change.id, createBody(*this, *row), change.generation);
     QCoro::Task<JSONValue> request = transport_->request(QStringLiteral("POST"), collectionPath(change.type),
                                                          JSONValue(sent.json));
     Pending answered = change;
     answered.generation = sent.generation;
     try {
         const JSONValue reply = co_await std::move(request);
-        applyReply(reply, answered, sent.again, {});
+        applyReply(reply, answered, sent.again, createMergeStep<R>(change.id, sent.json));
     } catch (const ApiError& error) {
         if (mustWait(error))
             throw;
@@ -120,10 +162,10 @@ QCoro::Task<void> SyncEngine::pushUpdate(Pending change)
         } catch (const ApiError& error) {
             if (mustWait(error))
                 throw;
-            if (error.status() == 409)
-                // A conflict waits for the merge of the server's copy; it
-                // stays queued as it is.
-                co_return;
+            if (error.status() == 409) {
+                mergeConflict<R>(error, change);
+                continue;
+            }
             if (!revertAnswered<R>(error, *queued))
                 continue;
             co_return;
@@ -138,12 +180,25 @@ QCoro::Task<bool> SyncEngine::checkUnconfirmed(Pending change)
         QStringLiteral("GET"), collectionPath(change.type),
         JSONValue::object({{"ids", JSONValue(JSONValue::Array{JSONValue(change.id)})}}));
     const JSONValue reply = co_await std::move(request);
-    if (findObject(reply, change.id))
-        // The server's copy waits for the merge; the change stays queued.
-        co_return false;
+    if (const JSONValue* found = findObject(reply, change.id)) {
+        log([&] { return QStringLiteral("unconfirmed %1 %2: fetched, merging").arg(change.type.rawValue(), change.id); });
+        // The next attempt sends the row against the server's revision.
+        store_->write([&](sql::Handle& h) { withBase<R>(change.id, *found, h); });
+        co_return true;
+    }
     log([&] { return QStringLiteral("gone %1 %2: reverting").arg(change.type.rawValue(), change.id); });
     store_->write([&](sql::Handle& h) { revert<R>(std::nullopt, change.id, h); });
     co_return false;
+}
+
+template <class R>
+void SyncEngine::mergeConflict(const ApiError& error, const Pending& sent)
+{
+    log([&] { return QStringLiteral("conflict %1 %2: merging").arg(sent.type.rawValue(), sent.id); });
+    // Without a copy nothing merges, and the next attempt sends the same row.
+    const JSONValue* current = error.body().find(QStringLiteral("current"));
+    const JSONValue copy = current ? *current : JSONValue();
+    store_->write([&](sql::Handle& h) { withBase<R>(sent.id, copy, h); });
 }
 
 template <class R>

@@ -381,6 +381,83 @@ TEST_F(SyncEnginePushTest, AnUnconfirmedUpdateAsksTheServerFirstAndRevertsWhenIt
     EXPECT_EQ(queued(), 0);
 }
 
+TEST_F(SyncEnginePushTest, AConflictMergesTheServersCopyAndSendsTheRowAgainAgainstIt)
+{
+    struct Case {
+        const char* name;
+        JSONValue body;
+        std::int64_t revisionResent;
+        bool starredResent;
+    };
+    JSONValue::Object current = *taskObject(QStringLiteral("t1"), 9, QStringLiteral("theirs")).objectValue();
+    current[QStringLiteral("starred")] = JSONValue(true);
+    const std::vector<Case> cases = {
+        {"with current", JSONValue::object({{"current", JSONValue(current)}}), 9, true},
+        {"without current", JSONValue::object({{"error", "conflict"}}), 5, false},
+        {"current not an object", JSONValue::object({{"current", "stale"}}), 5, false},
+        {"not an object", JSONValue(QStringLiteral("conflict")), 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        server->requests.clear();
+        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM tasks")); });
+        put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
+        editTask(QStringLiteral("t1"), QStringLiteral("mine"));
+        server->answerStatus(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"), 409, c.body);
+        server->answer(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"), JSONValue::object({}));
+
+        blockOn(engine->pushPending());
+
+        EXPECT_EQ(lines, (QStringList{QStringLiteral("push update task t1"), QStringLiteral("conflict task t1: merging")}));
+        ASSERT_EQ(sent(), (QStringList{QStringLiteral("PUT /tasks/t1"), QStringLiteral("PUT /tasks/t1")}));
+        const JSONValue& resent = server->requests[1].body;
+        EXPECT_EQ(*resent[QStringLiteral("title")], JSONValue("mine"));
+        EXPECT_EQ(*resent[QStringLiteral("revision")], JSONValue(c.revisionResent));
+        EXPECT_EQ(*resent[QStringLiteral("starred")], JSONValue(c.starredResent));
+        // The empty reply settles nothing: the merged row waits queued.
+        EXPECT_EQ(queued(), 1);
+        store->write([](sql::Handle& h) {
+            h.execute(QStringLiteral("DELETE FROM pending"));
+            h.execute(QStringLiteral("DELETE FROM bases"));
+        });
+    }
+}
+
+TEST_F(SyncEnginePushTest, TwentyConflictsOnAnUpdateLeaveItQueued)
+{
+    put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
+    editTask(QStringLiteral("t1"), QStringLiteral("mine"));
+    for (int i = 0; i < 25; ++i)
+        server->answerStatus(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"), 409);
+
+    blockOn(engine->pushPending());
+
+    EXPECT_EQ(server->requests.size(), 20u);
+    EXPECT_EQ(queued(), 1);
+    EXPECT_EQ(storedTask(QStringLiteral("t1")).title, QStringLiteral("mine"));
+}
+
+TEST_F(SyncEnginePushTest, AnUnconfirmedUpdateFoundOnTheServerIsMergedAndSentAgainstItsRevision)
+{
+    put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), -1));
+    editTask(QStringLiteral("t1"), QStringLiteral("mine"));
+    server->answer(QStringLiteral("GET"), QStringLiteral("/tasks"),
+                   JSONValue::object({{"objects", JSONValue::Array{taskObject(QStringLiteral("t2"), 4, QStringLiteral("x")),
+                                                                   taskObject(QStringLiteral("t1"), 9, QStringLiteral("theirs"))}}}));
+    server->answer(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"),
+                   JSONValue::object({{"object", taskObject(QStringLiteral("t1"), 10, QStringLiteral("mine"))}}));
+
+    blockOn(engine->pushPending());
+
+    EXPECT_EQ(sent(), (QStringList{QStringLiteral("GET /tasks"), QStringLiteral("PUT /tasks/t1")}));
+    EXPECT_EQ(lines.value(1), QStringLiteral("unconfirmed task t1: fetched, merging"));
+    EXPECT_EQ(server->requests[1].body[QStringLiteral("revision")]->intValue(), 9);
+    EXPECT_EQ(server->requests[1].body[QStringLiteral("title")]->stringValue(), QStringLiteral("mine"));
+    EXPECT_EQ(storedTask(QStringLiteral("t1")).revision, 10);
+    EXPECT_EQ(queued(), 0);
+}
+
 TEST_F(SyncEnginePushTest, ARefusedDeleteBringsTheRecordBackWithoutARefusal)
 {
     std::vector<Refusal> refusals;

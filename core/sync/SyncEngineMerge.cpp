@@ -1,0 +1,34 @@
+#include "core/sync/SyncEngineMerge.h"
+
+#include "core/pages/NoteDocument.h"
+
+namespace tf {
+
+template <>
+void SyncEngine::mergeReply<NoteRecord>(const QString& id, const std::optional<JSONValue::Object>&,
+                                        const JSONValue& server, sql::Handle& h)
+{
+    const JSONValue::Object* theirs = server.objectValue();
+    if (!theirs)
+        return;
+    std::optional<NoteRecord> local = Store::find<NoteRecord>(id, h);
+    if (!local)
+        return;
+    const NoteRecord serverNote = NoteRecord::decode(server);
+    NoteDocument document = NoteDocument::fromBytes(local->body);
+    document.merge(serverNote.body);
+    document.apply(*local);
+    local->revision = serverNote.revision;
+    Store::updateRow(*local, h);
+    Store::saveBase(EntityType::note, id, *theirs, h);
+}
+
+void SyncEngine::mergeServerPage(const QString& id, const JSONValue& serverPage, sql::Handle& h) const
+{
+    if (!serverPageMerger_ || !serverPage.objectValue())
+        return;
+    if (const std::optional<PageRecord> local = Store::find<PageRecord>(id, h))
+        serverPageMerger_(serverPage, *local, h);
+}
+
+} // namespace tf
