@@ -1,0 +1,202 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/net/ApiError.h"
+#include "core/sync/SyncEngineFixture.h"
+#include "platform/async/Blocking.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace tf {
+namespace {
+
+using testing::kMe;
+using testing::makeMembership;
+
+class SyncEnginePushCreateTest : public testing::SyncEngineFixture {
+protected:
+    std::vector<Refusal> refusals;
+
+    void SetUp() override
+    {
+        engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
+    }
+
+    // The body of the POST of `id` to `path` the pass sent, answered `status`
+    // (0: a success that names nothing).
+    JSONValue::Object pushedBody(const QString& path, const QString& id, std::int64_t status = 0)
+    {
+        server->requests.clear();
+        server->fallback = [path, status](const FakeTransport::Request& request) -> JSONValue {
+            if (request.path == path && status != 0)
+                throw ApiError(status, JSONValue::object({{"message", "No room"}}));
+            return JSONValue::object({});
+        };
+        blockOn(engine->pushPending());
+        for (const FakeTransport::Request& request : server->requests)
+            if (request.method == QStringLiteral("POST") && request.path == path
+                && request.body[QStringLiteral("id")] && *request.body[QStringLiteral("id")] == JSONValue(id))
+                return *request.body.objectValue();
+        ADD_FAILURE() << "no POST to " << path.toStdString();
+        return {};
+    }
+
+    QString ownMembershipID(const QString& listID)
+    {
+        return store->read([&](sql::Handle& h) { return engine->ownListMembership(listID, h)->id; });
+    }
+};
+
+TEST_F(SyncEnginePushCreateTest, AListCreateCarriesTheOwnersMembership)
+{
+    const PrivateFolderRecord folder = engine->createPrivateFolder(QStringLiteral("Home"));
+    struct Case {
+        const char* name;
+        std::function<QString()> create;
+        bool membership;
+        std::optional<QString> privateFolder;
+    };
+    const std::vector<Case> cases = {
+        {"in a private folder", [&] { return engine->createList(QStringLiteral("A"), folder.id).id; }, true, folder.id},
+        {"at the top level", [&] { return engine->createList(QStringLiteral("B")).id; }, true, std::nullopt},
+        {"in a shared folder, even with a membership row",
+         [&] {
+             const QString id = engine->createList(QStringLiteral("C"), std::nullopt, QStringLiteral("sf1")).id;
+             put(makeMembership(QStringLiteral("m-c"), kMe, id));
+             return id;
+         },
+         false, std::nullopt},
+        {"without the owner's membership row",
+         [&] {
+             const QString id = engine->createList(QStringLiteral("D")).id;
+             store->write([&](sql::Handle& h) {
+                 h.execute(QStringLiteral("DELETE FROM list_memberships WHERE list_id = ?"), {id});
+             });
+             return id;
+         },
+         false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM pending")); });
+        const QString id = c.create();
+        const std::optional<MembershipRecord> own =
+            store->read([&](sql::Handle& h) { return engine->ownListMembership(id, h); });
+
+        const JSONValue::Object body = pushedBody(QStringLiteral("/lists"), id);
+
+        EXPECT_EQ(body.at(QStringLiteral("id")), JSONValue(id));
+        EXPECT_EQ(body.count(QStringLiteral("membership_id")), c.membership ? 1u : 0u);
+        EXPECT_EQ(body.count(QStringLiteral("sidebar_position")), c.membership ? 1u : 0u);
+        if (c.membership) {
+            EXPECT_EQ(body.at(QStringLiteral("membership_id")), JSONValue(own->id));
+            EXPECT_EQ(body.at(QStringLiteral("sidebar_position")), JSONValue(own->sidebarPosition));
+        }
+        // Absent, never null, without a folder.
+        EXPECT_EQ(body.count(QStringLiteral("private_folder_id")), c.privateFolder ? 1u : 0u);
+        if (c.privateFolder) {
+            EXPECT_EQ(body.at(QStringLiteral("private_folder_id")), JSONValue(*c.privateFolder));
+        }
+    }
+}
+
+TEST_F(SyncEnginePushCreateTest, ASharedFolderCreateCarriesTheOwnersFolderMembership)
+{
+    const SharedFolderRecord folder = engine->createSharedFolder(QStringLiteral("Team"));
+    const FolderMembershipRecord own =
+        *store->read([&](sql::Handle& h) { return engine->ownFolderMembership(folder.id, h); });
+    JSONValue::Object body = pushedBody(QStringLiteral("/shared_folders"), folder.id);
+    EXPECT_EQ(body.at(QStringLiteral("title")), JSONValue("Team"));
+    EXPECT_EQ(body.at(QStringLiteral("membership_id")), JSONValue(own.id));
+    EXPECT_EQ(body.at(QStringLiteral("sidebar_position")), JSONValue(own.sidebarPosition));
+
+    const SharedFolderRecord alone = engine->createSharedFolder(QStringLiteral("Alone"));
+    store->write([&](sql::Handle& h) {
+        h.execute(QStringLiteral("DELETE FROM folder_memberships WHERE shared_folder_id = ?"), {alone.id});
+    });
+    body = pushedBody(QStringLiteral("/shared_folders"), alone.id);
+    EXPECT_EQ(body.count(QStringLiteral("membership_id")), 0u);
+    EXPECT_EQ(body.count(QStringLiteral("sidebar_position")), 0u);
+}
+
+TEST_F(SyncEnginePushCreateTest, AResentCreateSendsTheFirstBodyWhateverChangedSince)
+{
+    const PrivateFolderRecord home = engine->createPrivateFolder(QStringLiteral("Home"));
+    const ListRecord list = engine->createList(QStringLiteral("Groceries"), home.id);
+    server->fallback = [](const FakeTransport::Request& request) -> JSONValue {
+        if (request.path == QStringLiteral("/lists"))
+            throw std::runtime_error("connection reset");
+        return JSONValue::object({});
+    };
+    EXPECT_THROW(blockOn(engine->pushPending()), std::runtime_error);
+    const JSONValue first = server->requests.back().body;
+
+    engine->setSidebarPosition(ownMembershipID(list.id), QStringLiteral("zz"));
+    engine->placeList(list.id, std::nullopt);
+    engine->renameList(list.id, QStringLiteral("Food"));
+    const JSONValue::Object again = pushedBody(QStringLiteral("/lists"), list.id);
+
+    EXPECT_EQ(JSONValue(again), first);
+    EXPECT_EQ(again.at(QStringLiteral("private_folder_id")), JSONValue(home.id));
+    EXPECT_EQ(again.at(QStringLiteral("title")), JSONValue("Groceries"));
+}
+
+TEST_F(SyncEnginePushCreateTest, ARefusedListCreateTakesItsContentsAndMembershipsButNotItsPreferences)
+{
+    const ListRecord list = engine->createList(QStringLiteral("Groceries"));
+    engine->createTask(list.id, QStringLiteral("Milk"), {});
+    engine->setSort(list.id, QStringLiteral("title"));
+    const std::int64_t preferences = count(QStringLiteral("SELECT COUNT(*) FROM list_preferences"));
+    ASSERT_GT(preferences, 0);
+
+    pushedBody(QStringLiteral("/lists"), list.id, 403);
+
+    for (const char* table : {"lists", "tasks", "list_memberships"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)), 0);
+    }
+    for (const char* table : {"pending", "sent_creates"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)
+                        + QStringLiteral(" WHERE entity_type <> 'list_preference'")),
+                  0);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM list_preferences")), preferences);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].type(), EntityType::list);
+    EXPECT_EQ(refusals[0].status(), 403);
+    EXPECT_EQ(refusals[0].reason(), QStringLiteral("No room"));
+}
+
+TEST_F(SyncEnginePushCreateTest, ARefusedSharedFolderCreateTakesOnlyItsOwnRow)
+{
+    const SharedFolderRecord folder = engine->createSharedFolder(QStringLiteral("Team"));
+    put(testing::makeList(QStringLiteral("l-in"), 5, folder.id));
+
+    pushedBody(QStringLiteral("/shared_folders"), folder.id, 422);
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM shared_folders")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM pending")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM folder_memberships")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lists WHERE id = 'l-in'")), 1);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].type(), EntityType::sharedFolder);
+}
+
+TEST_F(SyncEnginePushCreateTest, ABusyAnswerToACreateRemovesNothing)
+{
+    const ListRecord list = engine->createList(QStringLiteral("Groceries"));
+    for (const std::int64_t status : {429, 500, 503}) {
+        SCOPED_TRACE(status);
+        server->fallback = [status](const FakeTransport::Request&) -> JSONValue { throw ApiError(status, JSONValue()); };
+        EXPECT_THROW(blockOn(engine->pushPending()), ApiError);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lists")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM list_memberships")), 1);
+        EXPECT_TRUE(store->pending(EntityType::list, list.id));
+    }
+    EXPECT_TRUE(refusals.empty());
+}
+
+} // namespace
+} // namespace tf
