@@ -79,6 +79,32 @@ TEST_F(SyncEnginePushTest, APassPushesInQueueOrderAndDropsRootChangesUnsent)
     EXPECT_EQ(queued(), 1);
 }
 
+TEST_F(SyncEnginePushTest, EachTypeGoesToItsOwnCollectionInQueueOrder)
+{
+    // Settings, and creates of files and pages, have pushes of their own.
+    const std::vector<EntityType> types = {
+        EntityType::link,         EntityType::user,           EntityType::list,       EntityType::listMembership,
+        EntityType::privateFolder, EntityType::sharedFolder,  EntityType::folderMembership,
+        EntityType::listPreference, EntityType::note,         EntityType::comment,    EntityType::reminder,
+        EntityType::readMarker,   EntityType::subtask,        EntityType::itemLink,   EntityType::file,
+        EntityType::page,         EntityType::task,
+    };
+    QStringList expectedLines, expectedSent;
+    for (EntityType type : types) {
+        const QString id = QStringLiteral("x-") + type.rawValue();
+        seedPending(type, id, PendingKind::delete_);
+        expectedLines << QStringLiteral("push delete ") + type.rawValue() + QLatin1Char(' ') + id;
+        expectedSent << QStringLiteral("DELETE /") + type.table() + QLatin1Char('/') + id;
+    }
+    server->fallback = [](const FakeTransport::Request&) { return JSONValue::object({}); };
+
+    blockOn(engine->pushPending());
+
+    EXPECT_EQ(lines, expectedLines);
+    EXPECT_EQ(sent(), expectedSent);
+    EXPECT_EQ(queued(), 0);
+}
+
 TEST_F(SyncEnginePushTest, ABusyAnswerStopsThePassAndLeavesLaterChangesUnsentAndUnlogged)
 {
     for (const char* id : {"t1", "t2", "t3"}) {
