@@ -4,7 +4,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
-#include "core/sync/SyncEngineFixture.h"
+#include "core/sync/PushFixture.h"
 #include "platform/async/Blocking.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@ namespace {
 
 using testing::makeList;
 using testing::makeTask;
+using testing::taskObject;
 
 enum class Answer { success, gone, conflictWithCurrent, conflictWithoutCurrent, refused, throttled, serverError, unreachable };
 
@@ -32,15 +33,6 @@ const char* name(Answer answer)
     case Answer::unreachable: return "transport error";
     }
     return "?";
-}
-
-JSONValue taskObject(const QString& id, std::int64_t revision, const QString& title)
-{
-    TaskRecord task = makeTask(id, QStringLiteral("l1"), revision);
-    task.title = title;
-    JSONValue::Object object = task.json();
-    object[QStringLiteral("type")] = JSONValue(QStringLiteral("task"));
-    return JSONValue(object);
 }
 
 const JSONValue refusalBody = JSONValue::object({{"error", "invalid"}, {"message", "Title is too long"}});

@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
-#include "core/sync/SyncEngineFixture.h"
+#include "core/sync/PushFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 
@@ -14,15 +14,7 @@ namespace {
 
 using testing::makeList;
 using testing::makeTask;
-
-JSONValue taskObject(const QString& id, std::int64_t revision, const QString& title)
-{
-    TaskRecord task = makeTask(id, QStringLiteral("l1"), revision);
-    task.title = title;
-    JSONValue::Object object = task.json();
-    object[QStringLiteral("type")] = JSONValue(QStringLiteral("task"));
-    return JSONValue(object);
-}
+using testing::taskObject;
 
 class SyncEnginePushTest : public testing::SyncEngineFixture {
 protected:
