@@ -188,6 +188,22 @@ TEST_F(SyncEngineMergeTest, ACopyNamingAnotherIdMergesIntoThePushedRowAlone)
     EXPECT_EQ(other.title, QStringLiteral("To-do t2"));
 }
 
+TEST_F(SyncEngineMergeTest, ACreatesReplyIsMergedAgainstTheBodySentNotTheStoredBase)
+{
+    const JSONValue::Object sent = with(taskJSON(), {{"title", "sent"}, {"revision", 0}});
+    put(TaskRecord::decode(JSONValue(with(sent, {{"title", "edited"}}))));
+    seedBase(EntityType::task, QStringLiteral("t1"), with(sent, {{"starred", true}}));
+    const JSONValue server(with(sent, {{"starred", true}, {"revision", 3}}));
+
+    store->write([&](sql::Handle& h) { engine->createMergeStep<TaskRecord>(QStringLiteral("t1"), sent)(h, server); });
+
+    const TaskRecord merged = *store->read([](sql::Handle& h) { return Store::find<TaskRecord>(QStringLiteral("t1"), h); });
+    EXPECT_EQ(merged.title, QStringLiteral("edited"));
+    EXPECT_TRUE(merged.starred);
+    EXPECT_EQ(merged.revision, 3);
+    EXPECT_EQ(store->base(EntityType::task, QStringLiteral("t1")), *server.objectValue());
+}
+
 TEST_F(SyncEngineMergeTest, ANoteKeepsBothSidesTextAndTakesTheServersRevision)
 {
     NoteDocument origin(QStringLiteral("Milk"));
