@@ -797,12 +797,6 @@ public:
     // change stays; one that became a delete is dropped).
     static void dropRefusedSettingCreate(const Pending& change, std::int64_t sentGeneration, const QString& id,
                                          sql::Handle& h);
-    // Folds a server copy of a setting into its row, inside the caller's
-    // write: the local value stays where it differs from the base's, all
-    // else (the revision too) is the server's, which becomes the new base.
-    // Not an object, or no local row: nothing changes.
-    static void mergeSetting(const QString& id, const std::optional<JSONValue::Object>& base, const JSONValue& theirs,
-                             sql::Handle& h);
     // What a refusal of the record names: a setting its key and value, any
     // other record nothing.
     template <class R>

@@ -1,6 +1,5 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/model/Merge.h"
 #include "core/net/ApiError.h"
 #include "core/net/ByteTransfer.h"
 #include "core/net/FileAccessError.h"
@@ -9,6 +8,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/ServerObject.h"
+#include "core/sync/SyncEngineMerge.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,21 +28,6 @@ const QString& filesPath()
 QString filePath(const QString& id)
 {
     return RequestPath::make({EntityType(EntityType::file).table(), id});
-}
-
-// The server's copy folded into a file edited while its create was out:
-// a local edit of an editable field wins over the body that was sent.
-void mergeServerFile(const JSONValue::Object& sentBody, const JSONValue& object, sql::Handle& h)
-{
-    const JSONValue::Object* theirs = object.objectValue();
-    const std::optional<QString> id = ServerObject::text(object, QStringLiteral("id"));
-    if (!theirs || !id)
-        return;
-    const std::optional<FileRecord> local = Store::find<FileRecord>(*id, h);
-    if (!local)
-        return;
-    const JSONValue::Object merged = Merge::threeWay(sentBody, local->json(), *theirs, FileRecord::editableFields());
-    Store::updateRow(FileRecord::decode(JSONValue(merged)), h);
 }
 
 // The announce reply's upload address, when it is one we may send to.
@@ -171,9 +156,7 @@ QCoro::Task<void> SyncEngine::sendFileCreate(Pending change, FileRecord file, QS
 void SyncEngine::settleFileCreate(const JSONValue& reply, const Pending& change, const SentCreate& sent)
 {
     const Pending answered{EntityType::file, change.id, PendingKind::create, sent.generation};
-    applyReply(reply, answered, sent.again, [body = sent.json](sql::Handle& h, const JSONValue& object) {
-        mergeServerFile(body, object, h);
-    });
+    applyReply(reply, answered, sent.again, createMergeStep<FileRecord>(change.id, sent.json));
     store_->write([&](sql::Handle& h) { Store::forgetFileUpload(change.id, h); });
 }
 

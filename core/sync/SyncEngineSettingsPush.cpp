@@ -1,9 +1,9 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/model/Merge.h"
 #include "core/net/ApiError.h"
 #include "core/store/Store.h"
 #include "core/sync/ServerObject.h"
+#include "core/sync/SyncEngineMerge.h"
 
 namespace tf {
 
@@ -155,7 +155,7 @@ QCoro::Task<SyncEngine::SettingsOutcome> SyncEngine::sendSettings(std::vector<Se
             current && current->isObject() ? ServerObject::text(*current, QStringLiteral("id")) : std::nullopt;
         if (!id)
             co_return SettingsOutcome::settled;
-        store_->write([&](sql::Handle& h) { mergeSetting(*id, Store::base(settingType, *id, h), *current, h); });
+        store_->write([&](sql::Handle& h) { mergeReply<SettingRecord>(*id, Store::base(settingType, *id, h), *current, h); });
         co_return SettingsOutcome::sendAgain;
     }
     if (failure->status() == 404) {
@@ -181,7 +181,7 @@ void SyncEngine::applySettingsReply(const JSONValue& reply, const std::vector<Se
         created.generation = item.sent->generation;
         const JSONValue::Object sentBody = item.sent->json;
         applyReply(reply, created, item.sent->again, [&](sql::Handle& h, const JSONValue& object) {
-            mergeSetting(created.id, sentBody, object, h);
+            mergeReply<SettingRecord>(created.id, sentBody, object, h);
         });
     }
 }
@@ -222,22 +222,6 @@ void SyncEngine::dropRefusedSettingCreate(const Pending& change, std::int64_t se
     }
     h.execute(QStringLiteral("DELETE FROM settings WHERE id = ?"), {id});
     Store::dropPending(change.type, id, h);
-}
-
-void SyncEngine::mergeSetting(const QString& id, const std::optional<JSONValue::Object>& base, const JSONValue& theirs,
-                              sql::Handle& h)
-{
-    const JSONValue::Object* server = theirs.objectValue();
-    if (!server)
-        return;
-    const std::optional<SettingRecord> mine = Store::find<SettingRecord>(id, h);
-    if (!mine)
-        return;
-    // Only "value" is the user's to change: the key, the owner and the
-    // revision (a setting is the user's own) are the server's.
-    JSONValue::Object merged = Merge::threeWay(base, mine->json(), *server, SettingRecord::editableFields());
-    Store::updateRow(SettingRecord::decode(JSONValue(std::move(merged))), h);
-    Store::saveBase(settingType, id, *server, h);
 }
 
 } // namespace tf

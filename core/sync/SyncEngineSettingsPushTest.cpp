@@ -2,6 +2,7 @@
 
 #include "core/net/ApiError.h"
 #include "core/sync/SettingFixture.h"
+#include "core/sync/SyncEngineMerge.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 
@@ -392,9 +393,9 @@ TEST(SyncEngineSettingsMerge, OnlyAValueChangedHereOutlivesTheServersCopy)
         Store store(std::nullopt);
         store.write([&](sql::Handle& h) {
             RowCoding::insert(h, mine);
-            SyncEngine::mergeSetting(QStringLiteral("s1"), c.base, c.theirs, h);
+            SyncEngine::mergeReply<SettingRecord>(QStringLiteral("s1"), c.base, c.theirs, h);
             // A setting gone here takes nothing.
-            SyncEngine::mergeSetting(QStringLiteral("s2"), c.base, c.theirs, h);
+            SyncEngine::mergeReply<SettingRecord>(QStringLiteral("s2"), c.base, c.theirs, h);
         });
         EXPECT_EQ(*store.fetch<SettingRecord>(QStringLiteral("s1")), c.expected);
         EXPECT_FALSE(store.fetch<SettingRecord>(QStringLiteral("s2")));
