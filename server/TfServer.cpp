@@ -6,13 +6,16 @@
 #include "server/api/ApiService.h"
 #include "server/api/RestBody.h"
 #include "server/api/ServerContext.h"
+#include "server/handlers/AccountRoutes.h"
 #include "server/handlers/DeviceRoutes.h"
+#include "server/handlers/EmailLinks.h"
 #include "server/handlers/AvatarRoutes.h"
 #include "server/handlers/FileRoutes.h"
 #include "server/handlers/InviteLinks.h"
 #include "server/handlers/SignInRoutes.h"
 #include "server/handlers/SyncRoutes.h"
 #include "server/handlers/UserRoutes.h"
+#include "server/handlers/WebSignIn.h"
 #include "server/http/HttpFront.h"
 #include "server/log/ServerLog.h"
 #include "server/mail/Outbox.h"
@@ -138,7 +141,9 @@ void TfServer::buildRoutes()
     hub_->addChannel(std::move(notes));
 
     SignInRoutes::add(api_->root(), options_.dev);
+    WebSignIn::add(api_->root());
     UserRoutes::add(api_->v1());
+    AccountRoutes::add(api_->v1());
     DeviceRoutes::add(api_->v1());
     AvatarRoutes::add(api_->v1());
     SyncRoutes::add(api_->v1(), *hub_);
@@ -176,6 +181,10 @@ HttpStart TfServer::startRequest(const HttpRequest& head)
             return std::move(*transfer);
         if (auto joinPage = InviteLinks::page(*context_, head))
             return std::move(*joinPage);
+        if (auto addressPage = EmailLinks::page(*context_, *api_, head))
+            return std::move(*addressPage);
+        if (auto signInPage = WebSignIn::page(*context_, head))
+            return std::move(*signInPage);
         if (auto refusal = api_->admit(head))
             return HttpStart{std::move(refusal), nullptr};
     } catch (const std::exception& e) {

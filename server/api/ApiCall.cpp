@@ -35,9 +35,18 @@ const ChangeResult& ApiCall::commit()
     return result_;
 }
 
+void ApiCall::notifyAccount(const QString& userId)
+{
+    if (!notified_.contains(userId))
+        notified_.append(userId);
+}
+
 ChangeResult ApiCall::takeResult()
 {
     commit();
+    for (const QString& userId : std::as_const(notified_))
+        result_.messages.emplace_back(userId, JSONValue::object({{QStringLiteral("objects"), JSONValue::Array{}}}));
+    notified_.clear();
     return std::move(result_);
 }
 

@@ -51,11 +51,18 @@ public:
     void failAfterCommit(ApiFailure failure) { committedFailure_.emplace(std::move(failure)); }
     const std::optional<ApiFailure>& committedFailure() const { return committedFailure_; }
 
+    // The account message: after the commit, every socket of `userId` gets
+    // {"objects": []} without "revisions" (its client walks and reloads the
+    // account), once per request however often this is called. For account
+    // changes that are no synced record; no root rises.
+    void notifyAccount(const QString& userId);
+
 private:
     std::optional<Change> change_;
     ChangeResult result_;
     bool committed_ = false;
     std::optional<ApiFailure> committedFailure_;
+    QStringList notified_;
 };
 
 } // namespace tf::server

@@ -142,6 +142,8 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
             if (!found && route.auth == Router::Auth::Bearer)
                 throw ApiFailure::unauthorized();
             caller = found.value_or(Caller{});
+        } else if (preset && !caller.deviceId.isEmpty()) {
+            Devices::markUsed(h, caller.deviceId, now);
         }
         if (caller.isSignedIn())
             checkRate(caller);

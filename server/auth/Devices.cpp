@@ -35,14 +35,29 @@ std::optional<Caller> authenticate(sql::Handle& h, const QByteArray& token, cons
     Caller caller;
     caller.userId = row->text(QStringLiteral("user_id"));
     caller.deviceId = row->text(QStringLiteral("id"));
-    h.execute(QStringLiteral("UPDATE devices SET last_used_at = ? WHERE id = ?"), {WireTime::format(now), caller.deviceId});
+    markUsed(h, caller.deviceId, now);
     return caller;
+}
+
+void markUsed(sql::Handle& h, const QString& deviceId, const QDateTime& now)
+{
+    h.execute(QStringLiteral("UPDATE devices SET last_used_at = ? WHERE id = ?"), {WireTime::format(now), deviceId});
 }
 
 void revoke(sql::Handle& h, const QString& deviceId)
 {
     h.execute(QStringLiteral("UPDATE devices SET revoked = 1 WHERE id = ?"), {deviceId});
     h.execute(QStringLiteral("DELETE FROM push_devices WHERE device_id = ?"), {deviceId});
+}
+
+QStringList revokeAll(sql::Handle& h, const QString& userId)
+{
+    QStringList ids;
+    for (const sql::Row& row : h.query(QStringLiteral("SELECT id FROM devices WHERE user_id = ? AND revoked = 0"), {userId}))
+        ids << row.text(QStringLiteral("id"));
+    for (const QString& id : std::as_const(ids))
+        revoke(h, id);
+    return ids;
 }
 
 } // namespace tf::server::Devices

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,8 +30,13 @@ inline constexpr qint64 maxIdleMs = 90LL * 24 * 60 * 60 * 1000;
 // The caller a live token acts as, marking the device used; nullopt for an
 // unknown, revoked or long unused token.
 std::optional<Caller> authenticate(sql::Handle& h, const QByteArray& token, const QDateTime& now);
+// A request of the device's socket, whose token was checked when it
+// connected, counts as a use.
+void markUsed(sql::Handle& h, const QString& deviceId, const QDateTime& now);
 // Revokes a device's token and forgets its push devices.
 void revoke(sql::Handle& h, const QString& deviceId);
+// Every device of the account; returns their ids (to close their sockets).
+QStringList revokeAll(sql::Handle& h, const QString& userId);
 
 } // namespace Devices
 

@@ -9,6 +9,7 @@
 #include "server/auth/Devices.h"
 #include "server/auth/SecurityEvents.h"
 #include "server/auth/SignInCodes.h"
+#include "server/handlers/SignInAccounts.h"
 #include "server/mail/Outbox.h"
 #include "server/model/Accounts.h"
 
@@ -18,50 +19,13 @@ namespace tf::server::SignInRoutes {
 
 namespace {
 
-const QString signInPurpose = QStringLiteral("sign_in");
+using namespace SignInAccounts;
 
-QString checkedEmail(const QString& email)
-{
-    if (!Accounts::isValidEmail(email))
-        throw ApiFailure::error(422, QStringLiteral("invalid_email"), QStringLiteral("That doesn't look like an email address"));
-    return Accounts::normalizedEmail(email);
-}
+const QString signInPurpose = QStringLiteral("sign_in");
 
 QString requiredEmail(const ApiCall& call)
 {
-    return checkedEmail(call.text(QStringLiteral("email")).value_or(QString()));
-}
-
-struct Account {
-    QString userId;
-    bool isNew = false;
-};
-
-Account findOrCreate(ApiCall& call, const QString& email, const QString& name)
-{
-    if (auto existing = Accounts::findByEmail(call.h, email))
-        return Account{*existing, false};
-    const QString userId = UUIDv7::generate(call.now);
-    Accounts::create(call.change(userId), userId, email, name);
-    call.commit();
-    return Account{userId, true};
-}
-
-QString deviceName(const ApiCall& call, const QString& fallback)
-{
-    return call.text(QStringLiteral("device")).value_or(fallback);
-}
-
-JSONValue signedIn(ApiCall& call, const Account& account, const QString& device)
-{
-    const Devices::Issued issued = Devices::signIn(call.h, account.userId, device, call.now);
-    return JSONValue::object({
-        {QStringLiteral("token"), issued.token},
-        {QStringLiteral("user_id"), account.userId},
-        {QStringLiteral("email"), Accounts::emailOf(call.h, account.userId).value_or(QString())},
-        {QStringLiteral("new_account"), account.isNew},
-        {QStringLiteral("name"), Accounts::nameOf(call.h, account.userId)},
-    });
+    return checkedEmail(call, call.text(QStringLiteral("email")).value_or(QString()));
 }
 
 JSONValue devSession(ApiCall& call)
@@ -103,17 +67,10 @@ JSONValue verify(ApiCall& call)
     return signedIn(call, account, deviceName(call, QStringLiteral("Unknown device")));
 }
 
-// There is no identity provider: only a development server takes the token
-// "dev:<email>" as proof of that address.
 JSONValue appleSignIn(ApiCall& call)
 {
-    static const QString devPrefix = QStringLiteral("dev:");
-    const QString identity = call.text(QStringLiteral("identity_token")).value_or(QString());
-    if (!call.server.options.dev || !identity.startsWith(devPrefix))
-        throw ApiFailure::error(400, QStringLiteral("apple_unavailable"),
-            QStringLiteral("Sign in with Apple isn't available on this server"));
-    const QString email = checkedEmail(identity.mid(devPrefix.size()));
-    const Account account = findOrCreate(call, email, call.text(QStringLiteral("name")).value_or(QString()));
+    const QString subject = identitySubject(call, call.text(QStringLiteral("identity_token")).value_or(QString()));
+    const Account account = byIdentity(call, subject, call.text(QStringLiteral("name")).value_or(QString()));
     return signedIn(call, account, deviceName(call, QStringLiteral("Unknown device")));
 }
 

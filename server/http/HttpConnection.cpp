@@ -25,6 +25,7 @@ QByteArray reason(int status)
     switch (status) {
     case 100: return "Continue";
     case 200: return "OK";
+    case 302: return "Found";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";

@@ -2,6 +2,7 @@
 
 #include "core/model/UUIDv7.h"
 #include "platform/sql/Handle.h"
+#include "server/model/AccountEmails.h"
 #include "server/store/WireTime.h"
 
 #include <QRegularExpression>
@@ -22,10 +23,13 @@ bool isValidEmail(const QString& email)
 
 std::optional<QString> findByEmail(sql::Handle& h, const QString& email)
 {
-    auto id = h.scalar(QStringLiteral("SELECT id FROM users WHERE email = ?"), {normalizedEmail(email)});
-    if (!id || !id->text())
-        return std::nullopt;
-    return *id->text();
+    return AccountEmails::ownerOf(h, normalizedEmail(email));
+}
+
+bool isReserved(const QString& email, const QString& guestDomain)
+{
+    const QString domain = normalizedEmail(email).section(QLatin1Char('@'), -1);
+    return domain == guestDomain.toLower() || domain == QLatin1String("agents.invalid");
 }
 
 std::optional<QString> emailOf(sql::Handle& h, const QString& userId)
@@ -67,6 +71,7 @@ void create(Change& change, const QString& userId, const QString& email, const Q
             {QStringLiteral("status"), QStringLiteral("accepted")}, {QStringLiteral("sidebar_position"), QStringLiteral("a0")}},
         userId);
     change.setPrimary(RecordKinds::user(), userId);
+    AccountEmails::insert(change.handle(), userId, address, true);
 }
 
 bool isGuest(sql::Handle& h, const QString& userId, const QString& guestDomain)

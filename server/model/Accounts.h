@@ -21,7 +21,11 @@ QString normalizedEmail(const QString& email);
 // The sign-in pattern ^[^@\s]+@[^@\s]+\.[^@\s]+$.
 bool isValidEmail(const QString& email);
 
+// The account that uses the address, as its main one or another.
 std::optional<QString> findByEmail(sql::Handle& h, const QString& email);
+// Addresses under the guest or agent domain belong to accounts the server
+// makes; nobody signs in with or adds one.
+bool isReserved(const QString& email, const QString& guestDomain);
 std::optional<QString> emailOf(sql::Handle& h, const QString& userId);
 // An account without an address of its own (its placeholder is under the
 // guest domain).

@@ -81,6 +81,22 @@ void createInviteLinkTables(sql::Handle& h)
         " token TEXT NOT NULL UNIQUE, role TEXT NOT NULL, created_by_id TEXT NOT NULL, UNIQUE (container, container_id));"));
 }
 
+// Every address of every account (its main one among them), the mailed
+// links that add one, linked sign-in identities, and web sign-ins waiting
+// for their verifier. Secrets are stored only as hashes.
+void createAccountTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE account_emails (email TEXT PRIMARY KEY NOT NULL, user_id TEXT NOT NULL, main INTEGER NOT NULL DEFAULT 0);"
+        "CREATE INDEX account_emails_user ON account_emails (user_id);"
+        "INSERT INTO account_emails (email, user_id, main) SELECT email, id, 1 FROM users;"
+        "CREATE TABLE email_links (token_hash TEXT PRIMARY KEY NOT NULL, user_id TEXT NOT NULL, email TEXT NOT NULL,"
+        " expires_at INTEGER NOT NULL);"
+        "CREATE TABLE linked_identities (subject TEXT PRIMARY KEY NOT NULL, user_id TEXT NOT NULL UNIQUE);"
+        "CREATE TABLE web_logins (code_hash TEXT PRIMARY KEY NOT NULL, challenge TEXT NOT NULL, device TEXT NOT NULL,"
+        " email TEXT NOT NULL, expires_at INTEGER NOT NULL);"));
+}
+
 } // namespace
 
 void migrate(sql::Database& db)
@@ -93,6 +109,7 @@ void migrate(sql::Database& db)
     migrator.add(QStringLiteral("v4 invite links"), createInviteLinkTables);
     migrator.add(QStringLiteral("v5 history"), HistoryLog::createTables);
     migrator.add(QStringLiteral("v6 avatars"), Avatars::createTables);
+    migrator.add(QStringLiteral("v7 account emails"), createAccountTables);
     migrator.run(db);
 }
 
