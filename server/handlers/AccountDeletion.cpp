@@ -55,7 +55,7 @@ void removeOwnedContainers(Change& change, const QString& userId)
     }
 }
 
-// The person's memberships of what others keep, its own rows and its user.
+// The person's memberships of what others keep, and its own rows.
 void removePerson(Change& change, const QString& userId)
 {
     for (const RecordKind* kind : {&RecordKinds::listMembership(), &RecordKinds::folderMembership()}) {
@@ -68,7 +68,6 @@ void removePerson(Change& change, const QString& userId)
         for (const StoredRow& row : change.store().where(kind, kUserId, userId))
             change.remove(kind, row.id);
     }
-    change.remove(RecordKinds::user(), userId);
 }
 
 void forget(ApiCall& call, const QString& userId)
@@ -96,10 +95,15 @@ void forget(ApiCall& call, const QString& userId)
 void run(ApiCall& call, const QString& userId)
 {
     Change& change = call.change();
-    removeOwnedContainers(change, userId);
     QStringList agents;
     for (const StoredRow& agent : change.store().where(RecordKinds::user(), QStringLiteral("owner_id"), userId))
         agents << agent.id;
+    // The user rows go first, while their viewers are still those who
+    // shared something with them.
+    for (const QString& agentId : std::as_const(agents))
+        change.remove(RecordKinds::user(), agentId);
+    change.remove(RecordKinds::user(), userId);
+    removeOwnedContainers(change, userId);
     for (const QString& agentId : std::as_const(agents))
         removePerson(change, agentId);
     removePerson(change, userId);

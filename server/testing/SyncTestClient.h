@@ -60,6 +60,12 @@ public:
         userId = textAt(signedIn, "user_id");
     }
 
+    // A session got some other way (a guest's).
+    SyncTestClient(Harness& harness, QByteArray sessionToken, QString sessionUserId)
+        : token(std::move(sessionToken)), userId(std::move(sessionUserId)), h_(harness)
+    {
+    }
+
     HttpResult get(const QString& path, const QUrlQuery& query = {})
     {
         const QString q = query.isEmpty() ? QString() : QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
@@ -139,6 +145,22 @@ private:
     Harness& h_;
     std::unique_ptr<TestSocket> socket_;
 };
+
+// `from` invites `to` (signed in as `toEmail`) to a list ("list_id") or
+// shared folder ("shared_folder_id") and `to` accepts; returns the
+// membership's id.
+inline QString inviteAccepted(SyncTestClient& from, SyncTestClient& to, const QString& toEmail, const char* column,
+    const QString& id, const char* role)
+{
+    const QString path = QByteArray(column) == "list_id" ? QStringLiteral("/list_memberships") : QStringLiteral("/folder_memberships");
+    const JSONValue m = object(from.post(path,
+        JSONValue::object({{QStringLiteral("id"), newId()}, {QString::fromLatin1(column), id}, {QStringLiteral("email"), toEmail},
+            {QStringLiteral("role"), QString::fromLatin1(role)}})));
+    JSONValue::Object accepted = *m.objectValue();
+    accepted[QStringLiteral("status")] = QStringLiteral("accepted");
+    EXPECT_EQ(to.put(path + QLatin1Char('/') + textAt(m, "id"), JSONValue(std::move(accepted))).status, 200);
+    return textAt(m, "id");
+}
 
 // `object` with `changes` applied over it.
 inline JSONValue with(const JSONValue& object, std::initializer_list<std::pair<const QString, JSONValue>> changes)
