@@ -93,9 +93,19 @@ TEST_F(Invited, ALaterInvitationIsStoredButUnseenUntilUnblocked)
                   .status,
         404);
 
+    bo.socket();
     ASSERT_EQ(bo.del(QStringLiteral("/blocks/") + textAt(blockRow, "id"), revisionOf(blockRow)).status, 200);
     EXPECT_TRUE(holdsInvitation(bo));
     EXPECT_EQ(items(bo.getIds(QStringLiteral("/lists"), {secondList}).body, "objects").size(), 1u);
+    // It reaches Bo at once, as a membership new to him.
+    const auto live = bo.nextChange();
+    ASSERT_TRUE(live);
+    bool arrived = false;
+    for (const JSONValue& o : items(*live, "objects"))
+        arrived = arrived || (textAt(o, "id") == textAt(invitation, "id") && textAt(o, "status") == QLatin1String("pending"));
+    EXPECT_TRUE(arrived) << live->serialize().toStdString();
+    for (const JSONValue& e : items(*live, "revisions"))
+        EXPECT_NE(textAt(e, "id"), textAt(invitation, "id"));
 }
 
 TEST_F(Invited, BlocksAreRefusedForOneselfStrangersOfOthersAndUnknownPeople)

@@ -75,5 +75,21 @@ TEST(DeviceRoutes, DevicesEventsAndCodesForAnotherDevice)
     EXPECT_EQ(kindsOf(bo.get(QStringLiteral("/security_events")).body), QStringList{"sign_in"});
 }
 
+TEST(DeviceRoutes, ADeviceUsedOverItsSocketOnlyCountsAsUsed)
+{
+    FakeClock clock; // 2024-01-01T00:00:00Z
+    Harness h({}, &clock);
+    SyncTestClient laptop(h, QStringLiteral("ann@example.org"));
+    SyncTestClient phone(h, QStringLiteral("ann@example.org"));
+    TestSocket& socket = phone.socket();
+    clock.advance(std::chrono::seconds(30));
+    const JSONValue reply = socket.call(QStringLiteral("user:") + phone.userId, QStringLiteral("request"),
+        JSONValue::object({{"method", "GET"}, {"path", "/root"}, {"params", JSONValue::Object{}}}));
+    ASSERT_EQ(textAt(reply, "status"), QStringLiteral("ok"));
+    const JSONValue::Array devices = items(laptop.get(QStringLiteral("/devices")).body, "devices");
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(textAt(devices.front(), "last_used_at"), QStringLiteral("2024-01-01T00:00:30.000Z"));
+}
+
 } // namespace
 } // namespace tf::server

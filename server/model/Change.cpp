@@ -165,6 +165,21 @@ std::optional<StoredRow> Change::update(const RecordKind& kind, const QString& i
     return next;
 }
 
+std::optional<StoredRow> Change::rewrite(const RecordKind& kind, const QString& id)
+{
+    std::optional<StoredRow> current = store_.fetch(kind, id);
+    if (!current)
+        return std::nullopt;
+    Touch& t = touch(kind, id, current);
+    if (t.after)
+        return t.after;
+    StoredRow next = *current;
+    next.revision = t.before->revision + 1;
+    store_.update(next);
+    t.after = next;
+    return next;
+}
+
 void Change::remove(const RecordKind& kind, const QString& id)
 {
     std::optional<StoredRow> current = store_.fetch(kind, id);

@@ -51,6 +51,11 @@ public:
     // row stays out of the change) when no value differs. nullopt when the
     // row does not exist.
     std::optional<StoredRow> update(const RecordKind& kind, const QString& id, const JSONValue::Object& fields);
+    // Writes the row again with its fields unchanged (revision + 1, content
+    // revision kept), so that whoever sees it after the change gets it: a
+    // row that comes into sight without changing. nullopt when it does not
+    // exist.
+    std::optional<StoredRow> rewrite(const RecordKind& kind, const QString& id);
     // Deletes the row, leaving a tombstone in this change's deletion group.
     void remove(const RecordKind& kind, const QString& id);
     // Brings a deleted record back under its id from its tombstone's JSON,

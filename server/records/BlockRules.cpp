@@ -18,11 +18,15 @@ const RecordKind& blockKind()
     return *RecordKinds::byType(QStringLiteral("block"));
 }
 
-void removePendingInvitations(RecordPush& push, const RecordKind& kind, const QString& inviterId)
+// The caller's pending list and folder invitations from `inviterId`.
+template <class Fn>
+void eachPendingInvitation(RecordPush& push, const QString& inviterId, Fn&& fn)
 {
-    for (const StoredRow& m : push.store().where(kind, kUserId, push.userId())) {
-        if (m.text(QStringLiteral("invited_by_id")) == inviterId && m.text(QStringLiteral("status")) == QLatin1String("pending"))
-            push.change().remove(kind, m.id);
+    for (const RecordKind* kind : {&RecordKinds::listMembership(), &RecordKinds::folderMembership()}) {
+        for (const StoredRow& m : push.store().where(*kind, kUserId, push.userId())) {
+            if (m.text(QStringLiteral("invited_by_id")) == inviterId && m.text(QStringLiteral("status")) == QLatin1String("pending"))
+                fn(*kind, m.id);
+        }
     }
 }
 
@@ -62,9 +66,7 @@ void BlockRules::prepareCreate(RecordPush& push, JSONValue::Object& fields)
 
 void BlockRules::afterCreate(RecordPush& push, const StoredRow& row)
 {
-    const QString blocked = row.text(kBlocked);
-    removePendingInvitations(push, RecordKinds::listMembership(), blocked);
-    removePendingInvitations(push, RecordKinds::folderMembership(), blocked);
+    eachPendingInvitation(push, row.text(kBlocked), [&](const RecordKind& kind, const QString& id) { push.change().remove(kind, id); });
 }
 
 void BlockRules::prepareUpdate(RecordPush&, const StoredRow&, JSONValue::Object&)
@@ -77,6 +79,9 @@ void BlockRules::prepareDelete(RecordPush& push, const StoredRow& current)
     push.requireWriteScope();
     if (current.text(kUserId) != push.userId())
         throw ApiFailure::notFound();
+    // Invitations the block kept out of sight come into it with its end:
+    // written again, they reach the invitee (and the list's members) now.
+    eachPendingInvitation(push, current.text(kBlocked), [&](const RecordKind& kind, const QString& id) { push.change().rewrite(kind, id); });
 }
 
 } // namespace tf::server
