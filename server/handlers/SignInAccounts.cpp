@@ -21,9 +21,13 @@ QString identitySubject(const ApiCall& call, const QString& identityToken)
 {
     static const QString devPrefix = QStringLiteral("dev:");
     if (!call.server.options.dev || !identityToken.startsWith(devPrefix))
-        throw ApiFailure::error(400, QStringLiteral("apple_unavailable"),
-            QStringLiteral("Sign in with Apple isn't available on this server"));
+        throw appleUnavailable();
     return checkedEmail(call, identityToken.mid(devPrefix.size()));
+}
+
+ApiFailure appleUnavailable()
+{
+    return ApiFailure::error(400, QStringLiteral("apple_unavailable"), QStringLiteral("Sign in with Apple isn't available on this server"));
 }
 
 Account findOrCreate(ApiCall& call, const QString& email, const QString& name)

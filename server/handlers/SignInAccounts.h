@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/JSONValue.h"
+#include "server/api/ApiFailure.h"
 
 #include <QString>
 
@@ -24,6 +25,9 @@ QString checkedEmail(const ApiCall& call, const QString& email);
 // provider: only a development server takes "dev:<email>", whose subject is
 // that address; otherwise 400 "apple_unavailable".
 QString identitySubject(const ApiCall& call, const QString& identityToken);
+
+// 400 "apple_unavailable": no identity provider stands behind this server.
+ApiFailure appleUnavailable();
 
 // The account that uses the address (any of its addresses), or a new one.
 Account findOrCreate(ApiCall& call, const QString& email, const QString& name);

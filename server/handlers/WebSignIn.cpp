@@ -126,8 +126,7 @@ ApiFailure wrongCode()
 JSONValue finish(ApiCall& call)
 {
     if (!call.server.options.dev)
-        throw ApiFailure::error(400, QStringLiteral("apple_unavailable"),
-            QStringLiteral("Sign in with Apple isn't available on this server"));
+        throw SignInAccounts::appleUnavailable();
     const QString hash = Secrets::hash(call.text(QStringLiteral("code")).value_or(QString()).toUtf8());
     auto login = call.h.queryOne(QStringLiteral("SELECT challenge, device, email, expires_at FROM web_logins WHERE code_hash = ?"),
         {hash});
