@@ -99,7 +99,7 @@ void createAccountTables(sql::Handle& h)
 
 } // namespace
 
-void migrate(sql::Database& db)
+sql::Migrator migrator()
 {
     sql::Migrator migrator;
     migrator.add(QStringLiteral("v1 records"), createRecordTables);
@@ -110,7 +110,12 @@ void migrate(sql::Database& db)
     migrator.add(QStringLiteral("v5 history"), HistoryLog::createTables);
     migrator.add(QStringLiteral("v6 avatars"), Avatars::createTables);
     migrator.add(QStringLiteral("v7 account emails"), createAccountTables);
-    migrator.run(db);
+    return migrator;
+}
+
+void migrate(sql::Database& db)
+{
+    migrator().run(db);
 }
 
 } // namespace tf::server::ServerSchema

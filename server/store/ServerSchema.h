@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sql/Migrator.h"
+
 namespace tf::sql {
 class Database;
 }
@@ -10,6 +12,8 @@ namespace tf::server {
 // tombstones, devices, codes and push devices.
 namespace ServerSchema {
 
+// Every step, in order.
+sql::Migrator migrator();
 // Applies every step not yet applied. Throws on failure.
 void migrate(sql::Database& db);
 
