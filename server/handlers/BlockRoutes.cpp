@@ -1,5 +1,6 @@
 #include "server/handlers/BlockRoutes.h"
 
+#include "core/model/Text.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
 #include "server/api/ApiFailure.h"
@@ -73,7 +74,8 @@ Target target(ApiCall& call, RecordPush& push)
 QString note(ApiCall& call)
 {
     const QString text = call.text(QStringLiteral("note")).value_or(QString()).trimmed();
-    if (text.size() > 2000)
+    // Counted as the client counts it: a user-perceived character is one.
+    if (Text::characterCount(text) > 2000)
         throw ApiFailure::error(422, QStringLiteral("too_long"), QStringLiteral("That report is too long (at most 2,000)"));
     return text;
 }

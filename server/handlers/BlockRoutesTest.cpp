@@ -159,6 +159,10 @@ TEST_F(Invited, ReportsAreStoredAndMayBlock)
         {"a note too long",
             JSONValue::object({{"kind", "person"}, {"user_id", ann.userId}, {"note", QString(2001, QLatin1Char('x'))}}), 422,
             false},
+        {"a note of 2,000 user-perceived characters, many more UTF-16 units",
+            JSONValue::object({{"kind", "person"}, {"user_id", ann.userId},
+                {"note", QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD").repeated(2000)}}),
+            200, false},
         {"no kind", JSONValue::object({{"user_id", ann.userId}}), 422, false},
         // Last: blocking Ann takes her invitation, Bo's only sight of her.
         {"an invitation, with a block",
