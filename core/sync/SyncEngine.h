@@ -855,6 +855,70 @@ private:
     ServerPageMerger serverPageMerger_;
 
     // ---- End of server copies merged after a push ----
+
+    // ---- The walk from the root and the sync round ----
+    // SyncEngineWalk.cpp (from the root), SyncEngineWalkFolders.cpp (shared
+    // folders and sets of lists), SyncEngineWalkLists.cpp (one list's
+    // children), SyncEngineRound.cpp (the round and its counters). The walk
+    // goes down only where a stored revision differs from the server's, and
+    // writes a container's row after its content, so a walk that fails
+    // part-way leaves the old revision and the next walk goes there again.
+public:
+    // One round under the network turn: push, walk when asked, owed or the
+    // root is stale, then push again when changes are still queued. Offline
+    // it returns at once and counts nothing.
+    QCoro::Task<void> sync(bool walk);
+    // A walk on its own under the network turn; leaves the round's counters
+    // and walkOwed alone.
+    QCoro::Task<void> walk();
+    // The walk itself; the caller holds the turn. Offline it does nothing.
+    QCoro::Task<void> walkFromRoot();
+    // GET "/root" decoded, with no offline test, no turn and no write.
+    QCoro::Task<RootRecord> serverRoot();
+
+    // One shared folder: its listing and memberships, the lists that left
+    // it pruned, each changed list walked one after another, then the
+    // memberships and the folder's row.
+    QCoro::Task<void> walkSharedFolder(SharedFolderRecord folder, std::set<QString> keepLists, bool force);
+    // Every list whose stored revision differs, or that is forced, walked at
+    // once. A failed list walk stops none of the others; the first failure
+    // to happen is thrown once all have ended.
+    QCoro::Task<void> walkLists(std::vector<ListRecord> lists, std::set<QString> force);
+    // Removes the folder's local lists the server no longer lists, unless
+    // kept or a change of the list is queued.
+    static void pruneFolderLists(const std::vector<ListRecord>& lists, const QString& folderID,
+                                 const std::set<QString>& keep, sql::Handle& h);
+    // Other people's memberships of the folder follow the server's listing;
+    // then the folder's row by the newer-copy rule.
+    void saveFolderMemberships(const std::vector<FolderMembershipRecord>& memberships,
+                               const SharedFolderRecord& folder, sql::Handle& h) const;
+
+    // One list brought to the server's copy in one write: children fetched
+    // only where revisions differ, memberships, and the list row last.
+    QCoro::Task<void> walkList(ListRecord list);
+    // The combined children reply, or none when the server lacks the route
+    // (remembered for the engine's life) or it was found lacking before.
+    QCoro::Task<std::optional<JSONValue>> serverChildren(QString listID);
+    // One child kind: the server's revisions (from `revisions`, the combined
+    // reply's member, or asked for the kind when none) and the records whose
+    // stored copy is missing or differs and that have no queued change.
+    template <class R>
+        requires OneOfRecords<R, TaskRecord, NoteRecord, CommentRecord, FileRecord, SubtaskRecord, ItemLinkRecord,
+                              LinkRecord, PageRecord>
+    QCoro::Task<Children<R>> walkChildren(QString listID, std::optional<JSONValue> revisions);
+    // A revision list as a map: an element counts only as an object with a
+    // text "id" and a finite number "revision" within 64 bits, its fraction
+    // dropped; the first of a repeated id wins. No array: empty.
+    static std::map<QString, std::int64_t> revisionList(const std::optional<JSONValue>& value);
+
+private:
+    // Steps of the round that run holding the turn.
+    QCoro::Task<void> syncRound(bool walk);
+    // "SELECT revision FROM roots LIMIT 1", whichever row comes first; none
+    // without a row or a value.
+    std::optional<std::int64_t> storedRootRevision() const;
+
+    // ---- End of the walk from the root and the sync round ----
 };
 
 } // namespace tf

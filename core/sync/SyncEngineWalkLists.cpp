@@ -1,0 +1,171 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/net/ApiError.h"
+#include "core/net/RequestPath.h"
+#include "core/store/Store.h"
+#include "core/sync/DecodeArray.h"
+#include "platform/async/AwaitInOrder.h"
+
+namespace tf {
+
+namespace {
+
+const QString get = QStringLiteral("GET");
+
+// One child kind of a list walk filling its own field of the shared value,
+// which it keeps alive while it runs.
+template <class R>
+QCoro::Task<void> walkKind(std::shared_ptr<SyncEngine> engine, std::shared_ptr<SyncEngine::ListChildren> out,
+                           SyncEngine::Children<R> SyncEngine::ListChildren::*field, QString listID,
+                           std::optional<JSONValue> revisions)
+{
+    QCoro::Task<SyncEngine::Children<R>> walk = engine->walkChildren<R>(listID, revisions);
+    (*out).*field = co_await std::move(walk);
+}
+
+QCoro::Task<void> fetchMembers(std::shared_ptr<SyncEngine> engine, std::shared_ptr<JSONValue> out, QString listID,
+                               std::optional<JSONValue> combined)
+{
+    QCoro::Task<JSONValue> fetch = engine->fetchListMembers(listID, combined);
+    *out = co_await std::move(fetch);
+}
+
+// The ids of the kind whose stored copy is missing or has another revision,
+// leaving out those with a queued change, read in one go.
+template <class R>
+QStringList idsToFetch(const std::map<QString, std::int64_t>& serverRevisions, Store& store)
+{
+    const QString sql = QStringLiteral("SELECT revision FROM %1 WHERE id = ?").arg(R::entityType.table());
+    return store.read([&](sql::Handle& h) {
+        QStringList ids;
+        for (const auto& [id, revision] : serverRevisions) {
+            if (Store::pending(R::entityType, id, h))
+                continue;
+            const std::optional<sql::Value> stored = h.scalar(sql, {id});
+            const std::int64_t* local = stored ? stored->integer() : nullptr;
+            if (!local || *local != revision)
+                ids.append(id);
+        }
+        return ids;
+    });
+}
+
+} // namespace
+
+std::map<QString, std::int64_t> SyncEngine::revisionList(const std::optional<JSONValue>& value)
+{
+    std::map<QString, std::int64_t> revisions;
+    const JSONValue::Array* items = value ? value->arrayValue() : nullptr;
+    if (!items)
+        return revisions;
+    for (const JSONValue& item : *items) {
+        const std::optional<JSONValue> id = item["id"];
+        const std::optional<JSONValue> revision = item["revision"];
+        const std::optional<QString> text = id ? id->stringValue() : std::nullopt;
+        // A number that is not finite or leaves 64 bits is as malformed as a text.
+        const std::optional<std::int64_t> number = revision ? revision->intValue() : std::nullopt;
+        if (text && number)
+            revisions.emplace(*text, *number);
+    }
+    return revisions;
+}
+
+QCoro::Task<std::optional<JSONValue>> SyncEngine::serverChildren(QString listID)
+{
+    if (!listChildrenInOne_)
+        co_return std::nullopt;
+    std::shared_ptr<ApiTransport> transport = transport_;
+    bool noRoute = false;
+    JSONValue reply;
+    try {
+        QCoro::Task<JSONValue> request =
+            transport->request(get, RequestPath::make({QStringLiteral("lists"), listID, QStringLiteral("children")}),
+                               JSONValue::object({}));
+        reply = co_await std::move(request);
+    } catch (const ApiError& error) {
+        if (error.status() != 404 || error.code() != QStringLiteral("no_route"))
+            throw;
+        noRoute = true;
+    }
+    if (noRoute) {
+        // A server without the combined route: one request per kind from now on.
+        listChildrenInOne_ = false;
+        co_return std::nullopt;
+    }
+    co_return reply;
+}
+
+template <class R>
+    requires OneOfRecords<R, TaskRecord, NoteRecord, CommentRecord, FileRecord, SubtaskRecord, ItemLinkRecord,
+                          LinkRecord, PageRecord>
+QCoro::Task<SyncEngine::Children<R>> SyncEngine::walkChildren(QString listID, std::optional<JSONValue> revisions)
+{
+    const std::shared_ptr<SyncEngine> self = shared_from_this();
+    const QString kindKey = R::entityType.table();
+    std::optional<JSONValue> listed;
+    if (revisions) {
+        listed = (*revisions)[kindKey];
+    } else {
+        std::shared_ptr<ApiTransport> transport = transport_;
+        QCoro::Task<JSONValue> request = transport->request(
+            get, RequestPath::make({kindKey, QStringLiteral("revisions")}), JSONValue::object({{"list_id", listID}}));
+        const JSONValue reply = co_await std::move(request);
+        listed = reply[QStringLiteral("revisions")];
+    }
+    Children<R> children;
+    children.serverRevisions = revisionList(listed);
+    const QStringList ids = idsToFetch<R>(children.serverRevisions, *store_);
+    QCoro::Task<std::vector<R>> fetch = fetchRecords<R>(RequestPath::make({kindKey}), ids);
+    children.fetched = co_await std::move(fetch);
+    co_return children;
+}
+
+QCoro::Task<void> SyncEngine::walkList(ListRecord list)
+{
+    const std::shared_ptr<SyncEngine> self = shared_from_this();
+    QCoro::Task<std::optional<JSONValue>> asked = serverChildren(list.id);
+    const std::optional<JSONValue> combined = co_await std::move(asked);
+    std::optional<JSONValue> revisions;
+    if (combined)
+        revisions = (*combined)[QStringLiteral("revisions")].value_or(JSONValue::object({}));
+
+    // Nine children at once, taken in this order; a failure waits for the rest.
+    auto children = std::make_shared<ListChildren>();
+    auto members = std::make_shared<JSONValue>();
+    std::vector<QCoro::Task<void>> started;
+    started.push_back(walkKind(self, children, &ListChildren::tasks, list.id, revisions));
+    started.push_back(walkKind(self, children, &ListChildren::notes, list.id, revisions));
+    started.push_back(walkKind(self, children, &ListChildren::comments, list.id, revisions));
+    started.push_back(walkKind(self, children, &ListChildren::files, list.id, revisions));
+    started.push_back(walkKind(self, children, &ListChildren::subtasks, list.id, revisions));
+    started.push_back(walkKind(self, children, &ListChildren::itemLinks, list.id, revisions));
+    started.push_back(walkKind(self, children, &ListChildren::links, list.id, revisions));
+    started.push_back(walkKind(self, children, &ListChildren::pages, list.id, revisions));
+    started.push_back(fetchMembers(self, members, list.id, combined));
+    QCoro::Task<void> all = awaitInOrder(std::move(started));
+    co_await std::move(all);
+
+    const std::vector<MembershipRecord> memberships = decodeArray<MembershipRecord>((*members)["objects"]);
+    log([&] {
+        return QStringLiteral("walk: list \"%1\" r%2: %3 to-dos, %4 fetched")
+            .arg(list.title)
+            .arg(list.revision)
+            .arg(children->tasks.serverRevisions.size())
+            .arg(children->tasks.fetched.size());
+    });
+    store_->write([&](sql::Handle& h) { applyListWalk(list, *children, memberships, h); });
+}
+
+#define TF_WALK_CHILDREN(R)                                                                                           \
+    template QCoro::Task<SyncEngine::Children<R>> SyncEngine::walkChildren<R>(QString, std::optional<JSONValue>);
+TF_WALK_CHILDREN(TaskRecord)
+TF_WALK_CHILDREN(NoteRecord)
+TF_WALK_CHILDREN(CommentRecord)
+TF_WALK_CHILDREN(FileRecord)
+TF_WALK_CHILDREN(SubtaskRecord)
+TF_WALK_CHILDREN(ItemLinkRecord)
+TF_WALK_CHILDREN(LinkRecord)
+TF_WALK_CHILDREN(PageRecord)
+#undef TF_WALK_CHILDREN
+
+} // namespace tf

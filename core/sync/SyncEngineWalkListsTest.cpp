@@ -1,0 +1,213 @@
+// One list's walk against a fake account: which children are fetched, the
+// per-kind fallback, and what a failure leaves.
+
+#include "core/sync/FakeAccount.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tf {
+namespace {
+
+using namespace tf::testing;
+
+class SyncEngineWalkList : public FakeAccountFixture {
+protected:
+    ListRecord list = makeList(qs("L1"), 7);
+
+    void walkList() { blockOn(engine->walkList(list)); }
+
+    // The ids of every "/tasks" fetch, sorted, one entry per request.
+    std::vector<QStringList> taskFetches() const
+    {
+        std::vector<QStringList> fetches;
+        for (const JSONValue& body : bodies(qs("/tasks"))) {
+            QStringList ids;
+            for (const JSONValue& id : *body["ids"]->arrayValue())
+                ids.append(*id.stringValue());
+            ids.sort();
+            fetches.push_back(ids);
+        }
+        return fetches;
+    }
+};
+
+TEST_F(SyncEngineWalkList, RevisionListsSkipWhatIsMalformedAndKeepTheFirstOfAnId)
+{
+    const auto entry = [](JSONValue id, JSONValue revision) {
+        return JSONValue::object({{"id", std::move(id)}, {"revision", std::move(revision)}});
+    };
+    const JSONValue listed = JSONValue::array({
+        entry(qs("a"), 7.9),
+        entry(qs("b"), -2.5),
+        entry(1, 3),
+        entry(qs("c"), qs("4")),
+        JSONValue(qs("d")),
+        JSONValue::object({{"id", "e"}}),
+        entry(qs("a"), 9),
+        entry(qs("f"), 1e300),
+        entry(qs("g"), std::numeric_limits<double>::infinity()),
+        entry(qs("h"), 9007199254740992.0),
+    });
+    const std::map<QString, std::int64_t> expected = {{qs("a"), 7}, {qs("b"), -2}, {qs("h"), 9007199254740992}};
+    EXPECT_EQ(SyncEngine::revisionList(listed), expected);
+    EXPECT_TRUE(SyncEngine::revisionList(JSONValue::object({})).empty());
+    EXPECT_TRUE(SyncEngine::revisionList(std::nullopt).empty());
+}
+
+TEST_F(SyncEngineWalkList, OnlyChildrenWithoutAQueuedChangeWhoseStoredRevisionDiffersAreFetched)
+{
+    struct Case {
+        const char* id;
+        std::optional<std::int64_t> local;
+        bool queued;
+        bool fetched;
+        std::int64_t after;
+    };
+    const Case cases[] = {
+        {"t-equal", 5, false, false, 5},
+        {"t-stale", -1, false, true, 5},
+        {"t-new", std::nullopt, false, true, 5},
+        {"t-ahead", 8, false, true, 8},
+        {"t-queued", 3, true, false, 3},
+    };
+    QStringList expected;
+    for (const Case& c : cases) {
+        account.put(makeTask(qs(c.id), qs("L1"), 5));
+        if (c.local)
+            put(makeTask(qs(c.id), qs("L1"), *c.local));
+        if (c.queued)
+            seedPending(EntityType::task, qs(c.id), PendingKind::update);
+        if (c.fetched)
+            expected.append(qs(c.id));
+    }
+    // Gone from the server: deleted unless a change of it is queued.
+    put(makeTask(qs("t-dropped"), qs("L1")));
+    put(makeTask(qs("t-dropped-queued"), qs("L1")));
+    seedPending(EntityType::task, qs("t-dropped-queued"), PendingKind::update);
+
+    walkList();
+    expected.sort();
+    EXPECT_EQ(taskFetches(), std::vector<QStringList>{expected});
+    for (const Case& c : cases)
+        EXPECT_EQ(revision(EntityType::task, qs(c.id)), c.after) << c.id;
+    EXPECT_EQ(revision(EntityType::task, qs("t-dropped")), std::nullopt);
+    EXPECT_EQ(revision(EntityType::task, qs("t-dropped-queued")), 5);
+    EXPECT_EQ(lines, QStringList{qs("walk: list \"List L1\" r7: 5 to-dos, 3 fetched")});
+    EXPECT_EQ(revision(EntityType::list, qs("L1")), 7);
+}
+
+TEST_F(SyncEngineWalkList, AnEmptyListMakesOneRequestAndFetchesNothing)
+{
+    walkList();
+    EXPECT_EQ(paths(*server), QStringList{qs("/lists/L1/children")});
+    EXPECT_EQ(lines, QStringList{qs("walk: list \"List L1\" r7: 0 to-dos, 0 fetched")});
+}
+
+TEST_F(SyncEngineWalkList, ManyChangedChildrenAreFetchedInBatchesOfAHundred)
+{
+    for (int i = 0; i < 250; ++i)
+        account.put(makeTask(qs("t%1").arg(i, 3, 10, QLatin1Char('0')), qs("L1"), 1));
+    walkList();
+    std::vector<qsizetype> sizes;
+    for (const QStringList& fetch : taskFetches())
+        sizes.push_back(fetch.size());
+    EXPECT_EQ(sizes, (std::vector<qsizetype>{100, 100, 50}));
+    EXPECT_EQ(ids(qs("tasks")).size(), 250);
+}
+
+TEST_F(SyncEngineWalkList, WithoutTheCombinedRouteTheWalkGoesOnPerKindAndNeverAsksAgain)
+{
+    account.combinedRoute = false;
+    account.put(makeTask(qs("t1"), qs("L1"), 2));
+    account.put(makeMembership(qs("m-bob"), kBob, qs("L1")));
+    walkList();
+    EXPECT_FALSE(engine->listChildrenInOne());
+    const QStringList expected = {
+        qs("/lists/L1/children"),    qs("/tasks/revisions"), qs("/notes/revisions"),
+        qs("/comments/revisions"),   qs("/files/revisions"), qs("/subtasks/revisions"),
+        qs("/item_links/revisions"), qs("/links/revisions"), qs("/pages/revisions"),
+        qs("/list_memberships"),     qs("/tasks"),
+    };
+    const QStringList made = paths(*server);
+    EXPECT_EQ(QSet<QString>(made.begin(), made.end()), QSet<QString>(expected.begin(), expected.end()));
+    EXPECT_EQ(bodies(qs("/tasks/revisions"))[0], JSONValue::object({{"list_id", "L1"}}));
+    EXPECT_EQ(ids(qs("tasks")), QStringList{qs("t1")});
+    EXPECT_EQ(ids(qs("list_memberships")), QStringList{qs("m-bob")});
+
+    server->requests.clear();
+    list = makeList(qs("L2"), 3);
+    walkList();
+    EXPECT_EQ(sent(qs("/lists/L2/children")), 0);
+    EXPECT_EQ(sent(qs("/tasks/revisions")), 1);
+}
+
+TEST_F(SyncEngineWalkList, AFailedCombinedRequestFailsTheListWalkAndWritesNothing)
+{
+    struct Case {
+        std::int64_t status;
+        const char* code;
+    };
+    const Case cases[] = {{404, "not_found"}, {404, ""}, {500, "no_route"}};
+    for (const Case& c : cases) {
+        startOver();
+        put(makeTask(qs("t-old"), qs("L1")));
+        account.failWith(qs("/lists/L1/children"), c.status, c.code);
+        EXPECT_ANY_THROW(walkList()) << c.status << c.code;
+        EXPECT_TRUE(engine->listChildrenInOne());
+        EXPECT_EQ(ids(qs("tasks")), QStringList{qs("t-old")});
+        EXPECT_EQ(revision(EntityType::list, qs("L1")), std::nullopt);
+    }
+}
+
+TEST_F(SyncEngineWalkList, AFailingKindWaitsForTheOthersAndWritesNothing)
+{
+    account.put(makeTask(qs("t1"), qs("L1"), 2));
+    account.combinedRoute = false;
+    server->hold(qs("GET"), qs("/tasks/revisions"));
+    account.failWith(qs("/notes/revisions"), 503);
+    QCoro::Task<void> walking = engine->walkList(list);
+    ASSERT_EQ(server->heldCount(), 1u);
+    // The other kinds were all asked before the failure is met.
+    EXPECT_EQ(sent(qs("/pages/revisions")), 1);
+    EXPECT_EQ(sent(qs("/list_memberships")), 1);
+    server->held(0).resolve(account.answer(server->held(0).request));
+    EXPECT_ANY_THROW(blockOn(std::move(walking)));
+    EXPECT_EQ(sent(qs("/tasks")), 1);
+    EXPECT_TRUE(ids(qs("tasks")).isEmpty());
+    EXPECT_EQ(revision(EntityType::list, qs("L1")), std::nullopt);
+}
+
+TEST_F(SyncEngineWalkList, MissingMembersOfTheCombinedReplyEmptyTheList)
+{
+    struct Case {
+        JSONValue reply;
+        bool tasksKept;
+        bool membersKept;
+    };
+    const JSONValue noTasks = JSONValue::object({{"tasks", JSONValue::array({})}});
+    const Case cases[] = {
+        {JSONValue::object({{"members", JSONValue::array({wire(makeMembership(qs("m-bob"), kBob, qs("L1")))})}}),
+         false, true},
+        {JSONValue::object({{"revisions", JSONValue::object({{"tasks", JSONValue::array({JSONValue::object(
+                                                                 {{"id", "t-old"}, {"revision", 5}})})}})}}),
+         true, false},
+        {JSONValue::object({{"revisions", noTasks}, {"members", JSONValue(qs("x"))}}), false, false},
+    };
+    for (const Case& c : cases) {
+        startOver();
+        server->requests.clear();
+        put(makeTask(qs("t-old"), qs("L1")));
+        put(makeMembership(qs("m-bob"), kBob, qs("L1")));
+        put(makeMembership(qs("m-me"), kMe, qs("L1")));
+        server->answer(qs("GET"), qs("/lists/L1/children"), c.reply);
+        walkList();
+        EXPECT_EQ(ids(qs("tasks")).contains(qs("t-old")), c.tasksKept);
+        EXPECT_EQ(ids(qs("list_memberships")).contains(qs("m-bob")), c.membersKept);
+        EXPECT_TRUE(ids(qs("list_memberships")).contains(qs("m-me")));
+    }
+}
+
+} // namespace
+} // namespace tf

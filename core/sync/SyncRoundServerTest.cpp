@@ -1,0 +1,133 @@
+// Rounds and walks against the stand-in server in this process: what a
+// fresh device loads, where a later walk goes down, and what a second
+// device sees.
+
+#include "core/sync/ServerRoundFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tf {
+namespace {
+
+using namespace tf::testing;
+
+class SyncRoundServer : public ServerRoundFixture {
+protected:
+    const QString annMail = QStringLiteral("ann@example.org");
+    const QString bobMail = QStringLiteral("bob@example.org");
+    st::SyncTestClient ann{harness, annMail};
+    st::SyncTestClient bob{harness, bobMail};
+
+    // Ann's private list, a list she shares with Bob and a shared folder
+    // with a list, each with one to-do; Bob's own list with one.
+    const QString privateList = st::newId(), privateTask = st::newId();
+    const QString sharedList = st::newId(), sharedTask = st::newId();
+    const QString folder = st::newId(), folderList = st::newId(), folderTask = st::newId();
+    const QString bobList = st::newId(), bobTask = st::newId();
+    QString listMembership, folderMembership;
+
+    void SetUp() override
+    {
+        ok(ann.createList(privateList, QStringLiteral("Private")));
+        ok(ann.createTask(privateTask, privateList, QStringLiteral("Diary")));
+        ok(ann.createList(sharedList, QStringLiteral("Shared")));
+        ok(ann.createTask(sharedTask, sharedList, QStringLiteral("Paint")));
+        listMembership = shareList(ann, sharedList, bob, bobMail);
+        folderMembership = shareFolder(ann, folder, folderList, bob, bobMail);
+        ok(ann.createTask(folderTask, folderList, QStringLiteral("Tiles")));
+        ok(bob.createList(bobList, QStringLiteral("Mine")));
+        ok(bob.createTask(bobTask, bobList, QStringLiteral("Secret")));
+    }
+};
+
+TEST_F(SyncRoundServer, AFreshDeviceLoadsWhatItsUserSeesAndTheNextWalkCostsOneRequest)
+{
+    Device phone = device(bob);
+    phone.sync();
+
+    QStringList lists = {bob.inboxId(), bobList, sharedList, folderList};
+    lists.sort();
+    EXPECT_EQ(phone.ids(QStringLiteral("lists")), lists);
+    QStringList tasks = {bobTask, sharedTask, folderTask};
+    tasks.sort();
+    EXPECT_EQ(phone.ids(QStringLiteral("tasks")), tasks);
+    EXPECT_EQ(phone.ids(QStringLiteral("shared_folders")), QStringList{folder});
+    EXPECT_TRUE(phone.ids(QStringLiteral("folder_memberships")).contains(folderMembership));
+    EXPECT_TRUE(phone.ids(QStringLiteral("users")).contains(ann.userId));
+    EXPECT_EQ(phone.engine->walkWhy(), (std::map<QString, std::int64_t>{{QStringLiteral("owed"), 1}}));
+
+    phone.transport->paths.clear();
+    phone.walk();
+    EXPECT_EQ(phone.transport->paths, QStringList{QStringLiteral("/root")});
+}
+
+TEST_F(SyncRoundServer, AfterAnotherDeviceChangesOneToDoTheWalkAsksOnlyAlongItsPath)
+{
+    Device phone = device(bob);
+    phone.sync();
+    const JSONValue task = st::items(ann.getIds(QStringLiteral("/tasks"), {sharedTask}).body, "objects").at(0);
+    ok(ann.put(QStringLiteral("/tasks/") + sharedTask, st::with(task, {{"title", "Paint the door"}})));
+
+    phone.transport->paths.clear();
+    phone.walk();
+    const QStringList expected = {
+        QStringLiteral("/root"),
+        QStringLiteral("/user"),
+        QStringLiteral("/list_memberships"),
+        QStringLiteral("/folder_memberships"),
+        QStringLiteral("/lists"),
+        QStringLiteral("/lists/") + sharedList + QStringLiteral("/children"),
+        QStringLiteral("/tasks"),
+        QStringLiteral("/users"),
+    };
+    EXPECT_EQ(phone.transport->paths, expected);
+    EXPECT_EQ(phone.find<TaskRecord>(sharedTask)->title, QStringLiteral("Paint the door"));
+}
+
+TEST_F(SyncRoundServer, RemovedMembershipsTakeTheListOrFolderAndEverythingInIt)
+{
+    Device phone = device(bob);
+    phone.sync();
+    ASSERT_TRUE(phone.find<TaskRecord>(sharedTask));
+    ASSERT_TRUE(phone.find<TaskRecord>(folderTask));
+
+    for (const auto& [path, id] : {std::pair{QStringLiteral("/list_memberships/"), listMembership},
+                                   std::pair{QStringLiteral("/folder_memberships/"), folderMembership}}) {
+        const JSONValue membership = st::items(ann.getIds(path.chopped(1), {id}).body, "objects").at(0);
+        ASSERT_EQ(ann.del(path + id, st::revisionOf(membership)).status, 200);
+    }
+    phone.sync(true);
+    for (const QString& gone : {sharedList, folderList})
+        EXPECT_FALSE(phone.find<ListRecord>(gone)) << gone.toStdString();
+    for (const QString& gone : {sharedTask, folderTask})
+        EXPECT_FALSE(phone.find<TaskRecord>(gone)) << gone.toStdString();
+    EXPECT_TRUE(phone.ids(QStringLiteral("shared_folders")).isEmpty());
+    EXPECT_TRUE(phone.find<TaskRecord>(bobTask));
+}
+
+TEST_F(SyncRoundServer, ASecondDeviceSeesTheFirstDevicesChangesAfterARound)
+{
+    Device laptop = device(ann);
+    Device phone = device(ann);
+    laptop.sync();
+    phone.sync();
+
+    const TaskRecord made = laptop.engine->createTask(sharedList, QStringLiteral("Milk"), {});
+    laptop.engine->completeTask(sharedTask, true);
+    laptop.sync();
+    EXPECT_EQ(laptop.store->read([](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM pending"))->integer(); }), 0);
+
+    // Without live updates the coordinator asks for the walk.
+    phone.sync(true);
+    ASSERT_TRUE(phone.find<TaskRecord>(made.id));
+    EXPECT_EQ(phone.find<TaskRecord>(made.id)->title, QStringLiteral("Milk"));
+    EXPECT_TRUE(phone.find<TaskRecord>(sharedTask)->completed);
+
+    // Bob's first round sees both as well.
+    Device bobs = device(bob);
+    bobs.sync();
+    EXPECT_TRUE(bobs.find<TaskRecord>(made.id));
+}
+
+} // namespace
+} // namespace tf
