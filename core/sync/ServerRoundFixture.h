@@ -80,6 +80,13 @@ protected:
         return d;
     }
 
+    // The changes a device has still to push.
+    static std::int64_t queued(const Device& d)
+    {
+        return d.store->read(
+            [](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM pending"))->integer(); });
+    }
+
     static JSONValue ok(const st::HttpResult& result)
     {
         EXPECT_EQ(result.status, 200) << result.raw.toStdString();
@@ -116,6 +123,28 @@ protected:
         const QString id = st::textAt(invite, "id");
         ok(invitee.put(QStringLiteral("/folder_memberships/") + id, st::with(invite, {{"status", "accepted"}})));
         return id;
+    }
+};
+
+// Ann's list with one to-do, shared with Bob, and a device of each that has
+// walked it once.
+class SharedListFixture : public ServerRoundFixture {
+protected:
+    const QString annMail = QStringLiteral("ann@example.org");
+    const QString bobMail = QStringLiteral("bob@example.org");
+    st::SyncTestClient ann{harness, annMail};
+    st::SyncTestClient bob{harness, bobMail};
+    const QString list = st::newId(), task = st::newId();
+    Device annLaptop = device(ann);
+    Device bobPhone = device(bob);
+
+    void SetUp() override
+    {
+        ok(ann.createList(list, QStringLiteral("Shared")));
+        ok(ann.createTask(task, list, QStringLiteral("Paint")));
+        shareList(ann, list, bob, bobMail);
+        annLaptop.sync();
+        bobPhone.sync();
     }
 };
 

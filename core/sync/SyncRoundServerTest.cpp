@@ -115,7 +115,7 @@ TEST_F(SyncRoundServer, ASecondDeviceSeesTheFirstDevicesChangesAfterARound)
     const TaskRecord made = laptop.engine->createTask(sharedList, QStringLiteral("Milk"), {});
     laptop.engine->completeTask(sharedTask, true);
     laptop.sync();
-    EXPECT_EQ(laptop.store->read([](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM pending"))->integer(); }), 0);
+    EXPECT_EQ(queued(laptop), 0);
 
     // Without live updates the coordinator asks for the walk.
     phone.sync(true);
