@@ -126,14 +126,19 @@ protected:
     }
 };
 
-// Ann's list with one to-do, shared with Bob, and a device of each that has
-// walked it once.
-class SharedListFixture : public ServerRoundFixture {
+// Two people with accounts on the server.
+class AnnAndBobFixture : public ServerRoundFixture {
 protected:
     const QString annMail = QStringLiteral("ann@example.org");
     const QString bobMail = QStringLiteral("bob@example.org");
     st::SyncTestClient ann{harness, annMail};
     st::SyncTestClient bob{harness, bobMail};
+};
+
+// Ann's list with one to-do, shared with Bob, and a device of each that has
+// walked it once.
+class SharedListFixture : public AnnAndBobFixture {
+protected:
     const QString list = st::newId(), task = st::newId();
     Device annLaptop = device(ann);
     Device bobPhone = device(bob);

@@ -11,13 +11,8 @@ namespace {
 
 using namespace tf::testing;
 
-class SyncRoundServer : public ServerRoundFixture {
+class SyncRoundServer : public AnnAndBobFixture {
 protected:
-    const QString annMail = QStringLiteral("ann@example.org");
-    const QString bobMail = QStringLiteral("bob@example.org");
-    st::SyncTestClient ann{harness, annMail};
-    st::SyncTestClient bob{harness, bobMail};
-
     // Ann's private list, a list she shares with Bob and a shared folder
     // with a list, each with one to-do; Bob's own list with one.
     const QString privateList = st::newId(), privateTask = st::newId();
