@@ -917,6 +917,12 @@ private:
     // "SELECT revision FROM roots LIMIT 1", whichever row comes first; none
     // without a row or a value.
     std::optional<std::int64_t> storedRootRevision() const;
+    // Other people's memberships of one list or shared folder brought to
+    // the server's listing: the unlisted go (a queued change does not
+    // protect them), the listed are saved by the newer-copy rule. The
+    // user's own is left to the walk from the root.
+    template <MembershipRow M>
+    void followMemberListing(const std::vector<M>& listed, const QString& parentID, sql::Handle& h) const;
 
     // ---- End of the walk from the root and the sync round ----
 };

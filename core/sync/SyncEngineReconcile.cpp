@@ -77,22 +77,7 @@ void SyncEngine::applyListWalk(const ListRecord& list, const ListChildren& child
     if (duplicatePageMerger_)
         duplicatePageMerger_(h);
 
-    // Other people's memberships follow the server's member list; the
-    // user's own is left to the walk from the root. Queued changes do not
-    // protect a member the server dropped.
-    std::set<QString> listed;
-    for (const MembershipRecord& member : members)
-        listed.insert(member.id);
-    const auto local = RowCoding::queryAll<MembershipRecord>(
-        h, QStringLiteral("SELECT * FROM list_memberships WHERE list_id = ?"), {list.id});
-    for (const MembershipRecord& row : local) {
-        if (!listed.contains(row.id) && row.userID != userID_)
-            deleteRow<MembershipRecord>(row.id, h);
-    }
-    for (const MembershipRecord& member : members) {
-        if (member.userID != userID_)
-            saveIfNewer(member, h);
-    }
+    followMemberListing(members, list.id, h);
 
     saveListIfNewer(list, h);
 }

@@ -6,6 +6,7 @@
 #include "platform/async/AwaitInOrder.h"
 
 #include <exception>
+#include <type_traits>
 
 namespace tf {
 
@@ -82,22 +83,35 @@ void SyncEngine::pruneFolderLists(const std::vector<ListRecord>& lists, const QS
 void SyncEngine::saveFolderMemberships(const std::vector<FolderMembershipRecord>& memberships,
                                        const SharedFolderRecord& folder, sql::Handle& h) const
 {
-    std::set<QString> listed;
-    for (const FolderMembershipRecord& membership : memberships)
-        listed.insert(membership.id);
-    // The user's own membership is the walk from the root's to keep or drop.
-    const auto local = RowCoding::queryAll<FolderMembershipRecord>(
-        h, QStringLiteral("SELECT * FROM folder_memberships WHERE shared_folder_id = ?"), {folder.id});
-    for (const FolderMembershipRecord& row : local) {
-        if (!listed.contains(row.id) && row.userID != userID_)
-            h.execute(QStringLiteral("DELETE FROM folder_memberships WHERE id = ?"), {row.id});
+    followMemberListing(memberships, folder.id, h);
+    saveSharedFolderIfNewer(folder, h);
+}
+
+template <MembershipRow M>
+void SyncEngine::followMemberListing(const std::vector<M>& listed, const QString& parentID, sql::Handle& h) const
+{
+    const QString parentColumn = std::is_same_v<M, MembershipRecord> ? QStringLiteral("list_id")
+                                                                     : QStringLiteral("shared_folder_id");
+    const QString table = RowCoding::tableName<M>();
+    std::set<QString> ids;
+    for (const M& membership : listed)
+        ids.insert(membership.id);
+    const auto local =
+        RowCoding::queryAll<M>(h, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, parentColumn), {parentID});
+    for (const M& row : local) {
+        if (!ids.contains(row.id) && row.userID != userID_)
+            h.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {row.id});
     }
-    for (const FolderMembershipRecord& membership : memberships) {
+    for (const M& membership : listed) {
         if (membership.userID != userID_)
             saveIfNewer(membership, h);
     }
-    saveSharedFolderIfNewer(folder, h);
 }
+
+template void SyncEngine::followMemberListing<MembershipRecord>(const std::vector<MembershipRecord>&, const QString&,
+                                                                sql::Handle&) const;
+template void SyncEngine::followMemberListing<FolderMembershipRecord>(const std::vector<FolderMembershipRecord>&,
+                                                                      const QString&, sql::Handle&) const;
 
 QCoro::Task<void> SyncEngine::walkLists(std::vector<ListRecord> lists, std::set<QString> force)
 {

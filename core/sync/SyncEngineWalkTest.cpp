@@ -40,6 +40,10 @@ TEST_F(SyncEngineWalk, AFreshStoreLoadsTheWholeAccountAndTheNextWalkCostsOneRequ
     EXPECT_TRUE(lines.contains(qs("walk: 1 list memberships (1 changed), 1 folder memberships (1 changed)")));
     EXPECT_TRUE(lines.contains(qs("walk: folder \"Folder F1\" r4: 1 lists")));
     EXPECT_TRUE(lines.contains(qs("walk: list \"List L1\" r7: 1 to-dos, 1 fetched")));
+    // A walk on its own is not a round: its counters and the owed walk stay.
+    EXPECT_EQ(engine->walkCount(), 0);
+    EXPECT_EQ(engine->syncs(), 0);
+    EXPECT_TRUE(engine->walkOwed());
 
     server->requests.clear();
     lines.clear();
