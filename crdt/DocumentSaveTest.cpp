@@ -34,42 +34,54 @@ Heads headsOf(const std::string& hex)
     return {h};
 }
 
-// A body written by version 1 of the format (compressed; two actors that edited
-// concurrently; map writes, a delete, lists, texts, forward and backward deletes, marks).
-// Its head hash covers the whole history, so equal heads mean every change was read back
+// Bodies written by earlier versions of the format, of one document (compressed; two
+// actors that edited concurrently; map writes, a delete, lists, texts, forward and backward
+// deletes, marks): version 1 holds the history only, version 2 the state beside it. The
+// content is read first, so a body with a state reads it before its history is checked.
+// The head hash covers the whole history, so equal heads mean every change was read back
 // exactly as it was written.
-TEST(DocumentSaveTest, LoadsABodySavedByVersionOne)
+TEST(DocumentSaveTest, LoadsBodiesSavedByEarlierVersions)
 {
-    const auto bytes = fixture("version1.tfdoc");
-    auto doc = Document::load(bytes);
+    for (const std::string name : {"version1.tfdoc", "version2.tfdoc"}) {
+        SCOPED_TRACE(name);
+        const auto bytes = fixture(name);
+        auto doc = Document::load(bytes);
 
-    EXPECT_EQ(doc.heads(), headsOf("eb7999f011778a740a1d374bcdc1369a2687cffe2a6904addd00472f3f319319"));
-    EXPECT_EQ(doc.keys(doc.root()), (std::vector<std::string>{"body", "done", "items", "title"}));
-    EXPECT_EQ(*doc.get(doc.root(), "title"), Value(std::string("Food")));
-    EXPECT_EQ(*doc.get(doc.root(), "done"), Value(false));
+        EXPECT_EQ(doc.keys(doc.root()), (std::vector<std::string>{"body", "done", "items", "title"}));
+        EXPECT_EQ(*doc.get(doc.root(), "title"), Value(std::string("Food")));
+        EXPECT_EQ(*doc.get(doc.root(), "done"), Value(false));
 
-    const ObjId body = objectAt(doc, doc.root(), "body");
-    EXPECT_EQ(doc.text(body), U">Hello,ar ldbig  \U0001F600!");
-    EXPECT_EQ(doc.marks(body), (std::vector<Mark>{{"bold", 1, 4, true}, {"italic", 3, 10, true}, {"bold", 5, 6, true}}));
+        const ObjId body = objectAt(doc, doc.root(), "body");
+        EXPECT_EQ(doc.text(body), U">Hello,ar ldbig  \U0001F600!");
+        EXPECT_EQ(doc.marks(body),
+                  (std::vector<Mark>{{"bold", 1, 4, true}, {"italic", 3, 10, true}, {"bold", 5, 6, true}}));
 
-    const ObjId items = objectAt(doc, doc.root(), "items");
-    const auto values = doc.values(items);
-    ASSERT_EQ(values.size(), 3u);
-    EXPECT_EQ(values[0], Value(std::string("milk")));
-    EXPECT_EQ(values[1], Value(true));
-    const ObjId inner = std::get<ObjectRef>(values[2]).id;
-    EXPECT_EQ(*doc.get(inner, "qty"), Value(std::string("2")));
-    std::u32string ripe;
-    for (int i = 0; i < 100; ++i) {
-        ripe += U"ripe ";
+        const ObjId items = objectAt(doc, doc.root(), "items");
+        const auto values = doc.values(items);
+        ASSERT_EQ(values.size(), 3u);
+        EXPECT_EQ(values[0], Value(std::string("milk")));
+        EXPECT_EQ(values[1], Value(true));
+        const ObjId inner = std::get<ObjectRef>(values[2]).id;
+        EXPECT_EQ(*doc.get(inner, "qty"), Value(std::string("2")));
+        std::u32string ripe;
+        for (int i = 0; i < 100; ++i) {
+            ripe += U"ripe ";
+        }
+        EXPECT_EQ(doc.text(objectAt(doc, inner, "note")), ripe);
+
+        EXPECT_EQ(doc.heads(), headsOf("eb7999f011778a740a1d374bcdc1369a2687cffe2a6904addd00472f3f319319"));
+
+        // The history travels on: a fresh copy fed every change ends with the same heads,
+        // and what the current version saves loads to the same again.
+        auto copy = Document::create();
+        copy.applyChanges(doc.changesSince({}));
+        EXPECT_EQ(copy.heads(), doc.heads());
+        EXPECT_EQ(copy.text(body), doc.text(body));
+        auto again = Document::load(doc.save());
+        EXPECT_EQ(again.text(body), doc.text(body));
+        EXPECT_EQ(again.marks(body), doc.marks(body));
+        EXPECT_EQ(again.heads(), doc.heads());
     }
-    EXPECT_EQ(doc.text(objectAt(doc, inner, "note")), ripe);
-
-    // The history travels on: a fresh copy fed every change ends with the same heads.
-    auto copy = Document::create();
-    copy.applyChanges(doc.changesSince({}));
-    EXPECT_EQ(copy.heads(), doc.heads());
-    EXPECT_EQ(copy.text(body), doc.text(body));
 }
 
 } // namespace
