@@ -1,6 +1,10 @@
 #include "crdt/ChangeCodec.h"
 
+#include "crdt/ColumnReader.h"
+#include "crdt/ColumnWriter.h"
 #include "crdt/DocumentError.h"
+#include "crdt/KnownChars.h"
+#include "crdt/OpField.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,20 +15,32 @@ namespace {
 
 constexpr std::uint8_t kNull = 0, kFalse = 1, kTrue = 2, kInt = 3, kDouble = 4, kString = 5;
 
+char32_t checkedChar(std::uint64_t c)
+{
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        throw DocumentError("invalid character");
+    }
+    return static_cast<char32_t>(c);
+}
+
 // An id as a code: codes below `reserved` mean something else to the caller, then the null
 // id, then the zigzag distance back from base, followed by the actor.
-void writeId(ByteWriter& out, OpId id, std::uint64_t base, const ActorMap& actorMap, std::uint64_t reserved = 0)
+template <typename Out>
+void writeId(Out& out, OpField field, OpId id, std::uint64_t base, const ActorMap& actorMap,
+             std::uint64_t reserved = 0)
 {
     if (id.isNull()) {
-        out.varint(reserved);
+        out[field].varint(reserved);
         return;
     }
     const auto delta = static_cast<std::int64_t>(base) - static_cast<std::int64_t>(id.counter);
-    out.varint(((static_cast<std::uint64_t>(delta) << 1) ^ static_cast<std::uint64_t>(delta >> 63)) + reserved + 1);
-    out.varint(actorMap(id.actor));
+    out[field].varint(((static_cast<std::uint64_t>(delta) << 1) ^ static_cast<std::uint64_t>(delta >> 63)) + reserved
+                      + 1);
+    out[OpField::Actor].varint(actorMap(id.actor));
 }
 
-OpId readIdCode(ByteReader& in, std::uint64_t code, std::uint64_t base, std::span<const std::uint32_t> actorMap)
+template <typename In>
+OpId readIdCode(In& in, std::uint64_t code, std::uint64_t base, std::span<const std::uint32_t> actorMap)
 {
     if (code == 0) {
         return {};
@@ -35,32 +51,35 @@ OpId readIdCode(ByteReader& in, std::uint64_t code, std::uint64_t base, std::spa
     if (delta > b - 1 || delta < b - static_cast<std::int64_t>(OpId::kMaxCounter)) {
         throw DocumentError("op id out of range");
     }
-    const std::uint64_t actor = in.varint();
+    const std::uint64_t actor = in[OpField::Actor].varint();
     if (actor >= actorMap.size()) {
         throw DocumentError("unknown actor");
     }
     return {static_cast<std::uint64_t>(b - delta), actorMap[actor]};
 }
 
-OpId readId(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> actorMap)
+template <typename In>
+OpId readId(In& in, OpField field, std::uint64_t base, std::span<const std::uint32_t> actorMap)
 {
-    return readIdCode(in, in.varint(), base, actorMap);
+    return readIdCode(in, in[field].varint(), base, actorMap);
 }
 
 // An op's object: code 0 when it is the previous op's object.
-void writeObj(ByteWriter& out, OpId obj, std::uint64_t base, const ActorMap& actorMap, OpId& lastObj)
+template <typename Out>
+void writeObj(Out& out, OpId obj, std::uint64_t base, const ActorMap& actorMap, OpId& lastObj)
 {
     if (obj == lastObj) {
-        out.varint(0);
+        out[OpField::Obj].varint(0);
         return;
     }
     lastObj = obj;
-    writeId(out, obj, base, actorMap, 1);
+    writeId(out, OpField::Obj, obj, base, actorMap, 1);
 }
 
-OpId readObj(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> actorMap, OpId& lastObj)
+template <typename In>
+OpId readObj(In& in, std::uint64_t base, std::span<const std::uint32_t> actorMap, OpId& lastObj)
 {
-    const std::uint64_t code = in.varint();
+    const std::uint64_t code = in[OpField::Obj].varint();
     if (code == 0) {
         return lastObj;
     }
@@ -71,6 +90,138 @@ OpId readObj(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> 
     lastObj = obj;
     return obj;
 }
+
+// Ops are written field by field through one of these: every field into one stream (the
+// canonical encoding, the pending change, saved histories up to format version 2), or each
+// into its own column (a saved history now), where the characters the saved state holds
+// are left out.
+struct StreamOut {
+    ByteWriter& out;
+
+    ByteWriter& operator[](OpField) { return out; }
+    void insertRef(const Op& op, std::uint64_t base, const ActorMap& actorMap)
+    {
+        writeId(*this, OpField::Ref, op.ref, base, actorMap);
+    }
+    void deleteRef(const Op& op, std::uint64_t base, const ActorMap& actorMap)
+    {
+        writeId(*this, OpField::Ref, op.ref, base, actorMap);
+    }
+    void chars(const Op& op, std::uint64_t)
+    {
+        out.varint(op.chars.size());
+        for (char32_t c : op.chars) {
+            out.varint(c);
+        }
+    }
+};
+
+struct StreamIn {
+    ByteReader& in;
+
+    ByteReader& operator[](OpField) { return in; }
+    std::size_t count(OpField, OpField, std::size_t minBytes) { return in.count(minBytes); }
+    OpId insertRef(OpId, std::uint64_t base, std::span<const std::uint32_t> actorMap)
+    {
+        return readId(*this, OpField::Ref, base, actorMap);
+    }
+    OpId deleteRef(std::uint64_t base, std::span<const std::uint32_t> actorMap)
+    {
+        return readId(*this, OpField::Ref, base, actorMap);
+    }
+    std::u32string chars(OpId, std::uint64_t)
+    {
+        const std::size_t n = in.count(1);
+        if (n == 0) {
+            throw DocumentError("empty insert");
+        }
+        std::u32string out(n, U'\0');
+        for (auto& c : out) {
+            c = checkedChar(in.varint());
+        }
+        return out;
+    }
+};
+
+// In columns, the elements inserts follow and deletes start at are written as distances
+// from the last element the op before touched (edits cluster where the cursor is), and an
+// insert that follows the element the state shows before it says so in one code.
+struct ColumnsOut {
+    ColumnWriter& columns;
+    ColumnContext& context;
+    std::uint32_t author;
+
+    ByteWriter& operator[](OpField f) { return columns[static_cast<std::size_t>(f)]; }
+    void insertRef(const Op& op, std::uint64_t base, const ActorMap& actorMap)
+    {
+        if (context.known.before(op.obj, {base, author}) == op.ref) {
+            (*this)[OpField::Ref].varint(0);
+            return;
+        }
+        writeId(*this, OpField::Ref, op.ref, context.cursor, actorMap, 1);
+    }
+    void deleteRef(const Op& op, std::uint64_t, const ActorMap& actorMap)
+    {
+        writeId(*this, OpField::Ref, op.ref, context.cursor, actorMap);
+        context.cursor = op.ref.counter;
+    }
+    void chars(const Op& op, std::uint64_t base)
+    {
+        (*this)[OpField::Length].varint(op.chars.size());
+        for (std::size_t k = 0; k < op.chars.size(); ++k) {
+            if (!context.known.at(op.obj, {base + k, author})) {
+                (*this)[OpField::Chars].varint(op.chars[k]);
+            }
+        }
+        context.cursor = base + op.chars.size() - 1;
+    }
+};
+
+struct ColumnsIn {
+    ColumnReader& columns;
+    ColumnContext& context;
+    std::uint32_t author;
+
+    ByteReader& operator[](OpField f) { return columns[static_cast<std::size_t>(f)]; }
+    std::size_t count(OpField field, OpField per, std::size_t)
+    {
+        return columns.count(static_cast<std::size_t>(field), static_cast<std::size_t>(per));
+    }
+    OpId insertRef(OpId obj, std::uint64_t base, std::span<const std::uint32_t> actorMap)
+    {
+        const std::uint64_t code = (*this)[OpField::Ref].varint();
+        if (code > 0) {
+            return readIdCode(*this, code - 1, context.cursor, actorMap);
+        }
+        const auto ref = context.known.before(obj, {base, author});
+        if (!ref) {
+            throw DocumentError("insert placed by an element the state does not show");
+        }
+        return *ref;
+    }
+    OpId deleteRef(std::uint64_t, std::span<const std::uint32_t> actorMap)
+    {
+        const OpId ref = readId(*this, OpField::Ref, context.cursor, actorMap);
+        context.cursor = ref.counter;
+        return ref;
+    }
+    // Grown as characters are found rather than sized by the stated length: each one
+    // either is a known one, which an insert names once, or takes a byte of the column.
+    std::u32string chars(OpId obj, std::uint64_t base)
+    {
+        const std::uint64_t n = (*this)[OpField::Length].varint();
+        if (n == 0 || n > OpId::kMaxCounter) {
+            throw DocumentError(n == 0 ? "empty insert" : "insert too long");
+        }
+        std::u32string out;
+        for (std::uint64_t k = 0; k < n; ++k) {
+            const auto c = context.known.at(obj, {base + k, author});
+            out.push_back(c ? *c : checkedChar((*this)[OpField::Chars].varint()));
+        }
+        context.cursor = base + n - 1;
+        return out;
+    }
+};
 
 } // namespace
 
@@ -123,21 +274,23 @@ ObjType readType(ByteReader& in)
 
 namespace {
 
-void writePred(ByteWriter& out, const std::vector<OpId>& pred, std::uint64_t base, const ActorMap& actorMap)
+template <typename Out>
+void writePred(Out& out, const std::vector<OpId>& pred, std::uint64_t base, const ActorMap& actorMap)
 {
-    out.varint(pred.size());
+    out[OpField::Pred].varint(pred.size());
     for (const auto& p : pred) {
-        writeId(out, p, base, actorMap);
+        writeId(out, OpField::Ref, p, base, actorMap);
     }
 }
 
-std::vector<OpId> readPred(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> actorMap)
+template <typename In>
+std::vector<OpId> readPred(In& in, std::uint64_t base, std::span<const std::uint32_t> actorMap)
 {
-    const std::size_t n = in.count(1);
+    const std::size_t n = in.count(OpField::Pred, OpField::Ref, 1);
     std::vector<OpId> pred;
     pred.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const OpId p = readId(in, base, actorMap);
+        const OpId p = readId(in, OpField::Ref, base, actorMap);
         if (p.isNull()) {
             throw DocumentError("null predecessor");
         }
@@ -146,65 +299,73 @@ std::vector<OpId> readPred(ByteReader& in, std::uint64_t base, std::span<const s
     return pred;
 }
 
-bool validScalarValue(std::uint64_t c)
+template <typename Out>
+void writeOpTo(Out& out, const Op& op, std::uint64_t base, const ActorMap& actorMap, OpId& lastObj)
 {
-    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-}
-
-} // namespace
-
-void writeOp(ByteWriter& out, const Op& op, std::uint64_t base, const ActorMap& actorMap, OpId& lastObj)
-{
-    out.byte(static_cast<std::uint8_t>(op.kind));
+    out[OpField::Kind].byte(static_cast<std::uint8_t>(op.kind));
     writeObj(out, op.obj, base, actorMap, lastObj);
     switch (op.kind) {
     case OpKind::Put:
-        out.string(op.key);
+        out[OpField::Key].string(op.key);
         writePred(out, op.pred, base, actorMap);
-        writeScalar(out, op.value);
+        writeScalar(out[OpField::Value], op.value);
         break;
     case OpKind::PutObject:
-        out.string(op.key);
+        out[OpField::Key].string(op.key);
         writePred(out, op.pred, base, actorMap);
-        out.byte(static_cast<std::uint8_t>(op.type));
+        out[OpField::Value].byte(static_cast<std::uint8_t>(op.type));
         break;
     case OpKind::DeleteKey:
-        out.string(op.key);
+        out[OpField::Key].string(op.key);
         writePred(out, op.pred, base, actorMap);
         break;
     case OpKind::InsertText:
-        writeId(out, op.ref, base, actorMap);
-        out.varint(op.chars.size());
-        for (char32_t c : op.chars) {
-            out.varint(c);
-        }
+        out.insertRef(op, base, actorMap);
+        out.chars(op, base);
         break;
     case OpKind::InsertValue:
-        writeId(out, op.ref, base, actorMap);
-        writeScalar(out, op.value);
+        writeId(out, OpField::Ref, op.ref, base, actorMap);
+        writeScalar(out[OpField::Value], op.value);
         break;
     case OpKind::InsertObject:
-        writeId(out, op.ref, base, actorMap);
-        out.byte(static_cast<std::uint8_t>(op.type));
+        writeId(out, OpField::Ref, op.ref, base, actorMap);
+        out[OpField::Value].byte(static_cast<std::uint8_t>(op.type));
         break;
     case OpKind::DeleteElems:
-        writeId(out, op.ref, base, actorMap);
-        out.varint(op.count);
-        out.byte(op.descending ? 1 : 0);
+        out.deleteRef(op, base, actorMap);
+        out[OpField::Count].varint(op.count);
+        out[OpField::Flag].byte(op.descending ? 1 : 0);
         break;
     case OpKind::Mark:
-        writeId(out, op.ref, base, actorMap);
-        writeId(out, op.refEnd, base, actorMap);
-        out.string(op.key);
-        writeScalar(out, op.value);
+        writeId(out, OpField::Ref, op.ref, base, actorMap);
+        writeId(out, OpField::Ref, op.refEnd, base, actorMap);
+        out[OpField::Key].string(op.key);
+        writeScalar(out[OpField::Value], op.value);
         break;
     }
 }
 
-Op readOp(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> actorMap, OpId& lastObj)
+template <typename In>
+void readDelete(In& in, Op& op)
+{
+    const std::uint64_t n = in[OpField::Count].varint();
+    const std::uint8_t dir = in[OpField::Flag].byte();
+    if (op.ref.isNull() || n == 0 || n > UINT32_MAX || dir > 1 || (n == 1 && dir == 1)) {
+        throw DocumentError("invalid delete");
+    }
+    op.count = static_cast<std::uint32_t>(n);
+    op.descending = dir == 1;
+    const bool fits = op.descending ? op.ref.counter > n - 1 : op.ref.counter + (n - 1) <= OpId::kMaxCounter;
+    if (!fits) {
+        throw DocumentError("invalid delete");
+    }
+}
+
+template <typename In>
+Op readOpFrom(In& in, std::uint64_t base, std::span<const std::uint32_t> actorMap, OpId& lastObj)
 {
     Op op;
-    const std::uint8_t kind = in.byte();
+    const std::uint8_t kind = in[OpField::Kind].byte();
     if (kind < 1 || kind > 8) {
         throw DocumentError("unknown op kind");
     }
@@ -212,63 +373,40 @@ Op readOp(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> act
     op.obj = readObj(in, base, actorMap, lastObj);
     switch (op.kind) {
     case OpKind::Put:
-        op.key = in.string();
+        op.key = in[OpField::Key].string();
         op.pred = readPred(in, base, actorMap);
-        op.value = readScalar(in);
+        op.value = readScalar(in[OpField::Value]);
         break;
     case OpKind::PutObject:
-        op.key = in.string();
+        op.key = in[OpField::Key].string();
         op.pred = readPred(in, base, actorMap);
-        op.type = readType(in);
+        op.type = readType(in[OpField::Value]);
         break;
     case OpKind::DeleteKey:
-        op.key = in.string();
+        op.key = in[OpField::Key].string();
         op.pred = readPred(in, base, actorMap);
         break;
-    case OpKind::InsertText: {
-        op.ref = readId(in, base, actorMap);
-        const std::size_t n = in.count(1);
-        if (n == 0) {
-            throw DocumentError("empty insert");
-        }
-        op.chars.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint64_t c = in.varint();
-            if (!validScalarValue(c)) {
-                throw DocumentError("invalid character");
-            }
-            op.chars[i] = static_cast<char32_t>(c);
-        }
+    case OpKind::InsertText:
+        op.ref = in.insertRef(op.obj, base, actorMap);
+        op.chars = in.chars(op.obj, base);
         break;
-    }
     case OpKind::InsertValue:
-        op.ref = readId(in, base, actorMap);
-        op.value = readScalar(in);
+        op.ref = readId(in, OpField::Ref, base, actorMap);
+        op.value = readScalar(in[OpField::Value]);
         break;
     case OpKind::InsertObject:
-        op.ref = readId(in, base, actorMap);
-        op.type = readType(in);
+        op.ref = readId(in, OpField::Ref, base, actorMap);
+        op.type = readType(in[OpField::Value]);
         break;
-    case OpKind::DeleteElems: {
-        op.ref = readId(in, base, actorMap);
-        const std::uint64_t n = in.varint();
-        const std::uint8_t dir = in.byte();
-        if (op.ref.isNull() || n == 0 || n > UINT32_MAX || dir > 1 || (n == 1 && dir == 1)) {
-            throw DocumentError("invalid delete");
-        }
-        op.count = static_cast<std::uint32_t>(n);
-        op.descending = dir == 1;
-        const bool fits = op.descending ? op.ref.counter > n - 1 : op.ref.counter + (n - 1) <= OpId::kMaxCounter;
-        if (!fits) {
-            throw DocumentError("invalid delete");
-        }
+    case OpKind::DeleteElems:
+        op.ref = in.deleteRef(base, actorMap);
+        readDelete(in, op);
         break;
-    }
     case OpKind::Mark:
-        op.ref = readId(in, base, actorMap);
-        op.refEnd = readId(in, base, actorMap);
-        op.key = in.string();
-        op.value = readScalar(in);
+        op.ref = readId(in, OpField::Ref, base, actorMap);
+        op.refEnd = readId(in, OpField::Ref, base, actorMap);
+        op.key = in[OpField::Key].string();
+        op.value = readScalar(in[OpField::Value]);
         if (op.ref.isNull() || op.refEnd.isNull()) {
             throw DocumentError("invalid mark");
         }
@@ -277,32 +415,81 @@ Op readOp(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> act
     return op;
 }
 
-void writeOps(ByteWriter& out, const std::vector<Op>& ops, std::uint64_t startOp, const ActorMap& actorMap,
-              OpId& lastObj)
+template <typename Out>
+void writeOpsTo(Out& out, const std::vector<Op>& ops, std::uint64_t startOp, const ActorMap& actorMap, OpId& lastObj)
 {
-    out.varint(ops.size());
+    out[OpField::Ops].varint(ops.size());
     std::uint64_t base = startOp;
     for (const auto& op : ops) {
-        writeOp(out, op, base, actorMap, lastObj);
+        writeOpTo(out, op, base, actorMap, lastObj);
         base += op.width();
     }
 }
 
-std::vector<Op> readOps(ByteReader& in, std::uint64_t startOp, std::span<const std::uint32_t> actorMap,
-                        OpId& lastObj)
+template <typename In>
+std::vector<Op> readOpsFrom(In& in, std::uint64_t startOp, std::span<const std::uint32_t> actorMap, OpId& lastObj)
 {
-    const std::size_t n = in.count(2);
+    const std::size_t n = in.count(OpField::Ops, OpField::Kind, 2);
     std::vector<Op> ops;
     ops.reserve(n);
     std::uint64_t base = startOp;
     for (std::size_t i = 0; i < n; ++i) {
-        ops.push_back(readOp(in, base, actorMap, lastObj));
+        ops.push_back(readOpFrom(in, base, actorMap, lastObj));
         base += ops.back().width();
         if (base > OpId::kMaxCounter) {
             throw DocumentError("op counter out of range");
         }
     }
     return ops;
+}
+
+} // namespace
+
+void writeOp(ByteWriter& out, const Op& op, std::uint64_t base, const ActorMap& actorMap, OpId& lastObj)
+{
+    StreamOut stream{out};
+    writeOpTo(stream, op, base, actorMap, lastObj);
+}
+
+Op readOp(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> actorMap, OpId& lastObj)
+{
+    StreamIn stream{in};
+    return readOpFrom(stream, base, actorMap, lastObj);
+}
+
+void writeOps(ByteWriter& out, const std::vector<Op>& ops, std::uint64_t startOp, const ActorMap& actorMap,
+              OpId& lastObj)
+{
+    StreamOut stream{out};
+    writeOpsTo(stream, ops, startOp, actorMap, lastObj);
+}
+
+std::vector<Op> readOps(ByteReader& in, std::uint64_t startOp, std::span<const std::uint32_t> actorMap,
+                        OpId& lastObj)
+{
+    StreamIn stream{in};
+    return readOpsFrom(stream, startOp, actorMap, lastObj);
+}
+
+void writeOps(ColumnWriter& out, const std::vector<Op>& ops, std::uint64_t startOp, std::uint32_t author,
+              const ActorMap& actorMap, ColumnContext& context)
+{
+    ColumnsOut columns{out, context, author};
+    writeOpsTo(columns, ops, startOp, actorMap, context.lastObj);
+}
+
+std::vector<Op> readOps(ColumnReader& in, std::uint64_t startOp, std::uint32_t author,
+                        std::span<const std::uint32_t> actorMap, ColumnContext& context)
+{
+    ColumnsIn columns{in, context, author};
+    return readOpsFrom(columns, startOp, actorMap, context.lastObj);
+}
+
+std::array<std::span<const std::uint8_t>, kOpFieldCount> columnPrefixes(const KnownChars& known)
+{
+    std::array<std::span<const std::uint8_t>, kOpFieldCount> prefixes{};
+    prefixes[static_cast<std::size_t>(OpField::Chars)] = known.dictionary();
+    return prefixes;
 }
 
 std::vector<std::uint32_t> actorsOf(std::uint32_t author, const std::vector<Op>& ops)

@@ -3,7 +3,12 @@
 #include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
 #include "crdt/Change.h"
+#include "crdt/ColumnReader.h"
+#include "crdt/ColumnWriter.h"
+#include "crdt/KnownChars.h"
+#include "crdt/OpField.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -49,6 +54,25 @@ std::vector<Op> readOps(ByteReader& in, std::uint64_t startOp, std::span<const s
 // One op, its ids relative to base (the op's own counter).
 void writeOp(ByteWriter& out, const Op& op, std::uint64_t base, const ActorMap& actorMap, OpId& lastObj);
 Op readOp(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> actorMap, OpId& lastObj);
+// What the ops of a saved history in columns are written against, carried from change to
+// change: the characters the state holds, the last op's object, the last element an op
+// touched.
+struct ColumnContext {
+    const KnownChars& known;
+    OpId lastObj;
+    std::uint64_t cursor = 0;
+};
+
+// A saved history's ops, each field into its own column (OpField). The characters known
+// holds for the elements an insert makes (the author's ids from the op's counter on) are
+// left out, and read back from there.
+void writeOps(ColumnWriter& out, const std::vector<Op>& ops, std::uint64_t startOp, std::uint32_t author,
+              const ActorMap& actorMap, ColumnContext& context);
+std::vector<Op> readOps(ColumnReader& in, std::uint64_t startOp, std::uint32_t author,
+                        std::span<const std::uint32_t> actorMap, ColumnContext& context);
+// What each of those columns is compressed against: the characters column against the known
+// ones.
+std::array<std::span<const std::uint8_t>, kOpFieldCount> columnPrefixes(const KnownChars& known);
 
 // A scalar as ops and saved states write it; reading throws DocumentError on an unknown tag.
 void writeScalar(ByteWriter& out, const Scalar& value);

@@ -4,6 +4,8 @@
 
 #include <zstd.h>
 
+#include <memory>
+
 namespace tf::crdt::Compression {
 
 namespace {
@@ -11,20 +13,34 @@ namespace {
 // Level 9 is where the saved traces stop getting much smaller for the time spent.
 constexpr int kLevel = 9;
 
+void check(std::size_t rc, const char* what)
+{
+    if (ZSTD_isError(rc)) {
+        throw DocumentError(std::string(what) + ZSTD_getErrorName(rc));
+    }
+}
+
 } // namespace
 
-std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes)
+std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> prefix)
 {
-    std::vector<std::uint8_t> out(ZSTD_compressBound(bytes.size()));
-    const std::size_t n = ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), kLevel);
-    if (ZSTD_isError(n)) {
-        throw DocumentError(std::string("compression failed: ") + ZSTD_getErrorName(n));
+    const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
+    if (!cctx) {
+        throw DocumentError("compression failed: out of memory");
     }
+    check(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, kLevel), "compression failed: ");
+    if (!prefix.empty()) {
+        check(ZSTD_CCtx_refPrefix(cctx.get(), prefix.data(), prefix.size()), "compression failed: ");
+    }
+    std::vector<std::uint8_t> out(ZSTD_compressBound(bytes.size()));
+    const std::size_t n = ZSTD_compress2(cctx.get(), out.data(), out.size(), bytes.data(), bytes.size());
+    check(n, "compression failed: ");
     out.resize(n);
     return out;
 }
 
-std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes, std::size_t maxSize)
+std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes, std::size_t maxSize,
+                                     std::span<const std::uint8_t> prefix)
 {
     const unsigned long long size = ZSTD_getFrameContentSize(bytes.data(), bytes.size());
     if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN) {
@@ -37,8 +53,15 @@ std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes, std::s
     if (ZSTD_findFrameCompressedSize(bytes.data(), bytes.size()) != bytes.size()) {
         throw DocumentError("invalid compressed data");
     }
+    const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> dctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    if (!dctx) {
+        throw DocumentError("invalid compressed data");
+    }
+    if (!prefix.empty() && ZSTD_isError(ZSTD_DCtx_refPrefix(dctx.get(), prefix.data(), prefix.size()))) {
+        throw DocumentError("invalid compressed data");
+    }
     std::vector<std::uint8_t> out(static_cast<std::size_t>(size));
-    const std::size_t n = ZSTD_decompress(out.data(), out.size(), bytes.data(), bytes.size());
+    const std::size_t n = ZSTD_decompressDCtx(dctx.get(), out.data(), out.size(), bytes.data(), bytes.size());
     if (ZSTD_isError(n) || n != out.size()) {
         throw DocumentError("invalid compressed data");
     }

@@ -9,10 +9,13 @@ namespace tf::crdt::Compression {
 
 // zstd frames for saved documents: their history compresses well, and zstd beats a codec of
 // our own on both size and time there (see crdt/README.md). The frame records the original size.
-std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes);
+// With a prefix, the bytes are compressed as if they followed it (matches may reach into it);
+// decompressing needs the same prefix.
+std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> prefix = {});
 
 // Throws DocumentError on anything malformed or incomplete, and when the frame states more
 // than maxSize bytes, before allocating them.
-std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes, std::size_t maxSize);
+std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes, std::size_t maxSize,
+                                     std::span<const std::uint8_t> prefix = {});
 
 } // namespace tf::crdt::Compression

@@ -1,12 +1,15 @@
 #include "crdt/DocumentState.h"
 
 #include "crdt/ChangeCodec.h"
+#include "crdt/ColumnReader.h"
 #include "crdt/Compression.h"
 #include "crdt/Crc32.h"
 #include "crdt/DocumentError.h"
+#include "crdt/OpField.h"
 #include "crdt/Sha256.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tf::crdt {
 
@@ -14,21 +17,22 @@ namespace {
 
 constexpr std::size_t kMaxContent = std::size_t{64} << 20;
 
-// One saved change: author index, dependencies as distances back in the saved list, ops.
-// Seq, first counter and hash are derived.
-Change readChange(ByteReader& in, const DocumentState& s, OpId& lastObj, std::vector<Op>& ops)
+// One saved change: author index, dependencies as distances back in the saved list (read
+// from author and deps, the same stream or two columns), then its ops. Seq, first counter
+// and hash are derived.
+Change readChangeHeader(ByteReader& author, ByteReader& deps, const DocumentState& s)
 {
     const auto index = static_cast<std::uint32_t>(s.graph.changes().size());
     Change c;
-    const std::uint64_t actor = in.varint();
+    const std::uint64_t actor = author.varint();
     if (actor >= s.identity.size()) {
         throw DocumentError("unknown actor");
     }
     c.actor = static_cast<std::uint32_t>(actor);
-    const std::size_t nDeps = in.count(1);
+    const std::size_t nDeps = deps.count(1);
     std::uint64_t clock = 0;
     for (std::size_t i = 0; i < nDeps; ++i) {
-        const std::uint64_t back = in.varint();
+        const std::uint64_t back = deps.varint();
         if (back == 0 || back > index) {
             throw DocumentError("dependency out of range");
         }
@@ -44,20 +48,42 @@ Change readChange(ByteReader& in, const DocumentState& s, OpId& lastObj, std::ve
     if (const auto prev = s.graph.find(c.actor, c.seq - 1); prev && c.startOp <= s.graph.clock(*prev)) {
         throw DocumentError("change does not follow its author's previous one");
     }
-    ops = ChangeCodec::readOps(in, c.startOp, s.identity, lastObj);
-    c.width = Change::widthOf(ops);
     return c;
+}
+
+std::vector<std::uint8_t> contentOf(std::span<const std::uint8_t> stored, bool compressed)
+{
+    return compressed ? Compression::decompress(stored, kMaxContent)
+                      : std::vector<std::uint8_t>(stored.begin(), stored.end());
 }
 
 } // namespace
 
-void DocumentState::replayChanges(ByteReader& in, OpSet& into)
+void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars* known)
 {
     const std::size_t nChanges = in.count(2);
+    std::optional<ColumnReader> columns;
+    if (known != nullptr) {
+        columns.emplace(in, kOpFieldCount, kMaxContent, ChangeCodec::columnPrefixes(*known));
+    }
     OpId lastObj;
+    std::optional<ChangeCodec::ColumnContext> context;
+    if (known != nullptr) {
+        context.emplace(ChangeCodec::ColumnContext{*known, {}, 0});
+    }
     std::vector<Op> ops;
     for (std::size_t i = 0; i < nChanges; ++i) {
-        Change c = readChange(in, *this, lastObj, ops);
+        Change c;
+        if (columns) {
+            auto& cols = *columns;
+            c = readChangeHeader(cols[static_cast<std::size_t>(OpField::Author)],
+                                 cols[static_cast<std::size_t>(OpField::Deps)], *this);
+            ops = ChangeCodec::readOps(cols, c.startOp, c.actor, identity, *context);
+        } else {
+            c = readChangeHeader(in, in, *this);
+            ops = ChangeCodec::readOps(in, c.startOp, identity, lastObj);
+        }
+        c.width = Change::widthOf(ops);
         // Each op is checked against the state the ops before it made, then applied: a
         // document that fails is thrown away, so nothing needs undoing.
         std::uint64_t counter = c.startOp;
@@ -74,6 +100,9 @@ void DocumentState::replayChanges(ByteReader& in, OpSet& into)
         }
         graph.add(std::move(c));
     }
+    if (columns && !columns->atEnd()) {
+        throw DocumentError("trailing bytes in document");
+    }
 }
 
 void DocumentState::readHistory()
@@ -88,11 +117,19 @@ void DocumentState::readHistory()
         if (Crc32::checksum(unread->stored) != unread->checksum) {
             throw DocumentError("document checksum mismatch");
         }
-        const auto content = unread->compressed ? Compression::decompress(unread->stored, kMaxContent)
-                                                : unread->stored;
+        std::optional<KnownChars> known;
+        if (unread->version >= 3) {
+            ByteReader section(unread->state);
+            ColumnReader state(section, kStateColumns, kMaxContent);
+            state[0].bytes(unread->opsAt);
+            OpSet saved(actors);
+            saved.readState(state[0], state[1], actors.size(), unread->version);
+            known = KnownChars::of(saved);
+        }
+        const auto content = contentOf(unread->stored, unread->compressed);
         ByteReader in(content);
         OpSet replayed(actors);
-        replayChanges(in, replayed);
+        replayChanges(in, replayed, known ? &*known : nullptr);
         if (!in.atEnd()) {
             throw DocumentError("trailing bytes in document");
         }

@@ -3,27 +3,38 @@
 #include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeCodec.h"
+#include "crdt/ColumnReader.h"
+#include "crdt/ColumnWriter.h"
 #include "crdt/Compression.h"
 #include "crdt/Crc32.h"
 #include "crdt/DocumentError.h"
 #include "crdt/DocumentState.h"
+#include "crdt/KnownChars.h"
+#include "crdt/OpField.h"
 #include "crdt/RandomActor.h"
 #include "crdt/Version1Decompression.h"
 
 #include <algorithm>
+#include <optional>
 
 // A saved document: "TFDC", version (1 byte), CRC-32 (4 bytes, little endian), the rest.
 //
-// Version 2, the one written: the CRC-32 covers the state section; then the history
+// Version 3, the one written: the CRC-32 covers the state section; then the history
 // section, which has a CRC-32 of its own, checked when it is read. A section is an encoding
 // byte (0 plain, 1 zstd, used when smaller), its stored length, (for the history, its
-// CRC-32,) and its bytes:
-//   state:   actors (count, 16 bytes each, in the order the changes first name them),
-//            the highest op counter, the heads (count, 32 bytes each), the op set's state;
-//   history: the changes (count; each: author index, dependencies as distances back in
-//            this list, ops).
+// CRC-32,) and its bytes: columns (ColumnWriter), each compressed on its own when long.
+//   state:   a column of actors (count, 16 bytes each, in the order the changes first name
+//            them), the highest op counter, the heads (count, 32 bytes each) and the op
+//            set's state, then a column of the characters of its texts;
+//   history: the number of changes, then their fields in columns (OpField): each change's
+//            author index, dependencies as distances back in this list, and ops. Inserted
+//            characters the state shows are left out: the state holds them.
 // Loading reads the state only, so it takes time with the text rather than the history;
 // the history is read when first needed (DocumentState::readHistory).
+//
+// Version 2: the same sections, each compressed whole when that makes it smaller, without
+// columns: the characters of texts inline, the state's sequence runs written whole, the
+// history one stream of whole changes with every character.
 //
 // Version 1: the CRC-32 covers the rest: an encoding byte (0 plain, 1 the LZ77 + Huffman
 // codec of Version1Decompression), then actors and changes as above, replayed on load.
@@ -39,7 +50,8 @@ namespace {
 
 constexpr std::uint8_t kMagic[4] = {'T', 'F', 'D', 'C'};
 constexpr std::uint8_t kVersion1 = 1;
-constexpr std::uint8_t kVersion = 2;
+constexpr std::uint8_t kVersion2 = 2;
+constexpr std::uint8_t kVersion = 3;
 constexpr std::uint8_t kPlain = 0;
 constexpr std::uint8_t kCompressed = 1;
 constexpr std::size_t kMaxContent = std::size_t{64} << 20;
@@ -64,6 +76,8 @@ std::vector<std::uint32_t> savedActors(const DocumentState& s, const std::vector
     return out;
 }
 
+// Compressed whole when that makes it smaller: a small document's columns are too short
+// to be compressed one by one.
 void writeSection(ByteWriter& out, const std::vector<std::uint8_t>& content, bool withChecksum)
 {
     std::vector<std::uint8_t> packed;
@@ -113,7 +127,7 @@ void checkHeader(std::span<const std::uint8_t> bytes)
     if (bytes.size() < 9 || !std::equal(kMagic, kMagic + 4, bytes.begin())) {
         throw DocumentError("not a saved document");
     }
-    if (bytes[4] != kVersion && bytes[4] != kVersion1) {
+    if (bytes[4] < kVersion1 || bytes[4] > kVersion) {
         throw DocumentError("unsupported document version");
     }
 }
@@ -154,13 +168,14 @@ void loadVersion1(std::span<const std::uint8_t> body, std::uint32_t crc, Documen
                              : std::vector<std::uint8_t>(body.begin() + 1, body.end());
     ByteReader in(content);
     readActors(in, s);
-    s.replayChanges(in, s.ops);
+    s.replayChanges(in, s.ops, nullptr);
     if (!in.atEnd()) {
         throw DocumentError("trailing bytes in document");
     }
 }
 
-void loadVersion2(std::span<const std::uint8_t> body, std::uint32_t crc, DocumentState& s)
+// Versions 2 and on: the state, read now, and the history, kept to be read when needed.
+void loadState(std::span<const std::uint8_t> body, std::uint32_t crc, std::uint8_t version, DocumentState& s)
 {
     ByteReader sections(body);
     const Section state = readSection(sections, false);
@@ -170,7 +185,18 @@ void loadVersion2(std::span<const std::uint8_t> body, std::uint32_t crc, Documen
         throw DocumentError("trailing bytes in document");
     }
     const auto content = contentOf(state);
-    ByteReader in(content);
+    ByteReader section(content);
+    // Up to version 2 the characters of texts are inline; from 3 on in a column of their own.
+    std::optional<ColumnReader> columns;
+    if (version > kVersion2) {
+        columns.emplace(section, DocumentState::kStateColumns, kMaxContent);
+        if (!section.atEnd()) {
+            throw DocumentError("trailing bytes in document");
+        }
+    }
+    ByteReader& in = columns ? (*columns)[0] : section;
+    ByteReader& text = columns ? (*columns)[1] : section;
+    const std::size_t size = in.remaining();
     readActors(in, s);
     DocumentState::UnreadHistory unread;
     unread.maxClock = in.varint();
@@ -186,9 +212,14 @@ void loadVersion2(std::span<const std::uint8_t> body, std::uint32_t crc, Documen
         || std::adjacent_find(unread.heads.begin(), unread.heads.end()) != unread.heads.end()) {
         throw DocumentError("heads out of order");
     }
-    s.ops.readState(in, s.actors.size());
-    if (!in.atEnd()) {
+    unread.opsAt = size - in.remaining();
+    s.ops.readState(in, text, s.actors.size(), version);
+    if (!in.atEnd() || !text.atEnd()) {
         throw DocumentError("trailing bytes in document");
+    }
+    unread.version = version;
+    if (version > kVersion2) {
+        unread.state = content;
     }
     unread.compressed = history.compressed;
     unread.checksum = history.checksum;
@@ -215,7 +246,8 @@ std::vector<std::uint8_t> Document::save()
         actorMap[actors[i]] = i;
     }
 
-    ByteWriter state;
+    ColumnWriter stateColumns(DocumentState::kStateColumns);
+    ByteWriter& state = stateColumns[0];
     state.varint(actors.size());
     for (auto a : actors) {
         state.bytes(s.actors[a]);
@@ -226,28 +258,35 @@ std::vector<std::uint8_t> Document::save()
     for (const auto& h : heads) {
         state.bytes(h);
     }
-    s.ops.writeState(state, actorMap);
+    s.ops.writeState(state, stateColumns[1], actorMap);
 
-    ByteWriter history;
-    history.varint(order.size());
-    OpId lastObj;
+    const KnownChars known = KnownChars::of(s.ops);
+    ColumnWriter columns(kOpFieldCount);
+    ByteWriter& authors = columns[static_cast<std::size_t>(OpField::Author)];
+    ByteWriter& deps = columns[static_cast<std::size_t>(OpField::Deps)];
+    ChangeCodec::ColumnContext context{known, {}, 0};
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         const Change& c = changes[order[i]];
-        history.varint(actorMap[c.actor]);
+        authors.varint(actorMap[c.actor]);
         std::vector<std::uint32_t> backs;
         for (auto d : c.deps) {
             backs.push_back(i - place[d]);
         }
         std::sort(backs.begin(), backs.end());
-        history.varint(backs.size());
+        deps.varint(backs.size());
         for (auto b : backs) {
-            history.varint(b);
+            deps.varint(b);
         }
-        ChangeCodec::writeOps(history, s.opsOf(c), c.startOp, ChangeCodec::ActorMap::table(actorMap), lastObj);
+        ChangeCodec::writeOps(columns, s.opsOf(c), c.startOp, c.actor, ChangeCodec::ActorMap::table(actorMap), context);
     }
+    ByteWriter history;
+    history.varint(order.size());
+    columns.writeTo(history, true, ChangeCodec::columnPrefixes(known));
 
+    ByteWriter stateSection;
+    stateColumns.writeTo(stateSection, true);
     ByteWriter body;
-    writeSection(body, state.buffer(), false);
+    writeSection(body, stateSection.buffer(), false);
     const std::size_t stateSize = body.buffer().size();
     writeSection(body, history.buffer(), true);
     ByteWriter out;
@@ -268,7 +307,7 @@ Document Document::load(std::span<const std::uint8_t> bytes)
     if (bytes[4] == kVersion1) {
         loadVersion1(bytes.subspan(9), crc, s);
     } else {
-        loadVersion2(bytes.subspan(9), crc, s);
+        loadState(bytes.subspan(9), crc, bytes[4], s);
     }
     ActorId self = RandomActor::generate();
     while (s.actorIndex.contains(self)) {

@@ -2,6 +2,7 @@
 
 #include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
+#include "crdt/ColumnWriter.h"
 #include "crdt/DocumentError.h"
 #include "crdt/SavedChecksums.h"
 
@@ -40,9 +41,10 @@ Sections split(const Bytes& saved)
     return s;
 }
 
-Bytes join(const Bytes& state, const Bytes& history)
+// A body of the given format version from two sections.
+Bytes join(const Bytes& state, const Bytes& history, std::uint8_t version = 3)
 {
-    Bytes out{'T', 'F', 'D', 'C', 2, 0, 0, 0, 0};
+    Bytes out{'T', 'F', 'D', 'C', version, 0, 0, 0, 0};
     out.insert(out.end(), state.begin(), state.end());
     out.insert(out.end(), history.begin(), history.end());
     SavedChecksums::repair(out);
@@ -175,6 +177,7 @@ TEST(DocumentSavedStateTest, ADamagedHistoryIsRefusedWhenRead)
     expectRefusedOnFirstUseOfHistory(damaged);
 }
 
+// States as format version 2 wrote them: runs whole, characters inline.
 TEST(DocumentSavedStateTest, MalformedStatesAreRefusedOnLoad)
 {
     const Pair p = pair([](Document&, ObjId) {});
@@ -273,6 +276,70 @@ TEST(DocumentSavedStateTest, MalformedStatesAreRefusedOnLoad)
              w.byte(1);
          })},
     };
+    for (const auto& c : cases) {
+        EXPECT_THROW(Document::load(join(c.state, history, 2)), DocumentError) << c.what;
+    }
+}
+
+// The same shapes as the current format writes them: the state in two columns (the rest, the
+// characters of texts), a text's runs field by field in four columns.
+TEST(DocumentSavedStateTest, MalformedColumnStatesAreRefusedOnLoad)
+{
+    const Pair p = pair([](Document&, ObjId) {});
+    const Bytes history = split(p.before).history;
+    // The root holding key "t" with a text made by op 1, its runs as given (count, then the
+    // bytes of their columns), the characters column as given.
+    const auto text = [&](std::uint64_t runs, const Bytes& runColumns, const Bytes& chars) {
+        ColumnWriter state(2);
+        ByteWriter& w = state[0];
+        w.varint(1); // one actor
+        w.bytes(Bytes(16, 9));
+        for (std::uint64_t v : {3, 0, 1, 1}) { // clock, heads, objects besides the root, root entries
+            w.varint(v);
+        }
+        w.string("t");
+        for (std::uint64_t v : {1, 1, 0}) {
+            w.varint(v);
+        }
+        w.byte(3);
+        for (std::uint64_t v : {1, 0}) {
+            w.varint(v);
+        }
+        w.byte(3);
+        w.varint(runs);
+        w.bytes(runColumns);
+        w.varint(0); // marks
+        state[1].bytes(chars);
+        ByteWriter section;
+        state.writeTo(section, false);
+        return plainState(section.take());
+    };
+    // Runs as plain columns: first counters (as signed distances), actors, lengths, shown.
+    const auto columns = [](std::initializer_list<Bytes> fields) {
+        ByteWriter w;
+        for (const auto& f : fields) {
+            w.byte(0);
+            w.varint(f.size());
+            w.bytes(f);
+        }
+        return w.take();
+    };
+    const Bytes oneRun = columns({{4}, {0}, {3}, {1}}); // ids 2..4, shown
+    const Bytes zstdColumn = {1, 4, 0x28, 0xB5, 0x2F, 0xFD};
+
+    struct Case {
+        const char* what;
+        Bytes state;
+    };
+    const Case cases[] = {
+        {"run count beyond the data", text(std::uint64_t{1} << 40, columns({{}, {}, {}, {}}), {})},
+        {"a run column left compressed", text(1, zstdColumn, {'a', 'b', 'c'})},
+        {"run columns with values left over", text(1, columns({{4, 2}, {0}, {3}, {1}}), {'a', 'b', 'c'})},
+        {"visible run longer than the characters given", text(1, columns({{4}, {0}, {0x80, 0x80, 0x04}, {1}}), {'a'})},
+        {"characters left over", text(1, oneRun, {'a', 'b', 'c', 'd'})},
+        {"invalid character", text(1, oneRun, {'a', 0x80, 0xB0, 0x03, 'c'})},
+    };
+    EXPECT_NO_THROW(Document::load(join(text(1, oneRun, {'a', 'b', 'c'}), history)));
     for (const auto& c : cases) {
         EXPECT_THROW(Document::load(join(c.state, history)), DocumentError) << c.what;
     }

@@ -2,6 +2,7 @@
 
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeGraph.h"
+#include "crdt/KnownChars.h"
 #include "crdt/ObjId.h"
 #include "crdt/OpSet.h"
 
@@ -20,6 +21,8 @@ struct DocumentState {
     // the number of changes, then each change's canonical encoding with its length before it.
     static constexpr std::uint8_t kBlobMagic[4] = {'T', 'F', 'C', 'H'};
     static constexpr std::uint8_t kBlobVersion = 1;
+    // A saved state's columns: everything but the characters of texts, then those.
+    static constexpr std::size_t kStateColumns = 2;
 
     std::vector<ActorId> actors;
     std::map<ActorId, std::uint32_t> actorIndex;
@@ -40,9 +43,15 @@ struct DocumentState {
     // A document loaded from a saved state reads and edits that state at once; its history
     // (graph) is read, replayed and checked against the state only when first needed.
     struct UnreadHistory {
+        std::uint8_t version = 0; // of the saved format
         std::vector<std::uint8_t> stored; // as saved: compressed or not
         bool compressed = false;
         std::uint32_t checksum = 0;
+        // From format version 3 the history leaves out the characters the state holds, so
+        // the state section as saved is kept too (edits since loading may have hidden some)
+        // with where its op set begins in its first column.
+        std::vector<std::uint8_t> state;
+        std::size_t opsAt = 0;
         Heads heads;
         std::uint64_t maxClock = 0;
         bool refused = false;
@@ -58,8 +67,10 @@ struct DocumentState {
 
     std::uint64_t maxClock() const { return unread ? unread->maxClock : graph.maxClock(); }
     // Replays the saved changes in content (count, then each as a saved document holds them)
-    // into the graph and the given op set, checking each op and hashing each change.
-    void replayChanges(ByteReader& in, OpSet& into);
+    // into the graph and the given op set, checking each op and hashing each change. With
+    // known, the changes are in columns and leave out the characters known holds (format
+    // version 3); without, each is written whole (versions 1 and 2).
+    void replayChanges(ByteReader& in, OpSet& into, const KnownChars* known);
     // Reads an unread history: replays it, then the uncommitted ops, and compares the
     // outcome with the state. Throws DocumentError, now and on every later call, when they
     // differ or the history is malformed.

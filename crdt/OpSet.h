@@ -61,14 +61,26 @@ public:
     std::vector<Mark> marks(OpId text) const;
     Sequence& sequence(OpId seq);
     const Sequence& sequence(OpId seq) const;
+    // Calls f(id, sequence) for every text object, in no particular order.
+    template <typename F>
+    void forEachText(F&& f) const
+    {
+        for (const auto& [key, obj] : objects_) {
+            if (obj.type == ObjType::Text) {
+                f(OpId::fromKey(key), *obj.seq);
+            }
+        }
+    }
 
     // The state a reader and a local editor need, without history: every object, map
     // values, the visible elements of sequences (and the hidden ones a mark ends on), list
-    // values, marks. readState fills an op set that holds only the root; it throws
-    // DocumentError on anything malformed or inconsistent.
-    // actorMap turns the op set's actor indices into the ones written.
-    void writeState(ByteWriter& out, std::span<const std::uint32_t> actorMap) const;
-    void readState(ByteReader& in, std::size_t actorCount);
+    // values, marks. readState fills an op set that holds only the root from a state saved
+    // by the given format version; it throws DocumentError on anything malformed or
+    // inconsistent.
+    // actorMap turns the op set's actor indices into the ones written. The characters of
+    // texts go to text, apart (format version 2 had them inline: text is in again).
+    void writeState(ByteWriter& out, ByteWriter& text, std::span<const std::uint32_t> actorMap) const;
+    void readState(ByteReader& in, ByteReader& text, std::size_t actorCount, std::uint8_t version);
     // Whether other reads the same: objects, values, visible elements with their ids, marks.
     bool readsLike(const OpSet& other) const;
     void replaceWith(OpSet&& other) { objects_ = std::move(other.objects_); }
@@ -96,8 +108,8 @@ private:
     void applyMapOp(Object& obj, const Op& op, OpId id);
     const Object& object(OpId id, ObjType type) const;
     const Object& seqObject(OpId id) const;
-    void writeObject(ByteWriter& out, const Object& obj, std::span<const std::uint32_t> actorMap) const;
-    void readObject(ByteReader& in, Object& obj, std::size_t actorCount);
+    void writeObject(ByteWriter& out, ByteWriter& text, const Object& obj, std::span<const std::uint32_t> actorMap) const;
+    void readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_t actorCount, std::uint8_t version);
 
     const std::vector<ActorId>& actors_;
     std::unordered_map<std::uint64_t, Object> objects_;

@@ -1,9 +1,12 @@
 #include "crdt/OpSet.h"
 
 #include "crdt/ChangeCodec.h"
+#include "crdt/ColumnReader.h"
+#include "crdt/ColumnWriter.h"
 #include "crdt/DocumentError.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -12,13 +15,18 @@
 //   map:  entries by key, each the values the key holds (id, then 0 and a scalar or the
 //         type of the object the id made);
 //   list, text: runs (first counter as a distance from where the previous run ended,
-//         actor, length, visible), then the characters or the values of the visible
+//         actor, length, visible; each field a column of its own), then the characters or the values of the visible
 //         elements in order; a text then its marks (id, first and last element, name,
 //         value). Hidden elements are kept only where a mark ends on one.
 
 namespace tf::crdt {
 
 namespace {
+
+// From this format version on, the runs of a sequence are written field by field, a
+// column each (before, each run whole).
+constexpr std::uint8_t kColumnRuns = 3;
+constexpr std::size_t kRunStart = 0, kRunActor = 1, kRunLength = 2, kRunShown = 3, kRunColumns = 4;
 
 void writeId(ByteWriter& out, OpId id, std::span<const std::uint32_t> actorMap)
 {
@@ -88,7 +96,7 @@ std::vector<std::pair<OpId, std::uint64_t>> visibleRuns(const Sequence& seq)
 
 } // namespace
 
-void OpSet::writeState(ByteWriter& out, std::span<const std::uint32_t> actorMap) const
+void OpSet::writeState(ByteWriter& out, ByteWriter& text, std::span<const std::uint32_t> actorMap) const
 {
     // By id as written, so that equal states give equal bytes whatever order ops came in.
     const auto written = [&](OpId id) { return std::pair(id.counter, actorMap[id.actor]); };
@@ -101,16 +109,17 @@ void OpSet::writeState(ByteWriter& out, std::span<const std::uint32_t> actorMap)
     std::sort(keys.begin(), keys.end(),
               [&](std::uint64_t a, std::uint64_t b) { return written(OpId::fromKey(a)) < written(OpId::fromKey(b)); });
     out.varint(keys.size());
-    writeObject(out, objects_.at(0), actorMap);
+    writeObject(out, text, objects_.at(0), actorMap);
     for (auto key : keys) {
         const Object& obj = objects_.at(key);
         writeId(out, OpId::fromKey(key), actorMap);
         out.byte(static_cast<std::uint8_t>(obj.type));
-        writeObject(out, obj, actorMap);
+        writeObject(out, text, obj, actorMap);
     }
 }
 
-void OpSet::writeObject(ByteWriter& out, const Object& obj, std::span<const std::uint32_t> actorMap) const
+void OpSet::writeObject(ByteWriter& out, ByteWriter& text, const Object& obj,
+                        std::span<const std::uint32_t> actorMap) const
 {
     const auto byId = [&](const auto& a, const auto& b) {
         return std::pair(a.id.counter, actorMap[a.id.actor]) < std::pair(b.id.counter, actorMap[b.id.actor]);
@@ -158,18 +167,20 @@ void OpSet::writeObject(ByteWriter& out, const Object& obj, std::span<const std:
         }
     });
     out.varint(runs.size());
+    ColumnWriter columns(kRunColumns);
     std::uint64_t end = 0;
     for (const auto& [first, count, visible] : runs) {
         const auto delta = static_cast<std::int64_t>(first.counter - end);
-        out.signedVarint(delta);
-        out.varint(actorMap[first.actor]);
-        out.varint(count);
-        out.byte(visible ? 1 : 0);
+        columns[kRunStart].signedVarint(delta);
+        columns[kRunActor].varint(actorMap[first.actor]);
+        columns[kRunLength].varint(count);
+        columns[kRunShown].byte(visible ? 1 : 0);
         end = first.counter + count;
     }
+    columns.writeTo(out, false);
     obj.seq->forEachVisible([&](std::uint32_t payload) {
         if (obj.type == ObjType::Text) {
-            out.varint(payload);
+            text.varint(payload);
         } else {
             writeHeld(out, obj.values[payload], false, actorMap);
         }
@@ -188,10 +199,10 @@ void OpSet::writeObject(ByteWriter& out, const Object& obj, std::span<const std:
     }
 }
 
-void OpSet::readState(ByteReader& in, std::size_t actorCount)
+void OpSet::readState(ByteReader& in, ByteReader& text, std::size_t actorCount, std::uint8_t version)
 {
     const std::size_t n = in.count(4);
-    readObject(in, objects_.at(0), actorCount);
+    readObject(in, text, objects_.at(0), actorCount, version);
     for (std::size_t i = 0; i < n; ++i) {
         const OpId id = readId(in, actorCount);
         const ObjType type = ChangeCodec::readType(in);
@@ -199,7 +210,7 @@ void OpSet::readState(ByteReader& in, std::size_t actorCount)
             throw DocumentError("object saved twice");
         }
         create(id, type);
-        readObject(in, objects_.at(id.key()), actorCount);
+        readObject(in, text, objects_.at(id.key()), actorCount, version);
     }
     // Every value that names an object names one of its type.
     for (const auto& [key, obj] : objects_) {
@@ -218,7 +229,7 @@ void OpSet::readState(ByteReader& in, std::size_t actorCount)
     }
 }
 
-void OpSet::readObject(ByteReader& in, Object& obj, std::size_t actorCount)
+void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_t actorCount, std::uint8_t version)
 {
     if (obj.type == ObjType::Map) {
         const std::size_t n = in.count(2);
@@ -241,28 +252,37 @@ void OpSet::readObject(ByteReader& in, Object& obj, std::size_t actorCount)
         return;
     }
     const std::size_t nRuns = in.count(4);
+    std::optional<ColumnReader> columns;
+    if (version >= kColumnRuns) {
+        columns.emplace(in, kRunColumns, 0);
+    }
+    const auto field = [&](std::size_t column) -> ByteReader& { return columns ? (*columns)[column] : in; };
+    ByteReader& payloadIn = obj.type == ObjType::Text ? text : in;
     std::vector<std::tuple<OpId, std::uint64_t, bool>> runs;
     runs.reserve(nRuns);
     std::uint64_t end = 0, visible = 0;
     for (std::size_t i = 0; i < nRuns; ++i) {
-        const std::int64_t delta = in.signedVarint();
+        const std::int64_t delta = field(kRunStart).signedVarint();
         const std::uint64_t counter = end + static_cast<std::uint64_t>(delta);
-        const std::uint64_t actor = in.varint();
-        const std::uint64_t count = in.varint();
-        const std::uint8_t shown = in.byte();
+        const std::uint64_t actor = field(kRunActor).varint();
+        const std::uint64_t count = field(kRunLength).varint();
+        const std::uint8_t shown = field(kRunShown).byte();
         if (counter == 0 || counter > OpId::kMaxCounter || actor >= actorCount || count == 0
             || count > OpId::kMaxCounter - counter + 1 || shown > 1) {
             throw DocumentError("invalid run in saved state");
         }
         // Each visible element takes at least a byte of what follows.
-        if (shown == 1 && count > in.remaining() - std::min(in.remaining(), visible)) {
+        if (shown == 1 && count > payloadIn.remaining() - std::min(payloadIn.remaining(), visible)) {
             throw DocumentError("saved elements beyond the data");
         }
         runs.emplace_back(OpId{counter, static_cast<std::uint32_t>(actor)}, count, shown == 1);
         visible += shown == 1 ? count : 0;
         end = counter + count;
     }
-    if (visible > in.remaining()) {
+    if (columns && !columns->atEnd()) {
+        throw DocumentError("trailing bytes in saved runs");
+    }
+    if (visible > payloadIn.remaining()) {
         throw DocumentError("saved elements beyond the data");
     }
     std::vector<std::uint32_t> payloads;
@@ -270,7 +290,7 @@ void OpSet::readObject(ByteReader& in, Object& obj, std::size_t actorCount)
         payloads.clear();
         for (std::uint64_t k = 0; shown && k < count; ++k) {
             if (obj.type == ObjType::Text) {
-                const std::uint64_t c = in.varint();
+                const std::uint64_t c = text.varint();
                 if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
                     throw DocumentError("invalid character");
                 }

@@ -17,8 +17,8 @@ void put(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t crc)
     }
 }
 
-// Version 2 of a saved document: the header's checksum covers the state section, the
-// history section carries its own.
+// Versions 2 and on of a saved document: the header's checksum covers the state section,
+// the history section carries its own.
 bool repairSections(std::vector<std::uint8_t>& bytes)
 {
     try {
@@ -47,7 +47,7 @@ void repair(std::vector<std::uint8_t>& bytes)
     if (bytes.size() < 9) {
         return;
     }
-    const bool sections = bytes[0] == 'T' && bytes[1] == 'F' && bytes[2] == 'D' && bytes[3] == 'C' && bytes[4] == 2;
+    const bool sections = bytes[0] == 'T' && bytes[1] == 'F' && bytes[2] == 'D' && bytes[3] == 'C' && bytes[4] >= 2;
     if (!sections || !repairSections(bytes)) {
         put(bytes, 5, Crc32::checksum(std::span(bytes).subspan(9)));
     }
