@@ -227,27 +227,13 @@ void loadState(std::span<const std::uint8_t> body, std::uint32_t crc, std::uint8
     s.unread = std::move(unread);
 }
 
-} // namespace
-
-std::vector<std::uint8_t> Document::save()
+// The state section's content: actors, clock, heads and the op set's state, then the
+// characters of texts.
+std::vector<std::uint8_t> stateContent(const DocumentState& s, const std::vector<std::uint32_t>& actors,
+                                       std::span<const std::uint32_t> actorMap)
 {
-    DocumentState& s = *state_;
-    s.commit();
-    s.readHistory();
-    const auto& changes = s.graph.changes();
-    const auto order = s.graph.canonicalOrder(std::vector<bool>(changes.size(), true));
-    std::vector<std::uint32_t> place(changes.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) {
-        place[order[i]] = i;
-    }
-    const auto actors = savedActors(s, order);
-    std::vector<std::uint32_t> actorMap(s.actors.size(), 0);
-    for (std::uint32_t i = 0; i < actors.size(); ++i) {
-        actorMap[actors[i]] = i;
-    }
-
-    ColumnWriter stateColumns(DocumentState::kStateColumns);
-    ByteWriter& state = stateColumns[0];
+    ColumnWriter columns(DocumentState::kStateColumns);
+    ByteWriter& state = columns[0];
     state.varint(actors.size());
     for (auto a : actors) {
         state.bytes(s.actors[a]);
@@ -258,8 +244,22 @@ std::vector<std::uint8_t> Document::save()
     for (const auto& h : heads) {
         state.bytes(h);
     }
-    s.ops.writeState(state, stateColumns[1], actorMap);
+    s.ops.writeState(state, columns[1], actorMap);
+    ByteWriter out;
+    columns.writeTo(out, true);
+    return out.take();
+}
 
+// The history section's content: the changes in the given order, field by field, against
+// what the state shows.
+std::vector<std::uint8_t> historyContent(const DocumentState& s, const std::vector<std::uint32_t>& order,
+                                         std::span<const std::uint32_t> actorMap)
+{
+    const auto& changes = s.graph.changes();
+    std::vector<std::uint32_t> place(changes.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        place[order[i]] = i;
+    }
     const KnownChars known = KnownChars::of(s.ops);
     ColumnWriter columns(kOpFieldCount);
     ByteWriter& authors = columns[static_cast<std::size_t>(OpField::Author)];
@@ -279,16 +279,30 @@ std::vector<std::uint8_t> Document::save()
         }
         ChangeCodec::writeOps(columns, s.opsOf(c), c.startOp, c.actor, ChangeCodec::ActorMap::table(actorMap), context);
     }
-    ByteWriter history;
-    history.varint(order.size());
-    columns.writeTo(history, true, ChangeCodec::columnPrefixes(known));
+    ByteWriter out;
+    out.varint(order.size());
+    columns.writeTo(out, true, ChangeCodec::columnPrefixes(known));
+    return out.take();
+}
 
-    ByteWriter stateSection;
-    stateColumns.writeTo(stateSection, true);
+} // namespace
+
+std::vector<std::uint8_t> Document::save()
+{
+    DocumentState& s = *state_;
+    s.commit();
+    s.readHistory();
+    const auto order = s.graph.canonicalOrder(std::vector<bool>(s.graph.changes().size(), true));
+    const auto actors = savedActors(s, order);
+    std::vector<std::uint32_t> actorMap(s.actors.size(), 0);
+    for (std::uint32_t i = 0; i < actors.size(); ++i) {
+        actorMap[actors[i]] = i;
+    }
+
     ByteWriter body;
-    writeSection(body, stateSection.buffer(), false);
+    writeSection(body, stateContent(s, actors, actorMap), false);
     const std::size_t stateSize = body.buffer().size();
-    writeSection(body, history.buffer(), true);
+    writeSection(body, historyContent(s, order, actorMap), true);
     ByteWriter out;
     out.bytes(kMagic);
     out.byte(kVersion);
