@@ -84,5 +84,33 @@ TEST(DocumentSaveTest, LoadsBodiesSavedByEarlierVersions)
     }
 }
 
+// Texts made concurrently by two actors get equal counters, and a saved body numbers its
+// actors in its own order: the deleted characters, compressed against the texts that
+// stayed, must read back whichever actor's bytes come first.
+TEST(DocumentSaveTest, ConcurrentTextsWithEqualIdsSaveAndLoad)
+{
+    std::u32string greek, numbers;
+    for (int i = 0; i < 12; ++i) {
+        greek += U"alpha beta gamma delta ";
+        numbers += U"one two three four five ";
+    }
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        auto a = Document::create();
+        auto b = Document::create();
+        const ObjId ta = a.putObject(a.root(), "a", ObjType::Text);
+        const ObjId tb = b.putObject(b.root(), "b", ObjType::Text);
+        a.splice(ta, 0, 0, greek);
+        b.splice(tb, 0, 0, numbers);
+        a.splice(ta, 23, 92, U"");
+        b.splice(tb, 48, 96, U"");
+        a.merge(b);
+        auto loaded = Document::load(a.save());
+        EXPECT_EQ(loaded.text(ta), greek.substr(0, 23) + greek.substr(115));
+        EXPECT_EQ(loaded.text(tb), numbers.substr(0, 48) + numbers.substr(144));
+        EXPECT_EQ(loaded.heads(), a.heads());
+    }
+}
+
 } // namespace
 } // namespace tf::crdt

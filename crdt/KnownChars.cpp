@@ -10,11 +10,13 @@ namespace tf::crdt {
 KnownChars KnownChars::of(const OpSet& ops)
 {
     KnownChars k;
-    std::vector<std::pair<std::uint64_t, const Sequence*>> texts;
-    ops.forEachText([&](OpId text, const Sequence& seq) { texts.emplace_back(text.key(), &seq); });
-    std::sort(texts.begin(), texts.end());
-    for (const auto& [key, seq] : texts) {
-        auto& runs = k.runs_[key];
+    // By id, the actors by their bytes: the writer and the reader of a body number actors
+    // differently.
+    std::vector<std::pair<OpId, const Sequence*>> texts;
+    ops.forEachText([&](OpId text, const Sequence& seq) { texts.emplace_back(text, &seq); });
+    std::sort(texts.begin(), texts.end(), [&](const auto& a, const auto& b) { return ops.less(a.first, b.first); });
+    for (const auto& [text, seq] : texts) {
+        auto& runs = k.runs_[text.key()];
         std::size_t offset = k.chars_.size();
         OpId prev;
         seq->forEachRun([&](OpId first, std::uint64_t count, bool visible) {

@@ -23,7 +23,7 @@ public:
     std::optional<char32_t> at(OpId text, OpId element) const;
     // The visible element before a visible one (null at the head of the text).
     std::optional<OpId> before(OpId text, OpId element) const;
-    // Every known character as varints, the texts in id order: what a history's characters
+    // Every known character as varints, the texts by id: what a history's characters
     // are compressed against, since deleted text often repeats what stayed.
     const std::vector<std::uint8_t>& dictionary() const { return dictionary_; }
 
