@@ -131,10 +131,12 @@ TEST(DocumentSavedStateTest, LoadsTheStateAndReadsTheHistoryWhenFirstNeeded)
     EXPECT_EQ(loaded.marks(text), doc.marks(text));
     EXPECT_EQ(loaded.values(list), doc.values(list));
     // Edits before the history is read: typing at the end of the mark stays outside it,
-    // typing inside it takes it, as in the full document.
+    // typing inside it takes it, as in the full document; deleting saved characters leaves
+    // the history, which takes them from the state as saved, readable.
     for (Document* d : {&doc, &loaded}) {
         d->splice(text, 3, 0, U"i");
         d->splice(text, 5, 0, U"o");
+        d->splice(text, 0, 2, U"");
         d->put(inner, "y", std::string("z"));
     }
     EXPECT_EQ(loaded.text(text), doc.text(text));
