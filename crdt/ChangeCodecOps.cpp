@@ -6,6 +6,7 @@
 #include "crdt/KnownChars.h"
 #include "crdt/OpField.h"
 
+#include <algorithm>
 #include <string>
 
 // The field-by-field writing and reading of ops, shared by the canonical encoding and the
@@ -14,6 +15,10 @@
 namespace tf::crdt::ChangeCodec {
 
 namespace {
+
+// A count is checked against the bytes left, but one byte can stand for an op far larger
+// in memory: room beyond this grows only as ops are actually read.
+constexpr std::size_t kReserveAtMost = std::size_t{1} << 12;
 
 char32_t checkedChar(std::uint64_t c)
 {
@@ -237,7 +242,7 @@ std::vector<OpId> readPred(In& in, std::uint64_t base, std::span<const std::uint
 {
     const std::size_t n = in.count(OpField::Pred, OpField::Ref, 1);
     std::vector<OpId> pred;
-    pred.reserve(n);
+    pred.reserve(std::min(n, kReserveAtMost));
     for (std::size_t i = 0; i < n; ++i) {
         const OpId p = readId(in, OpField::Ref, base, actorMap);
         if (p.isNull()) {
@@ -380,7 +385,7 @@ std::vector<Op> readOpsFrom(In& in, std::uint64_t startOp, std::span<const std::
 {
     const std::size_t n = in.count(OpField::Ops, OpField::Kind, 2);
     std::vector<Op> ops;
-    ops.reserve(n);
+    ops.reserve(std::min(n, kReserveAtMost));
     std::uint64_t base = startOp;
     for (std::size_t i = 0; i < n; ++i) {
         ops.push_back(readOpFrom(in, base, actorMap, lastObj));

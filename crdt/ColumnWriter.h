@@ -18,9 +18,10 @@ public:
     explicit ColumnWriter(std::size_t columns) : columns_(columns) {}
 
     ByteWriter& operator[](std::size_t column) { return columns_[column]; }
-    // With compress, each column that zstd makes smaller is stored compressed; column i
-    // against prefixes[i] where there is one (see Compression::compress).
-    void writeTo(ByteWriter& out, bool compress, std::span<const std::span<const std::uint8_t>> prefixes = {});
+    // With compress, each long column that zstd makes smaller is stored compressed; column i
+    // against prefixes[i] where there is one (see Compression::compress). Gives whether any
+    // column was.
+    bool writeTo(ByteWriter& out, bool compress, std::span<const std::span<const std::uint8_t>> prefixes = {});
 
 private:
     std::vector<ByteWriter> columns_;

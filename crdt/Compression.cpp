@@ -20,20 +20,38 @@ void check(std::size_t rc, const char* what)
     }
 }
 
+// One context of each kind per thread, reset before each use: a save compresses many
+// columns, and setting a context up costs more than a short column.
+ZSTD_CCtx* compressor()
+{
+    thread_local const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
+    if (!cctx) {
+        throw DocumentError("compression failed: out of memory");
+    }
+    check(ZSTD_CCtx_reset(cctx.get(), ZSTD_reset_session_and_parameters), "compression failed: ");
+    return cctx.get();
+}
+
+ZSTD_DCtx* decompressor()
+{
+    thread_local const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> dctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    if (!dctx || ZSTD_isError(ZSTD_DCtx_reset(dctx.get(), ZSTD_reset_session_and_parameters))) {
+        throw DocumentError("invalid compressed data");
+    }
+    return dctx.get();
+}
+
 } // namespace
 
 std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> prefix)
 {
-    const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
-    if (!cctx) {
-        throw DocumentError("compression failed: out of memory");
-    }
-    check(ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_compressionLevel, kLevel), "compression failed: ");
+    ZSTD_CCtx* cctx = compressor();
+    check(ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, kLevel), "compression failed: ");
     if (!prefix.empty()) {
-        check(ZSTD_CCtx_refPrefix(cctx.get(), prefix.data(), prefix.size()), "compression failed: ");
+        check(ZSTD_CCtx_refPrefix(cctx, prefix.data(), prefix.size()), "compression failed: ");
     }
     std::vector<std::uint8_t> out(ZSTD_compressBound(bytes.size()));
-    const std::size_t n = ZSTD_compress2(cctx.get(), out.data(), out.size(), bytes.data(), bytes.size());
+    const std::size_t n = ZSTD_compress2(cctx, out.data(), out.size(), bytes.data(), bytes.size());
     check(n, "compression failed: ");
     out.resize(n);
     return out;
@@ -53,15 +71,12 @@ std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes, std::s
     if (ZSTD_findFrameCompressedSize(bytes.data(), bytes.size()) != bytes.size()) {
         throw DocumentError("invalid compressed data");
     }
-    const std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> dctx(ZSTD_createDCtx(), ZSTD_freeDCtx);
-    if (!dctx) {
-        throw DocumentError("invalid compressed data");
-    }
-    if (!prefix.empty() && ZSTD_isError(ZSTD_DCtx_refPrefix(dctx.get(), prefix.data(), prefix.size()))) {
+    ZSTD_DCtx* dctx = decompressor();
+    if (!prefix.empty() && ZSTD_isError(ZSTD_DCtx_refPrefix(dctx, prefix.data(), prefix.size()))) {
         throw DocumentError("invalid compressed data");
     }
     std::vector<std::uint8_t> out(static_cast<std::size_t>(size));
-    const std::size_t n = ZSTD_decompressDCtx(dctx.get(), out.data(), out.size(), bytes.data(), bytes.size());
+    const std::size_t n = ZSTD_decompressDCtx(dctx, out.data(), out.size(), bytes.data(), bytes.size());
     if (ZSTD_isError(n) || n != out.size()) {
         throw DocumentError("invalid compressed data");
     }

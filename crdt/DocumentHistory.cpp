@@ -118,7 +118,9 @@ void DocumentState::readHistory()
             throw DocumentError("document checksum mismatch");
         }
         std::optional<KnownChars> known;
-        if (unread->version >= 3) {
+        if (unread->version >= 3 && !pendingLast) {
+            known = KnownChars::of(ops); // nothing edited since loading: the state as saved
+        } else if (unread->version >= 3) {
             ByteReader section(unread->state);
             ColumnReader state(section, kStateColumns, kMaxContent);
             state[0].bytes(unread->opsAt);

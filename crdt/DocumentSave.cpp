@@ -76,12 +76,19 @@ std::vector<std::uint32_t> savedActors(const DocumentState& s, const std::vector
     return out;
 }
 
-// Compressed whole when that makes it smaller: a small document's columns are too short
-// to be compressed one by one.
-void writeSection(ByteWriter& out, const std::vector<std::uint8_t>& content, bool withChecksum)
+// A section's content, and whether its columns were compressed one by one already.
+struct Content {
+    std::vector<std::uint8_t> bytes;
+    bool packed = false;
+};
+
+// Compressed whole when its columns are too short to be compressed one by one (a small
+// page) and that makes it smaller.
+void writeSection(ByteWriter& out, const Content& section, bool withChecksum)
 {
+    const auto& content = section.bytes;
     std::vector<std::uint8_t> packed;
-    if (content.size() > 256) {
+    if (!section.packed && content.size() > 256) {
         packed = Compression::compress(content);
     }
     const bool compressed = !packed.empty() && packed.size() < content.size();
@@ -229,8 +236,8 @@ void loadState(std::span<const std::uint8_t> body, std::uint32_t crc, std::uint8
 
 // The state section's content: actors, clock, heads and the op set's state, then the
 // characters of texts.
-std::vector<std::uint8_t> stateContent(const DocumentState& s, const std::vector<std::uint32_t>& actors,
-                                       std::span<const std::uint32_t> actorMap)
+Content stateContent(const DocumentState& s, const std::vector<std::uint32_t>& actors,
+                     std::span<const std::uint32_t> actorMap)
 {
     ColumnWriter columns(DocumentState::kStateColumns);
     ByteWriter& state = columns[0];
@@ -246,14 +253,14 @@ std::vector<std::uint8_t> stateContent(const DocumentState& s, const std::vector
     }
     s.ops.writeState(state, columns[1], actorMap);
     ByteWriter out;
-    columns.writeTo(out, true);
-    return out.take();
+    const bool packed = columns.writeTo(out, true);
+    return {out.take(), packed};
 }
 
 // The history section's content: the changes in the given order, field by field, against
 // what the state shows.
-std::vector<std::uint8_t> historyContent(const DocumentState& s, const std::vector<std::uint32_t>& order,
-                                         std::span<const std::uint32_t> actorMap)
+Content historyContent(const DocumentState& s, const std::vector<std::uint32_t>& order,
+                       std::span<const std::uint32_t> actorMap)
 {
     const auto& changes = s.graph.changes();
     std::vector<std::uint32_t> place(changes.size());
@@ -281,8 +288,8 @@ std::vector<std::uint8_t> historyContent(const DocumentState& s, const std::vect
     }
     ByteWriter out;
     out.varint(order.size());
-    columns.writeTo(out, true, ChangeCodec::columnPrefixes(known));
-    return out.take();
+    const bool packed = columns.writeTo(out, true, ChangeCodec::columnPrefixes(known));
+    return {out.take(), packed};
 }
 
 } // namespace

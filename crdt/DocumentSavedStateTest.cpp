@@ -4,6 +4,7 @@
 #include "crdt/ByteWriter.h"
 #include "crdt/ColumnWriter.h"
 #include "crdt/DocumentError.h"
+#include "crdt/OpField.h"
 #include "crdt/SavedChecksums.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,29 @@ TEST(DocumentSavedStateTest, ADamagedHistoryIsRefusedWhenRead)
     const auto doc = Document::load(damaged);
     EXPECT_EQ(doc.text(p.text), U">hello world");
     expectRefusedOnFirstUseOfHistory(damaged);
+}
+
+// A history whose op count is as large as its (compressed, nearly free) column of kinds:
+// refused by its first op, without making room for every op it claims first.
+TEST(DocumentSavedStateTest, AHistoryClaimingManyOpsIsRefusedWithoutAllocatingThem)
+{
+    const Pair p = pair([](Document&, ObjId) {});
+    const std::size_t claimed = std::size_t{60} << 20;
+    ColumnWriter columns(kOpFieldCount);
+    columns[static_cast<std::size_t>(OpField::Author)].varint(0);
+    columns[static_cast<std::size_t>(OpField::Deps)].varint(0);
+    columns[static_cast<std::size_t>(OpField::Ops)].varint(claimed);
+    columns[static_cast<std::size_t>(OpField::Kind)].buffer().resize(claimed);
+    ByteWriter content;
+    content.varint(1);
+    columns.writeTo(content, true);
+    ByteWriter history;
+    history.byte(0);
+    history.varint(content.buffer().size());
+    history.fixed32(0);
+    history.bytes(content.buffer());
+    ASSERT_LT(history.buffer().size(), std::size_t{1} << 16);
+    expectRefusedOnFirstUseOfHistory(join(split(p.before).state, history.take()));
 }
 
 // States as format version 2 wrote them: runs whole, characters inline.
