@@ -9,9 +9,8 @@ void fail(const QString& table, const QString& message)
     throw sql::SqlError(SQLITE_MISMATCH, message, QStringLiteral("a row of %1 does not decode").arg(table));
 }
 
-JSONValue parseColumnJSON(const sql::Row& row, int index, const QString& key)
+JSONValue parseColumnJSON(const QString& text, const QString& key)
 {
-    const QString text = row.text(index);
     const auto parsed = JSONValue::tryParse(text.toUtf8());
     if (!parsed)
         throw sql::SqlError(SQLITE_MISMATCH, QStringLiteral("column \"%1\" does not hold JSON text").arg(key));

@@ -10,6 +10,7 @@
 #include "core/model/JSONValue.h"
 #include "core/model/RecordCoding.h"
 #include "platform/sql/Handle.h"
+#include "platform/sql/LiveRow.h"
 #include "platform/sql/Row.h"
 #include "platform/sql/SqlError.h"
 
@@ -36,10 +37,10 @@ namespace detail {
 [[noreturn]] void fail(const QString& table, const QString& message);
 QString jsonText(const JSONValue& value);
 
-JSONValue parseColumnJSON(const sql::Row& row, int index, const QString& key);
+JSONValue parseColumnJSON(const QString& text, const QString& key);
 
-template <class T>
-T read(const sql::Row& row, int index, const QString& key)
+template <class T, class RowType>
+T read(const RowType& row, int index, const QString& key)
 {
     if constexpr (std::is_same_v<T, QString>)
         return row.text(index);
@@ -50,7 +51,7 @@ T read(const sql::Row& row, int index, const QString& key)
     else if constexpr (std::is_same_v<T, QByteArray>)
         return row.blob(index);
     else
-        return RecordCoding::fromJSON<T>(parseColumnJSON(row, index, key), key);
+        return RecordCoding::fromJSON<T>(parseColumnJSON(row.text(index), key), key);
 }
 
 template <class T>
@@ -75,7 +76,11 @@ public:
     {
         RecordCoding::forEachField<R>([&](const auto&, const QString& key) { indexes_.push_back(columns.indexOf(key)); });
     }
-    bool fits(const sql::Row& row) const { return &row.columns() == columns_; }
+    template <class RowType>
+    bool fits(const RowType& row) const
+    {
+        return &row.columns() == columns_;
+    }
     int operator[](std::size_t field) const { return indexes_[field]; }
 
 private:
@@ -83,11 +88,12 @@ private:
     std::vector<int> indexes_;
 };
 
-// Reads a record from a row that has a column for every field. A value that
-// does not fit its field throws SqlError (SQLITE_MISMATCH) naming the table
-// and the column; nothing is partly read.
-template <class R>
-R decode(const sql::Row& row, const ColumnIndexes<R>& indexes)
+// Reads a record from a row (a Row, or a LiveRow read in place) that has a
+// column for every field. A value that does not fit its field throws
+// SqlError (SQLITE_MISMATCH) naming the table and the column; nothing is
+// partly read.
+template <class R, class RowType>
+R decode(const RowType& row, const ColumnIndexes<R>& indexes)
 {
     R record;
     try {
@@ -126,7 +132,7 @@ std::vector<R> queryAll(sql::Handle& h, const QString& sql, const sql::Arguments
 {
     std::vector<R> out;
     std::optional<ColumnIndexes<R>> indexes;
-    h.each(sql, arguments, [&](sql::Row& row) {
+    h.eachInPlace(sql, arguments, [&](const sql::LiveRow& row) {
         if (!indexes || !indexes->fits(row))
             indexes.emplace(row.columns());
         out.push_back(decode<R>(row, *indexes));

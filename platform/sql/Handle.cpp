@@ -52,6 +52,19 @@ void Handle::each(const QString& sql, const Arguments& arguments, const std::fun
     core_.checkStillInTransaction(*statement);
 }
 
+void Handle::eachInPlace(
+    const QString& sql, const Arguments& arguments, const std::function<void(const LiveRow&)>& onRow)
+{
+    auto statement = core_.statementFor(*this, sql);
+    core_.checkStatement(*this, *statement);
+    statement->bind(arguments);
+    statement->runInPlace([&](const LiveRow& row) {
+        onRow(row);
+        return true;
+    });
+    core_.checkStillInTransaction(*statement);
+}
+
 std::optional<Row> Handle::queryOne(const QString& sql, const Arguments& arguments)
 {
     auto statement = core_.statementFor(*this, sql);

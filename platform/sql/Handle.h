@@ -14,6 +14,8 @@
 
 namespace tf::sql {
 
+class LiveRow;
+
 namespace detail {
 class DatabaseCore;
 }
@@ -37,6 +39,9 @@ public:
     // Hands each row to `onRow` as it is read, keeping no result in memory;
     // the row is reused for the next one unless `onRow` moves it away.
     void each(const QString& sql, const Arguments& arguments, const std::function<void(Row&)>& onRow);
+    // The same with each row read in place, for readers that turn every row
+    // into a value of their own (LiveRow).
+    void eachInPlace(const QString& sql, const Arguments& arguments, const std::function<void(const LiveRow&)>& onRow);
     // The first row, or none.
     std::optional<Row> queryOne(const QString& sql, const Arguments& arguments = {});
     // The first column of the first row; none when there is no row.

@@ -17,10 +17,31 @@ Row::Row(std::shared_ptr<const Columns> columns, std::vector<Value> values)
 {
 }
 
+QString Row::noColumnMessage(const QString& column)
+{
+    return QStringLiteral("no column \"%1\" in the row").arg(column);
+}
+
+QString Row::noColumnNumberMessage(int index)
+{
+    return QStringLiteral("no column number %1 in the row").arg(index);
+}
+
+QString Row::mismatchMessage(const QString& column, Value::Kind got, const char* wanted)
+{
+    return QStringLiteral("column \"%1\" holds %2 where %3 is expected")
+        .arg(column, QString::fromLatin1(Value::kindName(got)), QString::fromLatin1(wanted));
+}
+
+QString Row::notBooleanMessage(const QString& column, std::int64_t value)
+{
+    return QStringLiteral("column \"%1\" holds %2 where a boolean (0 or 1) is expected").arg(column).arg(value);
+}
+
 const Value& Row::at(int index) const
 {
     if (index < 0 || index >= columnCount())
-        throw SqlError(SQLITE_RANGE, QStringLiteral("no column number %1 in the row").arg(index));
+        throw SqlError(SQLITE_RANGE, noColumnNumberMessage(index));
     return values_[static_cast<std::size_t>(index)];
 }
 
@@ -28,7 +49,7 @@ int Row::indexOf(const QString& column) const
 {
     const int index = columns_->indexOf(column);
     if (index < 0)
-        throw SqlError(SQLITE_MISMATCH, QStringLiteral("no column \"%1\" in the row").arg(column));
+        throw SqlError(SQLITE_MISMATCH, noColumnMessage(column));
     return index;
 }
 
@@ -39,10 +60,7 @@ const Value& Row::value(const QString& column) const
 
 void Row::fail(int index, const char* wanted, const Value& got) const
 {
-    throw SqlError(SQLITE_MISMATCH,
-                   QStringLiteral("column \"%1\" holds %2 where %3 is expected")
-                       .arg(columns_->names().value(index), QString::fromLatin1(Value::kindName(got.kind())),
-                            QString::fromLatin1(wanted)));
+    throw SqlError(SQLITE_MISMATCH, mismatchMessage(columns_->names().value(index), got.kind(), wanted));
 }
 
 std::optional<std::int64_t> Row::optionalInteger(int index) const
@@ -80,9 +98,7 @@ std::optional<bool> Row::optionalBoolean(int index) const
     if (!n)
         return std::nullopt;
     if (*n != 0 && *n != 1)
-        throw SqlError(SQLITE_MISMATCH, QStringLiteral("column \"%1\" holds %2 where a boolean (0 or 1) is expected")
-                                            .arg(columns_->names().value(index))
-                                            .arg(*n));
+        throw SqlError(SQLITE_MISMATCH, notBooleanMessage(columns_->names().value(index), *n));
     return *n == 1;
 }
 

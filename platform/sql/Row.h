@@ -71,6 +71,12 @@ public:
     QByteArray blob(int index) const;
     std::optional<QByteArray> optionalBlob(int index) const;
 
+    // The texts of the getters' errors, shared with readers of rows in place.
+    static QString noColumnMessage(const QString& column);
+    static QString noColumnNumberMessage(int index);
+    static QString mismatchMessage(const QString& column, Value::Kind got, const char* wanted);
+    static QString notBooleanMessage(const QString& column, std::int64_t value);
+
 private:
     friend class Statement;
     [[noreturn]] void fail(int index, const char* wanted, const Value& got) const;

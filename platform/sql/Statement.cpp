@@ -1,14 +1,14 @@
 #include "platform/sql/Statement.h"
 
+#include "platform/sql/LiveRow.h"
+#include "platform/sql/RepeatedTexts.h"
 #include "platform/sql/SqlError.h"
 
 #include <sqlite3.h>
 
 #include <QSet>
 
-#include <cstring>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace tf::sql {
@@ -30,38 +30,6 @@ QString normalisedName(const QString& name)
         return name;
     return QLatin1Char(':') + name;
 }
-
-// Short texts often repeat down a column (ids of the user, the list, a
-// status): a row whose text equals the one above shares it instead of
-// converting and allocating it again.
-class RepeatedTexts {
-public:
-    static constexpr int maxBytes = 64;
-
-    explicit RepeatedTexts(int columns) : last_(static_cast<std::size_t>(columns)) {}
-
-    QString text(int column, const char* utf8, int size)
-    {
-        if (size > maxBytes)
-            return QString::fromUtf8(utf8, size);
-        Last& last = last_[static_cast<std::size_t>(column)];
-        if (last.valid && last.utf8.size() == static_cast<std::size_t>(size)
-            && std::memcmp(last.utf8.data(), utf8, static_cast<std::size_t>(size)) == 0)
-            return last.text;
-        last.utf8.assign(utf8, static_cast<std::size_t>(size));
-        last.text = QString::fromUtf8(utf8, size);
-        last.valid = true;
-        return last.text;
-    }
-
-private:
-    struct Last {
-        bool valid = false;
-        std::string utf8;
-        QString text;
-    };
-    std::vector<Last> last_;
-};
 
 Value columnValue(sqlite3_stmt* stmt, int i, RepeatedTexts& texts)
 {
@@ -232,12 +200,35 @@ std::shared_ptr<const Columns> Statement::resultColumns()
     return columns_;
 }
 
+namespace {
+
+struct ResetOnExit {
+    sqlite3_stmt* stmt;
+    ~ResetOnExit() { sqlite3_reset(stmt); }
+};
+
+} // namespace
+
+void Statement::runInPlace(const std::function<bool(const LiveRow&)>& onRow)
+{
+    ResetOnExit resetOnExit{stmt_};
+    std::optional<LiveRow> row;
+    for (;;) {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc != SQLITE_ROW)
+            failStep(rc);
+        if (!row)
+            row.emplace(stmt_, resultColumns());
+        if (!onRow(*row))
+            return;
+    }
+}
+
 void Statement::run(const std::function<bool(Row&)>& onRow)
 {
-    struct ResetOnExit {
-        sqlite3_stmt* stmt;
-        ~ResetOnExit() { sqlite3_reset(stmt); }
-    } resetOnExit{stmt_};
+    ResetOnExit resetOnExit{stmt_};
 
     std::shared_ptr<const Columns> columns;
     std::optional<RepeatedTexts> texts;

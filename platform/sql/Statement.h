@@ -15,6 +15,8 @@ struct sqlite3_stmt;
 
 namespace tf::sql {
 
+class LiveRow;
+
 // One prepared statement of a connection (internal to the layer: callers use
 // Handle). Binding checks that every placeholder gets exactly one argument.
 class Statement {
@@ -39,6 +41,9 @@ public:
     // Steps to the end, or until onRow answers false. The row is refilled for
     // every step; a caller that keeps one moves it away.
     void run(const std::function<bool(Row&)>& onRow);
+    // The same, reading each row in place: nothing is copied but what
+    // `onRow` asks the row for.
+    void runInPlace(const std::function<bool(const LiveRow&)>& onRow);
 
 private:
     [[noreturn]] void failStep(int rc);

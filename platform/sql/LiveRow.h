@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/sql/RepeatedTexts.h"
+#include "platform/sql/Row.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+struct sqlite3_stmt;
+
+namespace tf::sql {
+
+// The current row of a running statement, read in place: a reader of many
+// rows that turns each into a record of its own builds no Row of values in
+// between. The getters are as strict as Row's and fail with the same errors.
+// Valid only during the call it is handed to.
+class LiveRow {
+public:
+    LiveRow(sqlite3_stmt* stmt, std::shared_ptr<const Columns> columns);
+
+    const Columns& columns() const { return *columns_; }
+    int columnCount() const { return static_cast<int>(columns_->names().size()); }
+    // The index of the column; throws SqlError (SQLITE_MISMATCH) when there is none.
+    int indexOf(const QString& column) const;
+
+    bool isNull(int index) const;
+    std::int64_t integer(int index) const;
+    bool boolean(int index) const;
+    QString text(int index) const;
+    QByteArray blob(int index) const;
+
+private:
+    // The column's SQLite type; throws SqlError (SQLITE_RANGE) for an index outside the row.
+    Value::Kind kind(int index) const;
+    [[noreturn]] void fail(int index, const char* wanted) const;
+
+    sqlite3_stmt* stmt_;
+    std::shared_ptr<const Columns> columns_;
+    mutable RepeatedTexts texts_;
+};
+
+} // namespace tf::sql
