@@ -2,10 +2,13 @@
 
 // Prints, after the usual table, each of our benchmarks beside its anchor
 // (raw SQLite, another library) run in the same process, as a ratio: absolute
-// times vary between machines, the ratios much less.
+// times vary between machines, the ratios much less. With repetitions
+// (--benchmark_repetitions) each side counts its fastest run, the one least
+// disturbed by other load on the machine.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -27,9 +30,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                seconds_[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const auto [it, first] = seconds_.emplace(run.run_name.function_name, seconds);
+            if (!first)
+                it->second = std::min(it->second, seconds);
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -285,7 +285,7 @@ void RawToday(benchmark::State& state)
     const std::string day = today.toStdString();
     for (auto _ : state) {
         const std::vector<std::string> lists = raw.visibleLists(raw.userID());
-        sqlite3_stmt* s = raw.statement("SELECT * FROM tasks INDEXED BY tasks_open_on_list_id_due_date "
+        sqlite3_stmt* s = raw.statement("SELECT * FROM tasks INDEXED BY tasks_open_dated_rows "
                                         "WHERE completed = 0 AND due_date <= ? AND "
                                         "list_id IN (SELECT value FROM json_each(?))");
         Raw::bind(s, 1, day);

@@ -331,6 +331,31 @@ void v29ReadIndexes(Handle& h)
     });
 }
 
+// Reads the index alone can answer. A partial index does not answer for the
+// columns of its own condition, so the open to-dos' indexes are made again
+// with those columns in them, and every count reads no table row. The Today
+// and Tomorrow lists read every column of their to-dos: an index that holds
+// them all, for open to-dos with a due date, spares a table lookup per to-do.
+void v30CoveringReadIndexes(Handle& h)
+{
+    run(h, {
+        QStringLiteral("DROP INDEX tasks_open_on_list_id_due_date"),
+        QStringLiteral("CREATE INDEX tasks_open_on_list_id_due_date ON tasks (list_id, due_date, completed) "
+                       "WHERE completed = 0"),
+        QStringLiteral("DROP INDEX tasks_open_on_assignee_id"),
+        QStringLiteral("CREATE INDEX tasks_open_on_assignee_id ON tasks (assignee_id, list_id, completed) "
+                       "WHERE completed = 0"),
+        QStringLiteral("DROP INDEX tasks_open_starred_on_list_id"),
+        QStringLiteral("CREATE INDEX tasks_open_starred_on_list_id ON tasks (list_id, completed, starred) "
+                       "WHERE completed = 0 AND starred = 1"),
+        QStringLiteral("CREATE INDEX tasks_open_dated_rows ON tasks (list_id, due_date, id, revision, title, "
+                       "position, starred, recurrence_type, recurrence_interval, completed, completed_at, "
+                       "completed_by_id, assignee_id, assigned_by_id, created_by_id, kind, url, assigned_at, "
+                       "created_at, updated_at, created_via, completed_via, assigned_via, agent_claimed) "
+                       "WHERE completed = 0 AND due_date IS NOT NULL"),
+    });
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -365,6 +390,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v27 blocks"), v27Blocks);
     m.add(QStringLiteral("v28 agent colours"), v28AgentColours);
     m.add(QStringLiteral("v29 read indexes"), v29ReadIndexes);
+    m.add(QStringLiteral("v30 covering read indexes"), v30CoveringReadIndexes);
     return m;
 }
 

@@ -48,6 +48,7 @@ const QStringList allSteps{
     "v27 blocks",
     "v28 agent colours",
     "v29 read indexes",
+    "v30 covering read indexes",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -153,9 +154,12 @@ const QStringList expectedIndexes{
     "subtasks_on_task_id ON subtasks (task_id)",
     "tasks_on_completed_list_id ON tasks (completed, list_id)",
     "tasks_on_list_id ON tasks (list_id)",
-    "tasks_open_on_assignee_id ON tasks (assignee_id, list_id)",
-    "tasks_open_on_list_id_due_date ON tasks (list_id, due_date)",
-    "tasks_open_starred_on_list_id ON tasks (list_id)",
+    "tasks_open_dated_rows ON tasks (list_id, due_date, id, revision, title, position, starred, recurrence_type, "
+    "recurrence_interval, completed, completed_at, completed_by_id, assignee_id, assigned_by_id, created_by_id, "
+    "kind, url, assigned_at, created_at, updated_at, created_via, completed_via, assigned_via, agent_claimed)",
+    "tasks_open_on_assignee_id ON tasks (assignee_id, list_id, completed)",
+    "tasks_open_on_list_id_due_date ON tasks (list_id, due_date, completed)",
+    "tasks_open_starred_on_list_id ON tasks (list_id, completed, starred)",
     "users_on_owner_id ON users (owner_id)",
 };
 

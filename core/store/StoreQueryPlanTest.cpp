@@ -9,7 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace tf::testing {
 namespace {
@@ -121,6 +123,89 @@ TEST_F(StoreQueryPlan, SmartListsReadTheirOwnIndexes)
     }
     EXPECT_EQ(scans, 2); // all, completed
     EXPECT_GE(searches, 5 + 7); // the other lists, and every count
+}
+
+// Each read after a commit, found by texts only its statement holds, with a
+// line its plan must show: the index the read was written for, and COVERING
+// where the index alone answers it. A read that drifts to another index, or
+// back to the table per row, fails here even when it scans nothing.
+struct IntendedPlan {
+    const char* read;
+    std::vector<const char*> statementHolds;
+    const char* planLine;
+};
+
+const IntendedPlan intendedPlans[] = {
+    {"Today", {"SELECT * FROM tasks", "due_date <= :today"},
+        "SEARCH tasks USING COVERING INDEX tasks_open_dated_rows (list_id=? AND due_date<?)"},
+    {"Tomorrow", {"SELECT * FROM tasks", "due_date = :tomorrow"},
+        "SEARCH tasks USING COVERING INDEX tasks_open_dated_rows (list_id=? AND due_date=?)"},
+    {"Starred", {"SELECT * FROM tasks", "starred = 1"},
+        "SEARCH tasks USING INDEX tasks_open_starred_on_list_id (list_id=? AND completed=? AND starred=?)"},
+    {"Assigned to me", {"SELECT * FROM tasks", "assignee_id = :me"},
+        "SEARCH tasks USING INDEX tasks_open_on_assignee_id (assignee_id=? AND list_id=? AND completed=?)"},
+    {"Agents", {"SELECT * FROM tasks", "kind = 'agent' AND owner_id"},
+        "SEARCH tasks USING INDEX tasks_open_on_assignee_id (assignee_id=? AND list_id=? AND completed=?)"},
+    {"Agents' owner", {"SELECT * FROM tasks", "kind = 'agent' AND owner_id"},
+        "SEARCH users USING INDEX users_on_owner_id (owner_id=?)"},
+    {"count of Assigned to me", {"SELECT (SELECT COUNT(*)"},
+        "SEARCH tasks USING COVERING INDEX tasks_open_on_assignee_id (assignee_id=? AND list_id=? AND completed=?)"},
+    {"count of Starred", {"SELECT (SELECT COUNT(*)"},
+        "SEARCH tasks USING COVERING INDEX tasks_open_starred_on_list_id (list_id=? AND completed=? AND starred=?)"},
+    {"count of Today", {"SELECT (SELECT COUNT(*)"},
+        "SEARCH tasks USING COVERING INDEX tasks_open_on_list_id_due_date (list_id=? AND due_date<?)"},
+    {"count of Tomorrow", {"SELECT (SELECT COUNT(*)"},
+        "SEARCH tasks USING COVERING INDEX tasks_open_on_list_id_due_date (list_id=? AND due_date=? AND completed=?)"},
+    {"counts of All and Completed", {"SELECT (SELECT COUNT(*)"},
+        "SEARCH tasks USING COVERING INDEX tasks_on_completed_list_id (completed=? AND list_id=?)"},
+    {"badge", {"SELECT COUNT(*) FROM tasks", "due_date <= :today"},
+        "SEARCH tasks USING COVERING INDEX tasks_open_on_list_id_due_date (list_id=? AND due_date<?)"},
+    {"open counts", {"GROUP BY list_id"}, "SEARCH tasks USING COVERING INDEX tasks_on_completed_list_id (completed=?)"},
+    {"lists: memberships", {"LEFT JOIN list_memberships m"},
+        "SEARCH m USING INDEX list_memberships_on_list_id (list_id=?)"},
+    {"lists: folder memberships", {"LEFT JOIN list_memberships m"},
+        "SEARCH fm USING INDEX folder_memberships_on_shared_folder_id (shared_folder_id=?)"},
+    {"sidebar memberships", {"FROM list_memberships WHERE user_id = ? AND status"},
+        "SEARCH list_memberships USING INDEX list_memberships_on_user_id (user_id=?)"},
+    {"sidebar private folders", {"FROM private_folders WHERE user_id"},
+        "SEARCH private_folders USING INDEX private_folders_on_user_id (user_id=?)"},
+    {"sidebar folder memberships", {"FROM folder_memberships WHERE user_id = ? AND status"},
+        "SEARCH folder_memberships USING INDEX folder_memberships_on_user_id (user_id=?)"},
+    {"smart list settings", {"FROM settings"},
+        "SEARCH settings USING INDEX settings_on_user_id_key (user_id=? AND key=?)"},
+};
+
+bool holdsAll(const QString& statement, const std::vector<const char*>& texts)
+{
+    return std::all_of(
+        texts.begin(), texts.end(), [&](const char* text) { return statement.contains(QLatin1String(text)); });
+}
+
+TEST_F(StoreQueryPlan, EachReadTakesTheIndexItWasWrittenFor)
+{
+    for (SmartList list : Store::allSmartLists())
+        store.smartList(list, kToday);
+    store.visibleSmartLists(kToday);
+    store.openCounts();
+    store.sidebar();
+    store.badgeCount(QDateTime(QDate(2024, 3, 9), QTime(12, 0), QTimeZone::utc()));
+
+    const std::map<QString, QStringList> plans = preparedPlans();
+    for (const IntendedPlan& intended : intendedPlans) {
+        SCOPED_TRACE(intended.read);
+        int statements = 0;
+        for (const auto& [statement, lines] : plans) {
+            if (!holdsAll(statement, intended.statementHolds))
+                continue;
+            ++statements;
+            const bool shown = std::any_of(lines.begin(), lines.end(),
+                [&](const QString& line) { return line.startsWith(QLatin1String(intended.planLine)); });
+            EXPECT_TRUE(shown) << "wanted: " << intended.planLine << "\n  plan: "
+                               << lines.join(QStringLiteral("\n        ")).toStdString() << "\n  in "
+                               << statement.toStdString();
+        }
+        EXPECT_EQ(statements, 1) << "statements that hold the read's texts";
+    }
 }
 
 } // namespace

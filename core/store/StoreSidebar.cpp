@@ -1,4 +1,5 @@
 #include "core/model/RecordOrder.h"
+#include "core/store/PlainKey.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
 
@@ -41,7 +42,9 @@ public:
 
     std::vector<SidebarItem> items()
     {
-        for (ListRecord& l : Store::fetchAll<ListRecord>(h_))
+        std::vector<ListRecord> lists = Store::fetchAll<ListRecord>(h_);
+        lists_.reserve(static_cast<qsizetype>(lists.size()));
+        for (ListRecord& l : lists)
             lists_.insert(l.id, std::move(l));
         memberships_ = RowCoding::queryAll<MembershipRecord>(h_,
             QStringLiteral("SELECT * FROM list_memberships WHERE user_id = ? AND status = 'accepted'"), {me_});
@@ -51,7 +54,9 @@ public:
         addTopLevelLists(out);
         addPrivateFolders(out);
         addSharedFolders(out);
-        RecordOrder::sort(out, Store::sidebarOrder);
+        sortByKeys(
+            out, [](const SidebarItem& item) { return PlainKey(item.sidebarPosition()); },
+            [](const PlainKey& a, const PlainKey& b) { return a.compare(b) < 0; });
         return out;
     }
 

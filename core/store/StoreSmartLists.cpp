@@ -1,6 +1,7 @@
 #include "core/model/JSONValue.h"
 #include "core/model/RecordOrder.h"
 #include "core/store/DayKey.h"
+#include "core/store/PlainKey.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
 
@@ -63,6 +64,8 @@ const QString openByAssignee = QStringLiteral("tasks_open_on_assignee_id");
 const QString openByListAndDueDate = QStringLiteral("tasks_open_on_list_id_due_date");
 const QString openStarredByList = QStringLiteral("tasks_open_starred_on_list_id");
 const QString byCompletedAndList = QStringLiteral("tasks_on_completed_list_id");
+// Holds every column: the day lists read their rows from it alone.
+const QString openDatedRows = QStringLiteral("tasks_open_dated_rows");
 
 sql::Named meValue(const QString& me)
 {
@@ -97,11 +100,11 @@ Condition conditionOf(SmartList list, const QString& me, const QString& today)
     case SmartList::Starred:
         return {QStringLiteral("completed = 0 AND starred = 1"), {}, openStarredByList, openStarredByList};
     case SmartList::Today:
-        return {QStringLiteral("completed = 0 AND due_date <= :today"), {todayValue(today)}, openByListAndDueDate,
+        return {QStringLiteral("completed = 0 AND due_date <= :today"), {todayValue(today)}, openDatedRows,
             openByListAndDueDate};
     case SmartList::Tomorrow:
-        return {QStringLiteral("completed = 0 AND due_date = :tomorrow"), {tomorrowValue(today)},
-            openByListAndDueDate, openByListAndDueDate};
+        return {QStringLiteral("completed = 0 AND due_date = :tomorrow"), {tomorrowValue(today)}, openDatedRows,
+            openByListAndDueDate};
     case SmartList::Agents:
         return agentsCondition(Store::AgentScope::mine, me);
     case SmartList::All:
@@ -191,32 +194,62 @@ std::map<SmartList, std::int64_t> countsOf(sql::Handle& h, const QString& today)
     return counts;
 }
 
+// A to-do's place in a smart list's order: a group first (the list's offset
+// in the sidebar, or whether a completion time is missing), then one order key
+// (position or completion time), then the id.
+struct TaskKey {
+    std::int64_t group = 0;
+    PlainKey key;
+    PlainKey id;
+};
+
 // Day order: position, then id, whatever the list.
-bool dayOrder(const TaskRecord& a, const TaskRecord& b)
+TaskKey dayKey(const TaskRecord& t)
 {
-    if (a.position != b.position)
-        return RecordOrder::plainText(a.position, b.position);
-    return RecordOrder::plainText(a.id, b.id);
+    return {0, PlainKey(t.position), PlainKey(t.id)};
+}
+
+// Across lists: the list's place in the sidebar (0 for a list not in it),
+// then position, then id.
+auto listKeys(const std::vector<ListRecord>& lists)
+{
+    return [offsets = RecordOrder::listOffsets(lists)](const TaskRecord& t) {
+        return TaskKey{offsets.value(t.listID, 0), PlainKey(t.position), PlainKey(t.id)};
+    };
+}
+
+bool ascending(const TaskKey& a, const TaskKey& b)
+{
+    if (a.group != b.group)
+        return a.group < b.group;
+    if (const int keys = a.key.compare(b.key))
+        return keys < 0;
+    return a.id.compare(b.id) < 0;
 }
 
 // Completion order: no completion time first, then the later time, then the larger id.
-bool completionOrder(const TaskRecord& a, const TaskRecord& b)
+TaskKey completionKey(const TaskRecord& t)
 {
-    if (a.completedAt.has_value() != b.completedAt.has_value())
-        return !a.completedAt.has_value();
-    if (a.completedAt && *a.completedAt != *b.completedAt)
-        return RecordOrder::plainText(*b.completedAt, *a.completedAt);
-    return RecordOrder::plainText(b.id, a.id);
+    return {t.completedAt ? 1 : 0, PlainKey(t.completedAt.value_or(QString())), PlainKey(t.id)};
+}
+
+bool newestCompletion(const TaskKey& a, const TaskKey& b)
+{
+    if (a.group != b.group)
+        return a.group < b.group;
+    if (const int times = a.key.compare(b.key))
+        return times > 0;
+    return a.id.compare(b.id) > 0;
 }
 
 void sortFor(SmartList list, std::vector<TaskRecord>& tasks, const std::vector<ListRecord>& lists)
 {
     if (list == SmartList::Today || list == SmartList::Tomorrow)
-        RecordOrder::sort(tasks, dayOrder);
+        sortByKeys(tasks, dayKey, ascending);
     else if (list == SmartList::Completed)
-        RecordOrder::sort(tasks, completionOrder);
+        sortByKeys(tasks, completionKey, newestCompletion);
     else
-        RecordOrder::sort(tasks, RecordOrder::ListOrder(RecordOrder::listOffsets(lists)));
+        sortByKeys(tasks, listKeys(lists), ascending);
 }
 
 } // namespace
@@ -269,7 +302,7 @@ bool Store::holds(SmartList list, const std::optional<QString>& dueDate, bool co
 
 std::vector<TaskRecord> Store::newestCompletedFirst(std::vector<TaskRecord> tasks)
 {
-    RecordOrder::sort(tasks, completionOrder);
+    sortByKeys(tasks, completionKey, newestCompletion);
     return tasks;
 }
 
