@@ -48,6 +48,17 @@ protected:
         return plans;
     }
 
+    // Every read the interface runs after a commit, leaving its statements prepared.
+    void runTheReadsAfterACommit()
+    {
+        for (SmartList list : Store::allSmartLists())
+            store.smartList(list, kToday);
+        store.visibleSmartLists(kToday);
+        store.openCounts();
+        store.sidebar();
+        store.badgeCount(QDateTime(QDate(2024, 3, 9), QTime(12, 0), QTimeZone::utc()));
+    }
+
     static QStringList planOf(sqlite3* db, const QString& statement)
     {
         QStringList lines;
@@ -84,12 +95,7 @@ bool scanAllowed(const QString& table, const QString& statement)
 
 TEST_F(StoreQueryPlan, ReadsAfterACommitPassOverNoTableByAccident)
 {
-    for (SmartList list : Store::allSmartLists())
-        store.smartList(list, kToday);
-    store.visibleSmartLists(kToday);
-    store.openCounts();
-    store.sidebar();
-    store.badgeCount(QDateTime(QDate(2024, 3, 9), QTime(12, 0), QTimeZone::utc()));
+    runTheReadsAfterACommit();
 
     const std::map<QString, QStringList> plans = preparedPlans();
     bool sawTasks = false;
@@ -183,12 +189,7 @@ bool holdsAll(const QString& statement, const std::vector<const char*>& texts)
 
 TEST_F(StoreQueryPlan, EachReadTakesTheIndexItWasWrittenFor)
 {
-    for (SmartList list : Store::allSmartLists())
-        store.smartList(list, kToday);
-    store.visibleSmartLists(kToday);
-    store.openCounts();
-    store.sidebar();
-    store.badgeCount(QDateTime(QDate(2024, 3, 9), QTime(12, 0), QTimeZone::utc()));
+    runTheReadsAfterACommit();
 
     const std::map<QString, QStringList> plans = preparedPlans();
     for (const IntendedPlan& intended : intendedPlans) {

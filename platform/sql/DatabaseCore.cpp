@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace tf::sql::detail {
 
 namespace {
@@ -23,6 +25,11 @@ bool isTransactionControl(const QString& sql)
 
 bool changesSchema(const QString& sql)
 {
+    // Most statements are looked at for every run: those that cannot start
+    // with CREATE, ALTER or DROP are told apart without copying their text.
+    const auto start = std::find_if(sql.cbegin(), sql.cend(), [](QChar c) { return !c.isSpace(); });
+    if (start == sql.cend() || !QStringLiteral("cCaAdD").contains(*start))
+        return false;
     const QString first = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
     return first == QLatin1String("CREATE") || first == QLatin1String("ALTER") || first == QLatin1String("DROP");
 }

@@ -170,7 +170,9 @@ void Statement::bindValue(int index, const Value& value)
         break;
     }
     }
-    check(db_, rc, QStringLiteral("binding argument %1 of \"%2\"").arg(index).arg(sql_));
+    // The context is made only for a failure: binding runs for every value.
+    if (rc != SQLITE_OK)
+        check(db_, rc, QStringLiteral("binding argument %1 of \"%2\"").arg(index).arg(sql_));
 }
 
 void Statement::failStep(int rc)
@@ -209,16 +211,21 @@ struct ResetOnExit {
 
 } // namespace
 
+bool Statement::stepToRow()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        failStep(rc);
+    return false;
+}
+
 void Statement::runInPlace(const std::function<bool(const LiveRow&)>& onRow)
 {
     ResetOnExit resetOnExit{stmt_};
     std::optional<LiveRow> row;
-    for (;;) {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_DONE)
-            return;
-        if (rc != SQLITE_ROW)
-            failStep(rc);
+    while (stepToRow()) {
         if (!row)
             row.emplace(stmt_, resultColumns());
         if (!onRow(*row))
@@ -233,12 +240,7 @@ void Statement::run(const std::function<bool(Row&)>& onRow)
     std::shared_ptr<const Columns> columns;
     std::optional<RepeatedTexts> texts;
     std::optional<Row> row;
-    for (;;) {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_DONE)
-            return;
-        if (rc != SQLITE_ROW)
-            failStep(rc);
+    while (stepToRow()) {
         if (!onRow)
             continue;
         const int n = sqlite3_column_count(stmt_);

@@ -47,6 +47,8 @@ public:
 
 private:
     [[noreturn]] void failStep(int rc);
+    // Steps once: true with a row, false at the end; a failed step throws.
+    bool stepToRow();
     void bindValue(int index, const Value& value);
     std::shared_ptr<const Columns> resultColumns();
 
