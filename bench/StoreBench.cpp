@@ -1,7 +1,8 @@
 // The store's reads that the interface runs after every commit, on an account
 // of 100,000 to-dos in 500 lists, each beside the same SQL run raw through the
 // SQLite C API on the same file (statements prepared once, values read as
-// text without building records). Prints the ratio store / raw per read.
+// text without building records). Prints the ratio store / raw per read, of
+// whole benchmark runs and of the two sides run alternately.
 
 #include "core/model/RecordTypes.h"
 #include "core/store/FtsQuery.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -238,33 +240,38 @@ void StoreSidebar(benchmark::State& state)
         benchmark::DoNotOptimize(store.sidebar());
 }
 
+// One run of the raw side of Sidebar.
+void rawSidebar(Raw& raw)
+{
+    const std::string user = raw.userID();
+    std::size_t bytes = 0;
+    raw.each(raw.statement("SELECT * FROM lists"), [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
+    sqlite3_stmt* m = raw.statement("SELECT * FROM list_memberships WHERE user_id = ? AND status = 'accepted'");
+    Raw::bind(m, 1, user);
+    raw.each(m, [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
+    sqlite3_stmt* pf = raw.statement("SELECT * FROM private_folders WHERE user_id = ?");
+    Raw::bind(pf, 1, user);
+    raw.each(pf, [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
+    sqlite3_stmt* fm = raw.statement("SELECT * FROM folder_memberships WHERE user_id = ? AND status = 'accepted'");
+    Raw::bind(fm, 1, user);
+    std::vector<std::string> folders;
+    raw.each(fm, [&](sqlite3_stmt* r) {
+        bytes += Raw::touchAll(r);
+        folders.push_back(Raw::text(r, Raw::column(r, "shared_folder_id")));
+    });
+    for (const std::string& f : folders) {
+        sqlite3_stmt* sf = raw.statement("SELECT * FROM shared_folders WHERE id = ?");
+        Raw::bind(sf, 1, f);
+        raw.each(sf, [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
+    }
+    benchmark::DoNotOptimize(bytes);
+}
+
 void RawSidebar(benchmark::State& state)
 {
     Raw& raw = *account().raw;
-    for (auto _ : state) {
-        const std::string user = raw.userID();
-        std::size_t bytes = 0;
-        raw.each(raw.statement("SELECT * FROM lists"), [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
-        sqlite3_stmt* m = raw.statement("SELECT * FROM list_memberships WHERE user_id = ? AND status = 'accepted'");
-        Raw::bind(m, 1, user);
-        raw.each(m, [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
-        sqlite3_stmt* pf = raw.statement("SELECT * FROM private_folders WHERE user_id = ?");
-        Raw::bind(pf, 1, user);
-        raw.each(pf, [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
-        sqlite3_stmt* fm = raw.statement("SELECT * FROM folder_memberships WHERE user_id = ? AND status = 'accepted'");
-        Raw::bind(fm, 1, user);
-        std::vector<std::string> folders;
-        raw.each(fm, [&](sqlite3_stmt* r) {
-            bytes += Raw::touchAll(r);
-            folders.push_back(Raw::text(r, Raw::column(r, "shared_folder_id")));
-        });
-        for (const std::string& f : folders) {
-            sqlite3_stmt* sf = raw.statement("SELECT * FROM shared_folders WHERE id = ?");
-            Raw::bind(sf, 1, f);
-            raw.each(sf, [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
-        }
-        benchmark::DoNotOptimize(bytes);
-    }
+    for (auto _ : state)
+        rawSidebar(raw);
 }
 
 void StoreToday(benchmark::State& state)
@@ -279,26 +286,31 @@ void StoreToday(benchmark::State& state)
     state.counters["to-dos"] = static_cast<double>(n);
 }
 
+// One run of the raw side of Today.
+void rawToday(Raw& raw)
+{
+    const std::string day = today.toStdString();
+    const std::vector<std::string> lists = raw.visibleLists(raw.userID());
+    sqlite3_stmt* s = raw.statement("SELECT * FROM tasks INDEXED BY tasks_open_dated_rows "
+                                    "WHERE completed = 0 AND due_date <= ? AND "
+                                    "list_id IN (SELECT value FROM json_each(?))");
+    Raw::bind(s, 1, day);
+    Raw::bind(s, 2, Raw::jsonArray(lists));
+    const int position = Raw::column(s, "position"), id = Raw::column(s, "id");
+    std::vector<std::pair<std::string, std::string>> kept;
+    raw.each(s, [&](sqlite3_stmt* r) {
+        Raw::touchAll(r);
+        kept.emplace_back(Raw::text(r, position), Raw::text(r, id));
+    });
+    std::stable_sort(kept.begin(), kept.end());
+    benchmark::DoNotOptimize(kept.data());
+}
+
 void RawToday(benchmark::State& state)
 {
     Raw& raw = *account().raw;
-    const std::string day = today.toStdString();
-    for (auto _ : state) {
-        const std::vector<std::string> lists = raw.visibleLists(raw.userID());
-        sqlite3_stmt* s = raw.statement("SELECT * FROM tasks INDEXED BY tasks_open_dated_rows "
-                                        "WHERE completed = 0 AND due_date <= ? AND "
-                                        "list_id IN (SELECT value FROM json_each(?))");
-        Raw::bind(s, 1, day);
-        Raw::bind(s, 2, Raw::jsonArray(lists));
-        const int position = Raw::column(s, "position"), id = Raw::column(s, "id");
-        std::vector<std::pair<std::string, std::string>> kept;
-        raw.each(s, [&](sqlite3_stmt* r) {
-            Raw::touchAll(r);
-            kept.emplace_back(Raw::text(r, position), Raw::text(r, id));
-        });
-        std::stable_sort(kept.begin(), kept.end());
-        benchmark::DoNotOptimize(kept.data());
-    }
+    for (auto _ : state)
+        rawToday(raw);
 }
 
 // The sidebar's smart lists with their counts, settings included.
@@ -309,43 +321,48 @@ void StoreVisibleSmartLists(benchmark::State& state)
         benchmark::DoNotOptimize(store.visibleSmartLists(today));
 }
 
+// One run of the raw side of VisibleSmartLists.
+void rawVisibleSmartLists(Raw& raw)
+{
+    const std::string day = today.toStdString();
+    const std::string tomorrow = Store::dayAfter(today).toStdString();
+    const std::string user = raw.userID();
+    const std::vector<std::string> lists = raw.visibleLists(user);
+    const char* inLists = " AND list_id IN (SELECT value FROM json_each(:lists)))";
+    const std::string sql = std::string("SELECT ")
+        + "(SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_assignee_id WHERE completed = 0 AND assignee_id = :me"
+        + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_starred_on_list_id WHERE completed = 0 AND starred = 1"
+        + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_list_id_due_date WHERE completed = 0 AND due_date <= :today"
+        + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_list_id_due_date WHERE completed = 0 AND due_date = :tomorrow"
+        + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_assignee_id WHERE completed = 0 AND assignee_id IN"
+          " (SELECT id FROM users WHERE kind = 'agent' AND owner_id = :me)"
+        + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_on_completed_list_id WHERE completed = 0"
+        + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_on_completed_list_id WHERE completed = 1"
+        + inLists;
+    sqlite3_stmt* s = raw.statement(sql);
+    Raw::bind(s, sqlite3_bind_parameter_index(s, ":me"), user);
+    Raw::bind(s, sqlite3_bind_parameter_index(s, ":today"), day);
+    Raw::bind(s, sqlite3_bind_parameter_index(s, ":tomorrow"), tomorrow);
+    Raw::bind(s, sqlite3_bind_parameter_index(s, ":lists"), Raw::jsonArray(lists));
+    std::int64_t counts[7] = {};
+    raw.each(s, [&](sqlite3_stmt* r) {
+        for (int c = 0; c < 7; ++c)
+            counts[c] = sqlite3_column_int64(r, c);
+    });
+    for (const char* list : {"assigned", "starred", "today", "tomorrow", "agents", "all", "completed"}) {
+        sqlite3_stmt* setting = raw.statement("SELECT * FROM settings WHERE user_id = ? AND key = ?");
+        Raw::bind(setting, 1, raw.userID());
+        Raw::bind(setting, 2, std::string("smart_list.") + list);
+        raw.each(setting, [](sqlite3_stmt* r) { Raw::touchAll(r); });
+    }
+    benchmark::DoNotOptimize(counts);
+}
+
 void RawVisibleSmartLists(benchmark::State& state)
 {
     Raw& raw = *account().raw;
-    const std::string day = today.toStdString();
-    const std::string tomorrow = Store::dayAfter(today).toStdString();
-    for (auto _ : state) {
-        const std::string user = raw.userID();
-        const std::vector<std::string> lists = raw.visibleLists(user);
-        const char* inLists = " AND list_id IN (SELECT value FROM json_each(:lists)))";
-        const std::string sql = std::string("SELECT ")
-            + "(SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_assignee_id WHERE completed = 0 AND assignee_id = :me"
-            + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_starred_on_list_id WHERE completed = 0 AND starred = 1"
-            + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_list_id_due_date WHERE completed = 0 AND due_date <= :today"
-            + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_list_id_due_date WHERE completed = 0 AND due_date = :tomorrow"
-            + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_assignee_id WHERE completed = 0 AND assignee_id IN"
-              " (SELECT id FROM users WHERE kind = 'agent' AND owner_id = :me)"
-            + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_on_completed_list_id WHERE completed = 0"
-            + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_on_completed_list_id WHERE completed = 1"
-            + inLists;
-        sqlite3_stmt* s = raw.statement(sql);
-        Raw::bind(s, sqlite3_bind_parameter_index(s, ":me"), user);
-        Raw::bind(s, sqlite3_bind_parameter_index(s, ":today"), day);
-        Raw::bind(s, sqlite3_bind_parameter_index(s, ":tomorrow"), tomorrow);
-        Raw::bind(s, sqlite3_bind_parameter_index(s, ":lists"), Raw::jsonArray(lists));
-        std::int64_t counts[7] = {};
-        raw.each(s, [&](sqlite3_stmt* r) {
-            for (int c = 0; c < 7; ++c)
-                counts[c] = sqlite3_column_int64(r, c);
-        });
-        for (const char* list : {"assigned", "starred", "today", "tomorrow", "agents", "all", "completed"}) {
-            sqlite3_stmt* setting = raw.statement("SELECT * FROM settings WHERE user_id = ? AND key = ?");
-            Raw::bind(setting, 1, raw.userID());
-            Raw::bind(setting, 2, std::string("smart_list.") + list);
-            raw.each(setting, [](sqlite3_stmt* r) { Raw::touchAll(r); });
-        }
-        benchmark::DoNotOptimize(counts);
-    }
+    for (auto _ : state)
+        rawVisibleSmartLists(raw);
 }
 
 void StoreOpenCounts(benchmark::State& state)
@@ -355,16 +372,21 @@ void StoreOpenCounts(benchmark::State& state)
         benchmark::DoNotOptimize(store.openCounts());
 }
 
+// One run of the raw side of OpenCounts.
+void rawOpenCounts(Raw& raw)
+{
+    std::map<std::string, std::int64_t> counts;
+    raw.each(raw.statement("SELECT list_id, COUNT(*) AS n FROM tasks INDEXED BY tasks_on_completed_list_id "
+                           "WHERE completed = 0 GROUP BY list_id"),
+        [&](sqlite3_stmt* r) { counts[Raw::text(r, 0)] = sqlite3_column_int64(r, 1); });
+    benchmark::DoNotOptimize(counts);
+}
+
 void RawOpenCounts(benchmark::State& state)
 {
     Raw& raw = *account().raw;
-    for (auto _ : state) {
-        std::map<std::string, std::int64_t> counts;
-        raw.each(raw.statement("SELECT list_id, COUNT(*) AS n FROM tasks INDEXED BY tasks_on_completed_list_id "
-                               "WHERE completed = 0 GROUP BY list_id"),
-            [&](sqlite3_stmt* r) { counts[Raw::text(r, 0)] = sqlite3_column_int64(r, 1); });
-        benchmark::DoNotOptimize(counts);
-    }
+    for (auto _ : state)
+        rawOpenCounts(raw);
 }
 
 void StoreSearch(benchmark::State& state)
@@ -379,39 +401,44 @@ void StoreSearch(benchmark::State& state)
     state.counters["hits"] = static_cast<double>(n);
 }
 
+// One run of the raw side of Search.
+void rawSearch(Raw& raw)
+{
+    const std::string expression = FtsQuery::prefixPhrases(searchText).toStdString();
+    const std::vector<std::string> lists = raw.visibleLists(raw.userID());
+    const std::unordered_set<std::string> visible(lists.begin(), lists.end());
+    sqlite3_stmt* s = raw.statement(
+        "SELECT s.kind, s.task_id, snippet(search, 3, '[', ']', '…', 8) AS snippet\n"
+        "FROM search s JOIN tasks t ON t.id = s.task_id\n"
+        "WHERE search MATCH ? AND s.kind != 'note' ORDER BY rank LIMIT ?");
+    Raw::bind(s, 1, expression);
+    sqlite3_bind_int64(s, 2, searchLimit * 3);
+    std::set<std::string> seen;
+    std::vector<std::string> hits;
+    while (hits.size() < static_cast<std::size_t>(searchLimit) && sqlite3_step(s) == SQLITE_ROW) {
+        const std::string task = Raw::text(s, 1);
+        Raw::text(s, 2);
+        if (!seen.insert(task).second)
+            continue;
+        sqlite3_stmt* t = raw.statement("SELECT * FROM tasks WHERE id = ?");
+        Raw::bind(t, 1, task);
+        std::string list;
+        raw.each(t, [&](sqlite3_stmt* r) {
+            Raw::touchAll(r);
+            list = Raw::text(r, Raw::column(r, "list_id"));
+        });
+        if (visible.count(list))
+            hits.push_back(task);
+    }
+    sqlite3_reset(s);
+    benchmark::DoNotOptimize(hits.data());
+}
+
 void RawSearch(benchmark::State& state)
 {
     Raw& raw = *account().raw;
-    const std::string expression = FtsQuery::prefixPhrases(searchText).toStdString();
-    for (auto _ : state) {
-        const std::vector<std::string> lists = raw.visibleLists(raw.userID());
-        const std::unordered_set<std::string> visible(lists.begin(), lists.end());
-        sqlite3_stmt* s = raw.statement(
-            "SELECT s.kind, s.task_id, snippet(search, 3, '[', ']', '…', 8) AS snippet\n"
-            "FROM search s JOIN tasks t ON t.id = s.task_id\n"
-            "WHERE search MATCH ? AND s.kind != 'note' ORDER BY rank LIMIT ?");
-        Raw::bind(s, 1, expression);
-        sqlite3_bind_int64(s, 2, searchLimit * 3);
-        std::set<std::string> seen;
-        std::vector<std::string> hits;
-        while (hits.size() < static_cast<std::size_t>(searchLimit) && sqlite3_step(s) == SQLITE_ROW) {
-            const std::string task = Raw::text(s, 1);
-            Raw::text(s, 2);
-            if (!seen.insert(task).second)
-                continue;
-            sqlite3_stmt* t = raw.statement("SELECT * FROM tasks WHERE id = ?");
-            Raw::bind(t, 1, task);
-            std::string list;
-            raw.each(t, [&](sqlite3_stmt* r) {
-                Raw::touchAll(r);
-                list = Raw::text(r, Raw::column(r, "list_id"));
-            });
-            if (visible.count(list))
-                hits.push_back(task);
-        }
-        sqlite3_reset(s);
-        benchmark::DoNotOptimize(hits.data());
-    }
+    for (auto _ : state)
+        rawSearch(raw);
 }
 
 // Writing to-dos into a fresh store, beside the same rows inserted raw with
@@ -500,6 +527,57 @@ void BareFtsSearch(benchmark::State& state)
     }
 }
 
+// Store and raw run alternately, one pair at a time (each side first in every
+// other pair), and the median of the pairs' ratios is printed: on a busy
+// machine the load changes between two whole benchmark runs, much less
+// between the halves of one pair.
+struct Paired {
+    double ratio;
+    double oursSeconds;
+};
+
+template <class Ours, class Anchor>
+Paired paired(int pairs, Ours ours, Anchor anchor)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](auto run) {
+        const auto start = Clock::now();
+        run();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> ratios, oursTimes;
+    for (int i = 0; i < pairs; ++i) {
+        const double a = i % 2 == 0 ? seconds(ours) : 0;
+        const double b = seconds(anchor);
+        const double o = i % 2 == 0 ? a : seconds(ours);
+        ratios.push_back(o / b);
+        oursTimes.push_back(o);
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(ratios), median(oursTimes)};
+}
+
+void printPairedRatios()
+{
+    Store& store = *account().store;
+    Raw& raw = *account().raw;
+    const auto print = [](const char* label, int pairs, const Paired& p) {
+        std::printf("  %-19s %10.3f ms, median of %3d pairs = %5.2fx\n", label, p.oursSeconds * 1e3, pairs, p.ratio);
+    };
+    std::printf("\nstore / raw SQLite, run alternately:\n");
+    print("Sidebar", 301, paired(301, [&] { benchmark::DoNotOptimize(store.sidebar()); }, [&] { rawSidebar(raw); }));
+    print("Today", 31,
+        paired(31, [&] { benchmark::DoNotOptimize(store.smartList(SmartList::Today, today)); }, [&] { rawToday(raw); }));
+    print("VisibleSmartLists", 61,
+        paired(61, [&] { benchmark::DoNotOptimize(store.visibleSmartLists(today)); }, [&] { rawVisibleSmartLists(raw); }));
+    print("OpenCounts", 61, paired(61, [&] { benchmark::DoNotOptimize(store.openCounts()); }, [&] { rawOpenCounts(raw); }));
+    print("Search", 61,
+        paired(61, [&] { benchmark::DoNotOptimize(store.search(searchText, searchLimit)); }, [&] { rawSearch(raw); }));
+}
+
 BENCHMARK(StoreFill)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(RawFill)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BareFtsSearch)->Unit(benchmark::kMillisecond);
@@ -524,5 +602,7 @@ int main(int argc, char** argv)
             {"Today", "StoreToday", "RawToday"}, {"VisibleSmartLists", "StoreVisibleSmartLists", "RawVisibleSmartLists"},
             {"OpenCounts", "StoreOpenCounts", "RawOpenCounts"}, {"Search", "StoreSearch", "RawSearch"},
             {"Search / bare FTS5", "StoreSearch", "BareFtsSearch"}});
-    return tf::bench::runWithRatios(argc, argv, reporter);
+    const int status = tf::bench::runWithRatios(argc, argv, reporter);
+    printPairedRatios();
+    return status;
 }
