@@ -4,7 +4,6 @@
 #include "core/accounts/ReportPrompt.h"
 #include "core/net/HTTPTransport.h"
 #include "core/store/Store.h"
-#include "core/sync/DecodeArray.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
@@ -22,32 +21,6 @@ void invite(st::SyncTestClient& from, const QString& listID, const QString& emai
     const st::HttpResult sent = from.post(QStringLiteral("/list_memberships"),
         JSONValue::object({{"id", st::newId()}, {"list_id", listID}, {"email", email}, {"role", "editor"}}));
     ASSERT_EQ(sent.status, 200) << sent.raw.toStdString();
-}
-
-// Stands in for the walk from the root: the user's own memberships as the
-// server lists them (the ones it dropped removed with their lists), the
-// lists they name, the people who invited the user, and the user-level
-// records, blocks included.
-void walkOwnRecords(SyncEngine& engine)
-{
-    const JSONValue reply =
-        blockOn(engine.transport()->request(QStringLiteral("GET"), QStringLiteral("/list_memberships"), JSONValue::object({})));
-    const std::vector<MembershipRecord> memberships = decodeArray<MembershipRecord>(reply[QStringLiteral("objects")]);
-    QStringList listIDs, inviters;
-    for (const MembershipRecord& m : memberships) {
-        listIDs.append(m.listID);
-        if (m.invitedByID)
-            inviters.append(*m.invitedByID);
-    }
-    const std::vector<ListRecord> lists = blockOn(engine.fetchRecords<ListRecord>(QStringLiteral("/lists"), listIDs));
-    const std::vector<UserRecord> people = blockOn(engine.fetchRecords<UserRecord>(QStringLiteral("/users"), inviters));
-    const std::optional<SyncEngine::UserLevel> level = blockOn(engine.serverUserLevel());
-    engine.store().write([&](sql::Handle& h) {
-        engine.pruneMemberships(memberships, {}, level, h);
-        SyncEngine::saveMemberships(lists, {}, memberships, {}, h);
-        for (const UserRecord& person : people)
-            SyncEngine::saveUserIfNewer(person, h);
-    });
 }
 
 std::optional<MembershipRecord> membershipOf(Store& store, const QString& listID)
@@ -71,7 +44,7 @@ TEST(BlockingServer, ABlockFromAnInvitationKeepsTheInviterAwayUntilUnblocked)
     auto transport = std::make_shared<HTTPTransport>(QUrl(harness.base()), QString::fromUtf8(bo.token));
     auto store = std::make_shared<Store>(std::nullopt);
     auto engine = SyncEngine::create(store, transport, bo.userId, Clock::system());
-    walkOwnRecords(*engine);
+    blockOn(engine->walk());
     const std::optional<MembershipRecord> invitation = membershipOf(*store, trip);
     ASSERT_TRUE(invitation);
     ASSERT_EQ(invitation->status, QStringLiteral("pending"));
@@ -94,12 +67,12 @@ TEST(BlockingServer, ABlockFromAnInvitationKeepsTheInviterAwayUntilUnblocked)
     EXPECT_TRUE(ReportPrompt::listInvitation(*invitation, *store, bo.userId)->blocked);
 
     // The invitation goes at Bo's next walk; Ann's later ones never arrive.
-    walkOwnRecords(*engine);
+    blockOn(engine->walk());
     EXPECT_FALSE(membershipOf(*store, trip));
     EXPECT_FALSE(store->fetch<ListRecord>(trip));
     ASSERT_EQ(ann.createList(party, QStringLiteral("Party")).status, 200);
     invite(ann, party, QStringLiteral("bo@example.org"));
-    walkOwnRecords(*engine);
+    blockOn(engine->walk());
     EXPECT_FALSE(membershipOf(*store, party));
     EXPECT_EQ(store->blocks(), blocks);
 
@@ -107,7 +80,7 @@ TEST(BlockingServer, ABlockFromAnInvitationKeepsTheInviterAwayUntilUnblocked)
     blockOn(engine->unblock(blocks[0]));
     EXPECT_TRUE(store->blocks().empty());
     EXPECT_TRUE(st::items(bo.get(QStringLiteral("/blocks")).body, "objects").empty());
-    walkOwnRecords(*engine);
+    blockOn(engine->walk());
     EXPECT_TRUE(membershipOf(*store, party));
 
     // A block the server no longer has (removed on another device) is still

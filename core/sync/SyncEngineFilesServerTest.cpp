@@ -36,20 +36,8 @@ protected:
     {
         ASSERT_EQ(ann.createList(list, QStringLiteral("Errands")).status, 200);
         ASSERT_EQ(ann.createTask(task, list, QStringLiteral("Pay rent")).status, 200);
-        fetchAndSave<ListRecord>(QStringLiteral("/lists"), {list});
-        fetchAndSave<TaskRecord>(QStringLiteral("/tasks"), {task});
-    }
-
-    // Brings the server's records into the store as a walk would.
-    template <class R>
-    std::vector<R> fetchAndSave(const QString& path, const QStringList& ids)
-    {
-        const std::vector<R> records = blockOn(engine->fetchRecords<R>(path, ids));
-        store->write([&](sql::Handle& h) {
-            for (const R& record : records)
-                SyncEngine::saveIfNewer(record, h);
-        });
-        return records;
+        blockOn(engine->walk());
+        ASSERT_TRUE(store->fetch<TaskRecord>(task));
     }
 
     std::int64_t count(const QString& sql)
@@ -74,7 +62,7 @@ TEST_F(SyncEngineFilesServerTest, AnAttachedFileReachesTheServerAndComesBackByte
 
     const FileRecord attached =
         engine->attachFile(task, source.fileName(), QStringLiteral("application/pdf"), st::newId());
-    blockOn(engine->pushPending());
+    blockOn(engine->sync(false));
 
     const JSONValue::Array onServer = st::items(ann.getIds(QStringLiteral("/files"), {attached.id}).body, "objects");
     ASSERT_EQ(onServer.size(), 1u);
@@ -116,14 +104,13 @@ TEST_F(SyncEngineFilesServerTest, ADeletedToDoThatWasPushedComesBackWithItsSubta
                       .status,
                   200);
     }
-    fetchAndSave<SubtaskRecord>(QStringLiteral("/subtasks"), subtasks);
+    blockOn(engine->walk());
     ASSERT_EQ(store->subtasks(task).size(), 2u);
 
     engine->deleteTask(task);
-    blockOn(engine->pushPending());
+    blockOn(engine->sync(true));
     ASSERT_TRUE(st::items(ann.getIds(QStringLiteral("/tasks"), {task}).body, "objects").empty());
-    // What the walk after the delete removes: the subtasks of a gone to-do.
-    store->write([&](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM subtasks WHERE task_id = ?"), {task}); });
+    EXPECT_TRUE(store->subtasks(task).empty());
 
     const std::optional<TaskRecord> restored = blockOn(engine->undoDelete());
     ASSERT_TRUE(restored);
@@ -131,12 +118,13 @@ TEST_F(SyncEngineFilesServerTest, ADeletedToDoThatWasPushedComesBackWithItsSubta
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM undo_log")), 0);
     EXPECT_TRUE(engine->walkOwed());
 
-    // The walk brings the records back at the server's revisions.
-    const std::vector<TaskRecord> tasks = fetchAndSave<TaskRecord>(QStringLiteral("/tasks"), {task});
-    const std::vector<SubtaskRecord> children = fetchAndSave<SubtaskRecord>(QStringLiteral("/subtasks"), subtasks);
+    // The owed walk of the next round brings the records back at the
+    // server's revisions.
+    blockOn(engine->sync(false));
+    EXPECT_FALSE(engine->walkOwed());
+    const JSONValue::Array tasks = st::items(ann.getIds(QStringLiteral("/tasks"), {task}).body, "objects");
     ASSERT_EQ(tasks.size(), 1u);
-    ASSERT_EQ(children.size(), 2u);
-    EXPECT_EQ(store->fetch<TaskRecord>(task)->revision, tasks[0].revision);
+    EXPECT_EQ(store->fetch<TaskRecord>(task)->revision, st::revisionOf(tasks[0]));
     QStringList titles;
     for (const SubtaskRecord& subtask : store->subtasks(task)) {
         titles << subtask.title;
