@@ -2,7 +2,9 @@
 // 127.0.0.1 (the server on its own thread, as it would be its own process):
 //   - fan-out: time from a write to its "change" at the last of N sockets of
 //     one account, N = 1, 50, 200 (p50, p99). The write is a "request" on
-//     the first socket, so the order of its reply and its own change shows;
+//     the first socket, so the order of its reply and its own change shows.
+//     The server thread's CPU time per write is shown beside it: on a busy
+//     machine the wall-clock figures mostly measure the wait for a core;
 //   - memory: peak resident growth while a 512 MiB upload streams in and
 //     while a 256 MiB body is refused.
 
@@ -26,6 +28,9 @@
 #include <memory>
 #include <vector>
 
+#include <pthread.h>
+#include <time.h>
+
 namespace {
 
 using tf::JSONValue;
@@ -37,12 +42,22 @@ constexpr qint64 MiB = 1024 * 1024;
 
 class ServerThread : public QThread {
 public:
-    explicit ServerThread(QString dataDir) : dataDir_(std::move(dataDir)) {}
+    explicit ServerThread(QString dataDir) : dataDir_(std::move(dataDir)) { setObjectName(QStringLiteral("server")); }
 
     quint16 waitForPort()
     {
         ready_.acquire();
         return port_;
+    }
+
+    // CPU time the server's thread has used so far, user and kernel.
+    double cpuMs() const
+    {
+        clockid_t id;
+        timespec t{};
+        if (pthread_getcpuclockid(thread_, &id) != 0 || clock_gettime(id, &t) != 0)
+            return 0;
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
     }
 
 protected:
@@ -56,6 +71,7 @@ protected:
         const tf::server::ServerLog log([](const QString&) {});
         tf::server::TfServer server(options, tf::Clock::system(), log);
         port_ = server.start();
+        thread_ = pthread_self();
         ready_.release();
         exec();
     }
@@ -63,6 +79,7 @@ protected:
 private:
     QString dataDir_;
     quint16 port_ = 0;
+    pthread_t thread_{};
     QSemaphore ready_;
 };
 
@@ -138,6 +155,9 @@ public:
         QString topic;
         std::vector<std::atomic<qint64>> arrived;
         QSemaphore joined;
+        // Released once, by the last socket to get its change: a release
+        // per socket would wake the timing thread 200 times a round.
+        std::atomic<int> waiting{0};
         QSemaphore changes;
         // The writer's (socket 0's) reply and change, in the order they came.
         std::atomic<qint64> sequence{0};
@@ -147,7 +167,10 @@ public:
         explicit Shared(int sockets) : arrived(static_cast<std::size_t>(sockets)) {}
     };
 
-    ClientThread(Shared& shared, int first, int count) : shared_(shared), first_(first), count_(count) {}
+    ClientThread(Shared& shared, int first, int count) : shared_(shared), first_(first), count_(count)
+    {
+        setObjectName(QStringLiteral("clients"));
+    }
 
     // Sends a frame on socket 0 (held by the thread that starts at 0).
     void sendOnFirst(const QString& frame, std::atomic<qint64>& start)
@@ -155,6 +178,7 @@ public:
         QMetaObject::invokeMethod(sockets_.front().get(), [this, frame, &start] {
             start = shared_.clock.nsecsElapsed();
             sockets_.front()->sendTextMessage(frame);
+            sockets_.front()->flush();
         });
     }
 
@@ -179,7 +203,8 @@ protected:
                     if (shared_.arrived[static_cast<std::size_t>(i)].compare_exchange_strong(none, shared_.clock.nsecsElapsed())) {
                         if (i == 0)
                             shared_.ownChangeAt = order;
-                        shared_.changes.release();
+                        if (--shared_.waiting == 0)
+                            shared_.changes.release();
                     }
                 }
             });
@@ -197,7 +222,7 @@ private:
     std::vector<std::unique_ptr<QWebSocket>> sockets_;
 };
 
-void fanOut(quint16 port, int sockets, int samples)
+void fanOut(const ServerThread& server, quint16 port, int sockets, int samples)
 {
     const Account account = signUp(port, QStringLiteral("fan%1@example.org").arg(sockets));
     ClientThread::Shared shared(sockets);
@@ -206,6 +231,8 @@ void fanOut(quint16 port, int sockets, int samples)
     shared.url = QStringLiteral("ws://127.0.0.1:%1/socket/websocket?token=%2&vsn=2.0.0")
                      .arg(port)
                      .arg(QString::fromLatin1(account.token));
+    // Four client threads keep up with the server; more only add wake-ups
+    // and contend for the cores the server needs.
     const int threads = std::min(sockets, 4);
     std::vector<std::unique_ptr<ClientThread>> clients;
     for (int t = 0, first = 0; t < threads; ++t) {
@@ -218,6 +245,7 @@ void fanOut(quint16 port, int sockets, int samples)
     shared.joined.acquire(sockets);
 
     std::vector<double> latencies;
+    std::vector<double> serverCpu;
     int replyFirst = 0;
     const int warmup = 10;
     for (int s = 0; s < warmup + samples; ++s) {
@@ -230,24 +258,29 @@ void fanOut(quint16 port, int sockets, int samples)
                 .arg(s)
                 .arg(shared.topic, QString::fromUtf8(taskBody(account.listId).serialize()));
         std::atomic<qint64> start{-1};
+        shared.waiting = sockets;
+        const double cpuBefore = server.cpuMs();
         clients.front()->sendOnFirst(frame, start);
-        shared.changes.acquire(sockets);
+        shared.changes.acquire();
         while (shared.replyAt < 0)
             QThread::yieldCurrentThread();
+        const double cpu = server.cpuMs() - cpuBefore;
         if (s < warmup)
             continue;
         qint64 last = 0;
         for (const auto& a : shared.arrived)
             last = std::max<qint64>(last, a);
         latencies.push_back(static_cast<double>(last - start) / 1e6);
+        serverCpu.push_back(cpu);
         replyFirst += shared.replyAt < shared.ownChangeAt ? 1 : 0;
     }
     for (auto& c : clients) {
         c->quit();
         c->wait();
     }
-    std::printf("fan-out  sockets=%3d  p50=%7.3f ms  p99=%7.3f ms  reply first in %d of %d\n", sockets,
-        percentile(latencies, 0.5), percentile(latencies, 0.99), replyFirst, samples);
+    std::printf("fan-out  sockets=%3d  p50=%7.3f ms  p99=%7.3f ms  server cpu p50=%6.3f ms  reply first in %d of %d\n",
+        sockets, percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(serverCpu, 0.5), replyFirst,
+        samples);
     std::fflush(stdout);
 }
 
@@ -300,7 +333,7 @@ int main(int argc, char** argv)
     server.start();
     const quint16 port = server.waitForPort();
     for (int sockets : {1, 50, 200})
-        fanOut(port, sockets, 200);
+        fanOut(server, port, sockets, 200);
     memory(port);
     server.quit();
     server.wait();

@@ -46,6 +46,10 @@ quint16 HttpFront::listen(const QHostAddress& host, quint16 port)
 void HttpFront::takeConnections()
 {
     while (QTcpSocket* socket = listener_->nextPendingConnection()) {
+        // Replies and channel messages are small and go out as soon as they
+        // are written: waiting to gather them (Nagle) against the client's
+        // delayed acknowledgement would hold a reply's change back.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         auto* connection = new HttpConnection(socket, handlers_, clock_, idleLimit_, this);
         connect(connection, &HttpConnection::finished, connection, &QObject::deleteLater);
     }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace tf::server {
 namespace {
@@ -213,6 +216,57 @@ TEST(LiveChange, PushesOverTheSocketAnswerAsOverRest)
 
     const JSONValue listed = request("GET", QStringLiteral("/tasks"), JSONValue::object({{"ids", JSONValue::array({taskId})}}));
     EXPECT_EQ(at(listed, "response"), ann.getIds(QStringLiteral("/tasks"), {taskId}).body);
+}
+
+// Each socket's frames go out as soon as they are written: the writer's
+// reply must still come before its own change, and every device must see
+// the changes in commit order.
+TEST(LiveChange, TheWritersReplyComesFirstAndEveryDeviceSeesCommitOrder)
+{
+    Harness h;
+    std::vector<std::unique_ptr<SyncTestClient>> devices;
+    for (int i = 0; i < 4; ++i)
+        devices.push_back(std::make_unique<SyncTestClient>(h, QStringLiteral("ann@example.org")));
+    SyncTestClient& writer = *devices.front();
+    const QString topic = QStringLiteral("user:") + writer.userId;
+    const QString inbox = writer.inboxId();
+    for (auto& d : devices)
+        d->socket();
+
+    std::vector<QString> taskIds;
+    for (int n = 0; n < 3; ++n) {
+        taskIds.push_back(newId());
+        const JSONValue params = JSONValue::object({{"method", "POST"}, {"path", "/tasks"},
+            {"params", SyncTestClient::taskBody(taskIds.back(), inbox, QStringLiteral("Step"))}});
+        writer.socket().sendText(QString::fromUtf8(
+            JSONValue::array({JSONValue(), QStringLiteral("w%1").arg(n), topic, "request", params}).serialize()));
+    }
+    // The writer's socket, in the order its frames came: each reply, then
+    // the change it announced.
+    std::deque<JSONValue>& frames = writer.socket().received;
+    spinUntil([&] { return frames.size() >= 2 * taskIds.size() || writer.socket().closed; });
+    std::vector<QString> seen;
+    for (const JSONValue& frame : frames) {
+        const JSONValue::Array& items = *frame.arrayValue();
+        if (items[3] == JSONValue("phx_reply"))
+            seen.push_back(items[1].stringValue().value_or(QString()));
+        else if (items[3] == JSONValue("change")) {
+            for (const QString& taskId : taskIds) {
+                if (revisionIn(at(items[4], "objects"), taskId) == 1)
+                    seen.push_back(taskId);
+            }
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("w0"), taskIds[0], QStringLiteral("w1"), taskIds[1],
+                        QStringLiteral("w2"), taskIds[2]}));
+    for (std::size_t d = 1; d < devices.size(); ++d) {
+        SCOPED_TRACE(d);
+        for (const QString& taskId : taskIds) {
+            auto change = devices[d]->nextChange();
+            ASSERT_TRUE(change);
+            EXPECT_EQ(revisionIn(at(*change, "objects"), taskId), 1);
+        }
+    }
 }
 
 TEST(LiveChange, RevisionsStayOneStepAheadOverASequenceSeenByTwoUsers)

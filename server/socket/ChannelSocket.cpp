@@ -42,6 +42,7 @@ void ChannelSocket::send(const PhoenixFrame& frame)
     if (closed_)
         return;
     socket_->sendTextMessage(QString::fromUtf8(frame.serialize()));
+    socket_->flush();
 }
 
 void ChannelSocket::sendText(const QString& text)
@@ -49,6 +50,10 @@ void ChannelSocket::sendText(const QString& text)
     if (closed_)
         return;
     socket_->sendTextMessage(text);
+    // Out now, not on the socket's next write notification: a fan-out to
+    // many sockets would otherwise wait for the event loop to come round
+    // to each of them.
+    socket_->flush();
 }
 
 void ChannelSocket::push(const QString& topic, const QString& event, const JSONValue& payload)
