@@ -39,10 +39,7 @@ void ChannelSocket::received(const QString& text)
 
 void ChannelSocket::send(const PhoenixFrame& frame)
 {
-    if (closed_)
-        return;
-    socket_->sendTextMessage(QString::fromUtf8(frame.serialize()));
-    socket_->flush();
+    sendText(QString::fromUtf8(frame.serialize()));
 }
 
 void ChannelSocket::sendText(const QString& text)
