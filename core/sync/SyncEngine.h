@@ -925,6 +925,90 @@ private:
     void followMemberListing(const std::vector<M>& listed, const QString& parentID, sql::Handle& h) const;
 
     // ---- End of the walk from the root and the sync round ----
+
+    // ---- The sidebar's order and moves, and the sharing calls ----
+    // SyncEngineSidebar.cpp (order keys of the three homes, drops, the A-Z
+    // sort), SyncEngineSharing.cpp (invitations, access questions, moves
+    // into and out of shared folders, sharing a private folder).
+public:
+    // A sidebar item named by its record's id.
+    struct SidebarItemRef {
+        enum class Kind { list, privateFolder, sharedFolder };
+        Kind kind = Kind::list;
+        QString id;
+        static SidebarItemRef list(QString id) { return {Kind::list, std::move(id)}; }
+        static SidebarItemRef privateFolder(QString id) { return {Kind::privateFolder, std::move(id)}; }
+        static SidebarItemRef sharedFolder(QString id) { return {Kind::sharedFolder, std::move(id)}; }
+        friend bool operator==(const SidebarItemRef&, const SidebarItemRef&) = default;
+    };
+    // Where a list lives: the top level, a private folder or a shared folder.
+    struct SidebarHome {
+        enum class Kind { top, privateFolder, sharedFolder };
+        Kind kind = Kind::top;
+        // The folder's id; empty at the top level.
+        QString folderID;
+        static SidebarHome top() { return {}; }
+        static SidebarHome privateFolder(QString id) { return {Kind::privateFolder, std::move(id)}; }
+        static SidebarHome sharedFolder(QString id) { return {Kind::sharedFolder, std::move(id)}; }
+        std::optional<QString> sharedFolderID() const
+        {
+            return kind == Kind::sharedFolder ? std::optional<QString>(folderID) : std::nullopt;
+        }
+        std::optional<QString> privateFolderID() const
+        {
+            return kind == Kind::privateFolder ? std::optional<QString>(folderID) : std::nullopt;
+        }
+        friend bool operator==(const SidebarHome&, const SidebarHome&) = default;
+    };
+
+    SidebarHome home(const QString& listID) const;
+    // Whether the drop takes the list into, out of or between shared
+    // folders, so that other people gain or lose it.
+    bool dropChangesAccess(const QString& listID, const SidebarHome& target) const;
+    // Reorders within the item's present home; one queued update.
+    void moveInSidebar(const SidebarItemRef& item, const Placement& placement);
+    // Moves the list to the home, then places it there. A change of shared
+    // folder goes through the server and a walk first. A failing step ends
+    // the drop; the steps before it stay done.
+    QCoro::Task<void> dropList(QString listID, SidebarHome target, Placement placement);
+    // Every top-level item, then the accepted lists of each private folder,
+    // by title; only keys that change are written, each in its own write.
+    void sortSidebarAlphabetically();
+    // "a0" and the keys after it, ascending.
+    static QStringList freshPositions(qsizetype count);
+
+    // The answer of an access question: who would gain and who would lose
+    // the list.
+    struct AccessChange {
+        std::vector<UserRecord> gains;
+        std::vector<UserRecord> loses;
+    };
+    // The new shared folder and the lists of other owners left behind.
+    struct SharedPrivateFolder {
+        SharedFolderRecord folder;
+        QStringList skipped;
+    };
+    // Direct server calls: offline they throw EngineError::offline before
+    // asking for the turn; the turn is held until the reply is written, so
+    // a live update that arrives meanwhile is applied after it.
+    QCoro::Task<MembershipRecord> invite(QString email, QString listID, QString role);
+    QCoro::Task<FolderMembershipRecord> inviteToFolder(QString email, QString folderID, QString role);
+    // No folder asks about taking the list out of its shared folder.
+    QCoro::Task<AccessChange> accessChange(QString listID, std::optional<QString> sharedFolderID);
+    // No folder takes the list out of its shared folder. The moved list
+    // arrives with the walk this owes.
+    QCoro::Task<void> moveList(QString listID, std::optional<QString> sharedFolderID);
+    // The private folder goes locally at once, its lists back to the top
+    // level; the new shared folder arrives with the walk this owes.
+    QCoro::Task<SharedPrivateFolder> sharePrivateFolder(QString folderID);
+
+private:
+    // The key for the item among the top-level items, written on the
+    // record that holds it.
+    void moveAtTopLevel(const SidebarItemRef& item, const Placement& placement);
+    void writeSidebarKey(const SidebarItemRef& item, const QString& key);
+
+    // ---- End of the sidebar's order and moves, and the sharing calls ----
 };
 
 } // namespace tf
