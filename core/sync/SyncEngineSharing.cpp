@@ -28,40 +28,36 @@ QStringList textsOf(const std::optional<JSONValue>& value)
     return texts;
 }
 
+// The invitation the server made, stored as it sent it: nothing is queued.
+template <class R>
+QCoro::Task<R> inviteTo(SyncEngine& engine, const QString& collection, const QString& containerKey,
+                        const QString& containerID, const QString& email, const QString& role)
+{
+    const JSONValue body = JSONValue::object({{QStringLiteral("id"), engine.newID()},
+                                              {containerKey, containerID},
+                                              {QStringLiteral("email"), email},
+                                              {QStringLiteral("role"), role}});
+    Store* store = &engine.store();
+    return engine.serverCallThen<R>(QStringLiteral("POST"), RequestPath::make({collection}), body,
+                                    [store](const JSONValue& reply) {
+                                        const R made = decodeObject<R>(reply);
+                                        store->write([&](sql::Handle& h) { Store::saveRow(made, h); });
+                                        return made;
+                                    });
+}
+
 } // namespace
 
 QCoro::Task<MembershipRecord> SyncEngine::invite(QString email, QString listID, QString role)
 {
-    const JSONValue body = JSONValue::object({{QStringLiteral("id"), newID()},
-                                              {QStringLiteral("list_id"), listID},
-                                              {QStringLiteral("email"), email},
-                                              {QStringLiteral("role"), role}});
-    std::shared_ptr<Store> store = store_;
-    QCoro::Task<MembershipRecord> call = serverCallThen<MembershipRecord>(
-        QStringLiteral("POST"), RequestPath::make({QStringLiteral("list_memberships")}), body,
-        [store](const JSONValue& reply) {
-            const MembershipRecord made = decodeObject<MembershipRecord>(reply);
-            store->write([&](sql::Handle& h) { Store::saveRow(made, h); });
-            return made;
-        });
-    co_return co_await std::move(call);
+    return inviteTo<MembershipRecord>(*this, QStringLiteral("list_memberships"), QStringLiteral("list_id"), listID,
+                                      email, role);
 }
 
 QCoro::Task<FolderMembershipRecord> SyncEngine::inviteToFolder(QString email, QString folderID, QString role)
 {
-    const JSONValue body = JSONValue::object({{QStringLiteral("id"), newID()},
-                                              {QStringLiteral("shared_folder_id"), folderID},
-                                              {QStringLiteral("email"), email},
-                                              {QStringLiteral("role"), role}});
-    std::shared_ptr<Store> store = store_;
-    QCoro::Task<FolderMembershipRecord> call = serverCallThen<FolderMembershipRecord>(
-        QStringLiteral("POST"), RequestPath::make({QStringLiteral("folder_memberships")}), body,
-        [store](const JSONValue& reply) {
-            const FolderMembershipRecord made = decodeObject<FolderMembershipRecord>(reply);
-            store->write([&](sql::Handle& h) { Store::saveRow(made, h); });
-            return made;
-        });
-    co_return co_await std::move(call);
+    return inviteTo<FolderMembershipRecord>(*this, QStringLiteral("folder_memberships"),
+                                            QStringLiteral("shared_folder_id"), folderID, email, role);
 }
 
 QCoro::Task<SyncEngine::AccessChange> SyncEngine::accessChange(QString listID, std::optional<QString> sharedFolderID)

@@ -52,6 +52,18 @@ void sortByTitle(std::vector<T>& items, Title title)
                      [&](const T& a, const T& b) { return Text::compareLocaleStandard(title(a), title(b)) < 0; });
 }
 
+// One home's items as siblings, by key and then by the record's id.
+template <class T, class Key, class Sibling>
+std::vector<SyncEngine::Sibling> siblingsInKeyOrder(std::vector<T> items, Key key, Sibling sibling)
+{
+    std::sort(items.begin(), items.end(),
+              [&](const T& a, const T& b) { return std::tie(key(a), a.id) < std::tie(key(b), b.id); });
+    std::vector<SyncEngine::Sibling> siblings;
+    for (const T& item : items)
+        siblings.emplace_back(sibling(item), key(item));
+    return siblings;
+}
+
 } // namespace
 
 SyncEngine::SidebarHome SyncEngine::home(const QString& listID) const
@@ -83,13 +95,10 @@ void SyncEngine::moveInSidebar(const SidebarItemRef& item, const Placement& plac
     if (list && list->sharedFolderID) {
         std::vector<ListRecord> inFolder = store_->lists();
         std::erase_if(inFolder, [&](const ListRecord& l) { return l.sharedFolderID != list->sharedFolderID; });
-        std::sort(inFolder.begin(), inFolder.end(), [](const ListRecord& a, const ListRecord& b) {
-            return std::tie(a.position, a.id) < std::tie(b.position, b.id);
-        });
-        std::vector<Sibling> siblings;
-        for (const ListRecord& l : inFolder)
-            siblings.emplace_back(l.id, l.position);
-        const QString key = position(placement, listID, siblings);
+        const QString key = position(placement, listID,
+                                     siblingsInKeyOrder(
+                                         std::move(inFolder), [](const ListRecord& l) -> const QString& { return l.position; },
+                                         [](const ListRecord& l) { return l.id; }));
         store_->write([&](sql::Handle& h) {
             Store::queueUpdate<ListRecord>(listID, [&](ListRecord& l) { l.position = key; }, limits_, h);
         });
@@ -105,13 +114,11 @@ void SyncEngine::moveInSidebar(const SidebarItemRef& item, const Placement& plac
     }
     std::vector<MembershipRecord> inFolder = store_->myMemberships();
     std::erase_if(inFolder, [&](const MembershipRecord& m) { return m.privateFolderID != own->privateFolderID; });
-    std::sort(inFolder.begin(), inFolder.end(), [](const MembershipRecord& a, const MembershipRecord& b) {
-        return std::tie(a.sidebarPosition, a.id) < std::tie(b.sidebarPosition, b.id);
-    });
-    std::vector<Sibling> siblings;
-    for (const MembershipRecord& m : inFolder)
-        siblings.emplace_back(m.listID, m.sidebarPosition);
-    const QString key = position(placement, listID, siblings);
+    const QString key = position(
+        placement, listID,
+        siblingsInKeyOrder(
+            std::move(inFolder), [](const MembershipRecord& m) -> const QString& { return m.sidebarPosition; },
+            [](const MembershipRecord& m) { return m.listID; }));
     setSidebarPosition(own->id, key);
 }
 
