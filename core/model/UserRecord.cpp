@@ -22,4 +22,8 @@ bool UserRecord::isAgent() const
     return kind == QLatin1String("agent");
 }
 
+QString UserRecord::guestDomain() { return QStringLiteral("guest.invalid"); }
+
+bool UserRecord::isGuest() const { return email.endsWith(QLatin1Char('@') + guestDomain(), Qt::CaseSensitive); }
+
 } // namespace tf

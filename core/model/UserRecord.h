@@ -32,6 +32,11 @@ struct UserRecord : SyncRecord<UserRecord> {
     // The kind is exactly "agent".
     bool isAgent() const;
 
+    // The domain under which the server makes up guests' placeholder addresses.
+    static QString guestDomain();
+    // The address ends with "@" and the guest domain, letter case counting.
+    bool isGuest() const;
+
     static constexpr auto fields()
     {
         using R = UserRecord;
