@@ -14,12 +14,17 @@ namespace {
 // The tests run with LANG=en_US.UTF-8 and TZ=UTC; each zone is set for one case.
 class ShortTimestampTest : public ::testing::Test {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void SetUp() override
+    {
+        before = QLocale();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
     void TearDown() override
     {
         icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(before);
     }
+    QLocale before;
     static void zone(const char* id) { icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(id)); }
 };
 

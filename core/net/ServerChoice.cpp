@@ -1,5 +1,7 @@
 #include "core/net/ServerChoice.h"
 
+#include "core/model/SignInText.h"
+
 #include "core/net/ServerSecurity.h"
 
 #include <QCoreApplication>
@@ -156,6 +158,25 @@ std::optional<QUrl> ServerChoice::address(ServerChoice choice, const QString& ot
         return std::nullopt;
     }
     return url;
+}
+
+std::optional<QString> ServerChoice::summary(ServerChoice choice, const QString& other)
+{
+    if (choice == production)
+        return std::nullopt;
+    const std::optional<QUrl> url = address(choice, other);
+    if (!url)
+        return std::nullopt;
+    const QString host = url->host(QUrl::FullyEncoded);
+    if (host.isEmpty())
+        return std::nullopt;
+    const int port = url->port();
+    return SignInText::signingIn(port >= 0 ? host + QLatin1Char(':') + QString::number(port) : host);
+}
+
+QString ServerChoice::moreLabel(ServerChoice choice)
+{
+    return choice == production ? SignInText::otherServer() : SignInText::changeServer();
 }
 
 } // namespace tf

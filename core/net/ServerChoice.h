@@ -44,6 +44,14 @@ public:
 
 private:
     Value value_;
+
+public:
+    // The sign-in window's line on where the user signs in: none for
+    // production and for an unusable address, else "Signing in to
+    // <host>[:<port>]".
+    static std::optional<QString> summary(ServerChoice choice, const QString& other);
+    // The label of the control that opens the server choices.
+    static QString moreLabel(ServerChoice choice);
 };
 
 struct ServerChoice::Initial {

@@ -317,6 +317,12 @@ public:
     // the to-do's id fails the insert.
     static bool restoreLocally(const QString& taskID, std::int64_t seq, const TaskRecord& task, sql::Handle& h);
     void removeUndo(std::int64_t seq);
+
+public:
+    // ---- The signed-in user (StoreMe.cpp) ----
+    // The user row under meta "user_id", in two reads; none without the
+    // meta value (the users table is then not read) or without the row.
+    std::optional<UserRecord> me();
 };
 
 } // namespace tf
