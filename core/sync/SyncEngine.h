@@ -9,6 +9,9 @@
 #include "core/model/ReportTarget.h"
 #include "core/model/Placement.h"
 #include "core/model/SmartList.h"
+#include "core/model/AccountEmails.h"
+#include "core/model/Device.h"
+#include "core/model/SecurityEvent.h"
 #include "core/net/ApiTransport.h"
 #include "core/pages/NoteDocument.h"
 #include "core/store/Pending.h"
@@ -1009,6 +1012,62 @@ private:
     void writeSidebarKey(const SidebarItemRef& item, const QString& key);
 
     // ---- End of the sidebar's order and moves, and the sharing calls ----
+    // ---- The account's own calls ----
+    // SyncEngineAccount.cpp (naming a new account, a guest's upgrade,
+    // devices and security events), SyncEngineAccountData.cpp (export,
+    // deletion, addresses, linking a sign-in identity). Each is one direct
+    // call: offline, EngineError::offline before anything is sent; the
+    // turn is released before the reply is read. A follow-up walk runs
+    // after the release, and its failure is thrown although the server has
+    // kept the change.
+public:
+    struct EmailCode {
+        // Only a development server sends the code back; it is handed on,
+        // never logged.
+        std::optional<QString> devCode;
+        std::optional<QString> message;
+    };
+    struct DeletionCode {
+        // The address the code went to.
+        QString email;
+        std::optional<QString> devCode;
+    };
+
+    // Names the user as a local edit queued for the server, in one write;
+    // walks first only when the user's row is missing (a failed walk writes
+    // nothing). EngineError::notFound when the row is still missing.
+    QCoro::Task<void> renameNewAccount(QString name);
+
+    QCoro::Task<EmailCode> requestEmailCode(QString email);
+    QCoro::Task<void> addEmail(QString email, QString code);
+    // A given name is sent even empty.
+    QCoro::Task<void> addApple(QString identityToken, std::optional<QString> name);
+
+    QCoro::Task<std::vector<Device>> devices();
+    QCoro::Task<void> revokeDevice(QString deviceID);
+    QCoro::Task<std::vector<SecurityEvent>> securityEvents();
+    // A one-time code another device signs in with; empty when the server
+    // sent none.
+    QCoro::Task<QString> signInCode();
+
+    // Everything the account's user sees, as the server sends it.
+    QCoro::Task<JSONValue> exportAccount();
+    QCoro::Task<DeletionCode> requestAccountDeletion();
+    QCoro::Task<void> deleteAccount(QString code);
+    QCoro::Task<AccountEmails> accountEmails();
+    // The server mails a link that adds the address; a development server
+    // also sends the link back.
+    QCoro::Task<std::optional<QString>> addAccountEmail(QString email);
+    QCoro::Task<void> removeAccountEmail(QString email);
+    QCoro::Task<void> linkApple(QString identityToken);
+
+private:
+    // "/users/<own id>/<tail>".
+    QString ownUserPath(const QString& tail) const;
+    // One direct call, its reply dropped, then a sync round with a walk.
+    QCoro::Task<void> callThenWalk(QString method, QString path, JSONValue body);
+
+    // ---- End of the account's own calls ----
 };
 
 } // namespace tf

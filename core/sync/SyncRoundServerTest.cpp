@@ -10,6 +10,7 @@ namespace tf {
 namespace {
 
 using namespace tf::testing;
+using tf::testing::Device;
 
 class SyncRoundServer : public AnnAndBobFixture {
 protected:

@@ -1,5 +1,6 @@
 #include "server/model/Accounts.h"
 
+#include "core/model/SignInName.h"
 #include "core/model/UUIDv7.h"
 #include "platform/sql/Handle.h"
 #include "server/model/AccountEmails.h"
@@ -49,7 +50,10 @@ QString nameOf(sql::Handle& h, const QString& userId)
 void create(Change& change, const QString& userId, const QString& email, const QString& name)
 {
     const QString address = normalizedEmail(email);
-    const QString shownName = name.trimmed().isEmpty() ? address.section(QLatin1Char('@'), 0, 0) : name.trimmed();
+    // Without a given name the client's own suggestion, so accepting it stores nothing new.
+    const QString shownName = name.trimmed().isEmpty()
+        ? SignInName::guess(address).value_or(address.section(QLatin1Char('@'), 0, 0))
+        : name.trimmed();
     const QString rootId = UUIDv7::generate(change.now());
     const QString inboxId = UUIDv7::generate(change.now());
     const QString membershipId = UUIDv7::generate(change.now());
