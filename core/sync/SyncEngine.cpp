@@ -25,6 +25,8 @@ SyncEngine::SyncEngine(std::shared_ptr<Store> store, std::shared_ptr<ApiTranspor
 SyncEngine::~SyncEngine()
 {
     turn_->close();
+    // The live task would only end at its next message; end it now.
+    stopLiveUpdates();
 }
 
 QString SyncEngine::newID() const

@@ -13,6 +13,8 @@
 #include "core/model/Device.h"
 #include "core/model/SecurityEvent.h"
 #include "core/net/ApiTransport.h"
+#include "core/net/PhoenixClient.h"
+#include "core/net/SyncDriver.h"
 #include "core/pages/NoteDocument.h"
 #include "core/store/Pending.h"
 #include "core/store/QueueMembers.h"
@@ -43,6 +45,7 @@
 namespace tf {
 
 class ApiError;
+class SocketTransport;
 class Store;
 
 // The records whose creates and deletes the engine queues itself.
@@ -64,7 +67,7 @@ concept MembershipRow = OneOfRecords<R, MembershipRecord, FolderMembershipRecord
 // refusals, own memberships), SyncEngineTurn.cpp (the network turn, server
 // calls, live updates held back), SyncEngineQueue.cpp (queued creates and
 // deletes), SyncEngineCascade.cpp (local removal and stale marks).
-class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
+class SyncEngine : public std::enable_shared_from_this<SyncEngine>, public SyncDriver {
 public:
     // Declared with the model, whose limit checks throw it.
     using EngineError = tf::EngineError;
@@ -207,8 +210,7 @@ public:
     // the turn is taken (applied at its release), else applied at once.
     // True when it needs a walk.
     bool applyLive(std::vector<JSONValue> objects, std::optional<JSONValue> revisions);
-    // Replaces how a live update is applied in place. Until one is set, an
-    // update is not applied in place: it owes a walk, which fetches it.
+    // Replaces how a live update is applied in place (tests of the turn).
     void setLiveApplier(LiveApplier applier) { liveApplier_ = std::move(applier); }
 
     // The signed-in user's own membership of a list or a shared folder,
@@ -1068,6 +1070,55 @@ private:
     QCoro::Task<void> callThenWalk(QString method, QString path, JSONValue body);
 
     // ---- End of the account's own calls ----
+    // ---- Live updates from the user's channel ----
+    // SyncEngineLive.cpp (the live task, the apply in place, its counters).
+public:
+    // One topic's messages in arrival order; nullopt once it has ended.
+    class LiveFeed {
+    public:
+        virtual ~LiveFeed() = default;
+        virtual QCoro::Task<std::optional<PhoenixClient::Message>> next() = 0;
+        // Ends the feed: a waiting next() answers nullopt at once.
+        virtual void cancel() = 0;
+    };
+    using LiveFeedSource = std::function<std::shared_ptr<LiveFeed>(const QString& topic)>;
+    // The socket transport's messages of a topic; an empty feed once the
+    // transport is gone.
+    static LiveFeedSource socketFeed(std::weak_ptr<SocketTransport> transport);
+    // Where startLiveUpdates() listens; unset, the engine's own transport
+    // when it is the socket transport.
+    void setLiveFeedSource(LiveFeedSource source) { liveFeedSource_ = std::move(source); }
+
+    // Listens on "user:<id>", replacing an earlier listener. Without a feed
+    // nothing listens. Never throws.
+    QCoro::Task<void> startLiveUpdates() override;
+    void stopLiveUpdates() override;
+    bool isListening() const { return liveFeed_ != nullptr; }
+
+    struct TakenLiveCounts {
+        std::int64_t applied = 0;
+        std::int64_t walked = 0;
+        // Live walk reasons, and the rounds' walk reasons as "walk <reason>".
+        std::map<QString, std::int64_t> reasons;
+        friend bool operator==(const TakenLiveCounts&, const TakenLiveCounts&) = default;
+    };
+    // The counters since the last call, then zero.
+    TakenLiveCounts takeLiveCounts();
+    // A reason with its ids and numbers as "N", so alike reasons count together.
+    static QString normalisedReason(const QString& reason);
+
+private:
+    static QCoro::Task<void> runLiveTask(std::weak_ptr<SyncEngine> weak, std::shared_ptr<LiveFeed> feed);
+    // One message on the engine; true when the live-change handler is due.
+    bool takeLiveMessage(const PhoenixClient::Message& message);
+    // applyLiveNow(), with a failure (rolled back) taken as an owed walk.
+    bool applyLiveOrOweWalk(const LiveUpdate& update);
+    void tellLiveChange() const;
+
+    LiveFeedSource liveFeedSource_;
+    std::shared_ptr<LiveFeed> liveFeed_;
+
+    // ---- End of live updates ----
 };
 
 } // namespace tf

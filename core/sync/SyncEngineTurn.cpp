@@ -1,7 +1,5 @@
 #include "core/sync/SyncEngine.h"
 
-#include <exception>
-
 namespace tf {
 
 QCoro::Task<JSONValue> SyncEngine::serverCall(QString method, QString path, JSONValue body)
@@ -29,36 +27,18 @@ bool SyncEngine::applyLive(std::vector<JSONValue> objects, std::optional<JSONVal
     return applyLiveNow(update);
 }
 
-bool SyncEngine::applyLiveNow(const LiveUpdate& update)
-{
-    if (liveApplier_)
-        return liveApplier_(update);
-    walkOwed_ = true;
-    return true;
-}
-
 void SyncEngine::releaseNetworkLock()
 {
     if (turn_->passToNextWaiter())
         return;
     bool tellHandler = false;
     const std::vector<LiveUpdate> queued = std::exchange(queuedLive_, {});
-    for (const LiveUpdate& update : queued) {
-        // A failed update is not retried: it counts as a walk being needed.
-        try {
-            tellHandler = applyLiveNow(update) || tellHandler;
-        } catch (const std::exception& e) {
-            tellHandler = true;
-            log([&] { return QStringLiteral("live: a held update failed: ") + QString::fromUtf8(e.what()); });
-        } catch (...) {
-            // Whatever it was, the turn must still become free.
-            tellHandler = true;
-            log([] { return QStringLiteral("live: a held update failed"); });
-        }
-    }
+    // Each is planned against the store as it is now, in arrival order.
+    for (const LiveUpdate& update : queued)
+        tellHandler = applyLiveOrOweWalk(update) || tellHandler;
     turn_->setFree();
-    if (tellHandler && liveChangeHandler_)
-        liveChangeHandler_();
+    if (tellHandler)
+        tellLiveChange();
 }
 
 } // namespace tf

@@ -1,0 +1,187 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/net/QtWebSocketConnector.h"
+#include "core/net/SocketTransport.h"
+#include "core/net/SocketTransportLink.h"
+#include "core/net/SyncCoordinator.h"
+#include "core/sync/ServerRoundFixture.h"
+#include "platform/async/OneShot.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <variant>
+
+namespace tf::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+QCoro::Task<void> waitOn(std::shared_ptr<OneShot<std::monostate>> signal)
+{
+    co_await *signal;
+}
+
+// A device whose engine talks to the server over its channel socket and
+// listens there; its log lines can be waited for.
+struct LiveDevice : Device {
+    std::shared_ptr<SocketTransport> socket;
+    QStringList lines;
+    QString awaited;
+    int awaitedCount = 0;
+    std::shared_ptr<OneShot<std::monostate>> arrived;
+
+    int seen(const QString& prefix) const
+    {
+        int n = 0;
+        for (const QString& line : lines)
+            n += line.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+    // Runs the event loop until `count` lines have started with `prefix`.
+    void waitForLines(const QString& prefix, int count = 1)
+    {
+        if (seen(prefix) >= count)
+            return;
+        awaited = prefix;
+        awaitedCount = count;
+        arrived = std::make_shared<OneShot<std::monostate>>();
+        blockOn(waitOn(arrived));
+    }
+    void take(const QString& line)
+    {
+        lines << line;
+        if (arrived && seen(awaited) >= awaitedCount)
+            std::exchange(arrived, nullptr)->resolve({});
+    }
+};
+
+class SyncEngineLiveServer : public AnnAndBobFixture {
+protected:
+    const QString list = st::newId(), task = st::newId();
+
+    std::unique_ptr<LiveDevice> liveDevice(const st::SyncTestClient& client)
+    {
+        auto d = std::make_unique<LiveDevice>();
+        d->socket = SocketTransport::create(QUrl(harness.base()), QString::fromUtf8(client.token), client.userId,
+                                            std::make_shared<QtWebSocketConnector>(), Clock::system());
+        d->store = std::make_shared<Store>(std::nullopt);
+        d->transport = std::make_shared<RecordingTransport>(d->socket);
+        d->engine = SyncEngine::create(d->store, d->transport, client.userId, Clock::system());
+        d->engine->setLiveFeedSource(SyncEngine::socketFeed(d->socket));
+        d->engine->setLogger([raw = d.get()](const QString& line) { raw->take(line); });
+        return d;
+    }
+
+    static void rename(Device& d, const QString& taskID, const char* title)
+    {
+        d.engine->updateTask(taskID, [title](TaskRecord& t) { t.title = QString::fromUtf8(title); });
+    }
+
+    QString titleOn(const Device& d) const { return d.find<TaskRecord>(task)->title; }
+};
+
+TEST_F(SyncEngineLiveServer, AChangeInASharedListIsWrittenLiveOnBothSides)
+{
+    ok(ann.createList(list, QStringLiteral("Shared")));
+    ok(ann.createTask(task, list, QStringLiteral("Paint")));
+    shareList(ann, list, bob, bobMail);
+    auto annLaptop = liveDevice(ann);
+    auto bobPhone = liveDevice(bob);
+    annLaptop->sync();
+    bobPhone->sync();
+    blockOn(annLaptop->engine->startLiveUpdates());
+    blockOn(bobPhone->engine->startLiveUpdates());
+    const QStringList bobAsked = bobPhone->transport->paths;
+
+    rename(*annLaptop, task, "Paint the fence");
+    annLaptop->sync();
+    bobPhone->waitForLines(QStringLiteral("live: applied"));
+    annLaptop->waitForLines(QStringLiteral("live: applied"));
+
+    EXPECT_EQ(titleOn(*bobPhone), QStringLiteral("Paint the fence"));
+    EXPECT_EQ(bobPhone->transport->paths, bobAsked);
+    EXPECT_FALSE(bobPhone->engine->walkOwed());
+    EXPECT_EQ(bobPhone->engine->liveCounts(), (SyncEngine::LiveCounts{1, 0}));
+    // Ann's own push came back on her channel and was taken in place too.
+    EXPECT_EQ(annLaptop->engine->liveCounts().walked, 0);
+    EXPECT_FALSE(annLaptop->engine->walkOwed());
+
+    // The next round of either walks nothing: the stored root is current.
+    bobPhone->sync();
+    EXPECT_EQ(bobPhone->transport->paths, bobAsked);
+}
+
+TEST_F(SyncEngineLiveServer, ACollisionOwesAWalkThatTheCoordinatorTurnsIntoARound)
+{
+    ok(ann.createList(list, QStringLiteral("Home")));
+    ok(ann.createTask(task, list, QStringLiteral("Paint")));
+    st::SyncTestClient annAgain{harness, annMail};
+    auto phone = liveDevice(ann);
+    auto laptop = liveDevice(annAgain);
+    phone->sync();
+
+    FakeClock clock;
+    SyncCoordinator::Seams seams;
+    seams.clock = &clock;
+    seams.randomMilliseconds = [](qint64) { return 0; };
+    auto coordinator = SyncCoordinator::create(laptop->engine, std::make_shared<SocketTransportLink>(laptop->socket),
+                                               {600s, 400ms, 1s, 1s}, nullptr, seams);
+    auto roundEnded = std::make_shared<OneShot<std::monostate>>();
+    coordinator->onStatus([&](const SyncStatus& status) {
+        if (status.kind() == SyncStatus::Kind::idle && roundEnded)
+            std::exchange(roundEnded, nullptr)->resolve({});
+    });
+    blockOn(coordinator->start());
+    if (roundEnded)
+        blockOn(waitOn(roundEnded));
+    ASSERT_TRUE(laptop->engine->isListening());
+    const std::int64_t walks = laptop->engine->walkCount();
+
+    // The laptop's edit waits to be pushed while the phone changes the same to-do.
+    rename(*laptop, task, "Paint the shed");
+    rename(*phone, task, "Paint the door");
+    phone->sync();
+    laptop->waitForLines(QStringLiteral("live: walk ("));
+    EXPECT_TRUE(laptop->lines.contains(QStringLiteral("live: walk (task ") + task + QStringLiteral(" has local changes)")));
+    EXPECT_TRUE(laptop->engine->walkOwed());
+    EXPECT_EQ(laptop->engine->liveWalkReasons(),
+              (std::map<QString, std::int64_t>{{QStringLiteral("task N has local changes"), 1}}));
+
+    // The live-change handler nudged the coordinator: one debounced round.
+    roundEnded = std::make_shared<OneShot<std::monostate>>();
+    clock.advance(400ms);
+    if (roundEnded)
+        blockOn(waitOn(roundEnded));
+    EXPECT_EQ(laptop->engine->walkCount(), walks + 1);
+    EXPECT_FALSE(laptop->engine->walkOwed());
+    EXPECT_EQ(queued(*laptop), 0);
+
+    blockOn(coordinator->stop());
+}
+
+TEST_F(SyncEngineLiveServer, OwnPushesComeBackAndApplyInPlaceOnTheOtherDevice)
+{
+    ok(ann.createList(list, QStringLiteral("Home")));
+    ok(ann.createTask(task, list, QStringLiteral("Paint")));
+    st::SyncTestClient annAgain{harness, annMail};
+    auto phone = liveDevice(ann);
+    auto laptop = liveDevice(annAgain);
+    phone->sync();
+    laptop->sync();
+    blockOn(phone->engine->startLiveUpdates());
+    blockOn(laptop->engine->startLiveUpdates());
+    const QStringList laptopAsked = laptop->transport->paths;
+
+    rename(*phone, task, "Paint the gate");
+    phone->sync();
+    laptop->waitForLines(QStringLiteral("live: applied"));
+    phone->waitForLines(QStringLiteral("live: applied"));
+
+    EXPECT_EQ(titleOn(*laptop), QStringLiteral("Paint the gate"));
+    EXPECT_EQ(laptop->transport->paths, laptopAsked);
+    EXPECT_EQ(phone->engine->liveCounts(), (SyncEngine::LiveCounts{1, 0}));
+}
+
+} // namespace
+} // namespace tf::testing
