@@ -58,16 +58,19 @@ struct LiveDevice : Device {
 
 class SyncEngineLiveServer : public AnnAndBobFixture {
 protected:
+    // Outlives every device; the reply timeouts and heartbeats sleeping on
+    // it end with it. Only the coordinator's debounce is advanced.
+    FakeClock clock;
     const QString list = st::newId(), task = st::newId();
 
     std::unique_ptr<LiveDevice> liveDevice(const st::SyncTestClient& client)
     {
         auto d = std::make_unique<LiveDevice>();
         d->socket = SocketTransport::create(QUrl(harness.base()), QString::fromUtf8(client.token), client.userId,
-                                            std::make_shared<QtWebSocketConnector>(), Clock::system());
+                                            std::make_shared<QtWebSocketConnector>(), clock);
         d->store = std::make_shared<Store>(std::nullopt);
         d->transport = std::make_shared<RecordingTransport>(d->socket);
-        d->engine = SyncEngine::create(d->store, d->transport, client.userId, Clock::system());
+        d->engine = SyncEngine::create(d->store, d->transport, client.userId, clock);
         d->engine->setLiveFeedSource(SyncEngine::socketFeed(d->socket));
         d->engine->setLogger([raw = d.get()](const QString& line) { raw->take(line); });
         return d;
@@ -81,35 +84,38 @@ protected:
     QString titleOn(const Device& d) const { return d.find<TaskRecord>(task)->title; }
 };
 
-TEST_F(SyncEngineLiveServer, AChangeInASharedListIsWrittenLiveOnBothSides)
+TEST_F(SyncEngineLiveServer, AChangeIsWrittenLiveElsewhereAndOnTheDeviceThatPushedIt)
 {
     ok(ann.createList(list, QStringLiteral("Shared")));
     ok(ann.createTask(task, list, QStringLiteral("Paint")));
     shareList(ann, list, bob, bobMail);
-    auto annLaptop = liveDevice(ann);
-    auto bobPhone = liveDevice(bob);
-    annLaptop->sync();
-    bobPhone->sync();
-    blockOn(annLaptop->engine->startLiveUpdates());
-    blockOn(bobPhone->engine->startLiveUpdates());
-    const QStringList bobAsked = bobPhone->transport->paths;
+    st::SyncTestClient annAgain{harness, annMail};
+    // Another account sharing the list, and another device of the same one.
+    for (st::SyncTestClient* other : {&bob, &annAgain}) {
+        const QString title = QStringLiteral("Paint for ") + other->userId;
+        auto pusher = liveDevice(ann);
+        auto receiver = liveDevice(*other);
+        for (LiveDevice* d : {pusher.get(), receiver.get()}) {
+            d->sync();
+            blockOn(d->engine->startLiveUpdates());
+        }
+        const QStringList asked = receiver->transport->paths;
 
-    rename(*annLaptop, task, "Paint the fence");
-    annLaptop->sync();
-    bobPhone->waitForLines(QStringLiteral("live: applied"));
-    annLaptop->waitForLines(QStringLiteral("live: applied"));
+        pusher->engine->updateTask(task, [&title](TaskRecord& t) { t.title = title; });
+        pusher->sync();
+        receiver->waitForLines(QStringLiteral("live: applied"));
+        pusher->waitForLines(QStringLiteral("live: applied"));
 
-    EXPECT_EQ(titleOn(*bobPhone), QStringLiteral("Paint the fence"));
-    EXPECT_EQ(bobPhone->transport->paths, bobAsked);
-    EXPECT_FALSE(bobPhone->engine->walkOwed());
-    EXPECT_EQ(bobPhone->engine->liveCounts(), (SyncEngine::LiveCounts{1, 0}));
-    // Ann's own push came back on her channel and was taken in place too.
-    EXPECT_EQ(annLaptop->engine->liveCounts().walked, 0);
-    EXPECT_FALSE(annLaptop->engine->walkOwed());
-
-    // The next round of either walks nothing: the stored root is current.
-    bobPhone->sync();
-    EXPECT_EQ(bobPhone->transport->paths, bobAsked);
+        EXPECT_EQ(titleOn(*receiver), title);
+        EXPECT_EQ(receiver->transport->paths, asked);
+        EXPECT_FALSE(receiver->engine->walkOwed());
+        EXPECT_EQ(receiver->engine->liveCounts(), (SyncEngine::LiveCounts{1, 0}));
+        EXPECT_EQ(pusher->engine->liveCounts(), (SyncEngine::LiveCounts{1, 0}));
+        EXPECT_FALSE(pusher->engine->walkOwed());
+        // The next round walks nothing: the stored root is current.
+        receiver->sync();
+        EXPECT_EQ(receiver->transport->paths, asked);
+    }
 }
 
 TEST_F(SyncEngineLiveServer, ACollisionOwesAWalkThatTheCoordinatorTurnsIntoARound)
@@ -121,7 +127,6 @@ TEST_F(SyncEngineLiveServer, ACollisionOwesAWalkThatTheCoordinatorTurnsIntoARoun
     auto laptop = liveDevice(annAgain);
     phone->sync();
 
-    FakeClock clock;
     SyncCoordinator::Seams seams;
     seams.clock = &clock;
     seams.randomMilliseconds = [](qint64) { return 0; };
@@ -158,29 +163,6 @@ TEST_F(SyncEngineLiveServer, ACollisionOwesAWalkThatTheCoordinatorTurnsIntoARoun
     EXPECT_EQ(queued(*laptop), 0);
 
     blockOn(coordinator->stop());
-}
-
-TEST_F(SyncEngineLiveServer, OwnPushesComeBackAndApplyInPlaceOnTheOtherDevice)
-{
-    ok(ann.createList(list, QStringLiteral("Home")));
-    ok(ann.createTask(task, list, QStringLiteral("Paint")));
-    st::SyncTestClient annAgain{harness, annMail};
-    auto phone = liveDevice(ann);
-    auto laptop = liveDevice(annAgain);
-    phone->sync();
-    laptop->sync();
-    blockOn(phone->engine->startLiveUpdates());
-    blockOn(laptop->engine->startLiveUpdates());
-    const QStringList laptopAsked = laptop->transport->paths;
-
-    rename(*phone, task, "Paint the gate");
-    phone->sync();
-    laptop->waitForLines(QStringLiteral("live: applied"));
-    phone->waitForLines(QStringLiteral("live: applied"));
-
-    EXPECT_EQ(titleOn(*laptop), QStringLiteral("Paint the gate"));
-    EXPECT_EQ(laptop->transport->paths, laptopAsked);
-    EXPECT_EQ(phone->engine->liveCounts(), (SyncEngine::LiveCounts{1, 0}));
 }
 
 } // namespace
