@@ -16,6 +16,11 @@
 #include "core/net/PhoenixClient.h"
 #include "core/net/SyncDriver.h"
 #include "core/pages/NoteDocument.h"
+#include "core/pages/PageBase.h"
+#include "core/pages/PageBlock.h"
+#include "core/pages/PageDocument.h"
+#include "core/pages/PageEdit.h"
+#include "core/pages/PageWriting.h"
 #include "core/store/Pending.h"
 #include "core/store/QueueMembers.h"
 #include "core/store/SentCreate.h"
@@ -398,7 +403,8 @@ private:
 public:
     // Merges the pages of every to-do that has more than one, inside a write.
     using DuplicatePageMerger = std::function<void(sql::Handle&)>;
-    // Runs after each server page is saved; until one is set nothing runs.
+    // Runs after each server page is saved in place of the duplicate-page
+    // merge (PageMerges), which runs while none is set.
     void setDuplicatePageMerger(DuplicatePageMerger merger) { duplicatePageMerger_ = std::move(merger); }
 
     // Writes one server object inside the caller's write: removed with what
@@ -465,10 +471,9 @@ public:
     TaskRecord promoteSubtask(const QString& subtaskID);
 
     // Gives a to-do's children that its page does not show yet their place
-    // at the end of the page. Until one is set, nothing is placed.
-    using EndOfPagePlacer = std::function<void(const QString& taskID)>;
-    void setEndOfPagePlacer(EndOfPagePlacer placer) { endOfPagePlacer_ = std::move(placer); }
-    void placeAtEndOfPage(const QString& taskID) const;
+    // at the end of the page (SyncEnginePagesRows.cpp); writes nothing when
+    // every child has its block.
+    void placeAtEndOfPage(const QString& taskID);
 
     // The optional facts of a new link; blank texts are stored as absent.
     struct NewLink {
@@ -498,7 +503,6 @@ public:
     QCoro::Task<void> describeFromPage(QString linkID);
 
 private:
-    EndOfPagePlacer endOfPagePlacer_;
     std::shared_ptr<LinkPreviewSource> linkPreviews_;
 
     // ---- End of subtasks and links ----
@@ -831,8 +835,8 @@ private:
 public:
     // Merges a server page into the local page, inside the caller's write.
     using ServerPageMerger = std::function<void(const JSONValue& serverPage, const PageRecord& local, sql::Handle&)>;
-    // Until one is set, a server page is not merged: the page's queued change
-    // goes out again as it is.
+    // Replaces the merge of the two documents (PageMerges), which runs while
+    // none is set.
     void setServerPageMerger(ServerPageMerger merger) { serverPageMerger_ = std::move(merger); }
     // The merge step of a page create: runs the merger when the server value
     // is an object and the local page exists.
@@ -1119,6 +1123,59 @@ private:
     std::shared_ptr<LiveFeed> liveFeed_;
 
     // ---- End of live updates ----
+    // ---- A to-do's page ----
+    // SyncEnginePages.cpp (the change core, edits, deletes and live
+    // changes), SyncEnginePagesRows.cpp (written text, new rows, children
+    // placed on the page), SyncEnginePagesPush.cpp (the create's push).
+    // Plain synchronous calls with no network turn: each runs whole between
+    // two steps of a push that waits for its reply.
+public:
+    // What a page change hands back: the base the caller keeps for its next
+    // edit (none when nothing was stored), and the document changes since
+    // the page as it was, for the other editors (empty for a new page or
+    // when the blocks stayed as they were).
+    struct PageChange {
+        std::optional<PageBase> base;
+        QByteArray changes;
+    };
+    // The edits applied to the base's document (a new page without one),
+    // then merged into the stored page: into its own line when the base is
+    // of the stored page, appended otherwise. A to-do without a page gets
+    // one at its first content. Nothing is written when the blocks stay.
+    PageChange changePage(const QString& taskID, const std::optional<PageBase>& base,
+                          const std::vector<PageEdit>& edits);
+    // The edits against the stored page; the page as stored afterwards.
+    std::optional<PageRecord> editPage(const QString& taskID, const std::vector<PageEdit>& edits);
+    // An editor's edits against its base; the base it keeps next.
+    std::optional<PageBase> editPage(const QString& taskID, const std::optional<PageBase>& base,
+                                     const std::vector<PageEdit>& edits);
+    std::optional<PageBase> pageBase(const QString& taskID);
+    // Typed Markdown at the end of the page: its subtasks and links are
+    // stored first, each in a write of its own, then the page changes.
+    std::optional<PageRecord> writeAtEndOfPage(const QString& taskID, const QString& text);
+    // Stores the writing's subtasks and links in order, at the bottom; the
+    // first failure ends it with the earlier rows kept. The links' ids.
+    QStringList makeRows(const PageWriting& writing, const QString& taskID);
+    // A new subtask at the bottom, then its block at the end of the page.
+    SubtaskRecord addSubtaskOnPage(const QString& taskID, const QString& title, bool completed);
+    // Deletes the child record, then the blocks that show it.
+    void deletePageChild(const QString& taskID, PageBlock::Kind kind, const QString& id);
+    void deletePage(const QString& pageID);
+    // Another device's live changes into the stored page; nothing is queued.
+    // The page's blocks afterwards.
+    std::vector<PageBlock> mergeLivePageChanges(const QString& pageID, const QByteArray& changes);
+
+    // The queue push's slot for a page create: a POST of the body first
+    // sent, the server's own page for the same to-do merged on a conflict, a
+    // refusal reverted quietly. Throws when the change must stay queued.
+    QCoro::Task<void> pushPageCreate(Pending change);
+
+private:
+    // The core's last step: the new or changed page written and queued.
+    PageChange storePage(const TaskRecord& task, const std::optional<PageRecord>& stored,
+                         const std::optional<PageBase>& base, PageDocument& edited);
+
+    // ---- End of a to-do's page ----
 };
 
 } // namespace tf

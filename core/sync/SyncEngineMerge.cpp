@@ -1,6 +1,7 @@
 #include "core/sync/SyncEngineMerge.h"
 
 #include "core/pages/NoteDocument.h"
+#include "core/sync/PageMerges.h"
 
 namespace tf {
 
@@ -25,10 +26,15 @@ void SyncEngine::mergeReply<NoteRecord>(const QString& id, const std::optional<J
 
 void SyncEngine::mergeServerPage(const QString& id, const JSONValue& serverPage, sql::Handle& h) const
 {
-    if (!serverPageMerger_ || !serverPage.objectValue())
+    if (!serverPage.objectValue())
         return;
-    if (const std::optional<PageRecord> local = Store::find<PageRecord>(id, h))
+    const std::optional<PageRecord> local = Store::find<PageRecord>(id, h);
+    if (!local)
+        return;
+    if (serverPageMerger_)
         serverPageMerger_(serverPage, *local, h);
+    else
+        PageMerges::mergeServer(serverPage, *local, h);
 }
 
 } // namespace tf

@@ -83,7 +83,9 @@ QCoro::Task<void> SyncEngine::dispatch(Pending change)
         co_return;
     case EntityType::page:
         // A page's create carries its document and goes through its own push.
-        if (change.kind != PendingKind::create)
+        if (change.kind == PendingKind::create)
+            co_await pushPageCreate(change);
+        else
             co_await push<PageRecord>(change);
         co_return;
     }

@@ -130,7 +130,7 @@ TEST_F(SyncEnginePushTest, GoingOfflineEndsThePassAfterTheCurrentChange)
     EXPECT_EQ(queued(), 1);
 }
 
-TEST_F(SyncEnginePushTest, UnreadableQueueRowsAndSlotsOfOtherPushesStayQueuedWhileThePassGoesOn)
+TEST_F(SyncEnginePushTest, UnreadableQueueRowsStayQueuedWhileThePassGoesOn)
 {
     store->write([](sql::Handle& h) {
         h.execute(QStringLiteral("INSERT INTO pending (entity_type, entity_id, kind, generation, seq) "
@@ -144,7 +144,7 @@ TEST_F(SyncEnginePushTest, UnreadableQueueRowsAndSlotsOfOtherPushesStayQueuedWhi
     blockOn(engine->pushPending());
 
     EXPECT_EQ(sent(), QStringList{QStringLiteral("DELETE /tasks/t1")});
-    EXPECT_EQ(queued(), 3);
+    EXPECT_EQ(queued(), 2) << "the unreadable rows; a page create whose page is gone is dropped unsent";
     EXPECT_TRUE(lines.contains(QStringLiteral("push: skipping unreadable change update gadget g1")));
     EXPECT_TRUE(lines.contains(QStringLiteral("push: skipping unreadable change morph task x1")));
 }

@@ -1,6 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/store/Store.h"
+#include "core/sync/PageMerges.h"
 
 #include <set>
 
@@ -76,6 +77,8 @@ void SyncEngine::applyListWalk(const ListRecord& list, const ListChildren& child
     reconcileChildren(children.pages, list.id, h);
     if (duplicatePageMerger_)
         duplicatePageMerger_(h);
+    else
+        PageMerges::mergeDuplicates(h);
 
     followMemberListing(members, list.id, h);
 

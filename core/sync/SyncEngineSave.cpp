@@ -1,6 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/store/Store.h"
+#include "core/sync/PageMerges.h"
 #include "core/sync/ServerObject.h"
 
 #include <type_traits>
@@ -98,6 +99,8 @@ void SyncEngine::applyChildObject(const JSONValue& object, sql::Handle& h, bool 
             if constexpr (std::is_same_v<R, PageRecord>) {
                 if (duplicatePageMerger_)
                     duplicatePageMerger_(h);
+                else
+                    PageMerges::mergeDuplicates(h);
             }
         }
     });

@@ -101,10 +101,4 @@ TaskRecord SyncEngine::promoteSubtask(const QString& subtaskID)
     return existingTask(task.id);
 }
 
-void SyncEngine::placeAtEndOfPage(const QString& taskID) const
-{
-    if (endOfPagePlacer_)
-        endOfPagePlacer_(taskID);
-}
-
 } // namespace tf

@@ -2,6 +2,7 @@
 
 #include "core/model/FractionalIndex.h"
 #include "core/sync/LocalEditFixture.h"
+#include "core/sync/PageReads.h"
 #include "platform/sql/SqlError.h"
 
 #include <gtest/gtest.h>
@@ -292,16 +293,16 @@ TEST_F(SyncEngineSubtasksTest, ADoneToDoNestedBecomesADoneSubtaskAtTheBottomAndI
 {
     putTask(QStringLiteral("done"), QStringLiteral("l2"), QStringLiteral("a0"), false, true);
     putSubtask(QStringLiteral("s1"), QStringLiteral("a3"));
-    QStringList placed;
-    engine->setEndOfPagePlacer([&](const QString& taskID) {
-        // The subtask exists by the time its page is asked to show it.
-        EXPECT_EQ(store->subtasks(taskID).size(), 2u);
-        placed.append(taskID);
-    });
 
     const SubtaskRecord made = engine->nestTask(QStringLiteral("done"), kTask);
 
-    EXPECT_EQ(placed, QStringList{kTask});
+    // The parent's page shows every subtask it did not show yet, the new one last.
+    const std::optional<PageRecord> page = PageReads::page(*store, kTask);
+    ASSERT_TRUE(page);
+    QStringList placed;
+    for (const PageBlock& block : PageBase::blocksOf(page->body))
+        placed.append(block.ref.value_or(QString()));
+    EXPECT_EQ(placed, QStringList({QStringLiteral("s1"), made.id}));
     EXPECT_TRUE(made.completed);
     EXPECT_EQ(made.title, QStringLiteral("To-do done"));
     EXPECT_EQ(made.listID, kList);
