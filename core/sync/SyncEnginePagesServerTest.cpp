@@ -5,6 +5,7 @@
 #include "core/net/HTTPTransport.h"
 #include "core/store/Store.h"
 #include "core/sync/PageFixture.h"
+#include "core/sync/ServerSeed.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
@@ -32,22 +33,10 @@ struct Device {
 
     std::vector<JSONValue> serverCopies(EntityType type, const QStringList& ids)
     {
-        const JSONValue reply = blockOn(transport->request(
-            QStringLiteral("GET"), QLatin1Char('/') + type.table(),
-            JSONValue::object({{"ids", JSONValue(JSONValue::Array(ids.begin(), ids.end()))}})));
-        return st::items(reply, "objects");
+        return testing::serverCopies(*transport, type, ids);
     }
 
-    // The server's copies written into the store, as a walk would.
-    void seed(EntityType type, const QStringList& ids)
-    {
-        const std::vector<JSONValue> copies = serverCopies(type, ids);
-        ASSERT_EQ(copies.size(), static_cast<std::size_t>(ids.size())) << type.table().toStdString();
-        store->write([&](sql::Handle& h) {
-            for (const JSONValue& copy : copies)
-                engine->apply(copy, h, false);
-        });
-    }
+    void seed(EntityType type, const QStringList& ids) { testing::seedFromServer(*transport, *engine, type, ids); }
 
     std::optional<PageRecord> page(const QString& taskID) { return PageReads::page(*store, taskID); }
 

@@ -5,6 +5,7 @@
 #include "core/net/DevAuth.h"
 #include "core/net/HTTPTransport.h"
 #include "core/store/Store.h"
+#include "core/sync/ServerSeed.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
@@ -72,25 +73,13 @@ protected:
 
     std::int64_t queued() { return store->read([](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM pending"))->integer(); }); }
 
-    // The server's copies of the records, as the device's account sees them.
     std::vector<JSONValue> serverCopies(EntityType type, const QStringList& ids)
     {
-        const JSONValue reply = blockOn(transport->request(
-            QStringLiteral("GET"), QLatin1Char('/') + type.table(),
-            JSONValue::object({{"ids", JSONValue(JSONValue::Array(ids.begin(), ids.end()))}})));
-        return st::items(reply, "objects");
+        return testing::serverCopies(*transport, type, ids);
     }
 
     // Writes the server's copies into the store, as a walk would.
-    void seed(EntityType type, const QStringList& ids)
-    {
-        const std::vector<JSONValue> copies = serverCopies(type, ids);
-        ASSERT_EQ(copies.size(), static_cast<std::size_t>(ids.size())) << type.table().toStdString();
-        store->write([&](sql::Handle& h) {
-            for (const JSONValue& copy : copies)
-                engine->apply(copy, h, false);
-        });
-    }
+    void seed(EntityType type, const QStringList& ids) { testing::seedFromServer(*transport, *engine, type, ids); }
 
     // Every record of these kinds on the device has its server copy with the
     // same fields; `gone` are on neither.

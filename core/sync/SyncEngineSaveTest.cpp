@@ -197,7 +197,7 @@ TEST_F(SyncEngineChildTest, ASavedPageRunsTheDuplicatePageMergerInsideTheSameWri
     applyChild(wire(makePage(qs("p-left"), qs("tL"), qs("L"), 20)), true); // deleted, not saved
     EXPECT_EQ(pagesSeen, std::vector<std::int64_t>{2});
 
-    // Without a merger a page is only saved.
+    // Without one the merge of duplicates runs: pages the server knows stay side by side.
     engine->setDuplicatePageMerger({});
     applyChild(wire(makePage(qs("p-third"), qs("tA"), qs("A"), 20)), false);
     EXPECT_EQ(count(qs("SELECT COUNT(*) FROM pages")), 3);
