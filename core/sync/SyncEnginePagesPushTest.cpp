@@ -75,6 +75,13 @@ TEST_F(SyncEnginePagesPushTest, EveryAnswerToAPageCreate)
          },
          Outcome::settled},
         {"409 with the server's page of the same to-do", status(409, current(JSONValue(q("t1")))), Outcome::merged},
+        {"409 with a page of the same to-do that does not decode",
+         [&](FakeTransport& server, const QString&) {
+             JSONValue::Object page = *serverPage(q("t1")).objectValue();
+             page[q("body")] = JSONValue(q("not base64!"));
+             server.answerStatus(q("POST"), q("/pages"), 409, JSONValue::object({{"current", JSONValue(page)}}));
+         },
+         Outcome::waits},
         {"409 naming another to-do", status(409, current(JSONValue(q("t2")))), Outcome::reverted},
         {"409 whose task id is no string", status(409, current(JSONValue(1))), Outcome::reverted},
         {"409 without a current page", status(409), Outcome::reverted},
