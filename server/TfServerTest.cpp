@@ -50,7 +50,7 @@ TEST(TfServerSignIn, MailedCodeSignsInOnceAndMakesTheAccount)
     const HttpResult signedIn = h.post(QStringLiteral("/api/sign_in/verify"), verifyBody);
     ASSERT_EQ(signedIn.status, 200);
     EXPECT_EQ(member(signedIn.body, "new_account"), JSONValue(true));
-    EXPECT_EQ(member(signedIn.body, "name"), JSONValue("ada.lovelace"));
+    EXPECT_EQ(member(signedIn.body, "name"), JSONValue("Ada Lovelace")) << "named as the client would suggest";
     EXPECT_EQ(tokenOf(signedIn.body).size(), 43);
 
     const HttpResult user = h.request(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), {}, tokenOf(signedIn.body));
