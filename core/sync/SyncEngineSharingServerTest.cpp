@@ -11,6 +11,7 @@ namespace tf {
 namespace {
 
 using namespace tf::testing;
+using tf::testing::Device;
 using Home = SyncEngine::SidebarHome;
 
 class SharingServer : public AnnAndBobFixture {
