@@ -1,5 +1,7 @@
 #include "core/model/FolderMembershipRecord.h"
 
+#include "core/model/Roles.h"
+
 namespace tf {
 
 FolderMembershipRecord::FolderMembershipRecord(QString id_, std::int64_t revision_, QString userID_,
@@ -20,6 +22,21 @@ FolderMembershipRecord::FolderMembershipRecord(QString id_, std::int64_t revisio
 bool FolderMembershipRecord::isAccepted() const
 {
     return status == QLatin1String("accepted");
+}
+
+bool FolderMembershipRecord::mayInvite() const
+{
+    return Roles::mayInvite(*this);
+}
+
+QStringList FolderMembershipRecord::grantableRoles() const
+{
+    return Roles::grantableRoles(*this);
+}
+
+bool FolderMembershipRecord::mayManage(const FolderMembershipRecord& other) const
+{
+    return Roles::mayManage(*this, other);
 }
 
 } // namespace tf

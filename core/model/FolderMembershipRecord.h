@@ -3,6 +3,7 @@
 #include "core/model/SyncRecord.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -48,6 +49,12 @@ struct FolderMembershipRecord : SyncRecord<FolderMembershipRecord> {
     }
 
     bool operator==(const FolderMembershipRecord&) const = default;
+
+    // The rights of this membership's own role, invite flag and status.
+    bool mayInvite() const;
+    QStringList grantableRoles() const;
+    // False for a membership of the same user.
+    bool mayManage(const FolderMembershipRecord& other) const;
 };
 
 } // namespace tf

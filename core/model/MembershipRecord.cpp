@@ -1,5 +1,7 @@
 #include "core/model/MembershipRecord.h"
 
+#include "core/model/Roles.h"
+
 namespace tf {
 
 MembershipRecord::MembershipRecord(QString id_, std::int64_t revision_, QString userID_, QString listID_, QString role_,
@@ -21,6 +23,21 @@ MembershipRecord::MembershipRecord(QString id_, std::int64_t revision_, QString 
 bool MembershipRecord::isAccepted() const
 {
     return status == QLatin1String("accepted");
+}
+
+bool MembershipRecord::mayInvite() const
+{
+    return Roles::mayInvite(*this);
+}
+
+QStringList MembershipRecord::grantableRoles() const
+{
+    return Roles::grantableRoles(*this);
+}
+
+bool MembershipRecord::mayManage(const MembershipRecord& other) const
+{
+    return Roles::mayManage(*this, other);
 }
 
 } // namespace tf

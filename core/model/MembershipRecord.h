@@ -3,6 +3,7 @@
 #include "core/model/SyncRecord.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -51,6 +52,12 @@ struct MembershipRecord : SyncRecord<MembershipRecord> {
     }
 
     bool operator==(const MembershipRecord&) const = default;
+
+    // The rights of this membership's own role, invite flag and status.
+    bool mayInvite() const;
+    QStringList grantableRoles() const;
+    // False for a membership of the same user.
+    bool mayManage(const MembershipRecord& other) const;
 };
 
 } // namespace tf
