@@ -451,4 +451,15 @@ bool isWhiteSpaceProperty(char32_t scalar)
     return u_isUWhiteSpace(static_cast<UChar32>(scalar));
 }
 
+int compareLocaleCaseInsensitive(const QString& a, const QString& b)
+{
+    thread_local std::unique_ptr<QCollator> collator;
+    const QLocale locale;
+    if (!collator || collator->locale() != locale) {
+        collator = std::make_unique<QCollator>(locale);
+        collator->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return sign(collator->compare(a, b));
+}
+
 } // namespace tf::Text

@@ -94,4 +94,7 @@ QStringList characters(const QString& text);
 // number and white-space properties are those of its first scalar.
 char32_t firstScalar(QStringView text);
 
+// The current locale's order with case ignored; digits compare one by one.
+int compareLocaleCaseInsensitive(const QString& a, const QString& b);
+
 } // namespace tf::Text
