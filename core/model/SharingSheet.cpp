@@ -246,6 +246,33 @@ namespace {
             + QStringLiteral(" others lose access");
     }
 
+    // A role's choice in a member's menu and its verb in the pickers.
+    struct RoleWords {
+        QLatin1String role;
+        const char* menuTitle;
+        const char* verb;
+    };
+
+    constexpr RoleWords kRoleWords[] = {
+        {QLatin1String("admin"), QT_TRANSLATE_NOOP("SharingSheet", "Can Edit and Invite"),
+            QT_TRANSLATE_NOOP("SharingSheet", "Edit and Invite")},
+        {QLatin1String("editor"), QT_TRANSLATE_NOOP("SharingSheet", "Can Edit"),
+            QT_TRANSLATE_NOOP("SharingSheet", "Edit")},
+        {QLatin1String("commenter"), QT_TRANSLATE_NOOP("SharingSheet", "Can Comment"),
+            QT_TRANSLATE_NOOP("SharingSheet", "Comment")},
+        {QLatin1String("viewer"), QT_TRANSLATE_NOOP("SharingSheet", "Can View"),
+            QT_TRANSLATE_NOOP("SharingSheet", "View")},
+    };
+
+    const RoleWords* wordsFor(const QString& role)
+    {
+        for (const RoleWords& words : kRoleWords) {
+            if (role == words.role)
+                return &words;
+        }
+        return nullptr;
+    }
+
 } // namespace
 
 QString SharingSheet::rawValue(Subject subject)
@@ -317,27 +344,15 @@ SharingSheet SharingSheet::make(const QString& me, Subject subject, const QList<
 
 QString SharingSheet::menuTitle(const QString& role)
 {
-    if (role == QLatin1String("admin"))
-        return QCoreApplication::translate("SharingSheet", "Can Edit and Invite");
-    if (role == QLatin1String("editor"))
-        return QCoreApplication::translate("SharingSheet", "Can Edit");
-    if (role == QLatin1String("commenter"))
-        return QCoreApplication::translate("SharingSheet", "Can Comment");
-    if (role == QLatin1String("viewer"))
-        return QCoreApplication::translate("SharingSheet", "Can View");
+    if (const RoleWords* words = wordsFor(role))
+        return QCoreApplication::translate("SharingSheet", words->menuTitle);
     return Roles::title(role);
 }
 
 QString SharingSheet::verb(const QString& role)
 {
-    if (role == QLatin1String("admin"))
-        return QCoreApplication::translate("SharingSheet", "Edit and Invite");
-    if (role == QLatin1String("editor"))
-        return QCoreApplication::translate("SharingSheet", "Edit");
-    if (role == QLatin1String("commenter"))
-        return QCoreApplication::translate("SharingSheet", "Comment");
-    if (role == QLatin1String("viewer"))
-        return QCoreApplication::translate("SharingSheet", "View");
+    if (const RoleWords* words = wordsFor(role))
+        return QCoreApplication::translate("SharingSheet", words->verb);
     return Roles::title(role);
 }
 
