@@ -2,9 +2,12 @@
 
 #include "core/model/BlockRecord.h"
 #include "core/model/EntityType.h"
+#include "core/model/InviteSuggestion.h"
+#include "core/model/InviteTarget.h"
 #include "core/model/JSONValue.h"
 #include "core/model/Limits.h"
 #include "core/model/RecordTypes.h"
+#include "core/model/SharingSheet.h"
 #include "core/model/SmartList.h"
 #include "core/model/SyncRecord.h"
 #include "core/store/Pending.h"
@@ -323,6 +326,26 @@ public:
     // The user row under meta "user_id", in two reads; none without the
     // meta value (the users table is then not read) or without the row.
     std::optional<UserRecord> me();
+
+public:
+    // ---- The sharing window's reads (StoreSharing.cpp) ----
+
+    // Every membership of the list or shared folder, pending invitations
+    // included, in id order; a user not held locally is named "Someone".
+    // Memberships, their users and the agents' owners are three reads, so a
+    // commit can land between them.
+    std::vector<SharingSheet::Member> sharingMembers(const InviteTarget& target);
+    // The given agents not yet on the target, by name, then at most `limit`
+    // people the user shares another list or folder with, most recently
+    // shared first, in one read. Nobody already on the target (any status),
+    // no agent met in a shared list and no one without an address is offered.
+    std::vector<InviteSuggestion> inviteSuggestions(const InviteTarget& target, const std::vector<UserRecord>& agents,
+                                                    qsizetype limit);
+    // The records whose id is among `ids`, each once, in the database's
+    // order; no ids, no query.
+    template <class R>
+        requires OneOfRecords<R, UserRecord, TaskRecord>
+    static std::vector<R> recordsByID(const QStringList& ids, sql::Handle& h);
 };
 
 } // namespace tf
