@@ -12,6 +12,8 @@
 #include "core/model/AccountEmails.h"
 #include "core/model/Device.h"
 #include "core/model/SecurityEvent.h"
+#include "core/model/InviteLink.h"
+#include "core/model/InviteTarget.h"
 #include "core/net/ApiTransport.h"
 #include "core/net/PhoenixClient.h"
 #include "core/net/SyncDriver.h"
@@ -1176,6 +1178,34 @@ private:
                          const std::optional<PageBase>& base, PageDocument& edited);
 
     // ---- End of a to-do's page ----
+    // ---- Invite links, stopping sharing and joining ----
+    // SyncEngineInviteLinks.cpp. Links live on the server only. Each link
+    // call is one direct call: offline, EngineError::offline before anything
+    // is sent; the turn is released before the reply is read.
+public:
+    // None when the target has no link or the reply carries no usable one.
+    QCoro::Task<std::optional<InviteLink>> inviteLink(InviteTarget target);
+    // Replaces the target's link on the server.
+    QCoro::Task<std::optional<InviteLink>> makeInviteLink(InviteTarget target, QString role);
+    QCoro::Task<std::optional<InviteLink>> setInviteLinkRole(QString linkID, QString role);
+    QCoro::Task<void> turnOffInviteLink(QString linkID);
+    // Removes every other membership of the target, pending invitations
+    // included, each in a write of its own with its delete queued; the
+    // user's own stays. Then turns the link off, unless offline: the link
+    // then stays on the server and this still succeeds.
+    QCoro::Task<void> stopSharing(InviteTarget target);
+    // Joins by the token in pasted or typed text, then syncs with a walk so
+    // that what was joined is held when this returns. A failed walk is
+    // thrown although the server has made the join.
+    QCoro::Task<InviteTarget> join(QString text);
+
+private:
+    // "/invite_links/<id>".
+    static QString inviteLinkPath(const QString& linkID);
+    // The reply's link, from a call on an existing link.
+    QCoro::Task<std::optional<InviteLink>> linkCall(QString method, QString path, JSONValue body);
+
+    // ---- End of invite links, stopping sharing and joining ----
 };
 
 } // namespace tf

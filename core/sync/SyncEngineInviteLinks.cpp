@@ -1,0 +1,125 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/model/ReplyValues.h"
+#include "core/net/RequestPath.h"
+#include "core/store/Store.h"
+#include "core/sync/EngineStopped.h"
+
+#include <QCoreApplication>
+
+namespace tf {
+
+namespace {
+
+const QString kInviteLinks = QStringLiteral("invite_links");
+
+JSONValue targetBody(const InviteTarget& target, JSONValue::Object more = {})
+{
+    more.insert_or_assign(target.parameterName(), JSONValue(target.id));
+    return JSONValue(std::move(more));
+}
+
+// What the server says was joined: a list wins over a folder.
+InviteTarget joinedTarget(const JSONValue& reply)
+{
+    const JSONValue joined = reply[QStringLiteral("joined")].value_or(JSONValue());
+    if (const std::optional<QString> listID = ReplyValues::string(joined, QStringLiteral("list_id")))
+        return InviteTarget::list(*listID);
+    if (const std::optional<QString> folderID = ReplyValues::string(joined, QStringLiteral("shared_folder_id")))
+        return InviteTarget::folder(*folderID);
+    throw EngineError::notFound(QStringLiteral("invite"));
+}
+
+} // namespace
+
+QString SyncEngine::inviteLinkPath(const QString& linkID)
+{
+    return RequestPath::make({kInviteLinks, linkID});
+}
+
+QCoro::Task<std::optional<InviteLink>> SyncEngine::linkCall(QString method, QString path, JSONValue body)
+{
+    QCoro::Task<JSONValue> call = serverCall(std::move(method), std::move(path), std::move(body));
+    const JSONValue reply = co_await std::move(call);
+    co_return InviteLink::fromReply(reply);
+}
+
+QCoro::Task<std::optional<InviteLink>> SyncEngine::inviteLink(InviteTarget target)
+{
+    return linkCall(QStringLiteral("GET"), RequestPath::make({kInviteLinks}), targetBody(target));
+}
+
+QCoro::Task<std::optional<InviteLink>> SyncEngine::makeInviteLink(InviteTarget target, QString role)
+{
+    return linkCall(QStringLiteral("POST"), RequestPath::make({kInviteLinks}),
+                    targetBody(target, {{QStringLiteral("role"), JSONValue(role)}}));
+}
+
+QCoro::Task<std::optional<InviteLink>> SyncEngine::setInviteLinkRole(QString linkID, QString role)
+{
+    // Offline comes first, before the id is even looked at.
+    if (isOffline_)
+        throw EngineError::offline();
+    QCoro::Task<std::optional<InviteLink>> call = linkCall(QStringLiteral("PUT"), inviteLinkPath(linkID),
+                                                           JSONValue::object({{QStringLiteral("role"), role}}));
+    co_return co_await std::move(call);
+}
+
+QCoro::Task<void> SyncEngine::turnOffInviteLink(QString linkID)
+{
+    if (isOffline_)
+        throw EngineError::offline();
+    QCoro::Task<JSONValue> call = serverCall(QStringLiteral("DELETE"), inviteLinkPath(linkID), JSONValue::object({}));
+    co_await std::move(call);
+}
+
+QCoro::Task<void> SyncEngine::stopSharing(InviteTarget target)
+{
+    // Local removals first: they need no connection and no turn, and reach
+    // the server with the next push.
+    if (target.isFolder()) {
+        for (const FolderMembershipRecord& membership : store_->membershipsOfFolder(target.id)) {
+            if (membership.userID != userID_)
+                removeFolderMembership(membership.id);
+        }
+    } else {
+        for (const MembershipRecord& membership : store_->membershipsOfList(target.id)) {
+            if (membership.userID != userID_)
+                removeMembership(membership.id);
+        }
+    }
+    if (isOffline_)
+        co_return;
+    std::weak_ptr<SyncEngine> alive = weak_from_this();
+    QCoro::Task<std::optional<InviteLink>> reading = inviteLink(target);
+    const std::optional<InviteLink> link = co_await std::move(reading);
+    const std::shared_ptr<SyncEngine> self = alive.lock();
+    if (!self)
+        throw EngineStopped();
+    if (!link)
+        co_return;
+    QCoro::Task<void> turningOff = self->turnOffInviteLink(link->id);
+    co_await std::move(turningOff);
+}
+
+QCoro::Task<InviteTarget> SyncEngine::join(QString text)
+{
+    if (isOffline_)
+        throw EngineError::offline();
+    const std::optional<QString> token = InviteLink::tokenIn(text);
+    if (!token)
+        throw EngineError::invalid(QCoreApplication::translate("SyncEngine", "That isn't an invite link"));
+    std::weak_ptr<SyncEngine> alive = weak_from_this();
+    QCoro::Task<JSONValue> call = serverCall(QStringLiteral("POST"), RequestPath::make({kInviteLinks, QStringLiteral("join")}),
+                                             JSONValue::object({{QStringLiteral("token"), *token}}));
+    const JSONValue reply = co_await std::move(call);
+    const std::shared_ptr<SyncEngine> self = alive.lock();
+    if (!self)
+        throw EngineStopped();
+    // What was joined is held before the call returns.
+    QCoro::Task<void> round = self->sync(true);
+    co_await std::move(round);
+    co_return joinedTarget(reply);
+}
+
+} // namespace tf

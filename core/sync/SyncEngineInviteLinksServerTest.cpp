@@ -1,0 +1,143 @@
+// Invite links, joining and stopping sharing against the stand-in server in
+// this process, seen from the owner's and the joiner's devices.
+
+#include "core/net/ApiError.h"
+#include "core/net/UserFacingError.h"
+#include "core/sync/ServerRoundFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tf {
+namespace {
+
+using namespace tf::testing;
+using tf::testing::Device;
+
+class InviteLinksServer : public AnnAndBobFixture {
+protected:
+    const QString list = st::newId(), task = st::newId();
+    Device annLaptop = device(ann);
+    Device bobPhone = device(bob);
+
+    void SetUp() override
+    {
+        ok(ann.createList(list, QStringLiteral("Groceries")));
+        ok(ann.createTask(task, list, QStringLiteral("Milk")));
+        annLaptop.sync();
+    }
+
+    // The user's own membership of the list on a device.
+    static std::optional<MembershipRecord> own(const Device& d, const QString& listID, const QString& userID)
+    {
+        for (const SharingSheet::Member& member : d.store->sharingMembers(InviteTarget::list(listID))) {
+            if (member.userID == userID)
+                return d.find<MembershipRecord>(member.id);
+        }
+        return std::nullopt;
+    }
+
+    InviteLink viewerLink()
+    {
+        const std::optional<InviteLink> link =
+            blockOn(annLaptop.engine->makeInviteLink(InviteTarget::list(list), QStringLiteral("viewer")));
+        EXPECT_TRUE(link);
+        return link.value_or(InviteLink{});
+    }
+};
+
+TEST_F(InviteLinksServer, AJoinerHoldsTheListAsViewerUntilTheOwnerStopsSharing)
+{
+    const InviteLink link = viewerLink();
+    EXPECT_EQ(link.role, QStringLiteral("viewer"));
+    EXPECT_TRUE(link.url.endsWith(QStringLiteral("/join/") + link.token)) << link.url.toStdString();
+    EXPECT_EQ(blockOn(annLaptop.engine->inviteLink(InviteTarget::list(list))), link);
+
+    const InviteTarget joined =
+        blockOn(bobPhone.engine->join(QStringLiteral("  \n") + link.url + QStringLiteral("?from=mail  ")));
+
+    EXPECT_EQ(joined, InviteTarget::list(list));
+    EXPECT_TRUE(bobPhone.find<ListRecord>(list));
+    EXPECT_TRUE(bobPhone.find<TaskRecord>(task));
+    const std::optional<MembershipRecord> bobs = own(bobPhone, list, bob.userId);
+    ASSERT_TRUE(bobs);
+    EXPECT_EQ(bobs->role, QStringLiteral("viewer"));
+    EXPECT_TRUE(bobs->isAccepted());
+
+    annLaptop.sync(true);
+    ASSERT_TRUE(own(annLaptop, list, bob.userId)) << "the owner sees who joined";
+    blockOn(annLaptop.engine->stopSharing(InviteTarget::list(list)));
+    EXPECT_FALSE(own(annLaptop, list, bob.userId));
+    EXPECT_EQ(queued(annLaptop), 1);
+    EXPECT_TRUE(own(annLaptop, list, ann.userId));
+    EXPECT_EQ(blockOn(annLaptop.engine->inviteLink(InviteTarget::list(list))), std::nullopt) << "turned off";
+
+    annLaptop.sync();
+    EXPECT_EQ(queued(annLaptop), 0);
+    bobPhone.sync(true);
+    EXPECT_FALSE(bobPhone.find<ListRecord>(list));
+    EXPECT_FALSE(bobPhone.find<TaskRecord>(task));
+
+    try {
+        blockOn(bobPhone.engine->join(link.url));
+        ADD_FAILURE() << "joined by a turned-off link";
+    } catch (const ApiError& error) {
+        EXPECT_EQ(error.status(), 404);
+        EXPECT_EQ(UserFacingError::words(error), QStringLiteral("That invite link doesn't work any more"));
+    }
+    EXPECT_FALSE(bobPhone.find<ListRecord>(list));
+}
+
+TEST_F(InviteLinksServer, TheRoleOfALinkChangesAndABareTokenJoinsAgainAsAMember)
+{
+    const InviteLink link = viewerLink();
+    const std::optional<InviteLink> changed =
+        blockOn(annLaptop.engine->setInviteLinkRole(link.id, QStringLiteral("commenter")));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->role, QStringLiteral("commenter"));
+    EXPECT_EQ(changed->token, link.token);
+
+    EXPECT_EQ(blockOn(bobPhone.engine->join(link.token)), InviteTarget::list(list));
+    EXPECT_EQ(own(bobPhone, list, bob.userId)->role, QStringLiteral("commenter"));
+    // A member joining again changes nothing.
+    EXPECT_EQ(blockOn(bobPhone.engine->join(link.url)), InviteTarget::list(list));
+    EXPECT_EQ(bobPhone.store->sharingMembers(InviteTarget::list(list)).size(), 2u);
+
+    // A new link replaces the old one.
+    const InviteLink fresh = viewerLink();
+    EXPECT_NE(fresh.token, link.token);
+    blockOn(annLaptop.engine->turnOffInviteLink(fresh.id));
+    EXPECT_EQ(blockOn(annLaptop.engine->inviteLink(InviteTarget::list(list))), std::nullopt);
+}
+
+TEST_F(InviteLinksServer, StoppingSharingOfflineQueuesEveryRemovalAndLeavesTheLink)
+{
+    const QString carolMail = QStringLiteral("carol@example.org");
+    st::SyncTestClient carol{harness, carolMail};
+    shareList(ann, list, bob, bobMail);
+    blockOn(annLaptop.engine->invite(carolMail, list, QStringLiteral("editor")));
+    const InviteLink link = viewerLink();
+    annLaptop.sync(true);
+    ASSERT_EQ(annLaptop.store->sharingMembers(InviteTarget::list(list)).size(), 3u);
+    Device carolPhone = device(carol);
+    carolPhone.sync(true);
+    const std::optional<MembershipRecord> invitation = own(carolPhone, list, carol.userId);
+    ASSERT_TRUE(invitation);
+    EXPECT_FALSE(invitation->isAccepted());
+
+    annLaptop.engine->setOffline(true);
+    annLaptop.transport->paths.clear();
+    blockOn(annLaptop.engine->stopSharing(InviteTarget::list(list)));
+    EXPECT_TRUE(annLaptop.transport->paths.isEmpty());
+    EXPECT_EQ(queued(annLaptop), 2) << "the accepted member and the pending invitation";
+    EXPECT_EQ(annLaptop.store->sharingMembers(InviteTarget::list(list)).size(), 1u);
+
+    annLaptop.engine->setOffline(false);
+    annLaptop.sync();
+    EXPECT_EQ(queued(annLaptop), 0);
+    EXPECT_EQ(blockOn(annLaptop.engine->inviteLink(InviteTarget::list(list))), link) << "the link stayed";
+    carolPhone.sync(true);
+    EXPECT_FALSE(own(carolPhone, list, carol.userId)) << "the invitation is gone";
+}
+
+} // namespace
+} // namespace tf
