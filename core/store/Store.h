@@ -346,6 +346,13 @@ public:
     template <class R>
         requires OneOfRecords<R, UserRecord, TaskRecord>
     static std::vector<R> recordsByID(const QStringList& ids, sql::Handle& h);
+
+    // ---- People to offer for an invitation (StorePeople.cpp) ----
+    // Everyone with an accepted membership of some list or shared folder who
+    // has no membership of the target in any status, without the signed-in
+    // user, agents and people without an e-mail address; by name, letter
+    // case ignored. The users table is not read when nobody is left.
+    std::vector<UserRecord> peopleYouWorkWith(const InviteTarget& target);
 };
 
 } // namespace tf
