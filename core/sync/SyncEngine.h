@@ -1206,6 +1206,15 @@ private:
     QCoro::Task<std::optional<InviteLink>> linkCall(QString method, QString path, JSONValue body);
 
     // ---- End of invite links, stopping sharing and joining ----
+
+    // ---- Live co-editing of notes (SyncEngineLiveNotes.cpp) ----
+public:
+    // Another editor's changes into the stored note, in one write: body,
+    // text and checklist; nothing queued, no base kept. The note's text
+    // afterwards, empty when it cannot be read.
+    QString mergeLiveNoteChanges(const QString& noteID, const QByteArray& changes);
+
+    // ---- End of live co-editing of notes ----
 };
 
 } // namespace tf
