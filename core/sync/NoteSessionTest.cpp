@@ -111,5 +111,23 @@ TEST_F(NoteSessionTest, SetTextWithoutTheServerThrowsAfterStoringAndQueueing)
     EXPECT_TRUE(sentData(kTopic).isEmpty());
 }
 
+TEST_F(NoteSessionTest, ARefusedJoinIsThrownAndTheSessionCanOpenAgain)
+{
+    refused.insert(kTopic);
+    EXPECT_THROW(open(), PhoenixClient::ClientError);
+    EXPECT_FALSE(session->isReceiving());
+    deliverChanges(kTopic, makingText(QStringLiteral("unheard")));
+    EXPECT_TRUE(received.isEmpty());
+
+    refused.clear();
+    open();
+    EXPECT_TRUE(session->isReceiving());
+    deliverChanges(kTopic, makingText(QStringLiteral("heard")));
+    EXPECT_EQ(received, QStringList({"heard"}));
+    session->close();
+    EXPECT_EQ(sent().count(kTopic + " phx_join"), 2);
+    EXPECT_EQ(sent().count(kTopic + " phx_leave"), 0);
+}
+
 } // namespace
 } // namespace tf
