@@ -1,5 +1,5 @@
 // The store's reads that the interface runs after every commit, on an account
-// of 100,000 to-dos in 500 lists, each beside the same SQL run raw through the
+// of 100,000 to-dos in 500 lists (one of them, the inbox, holding 1,000), each beside the same SQL run raw through the
 // SQLite C API on the same file (statements prepared once, values read as
 // text without building records). Prints the ratio store / raw per read, of
 // whole benchmark runs and of the two sides run alternately.
@@ -31,6 +31,7 @@ using namespace tf;
 
 constexpr int listCount = 500;
 constexpr int taskCount = 100'000;
+constexpr int bigListSize = 1'000; // the inbox's to-dos
 constexpr int folderCount = 5; // private and shared each, ten lists apiece
 const QString me = QStringLiteral("u-me");
 const QString today = QStringLiteral("2024-03-15");
@@ -40,6 +41,9 @@ constexpr int searchLimit = 50;
 QString listID(int i) { return QStringLiteral("l-%1").arg(i, 4, 10, QLatin1Char('0')); }
 
 QString key(int i) { return QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+// The first to-dos fill the inbox, the others are spread over the other lists.
+int listOf(int task) { return task < bigListSize ? 0 : 1 + task % (listCount - 1); }
 
 // The account's to-dos: three words each (tags among them), a third with a
 // due day, a tenth starred, three in ten completed.
@@ -53,8 +57,9 @@ std::vector<TaskRecord> makeTasks(int count)
     tasks.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const int day = static_cast<int>(random() % 40);
-        tasks.emplace_back(QStringLiteral("t-%1").arg(i, 6, 10, QLatin1Char('0')), 1, listID(i % listCount),
-            word() + QLatin1Char(' ') + word() + QLatin1Char(' ') + word(), key(i / listCount), random() % 10 == 0,
+        tasks.emplace_back(QStringLiteral("t-%1").arg(i, 6, 10, QLatin1Char('0')), 1, listID(listOf(i)),
+            word() + QLatin1Char(' ') + word() + QLatin1Char(' ') + word(),
+            key(i < bigListSize ? i : i / listCount), random() % 10 == 0,
             random() % 3 == 0 ? std::optional(QStringLiteral("2024-03-%1").arg(day % 28 + 1, 2, 10, QLatin1Char('0')))
                               : std::nullopt,
             std::nullopt, std::nullopt, random() % 10 < 3, std::nullopt, std::nullopt, std::nullopt, std::nullopt, me);
@@ -311,6 +316,44 @@ void RawToday(benchmark::State& state)
     Raw& raw = *account().raw;
     for (auto _ : state)
         rawToday(raw);
+}
+
+// One list's to-dos in the order it is shown, its sort preference included.
+void StoreList(benchmark::State& state)
+{
+    Store& store = *account().store;
+    std::size_t n = 0;
+    for (auto _ : state) {
+        const auto tasks = store.sortedTasks(listID(0));
+        n = tasks.size();
+        benchmark::DoNotOptimize(tasks.data());
+    }
+    state.counters["to-dos"] = static_cast<double>(n);
+}
+
+// One run of the raw side of List.
+void rawList(Raw& raw)
+{
+    const std::string list = listID(0).toStdString();
+    sqlite3_stmt* s = raw.statement("SELECT * FROM tasks WHERE list_id = ? ORDER BY position, id");
+    Raw::bind(s, 1, list);
+    std::vector<std::string> ids;
+    raw.each(s, [&](sqlite3_stmt* r) {
+        Raw::touchAll(r);
+        ids.push_back(Raw::text(r, 0));
+    });
+    sqlite3_stmt* p = raw.statement("SELECT * FROM list_preferences WHERE list_id = ? AND user_id = ?");
+    Raw::bind(p, 1, list);
+    Raw::bind(p, 2, raw.userID());
+    raw.each(p, [](sqlite3_stmt* r) { Raw::touchAll(r); });
+    benchmark::DoNotOptimize(ids.data());
+}
+
+void RawList(benchmark::State& state)
+{
+    Raw& raw = *account().raw;
+    for (auto _ : state)
+        rawList(raw);
 }
 
 // The sidebar's smart lists with their counts, settings included.
@@ -571,6 +614,7 @@ void printPairedRatios()
     print("Sidebar", 301, paired(301, [&] { benchmark::DoNotOptimize(store.sidebar()); }, [&] { rawSidebar(raw); }));
     print("Today", 31,
         paired(31, [&] { benchmark::DoNotOptimize(store.smartList(SmartList::Today, today)); }, [&] { rawToday(raw); }));
+    print("List", 61, paired(61, [&] { benchmark::DoNotOptimize(store.sortedTasks(listID(0))); }, [&] { rawList(raw); }));
     print("VisibleSmartLists", 61,
         paired(61, [&] { benchmark::DoNotOptimize(store.visibleSmartLists(today)); }, [&] { rawVisibleSmartLists(raw); }));
     print("OpenCounts", 61, paired(61, [&] { benchmark::DoNotOptimize(store.openCounts()); }, [&] { rawOpenCounts(raw); }));
@@ -585,6 +629,8 @@ BENCHMARK(StoreSidebar)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawSidebar)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreToday)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawToday)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreList)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawList)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreVisibleSmartLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawVisibleSmartLists)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreOpenCounts)->Unit(benchmark::kMillisecond);
@@ -599,7 +645,8 @@ int main(int argc, char** argv)
     account(); // build the account before any timing
     tf::bench::RatioReporter reporter("store / raw SQLite (same SQL, same schema)",
         {{"fill (per to-do)", "StoreFill", "RawFill"}, {"Sidebar", "StoreSidebar", "RawSidebar"},
-            {"Today", "StoreToday", "RawToday"}, {"VisibleSmartLists", "StoreVisibleSmartLists", "RawVisibleSmartLists"},
+            {"Today", "StoreToday", "RawToday"}, {"List of 1,000", "StoreList", "RawList"},
+            {"VisibleSmartLists", "StoreVisibleSmartLists", "RawVisibleSmartLists"},
             {"OpenCounts", "StoreOpenCounts", "RawOpenCounts"}, {"Search", "StoreSearch", "RawSearch"},
             {"Search / bare FTS5", "StoreSearch", "BareFtsSearch"}});
     const int status = tf::bench::runWithRatios(argc, argv, reporter);
