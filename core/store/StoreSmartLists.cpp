@@ -8,6 +8,9 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <functional>
+#include <span>
+#include <thread>
 
 namespace tf {
 
@@ -58,6 +61,9 @@ struct Condition {
     std::vector<sql::Named> values;
     std::optional<QString> rowsIndex; // none: one pass over the table
     std::optional<QString> countIndex;
+    // The rows index leads with list_id: a share of the lists finds a share
+    // of the rows, so the read can be split by lists.
+    bool splitsByList = false;
 };
 
 const QString openByAssignee = QStringLiteral("tasks_open_on_assignee_id");
@@ -98,13 +104,13 @@ Condition conditionOf(SmartList list, const QString& me, const QString& today)
     case SmartList::Assigned:
         return {QStringLiteral("completed = 0 AND assignee_id = :me"), {meValue(me)}, openByAssignee, openByAssignee};
     case SmartList::Starred:
-        return {QStringLiteral("completed = 0 AND starred = 1"), {}, openStarredByList, openStarredByList};
+        return {QStringLiteral("completed = 0 AND starred = 1"), {}, openStarredByList, openStarredByList, true};
     case SmartList::Today:
         return {QStringLiteral("completed = 0 AND due_date <= :today"), {todayValue(today)}, openDatedRows,
-            openByListAndDueDate};
+            openByListAndDueDate, true};
     case SmartList::Tomorrow:
         return {QStringLiteral("completed = 0 AND due_date = :tomorrow"), {tomorrowValue(today)}, openDatedRows,
-            openByListAndDueDate};
+            openByListAndDueDate, true};
     case SmartList::Agents:
         return agentsCondition(Store::AgentScope::mine, me);
     case SmartList::All:
@@ -122,7 +128,7 @@ Condition conditionOf(SmartList list, const QString& me, const QString& today)
 const QString inMyLists = QStringLiteral("list_id IN (SELECT value FROM json_each(:lists))");
 const QString inMyListsPerRow = QStringLiteral("+list_id IN (SELECT value FROM json_each(:lists))");
 
-sql::Named listsValue(const std::vector<ListRecord>& lists)
+sql::Named listsValue(std::span<const ListRecord> lists)
 {
     JSONValue::Array ids;
     ids.reserve(lists.size());
@@ -131,7 +137,7 @@ sql::Named listsValue(const std::vector<ListRecord>& lists)
     return sql::named(QStringLiteral("lists"), QString::fromUtf8(JSONValue(std::move(ids)).serialize()));
 }
 
-sql::Arguments argumentsOf(const Condition& condition, const std::vector<ListRecord>& lists)
+sql::Arguments argumentsOf(const Condition& condition, std::span<const ListRecord> lists)
 {
     sql::Arguments arguments{listsValue(lists)};
     for (const sql::Named& value : condition.values)
@@ -157,7 +163,7 @@ QString countQuery(const Condition& condition)
 }
 
 // Only the rows that the condition keeps are read and decoded.
-std::vector<TaskRecord> tasksWhere(sql::Handle& h, const Condition& condition, const std::vector<ListRecord>& lists)
+std::vector<TaskRecord> tasksWhere(sql::Handle& h, const Condition& condition, std::span<const ListRecord> lists)
 {
     if (lists.empty())
         return {};
@@ -242,14 +248,45 @@ bool newestCompletion(const TaskKey& a, const TaskKey& b)
     return a.id.compare(b.id) > 0;
 }
 
-void sortFor(SmartList list, std::vector<TaskRecord>& tasks, const std::vector<ListRecord>& lists)
+struct Order {
+    std::function<TaskKey(const TaskRecord&)> keyOf;
+    bool (*less)(const TaskKey&, const TaskKey&);
+};
+
+Order orderFor(SmartList list, const std::vector<ListRecord>& lists)
 {
     if (list == SmartList::Today || list == SmartList::Tomorrow)
-        sortByKeys(tasks, dayKey, ascending);
-    else if (list == SmartList::Completed)
-        sortByKeys(tasks, completionKey, newestCompletion);
-    else
-        sortByKeys(tasks, listKeys(lists), ascending);
+        return {dayKey, ascending};
+    if (list == SmartList::Completed)
+        return {completionKey, newestCompletion};
+    return {listKeys(lists), ascending};
+}
+
+void sortFor(SmartList list, std::vector<TaskRecord>& tasks, const std::vector<ListRecord>& lists)
+{
+    const Order order = orderFor(list, lists);
+    sortByKeys(tasks, order.keyOf, order.less);
+}
+
+// A large read split by lists runs on several threads, each part reading
+// and sorting its share of the lists; a small one stays in one part.
+constexpr std::size_t listsPerPart = 32;
+constexpr int maxParts = 4;
+
+int partsFor(const Condition& condition, std::size_t lists)
+{
+    if (!condition.splitsByList)
+        return 1;
+    static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(static_cast<int>(lists / listsPerPart), 1, std::min(maxParts, cores));
+}
+
+// The part-th of `parts` shares of the lists, in their order.
+std::span<const ListRecord> shareOf(const std::vector<ListRecord>& lists, int part, int parts)
+{
+    const std::size_t begin = lists.size() * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
+    const std::size_t end = lists.size() * static_cast<std::size_t>(part + 1) / static_cast<std::size_t>(parts);
+    return std::span<const ListRecord>(lists).subspan(begin, end - begin);
 }
 
 } // namespace
@@ -320,12 +357,21 @@ std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today)
 {
     if (list == SmartList::Agents)
         return agentsList(AgentScope::mine);
-    return read([&](sql::Handle& h) {
-        const Mine mine = mineOf(h);
-        std::vector<TaskRecord> kept = tasksWhere(h, conditionOf(list, mine.me, today), mine.lists);
-        sortFor(list, kept, mine.lists);
-        return kept;
-    });
+    Mine mine;
+    Condition condition;
+    int parts = 1;
+    std::vector<SortedRun<TaskRecord, TaskKey>> runs = db_.readInParts(
+        [&](sql::Handle& h) {
+            mine = mineOf(h);
+            condition = conditionOf(list, mine.me, today);
+            parts = partsFor(condition, mine.lists.size());
+            return parts;
+        },
+        [&](int part, sql::Handle& h) {
+            const Order order = orderFor(list, mine.lists);
+            return sortedRun(tasksWhere(h, condition, shareOf(mine.lists, part, parts)), order.keyOf, order.less);
+        });
+    return mergeRuns(runs, orderFor(list, mine.lists).less);
 }
 
 std::vector<TaskRecord> Store::agentsList(AgentScope scope)

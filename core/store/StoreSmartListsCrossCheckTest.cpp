@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -157,26 +158,31 @@ class RandomAccount {
 public:
     RandomAccount(Store& store, unsigned seed, const QString& today) : store_(store), random_(seed), today_(today) {}
 
+    // In one write: a store on disk commits once.
     void fill(int listCount, int taskCount)
     {
-        store_.setMeta(QStringLiteral("user_id"), kMe);
-        addPeople();
-        addFolders();
-        for (int i = 0; i < listCount; ++i)
-            addList(i);
-        std::vector<int> order(static_cast<std::size_t>(taskCount));
-        std::iota(order.begin(), order.end(), 0);
-        std::shuffle(order.begin(), order.end(), random_);
-        for (int i : order)
-            addTask(i, listCount);
-        addSettings();
+        store_.write([&](sql::Handle& h) {
+            h_ = &h;
+            Store::setMeta(QStringLiteral("user_id"), kMe, h);
+            addPeople();
+            addFolders();
+            for (int i = 0; i < listCount; ++i)
+                addList(i);
+            std::vector<int> order(static_cast<std::size_t>(taskCount));
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end(), random_);
+            for (int i : order)
+                addTask(i, listCount);
+            addSettings();
+            h_ = nullptr;
+        });
     }
 
 private:
     template <class R>
     void put(const R& record)
     {
-        store_.write([&](sql::Handle& h) { RowCoding::insert(h, record); });
+        RowCoding::insert(*h_, record);
     }
 
     template <class T>
@@ -276,6 +282,7 @@ private:
     }
 
     Store& store_;
+    sql::Handle* h_ = nullptr;
     std::mt19937 random_;
     QString today_;
 };
@@ -301,6 +308,7 @@ TEST(StoreSmartListsCrossCheck, SqlFiltersAndCountsMatchTheRulesOnRandomStores)
         const char* today;
         int lists;
         int tasks;
+        bool onDisk = false; // many lists on disk: the day and star lists are read in parts
     };
     const std::vector<Case> cases{
         {1, "2024-03-09", 12, 300},
@@ -310,10 +318,14 @@ TEST(StoreSmartListsCrossCheck, SqlFiltersAndCountsMatchTheRulesOnRandomStores)
         {5, "2024-03-09", 520, 300},
         {6, "2024-06-01", 6, 12}, // some lists empty
         {7, "2024-06-01", 6, 12},
+        {8, "2024-03-09", 520, 900, true},
+        {9, "2024-02-28", 150, 400, true},
+        {10, "2024-03-09", 12, 300, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "seed " << c.seed);
-        Store store{std::nullopt};
+        QTemporaryDir dir;
+        Store store{c.onDisk ? std::optional(dir.filePath(QStringLiteral("store.sqlite"))) : std::nullopt};
         const QString today = QString::fromLatin1(c.today);
         RandomAccount(store, c.seed, today).fill(c.lists, c.tasks);
         const Expected expected(store);

@@ -62,4 +62,9 @@ void Database::transact(bool readOnly, const std::function<void(Handle&)>& body)
     core_->transact(readOnly, body);
 }
 
+void Database::transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part)
+{
+    core_->readInParts(plan, part);
+}
+
 } // namespace tf::sql

@@ -18,7 +18,8 @@
 // only run read-only statements. Observers are called after each commit that
 // changed at least one row (trigger writes included), on the writing thread,
 // before write() returns; never for reads or rolled-back writes. They must
-// not use the database themselves. Schema steps: see Migrator.
+// not use the database themselves. readInParts spreads one large read over
+// several threads. Schema steps: see Migrator.
 
 #include "platform/sql/Handle.h"
 #include "platform/sql/Observation.h"
@@ -26,12 +27,14 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace tf::sql {
 
@@ -80,6 +83,32 @@ public:
         return run(false, std::forward<F>(fn));
     }
 
+    // One read split into parts that run at once, each on a read-only
+    // connection and a thread of its own, all seeing the same committed state.
+    // `plan(handle)` runs first, on this connection while no write can
+    // commit, and returns how many parts to run; then `part(i, handle)` runs
+    // for every part i, and its result is the i-th of the returned ones. In
+    // memory, or for one part, the parts run one after another in plan's
+    // read. Parts run concurrently: they share nothing but what they read.
+    template<typename Plan, typename Part>
+    auto readInParts(Plan&& plan, Part&& part) -> std::vector<std::invoke_result_t<Part, int, Handle&>>
+    {
+        using R = std::invoke_result_t<Part, int, Handle&>;
+        std::vector<std::optional<R>> results;
+        transactInParts(
+            [&](Handle& h) {
+                const int parts = std::max(0, static_cast<int>(plan(h)));
+                results.resize(static_cast<std::size_t>(parts));
+                return parts;
+            },
+            [&](int i, Handle& h) { results[static_cast<std::size_t>(i)].emplace(part(i, h)); });
+        std::vector<R> out;
+        out.reserve(results.size());
+        for (std::optional<R>& r : results)
+            out.push_back(std::move(*r));
+        return out;
+    }
+
     Observation observe(std::function<void()> handler);
 
     // Switches the statement timing on (a function) or off (nullptr).
@@ -102,6 +131,7 @@ private:
     }
 
     void transact(bool readOnly, const std::function<void(Handle&)>& body);
+    void transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
 
     std::unique_ptr<detail::DatabaseCore> core_;
 };

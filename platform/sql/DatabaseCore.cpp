@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <exception>
 
 namespace tf::sql::detail {
 
@@ -34,10 +35,18 @@ bool changesSchema(const QString& sql)
     return first == QLatin1String("CREATE") || first == QLatin1String("ALTER") || first == QLatin1String("DROP");
 }
 
+// The database whose part the current thread is reading, if any.
+thread_local const DatabaseCore* readingPartOf = nullptr;
+
 } // namespace
 
 DatabaseCore::DatabaseCore(const QString& path, const Database::Options& options, bool inMemory)
-    : path_(path), inMemory_(inMemory)
+    : DatabaseCore(path, options, inMemory, Access::readWrite)
+{
+}
+
+DatabaseCore::DatabaseCore(const QString& path, const Database::Options& options, bool inMemory, Access access)
+    : path_(path), inMemory_(inMemory), access_(access), options_(options)
 {
     try {
         open(options);
@@ -55,6 +64,8 @@ DatabaseCore::~DatabaseCore()
 // Statements first: the connection closes only once none is left.
 void DatabaseCore::close()
 {
+    partThreads_.reset();
+    readers_.clear();
     cache_.clear();
     beginRead_.reset();
     beginWrite_.reset();
@@ -67,7 +78,8 @@ void DatabaseCore::close()
 void DatabaseCore::open(const Database::Options& options)
 {
     const QByteArray name = inMemory_ ? QByteArray(":memory:") : QFile::encodeName(path_);
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    const int flags = access_ == Access::readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX
+                                                  : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
     const QString context = inMemory_ ? QStringLiteral("opening an in-memory database")
                                       : QStringLiteral("opening the database %1").arg(path_);
@@ -84,7 +96,8 @@ void DatabaseCore::open(const Database::Options& options)
     } catch (const SqlError& e) {
         throw SqlError(e.code(), e.sqliteMessage(), context);
     }
-    if (!inMemory_ && options.writeAheadLog) {
+    // The journal mode belongs to the file: a reader takes the one it has.
+    if (!inMemory_ && options.writeAheadLog && access_ == Access::readWrite) {
         Statement wal(db_, QStringLiteral("PRAGMA journal_mode = WAL"), false);
         wal.run({});
     }
@@ -113,6 +126,9 @@ void DatabaseCore::setStatementTimer(Database::StatementTimer timer)
         sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE, &DatabaseCore::onTrace, this);
     else
         sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+    options_.statementTimer = timer_;
+    for (const std::unique_ptr<DatabaseCore>& r : readers_)
+        r->setStatementTimer(timer_);
 }
 
 int DatabaseCore::onTrace(unsigned type, void* context, void* statement, void* detail)
@@ -154,7 +170,12 @@ void DatabaseCore::rollbackQuietly()
 
 void DatabaseCore::transact(bool readOnly, const std::function<void(Handle&)>& body)
 {
-    if (owner_.load() == std::this_thread::get_id())
+    transactWith(readOnly ? *beginRead_ : *beginWrite_, readOnly, body);
+}
+
+void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::function<void(Handle&)>& body)
+{
+    if (owner_.load() == std::this_thread::get_id() || readingPartOf == this)
         throw SqlError(SQLITE_MISUSE,
                        QStringLiteral("a read or write was started inside another one; use the handle you were given"));
     std::lock_guard guard(lock_);
@@ -171,7 +192,7 @@ void DatabaseCore::transact(bool readOnly, const std::function<void(Handle&)>& b
     Handle handle(*this, readOnly);
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     changed_ = false;
-    runInternal(readOnly ? *beginRead_ : *beginWrite_);
+    runInternal(begin);
     activeHandle_ = &handle;
     try {
         body(handle);
@@ -186,6 +207,74 @@ void DatabaseCore::transact(bool readOnly, const std::function<void(Handle&)>& b
         return;
     if (changed_ || sqlite3_total_changes64(db_) != changesBefore)
         notifyObservers();
+}
+
+void DatabaseCore::readInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part)
+{
+    // On a file, BEGIN IMMEDIATE holds its write lock: no connection of any
+    // process commits before this read ends, so every part's read starts
+    // from the state that plan read.
+    const bool apart = readsInParts();
+    transactWith(apart ? *beginWrite_ : *beginRead_, true, [&](Handle& h) {
+        const int parts = plan(h);
+        if (!apart || parts <= 1) {
+            for (int i = 0; i < parts; ++i)
+                part(i, h);
+            return;
+        }
+        runPartsAlongside(parts, [&](int i) {
+            if (i == 0) {
+                part(0, h);
+                return;
+            }
+            DatabaseCore& r = reader(i - 1);
+            // A table's shape may have changed since this reader last ran.
+            r.forgetTableColumns();
+            readingPartOf = this;
+            struct Clear {
+                ~Clear() { readingPartOf = nullptr; }
+            } clear;
+            r.transact(true, [&](Handle& rh) { part(i, rh); });
+        });
+    });
+}
+
+void DatabaseCore::runPartsAlongside(int parts, const std::function<void(int)>& run)
+{
+    for (int i = 1; i < parts; ++i)
+        reader(i - 1); // opened here, on one thread
+    if (!partThreads_)
+        partThreads_ = std::make_unique<QThreadPool>();
+    partThreads_->setMaxThreadCount(std::max(partThreads_->maxThreadCount(), parts - 1));
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
+    const auto runPart = [&](int i) {
+        try {
+            run(i);
+        } catch (...) {
+            failures[static_cast<std::size_t>(i)] = std::current_exception();
+        }
+    };
+    {
+        // The pool runs nothing but these parts; they end before this does.
+        struct Wait {
+            QThreadPool& pool;
+            ~Wait() { pool.waitForDone(); }
+        } wait{*partThreads_};
+        for (int i = 1; i < parts; ++i)
+            partThreads_->start([&runPart, i] { runPart(i); });
+        runPart(0);
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
+DatabaseCore& DatabaseCore::reader(int index)
+{
+    while (static_cast<int>(readers_.size()) <= index)
+        readers_.push_back(std::unique_ptr<DatabaseCore>(new DatabaseCore(path_, options_, false, Access::readOnly)));
+    return *readers_[static_cast<std::size_t>(index)];
 }
 
 std::shared_ptr<ObserverEntry> DatabaseCore::addObserver(std::function<void()> handler)

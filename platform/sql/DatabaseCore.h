@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -30,6 +31,8 @@ public:
     bool isInMemory() const { return inMemory_; }
 
     void transact(bool readOnly, const std::function<void(Handle&)>& body);
+    // See Database::readInParts.
+    void readInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
     std::shared_ptr<ObserverEntry> addObserver(std::function<void()> handler);
     void setStatementTimer(Database::StatementTimer timer);
 
@@ -48,17 +51,35 @@ public:
     void forgetTableColumns();
 
 private:
+    enum class Access { readWrite, readOnly };
+    DatabaseCore(const QString& path, const Database::Options& options, bool inMemory, Access access);
+
     void open(const Database::Options& options);
     void close();
     void runInternal(Statement& statement);
     void rollbackQuietly();
     void notifyObservers();
+    // Whether a file opens other connections to read parts on.
+    bool readsInParts() const { return !inMemory_ && access_ == Access::readWrite; }
+    void transactWith(Statement& begin, bool readOnly, const std::function<void(Handle&)>& body);
+    // Runs run(0) here and run(1) ... run(parts - 1) on other threads;
+    // returns once all have ended, rethrowing the first part's failure.
+    void runPartsAlongside(int parts, const std::function<void(int)>& run);
+    DatabaseCore& reader(int index);
     static int onTrace(unsigned type, void* context, void* statement, void* detail);
     static void onUpdate(void* context, int op, const char* database, const char* table, long long rowid);
 
     QString path_;
     bool inMemory_;
+    Access access_ = Access::readWrite;
+    Database::Options options_;
     sqlite3* db_ = nullptr;
+    // Read-only connections to the same file for the parts of readInParts,
+    // opened when first needed; only used while lock_ is held.
+    std::vector<std::unique_ptr<DatabaseCore>> readers_;
+    // Their threads, kept between reads: a thread started for every read
+    // would fault its memory in again each time.
+    std::unique_ptr<QThreadPool> partThreads_;
 
     std::mutex lock_;
     std::atomic<std::thread::id> owner_{};

@@ -1,0 +1,174 @@
+#include "platform/sql/Database.h"
+
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace tf::sql {
+namespace {
+
+constexpr int rowCount = 90;
+constexpr int partCount = 3;
+
+std::int64_t countOf(Handle& h, const QString& where = QStringLiteral("1"))
+{
+    return *h.scalar(QStringLiteral("SELECT count(*) FROM items WHERE ") + where)->integer();
+}
+
+class ReadInPartsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        fill(db);
+    }
+
+    static void fill(Database& database)
+    {
+        database.write([](Handle& h) {
+            h.execute(QStringLiteral("CREATE TABLE items (n INTEGER NOT NULL)"));
+            for (int n = 0; n < rowCount; ++n)
+                h.execute(QStringLiteral("INSERT INTO items (n) VALUES (?)"), {static_cast<long long>(n)});
+        });
+    }
+
+    QString path() const { return dir.filePath(QStringLiteral("parts.sqlite")); }
+
+    QTemporaryDir dir;
+    Database db{path()};
+};
+
+struct PartResult {
+    int part;
+    std::thread::id thread;
+    std::int64_t rows;
+};
+
+std::vector<PartResult> residues(Database& database)
+{
+    return database.readInParts([](Handle& h) { return h.isReadOnly() ? partCount : 0; },
+        [](int part, Handle& h) {
+            return PartResult{part, std::this_thread::get_id(),
+                countOf(h, QStringLiteral("n % %1 = %2").arg(partCount).arg(part))};
+        });
+}
+
+TEST_F(ReadInPartsTest, PartsOfAFileRunOnOtherThreadsAndComeBackInPartOrder)
+{
+    for (int round = 0; round < 2; ++round) { // the second reuses the readers and their threads
+        const std::vector<PartResult> results = residues(db);
+        ASSERT_EQ(results.size(), static_cast<std::size_t>(partCount));
+        for (int i = 0; i < partCount; ++i) {
+            EXPECT_EQ(results[i].part, i);
+            EXPECT_EQ(results[i].rows, rowCount / partCount);
+            EXPECT_EQ(results[i].thread == std::this_thread::get_id(), i == 0) << "part " << i;
+        }
+    }
+}
+
+TEST_F(ReadInPartsTest, PartsInMemoryRunOneAfterAnotherOnTheCallingThread)
+{
+    Database memory = Database::inMemory();
+    fill(memory);
+    const std::vector<PartResult> results = residues(memory);
+    ASSERT_EQ(results.size(), static_cast<std::size_t>(partCount));
+    for (int i = 0; i < partCount; ++i) {
+        EXPECT_EQ(results[i].rows, rowCount / partCount);
+        EXPECT_EQ(results[i].thread, std::this_thread::get_id());
+    }
+    EXPECT_TRUE(memory.readInParts([](Handle&) { return 0; }, [](int, Handle&) { return 1; }).empty());
+}
+
+// Another connection to the file, as another process would have, commits
+// all the while: every part still reads the state that plan read.
+TEST_F(ReadInPartsTest, EveryPartReadsTheStateThatPlanRead)
+{
+    Database other(path());
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        while (!stop.load()) {
+            other.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (n) VALUES (-1)")); });
+        }
+    });
+    std::int64_t last = 0;
+    for (int round = 0; round < 30; ++round) {
+        std::int64_t planned = 0;
+        const std::vector<std::int64_t> seen = db.readInParts(
+            [&](Handle& h) {
+                planned = countOf(h);
+                return partCount;
+            },
+            [](int, Handle& h) { return countOf(h); });
+        for (std::int64_t n : seen)
+            EXPECT_EQ(n, planned) << "round " << round;
+        EXPECT_GE(planned, last);
+        last = planned;
+    }
+    stop.store(true);
+    writer.join();
+    EXPECT_GT(db.read([](Handle& h) { return countOf(h); }), rowCount);
+}
+
+TEST_F(ReadInPartsTest, AFailingPartFailsTheReadOnceEveryPartHasEnded)
+{
+    struct Case {
+        const char* what;
+        int code;
+        std::function<void(int, Handle&)> part;
+    };
+    const Case cases[] = {
+        {"a bad statement", SQLITE_ERROR,
+         [](int part, Handle& h) {
+             if (part == 1)
+                 h.query(QStringLiteral("SELECT * FROM missing"));
+         }},
+        {"a read of the same database inside a part", SQLITE_MISUSE,
+         [this](int part, Handle&) {
+             if (part != 1)
+                 db.read([](Handle&) {});
+         }},
+    };
+    for (const Case& c : cases) {
+        std::atomic<int> ended{0};
+        try {
+            db.readInParts([](Handle&) { return partCount; },
+                [&](int part, Handle& h) {
+                    struct Ended {
+                        std::atomic<int>& n;
+                        ~Ended() { ++n; }
+                    } end{ended};
+                    c.part(part, h);
+                    return part;
+                });
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.primaryCode(), c.code) << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(ended.load(), partCount) << c.what;
+    }
+    db.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (n) VALUES (0)")); });
+    EXPECT_EQ(residues(db)[0].rows, rowCount / partCount + 1);
+}
+
+TEST_F(ReadInPartsTest, PartsSeeATableAsItIsNow)
+{
+    const auto shapes = [&] {
+        return db.readInParts(
+            [](Handle&) { return partCount; }, [](int, Handle& h) { return h.columns(QStringLiteral("items")); });
+    };
+    for (const QStringList& columns : shapes())
+        EXPECT_EQ(columns, QStringList({"n"}));
+    db.write([](Handle& h) { h.execute(QStringLiteral("ALTER TABLE items ADD COLUMN extra TEXT")); });
+    for (const QStringList& columns : shapes())
+        EXPECT_EQ(columns, QStringList({"n", "extra"}));
+}
+
+} // namespace
+} // namespace tf::sql
