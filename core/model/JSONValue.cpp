@@ -35,13 +35,13 @@ public:
             return fail(QStringLiteral("number out of range"));
         return add(JSONValue(d));
     }
-    bool string(json::string_t& s) { return add(JSONValue(QString::fromStdString(s))); }
+    bool string(json::string_t& s) { return add(JSONValue(shared(s, values_))); }
     bool binary(json::binary_t&) { return fail(QStringLiteral("binary values are not JSON")); }
 
     bool start_object(std::size_t) { return open(Frame::Kind::Object); }
     bool key(json::string_t& k)
     {
-        stack_.back().key = keyText(k);
+        stack_.back().key = shared(k, keys_);
         return true;
     }
     bool end_object() { return close(JSONValue(std::move(stack_.back().object))); }
@@ -65,21 +65,24 @@ private:
         QString key;
     };
 
-    // The same few keys come back in every object of a reply: each is
-    // converted once and then shared. Bounded, so hostile input cannot grow it.
-    static constexpr std::size_t maxInternedKeys = 256;
-    static constexpr std::size_t maxInternedKeyBytes = 64;
+    // The same few keys come back in every object of a reply, and so do
+    // many short values (ids of lists and people, times, kind words): each
+    // is converted once and then shared. Bounded, so hostile input cannot
+    // grow the tables.
+    static constexpr std::size_t maxInterned = 256;
+    static constexpr std::size_t maxInternedBytes = 64;
+    using Interned = std::unordered_map<std::string, QString>;
 
-    QString keyText(const std::string& k)
+    static QString shared(const std::string& k, Interned& table)
     {
-        if (k.size() > maxInternedKeyBytes)
+        if (k.size() > maxInternedBytes)
             return QString::fromStdString(k);
-        const auto found = keys_.find(k);
-        if (found != keys_.end())
+        const auto found = table.find(k);
+        if (found != table.end())
             return found->second;
         QString text = QString::fromStdString(k);
-        if (keys_.size() < maxInternedKeys)
-            keys_.emplace(k, text);
+        if (table.size() < maxInterned)
+            table.emplace(k, text);
         return text;
     }
 
@@ -135,7 +138,8 @@ private:
 
     int maxDepth_;
     std::vector<Frame> stack_;
-    std::unordered_map<std::string, QString> keys_;
+    Interned keys_;
+    Interned values_;
     JSONValue result_;
     QString error_;
 };
