@@ -239,6 +239,11 @@ void DatabaseCore::readInParts(const std::function<int(Handle&)>& plan, const st
     });
 }
 
+bool DatabaseCore::readsInParts() const
+{
+    return !inMemory_ && access_ == Access::readWrite && sqlite3_db_readonly(db_, "main") == 0;
+}
+
 void DatabaseCore::runPartsAlongside(int parts, const std::function<void(int)>& run)
 {
     for (int i = 1; i < parts; ++i)

@@ -59,8 +59,9 @@ private:
     void runInternal(Statement& statement);
     void rollbackQuietly();
     void notifyObservers();
-    // Whether a file opens other connections to read parts on.
-    bool readsInParts() const { return !inMemory_ && access_ == Access::readWrite; }
+    // Whether other connections read the parts: a file this connection can
+    // lock for writing (SQLite opens a file it may not write read-only).
+    bool readsInParts() const;
     void transactWith(Statement& begin, bool readOnly, const std::function<void(Handle&)>& body);
     // Runs run(0) here and run(1) ... run(parts - 1) on other threads;
     // returns once all have ended, rethrowing the first part's failure.
