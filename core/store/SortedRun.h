@@ -7,41 +7,39 @@
 
 namespace tf {
 
-// Items in the order of keys made once for each, every key kept beside its
-// item: runs sorted apart (on several threads) merge without making the
-// keys again, and read front to back as they merge.
+// Items as they were read, and their order by keys made once for each: runs
+// sorted apart (on several threads) merge without making the keys again, and
+// every item moves once, from where it was read to where it ends up.
 template <typename T, typename Key>
 struct SortedRun {
     std::vector<T> items;
-    std::vector<Key> keys; // keys[i] is the key of items[i]
+    // The keys in order, each with the index of its item.
+    std::vector<std::pair<Key, std::size_t>> order;
 };
 
-// The items sorted by `keyOf(item)` compared with `less`; stable, and each
-// item is moved once.
+// The items sorted by `keyOf(item)` compared with `less`; stable.
 template <typename T, typename KeyOf, typename Less>
 auto sortedRun(std::vector<T> items, KeyOf keyOf, Less less)
     -> SortedRun<T, decltype(keyOf(std::declval<const T&>()))>
 {
-    using Key = decltype(keyOf(std::declval<const T&>()));
-    std::vector<std::pair<Key, std::size_t>> keyed;
-    keyed.reserve(items.size());
+    SortedRun<T, decltype(keyOf(std::declval<const T&>()))> run;
+    run.order.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
-        keyed.emplace_back(keyOf(items[i]), i);
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(a.first, b.first); });
-    SortedRun<T, Key> run;
-    run.items.reserve(items.size());
-    run.keys.reserve(items.size());
-    for (auto& [key, index] : keyed) {
-        run.items.push_back(std::move(items[index]));
-        run.keys.push_back(std::move(key));
-    }
+        run.order.emplace_back(keyOf(items[i]), i);
+    std::stable_sort(
+        run.order.begin(), run.order.end(), [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+    run.items = std::move(items);
     return run;
 }
 
 template <typename T, typename KeyOf, typename Less>
 void sortByKeys(std::vector<T>& items, KeyOf keyOf, Less less)
 {
-    items = sortedRun(std::move(items), keyOf, less).items;
+    auto run = sortedRun(std::move(items), keyOf, less);
+    items.clear();
+    items.reserve(run.items.size());
+    for (const auto& [key, index] : run.order)
+        items.push_back(std::move(run.items[index]));
 }
 
 // The items of runs sorted with `less`, merged into one order as if sorted
@@ -58,12 +56,13 @@ std::vector<T> mergeRuns(std::vector<SortedRun<T, Key>>& runs, Less less)
     while (merged.size() < total) {
         std::size_t best = runs.size();
         for (std::size_t r = 0; r < runs.size(); ++r) {
-            if (next[r] == runs[r].items.size())
+            if (next[r] == runs[r].order.size())
                 continue;
-            if (best == runs.size() || less(runs[r].keys[next[r]], runs[best].keys[next[best]]))
+            if (best == runs.size() || less(runs[r].order[next[r]].first, runs[best].order[next[best]].first))
                 best = r;
         }
-        merged.push_back(std::move(runs[best].items[next[best]++]));
+        SortedRun<T, Key>& run = runs[best];
+        merged.push_back(std::move(run.items[run.order[next[best]++].second]));
     }
     return merged;
 }
