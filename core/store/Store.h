@@ -22,6 +22,7 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -346,6 +347,9 @@ public:
     template <class R>
         requires OneOfRecords<R, UserRecord, TaskRecord>
     static std::vector<R> recordsByID(const QStringList& ids, sql::Handle& h);
+    // The user ids of every membership of the target, whatever its status:
+    // a pending invitation already places the person there.
+    static QSet<QString> userIDsOn(const InviteTarget& target, sql::Handle& h);
 
     // ---- People to offer for an invitation (StorePeople.cpp) ----
     // Everyone with an accepted membership of some list or shared folder who

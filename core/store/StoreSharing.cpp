@@ -54,17 +54,6 @@ std::vector<SharingSheet::Member> membersOf(Store& store, const std::vector<Memb
 
 bool byName(const QString& a, const QString& b) { return Text::compareLocaleCaseInsensitive(a, b) < 0; }
 
-QSet<QString> usersOnTarget(const InviteTarget& target, sql::Handle& h)
-{
-    const QString sql = target.isFolder()
-        ? QStringLiteral("SELECT user_id FROM folder_memberships WHERE shared_folder_id = ?")
-        : QStringLiteral("SELECT user_id FROM list_memberships WHERE list_id = ?");
-    QSet<QString> ids;
-    for (const sql::Row& row : h.query(sql, {target.id}))
-        ids.insert(row.text(QStringLiteral("user_id")));
-    return ids;
-}
-
 std::vector<InviteSuggestion> agentSuggestions(std::vector<UserRecord> agents, const QSet<QString>& onTarget)
 {
     std::erase_if(agents, [&](const UserRecord& agent) { return onTarget.contains(agent.id); });
@@ -143,7 +132,7 @@ std::vector<InviteSuggestion> Store::inviteSuggestions(const InviteTarget& targe
 {
     return read([&](sql::Handle& h) {
         const QString me = meta(QStringLiteral("user_id"), h).value_or(QString());
-        const QSet<QString> onTarget = usersOnTarget(target, h);
+        const QSet<QString> onTarget = userIDsOn(target, h);
         std::vector<InviteSuggestion> suggestions = agentSuggestions(agents, onTarget);
         std::vector<InviteSuggestion> people = peopleSuggestions(latestMeetings(me, onTarget, h), limit, h);
         std::move(people.begin(), people.end(), std::back_inserter(suggestions));
@@ -163,6 +152,17 @@ std::vector<R> Store::recordsByID(const QStringList& ids, sql::Handle& h)
     return RowCoding::decodeAll<R>(StoreRows::queryIn(
         h, QStringLiteral("SELECT * FROM %1 WHERE id IN (%2)").arg(RowCoding::tableName<R>(), QStringLiteral("%1")),
         unique));
+}
+
+QSet<QString> Store::userIDsOn(const InviteTarget& target, sql::Handle& h)
+{
+    const QString sql = target.isFolder()
+        ? QStringLiteral("SELECT user_id FROM folder_memberships WHERE shared_folder_id = ?")
+        : QStringLiteral("SELECT user_id FROM list_memberships WHERE list_id = ?");
+    QSet<QString> ids;
+    for (const sql::Row& row : h.query(sql, {target.id}))
+        ids.insert(row.text(QStringLiteral("user_id")));
+    return ids;
 }
 
 template std::vector<UserRecord> Store::recordsByID<UserRecord>(const QStringList&, sql::Handle&);
