@@ -150,6 +150,21 @@ int sign(int value)
     return (value > 0) - (value < 0);
 }
 
+// The current locale's order with case ignored, digit runs by value or not.
+int compareCaseInsensitive(const QString& a, const QString& b, bool numeric)
+{
+    // Opening a collator is costly; sorts call this once per comparison.
+    thread_local std::unique_ptr<QCollator> collators[2];
+    std::unique_ptr<QCollator>& collator = collators[numeric ? 1 : 0];
+    const QLocale locale;
+    if (!collator || collator->locale() != locale) {
+        collator = std::make_unique<QCollator>(locale);
+        collator->setCaseSensitivity(Qt::CaseInsensitive);
+        collator->setNumericMode(numeric);
+    }
+    return sign(collator->compare(a, b));
+}
+
 } // namespace
 
 qsizetype characterCount(const QString& text)
@@ -332,15 +347,7 @@ int compareLowercased(const QString& a, const QString& b)
 
 int compareLocaleStandard(const QString& a, const QString& b)
 {
-    // Opening a collator is costly; sorts call this once per comparison.
-    thread_local std::unique_ptr<QCollator> collator;
-    const QLocale locale;
-    if (!collator || collator->locale() != locale) {
-        collator = std::make_unique<QCollator>(locale);
-        collator->setCaseSensitivity(Qt::CaseInsensitive);
-        collator->setNumericMode(true);
-    }
-    return sign(collator->compare(a, b));
+    return compareCaseInsensitive(a, b, true);
 }
 
 bool canonicallyEqual(const QString& a, const QString& b)
@@ -453,13 +460,7 @@ bool isWhiteSpaceProperty(char32_t scalar)
 
 int compareLocaleCaseInsensitive(const QString& a, const QString& b)
 {
-    thread_local std::unique_ptr<QCollator> collator;
-    const QLocale locale;
-    if (!collator || collator->locale() != locale) {
-        collator = std::make_unique<QCollator>(locale);
-        collator->setCaseSensitivity(Qt::CaseInsensitive);
-    }
-    return sign(collator->compare(a, b));
+    return compareCaseInsensitive(a, b, false);
 }
 
 } // namespace tf::Text
