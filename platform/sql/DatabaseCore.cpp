@@ -249,30 +249,8 @@ void DatabaseCore::runPartsAlongside(int parts, const std::function<void(int)>& 
     for (int i = 1; i < parts; ++i)
         reader(i - 1); // opened here, on one thread
     if (!partThreads_)
-        partThreads_ = std::make_unique<QThreadPool>();
-    partThreads_->setMaxThreadCount(std::max(partThreads_->maxThreadCount(), parts - 1));
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
-    const auto runPart = [&](int i) {
-        try {
-            run(i);
-        } catch (...) {
-            failures[static_cast<std::size_t>(i)] = std::current_exception();
-        }
-    };
-    {
-        // The pool runs nothing but these parts; they end before this does.
-        struct Wait {
-            QThreadPool& pool;
-            ~Wait() { pool.waitForDone(); }
-        } wait{*partThreads_};
-        for (int i = 1; i < parts; ++i)
-            partThreads_->start([&runPart, i] { runPart(i); });
-        runPart(0);
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
+        partThreads_ = std::make_unique<PartThreads>();
+    partThreads_->run(parts, run);
 }
 
 DatabaseCore& DatabaseCore::reader(int index)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/async/PartThreads.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Statement.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -78,9 +78,8 @@ private:
     // Read-only connections to the same file for the parts of readInParts,
     // opened when first needed; only used while lock_ is held.
     std::vector<std::unique_ptr<DatabaseCore>> readers_;
-    // Their threads, kept between reads: a thread started for every read
-    // would fault its memory in again each time.
-    std::unique_ptr<QThreadPool> partThreads_;
+    // Their threads, kept between reads.
+    std::unique_ptr<PartThreads> partThreads_;
 
     std::mutex lock_;
     std::atomic<std::thread::id> owner_{};
