@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace tf {
 
 // A text in plain order (Text::comparePlain), composed once: a sort compares
@@ -19,6 +21,9 @@ public:
 
 private:
     QString composed_;
+    // The first eight units, four to a word, the first highest: below the
+    // surrogates most comparisons end on these two words.
+    std::uint64_t head_[2] = {0, 0};
     // Below the surrogates, UTF-16 order is code point order.
     bool belowSurrogates_ = true;
 };

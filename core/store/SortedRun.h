@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/async/PartThreads.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -42,28 +44,96 @@ void sortByKeys(std::vector<T>& items, KeyOf keyOf, Less less)
         items.push_back(std::move(run.items[index]));
 }
 
-// The items of runs sorted with `less`, merged into one order as if sorted
-// together; of equal keys the earlier run's item comes first.
+namespace detail {
+
+// Items of run `r` that come before item `pos` of run `s` once merged:
+// equal keys go in run order.
 template <typename T, typename Key, typename Less>
-std::vector<T> mergeRuns(std::vector<SortedRun<T, Key>>& runs, Less less)
+std::size_t itemsBefore(
+    const std::vector<SortedRun<T, Key>>& runs, std::size_t r, std::size_t s, std::size_t pos, Less less)
 {
-    std::size_t total = 0;
-    for (const SortedRun<T, Key>& run : runs)
-        total += run.items.size();
-    std::vector<T> merged;
-    merged.reserve(total);
-    std::vector<std::size_t> next(runs.size(), 0);
-    while (merged.size() < total) {
+    if (r == s)
+        return pos;
+    const auto& order = runs[r].order;
+    const Key& key = runs[s].order[pos].first;
+    const auto keyFirst = [&](const Key& k, const auto& e) { return less(k, e.first); };
+    const auto itemFirst = [&](const auto& e, const Key& k) { return less(e.first, k); };
+    const auto at = r < s ? std::upper_bound(order.begin(), order.end(), key, keyFirst)
+                          : std::lower_bound(order.begin(), order.end(), key, itemFirst);
+    return static_cast<std::size_t>(at - order.begin());
+}
+
+// Where each run is cut for the merge to be done in `parts` pieces: cuts[j]
+// holds, for every run, how many of its items come before piece j. Pieces
+// are cut at items of the longest run, so they are even when the runs'
+// keys are spread alike.
+template <typename T, typename Key, typename Less>
+std::vector<std::vector<std::size_t>> mergeCuts(
+    const std::vector<SortedRun<T, Key>>& runs, std::size_t parts, Less less)
+{
+    std::vector<std::vector<std::size_t>> cuts(parts + 1, std::vector<std::size_t>(runs.size(), 0));
+    std::size_t longest = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        cuts[parts][r] = runs[r].order.size();
+        if (runs[r].order.size() > runs[longest].order.size())
+            longest = r;
+    }
+    for (std::size_t j = 1; j < parts; ++j) {
+        const std::size_t pos = runs[longest].order.size() * j / parts;
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            cuts[j][r] = itemsBefore(runs, r, longest, pos, less);
+    }
+    return cuts;
+}
+
+// Moves the items between two cuts of the runs, merged, to `out`.
+template <typename T, typename Key, typename Less>
+void mergePiece(std::vector<SortedRun<T, Key>>& runs, std::vector<std::size_t> next,
+    const std::vector<std::size_t>& end, T* out, Less less)
+{
+    for (;;) {
         std::size_t best = runs.size();
         for (std::size_t r = 0; r < runs.size(); ++r) {
-            if (next[r] == runs[r].order.size())
+            if (next[r] == end[r])
                 continue;
             if (best == runs.size() || less(runs[r].order[next[r]].first, runs[best].order[next[best]].first))
                 best = r;
         }
+        if (best == runs.size())
+            return;
         SortedRun<T, Key>& run = runs[best];
-        merged.push_back(std::move(run.items[run.order[next[best]++].second]));
+        *out++ = std::move(run.items[run.order[next[best]++].second]);
     }
+}
+
+} // namespace detail
+
+// The items of runs sorted with `less`, merged into one order as if sorted
+// together; of equal keys the earlier run's item comes first. The runs are
+// left empty. A large merge runs in pieces on several threads, each piece
+// merging and moving its share of every run, and the runs are freed the same
+// way: moving each item once is most of what such a merge costs.
+template <typename T, typename Key, typename Less>
+std::vector<T> mergeRuns(std::vector<SortedRun<T, Key>>& runs, Less less, PartThreads& threads)
+{
+    constexpr std::size_t itemsPerPiece = 2048;
+    constexpr std::size_t maxPieces = 4;
+    std::size_t total = 0;
+    for (const SortedRun<T, Key>& run : runs)
+        total += run.items.size();
+    const std::size_t pieces = std::clamp<std::size_t>(total / itemsPerPiece, 1, maxPieces);
+    const std::vector<std::vector<std::size_t>> cuts = detail::mergeCuts(runs, pieces, less);
+    std::vector<T> merged(total);
+    threads.run(static_cast<int>(pieces), [&](int piece) {
+        const std::vector<std::size_t>& begin = cuts[static_cast<std::size_t>(piece)];
+        std::size_t offset = 0;
+        for (std::size_t before : begin)
+            offset += before;
+        detail::mergePiece(runs, begin, cuts[static_cast<std::size_t>(piece) + 1], merged.data() + offset, less);
+    });
+    if (pieces > 1)
+        threads.run(static_cast<int>(runs.size()), [&](int run) { runs[static_cast<std::size_t>(run)] = {}; });
+    runs.clear();
     return merged;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,44 @@ TEST(SortedRun, RunsMergeAsIfSortedTogetherWithTiesInRunOrder)
         std::vector<SortedRun<std::string, std::string>> runs;
         for (const std::vector<std::string>& items : c.runs)
             runs.push_back(sortedRun(items, keyOf, less));
-        EXPECT_EQ(mergeRuns(runs, less), c.merged) << c.what;
+        PartThreads threads;
+        EXPECT_EQ(mergeRuns(runs, less, threads), c.merged) << c.what;
+        EXPECT_TRUE(runs.empty()) << c.what;
+    }
+}
+
+// Large enough to be merged in pieces on several threads: pieces are cut
+// inside runs of equal keys and at uneven runs.
+TEST(SortedRun, ALargeMergeMatchesOneStableSortOfAllItems)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> sizes;
+        unsigned distinctKeys;
+    };
+    const std::vector<Case> cases{
+        {"even runs", {3000, 3500, 4000, 4500}, 900},
+        {"few keys, many ties", {3000, 3500, 4000, 4500}, 3},
+        {"one long run", {10000, 3, 0, 50}, 900},
+        {"one long run, one key", {0, 9000, 20}, 1},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        std::vector<std::string> all;
+        std::vector<SortedRun<std::string, std::string>> runs;
+        for (std::size_t r = 0; r < c.sizes.size(); ++r) {
+            std::vector<std::string> items;
+            for (int i = 0; i < c.sizes[r]; ++i)
+                items.push_back(
+                    std::to_string(random() % c.distinctKeys) + ":" + std::to_string(r) + "." + std::to_string(i));
+            all.insert(all.end(), items.begin(), items.end());
+            runs.push_back(sortedRun(items, keyOf, less));
+        }
+        const auto byKey = [](const std::string& a, const std::string& b) { return less(keyOf(a), keyOf(b)); };
+        std::stable_sort(all.begin(), all.end(), byKey);
+        PartThreads threads;
+        EXPECT_EQ(mergeRuns(runs, less, threads), all) << c.what;
+        EXPECT_TRUE(runs.empty()) << c.what;
     }
 }
 

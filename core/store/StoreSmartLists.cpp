@@ -289,6 +289,14 @@ std::span<const ListRecord> shareOf(const std::vector<ListRecord>& lists, int pa
     return std::span<const ListRecord>(lists).subspan(begin, end - begin);
 }
 
+// One set of threads for the merges of every store: a merge is short and
+// follows its read.
+PartThreads& mergeThreads()
+{
+    static PartThreads threads;
+    return threads;
+}
+
 } // namespace
 
 const std::array<SmartList, 7>& Store::allSmartLists()
@@ -371,7 +379,7 @@ std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today)
             const Order order = orderFor(list, mine.lists);
             return sortedRun(tasksWhere(h, condition, shareOf(mine.lists, part, parts)), order.keyOf, order.less);
         });
-    return mergeRuns(runs, orderFor(list, mine.lists).less);
+    return mergeRuns(runs, orderFor(list, mine.lists).less, mergeThreads());
 }
 
 std::vector<TaskRecord> Store::agentsList(AgentScope scope)
