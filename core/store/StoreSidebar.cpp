@@ -42,10 +42,10 @@ public:
 
     std::vector<SidebarItem> items()
     {
-        std::vector<ListRecord> lists = Store::fetchAll<ListRecord>(h_);
-        lists_.reserve(static_cast<qsizetype>(lists.size()));
-        for (ListRecord& l : lists)
-            lists_.insert(l.id, std::move(l));
+        lists_ = Store::fetchAll<ListRecord>(h_);
+        listIndex_.reserve(static_cast<qsizetype>(lists_.size()));
+        for (std::size_t i = 0; i < lists_.size(); ++i)
+            listIndex_.insert(lists_[i].id, i);
         memberships_ = RowCoding::queryAll<MembershipRecord>(h_,
             QStringLiteral("SELECT * FROM list_memberships WHERE user_id = ? AND status = 'accepted'"), {me_});
         folders_ = RowCoding::queryAll<PrivateFolderRecord>(h_, QStringLiteral("SELECT * FROM private_folders WHERE user_id = ?"), {me_});
@@ -61,6 +61,12 @@ public:
     }
 
 private:
+    const ListRecord* list(const QString& id) const
+    {
+        const auto at = listIndex_.constFind(id);
+        return at == listIndex_.cend() ? nullptr : &lists_[*at];
+    }
+
     void addTopLevelLists(std::vector<SidebarItem>& out) const
     {
         QSet<QString> myFolders;
@@ -69,24 +75,27 @@ private:
         for (const MembershipRecord& m : memberships_) {
             if (!isTopLevel(m, myFolders))
                 continue;
-            const auto list = lists_.constFind(m.listID);
-            if (list != lists_.cend() && !list->sharedFolderID)
-                out.push_back(SidebarItem{SidebarItem::List{*list, m}});
+            const ListRecord* l = list(m.listID);
+            if (l && !l->sharedFolderID)
+                out.push_back(SidebarItem{SidebarItem::List{*l, m}});
         }
     }
 
     void addPrivateFolders(std::vector<SidebarItem>& out) const
     {
         for (const PrivateFolderRecord& folder : folders_) {
-            std::vector<MembershipRecord> inside;
-            std::copy_if(memberships_.begin(), memberships_.end(), std::back_inserter(inside),
-                [&](const MembershipRecord& m) { return m.privateFolderID == folder.id; });
-            RecordOrder::sort(inside, RecordOrder::privateFolder);
+            std::vector<const MembershipRecord*> inside;
+            for (const MembershipRecord& m : memberships_) {
+                if (m.privateFolderID == folder.id)
+                    inside.push_back(&m);
+            }
+            std::stable_sort(inside.begin(), inside.end(), [](const MembershipRecord* a, const MembershipRecord* b) {
+                return RecordOrder::privateFolder(*a, *b);
+            });
             std::vector<ListRecord> folderLists;
-            for (const MembershipRecord& m : inside) {
-                const auto list = lists_.constFind(m.listID);
-                if (list != lists_.cend())
-                    folderLists.push_back(*list);
+            for (const MembershipRecord* m : inside) {
+                if (const ListRecord* l = list(m->listID))
+                    folderLists.push_back(*l);
             }
             out.push_back(SidebarItem{SidebarItem::PrivateFolder{folder, std::move(folderLists)}});
         }
@@ -112,7 +121,9 @@ private:
 
     sql::Handle& h_;
     const QString& me_;
-    QHash<QString, ListRecord> lists_;
+    std::vector<ListRecord> lists_;
+    // Where each list stands in lists_, by id.
+    QHash<QString, std::size_t> listIndex_;
     std::vector<MembershipRecord> memberships_;
     std::vector<PrivateFolderRecord> folders_;
 };
