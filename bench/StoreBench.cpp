@@ -556,18 +556,23 @@ void RawFill(benchmark::State& state)
 }
 
 // One bare FTS5 query for the same words: the floor under any search.
+// One bare FTS5 query for the search text: ids in rank order, nothing else.
+void bareFtsSearch(Raw& raw)
+{
+    const std::string expression = FtsQuery::prefixPhrases(searchText).toStdString();
+    sqlite3_stmt* s = raw.statement("SELECT task_id FROM search WHERE search MATCH ? ORDER BY rank LIMIT ?");
+    Raw::bind(s, 1, expression);
+    sqlite3_bind_int64(s, 2, searchLimit);
+    std::size_t n = 0;
+    raw.each(s, [&](sqlite3_stmt* r) { n += Raw::text(r, 0).size(); });
+    benchmark::DoNotOptimize(n);
+}
+
 void BareFtsSearch(benchmark::State& state)
 {
     Raw& raw = *account().raw;
-    const std::string expression = FtsQuery::prefixPhrases(searchText).toStdString();
-    for (auto _ : state) {
-        sqlite3_stmt* s = raw.statement("SELECT task_id FROM search WHERE search MATCH ? ORDER BY rank LIMIT ?");
-        Raw::bind(s, 1, expression);
-        sqlite3_bind_int64(s, 2, searchLimit);
-        std::size_t n = 0;
-        raw.each(s, [&](sqlite3_stmt* r) { n += Raw::text(r, 0).size(); });
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state)
+        bareFtsSearch(raw);
 }
 
 // Store and raw run alternately, one pair at a time (each side first in every
@@ -620,6 +625,8 @@ void printPairedRatios()
     print("OpenCounts", 61, paired(61, [&] { benchmark::DoNotOptimize(store.openCounts()); }, [&] { rawOpenCounts(raw); }));
     print("Search", 61,
         paired(61, [&] { benchmark::DoNotOptimize(store.search(searchText, searchLimit)); }, [&] { rawSearch(raw); }));
+    print("Search / bare FTS5", 61,
+        paired(61, [&] { benchmark::DoNotOptimize(store.search(searchText, searchLimit)); }, [&] { bareFtsSearch(raw); }));
 }
 
 BENCHMARK(StoreFill)->Unit(benchmark::kMillisecond)->MinTime(2);
