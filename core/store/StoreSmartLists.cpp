@@ -271,7 +271,7 @@ void sortFor(SmartList list, std::vector<TaskRecord>& tasks, const std::vector<L
 // A large read split by lists runs on several threads, each part reading
 // and sorting its share of the lists; a small one stays in one part.
 constexpr std::size_t listsPerPart = 32;
-constexpr int maxParts = 4;
+constexpr int maxParts = 8;
 
 int partsFor(const Condition& condition, std::size_t lists)
 {
