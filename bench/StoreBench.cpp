@@ -555,8 +555,8 @@ void RawFill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * fillCount);
 }
 
-// One bare FTS5 query for the same words: the floor under any search.
-// One bare FTS5 query for the search text: ids in rank order, nothing else.
+// One bare FTS5 query for the same words, ids in rank order and nothing
+// else: the floor under any search.
 void bareFtsSearch(Raw& raw)
 {
     const std::string expression = FtsQuery::prefixPhrases(searchText).toStdString();
