@@ -50,10 +50,14 @@ public:
             QStringLiteral("SELECT * FROM list_memberships WHERE user_id = ? AND status = 'accepted'"), {me_});
         folders_ = RowCoding::queryAll<PrivateFolderRecord>(h_, QStringLiteral("SELECT * FROM private_folders WHERE user_id = ?"), {me_});
 
+        const auto folderMemberships = RowCoding::queryAll<FolderMembershipRecord>(h_,
+            QStringLiteral("SELECT * FROM folder_memberships WHERE user_id = ? AND status = 'accepted'"), {me_});
+
         std::vector<SidebarItem> out;
+        out.reserve(memberships_.size() + folders_.size() + folderMemberships.size());
         addTopLevelLists(out);
         addPrivateFolders(out);
-        addSharedFolders(out);
+        addSharedFolders(folderMemberships, out);
         sortByKeys(
             out, [](const SidebarItem& item) { return PlainKey(item.sidebarPosition()); },
             [](const PlainKey& a, const PlainKey& b) { return a.compare(b) < 0; });
@@ -101,10 +105,8 @@ private:
         }
     }
 
-    void addSharedFolders(std::vector<SidebarItem>& out) const
+    void addSharedFolders(const std::vector<FolderMembershipRecord>& folderMemberships, std::vector<SidebarItem>& out) const
     {
-        const auto folderMemberships = RowCoding::queryAll<FolderMembershipRecord>(h_,
-            QStringLiteral("SELECT * FROM folder_memberships WHERE user_id = ? AND status = 'accepted'"), {me_});
         for (const FolderMembershipRecord& fm : folderMemberships) {
             const std::optional<SharedFolderRecord> folder = Store::fetch<SharedFolderRecord>(fm.sharedFolderID, h_);
             if (!folder)

@@ -19,11 +19,16 @@ int LiveRow::indexOf(const QString& column) const
     return index;
 }
 
-Value::Kind LiveRow::kind(int index) const
+sqlite3_value* LiveRow::value(int index) const
 {
     if (index < 0 || index >= columnCount())
         throw SqlError(SQLITE_RANGE, Row::noColumnNumberMessage(index));
-    switch (sqlite3_column_type(stmt_, index)) {
+    return sqlite3_column_value(stmt_, index);
+}
+
+Value::Kind LiveRow::kind(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
         return Value::Kind::Integer;
     case SQLITE_FLOAT:
@@ -37,30 +42,32 @@ Value::Kind LiveRow::kind(int index) const
     }
 }
 
-void LiveRow::fail(int index, const char* wanted) const
+void LiveRow::fail(int index, sqlite3_value* value, const char* wanted) const
 {
-    throw SqlError(SQLITE_MISMATCH, Row::mismatchMessage(columns_->names().value(index), kind(index), wanted));
+    throw SqlError(SQLITE_MISMATCH, Row::mismatchMessage(columns_->names().value(index), kind(value), wanted));
 }
 
 bool LiveRow::isNull(int index) const
 {
-    return kind(index) == Value::Kind::Null;
+    return kind(value(index)) == Value::Kind::Null;
 }
 
 std::int64_t LiveRow::integer(int index) const
 {
-    if (kind(index) != Value::Kind::Integer)
-        fail(index, "INTEGER");
-    return sqlite3_column_int64(stmt_, index);
+    sqlite3_value* v = value(index);
+    if (kind(v) != Value::Kind::Integer)
+        fail(index, v, "INTEGER");
+    return sqlite3_value_int64(v);
 }
 
 bool LiveRow::boolean(int index) const
 {
-    if (isNull(index))
-        fail(index, "a boolean");
-    if (kind(index) != Value::Kind::Integer)
-        fail(index, "INTEGER");
-    const std::int64_t n = sqlite3_column_int64(stmt_, index);
+    sqlite3_value* v = value(index);
+    if (kind(v) == Value::Kind::Null)
+        fail(index, v, "a boolean");
+    if (kind(v) != Value::Kind::Integer)
+        fail(index, v, "INTEGER");
+    const std::int64_t n = sqlite3_value_int64(v);
     if (n != 0 && n != 1)
         throw SqlError(SQLITE_MISMATCH, Row::notBooleanMessage(columns_->names().value(index), n));
     return n == 1;
@@ -68,18 +75,20 @@ bool LiveRow::boolean(int index) const
 
 QString LiveRow::text(int index) const
 {
-    if (kind(index) != Value::Kind::Text)
-        fail(index, "TEXT");
-    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-    return texts_.text(index, utf8, sqlite3_column_bytes(stmt_, index));
+    sqlite3_value* v = value(index);
+    if (kind(v) != Value::Kind::Text)
+        fail(index, v, "TEXT");
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return texts_.text(index, utf8, sqlite3_value_bytes(v));
 }
 
 QByteArray LiveRow::blob(int index) const
 {
-    if (kind(index) != Value::Kind::Blob)
-        fail(index, "BLOB");
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
-    const int size = sqlite3_column_bytes(stmt_, index);
+    sqlite3_value* v = value(index);
+    if (kind(v) != Value::Kind::Blob)
+        fail(index, v, "BLOB");
+    const auto* bytes = static_cast<const char*>(sqlite3_value_blob(v));
+    const int size = sqlite3_value_bytes(v);
     // An empty blob is a blob all the same, never a null byte array.
     return size > 0 ? QByteArray(bytes, size) : QByteArray("");
 }

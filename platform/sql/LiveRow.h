@@ -10,6 +10,7 @@
 #include <memory>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace tf::sql {
 
@@ -33,9 +34,14 @@ public:
     QByteArray blob(int index) const;
 
 private:
-    // The column's SQLite type; throws SqlError (SQLITE_RANGE) for an index outside the row.
-    Value::Kind kind(int index) const;
-    [[noreturn]] void fail(int index, const char* wanted) const;
+    // The column's value in the current row, which every accessor reads
+    // through: the column is looked up once rather than once per call. SQLite
+    // leaves such a value unguarded by the connection's mutex, which is safe
+    // as a connection is used by one thread at a time. Throws SqlError
+    // (SQLITE_RANGE) for an index outside the row.
+    sqlite3_value* value(int index) const;
+    static Value::Kind kind(sqlite3_value* value);
+    [[noreturn]] void fail(int index, sqlite3_value* value, const char* wanted) const;
 
     sqlite3_stmt* stmt_;
     std::shared_ptr<const Columns> columns_;

@@ -31,20 +31,24 @@ QString normalisedName(const QString& name)
     return QLatin1Char(':') + name;
 }
 
+// Read through the column's value: one lookup of the column for all its
+// accessors (unguarded by the connection's mutex, which is safe as a
+// connection is used by one thread at a time).
 Value columnValue(sqlite3_stmt* stmt, int i, RepeatedTexts& texts)
 {
-    switch (sqlite3_column_type(stmt, i)) {
+    sqlite3_value* v = sqlite3_column_value(stmt, i);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-        return Value(static_cast<long long>(sqlite3_column_int64(stmt, i)));
+        return Value(static_cast<long long>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(stmt, i));
+        return Value(sqlite3_value_double(v));
     case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return Value(texts.text(i, text, sqlite3_column_bytes(stmt, i)));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return Value(texts.text(i, text, sqlite3_value_bytes(v)));
     }
     case SQLITE_BLOB: {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-        const int size = sqlite3_column_bytes(stmt, i);
+        const auto* bytes = static_cast<const char*>(sqlite3_value_blob(v));
+        const int size = sqlite3_value_bytes(v);
         return Value(size > 0 ? QByteArray(bytes, size) : QByteArray(""));
     }
     default:
