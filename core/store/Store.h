@@ -294,6 +294,7 @@ public:
 
 private:
     static sql::Database open(const std::optional<QString>& path);
+    std::map<SmartList, std::int64_t> smartListCounts(const QString& today);
 
     sql::Database db_;
 

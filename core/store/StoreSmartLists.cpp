@@ -5,6 +5,7 @@
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
 
+#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -178,23 +179,23 @@ std::int64_t countWhere(sql::Handle& h, const Condition& condition, const std::v
     return n && n->integer() ? *n->integer() : 0;
 }
 
-// Every smart list's count in one statement, each from its own index; each
-// column is named by its list's raw value.
-std::map<SmartList, std::int64_t> countsOf(sql::Handle& h, const QString& today)
+// Every smart list's count over `lists` in one statement, each from its own
+// index; each column is named by its list's raw value.
+std::map<SmartList, std::int64_t> countsOf(
+    sql::Handle& h, const QString& me, const QString& today, std::span<const ListRecord> lists)
 {
     std::map<SmartList, std::int64_t> counts;
     for (SmartList list : Store::allSmartLists())
         counts[list] = 0;
-    const Mine mine = mineOf(h);
-    if (mine.lists.empty())
+    if (lists.empty())
         return counts;
     QStringList columns;
     for (SmartList list : Store::allSmartLists()) {
-        columns.push_back(QStringLiteral("(%1) AS \"%2\"")
-                              .arg(countQuery(conditionOf(list, mine.me, today)), Store::rawValue(list)));
+        columns.push_back(
+            QStringLiteral("(%1) AS \"%2\"").arg(countQuery(conditionOf(list, me, today)), Store::rawValue(list)));
     }
     const std::optional<sql::Row> row = h.queryOne(QStringLiteral("SELECT %1").arg(columns.join(QStringLiteral(", "))),
-        {listsValue(mine.lists), meValue(mine.me), todayValue(today), tomorrowValue(today)});
+        {listsValue(lists), meValue(me), todayValue(today), tomorrowValue(today)});
     for (SmartList list : Store::allSmartLists())
         counts[list] = row->integer(Store::rawValue(list));
     return counts;
@@ -273,15 +274,37 @@ void sortFor(SmartList list, std::vector<TaskRecord>& tasks, const std::vector<L
 constexpr std::size_t listsPerPart = 32;
 constexpr int maxParts = 8;
 
-int partsFor(const Condition& condition, std::size_t lists)
+int partsFor(std::size_t lists)
 {
-    if (!condition.splitsByList)
-        return 1;
     static const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     return std::clamp(static_cast<int>(lists / listsPerPart), 1, std::min(maxParts, cores));
 }
 
-// The part-th of `parts` shares of the lists, in their order.
+int partsFor(const Condition& condition, std::size_t lists)
+{
+    return condition.splitsByList ? partsFor(lists) : 1;
+}
+
+// The lists with each id once, in their order. A list held twice (two
+// accepted memberships) would otherwise fall in two shares and have its
+// rows read, or counted, twice; one statement over all lists reads them once.
+std::vector<ListRecord> eachListOnce(const std::vector<ListRecord>& lists)
+{
+    QSet<QString> seen;
+    seen.reserve(static_cast<qsizetype>(lists.size()));
+    std::vector<ListRecord> out;
+    out.reserve(lists.size());
+    for (const ListRecord& l : lists) {
+        if (!seen.contains(l.id)) {
+            seen.insert(l.id);
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
+// The part-th of `parts` shares of the lists, in their order; for more than
+// one part, `lists` holds each list once.
 std::span<const ListRecord> shareOf(const std::vector<ListRecord>& lists, int part, int parts)
 {
     const std::size_t begin = lists.size() * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
@@ -368,16 +391,18 @@ std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today)
     Mine mine;
     Condition condition;
     int parts = 1;
+    std::vector<ListRecord> shared;
     std::vector<SortedRun<TaskRecord, TaskKey>> runs = db_.readInParts(
         [&](sql::Handle& h) {
             mine = mineOf(h);
             condition = conditionOf(list, mine.me, today);
             parts = partsFor(condition, mine.lists.size());
+            shared = parts > 1 ? eachListOnce(mine.lists) : mine.lists;
             return parts;
         },
         [&](int part, sql::Handle& h) {
             const Order order = orderFor(list, mine.lists);
-            return sortedRun(tasksWhere(h, condition, shareOf(mine.lists, part, parts)), order.keyOf, order.less);
+            return sortedRun(tasksWhere(h, condition, shareOf(shared, part, parts)), order.keyOf, order.less);
         });
     return mergeRuns(runs, orderFor(list, mine.lists).less, mergeThreads());
 }
@@ -392,10 +417,32 @@ std::vector<TaskRecord> Store::agentsList(AgentScope scope)
     });
 }
 
+// Every list is counted, shown or not; many lists are counted in shares on
+// several threads.
+std::map<Store::SmartList, std::int64_t> Store::smartListCounts(const QString& today)
+{
+    Mine mine;
+    int parts = 1;
+    std::vector<ListRecord> shared;
+    const std::vector<std::map<SmartList, std::int64_t>> partCounts = db_.readInParts(
+        [&](sql::Handle& h) {
+            mine = mineOf(h);
+            parts = partsFor(mine.lists.size());
+            shared = parts > 1 ? eachListOnce(mine.lists) : std::move(mine.lists);
+            return parts;
+        },
+        [&](int part, sql::Handle& h) { return countsOf(h, mine.me, today, shareOf(shared, part, parts)); });
+    std::map<SmartList, std::int64_t> counts;
+    for (const auto& share : partCounts) {
+        for (const auto& [list, n] : share)
+            counts[list] += n;
+    }
+    return counts;
+}
+
 std::vector<std::pair<SmartList, std::int64_t>> Store::visibleSmartLists(const QString& today)
 {
-    // Every list is counted, shown or not.
-    const std::map<SmartList, std::int64_t> counts = read([&](sql::Handle& h) { return countsOf(h, today); });
+    const std::map<SmartList, std::int64_t> counts = smartListCounts(today);
     std::vector<std::pair<SmartList, std::int64_t>> shown;
     for (SmartList list : allSmartLists()) {
         const std::int64_t count = counts.at(list);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -133,6 +135,40 @@ TEST_F(StoreSmartLists, WithoutASignedInUser)
     }
     EXPECT_EQ(store.visibleSmartLists(kToday), (Shown{{SmartList::Today, 0}}));
     EXPECT_EQ(store.badgeCount(), 0);
+}
+
+// A list the user holds twice (two accepted memberships, far apart in the
+// sidebar) shows its to-dos once and counts them once, also on disk with
+// enough lists for the reads to be split into shares.
+TEST(StoreSmartListShares, AListHeldTwiceIsReadOnce)
+{
+    constexpr int listCount = 96;
+    QTemporaryDir dir;
+    Store store(dir.filePath(QStringLiteral("store.sqlite")));
+    store.write([&](sql::Handle& h) {
+        Store::setMeta(QStringLiteral("user_id"), kMe, h);
+        for (int i = 0; i < listCount; ++i) {
+            const QString id = QStringLiteral("l-%1").arg(i, 3, 10, QLatin1Char('0'));
+            RowCoding::insert(h, ListRecord(id, 1, QStringLiteral("List"), QStringLiteral("a"), i == 0, std::nullopt, kMe));
+            RowCoding::insert(h, MembershipRecord(QStringLiteral("m-") + id, 1, kMe, id, QStringLiteral("owner"), false,
+                QStringLiteral("accepted"), std::nullopt, QStringLiteral("b%1").arg(i, 3, 10, QLatin1Char('0')), std::nullopt));
+            RowCoding::insert(h, TaskRecord(QStringLiteral("t-") + id, 1, id, QStringLiteral("To-do"), QStringLiteral("a"),
+                true, kToday, std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                std::nullopt));
+        }
+        RowCoding::insert(h, MembershipRecord(QStringLiteral("m-again"), 1, kMe, QStringLiteral("l-000"),
+            QStringLiteral("owner"), false, QStringLiteral("accepted"), std::nullopt, QStringLiteral("z"), std::nullopt));
+    });
+    ASSERT_EQ(store.lists().size(), static_cast<std::size_t>(listCount + 1));
+
+    for (SmartList list : {SmartList::Today, SmartList::Starred, SmartList::All}) {
+        SCOPED_TRACE(Store::rawValue(list).toStdString());
+        const QStringList ids = idsOf(store.smartList(list, kToday));
+        EXPECT_EQ(ids.size(), listCount);
+        EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), listCount);
+    }
+    const Shown expected{{SmartList::Starred, listCount}, {SmartList::Today, listCount}};
+    EXPECT_EQ(store.visibleSmartLists(kToday), expected);
 }
 
 TEST(StoreSmartListRules, Holds)
