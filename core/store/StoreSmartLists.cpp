@@ -285,11 +285,14 @@ int partsFor(const Condition& condition, std::size_t lists)
     return condition.splitsByList ? partsFor(lists) : 1;
 }
 
-// The lists with each id once, in their order. A list held twice (two
-// accepted memberships) would otherwise fall in two shares and have its
-// rows read, or counted, twice; one statement over all lists reads them once.
-std::vector<ListRecord> eachListOnce(const std::vector<ListRecord>& lists)
+// The lists a read splits into `parts` shares, in their order. With more
+// than one share each id is kept once: a list held twice (two accepted
+// memberships) would otherwise fall in two shares and have its rows read, or
+// counted, twice, where one statement over all lists reads them once.
+std::vector<ListRecord> listsToShare(const std::vector<ListRecord>& lists, int parts)
 {
+    if (parts <= 1)
+        return lists;
     QSet<QString> seen;
     seen.reserve(static_cast<qsizetype>(lists.size()));
     std::vector<ListRecord> out;
@@ -303,8 +306,7 @@ std::vector<ListRecord> eachListOnce(const std::vector<ListRecord>& lists)
     return out;
 }
 
-// The part-th of `parts` shares of the lists, in their order; for more than
-// one part, `lists` holds each list once.
+// The part-th of `parts` shares of listsToShare's lists, in their order.
 std::span<const ListRecord> shareOf(const std::vector<ListRecord>& lists, int part, int parts)
 {
     const std::size_t begin = lists.size() * static_cast<std::size_t>(part) / static_cast<std::size_t>(parts);
@@ -397,7 +399,7 @@ std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today)
             mine = mineOf(h);
             condition = conditionOf(list, mine.me, today);
             parts = partsFor(condition, mine.lists.size());
-            shared = parts > 1 ? eachListOnce(mine.lists) : mine.lists;
+            shared = listsToShare(mine.lists, parts);
             return parts;
         },
         [&](int part, sql::Handle& h) {
@@ -428,7 +430,7 @@ std::map<Store::SmartList, std::int64_t> Store::smartListCounts(const QString& t
         [&](sql::Handle& h) {
             mine = mineOf(h);
             parts = partsFor(mine.lists.size());
-            shared = parts > 1 ? eachListOnce(mine.lists) : std::move(mine.lists);
+            shared = listsToShare(mine.lists, parts);
             return parts;
         },
         [&](int part, sql::Handle& h) { return countsOf(h, mine.me, today, shareOf(shared, part, parts)); });
