@@ -117,7 +117,7 @@ template <typename T, typename Key, typename Less>
 std::vector<T> mergeRuns(std::vector<SortedRun<T, Key>>& runs, Less less, PartThreads& threads)
 {
     constexpr std::size_t itemsPerPiece = 2048;
-    constexpr std::size_t maxPieces = 4;
+    constexpr std::size_t maxPieces = 8;
     std::size_t total = 0;
     for (const SortedRun<T, Key>& run : runs)
         total += run.items.size();
