@@ -73,5 +73,45 @@ TEST(LiveRowTest, ReadsAndFailsAsAKeptRow)
     EXPECT_EQ(compared, 3 * 8 * 6);
 }
 
+// Texts kept from rows read in place stay whole after the read, however the
+// rows' texts vary in number, length and script from one row to the next.
+TEST(LiveRowTest, KeptTextsOutliveTheRead)
+{
+    QTemporaryDir dir;
+    Database db(dir.filePath(QStringLiteral("test.sqlite")));
+    const QString longText(80, QLatin1Char('L'));
+    const std::vector<std::vector<QString>> rows = {
+        {"a", "", "t-1"},
+        {"bb", "ccc", "café", "dd"},
+        {longText, "e", "ffff", "ggggg", "hhhhhh"},
+        {"i"},
+        {"jjjjjjjjjj", "kkkkkkkkkk", "llllllllll", "mmmmmmmmmm", "nnnnnnnnnn", "oooooooooo"},
+    };
+    db.write([&](Handle& h) {
+        h.executeScript(QStringLiteral("CREATE TABLE t (n INTEGER, a, b, c, d, e, f)"));
+        for (std::size_t n = 0; n < rows.size(); ++n) {
+            Arguments arguments{static_cast<std::int64_t>(n)};
+            for (std::size_t c = 0; c < 6; ++c)
+                arguments.add(c < rows[n].size() ? Value(rows[n][c]) : Value());
+            h.execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?)"), arguments);
+        }
+    });
+    std::vector<std::vector<QString>> kept;
+    db.read([&](Handle& h) {
+        h.eachInPlace(QStringLiteral("SELECT a, b, c, d, e, f FROM t ORDER BY n"), {}, [&](const LiveRow& row) {
+            std::vector<QString> texts;
+            for (int c = 0; c < row.columnCount() && !row.isNull(c); ++c)
+                texts.push_back(row.text(c));
+            kept.push_back(std::move(texts));
+        });
+    });
+    ASSERT_EQ(kept, rows);
+    // Each text is a string of its own: changing one leaves the others be.
+    kept[1][0].append(QStringLiteral("-more"));
+    kept[1][1][0] = QLatin1Char('C');
+    EXPECT_EQ(kept[1], (std::vector<QString>{"bb-more", "Ccc", "café", "dd"}));
+    EXPECT_EQ(kept[2][1], QStringLiteral("e"));
+}
+
 } // namespace
 } // namespace tf::sql
