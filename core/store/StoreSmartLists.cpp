@@ -314,14 +314,6 @@ std::span<const ListRecord> shareOf(const std::vector<ListRecord>& lists, int pa
     return std::span<const ListRecord>(lists).subspan(begin, end - begin);
 }
 
-// One set of threads for the merges of every store: a merge is short and
-// follows its read.
-PartThreads& mergeThreads()
-{
-    static PartThreads threads;
-    return threads;
-}
-
 } // namespace
 
 const std::array<SmartList, 7>& Store::allSmartLists()
@@ -406,7 +398,8 @@ std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today)
             const Order order = orderFor(list, mine.lists);
             return sortedRun(tasksWhere(h, condition, shareOf(shared, part, parts)), order.keyOf, order.less);
         });
-    return mergeRuns(runs, orderFor(list, mine.lists).less, mergeThreads());
+    // On the threads that read the parts, still awake.
+    return mergeRuns(runs, orderFor(list, mine.lists).less, PartThreads::shared());
 }
 
 std::vector<TaskRecord> Store::agentsList(AgentScope scope)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -79,6 +80,39 @@ TEST(PartThreadsTest, noPartsRunsNothingAndOnePartRunsHere)
         EXPECT_EQ(i, 0);
     });
     EXPECT_EQ(calls, 1);
+}
+
+// Runs that meet (from two threads at once, or from inside a part) do not
+// wait on each other: each runs every one of its parts once and ends.
+TEST(PartThreadsTest, runsThatMeetEachRunEveryPartOnce)
+{
+    PartThreads threads;
+    const auto sumOfParts = [&](int parts, const std::function<void(int)>& inside) {
+        std::atomic<int> sum{0};
+        threads.run(parts, [&](int i) {
+            inside(i);
+            sum += i + 1;
+        });
+        return sum.load();
+    };
+    std::atomic<int> innerSums{0};
+    std::vector<std::thread> callers;
+    std::vector<int> outerSums(4, 0);
+    for (std::size_t c = 0; c < outerSums.size(); ++c) {
+        callers.emplace_back([&, c] {
+            for (int round = 0; round < 50; ++round) {
+                threads.rouse();
+                outerSums[c] += sumOfParts(4, [&](int i) {
+                    if (i == 3)
+                        innerSums += sumOfParts(3, [](int) {});
+                });
+            }
+        });
+    }
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(outerSums, std::vector<int>(4, 50 * 10));
+    EXPECT_EQ(innerSums.load(), 4 * 50 * 6);
 }
 
 } // namespace

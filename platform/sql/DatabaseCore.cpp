@@ -1,5 +1,7 @@
 #include "platform/sql/DatabaseCore.h"
 
+#include "platform/async/PartThreads.h"
+
 #include <sqlite3.h>
 
 #include <QFile>
@@ -64,7 +66,6 @@ DatabaseCore::~DatabaseCore()
 // Statements first: the connection closes only once none is left.
 void DatabaseCore::close()
 {
-    partThreads_.reset();
     readers_.clear();
     cache_.clear();
     beginRead_.reset();
@@ -215,6 +216,9 @@ void DatabaseCore::readInParts(const std::function<int(Handle&)>& plan, const st
     // process commits before this read ends, so every part's read starts
     // from the state that plan read.
     const bool apart = readsInParts();
+    // The threads wake while the plan is made.
+    if (apart)
+        PartThreads::shared().rouse();
     transactWith(apart ? *beginWrite_ : *beginRead_, true, [&](Handle& h) {
         const int parts = plan(h);
         if (!apart || parts <= 1) {
@@ -248,9 +252,7 @@ void DatabaseCore::runPartsAlongside(int parts, const std::function<void(int)>& 
 {
     for (int i = 1; i < parts; ++i)
         reader(i - 1); // opened here, on one thread
-    if (!partThreads_)
-        partThreads_ = std::make_unique<PartThreads>();
-    partThreads_->run(parts, run);
+    PartThreads::shared().run(parts, run);
 }
 
 DatabaseCore& DatabaseCore::reader(int index)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/async/PartThreads.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Statement.h"
 
@@ -78,8 +77,6 @@ private:
     // Read-only connections to the same file for the parts of readInParts,
     // opened when first needed; only used while lock_ is held.
     std::vector<std::unique_ptr<DatabaseCore>> readers_;
-    // Their threads, kept between reads.
-    std::unique_ptr<PartThreads> partThreads_;
 
     std::mutex lock_;
     std::atomic<std::thread::id> owner_{};
