@@ -59,10 +59,10 @@ void PartThreads::run(int parts, const std::function<void(int)>& part)
         runHere(std::max(parts, 0), part);
         return;
     }
-    struct Free {
+    struct Release {
         std::atomic<bool>& busy;
-        ~Free() { busy.store(false); }
-    } free{busy_};
+        ~Release() { busy.store(false); }
+    } release{busy_};
     grow(static_cast<std::size_t>(parts - 1));
 
     part_ = &part;

@@ -49,7 +49,7 @@ private:
     void takeParts();
     void keepAwake();
     bool keptAwake() const;
-    // Wakes every sleeping thread once calls_ has changed.
+    // Changes calls_ and wakes every sleeping thread.
     void call();
     void waitForParts(int parts);
 
