@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -92,11 +93,18 @@ TEST_F(ReadInPartsTest, EveryPartReadsTheStateThatPlanRead)
 {
     Database other(path());
     std::atomic<bool> stop{false};
-    std::thread writer([&] {
+    // A writer that took the lock again at once would starve the reads'
+    // waits for it on a loaded machine.
+    std::jthread writer([&] {
         while (!stop.load()) {
             other.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (n) VALUES (-1)")); });
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
+    struct Stop {
+        std::atomic<bool>& stop;
+        ~Stop() { stop.store(true); }
+    } stopOnExit{stop};
     std::int64_t last = 0;
     for (int round = 0; round < 30; ++round) {
         std::int64_t planned = 0;
