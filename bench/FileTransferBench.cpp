@@ -7,7 +7,7 @@
 // In a sanitizer build, run it with ASAN_OPTIONS=quarantine_size_mb=0: the
 // quarantine of freed memory would otherwise count as resident growth.
 
-#include "core/model/UUIDv7.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/net/HTTPTransport.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"

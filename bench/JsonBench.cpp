@@ -1,8 +1,8 @@
 // Reading and writing a server reply of 10,000 to-dos through JSONValue,
 // beside nlohmann-json alone on the same bytes.
 
-#include "core/model/JSONValue.h"
-#include "core/model/TaskRecord.h"
+#include "core/model/values/JSONValue.h"
+#include "core/model/records/TaskRecord.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 // delegate over the same data; prints the times and the ratios.
 //
 //   build/release/bench/RowTableBench [rows]
-#include "kit/RowTable.h"
-#include "kit/RowTableSource.h"
+#include "kit/tables/RowTable.h"
+#include "kit/tables/RowTableSource.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

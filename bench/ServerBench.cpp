@@ -8,7 +8,7 @@
 //   - memory: peak resident growth while a 512 MiB upload streams in and
 //     while a 256 MiB body is refused.
 
-#include "core/model/UUIDv7.h"
+#include "core/model/values/UUIDv7.h"
 #include "platform/clock/Clock.h"
 #include "server/TfServer.h"
 #include "server/log/ServerLog.h"

@@ -4,7 +4,7 @@
 // text without building records). Prints the ratio store / raw per read, of
 // whole benchmark runs and of the two sides run alternately.
 
-#include "core/model/RecordTypes.h"
+#include "core/model/records/RecordTypes.h"
 #include "core/store/FtsQuery.h"
 #include "core/store/Store.h"
 #include "bench/RatioReporter.h"

@@ -5,7 +5,7 @@
 //
 //   SyncWalkBench [lists] [to-dos per list]     (default 40 and 50)
 
-#include "core/model/UUIDv7.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/net/HTTPTransport.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"

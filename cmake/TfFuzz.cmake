@@ -1,7 +1,7 @@
 # libFuzzer targets (TF_FUZZ=ON, preset "fuzz").
 #
-# Every *Fuzz.cpp in a library folder becomes one program named after its
-# file, linked against the library of that folder. The whole tree is built
+# Every testing/fuzz/*Fuzz.cpp becomes one program named after its file,
+# linked against the library it drives. The whole tree is built
 # with coverage and the sanitizers; only the programs link libFuzzer's main.
 # An undefined-behaviour report stops the run like a crash, so that a finding
 # is never printed and lost.
@@ -25,39 +25,42 @@ function(tf_fuzz_flags)
   add_link_options(-fsanitize=address,undefined)
 endfunction()
 
-# The library that a fuzz source in `dir` (relative to the source root) drives.
-function(tf_fuzz_library out dir)
+# The fuzz programs live in testing/fuzz/, beside their seeds, so that no
+# library folder holds test code. Each is named here with the library it
+# drives; a program missing from the table stops the configuration.
+set(tf_fuzz_programs
+  "JSONValueFuzz:TfCoreModel"
+  "PhoenixClientFuzz:TfCoreNet"
+  "RowCodingFuzz:TfCoreStore"
+  "DocumentFuzz:TfCrdt"
+  "ServerRequestFuzz:TfServer"
+  "ChannelSocketFuzz:TfServer"
+)
+
+function(tf_fuzz_library out name)
   set(lib "")
-  if(dir MATCHES "^core/([a-z]+)")
-    string(SUBSTRING "${CMAKE_MATCH_1}" 0 1 first)
-    string(TOUPPER "${first}" first)
-    string(SUBSTRING "${CMAKE_MATCH_1}" 1 -1 rest)
-    set(lib TfCore${first}${rest})
-  elseif(dir MATCHES "^crdt")
-    set(lib TfCrdt)
-  elseif(dir MATCHES "^server")
-    set(lib TfServer)
-  elseif(dir MATCHES "^platform")
-    set(lib TfPlatform)
-  endif()
+  foreach(entry IN LISTS tf_fuzz_programs)
+    string(REPLACE ":" ";" fields "${entry}")
+    list(GET fields 0 program)
+    if(program STREQUAL name)
+      list(GET fields 1 lib)
+    endif()
+  endforeach()
   set(${out} ${lib} PARENT_SCOPE)
 endfunction()
 
 # Makes the programs and writes their list for scripts/fuzz: one line per
 # target, its name and its program.
 function(tf_fuzz_targets)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
-    "${PROJECT_SOURCE_DIR}/core/*Fuzz.cpp" "${PROJECT_SOURCE_DIR}/crdt/*Fuzz.cpp"
-    "${PROJECT_SOURCE_DIR}/server/*Fuzz.cpp" "${PROJECT_SOURCE_DIR}/platform/*Fuzz.cpp")
+  file(GLOB sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/testing/fuzz/*Fuzz.cpp")
   list(SORT sources)
   set(list_text "")
   add_custom_target(TfFuzz)
   foreach(src IN LISTS sources)
     get_filename_component(name "${src}" NAME_WE)
-    get_filename_component(dir "${src}" DIRECTORY)
-    tf_fuzz_library(lib "${dir}")
+    tf_fuzz_library(lib "${name}")
     if(NOT lib OR NOT TARGET ${lib})
-      message(FATAL_ERROR "${src}: no library to link the fuzz target against")
+      message(FATAL_ERROR "${src}: no library to link the fuzz target against (see tf_fuzz_programs)")
     endif()
     add_executable(${name} "${PROJECT_SOURCE_DIR}/${src}")
     target_link_libraries(${name} PRIVATE ${lib})

@@ -1,7 +1,7 @@
 // The server as its own process, tried as an outside client would: memory
 // while large bodies stream in, a kill in the middle of an upload, --help.
 
-#include "core/model/UUIDv7.h"
+#include "core/model/values/UUIDv7.h"
 #include "server/testing/RawHttp.h"
 #include "server/testing/ResidentMemory.h"
 

@@ -1,8 +1,8 @@
 #include "core/accounts/InviteTokens.h"
 
-#include "core/model/EngineError.h"
-#include "core/model/Roles.h"
-#include "core/model/Text.h"
+#include "core/model/values/EngineError.h"
+#include "core/model/rules/Roles.h"
+#include "core/model/values/Text.h"
 #include "core/net/ApiError.h"
 #include "core/net/UserFacingError.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/InviteSuggestion.h"
+#include "core/model/values/InviteSuggestion.h"
 
 #include <QHashFunctions>
 #include <QList>

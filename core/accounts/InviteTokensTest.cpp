@@ -3,7 +3,7 @@
 
 #include "core/accounts/InviteTokens.h"
 
-#include "core/model/EngineError.h"
+#include "core/model/values/EngineError.h"
 #include "core/net/ApiError.h"
 #include "core/net/NetworkError.h"
 

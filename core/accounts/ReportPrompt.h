@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/RecordTypes.h"
-#include "core/model/ReportTarget.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/model/values/ReportTarget.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -8,7 +8,7 @@
 #include "core/net/NetworkError.h"
 #include "core/net/PhoenixClient.h"
 #include "core/net/WebSocketError.h"
-#include "core/sync/SyncEngineFixture.h"
+#include "testing/sync/SyncEngineFixture.h"
 #include "platform/async/Blocking.h"
 
 #include <gtest/gtest.h>

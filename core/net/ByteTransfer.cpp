@@ -1,6 +1,6 @@
 #include "core/net/ByteTransfer.h"
 
-#include "core/model/EngineError.h"
+#include "core/model/values/EngineError.h"
 #include "core/net/FileAccessError.h"
 #include "core/net/NetworkAccess.h"
 #include "core/net/NetworkError.h"

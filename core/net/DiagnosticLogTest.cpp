@@ -1,6 +1,6 @@
 #include "core/net/DiagnosticLog.h"
 
-#include "core/model/EngineError.h"
+#include "core/model/values/EngineError.h"
 #include "core/net/ApiError.h"
 #include "core/net/NetworkError.h"
 #include "core/net/PhoenixClient.h"

@@ -3,7 +3,7 @@
 #include "core/net/ApiError.h"
 #include "core/net/SignInRequest.h"
 
-#include "core/model/ReplyValues.h"
+#include "core/model/values/ReplyValues.h"
 #include "platform/error/TfError.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/JSONValue.h"
+#include "core/model/values/JSONValue.h"
 #include "core/net/WebSocketConnector.h"
 #include "platform/async/AsyncQueue.h"
 #include "platform/async/OneShot.h"

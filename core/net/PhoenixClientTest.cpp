@@ -1,6 +1,6 @@
 #include "core/net/PhoenixClient.h"
 
-#include "core/net/FakeWebSocket.h"
+#include "testing/net/FakeWebSocket.h"
 #include "platform/async/TaskProbe.h"
 
 #include <gtest/gtest.h>

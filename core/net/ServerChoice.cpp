@@ -1,6 +1,6 @@
 #include "core/net/ServerChoice.h"
 
-#include "core/model/SignInText.h"
+#include "core/model/rules/SignInText.h"
 
 #include "core/net/ServerSecurity.h"
 

@@ -1,7 +1,7 @@
 #include "core/net/SignedIn.h"
 
-#include "core/model/ReplyValues.h"
-#include "core/model/SignInName.h"
+#include "core/model/values/ReplyValues.h"
+#include "core/model/rules/SignInName.h"
 #include "core/net/ApiError.h"
 
 namespace tf {

@@ -2,7 +2,7 @@
 
 #include "core/net/DevAuth.h"
 
-#include "core/model/JSONValue.h"
+#include "core/model/values/JSONValue.h"
 
 #include <QString>
 

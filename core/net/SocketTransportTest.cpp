@@ -1,7 +1,7 @@
 #include "core/net/SocketTransport.h"
 
 #include "core/net/ApiError.h"
-#include "core/net/FakeWebSocket.h"
+#include "testing/net/FakeWebSocket.h"
 #include "core/net/ServerSecurity.h"
 #include "platform/async/TaskProbe.h"
 

@@ -1,7 +1,7 @@
 #include "core/net/SyncCoordinator.h"
 
 #include "core/net/DiagnosticLog.h"
-#include "core/model/EngineError.h"
+#include "core/model/values/EngineError.h"
 #include "core/net/ApiError.h"
 #include "core/net/NetworkError.h"
 #include "core/net/NetworkWatcher.h"

@@ -1,6 +1,6 @@
 #include "core/net/UserFacingError.h"
 
-#include "core/model/EngineError.h"
+#include "core/model/values/EngineError.h"
 #include "core/net/ApiError.h"
 #include "core/net/LoginServer.h"
 #include "core/net/NetworkError.h"

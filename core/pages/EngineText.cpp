@@ -1,6 +1,6 @@
 #include "core/pages/EngineText.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 
 namespace tf::EngineText {
 

@@ -1,8 +1,8 @@
 #include "core/pages/NoteDocument.h"
 
-#include "core/model/Checklist.h"
-#include "core/model/EngineError.h"
-#include "core/model/Text.h"
+#include "core/model/rules/Checklist.h"
+#include "core/model/values/EngineError.h"
+#include "core/model/values/Text.h"
 #include "core/pages/DocumentEngineError.h"
 #include "core/pages/EngineText.h"
 #include "core/pages/PageDocumentRead.h"

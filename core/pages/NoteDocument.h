@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/ChecklistItem.h"
-#include "core/model/NoteRecord.h"
+#include "core/model/records/ChecklistItem.h"
+#include "core/model/records/NoteRecord.h"
 #include "core/pages/EngineDocument.h"
 
 #include "crdt/ChangeHash.h"

@@ -1,6 +1,6 @@
 #include "core/pages/NoteDocument.h"
 
-#include "core/model/EngineError.h"
+#include "core/model/values/EngineError.h"
 #include "core/pages/DocumentEngineError.h"
 #include "core/pages/EngineText.h"
 

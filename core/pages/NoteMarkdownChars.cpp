@@ -1,6 +1,6 @@
 #include "core/pages/NoteMarkdownChars.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 
 #include <QChar>
 

@@ -1,6 +1,6 @@
 #include "core/pages/PageBlock.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "core/pages/PageCompare.h"
 #include "core/pages/PageJSON.h"
 #include "core/pages/PageRawValues.h"

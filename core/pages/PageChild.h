@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/model/FileRecord.h"
-#include "core/model/LinkRecord.h"
-#include "core/model/SubtaskRecord.h"
+#include "core/model/records/FileRecord.h"
+#include "core/model/records/LinkRecord.h"
+#include "core/model/records/SubtaskRecord.h"
 #include "core/pages/PageBlock.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 
 #include <QString>
 

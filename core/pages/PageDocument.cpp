@@ -1,6 +1,6 @@
 #include "core/pages/PageDocument.h"
 
-#include "core/model/FractionalIndex.h"
+#include "core/model/values/FractionalIndex.h"
 #include "core/pages/DocumentEngineError.h"
 #include "core/pages/EngineText.h"
 #include "core/pages/PageDocumentRead.h"

@@ -1,7 +1,7 @@
 #include "core/pages/PageDocument.h"
 
-#include "core/model/FractionalIndex.h"
-#include "core/model/Text.h"
+#include "core/model/values/FractionalIndex.h"
+#include "core/model/values/Text.h"
 #include "core/pages/DocumentEngineError.h"
 #include "core/pages/EngineText.h"
 #include "core/pages/PageDocumentRead.h"

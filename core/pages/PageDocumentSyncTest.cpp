@@ -1,7 +1,7 @@
 #include "core/pages/PageDocument.h"
 
 #include "core/pages/DocumentEngineError.h"
-#include "core/pages/PageDocumentTestSupport.h"
+#include "testing/pages/PageDocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "core/pages/PageDocument.h"
 
-#include "core/model/FractionalIndex.h"
+#include "core/model/values/FractionalIndex.h"
 #include "core/pages/DocumentEngineError.h"
-#include "core/pages/PageDocumentTestSupport.h"
+#include "testing/pages/PageDocumentTestSupport.h"
 #include "core/pages/PageText.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/JSONValue.h"
+#include "core/model/values/JSONValue.h"
 #include "core/pages/PageBlock.h"
 #include "core/pages/PageMark.h"
 

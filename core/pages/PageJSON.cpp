@@ -1,6 +1,6 @@
 #include "core/pages/PageJSON.h"
 
-#include "core/model/RecordCoding.h"
+#include "core/model/records/RecordCoding.h"
 #include "core/pages/PageDecodeError.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "core/pages/PageKeys.h"
 
-#include "core/model/UUIDv7.h"
+#include "core/model/values/UUIDv7.h"
 
 #include <algorithm>
 

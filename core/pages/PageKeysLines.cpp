@@ -1,7 +1,7 @@
 #include "core/pages/PageKeys.h"
 
-#include "core/model/Text.h"
-#include "core/model/UUIDv7.h"
+#include "core/model/values/Text.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/pages/PageDrawn.h"
 #include "core/pages/PageOffsets.h"
 #include "core/pages/PageText.h"

@@ -1,8 +1,8 @@
 #include "core/pages/PageKeys.h"
 
-#include "core/model/Text.h"
-#include "core/model/UUIDv7.h"
-#include "core/pages/PageKeysTestSupport.h"
+#include "core/model/values/Text.h"
+#include "core/model/values/UUIDv7.h"
+#include "testing/pages/PageKeysTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/pages/PageKeys.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "core/pages/PageOffsets.h"
 
 #include <algorithm>

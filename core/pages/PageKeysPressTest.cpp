@@ -1,6 +1,6 @@
 #include "core/pages/PageKeys.h"
 
-#include "core/pages/PageKeysTestSupport.h"
+#include "testing/pages/PageKeysTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/pages/PageMark.h"
 
 #include "core/pages/PageDecodeError.h"
-#include "core/pages/PageTestSupport.h"
+#include "testing/pages/PageTestSupport.h"
 
 #include <gtest/gtest.h>
 

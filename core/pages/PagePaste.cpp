@@ -1,7 +1,7 @@
 #include "core/pages/PagePaste.h"
 
-#include "core/model/LinkRecord.h"
-#include "core/model/Text.h"
+#include "core/model/records/LinkRecord.h"
+#include "core/model/values/Text.h"
 
 namespace tf {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/Placement.h"
+#include "core/model/values/Placement.h"
 #include "core/pages/PageBlock.h"
 #include "core/pages/PageChildren.h"
 #include "core/pages/PageDrawn.h"

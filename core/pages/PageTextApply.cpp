@@ -1,6 +1,6 @@
 #include "core/pages/PageText.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "core/pages/PageBlockLookup.h"
 
 #include <algorithm>

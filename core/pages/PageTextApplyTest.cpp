@@ -1,6 +1,6 @@
 #include "core/pages/PageText.h"
 
-#include "core/pages/PageTestSupport.h"
+#include "testing/pages/PageTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/pages/PageText.h"
 
-#include "core/model/Text.h"
-#include "core/pages/PageTestSupport.h"
+#include "core/model/values/Text.h"
+#include "testing/pages/PageTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "core/pages/PageText.h"
 
-#include "core/pages/PageTestSupport.h"
+#include "testing/pages/PageTestSupport.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 
 #include <gtest/gtest.h>
 

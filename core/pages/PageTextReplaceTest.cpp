@@ -1,7 +1,7 @@
 #include "core/pages/PageText.h"
 
 #include "core/pages/PageReplaceError.h"
-#include "core/pages/PageTestSupport.h"
+#include "testing/pages/PageTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "core/pages/PageText.h"
 
-#include "core/model/UUIDv7.h"
-#include "core/pages/PageTestSupport.h"
+#include "core/model/values/UUIDv7.h"
+#include "testing/pages/PageTestSupport.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/present/AddChoices.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "core/present/QuickAddWords.h"
 
 namespace tf {

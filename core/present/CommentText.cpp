@@ -1,6 +1,6 @@
 #include "core/present/CommentText.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "core/present/CharacterText.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "core/present/DatePattern.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/SmartList.h"
+#include "core/model/values/SmartList.h"
 
 #include <QString>
 

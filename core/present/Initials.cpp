@@ -1,6 +1,6 @@
 #include "core/present/Initials.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 
 #include <QStringList>
 

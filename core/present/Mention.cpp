@@ -1,6 +1,6 @@
 #include "core/present/Mention.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "core/present/CharacterText.h"
 
 namespace tf::Mention {

@@ -1,6 +1,6 @@
 #include "core/present/MentionStore.h"
 
-#include "core/model/UserRecord.h"
+#include "core/model/records/UserRecord.h"
 #include "core/present/Mention.h"
 #include "core/store/Store.h"
 

@@ -1,6 +1,6 @@
 #include "core/present/MentionStore.h"
 
-#include "core/model/RecordTypes.h"
+#include "core/model/records/RecordTypes.h"
 #include "core/present/TestTexts.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"

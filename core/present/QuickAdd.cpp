@@ -1,6 +1,6 @@
 #include "core/present/QuickAdd.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "core/store/Hashtags.h"
 
 #include <QRegularExpression>

@@ -3,8 +3,8 @@
 
 #include "core/present/QuickAdd.h"
 
-#include "core/model/LocalTime.h"
-#include "core/model/Text.h"
+#include "core/model/values/LocalTime.h"
+#include "core/model/values/Text.h"
 #include "core/present/QuickAddWords.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "core/present/QuickAdd.h"
 
-#include "core/model/LocalTime.h"
+#include "core/model/values/LocalTime.h"
 
 #include "core/present/TestTexts.h"
 

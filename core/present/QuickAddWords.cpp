@@ -1,6 +1,6 @@
 #include "core/present/QuickAddWords.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "core/store/DayKey.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "core/present/RelativeTime.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 
 #include <QCoreApplication>
 #include <QTimeZone>

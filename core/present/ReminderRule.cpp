@@ -1,6 +1,6 @@
 #include "core/present/ReminderRule.h"
 
-#include "core/model/LocalTime.h"
+#include "core/model/values/LocalTime.h"
 #include "core/present/KeyNumbers.h"
 #include "core/present/When.h"
 #include "core/present/WhenKey.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/ReminderRecord.h"
+#include "core/model/records/ReminderRecord.h"
 
 #include <QDateTime>
 #include <QString>

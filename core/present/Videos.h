@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/FileRecord.h"
+#include "core/model/records/FileRecord.h"
 
 #include <QString>
 

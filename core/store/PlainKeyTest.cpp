@@ -1,6 +1,6 @@
 #include "core/store/PlainKey.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // serve. The creation and deletion of to-dos, lists and folders, settings and
 // file uploads queue their rows with code of their own.
 
-#include "core/model/BlockRecord.h"
-#include "core/model/RecordTypes.h"
+#include "core/model/records/BlockRecord.h"
+#include "core/model/records/RecordTypes.h"
 
 #include <concepts>
 

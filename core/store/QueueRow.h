@@ -3,7 +3,7 @@
 // The queue row of one record as the tests read it back (test code only):
 // kind, generation and place in the push order.
 
-#include "core/model/EntityType.h"
+#include "core/model/records/EntityType.h"
 #include "core/store/Store.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/model/EntityType.h"
-#include "core/model/FileRecord.h"
-#include "core/model/Limits.h"
+#include "core/model/records/EntityType.h"
+#include "core/model/records/FileRecord.h"
+#include "core/model/rules/Limits.h"
 #include "platform/sql/Handle.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "core/store/RoomChecks.h"
 
-#include "core/model/EngineError.h"
+#include "core/model/values/EngineError.h"
 #include "core/store/Store.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 // JSON text with sorted keys; an absent optional field is NULL. Columns of the
 // table that the record has no field for are ignored.
 
-#include "core/model/EntityType.h"
-#include "core/model/JSONValue.h"
-#include "core/model/RecordCoding.h"
+#include "core/model/records/EntityType.h"
+#include "core/model/values/JSONValue.h"
+#include "core/model/records/RecordCoding.h"
 #include "platform/sql/Handle.h"
 #include "platform/sql/LiveRow.h"
 #include "platform/sql/Row.h"

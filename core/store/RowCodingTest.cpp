@@ -1,7 +1,7 @@
 #include "core/store/RowCoding.h"
 
-#include "core/model/BlockRecord.h"
-#include "core/model/RecordTypes.h"
+#include "core/model/records/BlockRecord.h"
+#include "core/model/records/RecordTypes.h"
 #include "core/store/Store.h"
 
 #include <sqlite3.h>

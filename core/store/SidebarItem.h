@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/model/FolderMembershipRecord.h"
-#include "core/model/ListRecord.h"
-#include "core/model/MembershipRecord.h"
-#include "core/model/PrivateFolderRecord.h"
-#include "core/model/SharedFolderRecord.h"
+#include "core/model/records/FolderMembershipRecord.h"
+#include "core/model/records/ListRecord.h"
+#include "core/model/records/MembershipRecord.h"
+#include "core/model/records/PrivateFolderRecord.h"
+#include "core/model/records/SharedFolderRecord.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "core/store/StarPlacement.h"
 
-#include "core/model/FractionalIndex.h"
+#include "core/model/values/FractionalIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/store/Store.h"
 
-#include "core/model/QueryProfile.h"
-#include "core/model/RecordTypes.h"
+#include "platform/sql/QueryProfile.h"
+#include "core/model/records/RecordTypes.h"
 #include "core/store/StoreError.h"
 
 #include <QDir>

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "core/model/BlockRecord.h"
-#include "core/model/EntityType.h"
-#include "core/model/InviteSuggestion.h"
-#include "core/model/InviteTarget.h"
-#include "core/model/JSONValue.h"
-#include "core/model/Limits.h"
-#include "core/model/RecordTypes.h"
-#include "core/model/SharingSheet.h"
-#include "core/model/SmartList.h"
-#include "core/model/SyncRecord.h"
+#include "core/model/records/BlockRecord.h"
+#include "core/model/records/EntityType.h"
+#include "core/model/values/InviteSuggestion.h"
+#include "core/model/values/InviteTarget.h"
+#include "core/model/values/JSONValue.h"
+#include "core/model/rules/Limits.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/model/values/SharingMember.h"
+#include "core/model/values/SmartList.h"
+#include "core/model/records/SyncRecord.h"
 #include "core/store/Pending.h"
 #include "core/store/QueueMembers.h"
 #include "core/store/RowCoding.h"
@@ -336,7 +336,7 @@ public:
     // included, in id order; a user not held locally is named "Someone".
     // Memberships, their users and the agents' owners are three reads, so a
     // commit can land between them.
-    std::vector<SharingSheet::Member> sharingMembers(const InviteTarget& target);
+    std::vector<SharingMember> sharingMembers(const InviteTarget& target);
     // The given agents not yet on the target, by name, then at most `limit`
     // people the user shares another list or folder with, most recently
     // shared first, in one read. Nobody already on the target (any status),

@@ -1,4 +1,4 @@
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
 

@@ -1,4 +1,4 @@
-#include "core/store/StoreReadFixture.h"
+#include "testing/store/StoreReadFixture.h"
 
 #include <gtest/gtest.h>
 

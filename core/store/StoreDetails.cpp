@@ -1,5 +1,5 @@
-#include "core/model/Text.h"
-#include "core/model/UUIDv7.h"
+#include "core/model/values/Text.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/store/Store.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "core/store/Store.h"
 
-#include "core/model/RecordTypes.h"
+#include "core/model/records/RecordTypes.h"
 
 #include <gtest/gtest.h>
 

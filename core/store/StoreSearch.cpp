@@ -1,5 +1,5 @@
-#include "core/model/RecordOrder.h"
-#include "core/model/Text.h"
+#include "core/model/rules/RecordOrder.h"
+#include "core/model/values/Text.h"
 #include "core/store/FtsQuery.h"
 #include "core/store/Hashtags.h"
 #include "core/store/Store.h"

@@ -1,6 +1,6 @@
 #include "core/store/Store.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "core/store/StoreRows.h"
 
 #include <QCoreApplication>
@@ -42,10 +42,10 @@ Users usersOf(Store& store, const std::vector<Membership>& memberships)
 }
 
 template <class Membership>
-std::vector<SharingSheet::Member> membersOf(Store& store, const std::vector<Membership>& memberships)
+std::vector<SharingMember> membersOf(Store& store, const std::vector<Membership>& memberships)
 {
     const Users users = usersOf(store, memberships);
-    std::vector<SharingSheet::Member> members;
+    std::vector<SharingMember> members;
     members.reserve(memberships.size());
     for (const Membership& membership : memberships)
         members.emplace_back(membership, users);
@@ -120,7 +120,7 @@ std::vector<InviteSuggestion> peopleSuggestions(const QHash<QString, Meeting>& m
 
 } // namespace
 
-std::vector<SharingSheet::Member> Store::sharingMembers(const InviteTarget& target)
+std::vector<SharingMember> Store::sharingMembers(const InviteTarget& target)
 {
     if (target.isFolder())
         return membersOf(*this, membershipsOfFolder(target.id));

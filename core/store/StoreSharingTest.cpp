@@ -11,7 +11,7 @@
 namespace tf {
 namespace {
 
-using Member = SharingSheet::Member;
+using Member = SharingMember;
 
 const QString kMe = QStringLiteral("u-me");
 

@@ -1,4 +1,4 @@
-#include "core/model/RecordOrder.h"
+#include "core/model/rules/RecordOrder.h"
 #include "core/store/PlainKey.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"

@@ -1,5 +1,5 @@
 #include "core/store/StartingPlace.h"
-#include "core/store/StoreReadFixture.h"
+#include "testing/store/StoreReadFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/model/JSONValue.h"
-#include "core/model/RecordOrder.h"
+#include "core/model/values/JSONValue.h"
+#include "core/model/rules/RecordOrder.h"
 #include "core/store/DayKey.h"
 #include "core/store/PlainKey.h"
 #include "core/store/Store.h"

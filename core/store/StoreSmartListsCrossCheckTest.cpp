@@ -1,7 +1,7 @@
 // The smart lists and counts, which filter and count in SQL, against a plain
 // in-memory filter over every row on stores of random to-dos.
 
-#include "core/store/StoreReadFixture.h"
+#include "testing/store/StoreReadFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/TaskRecord.h"
+#include "core/model/records/TaskRecord.h"
 
 #include <QString>
 

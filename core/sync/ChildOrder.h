@@ -2,7 +2,7 @@
 
 // Order keys of a to-do's subtasks and links, shared by their operations.
 
-#include "core/model/Limits.h"
+#include "core/model/rules/Limits.h"
 #include "core/store/QueueMembers.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"

@@ -1,6 +1,6 @@
 #include "core/sync/CoEditChannel.h"
 
-#include "core/model/RecordCoding.h"
+#include "core/model/records/RecordCoding.h"
 #include "core/net/Redaction.h"
 #include "core/sync/EngineStopped.h"
 #include "core/sync/SyncEngine.h"

@@ -1,8 +1,8 @@
 #include "core/sync/DecodeArray.h"
 
-#include "core/model/BlockRecord.h"
-#include "core/model/RecordCoding.h"
-#include "core/model/RecordTypes.h"
+#include "core/model/records/BlockRecord.h"
+#include "core/model/records/RecordCoding.h"
+#include "core/model/records/RecordTypes.h"
 
 #include <gtest/gtest.h>
 

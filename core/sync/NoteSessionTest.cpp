@@ -1,8 +1,8 @@
 #include "core/sync/NoteSession.h"
 
 #include "core/net/WebSocketError.h"
-#include "core/sync/CoEditFixture.h"
-#include "core/sync/PageFixture.h"
+#include "testing/sync/CoEditFixture.h"
+#include "testing/sync/PageFixture.h"
 
 #include <gtest/gtest.h>
 

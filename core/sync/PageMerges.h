@@ -5,8 +5,8 @@
 // accept. Each runs inside the caller's write and throws on failure, which
 // rolls the caller's whole write back.
 
-#include "core/model/JSONValue.h"
-#include "core/model/PageRecord.h"
+#include "core/model/values/JSONValue.h"
+#include "core/model/records/PageRecord.h"
 #include "core/store/Pending.h"
 #include "platform/sql/Handle.h"
 

@@ -1,7 +1,7 @@
 #include "core/sync/PageMerges.h"
 
 #include "core/store/QueueRow.h"
-#include "core/sync/PageFixture.h"
+#include "testing/sync/PageFixture.h"
 
 #include <gtest/gtest.h>
 

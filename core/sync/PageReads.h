@@ -7,7 +7,7 @@
 // the blocks opens the body afresh. A body that does not open reads as an
 // empty page.
 
-#include "core/model/PageRecord.h"
+#include "core/model/records/PageRecord.h"
 #include "core/pages/PageBlock.h"
 #include "core/pages/PageChild.h"
 #include "core/pages/PageChildren.h"

@@ -1,6 +1,6 @@
 #include "core/sync/PageReads.h"
 
-#include "core/sync/PageFixture.h"
+#include "testing/sync/PageFixture.h"
 
 #include <gtest/gtest.h>
 

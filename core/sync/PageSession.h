@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/PageRecord.h"
+#include "core/model/records/PageRecord.h"
 #include "core/net/PhoenixClient.h"
 #include "core/net/SocketTransport.h"
 #include "core/pages/PageBase.h"

@@ -5,9 +5,9 @@
 
 #include "core/net/QtWebSocketConnector.h"
 #include "core/net/SocketTransport.h"
-#include "core/sync/PageFixture.h"
-#include "core/sync/ServerRoundFixture.h"
-#include "core/sync/ServerSeed.h"
+#include "testing/sync/PageFixture.h"
+#include "testing/sync/ServerRoundFixture.h"
+#include "testing/sync/ServerSeed.h"
 #include "platform/async/TaskProbe.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "core/sync/PageSession.h"
 
 #include "core/net/WebSocketError.h"
-#include "core/sync/CoEditFixture.h"
+#include "testing/sync/CoEditFixture.h"
 #include "core/sync/EngineStopped.h"
-#include "core/sync/PageFixture.h"
+#include "testing/sync/PageFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/sync/Refusal.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "core/net/ApiError.h"
 
 #include <QCoreApplication>

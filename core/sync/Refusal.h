@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/EntityType.h"
+#include "core/model/records/EntityType.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/EntityType.h"
-#include "core/model/JSONValue.h"
+#include "core/model/records/EntityType.h"
+#include "core/model/values/JSONValue.h"
 
 #include <QString>
 

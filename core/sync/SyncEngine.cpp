@@ -1,6 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/model/UUIDv7.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/net/ApiError.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"

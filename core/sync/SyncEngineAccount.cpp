@@ -1,6 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/model/ReplyValues.h"
+#include "core/model/values/ReplyValues.h"
 #include "core/net/RequestPath.h"
 #include "core/store/Store.h"
 

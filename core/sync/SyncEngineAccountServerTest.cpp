@@ -1,7 +1,7 @@
 // Signing in and the account's own calls against the stand-in server in
 // this process (development mode), over real loopback HTTP.
 
-#include "core/model/SignInName.h"
+#include "core/model/rules/SignInName.h"
 #include "core/net/ApiError.h"
 #include "core/net/EmailAuth.h"
 #include "core/net/HTTPTransport.h"

@@ -2,7 +2,7 @@
 // odd replies read, the walk that follows some of them, and naming a new
 // account.
 
-#include "core/sync/SyncEngineFixture.h"
+#include "testing/sync/SyncEngineFixture.h"
 #include "platform/async/Blocking.h"
 
 #include <gtest/gtest.h>

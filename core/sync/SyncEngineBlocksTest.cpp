@@ -1,8 +1,8 @@
 // Blocking, unblocking and reporting people: the checks before the request,
 // the bodies sent, the replies stored, and what stays when a call fails.
 
-#include "core/model/UUIDv7.h"
-#include "core/sync/SyncEngineFixture.h"
+#include "core/model/values/UUIDv7.h"
+#include "testing/sync/SyncEngineFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 #include "platform/sql/SqlError.h"

@@ -1,6 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/sync/SyncEngineFixture.h"
+#include "testing/sync/SyncEngineFixture.h"
 
 #include <gtest/gtest.h>
 

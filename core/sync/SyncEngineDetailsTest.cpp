@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/model/UUIDv7.h"
-#include "core/sync/LocalEditFixture.h"
+#include "core/model/values/UUIDv7.h"
+#include "testing/sync/LocalEditFixture.h"
 
 #include <gtest/gtest.h>
 

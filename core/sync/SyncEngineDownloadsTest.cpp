@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
-#include "core/sync/SyncEngineFixture.h"
+#include "testing/sync/SyncEngineFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 #include "testing/ScriptedHttpServer.h"

@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
-#include "core/sync/WalkFixture.h"
+#include "testing/sync/WalkFixture.h"
 #include "platform/async/TaskProbe.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "core/net/ApiError.h"
 #include "core/net/FileAccessError.h"
-#include "core/sync/LocalEditFixture.h"
+#include "testing/sync/LocalEditFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 #include "testing/ScriptedHttpServer.h"

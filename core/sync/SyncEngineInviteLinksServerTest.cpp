@@ -3,7 +3,7 @@
 
 #include "core/net/ApiError.h"
 #include "core/net/UserFacingError.h"
-#include "core/sync/ServerRoundFixture.h"
+#include "testing/sync/ServerRoundFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ protected:
     // The user's own membership of the list on a device.
     static std::optional<MembershipRecord> own(const Device& d, const QString& listID, const QString& userID)
     {
-        for (const SharingSheet::Member& member : d.store->sharingMembers(InviteTarget::list(listID))) {
+        for (const SharingMember& member : d.store->sharingMembers(InviteTarget::list(listID))) {
             if (member.userID == userID)
                 return d.find<MembershipRecord>(member.id);
         }

@@ -2,7 +2,7 @@
 // the requests made, odd replies, offline, and the walk after a join.
 
 #include "core/net/RequestPath.h"
-#include "core/sync/FakeAccount.h"
+#include "testing/sync/FakeAccount.h"
 
 #include <gtest/gtest.h>
 

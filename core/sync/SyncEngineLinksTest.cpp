@@ -1,6 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/sync/LocalEditFixture.h"
+#include "testing/sync/LocalEditFixture.h"
 #include "platform/async/Blocking.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/model/FractionalIndex.h"
-#include "core/model/TaskTitle.h"
+#include "core/model/values/FractionalIndex.h"
+#include "core/model/rules/TaskTitle.h"
 #include "core/store/StarPlacement.h"
 #include "core/store/Store.h"
 

@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/model/FractionalIndex.h"
-#include "core/sync/LocalEditFixture.h"
+#include "core/model/values/FractionalIndex.h"
+#include "testing/sync/LocalEditFixture.h"
 #include "platform/sql/SqlError.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "core/net/SocketTransport.h"
 #include "core/net/SocketTransportLink.h"
 #include "core/net/SyncCoordinator.h"
-#include "core/sync/ServerRoundFixture.h"
+#include "testing/sync/ServerRoundFixture.h"
 #include "platform/async/OneShot.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/sync/LiveRevisions.h"
-#include "core/sync/ServerObjectFixture.h"
+#include "testing/sync/ServerObjectFixture.h"
 #include "platform/async/AsyncQueue.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/OneShot.h"

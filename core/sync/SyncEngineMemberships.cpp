@@ -1,6 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/model/FractionalIndex.h"
+#include "core/model/values/FractionalIndex.h"
 #include "core/store/Store.h"
 
 namespace tf {

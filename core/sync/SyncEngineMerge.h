@@ -4,7 +4,7 @@
 // templates live here so that every push, wherever its kind is handled,
 // instantiates the same merge.
 
-#include "core/model/Merge.h"
+#include "core/model/records/Merge.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 

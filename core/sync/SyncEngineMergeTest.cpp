@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngineMerge.h"
 
 #include "core/pages/NoteDocument.h"
-#include "core/sync/SyncEngineFixture.h"
+#include "testing/sync/SyncEngineFixture.h"
 
 #include <gtest/gtest.h>
 

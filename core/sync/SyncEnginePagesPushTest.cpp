@@ -1,8 +1,8 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
-#include "core/sync/LocalEditFixture.h"
-#include "core/sync/PageFixture.h"
+#include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/PageFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 

@@ -1,6 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "core/store/Store.h"
 #include "core/sync/PageReads.h"
 

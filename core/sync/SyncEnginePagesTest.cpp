@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/sync/LocalEditFixture.h"
-#include "core/sync/PageFixture.h"
+#include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/PageFixture.h"
 
 #include <gtest/gtest.h>
 

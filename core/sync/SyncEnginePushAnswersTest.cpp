@@ -4,7 +4,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
-#include "core/sync/PushFixture.h"
+#include "testing/sync/PushFixture.h"
 #include "platform/async/Blocking.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "core/net/DevAuth.h"
 #include "core/net/HTTPTransport.h"
 #include "core/store/Store.h"
-#include "core/sync/ServerSeed.h"
+#include "testing/sync/ServerSeed.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"

@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/store/QueueRow.h"
-#include "core/sync/SyncEngineFixture.h"
+#include "testing/sync/SyncEngineFixture.h"
 #include "platform/sql/SqlError.h"
 
 #include <gtest/gtest.h>

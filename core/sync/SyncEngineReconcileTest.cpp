@@ -1,6 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/sync/WalkFixture.h"
+#include "testing/sync/WalkFixture.h"
 #include "core/sync/DecodeArray.h"
 #include "platform/async/TaskProbe.h"
 #include "platform/error/TfError.h"

@@ -1,7 +1,7 @@
 // The sync round against a fake account: why it walks, what it counts, and
 // how push failures and a failed walk end it.
 
-#include "core/sync/FakeAccount.h"
+#include "testing/sync/FakeAccount.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/sync/ServerObjectFixture.h"
+#include "testing/sync/ServerObjectFixture.h"
 
 #include <gtest/gtest.h>
 

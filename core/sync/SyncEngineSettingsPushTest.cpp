@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
-#include "core/sync/SettingFixture.h"
+#include "testing/sync/SettingFixture.h"
 #include "core/sync/SyncEngineMerge.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"

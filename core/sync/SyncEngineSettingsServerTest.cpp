@@ -4,7 +4,7 @@
 #include "core/net/ApiError.h"
 #include "core/net/HTTPTransport.h"
 #include "core/store/Store.h"
-#include "core/sync/SettingFixture.h"
+#include "testing/sync/SettingFixture.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"

@@ -1,6 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/sync/SettingFixture.h"
+#include "testing/sync/SettingFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // both people's devices.
 
 #include "core/net/ApiError.h"
-#include "core/sync/ServerRoundFixture.h"
+#include "testing/sync/ServerRoundFixture.h"
 
 #include <gtest/gtest.h>
 

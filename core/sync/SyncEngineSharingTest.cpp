@@ -1,8 +1,8 @@
 // The sharing calls against a scripted server: paths and bodies, the
 // turn held until the reply is written, and what bad replies leave.
 
-#include "core/model/UUIDv7.h"
-#include "core/sync/SyncEngineFixture.h"
+#include "core/model/values/UUIDv7.h"
+#include "testing/sync/SyncEngineFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 

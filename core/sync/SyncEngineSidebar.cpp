@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/model/FractionalIndex.h"
-#include "core/model/Text.h"
+#include "core/model/values/FractionalIndex.h"
+#include "core/model/values/Text.h"
 #include "core/store/Store.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The sidebar's order and moves: which record of which home takes a new
 // key, drops between homes with and without the server, and the A-Z sort.
 
-#include "core/sync/SyncEngineFixture.h"
+#include "testing/sync/SyncEngineFixture.h"
 #include "platform/async/Blocking.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/sync/ServerObject.h"
-#include "core/sync/ServerObjectFixture.h"
+#include "testing/sync/ServerObjectFixture.h"
 
 #include <gtest/gtest.h>
 

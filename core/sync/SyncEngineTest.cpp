@@ -1,8 +1,8 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/model/UUIDv7.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/net/ApiError.h"
-#include "core/sync/SyncEngineFixture.h"
+#include "testing/sync/SyncEngineFixture.h"
 #include "platform/sql/SqlError.h"
 
 #include <gtest/gtest.h>

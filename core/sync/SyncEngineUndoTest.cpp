@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
-#include "core/sync/LocalEditFixture.h"
+#include "testing/sync/LocalEditFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 

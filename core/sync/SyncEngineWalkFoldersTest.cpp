@@ -1,7 +1,7 @@
 // Shared folders and sets of lists against a fake account: which lists are
 // walked, what the folder prunes, and what a failure leaves.
 
-#include "core/sync/FakeAccount.h"
+#include "testing/sync/FakeAccount.h"
 
 #include <gtest/gtest.h>
 

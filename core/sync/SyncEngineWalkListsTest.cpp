@@ -1,7 +1,7 @@
 // One list's walk against a fake account: which children are fetched, the
 // per-kind fallback, and what a failure leaves.
 
-#include "core/sync/FakeAccount.h"
+#include "testing/sync/FakeAccount.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The walk from the root against a fake account: where it goes down, what
 // it skips, what a failure leaves.
 
-#include "core/sync/FakeAccount.h"
+#include "testing/sync/FakeAccount.h"
 
 #include <gtest/gtest.h>
 

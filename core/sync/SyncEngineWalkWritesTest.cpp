@@ -1,6 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/sync/WalkFixture.h"
+#include "testing/sync/WalkFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // comments and notes, only the user's other device the reminder and the
 // read mark.
 
-#include "core/sync/ServerRoundFixture.h"
+#include "testing/sync/ServerRoundFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // fresh device loads, where a later walk goes down, and what a second
 // device sees.
 
-#include "core/sync/ServerRoundFixture.h"
+#include "testing/sync/ServerRoundFixture.h"
 
 #include <gtest/gtest.h>
 

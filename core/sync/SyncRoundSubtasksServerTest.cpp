@@ -1,7 +1,7 @@
 // Subtasks and links made offline, pushed by one round to the stand-in
 // server in this process, as the other member's walk finds them.
 
-#include "core/sync/ServerRoundFixture.h"
+#include "testing/sync/ServerRoundFixture.h"
 
 #include <gtest/gtest.h>
 

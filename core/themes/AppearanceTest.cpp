@@ -2,7 +2,7 @@
 #include "core/themes/ColorsCache.h"
 #include "core/themes/StoreAppearance.h"
 
-#include "core/model/SettingRecord.h"
+#include "core/model/records/SettingRecord.h"
 #include "core/store/Store.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "core/themes/ColorSetColors.h"
-#include "core/themes/TestPalette.h"
+#include "testing/themes/TestPalette.h"
 
 #include <gtest/gtest.h>
 

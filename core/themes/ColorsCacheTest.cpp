@@ -1,6 +1,6 @@
 #include "core/themes/ColorsCache.h"
 
-#include "core/themes/TestPalette.h"
+#include "testing/themes/TestPalette.h"
 #include "core/themes/Theme.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "server/auth/SecurityEvents.h"
 
-#include "core/model/UUIDv7.h"
+#include "core/model/values/UUIDv7.h"
 #include "platform/sql/Handle.h"
 #include "server/store/WireTime.h"
 

@@ -1,6 +1,6 @@
 #include "server/handlers/BlockRoutes.h"
 
-#include "core/model/Text.h"
+#include "core/model/values/Text.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
 #include "server/api/ApiFailure.h"

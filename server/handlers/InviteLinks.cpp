@@ -1,6 +1,6 @@
 #include "server/handlers/InviteLinks.h"
 
-#include "core/model/UUIDv7.h"
+#include "core/model/values/UUIDv7.h"
 #include "platform/random/SecureRandom.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"

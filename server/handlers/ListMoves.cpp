@@ -1,6 +1,6 @@
 #include "server/handlers/ListMoves.h"
 
-#include "core/model/FractionalIndex.h"
+#include "core/model/values/FractionalIndex.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiFailure.h"
 #include "server/api/Router.h"

@@ -1,6 +1,6 @@
 #include "server/handlers/SignInAccounts.h"
 
-#include "core/model/UUIDv7.h"
+#include "core/model/values/UUIDv7.h"
 #include "server/api/ApiCall.h"
 #include "server/api/ApiFailure.h"
 #include "server/api/ServerContext.h"

@@ -1,6 +1,6 @@
 #include "server/http/HttpConnection.h"
 
-#include "core/model/JSONValue.h"
+#include "core/model/values/JSONValue.h"
 #include "platform/clock/Clock.h"
 #include "server/http/IdleWatch.h"
 

@@ -1,7 +1,7 @@
 #include "server/model/Accounts.h"
 
-#include "core/model/SignInName.h"
-#include "core/model/UUIDv7.h"
+#include "core/model/rules/SignInName.h"
+#include "core/model/values/UUIDv7.h"
 #include "platform/sql/Handle.h"
 #include "server/model/AccountEmails.h"
 #include "server/store/WireTime.h"

@@ -1,6 +1,6 @@
 #include "server/model/Change.h"
 
-#include "core/model/UUIDv7.h"
+#include "core/model/values/UUIDv7.h"
 #include "platform/sql/Database.h"
 #include "server/model/Accounts.h"
 #include "server/store/ServerSchema.h"

@@ -1,6 +1,6 @@
 #include "server/records/BlockRules.h"
 
-#include "core/model/Limits.h"
+#include "core/model/rules/Limits.h"
 #include "server/api/ApiFailure.h"
 #include "server/model/Change.h"
 #include "server/records/LimitRefusal.h"

@@ -1,6 +1,6 @@
 #include "server/records/ListChildRules.h"
 
-#include "core/model/Limits.h"
+#include "core/model/rules/Limits.h"
 #include "server/api/ApiFailure.h"
 #include "server/api/ServerContext.h"
 #include "server/model/Change.h"

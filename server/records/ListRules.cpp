@@ -1,7 +1,7 @@
 #include "server/records/ListRules.h"
 
-#include "core/model/FractionalIndex.h"
-#include "core/model/Limits.h"
+#include "core/model/values/FractionalIndex.h"
+#include "core/model/rules/Limits.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiFailure.h"
 #include "server/model/Change.h"

@@ -1,6 +1,6 @@
 #include "server/records/OrderKeys.h"
 
-#include "core/model/FractionalIndex.h"
+#include "core/model/values/FractionalIndex.h"
 #include "platform/sql/Handle.h"
 
 #include <optional>

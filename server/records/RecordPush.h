@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/JSONValue.h"
+#include "core/model/values/JSONValue.h"
 #include "server/api/ApiCall.h"
 #include "server/model/Access.h"
 #include "server/model/Role.h"

@@ -1,7 +1,7 @@
 #include "server/records/RecordValues.h"
 
-#include "core/model/FractionalIndex.h"
-#include "core/model/Text.h"
+#include "core/model/values/FractionalIndex.h"
+#include "core/model/values/Text.h"
 #include "server/api/ApiFailure.h"
 #include "server/records/StrictBase64.h"
 

@@ -1,6 +1,6 @@
 #include "server/records/SharedFolderRules.h"
 
-#include "core/model/FractionalIndex.h"
+#include "core/model/values/FractionalIndex.h"
 #include "server/api/ApiFailure.h"
 #include "server/model/Change.h"
 #include "server/records/OrderKeys.h"

@@ -6,7 +6,7 @@
 // so that seeds and mutations reach the signed-in routes.
 
 #include "server/testing/SyncTestClient.h"
-#include "testing/FuzzSupport.h"
+#include "testing/fuzz/FuzzSupport.h"
 
 namespace tf::server::testing {
 

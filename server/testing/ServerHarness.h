@@ -3,7 +3,7 @@
 // Test helpers: a TfServer on 127.0.0.1:0 in a temp folder, and small
 // HTTP and channel-socket clients that wait on events, never on time.
 
-#include "core/model/JSONValue.h"
+#include "core/model/values/JSONValue.h"
 #include "platform/clock/Clock.h"
 #include "server/TfServer.h"
 #include "server/log/ServerLog.h"

@@ -3,7 +3,7 @@
 // A small signed-in client for tests of pushes, walks and live changes:
 // REST calls with its token, its own channel socket, and UUID ids.
 
-#include "core/model/UUIDv7.h"
+#include "core/model/values/UUIDv7.h"
 #include "server/testing/ServerHarness.h"
 
 #include <QUrlQuery>

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/model/records/SyncRecord.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <tuple>
+
+namespace tf {
+
+// An address attached to a to-do, with what is known of the page it leads to.
+struct LinkRecord : SyncRecord<LinkRecord> {
+    static constexpr EntityType entityType = EntityType::link;
+
+    QString id;
+    std::int64_t revision = 0;
+    std::optional<QString> createdAt;
+    std::optional<QString> updatedAt;
+    QString taskID;
+    QString listID;
+    QString url;
+    std::optional<QString> title;
+    std::optional<QString> description;
+    std::optional<QString> imageURL;
+    std::optional<QString> siteName;
+    std::optional<QString> snapshotFileID;
+    QString position;
+    std::optional<QString> createdByID;
+
+    LinkRecord() = default;
+    LinkRecord(QString id, std::int64_t revision, QString taskID, QString listID, QString url,
+        std::optional<QString> title, std::optional<QString> description, std::optional<QString> imageURL,
+        std::optional<QString> siteName, std::optional<QString> snapshotFileID, QString position,
+        std::optional<QString> createdByID);
+
+    // Whether a text may be stored as a link's address.
+    static bool isAddress(const QString& text);
+    // The address without scheme, "www." and trailing slashes, for display.
+    static QString shortAddress(const QString& address);
+    // The mail-message address for a message id.
+    static QString mailURL(const QString& messageID);
+
+    // A link to a mail message.
+    bool isEmail() const;
+    bool isWeb() const;
+    // The text shown for the link: its title, or else a form of its address.
+    QString label() const;
+    // The system symbol drawn beside the link.
+    QString symbol() const;
+
+    static constexpr auto fields()
+    {
+        using R = LinkRecord;
+        return std::tuple{
+            Field{"id", &R::id},
+            Field{"revision", &R::revision},
+            Field{"created_at", &R::createdAt},
+            Field{"updated_at", &R::updatedAt},
+            Field{"task_id", &R::taskID},
+            Field{"list_id", &R::listID},
+            Field{"url", &R::url, Editable},
+            Field{"title", &R::title, Editable},
+            Field{"description", &R::description, Editable},
+            Field{"image_url", &R::imageURL, Editable},
+            Field{"site_name", &R::siteName, Editable},
+            Field{"snapshot_file_id", &R::snapshotFileID, Editable},
+            Field{"position", &R::position, Editable},
+            Field{"created_by_id", &R::createdByID},
+        };
+    }
+
+    bool operator==(const LinkRecord&) const = default;
+};
+
+} // namespace tf

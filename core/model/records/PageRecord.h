@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/model/records/SyncRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <tuple>
+
+namespace tf {
+
+struct Limits;
+
+// A to-do's page: the saved document and its plain text.
+struct PageRecord : SyncRecord<PageRecord> {
+    static constexpr EntityType entityType = EntityType::page;
+
+    QString id;
+    std::int64_t revision = 0;
+    std::optional<QString> createdAt;
+    std::optional<QString> updatedAt;
+    QString taskID;
+    QString listID;
+    QByteArray body;
+    QString plainText;
+    std::optional<QString> createdByID;
+
+    PageRecord() = default;
+    PageRecord(QString id, std::int64_t revision, QString taskID, QString listID, QByteArray body, QString plainText,
+        std::optional<QString> createdByID);
+
+    // Throws "That page is too long" when the saved document is over the limit.
+    void ensureWithinLimit(const Limits& limits) const;
+
+    static constexpr auto fields()
+    {
+        using R = PageRecord;
+        return std::tuple{
+            Field{"id", &R::id},
+            Field{"revision", &R::revision},
+            Field{"created_at", &R::createdAt},
+            Field{"updated_at", &R::updatedAt},
+            Field{"task_id", &R::taskID},
+            Field{"list_id", &R::listID},
+            Field{"body", &R::body, Editable},
+            Field{"plain_text", &R::plainText, Editable},
+            Field{"created_by_id", &R::createdByID},
+        };
+    }
+
+    bool operator==(const PageRecord&) const = default;
+};
+
+} // namespace tf

@@ -1,0 +1,203 @@
+#include "kit/actions/DialogPrompter.h"
+
+#include <QAbstractButton>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tf::kit {
+
+namespace {
+
+QMessageBox::Icon iconOf(Prompt::Style style)
+{
+    switch (style) {
+    case Prompt::Style::informational: return QMessageBox::Information;
+    case Prompt::Style::warning: return QMessageBox::Warning;
+    case Prompt::Style::critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Qt guesses rich text from a text's look; prompts carry other people's
+// names and titles, so every label of the dialog shows plain text.
+void plainLabels(QDialog* dialog)
+{
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+    }
+}
+
+QDialog* makeMessageBox(const Prompt& prompt, QWidget* parent)
+{
+    auto* box = new QMessageBox(parent);
+    box->setIcon(iconOf(prompt.style));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(prompt.message);
+    box->setInformativeText(prompt.informative);
+    const QStringList titles = prompt.buttons.isEmpty() ? QStringList{QObject::tr("OK")} : prompt.buttons;
+    for (int i = 0; i < titles.size(); ++i) {
+        QMessageBox::ButtonRole role = QMessageBox::ActionRole;
+        if (i == 0) {
+            role = QMessageBox::AcceptRole;
+        } else if (i == titles.size() - 1) {
+            role = QMessageBox::RejectRole;
+        }
+        QPushButton* button = box->addButton(titles[i], role);
+        button->setProperty("tfIndex", i);
+        if (i == 0) {
+            box->setDefaultButton(button);
+        }
+    }
+    plainLabels(box);
+    return box;
+}
+
+QDialog* makeInputDialog(const Prompt& prompt, QWidget* parent)
+{
+    auto* dialog = new QInputDialog(parent);
+    QString label = prompt.message;
+    if (!prompt.informative.isEmpty()) {
+        label += QStringLiteral("\n\n") + prompt.informative;
+    }
+    dialog->setLabelText(label);
+    dialog->setTextValue(prompt.text);
+    if (!prompt.buttons.isEmpty()) {
+        dialog->setOkButtonText(prompt.buttons.value(0));
+    }
+    if (prompt.buttons.size() > 1) {
+        dialog->setCancelButtonText(prompt.buttons.value(1));
+    }
+    if (auto* field = dialog->findChild<QLineEdit*>()) {
+        field->setPlaceholderText(prompt.placeholder);
+        field->setMinimumWidth(260);
+    }
+    plainLabels(dialog);
+    return dialog;
+}
+
+QDialog* makeDialog(const Prompt& prompt, QWidget* parent)
+{
+    return prompt.kind == Prompt::Kind::text ? makeInputDialog(prompt, parent) : makeMessageBox(prompt, parent);
+}
+
+PromptAnswer answerOf(QDialog* dialog, int result)
+{
+    PromptAnswer answer;
+    if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
+        answer.button = result == QDialog::Accepted ? 0 : 1;
+        answer.text = input->textValue();
+        return answer;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+        if (QAbstractButton* clicked = box->clickedButton()) {
+            const QVariant index = clicked->property("tfIndex");
+            answer.button = index.isValid() ? index.toInt() : -1;
+        }
+    }
+    return answer;
+}
+
+} // namespace
+
+DialogPrompter::DialogPrompter(QObject* parent) : QObject(parent) {}
+
+DialogPrompter::~DialogPrompter()
+{
+    for (auto& [window, queue] : sheets_) {
+        delete queue.showing;
+    }
+}
+
+PromptAnswer DialogPrompter::ask(const Prompt& prompt)
+{
+    QDialog* dialog = makeDialog(prompt, nullptr);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    const int result = dialog->exec();
+    const PromptAnswer answer = answerOf(dialog, result);
+    delete dialog;
+    return answer;
+}
+
+void DialogPrompter::askSheet(const Prompt& prompt, std::function<void(PromptAnswer)> done)
+{
+    QWidget* window = prompt.window ? prompt.window->window() : nullptr;
+    if (!window) {
+        // No window to hang it on: ask application-modal instead.
+        done(ask(prompt));
+        return;
+    }
+    const bool fresh = sheets_.find(window) == sheets_.end();
+    Queue& queue = sheets_[window];
+    queue.waiting.push_back({prompt, std::move(done)});
+    if (fresh) {
+        connect(window, &QObject::destroyed, this, [this, window] { windowGone(window); });
+    }
+    if (!queue.showing) {
+        showNext(window);
+    }
+}
+
+void DialogPrompter::showNext(QWidget* window)
+{
+    const auto found = sheets_.find(window);
+    if (found == sheets_.end()) {
+        return;
+    }
+    Queue& queue = found->second;
+    if (queue.waiting.empty()) {
+        disconnect(window, &QObject::destroyed, this, nullptr);
+        sheets_.erase(found);
+        return;
+    }
+    Pending next = std::move(queue.waiting.front());
+    queue.waiting.pop_front();
+    QDialog* dialog = makeDialog(next.prompt, window);
+    dialog->setWindowModality(Qt::WindowModal);
+    queue.showing = dialog;
+    queue.showingDone = std::move(next.done);
+    connect(dialog, &QDialog::finished, this, [this, window, dialog](int result) { finished(window, dialog, result); });
+    dialog->open();
+}
+
+void DialogPrompter::finished(QWidget* window, QDialog* dialog, int result)
+{
+    const auto found = sheets_.find(window);
+    if (found == sheets_.end() || found->second.showing != dialog) {
+        return;
+    }
+    const PromptAnswer answer = answerOf(dialog, result);
+    auto done = std::move(found->second.showingDone);
+    found->second.showing = nullptr;
+    dialog->deleteLater();
+    if (done) {
+        done(answer);
+    }
+    showNext(window);
+}
+
+void DialogPrompter::windowGone(QWidget* window)
+{
+    const auto found = sheets_.find(window);
+    if (found == sheets_.end()) {
+        return;
+    }
+    Queue queue = std::move(found->second);
+    sheets_.erase(found);
+    if (queue.showingDone) {
+        queue.showingDone(PromptAnswer{});
+    }
+    for (Pending& p : queue.waiting) {
+        p.done(PromptAnswer{});
+    }
+}
+
+QDialog* DialogPrompter::sheetOn(QWidget* window) const
+{
+    const auto found = sheets_.find(window);
+    return found == sheets_.end() ? nullptr : found->second.showing.data();
+}
+
+} // namespace tf::kit

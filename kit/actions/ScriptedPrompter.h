@@ -1,0 +1,45 @@
+#pragma once
+
+#include "kit/actions/Prompter.h"
+
+#include <QObject>
+
+#include <deque>
+#include <vector>
+
+namespace tf::kit {
+
+// Answers prompts from a script instead of showing them: each prompt takes
+// the next scripted answer, named by its button title. A prompt without an
+// answer left, or an answer naming a button the prompt does not have, fails
+// the script with PromptScriptError. Every prompt asked is kept.
+class ScriptedPrompter : public QObject, public Prompter {
+    Q_OBJECT
+
+public:
+    struct Answer {
+        QString button;
+        QString text; // for text prompts; the prompt's own text when empty
+        bool keepText = true;
+    };
+
+    explicit ScriptedPrompter(QObject* parent = nullptr);
+
+    void answer(const QString& button);
+    void answerText(const QString& button, const QString& text);
+
+    PromptAnswer ask(const Prompt& prompt) override;
+    // Answered on the next turn of the event loop, in the order asked.
+    void askSheet(const Prompt& prompt, std::function<void(PromptAnswer)> done) override;
+
+    const std::vector<Prompt>& asked() const { return asked_; }
+    std::size_t pending() const { return script_.size(); }
+
+private:
+    PromptAnswer take(const Prompt& prompt);
+
+    std::deque<Answer> script_;
+    std::vector<Prompt> asked_;
+};
+
+} // namespace tf::kit

@@ -1,0 +1,182 @@
+#include "kit/desktop/Symbols.h"
+
+#include "kit/desktop/SvgIconEngine.h"
+#include "kit/desktop/SymbolArt.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace tf::kit::Symbols {
+
+namespace {
+
+// Symbol name → freedesktop icon names, best first. Names with our own
+// drawing and no theme entry map to nothing here.
+const QHash<QString, QStringList>& themeNames()
+{
+    static const QHash<QString, QStringList> table = {
+        {"arrow.left", {"go-previous-symbolic"}},
+        {"arrow.right", {"go-next-symbolic"}},
+        {"arrow.right.to.line", {"go-last-symbolic"}},
+        {"arrow.triangle.2.circlepath", {"emblem-synchronizing-symbolic", "view-refresh-symbolic"}},
+        {"arrow.up.arrow.down", {"view-sort-ascending-symbolic"}},
+        {"bell", {"preferences-system-notifications-symbolic"}},
+        {"bubble.left", {"chat-message-new-symbolic"}},
+        {"calendar", {"x-office-calendar-symbolic"}},
+        {"calendar.badge.plus", {"appointment-new-symbolic"}},
+        {"character.cursor.ibeam", {"insert-text-symbolic"}},
+        {"checkmark", {"object-select-symbolic"}},
+        {"checkmark.square", {"checkbox-checked-symbolic"}},
+        {"chevron.down", {"pan-down-symbolic"}},
+        {"chevron.left", {"pan-start-symbolic"}},
+        {"chevron.right", {"pan-end-symbolic"}},
+        {"chevron.up", {"pan-up-symbolic"}},
+        {"clock.arrow.circlepath", {"document-open-recent-symbolic"}},
+        {"command", {"preferences-desktop-keyboard-shortcuts-symbolic"}},
+        {"doc", {"x-office-document-symbolic"}},
+        {"doc.on.clipboard", {"edit-paste-symbolic"}},
+        {"doc.on.doc", {"edit-copy-symbolic"}},
+        {"doc.text", {"text-x-generic-symbolic"}},
+        {"ellipsis", {"view-more-horizontal-symbolic"}},
+        {"envelope", {"mail-unread-symbolic"}},
+        {"exclamationmark.icloud", {"network-error-symbolic"}},
+        {"eye", {"view-reveal-symbolic"}},
+        {"folder", {"folder-symbolic"}},
+        {"folder.badge.person.crop", {"folder-publicshare-symbolic"}},
+        {"gearshape", {"emblem-system-symbolic"}},
+        {"globe", {"web-browser-symbolic"}},
+        {"heart", {"emote-love-symbolic"}},
+        {"icloud.slash", {"network-offline-symbolic"}},
+        {"keyboard", {"input-keyboard-symbolic"}},
+        {"link", {"insert-link-symbolic"}},
+        {"link.badge.plus", {"insert-link-symbolic"}},
+        {"list.bullet", {"view-list-bullet-symbolic"}},
+        {"list.number", {"view-list-ordered-symbolic"}},
+        {"magnifyingglass", {"system-search-symbolic", "edit-find-symbolic"}},
+        {"mic", {"audio-input-microphone-symbolic"}},
+        {"minus", {"list-remove-symbolic"}},
+        {"moon", {"weather-clear-night-symbolic"}},
+        {"paintbrush", {"applications-graphics-symbolic"}},
+        {"paintpalette", {"preferences-color-symbolic"}},
+        {"paperclip", {"mail-attachment-symbolic"}},
+        {"pencil", {"document-edit-symbolic"}},
+        {"person", {"avatar-default-symbolic"}},
+        {"person.2", {"system-users-symbolic"}},
+        {"person.badge.plus", {"contact-new-symbolic"}},
+        {"person.crop.circle", {"avatar-default-symbolic"}},
+        {"person.crop.circle.fill", {"avatar-default-symbolic"}},
+        {"photo", {"image-x-generic-symbolic"}},
+        {"play.fill", {"media-playback-start-symbolic"}},
+        {"play.rectangle", {"video-x-generic-symbolic"}},
+        {"plus", {"list-add-symbolic"}},
+        {"rectangle.3.group", {"view-grid-symbolic"}},
+        {"rectangle.portrait.and.arrow.right", {"system-log-out-symbolic"}},
+        {"repeat", {"media-playlist-repeat-symbolic"}},
+        {"sidebar.left", {"sidebar-show-symbolic"}},
+        {"speaker.wave.2", {"audio-volume-medium-symbolic"}},
+        {"square.and.arrow.up", {"send-to-symbolic", "document-send-symbolic"}},
+        {"square.and.pencil", {"document-new-symbolic"}},
+        {"star", {"non-starred-symbolic"}},
+        {"star.fill", {"starred-symbolic"}},
+        {"sun.max", {"weather-clear-symbolic"}},
+        {"text.alignleft", {"format-justify-left-symbolic"}},
+        {"textformat", {"font-x-generic-symbolic", "preferences-desktop-font-symbolic"}},
+        {"textformat.size", {"font-select-symbolic"}},
+        {"textformat.size.larger", {"format-text-bold-symbolic"}},
+        {"trash", {"user-trash-symbolic"}},
+        {"xmark", {"window-close-symbolic"}},
+    };
+    return table;
+}
+
+// Platforms without a desktop theme (offscreen, a bare X session) give Qt
+// neither a theme name nor the freedesktop icon folders.
+void prepareTheme()
+{
+    static const bool done = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        const QStringList standard = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                               QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+        for (const QString& path : standard) {
+            if (!paths.contains(path)) {
+                paths.append(path);
+            }
+        }
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty()) {
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        }
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    (void)done;
+}
+
+QIcon lookUp(const QString& name)
+{
+    prepareTheme();
+    for (const QString& themed : themeNames().value(name)) {
+        QIcon icon = QIcon::fromTheme(themed);
+        if (!icon.isNull()) {
+            return icon;
+        }
+    }
+    const QByteArray art = SymbolArt::svg(name);
+    if (!art.isEmpty()) {
+        return QIcon(new SvgIconEngine(art));
+    }
+    return {};
+}
+
+} // namespace
+
+QIcon icon(const QString& name)
+{
+    static QHash<QString, QIcon> cache;
+    const auto found = cache.constFind(name);
+    if (found != cache.constEnd()) {
+        return *found;
+    }
+    QIcon made = lookUp(name);
+    cache.insert(name, made);
+    return made;
+}
+
+QPixmap pixmap(const QString& name, QSize size, const QColor& tint, qreal devicePixelRatio)
+{
+    const QIcon source = icon(name);
+    if (source.isNull() || size.isEmpty()) {
+        return {};
+    }
+    QPixmap out = source.pixmap(size, devicePixelRatio);
+    if (out.isNull()) {
+        return {};
+    }
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), out.deviceIndependentSize().toSize()), tint);
+    return out;
+}
+
+void paint(QPainter& painter, const QRect& rect, const QString& name, const QColor& tint)
+{
+    const QPixmap tinted = pixmap(name, rect.size(), tint, painter.device()->devicePixelRatioF());
+    if (!tinted.isNull()) {
+        painter.drawPixmap(rect, tinted);
+    }
+}
+
+QStringList names()
+{
+    QStringList all = themeNames().keys();
+    for (const QString& own : SymbolArt::names()) {
+        if (!all.contains(own)) {
+            all.append(own);
+        }
+    }
+    all.sort();
+    return all;
+}
+
+} // namespace tf::kit::Symbols

@@ -1,0 +1,217 @@
+#pragma once
+
+#include "kit/tables/RowTableSource.h"
+#include "platform/clock/Clock.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QPointer>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+class QDrag;
+class QPainter;
+
+namespace tf::kit {
+
+class MotionPreference;
+
+// A table whose rows are real widgets (checkboxes, fields, chips), made by
+// its source and reused by kind, with only the rows in view and a small
+// margin alive, so that it stays light with thousands of rows. Rows come
+// and go in batches that fade and slide (fade only with reduced motion, not
+// at all when anything above the first row in view changes); a very large
+// change cross-fades instead. Selection is a set of row indexes that
+// follows the batches.
+class RowTable : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    enum class Animation { none, fade, slide };
+
+    // Pixels beyond the visible rect whose rows are kept alive.
+    static constexpr int liveMargin = 120;
+    static constexpr std::chrono::milliseconds batchDuration{200};
+
+    explicit RowTable(QWidget* parent = nullptr, Clock& clock = Clock::system());
+    ~RowTable() override;
+
+    void setSource(RowTableSource* source);
+    RowTableSource* source() const { return source_; }
+    void setMotion(MotionPreference* motion);
+
+    // Reads everything from the source again; selected rows beyond the new
+    // end are dropped.
+    void reloadData();
+    // Configures the live widgets of these rows again and rereads heights.
+    void reloadRows(const std::vector<int>& rows);
+
+    // A batch: removals name rows before it, insertions rows after it; the
+    // source already answers with the new rows when the batch ends. A
+    // source whose row count does not fit the batch gets a plain reload.
+    void beginUpdates();
+    void removeRows(const std::vector<int>& rows, Animation animation = Animation::slide);
+    void insertRows(const std::vector<int>& rows, Animation animation = Animation::slide);
+    void endUpdates();
+    bool isAnimating() const { return animating_; }
+    // Ends a running batch animation at once, in its final state.
+    void finishAnimation();
+
+    // Reloads under a fading picture of the rows as they were.
+    void crossfade(std::chrono::milliseconds duration);
+
+    // Brings the table from rows with `oldKeys` to the source's rows with
+    // `newKeys` as the lists do: a plain reload when there were no rows or
+    // the table is not on screen; a cross-fade when no key survives or the
+    // two lists hold more than `animatedLimit` rows together; otherwise one
+    // batch of the keys' difference, then a reload of the rows that kept
+    // their key but whose content `differs` (old row, new row) says changed.
+    static constexpr int animatedLimit = 799;
+    static constexpr std::chrono::milliseconds crossfadeDuration{180};
+    void applyKeyChange(const QStringList& oldKeys, const QStringList& newKeys,
+                        const std::function<bool(int oldRow, int newRow)>& differs);
+
+    int numberOfRows() const { return count_; }
+    // In content coordinates (the top inset included).
+    QRect rectOfRow(int row) const;
+    // The row at a content y, or -1.
+    int rowAtContentY(int y) const;
+    int rowAt(const QPoint& viewportPoint) const;
+    // The first and one past the last row that intersect the view.
+    std::pair<int, int> visibleRows() const;
+    int firstVisibleRow() const { return visibleRows().first; }
+    void scrollToRow(int row);
+
+    std::vector<int> selectedRows() const { return {selected_.begin(), selected_.end()}; }
+    bool isRowSelected(int row) const { return selected_.count(row) > 0; }
+    // Rows the source refuses are left out.
+    void selectRows(const std::vector<int>& rows, bool extend);
+    void deselectAll();
+    int clickedRow() const { return clicked_; }
+
+    void setContentInsets(int top, int bottom);
+    int topInset() const { return topInset_; }
+    int bottomInset() const { return bottomInset_; }
+    // Lines between rows in this colour; an invalid colour draws none.
+    void setSeparatorColor(const QColor& color);
+    void setSelectionColor(const QColor& color);
+
+    // The live rows and their widgets, in row order.
+    std::vector<std::pair<int, QWidget*>> liveRows() const;
+    QWidget* widgetForRow(int row) const;
+    // Widgets made so far (live and waiting for reuse).
+    int madeWidgets() const { return made_; }
+
+    // The drop position shown while a drag is over the table, if any.
+    std::optional<DropTarget> dropIndicator() const { return indicator_; }
+    // The proposed target for a point in the viewport: the gap above a row
+    // near its edges, the row itself in its middle.
+    DropTarget proposedTarget(const QPoint& viewportPoint) const;
+    // Runs a drag started from the table until it ends; by default the
+    // platform's own modal drag loop. Headless runs have none and put a
+    // runner of their own here.
+    using DragRunner = std::function<Qt::DropAction(QDrag& drag)>;
+    void setDragRunner(DragRunner runner);
+    // Where the pointer of the drag being validated is, in the viewport.
+    QPoint dragPosition() const { return dragPosition_; }
+
+signals:
+    void selectionChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    struct Live {
+        QWidget* widget = nullptr;
+        QString identifier;
+    };
+    struct Ghost {
+        QWidget* widget;
+        QString identifier;
+        int y;
+        int height;
+    };
+    struct Batch {
+        std::set<int> removals;
+        std::set<int> insertions;
+        bool animated = false;
+        bool slides = false;
+    };
+    // One widget's way during a batch animation (viewport y).
+    struct Path {
+        QWidget* widget;
+        int fromY;
+        int toY;
+        double fromOpacity;
+        double toOpacity;
+    };
+
+    void readHeights();
+    void updateScrollRange();
+    void layoutRows();
+    void bind(int row);
+    void fill(QWidget* widget, int row);
+    void release(int row);
+    void park(QWidget* widget, const QString& identifier);
+    int scrollY() const;
+    void paintRows(QPaintEvent* event);
+    void setSelection(std::set<int> rows);
+    void clickAt(const QPoint& viewportPoint, Qt::KeyboardModifiers modifiers);
+    void applyBatch(const Batch& batch);
+    void animateBatch(const std::map<int, int>& fromY, const std::set<int>& inserted, bool slides);
+    void stepAnimation(double t);
+    void endAnimation();
+    bool reducedMotion() const;
+    void startDrag();
+    void showIndicator(std::optional<DropTarget> target);
+    void paintIndicator(QPainter& painter);
+
+    Clock& clock_;
+    RowTableSource* source_ = nullptr;
+    QPointer<MotionPreference> motion_;
+    int count_ = 0;
+    std::vector<int> offsets_{0};
+    std::map<int, Live> live_;
+    std::map<QString, std::vector<QWidget*>> pool_;
+    int made_ = 0;
+    std::set<int> selected_;
+    int anchor_ = -1;
+    int clicked_ = -1;
+    int topInset_ = 0;
+    int bottomInset_ = 0;
+    QColor separator_;
+    QColor selection_;
+    int updateLevel_ = 0;
+    Batch batch_;
+    bool animating_ = false;
+    std::uint64_t animation_ = 0;
+    std::vector<Ghost> ghosts_;
+    std::vector<Path> paths_;
+    std::optional<DropTarget> indicator_;
+    DragRunner dragRunner_;
+    QPoint dragPosition_;
+    QPoint pressAt_;
+    int pressedRow_ = -1;
+    bool deferredClick_ = false;
+};
+
+} // namespace tf::kit

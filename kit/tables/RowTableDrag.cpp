@@ -1,0 +1,172 @@
+#include "kit/tables/RowTable.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace tf::kit {
+
+namespace {
+
+// The share of a row's height at each edge that means "between rows".
+constexpr double gapZone = 0.25;
+
+} // namespace
+
+DropTarget RowTable::proposedTarget(const QPoint& viewportPoint) const
+{
+    const int row = rowAt(viewportPoint);
+    if (row < 0) {
+        const bool aboveAll = viewportPoint.y() + scrollY() < topInset_;
+        return {aboveAll ? 0 : count_, DropTarget::Position::above};
+    }
+    const QRect rect = rectOfRow(row);
+    const int y = viewportPoint.y() + scrollY() - rect.top();
+    if (y < rect.height() * gapZone) {
+        return {row, DropTarget::Position::above};
+    }
+    if (y >= rect.height() * (1 - gapZone)) {
+        return {row + 1, DropTarget::Position::above};
+    }
+    return {row, DropTarget::Position::on};
+}
+
+void RowTable::setDragRunner(DragRunner runner)
+{
+    dragRunner_ = std::move(runner);
+}
+
+void RowTable::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || pressedRow_ < 0) {
+        return;
+    }
+    if ((event->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        startDrag();
+    }
+}
+
+void RowTable::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (deferredClick_) {
+        deferredClick_ = false;
+        clickAt(event->position().toPoint(), event->modifiers());
+    }
+    pressedRow_ = -1;
+}
+
+void RowTable::startDrag()
+{
+    const int row = pressedRow_;
+    pressedRow_ = -1;
+    deferredClick_ = false;
+    if (!source_) {
+        return;
+    }
+    std::vector<int> rows = selected_.count(row) ? selectedRows() : std::vector<int>{row};
+    QMimeData* data = source_->dragData(*this, rows);
+    if (!data) {
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    if (QWidget* widget = widgetForRow(row)) {
+        drag->setPixmap(widget->grab());
+        drag->setHotSpot(pressAt_ - widget->pos());
+    }
+    if (dragRunner_) {
+        dragRunner_(*drag);
+        drag->deleteLater();
+    } else {
+        // Qt disposes of the drag once its loop ends.
+        drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
+    }
+    showIndicator(std::nullopt);
+    if (source_) {
+        source_->dragEnded(*this);
+    }
+}
+
+void RowTable::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void RowTable::dragMoveEvent(QDragMoveEvent* event)
+{
+    dragPosition_ = event->position().toPoint();
+    DropTarget target = proposedTarget(event->position().toPoint());
+    const Qt::DropAction action = source_
+        ? source_->validateDrop(*this, event->mimeData(), event->source() == this, target)
+        : Qt::IgnoreAction;
+    if (action == Qt::IgnoreAction) {
+        showIndicator(std::nullopt);
+        event->ignore();
+        return;
+    }
+    showIndicator(target);
+    event->setDropAction(action);
+    event->accept();
+}
+
+void RowTable::dragLeaveEvent(QDragLeaveEvent*)
+{
+    showIndicator(std::nullopt);
+}
+
+void RowTable::dropEvent(QDropEvent* event)
+{
+    dragPosition_ = event->position().toPoint();
+    DropTarget target = proposedTarget(event->position().toPoint());
+    const bool fromHere = event->source() == this;
+    const Qt::DropAction action
+        = source_ ? source_->validateDrop(*this, event->mimeData(), fromHere, target) : Qt::IgnoreAction;
+    showIndicator(std::nullopt);
+    if (action == Qt::IgnoreAction || !source_->acceptDrop(*this, event->mimeData(), target)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void RowTable::showIndicator(std::optional<DropTarget> target)
+{
+    if (target == indicator_) {
+        return;
+    }
+    indicator_ = target;
+    viewport()->update();
+}
+
+void RowTable::paintIndicator(QPainter& painter)
+{
+    if (!indicator_) {
+        return;
+    }
+    const QColor accent = palette().color(QPalette::Highlight);
+    if (indicator_->position == DropTarget::Position::on) {
+        const QRect rect = indicator_->row < 0 ? viewport()->rect().adjusted(1, 1, -2, -2)
+                                               : rectOfRow(indicator_->row).translated(0, -scrollY()).adjusted(1, 1, -2, -2);
+        painter.setPen(QPen(accent, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rect, 4, 4);
+        return;
+    }
+    // The gap: a line with a ring at its start, between the two rows.
+    const int y = indicator_->row < count_ ? rectOfRow(indicator_->row).top()
+                                           : topInset_ + offsets_.back();
+    const int at = y - scrollY();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(accent, 2));
+    const int start = indicator_->indent;
+    painter.drawLine(QPoint(start + 12, at), QPoint(viewport()->width() - 4, at));
+    painter.setBrush(palette().color(QPalette::Base));
+    painter.drawEllipse(QPoint(start + 8, at), 3, 3);
+}
+
+} // namespace tf::kit

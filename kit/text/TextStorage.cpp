@@ -1,0 +1,262 @@
+#include "kit/text/TextStorage.h"
+
+#include "kit/text/TextFormatKeys.h"
+#include "kit/actions/UndoManager.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace tf::kit {
+
+namespace keys = textFormatKeys;
+
+TextStorage::TextStorage(QObject* parent) : QObject(parent), document_(new QTextDocument(this))
+{
+    // Undo is ours: the document's own stack would split steps differently.
+    document_->setUndoRedoEnabled(false);
+    connect(document_, &QTextDocument::contentsChange, this, &TextStorage::documentChanged);
+}
+
+TextStorage::~TextStorage() = default;
+
+int TextStorage::length() const
+{
+    return document_->characterCount() - 1;
+}
+
+// The raw text: toPlainText() would turn line separators and no-break
+// spaces into other characters.
+QString TextStorage::text() const
+{
+    QString raw = document_->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw;
+}
+
+TextRange TextStorage::clamped(TextRange range) const
+{
+    const int start = std::clamp(range.location, 0, length());
+    const int end = std::clamp(range.end(), start, length());
+    return {start, end - start};
+}
+
+// The format of the character at `position`. A block's separator holds the
+// format Qt reports as the next block's character format.
+QTextCharFormat TextStorage::formatAt(int position) const
+{
+    if (position < 0 || position >= length())
+        return {};
+    const QTextBlock block = document_->findBlock(position);
+    if (position == block.position() + block.length() - 1)
+        return block.next().charFormat();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.contains(position))
+            return fragment.charFormat();
+    }
+    return {};
+}
+
+std::optional<QVariant> TextStorage::attribute(const QString& name, int position) const
+{
+    const QTextCharFormat format = formatAt(position);
+    const int property = keys::propertyOf(name);
+    if (!format.hasProperty(property))
+        return std::nullopt;
+    return format.property(property);
+}
+
+TextAttributes TextStorage::attributes(int position) const
+{
+    TextAttributes result;
+    const QMap<int, QVariant> properties = formatAt(position).properties();
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        const QString name = keys::nameOf(it.key());
+        if (!name.isEmpty())
+            result[name] = it.value();
+    }
+    return result;
+}
+
+ParagraphStyle TextStorage::paragraphStyle(int position) const
+{
+    if (position < 0 || position >= length())
+        return {};
+    const QTextBlockFormat format = document_->findBlock(position).blockFormat();
+    ParagraphStyle style;
+    style.headIndent = format.leftMargin();
+    style.firstLineIndent = format.leftMargin() + format.textIndent();
+    style.spacingBefore = format.topMargin();
+    style.spacingAfter = format.bottomMargin();
+    style.listLevel = format.intProperty(keys::listLevelProperty);
+    return style;
+}
+
+TextAttachmentPtr TextStorage::attachment(int position) const
+{
+    const QTextCharFormat format = formatAt(position);
+    if (format.objectType() != keys::attachmentObject)
+        return nullptr;
+    return format.property(keys::attachmentProperty).value<TextAttachmentPtr>();
+}
+
+void TextStorage::enumerateAttribute(const QString& name, TextRange range,
+    const std::function<void(const QVariant& value, TextRange run)>& visit) const
+{
+    const TextRange within = clamped(range);
+    int runStart = within.location;
+    QVariant runValue;
+    for (int position = within.location; position < within.end(); ++position) {
+        const QVariant value = attribute(name, position).value_or(QVariant());
+        if (position > runStart && value != runValue) {
+            visit(runValue, {runStart, position - runStart});
+            runStart = position;
+        }
+        runValue = value;
+    }
+    if (within.length > 0)
+        visit(runValue, {runStart, within.end() - runStart});
+}
+
+AttributedText TextStorage::attributedText(TextRange range) const
+{
+    const TextRange within = clamped(range);
+    const QString all = text();
+    AttributedText result;
+    for (int position = within.location; position < within.end(); ++position) {
+        const TextAttachmentPtr embedded = attachment(position);
+        if (embedded)
+            result.append(AttributedText::attachment(embedded, attributes(position), paragraphStyle(position)));
+        else
+            result.append(all.mid(position, 1), attributes(position), paragraphStyle(position));
+    }
+    return result;
+}
+
+AttributedText TextStorage::attributedText() const
+{
+    return attributedText({0, length()});
+}
+
+// Sets each piece of `range` that has one format (a fragment part or a
+// separator) to its own format changed by `change`.
+void TextStorage::rewriteFormats(TextRange range, const std::function<void(QTextCharFormat&)>& change)
+{
+    const TextRange within = clamped(range);
+    QTextCursor cursor(document_);
+    int position = within.location;
+    while (position < within.end()) {
+        QTextCharFormat format = formatAt(position);
+        int end = position + 1;
+        while (end < within.end() && formatAt(end) == format)
+            ++end;
+        change(format);
+        cursor.setPosition(position);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(format);
+        position = end;
+    }
+}
+
+void TextStorage::setAttribute(const QString& name, const QVariant& value, TextRange range)
+{
+    const int property = keys::propertyOf(name);
+    {
+        Programmatic guard(*this);
+        rewriteFormats(range, [&](QTextCharFormat& format) {
+            if (value.isValid())
+                format.setProperty(property, value);
+            else
+                format.clearProperty(property);
+        });
+    }
+    attributesChanged(clamped(range));
+}
+
+void TextStorage::applyParagraphStyle(int blockPosition, const ParagraphStyle& style)
+{
+    QTextCursor cursor(document_->findBlock(blockPosition));
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setLeftMargin(style.headIndent);
+    format.setTextIndent(style.firstLineIndent - style.headIndent);
+    format.setTopMargin(style.spacingBefore);
+    format.setBottomMargin(style.spacingAfter);
+    if (style.listLevel != 0)
+        format.setProperty(keys::listLevelProperty, style.listLevel);
+    else
+        format.clearProperty(keys::listLevelProperty);
+    cursor.setBlockFormat(format);
+}
+
+void TextStorage::setParagraphStyle(TextRange range, const ParagraphStyle& style)
+{
+    const TextRange within = clamped(range);
+    {
+        Programmatic guard(*this);
+        QTextBlock block = document_->findBlock(within.location);
+        const QTextBlock last = document_->findBlock(std::max(within.location, within.end() - 1));
+        while (block.isValid()) {
+            applyParagraphStyle(block.position(), style);
+            if (block == last)
+                break;
+            block = block.next();
+        }
+    }
+    attributesChanged(within);
+}
+
+void TextStorage::beginAttributeBatch()
+{
+    ++batchLevel_;
+}
+
+void TextStorage::endAttributeBatch()
+{
+    if (batchLevel_ == 0)
+        throw UndoError(QStringLiteral("An attribute batch ended that was never begun"));
+    if (--batchLevel_ > 0 || !batchRange_)
+        return;
+    const TextRange range = *batchRange_;
+    batchRange_.reset();
+    emit edited(range, 0, false);
+}
+
+void TextStorage::attributesChanged(TextRange range)
+{
+    if (batchLevel_ == 0) {
+        emit edited(range, 0, false);
+        return;
+    }
+    if (!batchRange_) {
+        batchRange_ = range;
+        return;
+    }
+    const int start = std::min(batchRange_->location, range.location);
+    const int end = std::max(batchRange_->end(), range.end());
+    batchRange_ = TextRange{start, end - start};
+}
+
+void TextStorage::setUndoManager(UndoManager* undo)
+{
+    if (undo_)
+        disconnect(undo_, nullptr, this, nullptr);
+    undo_ = undo;
+    typing_.reset();
+    if (undo_) {
+        // Another step on the stack ends the word being typed.
+        connect(undo_, &UndoManager::stepOpened, this, [this] {
+            if (!registeringTyping_)
+                typing_.reset();
+        });
+    }
+}
+
+void TextStorage::breakUndoCoalescing()
+{
+    typing_.reset();
+}
+
+} // namespace tf::kit

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "kit/text/AttributedText.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTextCharFormat>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTextDocument;
+
+namespace tf::kit {
+
+class UndoManager;
+
+// The attributed text of an editor over a QTextDocument: custom attributes
+// by name on characters (a newline carries its own), paragraph styles per
+// block, attachments on object replacement characters, all addressed in
+// UTF-16 code units equal to QString positions of text().
+//
+// Undo lives on the editor's UndoManager, not in the document: replace() is
+// one step, attribute changes are none, and edits made by a text view
+// (typing, deleting, committed input) are grouped into one step per word.
+class TextStorage : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TextStorage(QObject* parent = nullptr);
+    ~TextStorage() override;
+
+    QTextDocument* document() const { return document_; }
+    int length() const;
+    QString text() const;
+
+    // Reads past the end give none.
+    std::optional<QVariant> attribute(const QString& name, int position) const;
+    TextAttributes attributes(int position) const;
+    ParagraphStyle paragraphStyle(int position) const;
+    TextAttachmentPtr attachment(int position) const;
+    // Calls `visit` for each longest run of equal values of `name` in
+    // `range`, including runs without it (an invalid value).
+    void enumerateAttribute(const QString& name, TextRange range,
+        const std::function<void(const QVariant& value, TextRange run)>& visit) const;
+    AttributedText attributedText(TextRange range) const;
+    AttributedText attributedText() const;
+
+    // Attribute changes add no undo step; the range is clamped to the text.
+    // An invalid value removes the attribute.
+    void setAttribute(const QString& name, const QVariant& value, TextRange range);
+    void setParagraphStyle(TextRange range, const ParagraphStyle& style);
+    // Groups attribute changes into one `edited` signal.
+    void beginAttributeBatch();
+    void endAttributeBatch();
+
+    // Replaces the whole text, with no undo step (loading).
+    void setAttributedText(const AttributedText& text);
+    // Replaces `range` with `text` as one undo step and returns the range
+    // replaced: widened so that no surrogate pair is split. Gives none, and
+    // changes nothing, when the range lies outside the text.
+    std::optional<TextRange> replace(TextRange range, const AttributedText& text);
+
+    void setUndoManager(UndoManager* undo);
+    UndoManager* undoManager() const { return undo_; }
+    // The next edit of a text view starts a new undo step.
+    void breakUndoCoalescing();
+    // True while the storage changes its own text or attributes.
+    bool isProgrammatic() const { return programmatic_ > 0; }
+
+signals:
+    // After every change: the range the change now covers, the change in
+    // length, and whether characters changed (not only attributes).
+    void edited(kit::TextRange range, int changeInLength, bool charactersChanged);
+
+private:
+    struct TypingRun;
+    // Marks the storage's own changes while it is alive.
+    class Programmatic {
+    public:
+        explicit Programmatic(TextStorage& storage) : storage_(storage) { ++storage_.programmatic_; }
+        ~Programmatic() { --storage_.programmatic_; }
+        Programmatic(const Programmatic&) = delete;
+        Programmatic& operator=(const Programmatic&) = delete;
+
+    private:
+        TextStorage& storage_;
+    };
+
+    TextRange clamped(TextRange range) const;
+    TextRange widenedToScalars(TextRange range) const;
+    QTextCharFormat formatAt(int position) const;
+    QTextCharFormat formatOf(const AttributedText::Run& run) const;
+    void rewriteFormats(TextRange range, const std::function<void(QTextCharFormat&)>& change);
+    void applyParagraphStyle(int blockPosition, const ParagraphStyle& style);
+    void write(TextRange range, const AttributedText& text);
+    void documentChanged(int position, int removed, int added);
+    void recordTyping(int position, const AttributedText& removed, const AttributedText& inserted);
+    bool extendTyping(int position, const AttributedText& removed, const AttributedText& inserted);
+    void attributesChanged(TextRange range);
+
+    QTextDocument* document_;
+    QPointer<UndoManager> undo_;
+    // The text as it was before the document's latest change, so that an
+    // edit made by a text view can be undone with what it removed.
+    AttributedText shadow_;
+    std::shared_ptr<TypingRun> typing_;
+    bool registeringTyping_ = false;
+    int programmatic_ = 0;
+    int batchLevel_ = 0;
+    std::optional<TextRange> batchRange_;
+};
+
+} // namespace tf::kit

@@ -1,0 +1,207 @@
+#include "kit/text/TextStorage.h"
+
+#include "kit/actions/UndoManager.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace tf::kit;
+
+namespace tf::kit {
+
+// Failures show the text and the attributes of each run.
+void PrintTo(const AttributedText& text, std::ostream* out)
+{
+    *out << '"' << text.text().toStdString() << '"';
+    for (const AttributedText::Run& run : text.runs()) {
+        *out << " [" << run.length;
+        for (const auto& [name, value] : run.attributes)
+            *out << ' ' << name.toStdString() << '=' << value.toString().toStdString();
+        *out << " list " << run.paragraph.listLevel << (run.attachment ? " embed" : "") << ']';
+    }
+}
+
+void PrintTo(const TextRange& range, std::ostream* out)
+{
+    *out << '{' << range.location << ", " << range.length << '}';
+}
+
+} // namespace tf::kit
+
+namespace {
+
+const QString block = QStringLiteral("tfPageBlock");
+const QString kind = QStringLiteral("tfPageKind");
+const QString bold = QStringLiteral("tfPageBold");
+
+void endTurn()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+TextAttachmentPtr card(const QString& ref)
+{
+    return std::make_shared<TextAttachment>(QStringLiteral("file"),
+        std::map<QString, QVariant>{{QStringLiteral("ref"), ref}}, QSizeF(200, 38));
+}
+
+// A page of three paragraphs: a heading with emoji, an embed, and a list
+// item with a combining mark and a bold word.
+AttributedText samplePage(const QString& first, const QString& last)
+{
+    AttributedText page;
+    page.append(first, {{block, "b1"}, {kind, "text"}}, {0, 0, 8, 4, 0});
+    page.append("\n", {{block, "b1"}, {kind, "text"}}, {0, 0, 8, 4, 0});
+    page.append(AttributedText::attachment(card("F1"), {{block, "b2"}}));
+    page.append("\n");
+    page.append(last, {{block, "b3"}, {kind, "text"}, {bold, true}}, {24, 12, 0, 0, 2});
+    return page;
+}
+
+} // namespace
+
+TEST(TextStorage, PerCharacterAttributesRoundTripThroughStorageAndReload)
+{
+    struct Case {
+        const char* name;
+        QString first;
+        QString last;
+    };
+    const Case cases[] = {
+        {"plain", "Title", "item"},
+        {"emoji with skin tone", QString::fromUtf8("Plan 👍🏽 now"), QString::fromUtf8("🎉")},
+        {"combining marks", QString::fromUtf8("Cafe\u0301 e\u0308"), QString::fromUtf8("n\u0303o")},
+        {"flag and line break inside", QString::fromUtf8("🇳🇱"), QString::fromUtf8("a\u2028b 𝄞")},
+        {"empty paragraphs", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AttributedText page = samplePage(c.first, c.last);
+        TextStorage storage;
+        storage.setAttributedText(page);
+        ASSERT_EQ(storage.text().size(), page.text().size());
+        EXPECT_EQ(storage.attributedText(), page);
+
+        TextStorage reloaded;
+        reloaded.setAttributedText(storage.attributedText());
+        EXPECT_EQ(reloaded.attributedText(), page);
+        const int newline = static_cast<int>(c.first.size());
+        EXPECT_EQ(reloaded.attribute(block, newline), QVariant("b1"));
+        EXPECT_EQ(reloaded.paragraphStyle(newline).spacingBefore, 8);
+        ASSERT_TRUE(reloaded.attachment(newline + 1));
+        EXPECT_EQ(reloaded.attachment(newline + 1)->property("ref"), QVariant("F1"));
+        EXPECT_EQ(reloaded.paragraphStyle(reloaded.length() - 1).listLevel, c.last.isEmpty() ? 0 : 2);
+    }
+}
+
+TEST(TextStorage, ReadsPastTheEndGiveNone)
+{
+    TextStorage storage;
+    storage.setAttributedText(AttributedText("ab", {{kind, "text"}}));
+    for (int position : {-1, 2, 3, 1000}) {
+        EXPECT_FALSE(storage.attribute(kind, position)) << position;
+        EXPECT_TRUE(storage.attributes(position).empty()) << position;
+        EXPECT_FALSE(storage.attachment(position)) << position;
+    }
+    EXPECT_TRUE(storage.attributedText({1, 50}) == AttributedText("b", {{kind, "text"}}));
+}
+
+TEST(TextStorage, SetsRemovesAndEnumeratesAttributesOverRangesIncludingNewlines)
+{
+    TextStorage storage;
+    storage.setAttributedText(AttributedText("one\ntwo"));
+    storage.setAttribute(bold, true, {2, 3});
+    storage.setAttribute(block, "x", {0, 7});
+    storage.setAttribute(block, QVariant(), {4, 1});
+
+    std::vector<std::pair<QVariant, TextRange>> runs;
+    storage.enumerateAttribute(bold, {0, 7}, [&](const QVariant& v, TextRange r) { runs.push_back({v, r}); });
+    const std::vector<std::pair<QVariant, TextRange>> expected = {
+        {QVariant(), {0, 2}}, {QVariant(true), {2, 3}}, {QVariant(), {5, 2}}};
+    EXPECT_EQ(runs, expected);
+    EXPECT_EQ(storage.attribute(bold, 3), QVariant(true)) << "the newline carries its own attributes";
+    EXPECT_FALSE(storage.attribute(block, 4));
+    EXPECT_EQ(storage.attribute(block, 5), QVariant("x"));
+}
+
+TEST(TextStorage, ReplacementIsOneUndoStepAndAttributeBatchesAddNone)
+{
+    TextStorage storage;
+    UndoManager undo;
+    storage.setUndoManager(&undo);
+    storage.setAttributedText(samplePage("Heading", "item"));
+    const AttributedText before = storage.attributedText();
+    endTurn();
+    EXPECT_FALSE(undo.canUndo());
+
+    QSignalSpy edits(&storage, &TextStorage::edited);
+    storage.beginAttributeBatch();
+    storage.setAttribute(bold, true, {0, 3});
+    storage.setParagraphStyle({0, 1}, {4, 4, 0, 0, 1});
+    storage.endAttributeBatch();
+    endTurn();
+    EXPECT_FALSE(undo.canUndo());
+    ASSERT_EQ(edits.count(), 1) << "a batch tells its changes once";
+    EXPECT_EQ(edits[0][0].value<TextRange>(), (TextRange{0, 3}));
+    EXPECT_THROW(storage.endAttributeBatch(), UndoError);
+    const AttributedText styled = storage.attributedText();
+
+    AttributedText replacement("New\nlines", {{block, "b9"}, {kind, "text"}});
+    ASSERT_EQ(storage.replace({0, 8}, replacement), (TextRange{0, 8}));
+    endTurn();
+    const AttributedText replaced = storage.attributedText();
+    EXPECT_TRUE(replaced.text().startsWith("New\nlines"));
+    undo.undo();
+    EXPECT_EQ(storage.attributedText(), styled);
+    EXPECT_FALSE(undo.canUndo());
+    undo.redo();
+    EXPECT_EQ(storage.attributedText(), replaced);
+    undo.undo();
+    EXPECT_EQ(storage.attributedText(), styled);
+    EXPECT_NE(styled, before);
+}
+
+TEST(TextStorage, ReplacementNeverSplitsASurrogatePair)
+{
+    const QString thumbs = QString::fromUtf8("a👍b");
+    struct Case {
+        TextRange asked;
+        TextRange replaced;
+    };
+    const Case cases[] = {
+        {{2, 0}, {1, 2}}, {{1, 1}, {1, 2}}, {{2, 1}, {1, 2}}, {{2, 2}, {1, 3}}, {{0, 2}, {0, 3}}, {{1, 2}, {1, 2}}, {{4, 0}, {4, 0}}};
+    for (const Case& c : cases) {
+        TextStorage storage;
+        storage.setAttributedText(AttributedText(thumbs));
+        EXPECT_EQ(storage.replace(c.asked, AttributedText("x")), c.replaced) << c.asked.location << "+" << c.asked.length;
+    }
+}
+
+TEST(TextStorage, ReplacementOutsideTheTextChangesNothingAndRegistersNoUndo)
+{
+    TextStorage storage;
+    UndoManager undo;
+    storage.setUndoManager(&undo);
+    storage.setAttributedText(AttributedText("abc"));
+    for (TextRange range : {TextRange{2, 2}, TextRange{-1, 1}, TextRange{4, 0}, TextRange{0, -1}})
+        EXPECT_FALSE(storage.replace(range, AttributedText("x")));
+    EXPECT_EQ(storage.text(), "abc");
+    endTurn();
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST(TextStorage, EditedTellsCharacterChangesFromAttributeChanges)
+{
+    TextStorage storage;
+    storage.setAttributedText(AttributedText("abc"));
+    QSignalSpy spy(&storage, &TextStorage::edited);
+    storage.setAttribute(bold, true, {0, 2});
+    storage.replace({1, 1}, AttributedText("XY"));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy[0][2].toBool(), false);
+    EXPECT_EQ(spy[1][0].value<TextRange>(), (TextRange{1, 2}));
+    EXPECT_EQ(spy[1][1].toInt(), 1);
+    EXPECT_EQ(spy[1][2].toBool(), true);
+}

@@ -1,0 +1,278 @@
+#include "kit/text/TextView.h"
+
+#include "kit/text/TextAttachmentRenderer.h"
+#include "kit/text/TextFormatKeys.h"
+#include "kit/text/TextStorage.h"
+#include "kit/actions/UndoManager.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tf::kit {
+
+TextView::TextView(TextStorage& storage, QWidget* parent) : QTextEdit(parent), storage_(storage)
+{
+    setDocument(storage_.document());
+    setAcceptRichText(false);
+    renderer_ = new TextAttachmentRenderer([this](const TextAttachment& a) { return embedWidget(a) != nullptr; }, this);
+    document()->documentLayout()->registerHandler(textFormatKeys::attachmentObject, renderer_);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::selectionMoved);
+    connect(this, &QTextEdit::selectionChanged, this, &TextView::selectionMoved);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+        [this] { scheduleEmbedLayout(); });
+}
+
+TextView::~TextView()
+{
+    // The document outlives the view: its layout must not call a renderer
+    // that is gone.
+    if (document() && document()->documentLayout())
+        document()->documentLayout()->unregisterHandler(textFormatKeys::attachmentObject, renderer_);
+}
+
+void TextView::setBackgroundPainter(BackgroundPainter painter)
+{
+    backgroundPainter_ = std::move(painter);
+    viewport()->update();
+}
+
+void TextView::setEmbedProvider(EmbedProvider provider)
+{
+    embedProvider_ = std::move(provider);
+    for (auto& [attachment, widget] : embeds_)
+        delete widget.data();
+    embeds_.clear();
+    layoutEmbeds();
+}
+
+TextRange TextView::selectedRange() const
+{
+    const QTextCursor cursor = textCursor();
+    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+}
+
+void TextView::setSelectedRange(TextRange range)
+{
+    QTextCursor cursor(document());
+    const int length = storage_.length();
+    cursor.setPosition(std::clamp(range.location, 0, length));
+    cursor.setPosition(std::clamp(range.end(), 0, length), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+// Qt tells a moved caret and a changed selection apart; the editor hears
+// each new range once.
+void TextView::selectionMoved()
+{
+    const TextRange range = selectedRange();
+    if (lastSelection_ == range)
+        return;
+    lastSelection_ = range;
+    emit selectionDidChange(range);
+}
+
+void TextView::setTypingAttributes(const TextAttributes& attributes)
+{
+    QTextCharFormat format;
+    textFormatKeys::applyAttributes(format, attributes);
+    setCurrentCharFormat(format);
+}
+
+bool TextView::isComposing() const
+{
+    const QTextLayout* layout = textCursor().block().layout();
+    return layout && !layout->preeditAreaText().isEmpty();
+}
+
+void TextView::keyPressEvent(QKeyEvent* event)
+{
+    if (keyHandler_ && keyHandler_(*event)) {
+        event->accept();
+        return;
+    }
+    UndoManager* undo = storage_.undoManager();
+    if (undo && (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
+        if (event->matches(QKeySequence::Undo) && undo->canUndo())
+            undo->undo();
+        else if (event->matches(QKeySequence::Redo) && undo->canRedo())
+            undo->redo();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void TextView::mousePressEvent(QMouseEvent* event)
+{
+    // Typing somewhere else is a new undo step.
+    storage_.breakUndoCoalescing();
+    QTextEdit::mousePressEvent(event);
+}
+
+void TextView::paintEvent(QPaintEvent* event)
+{
+    if (backgroundPainter_) {
+        QPainter painter(viewport());
+        backgroundPainter_(painter, event->rect());
+    }
+    QTextEdit::paintEvent(event);
+}
+
+void TextView::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    layoutEmbeds();
+}
+
+void TextView::scrollContentsBy(int dx, int dy)
+{
+    QTextEdit::scrollContentsBy(dx, dy);
+    layoutEmbeds();
+}
+
+QPointF TextView::offset() const
+{
+    return {static_cast<qreal>(horizontalScrollBar()->value()), static_cast<qreal>(verticalScrollBar()->value())};
+}
+
+QPointF TextView::toViewport(QPointF documentPoint) const
+{
+    return documentPoint - offset();
+}
+
+QRectF TextView::characterRect(int position) const
+{
+    if (position < 0 || position >= storage_.length())
+        return {};
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout* layout = block.layout();
+    const int inBlock = position - block.position();
+    const QTextLine line = layout ? layout->lineForTextPosition(inBlock) : QTextLine();
+    if (!line.isValid())
+        return {};
+    const QString text = block.text();
+    const bool pair = inBlock + 1 < text.size() && text[inBlock].isHighSurrogate();
+    const int next = std::min<int>(inBlock + (pair ? 2 : 1), line.textStart() + line.textLength());
+    const qreal x = line.cursorToX(inBlock);
+    const qreal width = next > inBlock ? line.cursorToX(next) - x : 0;
+    const QPointF origin = toViewport(layout->position());
+    return {origin.x() + x, origin.y() + line.y(), width, line.height()};
+}
+
+TextView::LineFragment TextView::fragmentOf(const QTextBlock& block, int lineIndex) const
+{
+    const QTextLayout* layout = block.layout();
+    const QTextLine line = layout->lineAt(lineIndex);
+    QRectF rect = line.naturalTextRect();
+    rect.translate(toViewport(layout->position()));
+    return {rect, {block.position() + line.textStart(), line.textLength()}};
+}
+
+std::optional<TextView::LineFragment> TextView::lineAt(QPointF point) const
+{
+    const QPointF documentPoint = point + offset();
+    const int position = document()->documentLayout()->hitTest(documentPoint, Qt::FuzzyHit);
+    if (position < 0)
+        return std::nullopt;
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLayout* layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return std::nullopt;
+    const qreal y = documentPoint.y() - layout->position().y();
+    int nearest = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        if (layout->lineAt(i).y() <= y)
+            nearest = i;
+    }
+    return fragmentOf(block, nearest);
+}
+
+std::vector<TextView::LineFragment> TextView::lineFragments(TextRange range) const
+{
+    std::vector<LineFragment> result;
+    for (QTextBlock block = document()->findBlock(range.location); block.isValid() && block.position() <= range.end();
+         block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const LineFragment fragment = fragmentOf(block, i);
+            const bool touches = fragment.range.location < range.end() + (range.length == 0 ? 1 : 0)
+                && fragment.range.end() >= range.location;
+            if (touches)
+                result.push_back(fragment);
+        }
+    }
+    return result;
+}
+
+std::vector<std::pair<int, TextAttachmentPtr>> TextView::attachmentsInText() const
+{
+    std::vector<std::pair<int, TextAttachmentPtr>> result;
+    const QString text = storage_.text();
+    for (int position = 0; position < text.size(); ++position) {
+        if (text[position] != QChar::ObjectReplacementCharacter)
+            continue;
+        if (TextAttachmentPtr attachment = storage_.attachment(position))
+            result.emplace_back(position, std::move(attachment));
+    }
+    return result;
+}
+
+QWidget* TextView::makeEmbed(const TextAttachment& attachment)
+{
+    if (!embedProvider_ || !attachment.picture().isNull())
+        return nullptr;
+    try {
+        return embedProvider_(attachment, viewport());
+    } catch (const TfError&) {
+        // Shown as a placeholder card: the text stays whole and editable.
+        return nullptr;
+    }
+}
+
+QWidget* TextView::embedWidget(const TextAttachment& attachment) const
+{
+    for (const auto& [owner, widget] : embeds_) {
+        if (owner.get() == &attachment)
+            return widget.data();
+    }
+    return nullptr;
+}
+
+void TextView::scheduleEmbedLayout()
+{
+    if (embedLayoutPending_)
+        return;
+    embedLayoutPending_ = true;
+    QTimer::singleShot(0, this, [this] { layoutEmbeds(); });
+}
+
+void TextView::layoutEmbeds()
+{
+    embedLayoutPending_ = false;
+    std::map<TextAttachmentPtr, QPointer<QWidget>> kept;
+    for (const auto& [position, attachment] : attachmentsInText()) {
+        auto found = embeds_.find(attachment);
+        QPointer<QWidget> widget = found != embeds_.end() ? found->second : QPointer<QWidget>(makeEmbed(*attachment));
+        if (found != embeds_.end())
+            embeds_.erase(found);
+        if (widget) {
+            if (widget->parentWidget() != viewport())
+                widget->setParent(viewport());
+            widget->setGeometry(characterRect(position).toAlignedRect());
+            widget->show();
+        }
+        kept.emplace(attachment, widget);
+    }
+    for (auto& [attachment, widget] : embeds_)
+        delete widget.data();
+    embeds_ = std::move(kept);
+}
+
+} // namespace tf::kit

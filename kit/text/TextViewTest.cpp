@@ -1,0 +1,284 @@
+#include "kit/text/TextView.h"
+
+#include "kit/text/TextStorage.h"
+#include "kit/actions/UndoManager.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tf::kit;
+
+namespace {
+
+const QString kind = QStringLiteral("tfPageKind");
+
+void endTurn()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+// A shown view over a storage with its own undo manager.
+struct ViewFixture {
+    TextStorage storage;
+    UndoManager undo;
+    TextView view{storage};
+
+    explicit ViewFixture(const AttributedText& text = {})
+    {
+        storage.setUndoManager(&undo);
+        storage.setAttributedText(text);
+        view.resize(320, 240);
+        view.show();
+        view.setFocus();
+        view.setSelectedRange({storage.length(), 0});
+        endTurn();
+    }
+
+    // One key per turn of the event loop, as a person types.
+    void type(const QString& keys)
+    {
+        for (QChar key : keys) {
+            QTest::keyClicks(&view, QString(key));
+            endTurn();
+        }
+    }
+
+    QImage render()
+    {
+        QImage image(view.viewport()->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        view.viewport()->render(&image);
+        return image;
+    }
+};
+
+// Pixels in `rect` that differ from the viewport's background.
+int inkIn(const QImage& image, const QRect& rect)
+{
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    int ink = 0;
+    const QRect within = rect.intersected(image.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x)
+            ink += image.pixel(x, y) != background ? 1 : 0;
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST(TextView, TypedWordsUndoOneStepEachAndKeepTypingAttributes)
+{
+    ViewFixture f;
+    f.view.setTypingAttributes({{kind, "text"}});
+    f.type("abc");
+    EXPECT_EQ(f.storage.text(), "abc");
+    EXPECT_EQ(f.storage.attribute(kind, 2), QVariant("text"));
+    f.undo.undo();
+    EXPECT_EQ(f.storage.text(), "");
+    EXPECT_FALSE(f.undo.canUndo());
+    f.undo.redo();
+    EXPECT_EQ(f.storage.text(), "abc");
+
+    f.type(" def");
+    EXPECT_EQ(f.storage.text(), "abc def");
+    f.undo.undo();
+    EXPECT_EQ(f.storage.text(), "abc ");
+    // The space was typed after a redo, not after the word: its own step.
+    f.undo.undo();
+    EXPECT_EQ(f.storage.text(), "abc");
+
+    ViewFixture words;
+    words.type("abc def");
+    words.undo.undo();
+    EXPECT_EQ(words.storage.text(), "abc ");
+    words.undo.undo();
+    EXPECT_EQ(words.storage.text(), "");
+    EXPECT_FALSE(words.undo.canUndo());
+}
+
+TEST(TextView, BackspacesJoinTheWordBeingTypedAndProgrammaticChangesBreakIt)
+{
+    ViewFixture f(AttributedText("hello"));
+    f.type("xy");
+    QTest::keyClick(&f.view, Qt::Key_Backspace);
+    endTurn();
+    EXPECT_EQ(f.storage.text(), "hellox");
+    f.storage.replace({0, 1}, AttributedText("J"));
+    endTurn();
+    f.view.setSelectedRange({f.storage.length(), 0});
+    f.type("z");
+    EXPECT_EQ(f.storage.text(), "Jelloxz");
+
+    f.undo.undo();
+    EXPECT_EQ(f.storage.text(), "Jellox");
+    f.undo.undo();
+    EXPECT_EQ(f.storage.text(), "hellox");
+    f.undo.undo();
+    EXPECT_EQ(f.storage.text(), "hello");
+    EXPECT_FALSE(f.undo.canUndo());
+}
+
+TEST(TextView, TypingOverASelectionAndPastingUndoWithWhatTheyReplaced)
+{
+    ViewFixture f(AttributedText("one two", {{kind, "text"}}));
+    const AttributedText before = f.storage.attributedText();
+    f.view.setSelectedRange({4, 3});
+    f.type("X");
+    EXPECT_EQ(f.storage.text(), "one X");
+    f.undo.undo();
+    EXPECT_EQ(f.storage.attributedText(), before);
+
+    f.view.setSelectedRange({0, 3});
+    f.view.insertPlainText(QStringLiteral("1\n2"));
+    endTurn();
+    EXPECT_EQ(f.storage.text(), "1\n2 two");
+    f.undo.undo();
+    EXPECT_EQ(f.storage.attributedText(), before);
+    f.undo.redo();
+    EXPECT_EQ(f.storage.text(), "1\n2 two");
+}
+
+TEST(TextView, AttributeChangesAreNotTypingSteps)
+{
+    ViewFixture f(AttributedText("abc"));
+    f.storage.setAttribute(kind, "text", {0, 3});
+    f.storage.setParagraphStyle({0, 3}, {10, 10, 0, 0, 1});
+    endTurn();
+    EXPECT_FALSE(f.undo.canUndo());
+}
+
+TEST(TextView, PreeditStaysOutOfTheStorageUntilCommitted)
+{
+    ViewFixture f(AttributedText("ma", {{kind, "text"}}));
+    QSignalSpy edits(&f.storage, &TextStorage::edited);
+    const AttributedText before = f.storage.attributedText();
+
+    QInputMethodEvent preedit(QStringLiteral("n\u0303"), {});
+    QCoreApplication::sendEvent(&f.view, &preedit);
+    endTurn();
+    EXPECT_TRUE(f.view.isComposing());
+    EXPECT_EQ(f.storage.attributedText(), before);
+    EXPECT_EQ(edits.count(), 0);
+    EXPECT_FALSE(f.undo.canUndo());
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("ñ"));
+    QCoreApplication::sendEvent(&f.view, &commit);
+    endTurn();
+    EXPECT_FALSE(f.view.isComposing());
+    EXPECT_EQ(f.storage.text(), QStringLiteral("mañ"));
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits[0][0].value<TextRange>(), (TextRange{2, 1}));
+    f.undo.undo();
+    EXPECT_EQ(f.storage.attributedText(), before);
+}
+
+TEST(TextView, KeyHandlerRunsBeforeTheDefault)
+{
+    ViewFixture f(AttributedText("a"));
+    std::vector<int> seen;
+    f.view.setKeyHandler([&](QKeyEvent& event) {
+        seen.push_back(event.key());
+        return event.key() == Qt::Key_Return;
+    });
+    QTest::keyClick(&f.view, Qt::Key_Return);
+    QTest::keyClick(&f.view, Qt::Key_B);
+    EXPECT_EQ(seen, std::vector<int>({Qt::Key_Return, Qt::Key_B}));
+    EXPECT_EQ(f.storage.text(), "ab");
+}
+
+TEST(TextView, SelectionChangesReportStorageRanges)
+{
+    ViewFixture f(AttributedText(QString::fromUtf8("a👍b")));
+    QSignalSpy spy(&f.view, &TextView::selectionDidChange);
+    f.view.setSelectedRange({1, 2});
+    f.view.setSelectedRange({1, 2});
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.last()[0].value<TextRange>(), (TextRange{1, 2}));
+    EXPECT_EQ(f.view.textCursor().selectedText(), QString::fromUtf8("👍"));
+}
+
+TEST(TextView, CharacterRectsAndLinesAgreeWithWhatIsDrawn)
+{
+    const QString text = QStringLiteral("one two three four five six seven eight nine ten eleven twelve\nl");
+    ViewFixture f{AttributedText(text)};
+    f.view.setSelectedRange({0, 0});
+    f.view.setCursorWidth(0);
+    const QImage image = f.render();
+
+    // Every letter has ink inside its rect; the space after "one" has none.
+    for (int position : {0, 4, 8, static_cast<int>(text.size()) - 1}) {
+        const QRectF rect = f.view.characterRect(position);
+        ASSERT_FALSE(rect.isEmpty()) << position;
+        EXPECT_GT(inkIn(image, rect.toAlignedRect()), 0) << position;
+    }
+    EXPECT_EQ(inkIn(image, f.view.characterRect(3).toRect().adjusted(1, 0, -1, 0)), 0);
+
+    // The text wraps: the line at each character's centre holds it.
+    const std::vector<TextView::LineFragment> lines = f.view.lineFragments({0, static_cast<int>(text.size())});
+    ASSERT_GE(lines.size(), 3U);
+    for (int position = 0; position < text.size(); position += 7) {
+        const auto line = f.view.lineAt(f.view.characterRect(position).center());
+        ASSERT_TRUE(line) << position;
+        EXPECT_TRUE(line->range.contains(position) || (line->range.end() == position)) << position;
+        EXPECT_TRUE(line->rect.contains(f.view.characterRect(position).center())) << position;
+    }
+    // Below the text: the last line.
+    const auto below = f.view.lineAt({5, 230});
+    ASSERT_TRUE(below);
+    EXPECT_EQ(below->range.location, text.size() - 1);
+    EXPECT_TRUE(f.view.characterRect(static_cast<int>(text.size())).isEmpty());
+}
+
+TEST(TextView, BackgroundsArePaintedBehindRanges)
+{
+    ViewFixture f(AttributedText("quote\nplain"));
+    f.view.setCursorWidth(0);
+    f.view.setBackgroundPainter([&](QPainter& painter, const QRect&) {
+        for (const auto& line : f.view.lineFragments({0, 5}))
+            painter.fillRect(QRectF(0, line.rect.top(), 4, line.rect.height()), Qt::red);
+    });
+    const QImage image = f.render();
+    const QRectF quote = f.view.characterRect(0);
+    const QRectF plain = f.view.characterRect(6);
+    EXPECT_EQ(QColor(image.pixel(1, static_cast<int>(quote.center().y()))), QColor(Qt::red));
+    EXPECT_NE(QColor(image.pixel(1, static_cast<int>(plain.center().y()))), QColor(Qt::red));
+}
+
+TEST(TextView, EmbedsShowTheirWidgetOrAPlaceholderWhenItFails)
+{
+    auto card = std::make_shared<TextAttachment>("file", std::map<QString, QVariant>{{"ref", "ok"}}, QSizeF(120, 30));
+    auto broken = std::make_shared<TextAttachment>("file", std::map<QString, QVariant>{{"ref", "bad"}}, QSizeF(120, 30));
+    AttributedText text = AttributedText::attachment(card);
+    text.append("\n");
+    text.append(AttributedText::attachment(broken));
+    ViewFixture f;
+    f.view.setEmbedProvider([](const TextAttachment& a, QWidget* parent) -> QWidget* {
+        if (a.property("ref") == "bad")
+            throw tf::TfError("no such file");
+        return new QLabel(QStringLiteral("card"), parent);
+    });
+    f.storage.setAttributedText(text);
+    f.view.layoutEmbeds();
+    f.view.setCursorWidth(0);
+
+    QWidget* widget = f.view.embedWidget(*card);
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->geometry(), f.view.characterRect(0).toAlignedRect());
+    EXPECT_FALSE(f.view.embedWidget(*broken));
+    const QRectF placeholder = f.view.characterRect(2);
+    EXPECT_EQ(placeholder.size(), QSizeF(120, 30));
+    EXPECT_GT(inkIn(f.render(), placeholder.toAlignedRect()), 0);
+
+    f.storage.replace({0, 2}, AttributedText());
+    f.view.layoutEmbeds();
+    EXPECT_FALSE(f.view.embedWidget(*card));
+}
