@@ -13,8 +13,8 @@
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
-#include "server/testing/ResidentMemory.h"
-#include "server/testing/ServerHarness.h"
+#include "testing/server/ResidentMemory.h"
+#include "testing/server/ServerHarness.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

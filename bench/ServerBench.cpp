@@ -12,8 +12,8 @@
 #include "platform/clock/Clock.h"
 #include "server/TfServer.h"
 #include "server/log/ServerLog.h"
-#include "server/testing/RawHttp.h"
-#include "server/testing/ResidentMemory.h"
+#include "testing/server/RawHttp.h"
+#include "testing/server/ResidentMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // "phoenix"), run by Node.js from server/tests-js.
 
 #include "platform/clock/Clock.h"
-#include "server/testing/ServerHarness.h"
+#include "testing/server/ServerHarness.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -2,8 +2,8 @@
 // while large bodies stream in, a kill in the middle of an upload, --help.
 
 #include "core/model/values/UUIDv7.h"
-#include "server/testing/RawHttp.h"
-#include "server/testing/ResidentMemory.h"
+#include "testing/server/RawHttp.h"
+#include "testing/server/ResidentMemory.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 #include "platform/sql/Database.h"
 #include "server/socket/SocketHub.h"
-#include "server/testing/ServerHarness.h"
+#include "testing/server/ServerHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "server/TfServer.h"
 
-#include "server/testing/ServerHarness.h"
+#include "testing/server/ServerHarness.h"
 
 #include <QFile>
 #include <QProcess>

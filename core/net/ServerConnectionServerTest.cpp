@@ -14,7 +14,7 @@
 #include "server/log/ServerLog.h"
 #include "server/socket/ChannelSocket.h"
 #include "server/socket/SocketHub.h"
-#include "server/testing/SyncTestClient.h"
+#include "testing/server/SyncTestClient.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
-#include "server/testing/SyncTestClient.h"
+#include "testing/server/SyncTestClient.h"
 
 #include <gtest/gtest.h>
 

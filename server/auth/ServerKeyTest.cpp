@@ -3,7 +3,7 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
 #include "server/auth/Secrets.h"
-#include "server/testing/SyncTestClient.h"
+#include "testing/server/SyncTestClient.h"
 
 #include <QFileInfo>
 

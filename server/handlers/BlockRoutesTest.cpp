@@ -1,6 +1,6 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
-#include "server/testing/SyncTestClient.h"
+#include "testing/server/SyncTestClient.h"
 
 #include <gtest/gtest.h>
 

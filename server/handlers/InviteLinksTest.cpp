@@ -1,4 +1,4 @@
-#include "server/testing/SyncTestClient.h"
+#include "testing/server/SyncTestClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "server/testing/RawHttp.h"
-#include "server/testing/SyncTestClient.h"
+#include "testing/server/RawHttp.h"
+#include "testing/server/SyncTestClient.h"
 
 #include <gtest/gtest.h>
 

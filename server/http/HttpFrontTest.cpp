@@ -1,4 +1,4 @@
-#include "server/testing/RawHttp.h"
+#include "testing/server/RawHttp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "server/testing/ServerHarness.h"
+#include "testing/server/ServerHarness.h"
 
 #include <gtest/gtest.h>
 

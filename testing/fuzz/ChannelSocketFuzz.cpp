@@ -2,8 +2,8 @@
 // signed-in account's socket (joined to its user topic) sends each input
 // line as one text message, then a heartbeat, whose reply must come: the
 // socket is still served, whatever came before. "$TOKEN", "$USER", "$LIST"
-// and "$INBOX" stand for the account's values (server/testing/FuzzServer.h).
-#include "server/testing/FuzzServer.h"
+// and "$INBOX" stand for the account's values (testing/server/FuzzServer.h).
+#include "testing/server/FuzzServer.h"
 
 #include <memory>
 

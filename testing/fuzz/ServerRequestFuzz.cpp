@@ -6,9 +6,9 @@
 //     (empty line)
 //     body
 // with "$TOKEN", "$USER", "$LIST" and "$INBOX" standing for the signed-in
-// account's values (server/testing/FuzzServer.h). Every request must be
+// account's values (testing/server/FuzzServer.h). Every request must be
 // answered, and a JSON answer must be JSON.
-#include "server/testing/FuzzServer.h"
+#include "testing/server/FuzzServer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -8,7 +8,7 @@
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
-#include "server/testing/SyncTestClient.h"
+#include "testing/server/SyncTestClient.h"
 
 #include <gtest/gtest.h>
 

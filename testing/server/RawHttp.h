@@ -4,7 +4,7 @@
 // hostile or broken client would: bytes out exactly as given, responses in
 // as they were framed.
 
-#include "server/testing/ServerHarness.h"
+#include "testing/server/ServerHarness.h"
 
 #include <QTcpSocket>
 

@@ -4,7 +4,7 @@
 // REST calls with its token, its own channel socket, and UUID ids.
 
 #include "core/model/values/UUIDv7.h"
-#include "server/testing/ServerHarness.h"
+#include "testing/server/ServerHarness.h"
 
 #include <QUrlQuery>
 

@@ -5,8 +5,8 @@
 // has a list of its own. Inputs name the account's values by placeholders,
 // so that seeds and mutations reach the signed-in routes.
 
-#include "server/testing/SyncTestClient.h"
 #include "testing/fuzz/FuzzSupport.h"
+#include "testing/server/SyncTestClient.h"
 
 namespace tf::server::testing {
 
