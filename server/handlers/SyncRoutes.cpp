@@ -8,7 +8,7 @@
 #include "server/handlers/HistoryRoutes.h"
 #include "server/handlers/RecordRoutes.h"
 #include "server/handlers/WalkRoutes.h"
-#include "server/live/QueuedTopicCloser.h"
+#include "server/socket/QueuedTopicCloser.h"
 
 namespace tf::server::SyncRoutes {
 

@@ -1,4 +1,4 @@
-#include "server/live/QueuedTopicCloser.h"
+#include "server/socket/QueuedTopicCloser.h"
 
 #include "server/socket/SocketHub.h"
 
