@@ -1,7 +1,7 @@
 #pragma once
 
-#include "server/ServerOptions.h"
 #include "platform/error/TfError.h"
+#include "server/options/ServerOptions.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/model/values/JSONValue.h"
-#include "server/api/ApiFailure.h"
-#include "server/api/Caller.h"
 #include "server/model/Change.h"
+#include "server/request/ApiFailure.h"
+#include "server/request/Caller.h"
 
 #include <QDateTime>
 #include <QString>

@@ -3,10 +3,10 @@
 #include "platform/clock/Clock.h"
 #include "platform/sql/Database.h"
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/JsonDepth.h"
 #include "server/auth/Devices.h"
 #include "server/log/ServerLog.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server {
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/model/values/JSONValue.h"
-#include "server/api/Caller.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
 #include "server/http/HttpExchange.h"
 #include "server/http/RateLimiter.h"
+#include "server/request/Caller.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "server/api/Params.h"
 
-#include "server/api/ApiFailure.h"
+#include "server/request/ApiFailure.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "server/api/RestBody.h"
 
-#include "server/api/ApiFailure.h"
 #include "server/api/ApiService.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server {
 

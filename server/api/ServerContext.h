@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/ServerOptions.h"
+#include "server/options/ServerOptions.h"
 
 #include <QByteArray>
 #include <QString>

@@ -8,6 +8,17 @@
 
 namespace tf::server::Devices {
 
+void createTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        // Session tokens, stored only as hashes.
+        "CREATE TABLE devices (id TEXT PRIMARY KEY NOT NULL, user_id TEXT NOT NULL, token_hash TEXT NOT NULL UNIQUE,"
+        " name TEXT NOT NULL, created_at TEXT NOT NULL, last_used_at TEXT NOT NULL, revoked INTEGER NOT NULL DEFAULT 0);"
+        "CREATE INDEX devices_user ON devices (user_id);"
+        "CREATE TABLE push_devices (device_id TEXT NOT NULL, token TEXT NOT NULL, platform TEXT NOT NULL,"
+        " environment TEXT NOT NULL, bundle_id TEXT NOT NULL, PRIMARY KEY (device_id, token));"));
+}
+
 Issued signIn(sql::Handle& h, const QString& userId, const QString& name, const QDateTime& now)
 {
     Issued out{UUIDv7::generate(now), Secrets::newToken()};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/api/Caller.h"
+#include "server/request/Caller.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,6 +17,9 @@ namespace tf::server {
 // Signed-in devices: one per sign-in, each with a session token that is
 // stored only as its SHA-256.
 namespace Devices {
+
+// The devices and the push devices of each.
+void createTables(sql::Handle& h);
 
 struct Issued {
     QString deviceId;

@@ -4,6 +4,12 @@
 
 namespace tf::server::LinkedIdentities {
 
+void createTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE linked_identities (subject TEXT PRIMARY KEY NOT NULL, user_id TEXT NOT NULL UNIQUE);"));
+}
+
 std::optional<QString> userOf(sql::Handle& h, const QString& subject)
 {
     auto id = h.scalar(QStringLiteral("SELECT user_id FROM linked_identities WHERE subject = ?"), {subject});

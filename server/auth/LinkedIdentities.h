@@ -14,6 +14,9 @@ namespace tf::server {
 // and each to one account.
 namespace LinkedIdentities {
 
+// The links' table.
+void createTables(sql::Handle& h);
+
 std::optional<QString> userOf(sql::Handle& h, const QString& subject);
 bool isLinked(sql::Handle& h, const QString& userId);
 // Links `subject` to the account in place of the identity it had.

@@ -6,6 +6,15 @@
 
 namespace tf::server::SecurityEvents {
 
+void createTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        // `seq` keeps the order they happened in.
+        "CREATE TABLE security_events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+        " user_id TEXT NOT NULL, kind TEXT NOT NULL, text TEXT NOT NULL, created_at TEXT NOT NULL);"
+        "CREATE INDEX security_events_user ON security_events (user_id, seq);"));
+}
+
 void record(sql::Handle& h, const QString& userId, const QString& kind, const QString& text, const QDateTime& now)
 {
     h.execute(QStringLiteral("INSERT INTO security_events (id, user_id, kind, text, created_at) VALUES (?, ?, ?, ?, ?)"),

@@ -16,6 +16,9 @@ namespace tf::server {
 // short text. The newest 100 per account are kept.
 namespace SecurityEvents {
 
+// The events' table.
+void createTables(sql::Handle& h);
+
 inline constexpr int kept = 100;
 
 void record(sql::Handle& h, const QString& userId, const QString& kind, const QString& text, const QDateTime& now);

@@ -1,8 +1,8 @@
 #include "server/auth/SignInCodes.h"
 
 #include "platform/sql/Handle.h"
-#include "server/api/ApiFailure.h"
 #include "server/auth/Secrets.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server::SignInCodes {
 
@@ -26,6 +26,16 @@ void refuseWhenTooMany(sql::Handle& h, const QString& email, qint64 nowMs)
 }
 
 } // namespace
+
+void createTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        // Mailed codes, hashed, with expiry and wrong tries.
+        "CREATE TABLE codes (purpose TEXT NOT NULL, email TEXT NOT NULL, code_hash TEXT NOT NULL,"
+        " expires_at INTEGER NOT NULL, attempts INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (purpose, email));"
+        "CREATE TABLE code_requests (email TEXT NOT NULL, at INTEGER NOT NULL);"
+        "CREATE INDEX code_requests_email ON code_requests (email, at);"));
+}
 
 QString issue(sql::Handle& h, const QByteArray& key, const QString& purpose, const QString& email, const QDateTime& now)
 {

@@ -14,6 +14,9 @@ namespace tf::server {
 // five wrong tries; a new code replaces the old one.
 namespace SignInCodes {
 
+// The codes and the requests for them, counted against the hourly limit.
+void createTables(sql::Handle& h);
+
 enum class Check { Ok, Wrong, Expired };
 
 inline constexpr int maxPerHour = 5;

@@ -1,13 +1,13 @@
 #include "server/handlers/AccountAddresses.h"
 
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/ServerContext.h"
 #include "server/auth/LinkedIdentities.h"
 #include "server/auth/SecurityEvents.h"
 #include "server/handlers/SignInAccounts.h"
 #include "server/model/AccountEmails.h"
 #include "server/model/Accounts.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server::AccountAddresses {
 

@@ -1,7 +1,6 @@
 #include "server/handlers/AccountRoutes.h"
 
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
 #include "server/auth/LinkedIdentities.h"
@@ -12,6 +11,7 @@
 #include "server/handlers/SignInAccounts.h"
 #include "server/mail/Outbox.h"
 #include "server/model/Accounts.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server::AccountRoutes {
 

@@ -4,12 +4,12 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
 #include "server/log/ServerLog.h"
 #include "server/model/Access.h"
 #include "server/model/Avatars.h"
+#include "server/request/ApiFailure.h"
 #include "server/store/RecordStore.h"
 
 #include <QDir>

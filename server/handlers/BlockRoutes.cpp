@@ -3,12 +3,12 @@
 #include "core/model/values/Text.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/model/Change.h"
 #include "server/model/IdRegistry.h"
 #include "server/records/BlockRules.h"
 #include "server/records/RecordFlow.h"
+#include "server/request/ApiFailure.h"
 #include "server/store/WireTime.h"
 
 #include <memory>
@@ -115,6 +115,14 @@ JSONValue report(ApiCall& call, BlockRules& rules, const TopicCloser& close)
 }
 
 } // namespace
+
+void createTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE reports (id INTEGER PRIMARY KEY, reporter_id TEXT NOT NULL, kind TEXT NOT NULL,"
+        " target_id TEXT NOT NULL, note TEXT NOT NULL, created_at TEXT NOT NULL);"
+        "CREATE INDEX blocks_user ON blocks (user_id);"));
+}
 
 void add(Router& v1, TopicCloser close)
 {

@@ -2,13 +2,13 @@
 
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
 #include "server/auth/Devices.h"
 #include "server/auth/SecurityEvents.h"
 #include "server/auth/SignInCodes.h"
 #include "server/model/Accounts.h"
+#include "server/request/ApiFailure.h"
 #include "server/store/WireTime.h"
 
 namespace tf::server::DeviceRoutes {

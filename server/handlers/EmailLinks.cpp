@@ -4,7 +4,6 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/ApiService.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
@@ -13,6 +12,7 @@
 #include "server/handlers/HtmlPage.h"
 #include "server/log/ServerLog.h"
 #include "server/mail/Outbox.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server::EmailLinks {
 
@@ -52,6 +52,13 @@ Opened open(ServerContext& context, sql::Handle& h, const QString& token, const 
 }
 
 } // namespace
+
+void createTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE email_links (token_hash TEXT PRIMARY KEY NOT NULL, user_id TEXT NOT NULL, email TEXT NOT NULL,"
+        " expires_at INTEGER NOT NULL);"));
+}
 
 QString send(ApiCall& call, const QString& email)
 {

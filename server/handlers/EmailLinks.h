@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace tf::sql {
+class Handle;
+}
+
 namespace tf::server {
 
 class ApiCall;
@@ -15,6 +19,9 @@ struct ServerContext;
 // Mailed links that add an address to an account once opened: a day long,
 // single use, stored only as hashes.
 namespace EmailLinks {
+
+// The links' table; the tokens are stored only as hashes.
+void createTables(sql::Handle& h);
 
 inline constexpr qint64 lifetimeMs = 24LL * 60 * 60 * 1000;
 

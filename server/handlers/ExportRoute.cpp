@@ -1,9 +1,9 @@
 #include "server/handlers/ExportRoute.h"
 
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/records/Reach.h"
+#include "server/request/ApiFailure.h"
 #include "server/store/WireTime.h"
 
 #include <set>

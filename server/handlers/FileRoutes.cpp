@@ -6,7 +6,6 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
 #include "server/auth/Secrets.h"
@@ -15,6 +14,7 @@
 #include "server/records/FileBlobs.h"
 #include "server/records/PushRules.h"
 #include "server/records/RecordFlow.h"
+#include "server/request/ApiFailure.h"
 #include "server/store/RecordStore.h"
 
 #include <QDir>

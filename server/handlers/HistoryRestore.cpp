@@ -1,12 +1,12 @@
 #include "server/handlers/HistoryRestore.h"
 
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/model/IdRegistry.h"
 #include "server/model/Tombstones.h"
 #include "server/records/PushRules.h"
 #include "server/records/RecordCascade.h"
 #include "server/records/RecordFlow.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server {
 

@@ -1,11 +1,11 @@
 #include "server/handlers/HistoryRoutes.h"
 
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/handlers/HistoryRestore.h"
 #include "server/model/IdRegistry.h"
 #include "server/model/Tombstones.h"
+#include "server/request/ApiFailure.h"
 
 #include <QDateTime>
 

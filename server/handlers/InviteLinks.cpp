@@ -5,7 +5,6 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
 #include "server/log/ServerLog.h"
@@ -13,6 +12,7 @@
 #include "server/model/Accounts.h"
 #include "server/model/Change.h"
 #include "server/records/OrderKeys.h"
+#include "server/request/ApiFailure.h"
 #include "server/store/RecordStore.h"
 
 #include <array>
@@ -224,6 +224,13 @@ QString escaped(const QString& text)
 }
 
 } // namespace
+
+void createTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE invite_links (id TEXT PRIMARY KEY NOT NULL, container TEXT NOT NULL, container_id TEXT NOT NULL,"
+        " token TEXT NOT NULL UNIQUE, role TEXT NOT NULL, created_by_id TEXT NOT NULL, UNIQUE (container, container_id));"));
+}
 
 void add(Router& v1, TopicCloser close)
 {

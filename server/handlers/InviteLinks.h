@@ -5,6 +5,10 @@
 
 #include <optional>
 
+namespace tf::sql {
+class Handle;
+}
+
 namespace tf::server {
 
 class Router;
@@ -15,6 +19,9 @@ struct ServerContext;
 // holds the token joins with the link's role. The page /join/{token} names
 // what the link joins.
 namespace InviteLinks {
+
+// One invite link per list or shared folder.
+void createTables(sql::Handle& h);
 
 void add(Router& v1, TopicCloser close);
 

@@ -2,11 +2,11 @@
 
 #include "core/model/values/FractionalIndex.h"
 #include "platform/sql/Handle.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/model/Change.h"
 #include "server/records/OrderKeys.h"
 #include "server/records/ProposedId.h"
+#include "server/request/ApiFailure.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "server/handlers/RecordRoutes.h"
 
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/handlers/SettingsBatch.h"
 #include "server/handlers/TaskRestore.h"
 #include "server/records/PushRules.h"
 #include "server/records/RecordFlow.h"
+#include "server/request/ApiFailure.h"
 
 #include <memory>
 

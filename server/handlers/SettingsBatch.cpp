@@ -1,12 +1,12 @@
 #include "server/handlers/SettingsBatch.h"
 
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/model/Change.h"
 #include "server/model/IdRegistry.h"
 #include "server/records/RecordFlow.h"
 #include "server/records/RecordPush.h"
 #include "server/records/RecordValues.h"
+#include "server/request/ApiFailure.h"
 
 #include <cmath>
 

@@ -2,11 +2,11 @@
 
 #include "core/model/values/UUIDv7.h"
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/ServerContext.h"
 #include "server/auth/Devices.h"
 #include "server/auth/LinkedIdentities.h"
 #include "server/model/Accounts.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server::SignInAccounts {
 

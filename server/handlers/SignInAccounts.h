@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/values/JSONValue.h"
-#include "server/api/ApiFailure.h"
+#include "server/request/ApiFailure.h"
 
 #include <QString>
 

@@ -3,7 +3,6 @@
 #include "core/model/values/UUIDv7.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
 #include "server/auth/Devices.h"
@@ -12,6 +11,7 @@
 #include "server/handlers/SignInAccounts.h"
 #include "server/mail/Outbox.h"
 #include "server/model/Accounts.h"
+#include "server/request/ApiFailure.h"
 
 #include <QRandomGenerator>
 

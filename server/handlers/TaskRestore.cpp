@@ -2,11 +2,11 @@
 
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/model/Change.h"
 #include "server/model/IdRegistry.h"
 #include "server/model/Tombstones.h"
 #include "server/records/RecordPush.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server::TaskRestore {
 

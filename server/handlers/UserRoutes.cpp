@@ -1,8 +1,8 @@
 #include "server/handlers/UserRoutes.h"
 
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
+#include "server/request/ApiFailure.h"
 #include "server/store/RecordStore.h"
 
 namespace tf::server::UserRoutes {

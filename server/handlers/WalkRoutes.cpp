@@ -1,7 +1,7 @@
 #include "server/handlers/WalkRoutes.h"
 
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
+#include "server/request/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/records/RecordCascade.h"
 #include "server/records/Reach.h"

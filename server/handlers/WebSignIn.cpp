@@ -4,7 +4,6 @@
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
 #include "server/auth/Secrets.h"
@@ -12,6 +11,7 @@
 #include "server/handlers/SignInAccounts.h"
 #include "server/log/ServerLog.h"
 #include "server/model/Accounts.h"
+#include "server/request/ApiFailure.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -149,6 +149,13 @@ JSONValue finish(ApiCall& call)
 }
 
 } // namespace
+
+void createTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE web_logins (code_hash TEXT PRIMARY KEY NOT NULL, challenge TEXT NOT NULL, device TEXT NOT NULL,"
+        " email TEXT NOT NULL, expires_at INTEGER NOT NULL);"));
+}
 
 void add(Router& root)
 {

@@ -4,6 +4,10 @@
 
 #include <optional>
 
+namespace tf::sql {
+class Handle;
+}
+
 namespace tf::server {
 
 class Router;
@@ -16,6 +20,9 @@ struct ServerContext;
 // verifier for a session. There is no identity provider: only a
 // development server asks for an address and signs in as it.
 namespace WebSignIn {
+
+// Web sign-ins waiting for their verifier, the codes stored only as hashes.
+void createTables(sql::Handle& h);
 
 inline constexpr qint64 codeLifetimeMs = 10 * 60 * 1000;
 

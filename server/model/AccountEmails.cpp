@@ -4,6 +4,14 @@
 
 namespace tf::server::AccountEmails {
 
+void createTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE account_emails (email TEXT PRIMARY KEY NOT NULL, user_id TEXT NOT NULL, main INTEGER NOT NULL DEFAULT 0);"
+        "CREATE INDEX account_emails_user ON account_emails (user_id);"
+        "INSERT INTO account_emails (email, user_id, main) SELECT email, id, 1 FROM users;"));
+}
+
 std::vector<Address> of(sql::Handle& h, const QString& userId)
 {
     std::vector<Address> out;

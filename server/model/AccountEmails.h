@@ -15,6 +15,10 @@ namespace tf::server {
 // also the user's "email"; a guest's only address is its placeholder.
 namespace AccountEmails {
 
+// The addresses' table, with the address every account already had as its
+// main one.
+void createTables(sql::Handle& h);
+
 inline constexpr int max = 10;
 
 struct Address {

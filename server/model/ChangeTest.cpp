@@ -2,8 +2,8 @@
 
 #include "core/model/values/UUIDv7.h"
 #include "platform/sql/Database.h"
+#include "server/ServerSchema.h"
 #include "server/model/Accounts.h"
-#include "server/store/ServerSchema.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,14 @@
 
 namespace tf::server::IdRegistry {
 
+void createTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        // Every id ever stored, never used for another record.
+        "CREATE TABLE ids (id TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, creator_id TEXT,"
+        " revision INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0);"));
+}
+
 bool isUuidText(const QString& id)
 {
     if (id.size() != 36)

@@ -38,6 +38,14 @@ bool hasParent(RecordStore& store, const Tombstone& t)
 
 } // namespace
 
+void createTables(sql::Handle& h)
+{
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE tombstones (id TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, json TEXT NOT NULL,"
+        " group_id TEXT NOT NULL, deleted_at TEXT NOT NULL);"
+        "CREATE INDEX tombstones_group ON tombstones (group_id);"));
+}
+
 QString Tombstone::text(const char* key) const
 {
     auto it = fields.find(QString::fromLatin1(key));

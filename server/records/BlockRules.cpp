@@ -1,10 +1,10 @@
 #include "server/records/BlockRules.h"
 
 #include "core/model/rules/Limits.h"
-#include "server/api/ApiFailure.h"
 #include "server/model/Change.h"
 #include "server/records/LimitRefusal.h"
 #include "server/records/RecordPush.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server {
 

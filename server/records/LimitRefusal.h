@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/api/ApiFailure.h"
+#include "server/request/ApiFailure.h"
 
 #include <cstdint>
 

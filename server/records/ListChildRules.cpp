@@ -1,12 +1,12 @@
 #include "server/records/ListChildRules.h"
 
 #include "core/model/rules/Limits.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/ServerContext.h"
 #include "server/model/Change.h"
 #include "server/records/FileBlobs.h"
 #include "server/records/LimitRefusal.h"
 #include "server/records/RecordPush.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server {
 

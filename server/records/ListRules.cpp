@@ -3,7 +3,7 @@
 #include "core/model/values/FractionalIndex.h"
 #include "core/model/rules/Limits.h"
 #include "platform/sql/Handle.h"
-#include "server/api/ApiFailure.h"
+#include "server/request/ApiFailure.h"
 #include "server/model/Change.h"
 #include "server/records/LimitRefusal.h"
 #include "server/records/OrderKeys.h"

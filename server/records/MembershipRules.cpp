@@ -1,12 +1,12 @@
 #include "server/records/MembershipRules.h"
 
 #include "platform/sql/Handle.h"
-#include "server/api/ApiFailure.h"
 #include "server/api/ServerContext.h"
 #include "server/model/Accounts.h"
 #include "server/model/Change.h"
 #include "server/records/OrderKeys.h"
 #include "server/records/RecordPush.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server {
 

@@ -1,8 +1,8 @@
 #include "server/records/ProposedId.h"
 
 #include "core/model/values/UUIDv7.h"
-#include "server/api/ApiFailure.h"
 #include "server/model/IdRegistry.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server::ProposedId {
 

@@ -1,11 +1,11 @@
 #include "server/records/RecordFlow.h"
 
 #include "server/api/ApiCall.h"
-#include "server/api/ApiFailure.h"
 #include "server/model/Change.h"
 #include "server/model/IdRegistry.h"
 #include "server/records/PushRules.h"
 #include "server/records/RecordValues.h"
+#include "server/request/ApiFailure.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "server/records/RecordPush.h"
 
-#include "server/api/ApiFailure.h"
 #include "server/model/Change.h"
+#include "server/request/ApiFailure.h"
 #include "server/store/WireTime.h"
 
 #include "platform/sql/Handle.h"

@@ -2,8 +2,8 @@
 
 #include "core/model/values/FractionalIndex.h"
 #include "core/model/values/Text.h"
-#include "server/api/ApiFailure.h"
 #include "server/records/StrictBase64.h"
+#include "server/request/ApiFailure.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
 #include "server/records/SharedFolderRules.h"
 
 #include "core/model/values/FractionalIndex.h"
-#include "server/api/ApiFailure.h"
 #include "server/model/Change.h"
 #include "server/records/OrderKeys.h"
 #include "server/records/ProposedId.h"
 #include "server/records/RecordCascade.h"
 #include "server/records/RecordPush.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server {
 

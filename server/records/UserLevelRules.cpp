@@ -1,8 +1,8 @@
 #include "server/records/UserLevelRules.h"
 
-#include "server/api/ApiFailure.h"
 #include "server/model/Change.h"
 #include "server/records/RecordPush.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server {
 

@@ -1,8 +1,8 @@
 #include "server/records/UserRules.h"
 
-#include "server/api/ApiFailure.h"
 #include "server/model/Avatars.h"
 #include "server/records/RecordPush.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/values/JSONValue.h"
-#include "server/api/Caller.h"
+#include "server/request/Caller.h"
 #include "server/socket/PhoenixFrame.h"
 
 #include <QDateTime>

@@ -72,6 +72,28 @@ QString RecordStore::createTable(const RecordKind& kind)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(kind.table, defs.join(QStringLiteral(", ")));
 }
 
+void RecordStore::createTables(sql::Handle& h)
+{
+    for (const RecordKind& kind : RecordKinds::all())
+        h.execute(createTable(kind));
+    h.executeScript(QStringLiteral(
+        "CREATE UNIQUE INDEX users_email ON users (email);"
+        "CREATE INDEX list_memberships_list ON list_memberships (list_id);"
+        "CREATE INDEX list_memberships_user ON list_memberships (user_id);"
+        "CREATE INDEX folder_memberships_folder ON folder_memberships (shared_folder_id);"
+        "CREATE INDEX folder_memberships_user ON folder_memberships (user_id);"
+        "CREATE INDEX lists_folder ON lists (shared_folder_id);"
+        "CREATE INDEX tasks_list ON tasks (list_id);"
+        "CREATE INDEX notes_list ON notes (list_id);"
+        "CREATE INDEX comments_list ON comments (list_id);"
+        "CREATE INDEX files_list ON files (list_id);"
+        "CREATE INDEX subtasks_list ON subtasks (list_id);"
+        "CREATE INDEX item_links_list ON item_links (list_id);"
+        "CREATE INDEX links_list ON links (list_id);"
+        "CREATE INDEX pages_list ON pages (list_id);"
+        "CREATE UNIQUE INDEX roots_user ON roots (user_id);"));
+}
+
 StoredRow RecordStore::decode(const RecordKind& kind, const sql::Row& row) const
 {
     StoredRow out;

@@ -28,7 +28,10 @@ public:
 
     sql::Handle& handle() { return h_; }
 
-    // CREATE TABLE text for a kind (used by the schema).
+    // A table for every record kind, with the indexes of the lookups by
+    // list, folder, user and address.
+    static void createTables(sql::Handle& h);
+    // CREATE TABLE text for a kind.
     static QString createTable(const RecordKind& kind);
 
 private:

@@ -8,8 +8,9 @@ class Database;
 
 namespace tf::server {
 
-// The tables of server.sqlite: one per record kind, plus the id registry,
-// tombstones, devices, codes and push devices.
+// The steps that make server.sqlite, in the order they shipped. Each part
+// creates its own tables; a step is made of the parts' tables it added, so
+// that a data folder of any older version comes out alike.
 namespace ServerSchema {
 
 // Every step, in order.

@@ -1,4 +1,4 @@
-#include "server/api/ApiFailure.h"
+#include "server/request/ApiFailure.h"
 
 namespace tf::server {
 

@@ -1,4 +1,4 @@
-#include "server/store/ServerSchema.h"
+#include "server/ServerSchema.h"
 
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
