@@ -1,62 +1,59 @@
 #include "server/model/Role.h"
 
+#include "core/model/rules/Roles.h"
+
 namespace tf::server::Role {
 
-std::optional<Name> parse(const QString& text)
-{
-    if (text == QLatin1String("owner")) return Name::Owner;
-    if (text == QLatin1String("admin")) return Name::Admin;
-    if (text == QLatin1String("editor")) return Name::Editor;
-    if (text == QLatin1String("commenter")) return Name::Commenter;
-    if (text == QLatin1String("viewer")) return Name::Viewer;
-    return std::nullopt;
-}
+namespace {
 
-QString text(Name role)
+QString actionText(Action action)
 {
-    switch (role) {
-    case Name::Owner: return QStringLiteral("owner");
-    case Name::Admin: return QStringLiteral("admin");
-    case Name::Editor: return QStringLiteral("editor");
-    case Name::Commenter: return QStringLiteral("commenter");
-    case Name::Viewer: return QStringLiteral("viewer");
+    switch (action) {
+    case Action::Read: return QStringLiteral("read");
+    case Action::Comment: return QStringLiteral("comment");
+    case Action::WriteTasks: return QStringLiteral("write_tasks");
+    case Action::Rename: return QStringLiteral("rename");
+    case Action::Invite: return QStringLiteral("invite");
+    case Action::ManageMembers: return QStringLiteral("manage_members");
+    case Action::Delete: return QStringLiteral("delete");
+    case Action::Leave: return QStringLiteral("leave");
     }
     return {};
 }
 
+} // namespace
+
+std::optional<Name> parse(const QString& text)
+{
+    const qsizetype at = Roles::all().indexOf(text);
+    if (at < 0)
+        return std::nullopt;
+    return static_cast<Name>(at);
+}
+
+QString text(Name role)
+{
+    return Roles::all().at(static_cast<qsizetype>(role));
+}
+
 bool allows(Name role, Action action, bool canInvite)
 {
-    const bool ownerOrAdmin = role == Name::Owner || role == Name::Admin;
-    switch (action) {
-    case Action::Read:
-        return true;
-    case Action::Comment:
-        return role != Name::Viewer;
-    case Action::WriteTasks:
-    case Action::Rename:
-        return ownerOrAdmin || role == Name::Editor;
-    case Action::Invite:
-        return ownerOrAdmin || (role == Name::Editor && canInvite);
-    case Action::ManageMembers:
-        return ownerOrAdmin;
-    case Action::Delete:
-        return role == Name::Owner;
-    case Action::Leave:
-        return role != Name::Owner;
-    }
-    return false;
+    return Roles::can(text(role), canInvite, true, actionText(action));
 }
 
 bool mayGrant(Name granter, Name wanted, bool canInvite)
 {
-    switch (wanted) {
-    case Name::Owner:
-        return granter == Name::Owner;
-    case Name::Admin:
-        return allows(granter, Action::ManageMembers);
-    default:
-        return allows(granter, Action::Invite, canInvite);
-    }
+    return Roles::canGrant(text(granter), canInvite, true, text(wanted));
+}
+
+bool mayManage(Name manager, const QString& target)
+{
+    return Roles::canManage(text(manager), true, target);
+}
+
+bool isAgentRole(Name role)
+{
+    return Roles::forAgents().contains(text(role));
 }
 
 } // namespace tf::server::Role

@@ -6,9 +6,12 @@
 
 namespace tf::server {
 
-// The five member roles and what each may do.
+// The five member roles as the server checks them. Every answer comes from
+// the role table the client keeps too (core/model/rules/Roles), asked for an
+// accepted membership: the server looks at acceptance before it asks.
 namespace Role {
 
+// In the order of Roles::all().
 enum class Name { Owner, Admin, Editor, Commenter, Viewer };
 
 enum class Action { Read, Comment, WriteTasks, Rename, Invite, ManageMembers, Delete, Leave };
@@ -21,6 +24,13 @@ bool allows(Name role, Action action, bool canInvite = false);
 
 // Whether a member holding `granter` may give `wanted` to someone else.
 bool mayGrant(Name granter, Name wanted, bool canInvite);
+
+// Whether a member holding `manager` may change or remove a membership
+// that holds `target` (someone else's).
+bool mayManage(Name manager, const QString& target);
+
+// The roles an agent may hold.
+bool isAgentRole(Name role);
 
 } // namespace Role
 

@@ -38,11 +38,6 @@ bool isAgent(RecordPush& push, const QString& userId)
     return userColumn(push, userId, "kind") == QLatin1String("agent");
 }
 
-bool agentRole(Role::Name role)
-{
-    return role == Role::Name::Editor || role == Role::Name::Commenter || role == Role::Name::Viewer;
-}
-
 ApiFailure roleNotAllowed()
 {
     return ApiFailure::error(403, QStringLiteral("role_not_allowed"), QStringLiteral("You can't give that role"));
@@ -95,7 +90,7 @@ QString MembershipRules::invitee(RecordPush& push, const QString& containerId, c
         acceptAtOnce = userColumn(push, agentId, "owner_id") == push.userId();
         if (!acceptAtOnce && !Access::viewersOfUser(push.call.h, agentId).count(push.userId()))
             throw ApiFailure::error(404, QStringLiteral("no_such_user"), QStringLiteral("There's no such agent"));
-        if (!agentRole(*Role::parse(role)))
+        if (!Role::isAgentRole(*Role::parse(role)))
             throw roleNotAllowed();
         userId = agentId;
     } else {
@@ -153,9 +148,7 @@ void MembershipRules::requireManager(RecordPush& push, const StoredRow& current)
     if (current.text(kUserId) == push.userId())
         throw ApiFailure::forbidden();
     auto manager = callerRole(push, containerOf(current));
-    if (!manager || !Role::allows(manager->role, Role::Action::ManageMembers))
-        throw ApiFailure::forbidden();
-    if (current.text(kRole) == QLatin1String("owner") && manager->role != Role::Name::Owner)
+    if (!manager || !Role::mayManage(manager->role, current.text(kRole)))
         throw ApiFailure::forbidden();
 }
 
@@ -192,7 +185,7 @@ void MembershipRules::prepareUpdate(RecordPush& push, const StoredRow& current, 
     if (changed.count(kRole)) {
         const Role::Name wanted = *Role::parse(changed[kRole].stringValue().value_or(QString()));
         auto manager = callerRole(push, containerOf(current));
-        if (!Role::mayGrant(manager->role, wanted, manager->canInvite) || (isAgent(push, member) && !agentRole(wanted)))
+        if (!Role::mayGrant(manager->role, wanted, manager->canInvite) || (isAgent(push, member) && !Role::isAgentRole(wanted)))
             throw roleNotAllowed();
     }
 }

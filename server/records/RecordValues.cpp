@@ -1,5 +1,6 @@
 #include "server/records/RecordValues.h"
 
+#include "core/model/rules/Roles.h"
 #include "core/model/values/FractionalIndex.h"
 #include "core/model/values/Text.h"
 #include "server/records/StrictBase64.h"
@@ -154,8 +155,10 @@ void checkText(const RecordKind& kind, const QString& field, const QString& text
         oneOf(field, text, {"day", "week", "month", "year"});
     else if (field == QLatin1String("kind") && type == QLatin1String("task"))
         oneOf(field, text, {"todo", "page", "link", "file", "note"});
-    else if (field == QLatin1String("role"))
-        oneOf(field, text, {"owner", "admin", "editor", "commenter", "viewer"});
+    else if (field == QLatin1String("role")) {
+        if (!Roles::all().contains(text))
+            refuse(field, QStringLiteral("is not allowed"));
+    }
     else if (field == QLatin1String("status"))
         oneOf(field, text, {"pending", "accepted"});
     else if (field == QLatin1String("state"))
