@@ -1,8 +1,7 @@
 #include "core/themes/UpdateSettings.h"
 
+#include "core/model/values/StrictBase64.h"
 #include "platform/bundle/BundleInfo.h"
-
-#include <QRegularExpression>
 
 namespace tf {
 namespace {
@@ -53,20 +52,6 @@ std::optional<QUrl> safeFeed(const QString& text)
     return url;
 }
 
-// Standard base64 without options: padded, the standard alphabet only, no
-// white space or line breaks.
-std::optional<QByteArray> strictBase64(const QString& text)
-{
-    static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9+/]*={0,2}$"));
-    if (text.size() % 4 != 0 || !shape.match(text).hasMatch())
-        return std::nullopt;
-    const QByteArray::FromBase64Result decoded =
-        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return *decoded;
-}
-
 } // namespace
 
 std::optional<UpdateSettings> UpdateSettings::from(const QVariantMap& info)
@@ -82,7 +67,7 @@ std::optional<UpdateSettings> UpdateSettings::from(
     const std::optional<QUrl> url = safeFeed(*feed);
     if (!url)
         return std::nullopt;
-    const std::optional<QByteArray> key = strictBase64(*publicKey);
+    const std::optional<QByteArray> key = StrictBase64::decode(*publicKey);
     if (!key || key->size() != 32)
         return std::nullopt;
     return UpdateSettings{*url, *key};

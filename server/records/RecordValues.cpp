@@ -2,8 +2,8 @@
 
 #include "core/model/rules/Roles.h"
 #include "core/model/values/FractionalIndex.h"
+#include "core/model/values/StrictBase64.h"
 #include "core/model/values/Text.h"
-#include "server/records/StrictBase64.h"
 #include "server/request/ApiFailure.h"
 
 #include <QDate>
@@ -100,11 +100,10 @@ void checkAddress(const QString& field, const QString& url)
 
 void checkBody(const QString& field, const QString& text)
 {
-    const QByteArray raw = text.toLatin1();
-    if (raw.size() > maxDocumentBytes / 3 * 4 + 8)
+    if (text.size() > maxDocumentBytes / 3 * 4 + 8)
         refuse(field, QStringLiteral("is too large"));
-    auto decoded = StrictBase64::decode(raw);
-    if (!decoded || QString::fromLatin1(raw) != text)
+    const std::optional<QByteArray> decoded = StrictBase64::decode(text);
+    if (!decoded)
         refuse(field, QStringLiteral("is not valid base64"));
     if (decoded->size() > maxDocumentBytes)
         refuse(field, QStringLiteral("is too large"));

@@ -1,8 +1,8 @@
 #include "server/socket/DocumentChannel.h"
 
+#include "core/model/values/StrictBase64.h"
 #include "platform/sql/Database.h"
 #include "server/model/Access.h"
-#include "server/records/StrictBase64.h"
 #include "server/socket/ChannelSocket.h"
 #include "server/socket/SocketHub.h"
 #include "server/store/RecordStore.h"
@@ -22,8 +22,7 @@ bool validData(const JSONValue& payload)
     const auto text = data ? data->stringValue() : std::nullopt;
     if (!text || text->size() > DocumentChannel::maxDataChars)
         return false;
-    const QByteArray raw = text->toLatin1();
-    return QString::fromLatin1(raw) == *text && StrictBase64::decode(raw).has_value();
+    return StrictBase64::decode(*text).has_value();
 }
 
 } // namespace

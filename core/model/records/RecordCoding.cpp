@@ -1,6 +1,7 @@
 #include "core/model/records/RecordCoding.h"
 
-#include <algorithm>
+#include "core/model/values/StrictBase64.h"
+
 #include <cmath>
 
 namespace tf::RecordCoding {
@@ -107,15 +108,10 @@ bool booleanFromJSON(const JSONValue& v, const QString& path)
 
 QByteArray bytesFromJSON(const JSONValue& v, const QString& path)
 {
-    QString text = textFromJSON(v, path);
-    // Standard base64 only: padded to whole quads, nothing outside the alphabet.
-    bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!latin1 || text.size() % 4 != 0)
+    std::optional<QByteArray> bytes = StrictBase64::decode(textFromJSON(v, path));
+    if (!bytes)
         detail::fail(Reason::invalidBase64, path, &v);
-    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
-        detail::fail(Reason::invalidBase64, path, &v);
-    return std::move(result.decoded);
+    return std::move(*bytes);
 }
 
 const JSONValue::Array& arrayFromJSON(const JSONValue& v, const QString& path)
