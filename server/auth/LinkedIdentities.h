@@ -14,7 +14,6 @@ namespace tf::server {
 // and each to one account.
 namespace LinkedIdentities {
 
-// The links' table.
 void createTables(sql::Handle& h);
 
 std::optional<QString> userOf(sql::Handle& h, const QString& subject);

@@ -16,7 +16,6 @@ namespace tf::server {
 // short text. The newest 100 per account are kept.
 namespace SecurityEvents {
 
-// The events' table.
 void createTables(sql::Handle& h);
 
 inline constexpr int kept = 100;

@@ -20,7 +20,6 @@ struct ServerContext;
 // single use, stored only as hashes.
 namespace EmailLinks {
 
-// The links' table; the tokens are stored only as hashes.
 void createTables(sql::Handle& h);
 
 inline constexpr qint64 lifetimeMs = 24LL * 60 * 60 * 1000;

@@ -20,7 +20,6 @@ struct ServerContext;
 // what the link joins.
 namespace InviteLinks {
 
-// One invite link per list or shared folder.
 void createTables(sql::Handle& h);
 
 void add(Router& v1, TopicCloser close);

@@ -21,7 +21,6 @@ struct ServerContext;
 // development server asks for an address and signs in as it.
 namespace WebSignIn {
 
-// Web sign-ins waiting for their verifier, the codes stored only as hashes.
 void createTables(sql::Handle& h);
 
 inline constexpr qint64 codeLifetimeMs = 10 * 60 * 1000;

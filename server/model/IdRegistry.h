@@ -15,7 +15,6 @@ namespace tf::server {
 // never used for another record, and a deleted one stays known.
 namespace IdRegistry {
 
-// The registry's table.
 void createTables(sql::Handle& h);
 
 struct Entry {

@@ -20,7 +20,6 @@ class RecordStore;
 // The last JSON of deleted rows, grouped by the change that deleted them.
 namespace Tombstones {
 
-// The tombstones' table.
 void createTables(sql::Handle& h);
 
 struct Tombstone {
