@@ -61,10 +61,19 @@ std::vector<std::uint8_t> contentOf(std::span<const std::uint8_t> stored, bool c
 
 void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars* known)
 {
-    const std::size_t nChanges = in.count(2);
+    // In columns the count is checked against the authors' column, one author a change:
+    // the columns after it may be compressed, so the bytes left say nothing about it.
     std::optional<ColumnReader> columns;
+    std::size_t nChanges = 0;
     if (known != nullptr) {
+        const std::uint64_t n = in.varint();
         columns.emplace(in, kOpFieldCount, kMaxContent, ChangeCodec::columnPrefixes(*known));
+        if (n > (*columns)[static_cast<std::size_t>(OpField::Author)].remaining()) {
+            throw DocumentError("count exceeds the data");
+        }
+        nChanges = static_cast<std::size_t>(n);
+    } else {
+        nChanges = in.count(2);
     }
     OpId lastObj;
     std::optional<ChangeCodec::ColumnContext> context;
