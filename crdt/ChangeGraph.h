@@ -36,11 +36,16 @@ public:
 
     const std::vector<std::uint32_t>& headIndices() const { return heads_; }
     Heads heads() const;
-    // Which changes the given ones depend on, themselves included.
-    std::vector<bool> ancestry(const std::vector<std::uint32_t>& from) const;
-    // The changes picked by the mask in one order that depends only on the set: causal,
-    // ties broken by hash.
-    std::vector<std::uint32_t> canonicalOrder(const std::vector<bool>& pick) const;
+    // The changes that neither the known ones nor what they depend on include, in canonical
+    // order. Changes come after what they depend on, so a walk back from the heads, highest
+    // index first, can stop once all it has still to visit is known: it costs the changes it
+    // gives and those added since the oldest of them, not the whole history.
+    std::vector<std::uint32_t> missingFrom(const std::vector<std::uint32_t>& known) const;
+    // The changes other lacks, walking back from the heads to what other has (a change it has
+    // comes with everything it depends on); in no particular order.
+    std::vector<std::uint32_t> unknownTo(const ChangeGraph& other) const;
+    // The given changes in one order that depends only on the set: causal, ties broken by hash.
+    std::vector<std::uint32_t> canonicalOrder(std::vector<std::uint32_t> picked) const;
 
 private:
     std::vector<Change> changes_;

@@ -30,6 +30,22 @@ ColumnReader::ColumnReader(ByteReader& in, std::size_t columns, std::size_t maxC
     }
 }
 
+std::vector<std::size_t> ColumnReader::sizes(ByteReader& in, std::size_t columns, std::size_t maxContent)
+{
+    std::vector<std::size_t> out;
+    std::size_t budget = maxContent;
+    for (std::size_t i = 0; i < columns; ++i) {
+        const std::uint8_t encoding = in.byte();
+        if (encoding > 1 || (encoding == 1 && maxContent == 0)) {
+            throw DocumentError("unknown column encoding");
+        }
+        const auto stored = in.bytes(in.count(1));
+        out.push_back(encoding == 0 ? stored.size() : Compression::contentSize(stored, budget));
+        budget -= encoding == 0 ? 0 : out.back();
+    }
+    return out;
+}
+
 std::size_t ColumnReader::count(std::size_t column, std::size_t per)
 {
     const std::uint64_t n = columns_[column].varint();

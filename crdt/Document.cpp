@@ -223,8 +223,7 @@ std::vector<Mark> Document::marks(ObjId text) const
 Heads Document::heads()
 {
     state_->commit();
-    state_->readHistory();
-    return state_->graph.heads();
+    return state_->heads();
 }
 
 } // namespace tf::crdt

@@ -3,7 +3,7 @@
 #include "crdt/ChangeCodec.h"
 #include "crdt/ColumnReader.h"
 #include "crdt/Compression.h"
-#include "crdt/Crc32.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/OpField.h"
 #include "crdt/Sha256.h"
@@ -15,7 +15,7 @@ namespace tf::crdt {
 
 namespace {
 
-constexpr std::size_t kMaxContent = std::size_t{64} << 20;
+constexpr std::size_t kMaxContent = DocumentCaps::kContent;
 
 // One saved change: author index, dependencies as distances back in the saved list (read
 // from author and deps, the same stream or two columns), then its ops. Seq, first counter
@@ -51,9 +51,11 @@ Change readChangeHeader(ByteReader& author, ByteReader& deps, const DocumentStat
     return c;
 }
 
-std::vector<std::uint8_t> contentOf(std::span<const std::uint8_t> stored, bool compressed)
+// Up to format version 2 a history is compressed whole; from 3 on only when its columns are
+// too short to be compressed one by one.
+std::vector<std::uint8_t> contentOf(std::span<const std::uint8_t> stored, bool compressed, std::uint8_t version)
 {
-    return compressed ? Compression::decompress(stored, kMaxContent)
+    return compressed ? Compression::decompress(stored, version > 2 ? DocumentCaps::kWholeSection : kMaxContent)
                       : std::vector<std::uint8_t>(stored.begin(), stored.end());
 }
 
@@ -75,6 +77,7 @@ void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars*
     } else {
         nChanges = in.count(2);
     }
+    DocumentCaps::check(nChanges, DocumentCaps::kChanges, "changes");
     OpId lastObj;
     std::optional<ChangeCodec::ColumnContext> context;
     if (known != nullptr) {
@@ -123,11 +126,11 @@ void DocumentState::readHistory()
         throw DocumentError("saved state disagrees with its history");
     }
     try {
-        if (Crc32::checksum(unread->stored) != unread->checksum) {
-            throw DocumentError("document checksum mismatch");
-        }
+        // Committed since loading, put behind the saved history below.
+        const ChangeGraph local = std::move(graph);
+        graph = ChangeGraph{};
         std::optional<KnownChars> known;
-        if (unread->version >= 3 && !pendingLast) {
+        if (unread->version >= 3 && !pendingLast && local.changes().empty()) {
             known = KnownChars::of(ops); // nothing edited since loading: the state as saved
         } else if (unread->version >= 3) {
             ByteReader section(unread->state);
@@ -137,14 +140,32 @@ void DocumentState::readHistory()
             saved.readState(state[0], state[1], actors.size(), unread->version);
             known = KnownChars::of(saved);
         }
-        const auto content = contentOf(unread->stored, unread->compressed);
+        const auto content = contentOf(unread->stored, unread->compressed, unread->version);
         ByteReader in(content);
         OpSet replayed(actors);
         replayChanges(in, replayed, known ? &*known : nullptr);
         if (!in.atEnd()) {
             throw DocumentError("trailing bytes in document");
         }
-        // The edits made since loading, on top of the replayed history.
+        if (graph.heads() != unread->heads || graph.maxClock() != unread->maxClock) {
+            throw DocumentError("saved state disagrees with its history");
+        }
+        // The edits made since loading, committed and not, on top of the replayed history.
+        for (const Change& c : local.changes()) {
+            const auto decoded = ChangeCodec::decode(c.encoded, [&](const ActorId& a) { return actorIndex.at(a); });
+            std::uint64_t counter = c.startOp;
+            for (const auto& op : decoded.ops) {
+                replayed.check(op, {counter, self}, nullptr);
+                replayed.apply(op, {counter, self});
+                counter += op.width();
+            }
+            Change later = c;
+            later.deps.clear();
+            for (const auto& h : decoded.depHashes) {
+                later.deps.push_back(*graph.find(h));
+            }
+            graph.add(std::move(later));
+        }
         ByteReader edits(pendingOps.buffer());
         OpId lastObj;
         std::uint64_t counter = pending.startOp;
@@ -154,7 +175,7 @@ void DocumentState::readHistory()
             replayed.apply(op, {counter, self});
             counter += op.width();
         }
-        if (graph.heads() != unread->heads || graph.maxClock() != unread->maxClock || !replayed.readsLike(ops)) {
+        if (!replayed.readsLike(ops)) {
             throw DocumentError("saved state disagrees with its history");
         }
         ops.replaceWith(std::move(replayed));

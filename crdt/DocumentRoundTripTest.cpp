@@ -22,9 +22,17 @@ ObjId rootText(const Document& doc)
     return v && std::holds_alternative<ObjectRef>(*v) ? std::get<ObjectRef>(*v).id : ObjId{};
 }
 
+void edit(Document& doc)
+{
+    doc.put(doc.root(), "edited", true);
+    if (const ObjId text = rootText(doc); !text.isRoot()) {
+        doc.splice(text, doc.length(text) / 2, 0, U"edit");
+    }
+}
+
 // Saves the document and loads it back: what it shows and its whole history read back
-// exactly, it saves again to the same bytes, and an edit after the load commits, saves,
-// loads again and reaches the original as changes.
+// exactly and it saves again to the same bytes; edits after the load, before and after its
+// history is read, commit, reach the original as changes, and save and load again.
 void expectRoundTrip(Document& original)
 {
     const Heads heads = original.heads();
@@ -34,24 +42,30 @@ void expectRoundTrip(Document& original)
 
     auto loaded = Document::load(saved);
     EXPECT_EQ(DocumentDump::of(loaded), shown);
-    ASSERT_NO_THROW(EXPECT_EQ(loaded.heads(), heads));
+    EXPECT_EQ(loaded.heads(), heads);
     EXPECT_EQ(loaded.changesSince({}), history);
     EXPECT_EQ(loaded.save(), saved);
 
-    loaded.put(loaded.root(), "edited", true);
-    if (const ObjId text = rootText(loaded); !text.isRoot()) {
-        loaded.splice(text, loaded.length(text) / 2, 0, U"edit");
-    }
-    const Heads edited = loaded.heads();
+    // Straight after loading, as a page is opened and typed in: the edit depends on the saved
+    // heads and travels before the history is read.
+    auto opened = Document::load(saved);
+    edit(opened);
+    const Heads edited = opened.heads();
     ASSERT_NE(edited, heads);
-    auto again = Document::load(loaded.save());
-    EXPECT_EQ(DocumentDump::of(again), DocumentDump::of(loaded));
-    EXPECT_EQ(again.heads(), edited);
-    EXPECT_EQ(again.changesSince({}), loaded.changesSince({}));
-
-    original.applyChanges(loaded.changesSince(heads));
-    EXPECT_EQ(DocumentDump::of(original), DocumentDump::of(loaded));
+    original.applyChanges(opened.changesSince(heads));
+    EXPECT_EQ(DocumentDump::of(original), DocumentDump::of(opened));
     EXPECT_EQ(original.heads(), edited);
+    const Bytes resaved = opened.save();
+    auto again = Document::load(resaved);
+    EXPECT_EQ(DocumentDump::of(again), DocumentDump::of(original));
+    EXPECT_EQ(again.heads(), edited);
+    EXPECT_EQ(again.changesSince({}), original.changesSince({}));
+    EXPECT_EQ(again.save(), resaved);
+
+    // And on the copy whose history was read.
+    edit(loaded);
+    EXPECT_NO_THROW(loaded.applyChanges(original.changesSince(heads)));
+    EXPECT_EQ(DocumentDump::of(Document::load(loaded.save())), DocumentDump::of(loaded));
 }
 
 Document withText(ObjId& text)

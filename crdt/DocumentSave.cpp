@@ -7,6 +7,7 @@
 #include "crdt/ColumnWriter.h"
 #include "crdt/Compression.h"
 #include "crdt/Crc32.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/DocumentState.h"
 #include "crdt/KnownChars.h"
@@ -15,6 +16,7 @@
 #include "crdt/Version1Decompression.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 // A saved document: "TFDC", version (1 byte), CRC-32 (4 bytes, little endian), the rest.
@@ -54,7 +56,7 @@ constexpr std::uint8_t kVersion2 = 2;
 constexpr std::uint8_t kVersion = 3;
 constexpr std::uint8_t kPlain = 0;
 constexpr std::uint8_t kCompressed = 1;
-constexpr std::size_t kMaxContent = std::size_t{64} << 20;
+constexpr std::size_t kMaxContent = DocumentCaps::kContent;
 
 // Actors in the order the saved changes first name them: the same for equal histories, and
 // the busiest early writers get the shortest indices.
@@ -123,10 +125,31 @@ Section readSection(ByteReader& in, bool withChecksum)
     return s;
 }
 
-std::vector<std::uint8_t> contentOf(const Section& s)
+// From format version 3 on a section is compressed whole only when its columns are too short
+// to be compressed one by one, so what it unpacks to is small.
+std::vector<std::uint8_t> contentOf(const Section& s, std::uint8_t version)
 {
-    return s.compressed ? Compression::decompress(s.stored, kMaxContent)
+    return s.compressed ? Compression::decompress(s.stored, version > kVersion2 ? DocumentCaps::kWholeSection : kMaxContent)
                         : std::vector<std::uint8_t>(s.stored.begin(), s.stored.end());
+}
+
+// The number of changes a history in columns states, checked against the caps and against its
+// authors' column (one author a change), with how each column is stored and what it claims to
+// unpack to: all of it without unpacking a column.
+std::size_t historyChanges(const Section& history)
+{
+    const auto content = contentOf(history, kVersion);
+    ByteReader in(content);
+    const std::uint64_t n = in.varint();
+    const auto sizes = ColumnReader::sizes(in, kOpFieldCount, kMaxContent);
+    if (!in.atEnd()) {
+        throw DocumentError("trailing bytes in document");
+    }
+    if (n > sizes[static_cast<std::size_t>(OpField::Author)]) {
+        throw DocumentError("count exceeds the data");
+    }
+    DocumentCaps::check(n, DocumentCaps::kChanges, "changes");
+    return static_cast<std::size_t>(n);
 }
 
 void checkHeader(std::span<const std::uint8_t> bytes)
@@ -191,7 +214,8 @@ void loadState(std::span<const std::uint8_t> body, std::uint32_t crc, std::uint8
     if (!sections.atEnd()) {
         throw DocumentError("trailing bytes in document");
     }
-    const auto content = contentOf(state);
+    checkSum(history.stored, history.checksum);
+    const auto content = contentOf(state, version);
     ByteReader section(content);
     // Up to version 2 the characters of texts are inline; from 3 on in a column of their own.
     std::optional<ColumnReader> columns;
@@ -227,9 +251,9 @@ void loadState(std::span<const std::uint8_t> body, std::uint32_t crc, std::uint8
     unread.version = version;
     if (version > kVersion2) {
         unread.state = content;
+        unread.changes = historyChanges(history);
     }
     unread.compressed = history.compressed;
-    unread.checksum = history.checksum;
     unread.stored.assign(history.stored.begin(), history.stored.end());
     s.unread = std::move(unread);
 }
@@ -299,7 +323,9 @@ std::vector<std::uint8_t> Document::save()
     DocumentState& s = *state_;
     s.commit();
     s.readHistory();
-    const auto order = s.graph.canonicalOrder(std::vector<bool>(s.graph.changes().size(), true));
+    std::vector<std::uint32_t> all(s.graph.changes().size());
+    std::iota(all.begin(), all.end(), 0);
+    const auto order = s.graph.canonicalOrder(std::move(all));
     const auto actors = savedActors(s, order);
     std::vector<std::uint32_t> actorMap(s.actors.size(), 0);
     for (std::uint32_t i = 0; i < actors.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
 #include "crdt/ColumnWriter.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/OpField.h"
 #include "crdt/SavedChecksums.h"
@@ -62,11 +63,11 @@ Bytes plainState(const Bytes& content)
     return out.take();
 }
 
-// Every call that needs the history refuses the document; reading what it shows is safe.
+// Every call that needs the history refuses the document, and every later one too; reading
+// what it shows, its heads and an edit on it (whose changes every receiver checks) are safe.
 void expectRefusedOnFirstUseOfHistory(const Bytes& body)
 {
     const std::function<void(Document&)> uses[] = {
-        [](Document& d) { d.heads(); },
         [](Document& d) { d.save(); },
         [](Document& d) { d.changesSince({}); },
         [](Document& d) { d.applyChanges(Document::create().changesSince({})); },
@@ -79,8 +80,11 @@ void expectRefusedOnFirstUseOfHistory(const Bytes& body)
             other.merge(d);
         },
         [](Document& d) {
+            const Heads saved = d.heads();
             d.put(d.root(), "k", true);
-            d.heads();
+            EXPECT_NE(d.heads(), saved);
+            EXPECT_FALSE(d.changesSince(saved).empty());
+            d.save();
         },
     };
     for (std::size_t i = 0; i < std::size(uses); ++i) {
@@ -88,6 +92,7 @@ void expectRefusedOnFirstUseOfHistory(const Bytes& body)
         for (const auto& key : doc.keys(doc.root())) {
             doc.get(doc.root(), key);
         }
+        EXPECT_NO_THROW(doc.heads());
         EXPECT_THROW(uses[i](doc), DocumentError) << "use " << i;
         EXPECT_THROW(doc.heads(), DocumentError) << "use " << i << ", again";
     }
@@ -170,14 +175,13 @@ TEST(DocumentSavedStateTest, AStateThatDisagreesWithItsHistoryIsRefusedBeforeItI
     }
 }
 
-TEST(DocumentSavedStateTest, ADamagedHistoryIsRefusedWhenRead)
+TEST(DocumentSavedStateTest, ADamagedHistoryIsRefusedAtLoad)
 {
     const Pair p = pair([](Document& d, ObjId t) { d.splice(t, 0, 0, U">"); });
     Bytes damaged = p.after;
     damaged.back() ^= 1; // no repair: the history's own checksum no longer matches
-    const auto doc = Document::load(damaged);
-    EXPECT_EQ(doc.text(p.text), U">hello world");
-    expectRefusedOnFirstUseOfHistory(damaged);
+    EXPECT_THROW(Document::load(damaged), DocumentError);
+    EXPECT_EQ(Document::load(p.after).text(p.text), U">hello world");
 }
 
 // A history whose op count is as large as its (compressed, nearly free) column of kinds:
@@ -201,6 +205,114 @@ TEST(DocumentSavedStateTest, AHistoryClaimingManyOpsIsRefusedWithoutAllocatingTh
     history.bytes(content.buffer());
     ASSERT_LT(history.buffer().size(), std::size_t{1} << 16);
     expectRefusedOnFirstUseOfHistory(join(split(p.before).state, history.take()));
+}
+
+void expectTooMany(const Bytes& body, const char* what)
+{
+    try {
+        Document::load(body);
+        ADD_FAILURE() << what << ": loaded";
+    } catch (const DocumentError& e) {
+        EXPECT_NE(std::string(e.what()).find("too many"), std::string::npos) << what << ": " << e.what();
+    }
+}
+
+// States that claim more than a document may hold, each claim backed by enough bytes (zeros,
+// compressed to nearly nothing) to pass the checks against the bytes left: refused at load
+// before room is made for what they claim.
+TEST(DocumentSavedStateTest, StatesPastTheCapsAreRefusedBeforeRoomIsMade)
+{
+    const Bytes history = split(pair([](Document&, ObjId) {}).before).history;
+    const auto state = [&](const std::function<void(ByteWriter&, ByteWriter&)>& objects) {
+        ColumnWriter columns(2);
+        columns[0].varint(1); // one actor
+        columns[0].bytes(Bytes(16, 9));
+        columns[0].varint(3); // clock
+        columns[0].varint(0); // heads
+        objects(columns[0], columns[1]);
+        ByteWriter section;
+        columns.writeTo(section, true);
+        return join(plainState(section.take()), history);
+    };
+    // The root holding key "t" with a text made by op 1.
+    const auto text = [&](const std::function<void(ByteWriter&, ByteWriter&)>& content) {
+        return state([&](ByteWriter& w, ByteWriter& chars) {
+            for (std::uint64_t v : {1, 1}) { // objects besides the root, root entries
+                w.varint(v);
+            }
+            w.string("t");
+            for (std::uint64_t v : {1, 1, 0}) {
+                w.varint(v);
+            }
+            w.byte(3);
+            for (std::uint64_t v : {1, 0}) {
+                w.varint(v);
+            }
+            w.byte(3);
+            content(w, chars);
+        });
+    };
+    const auto zeros = [](ByteWriter& w, std::size_t n) { w.bytes(Bytes(n, 0)); };
+    struct Case {
+        const char* what;
+        Bytes body;
+    };
+    const Case cases[] = {
+        {"objects", state([&](ByteWriter& w, ByteWriter&) {
+             w.varint(DocumentCaps::kObjects);
+             zeros(w, 4 * DocumentCaps::kObjects);
+         })},
+        {"values under one key", state([&](ByteWriter& w, ByteWriter&) {
+             for (std::uint64_t v : {0, 1}) {
+                 w.varint(v);
+             }
+             w.string("k");
+             w.varint(DocumentCaps::kValues + 1);
+             zeros(w, 3 * DocumentCaps::kValues + 3);
+         })},
+        {"runs", text([&](ByteWriter& w, ByteWriter&) {
+             w.varint(DocumentCaps::kRuns + 1);
+             zeros(w, 4 * DocumentCaps::kRuns + 4);
+         })},
+        {"marks", text([&](ByteWriter& w, ByteWriter&) {
+             w.varint(0);
+             zeros(w, 8); // four empty run columns
+             w.varint(DocumentCaps::kMarks + 1);
+             zeros(w, 8 * DocumentCaps::kMarks + 8);
+         })},
+        {"characters", text([&](ByteWriter& w, ByteWriter& chars) {
+             w.varint(1);
+             ColumnWriter run(4);
+             run[0].signedVarint(2);
+             run[1].varint(0);
+             run[2].varint(DocumentCaps::kShown + 1);
+             run[3].byte(1);
+             run.writeTo(w, false);
+             chars.bytes(Bytes(DocumentCaps::kShown + 1, 'a'));
+         })},
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(c.body.size(), std::size_t{1} << 16) << c.what;
+        expectTooMany(c.body, c.what);
+    }
+}
+
+// A history that states more changes than a document may hold is refused at load, from the
+// count alone.
+TEST(DocumentSavedStateTest, AHistoryPastTheChangeCapIsRefusedAtLoad)
+{
+    const Pair p = pair([](Document&, ObjId) {});
+    ColumnWriter columns(kOpFieldCount);
+    columns[static_cast<std::size_t>(OpField::Author)].buffer().resize(DocumentCaps::kChanges + 1);
+    ByteWriter content;
+    content.varint(DocumentCaps::kChanges + 1);
+    columns.writeTo(content, true);
+    ByteWriter history;
+    history.byte(0);
+    history.varint(content.buffer().size());
+    history.fixed32(0);
+    history.bytes(content.buffer());
+    expectTooMany(join(split(p.before).state, history.take()), "changes");
 }
 
 // States as format version 2 wrote them: runs whole, characters inline.

@@ -4,8 +4,11 @@
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeCodec.h"
 #include "crdt/Crc32.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/Sha256.h"
+
+#include <algorithm>
 
 namespace tf::crdt {
 
@@ -76,34 +79,50 @@ OpId DocumentState::nextId()
     return {nextCounter, self};
 }
 
+bool DocumentState::extendLast(const Op& op)
+{
+    Op& last = *pendingLast;
+    if (op.kind == OpKind::InsertText && last.kind == OpKind::InsertText && last.obj == op.obj
+        && op.ref == OpId{pendingStart + last.chars.size() - 1, self}) {
+        last.chars += op.chars;
+        return true;
+    }
+    if (op.kind == OpKind::DeleteElems && last.kind == OpKind::DeleteElems && last.obj == op.obj
+        && op.ref.actor == last.ref.actor && !op.descending && std::uint64_t{last.count} + op.count <= UINT32_MAX) {
+        // Backspace deletes ids counting down, forward delete counting up.
+        if (last.count == 1 && op.count == 1 && op.ref.counter + 1 == last.ref.counter) {
+            last.descending = true;
+            ++last.count;
+            return true;
+        }
+        if ((op.count == 1 || !last.descending) && op.ref == last.target(last.count)) {
+            last.count += op.count;
+            return true;
+        }
+    }
+    return false;
+}
+
 void DocumentState::record(Op op)
 {
+    if (!pendingLast) {
+        DocumentCaps::check(changeCount() + 1, DocumentCaps::kChanges, "changes");
+    }
     const OpId id = nextId();
     need(id.counter + op.width() <= OpId::kMaxCounter, "op counter out of range");
+    ops.checkRoom(op, nullptr);
     ops.apply(op, id);
     nextCounter += op.width();
-    if (pendingLast) {
-        Op& last = *pendingLast;
-        if (op.kind == OpKind::InsertText && last.kind == OpKind::InsertText && last.obj == op.obj
-            && op.ref == OpId{pendingStart + last.chars.size() - 1, self}) {
-            last.chars += op.chars;
-            return;
-        }
-        if (op.kind == OpKind::DeleteElems && last.kind == OpKind::DeleteElems && last.obj == op.obj
-            && op.ref.actor == last.ref.actor && !op.descending
-            && std::uint64_t{last.count} + op.count <= UINT32_MAX) {
-            // Backspace deletes ids counting down, forward delete counting up.
-            if (last.count == 1 && op.count == 1 && op.ref.counter + 1 == last.ref.counter) {
-                last.descending = true;
-                ++last.count;
-                return;
-            }
-            if ((op.count == 1 || !last.descending) && op.ref == last.target(last.count)) {
-                last.count += op.count;
-                return;
-            }
-        }
-        ChangeCodec::writeOp(pendingOps, last, pendingStart, ChangeCodec::ActorMap::table(identity), pendingLastObj);
+    if (pendingLast && extendLast(op)) {
+        return;
+    }
+    if (pendingLast && pendingCount + 1 == DocumentCaps::kOpsPerChange) {
+        // The change is full: this op starts the next one.
+        commit();
+        pending.startOp = id.counter;
+    } else if (pendingLast) {
+        ChangeCodec::writeOp(pendingOps, *pendingLast, pendingStart, ChangeCodec::ActorMap::table(identity),
+                             pendingLastObj);
         ++pendingCount;
     }
     pendingStart = id.counter;
@@ -125,12 +144,38 @@ std::vector<Op> DocumentState::opsOf(const Change& change) const
     return ChangeCodec::decode(change.encoded, [&](const ActorId& a) { return actorIndex.at(a); }).ops;
 }
 
+Heads DocumentState::heads() const
+{
+    if (unread && unread->refused) {
+        throw DocumentError("saved state disagrees with its history");
+    }
+    return unread && graph.changes().empty() ? unread->heads : graph.heads();
+}
+
+bool DocumentState::knownSinceLoading(const Heads& given) const
+{
+    if (!unread) {
+        return true;
+    }
+    bool later = false;
+    for (const auto& h : given) {
+        const bool saved = std::binary_search(unread->heads.begin(), unread->heads.end(), h);
+        later = later || graph.find(h).has_value();
+        if (!saved && !graph.find(h)) {
+            return false; // a change of the saved history, or none at all
+        }
+    }
+    // A change made since loading has every saved change behind it.
+    Heads sorted = given;
+    std::sort(sorted.begin(), sorted.end());
+    return later || std::includes(sorted.begin(), sorted.end(), unread->heads.begin(), unread->heads.end());
+}
+
 void DocumentState::commit()
 {
     if (!pendingLast) {
         return;
     }
-    readHistory();
     std::vector<Op> ops;
     ops.reserve(pendingCount + 1);
     ByteReader in(pendingOps.buffer());
@@ -143,9 +188,12 @@ void DocumentState::commit()
     ops.push_back(std::move(*pendingLast));
     pending.actor = self;
     pending.seq = graph.lastSeq(self) + 1;
-    pending.deps = graph.headIndices();
+    // The first change since loading depends on the saved heads, which the graph does not hold
+    // while the history is unread; reading it puts them in (readHistory).
+    const bool first = unread && graph.changes().empty();
+    pending.deps = first ? std::vector<std::uint32_t>{} : graph.headIndices();
     pending.width = Change::widthOf(ops);
-    pending.encoded = ChangeCodec::encode(pending, ops, actors, depHashes(pending));
+    pending.encoded = ChangeCodec::encode(pending, ops, actors, first ? unread->heads : depHashes(pending));
     pending.hash = Sha256::digest(pending.encoded);
     graph.add(std::move(pending));
     pending = Change{};

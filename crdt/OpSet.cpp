@@ -1,5 +1,6 @@
 #include "crdt/OpSet.h"
 
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 
 #include <algorithm>
@@ -71,8 +72,62 @@ bool OpSet::hasElems(OpId obj, OpId first, std::uint64_t count, const Pending* p
     return true;
 }
 
+void OpSet::Counts::addRuns(std::uint64_t n)
+{
+    runs += n;
+    DocumentCaps::check(runs, DocumentCaps::kRuns, "runs of elements");
+}
+
+void OpSet::Counts::addShown(std::uint64_t n)
+{
+    shown += n;
+    DocumentCaps::check(shown, DocumentCaps::kShown, "characters and list elements");
+}
+
+void OpSet::Counts::addValues(std::uint64_t n)
+{
+    values += n;
+    DocumentCaps::check(values, DocumentCaps::kValues, "values");
+}
+
+void OpSet::Counts::addMarks(std::uint64_t n)
+{
+    marks += n;
+    DocumentCaps::check(marks, DocumentCaps::kMarks, "marks");
+}
+
+void OpSet::checkRoom(const Op& op, Pending* pending) const
+{
+    const bool makesObject = op.kind == OpKind::PutObject || op.kind == OpKind::InsertObject;
+    const bool inserts = op.kind == OpKind::InsertText || op.kind == OpKind::InsertValue || op.kind == OpKind::InsertObject;
+    const bool makesValue = inserts ? op.kind != OpKind::InsertText : op.kind == OpKind::Put || op.kind == OpKind::PutObject;
+    DocumentCaps::check(objects_.size() + (pending != nullptr ? pending->objects.size() : 0) + (makesObject ? 1 : 0),
+                        DocumentCaps::kObjects, "objects");
+    DocumentCaps::check(op.pred.size(), DocumentCaps::kPredecessors, "values under one key");
+    Counts after = counts_;
+    if (pending != nullptr) {
+        after.runs += pending->runs;
+        after.shown += pending->shown;
+        after.values += pending->values;
+        after.marks += pending->marks;
+    }
+    // An op cuts at most two runs and adds one.
+    const std::uint64_t runs = op.kind == OpKind::DeleteElems ? 2 : inserts ? 3 : 0;
+    after.addRuns(runs);
+    after.addShown(inserts ? op.width() : 0);
+    after.addValues(makesValue ? 1 : 0);
+    after.addMarks(op.kind == OpKind::Mark ? 1 : 0);
+    if (pending != nullptr) {
+        pending->runs += runs;
+        pending->shown += inserts ? op.width() : 0;
+        pending->values += makesValue ? 1 : 0;
+        pending->marks += op.kind == OpKind::Mark ? 1 : 0;
+    }
+}
+
 void OpSet::check(const Op& op, OpId id, Pending* pending) const
 {
+    checkRoom(op, pending);
     const ObjType type = checkedType(op.obj, pending);
     const auto need = [&](bool ok) {
         if (!ok) {
@@ -141,7 +196,14 @@ void OpSet::applyMapOp(Object& obj, const Op& op, OpId id)
         it = obj.entries.emplace(op.key, std::vector<Held>{}).first;
     }
     auto& held = it->second;
-    std::erase_if(held, [&](const Held& e) { return std::find(op.pred.begin(), op.pred.end(), e.id) != op.pred.end(); });
+    // Sorted, so that a key holding many values and an op replacing many cost n log n.
+    std::vector<std::uint64_t> replaced;
+    replaced.reserve(op.pred.size());
+    for (const auto& p : op.pred) {
+        replaced.push_back(p.key());
+    }
+    std::sort(replaced.begin(), replaced.end());
+    std::erase_if(held, [&](const Held& e) { return std::binary_search(replaced.begin(), replaced.end(), e.id.key()); });
     if (op.kind == OpKind::Put) {
         held.push_back({id, std::nullopt, op.value});
     } else if (op.kind == OpKind::PutObject) {
@@ -155,6 +217,32 @@ void OpSet::applyMapOp(Object& obj, const Op& op, OpId id)
 void OpSet::apply(const Op& op, OpId id)
 {
     Object& obj = objects_.at(op.obj.key());
+    const Counts before = countsOf(obj, op);
+    applyTo(obj, op, id);
+    const Counts after = countsOf(obj, op);
+    counts_.runs += after.runs - before.runs;
+    counts_.shown += after.shown - before.shown;
+    counts_.values += after.values - before.values;
+    counts_.marks += after.marks - before.marks;
+}
+
+OpSet::Counts OpSet::countsOf(const Object& obj, const Op& op)
+{
+    Counts c;
+    if (obj.seq) {
+        c.runs = obj.seq->runCount();
+        c.shown = obj.seq->length();
+        c.values = obj.values.size();
+    }
+    if (const auto it = obj.entries.find(op.key); it != obj.entries.end()) {
+        c.values = it->second.size();
+    }
+    c.marks = obj.marks.size();
+    return c;
+}
+
+void OpSet::applyTo(Object& obj, const Op& op, OpId id)
+{
     switch (op.kind) {
     case OpKind::Put:
     case OpKind::DeleteKey:

@@ -66,6 +66,7 @@ std::size_t Sequence::cut(Chunk& chunk, std::size_t r, std::uint64_t offset)
     chunk.runs[r].length = static_cast<std::uint32_t>(offset);
     chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r + 1), tail);
     runStarts_[indexKey(tail.at(0))] = &chunk;
+    ++runs_;
     return r + 1;
 }
 
@@ -122,6 +123,7 @@ void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> paylo
     chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r),
                       Run{first.counter, first.actor, static_cast<std::uint32_t>(payloads.size()), 1});
     runStarts_[indexKey(first)] = &chunk;
+    ++runs_;
     addVisible(c, p, first, payloads);
 }
 
@@ -157,6 +159,7 @@ void Sequence::append(OpId first, std::uint64_t count, bool visible, std::span<c
     chunk.payloads.insert(chunk.payloads.end(), payloads.begin(), payloads.end());
     chunk.size += count;
     runStarts_[indexKey(first)] = &chunk;
+    ++runs_;
     inserted_.add(first, count);
     if (visible) {
         chunk.visible += static_cast<std::uint32_t>(count);
@@ -193,6 +196,7 @@ void Sequence::splitIfLarge(std::uint32_t c)
             runs[i].counter += room;
             runs[i].length -= room;
             run.length = room;
+            ++runs_;
         } else {
             ++i;
         }
@@ -265,6 +269,7 @@ void Sequence::mergeHidden(Chunk& chunk, std::size_t r)
     };
     const auto join = [&](std::size_t a) {
         runStarts_.erase(indexKey(chunk.runs[a + 1].at(0)));
+        --runs_;
         chunk.runs[a].length += chunk.runs[a + 1].length;
         chunk.runs.erase(chunk.runs.begin() + static_cast<std::ptrdiff_t>(a + 1));
     };

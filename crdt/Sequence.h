@@ -37,6 +37,8 @@ public:
     Sequence& operator=(const Sequence&) = delete;
 
     std::size_t length() const { return visible_; }
+    // Runs of elements, hidden ones included: what the sequence's memory grows with.
+    std::size_t runCount() const { return runs_; }
     bool contains(OpId id) const { return inserted_.covers(id, 1); }
     const IdRanges& elements() const { return inserted_; }
 
@@ -136,6 +138,7 @@ private:
     IdRanges inserted_;
     IdRanges hidden_;
     std::size_t visible_ = 0;
+    std::size_t runs_ = 0;
     mutable std::uint32_t cursorChunk_ = 0;
     mutable std::size_t cursorVisible_ = 0; // visible elements before the cursor's chunk
     mutable std::size_t cursorSize_ = 0;    // elements before the cursor's chunk
