@@ -372,7 +372,7 @@ Op readOpFrom(In& in, std::uint64_t base, std::span<const std::uint32_t> actorMa
 }
 
 template <typename Out>
-void writeOpsTo(Out& out, const std::vector<Op>& ops, std::uint64_t startOp, const ActorMap& actorMap, OpId& lastObj)
+void writeOpsTo(Out& out, std::span<const Op> ops, std::uint64_t startOp, const ActorMap& actorMap, OpId& lastObj)
 {
     out[OpField::Ops].varint(ops.size());
     std::uint64_t base = startOp;
@@ -414,7 +414,7 @@ Op readOp(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> act
     return readOpFrom(stream, base, actorMap, lastObj);
 }
 
-void writeOps(ByteWriter& out, const std::vector<Op>& ops, std::uint64_t startOp, const ActorMap& actorMap,
+void writeOps(ByteWriter& out, std::span<const Op> ops, std::uint64_t startOp, const ActorMap& actorMap,
               OpId& lastObj)
 {
     StreamOut stream{out};

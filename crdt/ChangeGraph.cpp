@@ -2,16 +2,54 @@
 
 #include <algorithm>
 #include <queue>
+#include <unordered_map>
 
 namespace tf::crdt {
 
+namespace {
+
+std::size_t slotOf(const ChangeHash& hash, std::size_t mask)
+{
+    return ChangeGraph::HashOf{}(hash) & mask;
+}
+
+} // namespace
+
+std::span<const std::uint32_t> ChangeGraph::deps(std::uint32_t change) const
+{
+    const std::size_t end = change + 1 < entries_.size() ? entries_[change + 1].depsAt : deps_.size();
+    return std::span(deps_).subspan(entries_[change].depsAt, end - entries_[change].depsAt);
+}
+
+std::span<const std::uint8_t> ChangeGraph::ops(std::uint32_t change) const
+{
+    const std::size_t end = change + 1 < entries_.size() ? entries_[change + 1].opsAt : arena_.size();
+    return std::span(arena_).subspan(entries_[change].opsAt, end - entries_[change].opsAt);
+}
+
+Change ChangeGraph::header(std::uint32_t change) const
+{
+    const Entry& e = entries_[change];
+    const auto d = deps(change);
+    return {hashes_[change], e.actor, e.seq, e.startOp, e.width, {d.begin(), d.end()}};
+}
+
 std::optional<std::uint32_t> ChangeGraph::find(const ChangeHash& hash) const
 {
-    const auto it = byHash_.find(hash);
-    if (it == byHash_.end()) {
+    catchUp();
+    if (byHash_.empty()) {
         return std::nullopt;
     }
-    return it->second;
+    const std::size_t mask = byHash_.size() - 1;
+    for (std::size_t slot = slotOf(hash, mask);; slot = (slot + 1) & mask) {
+        const std::uint32_t i = byHash_[slot];
+        if (i == kEmpty) {
+            return std::nullopt;
+        }
+        if (hashes_[i] == hash) {
+            return i;
+        }
+    }
 }
 
 std::optional<std::uint32_t> ChangeGraph::find(std::uint32_t actor, std::uint64_t seq) const
@@ -27,12 +65,41 @@ std::uint64_t ChangeGraph::lastSeq(std::uint32_t actor) const
     return actor < byActor_.size() ? byActor_[actor].size() : 0;
 }
 
-void ChangeGraph::add(Change change)
+void ChangeGraph::catchUp() const
 {
-    const auto index = static_cast<std::uint32_t>(changes_.size());
+    if (indexed_ == entries_.size()) {
+        return;
+    }
+    // At most half full, so that a search ends soon.
+    if (2 * entries_.size() > byHash_.size()) {
+        std::size_t size = byHash_.empty() ? 16 : byHash_.size();
+        while (2 * entries_.size() > size) {
+            size *= 2;
+        }
+        byHash_.assign(size, kEmpty);
+        indexed_ = 0;
+    }
+    for (; indexed_ < entries_.size(); ++indexed_) {
+        index(indexed_);
+    }
+}
+
+void ChangeGraph::index(std::uint32_t change) const
+{
+    const std::size_t mask = byHash_.size() - 1;
+    std::size_t slot = slotOf(hashes_[change], mask);
+    while (byHash_[slot] != kEmpty) {
+        slot = (slot + 1) & mask;
+    }
+    byHash_[slot] = change;
+}
+
+void ChangeGraph::add(const Change& change, std::span<const std::uint8_t> ops)
+{
+    const auto index = static_cast<std::uint32_t>(entries_.size());
     std::uint64_t clock = change.startOp - 1 + change.width;
     for (auto d : change.deps) {
-        clock = std::max(clock, clocks_[d]);
+        clock = std::max(clock, entries_[d].clock);
     }
     std::erase_if(heads_, [&](std::uint32_t h) {
         return std::find(change.deps.begin(), change.deps.end(), h) != change.deps.end();
@@ -42,17 +109,19 @@ void ChangeGraph::add(Change change)
         byActor_.resize(change.actor + 1);
     }
     byActor_[change.actor].push_back(index);
-    byHash_.emplace(change.hash, index);
-    clocks_.push_back(clock);
+    entries_.push_back({change.startOp, change.width, clock, arena_.size(), change.actor,
+                        static_cast<std::uint32_t>(change.seq), static_cast<std::uint32_t>(deps_.size())});
+    deps_.insert(deps_.end(), change.deps.begin(), change.deps.end());
+    arena_.insert(arena_.end(), ops.begin(), ops.end());
+    hashes_.push_back(change.hash);
     maxClock_ = std::max(maxClock_, clock);
-    changes_.push_back(std::move(change));
 }
 
 Heads ChangeGraph::heads() const
 {
     Heads out;
     for (auto i : headIndices()) {
-        out.push_back(changes_[i].hash);
+        out.push_back(hashes_[i]);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -92,7 +161,7 @@ std::vector<std::uint32_t> ChangeGraph::missingFrom(const std::vector<std::uint3
             --open;
             missing.push_back(i);
         }
-        for (auto d : changes_[i].deps) {
+        for (auto d : deps(i)) {
             reach(d, how);
         }
     }
@@ -107,11 +176,12 @@ std::vector<std::uint32_t> ChangeGraph::unknownTo(const ChangeGraph& other) cons
     while (!stack.empty()) {
         const std::uint32_t i = stack.back();
         stack.pop_back();
-        if (!seen.emplace(i, true).second || other.find(changes_[i].hash)) {
+        if (!seen.emplace(i, true).second || other.find(hashes_[i])) {
             continue;
         }
         out.push_back(i);
-        stack.insert(stack.end(), changes_[i].deps.begin(), changes_[i].deps.end());
+        const auto d = deps(i);
+        stack.insert(stack.end(), d.begin(), d.end());
     }
     return out;
 }
@@ -136,15 +206,15 @@ std::vector<std::uint32_t> ChangeGraph::canonicalOrder(std::vector<std::uint32_t
         }
     };
     for (std::size_t k = 0; k < n; ++k) {
-        const Change& c = changes_[picked[k]];
-        for (auto d : c.deps) {
+        const Entry& e = entries_[picked[k]];
+        for (auto d : deps(picked[k])) {
             link(d, k);
         }
-        if (c.seq > 1) {
-            link(byActor_[c.actor][c.seq - 2], k);
+        if (e.seq > 1) {
+            link(byActor_[e.actor][e.seq - 2], k);
         }
     }
-    const auto later = [&](std::uint32_t a, std::uint32_t b) { return changes_[picked[a]].hash > changes_[picked[b]].hash; };
+    const auto later = [&](std::uint32_t a, std::uint32_t b) { return hashes_[picked[a]] > hashes_[picked[b]]; };
     std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, decltype(later)> ready(later);
     for (std::uint32_t k = 0; k < n; ++k) {
         if (waiting[k] == 0) {

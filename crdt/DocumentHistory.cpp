@@ -22,7 +22,7 @@ constexpr std::size_t kMaxContent = DocumentCaps::kContent;
 // and hash are derived.
 Change readChangeHeader(ByteReader& author, ByteReader& deps, const DocumentState& s)
 {
-    const auto index = static_cast<std::uint32_t>(s.graph.changes().size());
+    const auto index = static_cast<std::uint32_t>(s.graph.size());
     Change c;
     const std::uint64_t actor = author.varint();
     if (actor >= s.identity.size()) {
@@ -105,12 +105,11 @@ void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars*
             into.apply(op, id);
             counter += op.width();
         }
-        c.encoded = ChangeCodec::encode(c, ops, actors, depHashes(c));
-        c.hash = Sha256::digest(c.encoded);
+        c.hash = Sha256::digest(ChangeCodec::encode(c, ops, actors, depHashes(c)));
         if (graph.find(c.hash)) {
             throw DocumentError("change saved twice");
         }
-        graph.add(std::move(c));
+        graph.add(c, kept(ops, c.startOp));
     }
     if (columns && !columns->atEnd()) {
         throw DocumentError("trailing bytes in document");
@@ -130,7 +129,7 @@ void DocumentState::readHistory()
         const ChangeGraph local = std::move(graph);
         graph = ChangeGraph{};
         std::optional<KnownChars> known;
-        if (unread->version >= 3 && !pendingLast && local.changes().empty()) {
+        if (unread->version >= 3 && !pendingLast && local.size() == 0) {
             known = KnownChars::of(ops); // nothing edited since loading: the state as saved
         } else if (unread->version >= 3) {
             ByteReader section(unread->state);
@@ -151,20 +150,22 @@ void DocumentState::readHistory()
             throw DocumentError("saved state disagrees with its history");
         }
         // The edits made since loading, committed and not, on top of the replayed history.
-        for (const Change& c : local.changes()) {
-            const auto decoded = ChangeCodec::decode(c.encoded, [&](const ActorId& a) { return actorIndex.at(a); });
-            std::uint64_t counter = c.startOp;
-            for (const auto& op : decoded.ops) {
+        for (std::uint32_t i = 0; i < local.size(); ++i) {
+            Change later = local.header(i);
+            ByteReader kept(local.ops(i));
+            OpId lastObj;
+            std::uint64_t counter = later.startOp;
+            for (const auto& op : ChangeCodec::readOps(kept, counter, identity, lastObj)) {
                 replayed.check(op, {counter, self}, nullptr);
                 replayed.apply(op, {counter, self});
                 counter += op.width();
             }
-            Change later = c;
+            // The first depends on the saved heads, the others on the ones before them.
             later.deps.clear();
-            for (const auto& h : decoded.depHashes) {
+            for (const auto& h : i == 0 ? unread->heads : Heads{local.hash(i - 1)}) {
                 later.deps.push_back(*graph.find(h));
             }
-            graph.add(std::move(later));
+            graph.add(later, local.ops(i));
         }
         ByteReader edits(pendingOps.buffer());
         OpId lastObj;

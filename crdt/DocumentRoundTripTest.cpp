@@ -1,8 +1,7 @@
 #include "crdt/Document.h"
 
-#include "crdt/DocumentDump.h"
-#include "crdt/DocumentError.h"
 #include "crdt/EditingTrace.h"
+#include "crdt/HistoryShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,176 +14,16 @@ namespace tf::crdt {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-ObjId rootText(const Document& doc)
-{
-    const auto v = doc.get(doc.root(), "text");
-    return v && std::holds_alternative<ObjectRef>(*v) ? std::get<ObjectRef>(*v).id : ObjId{};
-}
-
-void edit(Document& doc)
-{
-    doc.put(doc.root(), "edited", true);
-    if (const ObjId text = rootText(doc); !text.isRoot()) {
-        doc.splice(text, doc.length(text) / 2, 0, U"edit");
-    }
-}
-
-// Saves the document and loads it back: what it shows and its whole history read back
-// exactly and it saves again to the same bytes; edits after the load, before and after its
-// history is read, commit, reach the original as changes, and save and load again.
-void expectRoundTrip(Document& original)
-{
-    const Heads heads = original.heads();
-    const Bytes history = original.changesSince({});
-    const Bytes saved = original.save();
-    const std::string shown = DocumentDump::of(original);
-
-    auto loaded = Document::load(saved);
-    EXPECT_EQ(DocumentDump::of(loaded), shown);
-    EXPECT_EQ(loaded.heads(), heads);
-    EXPECT_EQ(loaded.changesSince({}), history);
-    EXPECT_EQ(loaded.save(), saved);
-
-    // Straight after loading, as a page is opened and typed in: the edit depends on the saved
-    // heads and travels before the history is read.
-    auto opened = Document::load(saved);
-    edit(opened);
-    const Heads edited = opened.heads();
-    ASSERT_NE(edited, heads);
-    original.applyChanges(opened.changesSince(heads));
-    EXPECT_EQ(DocumentDump::of(original), DocumentDump::of(opened));
-    EXPECT_EQ(original.heads(), edited);
-    const Bytes resaved = opened.save();
-    auto again = Document::load(resaved);
-    EXPECT_EQ(DocumentDump::of(again), DocumentDump::of(original));
-    EXPECT_EQ(again.heads(), edited);
-    EXPECT_EQ(again.changesSince({}), original.changesSince({}));
-    EXPECT_EQ(again.save(), resaved);
-
-    // And on the copy whose history was read.
-    edit(loaded);
-    EXPECT_NO_THROW(loaded.applyChanges(original.changesSince(heads)));
-    EXPECT_EQ(DocumentDump::of(Document::load(loaded.save())), DocumentDump::of(loaded));
-}
-
-Document withText(ObjId& text)
-{
-    auto doc = Document::create();
-    text = doc.putObject(doc.root(), "text", ObjType::Text);
-    doc.heads();
-    return doc;
-}
-
-// One character a change, as a page typed live commits it; where is given the position.
-Document typed(std::size_t n, const std::function<std::size_t(std::size_t length)>& where)
-{
-    ObjId text;
-    auto doc = withText(text);
-    for (std::size_t i = 0; i < n; ++i) {
-        doc.splice(text, where(doc.length(text)), 0, std::u32string(1, U'a' + static_cast<char32_t>(i % 26)));
-        doc.heads();
-    }
-    return doc;
-}
-
-// Writers that type in turns; each merges the others every `every` keystrokes of its own
-// (1: after every keystroke), with a delete now and then.
-Document writers(std::size_t count, std::size_t keystrokes, std::size_t every)
-{
-    ObjId text;
-    auto first = withText(text);
-    std::vector<Document> docs;
-    const Bytes base = first.save();
-    for (std::size_t i = 0; i < count; ++i) {
-        docs.push_back(Document::load(base));
-    }
-    std::mt19937 rng(3);
-    for (std::size_t k = 0; k < keystrokes; ++k) {
-        Document& w = docs[k % count];
-        const std::size_t len = w.length(text);
-        if (len > 0 && rng() % 6 == 0) {
-            w.splice(text, rng() % len, 1, U"");
-        } else {
-            w.splice(text, rng() % (len + 1), 0, std::u32string(1, U'a' + static_cast<char32_t>(k % 26)));
-        }
-        w.heads();
-        if ((k / count + 1) % every == 0) {
-            for (auto& other : docs) {
-                w.merge(other);
-                other.merge(w);
-            }
-        }
-    }
-    for (auto& other : docs) {
-        docs[0].merge(other);
-    }
-    return std::move(docs[0]);
-}
-
-// Keys of the root written, overwritten and deleted, one change each.
-Document mapOnly(std::size_t changes)
-{
-    auto doc = Document::create();
-    const ObjId meta = doc.putObject(doc.root(), "meta", ObjType::Map);
-    for (std::size_t i = 0; i < changes; ++i) {
-        const std::string key = "k" + std::to_string(i % 7);
-        if (i % 5 == 4) {
-            doc.deleteKey(meta, key);
-        } else {
-            doc.put(meta, key, static_cast<std::int64_t>(i));
-        }
-        doc.heads();
-    }
-    return doc;
-}
-
-// A trace replayed one committed change a transaction, as the other engines make it.
-Document perTransaction(const EditingTrace& trace)
-{
-    ObjId text;
-    auto doc = withText(text);
-    for (const auto& txn : trace.txns) {
-        for (const auto& p : txn) {
-            doc.splice(text, p.pos, p.del, p.ins);
-        }
-        doc.heads();
-    }
-    EXPECT_EQ(doc.text(text), trace.endContent);
-    return doc;
-}
+using HistoryShapes::perTransaction;
+using HistoryShapes::roundTripFault;
 
 // Bodies of up to 255 changes kept the history's columns too short to compress one by one;
 // from 256 on they are compressed, and every shape must still read back whole.
 TEST(DocumentRoundTripTest, EveryHistoryShapeReadsBackWhole)
 {
-    std::mt19937 rng(9);
-    const auto atEnd = [](std::size_t len) { return len; };
-    const auto atStart = [](std::size_t) { return std::size_t{0}; };
-    const auto anywhere = [&](std::size_t len) { return rng() % (len + 1); };
-    struct Case {
-        const char* shape;
-        std::function<Document()> build;
-    };
-    const Case cases[] = {
-        {"255 characters appended", [&] { return typed(255, atEnd); }},
-        {"256 characters appended", [&] { return typed(256, atEnd); }},
-        {"1,000 characters appended", [&] { return typed(1000, atEnd); }},
-        {"300 characters inserted at the start", [&] { return typed(300, atStart); }},
-        {"300 characters inserted at random places", [&] { return typed(300, anywhere); }},
-        {"two writers in turns, merging after every keystroke", [] { return writers(2, 400, 1); }},
-        {"three writers in turns, merging after every keystroke", [] { return writers(3, 400, 1); }},
-        {"three writers concurrently, merging every five keystrokes", [] { return writers(3, 600, 5); }},
-        {"map only", [] { return mapOnly(400); }},
-        {"source code trace, one change a transaction",
-         [] { return perTransaction(EditingTrace::sourceCode(300)); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.shape);
-        EXPECT_NO_THROW({
-            auto doc = c.build();
-            expectRoundTrip(doc);
-        });
+    for (const auto& shape : HistoryShapes::shapes()) {
+        auto doc = shape.build();
+        EXPECT_EQ(roundTripFault(doc), "") << shape.name;
     }
 }
 
@@ -206,10 +45,8 @@ TEST(DocumentRoundTripTest, SharedTracesCommittedPerTransactionReadBackWhole)
     ASSERT_FALSE(files.empty());
     for (const auto& f : files) {
         SCOPED_TRACE(f.string());
-        EXPECT_NO_THROW({
-            auto doc = perTransaction(EditingTrace::read(f));
-            expectRoundTrip(doc);
-        });
+        auto doc = perTransaction(EditingTrace::read(f));
+        EXPECT_EQ(roundTripFault(doc), "");
     }
 }
 
@@ -277,7 +114,7 @@ TEST(DocumentRoundTripTest, RandomHistoriesSaveAndLoadToTheSameDocument)
         for (auto& d : docs) {
             docs[0].merge(d);
         }
-        EXPECT_NO_THROW(expectRoundTrip(docs[0]));
+        EXPECT_EQ(roundTripFault(docs[0]), "");
     }
 }
 

@@ -65,8 +65,7 @@ std::vector<std::uint32_t> savedActors(const DocumentState& s, const std::vector
     std::vector<bool> used(s.actors.size(), false);
     std::vector<std::uint32_t> out;
     for (auto i : order) {
-        const Change& c = s.graph.changes()[i];
-        auto named = ChangeCodec::actorsOf(c.actor, s.opsOf(c));
+        auto named = ChangeCodec::actorsOf(s.graph.actor(i), s.opsOf(i));
         std::sort(named.begin() + 1, named.end(), [&](auto a, auto b) { return s.actors[a] < s.actors[b]; });
         for (auto a : named) {
             if (!used[a]) {
@@ -286,8 +285,7 @@ Content stateContent(const DocumentState& s, const std::vector<std::uint32_t>& a
 Content historyContent(const DocumentState& s, const std::vector<std::uint32_t>& order,
                        std::span<const std::uint32_t> actorMap)
 {
-    const auto& changes = s.graph.changes();
-    std::vector<std::uint32_t> place(changes.size());
+    std::vector<std::uint32_t> place(s.graph.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         place[order[i]] = i;
     }
@@ -297,10 +295,10 @@ Content historyContent(const DocumentState& s, const std::vector<std::uint32_t>&
     ByteWriter& deps = columns[static_cast<std::size_t>(OpField::Deps)];
     ChangeCodec::ColumnContext context{known, {}, 0};
     for (std::uint32_t i = 0; i < order.size(); ++i) {
-        const Change& c = changes[order[i]];
-        authors.varint(actorMap[c.actor]);
+        const std::uint32_t c = order[i];
+        authors.varint(actorMap[s.graph.actor(c)]);
         std::vector<std::uint32_t> backs;
-        for (auto d : c.deps) {
+        for (auto d : s.graph.deps(c)) {
             backs.push_back(i - place[d]);
         }
         std::sort(backs.begin(), backs.end());
@@ -308,7 +306,8 @@ Content historyContent(const DocumentState& s, const std::vector<std::uint32_t>&
         for (auto b : backs) {
             deps.varint(b);
         }
-        ChangeCodec::writeOps(columns, s.opsOf(c), c.startOp, c.actor, ChangeCodec::ActorMap::table(actorMap), context);
+        ChangeCodec::writeOps(columns, s.opsOf(c), s.graph.startOp(c), s.graph.actor(c),
+                              ChangeCodec::ActorMap::table(actorMap), context);
     }
     ByteWriter out;
     out.varint(order.size());
@@ -323,7 +322,7 @@ std::vector<std::uint8_t> Document::save()
     DocumentState& s = *state_;
     s.commit();
     s.readHistory();
-    std::vector<std::uint32_t> all(s.graph.changes().size());
+    std::vector<std::uint32_t> all(s.graph.size());
     std::iota(all.begin(), all.end(), 0);
     const auto order = s.graph.canonicalOrder(std::move(all));
     const auto actors = savedActors(s, order);

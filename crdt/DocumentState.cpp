@@ -134,14 +134,32 @@ std::vector<ChangeHash> DocumentState::depHashes(const Change& change) const
     std::vector<ChangeHash> out;
     out.reserve(change.deps.size());
     for (auto d : change.deps) {
-        out.push_back(graph.changes()[d].hash);
+        out.push_back(graph.hash(d));
     }
     return out;
 }
 
-std::vector<Op> DocumentState::opsOf(const Change& change) const
+std::vector<Op> DocumentState::opsOf(std::uint32_t change) const
 {
-    return ChangeCodec::decode(change.encoded, [&](const ActorId& a) { return actorIndex.at(a); }).ops;
+    ByteReader in(graph.ops(change));
+    OpId lastObj;
+    return ChangeCodec::readOps(in, graph.startOp(change), identity, lastObj);
+}
+
+std::vector<std::uint8_t> DocumentState::kept(std::span<const Op> ops, std::uint64_t startOp) const
+{
+    ByteWriter out;
+    OpId lastObj;
+    ChangeCodec::writeOps(out, ops, startOp, ChangeCodec::ActorMap::table(identity), lastObj);
+    return out.take();
+}
+
+std::vector<std::uint8_t> DocumentState::canonical(std::uint32_t change) const
+{
+    const Change c = graph.header(change);
+    // While the history is unread the first change in the graph depends on the saved heads.
+    const bool first = unread && change == 0;
+    return ChangeCodec::encode(c, opsOf(change), actors, first ? unread->heads : depHashes(c));
 }
 
 Heads DocumentState::heads() const
@@ -149,7 +167,7 @@ Heads DocumentState::heads() const
     if (unread && unread->refused) {
         throw DocumentError("saved state disagrees with its history");
     }
-    return unread && graph.changes().empty() ? unread->heads : graph.heads();
+    return unread && graph.size() == 0 ? unread->heads : graph.heads();
 }
 
 bool DocumentState::knownSinceLoading(const Heads& given) const
@@ -176,28 +194,45 @@ void DocumentState::commit()
     if (!pendingLast) {
         return;
     }
+    // Most changes are one keystroke, one op: that one is encoded where it is, and the buffers
+    // below keep their room from change to change.
     std::vector<Op> ops;
-    ops.reserve(pendingCount + 1);
-    ByteReader in(pendingOps.buffer());
-    OpId lastObj;
-    std::uint64_t base = pending.startOp;
-    for (std::size_t i = 0; i < pendingCount; ++i) {
-        ops.push_back(ChangeCodec::readOp(in, base, identity, lastObj));
-        base += ops.back().width();
+    std::span<const Op> all(&*pendingLast, 1);
+    if (pendingCount > 0) {
+        ops.reserve(pendingCount + 1);
+        ByteReader in(pendingOps.buffer());
+        OpId lastObj;
+        std::uint64_t base = pending.startOp;
+        for (std::size_t i = 0; i < pendingCount; ++i) {
+            ops.push_back(ChangeCodec::readOp(in, base, identity, lastObj));
+            base += ops.back().width();
+        }
+        ops.push_back(std::move(*pendingLast));
+        all = ops;
     }
-    ops.push_back(std::move(*pendingLast));
     pending.actor = self;
     pending.seq = graph.lastSeq(self) + 1;
     // The first change since loading depends on the saved heads, which the graph does not hold
     // while the history is unread; reading it puts them in (readHistory).
-    const bool first = unread && graph.changes().empty();
-    pending.deps = first ? std::vector<std::uint32_t>{} : graph.headIndices();
-    pending.width = Change::widthOf(ops);
-    pending.encoded = ChangeCodec::encode(pending, ops, actors, first ? unread->heads : depHashes(pending));
-    pending.hash = Sha256::digest(pending.encoded);
-    graph.add(std::move(pending));
-    pending = Change{};
-    pendingOps = ByteWriter{};
+    const bool first = unread && graph.size() == 0;
+    pending.deps.clear();
+    if (!first) {
+        pending.deps.assign(graph.headIndices().begin(), graph.headIndices().end());
+    }
+    pending.width = Change::widthOf(all);
+    depScratch.clear();
+    for (auto d : pending.deps) {
+        depScratch.push_back(graph.hash(d));
+    }
+    ChangeCodec::encode(encodedScratch, pending, all, actors, first ? unread->heads : depScratch);
+    pending.hash = Sha256::digest(encodedScratch.buffer());
+    keptScratch.buffer().clear();
+    OpId lastObj;
+    ChangeCodec::writeOps(keptScratch, all, pending.startOp, ChangeCodec::ActorMap::table(identity), lastObj);
+    graph.add(pending, keptScratch.buffer());
+    pending.startOp = 1;
+    pending.width = 0;
+    pendingOps.buffer().clear();
     pendingCount = 0;
     pendingLastObj = {};
     pendingLast.reset();
@@ -208,7 +243,7 @@ std::vector<std::uint8_t> DocumentState::encodeChanges(std::span<const std::uint
     ByteWriter body;
     body.varint(changes.size());
     for (auto i : changes) {
-        const auto& bytes = graph.changes()[i].encoded;
+        const auto bytes = canonical(i);
         body.varint(bytes.size());
         body.bytes(bytes);
     }

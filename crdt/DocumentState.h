@@ -39,6 +39,10 @@ struct DocumentState {
     std::optional<Op> pendingLast;
     std::uint64_t pendingStart = 0; // counter of pendingLast
     std::uint64_t nextCounter = 1;
+    // Reused by commit, change after change.
+    Heads depScratch;
+    ByteWriter encodedScratch;
+    ByteWriter keptScratch;
 
     // A document loaded from a saved state reads and edits that state at once; its history
     // is read, replayed and checked against the state only when first needed. Until then
@@ -68,7 +72,7 @@ struct DocumentState {
     Value toValue(const OpSet::Held& held) const;
 
     std::uint64_t maxClock() const { return unread ? std::max(unread->maxClock, graph.maxClock()) : graph.maxClock(); }
-    std::size_t changeCount() const { return graph.changes().size() + (unread ? unread->changes : 0); }
+    std::size_t changeCount() const { return graph.size() + (unread ? unread->changes : 0); }
     // The current heads, also while the history is unread; throws DocumentError once a
     // history was refused.
     Heads heads() const;
@@ -92,8 +96,12 @@ struct DocumentState {
     bool extendLast(const Op& op);
     void commit();
     std::vector<ChangeHash> depHashes(const Change& change) const;
-    // A committed change's ops, read back from its encoding.
-    std::vector<Op> opsOf(const Change& change) const;
+    // A committed change's ops, read back from what the graph keeps.
+    std::vector<Op> opsOf(std::uint32_t change) const;
+    // Ops as the graph keeps them, and a committed change's canonical encoding written again
+    // from there (the bytes its hash was taken of).
+    std::vector<std::uint8_t> kept(std::span<const Op> ops, std::uint64_t startOp) const;
+    std::vector<std::uint8_t> canonical(std::uint32_t change) const;
     // A change blob of the given changes, in the given (causal) order.
     std::vector<std::uint8_t> encodeChanges(std::span<const std::uint32_t> changes) const;
 };

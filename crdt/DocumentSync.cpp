@@ -54,7 +54,6 @@ std::vector<Incoming> readBlob(std::span<const std::uint8_t> bytes, DocumentStat
             throw DocumentError("change not in canonical form");
         }
         inc.hash = Sha256::digest(raw);
-        inc.decoded.change.encoded = std::move(again);
         out.push_back(std::move(inc));
     }
     if (!in.atEnd()) {
@@ -201,7 +200,7 @@ void Document::applyChanges(std::span<const std::uint8_t> bytes)
     try {
         batch = readBlob(bytes, s);
         order = causalOrder(batch, s);
-        DocumentCaps::check(s.graph.changes().size() + order.size(), DocumentCaps::kChanges, "changes");
+        DocumentCaps::check(s.graph.size() + order.size(), DocumentCaps::kChanges, "changes");
         checkAll(batch, order, s);
     } catch (...) {
         s.removeActorsFrom(knownActors);
@@ -218,7 +217,7 @@ void Document::applyChanges(std::span<const std::uint8_t> bytes)
             s.ops.apply(op, OpId{counter, c.actor});
             counter += op.width();
         }
-        s.graph.add(std::move(c));
+        s.graph.add(c, s.kept(batch[i].decoded.ops, c.startOp));
     }
 }
 

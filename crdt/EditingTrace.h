@@ -78,7 +78,7 @@ struct EditingTrace {
     // taken back, blocks of lines pasted (copies of what is there) and deleted, blocks moved
     // (one transaction that deletes and pastes), the cursor moved between lines. The same
     // trace on every run and machine (std::mt19937's output is fixed; no distributions).
-    static EditingTrace sourceCode(std::size_t actions = 6000)
+    static EditingTrace sourceCode(std::size_t actions = 2000)
     {
         SourceWriter w;
         for (std::size_t i = 0; i < actions; ++i) {

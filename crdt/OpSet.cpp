@@ -4,6 +4,7 @@
 #include "crdt/DocumentError.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace tf::crdt {
@@ -253,7 +254,16 @@ void OpSet::applyTo(Object& obj, const Op& op, OpId id)
         create(id, op.type);
         break;
     case OpKind::InsertText: {
-        std::vector<std::uint32_t> payloads(op.chars.begin(), op.chars.end());
+        // A keystroke's few characters need no room of their own.
+        std::array<std::uint32_t, 16> few{};
+        std::vector<std::uint32_t> many;
+        std::span<std::uint32_t> payloads(few.data(), op.chars.size());
+        if (op.chars.size() > few.size()) {
+            many.assign(op.chars.begin(), op.chars.end());
+            payloads = many;
+        } else {
+            std::copy(op.chars.begin(), op.chars.end(), few.begin());
+        }
         obj.seq->insert(op.ref, id, payloads);
         break;
     }

@@ -29,6 +29,15 @@ bool Sequence::greater(OpId a, OpId b) const
 
 Sequence::Place Sequence::find(OpId id) const
 {
+    // Typing names the element typed last, which is usually in the run found last. The chunk
+    // may have gone since; a chunk at the same place that holds the element there is right.
+    if (lastChunk_ < chunks_.size() && chunks_[lastChunk_].get() == lastFound_.chunk
+        && lastFound_.run < lastFound_.chunk->runs.size()) {
+        const Run& run = lastFound_.chunk->runs[lastFound_.run];
+        if (run.actor == id.actor && run.counter <= id.counter && id.counter - run.counter < run.length) {
+            return {lastFound_.chunk, lastFound_.run, id.counter - run.counter};
+        }
+    }
     auto it = runStarts_.upper_bound(indexKey(id));
     if (it != runStarts_.begin()) {
         --it;
@@ -39,6 +48,8 @@ Sequence::Place Sequence::find(OpId id) const
                 const Run& run = chunk->runs[r];
                 if (run.actor == id.actor && run.counter == start) {
                     if (id.counter - start < run.length) {
+                        lastChunk_ = chunk->index;
+                        lastFound_ = {chunk, r, 0};
                         return {chunk, r, id.counter - start};
                     }
                     break;
@@ -130,7 +141,7 @@ void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> paylo
 void Sequence::addVisible(std::uint32_t c, std::size_t p, OpId first, std::span<const std::uint32_t> payloads)
 {
     Chunk& chunk = *chunks_[c];
-    chunk.payloads.insert(chunk.payloads.begin() + static_cast<std::ptrdiff_t>(p), payloads.begin(), payloads.end());
+    chunk.payloads.insert(p, payloads);
     inserted_.add(first, payloads.size());
     chunk.visible += static_cast<std::uint32_t>(payloads.size());
     chunk.size += payloads.size();
@@ -156,7 +167,7 @@ void Sequence::append(OpId first, std::uint64_t count, bool visible, std::span<c
     const auto c = static_cast<std::uint32_t>(chunks_.size() - 1);
     Chunk& chunk = *chunks_[c];
     chunk.runs.push_back({first.counter, first.actor, static_cast<std::uint32_t>(count), visible ? 1u : 0u});
-    chunk.payloads.insert(chunk.payloads.end(), payloads.begin(), payloads.end());
+    chunk.payloads.insert(chunk.payloads.size(), payloads);
     chunk.size += count;
     runStarts_[indexKey(first)] = &chunk;
     ++runs_;
@@ -179,7 +190,7 @@ void Sequence::splitIfLarge(std::uint32_t c)
     // Deal the runs out to pieces of half the bound each, cutting a run where its payloads
     // would overflow a piece.
     std::vector<Run> runs = std::move(chunk.runs);
-    std::vector<std::uint32_t> payloads = std::move(chunk.payloads);
+    const Payloads payloads = std::move(chunk.payloads);
     std::vector<std::unique_ptr<Chunk>> pieces;
     pieces.push_back(std::make_unique<Chunk>());
     std::size_t p = 0;
@@ -203,8 +214,7 @@ void Sequence::splitIfLarge(std::uint32_t c)
         piece->runs.push_back(run);
         piece->size += run.length;
         if (run.visible) {
-            piece->payloads.insert(piece->payloads.end(), payloads.begin() + static_cast<std::ptrdiff_t>(p),
-                                   payloads.begin() + static_cast<std::ptrdiff_t>(p + run.length));
+            piece->payloads.append(payloads, p, run.length);
             piece->visible += run.length;
             p += run.length;
         }
@@ -243,8 +253,7 @@ void Sequence::hideStretch(OpId first, std::uint64_t count)
                 cut(chunk, r, n);
             }
             const std::size_t p = payloadOffset(chunk, r);
-            chunk.payloads.erase(chunk.payloads.begin() + static_cast<std::ptrdiff_t>(p),
-                                 chunk.payloads.begin() + static_cast<std::ptrdiff_t>(p + n));
+            chunk.payloads.erase(p, n);
             chunk.runs[r].visible = 0;
             chunk.visible -= static_cast<std::uint32_t>(n);
             visible_ -= n;

@@ -3,6 +3,7 @@
 #include "crdt/ChangeHash.h"
 #include "crdt/IdRanges.h"
 #include "crdt/OpId.h"
+#include "crdt/Payloads.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -88,9 +89,7 @@ public:
     void forEachVisible(F&& f) const
     {
         for (const auto& chunk : chunks_) {
-            for (std::uint32_t p : chunk->payloads) {
-                f(p);
-            }
+            chunk->payloads.forEach(f);
         }
     }
 
@@ -105,7 +104,7 @@ private:
     };
     struct Chunk {
         std::vector<Run> runs;
-        std::vector<std::uint32_t> payloads; // of the visible elements, in order
+        Payloads payloads; // of the visible elements, in order
         std::uint32_t visible = 0;
         std::uint64_t size = 0; // hidden runs may be long
         std::uint32_t index = 0;
@@ -139,6 +138,8 @@ private:
     IdRanges hidden_;
     std::size_t visible_ = 0;
     std::size_t runs_ = 0;
+    mutable std::uint32_t lastChunk_ = UINT32_MAX; // where find found a run last
+    mutable Place lastFound_{nullptr, 0, 0};
     mutable std::uint32_t cursorChunk_ = 0;
     mutable std::size_t cursorVisible_ = 0; // visible elements before the cursor's chunk
     mutable std::size_t cursorSize_ = 0;    // elements before the cursor's chunk
