@@ -130,14 +130,14 @@ void DocumentState::readHistory()
         graph = ChangeGraph{};
         std::optional<KnownChars> known;
         if (unread->version >= 3 && !pendingLast && local.size() == 0) {
-            known = KnownChars::of(ops); // nothing edited since loading: the state as saved
+            known = KnownChars::of(ops, false); // nothing edited since loading: the state as saved
         } else if (unread->version >= 3) {
             ByteReader section(unread->state);
             ColumnReader state(section, kStateColumns, kMaxContent);
             state[0].bytes(unread->opsAt);
             OpSet saved(actors);
             saved.readState(state[0], state[1], actors.size(), unread->version);
-            known = KnownChars::of(saved);
+            known = KnownChars::of(saved, false);
         }
         const auto content = contentOf(unread->stored, unread->compressed, unread->version);
         ByteReader in(content);

@@ -21,18 +21,23 @@
 
 // A saved document: "TFDC", version (1 byte), CRC-32 (4 bytes, little endian), the rest.
 //
-// Version 3, the one written: the CRC-32 covers the state section; then the history
-// section, which has a CRC-32 of its own, checked when it is read. A section is an encoding
-// byte (0 plain, 1 zstd, used when smaller), its stored length, (for the history, its
-// CRC-32,) and its bytes: columns (ColumnWriter), each compressed on its own when long.
+// Version 4, the one written: the CRC-32 covers the state section; then the history
+// section, which has a CRC-32 of its own. A section is an encoding byte (0 plain, 1 zstd,
+// used when smaller), its stored length, (for the history, its CRC-32,) and its bytes:
+// columns (ColumnWriter), each compressed on its own when long; a section is compressed
+// whole only when its columns are too short for that (so it unpacks to little).
 //   state:   a column of actors (count, 16 bytes each, in the order the changes first name
 //            them), the highest op counter, the heads (count, 32 bytes each) and the op
-//            set's state, then a column of the characters of its texts;
+//            set's state (the objects the root reaches), then a column of the characters of
+//            its texts;
 //   history: the number of changes, then their fields in columns (OpField): each change's
 //            author index, dependencies as distances back in this list, and ops. Inserted
 //            characters the state shows are left out: the state holds them.
-// Loading reads the state only, so it takes time with the text rather than the history;
-// the history is read when first needed (DocumentState::readHistory).
+// Loading checks both checksums, the history's number of changes and how its columns are
+// stored, and reads the state, so it takes time with the text rather than the history; the
+// history is read when first needed (DocumentState::readHistory).
+//
+// Version 3: the same, its state holding every object, reached from the root or not.
 //
 // Version 2: the same sections, each compressed whole when that makes it smaller, without
 // columns: the characters of texts inline, the state's sequence runs written whole, the
@@ -53,7 +58,7 @@ namespace {
 constexpr std::uint8_t kMagic[4] = {'T', 'F', 'D', 'C'};
 constexpr std::uint8_t kVersion1 = 1;
 constexpr std::uint8_t kVersion2 = 2;
-constexpr std::uint8_t kVersion = 3;
+constexpr std::uint8_t kVersion = 4;
 constexpr std::uint8_t kPlain = 0;
 constexpr std::uint8_t kCompressed = 1;
 constexpr std::size_t kMaxContent = DocumentCaps::kContent;
@@ -289,7 +294,7 @@ Content historyContent(const DocumentState& s, const std::vector<std::uint32_t>&
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         place[order[i]] = i;
     }
-    const KnownChars known = KnownChars::of(s.ops);
+    const KnownChars known = KnownChars::of(s.ops, true);
     ColumnWriter columns(kOpFieldCount);
     ByteWriter& authors = columns[static_cast<std::size_t>(OpField::Author)];
     ByteWriter& deps = columns[static_cast<std::size_t>(OpField::Deps)];

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace tf::crdt {
 namespace {
@@ -44,7 +45,7 @@ Sections split(const Bytes& saved)
 }
 
 // A body of the given format version from two sections.
-Bytes join(const Bytes& state, const Bytes& history, std::uint8_t version = 3)
+Bytes join(const Bytes& state, const Bytes& history, std::uint8_t version = 4)
 {
     Bytes out{'T', 'F', 'D', 'C', version, 0, 0, 0, 0};
     out.insert(out.end(), state.begin(), state.end());
@@ -153,6 +154,45 @@ TEST(DocumentSavedStateTest, LoadsTheStateAndReadsTheHistoryWhenFirstNeeded)
     EXPECT_EQ(copy.text(text), doc.text(text));
     EXPECT_EQ(copy.marks(text), doc.marks(text));
     EXPECT_EQ(Document::load(loaded.save()).save(), loaded.save());
+}
+
+// Objects the root no longer reaches (a block removed from a page, a text replaced) are left
+// out of the state, so that opening costs what the page shows; they are history, read back
+// when something names one.
+TEST(DocumentSavedStateTest, AStateHoldsWhatTheRootReaches)
+{
+    auto doc = Document::create();
+    const ObjId blocks = doc.putObject(doc.root(), "block_map", ObjType::Map);
+    std::vector<ObjId> texts;
+    std::vector<std::u32string> typed;
+    std::mt19937 rng(2);
+    for (int i = 0; i < 50; ++i) {
+        const ObjId block = doc.putObject(blocks, "b" + std::to_string(i), ObjType::Map);
+        texts.push_back(doc.putObject(block, "text", ObjType::Text));
+        typed.emplace_back();
+        for (int k = 0; k < 200; ++k) {
+            typed.back() += static_cast<char32_t>(U'a' + rng() % 26);
+        }
+        doc.splice(texts.back(), 0, 0, typed.back());
+    }
+    const Bytes full = doc.save();
+    for (int i = 1; i < 50; ++i) {
+        doc.deleteKey(blocks, "b" + std::to_string(i));
+    }
+    const Bytes saved = doc.save();
+    EXPECT_LT(split(saved).state.size() * 10, split(full).state.size());
+
+    auto loaded = Document::load(saved);
+    EXPECT_EQ(loaded.keys(blocks), (std::vector<std::string>{"b0"}));
+    EXPECT_EQ(loaded.heads(), doc.heads());
+    // A removed block's text, named by a copy that still shows it: its edit reads the
+    // history first and then travels like any other.
+    loaded.splice(texts[7], 0, 0, U">");
+    EXPECT_EQ(loaded.text(texts[7]), U">" + typed[7]);
+    auto other = Document::load(saved);
+    other.applyChanges(loaded.changesSince(doc.heads()));
+    EXPECT_EQ(other.text(texts[7]), loaded.text(texts[7]));
+    EXPECT_EQ(Document::load(loaded.save()).text(texts[7]), loaded.text(texts[7]));
 }
 
 TEST(DocumentSavedStateTest, AStateThatDisagreesWithItsHistoryIsRefusedBeforeItIsShared)

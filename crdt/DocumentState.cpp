@@ -57,6 +57,15 @@ OpId DocumentState::toOp(const ObjId& obj) const
     return {obj.counter, it->second};
 }
 
+OpId DocumentState::objectOp(const ObjId& obj)
+{
+    const OpId id = toOp(obj);
+    if (unread && !ops.has(id)) {
+        readHistory();
+    }
+    return id;
+}
+
 ObjId DocumentState::toObj(OpId id) const
 {
     return id.isNull() ? ObjId{} : ObjId{id.counter, actors[id.actor]};

@@ -68,6 +68,9 @@ struct DocumentState {
     void removeActorsFrom(std::size_t count);
 
     OpId toOp(const ObjId& obj) const;
+    // The op set's id of an object, reading the history first when the object is not in the
+    // loaded state (a state holds only what the root reaches).
+    OpId objectOp(const ObjId& obj);
     ObjId toObj(OpId id) const;
     Value toValue(const OpSet::Held& held) const;
 

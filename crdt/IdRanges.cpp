@@ -29,6 +29,28 @@ void IdRanges::add(OpId first, std::uint64_t count)
     }
 }
 
+bool IdRanges::assign(std::vector<std::pair<OpId, std::uint64_t>> ranges)
+{
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> placed;
+    placed.reserve(ranges.size());
+    for (const auto& [first, count] : ranges) {
+        placed.emplace_back(place(first), place(first) + count);
+    }
+    std::sort(placed.begin(), placed.end());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (i > 0 && placed[i].first < placed[i - 1].second) {
+            ranges_.clear();
+            return false;
+        }
+        if (!ranges_.empty() && std::prev(ranges_.end())->second == placed[i].first) {
+            std::prev(ranges_.end())->second = placed[i].second;
+        } else {
+            ranges_.emplace_hint(ranges_.end(), placed[i]);
+        }
+    }
+    return true;
+}
+
 std::uint64_t IdRanges::extent(OpId id) const
 {
     const std::uint64_t at = place(id);

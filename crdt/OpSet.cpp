@@ -22,6 +22,27 @@ bool OpSet::less(OpId a, OpId b) const
     return actors_[a.actor] < actors_[b.actor];
 }
 
+std::vector<std::uint64_t> OpSet::reachable() const
+{
+    std::vector<std::uint64_t> out{0};
+    std::unordered_map<std::uint64_t, bool> seen{{0, true}};
+    const auto reach = [&](const Held& h) {
+        if (h.object && seen.emplace(h.id.key(), true).second && objects_.contains(h.id.key())) {
+            out.push_back(h.id.key());
+        }
+    };
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const Object& obj = objects_.at(out[i]);
+        for (const auto& [key, held] : obj.entries) {
+            std::for_each(held.begin(), held.end(), reach);
+        }
+        if (obj.type == ObjType::List) {
+            obj.seq->forEachVisible([&](std::uint32_t payload) { reach(obj.values[payload]); });
+        }
+    }
+    return out;
+}
+
 ObjType OpSet::typeOf(OpId obj) const
 {
     const auto it = objects_.find(obj.key());

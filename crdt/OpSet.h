@@ -54,6 +54,10 @@ public:
     // Throws DocumentError when the op would take the document past its caps (DocumentCaps).
     void checkRoom(const Op& op, Pending* pending) const;
     std::size_t objectCount() const { return objects_.size(); }
+    bool has(OpId obj) const { return objects_.contains(obj.key()); }
+    // The objects the root reaches through the values its keys hold and the values of visible
+    // list elements, by key, the root first: what a saved state holds.
+    std::vector<std::uint64_t> reachable() const;
 
 
     bool less(OpId a, OpId b) const;
@@ -69,14 +73,24 @@ public:
     std::vector<Mark> marks(OpId text) const;
     Sequence& sequence(OpId seq);
     const Sequence& sequence(OpId seq) const;
-    // Calls f(id, sequence) for every text object, in no particular order.
+    // Calls f(id, sequence) for every text object, or every one the root reaches, in no
+    // particular order.
     template <typename F>
-    void forEachText(F&& f) const
+    void forEachText(F&& f, bool reachableOnly) const
     {
-        for (const auto& [key, obj] : objects_) {
+        const auto each = [&](std::uint64_t key, const Object& obj) {
             if (obj.type == ObjType::Text) {
                 f(OpId::fromKey(key), *obj.seq);
             }
+        };
+        if (reachableOnly) {
+            for (auto key : reachable()) {
+                each(key, objects_.at(key));
+            }
+            return;
+        }
+        for (const auto& [key, obj] : objects_) {
+            each(key, obj);
         }
     }
 
@@ -91,7 +105,8 @@ public:
     // kept, reading before room is made for the items a count claims.
     void writeState(ByteWriter& out, ByteWriter& text, std::span<const std::uint32_t> actorMap) const;
     void readState(ByteReader& in, ByteReader& text, std::size_t actorCount, std::uint8_t version);
-    // Whether other reads the same: objects, values, visible elements with their ids, marks.
+    // Whether other reads the same: the objects the root reaches, their values, visible
+    // elements with their ids, marks.
     bool readsLike(const OpSet& other) const;
     void replaceWith(OpSet&& other)
     {

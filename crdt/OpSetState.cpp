@@ -102,12 +102,8 @@ void OpSet::writeState(ByteWriter& out, ByteWriter& text, std::span<const std::u
 {
     // By id as written, so that equal states give equal bytes whatever order ops came in.
     const auto written = [&](OpId id) { return std::pair(id.counter, actorMap[id.actor]); };
-    std::vector<std::uint64_t> keys;
-    for (const auto& [key, obj] : objects_) {
-        if (key != 0) {
-            keys.push_back(key);
-        }
-    }
+    std::vector<std::uint64_t> keys = reachable();
+    keys.erase(keys.begin()); // the root, written first
     std::sort(keys.begin(), keys.end(),
               [&](std::uint64_t a, std::uint64_t b) { return written(OpId::fromKey(a)) < written(OpId::fromKey(b)); });
     DocumentCaps::check(keys.size() + 1, DocumentCaps::kObjects, "objects");
@@ -277,7 +273,7 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
     }
     const auto field = [&](std::size_t column) -> ByteReader& { return columns ? (*columns)[column] : in; };
     ByteReader& payloadIn = obj.type == ObjType::Text ? text : in;
-    std::vector<std::tuple<OpId, std::uint64_t, bool>> runs;
+    std::vector<Sequence::SavedRun> runs;
     runs.reserve(nRuns);
     std::uint64_t end = 0, visible = 0;
     for (std::size_t i = 0; i < nRuns; ++i) {
@@ -294,7 +290,7 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
         if (shown == 1 && length > payloadIn.remaining() - std::min(payloadIn.remaining(), visible)) {
             throw DocumentError("saved elements beyond the data");
         }
-        runs.emplace_back(OpId{counter, static_cast<std::uint32_t>(actor)}, length, shown == 1);
+        runs.push_back({OpId{counter, static_cast<std::uint32_t>(actor)}, length, shown == 1});
         visible += shown == 1 ? length : 0;
         count.addShown(shown == 1 ? length : 0);
         count.addValues(shown == 1 && obj.type == ObjType::List ? length : 0);
@@ -307,8 +303,8 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
         throw DocumentError("saved elements beyond the data");
     }
     std::vector<std::uint32_t> payloads;
+    payloads.reserve(visible);
     for (const auto& [first, count, shown] : runs) {
-        payloads.clear();
         for (std::uint64_t k = 0; shown && k < count; ++k) {
             if (obj.type == ObjType::Text) {
                 const std::uint64_t c = text.varint();
@@ -321,8 +317,8 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
                 obj.values.push_back(readHeld(in, OpId{first.counter + k, first.actor}));
             }
         }
-        obj.seq->append(first, count, shown, payloads);
     }
+    obj.seq->assign(runs, payloads);
     if (obj.type != ObjType::Text) {
         return;
     }
@@ -346,7 +342,11 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
 
 bool OpSet::readsLike(const OpSet& other) const
 {
-    if (objects_.size() != other.objects_.size()) {
+    auto mine = reachable();
+    auto theirs = other.reachable();
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
+    if (mine != theirs) {
         return false;
     }
     const auto sorted = [](std::vector<Held> held) {
@@ -358,7 +358,8 @@ bool OpSet::readsLike(const OpSet& other) const
     const auto sameList = [](const std::vector<Held>& a, const std::vector<Held>& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameHeld);
     };
-    for (const auto& [key, obj] : objects_) {
+    for (auto key : mine) {
+        const Object& obj = objects_.at(key);
         const auto it = other.objects_.find(key);
         if (it == other.objects_.end() || it->second.type != obj.type) {
             return false;

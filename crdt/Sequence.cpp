@@ -153,32 +153,59 @@ void Sequence::addVisible(std::uint32_t c, std::size_t p, OpId first, std::span<
     splitIfLarge(c);
 }
 
-void Sequence::append(OpId first, std::uint64_t count, bool visible, std::span<const std::uint32_t> payloads)
+void Sequence::assign(std::span<const SavedRun> runs, std::span<const std::uint32_t> payloads)
 {
-    if (count == 0 || count > kMaxRunLength || first.isNull() || first.counter + count - 1 > OpId::kMaxCounter
-        || payloads.size() != (visible ? count : 0)) {
+    // Chunks are filled half, as splitting leaves them, and the indexes are built from sorted
+    // lists: a state of many runs loads without a tree insertion each.
+    std::vector<std::pair<std::uint64_t, Chunk*>> starts;
+    std::vector<std::pair<OpId, std::uint64_t>> all, hidden;
+    chunks_.clear();
+    chunks_.push_back(std::make_unique<Chunk>());
+    std::size_t p = 0;
+    for (const auto& run : runs) {
+        if (run.count == 0 || run.count > kMaxRunLength || run.first.isNull()
+            || run.first.counter + run.count - 1 > OpId::kMaxCounter
+            || (run.visible && run.count > payloads.size() - p)) {
+            throw DocumentError("invalid run");
+        }
+        all.emplace_back(run.first, run.count);
+        if (!run.visible) {
+            hidden.emplace_back(run.first, run.count);
+        }
+        for (std::uint64_t done = 0; done < run.count;) {
+            Chunk* chunk = chunks_.back().get();
+            if (chunk->runs.size() == kMaxRuns / 2 || (run.visible && chunk->payloads.size() == kMaxPayloads / 2)) {
+                chunks_.push_back(std::make_unique<Chunk>());
+                chunks_.back()->index = chunk->index + 1;
+                continue;
+            }
+            const std::uint64_t n =
+                run.visible ? std::min<std::uint64_t>(run.count - done, kMaxPayloads / 2 - chunk->payloads.size())
+                            : run.count - done;
+            const OpId at{run.first.counter + done, run.first.actor};
+            chunk->runs.push_back({at.counter, at.actor, static_cast<std::uint32_t>(n), run.visible ? 1u : 0u});
+            if (run.visible) {
+                chunk->payloads.insert(chunk->payloads.size(), payloads.subspan(p, n));
+                chunk->visible += static_cast<std::uint32_t>(n);
+                p += n;
+                visible_ += n;
+            }
+            chunk->size += n;
+            starts.emplace_back(indexKey(at), chunk);
+            ++runs_;
+            done += n;
+        }
+    }
+    if (p != payloads.size()) {
         throw DocumentError("invalid run");
     }
-    std::uint64_t fresh = 0;
-    inserted_.forEachGap(first, count, [&](OpId, std::uint64_t n) { fresh += n; });
-    if (fresh != count) {
+    if (!inserted_.assign(std::move(all)) || !hidden_.assign(std::move(hidden))) {
         throw DocumentError("element listed twice");
     }
-    const auto c = static_cast<std::uint32_t>(chunks_.size() - 1);
-    Chunk& chunk = *chunks_[c];
-    chunk.runs.push_back({first.counter, first.actor, static_cast<std::uint32_t>(count), visible ? 1u : 0u});
-    chunk.payloads.insert(chunk.payloads.size(), payloads);
-    chunk.size += count;
-    runStarts_[indexKey(first)] = &chunk;
-    ++runs_;
-    inserted_.add(first, count);
-    if (visible) {
-        chunk.visible += static_cast<std::uint32_t>(count);
-        visible_ += count;
-    } else {
-        hidden_.add(first, count);
+    std::sort(starts.begin(), starts.end());
+    for (const auto& start : starts) {
+        runStarts_.emplace_hint(runStarts_.end(), start);
     }
-    splitIfLarge(c);
 }
 
 void Sequence::splitIfLarge(std::uint32_t c)

@@ -53,9 +53,15 @@ public:
     std::vector<std::pair<OpId, std::uint64_t>> visibleRuns(std::size_t index, std::size_t count) const;
     Location locate(OpId id) const;
 
-    // Adds a run at the end, as a saved state lists them: payloads for a visible run, none
-    // for a hidden one. Throws DocumentError when an id is in the sequence already.
-    void append(OpId first, std::uint64_t count, bool visible, std::span<const std::uint32_t> payloads);
+    // A run as a saved state lists them, in order.
+    struct SavedRun {
+        OpId first;
+        std::uint64_t count;
+        bool visible;
+    };
+    // Fills an empty sequence with the runs, the payloads of the visible ones in order. Throws
+    // DocumentError on a run that is no run and when an id is listed twice.
+    void assign(std::span<const SavedRun> runs, std::span<const std::uint32_t> payloads);
 
     // Calls f(first, count, visible) for each run in order, neighbours that could be one run
     // joined, so that equal sequences give equal calls however their runs were cut.
