@@ -15,10 +15,10 @@ namespace tf::crdt::DocumentCaps {
 // (see crdt/README.md for what each costs at most).
 inline constexpr std::size_t kContent = std::size_t{64} << 20;      // bytes of one section, unpacked
 inline constexpr std::size_t kWholeSection = std::size_t{64} << 10; // a section compressed whole, unpacked
-inline constexpr std::size_t kObjects = std::size_t{1} << 18;
-inline constexpr std::size_t kValues = std::size_t{1} << 20; // held by map keys, and list elements ever made
+inline constexpr std::size_t kObjects = std::size_t{1} << 17;
+inline constexpr std::size_t kValues = std::size_t{1} << 19; // held by map keys, and list elements ever made
 inline constexpr std::size_t kMarks = std::size_t{1} << 19;
-inline constexpr std::size_t kRuns = std::size_t{1} << 20;   // runs of elements, deleted ones included
+inline constexpr std::size_t kRuns = std::size_t{1} << 19;   // runs of elements, deleted ones included
 inline constexpr std::size_t kShown = std::size_t{1} << 24;  // characters and list elements shown
 inline constexpr std::size_t kChanges = std::size_t{1} << 20;
 inline constexpr std::size_t kOpsPerChange = std::size_t{1} << 18;

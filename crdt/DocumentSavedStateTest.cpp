@@ -64,6 +64,53 @@ Bytes plainState(const Bytes& content)
     return out.take();
 }
 
+// A state section in columns: one actor, clock 3, no heads, then what objects writes into the
+// structure and the characters columns; the structure compressed when asked.
+Bytes columnState(const std::function<void(ByteWriter&, ByteWriter&)>& objects, bool compress)
+{
+    ColumnWriter columns(2);
+    columns[0].varint(1);
+    columns[0].bytes(Bytes(16, 9));
+    columns[0].varint(3);
+    columns[0].varint(0);
+    objects(columns[0], columns[1]);
+    ByteWriter section;
+    columns.writeTo(section, compress);
+    return plainState(section.take());
+}
+
+// A history section of the given columns, stated to hold that many changes, stored plain (its
+// checksum is written by join).
+Bytes historySection(ColumnWriter& columns, std::uint64_t changes)
+{
+    ByteWriter content;
+    content.varint(changes);
+    columns.writeTo(content, true);
+    ByteWriter history;
+    history.byte(0);
+    history.varint(content.buffer().size());
+    history.fixed32(0);
+    history.bytes(content.buffer());
+    return history.take();
+}
+
+// The root holding key "t" with a text made by op 1, whose content the caller writes next.
+void rootWithText(ByteWriter& w)
+{
+    for (std::uint64_t v : {1, 1}) { // objects besides the root, root entries
+        w.varint(v);
+    }
+    w.string("t");
+    for (std::uint64_t v : {1, 1, 0}) {
+        w.varint(v);
+    }
+    w.byte(3);
+    for (std::uint64_t v : {1, 0}) {
+        w.varint(v);
+    }
+    w.byte(3);
+}
+
 // Every call that needs the history refuses the document, and every later one too; reading
 // what it shows, its heads and an edit on it (whose changes every receiver checks) are safe.
 void expectRefusedOnFirstUseOfHistory(const Bytes& body)
@@ -235,16 +282,9 @@ TEST(DocumentSavedStateTest, AHistoryClaimingManyOpsIsRefusedWithoutAllocatingTh
     columns[static_cast<std::size_t>(OpField::Deps)].varint(0);
     columns[static_cast<std::size_t>(OpField::Ops)].varint(claimed);
     columns[static_cast<std::size_t>(OpField::Kind)].buffer().resize(claimed);
-    ByteWriter content;
-    content.varint(1);
-    columns.writeTo(content, true);
-    ByteWriter history;
-    history.byte(0);
-    history.varint(content.buffer().size());
-    history.fixed32(0);
-    history.bytes(content.buffer());
-    ASSERT_LT(history.buffer().size(), std::size_t{1} << 16);
-    expectRefusedOnFirstUseOfHistory(join(split(p.before).state, history.take()));
+    const Bytes history = historySection(columns, 1);
+    ASSERT_LT(history.size(), std::size_t{1} << 16);
+    expectRefusedOnFirstUseOfHistory(join(split(p.before).state, history));
 }
 
 void expectTooMany(const Bytes& body, const char* what)
@@ -264,31 +304,11 @@ TEST(DocumentSavedStateTest, StatesPastTheCapsAreRefusedBeforeRoomIsMade)
 {
     const Bytes history = split(pair([](Document&, ObjId) {}).before).history;
     const auto state = [&](const std::function<void(ByteWriter&, ByteWriter&)>& objects) {
-        ColumnWriter columns(2);
-        columns[0].varint(1); // one actor
-        columns[0].bytes(Bytes(16, 9));
-        columns[0].varint(3); // clock
-        columns[0].varint(0); // heads
-        objects(columns[0], columns[1]);
-        ByteWriter section;
-        columns.writeTo(section, true);
-        return join(plainState(section.take()), history);
+        return join(columnState(objects, true), history);
     };
-    // The root holding key "t" with a text made by op 1.
     const auto text = [&](const std::function<void(ByteWriter&, ByteWriter&)>& content) {
         return state([&](ByteWriter& w, ByteWriter& chars) {
-            for (std::uint64_t v : {1, 1}) { // objects besides the root, root entries
-                w.varint(v);
-            }
-            w.string("t");
-            for (std::uint64_t v : {1, 1, 0}) {
-                w.varint(v);
-            }
-            w.byte(3);
-            for (std::uint64_t v : {1, 0}) {
-                w.varint(v);
-            }
-            w.byte(3);
+            rootWithText(w);
             content(w, chars);
         });
     };
@@ -344,15 +364,7 @@ TEST(DocumentSavedStateTest, AHistoryPastTheChangeCapIsRefusedAtLoad)
     const Pair p = pair([](Document&, ObjId) {});
     ColumnWriter columns(kOpFieldCount);
     columns[static_cast<std::size_t>(OpField::Author)].buffer().resize(DocumentCaps::kChanges + 1);
-    ByteWriter content;
-    content.varint(DocumentCaps::kChanges + 1);
-    columns.writeTo(content, true);
-    ByteWriter history;
-    history.byte(0);
-    history.varint(content.buffer().size());
-    history.fixed32(0);
-    history.bytes(content.buffer());
-    expectTooMany(join(split(p.before).state, history.take()), "changes");
+    expectTooMany(join(split(p.before).state, historySection(columns, DocumentCaps::kChanges + 1)), "changes");
 }
 
 // States as format version 2 wrote them: runs whole, characters inline.
@@ -468,29 +480,15 @@ TEST(DocumentSavedStateTest, MalformedColumnStatesAreRefusedOnLoad)
     // The root holding key "t" with a text made by op 1, its runs as given (count, then the
     // bytes of their columns), the characters column as given.
     const auto text = [&](std::uint64_t runs, const Bytes& runColumns, const Bytes& chars) {
-        ColumnWriter state(2);
-        ByteWriter& w = state[0];
-        w.varint(1); // one actor
-        w.bytes(Bytes(16, 9));
-        for (std::uint64_t v : {3, 0, 1, 1}) { // clock, heads, objects besides the root, root entries
-            w.varint(v);
-        }
-        w.string("t");
-        for (std::uint64_t v : {1, 1, 0}) {
-            w.varint(v);
-        }
-        w.byte(3);
-        for (std::uint64_t v : {1, 0}) {
-            w.varint(v);
-        }
-        w.byte(3);
-        w.varint(runs);
-        w.bytes(runColumns);
-        w.varint(0); // marks
-        state[1].bytes(chars);
-        ByteWriter section;
-        state.writeTo(section, false);
-        return plainState(section.take());
+        return columnState(
+            [&](ByteWriter& w, ByteWriter& characters) {
+                rootWithText(w);
+                w.varint(runs);
+                w.bytes(runColumns);
+                w.varint(0); // marks
+                characters.bytes(chars);
+            },
+            false);
     };
     // Runs as plain columns: first counters (as signed distances), actors, lengths, shown.
     const auto columns = [](std::initializer_list<Bytes> fields) {

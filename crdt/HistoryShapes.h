@@ -113,6 +113,72 @@ inline Document perTransaction(const EditingTrace& trace)
     return doc;
 }
 
+// Up to three writers of a text, a map and a list, each step chosen by pick(n) (a number below
+// n): keystrokes, pastes, deletes, marks, map and list writes, each committed or not, merges,
+// changes exchanged, a writer reopened from its own save. Merged into one at the end.
+inline Document randomHistory(const std::function<std::size_t(std::size_t)>& pick, std::size_t steps)
+{
+    auto first = Document::create();
+    const ObjId text = first.putObject(first.root(), "text", ObjType::Text);
+    const ObjId list = first.putObject(first.root(), "list", ObjType::List);
+    const ObjId map = first.putObject(first.root(), "map", ObjType::Map);
+    const Bytes base = first.save();
+    std::vector<Document> docs;
+    for (std::size_t i = 0, n = 1 + pick(3); i < n; ++i) {
+        docs.push_back(Document::load(base));
+    }
+    const auto key = [&] { return std::string(1, static_cast<char>('a' + pick(4))); };
+    for (std::size_t step = 0; step < steps; ++step) {
+        Document& d = docs[pick(docs.size())];
+        const std::size_t len = d.length(text);
+        switch (pick(10)) {
+        case 0:
+            d.put(map, key(), static_cast<std::int64_t>(pick(100)));
+            break;
+        case 1:
+            d.deleteKey(map, key());
+            break;
+        case 2:
+            d.insert(list, pick(d.length(list) + 1), std::string(pick(3), 'x'));
+            break;
+        case 3:
+            if (len > 2) {
+                const std::size_t at = pick(len - 1);
+                d.mark(text, at, at + 1 + pick(len - at - 1), pick(2) ? "bold" : "italic", pick(3) > 0);
+            }
+            break;
+        case 4:
+            if (len > 0) {
+                const std::size_t at = pick(len);
+                d.splice(text, at, 1 + pick(std::min<std::size_t>(len - at, 20)), U"");
+            }
+            break;
+        default: {
+            const std::size_t n = 1 + pick(pick(8) == 0 ? 40 : 2);
+            d.splice(text, pick(len + 1), 0, std::u32string(n, U'a' + static_cast<char32_t>(pick(26))));
+        }
+        }
+        if (pick(3) > 0) {
+            d.heads();
+        }
+        if (pick(25) == 0) {
+            docs[pick(docs.size())].merge(docs[pick(docs.size())]);
+        }
+        if (pick(60) == 0) {
+            Document& other = docs[pick(docs.size())];
+            d.merge(other);
+            other.applyChanges(d.changesSince(other.heads()));
+        }
+        if (pick(80) == 0) {
+            d = Document::load(d.save());
+        }
+    }
+    for (auto& d : docs) {
+        docs[0].merge(d);
+    }
+    return std::move(docs[0]);
+}
+
 struct Shape {
     std::string name;
     std::function<Document()> build;

@@ -94,29 +94,20 @@ bool OpSet::hasElems(OpId obj, OpId first, std::uint64_t count, const Pending* p
     return true;
 }
 
-void OpSet::Counts::addRuns(std::uint64_t n)
+namespace {
+
+void grow(std::uint64_t& count, std::uint64_t n, std::size_t cap, const char* what)
 {
-    runs += n;
-    DocumentCaps::check(runs, DocumentCaps::kRuns, "runs of elements");
+    count += n;
+    DocumentCaps::check(count, cap, what);
 }
 
-void OpSet::Counts::addShown(std::uint64_t n)
-{
-    shown += n;
-    DocumentCaps::check(shown, DocumentCaps::kShown, "characters and list elements");
-}
+} // namespace
 
-void OpSet::Counts::addValues(std::uint64_t n)
-{
-    values += n;
-    DocumentCaps::check(values, DocumentCaps::kValues, "values");
-}
-
-void OpSet::Counts::addMarks(std::uint64_t n)
-{
-    marks += n;
-    DocumentCaps::check(marks, DocumentCaps::kMarks, "marks");
-}
+void OpSet::Counts::addRuns(std::uint64_t n) { grow(runs, n, DocumentCaps::kRuns, "runs of elements"); }
+void OpSet::Counts::addShown(std::uint64_t n) { grow(shown, n, DocumentCaps::kShown, "characters and list elements"); }
+void OpSet::Counts::addValues(std::uint64_t n) { grow(values, n, DocumentCaps::kValues, "values"); }
+void OpSet::Counts::addMarks(std::uint64_t n) { grow(marks, n, DocumentCaps::kMarks, "marks"); }
 
 void OpSet::checkRoom(const Op& op, Pending* pending) const
 {

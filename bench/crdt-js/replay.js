@@ -31,6 +31,14 @@ function readTrace(file) {
   return trace;
 }
 
+// Yjs and Loro texts take deletes and inserts as two calls.
+function patch(text, patches) {
+  for (const [pos, del, ins] of patches) {
+    if (del > 0) text.delete(pos, del);
+    if (ins.length > 0) text.insert(pos, ins);
+  }
+}
+
 const engines = {
   yjs: {
     create: () => {
@@ -40,24 +48,12 @@ const engines = {
     // One transaction for the whole replay, as the C++ engine makes one change.
     replay(state, txns) {
       state.doc.transact(() => {
-        for (const txn of txns) {
-          for (const [pos, del, ins] of txn.patches) {
-            if (del > 0) state.text.delete(pos, del);
-            if (ins.length > 0) state.text.insert(pos, ins);
-          }
-        }
+        for (const txn of txns) patch(state.text, txn.patches);
       });
       return state;
     },
     replayEach(state, txns) {
-      for (const txn of txns) {
-        state.doc.transact(() => {
-          for (const [pos, del, ins] of txn.patches) {
-            if (del > 0) state.text.delete(pos, del);
-            if (ins.length > 0) state.text.insert(pos, ins);
-          }
-        });
-      }
+      for (const txn of txns) state.doc.transact(() => patch(state.text, txn.patches));
       return state;
     },
     edit(state, pos, ins) {
@@ -115,21 +111,13 @@ const engines = {
     },
     // One commit for the whole replay.
     replay(state, txns) {
-      for (const txn of txns) {
-        for (const [pos, del, ins] of txn.patches) {
-          if (del > 0) state.text.delete(pos, del);
-          if (ins.length > 0) state.text.insert(pos, ins);
-        }
-      }
+      for (const txn of txns) patch(state.text, txn.patches);
       state.doc.commit();
       return state;
     },
     replayEach(state, txns) {
       for (const txn of txns) {
-        for (const [pos, del, ins] of txn.patches) {
-          if (del > 0) state.text.delete(pos, del);
-          if (ins.length > 0) state.text.insert(pos, ins);
-        }
+        patch(state.text, txn.patches);
         state.doc.commit();
       }
       return state;
