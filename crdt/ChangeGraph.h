@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -79,8 +80,8 @@ private:
     // Indexes the changes added since the last search.
     void catchUp() const;
 
-    std::vector<Entry> entries_;
-    std::vector<ChangeHash> hashes_;
+    std::deque<Entry> entries_;
+    std::deque<ChangeHash> hashes_;
     std::vector<std::uint32_t> deps_;
     std::vector<std::uint8_t> arena_;
     mutable std::vector<std::uint32_t> byHash_; // open addressing by the hash's first bytes; kEmpty is free

@@ -142,6 +142,7 @@ void DocumentState::readHistory()
         const auto content = contentOf(unread->stored, unread->compressed, unread->version);
         ByteReader in(content);
         OpSet replayed(actors);
+        replayed.replaying();
         replayChanges(in, replayed, known ? &*known : nullptr);
         if (!in.atEnd()) {
             throw DocumentError("trailing bytes in document");

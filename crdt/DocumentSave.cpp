@@ -142,8 +142,11 @@ std::vector<std::uint8_t> contentOf(const Section& s, std::uint8_t version)
 // unpack to: all of it without unpacking a column.
 std::size_t historyChanges(const Section& history)
 {
-    const auto content = contentOf(history, kVersion);
-    ByteReader in(content);
+    std::vector<std::uint8_t> unpacked;
+    if (history.compressed) {
+        unpacked = contentOf(history, kVersion);
+    }
+    ByteReader in(history.compressed ? std::span<const std::uint8_t>(unpacked) : history.stored);
     const std::uint64_t n = in.varint();
     const auto sizes = ColumnReader::sizes(in, kOpFieldCount, kMaxContent);
     if (!in.atEnd()) {
@@ -327,6 +330,8 @@ std::vector<std::uint8_t> Document::save()
     DocumentState& s = *state_;
     s.commit();
     s.readHistory();
+    s.ops.checkCaps();
+    DocumentCaps::check(s.graph.size(), DocumentCaps::kChanges, "changes");
     std::vector<std::uint32_t> all(s.graph.size());
     std::iota(all.begin(), all.end(), 0);
     const auto order = s.graph.canonicalOrder(std::move(all));

@@ -119,23 +119,33 @@ void OpSet::checkRoom(const Op& op, Pending* pending) const
     DocumentCaps::check(op.pred.size(), DocumentCaps::kPredecessors, "values under one key");
     Counts after = counts_;
     if (pending != nullptr) {
-        after.runs += pending->runs;
         after.shown += pending->shown;
         after.values += pending->values;
         after.marks += pending->marks;
     }
-    // An op cuts at most two runs and adds one.
-    const std::uint64_t runs = op.kind == OpKind::DeleteElems ? 2 : inserts ? 3 : 0;
-    after.addRuns(runs);
     after.addShown(inserts ? op.width() : 0);
     after.addValues(makesValue ? 1 : 0);
     after.addMarks(op.kind == OpKind::Mark ? 1 : 0);
     if (pending != nullptr) {
-        pending->runs += runs;
         pending->shown += inserts ? op.width() : 0;
         pending->values += makesValue ? 1 : 0;
         pending->marks += op.kind == OpKind::Mark ? 1 : 0;
+        return;
     }
+    // An op cuts at most two runs and adds one; how many it really adds shows only once it is
+    // applied, so ops checked ahead of applying (changes from outside, whose own bytes bound
+    // what they add) are not held to this one, and save refuses a document past it.
+    after.runs += op.kind == OpKind::DeleteElems ? 2 : inserts ? 3 : 0;
+    DocumentCaps::check(after.runs, runCap_, "runs of elements");
+}
+
+void OpSet::checkCaps() const
+{
+    DocumentCaps::check(objects_.size(), DocumentCaps::kObjects, "objects");
+    DocumentCaps::check(counts_.runs, DocumentCaps::kRuns, "runs of elements");
+    DocumentCaps::check(counts_.shown, DocumentCaps::kShown, "characters and list elements");
+    DocumentCaps::check(counts_.values, DocumentCaps::kValues, "values");
+    DocumentCaps::check(counts_.marks, DocumentCaps::kMarks, "marks");
 }
 
 void OpSet::check(const Op& op, OpId id, Pending* pending) const

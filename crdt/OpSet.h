@@ -3,6 +3,7 @@
 #include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeHash.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/IdRanges.h"
 #include "crdt/Mark.h"
 #include "crdt/Op.h"
@@ -32,7 +33,6 @@ public:
         std::unordered_map<std::uint64_t, ObjType> objects;
         std::unordered_map<std::uint64_t, IdRanges> elems; // object key -> its elements
         std::uint64_t shown = 0; // elements the checked ops insert
-        std::uint64_t runs = 0;  // at most the runs they add
         std::uint64_t values = 0;
         std::uint64_t marks = 0;
     };
@@ -53,6 +53,12 @@ public:
     void apply(const Op& op, OpId id);
     // Throws DocumentError when the op would take the document past its caps (DocumentCaps).
     void checkRoom(const Op& op, Pending* pending) const;
+    // Throws DocumentError when the document is past its caps (changes from outside are not
+    // held to the cap of runs as they arrive).
+    void checkCaps() const;
+    // A history read again may cut its runs where chunks end otherwise than the document
+    // that saved it did: its replay is held to twice the cap of runs.
+    void replaying() { runCap_ = 2 * DocumentCaps::kRuns; }
     std::size_t objectCount() const { return objects_.size(); }
     bool has(OpId obj) const { return objects_.contains(obj.key()); }
     // The objects the root reaches through the values its keys hold and the values of visible
@@ -161,6 +167,7 @@ private:
     const std::vector<ActorId>& actors_;
     std::unordered_map<std::uint64_t, Object> objects_;
     Counts counts_;
+    std::size_t runCap_ = DocumentCaps::kRuns;
 };
 
 } // namespace tf::crdt
