@@ -1,12 +1,10 @@
 #include "crdt/Document.h"
 
-#include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
 #include "crdt/ColumnWriter.h"
-#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/OpField.h"
-#include "crdt/SavedChecksums.h"
+#include "crdt/SavedBodies.h"
 
 #include <gtest/gtest.h>
 
@@ -17,99 +15,7 @@ namespace tf::crdt {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The two sections of a saved body, each with its encoding byte, length (and checksum).
-struct Sections {
-    Bytes state;
-    Bytes history;
-};
-
-Sections split(const Bytes& saved)
-{
-    ByteReader in(std::span<const std::uint8_t>(saved).subspan(9));
-    const auto take = [&](bool checksum) {
-        const std::size_t before = in.remaining();
-        in.byte();
-        const std::size_t n = in.count(1);
-        if (checksum) {
-            in.fixed32();
-        }
-        in.bytes(n);
-        const auto start = saved.end() - static_cast<std::ptrdiff_t>(before);
-        return Bytes(start, start + static_cast<std::ptrdiff_t>(before - in.remaining()));
-    };
-    Sections s;
-    s.state = take(false);
-    s.history = take(true);
-    return s;
-}
-
-// A body of the given format version from two sections.
-Bytes join(const Bytes& state, const Bytes& history, std::uint8_t version = 4)
-{
-    Bytes out{'T', 'F', 'D', 'C', version, 0, 0, 0, 0};
-    out.insert(out.end(), state.begin(), state.end());
-    out.insert(out.end(), history.begin(), history.end());
-    SavedChecksums::repair(out);
-    return out;
-}
-
-// A state section written plain, from its content.
-Bytes plainState(const Bytes& content)
-{
-    ByteWriter out;
-    out.byte(0);
-    out.varint(content.size());
-    out.bytes(content);
-    return out.take();
-}
-
-// A state section in columns: one actor, clock 3, no heads, then what objects writes into the
-// structure and the characters columns; the structure compressed when asked.
-Bytes columnState(const std::function<void(ByteWriter&, ByteWriter&)>& objects, bool compress)
-{
-    ColumnWriter columns(2);
-    columns[0].varint(1);
-    columns[0].bytes(Bytes(16, 9));
-    columns[0].varint(3);
-    columns[0].varint(0);
-    objects(columns[0], columns[1]);
-    ByteWriter section;
-    columns.writeTo(section, compress);
-    return plainState(section.take());
-}
-
-// A history section of the given columns, stated to hold that many changes, stored plain (its
-// checksum is written by join).
-Bytes historySection(ColumnWriter& columns, std::uint64_t changes)
-{
-    ByteWriter content;
-    content.varint(changes);
-    columns.writeTo(content, true);
-    ByteWriter history;
-    history.byte(0);
-    history.varint(content.buffer().size());
-    history.fixed32(0);
-    history.bytes(content.buffer());
-    return history.take();
-}
-
-// The root holding key "t" with a text made by op 1, whose content the caller writes next.
-void rootWithText(ByteWriter& w)
-{
-    for (std::uint64_t v : {1, 1}) { // objects besides the root, root entries
-        w.varint(v);
-    }
-    w.string("t");
-    for (std::uint64_t v : {1, 1, 0}) {
-        w.varint(v);
-    }
-    w.byte(3);
-    for (std::uint64_t v : {1, 0}) {
-        w.varint(v);
-    }
-    w.byte(3);
-}
+using namespace SavedBodies;
 
 // Every call that needs the history refuses the document, and every later one too; reading
 // what it shows, its heads and an edit on it (whose changes every receiver checks) are safe.
@@ -285,86 +191,6 @@ TEST(DocumentSavedStateTest, AHistoryClaimingManyOpsIsRefusedWithoutAllocatingTh
     const Bytes history = historySection(columns, 1);
     ASSERT_LT(history.size(), std::size_t{1} << 16);
     expectRefusedOnFirstUseOfHistory(join(split(p.before).state, history));
-}
-
-void expectTooMany(const Bytes& body, const char* what)
-{
-    try {
-        Document::load(body);
-        ADD_FAILURE() << what << ": loaded";
-    } catch (const DocumentError& e) {
-        EXPECT_NE(std::string(e.what()).find("too many"), std::string::npos) << what << ": " << e.what();
-    }
-}
-
-// States that claim more than a document may hold, each claim backed by enough bytes (zeros,
-// compressed to nearly nothing) to pass the checks against the bytes left: refused at load
-// before room is made for what they claim.
-TEST(DocumentSavedStateTest, StatesPastTheCapsAreRefusedBeforeRoomIsMade)
-{
-    const Bytes history = split(pair([](Document&, ObjId) {}).before).history;
-    const auto state = [&](const std::function<void(ByteWriter&, ByteWriter&)>& objects) {
-        return join(columnState(objects, true), history);
-    };
-    const auto text = [&](const std::function<void(ByteWriter&, ByteWriter&)>& content) {
-        return state([&](ByteWriter& w, ByteWriter& chars) {
-            rootWithText(w);
-            content(w, chars);
-        });
-    };
-    const auto zeros = [](ByteWriter& w, std::size_t n) { w.bytes(Bytes(n, 0)); };
-    struct Case {
-        const char* what;
-        Bytes body;
-    };
-    const Case cases[] = {
-        {"objects", state([&](ByteWriter& w, ByteWriter&) {
-             w.varint(DocumentCaps::kObjects);
-             zeros(w, 4 * DocumentCaps::kObjects);
-         })},
-        {"values under one key", state([&](ByteWriter& w, ByteWriter&) {
-             for (std::uint64_t v : {0, 1}) {
-                 w.varint(v);
-             }
-             w.string("k");
-             w.varint(DocumentCaps::kValues + 1);
-             zeros(w, 3 * DocumentCaps::kValues + 3);
-         })},
-        {"runs", text([&](ByteWriter& w, ByteWriter&) {
-             w.varint(DocumentCaps::kRuns + 1);
-             zeros(w, 4 * DocumentCaps::kRuns + 4);
-         })},
-        {"marks", text([&](ByteWriter& w, ByteWriter&) {
-             w.varint(0);
-             zeros(w, 8); // four empty run columns
-             w.varint(DocumentCaps::kMarks + 1);
-             zeros(w, 8 * DocumentCaps::kMarks + 8);
-         })},
-        {"characters", text([&](ByteWriter& w, ByteWriter& chars) {
-             w.varint(1);
-             ColumnWriter run(4);
-             run[0].signedVarint(2);
-             run[1].varint(0);
-             run[2].varint(DocumentCaps::kShown + 1);
-             run[3].byte(1);
-             run.writeTo(w, false);
-             chars.bytes(Bytes(DocumentCaps::kShown + 1, 'a'));
-         })},
-    };
-    for (const auto& c : cases) {
-        EXPECT_LT(c.body.size(), std::size_t{1} << 16) << c.what;
-        expectTooMany(c.body, c.what);
-    }
-}
-
-// A history that states more changes than a document may hold is refused at load, from the
-// count alone.
-TEST(DocumentSavedStateTest, AHistoryPastTheChangeCapIsRefusedAtLoad)
-{
-    const Pair p = pair([](Document&, ObjId) {});
-    ColumnWriter columns(kOpFieldCount);
-    columns[static_cast<std::size_t>(OpField::Author)].buffer().resize(DocumentCaps::kChanges + 1);
-    expectTooMany(join(split(p.before).state, historySection(columns, DocumentCaps::kChanges + 1)), "changes");
 }
 
 // States as format version 2 wrote them: runs whole, characters inline.
