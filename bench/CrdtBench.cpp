@@ -90,6 +90,10 @@ double millisSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Loads of a few milliseconds vary with the machine's other work and with memory touched for
+// the first time; the peers' loads are taken the same way (bench/crdt-js/replay.js).
+constexpr int kLoads = 20;
+
 // The fastest of a few runs of f, in milliseconds: the run least disturbed by the machine.
 template <typename F>
 double bestOf(int runs, F&& f)
@@ -169,14 +173,14 @@ Result run(const EditingTrace& t)
         gPeak = base;
         // Load and read the text, as the comparison scripts do.
         bool same = true;
-        r.loadMs = bestOf(5, [&] {
+        r.loadMs = bestOf(kLoads, [&] {
             auto loaded = Document::load(saved);
             same = same && loaded.text(textOf(loaded)) == t.endContent;
         });
         r.loadPeakMiB = mib(gPeak - base);
         r.correct = r.correct && same;
         // Then the first edit, committed: a character typed in the middle.
-        r.loadEditMs = bestOf(5, [&] {
+        r.loadEditMs = bestOf(kLoads, [&] {
             auto loaded = Document::load(saved);
             const ObjId text = textOf(loaded);
             const std::size_t length = loaded.text(text).size();

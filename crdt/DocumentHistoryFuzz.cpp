@@ -8,20 +8,31 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 namespace {
 
-// Reads the script a byte at a time; zeros once it runs out.
+// Reads the script a byte at a time, then goes on from a generator seeded by all of it, so
+// that a short input still makes a history of hundreds of changes (the columns of a saved
+// history are compressed one by one from 256 changes on).
 class Script {
 public:
-    Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::size_t next(std::size_t n) { return n == 0 ? 0 : (at_ < size_ ? data_[at_++] : 0) % n; }
+    Script(const std::uint8_t* data, std::size_t size) : data_(data), size_(size)
+    {
+        std::uint32_t seed = 2166136261u;
+        for (std::size_t i = 0; i < size; ++i) {
+            seed = (seed ^ data[i]) * 16777619u;
+        }
+        rest_.seed(seed);
+    }
+    std::size_t next(std::size_t n) { return n == 0 ? 0 : (at_ < size_ ? data_[at_++] : rest_()) % n; }
 
 private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
+    std::mt19937 rest_;
 };
 
 } // namespace
@@ -29,8 +40,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Script s(data, size);
-    // A step takes some five bytes of the script.
-    auto doc = tf::crdt::HistoryShapes::randomHistory([&](std::size_t n) { return s.next(n); }, size / 5);
+    auto doc = tf::crdt::HistoryShapes::randomHistory([&](std::size_t n) { return s.next(n); }, 400);
     const std::string fault = tf::crdt::HistoryShapes::roundTripFault(doc);
     if (!fault.empty()) {
         std::fprintf(stderr, "fuzz: property broken: %s\n", fault.c_str());

@@ -6,7 +6,7 @@
 // (growth of the resident set) is its own. heapMiB is what the replayed document keeps:
 // the growth of the JavaScript heap plus memory outside it (WebAssembly), after a full
 // collection, with the parsed trace already counted in the baseline. Load times are the
-// fastest of five runs, as CrdtBench takes them.
+// fastest of twenty runs, as CrdtBench takes them.
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { join, basename, dirname } from "node:path";
@@ -152,6 +152,9 @@ function timed(fn) {
   return [value, Number(process.hrtime.bigint() - start) / 1e6];
 }
 
+// Loads are the fastest of this many, as CrdtBench takes them.
+const loads = 20;
+
 function bestOf(runs, fn) {
   let best = Infinity;
   let value;
@@ -185,8 +188,8 @@ function runChild(engineName, file, phase) {
   }
   const r = measuredReplay(engine, trace, false);
   const [bytes, saveMs] = timed(() => engine.save(r.doc));
-  const [loadedText, loadMs] = bestOf(5, () => engine.read(engine.load(bytes)));
-  const [, loadEditMs] = bestOf(5, () => {
+  const [loadedText, loadMs] = bestOf(loads, () => engine.read(engine.load(bytes)));
+  const [, loadEditMs] = bestOf(loads, () => {
     const loaded = engine.load(bytes);
     engine.edit(loaded, Math.floor(engine.read(loaded).length / 2), "x");
   });
