@@ -9,8 +9,8 @@
 // generated trace of source code, "source-code", is replayed beside them unless the folder has
 // one). A history shape that does not read back whole fails the run.
 #include "crdt/Document.h"
-#include "crdt/EditingTrace.h"
-#include "crdt/HistoryShapes.h"
+#include "testing/crdt/EditingTrace.h"
+#include "testing/crdt/HistoryShapes.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 #include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/OpField.h"
-#include "crdt/SavedBodies.h"
+#include "testing/crdt/SavedBodies.h"
 
 #include <gtest/gtest.h>
 

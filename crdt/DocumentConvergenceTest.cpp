@@ -1,6 +1,6 @@
 #include "crdt/Document.h"
 
-#include "crdt/DocumentDump.h"
+#include "testing/crdt/DocumentDump.h"
 #include "crdt/DocumentError.h"
 
 #include <gtest/gtest.h>

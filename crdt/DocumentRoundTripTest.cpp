@@ -1,7 +1,7 @@
 #include "crdt/Document.h"
 
-#include "crdt/EditingTrace.h"
-#include "crdt/HistoryShapes.h"
+#include "testing/crdt/EditingTrace.h"
+#include "testing/crdt/HistoryShapes.h"
 
 #include <gtest/gtest.h>
 

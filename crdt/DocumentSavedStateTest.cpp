@@ -4,7 +4,7 @@
 #include "crdt/ColumnWriter.h"
 #include "crdt/DocumentError.h"
 #include "crdt/OpField.h"
-#include "crdt/SavedBodies.h"
+#include "testing/crdt/SavedBodies.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // loads must show, take a first edit, read its history and save again into a body that
 // loads to the same document; changes must apply whole or not at all.
 #include "crdt/Document.h"
-#include "crdt/DocumentDump.h"
+#include "testing/crdt/DocumentDump.h"
 #include "crdt/DocumentError.h"
 #include "crdt/SavedChecksums.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "crdt/Document.h"
-#include "crdt/DocumentDump.h"
+#include "testing/crdt/DocumentDump.h"
 #include "crdt/DocumentError.h"
-#include "crdt/EditingTrace.h"
+#include "testing/crdt/EditingTrace.h"
 
 #include <cstddef>
 #include <functional>

@@ -2,7 +2,7 @@
 // to three writers, with commits, merges, exchanged changes and writers reopened from their
 // own save; every document it makes must save into a body whose history reads back whole,
 // takes an edit before and after its history is read, and saves again to the same bytes.
-#include "crdt/HistoryShapes.h"
+#include "testing/crdt/HistoryShapes.h"
 
 #include <cstddef>
 #include <cstdint>
