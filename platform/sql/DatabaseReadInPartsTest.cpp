@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -93,13 +95,9 @@ TEST_F(ReadInPartsTest, EveryPartReadsTheStateThatPlanRead)
 {
     Database other(path());
     std::atomic<bool> stop{false};
-    // A writer that took the lock again at once would starve the reads'
-    // waits for it on a loaded machine.
     std::jthread writer([&] {
-        while (!stop.load()) {
+        while (!stop.load())
             other.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (n) VALUES (-1)")); });
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
     });
     struct Stop {
         std::atomic<bool>& stop;
@@ -122,6 +120,54 @@ TEST_F(ReadInPartsTest, EveryPartReadsTheStateThatPlanRead)
     stop.store(true);
     writer.join();
     EXPECT_GT(db.read([](Handle& h) { return countOf(h); }), rowCount);
+}
+
+// The read holds no lock that a writer waits for: another connection
+// commits again and again while each part reads, and every part still reads
+// the state that plan read.
+TEST_F(ReadInPartsTest, AnotherConnectionCommitsWhileThePartsRead)
+{
+    Database other(path());
+    std::mutex lock;
+    std::condition_variable committed;
+    int commits = 0;
+    std::atomic<bool> stop{false};
+    std::jthread writer([&] {
+        while (!stop.load()) {
+            other.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (n) VALUES (-1)")); });
+            {
+                std::lock_guard guard(lock);
+                ++commits;
+            }
+            committed.notify_all();
+        }
+    });
+    struct Stop {
+        std::atomic<bool>& stop;
+        ~Stop() { stop.store(true); }
+    } stopOnExit{stop};
+    struct Seen {
+        bool writerCommitted;
+        std::int64_t rows;
+    };
+    std::int64_t planned = 0;
+    const std::vector<Seen> seen = db.readInParts(
+        [&](Handle& h) {
+            planned = countOf(h);
+            return partCount;
+        },
+        [&](int, Handle& h) {
+            std::unique_lock guard(lock);
+            const int start = commits;
+            const bool wrote =
+                committed.wait_for(guard, std::chrono::seconds(20), [&] { return commits >= start + 3; });
+            guard.unlock();
+            return Seen{wrote, countOf(h)};
+        });
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_TRUE(seen[i].writerCommitted) << "part " << i;
+        EXPECT_EQ(seen[i].rows, planned) << "part " << i;
+    }
 }
 
 TEST_F(ReadInPartsTest, AFailingPartFailsTheReadOnceEveryPartHasEnded)
