@@ -14,7 +14,7 @@ namespace tf {
 
 namespace {
 
-QSet<QString> visibleListIDs(Store& store)
+QSet<QString> visibleListIDs(const Store& store)
 {
     QSet<QString> ids;
     for (const ListRecord& l : store.lists())
@@ -42,7 +42,7 @@ const QString searchQuery = QStringLiteral(
 
 } // namespace
 
-std::vector<Store::SearchHit> Store::search(const QString& query, std::int64_t limit)
+std::vector<Store::SearchHit> Store::search(const QString& query, std::int64_t limit) const
 {
     const QString expression = FtsQuery::prefixPhrases(query);
     if (expression.isEmpty() || limit <= 0)
@@ -73,7 +73,7 @@ std::vector<Store::SearchHit> Store::search(const QString& query, std::int64_t l
     });
 }
 
-std::vector<TaskRecord> Store::tagged(const QString& tag)
+std::vector<TaskRecord> Store::tagged(const QString& tag) const
 {
     const QString wantedTag = normalisedTag(tag);
     if (wantedTag.isEmpty())
@@ -104,7 +104,7 @@ std::vector<TaskRecord> Store::tagged(const QString& tag)
     return found;
 }
 
-QStringList Store::tags()
+QStringList Store::tags() const
 {
     const QSet<QString> visible = visibleListIDs(*this);
     if (visible.isEmpty())

@@ -8,14 +8,14 @@ const QMap<QString, QString>& Store::settingDefaults()
     return tf::settingDefaults();
 }
 
-QString Store::setting(const QString& key)
+QString Store::setting(const QString& key) const
 {
     if (const std::optional<QString> stored = storedSetting(key))
         return *stored;
     return settingDefaults().value(key);
 }
 
-std::optional<QString> Store::storedSetting(const QString& key)
+std::optional<QString> Store::storedSetting(const QString& key) const
 {
     const std::optional<QString> me = currentUserID();
     if (!me)
@@ -29,7 +29,7 @@ std::optional<QString> Store::storedSetting(const QString& key)
     });
 }
 
-QMap<QString, QString> Store::settings()
+QMap<QString, QString> Store::settings() const
 {
     QMap<QString, QString> out = settingDefaults();
     // One account per database: every stored row is the user's.

@@ -132,7 +132,7 @@ private:
 
 } // namespace
 
-std::vector<ListRecord> Store::lists()
+std::vector<ListRecord> Store::lists() const
 {
     return read([](sql::Handle& h) { return lists(h); });
 }
@@ -145,7 +145,7 @@ std::vector<ListRecord> Store::lists(sql::Handle& h)
     return RowCoding::queryAll<ListRecord>(h, listsQuery, {sql::named(QStringLiteral("me"), *me)});
 }
 
-std::vector<SidebarItem> Store::sidebar()
+std::vector<SidebarItem> Store::sidebar() const
 {
     return read([&](sql::Handle& h) -> std::vector<SidebarItem> {
         const std::optional<QString> me = meta(QStringLiteral("user_id"), h);
@@ -165,7 +165,7 @@ bool Store::titleOrder(const TaskRecord& a, const TaskRecord& b)
     return RecordOrder::title(a, b);
 }
 
-std::optional<QString> Store::lastSidebarPosition()
+std::optional<QString> Store::lastSidebarPosition() const
 {
     const std::optional<QString> me = currentUserID();
     if (!me)
@@ -179,7 +179,7 @@ std::optional<QString> Store::lastSidebarPosition()
     });
 }
 
-std::vector<MembershipRecord> Store::myMemberships()
+std::vector<MembershipRecord> Store::myMemberships() const
 {
     const std::optional<QString> me = currentUserID();
     if (!me)
@@ -190,7 +190,7 @@ std::vector<MembershipRecord> Store::myMemberships()
     });
 }
 
-std::vector<FolderMembershipRecord> Store::myFolderMemberships()
+std::vector<FolderMembershipRecord> Store::myFolderMemberships() const
 {
     const std::optional<QString> me = currentUserID();
     if (!me)
@@ -202,14 +202,14 @@ std::vector<FolderMembershipRecord> Store::myFolderMemberships()
     });
 }
 
-std::vector<MembershipRecord> Store::membershipsOfList(const QString& listID)
+std::vector<MembershipRecord> Store::membershipsOfList(const QString& listID) const
 {
     return read([&](sql::Handle& h) {
         return RowCoding::queryAll<MembershipRecord>(h, QStringLiteral("SELECT * FROM list_memberships WHERE list_id = ? ORDER BY id"), {listID});
     });
 }
 
-std::vector<FolderMembershipRecord> Store::membershipsOfFolder(const QString& sharedFolderID)
+std::vector<FolderMembershipRecord> Store::membershipsOfFolder(const QString& sharedFolderID) const
 {
     return read([&](sql::Handle& h) {
         return RowCoding::queryAll<FolderMembershipRecord>(h,
@@ -218,7 +218,7 @@ std::vector<FolderMembershipRecord> Store::membershipsOfFolder(const QString& sh
     });
 }
 
-std::vector<TaskRecord> Store::tasks(const QString& listID)
+std::vector<TaskRecord> Store::tasks(const QString& listID) const
 {
     return read([&](sql::Handle& h) { return tasks(listID, h); });
 }
@@ -228,7 +228,7 @@ std::vector<TaskRecord> Store::tasks(const QString& listID, sql::Handle& h)
     return RowCoding::queryAll<TaskRecord>(h, QStringLiteral("SELECT * FROM tasks WHERE list_id = ? ORDER BY position, id"), {listID});
 }
 
-std::optional<ListPreferenceRecord> Store::preference(const QString& listID)
+std::optional<ListPreferenceRecord> Store::preference(const QString& listID) const
 {
     const std::optional<QString> me = currentUserID();
     if (!me)
@@ -242,13 +242,13 @@ std::optional<ListPreferenceRecord> Store::preference(const QString& listID)
     });
 }
 
-std::vector<TaskRecord> Store::sortedTasks(const QString& listID)
+std::vector<TaskRecord> Store::sortedTasks(const QString& listID) const
 {
     std::vector<TaskRecord> storeOrder = tasks(listID);
     return RecordOrder::sortedTasks(std::move(storeOrder), preference(listID));
 }
 
-QStringList Store::people(const QString& listID)
+QStringList Store::people(const QString& listID) const
 {
     const std::optional<ListRecord> list = fetch<ListRecord>(listID);
     if (!list)
@@ -267,7 +267,7 @@ QStringList Store::people(const QString& listID)
     return out;
 }
 
-QStringList Store::assignChoices(const QString& listID, const QStringList& ownAgents)
+QStringList Store::assignChoices(const QString& listID, const QStringList& ownAgents) const
 {
     QStringList choices = people(listID);
     const std::optional<ListRecord> list = fetch<ListRecord>(listID);

@@ -378,7 +378,7 @@ QString Store::dayAfter(const QString& key)
     return DayKey::dayAfter(key);
 }
 
-std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today)
+std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today) const
 {
     if (list == SmartList::Agents)
         return agentsList(AgentScope::mine);
@@ -402,7 +402,7 @@ std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today)
     return mergeRuns(runs, orderFor(list, mine.lists).less, PartThreads::shared());
 }
 
-std::vector<TaskRecord> Store::agentsList(AgentScope scope)
+std::vector<TaskRecord> Store::agentsList(AgentScope scope) const
 {
     return read([&](sql::Handle& h) {
         const Mine mine = mineOf(h);
@@ -414,7 +414,7 @@ std::vector<TaskRecord> Store::agentsList(AgentScope scope)
 
 // Every list is counted, shown or not; many lists are counted in shares on
 // several threads.
-std::map<Store::SmartList, std::int64_t> Store::smartListCounts(const QString& today)
+std::map<Store::SmartList, std::int64_t> Store::smartListCounts(const QString& today) const
 {
     Mine mine;
     int parts = 1;
@@ -435,7 +435,7 @@ std::map<Store::SmartList, std::int64_t> Store::smartListCounts(const QString& t
     return counts;
 }
 
-std::vector<std::pair<SmartList, std::int64_t>> Store::visibleSmartLists(const QString& today)
+std::vector<std::pair<SmartList, std::int64_t>> Store::visibleSmartLists(const QString& today) const
 {
     const std::map<SmartList, std::int64_t> counts = smartListCounts(today);
     std::vector<std::pair<SmartList, std::int64_t>> shown;
@@ -448,7 +448,7 @@ std::vector<std::pair<SmartList, std::int64_t>> Store::visibleSmartLists(const Q
     return shown;
 }
 
-std::int64_t Store::badgeCount(const QDateTime& now)
+std::int64_t Store::badgeCount(const QDateTime& now) const
 {
     const QString badge = setting(QStringLiteral("badge"));
     if (badge == QLatin1String("off"))
@@ -467,7 +467,7 @@ std::int64_t Store::badgeCount(const QDateTime& now)
     });
 }
 
-std::map<QString, std::int64_t> Store::openCounts()
+std::map<QString, std::int64_t> Store::openCounts() const
 {
     return read([](sql::Handle& h) {
         return StoreRows::counts(
@@ -477,7 +477,7 @@ std::map<QString, std::int64_t> Store::openCounts()
     });
 }
 
-std::map<QString, std::int64_t> Store::memberCounts()
+std::map<QString, std::int64_t> Store::memberCounts() const
 {
     const QString me = currentUserID().value_or(QString());
     return read([&](sql::Handle& h) {
