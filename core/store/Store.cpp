@@ -3,6 +3,7 @@
 #include "platform/sql/QueryProfile.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/store/StoreError.h"
+#include "core/store/StoreStatements.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ std::optional<QString> Store::meta(const QString& key) const
 
 std::optional<QString> Store::meta(const QString& key, sql::Handle& h)
 {
-    const auto row = h.queryOne(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {key});
+    const auto row = h.queryOne(StoreStatements::metaValue(), {key});
     if (!row)
         return std::nullopt;
     return row->text(QStringLiteral("value"));

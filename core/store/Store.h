@@ -74,7 +74,7 @@ public:
     template <class R>
     static std::optional<R> fetch(const QString& id, sql::Handle& h)
     {
-        auto row = h.queryOne(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(RowCoding::tableName<R>()), {id});
+        auto row = h.queryOne(RowCoding::selectByIDStatement<R>(), {id});
         if (!row)
             return std::nullopt;
         return RowCoding::decode<R>(*row);
@@ -89,7 +89,7 @@ public:
     template <class R>
     static std::vector<R> fetchAll(sql::Handle& h)
     {
-        return RowCoding::queryAll<R>(h, QStringLiteral("SELECT * FROM %1").arg(RowCoding::tableName<R>()));
+        return RowCoding::queryAll<R>(h, RowCoding::selectAllStatement<R>());
     }
 
     std::optional<QString> meta(const QString& key) const;

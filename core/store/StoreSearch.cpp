@@ -4,6 +4,7 @@
 #include "core/store/Hashtags.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
+#include "core/store/StoreStatements.h"
 
 #include <QSet>
 
@@ -35,11 +36,6 @@ QString normalisedTag(const QString& tag)
     return Text::lowercased(tag.mid(start, end - start));
 }
 
-const QString searchQuery = QStringLiteral(
-    "SELECT s.kind, s.task_id, snippet(search, 3, '[', ']', '…', 8) AS snippet\n"
-    "FROM search s JOIN tasks t ON t.id = s.task_id\n"
-    "WHERE search MATCH ? AND s.kind != 'note' ORDER BY rank LIMIT ?");
-
 } // namespace
 
 std::vector<Store::SearchHit> Store::search(const QString& query, std::int64_t limit) const
@@ -56,7 +52,7 @@ std::vector<Store::SearchHit> Store::search(const QString& query, std::int64_t l
     return read([&](sql::Handle& h) {
         std::vector<SearchHit> hits;
         QSet<QString> seen;
-        for (const sql::Row& row : h.query(searchQuery, {expression, static_cast<long long>(rows)})) {
+        for (const sql::Row& row : h.query(StoreStatements::search(), {expression, static_cast<long long>(rows)})) {
             const QString taskID = row.text(QStringLiteral("task_id"));
             if (seen.contains(taskID))
                 continue;

@@ -1,5 +1,6 @@
 #include "core/store/SettingDefaults.h"
 #include "core/store/Store.h"
+#include "core/store/StoreStatements.h"
 
 namespace tf {
 
@@ -21,8 +22,7 @@ std::optional<QString> Store::storedSetting(const QString& key) const
     if (!me)
         return std::nullopt;
     return read([&](sql::Handle& h) -> std::optional<QString> {
-        const auto row =
-            h.queryOne(QStringLiteral("SELECT * FROM settings WHERE user_id = ? AND key = ?"), {*me, key});
+        const auto row = h.queryOne(StoreStatements::setting(), {*me, key});
         if (!row)
             return std::nullopt;
         return RowCoding::decode<SettingRecord>(*row).value;
