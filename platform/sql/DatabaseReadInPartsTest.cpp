@@ -131,15 +131,24 @@ TEST_F(ReadInPartsTest, AnotherConnectionCommitsWhileThePartsRead)
     std::mutex lock;
     std::condition_variable committed;
     int commits = 0;
+    bool writerGaveUp = false; // it waited out its busy timeout
     std::atomic<bool> stop{false};
     std::jthread writer([&] {
         while (!stop.load()) {
-            other.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (n) VALUES (-1)")); });
+            bool committedOne = true;
+            try {
+                other.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (n) VALUES (-1)")); });
+            } catch (const SqlError&) {
+                committedOne = false;
+            }
             {
                 std::lock_guard guard(lock);
-                ++commits;
+                commits += committedOne ? 1 : 0;
+                writerGaveUp = !committedOne;
             }
             committed.notify_all();
+            if (!committedOne)
+                return;
         }
     });
     struct Stop {
@@ -159,11 +168,13 @@ TEST_F(ReadInPartsTest, AnotherConnectionCommitsWhileThePartsRead)
         [&](int, Handle& h) {
             std::unique_lock guard(lock);
             const int start = commits;
-            const bool wrote =
-                committed.wait_for(guard, std::chrono::seconds(20), [&] { return commits >= start + 3; });
+            committed.wait_for(
+                guard, std::chrono::seconds(20), [&] { return writerGaveUp || commits >= start + 3; });
+            const bool wrote = !writerGaveUp && commits >= start + 3;
             guard.unlock();
             return Seen{wrote, countOf(h)};
         });
+    EXPECT_FALSE(writerGaveUp);
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_TRUE(seen[i].writerCommitted) << "part " << i;
         EXPECT_EQ(seen[i].rows, planned) << "part " << i;
