@@ -184,19 +184,22 @@ void DatabaseCore::transact(bool readOnly, const std::function<void(Handle&)>& b
     transactWith(readOnly ? *beginRead_ : *beginWrite_, readOnly, body);
 }
 
+DatabaseCore::Use::Use(DatabaseCore& core) : core_(core)
+{
+    core_.owner_.store(std::this_thread::get_id());
+}
+
+DatabaseCore::Use::~Use()
+{
+    core_.activeHandle_ = nullptr;
+    core_.owner_.store(std::thread::id{});
+}
+
 void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::function<void(Handle&)>& body)
 {
     checkNotNested();
     std::lock_guard guard(lock_);
-    owner_.store(std::this_thread::get_id());
-    struct Release {
-        DatabaseCore* core;
-        ~Release()
-        {
-            core->activeHandle_ = nullptr;
-            core->owner_.store(std::thread::id{});
-        }
-    } release{this};
+    const Use use(*this);
 
     Handle handle(*this, readOnly);
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);

@@ -62,6 +62,19 @@ private:
     // Whether read-only connections read the parts: a file this connection
     // can lock for writing (SQLite opens a file it may not write read-only).
     bool readsInParts() const;
+    // The calling thread uses the connection while one lives; no handle is
+    // active once it ends.
+    class Use {
+    public:
+        explicit Use(DatabaseCore& core);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        DatabaseCore& core_;
+    };
+
     void checkNotNested() const;
     void transactWith(Statement& begin, bool readOnly, const std::function<void(Handle&)>& body);
     // Reads in parts (DatabaseCoreParts.cpp): plan's read runs every part

@@ -60,17 +60,13 @@ void DatabaseCore::readInPartsApart(const std::function<int(Handle&)>& plan, con
 {
     checkNotNested();
     std::lock_guard guard(lock_);
-    owner_.store(std::this_thread::get_id());
+    const Use use(*this);
     int pinned = 0;
-    struct Release {
+    struct Unpin {
         DatabaseCore* core;
         const int& pinned;
-        ~Release()
-        {
-            core->unpinReaders(0, pinned);
-            core->owner_.store(std::thread::id{});
-        }
-    } release{this, pinned};
+        ~Unpin() { core->unpinReaders(0, pinned); }
+    } unpin{this, pinned};
 
     // The threads wake while the readers are pinned and the plan is made.
     PartThreads::shared().rouse();
@@ -191,15 +187,7 @@ void DatabaseCore::pin()
 
 void DatabaseCore::readPinned(const std::function<void(Handle&)>& body)
 {
-    owner_.store(std::this_thread::get_id());
-    struct Release {
-        DatabaseCore* core;
-        ~Release()
-        {
-            core->activeHandle_ = nullptr;
-            core->owner_.store(std::thread::id{});
-        }
-    } release{this};
+    const Use use(*this);
     Handle handle(*this, true);
     activeHandle_ = &handle;
     body(handle);
