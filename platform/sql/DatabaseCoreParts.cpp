@@ -1,7 +1,8 @@
 // Reads in parts: the readers are pinned at one committed state, then the
 // plan and the parts read it while other connections go on committing. No
-// lock of the file is held during a read: another program's writer never
-// waits for one, and one that commits without pause never keeps it waiting.
+// lock of the file is held while they read: another program's writer never
+// waits for the read, nor the read for the writer, unless its commits keep
+// landing in the pinning itself.
 
 #include "platform/sql/DatabaseCore.h"
 
@@ -19,9 +20,9 @@ namespace tf::sql::detail {
 
 namespace {
 
-// A pinning takes microseconds and a commit lands every few milliseconds at
-// most: a pinning that meets commits this often in a row meets a writer that
-// never pauses.
+// A pinning takes microseconds, and another connection's commit lands in one
+// only now and then: one that meets commits this many times in a row meets a
+// writer that commits again at once, on storage that syncs in no time.
 constexpr int pinningsWithoutLock = 16;
 
 void rethrowLowest(const std::vector<std::exception_ptr>& failures)
