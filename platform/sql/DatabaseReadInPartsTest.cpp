@@ -122,6 +122,29 @@ TEST_F(ReadInPartsTest, EveryPartReadsTheStateThatPlanRead)
     EXPECT_GT(db.read([](Handle& h) { return countOf(h); }), rowCount);
 }
 
+// The first read pins one reader, for the plan; a commit that lands while
+// the plan runs leaves no more readers to join at the plan's state, so the
+// parts take turns on that one and still read the plan's state.
+TEST_F(ReadInPartsTest, ACommitWhileThePlanRunsLeavesThePartsAtThePlansState)
+{
+    Database other(path());
+    std::int64_t planned = 0;
+    std::vector<std::thread::id> threads(partCount);
+    const std::vector<std::int64_t> seen = db.readInParts(
+        [&](Handle& h) {
+            planned = countOf(h);
+            other.write([](Handle& w) { w.execute(QStringLiteral("INSERT INTO items (n) VALUES (-1)")); });
+            return partCount;
+        },
+        [&](int part, Handle& h) {
+            threads[static_cast<std::size_t>(part)] = std::this_thread::get_id();
+            return countOf(h);
+        });
+    EXPECT_EQ(seen, std::vector<std::int64_t>(partCount, planned));
+    EXPECT_EQ(threads, std::vector<std::thread::id>(partCount, std::this_thread::get_id()));
+    EXPECT_EQ(db.read([](Handle& h) { return countOf(h); }), planned + 1);
+}
+
 // The read holds no lock that a writer waits for: another connection
 // commits again and again while each part reads, and every part still reads
 // the state that plan read.
