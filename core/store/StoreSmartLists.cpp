@@ -63,6 +63,7 @@ struct Values {
             return sql::named(name, me);
         if (name == QLatin1String("today"))
             return sql::named(name, today);
+        // The only other: "tomorrow".
         return sql::named(name, Store::dayAfter(today));
     }
 };
