@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace tf::StoreStatements {
 
@@ -25,46 +26,57 @@ struct Condition {
     bool splitsByList = false;
 };
 
-const QString openByAssignee = QStringLiteral("tasks_open_on_assignee_id");
-const QString openByListAndDueDate = QStringLiteral("tasks_open_on_list_id_due_date");
-const QString openStarredByList = QStringLiteral("tasks_open_starred_on_list_id");
-const QString byCompletedAndList = QStringLiteral("tasks_on_completed_list_id");
-// Holds every column: the day lists read their rows from it alone.
-const QString openDatedRows = QStringLiteral("tasks_open_dated_rows");
+// Rows and count found through one index.
+Condition through(const QString& index, QString sql, QStringList values = {}, bool splitsByList = false)
+{
+    return {std::move(sql), std::move(values), index, index, splitsByList};
+}
 
-const QString me = QStringLiteral("me");
-const QString today = QStringLiteral("today");
-const QString tomorrow = QStringLiteral("tomorrow");
+// Rows read in one pass over the table, counted through the index on
+// completion and list.
+Condition inOnePass(QString sql)
+{
+    return {std::move(sql), {}, std::nullopt, QStringLiteral("tasks_on_completed_list_id")};
+}
+
+// The rows of the day lists: this index holds every column, so they are read
+// from it alone.
+Condition onADay(QString sql, QString value)
+{
+    return {std::move(sql), {std::move(value)}, QStringLiteral("tasks_open_dated_rows"),
+        QStringLiteral("tasks_open_on_list_id_due_date"), true};
+}
+
+const QString openByAssignee = QStringLiteral("tasks_open_on_assignee_id");
 
 Condition agentsCondition(bool everyone)
 {
     if (everyone)
-        return {QStringLiteral("completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent')"), {},
-            openByAssignee, openByAssignee};
-    return {QStringLiteral(
-                "completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent' AND owner_id = :me)"),
-        {me}, openByAssignee, openByAssignee};
+        return through(
+            openByAssignee, QStringLiteral("completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent')"));
+    return through(openByAssignee,
+        QStringLiteral("completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent' AND owner_id = :me)"),
+        {QStringLiteral("me")});
 }
 
 Condition conditionOf(SmartList list)
 {
     switch (list) {
     case SmartList::Assigned:
-        return {QStringLiteral("completed = 0 AND assignee_id = :me"), {me}, openByAssignee, openByAssignee};
+        return through(openByAssignee, QStringLiteral("completed = 0 AND assignee_id = :me"), {QStringLiteral("me")});
     case SmartList::Starred:
-        return {QStringLiteral("completed = 0 AND starred = 1"), {}, openStarredByList, openStarredByList, true};
+        return through(
+            QStringLiteral("tasks_open_starred_on_list_id"), QStringLiteral("completed = 0 AND starred = 1"), {}, true);
     case SmartList::Today:
-        return {QStringLiteral("completed = 0 AND due_date <= :today"), {today}, openDatedRows, openByListAndDueDate,
-            true};
+        return onADay(QStringLiteral("completed = 0 AND due_date <= :today"), QStringLiteral("today"));
     case SmartList::Tomorrow:
-        return {QStringLiteral("completed = 0 AND due_date = :tomorrow"), {tomorrow}, openDatedRows,
-            openByListAndDueDate, true};
+        return onADay(QStringLiteral("completed = 0 AND due_date = :tomorrow"), QStringLiteral("tomorrow"));
     case SmartList::Agents:
         return agentsCondition(false);
     case SmartList::All:
-        return {QStringLiteral("completed = 0"), {}, std::nullopt, byCompletedAndList};
+        return inOnePass(QStringLiteral("completed = 0"));
     case SmartList::Completed:
-        return {QStringLiteral("completed = 1"), {}, std::nullopt, byCompletedAndList};
+        return inOnePass(QStringLiteral("completed = 1"));
     }
     return {QStringLiteral("0"), {}, std::nullopt, std::nullopt}; // no smart list: no row
 }
