@@ -56,7 +56,7 @@ public:
     static sql::Migrator migrator();
 
     template <typename F>
-    auto read(F&& fn)
+    auto read(F&& fn) const
     {
         return db_.read(std::forward<F>(fn));
     }
@@ -67,14 +67,14 @@ public:
     }
 
     template <class R>
-    std::optional<R> fetch(const QString& id)
+    std::optional<R> fetch(const QString& id) const
     {
         return read([&](sql::Handle& h) { return fetch<R>(id, h); });
     }
     template <class R>
     static std::optional<R> fetch(const QString& id, sql::Handle& h)
     {
-        auto row = h.queryOne(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(RowCoding::tableName<R>()), {id});
+        auto row = h.queryOne(RowCoding::selectByIDStatement<R>(), {id});
         if (!row)
             return std::nullopt;
         return RowCoding::decode<R>(*row);
@@ -82,24 +82,24 @@ public:
 
     // Every row of the record's table, in the database's own order.
     template <class R>
-    std::vector<R> fetchAll()
+    std::vector<R> fetchAll() const
     {
         return read([](sql::Handle& h) { return fetchAll<R>(h); });
     }
     template <class R>
     static std::vector<R> fetchAll(sql::Handle& h)
     {
-        return RowCoding::queryAll<R>(h, QStringLiteral("SELECT * FROM %1").arg(RowCoding::tableName<R>()));
+        return RowCoding::queryAll<R>(h, RowCoding::selectAllStatement<R>());
     }
 
-    std::optional<QString> meta(const QString& key);
+    std::optional<QString> meta(const QString& key) const;
     static std::optional<QString> meta(const QString& key, sql::Handle& h);
     // With a value it replaces the key's value; without one it removes the key.
     void setMeta(const QString& key, const std::optional<QString>& value);
     static void setMeta(const QString& key, const std::optional<QString>& value, sql::Handle& h);
-    std::optional<QString> currentUserID();
+    std::optional<QString> currentUserID() const;
 
-    std::optional<std::int64_t> revision(EntityType type, const QString& id);
+    std::optional<std::int64_t> revision(EntityType type, const QString& id) const;
     static std::optional<std::int64_t> revision(EntityType type, const QString& id, sql::Handle& h);
 
     // Calls `handler` after each commit that changed rows, on the writing
@@ -109,7 +109,7 @@ public:
     // Every synced record but the root, keyed "<wire name>/<id>", each as
     // its JSON object without "revision", "updated_at" and "body".
     using Snapshot = std::map<QString, JSONValue>;
-    Snapshot snapshot();
+    Snapshot snapshot() const;
 
     // Change queue (StorePending.cpp, StoreSentCreates.cpp, StoreQueue.cpp,
     // StoreRecordRows.cpp). Every local change of a synced record writes its
@@ -120,11 +120,11 @@ public:
     using Pending = tf::Pending;
     using Sent = tf::SentCreate;
 
-    std::optional<Pending> pending(EntityType type, const QString& id);
+    std::optional<Pending> pending(EntityType type, const QString& id) const;
     // In push order (seq).
-    std::vector<Pending> allPending();
-    bool hasPending();
-    std::optional<JSONValue::Object> base(EntityType type, const QString& id);
+    std::vector<Pending> allPending() const;
+    bool hasPending() const;
+    std::optional<JSONValue::Object> base(EntityType type, const QString& id) const;
     static std::optional<Pending> pending(EntityType type, const QString& id, sql::Handle& h);
     // Forgets the entity's pending row, base and sent create.
     static void dropPending(EntityType type, const QString& id, sql::Handle& h);
@@ -193,10 +193,10 @@ public:
     // Settings (StoreSettings.cpp)
     static const QMap<QString, QString>& settingDefaults();
     // The stored value, else the default, else empty text.
-    QString setting(const QString& key);
-    std::optional<QString> storedSetting(const QString& key);
+    QString setting(const QString& key) const;
+    std::optional<QString> storedSetting(const QString& key) const;
     // Every known key with its value, plus every stored key.
-    QMap<QString, QString> settings();
+    QMap<QString, QString> settings() const;
 
     // Smart lists and counts (StoreSmartLists.cpp)
     using SmartList = tf::SmartList;
@@ -212,31 +212,31 @@ public:
     // Day keys of the current time zone, always Gregorian.
     static QString localDate(const QDateTime& instant, std::int64_t days);
     static QString dayAfter(const QString& key);
-    std::vector<TaskRecord> smartList(SmartList list, const QString& today);
-    std::vector<TaskRecord> agentsList(AgentScope scope);
-    std::vector<std::pair<SmartList, std::int64_t>> visibleSmartLists(const QString& today);
-    std::int64_t badgeCount(const QDateTime& now = QDateTime::currentDateTimeUtc());
-    std::map<QString, std::int64_t> openCounts();
-    std::map<QString, std::int64_t> memberCounts();
+    std::vector<TaskRecord> smartList(SmartList list, const QString& today) const;
+    std::vector<TaskRecord> agentsList(AgentScope scope) const;
+    std::vector<std::pair<SmartList, std::int64_t>> visibleSmartLists(const QString& today) const;
+    std::int64_t badgeCount(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
+    std::map<QString, std::int64_t> openCounts() const;
+    std::map<QString, std::int64_t> memberCounts() const;
 
     // Sidebar and list queries (StoreSidebar.cpp)
     using SidebarItem = tf::SidebarItem;
-    std::vector<ListRecord> lists();
+    std::vector<ListRecord> lists() const;
     static std::vector<ListRecord> lists(sql::Handle& h);
-    std::vector<SidebarItem> sidebar();
+    std::vector<SidebarItem> sidebar() const;
     static bool sidebarOrder(const SidebarItem& a, const SidebarItem& b);
     static bool titleOrder(const TaskRecord& a, const TaskRecord& b);
-    std::optional<QString> lastSidebarPosition();
-    std::vector<MembershipRecord> myMemberships();
-    std::vector<FolderMembershipRecord> myFolderMemberships();
-    std::vector<MembershipRecord> membershipsOfList(const QString& listID);
-    std::vector<FolderMembershipRecord> membershipsOfFolder(const QString& sharedFolderID);
-    std::vector<TaskRecord> tasks(const QString& listID);
+    std::optional<QString> lastSidebarPosition() const;
+    std::vector<MembershipRecord> myMemberships() const;
+    std::vector<FolderMembershipRecord> myFolderMemberships() const;
+    std::vector<MembershipRecord> membershipsOfList(const QString& listID) const;
+    std::vector<FolderMembershipRecord> membershipsOfFolder(const QString& sharedFolderID) const;
+    std::vector<TaskRecord> tasks(const QString& listID) const;
     static std::vector<TaskRecord> tasks(const QString& listID, sql::Handle& h);
-    std::optional<ListPreferenceRecord> preference(const QString& listID);
-    std::vector<TaskRecord> sortedTasks(const QString& listID);
-    QStringList people(const QString& listID);
-    QStringList assignChoices(const QString& listID, const QStringList& ownAgents);
+    std::optional<ListPreferenceRecord> preference(const QString& listID) const;
+    std::vector<TaskRecord> sortedTasks(const QString& listID) const;
+    QStringList people(const QString& listID) const;
+    QStringList assignChoices(const QString& listID, const QStringList& ownAgents) const;
 
     // Subtasks, links and blocks (StoreChildren.cpp)
     struct SubtaskProgress {
@@ -244,36 +244,36 @@ public:
         std::int64_t total = 0;
         bool operator==(const SubtaskProgress&) const = default;
     };
-    std::vector<SubtaskRecord> subtasks(const QString& taskID);
+    std::vector<SubtaskRecord> subtasks(const QString& taskID) const;
     static std::vector<SubtaskRecord> subtasks(const QString& taskID, sql::Handle& h);
-    SubtaskProgress subtaskProgress(const QString& taskID);
-    std::vector<LinkRecord> links(const QString& taskID);
+    SubtaskProgress subtaskProgress(const QString& taskID) const;
+    std::vector<LinkRecord> links(const QString& taskID) const;
     static std::vector<LinkRecord> links(const QString& taskID, sql::Handle& h);
-    std::map<QString, std::int64_t> linkCounts(const QString& listID);
-    std::vector<BlockRecord> blocks();
-    bool isBlocked(const QString& userID);
+    std::map<QString, std::int64_t> linkCounts(const QString& listID) const;
+    std::vector<BlockRecord> blocks() const;
+    bool isBlocked(const QString& userID) const;
     // Inside a write: none leaves the table; a list (empty too) replaces every row.
     static void replaceBlocks(const std::optional<std::vector<BlockRecord>>& blocks, sql::Handle& h);
 
     // Notes, comments, files, read marks and reminders of a to-do
     // (StoreDetails.cpp). Rows come in id order, which is creation order.
-    std::vector<NoteRecord> notes(const QString& taskID);
+    std::vector<NoteRecord> notes(const QString& taskID) const;
     static std::vector<NoteRecord> readNotes(const QString& taskID, sql::Handle& h);
-    std::vector<CommentRecord> comments(const QString& taskID);
+    std::vector<CommentRecord> comments(const QString& taskID) const;
     static std::vector<CommentRecord> readComments(const QString& taskID, sql::Handle& h);
     static std::vector<FileRecord> readFiles(const QString& taskID, sql::Handle& h);
     // The first file of a to-do of kind file; none for any other kind.
-    std::optional<FileRecord> ownFile(const TaskRecord& task);
+    std::optional<FileRecord> ownFile(const TaskRecord& task) const;
     static std::optional<ReadMarkerRecord> readMarker(const QString& taskID, const QString& userID, sql::Handle& h);
     // Comments of others after the signed-in user's mark (ids compare as
     // plain text); 0 before any user is recorded.
-    std::int64_t unreadCount(const QString& taskID);
+    std::int64_t unreadCount(const QString& taskID) const;
     // The latest time at which someone other than the signed-in user
     // created or completed the to-do or commented on it; none when nobody
     // did. Comments count even without the to-do's row.
-    std::optional<QDateTime> latestActivity(const QString& taskID);
+    std::optional<QDateTime> latestActivity(const QString& taskID) const;
     // The signed-in user's reminder of the to-do; none without a user.
-    std::optional<ReminderRecord> reminder(const QString& taskID);
+    std::optional<ReminderRecord> reminder(const QString& taskID) const;
     static std::optional<ReminderRecord> readReminder(const QString& taskID, const QString& userID, sql::Handle& h);
 
     // Full-text search (StoreSearch.cpp)
@@ -283,18 +283,18 @@ public:
         QString snippet; // matched words in "[" and "]"
         bool operator==(const SearchHit&) const = default;
     };
-    std::vector<SearchHit> search(const QString& query, std::int64_t limit);
-    std::vector<TaskRecord> tagged(const QString& tag);
-    QStringList tags();
+    std::vector<SearchHit> search(const QString& query, std::int64_t limit) const;
+    std::vector<TaskRecord> tagged(const QString& tag) const;
+    QStringList tags() const;
 
     // A list as plain text (StoreListAsText.cpp): its title, then a line per
     // shown to-do with its subtasks indented under it. Titles are neither
     // escaped nor cut; an unknown list gives the empty text.
-    QString listAsText(const QString& listID, bool includeCompleted);
+    QString listAsText(const QString& listID, bool includeCompleted) const;
 
 private:
     static sql::Database open(const std::optional<QString>& path);
-    std::map<SmartList, std::int64_t> smartListCounts(const QString& today);
+    std::map<SmartList, std::int64_t> smartListCounts(const QString& today) const;
 
     sql::Database db_;
 
@@ -303,7 +303,7 @@ public:
     // StoreFiles.cpp, StoreUndo.cpp.
 
     // A to-do's files in id order (creation order).
-    std::vector<FileRecord> files(const QString& taskID);
+    std::vector<FileRecord> files(const QString& taskID) const;
     // Where an attached file's bytes wait for their upload: the absolute
     // path recorded at the attach, none once uploaded or dropped.
     static std::optional<QString> localPath(const QString& fileID, sql::Handle& h);
@@ -313,9 +313,9 @@ public:
     using UndoEntry = tf::UndoEntry;
     // The newest undo entry, decoded. None when the log is empty; a malformed entry throws its JSON or
     // decoding error and stays.
-    std::optional<UndoEntry> newestUndo();
+    std::optional<UndoEntry> newestUndo() const;
     // The title of the to-do the next undo brings back.
-    std::optional<QString> lastUndoable();
+    std::optional<QString> lastUndoable() const;
     // Puts a deleted to-do back while its delete is still queued, with the
     // queued change it had before the delete, and removes the entry; false,
     // with nothing changed, once the delete has left the queue. A row with
@@ -327,7 +327,7 @@ public:
     // ---- The signed-in user (StoreMe.cpp) ----
     // The user row under meta "user_id", in two reads; none without the
     // meta value (the users table is then not read) or without the row.
-    std::optional<UserRecord> me();
+    std::optional<UserRecord> me() const;
 
 public:
     // ---- The sharing window's reads (StoreSharing.cpp) ----
@@ -336,13 +336,13 @@ public:
     // included, in id order; a user not held locally is named "Someone".
     // Memberships, their users and the agents' owners are three reads, so a
     // commit can land between them.
-    std::vector<SharingMember> sharingMembers(const InviteTarget& target);
+    std::vector<SharingMember> sharingMembers(const InviteTarget& target) const;
     // The given agents not yet on the target, by name, then at most `limit`
     // people the user shares another list or folder with, most recently
     // shared first, in one read. Nobody already on the target (any status),
     // no agent met in a shared list and no one without an address is offered.
     std::vector<InviteSuggestion> inviteSuggestions(const InviteTarget& target, const std::vector<UserRecord>& agents,
-                                                    qsizetype limit);
+                                                    qsizetype limit) const;
     // The records whose id is among `ids`, each once, in the database's
     // order; no ids, no query.
     template <class R>
@@ -357,7 +357,7 @@ public:
     // has no membership of the target in any status, without the signed-in
     // user, agents and people without an e-mail address; by name, letter
     // case ignored. The users table is not read when nobody is left.
-    std::vector<UserRecord> peopleYouWorkWith(const InviteTarget& target);
+    std::vector<UserRecord> peopleYouWorkWith(const InviteTarget& target) const;
 };
 
 } // namespace tf
