@@ -1,4 +1,5 @@
-// The kit's tests drive real widgets, so this binary runs a QApplication.
+// Linked into test binaries whose tests drive widgets: their main makes a
+// QApplication instead of a QGuiApplication.
 #include <QApplication>
 
 #include <memory>
