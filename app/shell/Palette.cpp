@@ -7,7 +7,7 @@
 
 namespace tf::app {
 
-Palette Palette::make(Store& store, bool systemDark)
+Palette Palette::make(const Store& store, bool systemDark)
 {
     return make(themes::appearance(store), systemDark);
 }

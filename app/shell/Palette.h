@@ -20,7 +20,7 @@ struct Palette {
 
     // The user's look from the store's settings, and its light or dark set by
     // the mode and, for the mode system, the desktop's state.
-    static Palette make(Store& store, bool systemDark);
+    static Palette make(const Store& store, bool systemDark);
     static Palette make(Appearance appearance, bool systemDark);
 
     // The desktop's font in the look's design, at a size in pixels: grotesk
