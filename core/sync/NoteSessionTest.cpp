@@ -72,7 +72,7 @@ TEST_F(NoteSessionTest, ReceivedChangesMergeIntoTheStoredNoteWithoutQueueing)
     testing::clearTables(*store, {QStringLiteral("notes")});
     deliverChanges(kTopic, late);
     EXPECT_EQ(received.size(), 1);
-    EXPECT_EQ(failure([&] { engine->mergeLiveNoteChanges(kNote, late); }), EngineError::notFound(kNote));
+    EXPECT_EQ(failure([&] { engine->details().mergeLiveNoteChanges(kNote, late); }), EngineError::notFound(kNote));
 }
 
 TEST_F(NoteSessionTest, SetTextStoresThenSendsEvenWithoutChanges)

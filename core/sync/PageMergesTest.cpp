@@ -2,6 +2,7 @@
 
 #include "core/store/QueueRow.h"
 #include "testing/sync/PageFixture.h"
+#include "testing/sync/SyncEngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -17,19 +17,25 @@
 #include "core/net/ApiTransport.h"
 #include "core/net/PhoenixClient.h"
 #include "core/net/SyncDriver.h"
-#include "core/pages/NoteDocument.h"
-#include "core/pages/PageBase.h"
-#include "core/pages/PageBlock.h"
-#include "core/pages/PageDocument.h"
-#include "core/pages/PageEdit.h"
-#include "core/pages/PageWriting.h"
 #include "core/store/Pending.h"
 #include "core/store/QueueMembers.h"
 #include "core/store/SentCreate.h"
+#include "core/store/ServerChildren.h"
 #include "core/store/UndoEntry.h"
+#include "core/sync/DetailEdits.h"
+#include "core/sync/EditContext.h"
+#include "core/sync/LinkEdits.h"
 #include "core/sync/LinkPreviewSource.h"
+#include "core/sync/MembershipEdits.h"
 #include "core/sync/NetworkTurn.h"
+#include "core/sync/OrderEdits.h"
+#include "core/sync/PageEdits.h"
 #include "core/sync/Refusal.h"
+#include "core/sync/ReminderEdits.h"
+#include "core/sync/SettingEdits.h"
+#include "core/sync/SidebarEdits.h"
+#include "core/sync/SubtaskEdits.h"
+#include "core/sync/TaskEdits.h"
 #include "platform/clock/Clock.h"
 #include "platform/sql/Handle.h"
 
@@ -55,12 +61,6 @@ class ApiError;
 class SocketTransport;
 class Store;
 
-// The records whose creates and deletes the engine queues itself.
-template <class R>
-concept EngineQueued = OneOfRecords<R, TaskRecord, ListRecord, PrivateFolderRecord, SharedFolderRecord>;
-template <class R>
-concept MembershipRow = OneOfRecords<R, MembershipRecord, FolderMembershipRecord>;
-
 // The one object that changes shared data and the only one that talks to
 // the server about changes. It lives on the main thread; its operations are
 // coroutines, so a caller that waits (for the server, or for the network
@@ -70,10 +70,13 @@ concept MembershipRow = OneOfRecords<R, MembershipRecord, FolderMembershipRecord
 // Created with create() and shared: the coordinator holds it as its driver
 // and the live task holds it weakly. The clock must outlive it.
 //
+// The local edits, which never take the turn, are reached by job:
+// engine.tasks().createTask(...), engine.pages().changePage(...); each kind
+// is a class of its own over the engine's store, user, limits and clock.
+//
 // The implementation is split by concern: SyncEngine.cpp (state, handlers,
-// refusals, own memberships), SyncEngineTurn.cpp (the network turn, server
-// calls, live updates held back), SyncEngineQueue.cpp (queued creates and
-// deletes), SyncEngineCascade.cpp (local removal and stale marks).
+// refusals), SyncEngineTurn.cpp (the network turn, server calls, live
+// updates held back), and the topic files named in each section below.
 class SyncEngine : public std::enable_shared_from_this<SyncEngine>, public SyncDriver {
 public:
     // Declared with the model, whose limit checks throw it.
@@ -90,13 +93,8 @@ public:
         std::optional<std::vector<BlockRecord>> blocks;
     };
 
-    // One kind of a list's children as the server has them: every child's
-    // revision, and the records whose contents were fetched.
     template <class R>
-    struct Children {
-        std::map<QString, std::int64_t> serverRevisions;
-        std::vector<R> fetched;
-    };
+    using Children = ServerChildren<R>;
 
     // A live change held back while the turn was taken.
     struct LiveUpdate {
@@ -156,6 +154,18 @@ public:
     // Tells the refusal handler, once, that the server refused a setting.
     void reportRefusal(const SettingRecord& setting, const ApiError& error) const;
     void reportRefusal(const Refusal& refusal) const;
+
+    // The local edits by job.
+    TaskEdits& tasks() { return tasks_; }
+    OrderEdits& order() { return order_; }
+    MembershipEdits& memberships() { return memberships_; }
+    SidebarEdits& sidebar() { return sidebar_; }
+    DetailEdits& details() { return details_; }
+    ReminderEdits& reminders() { return reminders_; }
+    SubtaskEdits& subtasks() { return subtasks_; }
+    LinkEdits& links() { return links_; }
+    SettingEdits& settings() { return settings_; }
+    PageEdits& pages() { return pages_; }
 
     // State the push, the walk and the live updates keep.
     bool settingsOneByOne() const { return settingsOneByOne_; }
@@ -220,152 +230,6 @@ public:
     // Replaces how a live update is applied in place (tests of the turn).
     void setLiveApplier(LiveApplier applier) { liveApplier_ = std::move(applier); }
 
-    // The signed-in user's own membership of a list or a shared folder,
-    // inside the caller's read; the first row when there are several.
-    std::optional<MembershipRecord> ownListMembership(const QString& listID, sql::Handle& h) const;
-    std::optional<FolderMembershipRecord> ownFolderMembership(const QString& sharedFolderID, sql::Handle& h) const;
-
-    // Queued creates and deletes of to-dos, lists and folders
-    // (SyncEngineQueue.cpp), inside the caller's write, so that a failure
-    // rolls back the row and its queue entry together.
-    // Inserts the new row (an id already present fails the write) and
-    // queues its create. No base is kept.
-    template <EngineQueued R>
-    static void queueCreate(const R& record, sql::Handle& h);
-    // Removes the record locally and queues its delete; a create that never
-    // left the device is forgotten instead. A to-do leaves an undo entry; a
-    // list or shared folder takes everything under it along.
-    // EngineError::notFound when there is no row.
-    template <EngineQueued R>
-    static void queueDelete(const QString& id, sql::Handle& h);
-    // Removes a membership and always queues its delete. The user's own
-    // membership takes the whole list (or shared folder) along; its base is
-    // written after that removal, so the queued delete keeps it.
-    template <MembershipRow R>
-    static void queueMembershipDelete(const QString& id, const QString& userID, sql::Handle& h);
-
-    // Local removal (SyncEngineCascade.cpp), inside the caller's write.
-    // A list and everything under it; queued deletes inside survive, other
-    // queued changes of what goes are dropped, and a to-do that a queued
-    // update moved in goes back to its base's list, marked stale. The list's
-    // own queue entry is the caller's.
-    static void deleteListLocally(const QString& listID, sql::Handle& h);
-    // A shared folder, its lists (as above) and its memberships. The
-    // folder's own queue entry is the caller's.
-    static void deleteSharedFolderLocally(const QString& sharedFolderID, sql::Handle& h);
-    // Marks the lists and folders, the user's memberships of them, the
-    // lists' folders and the root stale (revision -1) for the next walk.
-    // Both sets empty: nothing is written.
-    static void markStaleLists(const std::set<QString>& lists, const std::set<QString>& folders,
-                               const QString& userID, sql::Handle& h);
-
-    // ---- Local edits of lists, to-dos, memberships and folders ----
-    // Each works offline and never takes the network turn: the rows and
-    // their queue entries go in one write, which a failure rolls back whole.
-
-    using Placement = tf::Placement;
-
-    // The optional facts of a new to-do.
-    struct NewTask {
-        bool starred = false;
-        std::optional<QString> dueDate;
-        // Used unchanged when given.
-        std::optional<QString> id;
-        // Absent: the setting "new_todo_position" decides.
-        std::optional<bool> atTop;
-    };
-
-    // Lists and to-dos (SyncEngineLists.cpp).
-    // A personal list gets the user's owner membership (not queued: the
-    // list's create carries it); a list in a shared folder goes after the
-    // folder's last list and gets none.
-    ListRecord createList(const QString& title, const std::optional<QString>& privateFolderID = std::nullopt,
-                          const std::optional<QString>& sharedFolderID = std::nullopt);
-    void renameList(const QString& listID, const QString& title);
-    void deleteList(const QString& listID);
-    // A to-do added at the top also goes below the starred ones in the
-    // user's hand-sorted order; when that fails, the error reaches the
-    // caller although the to-do is created and queued.
-    TaskRecord createTask(const QString& listID, const QString& title, const NewTask& options);
-    // The write of a new to-do with its final `atTop`, inside the caller's write.
-    TaskRecord createTaskImpl(const QString& listID, const QString& title, const NewTask& options, bool atTop,
-                              sql::Handle& h) const;
-    // `change` runs twice (on a copy first, then on the stored row), so it
-    // must be free of side effects.
-    void updateTask(const QString& taskID, const std::function<void(TaskRecord&)>& change);
-    // Completing stamps the time and the user; pages, links and files cannot
-    // be completed, but any item can be reopened.
-    void completeTask(const QString& taskID, bool done);
-    // Neither the target's existence nor its room is checked; without a
-    // position the to-do goes after the target's last one.
-    void moveTask(const QString& taskID, const QString& listID, const std::optional<QString>& position = std::nullopt);
-    void deleteTask(const QString& taskID);
-    // The stored to-do, or EngineError::notFound with its id.
-    TaskRecord existingTask(const QString& taskID) const;
-
-    // Memberships and folders (SyncEngineMemberships.cpp). Titles, the
-    // user's name, roles and order keys are left to the server to judge.
-    void setSidebarPosition(const QString& membershipID, const QString& position);
-    void acceptInvite(const QString& membershipID);
-    // The user's own membership takes the list along; another member's
-    // goes alone. Either way its delete is queued with its base.
-    void removeMembership(const QString& membershipID);
-    // The user's own display name.
-    void rename(const QString& name);
-    // An absent invite right stays as it was.
-    void setListRole(const QString& membershipID, const QString& role, std::optional<bool> canInvite);
-    void setFolderRole(const QString& membershipID, const QString& role, std::optional<bool> canInvite);
-    PrivateFolderRecord createPrivateFolder(const QString& title);
-    void renamePrivateFolder(const QString& folderID, const QString& title);
-    // Its lists return to the top level, locally only.
-    void deletePrivateFolder(const QString& folderID);
-    // Files the list in the folder, or at the top level without one.
-    void placeList(const QString& listID, const std::optional<QString>& privateFolderID);
-    SharedFolderRecord createSharedFolder(const QString& title);
-    void renameSharedFolder(const QString& folderID, const QString& title);
-    void deleteSharedFolder(const QString& folderID);
-    void acceptFolderInvite(const QString& membershipID);
-    void removeFolderMembership(const QString& membershipID);
-
-    // Order of to-dos (SyncEngineOrder.cpp). Siblings are (id, order key)
-    // pairs in the caller's order; keys compare as plain text.
-    using Sibling = std::pair<QString, QString>;
-    struct Reordering {
-        QString key;
-        // Siblings whose colliding keys had to change, in list order.
-        std::vector<Sibling> repairs;
-        friend bool operator==(const Reordering&, const Reordering&) = default;
-    };
-    // A key after `lower` and before `upper`; colliding or out-of-order
-    // neighbours give the key after `lower`.
-    static QString positionBetween(const std::optional<QString>& lower, const std::optional<QString>& upper);
-    // The moving item is never its own neighbour; a missing target is
-    // EngineError::notFound with its id.
-    static QString position(const Placement& placement, const QString& movingID, const std::vector<Sibling>& siblings);
-    static std::pair<std::optional<QString>, std::optional<QString>> neighbourKeys(
-        const Placement& placement, const QStringList& keys, const std::vector<Sibling>& siblings);
-    // The moving item's key, repairing colliding sibling keys from left to right.
-    static Reordering reorderPositions(const QString& movingID, const Placement& placement,
-                                       const std::vector<Sibling>& siblings);
-    // Moves in the shared order: each repair is a write of its own before
-    // the to-do's, so an interrupted move leaves valid ascending keys.
-    void reorderTask(const QString& taskID, const Placement& placement);
-    // Moves in the user's private order, which becomes the list's sort.
-    void reorderTaskPrivately(const QString& taskID, const Placement& placement);
-    // Only today and tomorrow can be ordered by hand.
-    void reorderInSmartList(const QString& taskID, SmartList list, const Placement& placement);
-    void setSort(const QString& listID, const QString& sort);
-    void writeListPreference(const QString& listID, const QString& sort, const QStringList& manualOrder);
-
-    // Starred open to-dos on top (SyncEngineStars.cpp).
-    // The shared key a star change moves the to-do to; none when it stays.
-    std::optional<QString> positionForStarChange(const TaskRecord& task, bool starred) const;
-    // The same rule in the user's hand-sorted order (other sorts: nothing).
-    void reorderAfterStarChange(const TaskRecord& task, bool starred);
-    void placeNewTaskAfterStarred(const TaskRecord& task);
-
-    // ---- End of the local edits ----
-
 private:
     SyncEngine(std::shared_ptr<Store> store, std::shared_ptr<ApiTransport> transport, QString userID, Clock& clock);
 
@@ -397,6 +261,17 @@ private:
     std::map<QString, std::int64_t> liveWalkReasons_;
     Clock& clock_;
     LiveApplier liveApplier_;
+    EditContext edits_{store_, userID_, limits_, clock_};
+    TaskEdits tasks_{edits_};
+    OrderEdits order_{edits_};
+    MembershipEdits memberships_{edits_};
+    SidebarEdits sidebar_{edits_};
+    DetailEdits details_{edits_};
+    ReminderEdits reminders_{edits_};
+    SubtaskEdits subtasks_{edits_};
+    LinkEdits links_{edits_};
+    SettingEdits settings_{edits_};
+    PageEdits pages_{edits_};
 
     // ---- Server objects written into the store ----
     // SyncEngineApply.cpp (apply: removal and upsert by type),
@@ -433,12 +308,6 @@ public:
                               ReadMarkerRecord, SubtaskRecord, ItemLinkRecord, LinkRecord, PageRecord>
     static void saveChild(const JSONValue& object, bool holdRevision, sql::Handle& h);
 
-    // Memberships of any status count.
-    static bool isFolderMember(const QString& sharedFolderID, const QString& userID, sql::Handle& h);
-    static bool isListMember(const QString& listID, const QString& userID, sql::Handle& h);
-    // None when the list has no local row or is in no shared folder.
-    static std::optional<QString> sharedFolderID(const QString& listID, sql::Handle& h);
-
     // Objects a reply or a live message names without enough to bring the
     // local copy up to date: each is logged, then in one write applied as
     // stale (unless a change of it is queued) and its old and new places,
@@ -453,50 +322,8 @@ public:
 private:
     DuplicatePageMerger duplicatePageMerger_;
 
-    // ---- Subtasks and links of a to-do ----
-    // SyncEngineSubtasks.cpp, SyncEngineLinks.cpp. Local edits like the ones
-    // above: each write holds its row and its queue entry, and rolls back
-    // whole on a failure. Titles and addresses are stored trimmed.
+    // ---- Filling a link from its page (SyncEngineLinks.cpp) ----
 public:
-    SubtaskRecord addSubtask(const QString& taskID, const QString& title, bool completed, const Placement& placement,
-                             const QString& id);
-    // Written and queued even when nothing changes.
-    void renameSubtask(const QString& subtaskID, const QString& title);
-    void setSubtask(const QString& subtaskID, bool completed);
-    void deleteSubtask(const QString& subtaskID);
-    // Out-of-order siblings are renewed first, each in a write of its own.
-    void reorderSubtask(const QString& subtaskID, const Placement& placement);
-    // Each step is a write of its own: a later failure leaves the earlier
-    // steps in place. The to-do's title and done flag pass on, nothing else.
-    SubtaskRecord nestTask(const QString& taskID, const QString& parentID);
-    // The new to-do goes into the parent's current list, right after it.
-    TaskRecord promoteSubtask(const QString& subtaskID);
-
-    // Gives a to-do's children that its page does not show yet their place
-    // at the end of the page (SyncEnginePagesRows.cpp); writes nothing when
-    // every child has its block.
-    void placeAtEndOfPage(const QString& taskID);
-
-    // The optional facts of a new link; blank texts are stored as absent.
-    struct NewLink {
-        std::optional<QString> title;
-        std::optional<QString> description;
-        std::optional<QString> imageURL;
-        std::optional<QString> siteName;
-        // Stored as given.
-        std::optional<QString> snapshotFileID;
-    };
-    LinkRecord addLink(const QString& taskID, const QString& url, const NewLink& facts, const QString& id);
-    // Fills only what the link lacks; a present value, even an empty one,
-    // stays. Written and queued even when nothing changes.
-    void describeLink(const QString& linkID, const std::optional<QString>& title,
-                      const std::optional<QString>& description, const std::optional<QString>& imageURL,
-                      const std::optional<QString>& siteName);
-    // A blank title removes it.
-    void renameLink(const QString& linkID, const QString& title);
-    void reorderLink(const QString& linkID, const Placement& placement);
-    void deleteLink(const QString& linkID);
-
     // Where describeFromPage gets a page's preview. Until one is set, no link
     // is described.
     void setLinkPreviewSource(std::shared_ptr<LinkPreviewSource> source) { linkPreviews_ = std::move(source); }
@@ -507,7 +334,7 @@ public:
 private:
     std::shared_ptr<LinkPreviewSource> linkPreviews_;
 
-    // ---- End of subtasks and links ----
+    // ---- End of filling a link ----
 
     // ---- The walk's writes and fetches ----
     // SyncEngineWalkWrites.cpp (the newer-copy rule, memberships, the
@@ -516,43 +343,15 @@ private:
     // SyncEngineFetch.cpp (fetches by id, members, users, user level).
     // The writes run inside the caller's one write and queue nothing.
 public:
-    // The newer-copy rule: skipped when a change is queued for the record
-    // or the stored revision is 0 or more and at least the record's; else
-    // the record is saved whole. True when it was saved.
-    template <RowRecord R>
-    static bool saveIfNewer(const R& record, sql::Handle& h);
-    static void saveListIfNewer(const ListRecord& list, sql::Handle& h);
-    static void saveSharedFolderIfNewer(const SharedFolderRecord& folder, sql::Handle& h);
-    static void saveUserIfNewer(const UserRecord& user, sql::Handle& h);
-
     // Removes the list or folder of each own membership the server no
     // longer has (unless its revision is 0 or a change of it is queued),
     // then applies the user-level rows when given.
     void pruneMemberships(const std::vector<MembershipRecord>& memberships,
                           const std::vector<FolderMembershipRecord>& folderMemberships,
                           const std::optional<UserLevel>& userLevel, sql::Handle& h) const;
-    // New lists and folders first (existing rows are left to their own
-    // walks), then the memberships by the newer-copy rule.
-    static void saveMemberships(const std::vector<ListRecord>& lists, const std::vector<SharedFolderRecord>& folders,
-                                const std::vector<MembershipRecord>& memberships,
-                                const std::vector<FolderMembershipRecord>& folderMemberships, sql::Handle& h);
     // The walk's last write: the user's own row, the purge, then the root
     // exactly as sent, so a walk that fails earlier keeps the old root.
     void finishWalk(const UserRecord& user, const RootRecord& root, sql::Handle& h) const;
-
-    // One user-level kind brought to the server's complete list: a local
-    // row the list lacks goes unless its revision is 0 or it is pending.
-    template <class R>
-        requires OneOfRecords<R, PrivateFolderRecord, ListPreferenceRecord, SettingRecord, ReminderRecord,
-                              ReadMarkerRecord>
-    static void reconcileUserLevel(const std::vector<R>& records, sql::Handle& h);
-    // One child kind of a list: a local child the server lacks goes unless
-    // pending, whatever its revision; the fetched records are saved by the
-    // newer-copy rule, whichever list they name.
-    template <class R>
-        requires OneOfRecords<R, TaskRecord, NoteRecord, CommentRecord, FileRecord, SubtaskRecord, ItemLinkRecord,
-                              LinkRecord, PageRecord>
-    static void reconcileChildren(const Children<R>& children, const QString& listID, sql::Handle& h);
 
     // The eight child kinds of one list, in the order they are written.
     struct ListChildren {
@@ -569,10 +368,6 @@ public:
     // other people's memberships, and the list row last.
     void applyListWalk(const ListRecord& list, const ListChildren& children,
                        const std::vector<MembershipRecord>& members, sql::Handle& h) const;
-
-    // Deletes what none of the user's memberships reaches any more, sparing
-    // whatever has a change of its own kind queued.
-    static void purgeUnreachable(const QString& userID, sql::Handle& h);
 
     // One GET of `path` with the ids; the reply's "objects" decoded.
     template <RowRecord R>
@@ -622,20 +417,10 @@ public:
     // The objects of one reply, inside the caller's write.
     void applyReplyChanges(const std::vector<JSONValue>& objects, const Pending& change, bool again,
                            const MergeStep& merge, sql::Handle& h) const;
-    // After a successful delete: the entry, its base and sent create go,
-    // and undo entries forget the change queued before the delete.
-    static void settlePending(EntityType type, const QString& id, sql::Handle& h);
     // Puts the record back to its base (the last server copy) at revision
     // -1, drops its queued change and marks its list for the next walk,
     // inside the caller's write (SyncEngineRevert.cpp). With an expected
     // change, a newer queued change is left alone and the answer is false.
-    // A create the server refused for good, inside the caller's write: when
-    // nothing changed since the send the local record goes (a list with
-    // everything under it but its preferences) and the answer is true;
-    // otherwise only the sent body is forgotten, and a change that became a
-    // delete is dropped.
-    template <StoredRecord R>
-    static bool resolveRefusedCreate(const QString& id, std::int64_t sentGeneration, sql::Handle& h);
     template <StoredRecord R>
     bool revert(const std::optional<Pending>& expected, const QString& id, sql::Handle& h) const;
 
@@ -666,47 +451,6 @@ private:
 
     // ---- End of pushing the change queue ----
 
-    // ---- Notes, comments, read marks and reminders of a to-do ----
-    // SyncEngineDetails.cpp, SyncEngineReminders.cpp. Local edits like the
-    // ones above; document errors pass through and write nothing.
-public:
-    NoteRecord addNote(const QString& taskID, const QString& text, const QString& id);
-    void setNoteText(const QString& noteID, const QString& text);
-    // Throws EngineError::notFound ("checklist item " and index + 1) past
-    // the last line.
-    void setChecklistItem(const QString& noteID, qsizetype index, bool checked);
-    void deleteNote(const QString& noteID);
-    // The note's document takes the text; the changes since its heads
-    // before, encoded for the other editors, are returned only when the
-    // queued write succeeds.
-    QByteArray writeLiveNoteText(const QString& noteID, const QString& text);
-    // The text is stored as given, untrimmed.
-    CommentRecord addComment(const QString& taskID, const QString& text);
-    void editComment(const QString& commentID, const QString& text);
-    void deleteComment(const QString& commentID);
-    // Moves the user's read mark to now when others did something on the
-    // to-do after it; a mark whose id holds no time counts as never read.
-    void markRead(const QString& taskID);
-
-    // Reminders (SyncEngineReminders.cpp): one per user and to-do; setting
-    // either kind changes that record and creates one only when none exists.
-    void setReminder(const QString& taskID, const QString& remindAt, const std::optional<QString>& zone);
-    // The due day moved by `dayOffset` days, at `time` ("HH:mm") in the
-    // reminder's own known zone, else in `zone`.
-    void setRelativeReminder(const QString& taskID, std::int64_t dayOffset, const QString& time,
-                             const QString& zone);
-    void clearReminder(const QString& taskID);
-    // Two writes: the schedule, then the reminder; a failing second leaves
-    // the first in place.
-    void clearSchedule(const QString& taskID);
-
-private:
-    NoteRecord existingNote(const QString& noteID) const;
-    // Writes the document into the note through one queued update.
-    void queueNoteDocument(const QString& noteID, NoteDocument& document);
-
-    // ---- End of notes, comments, read marks and reminders ----
-
     // ---- Blocking and reporting people ----
     // SyncEngineBlocks.cpp. Direct server calls, never queued: offline they
     // throw EngineError::offline and send nothing; the request alone holds
@@ -726,18 +470,9 @@ public:
     // ---- End of blocking and reporting people ----
 
     // ---- Attached files and the undo of deleted to-dos ----
-    // SyncEngineFiles.cpp (attach, the file create's announce, upload and
-    // confirm, download addresses and bytes), SyncEngineUndo.cpp.
+    // SyncEngineFiles.cpp (the file create's announce, upload and confirm,
+    // download addresses and bytes), SyncEngineUndo.cpp.
 public:
-    // Records the file at once, "pending", with the path its bytes wait at,
-    // and queues its create; the bytes go with the push. Throws
-    // EngineError::notFound (the to-do), FileAccessError when the path is
-    // not a readable file, EngineError::invalid when the to-do is full or
-    // the file too big; nothing is written then.
-    FileRecord attachFile(const QString& taskID, const QString& path, const QString& contentType, const QString& id);
-    // Removes the file and queues its delete (a create never sent goes
-    // without a trace), with its upload row.
-    void deleteFile(const QString& fileID);
     // The queued create of a file: announce, upload of the bytes, confirm,
     // then the reply settles it. A refused announce or confirm drops the
     // attachment; a busy server, a failed upload or no connection is thrown
@@ -766,7 +501,6 @@ public:
     QCoro::Task<std::optional<TaskRecord>> undoDelete();
 
 private:
-    void writeAttachedFile(const FileRecord& file, const QString& localPath, sql::Handle& h) const;
     // Applies the announce's or confirm's reply as the create's answer,
     // folding the server's copy into a file edited meanwhile, then forgets
     // the upload row.
@@ -779,25 +513,8 @@ private:
     // ---- End of attached files and undo ----
 
     // ---- Settings ----
-    // SyncEngineSettings.cpp (the local writes, found by user and key),
     // SyncEngineSettingsPush.cpp (the batch push, its merge and its refusals).
 public:
-    using SettingPair = std::pair<QString, QString>;
-
-    void setSetting(const QString& key, const QString& value);
-    // Every key must be one Store::settingDefaults() knows: the first unknown
-    // one is EngineError::notFound, and then nothing is written.
-    void setSettings(const std::vector<SettingPair>& pairs);
-    // Inside the caller's write. A key's first use creates its row and
-    // queues the create; the value it already has, with nothing queued,
-    // writes nothing; anything else writes the row and queues it again.
-    void writeSettings(const std::vector<SettingPair>& pairs, sql::Handle& h) const;
-    // Stores what choosing the theme changes of the user's appearance.
-    void chooseTheme(const QString& themeID);
-    // True when "time_zone" was written: the zone must be one the system
-    // knows and differ from the stored row (the default does not count).
-    bool adoptTimeZone(const QString& zoneID);
-
     // The queue push's slot for settings: a delete, or every change once the
     // server lacked the batch, goes alone; otherwise every queued setting
     // create and update goes out in one request, built afresh from the
@@ -895,10 +612,6 @@ public:
     // once. A failed list walk stops none of the others; the first failure
     // to happen is thrown once all have ended.
     QCoro::Task<void> walkLists(std::vector<ListRecord> lists, std::set<QString> force);
-    // Removes the folder's local lists the server no longer lists, unless
-    // kept or a change of the list is queued.
-    static void pruneFolderLists(const std::vector<ListRecord>& lists, const QString& folderID,
-                                 const std::set<QString>& keep, sql::Handle& h);
     // Other people's memberships of the folder follow the server's listing;
     // then the folder's row by the newer-copy rule.
     void saveFolderMemberships(const std::vector<FolderMembershipRecord>& memberships,
@@ -925,9 +638,6 @@ public:
 private:
     // Steps of the round that run holding the turn.
     QCoro::Task<void> syncRound(bool walk);
-    // "SELECT revision FROM roots LIMIT 1", whichever row comes first; none
-    // without a row or a value.
-    std::optional<std::int64_t> storedRootRevision() const;
     // Other people's memberships of one list or shared folder brought to
     // the server's listing: the unlisted go (a queued change does not
     // protect them), the listed are saved by the newer-copy rule. The
@@ -937,57 +647,16 @@ private:
 
     // ---- End of the walk from the root and the sync round ----
 
-    // ---- The sidebar's order and moves, and the sharing calls ----
-    // SyncEngineSidebar.cpp (order keys of the three homes, drops, the A-Z
-    // sort), SyncEngineSharing.cpp (invitations, access questions, moves
-    // into and out of shared folders, sharing a private folder).
+    // ---- Drops in the sidebar, and the sharing calls ----
+    // SyncEngineSidebar.cpp (drops between homes), SyncEngineSharing.cpp
+    // (invitations, access questions, moves into and out of shared folders,
+    // sharing a private folder).
 public:
-    // A sidebar item named by its record's id.
-    struct SidebarItemRef {
-        enum class Kind { list, privateFolder, sharedFolder };
-        Kind kind = Kind::list;
-        QString id;
-        static SidebarItemRef list(QString id) { return {Kind::list, std::move(id)}; }
-        static SidebarItemRef privateFolder(QString id) { return {Kind::privateFolder, std::move(id)}; }
-        static SidebarItemRef sharedFolder(QString id) { return {Kind::sharedFolder, std::move(id)}; }
-        friend bool operator==(const SidebarItemRef&, const SidebarItemRef&) = default;
-    };
-    // Where a list lives: the top level, a private folder or a shared folder.
-    struct SidebarHome {
-        enum class Kind { top, privateFolder, sharedFolder };
-        Kind kind = Kind::top;
-        // The folder's id; empty at the top level.
-        QString folderID;
-        static SidebarHome top() { return {}; }
-        static SidebarHome privateFolder(QString id) { return {Kind::privateFolder, std::move(id)}; }
-        static SidebarHome sharedFolder(QString id) { return {Kind::sharedFolder, std::move(id)}; }
-        std::optional<QString> sharedFolderID() const
-        {
-            return kind == Kind::sharedFolder ? std::optional<QString>(folderID) : std::nullopt;
-        }
-        std::optional<QString> privateFolderID() const
-        {
-            return kind == Kind::privateFolder ? std::optional<QString>(folderID) : std::nullopt;
-        }
-        friend bool operator==(const SidebarHome&, const SidebarHome&) = default;
-    };
-
-    SidebarHome home(const QString& listID) const;
-    // Whether the drop takes the list into, out of or between shared
-    // folders, so that other people gain or lose it.
-    bool dropChangesAccess(const QString& listID, const SidebarHome& target) const;
-    // Reorders within the item's present home; one queued update.
-    void moveInSidebar(const SidebarItemRef& item, const Placement& placement);
+    using SidebarHome = SidebarEdits::SidebarHome;
     // Moves the list to the home, then places it there. A change of shared
     // folder goes through the server and a walk first. A failing step ends
     // the drop; the steps before it stay done.
     QCoro::Task<void> dropList(QString listID, SidebarHome target, Placement placement);
-    // Every top-level item, then the accepted lists of each private folder,
-    // by title; only keys that change are written, each in its own write.
-    void sortSidebarAlphabetically();
-    // "a0" and the keys after it, ascending.
-    static QStringList freshPositions(qsizetype count);
-
     // The answer of an access question: who would gain and who would lose
     // the list.
     struct AccessChange {
@@ -1013,13 +682,7 @@ public:
     // level; the new shared folder arrives with the walk this owes.
     QCoro::Task<SharedPrivateFolder> sharePrivateFolder(QString folderID);
 
-private:
-    // The key for the item among the top-level items, written on the
-    // record that holds it.
-    void moveAtTopLevel(const SidebarItemRef& item, const Placement& placement);
-    void writeSidebarKey(const SidebarItemRef& item, const QString& key);
-
-    // ---- End of the sidebar's order and moves, and the sharing calls ----
+    // ---- End of drops in the sidebar, and the sharing calls ----
     // ---- The account's own calls ----
     // SyncEngineAccount.cpp (naming a new account, a guest's upgrade,
     // devices and security events), SyncEngineAccountData.cpp (export,
@@ -1125,59 +788,13 @@ private:
     std::shared_ptr<LiveFeed> liveFeed_;
 
     // ---- End of live updates ----
-    // ---- A to-do's page ----
-    // SyncEnginePages.cpp (the change core, edits, deletes and live
-    // changes), SyncEnginePagesRows.cpp (written text, new rows, children
-    // placed on the page), SyncEnginePagesPush.cpp (the create's push).
-    // Plain synchronous calls with no network turn: each runs whole between
-    // two steps of a push that waits for its reply.
+    // ---- The page create's push (SyncEnginePagesPush.cpp) ----
 public:
-    // What a page change hands back: the base the caller keeps for its next
-    // edit (none when nothing was stored), and the document changes since
-    // the page as it was, for the other editors (empty for a new page or
-    // when the blocks stayed as they were).
-    struct PageChange {
-        std::optional<PageBase> base;
-        QByteArray changes;
-    };
-    // The edits applied to the base's document (a new page without one),
-    // then merged into the stored page: into its own line when the base is
-    // of the stored page, appended otherwise. A to-do without a page gets
-    // one at its first content. Nothing is written when the blocks stay.
-    PageChange changePage(const QString& taskID, const std::optional<PageBase>& base,
-                          const std::vector<PageEdit>& edits);
-    // The edits against the stored page; the page as stored afterwards.
-    std::optional<PageRecord> editPage(const QString& taskID, const std::vector<PageEdit>& edits);
-    // An editor's edits against its base; the base it keeps next.
-    std::optional<PageBase> editPage(const QString& taskID, const std::optional<PageBase>& base,
-                                     const std::vector<PageEdit>& edits);
-    std::optional<PageBase> pageBase(const QString& taskID);
-    // Typed Markdown at the end of the page: its subtasks and links are
-    // stored first, each in a write of its own, then the page changes.
-    std::optional<PageRecord> writeAtEndOfPage(const QString& taskID, const QString& text);
-    // Stores the writing's subtasks and links in order, at the bottom; the
-    // first failure ends it with the earlier rows kept. The links' ids.
-    QStringList makeRows(const PageWriting& writing, const QString& taskID);
-    // A new subtask at the bottom, then its block at the end of the page.
-    SubtaskRecord addSubtaskOnPage(const QString& taskID, const QString& title, bool completed);
-    // Deletes the child record, then the blocks that show it.
-    void deletePageChild(const QString& taskID, PageBlock::Kind kind, const QString& id);
-    void deletePage(const QString& pageID);
-    // Another device's live changes into the stored page; nothing is queued.
-    // The page's blocks afterwards.
-    std::vector<PageBlock> mergeLivePageChanges(const QString& pageID, const QByteArray& changes);
-
     // The queue push's slot for a page create: a POST of the body first
     // sent, the server's own page for the same to-do merged on a conflict, a
     // refusal reverted quietly. Throws when the change must stay queued.
     QCoro::Task<void> pushPageCreate(Pending change);
 
-private:
-    // The core's last step: the new or changed page written and queued.
-    PageChange storePage(const TaskRecord& task, const std::optional<PageRecord>& stored,
-                         const std::optional<PageBase>& base, PageDocument& edited);
-
-    // ---- End of a to-do's page ----
     // ---- Invite links, stopping sharing and joining ----
     // SyncEngineInviteLinks.cpp. Links live on the server only. Each link
     // call is one direct call: offline, EngineError::offline before anything
@@ -1206,15 +823,6 @@ private:
     QCoro::Task<std::optional<InviteLink>> linkCall(QString method, QString path, JSONValue body);
 
     // ---- End of invite links, stopping sharing and joining ----
-
-    // ---- Live co-editing of notes (SyncEngineLiveNotes.cpp) ----
-public:
-    // Another editor's changes into the stored note, in one write: body,
-    // text and checklist; nothing queued, no base kept. The note's text
-    // afterwards, empty when it cannot be read.
-    QString mergeLiveNoteChanges(const QString& noteID, const QByteArray& changes);
-
-    // ---- End of live co-editing of notes ----
 };
 
 } // namespace tf

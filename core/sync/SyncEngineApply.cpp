@@ -9,12 +9,6 @@ namespace tf {
 
 namespace {
 
-void deleteByID(EntityType type, const QString& id, sql::Handle& h)
-{
-    // The table name comes from the closed set of entity types, never from input.
-    h.execute(QStringLiteral("DELETE FROM ") + type.table() + QStringLiteral(" WHERE id = ?"), {id});
-}
-
 // A membership the server removed. The user's own takes its whole list or
 // shared folder along; anyone else's (or any, without a user) only its row.
 template <MembershipRow R>
@@ -24,11 +18,11 @@ void removeMembership(const QString& id, const QString& userID, sql::Handle& h)
     if (!stored)
         return;
     if (userID.isEmpty() || stored->userID != userID)
-        deleteByID(R::entityType, id, h);
+        Store::deleteRow(R::entityType, id, h);
     else if constexpr (std::is_same_v<R, MembershipRecord>)
-        SyncEngine::deleteListLocally(stored->listID, h);
+        Store::deleteListLocally(stored->listID, h);
     else
-        SyncEngine::deleteSharedFolderLocally(stored->sharedFolderID, h);
+        Store::deleteSharedFolderLocally(stored->sharedFolderID, h);
 }
 
 void removeObject(EntityType type, const QString& id, const QString& userID, sql::Handle& h)
@@ -38,25 +32,22 @@ void removeObject(EntityType type, const QString& id, const QString& userID, sql
     case EntityType::user:
         return;
     case EntityType::list:
-        SyncEngine::deleteListLocally(id, h);
+        Store::deleteListLocally(id, h);
         return;
     case EntityType::listMembership:
         removeMembership<MembershipRecord>(id, userID, h);
         return;
     case EntityType::privateFolder:
-        // Its lists stay, back at the top of the sidebar.
-        h.execute(QStringLiteral("UPDATE list_memberships SET private_folder_id = NULL WHERE private_folder_id = ?"),
-                  {id});
-        deleteByID(type, id, h);
+        Store::deletePrivateFolderLocally(id, h);
         return;
     case EntityType::sharedFolder:
-        SyncEngine::deleteSharedFolderLocally(id, h);
+        Store::deleteSharedFolderLocally(id, h);
         return;
     case EntityType::folderMembership:
         removeMembership<FolderMembershipRecord>(id, userID, h);
         return;
     default:
-        deleteByID(type, id, h);
+        Store::deleteRow(type, id, h);
         return;
     }
 }
@@ -66,13 +57,13 @@ void removeObject(EntityType type, const QString& id, const QString& userID, sql
 bool reaches(const QString& listID, const std::optional<QString>& sharedFolderID, const QString& userID,
              sql::Handle& h)
 {
-    return sharedFolderID ? SyncEngine::isFolderMember(*sharedFolderID, userID, h)
-                          : SyncEngine::isListMember(listID, userID, h);
+    return sharedFolderID ? Store::isFolderMember(*sharedFolderID, userID, h)
+                          : Store::isListMember(listID, userID, h);
 }
 
 bool reachesStoredList(const QString& listID, const QString& userID, sql::Handle& h)
 {
-    return reaches(listID, SyncEngine::sharedFolderID(listID, h), userID, h);
+    return reaches(listID, Store::sharedFolderID(listID, h), userID, h);
 }
 
 // The upsert table by type; `engine` saves the leaves.
@@ -94,7 +85,7 @@ void upsert(const SyncEngine& engine, EntityType type, const JSONValue& object, 
         if (!stale || reaches(id, text("shared_folder_id"), userID, h))
             E::saveServerObject<ListRecord>(object, id, stale, h);
         else if (Store::revision(EntityType::list, id, h) && !Store::pending(EntityType::list, id, h))
-            E::deleteListLocally(id, h);
+            Store::deleteListLocally(id, h);
         return;
     case EntityType::listMembership:
         if (!stale || owned() || reachesStoredList(textOrEmpty("list_id"), userID, h))
@@ -106,7 +97,7 @@ void upsert(const SyncEngine& engine, EntityType type, const JSONValue& object, 
             || (Store::revision(EntityType::list, listID, h) && reachesStoredList(listID, userID, h)))
             E::saveServerObject<TaskRecord>(object, id, stale, h);
         else
-            deleteByID(EntityType::task, id, h);
+            Store::deleteRow(EntityType::task, id, h);
         return;
     }
     case EntityType::privateFolder:
@@ -114,11 +105,11 @@ void upsert(const SyncEngine& engine, EntityType type, const JSONValue& object, 
             E::saveServerObject<PrivateFolderRecord>(object, id, stale, h);
         return;
     case EntityType::sharedFolder:
-        if (!stale || E::isFolderMember(id, userID, h))
+        if (!stale || Store::isFolderMember(id, userID, h))
             E::saveServerObject<SharedFolderRecord>(object, id, stale, h);
         return;
     case EntityType::folderMembership:
-        if (!stale || owned() || E::isFolderMember(textOrEmpty("shared_folder_id"), userID, h))
+        if (!stale || owned() || Store::isFolderMember(textOrEmpty("shared_folder_id"), userID, h))
             E::saveServerObject<FolderMembershipRecord>(object, id, stale, h);
         return;
     case EntityType::listPreference:

@@ -4,8 +4,6 @@
 #include "core/net/ByteTransfer.h"
 #include "core/net/FileAccessError.h"
 #include "core/net/RequestPath.h"
-#include "core/store/RoomChecks.h"
-#include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/ServerObject.h"
 #include "core/sync/SyncEngineMerge.h"
@@ -45,47 +43,6 @@ const JSONValue* revisionOf(const JSONValue* object)
 }
 
 } // namespace
-
-FileRecord SyncEngine::attachFile(const QString& taskID, const QString& path, const QString& contentType,
-                                  const QString& id)
-{
-    const TaskRecord task = existingTask(taskID);
-    const QFileInfo info(path);
-    // What cannot be read now could never be uploaded, and would hold up
-    // every later change of the queue.
-    if (!info.exists())
-        throw FileAccessError(path, QStringLiteral("no such file"));
-    if (!info.isFile() || !info.isReadable())
-        throw FileAccessError(path, QStringLiteral("not a readable file"));
-    FileRecord file;
-    file.id = id;
-    file.revision = 0;
-    file.taskID = task.id;
-    file.listID = task.listID;
-    file.uploaderID = userID_;
-    file.name = info.fileName();
-    file.contentType = contentType;
-    file.byteSize = info.size();
-    file.state = FileRecord::pending;
-    store_->write([&](sql::Handle& h) { writeAttachedFile(file, info.absoluteFilePath(), h); });
-    return file;
-}
-
-void SyncEngine::writeAttachedFile(const FileRecord& file, const QString& localPath, sql::Handle& h) const
-{
-    RoomChecks::ensureFileFits(file, limits_, h);
-    RowCoding::insert(h, file);
-    Store::recordFileUpload(file.id, localPath, h);
-    Store::upsertPending(EntityType::file, file.id, PendingKind::create, h);
-}
-
-void SyncEngine::deleteFile(const QString& fileID)
-{
-    store_->write([&](sql::Handle& h) {
-        Store::queueDelete<FileRecord>(fileID, h);
-        Store::forgetFileUpload(fileID, h);
-    });
-}
 
 QCoro::Task<void> SyncEngine::pushFileCreate(Pending change)
 {
@@ -176,7 +133,7 @@ void SyncEngine::dropRefusedFileCreate(const Pending& change, std::int64_t sentG
 
 void SyncEngine::dropFile(const Pending& change, sql::Handle& h)
 {
-    h.execute(QStringLiteral("DELETE FROM files WHERE id = ?"), {change.id});
+    Store::deleteRow(EntityType::file, change.id, h);
     Store::forgetFileUpload(change.id, h);
     Store::dropPending(EntityType::file, change.id, h);
 }

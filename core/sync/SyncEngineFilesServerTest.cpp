@@ -61,7 +61,7 @@ TEST_F(SyncEngineFilesServerTest, AnAttachedFileReachesTheServerAndComesBackByte
     source.close();
 
     const FileRecord attached =
-        engine->attachFile(task, source.fileName(), QStringLiteral("application/pdf"), st::newId());
+        engine->details().attachFile(task, source.fileName(), QStringLiteral("application/pdf"), st::newId());
     blockOn(engine->sync(false));
 
     const JSONValue::Array onServer = st::items(ann.getIds(QStringLiteral("/files"), {attached.id}).body, "objects");
@@ -107,7 +107,7 @@ TEST_F(SyncEngineFilesServerTest, ADeletedToDoThatWasPushedComesBackWithItsSubta
     blockOn(engine->walk());
     ASSERT_EQ(store->subtasks(task).size(), 2u);
 
-    engine->deleteTask(task);
+    engine->tasks().deleteTask(task);
     blockOn(engine->sync(true));
     ASSERT_TRUE(st::items(ann.getIds(QStringLiteral("/tasks"), {task}).body, "objects").empty());
     EXPECT_TRUE(store->subtasks(task).empty());

@@ -2,7 +2,7 @@
 
 #include "core/net/ApiError.h"
 #include "core/net/FileAccessError.h"
-#include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/EngineEditFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 #include "testing/ScriptedHttpServer.h"
@@ -38,7 +38,7 @@ JSONValue serverFile(const QString& state, std::optional<std::int64_t> revision)
     return JSONValue(object);
 }
 
-class SyncEngineFilesTest : public testing::LocalEditFixture {
+class SyncEngineFilesTest : public testing::EngineEditFixture {
 protected:
     QTemporaryDir dir;
     ScriptedHttpServer uploads;
@@ -46,7 +46,7 @@ protected:
 
     void SetUp() override
     {
-        LocalEditFixture::SetUp();
+        EngineEditFixture::SetUp();
         put(makeList(kList));
         put(makeTask(kTask, kList));
         path = writeFile(QStringLiteral("notes.txt"), "hello");
@@ -60,7 +60,7 @@ protected:
         return file.fileName();
     }
 
-    FileRecord attach() { return engine->attachFile(kTask, path, QStringLiteral("text/plain"), kFile); }
+    FileRecord attach() { return engine->details().attachFile(kTask, path, QStringLiteral("text/plain"), kFile); }
 
     JSONValue announceReply(const QString& state, std::optional<std::int64_t> revision,
                             std::optional<QString> uploadURL)
@@ -149,7 +149,7 @@ TEST_F(SyncEngineFilesTest, AFailedAttachWritesNothing)
         const std::int64_t uploadsBefore = count(QStringLiteral("SELECT COUNT(*) FROM file_uploads"));
         QString thrown = QStringLiteral("nothing");
         try {
-            engine->attachFile(c.taskID, c.path, QStringLiteral("text/plain"), kFile);
+            engine->details().attachFile(c.taskID, c.path, QStringLiteral("text/plain"), kFile);
         } catch (const EngineError& e) {
             thrown = e.kind() == EngineError::Kind::NotFound ? QStringLiteral("notFound") : QStringLiteral("invalid");
             if (e.kind() == EngineError::Kind::NotFound) {
@@ -298,7 +298,7 @@ TEST_F(SyncEngineFilesTest, AnAnnounceRefusedAfterANewerLocalChangeKeepsThatChan
         server->hold(QStringLiteral("POST"), QStringLiteral("/files"));
         auto pass = probe(engine->pushPending());
         if (c.deleteMeanwhile)
-            engine->deleteFile(kFile);
+            engine->details().deleteFile(kFile);
         else
             seedPending(EntityType::file, kFile, PendingKind::create);
         server->held(server->heldCount() - 1).failStatus(422);
@@ -349,7 +349,7 @@ TEST_F(SyncEngineFilesTest, AFileWithoutItsBytesLeavesTheQueueUnsentAndKeepsItsR
 TEST_F(SyncEngineFilesTest, DeletingAFileBeforeItsCreateWasPushedLeavesNothingToSend)
 {
     attach();
-    engine->deleteFile(kFile);
+    engine->details().deleteFile(kFile);
 
     blockOn(engine->pushPending());
 
@@ -357,7 +357,7 @@ TEST_F(SyncEngineFilesTest, DeletingAFileBeforeItsCreateWasPushedLeavesNothingTo
     EXPECT_FALSE(fileRow());
     EXPECT_FALSE(hasUploadRow());
     EXPECT_EQ(pendingCount(), 0);
-    EXPECT_EQ(failure([&] { engine->deleteFile(QStringLiteral("f-none")); }),
+    EXPECT_EQ(failure([&] { engine->details().deleteFile(QStringLiteral("f-none")); }),
               EngineError::notFound(QStringLiteral("f-none")));
 }
 

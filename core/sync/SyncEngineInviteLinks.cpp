@@ -80,12 +80,12 @@ QCoro::Task<void> SyncEngine::stopSharing(InviteTarget target)
     if (target.isFolder()) {
         for (const FolderMembershipRecord& membership : store_->membershipsOfFolder(target.id)) {
             if (membership.userID != userID_)
-                removeFolderMembership(membership.id);
+                memberships_.removeFolderMembership(membership.id);
         }
     } else {
         for (const MembershipRecord& membership : store_->membershipsOfList(target.id)) {
             if (membership.userID != userID_)
-                removeMembership(membership.id);
+                memberships_.removeMembership(membership.id);
         }
     }
     if (isOffline_)

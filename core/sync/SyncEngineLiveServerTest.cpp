@@ -78,7 +78,7 @@ protected:
 
     static void rename(Device& d, const QString& taskID, const char* title)
     {
-        d.engine->updateTask(taskID, [title](TaskRecord& t) { t.title = QString::fromUtf8(title); });
+        d.engine->tasks().updateTask(taskID, [title](TaskRecord& t) { t.title = QString::fromUtf8(title); });
     }
 
     QString titleOn(const Device& d) const { return d.find<TaskRecord>(task)->title; }
@@ -101,7 +101,7 @@ TEST_F(SyncEngineLiveServer, AChangeIsWrittenLiveElsewhereAndOnTheDeviceThatPush
         }
         const QStringList asked = receiver->transport->paths;
 
-        pusher->engine->updateTask(task, [&title](TaskRecord& t) { t.title = title; });
+        pusher->engine->tasks().updateTask(task, [&title](TaskRecord& t) { t.title = title; });
         pusher->sync();
         receiver->waitForLines(QStringLiteral("live: applied"));
         pusher->waitForLines(QStringLiteral("live: applied"));

@@ -49,8 +49,8 @@ struct Device {
     {
         const std::optional<PageRecord> stored = page(taskID);
         const bool has = stored && !shown(stored->body).filter(blockID + QLatin1Char('=')).isEmpty();
-        engine->editPage(taskID, {has ? PageEdit::setText(blockID, text)
-                                      : PageEdit::append({textBlock(blockID, text)})});
+        engine->pages().editPage(taskID, {has ? PageEdit::setText(blockID, text)
+                                              : PageEdit::append({textBlock(blockID, text)})});
     }
 };
 
@@ -66,11 +66,13 @@ protected:
     // A to-do made and pushed on the laptop, and the desktop seeded with it.
     void SetUp() override
     {
-        const ListRecord list = laptop.engine->createList(QStringLiteral("Errands"));
-        taskID = laptop.engine->createTask(list.id, QStringLiteral("Milk"), {}).id;
+        const ListRecord list = laptop.engine->tasks().createList(QStringLiteral("Errands"));
+        taskID = laptop.engine->tasks().createTask(list.id, QStringLiteral("Milk"), {}).id;
         blockOn(laptop.engine->pushPending());
         const QString membership =
-            laptop.store->read([&](sql::Handle& h) { return laptop.engine->ownListMembership(list.id, h)->id; });
+            laptop.store->read([&](sql::Handle& h) {
+                return Store::listMembership(list.id, laptop.engine->userID(), h)->id;
+            });
         desktop.seed(EntityType::listMembership, {membership});
         desktop.seed(EntityType::list, {list.id});
         desktop.seed(EntityType::task, {taskID});

@@ -6,21 +6,8 @@ namespace tf {
 
 std::vector<Pending> SyncEngine::readQueue() const
 {
-    return store_->read([&](sql::Handle& h) {
-        std::vector<Pending> queue;
-        for (const sql::Row& row : h.query(QStringLiteral("SELECT * FROM pending ORDER BY seq"))) {
-            const QString typeWord = row.text(QStringLiteral("entity_type"));
-            const QString kindWord = row.text(QStringLiteral("kind"));
-            const QString id = row.text(QStringLiteral("entity_id"));
-            const std::optional<EntityType> type = EntityType::fromRawValue(typeWord);
-            const std::optional<PendingKind> kind = PendingKinds::fromRawValue(kindWord);
-            if (!type || !kind) {
-                log([&] { return QStringLiteral("push: skipping unreadable change %1 %2 %3").arg(kindWord, typeWord, id); });
-                continue;
-            }
-            queue.push_back(Pending{*type, id, *kind, row.integer(QStringLiteral("generation"))});
-        }
-        return queue;
+    return store_->queueInPushOrder([this](const QString& kind, const QString& type, const QString& id) {
+        log([&] { return QStringLiteral("push: skipping unreadable change %1 %2 %3").arg(kind, type, id); });
     });
 }
 

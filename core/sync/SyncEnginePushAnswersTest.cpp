@@ -139,17 +139,17 @@ TEST_F(SyncEnginePushAnswersTest, EachKindOfChangeMeetsEachKindOfAnswer)
 
         QString id = QStringLiteral("t1");
         if (c.kind == PendingKind::create) {
-            id = engine->createTask(QStringLiteral("l1"), QStringLiteral("mine"), {}).id;
+            id = engine->tasks().createTask(QStringLiteral("l1"), QStringLiteral("mine"), {}).id;
             script(*server, QStringLiteral("POST"), QStringLiteral("/tasks"), c.answer,
                    JSONValue::object({{"object", taskObject(id, 3, QStringLiteral("mine"))}}));
         } else {
             put(makeTask(id, QStringLiteral("l1")));
             if (c.kind == PendingKind::update) {
-                engine->updateTask(id, [](TaskRecord& task) { task.title = QStringLiteral("mine"); });
+                engine->tasks().updateTask(id, [](TaskRecord& task) { task.title = QStringLiteral("mine"); });
                 script(*server, QStringLiteral("PUT"), QStringLiteral("/tasks/t1"), c.answer,
                        JSONValue::object({{"object", taskObject(id, 13, QStringLiteral("mine"))}}));
             } else {
-                engine->deleteTask(id);
+                engine->tasks().deleteTask(id);
                 script(*server, QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"), c.answer, JSONValue::object({}));
             }
         }

@@ -44,13 +44,13 @@ protected:
 
     QString ownMembershipID(const QString& listID)
     {
-        return store->read([&](sql::Handle& h) { return engine->ownListMembership(listID, h)->id; });
+        return store->read([&](sql::Handle& h) { return Store::listMembership(listID, kMe, h)->id; });
     }
 };
 
 TEST_F(SyncEnginePushCreateTest, AListCreateCarriesTheOwnersMembership)
 {
-    const PrivateFolderRecord folder = engine->createPrivateFolder(QStringLiteral("Home"));
+    const PrivateFolderRecord folder = engine->memberships().createPrivateFolder(QStringLiteral("Home"));
     struct Case {
         const char* name;
         std::function<QString()> create;
@@ -58,18 +58,18 @@ TEST_F(SyncEnginePushCreateTest, AListCreateCarriesTheOwnersMembership)
         std::optional<QString> privateFolder;
     };
     const std::vector<Case> cases = {
-        {"in a private folder", [&] { return engine->createList(QStringLiteral("A"), folder.id).id; }, true, folder.id},
-        {"at the top level", [&] { return engine->createList(QStringLiteral("B")).id; }, true, std::nullopt},
+        {"in a private folder", [&] { return engine->tasks().createList(QStringLiteral("A"), folder.id).id; }, true, folder.id},
+        {"at the top level", [&] { return engine->tasks().createList(QStringLiteral("B")).id; }, true, std::nullopt},
         {"in a shared folder, even with a membership row",
          [&] {
-             const QString id = engine->createList(QStringLiteral("C"), std::nullopt, QStringLiteral("sf1")).id;
+             const QString id = engine->tasks().createList(QStringLiteral("C"), std::nullopt, QStringLiteral("sf1")).id;
              put(makeMembership(QStringLiteral("m-c"), kMe, id));
              return id;
          },
          false, std::nullopt},
         {"without the owner's membership row",
          [&] {
-             const QString id = engine->createList(QStringLiteral("D")).id;
+             const QString id = engine->tasks().createList(QStringLiteral("D")).id;
              store->write([&](sql::Handle& h) {
                  h.execute(QStringLiteral("DELETE FROM list_memberships WHERE list_id = ?"), {id});
              });
@@ -82,7 +82,7 @@ TEST_F(SyncEnginePushCreateTest, AListCreateCarriesTheOwnersMembership)
         store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM pending")); });
         const QString id = c.create();
         const std::optional<MembershipRecord> own =
-            store->read([&](sql::Handle& h) { return engine->ownListMembership(id, h); });
+            store->read([&](sql::Handle& h) { return Store::listMembership(id, kMe, h); });
 
         const JSONValue::Object body = pushedBody(QStringLiteral("/lists"), id);
 
@@ -103,15 +103,15 @@ TEST_F(SyncEnginePushCreateTest, AListCreateCarriesTheOwnersMembership)
 
 TEST_F(SyncEnginePushCreateTest, ASharedFolderCreateCarriesTheOwnersFolderMembership)
 {
-    const SharedFolderRecord folder = engine->createSharedFolder(QStringLiteral("Team"));
+    const SharedFolderRecord folder = engine->memberships().createSharedFolder(QStringLiteral("Team"));
     const FolderMembershipRecord own =
-        *store->read([&](sql::Handle& h) { return engine->ownFolderMembership(folder.id, h); });
+        *store->read([&](sql::Handle& h) { return Store::folderMembership(folder.id, kMe, h); });
     JSONValue::Object body = pushedBody(QStringLiteral("/shared_folders"), folder.id);
     EXPECT_EQ(body.at(QStringLiteral("title")), JSONValue("Team"));
     EXPECT_EQ(body.at(QStringLiteral("membership_id")), JSONValue(own.id));
     EXPECT_EQ(body.at(QStringLiteral("sidebar_position")), JSONValue(own.sidebarPosition));
 
-    const SharedFolderRecord alone = engine->createSharedFolder(QStringLiteral("Alone"));
+    const SharedFolderRecord alone = engine->memberships().createSharedFolder(QStringLiteral("Alone"));
     store->write([&](sql::Handle& h) {
         h.execute(QStringLiteral("DELETE FROM folder_memberships WHERE shared_folder_id = ?"), {alone.id});
     });
@@ -122,8 +122,8 @@ TEST_F(SyncEnginePushCreateTest, ASharedFolderCreateCarriesTheOwnersFolderMember
 
 TEST_F(SyncEnginePushCreateTest, AResentCreateSendsTheFirstBodyWhateverChangedSince)
 {
-    const PrivateFolderRecord home = engine->createPrivateFolder(QStringLiteral("Home"));
-    const ListRecord list = engine->createList(QStringLiteral("Groceries"), home.id);
+    const PrivateFolderRecord home = engine->memberships().createPrivateFolder(QStringLiteral("Home"));
+    const ListRecord list = engine->tasks().createList(QStringLiteral("Groceries"), home.id);
     server->fallback = [](const FakeTransport::Request& request) -> JSONValue {
         if (request.path == QStringLiteral("/lists"))
             throw std::runtime_error("connection reset");
@@ -132,9 +132,9 @@ TEST_F(SyncEnginePushCreateTest, AResentCreateSendsTheFirstBodyWhateverChangedSi
     EXPECT_THROW(blockOn(engine->pushPending()), std::runtime_error);
     const JSONValue first = server->requests.back().body;
 
-    engine->setSidebarPosition(ownMembershipID(list.id), QStringLiteral("zz"));
-    engine->placeList(list.id, std::nullopt);
-    engine->renameList(list.id, QStringLiteral("Food"));
+    engine->memberships().setSidebarPosition(ownMembershipID(list.id), QStringLiteral("zz"));
+    engine->memberships().placeList(list.id, std::nullopt);
+    engine->tasks().renameList(list.id, QStringLiteral("Food"));
     const JSONValue::Object again = pushedBody(QStringLiteral("/lists"), list.id);
 
     EXPECT_EQ(JSONValue(again), first);
@@ -144,9 +144,9 @@ TEST_F(SyncEnginePushCreateTest, AResentCreateSendsTheFirstBodyWhateverChangedSi
 
 TEST_F(SyncEnginePushCreateTest, ARefusedListCreateTakesItsContentsAndMembershipsButNotItsPreferences)
 {
-    const ListRecord list = engine->createList(QStringLiteral("Groceries"));
-    engine->createTask(list.id, QStringLiteral("Milk"), {});
-    engine->setSort(list.id, QStringLiteral("title"));
+    const ListRecord list = engine->tasks().createList(QStringLiteral("Groceries"));
+    engine->tasks().createTask(list.id, QStringLiteral("Milk"), {});
+    engine->order().setSort(list.id, QStringLiteral("title"));
     const std::int64_t preferences = count(QStringLiteral("SELECT COUNT(*) FROM list_preferences"));
     ASSERT_GT(preferences, 0);
 
@@ -171,7 +171,7 @@ TEST_F(SyncEnginePushCreateTest, ARefusedListCreateTakesItsContentsAndMembership
 
 TEST_F(SyncEnginePushCreateTest, ARefusedSharedFolderCreateTakesOnlyItsOwnRow)
 {
-    const SharedFolderRecord folder = engine->createSharedFolder(QStringLiteral("Team"));
+    const SharedFolderRecord folder = engine->memberships().createSharedFolder(QStringLiteral("Team"));
     put(testing::makeList(QStringLiteral("l-in"), 5, folder.id));
 
     pushedBody(QStringLiteral("/shared_folders"), folder.id, 422);
@@ -186,7 +186,7 @@ TEST_F(SyncEnginePushCreateTest, ARefusedSharedFolderCreateTakesOnlyItsOwnRow)
 
 TEST_F(SyncEnginePushCreateTest, ABusyAnswerToACreateRemovesNothing)
 {
-    const ListRecord list = engine->createList(QStringLiteral("Groceries"));
+    const ListRecord list = engine->tasks().createList(QStringLiteral("Groceries"));
     for (const std::int64_t status : {429, 500, 503}) {
         SCOPED_TRACE(status);
         server->fallback = [status](const FakeTransport::Request&) -> JSONValue { throw ApiError(status, JSONValue()); };

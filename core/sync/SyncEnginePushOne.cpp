@@ -69,7 +69,7 @@ JSONValue::Object createBody(const SyncEngine& engine, const ListRecord& list)
     if (list.sharedFolderID)
         return body;
     const std::optional<MembershipRecord> own =
-        engine.store().read([&](sql::Handle& h) { return engine.ownListMembership(list.id, h); });
+        engine.store().read([&](sql::Handle& h) { return Store::listMembership(list.id, engine.userID(), h); });
     if (!own)
         return body;
     addMembership(body, own->id, own->sidebarPosition);
@@ -83,7 +83,7 @@ JSONValue::Object createBody(const SyncEngine& engine, const SharedFolderRecord&
 {
     JSONValue::Object body = folder.json();
     const std::optional<FolderMembershipRecord> own =
-        engine.store().read([&](sql::Handle& h) { return engine.ownFolderMembership(folder.id, h); });
+        engine.store().read([&](sql::Handle& h) { return Store::folderMembership(folder.id, engine.userID(), h); });
     if (own)
         addMembership(body, own->id, own->sidebarPosition);
     return body;
@@ -124,7 +124,7 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change)
         // Also 404 and 409: a resend of a create the server already has is
         // answered as a success, so this never deletes data the server holds.
         const bool removed = store_->write(
-            [&](sql::Handle& h) { return resolveRefusedCreate<R>(change.id, sent.generation, h); });
+            [&](sql::Handle& h) { return Store::resolveRefusedCreate<R>(change.id, sent.generation, h); });
         if (removed && refusalHandler_)
             refusalHandler_(Refusal(change.type, refusedSettings(*row), Refusal::reason(error), error.status()));
     }
@@ -242,7 +242,7 @@ QCoro::Task<void> SyncEngine::pushDelete(Pending change)
                 QStringLiteral("DELETE"), recordPath(change.type, change.id),
                 JSONValue(JSONValue::Object{{QStringLiteral("revision"), JSONValue(revision)}}));
             co_await std::move(sent);
-            store_->write([&](sql::Handle& h) { settlePending(change.type, change.id, h); });
+            store_->write([&](sql::Handle& h) { Store::settlePending(change.type, change.id, h); });
             co_return;
         } catch (const ApiError& error) {
             if (mustWait(error))

@@ -48,7 +48,7 @@ protected:
 
     void editTask(const QString& id, const QString& title)
     {
-        engine->updateTask(id, [&](TaskRecord& task) { task.title = title; });
+        engine->tasks().updateTask(id, [&](TaskRecord& task) { task.title = title; });
     }
 };
 
@@ -170,7 +170,7 @@ TEST_F(SyncEnginePushTest, DeleteAnswersSettleDropRetryOrKeepTheChange)
         SCOPED_TRACE(c.name);
         server->requests.clear();
         put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
-        engine->deleteTask(QStringLiteral("t1"));
+        engine->tasks().deleteTask(QStringLiteral("t1"));
         seedBase(EntityType::task, QStringLiteral("t1"), {{QStringLiteral("revision"), JSONValue(7)}});
         for (const auto& [status, body] : c.answers) {
             if (status == 0)
@@ -194,7 +194,7 @@ TEST_F(SyncEnginePushTest, DeleteAnswersSettleDropRetryOrKeepTheChange)
 TEST_F(SyncEnginePushTest, TwentyConflictsOnADeleteLeaveItQueued)
 {
     put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
-    engine->deleteTask(QStringLiteral("t1"));
+    engine->tasks().deleteTask(QStringLiteral("t1"));
     for (int i = 0; i < 25; ++i)
         server->answerStatus(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"), 409);
 
@@ -238,7 +238,7 @@ TEST_F(SyncEnginePushTest, AnUpdateReplyWritesTheRowUnlessItWasEditedMeanwhile)
 
 TEST_F(SyncEnginePushTest, ATreeRecordKeepsItsRevisionOnUpdate)
 {
-    engine->renameList(QStringLiteral("l1"), QStringLiteral("Renamed"));
+    engine->tasks().renameList(QStringLiteral("l1"), QStringLiteral("Renamed"));
     server->answer(QStringLiteral("PUT"), QStringLiteral("/lists/l1"),
                    JSONValue::object({{"object", JSONValue::object({{"type", "list"},
                                                                     {"id", "l1"},
@@ -256,7 +256,7 @@ TEST_F(SyncEnginePushTest, ATreeRecordKeepsItsRevisionOnUpdate)
 
 TEST_F(SyncEnginePushTest, ACreateEditedMeanwhileBecomesAnUpdateAndAResentCreateSendsTheFirstBody)
 {
-    const TaskRecord created = engine->createTask(QStringLiteral("l1"), QStringLiteral("first"), {});
+    const TaskRecord created = engine->tasks().createTask(QStringLiteral("l1"), QStringLiteral("first"), {});
     const QString path = QStringLiteral("/tasks");
     // The first reply is lost on the way: the body sent stays recorded.
     server->fail(QStringLiteral("POST"), path, std::make_exception_ptr(std::runtime_error("connection reset")));
@@ -481,7 +481,7 @@ TEST_F(SyncEnginePushTest, ARefusedDeleteBringsTheRecordBackWithoutARefusal)
     std::vector<Refusal> refusals;
     engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
     put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
-    engine->deleteTask(QStringLiteral("t1"));
+    engine->tasks().deleteTask(QStringLiteral("t1"));
     server->answerStatus(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"), 403);
 
     blockOn(engine->pushPending());
@@ -507,7 +507,7 @@ TEST_F(SyncEnginePushTest, ARefusedCreateRemovesTheRecordOnlyWhenUnchangedSinceT
         SCOPED_TRACE(c.name);
         std::vector<Refusal> refusals;
         engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
-        const TaskRecord created = engine->createTask(QStringLiteral("l1"), QStringLiteral("new"), {});
+        const TaskRecord created = engine->tasks().createTask(QStringLiteral("l1"), QStringLiteral("new"), {});
         server->hold(QStringLiteral("POST"), QStringLiteral("/tasks"));
         auto pass = probe(engine->pushPending());
         if (c.editedMeanwhile)
@@ -532,9 +532,9 @@ TEST_F(SyncEnginePushTest, ARefusedListCreateTakesEverythingUnderItButItsPrefere
 {
     std::vector<Refusal> refusals;
     engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
-    const ListRecord list = engine->createList(QStringLiteral("Groceries"));
-    engine->createTask(list.id, QStringLiteral("Milk"), {});
-    engine->setSort(list.id, QStringLiteral("title"));
+    const ListRecord list = engine->tasks().createList(QStringLiteral("Groceries"));
+    engine->tasks().createTask(list.id, QStringLiteral("Milk"), {});
+    engine->order().setSort(list.id, QStringLiteral("title"));
     const std::int64_t preferences = count(QStringLiteral("SELECT COUNT(*) FROM list_preferences"));
     ASSERT_GT(preferences, 0);
     server->fallback = [](const FakeTransport::Request& request) -> JSONValue {

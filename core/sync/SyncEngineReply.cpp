@@ -46,13 +46,6 @@ QString replyLine(const JSONValue& object, std::int64_t generation)
              QString::number(generation));
 }
 
-void setRevision(EntityType type, const QString& id, std::int64_t revision, sql::Handle& h)
-{
-    // The table name comes from the closed set of entity types, never from input.
-    h.execute(QStringLiteral("UPDATE ") + type.table() + QStringLiteral(" SET revision = ? WHERE id = ?"),
-              {revision, id});
-}
-
 } // namespace
 
 void SyncEngine::applyReply(const JSONValue& reply, const Pending& change, bool again, const MergeStep& merge)
@@ -85,34 +78,27 @@ void SyncEngine::applyReplyChanges(const std::vector<JSONValue>& objects, const 
         const std::optional<Pending> queued = Store::pending(*type, *id, h);
         if (queued && queued->generation == change.generation) {
             apply(object, h, !storesRevision);
-            settlePending(*type, *id, h);
+            Store::settlePending(*type, *id, h);
         } else {
             if (merge)
                 merge(h, object);
             if (storesRevision)
-                setRevision(*type, *id, revisionOf(object, 0), h);
+                Store::setRevision(*type, *id, revisionOf(object, 0), h);
             if (const JSONValue::Object* copy = object.objectValue())
                 Store::saveBase(*type, *id, *copy, h);
             if (queued && queued->kind == PendingKind::create)
-                h.execute(QStringLiteral("UPDATE pending SET kind = ? WHERE entity_type = ? AND entity_id = ?"),
-                          {PendingKinds::rawValue(PendingKind::update), type->rawValue(), *id});
+                Store::requeueAsUpdate(*type, *id, h);
             Store::forgetSentCreate(*type, *id, h);
         }
         if (again && !type->isLeaf()) {
             // A create sent twice may have met a server that already had it:
             // the next walk reads the record and what hangs under it afresh.
-            setRevision(*type, *id, -1, h);
-            markStaleLists(*type == EntityType::list ? std::set<QString>{*id} : std::set<QString>{},
-                           *type == EntityType::sharedFolder ? std::set<QString>{*id} : std::set<QString>{}, userID_,
-                           h);
+            Store::setRevision(*type, *id, -1, h);
+            Store::markStaleLists(*type == EntityType::list ? std::set<QString>{*id} : std::set<QString>{},
+                                  *type == EntityType::sharedFolder ? std::set<QString>{*id} : std::set<QString>{},
+                                  userID_, h);
         }
     }
-}
-
-void SyncEngine::settlePending(EntityType type, const QString& id, sql::Handle& h)
-{
-    Store::dropPending(type, id, h);
-    h.execute(QStringLiteral("UPDATE undo_log SET prior_pending = NULL WHERE entity_id = ?"), {id});
 }
 
 } // namespace tf

@@ -27,7 +27,7 @@ protected:
     {
         if (!revision(EntityType::list, qs("L1")))
             put(makeList(qs("L1"), 7));
-        engine->createTask(qs("L1"), qs("Milk"), {});
+        engine->tasks().createTask(qs("L1"), qs("Milk"), {});
     }
     std::int64_t status(const std::function<void()>& run)
     {

@@ -29,13 +29,6 @@ void saveHoldingRevision(R record, const QString& id, bool holdRevision, sql::Ha
     Store::saveRow(record, h);
 }
 
-bool exists(const QString& sql, const QString& first, const QString& second, sql::Handle& h)
-{
-    const auto answer = h.scalar(sql, {first, second});
-    const std::int64_t* value = answer ? answer->integer() : nullptr;
-    return value && *value != 0;
-}
-
 } // namespace
 
 template <class R>
@@ -56,25 +49,6 @@ void SyncEngine::saveChild(const JSONValue& object, bool holdRevision, sql::Hand
     saveHoldingRevision(std::move(record), id, holdRevision, h);
 }
 
-bool SyncEngine::isFolderMember(const QString& sharedFolderID, const QString& userID, sql::Handle& h)
-{
-    return exists(QStringLiteral("SELECT EXISTS (SELECT 1 FROM folder_memberships WHERE shared_folder_id = ? AND user_id = ?)"),
-                  sharedFolderID, userID, h);
-}
-
-bool SyncEngine::isListMember(const QString& listID, const QString& userID, sql::Handle& h)
-{
-    return exists(QStringLiteral("SELECT EXISTS (SELECT 1 FROM list_memberships WHERE list_id = ? AND user_id = ? )"),
-                  listID, userID, h);
-}
-
-std::optional<QString> SyncEngine::sharedFolderID(const QString& listID, sql::Handle& h)
-{
-    const auto folder = h.scalar(QStringLiteral("SELECT shared_folder_id FROM lists WHERE id = ?"), {listID});
-    const QString* text = folder ? folder->text() : nullptr;
-    return text ? std::optional(*text) : std::nullopt;
-}
-
 void SyncEngine::applyChildObject(const JSONValue& object, sql::Handle& h, bool holdRevision,
                                   const QString& userID) const
 {
@@ -86,10 +60,9 @@ void SyncEngine::applyChildObject(const JSONValue& object, sql::Handle& h, bool 
         return;
     if (holdRevision && type->isListChild()
         && !Store::canReachList(ServerObject::textOrEmpty(object, QStringLiteral("list_id")), userID, h)) {
-        const std::optional<QString> id = ServerObject::text(object, QStringLiteral("id"));
-        // The table name comes from the closed set of entity types, never from input.
-        h.execute(QStringLiteral("DELETE FROM ") + type->table() + QStringLiteral(" WHERE id = ?"),
-                  {id ? sql::Value(*id) : sql::Value()});
+        // Without a text id no row matches.
+        if (const std::optional<QString> id = ServerObject::text(object, QStringLiteral("id")))
+            Store::deleteRow(*type, *id, h);
         return;
     }
     withRecordType(*type, [&](auto kind) {

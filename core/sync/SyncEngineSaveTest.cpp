@@ -94,29 +94,6 @@ TEST_F(SyncEngineSaveTest, KeepingTheRevisionTakesNewerContentOnlyAndNeverMovesT
     }
 }
 
-TEST_F(SyncEngineSaveTest, MembershipReadsCountAnyStatusAndAFolderOnlyWhenTheListHasOne)
-{
-    put(makeList(qs("plain")));
-    put(makeList(qs("filed"), 5, qs("SF")));
-    MembershipRecord pending = makeMembership(qs("m1"), kMe, qs("plain"));
-    pending.status = qs("pending");
-    put(pending);
-    FolderMembershipRecord invited = makeFolderMembership(qs("fm1"), kMe, qs("SF"));
-    invited.status = qs("pending");
-    put(invited);
-    store->read([&](Handle& h) {
-        EXPECT_TRUE(SyncEngine::isListMember(qs("plain"), kMe, h));
-        EXPECT_FALSE(SyncEngine::isListMember(qs("plain"), kBob, h));
-        EXPECT_FALSE(SyncEngine::isListMember(qs("filed"), kMe, h));
-        EXPECT_TRUE(SyncEngine::isFolderMember(qs("SF"), kMe, h));
-        EXPECT_FALSE(SyncEngine::isFolderMember(qs("SF"), kBob, h));
-        EXPECT_FALSE(SyncEngine::isFolderMember(qs("SG"), kMe, h));
-        EXPECT_EQ(SyncEngine::sharedFolderID(qs("filed"), h), qs("SF"));
-        EXPECT_EQ(SyncEngine::sharedFolderID(qs("plain"), h), std::nullopt);
-        EXPECT_EQ(SyncEngine::sharedFolderID(qs("missing"), h), std::nullopt);
-    });
-}
-
 // List A is the user's (accepted); list L is one the user has left.
 class SyncEngineChildTest : public SyncEngineSaveTest {
 protected:

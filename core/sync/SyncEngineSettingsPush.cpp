@@ -94,18 +94,8 @@ QCoro::Task<void> SyncEngine::pushSettings(Pending change)
 
 std::vector<SyncEngine::SettingsItem> SyncEngine::settingsBatch() const
 {
-    const std::vector<Pending> queued = store_->read([&](sql::Handle& h) {
-        std::vector<Pending> changes;
-        const auto rows = h.query(QStringLiteral("SELECT * FROM pending WHERE entity_type = ? ORDER BY seq"),
-                                  {settingType.rawValue()});
-        for (const sql::Row& row : rows) {
-            const std::optional<PendingKind> kind = PendingKinds::fromRawValue(row.text(QStringLiteral("kind")));
-            if (kind && *kind != PendingKind::delete_)
-                changes.push_back(Pending{settingType, row.text(QStringLiteral("entity_id")), *kind,
-                                          row.integer(QStringLiteral("generation"))});
-        }
-        return changes;
-    });
+    std::vector<Pending> queued = store_->queuedOfType(settingType);
+    std::erase_if(queued, [](const Pending& change) { return change.kind == PendingKind::delete_; });
     std::vector<SettingsItem> batch;
     for (const Pending& change : queued) {
         const auto [setting, base] = store_->read([&](sql::Handle& h) {
@@ -220,7 +210,7 @@ void SyncEngine::dropRefusedSettingCreate(const Pending& change, std::int64_t se
             Store::dropPending(change.type, id, h);
         return;
     }
-    h.execute(QStringLiteral("DELETE FROM settings WHERE id = ?"), {id});
+    Store::deleteRow(EntityType::setting, id, h);
     Store::dropPending(change.type, id, h);
 }
 

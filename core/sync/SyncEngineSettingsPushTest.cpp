@@ -1,6 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
+#include "testing/sync/ServerObjectFixture.h"
 #include "testing/sync/SettingFixture.h"
 #include "core/sync/SyncEngineMerge.h"
 #include "platform/async/Blocking.h"
@@ -50,7 +51,7 @@ protected:
                  std::int64_t revision = 5)
     {
         put(keyedSetting(id, key, from, revision));
-        engine->setSetting(key, value);
+        engine->settings().setSetting(key, value);
     }
 
     QString idOf(const QString& key) { return testing::settingOfKey(*store, key)->id; }
@@ -84,7 +85,7 @@ TEST_F(SyncEngineSettingsPushTest, OneRequestCarriesTheQueuedSettingsInQueueOrde
     put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
     changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
     seedPending(EntityType::task, QStringLiteral("t1"), PendingKind::update);
-    engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+    engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
     const QString font = idOf(QStringLiteral("font"));
     // Queued, but its row went meanwhile: dropped, never sent.
     seedPending(EntityType::setting, QStringLiteral("s-gone"), PendingKind::update);
@@ -124,7 +125,7 @@ TEST_F(SyncEngineSettingsPushTest, OneRequestCarriesTheQueuedSettingsInQueueOrde
 TEST_F(SyncEngineSettingsPushTest, AnUpdateNeverConfirmedGoesAloneAfterItsCheck)
 {
     changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"), -1);
-    engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+    engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
     server->answer(QStringLiteral("GET"), QStringLiteral("/settings"), JSONValue::object({{"objects", JSONValue::array({})}}));
 
     blockOn(engine->pushSettings(*queued(QStringLiteral("s-theme"))));
@@ -185,7 +186,7 @@ TEST_F(SyncEngineSettingsPushTest, AConflictWithoutAUsableCurrentLeavesTheChange
 TEST_F(SyncEngineSettingsPushTest, AServerWithoutTheBatchGetsEverySettingAloneForTheEnginesLife)
 {
     changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
-    engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+    engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
     const QString font = idOf(QStringLiteral("font"));
     server->answerStatus(QStringLiteral("PUT"), QStringLiteral("/settings"), 404, JSONValue::object({{"error", "no_route"}}));
     server->answer(QStringLiteral("PUT"), QStringLiteral("/settings/s-theme"),
@@ -203,7 +204,7 @@ TEST_F(SyncEngineSettingsPushTest, AServerWithoutTheBatchGetsEverySettingAloneFo
 
     // A later round, even with a server that would take the batch again.
     server->requests.clear();
-    engine->setSetting(QStringLiteral("theme"), QStringLiteral("Purple"));
+    engine->settings().setSetting(QStringLiteral("theme"), QStringLiteral("Purple"));
     server->answer(QStringLiteral("PUT"), QStringLiteral("/settings/s-theme"),
                    JSONValue::object({{"object", serverCopy(QStringLiteral("s-theme"), "theme", "Purple", 7)}}));
     blockOn(engine->pushPending());
@@ -214,7 +215,7 @@ TEST_F(SyncEngineSettingsPushTest, ARefusedBatchIsUndoneAndToldOnceNamingOneSett
 {
     changed(QStringLiteral("s-font"), QStringLiteral("font"), QStringLiteral("theme"), QStringLiteral("mono"));
     changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
-    engine->setSetting(QStringLiteral("sounds"), QStringLiteral("false"));
+    engine->settings().setSetting(QStringLiteral("sounds"), QStringLiteral("false"));
     // A second row of one key, which only a broken store holds: the later one is named.
     put(keyedSetting(QStringLiteral("s-theme2"), QStringLiteral("theme"), QStringLiteral("Dusk"), 3));
     seedPending(EntityType::setting, QStringLiteral("s-theme2"), PendingKind::update);
@@ -261,11 +262,11 @@ TEST_F(SyncEngineSettingsPushTest, SettingsChangedWhileTheBatchWasOutKeepTheirNe
         SCOPED_TRACE(c.name);
         reset();
         changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
-        engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+        engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
         const QString font = idOf(QStringLiteral("font"));
         server->hold(QStringLiteral("PUT"), QStringLiteral("/settings"));
         auto pass = TaskProbe<void>::start(engine->pushSettings(*queued(QStringLiteral("s-theme"))));
-        engine->setSettings({{QStringLiteral("theme"), QStringLiteral("Purple")}, {QStringLiteral("font"), QStringLiteral("serif")}});
+        engine->settings().setSettings({{QStringLiteral("theme"), QStringLiteral("Purple")}, {QStringLiteral("font"), QStringLiteral("serif")}});
         c.answer(server->held(server->heldCount() - 1));
 
         ASSERT_TRUE(pass->done());
@@ -283,11 +284,11 @@ TEST_F(SyncEngineSettingsPushTest, SettingsChangedWhileTheBatchWasOutKeepTheirNe
 
 TEST_F(SyncEngineSettingsPushTest, ACreateResentCarriesItsFirstBody)
 {
-    engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+    engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
     const QString font = idOf(QStringLiteral("font"));
     server->answerStatus(QStringLiteral("PUT"), QStringLiteral("/settings"), 503);
     EXPECT_THROW(blockOn(engine->pushPending()), ApiError);
-    engine->setSetting(QStringLiteral("font"), QStringLiteral("serif"));
+    engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("serif"));
     server->answer(QStringLiteral("PUT"), QStringLiteral("/settings"),
                    JSONValue::object({{"changes", JSONValue::array({serverCopy(font, "font", "mono", 1)})}}));
 
@@ -303,7 +304,7 @@ TEST_F(SyncEngineSettingsPushTest, ACreateResentCarriesItsFirstBody)
 TEST_F(SyncEngineSettingsPushTest, AReplyThatCannotBeWrittenStopsAtTheItemItFailsOn)
 {
     changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
-    engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+    engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
     const QString font = idOf(QStringLiteral("font"));
     JSONValue::Object broken = *serverCopy(font, "font", "mono", 1).objectValue();
     broken[QStringLiteral("value")] = JSONValue(5);
@@ -332,7 +333,7 @@ TEST_F(SyncEngineSettingsPushTest, BusyAndUnreachableServersChangeNothing)
         SCOPED_TRACE(name);
         reset();
         changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
-        engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+        engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
         const QString font = idOf(QStringLiteral("font"));
         server->fail(QStringLiteral("PUT"), QStringLiteral("/settings"), failure);
 
@@ -355,7 +356,7 @@ TEST_F(SyncEngineSettingsPushTest, ASettingPushedAloneIsNamedByTheRefusal)
         SCOPED_TRACE(c.name);
         reset();
         if (c.create)
-            engine->setSetting(QStringLiteral("new_todo_position"), QStringLiteral("bottom"));
+            engine->settings().setSetting(QStringLiteral("new_todo_position"), QStringLiteral("bottom"));
         else
             changed(QStringLiteral("s1"), QStringLiteral("new_todo_position"), QStringLiteral("top"), QStringLiteral("bottom"));
         const QString id = idOf(QStringLiteral("new_todo_position"));

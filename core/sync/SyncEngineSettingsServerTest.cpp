@@ -72,8 +72,8 @@ protected:
 TEST_F(SyncEngineSettingsServerTest, SettingsWrittenOfflineTravelInOneRequestAndAreStoredAsSent)
 {
     engine->setOffline(true);
-    engine->setSettings({{QStringLiteral("theme"), QStringLiteral("Ayu")}, {QStringLiteral("font"), QStringLiteral("mono")}});
-    engine->setSetting(QStringLiteral("time_zone"), QStringLiteral("Europe/Berlin"));
+    engine->settings().setSettings({{QStringLiteral("theme"), QStringLiteral("Ayu")}, {QStringLiteral("font"), QStringLiteral("mono")}});
+    engine->settings().setSetting(QStringLiteral("time_zone"), QStringLiteral("Europe/Berlin"));
     blockOn(engine->pushPending());
     EXPECT_TRUE(transport->sent.isEmpty());
 
@@ -92,10 +92,10 @@ TEST_F(SyncEngineSettingsServerTest, SettingsWrittenOfflineTravelInOneRequestAnd
 
 TEST_F(SyncEngineSettingsServerTest, AnotherDevicesChangeOfTheSettingIsMergedAndTheLocalValueWins)
 {
-    engine->setSetting(QStringLiteral("theme"), QStringLiteral("Ayu"));
+    engine->settings().setSetting(QStringLiteral("theme"), QStringLiteral("Ayu"));
     blockOn(engine->pushPending());
     const SettingRecord pushed = local(QStringLiteral("theme"));
-    engine->setSetting(QStringLiteral("theme"), QStringLiteral("Purple"));
+    engine->settings().setSetting(QStringLiteral("theme"), QStringLiteral("Purple"));
     // The other device changes the same setting first.
     JSONValue::Object theirs = pushed.json();
     theirs[QStringLiteral("value")] = JSONValue(QStringLiteral("Notes"));
@@ -115,10 +115,10 @@ TEST_F(SyncEngineSettingsServerTest, AnotherDevicesChangeOfTheSettingIsMergedAnd
 
 TEST_F(SyncEngineSettingsServerTest, ATooLongValueIsRefusedWithTheSettingsSentenceAndUndone)
 {
-    engine->setSetting(QStringLiteral("background"), QStringLiteral("paper"));
+    engine->settings().setSetting(QStringLiteral("background"), QStringLiteral("paper"));
     blockOn(engine->pushPending());
     const QString tooLong(5000, QLatin1Char('x'));
-    engine->setSettings({{QStringLiteral("background"), tooLong}, {QStringLiteral("badge"), tooLong}});
+    engine->settings().setSettings({{QStringLiteral("background"), tooLong}, {QStringLiteral("badge"), tooLong}});
 
     blockOn(engine->pushPending());
 

@@ -101,14 +101,7 @@ QCoro::Task<SyncEngine::SharedPrivateFolder> SyncEngine::sharePrivateFolder(QStr
             const std::shared_ptr<SyncEngine> self = engine.lock();
             // Its lists go back to the top level with it, so no membership
             // names a folder that is gone.
-            self->store_->write([&](sql::Handle& h) {
-                h.execute(
-                    QStringLiteral("UPDATE list_memberships SET private_folder_id = NULL WHERE private_folder_id = ?"),
-                    {folderID});
-                h.execute(QStringLiteral("DELETE FROM ") + EntityType(EntityType::privateFolder).table() +
-                              QStringLiteral(" WHERE id = ?"),
-                          {folderID});
-            });
+            self->store_->write([&](sql::Handle& h) { Store::deletePrivateFolderLocally(folderID, h); });
             self->noteChanges(reply);
             const QStringList skipped = textsOf(reply[QStringLiteral("skipped")]);
             return SharedPrivateFolder{decodeObject<SharedFolderRecord>(reply), skipped};

@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
-#include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/EngineEditFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 
@@ -18,11 +18,11 @@ const QString kList = QStringLiteral("l1");
 const QString kTask = QStringLiteral("t1");
 const QString kRestorePath = QStringLiteral("/tasks/t1/restore");
 
-class SyncEngineUndoTest : public testing::LocalEditFixture {
+class SyncEngineUndoTest : public testing::EngineEditFixture {
 protected:
     void SetUp() override
     {
-        LocalEditFixture::SetUp();
+        EngineEditFixture::SetUp();
         put(makeList(kList));
     }
 
@@ -78,19 +78,19 @@ TEST_F(SyncEngineUndoTest, UndoPutsTheToDoBackWithTheChangeQueuedBeforeItsDelete
         engine->setOffline(false);
         // Another queued change, so that a fresh sequence number shows.
         put(makeTask(QStringLiteral("t-other"), kList));
-        engine->updateTask(QStringLiteral("t-other"), [](TaskRecord& t) { t.starred = true; });
+        engine->tasks().updateTask(QStringLiteral("t-other"), [](TaskRecord& t) { t.starred = true; });
         if (c.prior == Prior::neverSentCreate) {
-            SyncEngine::NewTask options;
+            TaskEdits::NewTask options;
             options.id = kTask;
-            engine->createTask(kList, QStringLiteral("To-do t1"), options);
+            engine->tasks().createTask(kList, QStringLiteral("To-do t1"), options);
         } else {
             put(makeTask(kTask, kList));
         }
         if (c.prior == Prior::queuedUpdate)
-            engine->updateTask(kTask, [](TaskRecord& t) { t.title = QStringLiteral("Edited"); });
+            engine->tasks().updateTask(kTask, [](TaskRecord& t) { t.title = QStringLiteral("Edited"); });
         const TaskRecord before = *taskRow();
         const std::optional<QueueRow> queuedBefore = queued(EntityType::task, kTask);
-        engine->deleteTask(kTask);
+        engine->tasks().deleteTask(kTask);
         if (c.prior == Prior::deleteSent) {
             // Only the delete goes out.
             store->write([](sql::Handle& h) { Store::dropPending(EntityType::task, QStringLiteral("t-other"), h); });
@@ -140,7 +140,7 @@ TEST_F(SyncEngineUndoTest, TheServerRoadReturnsTheRowTheRestoreBroughtBackOrElse
 {
     put(testing::makeMembership(QStringLiteral("m1"), testing::kMe, kList));
     put(makeTask(kTask, kList));
-    engine->deleteTask(kTask);
+    engine->tasks().deleteTask(kTask);
     pushTheDelete();
     TaskRecord fromServer = makeTask(kTask, kList, 9);
     fromServer.title = QStringLiteral("As restored");
@@ -162,7 +162,7 @@ TEST_F(SyncEngineUndoTest, TheServerRoadReturnsTheRowTheRestoreBroughtBackOrElse
 TEST_F(SyncEngineUndoTest, ADeleteBeingSentIsWaitedForBeforeTheServerIsAsked)
 {
     put(makeTask(kTask, kList));
-    engine->deleteTask(kTask);
+    engine->tasks().deleteTask(kTask);
     server->hold(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"));
     auto pass = probe(engine->pushPending());
     engine->setOffline(true);
@@ -198,20 +198,20 @@ TEST_F(SyncEngineUndoTest, AFailedUndoThrowsAndKeepsTheEntry)
         {"a row with the id",
          [&] {
              put(makeTask(kTask, kList));
-             engine->deleteTask(kTask);
+             engine->tasks().deleteTask(kTask);
              put(makeTask(kTask, kList));
          }},
         {"restore refused",
          [&] {
              put(makeTask(kTask, kList));
-             engine->deleteTask(kTask);
+             engine->tasks().deleteTask(kTask);
              pushTheDelete();
              server->answerStatus(QStringLiteral("POST"), kRestorePath, 404);
          }},
         {"restore unavailable",
          [&] {
              put(makeTask(kTask, kList));
-             engine->deleteTask(kTask);
+             engine->tasks().deleteTask(kTask);
              pushTheDelete();
              server->answerStatus(QStringLiteral("POST"), kRestorePath, 503);
          }},
@@ -239,7 +239,7 @@ TEST_F(SyncEngineUndoTest, TheLogKeepsTheNewestEntriesAndNamesWhatTheNextUndoRes
     for (int i = 1; i <= Store::undoDepth + 1; ++i) {
         const QString id = QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
         put(makeTask(id, kList));
-        engine->deleteTask(id);
+        engine->tasks().deleteTask(id);
     }
     EXPECT_EQ(entries(), Store::undoDepth);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM undo_log WHERE entity_id = 't01'")), 0);
@@ -264,7 +264,7 @@ TEST_F(SyncEngineUndoTest, AChangeThatSettlesMakesUndoRestoreToNoQueuedChange)
     store->write([](sql::Handle& h) {
         Store::recordUndo(EntityType::task, kTask, makeTask(kTask, kList).json(), PendingKind::update, h);
     });
-    engine->updateTask(kTask, [](TaskRecord& t) { t.title = QStringLiteral("Edited"); });
+    engine->tasks().updateTask(kTask, [](TaskRecord& t) { t.title = QStringLiteral("Edited"); });
     TaskRecord accepted = makeTask(kTask, kList, 6);
     accepted.title = QStringLiteral("Edited");
     JSONValue::Object object = accepted.json();

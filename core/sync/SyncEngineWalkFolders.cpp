@@ -54,7 +54,7 @@ QCoro::Task<void> SyncEngine::walkSharedFolder(SharedFolderRecord folder, std::s
     log([&] {
         return QStringLiteral("walk: folder \"%1\" r%2: %3 lists").arg(folder.title).arg(folder.revision).arg(lists->size());
     });
-    store_->write([&](sql::Handle& h) { pruneFolderLists(*lists, folder.id, keepLists, h); });
+    store_->write([&](sql::Handle& h) { Store::pruneFolderLists(*lists, folder.id, keepLists, h); });
     for (const ListRecord& list : *lists) {
         if (!force && store_->revision(EntityType::list, list.id) == list.revision)
             continue;
@@ -64,47 +64,26 @@ QCoro::Task<void> SyncEngine::walkSharedFolder(SharedFolderRecord folder, std::s
     store_->write([&](sql::Handle& h) { saveFolderMemberships(*memberships, folder, h); });
 }
 
-void SyncEngine::pruneFolderLists(const std::vector<ListRecord>& lists, const QString& folderID,
-                                  const std::set<QString>& keep, sql::Handle& h)
-{
-    std::set<QString> listed;
-    for (const ListRecord& list : lists)
-        listed.insert(list.id);
-    QStringList local;
-    for (const sql::Row& row : h.query(QStringLiteral("SELECT id FROM lists WHERE shared_folder_id = ?"), {folderID}))
-        local.append(row.text(QStringLiteral("id")));
-    for (const QString& id : local) {
-        if (listed.contains(id) || keep.contains(id) || Store::pending(EntityType::list, id, h))
-            continue;
-        deleteListLocally(id, h);
-    }
-}
-
 void SyncEngine::saveFolderMemberships(const std::vector<FolderMembershipRecord>& memberships,
                                        const SharedFolderRecord& folder, sql::Handle& h) const
 {
     followMemberListing(memberships, folder.id, h);
-    saveSharedFolderIfNewer(folder, h);
+    Store::saveSharedFolderIfNewer(folder, h);
 }
 
 template <MembershipRow M>
 void SyncEngine::followMemberListing(const std::vector<M>& listed, const QString& parentID, sql::Handle& h) const
 {
-    const QString parentColumn = std::is_same_v<M, MembershipRecord> ? QStringLiteral("list_id")
-                                                                     : QStringLiteral("shared_folder_id");
-    const QString table = RowCoding::tableName<M>();
     std::set<QString> ids;
     for (const M& membership : listed)
         ids.insert(membership.id);
-    const auto local =
-        RowCoding::queryAll<M>(h, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, parentColumn), {parentID});
-    for (const M& row : local) {
+    for (const M& row : Store::membershipsIn<M>(parentID, h)) {
         if (!ids.contains(row.id) && row.userID != userID_)
-            h.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {row.id});
+            Store::deleteRow(M::entityType, row.id, h);
     }
     for (const M& membership : listed) {
         if (membership.userID != userID_)
-            saveIfNewer(membership, h);
+            Store::saveIfNewer(membership, h);
     }
 }
 

@@ -6,7 +6,8 @@
 #include "core/pages/PageBase.h"
 #include "core/pages/PageDocument.h"
 #include "core/sync/PageReads.h"
-#include "testing/sync/SyncEngineFixture.h"
+#include "core/store/Store.h"
+#include "testing/store/RecordMakers.h"
 
 #include <QStringList>
 
