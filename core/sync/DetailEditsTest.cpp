@@ -28,15 +28,24 @@ protected:
     // `n` rows of the child table on the to-do, with ids below any fresh one.
     void seed(const QString& table, int n)
     {
-        const QString columns = table == QStringLiteral("notes")
-            ? QStringLiteral("body, plain_text, checklist, checklist_total, checklist_done) "
-                             "SELECT 'n' || printf('%05d', i), 5, ?, ?, x'', '', '[]', 0, 0")
-            : QStringLiteral("author_id, text) SELECT '0-' || printf('%05d', i), 5, ?, ?, 'u-x', 'seeded'");
-        store->write([&](Handle& h) {
-            h.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                     "INSERT INTO %1 (id, revision, task_id, list_id, %2 FROM n")
-                          .arg(table, columns),
-                      {n, kTask, kList});
+        const auto number = [](int i) { return QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')); };
+        if (table == QStringLiteral("notes")) {
+            putMany<NoteRecord>(n, [&](int i) {
+                NoteRecord note;
+                note.id = QStringLiteral("n") + number(i);
+                note.revision = 5;
+                note.taskID = kTask;
+                note.listID = kList;
+                note.body = QByteArray("", 0);
+                return note;
+            });
+            return;
+        }
+        putMany<CommentRecord>(n, [&](int i) {
+            CommentRecord comment = testing::makeComment(QStringLiteral("0-") + number(i), kTask, kList);
+            comment.authorID = QStringLiteral("u-x");
+            comment.text = QStringLiteral("seeded");
+            return comment;
         });
     }
 
@@ -87,11 +96,7 @@ TEST_F(DetailEditsTest, NotesAndCommentsStopAtTheirLimitsAndWriteNothingPastThem
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([&](Handle& h) {
-            h.execute(QStringLiteral("DELETE FROM notes"));
-            h.execute(QStringLiteral("DELETE FROM comments"));
-            h.execute(QStringLiteral("DELETE FROM pending"));
-        });
+        testing::clearTables(*store, {"notes", "comments", "pending"});
         seed(c.table, c.seeded);
         const QString before = everything();
         const std::optional<EngineError> error = failure([&] {
@@ -165,10 +170,7 @@ TEST_F(DetailEditsTest, UnreadCountsOnlyOthersCommentsAfterTheMark)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([&](Handle& h) {
-            h.execute(QStringLiteral("DELETE FROM comments"));
-            h.execute(QStringLiteral("DELETE FROM read_markers"));
-        });
+        testing::clearTables(*store, {"comments", "read_markers"});
         for (const auto& [id, author] : c.comments)
             putComment(id, author);
         if (c.mark)
@@ -243,10 +245,7 @@ TEST_F(DetailEditsTest, LatestActivityTakesWhatOthersCreatedCompletedOrCommented
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([&](Handle& h) {
-            h.execute(QStringLiteral("DELETE FROM comments"));
-            h.execute(QStringLiteral("DELETE FROM tasks"));
-        });
+        testing::clearTables(*store, {"comments", "tasks"});
         TaskRecord task = testing::makeTask(UUIDv7::generate(at("2024-01-01T01:00:00Z")), kList);
         task.createdByID = c.createdBy;
         task.completed = c.completedBy.has_value();
@@ -290,7 +289,7 @@ TEST_F(DetailEditsTest, MarkReadMovesTheMarkOnlyPastNewerActivityOfOthers)
     const ReadMarkerRecord moved = *store->read([&](Handle& h) { return Store::readMarker(kTask, kMe, h); });
     EXPECT_EQ(moved.id, created->id);
     EXPECT_EQ(UUIDv7::dateOf(moved.readThroughID), clock.now());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM read_markers")), 1);
+    EXPECT_EQ(rows("read_markers"), 1);
 }
 
 TEST_F(DetailEditsTest, MarkReadMovesAMarkWhoseIDHoldsNoTime)

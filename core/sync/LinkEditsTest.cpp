@@ -84,11 +84,10 @@ TEST_F(LinkEditsTest, AddRefusesWhatIsNotAnAddressAfterLookingForTheToDo)
 
 TEST_F(LinkEditsTest, AToDoTakesTwoHundredLinksAndRefusesTheNext)
 {
-    store->write([&](Handle& h) {
-        h.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 199) "
-                                 "INSERT INTO links (id, revision, task_id, list_id, url, position) "
-                                 "SELECT 'x' || printf('%03d', i), 5, ?, ?, 'https://e.org', 'a0' FROM n"),
-                  {kTask, kList});
+    putMany<LinkRecord>(199, [](int i) {
+        return LinkRecord(QStringLiteral("x%1").arg(i, 3, 10, QLatin1Char('0')), 5, kTask, kList,
+                          QStringLiteral("https://e.org"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                          std::nullopt, QStringLiteral("a0"), std::nullopt);
     });
     EXPECT_EQ(failure([&] { add(QStringLiteral("https://200.org")); }), std::nullopt);
     const QString before = everything();
@@ -120,10 +119,7 @@ TEST_F(LinkEditsTest, DescribeFillsOnlyGapsAndStillQueuesAnUpdate)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](Handle& h) {
-            h.execute(QStringLiteral("DELETE FROM links"));
-            h.execute(QStringLiteral("DELETE FROM pending"));
-        });
+        testing::clearTables(*store, {"links", "pending"});
         LinkRecord stored = putLink(QStringLiteral("k1"), QStringLiteral("https://e.org"));
         store->write([&](Handle& h) {
             stored.title = c.storedTitle;

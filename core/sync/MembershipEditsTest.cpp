@@ -50,8 +50,8 @@ TEST_F(MembershipEditsTest, LeavingASharedListRemovesItLocallyAndQueuesOneDelete
     memberships().removeMembership(QStringLiteral("mine"));
 
     EXPECT_FALSE(store->fetch<ListRecord>(QStringLiteral("l1")));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tasks")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM list_memberships")), 0);
+    EXPECT_EQ(rows("tasks"), 0);
+    EXPECT_EQ(rows("list_memberships"), 0);
     EXPECT_EQ(pendingCount(), 1);
     EXPECT_EQ(queued(EntityType::listMembership, QStringLiteral("mine"))->kind, QStringLiteral("delete"));
     EXPECT_EQ(baseField(EntityType::listMembership, QStringLiteral("mine"), QStringLiteral("revision")),
@@ -67,7 +67,7 @@ TEST_F(MembershipEditsTest, RemovingAnotherMemberDeletesOnlyThatRow)
     memberships().removeMembership(QStringLiteral("theirs"));
 
     EXPECT_TRUE(store->fetch<ListRecord>(QStringLiteral("l1")));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tasks")), 2);
+    EXPECT_EQ(rows("tasks"), 2);
     EXPECT_TRUE(store->fetch<MembershipRecord>(QStringLiteral("mine")));
     EXPECT_FALSE(store->fetch<MembershipRecord>(QStringLiteral("theirs")));
     EXPECT_EQ(queued(EntityType::listMembership, QStringLiteral("theirs")), (QueueRow{"delete", 1, 2}));
@@ -88,8 +88,8 @@ TEST_F(MembershipEditsTest, LeavingASharedFolderRemovesItsListsAndQueuesOneDelet
 
     EXPECT_FALSE(store->fetch<SharedFolderRecord>(QStringLiteral("sf")));
     EXPECT_FALSE(store->fetch<ListRecord>(QStringLiteral("l1")));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tasks")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM folder_memberships")), 0);
+    EXPECT_EQ(rows("tasks"), 0);
+    EXPECT_EQ(rows("folder_memberships"), 0);
     EXPECT_EQ(pendingCount(), 1);
     EXPECT_EQ(queued(EntityType::folderMembership, QStringLiteral("mine")), (QueueRow{"delete", 1, 1}));
     EXPECT_EQ(baseField(EntityType::folderMembership, QStringLiteral("mine"), QStringLiteral("revision")),
@@ -259,9 +259,9 @@ TEST_F(MembershipEditsTest, DeletingAPrivateFolderUnfilesItsListsLocallyAndQueue
         memberships().deletePrivateFolder(folderID);
 
         EXPECT_FALSE(store->fetch<PrivateFolderRecord>(folderID));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM list_memberships WHERE private_folder_id IS NULL")), 2);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM pending WHERE entity_type = 'list_membership'")), 0);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bases WHERE entity_type = 'list_membership'")), 0);
+        EXPECT_EQ(testing::rowsWhereNull(*store, "list_memberships", "private_folder_id"), 2);
+        EXPECT_EQ(rows("pending", "entity_type", QStringLiteral("list_membership")), 0);
+        EXPECT_EQ(rows("bases", "entity_type", QStringLiteral("list_membership")), 0);
         if (known) {
             EXPECT_EQ(queued(EntityType::privateFolder, folderID), (QueueRow{"delete", 1, 1}));
             EXPECT_EQ(baseField(EntityType::privateFolder, folderID, QStringLiteral("title")),
@@ -284,8 +284,8 @@ TEST_F(MembershipEditsTest, DeletingASharedFolderTakesItsListsAndMembershipsAlon
 
     EXPECT_FALSE(store->fetch<SharedFolderRecord>(QStringLiteral("sf")));
     EXPECT_FALSE(store->fetch<ListRecord>(QStringLiteral("l1")));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tasks")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM folder_memberships")), 0);
+    EXPECT_EQ(rows("tasks"), 0);
+    EXPECT_EQ(rows("folder_memberships"), 0);
     EXPECT_EQ(queued(EntityType::folderMembership, QStringLiteral("fm1")), std::nullopt);
     EXPECT_EQ(queued(EntityType::sharedFolder, QStringLiteral("sf")), (QueueRow{"delete", 1, 1}));
     EXPECT_EQ(pendingCount(), 1);

@@ -65,7 +65,7 @@ TEST_F(NoteSessionTest, ReceivedChangesMergeIntoTheStoredNoteWithoutQueueing)
     EXPECT_EQ(note.checklistTotal, 2);
     EXPECT_EQ(note.checklistDone, 1);
     EXPECT_EQ(queuedFor(kNote), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bases")), 0);
+    EXPECT_EQ(rows("bases"), 0);
 
     // A note deleted meanwhile: dropped, no callback.
     const QByteArray late = makingText(QStringLiteral("late"));

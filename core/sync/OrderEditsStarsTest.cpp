@@ -188,10 +188,7 @@ TEST_F(OrderEditsStarsTest, AFailedPrivateReorderReachesTheCallerWithTheToDoComm
 {
     seedStarredFirst();
     handSort({"s1", "s2", "a"});
-    store->write([](Handle& h) {
-        h.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON list_preferences "
-                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    });
+    testing::failUpdates(*store, QStringLiteral("list_preferences"), QStringLiteral("refused"));
 
     EXPECT_ANY_THROW(tasks().createTask(QStringLiteral("l1"), QStringLiteral("kept"), {}));
     const std::vector<TaskRecord> all = store->tasks(QStringLiteral("l1"));

@@ -163,10 +163,7 @@ protected:
 
     void failUpdatesOf(const QString& taskID)
     {
-        store->write([&](Handle& h) {
-            h.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tasks WHEN OLD.id = '%1' "
-                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(taskID));
-        });
+        testing::failUpdates(*store, QStringLiteral("tasks"), QStringLiteral("refused"), taskID);
     }
 };
 
@@ -192,7 +189,7 @@ TEST_F(OrderEditsTest, AMoveWritesEachRepairOnItsOwnSoAnInterruptedMoveLeavesAsc
     EXPECT_EQ(queued(EntityType::task, QStringLiteral("m")), std::nullopt);
 
     // Repeating the move completes it.
-    store->write([](Handle& h) { h.execute(QStringLiteral("DROP TRIGGER refuse")); });
+    testing::allowUpdates(*store, QStringLiteral("tasks"));
     order().reorderTask(QStringLiteral("m"), Placement::after("s1"));
     const std::vector<TaskRecord> done = store->tasks(QStringLiteral("l1"));
     ASSERT_EQ(done.size(), 4u);
@@ -270,7 +267,7 @@ TEST_F(OrderEditsTest, ChoosingASortKeepsOrSeedsTheManualOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](Handle& h) { h.execute(QStringLiteral("DELETE FROM list_preferences")); });
+        testing::clearTables(*store, {"list_preferences"});
         if (c.stored)
             putPreference(QStringLiteral("position"), *c.stored);
 
@@ -287,9 +284,8 @@ TEST_F(OrderEditsTest, OnlyTodayAndTomorrowCanBeOrderedByHand)
     putTask(QStringLiteral("d1"), QStringLiteral("l1"), QStringLiteral("a1"));
     putTask(QStringLiteral("d2"), QStringLiteral("l1"), QStringLiteral("a5"));
     putTask(QStringLiteral("m"), QStringLiteral("l1"), QStringLiteral("a9"));
-    store->write([&](Handle& h) {
-        h.execute(QStringLiteral("UPDATE tasks SET due_date = ? WHERE id IN ('d1', 'd2', 'm')"), {today});
-    });
+    for (const char* id : {"d1", "d2", "m"})
+        testing::setColumn(*store, QStringLiteral("tasks"), QString::fromLatin1(id), QStringLiteral("due_date"), today);
     put(testing::makeMembership(QStringLiteral("mine"), kMe, QStringLiteral("l1")));
 
     for (const SmartList other : {SmartList::Starred, SmartList::All, SmartList::Completed}) {

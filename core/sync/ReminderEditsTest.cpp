@@ -25,10 +25,10 @@ protected:
 
     void putDue(const std::optional<QString>& due)
     {
-        store->write([&](Handle& h) { h.execute(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {kTask}); });
+        store->write([&](Handle& h) { Store::deleteRow(EntityType::task, kTask, h); });
         TaskRecord task = putTask(kTask, kList, QStringLiteral("a5"));
         if (due) {
-            store->write([&](Handle& h) { h.execute(QStringLiteral("DELETE FROM tasks WHERE id = ?"), {kTask}); });
+            store->write([&](Handle& h) { Store::deleteRow(EntityType::task, kTask, h); });
             task.dueDate = due;
             task.recurrenceType = QStringLiteral("weekly");
             task.recurrenceInterval = 1;
@@ -37,7 +37,7 @@ protected:
     }
 
     ReminderRecord reminder() { return *store->reminder(kTask); }
-    std::int64_t reminderRows() { return count(QStringLiteral("SELECT COUNT(*) FROM reminders")); }
+    std::int64_t reminderRows() { return rows("reminders"); }
 };
 
 TEST_F(ReminderEditsTest, RelativeRemindersFallOnTheShiftedDueDayInTheirZone)
@@ -62,7 +62,7 @@ TEST_F(ReminderEditsTest, RelativeRemindersFallOnTheShiftedDueDayInTheirZone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([&](Handle& h) { h.execute(QStringLiteral("DELETE FROM reminders")); });
+        testing::clearTables(*store, {"reminders"});
         putDue(c.due);
         reminders().setRelativeReminder(kTask, c.offset, c.time, c.zone);
         const ReminderRecord r = reminder();
@@ -139,7 +139,7 @@ TEST_F(ReminderEditsTest, ClearingTheScheduleKeepsTitleAndPositionAndDropsTheRem
 {
     reminders().setReminder(kTask, QStringLiteral("2025-03-01T10:00:00Z"), std::nullopt);
     // A reminder never sent is simply forgotten; one the server has is deleted.
-    store->write([&](Handle& h) { h.execute(QStringLiteral("DELETE FROM pending")); });
+    testing::clearTables(*store, {"pending"});
     const QString id = reminder().id;
 
     reminders().clearSchedule(kTask);

@@ -17,11 +17,7 @@ protected:
 
     void clearSettings()
     {
-        store->write([](sql::Handle& h) {
-            h.execute(QStringLiteral("DELETE FROM settings"));
-            h.execute(QStringLiteral("DELETE FROM pending"));
-            h.execute(QStringLiteral("DELETE FROM bases"));
-        });
+        testing::clearTables(*store, {"settings", "pending", "bases"});
     }
 };
 

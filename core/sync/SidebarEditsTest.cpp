@@ -74,7 +74,7 @@ TEST_F(SidebarEditsTest, ATargetOutsideTheItemsHomeOrAMissingMembershipIsNotFoun
         {"list of a shared folder after a top-level list", [] {}, Ref::list("sl2"), Placement::after("top1"), "top1"},
         {"list without a membership", [] {}, Ref::list("nowhere"), Placement::top(), "nowhere"},
         {"shared folder without a membership",
-         [this] { store->write([](sql::Handle& h) { h.execute("DELETE FROM folder_memberships"); }); },
+         [this] { clearTables(*store, {"folder_memberships"}); },
          Ref::sharedFolder("sf"), Placement::top(), "sf"},
     };
     for (const Case& c : cases) {
@@ -110,13 +110,7 @@ TEST_F(SidebarEditsTest, OnlyAChangeOfSharedFolderChangesAccess)
 
 TEST_F(SidebarEditsTest, SortingOrdersTitlesByValueWithoutCaseAndStably)
 {
-    store->write([](sql::Handle& h) {
-        h.execute("DELETE FROM list_memberships");
-        h.execute("DELETE FROM lists");
-        h.execute("DELETE FROM private_folders");
-        h.execute("DELETE FROM folder_memberships");
-        h.execute("DELETE FROM shared_folders");
-    });
+    clearTables(*store, {"list_memberships", "lists", "private_folders", "folder_memberships", "shared_folders"});
     ownList("l10", "a0", std::nullopt, "List 10");
     ownList("banana", "a1", std::nullopt, "Banana");
     ownList("l2", "a2", std::nullopt, "List 2");

@@ -50,11 +50,9 @@ protected:
     // Equal keys that a reorder between them must renew.
     void seedSubtasksWithEqualKeys(int n)
     {
-        store->write([&](Handle& h) {
-            h.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                     "INSERT INTO subtasks (id, revision, task_id, list_id, title, completed, "
-                                     "position) SELECT 's' || printf('%03d', i), 5, ?, ?, 'seeded', 0, 'a0' FROM n"),
-                      {n, kTask, kList});
+        putMany<SubtaskRecord>(n, [](int i) {
+            return SubtaskRecord(QStringLiteral("s%1").arg(i, 3, 10, QLatin1Char('0')), 5, kTask, kList,
+                                 QStringLiteral("seeded"), false, QStringLiteral("a0"), std::nullopt);
         });
     }
 };
@@ -85,7 +83,7 @@ TEST_F(SubtaskEditsTest, AddPlacesTheNewKeyAmongTheSiblings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](Handle& h) { h.execute(QStringLiteral("DELETE FROM subtasks")); });
+        testing::clearTables(*store, {"subtasks"});
         if (c.withSiblings) {
             putSubtask(QStringLiteral("s1"), QStringLiteral("a0"));
             putSubtask(QStringLiteral("s2"), QStringLiteral("a2"));
@@ -189,8 +187,8 @@ TEST_F(SubtaskEditsTest, DeletingAnUnsentSubtaskLeavesNoTraceInTheQueue)
     subtasks().renameSubtask(QStringLiteral("s1"), QStringLiteral("Draft 2"));
     subtasks().deleteSubtask(QStringLiteral("s1"));
     EXPECT_EQ(pendingCount(), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bases")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM subtasks")), 0);
+    EXPECT_EQ(rows("bases"), 0);
+    EXPECT_EQ(rows("subtasks"), 0);
 }
 
 TEST_F(SubtaskEditsTest, EditsOfAMissingSubtaskAndBlankRenamesFailInTheirOrder)
@@ -257,7 +255,7 @@ TEST_F(SubtaskEditsTest, ReorderRelativeToItselfOrAnotherToDosSubtaskOrOnABroken
               EngineError::notFound(QStringLiteral("other")));
     EXPECT_EQ(everything(), before);
 
-    store->write([](Handle& h) { h.execute(QStringLiteral("UPDATE subtasks SET position = '!!' WHERE id = 's2'")); });
+    testing::setColumn(*store, QStringLiteral("subtasks"), QStringLiteral("s2"), QStringLiteral("position"), QStringLiteral("!!"));
     EXPECT_THROW(subtasks().reorderSubtask(QStringLiteral("s1"), Placement::bottom()),
                  FractionalIndex::InvalidKey);
     EXPECT_EQ(pendingCount(), 0);
@@ -311,7 +309,7 @@ TEST_F(SubtaskEditsTest, ADoneToDoNestedBecomesADoneSubtaskAtTheBottomAndIsDelet
     EXPECT_EQ(queued(EntityType::subtask, made.id)->kind, QStringLiteral("create"));
     EXPECT_FALSE(store->fetch<TaskRecord>(QStringLiteral("done")));
     EXPECT_EQ(queued(EntityType::task, QStringLiteral("done"))->kind, QStringLiteral("delete"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM undo_log WHERE entity_id = 'done'")), 1);
+    EXPECT_EQ(rows("undo_log", "entity_id", QStringLiteral("done")), 1);
 }
 
 TEST_F(SubtaskEditsTest, ADoneSubtaskPromotedBecomesACompletedToDoRightAfterItsParentInItsCurrentList)
@@ -361,11 +359,11 @@ TEST_F(SubtaskEditsTest, PromoteOfAMissingSubtaskOrIntoAFullListFails)
     EXPECT_EQ(failure([&] { subtasks().promoteSubtask(QStringLiteral("gone")); }),
               EngineError::notFound(QStringLiteral("gone")));
     putSubtask(QStringLiteral("s1"), QStringLiteral("a0"));
-    store->write([&](Handle& h) {
-        h.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
-                                 "INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
-                                 "SELECT 'f' || i, 5, ?, 'seeded', 'b0', 0, 0 FROM n"),
-                  {kList});
+    putMany<TaskRecord>(9999, [](int i) {
+        TaskRecord task = testing::makeTask(QStringLiteral("f%1").arg(i), kList);
+        task.title = QStringLiteral("seeded");
+        task.position = QStringLiteral("b0");
+        return task;
     });
     const QString before = everything();
     EXPECT_EQ(failure([&] { subtasks().promoteSubtask(QStringLiteral("s1")); }),

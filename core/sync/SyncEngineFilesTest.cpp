@@ -73,7 +73,7 @@ protected:
     }
 
     std::optional<FileRecord> fileRow() { return store->fetch<FileRecord>(kFile); }
-    bool hasUploadRow() { return count(QStringLiteral("SELECT COUNT(*) FROM file_uploads")) > 0; }
+    bool hasUploadRow() { return rows("file_uploads") > 0; }
 
     QStringList sent() const
     {
@@ -146,7 +146,7 @@ TEST_F(SyncEngineFilesTest, AFailedAttachWritesNothing)
         if (c.takeID)
             put(taken);
         const QString before = everything();
-        const std::int64_t uploadsBefore = count(QStringLiteral("SELECT COUNT(*) FROM file_uploads"));
+        const std::int64_t uploadsBefore = rows("file_uploads");
         QString thrown = QStringLiteral("nothing");
         try {
             engine->details().attachFile(c.taskID, c.path, QStringLiteral("text/plain"), kFile);
@@ -162,9 +162,9 @@ TEST_F(SyncEngineFilesTest, AFailedAttachWritesNothing)
         }
         EXPECT_EQ(thrown, QString::fromLatin1(c.thrown));
         EXPECT_EQ(everything(), before);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM file_uploads")), uploadsBefore);
+        EXPECT_EQ(rows("file_uploads"), uploadsBefore);
         if (c.takeID)
-            store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM files")); });
+            testing::clearTables(*store, {"files"});
     }
 }
 
@@ -210,10 +210,7 @@ TEST_F(SyncEngineFilesTest, EachAnswerOfAnnounceUploadAndConfirmLeavesTheFileAsI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            for (const char* table : {"files", "file_uploads", "pending", "bases", "sent_creates"})
-                h.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        });
+        testing::clearTables(*store, {"files", "file_uploads", "pending", "bases", "sent_creates"});
         server->requests.clear();
         uploads.requests.clear();
         const FileRecord attached = attach();
@@ -290,10 +287,7 @@ TEST_F(SyncEngineFilesTest, AnAnnounceRefusedAfterANewerLocalChangeKeepsThatChan
     };
     for (const Case& c : {Case{"edited meanwhile", false}, Case{"deleted meanwhile", true}}) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            for (const char* table : {"files", "file_uploads", "pending", "bases", "sent_creates"})
-                h.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        });
+        testing::clearTables(*store, {"files", "file_uploads", "pending", "bases", "sent_creates"});
         attach();
         server->hold(QStringLiteral("POST"), QStringLiteral("/files"));
         auto pass = probe(engine->pushPending());
@@ -305,7 +299,7 @@ TEST_F(SyncEngineFilesTest, AnAnnounceRefusedAfterANewerLocalChangeKeepsThatChan
         ASSERT_TRUE(pass->done());
         pass->value();
 
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), 0);
+        EXPECT_EQ(rows("sent_creates"), 0);
         if (c.deleteMeanwhile) {
             EXPECT_FALSE(fileRow());
             EXPECT_FALSE(store->pending(EntityType::file, kFile));
@@ -327,10 +321,7 @@ TEST_F(SyncEngineFilesTest, AFileWithoutItsBytesLeavesTheQueueUnsentAndKeepsItsR
     };
     for (const Case& c : {Case{"no upload row", true}, Case{"file gone from disk", false}}) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            for (const char* table : {"files", "file_uploads", "pending"})
-                h.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        });
+        testing::clearTables(*store, {"files", "file_uploads", "pending"});
         path = writeFile(QStringLiteral("notes.txt"), "hello");
         attach();
         if (c.dropUploadRow)
@@ -368,7 +359,7 @@ TEST_F(SyncEngineFilesTest, AReplyAfterALocalEditKeepsTheEditQueuedOverTheServer
     auto pass = probe(engine->pushPending());
     // A rename while the create is out, as a newer queued change.
     store->write([](sql::Handle& h) {
-        h.execute(QStringLiteral("UPDATE files SET name = 'renamed.txt' WHERE id = ?"), {kFile});
+        testing::setColumn(h, QStringLiteral("files"), kFile, QStringLiteral("name"), QStringLiteral("renamed.txt"));
         Store::upsertPending(EntityType::file, kFile, PendingKind::create, h);
     });
     server->held(0).resolve(announceReply(FileRecord::ready, 3, std::nullopt));

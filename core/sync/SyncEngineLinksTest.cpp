@@ -77,7 +77,7 @@ TEST_F(SyncEngineLinksTest, DescribeFromPageFillsAWebLinksGapsWithTheSiteNameFro
     previews->answer = {QStringLiteral("Page"), QStringLiteral("About it"), QStringLiteral("https://e.org/p.png")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](Handle& h) { h.execute(QStringLiteral("DELETE FROM links")); });
+        testing::clearTables(*store, {"links"});
         putLink(QStringLiteral("k1"), c.url);
         blockOn(engine->describeFromPage(QStringLiteral("k1")));
         const LinkRecord after = link(QStringLiteral("k1"));
@@ -121,9 +121,7 @@ TEST_F(SyncEngineLinksTest, AFailingWriteOfTheDescriptionIsLoggedAndIgnored)
     previews->answer = {QStringLiteral("Page"), {}, {}};
     QStringList logged;
     engine->setLogger([&](const QString& line) { logged.append(line); });
-    store->write([](Handle& h) {
-        h.execute(QStringLiteral("CREATE TRIGGER no_edits BEFORE UPDATE ON links BEGIN SELECT RAISE(ABORT, 'no'); END"));
-    });
+    testing::failUpdates(*store, QStringLiteral("links"), QStringLiteral("no"));
     const QString before = everything();
     EXPECT_NO_THROW(blockOn(engine->describeFromPage(QStringLiteral("web"))));
     EXPECT_EQ(everything(), before);

@@ -45,8 +45,6 @@ protected:
     {
         return pageObject(pageRow(q("p-server"), taskID, {textBlock(q("s"), q("theirs"))}, revision));
     }
-
-    std::int64_t rows(const char* table) { return count(q("SELECT COUNT(*) FROM ") + q(table)); }
 };
 
 TEST_F(SyncEnginePagesPushTest, EveryAnswerToAPageCreate)
@@ -190,7 +188,7 @@ TEST_F(SyncEnginePagesPushTest, AQueuedCreateWhosePageIsGoneIsDroppedWithoutAReq
     store->recordSentCreate(EntityType::page, id, JSONValue::Object{}, 1);
     store->write([&](sql::Handle& h) {
         Store::saveBase(EntityType::page, id, {}, h);
-        h.execute(q("DELETE FROM pages"));
+        testing::clearTables(h, {q("pages")});
     });
     blockOn(engine->pushPending());
     EXPECT_TRUE(server->requests.empty());

@@ -40,10 +40,7 @@ struct Device {
 
     std::optional<PageRecord> page(const QString& taskID) { return PageReads::page(*store, taskID); }
 
-    std::int64_t count(const QString& sql)
-    {
-        return store->read([&](sql::Handle& h) { return *h.scalar(sql)->integer(); });
-    }
+    std::int64_t rows(const QString& table) { return testing::rowsOf(*store, table); }
 
     void write(const QString& taskID, const QString& blockID, const QString& text)
     {
@@ -87,7 +84,7 @@ TEST_F(SyncEnginePagesServerTest, APageMadeOfflineArrivesWithItsBody)
     blockOn(laptop.engine->pushPending());
 
     const PageRecord page = *laptop.page(taskID);
-    EXPECT_EQ(laptop.count(QStringLiteral("SELECT COUNT(*) FROM pending")), 0);
+    EXPECT_EQ(laptop.rows("pending"), 0);
     EXPECT_GT(page.revision, 0);
     const std::vector<JSONValue> copies = laptop.serverCopies(EntityType::page, {page.id});
     ASSERT_EQ(copies.size(), 1u);
@@ -104,14 +101,14 @@ TEST_F(SyncEnginePagesServerTest, TwoDevicesStartingThePageOfOneToDoEndWithOnePa
 
     // The second create meets the server's page of the same to-do.
     blockOn(desktop.engine->pushPending());
-    EXPECT_EQ(desktop.count(QStringLiteral("SELECT COUNT(*) FROM pages")), 1);
+    EXPECT_EQ(desktop.rows("pages"), 1);
     EXPECT_EQ(desktop.page(taskID)->id, first);
     const QString plain = desktop.page(taskID)->plainText;
     EXPECT_TRUE(plain.contains(QStringLiteral("from the laptop")) && plain.contains(QStringLiteral("from the desktop")));
 
     // Its merged page went out as an update.
     blockOn(desktop.engine->pushPending());
-    EXPECT_EQ(desktop.count(QStringLiteral("SELECT COUNT(*) FROM pending")), 0);
+    EXPECT_EQ(desktop.rows("pending"), 0);
     const PageRecord server = PageRecord::decode(laptop.serverCopies(EntityType::page, {first}).at(0));
     EXPECT_EQ(shown(server.body), shown(desktop.page(taskID)->body));
 }
@@ -129,7 +126,7 @@ TEST_F(SyncEnginePagesServerTest, APageEditedOnBothDevicesMergesThroughTheUpdate
     blockOn(desktop.engine->pushPending());
     blockOn(laptop.engine->pushPending());
 
-    EXPECT_EQ(laptop.count(QStringLiteral("SELECT COUNT(*) FROM pending")), 0);
+    EXPECT_EQ(laptop.rows("pending"), 0);
     EXPECT_EQ(shown(laptop.page(taskID)->body), QStringList({"a=ONE", "b=TWO"}));
     const PageRecord server = PageRecord::decode(laptop.serverCopies(EntityType::page, {pageID}).at(0));
     EXPECT_EQ(shown(server.body), QStringList({"a=ONE", "b=TWO"}));

@@ -170,14 +170,14 @@ TEST_F(SyncEnginePushAnswersTest, EachKindOfChangeMeetsEachKindOfAnswer)
         for (const QString& line : c.lines)
             expectedLines << QString(line).replace(QStringLiteral("%1"), id);
         EXPECT_EQ(lines, expectedLines);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM pending")), c.queued);
+        EXPECT_EQ(rows("pending"), c.queued);
         const std::optional<TaskRecord> row = store->read([&](sql::Handle& h) { return Store::find<TaskRecord>(id, h); });
         ASSERT_EQ(row.has_value(), c.row.has_value());
         if (row) {
             EXPECT_EQ(row->title, c.row->first);
             EXPECT_EQ(row->revision, c.row->second);
         }
-        EXPECT_EQ(count(QStringLiteral("SELECT revision FROM lists WHERE id = 'l1'")), c.listStale ? -1 : 5);
+        EXPECT_EQ(*store->revision(EntityType::list, QStringLiteral("l1")), c.listStale ? -1 : 5);
         ASSERT_EQ(refusals.size(), c.refusal ? 1u : 0u);
         if (c.refusal) {
             EXPECT_EQ(refusals[0].type(), EntityType::task);

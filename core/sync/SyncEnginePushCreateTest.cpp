@@ -70,16 +70,14 @@ TEST_F(SyncEnginePushCreateTest, AListCreateCarriesTheOwnersMembership)
         {"without the owner's membership row",
          [&] {
              const QString id = engine->tasks().createList(QStringLiteral("D")).id;
-             store->write([&](sql::Handle& h) {
-                 h.execute(QStringLiteral("DELETE FROM list_memberships WHERE list_id = ?"), {id});
-             });
+             testing::deleteRowsWhere(*store, QStringLiteral("list_memberships"), QStringLiteral("list_id"), id);
              return id;
          },
          false, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM pending")); });
+        testing::clearTables(*store, {"pending"});
         const QString id = c.create();
         const std::optional<MembershipRecord> own =
             store->read([&](sql::Handle& h) { return Store::listMembership(id, kMe, h); });
@@ -112,9 +110,7 @@ TEST_F(SyncEnginePushCreateTest, ASharedFolderCreateCarriesTheOwnersFolderMember
     EXPECT_EQ(body.at(QStringLiteral("sidebar_position")), JSONValue(own.sidebarPosition));
 
     const SharedFolderRecord alone = engine->memberships().createSharedFolder(QStringLiteral("Alone"));
-    store->write([&](sql::Handle& h) {
-        h.execute(QStringLiteral("DELETE FROM folder_memberships WHERE shared_folder_id = ?"), {alone.id});
-    });
+    testing::deleteRowsWhere(*store, QStringLiteral("folder_memberships"), QStringLiteral("shared_folder_id"), alone.id);
     body = pushedBody(QStringLiteral("/shared_folders"), alone.id);
     EXPECT_EQ(body.count(QStringLiteral("membership_id")), 0u);
     EXPECT_EQ(body.count(QStringLiteral("sidebar_position")), 0u);
@@ -147,22 +143,22 @@ TEST_F(SyncEnginePushCreateTest, ARefusedListCreateTakesItsContentsAndMembership
     const ListRecord list = engine->tasks().createList(QStringLiteral("Groceries"));
     engine->tasks().createTask(list.id, QStringLiteral("Milk"), {});
     engine->order().setSort(list.id, QStringLiteral("title"));
-    const std::int64_t preferences = count(QStringLiteral("SELECT COUNT(*) FROM list_preferences"));
+    const std::int64_t preferences = rows("list_preferences");
     ASSERT_GT(preferences, 0);
 
     pushedBody(QStringLiteral("/lists"), list.id, 403);
 
     for (const char* table : {"lists", "tasks", "list_memberships"}) {
         SCOPED_TRACE(table);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)), 0);
+        EXPECT_EQ(rows(QString::fromLatin1(table)), 0);
     }
     for (const char* table : {"pending", "sent_creates"}) {
         SCOPED_TRACE(table);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)
-                        + QStringLiteral(" WHERE entity_type <> 'list_preference'")),
+        EXPECT_EQ(testing::rowsWhereNot(*store, QString::fromLatin1(table), QStringLiteral("entity_type"),
+                                        QStringLiteral("list_preference")),
                   0);
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM list_preferences")), preferences);
+    EXPECT_EQ(rows("list_preferences"), preferences);
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_EQ(refusals[0].type(), EntityType::list);
     EXPECT_EQ(refusals[0].status(), 403);
@@ -176,10 +172,10 @@ TEST_F(SyncEnginePushCreateTest, ARefusedSharedFolderCreateTakesOnlyItsOwnRow)
 
     pushedBody(QStringLiteral("/shared_folders"), folder.id, 422);
 
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM shared_folders")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM pending")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM folder_memberships")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lists WHERE id = 'l-in'")), 1);
+    EXPECT_EQ(rows("shared_folders"), 0);
+    EXPECT_EQ(rows("pending"), 0);
+    EXPECT_EQ(rows("folder_memberships"), 1);
+    EXPECT_EQ(rows("lists", "id", QStringLiteral("l-in")), 1);
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_EQ(refusals[0].type(), EntityType::sharedFolder);
 }
@@ -191,8 +187,8 @@ TEST_F(SyncEnginePushCreateTest, ABusyAnswerToACreateRemovesNothing)
         SCOPED_TRACE(status);
         server->fallback = [status](const FakeTransport::Request&) -> JSONValue { throw ApiError(status, JSONValue()); };
         EXPECT_THROW(blockOn(engine->pushPending()), ApiError);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lists")), 1);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM list_memberships")), 1);
+        EXPECT_EQ(rows("lists"), 1);
+        EXPECT_EQ(rows("list_memberships"), 1);
         EXPECT_TRUE(store->pending(EntityType::list, list.id));
     }
     EXPECT_TRUE(refusals.empty());

@@ -10,6 +10,7 @@
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
 #include "server/testing/SyncTestClient.h"
+#include "testing/store/TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ protected:
         engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
     }
 
-    std::int64_t queued() { return store->read([](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM pending"))->integer(); }); }
+    std::int64_t queued() { return testing::rowsOf(*store, QStringLiteral("pending")); }
 
     std::vector<JSONValue> serverCopies(EntityType type, const QStringList& ids)
     {
@@ -256,7 +257,7 @@ TEST_F(SyncEnginePushServerTest, ACreateWhoseReplyWasLostIsSentAgainAndSettled)
     blockOn(engine->pushPending());
 
     EXPECT_EQ(queued(), 0);
-    EXPECT_EQ(store->read([](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM sent_creates"))->integer(); }), 0);
+    EXPECT_EQ(testing::rowsOf(*store, QStringLiteral("sent_creates")), 0);
     // The server made each record once, and the rename went out as an update.
     const std::vector<JSONValue> lists = serverCopies(EntityType::list, {list.id});
     ASSERT_EQ(lists.size(), 1u);

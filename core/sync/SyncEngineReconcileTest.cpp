@@ -80,8 +80,9 @@ TEST_F(SyncEngineReconcileTest, TheListRowIsWrittenLastAndAFailingStepLeavesTheL
     QStringList membersAtMerge;
     engine->setDuplicatePageMerger([&](sql::Handle& h) {
         listRevisionAtMerge = Store::revision(EntityType::list, qs("L1"), h);
-        for (const sql::Row& r : h.query(qs("SELECT id FROM list_memberships ORDER BY id")))
-            membersAtMerge.append(r.text(qs("id")));
+        for (const MembershipRecord& m : Store::fetchAll<MembershipRecord>(h))
+            membersAtMerge.append(m.id);
+        std::sort(membersAtMerge.begin(), membersAtMerge.end());
     });
     SyncEngine::ListChildren children;
     children.tasks.serverRevisions = {{qs("t1"), 5}};
@@ -93,7 +94,7 @@ TEST_F(SyncEngineReconcileTest, TheListRowIsWrittenLastAndAFailingStepLeavesTheL
     // A failing merge undoes the whole write of the list.
     put(makePage(qs("p1"), qs("t1"), qs("L1")));
     put(makeMembership(qs("m-bob"), kBob, qs("L1")));
-    store->write([](sql::Handle& h) { h.execute(qs("UPDATE lists SET revision = 3 WHERE id = 'L1'")); });
+    store->write([](sql::Handle& h) { Store::setRevision(EntityType::list, qs("L1"), 3, h); });
     engine->setDuplicatePageMerger([](sql::Handle&) { throw TfError(qs("merge failed")); });
     EXPECT_THROW(walk(children, {}), TfError);
     EXPECT_EQ(ids(qs("pages")), QStringList({"p1"}));

@@ -165,7 +165,7 @@ TEST_F(SyncEngineChildTest, ASavedPageRunsTheDuplicatePageMergerInsideTheSameWri
 {
     std::vector<std::int64_t> pagesSeen;
     engine->setDuplicatePageMerger([&](Handle& h) {
-        pagesSeen.push_back(*h.scalar(qs("SELECT COUNT(*) FROM pages"))->integer());
+        pagesSeen.push_back(rowsOf(h, qs("pages")));
     });
     put(makePage(qs("p-old"), qs("tA"), qs("A")));
     applyChild(wire(makePage(qs("p-new"), qs("tA"), qs("A"), 20)), false);
@@ -177,7 +177,7 @@ TEST_F(SyncEngineChildTest, ASavedPageRunsTheDuplicatePageMergerInsideTheSameWri
     // Without one the merge of duplicates runs: pages the server knows stay side by side.
     engine->setDuplicatePageMerger({});
     applyChild(wire(makePage(qs("p-third"), qs("tA"), qs("A"), 20)), false);
-    EXPECT_EQ(count(qs("SELECT COUNT(*) FROM pages")), 3);
+    EXPECT_EQ(rows("pages"), 3);
 }
 
 } // namespace

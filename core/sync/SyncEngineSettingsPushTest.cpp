@@ -76,7 +76,7 @@ protected:
 
     std::optional<Pending> queued(const QString& id) { return store->pending(EntityType::setting, id); }
 
-    std::int64_t queueSize() { return count(QStringLiteral("SELECT COUNT(*) FROM pending")); }
+    std::int64_t queueSize() { return rows("pending"); }
 };
 
 TEST_F(SyncEngineSettingsPushTest, OneRequestCarriesTheQueuedSettingsInQueueOrderAndNothingElse)
@@ -118,8 +118,8 @@ TEST_F(SyncEngineSettingsPushTest, OneRequestCarriesTheQueuedSettingsInQueueOrde
     EXPECT_EQ(row(QStringLiteral("s-sounds")).revision, 8);
     // The to-do's PUT was answered with nothing to apply, so it waits.
     EXPECT_EQ(queueSize(), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bases WHERE entity_type = 'setting'")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), 0);
+    EXPECT_EQ(rows("bases", "entity_type", QStringLiteral("setting")), 0);
+    EXPECT_EQ(rows("sent_creates"), 0);
 }
 
 TEST_F(SyncEngineSettingsPushTest, AnUpdateNeverConfirmedGoesAloneAfterItsCheck)
@@ -237,9 +237,9 @@ TEST_F(SyncEngineSettingsPushTest, ARefusedBatchIsUndoneAndToldOnceNamingOneSett
     EXPECT_EQ(row(QStringLiteral("s-font")).value, QStringLiteral("theme"));
     EXPECT_EQ(row(QStringLiteral("s-font")).revision, -1);
     EXPECT_EQ(row(QStringLiteral("s-theme")).value, QStringLiteral("Classic"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM settings WHERE key = 'sounds'")), 0);
+    EXPECT_EQ(rows("settings", "key", QStringLiteral("sounds")), 0);
     EXPECT_EQ(queueSize(), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), 0);
+    EXPECT_EQ(rows("sent_creates"), 0);
 }
 
 TEST_F(SyncEngineSettingsPushTest, SettingsChangedWhileTheBatchWasOutKeepTheirNewerValues)
@@ -275,7 +275,7 @@ TEST_F(SyncEngineSettingsPushTest, SettingsChangedWhileTheBatchWasOutKeepTheirNe
         EXPECT_EQ(row(font).value, QStringLiteral("serif"));
         EXPECT_EQ(queued(QStringLiteral("s-theme"))->generation, 2);
         EXPECT_TRUE(queued(font));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), 0);
+        EXPECT_EQ(rows("sent_creates"), 0);
     }
     // Once the server has the create, the newer value follows as an update.
     EXPECT_EQ(queued(idOf(QStringLiteral("font")))->kind, PendingKind::update);

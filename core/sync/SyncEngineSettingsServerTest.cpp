@@ -9,6 +9,7 @@
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
 #include "server/testing/SyncTestClient.h"
+#include "testing/store/TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ protected:
 
     std::int64_t queued()
     {
-        return store->read([](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM pending"))->integer(); });
+        return testing::rowsOf(*store, QStringLiteral("pending"));
     }
 };
 
@@ -128,10 +129,7 @@ TEST_F(SyncEngineSettingsServerTest, ATooLongValueIsRefusedWithTheSettingsSenten
     EXPECT_EQ(refusals[0].message(), QStringLiteral("The server doesn't know the background \u201CX") + tooLong.mid(1)
                                          + QStringLiteral("\u201D, so it wasn't saved. The server may need updating."));
     EXPECT_EQ(local(QStringLiteral("background")).value, QStringLiteral("paper"));
-    EXPECT_EQ(store->read([](sql::Handle& h) {
-        return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM settings WHERE key = 'badge'"))->integer();
-    }),
-              0);
+    EXPECT_EQ(testing::rowsWhere(*store, QStringLiteral("settings"), QStringLiteral("key"), QStringLiteral("badge")), 0);
     EXPECT_EQ(queued(), 0);
     EXPECT_EQ(onServer(), (std::map<QString, QString>{{QStringLiteral("background"), QStringLiteral("paper")}}));
 }

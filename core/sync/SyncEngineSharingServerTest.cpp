@@ -21,13 +21,7 @@ protected:
 
     std::optional<MembershipRecord> ownMembership(const Device& d, const QString& listID, const QString& userID)
     {
-        return d.store->read([&](sql::Handle& h) -> std::optional<MembershipRecord> {
-            for (const sql::Row& r :
-                 h.query(QStringLiteral("SELECT id FROM list_memberships WHERE list_id = ? AND user_id = ?"),
-                         {listID, userID}))
-                return Store::find<MembershipRecord>(r.text(QStringLiteral("id")), h);
-            return std::nullopt;
-        });
+        return d.store->read([&](sql::Handle& h) { return Store::listMembership(listID, userID, h); });
     }
 };
 

@@ -46,8 +46,6 @@ protected:
         ASSERT_TRUE(id && id->stringValue()) << key;
         EXPECT_EQ(UUIDv7::dateOf(*id->stringValue()), clock.now()) << key;
     }
-
-    std::int64_t rows(const char* table) { return count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)); }
 };
 
 TEST_F(SyncEngineSharingTest, EachCallSendsItsPathAndBody)

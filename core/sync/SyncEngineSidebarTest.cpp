@@ -51,7 +51,7 @@ TEST_F(SyncEngineSidebarTest, ADropIntoASharedFolderMovesOnTheServerWalksThenPla
         moved.sharedFolderID = QStringLiteral("sf");
         store->write([&](sql::Handle& h) {
             Store::saveRow(moved, h);
-            h.execute("DELETE FROM list_memberships WHERE id = 'm-top1'");
+            Store::deleteRow(EntityType::listMembership, "m-top1", h);
         });
     });
 

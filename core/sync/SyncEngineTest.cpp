@@ -46,9 +46,7 @@ TEST_F(SyncEngineTest, ASecondEngineReplacesTheStoredUser)
 
 TEST_F(SyncEngineTest, AStoreThatRefusesTheWriteFailsTheCreation)
 {
-    store->write([](sql::Handle& h) {
-        h.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON meta BEGIN SELECT RAISE(ABORT, 'read only'); END"));
-    });
+    testing::failInserts(*store, QStringLiteral("meta"), QStringLiteral("read only"));
     store->setMeta(QStringLiteral("user_id"), std::nullopt);
     std::shared_ptr<SyncEngine> made;
     EXPECT_THROW(made = SyncEngine::create(store, server, QStringLiteral("u-new"), clock), sql::SqlError);

@@ -26,7 +26,7 @@ protected:
         put(makeList(kList));
     }
 
-    std::int64_t entries() { return count(QStringLiteral("SELECT COUNT(*) FROM undo_log")); }
+    std::int64_t entries() { return rows("undo_log"); }
     std::optional<TaskRecord> taskRow(const QString& id = kTask) { return store->fetch<TaskRecord>(id); }
 
     QStringList sent() const
@@ -70,10 +70,7 @@ TEST_F(SyncEngineUndoTest, UndoPutsTheToDoBackWithTheChangeQueuedBeforeItsDelete
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            for (const char* table : {"tasks", "pending", "bases", "sent_creates", "undo_log"})
-                h.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        });
+        testing::clearTables(*store, {"tasks", "pending", "bases", "sent_creates", "undo_log"});
         server->requests.clear();
         engine->setOffline(false);
         // Another queued change, so that a fresh sequence number shows.
@@ -190,10 +187,8 @@ TEST_F(SyncEngineUndoTest, AFailedUndoThrowsAndKeepsTheEntry)
     const std::vector<Case> cases = {
         {"malformed log object",
          [&] {
-             store->write([](sql::Handle& h) {
-                 h.execute(QStringLiteral("INSERT INTO undo_log (entity_type, entity_id, object) "
-                                          "VALUES ('task', 't1', '{\"id\": \"t1\", broken')"));
-             });
+             testing::putRawUndo(*store, QStringLiteral("task"), QStringLiteral("t1"),
+                                 QStringLiteral("{\"id\": \"t1\", broken"));
          }},
         {"a row with the id",
          [&] {
@@ -218,10 +213,7 @@ TEST_F(SyncEngineUndoTest, AFailedUndoThrowsAndKeepsTheEntry)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            for (const char* table : {"tasks", "pending", "bases", "undo_log"})
-                h.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        });
+        testing::clearTables(*store, {"tasks", "pending", "bases", "undo_log"});
         c.arrange();
         const QString before = everything();
 
@@ -242,7 +234,7 @@ TEST_F(SyncEngineUndoTest, TheLogKeepsTheNewestEntriesAndNamesWhatTheNextUndoRes
         engine->tasks().deleteTask(id);
     }
     EXPECT_EQ(entries(), Store::undoDepth);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM undo_log WHERE entity_id = 't01'")), 0);
+    EXPECT_EQ(rows("undo_log", "entity_id", QStringLiteral("t01")), 0);
 
     for (int i = Store::undoDepth + 1; i >= 2; --i) {
         const QString id = QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -274,7 +266,7 @@ TEST_F(SyncEngineUndoTest, AChangeThatSettlesMakesUndoRestoreToNoQueuedChange)
     blockOn(engine->pushPending());
 
     EXPECT_EQ(pendingCount(), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM undo_log WHERE prior_pending IS NULL")), 1);
+    EXPECT_EQ(testing::rowsWhereNull(*store, "undo_log", "prior_pending"), 1);
 }
 
 } // namespace

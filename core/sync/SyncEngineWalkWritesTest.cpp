@@ -250,10 +250,7 @@ TEST_F(FinishWalkTest, StoresTheRootExactlyAsSentAfterThePurge)
 TEST_F(FinishWalkTest, AFailingPurgeLeavesTheOldRootAndEverythingElse)
 {
     // The purge's first statement fails on a broken tasks table.
-    store->write([](sql::Handle& h) {
-        h.execute(qs("ALTER TABLE tasks RENAME TO tasks_away"));
-        h.execute(qs("CREATE TABLE tasks (id TEXT PRIMARY KEY)"));
-    });
+    store->write([](sql::Handle& h) { breakTable(h, qs("tasks")); });
     EXPECT_ANY_THROW(store->write(
         [&](sql::Handle& h) { engine->finishWalk(makeUser(kMe, 8), RootRecord(qs("root"), 12), h); }));
     EXPECT_EQ(revision(EntityType::root, qs("root")), 40);

@@ -42,11 +42,11 @@ protected:
     // Plain rows in one statement: to-dos by the thousand, half of them completed.
     void seedTasks(const QString& listID, int n)
     {
-        store->write([&](Handle& h) {
-            h.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                     "INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
-                                     "SELECT 's' || i, 5, ?, 'seeded', 'a0', 0, i % 2 FROM n"),
-                      {n, listID});
+        putMany<TaskRecord>(n, [&](int i) {
+            TaskRecord task = makeTask(QStringLiteral("s%1").arg(i), listID);
+            task.title = QStringLiteral("seeded");
+            task.completed = i % 2 == 1;
+            return task;
         });
     }
 };
@@ -115,7 +115,7 @@ TEST_F(TaskEditsTest, AListInASharedFolderGoesAfterTheFolderLastListWithNoMember
     EXPECT_EQ(list.position, QStringLiteral("a4"));
     EXPECT_EQ(list.sharedFolderID, QStringLiteral("sf"));
     EXPECT_EQ(store->fetch<ListRecord>(list.id), list);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM list_memberships")), 0);
+    EXPECT_EQ(rows("list_memberships"), 0);
     EXPECT_EQ(pendingCount(), 1);
     EXPECT_EQ(queued(EntityType::list, list.id), (QueueRow{"create", 1, 1}));
 }
@@ -175,7 +175,7 @@ TEST_F(TaskEditsTest, AFullListRefusesANewToDoButAMoveIntoItLandsAfterItsLastToD
     EXPECT_EQ(pendingCount(), 1);
     EXPECT_EQ(failure([&] { createTask(QStringLiteral("full"), QStringLiteral("one more")); }),
               EngineError::invalid(QStringLiteral("This list is full (at most 10,000).")));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE list_id = 'full'")), 10000);
+    EXPECT_EQ(rows("tasks", "list_id", QStringLiteral("full")), 10000);
     EXPECT_EQ(pendingCount(), 1);
 
     tasks().moveTask(QStringLiteral("mover"), QStringLiteral("full"));
@@ -352,9 +352,7 @@ TEST_F(TaskEditsTest, ToDoOperationsLeaveTheQueueStateOfTheTable)
 
         EXPECT_EQ(queued(EntityType::task, id), c.expected);
         EXPECT_EQ(baseField(EntityType::task, id, QStringLiteral("title")), c.baseTitle);
-        const auto prior = store->read([&](Handle& h) {
-            return h.scalar(QStringLiteral("SELECT prior_pending FROM undo_log WHERE entity_id = ?"), {id});
-        });
+        const auto prior = testing::undoPriorPending(*store, id);
         EXPECT_EQ(prior ? std::optional(describe(*prior)) : std::nullopt, c.undoPrior);
     }
 }
@@ -373,16 +371,16 @@ TEST_F(TaskEditsTest, DeletingAListForgetsANeverSentCreateButQueuesADeleteWithAB
 
         EXPECT_FALSE(store->fetch<ListRecord>(list.id));
         EXPECT_FALSE(store->fetch<TaskRecord>(task.id));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM list_memberships")), 0);
+        EXPECT_EQ(rows("list_memberships"), 0);
         EXPECT_EQ(queued(EntityType::task, task.id), std::nullopt);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), sent ? 1 : 0);
+        EXPECT_EQ(rows("sent_creates"), sent ? 1 : 0);
         if (sent) {
             EXPECT_EQ(queued(EntityType::list, list.id), (QueueRow{"delete", 2, 1}));
             EXPECT_EQ(baseField(EntityType::list, list.id, QStringLiteral("title")), QStringLiteral("\"Trip\""));
             EXPECT_EQ(pendingCount(), 1);
         } else {
             EXPECT_EQ(pendingCount(), 0);
-            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bases")), 0);
+            EXPECT_EQ(rows("bases"), 0);
         }
     }
 }

@@ -7,12 +7,13 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "testing/store/RecordMakers.h"
+#include "testing/store/TableRows.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
-#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,8 +34,12 @@ protected:
         return store->read([&](sql::Handle& h) { return *h.scalar(sql)->integer(); });
     }
 
-    // The rows of one table.
-    std::int64_t rows(const QString& table) { return count(QStringLiteral("SELECT COUNT(*) FROM ") + table); }
+    // The rows of one table; of those whose column holds the value.
+    std::int64_t rows(const QString& table) { return rowsOf(*store, table); }
+    std::int64_t rows(const QString& table, const QString& column, const sql::Value& value)
+    {
+        return rowsWhere(*store, table, column, value);
+    }
 
     void seedPending(EntityType type, const QString& id, PendingKind kind)
     {
@@ -47,16 +52,16 @@ protected:
     }
 
     // The ids of a table, sorted.
-    QStringList ids(const QString& table)
+    QStringList ids(const QString& table) { return idsOf(*store, table); }
+
+    // `n` records in one write, the i-th (from 1) made by `make`.
+    template <class R>
+    void putMany(int n, const std::function<R(int)>& make)
     {
-        QStringList found = store->read([&](sql::Handle& h) {
-            QStringList all;
-            for (const sql::Row& r : h.query(QStringLiteral("SELECT id FROM ") + table))
-                all.append(r.text(QStringLiteral("id")));
-            return all;
+        store->write([&](sql::Handle& h) {
+            for (int i = 1; i <= n; ++i)
+                RowCoding::insert(h, make(i));
         });
-        std::sort(found.begin(), found.end());
-        return found;
     }
 };
 
