@@ -419,10 +419,10 @@ public:
 
     // Memberships (StoreMemberships.cpp). The user's membership of a list
     // or a shared folder; the first row when there are several.
-    static std::optional<MembershipRecord> listMembership(const QString& listID, const QString& userID,
-                                                          sql::Handle& h);
-    static std::optional<FolderMembershipRecord> folderMembership(const QString& sharedFolderID,
-                                                                  const QString& userID, sql::Handle& h);
+    static std::optional<MembershipRecord> ownListMembership(const QString& listID, const QString& userID,
+                                                             sql::Handle& h);
+    static std::optional<FolderMembershipRecord> ownFolderMembership(const QString& sharedFolderID,
+                                                                     const QString& userID, sql::Handle& h);
     // Memberships of any status count.
     static bool isFolderMember(const QString& sharedFolderID, const QString& userID, sql::Handle& h);
     static bool isListMember(const QString& listID, const QString& userID, sql::Handle& h);
@@ -441,6 +441,17 @@ public:
     static std::optional<SettingRecord> settingRow(const QString& userID, const QString& key, sql::Handle& h);
 
     // Revisions and the root (StoreRevisions.cpp).
+    // A server object decoded and saved whole. With `stale` (or
+    // `holdRevision`, the same flag) the row keeps its revision, a new row
+    // enters at -1, and a row at least as new as the object is left alone.
+    template <class R>
+        requires OneOfRecords<R, TaskRecord, ListRecord, MembershipRecord, PrivateFolderRecord, ListPreferenceRecord,
+                              SharedFolderRecord, FolderMembershipRecord, UserRecord>
+    static void saveServerObject(const JSONValue& object, const QString& id, bool stale, sql::Handle& h);
+    template <class R>
+        requires OneOfRecords<R, SettingRecord, NoteRecord, CommentRecord, FileRecord, ReminderRecord,
+                              ReadMarkerRecord, SubtaskRecord, ItemLinkRecord, LinkRecord, PageRecord>
+    static void saveChild(const JSONValue& object, bool holdRevision, sql::Handle& h);
     static void setRevision(EntityType type, const QString& id, std::int64_t revision, sql::Handle& h);
     // Of whichever root row comes first; none without a row.
     static std::optional<QString> rootID(sql::Handle& h);
@@ -471,6 +482,13 @@ public:
     static void saveMemberships(const std::vector<ListRecord>& lists, const std::vector<SharedFolderRecord>& folders,
                                 const std::vector<MembershipRecord>& memberships,
                                 const std::vector<FolderMembershipRecord>& folderMemberships, sql::Handle& h);
+    // Other people's memberships of one list or shared folder brought to
+    // the server's listing: the unlisted go (a queued change does not
+    // protect them), the listed are saved by the newer-copy rule. The
+    // user's own is left to the walk from the root.
+    template <MembershipRow M>
+    static void followMemberListing(const std::vector<M>& listed, const QString& parentID, const QString& userID,
+                                    sql::Handle& h);
     // Removes the folder's local lists the server no longer lists, unless
     // kept or a change of the list is queued.
     static void pruneFolderLists(const std::vector<ListRecord>& lists, const QString& folderID,
@@ -510,6 +528,17 @@ public:
     // forgotten, and a change that became a delete is dropped.
     template <StoredRecord R>
     static bool resolveRefusedCreate(const QString& id, std::int64_t sentGeneration, sql::Handle& h);
+    // A file announce refused for good: the file and its queue rows go,
+    // unless the file changed since the send (then only the sent body is
+    // forgotten, and a newer delete is dropped).
+    static void dropRefusedFileCreate(const Pending& change, std::int64_t sentGeneration, sql::Handle& h);
+    // A refused confirm: the file, its upload row and its queue rows go.
+    static void dropFile(const Pending& change, sql::Handle& h);
+    // A refused setting create: the row and its queue rows go, unless the
+    // setting changed after the send (the newer change stays; one that
+    // became a delete is dropped).
+    static void dropRefusedSettingCreate(const Pending& change, std::int64_t sentGeneration, const QString& id,
+                                         sql::Handle& h);
 };
 
 } // namespace tf

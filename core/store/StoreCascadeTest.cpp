@@ -15,6 +15,7 @@ using testing::makeList;
 using testing::makeMembership;
 using testing::makeSharedFolder;
 using testing::makeTask;
+using testing::qs;
 
 class StoreCascadeTest : public testing::SignedInStoreFixture {
 protected:
@@ -244,6 +245,39 @@ TEST_F(StoreCascadeTest, StaleMarksReachTheListsTheirFoldersTheUsersMembershipsA
             EXPECT_EQ(revision(type, id), stale ? -1 : 5) << id.toStdString();
         }
     }
+}
+
+TEST_F(StoreCascadeTest, RowDeletesPrivateFoldersAndTheRootMarkTouchOnlyWhatTheyName)
+{
+    put(makeList(qs("L")));
+    put(makeList(qs("F1"), 5, qs("SF")));
+    put(makeTask(qs("t1"), qs("L")));
+    put(makeTask(qs("t2"), qs("L")));
+    put(makeTask(qs("t3"), qs("F1")));
+    put(PrivateFolderRecord(qs("PF"), 5, kMe, qs("Work"), qs("a0")));
+    MembershipRecord filed = makeMembership(qs("m-L"), kMe, qs("L"));
+    filed.privateFolderID = qs("PF");
+    put(filed);
+    put(BlockRecord(qs("b1"), 5, kMe, kBob));
+    put(BlockRecord(qs("b2"), 5, kMe, qs("u-carol")));
+    put(RootRecord(qs("root"), 9));
+
+    store->read([&](Handle& h) {
+        EXPECT_EQ(Store::idsInList(EntityType::task, qs("L"), h), QStringList({"t1", "t2"}));
+        EXPECT_EQ(Store::listIDsInFolder(qs("SF"), h), QStringList{qs("F1")});
+    });
+    store->write([&](Handle& h) {
+        Store::deleteRow(EntityType::task, qs("t1"), h);
+        Store::deleteBlock(qs("b1"), h);
+        Store::deletePrivateFolderLocally(qs("PF"), h);
+        Store::markRootStale(h);
+    });
+    EXPECT_EQ(ids(qs("tasks")), QStringList({"t2", "t3"}));
+    EXPECT_EQ(ids(qs("blocks")), QStringList{qs("b2")});
+    EXPECT_EQ(ids(qs("private_folders")), QStringList());
+    EXPECT_EQ(store->fetch<MembershipRecord>(qs("m-L"))->privateFolderID, std::nullopt);
+    EXPECT_EQ(store->rootRevision(), -1);
+    EXPECT_EQ(rows(qs("pending")), 0);
 }
 
 } // namespace

@@ -30,14 +30,15 @@ QString parentColumn()
 
 } // namespace
 
-std::optional<MembershipRecord> Store::listMembership(const QString& listID, const QString& userID, sql::Handle& h)
+std::optional<MembershipRecord> Store::ownListMembership(const QString& listID, const QString& userID,
+                                                         sql::Handle& h)
 {
     return firstRow<MembershipRecord>(
         QStringLiteral("SELECT * FROM list_memberships WHERE list_id = ? AND user_id = ?"), {listID, userID}, h);
 }
 
-std::optional<FolderMembershipRecord> Store::folderMembership(const QString& sharedFolderID, const QString& userID,
-                                                              sql::Handle& h)
+std::optional<FolderMembershipRecord> Store::ownFolderMembership(const QString& sharedFolderID,
+                                                                 const QString& userID, sql::Handle& h)
 {
     return firstRow<FolderMembershipRecord>(
         QStringLiteral("SELECT * FROM folder_memberships WHERE shared_folder_id = ? AND user_id = ?"),

@@ -77,6 +77,42 @@ bool Store::resolveRefusedCreate(const QString& id, std::int64_t sentGeneration,
     return true;
 }
 
+void Store::dropRefusedFileCreate(const Pending& change, std::int64_t sentGeneration, sql::Handle& h)
+{
+    const std::optional<Pending> queued = pending(EntityType::file, change.id, h);
+    if (queued && queued->generation != sentGeneration) {
+        // Changed after the send: the newer change stays, a newer delete
+        // has nothing left to delete on the server.
+        forgetSentCreate(EntityType::file, change.id, h);
+        if (queued->kind == PendingKind::delete_)
+            dropPending(EntityType::file, change.id, h);
+        return;
+    }
+    dropFile(change, h);
+}
+
+void Store::dropFile(const Pending& change, sql::Handle& h)
+{
+    deleteRow(EntityType::file, change.id, h);
+    forgetFileUpload(change.id, h);
+    dropPending(EntityType::file, change.id, h);
+}
+
+void Store::dropRefusedSettingCreate(const Pending& change, std::int64_t sentGeneration, const QString& id,
+                                     sql::Handle& h)
+{
+    const std::optional<Pending> queued = pending(change.type, id, h);
+    if (queued && queued->generation != sentGeneration) {
+        // Changed again after the send: the newer local state stays.
+        forgetSentCreate(change.type, id, h);
+        if (queued->kind == PendingKind::delete_)
+            dropPending(change.type, id, h);
+        return;
+    }
+    deleteRow(EntityType::setting, id, h);
+    dropPending(change.type, id, h);
+}
+
 #define TF_REFUSED_CREATE_INSTANCE(R) \
     template bool Store::resolveRefusedCreate<R>(const QString&, std::int64_t, sql::Handle&);
 TF_REFUSED_CREATE_INSTANCE(UserRecord)

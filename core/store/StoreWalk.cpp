@@ -96,6 +96,28 @@ void Store::pruneFolderLists(const std::vector<ListRecord>& lists, const QString
     }
 }
 
+template <MembershipRow M>
+void Store::followMemberListing(const std::vector<M>& listed, const QString& parentID, const QString& userID,
+                                sql::Handle& h)
+{
+    std::set<QString> ids;
+    for (const M& membership : listed)
+        ids.insert(membership.id);
+    for (const M& row : membershipsIn<M>(parentID, h)) {
+        if (!ids.contains(row.id) && row.userID != userID)
+            deleteRow(M::entityType, row.id, h);
+    }
+    for (const M& membership : listed) {
+        if (membership.userID != userID)
+            saveIfNewer(membership, h);
+    }
+}
+
+template void Store::followMemberListing<MembershipRecord>(const std::vector<MembershipRecord>&, const QString&,
+                                                          const QString&, sql::Handle&);
+template void Store::followMemberListing<FolderMembershipRecord>(const std::vector<FolderMembershipRecord>&,
+                                                                const QString&, const QString&, sql::Handle&);
+
 template bool Store::saveIfNewer<ListRecord>(const ListRecord&, sql::Handle&);
 template bool Store::saveIfNewer<SharedFolderRecord>(const SharedFolderRecord&, sql::Handle&);
 template bool Store::saveIfNewer<UserRecord>(const UserRecord&, sql::Handle&);

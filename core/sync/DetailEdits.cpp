@@ -158,13 +158,16 @@ FileRecord DetailEdits::attachFile(const QString& taskID, const QString& path, c
     file.contentType = contentType;
     file.byteSize = info.size();
     file.state = FileRecord::pending;
-    context_.store->write([&](sql::Handle& h) {
-        RoomChecks::ensureFileFits(file, context_.limits, h);
-        RowCoding::insert(h, file);
-        Store::recordFileUpload(file.id, info.absoluteFilePath(), h);
-        Store::upsertPending(EntityType::file, file.id, PendingKind::create, h);
-    });
+    context_.store->write([&](sql::Handle& h) { writeAttachedFile(file, info.absoluteFilePath(), h); });
     return file;
+}
+
+void DetailEdits::writeAttachedFile(const FileRecord& file, const QString& localPath, sql::Handle& h) const
+{
+    RoomChecks::ensureFileFits(file, context_.limits, h);
+    RowCoding::insert(h, file);
+    Store::recordFileUpload(file.id, localPath, h);
+    Store::upsertPending(EntityType::file, file.id, PendingKind::create, h);
 }
 
 void DetailEdits::deleteFile(const QString& fileID)

@@ -3,6 +3,7 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/pages/NoteDocument.h"
 #include "core/sync/EditContext.h"
+#include "platform/sql/Handle.h"
 
 #include <QByteArray>
 #include <QString>
@@ -53,6 +54,8 @@ public:
 private:
     // Writes the document into the note through one queued update.
     void queueNoteDocument(const QString& noteID, NoteDocument& document);
+    // The attach's write, inside the caller's write.
+    void writeAttachedFile(const FileRecord& file, const QString& localPath, sql::Handle& h) const;
 
     EditContext context_;
 };

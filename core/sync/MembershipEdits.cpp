@@ -85,7 +85,7 @@ void MembershipEdits::deletePrivateFolder(const QString& folderID)
 void MembershipEdits::placeList(const QString& listID, const std::optional<QString>& privateFolderID)
 {
     const std::optional<MembershipRecord> own =
-        context_.store->read([&](sql::Handle& h) { return Store::listMembership(listID, context_.userID, h); });
+        context_.store->read([&](sql::Handle& h) { return Store::ownListMembership(listID, context_.userID, h); });
     if (!own)
         throw EngineError::notFound(listID);
     edit<MembershipRecord>(context_, own->id, [&](MembershipRecord& m) { m.privateFolderID = privateFolderID; });

@@ -224,7 +224,7 @@ TEST_F(MembershipEditsTest, NewFoldersGoToTheSidebarEndAndOnlyTheFolderCreateIsQ
     EXPECT_EQ(shared.revision, 0);
     EXPECT_EQ(store->fetch<SharedFolderRecord>(shared.id), shared);
     const std::optional<FolderMembershipRecord> own =
-        store->read([&](Handle& h) { return Store::folderMembership(shared.id, kMe, h); });
+        store->read([&](Handle& h) { return Store::ownFolderMembership(shared.id, kMe, h); });
     ASSERT_TRUE(own);
     EXPECT_EQ(own->role, QStringLiteral("owner"));
     EXPECT_FALSE(own->canInvite);

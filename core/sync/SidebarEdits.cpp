@@ -75,7 +75,7 @@ SidebarEdits::SidebarHome SidebarEdits::home(const QString& listID) const
         const std::optional<ListRecord> list = Store::find<ListRecord>(listID, h);
         if (list && list->sharedFolderID)
             return SidebarHome::sharedFolder(*list->sharedFolderID);
-        const std::optional<MembershipRecord> own = Store::listMembership(listID, context_.userID, h);
+        const std::optional<MembershipRecord> own = Store::ownListMembership(listID, context_.userID, h);
         if (own && own->privateFolderID)
             return SidebarHome::privateFolder(*own->privateFolderID);
         return SidebarHome::top();
@@ -109,7 +109,7 @@ void SidebarEdits::moveInSidebar(const SidebarItemRef& item, const Placement& pl
         return;
     }
     const std::optional<MembershipRecord> own =
-        context_.store->read([&](sql::Handle& h) { return Store::listMembership(listID, context_.userID, h); });
+        context_.store->read([&](sql::Handle& h) { return Store::ownListMembership(listID, context_.userID, h); });
     if (!own)
         throw EngineError::notFound(listID);
     if (!own->privateFolderID) {
@@ -141,7 +141,7 @@ void SidebarEdits::writeSidebarKey(const SidebarItemRef& item, const QString& ke
     context_.store->write([&](sql::Handle& h) {
         switch (item.kind) {
         case SidebarItemRef::Kind::list: {
-            const std::optional<MembershipRecord> own = Store::listMembership(item.id, context_.userID, h);
+            const std::optional<MembershipRecord> own = Store::ownListMembership(item.id, context_.userID, h);
             if (!own)
                 throw EngineError::notFound(item.id);
             Store::queueUpdate<MembershipRecord>(own->id, [&](MembershipRecord& m) { m.sidebarPosition = key; },
@@ -153,7 +153,7 @@ void SidebarEdits::writeSidebarKey(const SidebarItemRef& item, const QString& ke
                 item.id, [&](PrivateFolderRecord& f) { f.sidebarPosition = key; }, context_.limits, h);
             break;
         case SidebarItemRef::Kind::sharedFolder: {
-            const std::optional<FolderMembershipRecord> own = Store::folderMembership(item.id, context_.userID, h);
+            const std::optional<FolderMembershipRecord> own = Store::ownFolderMembership(item.id, context_.userID, h);
             if (!own)
                 throw EngineError::notFound(item.id);
             Store::queueUpdate<FolderMembershipRecord>(

@@ -70,7 +70,6 @@ bool reachesStoredList(const QString& listID, const QString& userID, sql::Handle
 void upsert(const SyncEngine& engine, EntityType type, const JSONValue& object, const QString& id, bool stale,
             const QString& userID, sql::Handle& h)
 {
-    using E = SyncEngine;
     const auto owned = [&] { return ServerObject::isOwnedBy(object, userID); };
     const auto text = [&](const char* key) { return ServerObject::text(object, QString::fromLatin1(key)); };
     const auto textOrEmpty = [&](const char* key) { return ServerObject::textOrEmpty(object, QString::fromLatin1(key)); };
@@ -79,42 +78,42 @@ void upsert(const SyncEngine& engine, EntityType type, const JSONValue& object, 
     case EntityType::root:
         return;
     case EntityType::user:
-        E::saveServerObject<UserRecord>(object, id, stale, h);
+        Store::saveServerObject<UserRecord>(object, id, stale, h);
         return;
     case EntityType::list:
         if (!stale || reaches(id, text("shared_folder_id"), userID, h))
-            E::saveServerObject<ListRecord>(object, id, stale, h);
+            Store::saveServerObject<ListRecord>(object, id, stale, h);
         else if (Store::revision(EntityType::list, id, h) && !Store::pending(EntityType::list, id, h))
             Store::deleteListLocally(id, h);
         return;
     case EntityType::listMembership:
         if (!stale || owned() || reachesStoredList(textOrEmpty("list_id"), userID, h))
-            E::saveServerObject<MembershipRecord>(object, id, stale, h);
+            Store::saveServerObject<MembershipRecord>(object, id, stale, h);
         return;
     case EntityType::task: {
         const QString listID = textOrEmpty("list_id");
         if (!stale
             || (Store::revision(EntityType::list, listID, h) && reachesStoredList(listID, userID, h)))
-            E::saveServerObject<TaskRecord>(object, id, stale, h);
+            Store::saveServerObject<TaskRecord>(object, id, stale, h);
         else
             Store::deleteRow(EntityType::task, id, h);
         return;
     }
     case EntityType::privateFolder:
         if (owned())
-            E::saveServerObject<PrivateFolderRecord>(object, id, stale, h);
+            Store::saveServerObject<PrivateFolderRecord>(object, id, stale, h);
         return;
     case EntityType::sharedFolder:
         if (!stale || Store::isFolderMember(id, userID, h))
-            E::saveServerObject<SharedFolderRecord>(object, id, stale, h);
+            Store::saveServerObject<SharedFolderRecord>(object, id, stale, h);
         return;
     case EntityType::folderMembership:
         if (!stale || owned() || Store::isFolderMember(textOrEmpty("shared_folder_id"), userID, h))
-            E::saveServerObject<FolderMembershipRecord>(object, id, stale, h);
+            Store::saveServerObject<FolderMembershipRecord>(object, id, stale, h);
         return;
     case EntityType::listPreference:
         if (owned())
-            E::saveServerObject<ListPreferenceRecord>(object, id, stale, h);
+            Store::saveServerObject<ListPreferenceRecord>(object, id, stale, h);
         return;
     default:
         engine.applyChildObject(object, h, stale, userID);

@@ -71,7 +71,7 @@ QCoro::Task<void> SyncEngine::sendFileCreate(Pending change, FileRecord file, QS
     } catch (const ApiError& error) {
         if (!error.isRefusal())
             throw;
-        store_->write([&](sql::Handle& h) { dropRefusedFileCreate(change, sent.generation, h); });
+        store_->write([&](sql::Handle& h) { Store::dropRefusedFileCreate(change, sent.generation, h); });
         co_return;
     }
 
@@ -104,7 +104,7 @@ QCoro::Task<void> SyncEngine::sendFileCreate(Pending change, FileRecord file, QS
     } catch (const ApiError& error) {
         if (!error.isRefusal())
             throw;
-        store_->write([&](sql::Handle& h) { dropFile(change, h); });
+        store_->write([&](sql::Handle& h) { Store::dropFile(change, h); });
         co_return;
     }
     settleFileCreate(confirmed, change, sent);
@@ -115,27 +115,6 @@ void SyncEngine::settleFileCreate(const JSONValue& reply, const Pending& change,
     const Pending answered{EntityType::file, change.id, PendingKind::create, sent.generation};
     applyReply(reply, answered, sent.again, createMergeStep<FileRecord>(change.id, sent.json));
     store_->write([&](sql::Handle& h) { Store::forgetFileUpload(change.id, h); });
-}
-
-void SyncEngine::dropRefusedFileCreate(const Pending& change, std::int64_t sentGeneration, sql::Handle& h)
-{
-    const std::optional<Pending> queued = Store::pending(EntityType::file, change.id, h);
-    if (queued && queued->generation != sentGeneration) {
-        // Changed after the send: the newer change stays, a newer delete
-        // has nothing left to delete on the server.
-        Store::forgetSentCreate(EntityType::file, change.id, h);
-        if (queued->kind == PendingKind::delete_)
-            Store::dropPending(EntityType::file, change.id, h);
-        return;
-    }
-    dropFile(change, h);
-}
-
-void SyncEngine::dropFile(const Pending& change, sql::Handle& h)
-{
-    Store::deleteRow(EntityType::file, change.id, h);
-    Store::forgetFileUpload(change.id, h);
-    Store::dropPending(EntityType::file, change.id, h);
 }
 
 QCoro::Task<QUrl> SyncEngine::downloadURL(QString fileID)

@@ -13,7 +13,7 @@ namespace tf {
 
 namespace {
 
-class SocketFeed final : public SyncEngine::LiveFeed {
+class SocketFeed final : public LiveFeed {
 public:
     explicit SocketFeed(std::unique_ptr<SocketTransport::Subscription> subscription)
         : subscription_(std::move(subscription))
@@ -229,7 +229,7 @@ QString SyncEngine::normalisedReason(const QString& reason)
     return normalised.replace(idsAndNumbers, QStringLiteral("N"));
 }
 
-SyncEngine::TakenLiveCounts SyncEngine::takeLiveCounts()
+TakenLiveCounts SyncEngine::takeLiveCounts()
 {
     TakenLiveCounts taken{liveCounts_.applied, liveCounts_.walked, liveWalkReasons_};
     for (const auto& [label, count] : prefixedWalkReasons(walkWhy_))

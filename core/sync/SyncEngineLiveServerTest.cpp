@@ -109,8 +109,8 @@ TEST_F(SyncEngineLiveServer, AChangeIsWrittenLiveElsewhereAndOnTheDeviceThatPush
         EXPECT_EQ(titleOn(*receiver), title);
         EXPECT_EQ(receiver->transport->paths, asked);
         EXPECT_FALSE(receiver->engine->walkOwed());
-        EXPECT_EQ(receiver->engine->liveCounts(), (SyncEngine::LiveCounts{1, 0}));
-        EXPECT_EQ(pusher->engine->liveCounts(), (SyncEngine::LiveCounts{1, 0}));
+        EXPECT_EQ(receiver->engine->liveCounts(), (LiveCounts{1, 0}));
+        EXPECT_EQ(pusher->engine->liveCounts(), (LiveCounts{1, 0}));
         EXPECT_FALSE(pusher->engine->walkOwed());
         // The next round walks nothing: the stored root is current.
         receiver->sync();

@@ -68,7 +68,7 @@ protected:
         blockOn(laptop.engine->pushPending());
         const QString membership =
             laptop.store->read([&](sql::Handle& h) {
-                return Store::listMembership(list.id, laptop.engine->userID(), h)->id;
+                return Store::ownListMembership(list.id, laptop.engine->userID(), h)->id;
             });
         desktop.seed(EntityType::listMembership, {membership});
         desktop.seed(EntityType::list, {list.id});

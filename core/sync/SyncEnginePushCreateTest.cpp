@@ -44,7 +44,7 @@ protected:
 
     QString ownMembershipID(const QString& listID)
     {
-        return store->read([&](sql::Handle& h) { return Store::listMembership(listID, kMe, h)->id; });
+        return store->read([&](sql::Handle& h) { return Store::ownListMembership(listID, kMe, h)->id; });
     }
 };
 
@@ -80,7 +80,7 @@ TEST_F(SyncEnginePushCreateTest, AListCreateCarriesTheOwnersMembership)
         testing::clearTables(*store, {"pending"});
         const QString id = c.create();
         const std::optional<MembershipRecord> own =
-            store->read([&](sql::Handle& h) { return Store::listMembership(id, kMe, h); });
+            store->read([&](sql::Handle& h) { return Store::ownListMembership(id, kMe, h); });
 
         const JSONValue::Object body = pushedBody(QStringLiteral("/lists"), id);
 
@@ -103,7 +103,7 @@ TEST_F(SyncEnginePushCreateTest, ASharedFolderCreateCarriesTheOwnersFolderMember
 {
     const SharedFolderRecord folder = engine->memberships().createSharedFolder(QStringLiteral("Team"));
     const FolderMembershipRecord own =
-        *store->read([&](sql::Handle& h) { return Store::folderMembership(folder.id, kMe, h); });
+        *store->read([&](sql::Handle& h) { return Store::ownFolderMembership(folder.id, kMe, h); });
     JSONValue::Object body = pushedBody(QStringLiteral("/shared_folders"), folder.id);
     EXPECT_EQ(body.at(QStringLiteral("title")), JSONValue("Team"));
     EXPECT_EQ(body.at(QStringLiteral("membership_id")), JSONValue(own.id));

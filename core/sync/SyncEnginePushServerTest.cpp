@@ -173,7 +173,7 @@ TEST_F(SyncEnginePushServerTest, CreatesUpdatesAndDeletesOfSeveralKindsLeaveTheS
     // The list went into its folder on the server through its create.
     const std::vector<JSONValue> own = serverCopies(
         EntityType::listMembership,
-        {store->read([&](sql::Handle& h) { return Store::listMembership(errands.id, engine->userID(), h)->id; })});
+        {store->read([&](sql::Handle& h) { return Store::ownListMembership(errands.id, engine->userID(), h)->id; })});
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(st::textAt(own[0], "private_folder_id"), home.id);
 }
@@ -267,7 +267,7 @@ TEST_F(SyncEnginePushServerTest, ACreateWhoseReplyWasLostIsSentAgainAndSettled)
         if (st::textAt(m, "list_id") == list.id)
             memberships << st::textAt(m, "id");
     EXPECT_EQ(memberships, QStringList{store->read([&](sql::Handle& h) {
-        return Store::listMembership(list.id, engine->userID(), h)->id;
+        return Store::ownListMembership(list.id, engine->userID(), h)->id;
     })});
     EXPECT_EQ(serverCopies(EntityType::task, {created.id}).size(), 1u);
     // Sent twice, the list is read afresh by the next walk.

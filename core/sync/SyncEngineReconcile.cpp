@@ -21,7 +21,7 @@ void SyncEngine::applyListWalk(const ListRecord& list, const ListChildren& child
     else
         PageMerges::mergeDuplicates(h);
 
-    followMemberListing(members, list.id, h);
+    Store::followMemberListing(members, list.id, userID_, h);
 
     Store::saveListIfNewer(list, h);
 }

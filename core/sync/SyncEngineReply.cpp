@@ -46,20 +46,9 @@ QString replyLine(const JSONValue& object, std::int64_t generation)
              QString::number(generation));
 }
 
-} // namespace
-
-void SyncEngine::applyReply(const JSONValue& reply, const Pending& change, bool again, const MergeStep& merge)
-{
-    const std::vector<JSONValue> objects = replyObjects(reply, change);
-    for (const JSONValue& object : objects)
-        log([&] { return replyLine(object, change.generation); });
-    if (objects.empty())
-        return;
-    store_->write([&](sql::Handle& h) { applyReplyChanges(objects, change, again, merge, h); });
-}
-
-void SyncEngine::applyReplyChanges(const std::vector<JSONValue>& objects, const Pending& change, bool again,
-                                   const MergeStep& merge, sql::Handle& h) const
+// The objects of one reply, inside the caller's write.
+void applyReplyChanges(const SyncEngine& engine, const std::vector<JSONValue>& objects, const Pending& change,
+                       bool again, const SyncEngine::MergeStep& merge, sql::Handle& h)
 {
     for (const JSONValue& object : objects) {
         const std::optional<EntityType> type = ServerObject::type(object);
@@ -69,7 +58,7 @@ void SyncEngine::applyReplyChanges(const std::vector<JSONValue>& objects, const 
         if (*type != change.type || *id != change.id) {
             // A queued change of the user's stands until it is pushed.
             if (!Store::pending(*type, *id, h))
-                apply(object, h, false);
+                engine.apply(object, h, false);
             continue;
         }
         // Tree records steer the walk by their revisions: an update or a
@@ -77,7 +66,7 @@ void SyncEngine::applyReplyChanges(const std::vector<JSONValue>& objects, const 
         const bool storesRevision = type->isLeaf() || change.kind == PendingKind::create;
         const std::optional<Pending> queued = Store::pending(*type, *id, h);
         if (queued && queued->generation == change.generation) {
-            apply(object, h, !storesRevision);
+            engine.apply(object, h, !storesRevision);
             Store::settlePending(*type, *id, h);
         } else {
             if (merge)
@@ -96,9 +85,21 @@ void SyncEngine::applyReplyChanges(const std::vector<JSONValue>& objects, const 
             Store::setRevision(*type, *id, -1, h);
             Store::markStaleLists(*type == EntityType::list ? std::set<QString>{*id} : std::set<QString>{},
                                   *type == EntityType::sharedFolder ? std::set<QString>{*id} : std::set<QString>{},
-                                  userID_, h);
+                                  engine.userID(), h);
         }
     }
+}
+
+} // namespace
+
+void SyncEngine::applyReply(const JSONValue& reply, const Pending& change, bool again, const MergeStep& merge)
+{
+    const std::vector<JSONValue> objects = replyObjects(reply, change);
+    for (const JSONValue& object : objects)
+        log([&] { return replyLine(object, change.generation); });
+    if (objects.empty())
+        return;
+    store_->write([&](sql::Handle& h) { applyReplyChanges(*this, objects, change, again, merge, h); });
 }
 
 } // namespace tf

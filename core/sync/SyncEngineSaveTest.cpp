@@ -48,7 +48,7 @@ TEST_F(SyncEngineSaveTest, KeepingTheRevisionTakesNewerContentOnlyAndNeverMovesT
              if (local)
                  store.write([&](Handle& h) { RowCoding::insert(h, makeTask(qs("t1"), qs("L"), *local)); });
          },
-         [&](bool flag, Handle& h) { SyncEngine::saveServerObject<TaskRecord>(wire(serverTask), qs("t1"), flag, h); },
+         [&](bool flag, Handle& h) { Store::saveServerObject<TaskRecord>(wire(serverTask), qs("t1"), flag, h); },
          [](Store& store) -> std::optional<std::pair<std::int64_t, bool>> {
              const auto row = store.fetch<TaskRecord>(qs("t1"));
              return row ? std::optional(std::pair(row->revision, row->title == qs("server"))) : std::nullopt;
@@ -61,7 +61,7 @@ TEST_F(SyncEngineSaveTest, KeepingTheRevisionTakesNewerContentOnlyAndNeverMovesT
              c.revision = *local;
              store.write([&](Handle& h) { RowCoding::insert(h, c); });
          },
-         [&](bool flag, Handle& h) { SyncEngine::saveChild<CommentRecord>(wire(serverComment), flag, h); },
+         [&](bool flag, Handle& h) { Store::saveChild<CommentRecord>(wire(serverComment), flag, h); },
          [](Store& store) -> std::optional<std::pair<std::int64_t, bool>> {
              const auto row = store.fetch<CommentRecord>(qs("c1"));
              return row ? std::optional(std::pair(row->revision, row->text == qs("server"))) : std::nullopt;

@@ -60,7 +60,7 @@ QCoro::Task<FolderMembershipRecord> SyncEngine::inviteToFolder(QString email, QS
                                             QStringLiteral("shared_folder_id"), folderID, email, role);
 }
 
-QCoro::Task<SyncEngine::AccessChange> SyncEngine::accessChange(QString listID, std::optional<QString> sharedFolderID)
+QCoro::Task<AccessChange> SyncEngine::accessChange(QString listID, std::optional<QString> sharedFolderID)
 {
     JSONValue::Object body;
     if (sharedFolderID)
@@ -89,7 +89,7 @@ QCoro::Task<void> SyncEngine::moveList(QString listID, std::optional<QString> sh
     co_await std::move(call);
 }
 
-QCoro::Task<SyncEngine::SharedPrivateFolder> SyncEngine::sharePrivateFolder(QString folderID)
+QCoro::Task<SharedPrivateFolder> SyncEngine::sharePrivateFolder(QString folderID)
 {
     const JSONValue body = JSONValue::object(
         {{QStringLiteral("shared_folder_id"), newID()}, {QStringLiteral("membership_id"), newID()}});

@@ -21,7 +21,7 @@ protected:
 
     std::optional<MembershipRecord> ownMembership(const Device& d, const QString& listID, const QString& userID)
     {
-        return d.store->read([&](sql::Handle& h) { return Store::listMembership(listID, userID, h); });
+        return d.store->read([&](sql::Handle& h) { return Store::ownListMembership(listID, userID, h); });
     }
 };
 
@@ -99,7 +99,7 @@ TEST_F(SharingServer, AListDroppedIntoASharedFolderReachesTheFolderAndItsOtherMe
     bobPhone.sync();
     EXPECT_TRUE(annLaptop.engine->sidebar().dropChangesAccess(list, Home::sharedFolder(folder)));
 
-    const SyncEngine::AccessChange change = blockOn(annLaptop.engine->accessChange(list, folder));
+    const AccessChange change = blockOn(annLaptop.engine->accessChange(list, folder));
     ASSERT_EQ(change.gains.size(), 1u);
     EXPECT_EQ(change.gains[0].id, bob.userId);
     EXPECT_TRUE(change.loses.empty());
@@ -136,7 +136,7 @@ TEST_F(SharingServer, AListMovedOutOfAndBetweenSharedFoldersFollowsOnBothDevices
     bobPhone.sync();
 
     // Between two folders: Bob is not in the second one and loses the list.
-    const SyncEngine::AccessChange change = blockOn(annLaptop.engine->accessChange(folderList, other));
+    const AccessChange change = blockOn(annLaptop.engine->accessChange(folderList, other));
     ASSERT_EQ(change.loses.size(), 1u);
     EXPECT_EQ(change.loses[0].id, bob.userId);
     blockOn(annLaptop.engine->dropList(folderList, Home::sharedFolder(other), Placement::after(otherList)));
@@ -171,7 +171,7 @@ TEST_F(SharingServer, SharingAPrivateFolderLeavesAnotherOwnersListBehindAndTheFo
     annLaptop.sync();
     ASSERT_EQ(queued(annLaptop), 0);
 
-    const SyncEngine::SharedPrivateFolder shared = blockOn(annLaptop.engine->sharePrivateFolder(filed.id));
+    const SharedPrivateFolder shared = blockOn(annLaptop.engine->sharePrivateFolder(filed.id));
 
     EXPECT_EQ(shared.skipped, QStringList{bobList});
     EXPECT_EQ(shared.folder.title, QStringLiteral("Travel"));

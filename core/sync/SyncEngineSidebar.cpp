@@ -15,7 +15,7 @@ QCoro::Task<void> SyncEngine::dropList(QString listID, SidebarHome target, Place
     }
     if (target.kind != SidebarHome::Kind::sharedFolder) {
         const std::optional<MembershipRecord> own =
-            store_->read([&](sql::Handle& h) { return Store::listMembership(listID, userID_, h); });
+            store_->read([&](sql::Handle& h) { return Store::ownListMembership(listID, userID_, h); });
         const std::optional<QString> filedIn = own ? own->privateFolderID : std::nullopt;
         if (!own || filedIn != target.privateFolderID())
             memberships_.placeList(listID, target.privateFolderID());

@@ -32,7 +32,7 @@ TEST_F(SyncEngineTest, ANewEngineStartsWithItsInitialStateAndRecordsTheUser)
     EXPECT_EQ(engine->walkCount(), 0);
     EXPECT_EQ(engine->syncs(), 0);
     EXPECT_TRUE(engine->walkWhy().empty());
-    EXPECT_EQ(engine->liveCounts(), SyncEngine::LiveCounts{});
+    EXPECT_EQ(engine->liveCounts(), LiveCounts{});
     EXPECT_TRUE(engine->liveWalkReasons().empty());
     EXPECT_EQ(store->meta(QStringLiteral("user_id")), kMe);
     EXPECT_TRUE(server->requests.empty());

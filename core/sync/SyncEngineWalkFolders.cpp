@@ -38,6 +38,15 @@ QCoro::Task<void> walkKeepingFailure(std::shared_ptr<SyncEngine> engine, ListRec
     }
 }
 
+// Other people's memberships of the folder follow the server's listing;
+// then the folder's row by the newer-copy rule.
+void saveFolderMemberships(const QString& userID, const std::vector<FolderMembershipRecord>& memberships,
+                           const SharedFolderRecord& folder, sql::Handle& h)
+{
+    Store::followMemberListing(memberships, folder.id, userID, h);
+    Store::saveSharedFolderIfNewer(folder, h);
+}
+
 } // namespace
 
 QCoro::Task<void> SyncEngine::walkSharedFolder(SharedFolderRecord folder, std::set<QString> keepLists, bool force)
@@ -61,36 +70,8 @@ QCoro::Task<void> SyncEngine::walkSharedFolder(SharedFolderRecord folder, std::s
         QCoro::Task<void> walk = walkList(list);
         co_await std::move(walk);
     }
-    store_->write([&](sql::Handle& h) { saveFolderMemberships(*memberships, folder, h); });
+    store_->write([&](sql::Handle& h) { saveFolderMemberships(userID_, *memberships, folder, h); });
 }
-
-void SyncEngine::saveFolderMemberships(const std::vector<FolderMembershipRecord>& memberships,
-                                       const SharedFolderRecord& folder, sql::Handle& h) const
-{
-    followMemberListing(memberships, folder.id, h);
-    Store::saveSharedFolderIfNewer(folder, h);
-}
-
-template <MembershipRow M>
-void SyncEngine::followMemberListing(const std::vector<M>& listed, const QString& parentID, sql::Handle& h) const
-{
-    std::set<QString> ids;
-    for (const M& membership : listed)
-        ids.insert(membership.id);
-    for (const M& row : Store::membershipsIn<M>(parentID, h)) {
-        if (!ids.contains(row.id) && row.userID != userID_)
-            Store::deleteRow(M::entityType, row.id, h);
-    }
-    for (const M& membership : listed) {
-        if (membership.userID != userID_)
-            Store::saveIfNewer(membership, h);
-    }
-}
-
-template void SyncEngine::followMemberListing<MembershipRecord>(const std::vector<MembershipRecord>&, const QString&,
-                                                                sql::Handle&) const;
-template void SyncEngine::followMemberListing<FolderMembershipRecord>(const std::vector<FolderMembershipRecord>&,
-                                                                      const QString&, sql::Handle&) const;
 
 QCoro::Task<void> SyncEngine::walkLists(std::vector<ListRecord> lists, std::set<QString> force)
 {

@@ -15,8 +15,8 @@ const QString get = QStringLiteral("GET");
 // One child kind of a list walk filling its own field of the shared value,
 // which it keeps alive while it runs.
 template <class R>
-QCoro::Task<void> walkKind(std::shared_ptr<SyncEngine> engine, std::shared_ptr<SyncEngine::ListChildren> out,
-                           SyncEngine::Children<R> SyncEngine::ListChildren::*field, QString listID,
+QCoro::Task<void> walkKind(std::shared_ptr<SyncEngine> engine, std::shared_ptr<ListChildren> out,
+                           SyncEngine::Children<R> ListChildren::*field, QString listID,
                            std::optional<JSONValue> revisions)
 {
     QCoro::Task<SyncEngine::Children<R>> walk = engine->walkChildren<R>(listID, revisions);

@@ -43,6 +43,18 @@ void dropPendingUnlessDelete(EntityType type, const QString& id, sql::Handle& h)
         Store::dropPending(type, id, h);
 }
 
+// The user-level rows brought to the server's listings, and the blocks
+// replaced when they were fetched.
+void applyUserLevel(const UserLevel& userLevel, sql::Handle& h)
+{
+    Store::reconcileUserLevel(userLevel.privateFolders, h);
+    Store::reconcileUserLevel(userLevel.listPreferences, h);
+    Store::reconcileUserLevel(userLevel.settings, h);
+    Store::reconcileUserLevel(userLevel.reminders, h);
+    Store::reconcileUserLevel(userLevel.readMarkers, h);
+    Store::replaceBlocks(userLevel.blocks, h);
+}
+
 } // namespace
 
 void SyncEngine::pruneMemberships(const std::vector<MembershipRecord>& memberships,
@@ -59,16 +71,6 @@ void SyncEngine::pruneMemberships(const std::vector<MembershipRecord>& membershi
     }
     if (userLevel)
         applyUserLevel(*userLevel, h);
-}
-
-void SyncEngine::applyUserLevel(const UserLevel& userLevel, sql::Handle& h)
-{
-    Store::reconcileUserLevel(userLevel.privateFolders, h);
-    Store::reconcileUserLevel(userLevel.listPreferences, h);
-    Store::reconcileUserLevel(userLevel.settings, h);
-    Store::reconcileUserLevel(userLevel.reminders, h);
-    Store::reconcileUserLevel(userLevel.readMarkers, h);
-    Store::replaceBlocks(userLevel.blocks, h);
 }
 
 void SyncEngine::finishWalk(const UserRecord& user, const RootRecord& root, sql::Handle& h) const

@@ -20,7 +20,7 @@ class TaskEditsTest : public testing::LocalEditFixture {
 protected:
     std::optional<MembershipRecord> ownMembership(const QString& listID)
     {
-        return store->read([&](Handle& h) { return Store::listMembership(listID, kMe, h); });
+        return store->read([&](Handle& h) { return Store::ownListMembership(listID, kMe, h); });
     }
 
     TaskRecord createTask(const QString& listID, const QString& title, TaskEdits::NewTask options = {})
