@@ -10,18 +10,7 @@ namespace {
 
 using sql::Handle;
 
-class StorePositionsTest : public SignedInStoreFixture {
-protected:
-    void putTask(const QString& id, const QString& listID, const QString& position, bool starred = false,
-                 bool completed = false)
-    {
-        TaskRecord task = makeTask(id, listID);
-        task.position = position;
-        task.starred = starred;
-        task.completed = completed;
-        put(task);
-    }
-};
+class StorePositionsTest : public SignedInStoreFixture {};
 
 TEST_F(StorePositionsTest, TaskKeysCountCompletedToDosAndTheOpenOrderLeavesThemOut)
 {

@@ -29,6 +29,17 @@ protected:
         store->write([&](sql::Handle& h) { RowCoding::insert(h, record); });
     }
 
+    TaskRecord putTask(const QString& id, const QString& listID, const QString& position, bool starred = false,
+                       bool completed = false)
+    {
+        TaskRecord task = makeTask(id, listID);
+        task.position = position;
+        task.starred = starred;
+        task.completed = completed;
+        put(task);
+        return task;
+    }
+
     std::int64_t count(const QString& sql)
     {
         return store->read([&](sql::Handle& h) { return *h.scalar(sql)->integer(); });

@@ -106,17 +106,6 @@ protected:
         p.manualOrder = order;
         this->put(p);
     }
-
-    TaskRecord putTask(const QString& id, const QString& listID, const QString& position, bool starred = false,
-                       bool completed = false)
-    {
-        TaskRecord task = makeTask(id, listID);
-        task.position = position;
-        task.starred = starred;
-        task.completed = completed;
-        this->put(task);
-        return task;
-    }
 };
 
 // A store signed in as kMe and a clock, and each kind of local edit over
