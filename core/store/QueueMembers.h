@@ -1,7 +1,7 @@
 #pragma once
 
 // Which record types the change queue's create, update and delete routines
-// serve. Settings and file uploads queue their rows with code of their own.
+// serve. A setting's update and a file's upload queue with code of their own.
 
 #include "core/model/records/BlockRecord.h"
 #include "core/model/records/RecordTypes.h"

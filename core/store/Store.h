@@ -365,7 +365,7 @@ public:
     std::vector<UserRecord> peopleYouWorkWith(const InviteTarget& target);
 
 public:
-    // ---- The engine's statements: local edits, walk, apply and push ----
+    // ---- Statements of the local edits, the walk, the apply and the push ----
     // Each runs inside the caller's read or write and opens none, unless it
     // says otherwise; the table names come from the closed set of entity
     // types, never from input.
