@@ -1,7 +1,7 @@
 #include "core/store/Store.h"
 
 #include "core/model/values/EngineError.h"
-#include "core/store/QueueRow.h"
+#include "testing/store/QueueRow.h"
 #include "platform/sql/SqlError.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "core/model/values/EngineError.h"
-#include "core/store/QueueRow.h"
+#include "testing/store/QueueRow.h"
 #include "core/store/Store.h"
 #include "testing/store/StoreFixture.h"
 #include "platform/sql/SqlError.h"

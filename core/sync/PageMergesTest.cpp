@@ -1,6 +1,6 @@
 #include "core/sync/PageMerges.h"
 
-#include "core/store/QueueRow.h"
+#include "testing/store/QueueRow.h"
 #include "testing/sync/PageFixture.h"
 #include "testing/sync/SyncEngineFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/model/values/UUIDv7.h"
 #include "core/net/ApiError.h"
-#include "core/store/QueueRow.h"
+#include "testing/store/QueueRow.h"
 #include "testing/sync/SyncEngineFixture.h"
 #include "platform/sql/SqlError.h"
 

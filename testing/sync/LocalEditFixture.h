@@ -6,7 +6,7 @@
 // queue entry to show that a failed operation wrote nothing, and short makers.
 
 #include "core/model/values/EngineError.h"
-#include "core/store/QueueRow.h"
+#include "testing/store/QueueRow.h"
 #include "core/sync/DetailEdits.h"
 #include "core/sync/EditContext.h"
 #include "core/sync/LinkEdits.h"

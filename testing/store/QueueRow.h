@@ -1,6 +1,6 @@
 #pragma once
 
-// The queue row of one record as the tests read it back (test code only):
+// The queue row of one record as the tests read it back:
 // kind, generation and place in the push order.
 
 #include "core/model/records/EntityType.h"
