@@ -1,8 +1,8 @@
 #include "core/store/Store.h"
 
 #include "core/model/values/EngineError.h"
-#include "testing/store/QueueRow.h"
 #include "platform/sql/SqlError.h"
+#include "testing/store/QueueRow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "core/model/values/EngineError.h"
-#include "testing/store/QueueRow.h"
 #include "core/store/Store.h"
-#include "testing/store/StoreFixture.h"
 #include "platform/sql/SqlError.h"
+#include "testing/store/QueueRow.h"
+#include "testing/store/StoreFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "core/model/values/UUIDv7.h"
 #include "core/net/ApiError.h"
+#include "platform/sql/SqlError.h"
 #include "testing/store/QueueRow.h"
 #include "testing/sync/SyncEngineFixture.h"
-#include "platform/sql/SqlError.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 // queue entry to show that a failed operation wrote nothing, and short makers.
 
 #include "core/model/values/EngineError.h"
-#include "testing/store/QueueRow.h"
 #include "core/sync/DetailEdits.h"
 #include "core/sync/EditContext.h"
 #include "core/sync/LinkEdits.h"
@@ -19,6 +18,7 @@
 #include "core/sync/SubtaskEdits.h"
 #include "core/sync/TaskEdits.h"
 #include "platform/clock/Clock.h"
+#include "testing/store/QueueRow.h"
 #include "testing/store/StoreFixture.h"
 
 #include <QLocale>
