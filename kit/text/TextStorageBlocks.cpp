@@ -182,10 +182,16 @@ void TextStorage::documentChanged(int position, int removed, int added)
         return;
     }
     attachmentCount_ += attachmentsIn(after) - attachmentsIn(region->before);
-    const auto first = blocks_.begin() + static_cast<std::ptrdiff_t>(region->first);
-    blocks_.erase(first, blocks_.begin() + static_cast<std::ptrdiff_t>(region->end));
-    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(region->first), std::make_move_iterator(fresh.begin()),
-        std::make_move_iterator(fresh.end()));
+    // In place where the count of blocks stays, so typing in a line moves no other.
+    const std::size_t kept = std::min(fresh.size(), region->end - region->first);
+    std::move(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(kept),
+        blocks_.begin() + static_cast<std::ptrdiff_t>(region->first));
+    const auto tail = blocks_.begin() + static_cast<std::ptrdiff_t>(region->first + kept);
+    if (kept < fresh.size())
+        blocks_.insert(tail, std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(kept)),
+            std::make_move_iterator(fresh.end()));
+    else
+        blocks_.erase(tail, blocks_.begin() + static_cast<std::ptrdiff_t>(region->end));
     shadowLength_ = now;
     if (!isProgrammatic())
         reportTyping(region->start, region->before, after);
