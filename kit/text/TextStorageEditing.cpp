@@ -108,6 +108,14 @@ void TextStorage::write(TextRange range, const AttributedText& text)
         offset += run.length;
     }
     const int insertedEnd = range.location + text.length();
+    // The blocks come in order, so the run of each is found walking on.
+    std::size_t runIndex = 0;
+    int runStart = 0;
+    const auto runAt = [&](int at) {
+        while (runIndex + 1 < text.runs().size() && at >= runStart + text.runs()[runIndex].length)
+            runStart += text.runs()[runIndex++].length;
+        return &text.runs()[runIndex];
+    };
     for (QTextBlock block = document_->findBlock(range.location);
          block.isValid() && block.position() <= insertedEnd && !text.isEmpty(); block = block.next()) {
         const int blockStart = block.position();
@@ -120,7 +128,7 @@ void TextStorage::write(TextRange range, const AttributedText& text)
         const int to = std::min(blockEnd + 1, insertedEnd) - range.location;
         if (from >= to)
             continue;
-        const AttributedText::Run* run = text.runAt(coversEnd ? to - 1 : from);
+        const AttributedText::Run* run = runAt(coversEnd ? to - 1 : from);
         applyParagraphStyle(blockStart, run->paragraph);
     }
     cursor.endEditBlock();
