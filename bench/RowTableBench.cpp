@@ -5,8 +5,9 @@
 #include "kit/tables/RowTable.h"
 #include "kit/tables/RowTableSource.h"
 
+#include "bench/PerRun.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -19,6 +20,8 @@
 #include <functional>
 
 namespace {
+
+using tf::bench::perRun;
 
 constexpr int rowHeight = 36;
 
@@ -62,18 +65,6 @@ public:
         painter->drawText(option.rect.adjusted(12, 0, 0, 0), Qt::AlignVCenter, QStringLiteral("☐  ") + index.data().toString());
     }
 };
-
-// Milliseconds per run of `step`, over enough runs to last about a second.
-double perRun(const std::function<void(int)>& step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    int runs = 0;
-    while (timer.elapsed() < 1000 || runs < 5) {
-        step(runs++);
-    }
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6 / runs;
-}
 
 } // namespace
 

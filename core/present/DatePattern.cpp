@@ -4,9 +4,11 @@
 
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
+#include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +23,25 @@ icu::Locale gregorian(const QString& name)
     return icu::Locale((name.toStdString() + "@calendar=gregorian").c_str());
 }
 
+// ICU's zone of the same id when it keeps Qt's offset at `instant`. A zone
+// ICU has no name for (a fixed offset "UTC+05:30", a TZ rule string) would
+// read as GMT; it becomes its own offset at that instant instead.
+icu::TimeZone* icuZone(const QTimeZone& zone, const QDateTime& instant)
+{
+    if (!zone.isValid())
+        return icu::TimeZone::createTimeZone(icu::UnicodeString(u"UTC"));
+    const icu::UnicodeString id = icu::UnicodeString::fromUTF8(zone.id().toStdString());
+    std::unique_ptr<icu::TimeZone> named(icu::TimeZone::createTimeZone(id));
+    const int offset = zone.offsetFromUtc(instant);
+    UErrorCode status = U_ZERO_ERROR;
+    std::int32_t raw = 0;
+    std::int32_t dst = 0;
+    named->getOffset(static_cast<UDate>(instant.toMSecsSinceEpoch()), false, raw, dst, status);
+    if (U_SUCCESS(status) && *named != icu::TimeZone::getUnknown() && raw + dst == offset * 1000)
+        return named.release();
+    return new icu::SimpleTimeZone(offset * 1000, id);
+}
+
 QString write(const icu::UnicodeString& pattern, const icu::Locale& locale, const QDateTime& instant,
     const QTimeZone& zone)
 {
@@ -28,10 +49,8 @@ QString write(const icu::UnicodeString& pattern, const icu::Locale& locale, cons
     icu::SimpleDateFormat format(pattern, locale, status);
     if (U_FAILURE(status))
         return QString();
-    const QByteArray id = zone.isValid() ? zone.id() : QByteArrayLiteral("UTC");
     // The Gregorian calendar from the first day on, with no Julian switch.
-    auto calendar = std::make_unique<icu::GregorianCalendar>(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.toStdString())), locale, status);
+    auto calendar = std::make_unique<icu::GregorianCalendar>(icuZone(zone, instant), locale, status);
     if (U_FAILURE(status))
         return QString();
     calendar->setGregorianChange(-8.64e15, status);

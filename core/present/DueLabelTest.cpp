@@ -1,6 +1,7 @@
 #include "core/present/DueLabel.h"
 #include "core/present/RelativeTime.h"
 #include "core/present/TestPrinting.h"
+#include "core/store/DayKey.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,41 @@ TEST(DueLabel, SummaryJoinsDueDayReminderAndRepeat)
     // The time follows the locale's 12- or 24-hour form.
     const Calendar german{QTimeZone("Europe/Berlin"), QLocale(QLocale::German, QLocale::Germany), 2};
     EXPECT_EQ(DueLabel::summary(today, nineOnTheDay, false, today, german), QStringLiteral("Today 09:00"));
+}
+
+// Zones without a standard name write the time with their own offset at
+// the reminder's instant, as named zones do, on the night the clocks move.
+TEST(DueLabel, SummaryTimesInZonesWithoutAStandardName)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QString day = QStringLiteral("2025-03-30"); // clocks go forward at 01:00 UTC in Europe
+    const QDateTime beforeChange(QDate(2025, 3, 30), QTime(0, 30), QTimeZone::utc());
+    const QDateTime afterChange(QDate(2025, 3, 30), QTime(1, 30), QTimeZone::utc());
+    struct Case {
+        const char* zone;
+        QTimeZone timeZone;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"fixed offset", QTimeZone(5 * 3600 + 1800), "6:00\u202FAM", "7:00\u202FAM"},
+        {"negative fixed offset", QTimeZone(-3 * 3600), "9:30\u202FPM", "10:30\u202FPM"},
+        {"rule string", QTimeZone("CET-1CEST,M3.5.0,M10.5.0/3"), "1:30\u202FAM", "3:30\u202FAM"},
+        {"named", QTimeZone("Europe/Berlin"), "1:30\u202FAM", "3:30\u202FAM"},
+        {"UTC", QTimeZone::utc(), "12:30\u202FAM", "1:30\u202FAM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ASSERT_TRUE(c.timeZone.isValid());
+        const Calendar calendar{c.timeZone, english, 2};
+        const QString dueDay = DayKey::localDate(beforeChange, 0, c.timeZone);
+        EXPECT_EQ(DueLabel::summary(dueDay, beforeChange, false, day, calendar),
+            DueLabel::shortLabel(dueDay, day) + u' ' + QString::fromUtf8(c.before));
+        EXPECT_EQ(DueLabel::summary(dueDay, afterChange, false, day, calendar),
+            DueLabel::shortLabel(dueDay, day) + u' ' + QString::fromUtf8(c.after));
+    }
+    // A 24-hour locale in a rule-string zone.
+    const Calendar german{QTimeZone("CET-1CEST,M3.5.0,M10.5.0/3"), QLocale(QLocale::German, QLocale::Germany), 2};
+    EXPECT_EQ(DueLabel::summary(day, afterChange, false, day, german), QStringLiteral("Today 03:30"));
 }
 
 TEST(RelativeTime, LargestWholeUnitOfTheElapsedMinutes)

@@ -88,6 +88,14 @@ TEST(MixedAdd, ToDoReadsDates)
     EXPECT_EQ(tapped.quick->dueDate, QStringLiteral("2026-04-01"));
     EXPECT_EQ(tapped.quick->recurrenceType, QStringLiteral("month"));
     EXPECT_FALSE(MixedAdd::parse(QStringLiteral("pay tomorrow"), kNow, kZone, QuickAdd::Dates::tapped()).quick->dueDate);
+
+    // With no real "now" the weekday and week words stay in the title.
+    const MixedAdd noNow = MixedAdd::parse(QStringLiteral("plan every fri next week"), QDateTime(), kZone,
+        QuickAdd::Dates::read());
+    EXPECT_EQ(noNow.title, QStringLiteral("plan every fri next week"));
+    ASSERT_TRUE(noNow.quick);
+    EXPECT_EQ(noNow.quick->dueDate, std::nullopt);
+    EXPECT_EQ(noNow.quick->recurrenceType, std::nullopt);
 }
 
 TEST(MixedAdd, Split)

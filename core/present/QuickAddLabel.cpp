@@ -33,7 +33,8 @@ QString dayPart(const QDate& day, const QDate& today)
         "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
     static const std::array<const char*, 12> months{
         "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const std::int64_t ahead = today.daysTo(day);
+    // Without a today the day can only be written out in full.
+    const std::int64_t ahead = today.isValid() ? today.daysTo(day) : -1;
     if (ahead == 0)
         return QStringLiteral("Today");
     if (ahead == 1)
@@ -41,7 +42,7 @@ QString dayPart(const QDate& day, const QDate& today)
     if (ahead >= 2 && ahead <= 6)
         return QString::fromLatin1(weekdays[static_cast<size_t>(day.dayOfWeek() - 1)]);
     QString text = QStringLiteral("%1 %2").arg(QLatin1String(months[static_cast<size_t>(day.month() - 1)])).arg(day.day());
-    if (day.year() != today.year())
+    if (!today.isValid() || day.year() != today.year())
         text += QStringLiteral(", %1").arg(day.year());
     return text;
 }

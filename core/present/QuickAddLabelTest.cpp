@@ -58,6 +58,11 @@ TEST(QuickAddLabel, Label)
         q.recurrenceInterval = c.interval;
         EXPECT_EQ(QuickAdd::label(q, kNow, kZone), QString::fromUtf8(c.expected));
     }
+
+    // With no today to count from, a due day is written out in full.
+    QuickAdd due;
+    due.dueDate = QStringLiteral("2026-03-05");
+    EXPECT_EQ(QuickAdd::label(due, QDateTime(), kZone), QStringLiteral("Mar 5, 2026"));
 }
 
 TEST(QuickAddLabel, Suggestion)

@@ -81,12 +81,24 @@ int monthOf(const QString& word)
     return 0;
 }
 
-// The first day on or after `from` that falls on the weekday.
-QDate onWeekday(QDate from, int weekday)
+// Day keys have four-digit years; a day outside them cannot be written.
+std::optional<QDate> keyable(const QDate& date)
 {
-    while (from.dayOfWeek() != weekday)
-        from = from.addDays(1);
-    return from;
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return std::nullopt;
+    return date;
+}
+
+// The first day on or after `from` that falls on the weekday: within a
+// week, or nothing for a day that has no weekday.
+std::optional<QDate> onWeekday(const QDate& from, int weekday)
+{
+    for (int ahead = 0; ahead < 7; ++ahead) {
+        const QDate day = from.addDays(ahead);
+        if (day.isValid() && day.dayOfWeek() == weekday)
+            return keyable(day);
+    }
+    return std::nullopt;
 }
 
 enum class Unit { day, week, month, year };
@@ -115,14 +127,6 @@ QString typeOf(Unit unit)
         break;
     }
     return QStringLiteral("year");
-}
-
-// Day keys have four-digit years; a day outside them cannot be written.
-std::optional<QDate> keyable(const QDate& date)
-{
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
-        return std::nullopt;
-    return date;
 }
 
 std::optional<QDate> plus(const QDate& today, std::int64_t count, Unit unit)
@@ -281,7 +285,7 @@ bool dateTomorrow(Parse& p)
 {
     if (!take(QStringLiteral("tomorrow|tmrw"), p.work))
         return false;
-    p.due = p.today.addDays(1);
+    p.due = keyable(p.today.addDays(1));
     return true;
 }
 
@@ -427,7 +431,9 @@ QuickAdd QuickAdd::parse(const QString& text, const QDateTime& now, const QTimeZ
     p.now = now;
     p.today = now.toTimeZone(p.zone).date();
     p.result.title = text;
-    if (dates) {
+    // Without a real instant (or one whose day has no key) there is no
+    // today to count days from.
+    if (dates && now.isValid() && keyable(p.today)) {
         stageRepeat(p);
         if (!p.due)
             stageDate(p);

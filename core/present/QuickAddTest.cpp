@@ -198,6 +198,57 @@ TEST(QuickAdd, NoZoneReadsAsUTC)
     EXPECT_EQ(q.remindAt, QStringLiteral("2026-03-05T17:00:00Z"));
 }
 
+// Without a real "now" there is no today: every word stays in the title,
+// no date is read, and the star and tags still are.
+TEST(QuickAdd, InvalidNowGivesThePlainTitle)
+{
+    struct NowCase {
+        const char* text;
+        const char* title;
+        bool starred = false;
+    };
+    const NowCase cases[] = {
+        {"run every monday", "run every monday"},
+        {"run every other tue", "run every other tue"},
+        {"plan next week", "plan next week"},
+        {"meet fri", "meet fri"},
+        {"meet next friday", "meet next friday"},
+        {"rent every month on the 15th", "rent every month on the 15th"},
+        {"water every 2 weeks, daily", "water every 2 weeks, daily"},
+        {"call tomorrow 5pm", "call tomorrow 5pm"},
+        {"dinner tonight", "dinner tonight"},
+        {"x in 3 days at 9:30", "x in 3 days at 9:30"},
+        {"xmas dec 25 2026-12-25", "xmas dec 25 2026-12-25"},
+        {"buy milk every monday ! #shop", "buy milk every monday #shop", true},
+    };
+    const QDateTime nows[] = {QDateTime(), QDateTime(QDate(), QTime(10, 0), QTimeZone::utc()),
+        QDateTime(QDate(10000, 1, 1), QTime(10, 0), QTimeZone::utc())};
+    for (const QDateTime& now : nows) {
+        for (const NowCase& c : cases) {
+            SCOPED_TRACE(c.text);
+            const QuickAdd q = QuickAdd::parse(QString::fromUtf8(c.text), now, kBerlin, true, true);
+            EXPECT_EQ(q.title, QString::fromUtf8(c.title));
+            EXPECT_EQ(q.dueDate, std::nullopt);
+            EXPECT_EQ(q.remindAt, std::nullopt);
+            EXPECT_EQ(q.recurrenceType, std::nullopt);
+            EXPECT_EQ(q.starred, c.starred);
+            EXPECT_EQ(QuickAdd::suggestion(QString::fromUtf8(c.text), now, kBerlin), std::nullopt);
+        }
+    }
+}
+
+// The last days that have a key: counting on past them reads no date.
+TEST(QuickAdd, DaysPastTheLastKeyReadNone)
+{
+    const QDateTime lastDay(QDate(9999, 12, 31), QTime(10, 0), QTimeZone::utc());
+    for (const char* text : {"x tomorrow", "x next week", "x next fri", "x every monday"}) {
+        SCOPED_TRACE(text);
+        const QuickAdd q = QuickAdd::parse(QString::fromLatin1(text), lastDay, QTimeZone::utc(), true, true);
+        EXPECT_EQ(q.title, QStringLiteral("x"));
+        EXPECT_EQ(q.dueDate, std::nullopt);
+    }
+}
+
 TEST(QuickAdd, TagEditing)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "core/present/TextLinks.h"
 
 #include "core/present/TextDetector.h"
+#include "platform/bundle/BundleInfo.h"
 
 #include <optional>
 
@@ -40,6 +41,8 @@ std::optional<QUrl> phoneAddress(const QString& matched)
 
 std::optional<QUrl> searchAddress(const QString& host, const QString& path, QString query)
 {
+    if (host.isEmpty())
+        return std::nullopt;
     query.replace(u'\n', u' ');
     QUrl url;
     url.setScheme(QStringLiteral("https"));
@@ -67,7 +70,17 @@ std::optional<QUrl> address(const TextDetector::Match& match, const QString& mat
     return std::nullopt;
 }
 
+QString hostUnder(const QVariantMap& info, const char* key)
+{
+    return info.value(QString::fromLatin1(key)).toString().trimmed();
+}
+
 } // namespace
+
+Hosts Hosts::from(const QVariantMap& info)
+{
+    return {hostUnder(info, BundleInfo::mapSearchHostKey), hostUnder(info, BundleInfo::webSearchHostKey)};
+}
 
 std::vector<Found> find(const QString& text, const Hosts& hosts)
 {

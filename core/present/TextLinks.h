@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -9,7 +10,8 @@ namespace tf {
 
 // What in typed text becomes clickable, and the address each opens: web and
 // mail addresses written with their scheme, phone numbers as "tel:", street
-// addresses as a map search, flight numbers as a web search.
+// addresses as a map search, flight numbers as a web search (each only when
+// its host is known).
 namespace TextLinks {
 
 struct Found {
@@ -19,10 +21,14 @@ struct Found {
     bool operator==(const Found&) const = default;
 };
 
-// The services the map and flight searches open.
+// The services the map and flight searches open, from the bundle
+// information; a kind whose host is empty is not offered.
 struct Hosts {
-    QString map = QStringLiteral("maps.google.com");
-    QString search = QStringLiteral("www.google.com");
+    QString map;
+    QString search;
+
+    // From the information table (BundleInfo::table() in the programs).
+    static Hosts from(const QVariantMap& info);
 };
 
 std::vector<Found> find(const QString& text, const Hosts& hosts = Hosts());

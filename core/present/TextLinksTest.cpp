@@ -1,5 +1,6 @@
 #include "core/present/TestPrinting.h"
 #include "core/present/TextLinks.h"
+#include "platform/bundle/BundleInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -91,32 +92,61 @@ TEST(TextLinks, PhoneNumbersBecomeTheirDigits)
     }
 }
 
+// Hosts as the bundle information gives them, none of a real service.
+const TextLinks::Hosts kHosts = TextLinks::Hosts::from({
+    {QString::fromLatin1(BundleInfo::mapSearchHostKey), QStringLiteral("maps.test")},
+    {QString::fromLatin1(BundleInfo::webSearchHostKey), QStringLiteral(" search.test\n")},
+});
+
 TEST(TextLinks, StreetAddressesOpenAMapSearch)
 {
     const QString text = QStringLiteral("Party at 1600 Pennsylvania Avenue\nWashington, DC 20500 on Friday");
     const QString address = QStringLiteral("1600 Pennsylvania Avenue\nWashington, DC 20500");
-    const std::vector<Found> links = TextLinks::find(text);
+    const std::vector<Found> links = TextLinks::find(text, kHosts);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].location, text.indexOf(address));
     EXPECT_EQ(links[0].length, address.size());
     EXPECT_EQ(links[0].url.scheme(), QStringLiteral("https"));
-    EXPECT_EQ(links[0].url.host(), QStringLiteral("maps.google.com"));
+    EXPECT_EQ(links[0].url.host(), QStringLiteral("maps.test"));
     EXPECT_EQ(links[0].url.path(), QStringLiteral("/"));
     EXPECT_EQ(QUrlQuery(links[0].url).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
         QStringLiteral("1600 Pennsylvania Avenue Washington, DC 20500"));
 
     // The ZIP code is no phone number, and a street without its town is not enough.
-    EXPECT_EQ(TextLinks::find(QStringLiteral("10 Downing Street")), std::vector<Found>{});
+    EXPECT_EQ(TextLinks::find(QStringLiteral("10 Downing Street"), kHosts), std::vector<Found>{});
     const QString oneLine = QStringLiteral("221 Baker St, Springfield, IL 62701");
-    ASSERT_EQ(TextLinks::find(oneLine).size(), 1u);
-    EXPECT_EQ(TextLinks::find(oneLine)[0].length, oneLine.size());
+    ASSERT_EQ(TextLinks::find(oneLine, kHosts).size(), 1u);
+    EXPECT_EQ(TextLinks::find(oneLine, kHosts)[0].length, oneLine.size());
+}
+
+// Without hosts in the bundle information, addresses and flights offer
+// nothing to open, while links and phone numbers still do.
+TEST(TextLinks, NoHostsOfferNoMapOrSearch)
+{
+    const QString text = QStringLiteral(
+        "221 Baker St, Springfield, IL 62701 on flight UA 123, call +1 415 555 0100, https://example.org/a");
+    const std::vector<Found> want{
+        found(text, QStringLiteral("+1 415 555 0100"), QStringLiteral("tel:+14155550100")),
+        found(text, QStringLiteral("https://example.org/a"), QStringLiteral("https://example.org/a")),
+    };
+    EXPECT_EQ(TextLinks::find(text), want);
+    EXPECT_EQ(TextLinks::find(text, TextLinks::Hosts::from({})), want);
+    const TextLinks::Hosts blank = TextLinks::Hosts::from({
+        {QString::fromLatin1(BundleInfo::mapSearchHostKey), QStringLiteral("  ")},
+    });
+    EXPECT_EQ(TextLinks::find(text, blank), want);
+    EXPECT_EQ(TextLinks::find(text, kHosts).size(), 4u);
+
+    const TextLinks::Hosts onlyMap{QStringLiteral("maps.test"), QString()};
+    const std::vector<Found> mapOnly = TextLinks::find(text, onlyMap);
+    ASSERT_EQ(mapOnly.size(), 3u);
+    EXPECT_EQ(mapOnly[0].url.host(), QStringLiteral("maps.test"));
 }
 
 TEST(TextLinks, FlightsOpenAWebSearch)
 {
-    const TextLinks::Hosts hosts{QStringLiteral("maps.test"), QStringLiteral("search.test")};
     const QString text = QStringLiteral("Landing on flight UA 123 & then BA2490.");
-    const std::vector<Found> links = TextLinks::find(text, hosts);
+    const std::vector<Found> links = TextLinks::find(text, kHosts);
     ASSERT_EQ(links.size(), 2u);
     EXPECT_EQ(links[0].location, text.indexOf(QStringLiteral("UA 123")));
     EXPECT_EQ(links[0].length, 6);
@@ -129,7 +159,7 @@ TEST(TextLinks, FlightsOpenAWebSearch)
 
     // Two capitals and a number elsewhere are no flight.
     for (const char* text : {"in LA 2024", "size XL 42", "CA 94110", "UA1234567"})
-        EXPECT_EQ(TextLinks::find(QString::fromLatin1(text)), std::vector<Found>{}) << text;
+        EXPECT_EQ(TextLinks::find(QString::fromLatin1(text), kHosts), std::vector<Found>{}) << text;
 }
 
 TEST(TextLinks, LinksWinOverWhatTheyContainAndEmptyTextFindsNothing)

@@ -2,6 +2,7 @@
 
 #include "kit/text/AttributedText.h"
 
+#include <QChar>
 #include <QString>
 #include <QTextFormat>
 
@@ -24,5 +25,15 @@ int propertyOf(const QString& name);
 QString nameOf(int property);
 // Sets each attribute as its property on `format`.
 void applyAttributes(QTextFormat& format, const TextAttributes& attributes);
+// The attributes a character format holds (its properties of ours).
+TextAttributes attributesOf(const QTextFormat& format);
+// The paragraph style a block format holds.
+ParagraphStyle paragraphStyleOf(const QTextBlockFormat& format);
+void applyParagraphStyle(QTextBlockFormat& format, const ParagraphStyle& style);
+
+// The characters Qt turns into a block separator: line feed, carriage
+// return, paragraph separator and the two frame marks. Each becomes one
+// separator of its own, so that one character stays one position.
+bool breaksBlock(QChar c);
 
 } // namespace tf::kit::textFormatKeys

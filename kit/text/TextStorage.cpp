@@ -3,6 +3,7 @@
 #include "kit/text/TextFormatKeys.h"
 #include "kit/actions/UndoManager.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,10 +14,13 @@ namespace tf::kit {
 
 namespace keys = textFormatKeys;
 
-TextStorage::TextStorage(QObject* parent) : QObject(parent), document_(new QTextDocument(this))
+TextStorage::TextStorage(QObject* parent) : QObject(parent), document_(new QTextDocument(this)), blocks_(1)
 {
     // Undo is ours: the document's own stack would split steps differently.
     document_->setUndoRedoEnabled(false);
+    // Qt tells changes only to a document that has a layout: made now, the
+    // block copy follows every change, with or without a view.
+    document_->documentLayout();
     connect(document_, &QTextDocument::contentsChange, this, &TextStorage::documentChanged);
 }
 
@@ -27,13 +31,14 @@ int TextStorage::length() const
     return document_->characterCount() - 1;
 }
 
-// The raw text: toPlainText() would turn line separators and no-break
-// spaces into other characters.
+// From the blocks, which know the character each separator stands for.
 QString TextStorage::text() const
 {
-    QString raw = document_->toRawText();
-    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return raw;
+    QString all;
+    all.reserve(shadowLength_);
+    for (const AttributedText& block : blocks_)
+        all += block.text();
+    return all;
 }
 
 TextRange TextStorage::clamped(TextRange range) const
@@ -71,28 +76,14 @@ std::optional<QVariant> TextStorage::attribute(const QString& name, int position
 
 TextAttributes TextStorage::attributes(int position) const
 {
-    TextAttributes result;
-    const QMap<int, QVariant> properties = formatAt(position).properties();
-    for (auto it = properties.begin(); it != properties.end(); ++it) {
-        const QString name = keys::nameOf(it.key());
-        if (!name.isEmpty())
-            result[name] = it.value();
-    }
-    return result;
+    return keys::attributesOf(formatAt(position));
 }
 
 ParagraphStyle TextStorage::paragraphStyle(int position) const
 {
     if (position < 0 || position >= length())
         return {};
-    const QTextBlockFormat format = document_->findBlock(position).blockFormat();
-    ParagraphStyle style;
-    style.headIndent = format.leftMargin();
-    style.firstLineIndent = format.leftMargin() + format.textIndent();
-    style.spacingBefore = format.topMargin();
-    style.spacingAfter = format.bottomMargin();
-    style.listLevel = format.intProperty(keys::listLevelProperty);
-    return style;
+    return keys::paragraphStyleOf(document_->findBlock(position).blockFormat());
 }
 
 TextAttachmentPtr TextStorage::attachment(int position) const
@@ -121,17 +112,40 @@ void TextStorage::enumerateAttribute(const QString& name, TextRange range,
         visit(runValue, {runStart, within.end() - runStart});
 }
 
+// Read from the blocks the range crosses, so a read costs what it reads.
 AttributedText TextStorage::attributedText(TextRange range) const
 {
     const TextRange within = clamped(range);
-    const QString all = text();
     AttributedText result;
-    for (int position = within.location; position < within.end(); ++position) {
-        const TextAttachmentPtr embedded = attachment(position);
-        if (embedded)
-            result.append(AttributedText::attachment(embedded, attributes(position), paragraphStyle(position)));
-        else
-            result.append(all.mid(position, 1), attributes(position), paragraphStyle(position));
+    if (within.length == 0)
+        return result;
+    const QTextBlock first = document_->findBlock(within.location);
+    auto index = static_cast<std::size_t>(first.blockNumber());
+    for (int start = first.position(); index < blocks_.size() && start < within.end(); ++index) {
+        const AttributedText& block = blocks_[index];
+        // Cut to the block, the slice still ends where the range does.
+        result.append(block.slice({within.location - start, within.length}));
+        start += block.length();
+    }
+    return result;
+}
+
+std::vector<std::pair<int, TextAttachmentPtr>> TextStorage::attachments(TextRange range) const
+{
+    std::vector<std::pair<int, TextAttachmentPtr>> result;
+    const TextRange within = clamped(range);
+    if (attachmentCount_ == 0 || within.length == 0)
+        return result;
+    const QTextBlock first = document_->findBlock(within.location);
+    auto index = static_cast<std::size_t>(first.blockNumber());
+    for (int start = first.position(); index < blocks_.size() && start < within.end(); ++index) {
+        int position = start;
+        for (const AttributedText::Run& run : blocks_[index].runs()) {
+            if (run.attachment && within.contains(position))
+                result.emplace_back(position, run.attachment);
+            position += run.length;
+        }
+        start = position;
     }
     return result;
 }
@@ -180,14 +194,7 @@ void TextStorage::applyParagraphStyle(int blockPosition, const ParagraphStyle& s
 {
     QTextCursor cursor(document_->findBlock(blockPosition));
     QTextBlockFormat format = cursor.blockFormat();
-    format.setLeftMargin(style.headIndent);
-    format.setTextIndent(style.firstLineIndent - style.headIndent);
-    format.setTopMargin(style.spacingBefore);
-    format.setBottomMargin(style.spacingAfter);
-    if (style.listLevel != 0)
-        format.setProperty(keys::listLevelProperty, style.listLevel);
-    else
-        format.clearProperty(keys::listLevelProperty);
+    keys::applyParagraphStyle(format, style);
     cursor.setBlockFormat(format);
 }
 

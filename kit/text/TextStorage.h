@@ -5,11 +5,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QTextCharFormat>
+#include <QTextCursor>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace tf::kit {
@@ -19,7 +23,9 @@ class UndoManager;
 // The attributed text of an editor over a QTextDocument: custom attributes
 // by name on characters (a newline carries its own), paragraph styles per
 // block, attachments on object replacement characters, all addressed in
-// UTF-16 code units equal to QString positions of text().
+// UTF-16 code units equal to QString positions of text(). The text comes
+// back exactly as given: each line feed, carriage return or paragraph
+// separator ends a block of its own and is remembered as itself.
 //
 // Undo lives on the editor's UndoManager, not in the document: replace() is
 // one step, attribute changes are none, and edits made by a text view
@@ -34,6 +40,9 @@ public:
     QTextDocument* document() const { return document_; }
     int length() const;
     QString text() const;
+    // The attachments in `range` with their positions, in order.
+    std::vector<std::pair<int, TextAttachmentPtr>> attachments(TextRange range) const;
+    bool hasAttachments() const { return attachmentCount_ > 0; }
 
     // Reads past the end give none.
     std::optional<QVariant> attribute(const QString& name, int position) const;
@@ -88,23 +97,43 @@ private:
         TextStorage& storage_;
     };
 
+    // The characters a programmatic write puts at `location`.
+    struct Written {
+        int location = 0;
+        QString text;
+    };
+    // The old blocks a change touched and the document's blocks now there.
+    struct Region;
+
     TextRange clamped(TextRange range) const;
     TextRange widenedToScalars(TextRange range) const;
     QTextCharFormat formatAt(int position) const;
     QTextCharFormat formatOf(const AttributedText::Run& run) const;
     void rewriteFormats(TextRange range, const std::function<void(QTextCharFormat&)>& change);
     void applyParagraphStyle(int blockPosition, const ParagraphStyle& style);
+    void insertRun(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
     void write(TextRange range, const AttributedText& text);
+
     void documentChanged(int position, int removed, int added);
+    std::optional<Region> regionOf(int position, int removed) const;
+    QString separatorsOf(const Region& region, int position, int added) const;
+    AttributedText readBlock(const QTextBlock& block, QChar separator) const;
+    void resync();
+    void reportTyping(int start, const AttributedText& before, const AttributedText& after);
     void recordTyping(int position, const AttributedText& removed, const AttributedText& inserted);
     bool extendTyping(int position, const AttributedText& removed, const AttributedText& inserted);
     void attributesChanged(TextRange range);
 
     QTextDocument* document_;
     QPointer<UndoManager> undo_;
-    // The text as it was before the document's latest change, so that an
-    // edit made by a text view can be undone with what it removed.
-    AttributedText shadow_;
+    // The text block by block (each with the character that ends it), kept
+    // in step with the document after every change at the cost of the
+    // blocks it touched: it tells what an edit of a text view removed, and
+    // which character each block separator stands for.
+    std::vector<AttributedText> blocks_;
+    int shadowLength_ = 0;
+    int attachmentCount_ = 0;
+    std::optional<Written> written_;
     std::shared_ptr<TypingRun> typing_;
     bool registeringTyping_ = false;
     int programmatic_ = 0;

@@ -47,12 +47,16 @@ AttributedText joined(const AttributedText& a, const AttributedText& b)
 
 TextRange TextStorage::widenedToScalars(TextRange range) const
 {
-    const QString all = text();
+    // A pair never straddles a block end, so Qt's raw characters tell.
+    const auto splitsPair = [this](int at) {
+        return at > 0 && at < length() && document_->characterAt(at).isLowSurrogate()
+            && document_->characterAt(at - 1).isHighSurrogate();
+    };
     int start = range.location;
     int end = range.end();
-    if (start > 0 && start < all.size() && all[start].isLowSurrogate() && all[start - 1].isHighSurrogate())
+    if (splitsPair(start))
         --start;
-    if (end > 0 && end < all.size() && all[end].isLowSurrogate() && all[end - 1].isHighSurrogate())
+    if (splitsPair(end))
         ++end;
     return {start, end - start};
 }
@@ -68,12 +72,31 @@ QTextCharFormat TextStorage::formatOf(const AttributedText::Run& run) const
     return format;
 }
 
+// Qt would read "\r\n" as one block end: each breaking character is
+// inserted as a block end of its own.
+void TextStorage::insertRun(QTextCursor& cursor, const QString& text, const QTextCharFormat& format)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!keys::breaksBlock(text[i]))
+            continue;
+        if (i > from)
+            cursor.insertText(text.mid(from, i - from), format);
+        cursor.insertBlock(cursor.blockFormat(), format);
+        from = i + 1;
+    }
+    if (from < text.size())
+        cursor.insertText(text.mid(from), format);
+}
+
 // Puts `text` in place of `range`. A block takes the paragraph style of the
 // inserted text when the insertion covers its start or its end; a
 // paragraph only partly rewritten keeps its own.
 void TextStorage::write(TextRange range, const AttributedText& text)
 {
     Programmatic guard(*this);
+    // The block shadow learns from this which character each new block end is.
+    written_ = Written{range.location, text.text()};
     QTextCursor cursor(document_);
     cursor.beginEditBlock();
     cursor.setPosition(range.location);
@@ -81,10 +104,18 @@ void TextStorage::write(TextRange range, const AttributedText& text)
     cursor.removeSelectedText();
     int offset = 0;
     for (const AttributedText::Run& run : text.runs()) {
-        cursor.insertText(text.text().mid(offset, run.length), formatOf(run));
+        insertRun(cursor, text.text().mid(offset, run.length), formatOf(run));
         offset += run.length;
     }
     const int insertedEnd = range.location + text.length();
+    // The blocks come in order, so the run of each is found walking on.
+    std::size_t runIndex = 0;
+    int runStart = 0;
+    const auto runAt = [&](int at) {
+        while (runIndex + 1 < text.runs().size() && at >= runStart + text.runs()[runIndex].length)
+            runStart += text.runs()[runIndex++].length;
+        return &text.runs()[runIndex];
+    };
     for (QTextBlock block = document_->findBlock(range.location);
          block.isValid() && block.position() <= insertedEnd && !text.isEmpty(); block = block.next()) {
         const int blockStart = block.position();
@@ -97,10 +128,11 @@ void TextStorage::write(TextRange range, const AttributedText& text)
         const int to = std::min(blockEnd + 1, insertedEnd) - range.location;
         if (from >= to)
             continue;
-        const AttributedText::Run* run = text.runAt(coversEnd ? to - 1 : from);
+        const AttributedText::Run* run = runAt(coversEnd ? to - 1 : from);
         applyParagraphStyle(blockStart, run->paragraph);
     }
     cursor.endEditBlock();
+    written_.reset();
 }
 
 void TextStorage::setAttributedText(const AttributedText& text)
@@ -125,43 +157,6 @@ std::optional<TextRange> TextStorage::replace(TextRange range, const AttributedT
     }
     emit edited({widened.location, text.length()}, text.length() - widened.length, true);
     return widened;
-}
-
-// Keeps the shadow in step with the document and records what a text view
-// changed. Qt may report a wider range than changed, or one past the end;
-// the length change fixes how much was removed.
-void TextStorage::documentChanged(int position, int removed, int added)
-{
-    const int now = length();
-    position = std::clamp(position, 0, std::min(now, shadow_.length()));
-    added = std::clamp(added, 0, now - position);
-    removed = added - (now - shadow_.length());
-    if (removed < 0 || position + removed > shadow_.length()) {
-        position = 0;
-        removed = shadow_.length();
-        added = now;
-    }
-    AttributedText before = shadow_.slice({position, removed});
-    AttributedText after = attributedText({position, added});
-    AttributedText updated = shadow_.slice({0, position});
-    updated.append(after);
-    updated.append(shadow_.slice({position + removed, shadow_.length() - position - removed}));
-    shadow_ = std::move(updated);
-    if (isProgrammatic() || before == after)
-        return;
-    // Only the characters that differ are the edit.
-    int head = 0;
-    while (head < before.length() && head < after.length() && before.slice({head, 1}) == after.slice({head, 1}))
-        ++head;
-    int tail = 0;
-    while (tail < before.length() - head && tail < after.length() - head
-        && before.slice({before.length() - tail - 1, 1}) == after.slice({after.length() - tail - 1, 1}))
-        ++tail;
-    before = before.slice({head, before.length() - head - tail});
-    after = after.slice({head, after.length() - head - tail});
-    recordTyping(position + head, before, after);
-    emit edited({position + head, after.length()}, after.length() - before.length(),
-        before.text() != after.text());
 }
 
 void TextStorage::recordTyping(int position, const AttributedText& removed, const AttributedText& inserted)

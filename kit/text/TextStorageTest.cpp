@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace tf::kit;
 
 namespace tf::kit {
@@ -204,4 +206,98 @@ TEST(TextStorage, EditedTellsCharacterChangesFromAttributeChanges)
     EXPECT_EQ(spy[1][0].value<TextRange>(), (TextRange{1, 2}));
     EXPECT_EQ(spy[1][1].toInt(), 1);
     EXPECT_EQ(spy[1][2].toBool(), true);
+}
+
+// Every character that ends a line comes back as itself, so offsets after
+// it stay where the caller put them and attributes stay on their own text.
+TEST(TextStorage, LineEndsComeBackExactlyAsGiven)
+{
+    const QString cases[] = {
+        "one\r\ntwo",
+        "one\rtwo",
+        "one\u2029two",
+        "\r\n\r\n",
+        "a\r\r\nb\n\rc",
+        "\rlead",
+        "trail\r",
+        QString::fromUtf8("x\uFDD0y\uFDD1z"),
+        QString::fromUtf8("👍\r\n👍\u2028tail"),
+    };
+    for (const QString& lines : cases) {
+        SCOPED_TRACE(lines.toStdString());
+        // Each character carries its own position, so a shifted offset shows.
+        AttributedText page;
+        for (int i = 0; i < lines.size(); ++i)
+            page.append(lines.mid(i, 1), {{block, i}});
+        TextStorage storage;
+        storage.setAttributedText(page);
+        ASSERT_EQ(storage.length(), lines.size());
+        EXPECT_EQ(storage.text(), lines);
+        for (int i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(storage.attribute(block, i), QVariant(i)) << i;
+        EXPECT_EQ(storage.attributedText().text(), lines);
+
+        TextStorage reloaded;
+        reloaded.setAttributedText(storage.attributedText());
+        EXPECT_EQ(reloaded.text(), lines);
+    }
+}
+
+TEST(TextStorage, ReplacementsKeepLineEndsAndUndoThem)
+{
+    TextStorage storage;
+    UndoManager undo;
+    storage.setUndoManager(&undo);
+    storage.setAttributedText(AttributedText("head\r\nbody\rfoot"));
+    endTurn();
+
+    ASSERT_TRUE(storage.replace({4, 2}, AttributedText("\u2029\r")));
+    endTurn();
+    EXPECT_EQ(storage.text(), "head\u2029\rbody\rfoot");
+    ASSERT_TRUE(storage.replace({10, 1}, AttributedText("\r\n\n", {{bold, true}})));
+    endTurn();
+    EXPECT_EQ(storage.text(), "head\u2029\rbody\r\n\nfoot");
+    EXPECT_EQ(storage.attribute(bold, 12), QVariant(true));
+    EXPECT_FALSE(storage.attribute(bold, 13));
+    EXPECT_EQ(storage.attributedText({9, 5}).text(), "y\r\n\nf");
+
+    // Attributes over a carriage return touch no line end.
+    storage.setAttribute(kind, "text", {0, storage.length()});
+    EXPECT_EQ(storage.text(), "head\u2029\rbody\r\n\nfoot");
+
+    undo.undo();
+    EXPECT_EQ(storage.text(), "head\u2029\rbody\rfoot");
+    undo.undo();
+    EXPECT_EQ(storage.text(), "head\r\nbody\rfoot");
+    undo.redo();
+    EXPECT_EQ(storage.text(), "head\u2029\rbody\rfoot");
+}
+
+// Random replacements against a plain string: the storage's text, its
+// ranges and its length always agree with it.
+TEST(TextStorage, RandomReplacementsAgreeWithAPlainString)
+{
+    const QString pieces[] = {"a", "bc", "\n", "\r", "\r\n", "\u2029", QString::fromUtf8("é"), QString::fromUtf8("👍"), ""};
+    std::mt19937 random(56);
+    TextStorage storage;
+    QString model;
+    for (int step = 0; step < 400; ++step) {
+        const int length = static_cast<int>(model.size());
+        const int location = std::uniform_int_distribution<int>(0, length)(random);
+        const int count = std::uniform_int_distribution<int>(0, std::min(4, length - location))(random);
+        QString inserted;
+        for (int i = std::uniform_int_distribution<int>(0, 3)(random); i > 0; --i)
+            inserted += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+        const auto replaced = storage.replace({location, count}, AttributedText(inserted, {{kind, step}}));
+        ASSERT_TRUE(replaced);
+        model.replace(replaced->location, replaced->length, inserted);
+        ASSERT_EQ(storage.text(), model) << step;
+        ASSERT_EQ(storage.length(), model.size()) << step;
+        const int from = std::uniform_int_distribution<int>(0, static_cast<int>(model.size()))(random);
+        const int span = std::uniform_int_distribution<int>(0, static_cast<int>(model.size()) - from)(random);
+        ASSERT_EQ(storage.attributedText({from, span}).text(), model.mid(from, span)) << step;
+        if (!inserted.isEmpty()) {
+            ASSERT_EQ(storage.attribute(kind, replaced->location), QVariant(step)) << step;
+        }
+    }
 }

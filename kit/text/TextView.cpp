@@ -211,19 +211,6 @@ std::vector<TextView::LineFragment> TextView::lineFragments(TextRange range) con
     return result;
 }
 
-std::vector<std::pair<int, TextAttachmentPtr>> TextView::attachmentsInText() const
-{
-    std::vector<std::pair<int, TextAttachmentPtr>> result;
-    const QString text = storage_.text();
-    for (int position = 0; position < text.size(); ++position) {
-        if (text[position] != QChar::ObjectReplacementCharacter)
-            continue;
-        if (TextAttachmentPtr attachment = storage_.attachment(position))
-            result.emplace_back(position, std::move(attachment));
-    }
-    return result;
-}
-
 QWidget* TextView::makeEmbed(const TextAttachment& attachment)
 {
     if (!embedProvider_ || !attachment.picture().isNull())
@@ -256,8 +243,10 @@ void TextView::scheduleEmbedLayout()
 void TextView::layoutEmbeds()
 {
     embedLayoutPending_ = false;
+    if (embeds_.empty() && !storage_.hasAttachments())
+        return;
     std::map<TextAttachmentPtr, QPointer<QWidget>> kept;
-    for (const auto& [position, attachment] : attachmentsInText()) {
+    for (const auto& [position, attachment] : storage_.attachments({0, storage_.length()})) {
         auto found = embeds_.find(attachment);
         QPointer<QWidget> widget = found != embeds_.end() ? found->second : QPointer<QWidget>(makeEmbed(*attachment));
         if (found != embeds_.end())

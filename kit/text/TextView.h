@@ -81,7 +81,6 @@ private:
     QPointF toViewport(QPointF documentPoint) const;
     LineFragment fragmentOf(const QTextBlock& block, int lineIndex) const;
     QWidget* makeEmbed(const TextAttachment& attachment);
-    std::vector<std::pair<int, TextAttachmentPtr>> attachmentsInText() const;
     void scheduleEmbedLayout();
     void selectionMoved();
 

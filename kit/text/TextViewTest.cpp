@@ -282,3 +282,57 @@ TEST(TextView, EmbedsShowTheirWidgetOrAPlaceholderWhenItFails)
     f.view.layoutEmbeds();
     EXPECT_FALSE(f.view.embedWidget(*card));
 }
+
+// A view made over a storage that already holds a page: the page is not
+// typing, so one typed word undoes back to the page.
+TEST(TextView, AViewOverAFilledStorageUndoesOnlyWhatWasTyped)
+{
+    const AttributedText page("line one\r\nline two\rthree\u2029four", {{kind, "text"}});
+    TextStorage storage;
+    UndoManager undo;
+    storage.setUndoManager(&undo);
+    storage.setAttributedText(page);
+    endTurn();
+    TextView view(storage);
+    view.resize(320, 240);
+    view.show();
+    view.setFocus();
+    view.setSelectedRange({8, 0});
+    endTurn();
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(storage.attributedText(), page);
+
+    QTest::keyClicks(&view, QStringLiteral("s"));
+    endTurn();
+    EXPECT_EQ(storage.text(), "line ones\r\nline two\rthree\u2029four");
+    undo.undo();
+    EXPECT_EQ(storage.attributedText(), page);
+    EXPECT_FALSE(undo.canUndo());
+    undo.redo();
+    EXPECT_EQ(storage.text(), "line ones\r\nline two\rthree\u2029four");
+}
+
+// Editing next to a carriage return: what a person types is a line feed,
+// what was there stays itself, and undo gives it back.
+TEST(TextView, EditsBesideCarriageReturnsKeepThem)
+{
+    ViewFixture f(AttributedText("ab\rcd\r\nef", {{kind, "text"}}));
+    const AttributedText before = f.storage.attributedText();
+
+    f.view.setSelectedRange({3, 0});
+    QTest::keyClick(&f.view, Qt::Key_Backspace);
+    endTurn();
+    EXPECT_EQ(f.storage.text(), "abcd\r\nef");
+    f.view.setSelectedRange({1, 0});
+    QTest::keyClick(&f.view, Qt::Key_Return);
+    endTurn();
+    EXPECT_EQ(f.storage.text(), "a\nbcd\r\nef");
+    f.view.setSelectedRange({f.storage.length(), 0});
+    f.type("g");
+    EXPECT_EQ(f.storage.text(), "a\nbcd\r\nefg");
+    EXPECT_EQ(f.storage.attribute(kind, 9), QVariant("text"));
+
+    while (f.undo.canUndo())
+        f.undo.undo();
+    EXPECT_EQ(f.storage.attributedText(), before);
+}

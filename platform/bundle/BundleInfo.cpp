@@ -14,6 +14,8 @@ const QVariantMap& table()
         };
         add(updateFeedKey, configured::updateFeed);
         add(updatePublicKeyKey, configured::updatePublicKey);
+        add(mapSearchHostKey, configured::mapSearchHost);
+        add(webSearchHostKey, configured::webSearchHost);
         return out;
     }();
     return values;

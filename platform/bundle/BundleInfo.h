@@ -3,14 +3,19 @@
 #include <QVariantMap>
 
 // The program's information table, compiled in at configure time (the CMake
-// cache variables TF_UPDATE_FEED and TF_UPDATE_PUBLIC_KEY). Code that reads it
-// takes the table as an argument, so tests pass their own.
+// cache variables TF_UPDATE_FEED, TF_UPDATE_PUBLIC_KEY, TF_MAP_SEARCH_HOST and
+// TF_WEB_SEARCH_HOST, all empty by default). Code that reads it takes the
+// table as an argument, so tests pass their own.
 namespace tf::BundleInfo {
 
 // The address of the update feed and the standard base64 text of the
 // Ed25519 key that update archives are signed with.
 inline constexpr char updateFeedKey[] = "TFUpdateFeedURL";
 inline constexpr char updatePublicKeyKey[] = "TFUpdatePublicKey";
+// The hosts of the web map service and of the web search that addresses and
+// flight numbers found in text open; without them those links are not offered.
+inline constexpr char mapSearchHostKey[] = "TFMapSearchHost";
+inline constexpr char webSearchHostKey[] = "TFWebSearchHost";
 
 // The compiled-in table; a value configured empty is left out.
 const QVariantMap& table();

@@ -1,0 +1,231 @@
+// The storage's copy of its text, block by block, kept in step with the
+// document: each change re-reads only the blocks it touched. The copy is
+// what tells an edit of a text view from what it replaced, and which
+// character (line feed, carriage return, paragraph separator) each block
+// end of the document stands for.
+#include "kit/text/TextStorage.h"
+
+#include "kit/text/TextFormatKeys.h"
+#include "kit/actions/UndoManager.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace tf::kit {
+
+namespace keys = textFormatKeys;
+
+// The old blocks [first, end) that a change touched, joined in `before`;
+// they start at `start` in the document before and after the change.
+struct TextStorage::Region {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    int start = 0;
+    AttributedText before;
+};
+
+namespace {
+
+int attachmentsIn(const AttributedText& text)
+{
+    return static_cast<int>(std::count_if(
+        text.runs().begin(), text.runs().end(), [](const AttributedText::Run& run) { return run.attachment != nullptr; }));
+}
+
+// Block ends compare equal whichever character they stand for.
+QString comparable(QString text)
+{
+    for (QChar& c : text) {
+        if (keys::breaksBlock(c))
+            c = u'\n';
+    }
+    return text;
+}
+
+qsizetype commonHead(const QString& a, const QString& b)
+{
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head])
+        ++head;
+    return head;
+}
+
+qsizetype commonTail(const QString& a, const QString& b, qsizetype head)
+{
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - tail - 1] == b[b.size() - tail - 1])
+        ++tail;
+    return tail;
+}
+
+} // namespace
+
+AttributedText TextStorage::readBlock(const QTextBlock& block, QChar separator) const
+{
+    AttributedText result;
+    const ParagraphStyle style = keys::paragraphStyleOf(block.blockFormat());
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        const TextAttributes attributes = keys::attributesOf(format);
+        const TextAttachmentPtr attachment = format.objectType() == keys::attachmentObject
+            ? format.property(keys::attachmentProperty).value<TextAttachmentPtr>()
+            : nullptr;
+        if (!attachment) {
+            result.append(fragment.text(), attributes, style);
+            continue;
+        }
+        for (int i = 0; i < fragment.length(); ++i)
+            result.append(AttributedText::attachment(attachment, attributes, style));
+    }
+    // A block's end holds the format Qt reports as the next block's.
+    if (block.next().isValid())
+        result.append(QString(separator), keys::attributesOf(block.next().charFormat()), style);
+    return result;
+}
+
+// The blocks before `position` are unchanged, so the block holding it has
+// the same number and start as before; the region runs to the first block
+// end behind the change, after which nothing changed either.
+std::optional<TextStorage::Region> TextStorage::regionOf(int position, int removed) const
+{
+    const QTextBlock block = document_->findBlock(position);
+    if (!block.isValid() || static_cast<std::size_t>(block.blockNumber()) >= blocks_.size())
+        return std::nullopt;
+    Region region;
+    region.first = static_cast<std::size_t>(block.blockNumber());
+    region.end = region.first;
+    region.start = block.position();
+    int end = region.start;
+    while (region.end < blocks_.size() && end <= position + removed) {
+        end += blocks_[region.end].length();
+        region.before.append(blocks_[region.end]);
+        ++region.end;
+    }
+    return region;
+}
+
+// The character each block end of the changed region stands for: what a
+// programmatic write put there, what stood there when the block end was
+// not touched, and a line feed for one a text view made.
+QString TextStorage::separatorsOf(const Region& region, int position, int added) const
+{
+    const QString before = region.before.text();
+    const int delta = length() - shadowLength_;
+    QString after;
+    std::vector<int> ends;
+    for (QTextBlock block = document_->findBlock(region.start);
+         block.isValid() && after.size() < before.size() + delta; block = block.next()) {
+        after += block.text();
+        if (!block.next().isValid())
+            break;
+        ends.push_back(static_cast<int>(after.size()));
+        after += u'\n';
+    }
+    const QString old = comparable(before);
+    const qsizetype head = written_ ? 0 : commonHead(old, after);
+    const qsizetype tail = written_ ? 0 : commonTail(old, after, head);
+    QString kinds;
+    for (const int at : ends) {
+        const int absolute = region.start + at;
+        QChar kind = u'\n';
+        int oldAt = -1;
+        if (written_ && absolute >= written_->location && absolute < written_->location + written_->text.size())
+            kind = written_->text[absolute - written_->location];
+        else if (written_)
+            oldAt = absolute < written_->location ? at : at - delta;
+        else if (at < head || absolute < position)
+            oldAt = at;
+        else if (at >= after.size() - tail || absolute >= position + added)
+            oldAt = at - delta;
+        if (oldAt >= 0 && oldAt < before.size() && keys::breaksBlock(before[oldAt]))
+            kind = before[oldAt];
+        kinds += kind;
+    }
+    return kinds;
+}
+
+void TextStorage::documentChanged(int position, int removed, int added)
+{
+    // Qt may report a wider range than changed, or one past the end; the
+    // change in length fixes how much was removed.
+    const int now = length();
+    position = std::clamp(position, 0, std::min(now, shadowLength_));
+    added = std::clamp(added, 0, now - position);
+    removed = added - (now - shadowLength_);
+    if (removed < 0 || position + removed > shadowLength_) {
+        position = 0;
+        removed = shadowLength_;
+        added = now;
+    }
+    const std::optional<Region> region = regionOf(position, removed);
+    if (!region) {
+        resync();
+        return;
+    }
+    const QString kinds = separatorsOf(*region, position, added);
+    const bool toEnd = region->end == blocks_.size();
+    const int newEnd = region->start + region->before.length() + (now - shadowLength_);
+    std::vector<AttributedText> fresh;
+    AttributedText after;
+    qsizetype kind = 0;
+    for (QTextBlock block = document_->findBlock(region->start); block.isValid() && (toEnd || block.position() < newEnd);
+         block = block.next()) {
+        const QChar separator = kind < kinds.size() ? kinds[kind++] : QChar(u'\n');
+        fresh.push_back(readBlock(block, separator));
+        after.append(fresh.back());
+    }
+    if (after.length() != region->before.length() + (now - shadowLength_)) {
+        resync();
+        return;
+    }
+    attachmentCount_ += attachmentsIn(after) - attachmentsIn(region->before);
+    // In place where the count of blocks stays, so typing in a line moves no other.
+    const std::size_t kept = std::min(fresh.size(), region->end - region->first);
+    std::move(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(kept),
+        blocks_.begin() + static_cast<std::ptrdiff_t>(region->first));
+    const auto tail = blocks_.begin() + static_cast<std::ptrdiff_t>(region->first + kept);
+    if (kept < fresh.size())
+        blocks_.insert(tail, std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(kept)),
+            std::make_move_iterator(fresh.end()));
+    else
+        blocks_.erase(tail, blocks_.begin() + static_cast<std::ptrdiff_t>(region->end));
+    shadowLength_ = now;
+    if (!isProgrammatic())
+        reportTyping(region->start, region->before, after);
+}
+
+// Reads every block again; a block end it cannot place reads as a line feed.
+void TextStorage::resync()
+{
+    blocks_.clear();
+    attachmentCount_ = 0;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        blocks_.push_back(readBlock(block, u'\n'));
+        attachmentCount_ += attachmentsIn(blocks_.back());
+    }
+    shadowLength_ = length();
+}
+
+// Only the characters that differ are the edit.
+void TextStorage::reportTyping(int start, const AttributedText& before, const AttributedText& after)
+{
+    if (before == after)
+        return;
+    int head = 0;
+    while (head < before.length() && head < after.length() && before.slice({head, 1}) == after.slice({head, 1}))
+        ++head;
+    int tail = 0;
+    while (tail < before.length() - head && tail < after.length() - head
+        && before.slice({before.length() - tail - 1, 1}) == after.slice({after.length() - tail - 1, 1}))
+        ++tail;
+    const AttributedText removed = before.slice({head, before.length() - head - tail});
+    const AttributedText inserted = after.slice({head, after.length() - head - tail});
+    recordTyping(start + head, removed, inserted);
+    emit edited({start + head, inserted.length()}, inserted.length() - removed.length(),
+        removed.text() != inserted.text());
+}
+
+} // namespace tf::kit
