@@ -1,11 +1,11 @@
 #include "core/themes/ThemeSoundPlayer.h"
 #include "core/themes/ThemeSoundSynth.h"
+#include "testing/themes/EventsUntil.h"
 #include "testing/themes/RecordingSoundOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <condition_variable>
@@ -14,18 +14,6 @@
 
 namespace tf::testing {
 namespace {
-
-// Runs the event loop until `done`, for at most `limitMs`: finished
-// syntheses come back as events.
-template <class F>
-bool waitFor(F done, int limitMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
 
 // A synthesis that counts what it makes and holds the sounds it is told to
 // until they are let go.
@@ -84,7 +72,7 @@ TEST(ThemeSoundPlayer, SynthesisesEachSoundOnceAndPlaysTheRealSamples)
     });
     player.play(Theme::Sound::chime);
     player.play(Theme::Sound::chime);
-    ASSERT_TRUE(waitFor([&] { return !output.played.isEmpty(); }));
+    ASSERT_TRUE(eventsUntil([&] { return !output.played.isEmpty(); }));
     EXPECT_EQ(output.played, QStringList{"chime"});
     EXPECT_EQ(output.lastCount, 30870u);
     EXPECT_EQ(output.lastRate, 44100.0);
@@ -102,9 +90,9 @@ TEST(ThemeSoundPlayer, ANewSoundCutsOffTheOneStillPlaying)
     RecordingSoundOutput output;
     ThemeSoundPlayer player(&output);
     player.play(Theme::Sound::pop);
-    ASSERT_TRUE(waitFor([&] { return player.isReady(Theme::Sound::pop); }));
+    ASSERT_TRUE(eventsUntil([&] { return player.isReady(Theme::Sound::pop); }));
     player.play(Theme::Sound::wood);
-    ASSERT_TRUE(waitFor([&] { return output.played.size() == 2; }));
+    ASSERT_TRUE(eventsUntil([&] { return output.played.size() == 2; }));
     player.play(Theme::Sound::pop);
     EXPECT_EQ(output.played, QStringList({"pop", "wood", "pop"}));
     EXPECT_EQ(output.cutOff, QStringList({"pop", "wood"}));
@@ -126,9 +114,9 @@ TEST(ThemeSoundPlayer, APlayWaitingForItsSoundGivesWayToALaterPlay)
     synthesis.hold(Theme::Sound::chime);
     player.play(Theme::Sound::chime);
     player.play(Theme::Sound::pop);
-    ASSERT_TRUE(waitFor([&] { return !output.played.isEmpty(); }));
+    ASSERT_TRUE(eventsUntil([&] { return !output.played.isEmpty(); }));
     synthesis.release(Theme::Sound::chime);
-    ASSERT_TRUE(waitFor([&] { return player.isReady(Theme::Sound::chime); }));
+    ASSERT_TRUE(eventsUntil([&] { return player.isReady(Theme::Sound::chime); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(output.played, QStringList{"pop"});
 
@@ -137,7 +125,7 @@ TEST(ThemeSoundPlayer, APlayWaitingForItsSoundGivesWayToALaterPlay)
     player.play(Theme::Sound::arcade);
     player.play(Theme::Sound::arcade);
     synthesis.release(Theme::Sound::arcade);
-    ASSERT_TRUE(waitFor([&] { return output.played.size() == 2; }));
+    ASSERT_TRUE(eventsUntil([&] { return output.played.size() == 2; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(output.played, QStringList({"pop", "arcade"}));
     EXPECT_EQ(synthesis.made(Theme::Sound::arcade), 1);
@@ -147,7 +135,7 @@ TEST(ThemeSoundPlayer, APlayWaitingForItsSoundGivesWayToALaterPlay)
     player.play(Theme::Sound::paper);
     player.play(Theme::Sound::chime);
     synthesis.release(Theme::Sound::paper);
-    ASSERT_TRUE(waitFor([&] { return player.isReady(Theme::Sound::paper); }));
+    ASSERT_TRUE(eventsUntil([&] { return player.isReady(Theme::Sound::paper); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(output.played, QStringList({"pop", "arcade", "chime"}));
 }
@@ -156,7 +144,7 @@ TEST(ThemeSoundPlayer, WithoutAnOutputNothingPlaysUntilOneIsGiven)
 {
     ThemeSoundPlayer player;
     player.play(Theme::Sound::pencil);
-    ASSERT_TRUE(waitFor([&] { return player.isReady(Theme::Sound::pencil); }));
+    ASSERT_TRUE(eventsUntil([&] { return player.isReady(Theme::Sound::pencil); }));
     player.play(Theme::Sound::pencil);
 
     RecordingSoundOutput output;
@@ -179,7 +167,7 @@ TEST(ThemeSoundPlayer, AFailedSynthesisIsTriedAgainAtTheNextPlay)
     });
     // Plays asked while the first try is failing wait for it; the first
     // play after it starts the second try, which is heard.
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(eventsUntil([&] {
         player.play(Theme::Sound::synth);
         return !output.played.isEmpty();
     }));
