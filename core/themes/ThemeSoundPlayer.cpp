@@ -2,7 +2,8 @@
 
 #include "core/themes/ThemeSoundSynth.h"
 
-#include <QFuture>
+#include <QException>
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tf {
@@ -44,9 +45,21 @@ void ThemeSoundPlayer::play(Theme::Sound sound)
     waiting_ = sound;
     if (!inFlight_.insert(sound).second)
         return;
-    QtConcurrent::run([synthesise = synthesise_, sound] { return synthesise(sound); })
-        .then(&context_, [this, sound](std::vector<float> samples) { synthesised(sound, std::move(samples)); })
-        .onFailed(&context_, [this, sound] { failed(sound); });
+    // A watcher, not a continuation with a context: the synthesis may end
+    // after the player is gone, and the watcher goes with the player.
+    auto* watcher = new QFutureWatcher<std::vector<float>>(&context_);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &context_, [this, sound, watcher] {
+        watcher->deleteLater();
+        std::vector<float> samples;
+        try {
+            samples = watcher->result();
+        } catch (const QException&) {
+            failed(sound);
+            return;
+        }
+        synthesised(sound, std::move(samples));
+    });
+    watcher->setFuture(QtConcurrent::run([synthesise = synthesise_, sound] { return synthesise(sound); }));
 }
 
 void ThemeSoundPlayer::synthesised(Theme::Sound sound, std::vector<float> samples)

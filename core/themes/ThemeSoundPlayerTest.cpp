@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <atomic>
 #include <condition_variable>
@@ -154,6 +155,22 @@ TEST(ThemeSoundPlayer, WithoutAnOutputNothingPlaysUntilOneIsGiven)
     player.setOutput(nullptr);
     player.play(Theme::Sound::pencil);
     EXPECT_EQ(output.played, QStringList{"pencil"});
+}
+
+TEST(ThemeSoundPlayer, ASynthesisThatEndsAfterThePlayerIsGoneIsDropped)
+{
+    HeldSynthesis synthesis;
+    RecordingSoundOutput output;
+    {
+        ThemeSoundPlayer player(&output, synthesis.function());
+        synthesis.hold(Theme::Sound::wood);
+        player.play(Theme::Sound::wood);
+    }
+    synthesis.release(Theme::Sound::wood);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(synthesis.made(Theme::Sound::wood), 1);
+    EXPECT_TRUE(output.played.isEmpty());
 }
 
 TEST(ThemeSoundPlayer, AFailedSynthesisIsTriedAgainAtTheNextPlay)
