@@ -112,18 +112,28 @@ void CommandBarNothingTyped(benchmark::State& state)
         benchmark::DoNotOptimize(keystroke(a, QString()));
 }
 
-// A pasted paragraph: thousands of characters, a search that finds nothing.
+// A pasted paragraph: thousands of characters, hundreds of words for the
+// full-text query.
+const QString& pasted()
+{
+    static const QString text = [] {
+        QString out;
+        while (out.size() < 4000)
+            out += QStringLiteral("review the budget before the trip ");
+        return out;
+    }();
+    return text;
+}
+
 void CommandBarPaste(benchmark::State& state)
 {
     const Account& a = account();
-    QString text;
-    while (text.size() < 4000)
-        text += QStringLiteral("review the budget before the trip ");
     for (auto _ : state)
-        benchmark::DoNotOptimize(keystroke(a, text));
+        benchmark::DoNotOptimize(keystroke(a, pasted()));
 }
 
-void RawFullTextTyping(benchmark::State& state)
+// The store's search statement over the texts, raw.
+void rawFullText(benchmark::State& state, const QStringList& texts)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(account().dir.filePath(QStringLiteral("store.sqlite")).toUtf8().constData(), &db,
@@ -132,7 +142,7 @@ void RawFullTextTyping(benchmark::State& state)
     const std::string sql = StoreStatements::search().toStdString();
     sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
     std::vector<std::string> expressions;
-    for (const QString& text : typing())
+    for (const QString& text : texts)
         expressions.push_back(FtsQuery::prefixPhrases(text).toStdString());
     for (auto _ : state) {
         for (const std::string& expression : expressions) {
@@ -146,22 +156,34 @@ void RawFullTextTyping(benchmark::State& state)
             benchmark::DoNotOptimize(bytes);
         }
     }
-    state.SetItemsProcessed(state.iterations() * typing().size());
+    state.SetItemsProcessed(state.iterations() * texts.size());
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+void RawFullTextTyping(benchmark::State& state)
+{
+    rawFullText(state, typing());
+}
+
+void RawFullTextPaste(benchmark::State& state)
+{
+    rawFullText(state, {pasted()});
 }
 
 BENCHMARK(CommandBarTyping)->Unit(benchmark::kMillisecond);
 BENCHMARK(CommandBarNothingTyped)->Unit(benchmark::kMillisecond);
 BENCHMARK(CommandBarPaste)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawFullTextTyping)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawFullTextPaste)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     account(); // build the store before any timing
-    tf::bench::RatioReporter reporter("command bar keystrokes / the bare full-text query (11 keystrokes)",
-        {{"typing", "CommandBarTyping", "RawFullTextTyping"}});
+    tf::bench::RatioReporter reporter("command bar keystrokes / the bare full-text query",
+        {{"typing (11 keystrokes)", "CommandBarTyping", "RawFullTextTyping"},
+            {"a 4000-character paste", "CommandBarPaste", "RawFullTextPaste"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }
