@@ -1,8 +1,12 @@
+#include "app/shell/ThemeSoundOutput.h"
 #include "core/themes/TfVersion.h"
+#include "core/themes/ThemeSoundPlayer.h"
+#include "kit/desktop/AudioSounds.h"
 #include "platform/error/TfError.h"
 #include "platform/process/StopSignals.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <cstring>
@@ -47,6 +51,11 @@ int main(int argc, char** argv)
     // The program lives on in the background (capture hot key, hand-off)
     // when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    tf::kit::AudioSounds sounds;
+    tf::app::ThemeSoundOutput themeSounds(sounds);
+    tf::ThemeSoundPlayer::shared().setOutput(&themeSounds);
+    // The player outlives the program's sounds: it is silent from here on.
+    const auto silence = qScopeGuard([] { tf::ThemeSoundPlayer::shared().setOutput(nullptr); });
     try {
         tf::StopSignals stop;
         QObject::connect(&stop, &tf::StopSignals::stopRequested, &app, &QCoreApplication::quit);

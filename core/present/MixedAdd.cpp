@@ -63,7 +63,7 @@ std::optional<MixedAdd> link(const QString& text, bool starred)
     item.kind = TaskRecord::Kind::link;
     item.url = m.captured();
     const QString rest = text.left(m.capturedStart()) + u' ' + text.mid(m.capturedEnd());
-    item.title = QuickAddWords::words(rest).join(u' ');
+    item.title = Text::words(rest).join(u' ');
     if (item.title.isEmpty())
         item.title = MixedAdd::host(*item.url);
     item.starred = starred;

@@ -3,6 +3,7 @@
 
 #include "core/present/QuickAdd.h"
 
+#include "core/model/values/Text.h"
 #include "core/present/QuickAddWords.h"
 
 #include <array>
@@ -105,7 +106,7 @@ std::optional<QuickAdd::Suggestion> QuickAdd::suggestion(
     const QuickAdd quick = parse(text, now, zone, true, false);
     if (!quick.dueDate && !quick.remindAt && !quick.recurrenceType)
         return std::nullopt;
-    if (quick.title == QuickAddWords::words(text).join(u' '))
+    if (quick.title == Text::words(text).join(u' '))
         return std::nullopt;
     return Suggestion{label(quick, now, zone), quick};
 }

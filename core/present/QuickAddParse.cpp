@@ -408,7 +408,7 @@ bool isTitleEdge(QChar c)
 
 void stageTitle(Parse& p)
 {
-    QString title = QuickAddWords::words(p.work).join(u' ');
+    QString title = Text::words(p.work).join(u' ');
     qsizetype begin = 0;
     qsizetype end = title.size();
     while (begin < end && isTitleEdge(title[begin]))

@@ -26,23 +26,6 @@ std::optional<std::int64_t> integer(const QString& text)
     return value;
 }
 
-QStringList words(const QString& text)
-{
-    QStringList out;
-    QString word;
-    for (const QString& c : Text::characters(text)) {
-        if (Text::isWhitespaceOrLineBreak(Text::firstScalar(c))) {
-            if (!word.isEmpty())
-                out.push_back(std::exchange(word, QString()));
-        } else {
-            word += c;
-        }
-    }
-    if (!word.isEmpty())
-        out.push_back(word);
-    return out;
-}
-
 QString dayKey(const QDate& day)
 {
     return DayKey::format(day);

@@ -15,10 +15,6 @@ namespace tf::QuickAddWords {
 // signs and anything else do not read.
 std::optional<std::int64_t> integer(const QString& text);
 
-// The text cut at white space (characters whose first scalar is white space
-// or a line break), empty pieces dropped.
-QStringList words(const QString& text);
-
 QString dayKey(const QDate& day);
 
 // An instant as "YYYY-MM-DDTHH:MM:SSZ" in UTC, without fraction.

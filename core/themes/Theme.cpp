@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <map>
 #include <tuple>
 
 namespace tf {
@@ -80,6 +81,22 @@ Traits traitsOf(const QString& id)
 }
 
 } // namespace
+
+const Theme::SoundSpec& Theme::spec(Sound sound)
+{
+    using W = SoundSpec::Wave;
+    static const std::map<Sound, SoundSpec> recipes{
+        {Sound::pop, {QStringLiteral("Pop"), W::sine, {784, 1175}, 0.06, 0.18, 0.14}},
+        {Sound::paper, {QStringLiteral("Paper"), W::triangle, {523, 392}, 0.05, 0.12, 0.12}},
+        {Sound::typewriter, {QStringLiteral("Typewriter"), W::square, {1760, 2637}, 0.03, 0.04, 0.05}},
+        {Sound::synth, {QStringLiteral("Synth"), W::sawtooth, {440, 659, 880}, 0.06, 0.16, 0.05}},
+        {Sound::wood, {QStringLiteral("Wood"), W::sine, {330, 495}, 0.05, 0.1, 0.2}},
+        {Sound::arcade, {QStringLiteral("Arcade"), W::square, {659, 988, 1319}, 0.05, 0.08, 0.05}},
+        {Sound::chime, {QStringLiteral("Chime"), W::sine, {1047, 1319, 1568}, 0.08, 0.5, 0.08}},
+        {Sound::pencil, {QStringLiteral("Pencil"), W::triangle, {1568}, 0, 0.06, 0.08}},
+    };
+    return recipes.at(sound);
+}
 
 Theme::Font Theme::font() const
 {

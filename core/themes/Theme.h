@@ -18,6 +18,22 @@ struct Theme {
     enum class WidgetStyle { soft, outline, solid };
     enum class Sound { pop, paper, typewriter, synth, wood, arcade, chime, pencil };
 
+    // The recipe a sound is synthesised from: notes one after another, each
+    // `gap` seconds after the one before, sounding `length` seconds at peak
+    // amplitude `volume` (1 is full scale).
+    struct SoundSpec {
+        enum class Wave { sine, triangle, square, sawtooth };
+
+        QString label;
+        Wave wave = Wave::sine;
+        std::vector<double> notes; // hertz
+        double gap = 0;
+        double length = 0;
+        double volume = 0;
+
+        bool operator==(const SoundSpec&) const = default;
+    };
+
     QString id;
     QString name;
     QString note;
@@ -35,6 +51,9 @@ struct Theme {
     // Earlier names to current ones, and the earlier names of dark themes.
     static const QMap<QString, QString>& formerNames();
     static const QSet<QString>& formerDarkNames();
+
+    // The fixed recipe of each sound.
+    static const SoundSpec& spec(Sound sound);
 
     // By id; an id outside the catalogue gives rounded, pop and soft.
     Font font() const;
@@ -75,6 +94,16 @@ struct RawTexts<Theme::Sound> {
         {Theme::Sound::arcade, "arcade"},
         {Theme::Sound::chime, "chime"},
         {Theme::Sound::pencil, "pencil"},
+    }};
+};
+
+template <>
+struct RawTexts<Theme::SoundSpec::Wave> {
+    static constexpr std::array<std::pair<Theme::SoundSpec::Wave, const char*>, 4> table{{
+        {Theme::SoundSpec::Wave::sine, "sine"},
+        {Theme::SoundSpec::Wave::triangle, "triangle"},
+        {Theme::SoundSpec::Wave::square, "square"},
+        {Theme::SoundSpec::Wave::sawtooth, "sawtooth"},
     }};
 };
 

@@ -1,5 +1,6 @@
 #include "core/themes/UpdateSettings.h"
 
+#include "core/model/rules/LinkAddress.h"
 #include "core/model/values/StrictBase64.h"
 #include "platform/bundle/BundleInfo.h"
 
@@ -14,27 +15,6 @@ std::optional<QString> textUnder(const QVariantMap& info, const char* key)
     return value.toString();
 }
 
-// The host as written in the address text. QUrl lower-cases scheme and host,
-// and the loopback rule compares the text exactly.
-QString writtenHost(const QString& text, qsizetype schemeLength)
-{
-    QStringView rest = QStringView(text).mid(schemeLength + 1);
-    if (!rest.startsWith(u"//"))
-        return {};
-    rest = rest.mid(2);
-    qsizetype end = 0;
-    while (end < rest.size() && rest[end] != u'/' && rest[end] != u'?' && rest[end] != u'#')
-        ++end;
-    QStringView authority = rest.left(end);
-    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0)
-        authority = authority.mid(at + 1);
-    if (authority.startsWith(u'['))
-        return authority.left(authority.indexOf(u']') + 1).toString();
-    if (const qsizetype colon = authority.lastIndexOf(u':'); colon >= 0)
-        authority = authority.left(colon);
-    return authority.toString();
-}
-
 std::optional<QUrl> safeFeed(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);
@@ -46,7 +26,7 @@ std::optional<QUrl> safeFeed(const QString& text)
         return url;
     if (scheme != u"http")
         return std::nullopt;
-    const QString host = writtenHost(text, schemeLength);
+    const QString host = LinkAddress::writtenHost(text, schemeLength);
     if ((host != u"localhost" && host != u"127.0.0.1") || url.host(QUrl::FullyEncoded) != host)
         return std::nullopt;
     return url;

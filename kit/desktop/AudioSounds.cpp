@@ -2,7 +2,6 @@
 
 #include "kit/desktop/SoundSynth.h"
 
-#include <QAudioSink>
 #include <QBuffer>
 #include <QMediaDevices>
 #include <QVariant>
@@ -51,6 +50,9 @@ void AudioSounds::play(Named sound)
 
 void AudioSounds::play(const QString&, const std::vector<float>& samples, int sampleRate)
 {
+    if (themeSink_) {
+        finish(themeSink_);
+    }
     const QAudioDevice device = output_();
     if (device.isNull()) {
         return;
@@ -61,13 +63,13 @@ void AudioSounds::play(const QString&, const std::vector<float>& samples, int sa
         // worth a glitch, so it stays silent there.
         return;
     }
-    start(device, format, SoundSynth::toPcm(samples, format));
+    themeSink_ = start(device, format, SoundSynth::toPcm(samples, format));
 }
 
-void AudioSounds::start(const QAudioDevice& device, const QAudioFormat& format, QByteArray pcm)
+QAudioSink* AudioSounds::start(const QAudioDevice& device, const QAudioFormat& format, QByteArray pcm)
 {
     if (pcm.isEmpty()) {
-        return;
+        return nullptr;
     }
     auto* sink = new QAudioSink(device, format, this);
     auto* buffer = new QBuffer(sink);
@@ -76,16 +78,26 @@ void AudioSounds::start(const QAudioDevice& device, const QAudioFormat& format, 
     ++playing_;
     connect(sink, &QAudioSink::stateChanged, this, [this, sink](QAudio::State state) {
         if (state == QAudio::IdleState || state == QAudio::StoppedState) {
-            if (sink->property("tfDone").toBool()) {
-                return;
-            }
-            sink->setProperty("tfDone", true);
-            --playing_;
-            sink->stop();
-            sink->deleteLater();
+            finish(sink);
         }
     });
     sink->start(buffer);
+    if (sink->error() != QAudio::NoError) {
+        finish(sink);
+        return nullptr;
+    }
+    return sink;
+}
+
+void AudioSounds::finish(QAudioSink* sink)
+{
+    if (sink->property("tfDone").toBool()) {
+        return;
+    }
+    sink->setProperty("tfDone", true);
+    --playing_;
+    sink->stop();
+    sink->deleteLater();
 }
 
 } // namespace tf::kit

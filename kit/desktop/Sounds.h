@@ -18,7 +18,7 @@ public:
 
     virtual void play(Named sound) = 0;
     // Plays mono samples in −1…1 at `sampleRate` (a theme sound), known to
-    // recorders by `name`.
+    // recorders by `name`; it cuts off the theme sound still playing.
     virtual void play(const QString& name, const std::vector<float>& samples, int sampleRate) = 0;
 
     // "Pop" and "beep", as recorders list them.

@@ -2,6 +2,8 @@
 #include "kit/desktop/SoundSynth.h"
 #include "kit/desktop/Sounds.h"
 
+#include <QMediaDevices>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,8 +31,25 @@ TEST(Sounds, WithoutAnOutputDevicePlayingIsSilent)
     sounds.play(Sounds::Named::pop);
     sounds.play(Sounds::Named::beep);
     sounds.play("pop", SoundSynth::pop(48000), 48000);
-    EXPECT_EQ(asked, 3);
+    sounds.play("chime", SoundSynth::pop(48000), 48000);
+    EXPECT_EQ(asked, 4);
     EXPECT_EQ(sounds.playing(), 0);
+}
+
+// Needs an audio output; build machines usually have none.
+TEST(Sounds, ANewThemeSoundCutsOffTheOneStillPlaying)
+{
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        GTEST_SKIP() << "no audio output here";
+    }
+    AudioSounds sounds;
+    const std::vector<float> second(44100, 0.0f);
+    sounds.play("chime", second, 44100);
+    sounds.play("pop", second, 44100);
+    EXPECT_LE(sounds.playing(), 1);
+    sounds.play(Sounds::Named::pop);
+    sounds.play("wood", second, 44100);
+    EXPECT_LE(sounds.playing(), 2);
 }
 
 TEST(SoundSynth, OurSoundsAreShortBoundedAndEndWithoutAClick)

@@ -77,6 +77,25 @@ QString shortAddress(const QString& address)
     return text;
 }
 
+QString writtenHost(QStringView address, qsizetype schemeLength)
+{
+    QStringView rest = address.mid(schemeLength + 1);
+    if (!rest.startsWith(u"//"))
+        return {};
+    rest = rest.mid(2);
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != u'/' && rest[end] != u'?' && rest[end] != u'#')
+        ++end;
+    QStringView authority = rest.left(end);
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0)
+        authority = authority.mid(at + 1);
+    if (authority.startsWith(u'['))
+        return authority.left(authority.indexOf(u']') + 1).toString();
+    if (const qsizetype colon = authority.lastIndexOf(u':'); colon >= 0)
+        authority = authority.left(colon);
+    return authority.toString();
+}
+
 QString mailURL(const QString& messageID)
 {
     QString id = Text::trimmed(messageID);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -13,6 +14,11 @@ namespace LinkAddress {
 bool isAddress(const QString& text);
 // The address without scheme, "www." and trailing slashes, for display.
 QString shortAddress(const QString& address);
+// The host as the address text writes it, which the address parser
+// lower-cases: what follows "//" after the scheme's `schemeLength`
+// characters and ":", without user info and port, an IPv6 literal with its
+// brackets. Empty when no "//" follows the scheme.
+QString writtenHost(QStringView address, qsizetype schemeLength);
 // The mail-message address for a message id.
 QString mailURL(const QString& messageID);
 

@@ -79,6 +79,25 @@ TEST(LinkAddress, MailURL)
     }
 }
 
+TEST(LinkAddress, WrittenHostKeepsTheCaseOfTheText)
+{
+    struct Case {
+        QString address;
+        QString host;
+    } cases[] = {
+        {"https://WWW.Example.com/path", "WWW.Example.com"},
+        {"http://user:pw@Host.example:8080/x?y#z", "Host.example"},
+        {"https://[::1]:443/", "[::1]"},
+        {"https://example.com?q", "example.com"},
+        {"mailto:someone@example.com", ""},
+        {"https:", ""},
+    };
+    for (const auto& c : cases) {
+        const qsizetype scheme = c.address.indexOf(u':');
+        EXPECT_EQ(LinkAddress::writtenHost(c.address, scheme), c.host) << c.address.toStdString();
+    }
+}
+
 TEST(LinkAddress, DisplayFacts)
 {
     struct Case {

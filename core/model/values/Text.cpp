@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace tf::Text {
 
@@ -297,6 +298,23 @@ QString trimmedStart(const QString& text)
 QString trimmedSpacesAndTabs(const QString& text)
 {
     return trimWith(text, isSpaceOrTab, true, true);
+}
+
+QStringList words(const QString& text)
+{
+    QStringList out;
+    QString word;
+    for (const QString& c : characters(text)) {
+        if (isWhitespaceOrLineBreak(firstScalar(c))) {
+            if (!word.isEmpty())
+                out.push_back(std::exchange(word, QString()));
+        } else {
+            word += c;
+        }
+    }
+    if (!word.isEmpty())
+        out.push_back(word);
+    return out;
 }
 
 std::optional<QString> trimmedNonEmpty(const std::optional<QString>& text)

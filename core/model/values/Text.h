@@ -52,6 +52,10 @@ QString trimmedSpacesAndTabs(const QString& text);
 // Absent when the input is absent or blank after trimming; else the trimmed text.
 std::optional<QString> trimmedNonEmpty(const std::optional<QString>& text);
 
+// The text cut at white space (characters whose first scalar is white space
+// or a line break), empty pieces dropped.
+QStringList words(const QString& text);
+
 // The Unicode default full lowercase mapping, the same in every locale.
 QString lowercased(const QString& text);
 

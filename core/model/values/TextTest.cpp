@@ -137,6 +137,25 @@ TEST(Text, Trimming)
     EXPECT_EQ(Text::trimmedNonEmpty(QString(" Title ")), QString("Title"));
 }
 
+TEST(Text, WordsAreCutAtWhiteSpaceAndLineBreaks)
+{
+    struct Case {
+        QString text;
+        QStringList words;
+    } cases[] = {
+        {"", {}},
+        {" \t\n ", {}},
+        {"due  tom", {"due", "tom"}},
+        {u("a\u2028b\u00A0c\u3000d\re"), {"a", "b", "c", "d", "e"}},
+        // A space under a combining mark is one character that starts with white space.
+        {u("x \u0301y"), {"x", "y"}},
+        {u("\U0001F600 caf\u00E9"), {u("\U0001F600"), u("caf\u00E9")}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::words(c.text), c.words) << c.text.toStdString();
+    }
+}
+
 TEST(Text, LowercaseIsTheFullMappingWithoutLocale)
 {
     struct Case {

@@ -1,0 +1,189 @@
+// What the command bar does on every keystroke, on the main thread, over a
+// store of 10,000 to-dos in 500 lists (testing/store/LargeAccount.h): the
+// catalogue, the full-text hits, the defaults, the results, the recent
+// choices and the sections. The budget is one frame, 16 ms, per keystroke.
+// The anchor is the bare full-text query the keystroke cannot do without:
+// the store's search statement run raw through the SQLite C API on the same
+// file, prepared once, its rows read as text.
+
+#include "bench/RatioReporter.h"
+#include "core/store/FtsQuery.h"
+#include "core/store/Store.h"
+#include "core/store/StoreStatements.h"
+#include "core/themes/CommandBar.h"
+#include "core/themes/CommandBarSections.h"
+#include "core/themes/StoreCommandHits.h"
+#include "core/themes/Theme.h"
+#include "testing/store/LargeAccount.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tf;
+namespace LargeAccount = tf::testing::LargeAccount;
+
+constexpr int taskCount = 10'000;
+
+// Typed one character at a time, as a person types.
+QStringList keystrokes(const QString& text)
+{
+    QStringList out;
+    for (qsizetype i = 1; i <= text.size(); ++i)
+        out.push_back(text.left(i));
+    return out;
+}
+
+const QStringList& typing()
+{
+    static const QStringList texts = keystrokes(QStringLiteral("review budg"));
+    return texts;
+}
+
+struct Account {
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store;
+    CommandBar::Context context;
+    std::vector<std::pair<QString, QString>> lists;
+    QStringList recentKeys;
+};
+
+Account& account()
+{
+    static Account* a = [] {
+        auto* out = new Account;
+        out->store = std::make_unique<Store>(out->dir.filePath(QStringLiteral("store.sqlite")));
+        LargeAccount::fill(*out->store, taskCount);
+        // What the panel builds when it opens.
+        CommandBar::Context& c = out->context;
+        c.selected = out->store->fetch<TaskRecord>(QStringLiteral("t-000042"));
+        c.lists = out->store->lists();
+        for (const Theme& theme : Theme::all())
+            c.themes.push_back(theme.name);
+        c.here = QStringLiteral("list:") + LargeAccount::listID(7);
+        c.recentLists = {LargeAccount::listID(3), LargeAccount::listID(9)};
+        for (const ListRecord& l : c.lists)
+            out->lists.emplace_back(l.id, CommandBar::name(l));
+        out->recentKeys = {QStringLiteral("item:t-000005"), QStringLiteral("list:") + LargeAccount::listID(11),
+            QStringLiteral("command:new-page"), QStringLiteral("command:star")};
+        return out;
+    }();
+    return *a;
+}
+
+std::size_t keystroke(const Account& a, const QString& text)
+{
+    const std::vector<Command> commands = CommandBar::commands(a.context);
+    const std::vector<CommandSearch::Hit> hits =
+        CommandSearch::searchWords(text) ? themes::commandHits(*a.store, text) : std::vector<CommandSearch::Hit>{};
+    const std::vector<CommandSearch::Result> defaults = CommandBar::defaults(a.context);
+    const std::vector<CommandSearch::Result> results = CommandSearch::results(text, commands, defaults, a.lists, hits);
+    const auto item = [&](const QString& id) -> std::optional<CommandSearch::Result> {
+        const std::optional<TaskRecord> task = a.store->fetch<TaskRecord>(id);
+        if (!task)
+            return std::nullopt;
+        return CommandSearch::Result::item({task->id, task->title, {}, {}, {}});
+    };
+    const std::vector<CommandSearch::Result> recent =
+        CommandBarSections::recent(a.recentKeys, commands, a.context.lists, item);
+    return CommandBarSections::sections(text, results, recent, a.context).size();
+}
+
+void CommandBarTyping(benchmark::State& state)
+{
+    const Account& a = account();
+    for (auto _ : state)
+        for (const QString& text : typing())
+            benchmark::DoNotOptimize(keystroke(a, text));
+    state.SetItemsProcessed(state.iterations() * typing().size());
+}
+
+void CommandBarNothingTyped(benchmark::State& state)
+{
+    const Account& a = account();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(keystroke(a, QString()));
+}
+
+// A pasted paragraph: thousands of characters, hundreds of words for the
+// full-text query.
+const QString& pasted()
+{
+    static const QString text = [] {
+        QString out;
+        while (out.size() < 4000)
+            out += QStringLiteral("review the budget before the trip ");
+        return out;
+    }();
+    return text;
+}
+
+void CommandBarPaste(benchmark::State& state)
+{
+    const Account& a = account();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(keystroke(a, pasted()));
+}
+
+// The store's search statement over the texts, raw.
+void rawFullText(benchmark::State& state, const QStringList& texts)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(account().dir.filePath(QStringLiteral("store.sqlite")).toUtf8().constData(), &db,
+        SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = StoreStatements::search().toStdString();
+    sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    std::vector<std::string> expressions;
+    for (const QString& text : texts)
+        expressions.push_back(FtsQuery::prefixPhrases(text).toStdString());
+    for (auto _ : state) {
+        for (const std::string& expression : expressions) {
+            sqlite3_reset(statement);
+            sqlite3_bind_text(statement, 1, expression.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(statement, 2, 27);
+            std::size_t bytes = 0;
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                for (int column = 0; column < 3; ++column)
+                    bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+            benchmark::DoNotOptimize(bytes);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * texts.size());
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+void RawFullTextTyping(benchmark::State& state)
+{
+    rawFullText(state, typing());
+}
+
+void RawFullTextPaste(benchmark::State& state)
+{
+    rawFullText(state, {pasted()});
+}
+
+BENCHMARK(CommandBarTyping)->Unit(benchmark::kMillisecond);
+BENCHMARK(CommandBarNothingTyped)->Unit(benchmark::kMillisecond);
+BENCHMARK(CommandBarPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawFullTextTyping)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawFullTextPaste)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    account(); // build the store before any timing
+    tf::bench::RatioReporter reporter("command bar keystrokes / the bare full-text query",
+        {{"typing (11 keystrokes)", "CommandBarTyping", "RawFullTextTyping"},
+            {"a 4000-character paste", "CommandBarPaste", "RawFullTextPaste"}});
+    return tf::bench::runWithRatios(argc, argv, reporter);
+}
