@@ -1,5 +1,6 @@
 #include "core/activity/ActivityItems.h"
 
+#include "core/activity/ActivityRows.h"
 #include "core/activity/ActivityUnread.h"
 #include "core/model/values/UUIDv7.h"
 #include "core/present/Mention.h"
@@ -9,9 +10,11 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cassert>
+#include <tuple>
 
 namespace tf::activity {
 
@@ -27,131 +30,196 @@ bool isSomeoneElse(const std::optional<QString>& userID, const QString& me)
     return userID && *userID != me;
 }
 
-// Every item of the user's lists in the order its sources are read, in one
-// read of the database.
+// The items of the user's lists, in one read of the database. Gathering
+// reads who acted and when of every to-do and comment and notes each item's
+// time and source row, in the order the sources are read; only the newest
+// `limit` become items, read whole and filled in. An account of tens of
+// thousands of rows costs the reading of a few columns, not thousands of
+// records and items.
 class Gathering {
 public:
     Gathering(sql::Handle& h, QString me) : h_(h), me_(std::move(me)) {}
 
-    std::vector<ActivityItem> items()
+    std::vector<ActivityItem> newest(std::int64_t limit)
     {
         for (const ListRecord& list : Store::lists(h_))
             visible_.insert(list.id);
         for (ListRecord& list : Store::fetchAll<ListRecord>(h_))
             lists_.insert(list.id, std::move(list));
-        const std::vector<MembershipRecord> memberships = Store::fetchAll<MembershipRecord>(h_);
+        memberships_ = Store::fetchAll<MembershipRecord>(h_);
 
         addTasks();
-        addJoins(memberships);
+        addJoins();
         addComments();
-        addListInvitations(memberships);
+        addListInvitations();
         addFolderInvitations();
-        for (ActivityItem& item : items_)
-            fillIn(item);
-        return std::move(items_);
+
+        // Newest first, equal times in gathering order: the stable order.
+        const auto kept = candidates_.begin()
+            + static_cast<std::ptrdiff_t>(std::min<std::int64_t>(limit, static_cast<std::int64_t>(candidates_.size())));
+        std::partial_sort(candidates_.begin(), kept, candidates_.end(), [](const Candidate& a, const Candidate& b) {
+            return a.ms != b.ms ? a.ms > b.ms : a.order < b.order;
+        });
+        std::vector<ActivityItem> items;
+        items.reserve(static_cast<std::size_t>(kept - candidates_.begin()));
+        for (auto c = candidates_.begin(); c != kept; ++c)
+            items.push_back(filledIn(item(*c)));
+        return items;
     }
 
 private:
+    enum class Source : std::uint8_t { created, completed, assigned, joined, comment, listInvitation, folderInvitation };
+
+    struct Candidate {
+        qint64 ms;
+        std::uint32_t order;
+        std::uint32_t row;
+        Source source;
+    };
+
+    void note(const std::optional<QDateTime>& at, std::size_t row, Source source)
+    {
+        if (at)
+            candidates_.push_back({at->toMSecsSinceEpoch(), static_cast<std::uint32_t>(candidates_.size()),
+                static_cast<std::uint32_t>(row), source});
+    }
+
     void addTasks()
     {
-        for (const TaskRecord& task : Store::fetchAll<TaskRecord>(h_)) {
+        for (ActivityRows::Task& task : Store::fetchColumns<ActivityRows::Task>(h_)) {
             if (!visible_.contains(task.listID))
                 continue;
-            titles_.insert(task.id, task.title);
-            if (task.completed)
-                done_.insert(task.id);
-            const auto add = [&](ActivityItem::Kind kind, const std::optional<QString>& actor,
-                                 const std::optional<QDateTime>& at, const std::optional<QString>& via) {
-                if (at)
-                    items_.emplace_back(kind, actor, *at, task.id, task.listID, task.title, via);
-            };
-            if (isSomeoneElse(task.createdByID, me_))
-                add(ActivityItem::Kind::created, task.createdByID, UUIDv7::dateOf(task.id), task.createdVia);
-            if (task.completed && isSomeoneElse(task.completedByID, me_))
-                add(ActivityItem::Kind::completed, task.completedByID, stampTime(task.completedAt), task.completedVia);
-            if (task.assigneeID == me_ && isSomeoneElse(task.assignedByID, me_))
-                add(ActivityItem::Kind::assigned, task.assignedByID, stampTime(task.assignedAt), task.assignedVia);
+            const std::size_t row = tasks_.size();
+            const ActivityRows::Task& t = tasks_.emplace_back(std::move(task));
+            if (isSomeoneElse(t.createdByID, me_))
+                note(UUIDv7::dateOf(t.id), row, Source::created);
+            if (t.completed && isSomeoneElse(t.completedByID, me_))
+                note(stampTime(t.completedAt), row, Source::completed);
+            if (t.assigneeID == me_ && isSomeoneElse(t.assignedByID, me_))
+                note(stampTime(t.assignedAt), row, Source::assigned);
         }
     }
 
-    void addJoins(const std::vector<MembershipRecord>& memberships)
+    void addJoins()
     {
-        for (const MembershipRecord& m : memberships) {
-            if (!m.isAccepted() || m.userID == me_ || m.role == QLatin1String("owner") || !visible_.contains(m.listID))
-                continue;
-            if (const std::optional<QDateTime> at = UUIDv7::dateOf(m.id))
-                items_.emplace_back(ActivityItem::Kind::joined, m.userID, *at, std::nullopt, m.listID, QString(),
-                    std::nullopt);
+        for (std::size_t row = 0; row < memberships_.size(); ++row) {
+            const MembershipRecord& m = memberships_[row];
+            if (m.isAccepted() && m.userID != me_ && m.role != QLatin1String("owner") && visible_.contains(m.listID))
+                note(UUIDv7::dateOf(m.id), row, Source::joined);
         }
     }
 
     void addComments()
     {
-        const std::optional<UserRecord> user = Store::find<UserRecord>(me_, h_);
-        const QStringList ownName{user ? user->name : QString()};
-        for (const CommentRecord& comment : Store::fetchAll<CommentRecord>(h_)) {
+        for (ActivityRows::Comment& comment : Store::fetchColumns<ActivityRows::Comment>(h_)) {
             if (!visible_.contains(comment.listID))
                 continue;
             ++commentCounts_[comment.taskID];
             if (comment.authorID == me_)
                 continue;
-            const std::optional<QDateTime> at = UUIDv7::dateOf(comment.id);
-            if (!at)
-                continue;
-            const ActivityItem::Kind kind = mentions(comment.text, ownName) ? ActivityItem::Kind::mentioned
-                                                                            : ActivityItem::Kind::commented;
-            items_.emplace_back(kind, comment.authorID, *at, comment.taskID, comment.listID, comment.text,
-                comment.createdVia);
+            note(UUIDv7::dateOf(comment.id), comments_.size(), Source::comment);
+            comments_.push_back(std::move(comment));
         }
+        const std::optional<UserRecord> user = Store::find<UserRecord>(me_, h_);
+        ownName_ = QStringList{user ? user->name : QString()};
     }
 
-    static bool mentions(const QString& text, const QStringList& ownName)
+    void addListInvitations()
     {
-        // A mention needs an "@"; most comments have none and skip the
-        // character-by-character reading.
-        return !ownName.front().isEmpty() && text.contains(QLatin1Char('@'))
-            && !Mention::inComment(text, ownName).empty();
-    }
-
-    void addListInvitations(const std::vector<MembershipRecord>& memberships)
-    {
-        for (const MembershipRecord& m : memberships) {
-            if (m.userID != me_ || m.status != QLatin1String("pending"))
-                continue;
-            const auto list = lists_.constFind(m.listID);
-            addInvitation(m.id, m.invitedByID, m.listID,
-                list != lists_.cend() ? list->title : QCoreApplication::translate("Activity", "a list"));
+        for (std::size_t row = 0; row < memberships_.size(); ++row) {
+            if (isPendingOfMe(memberships_[row].userID, memberships_[row].status))
+                note(UUIDv7::dateOf(memberships_[row].id), row, Source::listInvitation);
         }
     }
 
     void addFolderInvitations()
     {
-        for (const FolderMembershipRecord& m : Store::fetchAll<FolderMembershipRecord>(h_)) {
-            if (m.userID != me_ || m.status != QLatin1String("pending"))
-                continue;
-            const std::optional<SharedFolderRecord> folder = Store::find<SharedFolderRecord>(m.sharedFolderID, h_);
-            addInvitation(m.id, m.invitedByID, std::nullopt,
-                folder ? folder->title : QCoreApplication::translate("Activity", "a folder"));
+        folderMemberships_ = Store::fetchAll<FolderMembershipRecord>(h_);
+        for (std::size_t row = 0; row < folderMemberships_.size(); ++row) {
+            if (isPendingOfMe(folderMemberships_[row].userID, folderMemberships_[row].status))
+                note(UUIDv7::dateOf(folderMemberships_[row].id), row, Source::folderInvitation);
         }
     }
 
-    void addInvitation(const QString& membershipID, const std::optional<QString>& inviter,
-        const std::optional<QString>& listID, const QString& title)
+    bool isPendingOfMe(const QString& userID, const QString& status) const
     {
-        const std::optional<QDateTime> at = UUIDv7::dateOf(membershipID);
-        if (!at)
-            return;
-        ActivityItem& item =
-            items_.emplace_back(ActivityItem::Kind::invited, inviter, *at, std::nullopt, listID, title, std::nullopt);
-        item.membershipID = membershipID;
+        return userID == me_ && status == QLatin1String("pending");
     }
 
-    void fillIn(ActivityItem& item) const
+    ActivityItem item(const Candidate& c) const
+    {
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(c.ms, QTimeZone::utc());
+        using Kind = ActivityItem::Kind;
+        switch (c.source) {
+        case Source::created:
+        case Source::completed:
+        case Source::assigned: {
+            const TaskRecord t = whole<TaskRecord>(tasks_[c.row].id);
+            const auto [kind, actor, via] = c.source == Source::created
+                ? std::tuple(Kind::created, t.createdByID, t.createdVia)
+                : c.source == Source::completed ? std::tuple(Kind::completed, t.completedByID, t.completedVia)
+                                                : std::tuple(Kind::assigned, t.assignedByID, t.assignedVia);
+            return ActivityItem(kind, actor, at, t.id, t.listID, t.title, via);
+        }
+        case Source::joined: {
+            const MembershipRecord& m = memberships_[c.row];
+            return ActivityItem(Kind::joined, m.userID, at, std::nullopt, m.listID, QString(), std::nullopt);
+        }
+        case Source::comment: {
+            const CommentRecord comment = whole<CommentRecord>(comments_[c.row].id);
+            const Kind kind = mentions(comment.text) ? Kind::mentioned : Kind::commented;
+            return ActivityItem(kind, comment.authorID, at, comment.taskID, comment.listID, comment.text,
+                comment.createdVia);
+        }
+        case Source::listInvitation: {
+            const MembershipRecord& m = memberships_[c.row];
+            const auto list = lists_.constFind(m.listID);
+            return invitation(m.id, m.invitedByID, at, m.listID,
+                list != lists_.cend() ? list->title : QCoreApplication::translate("Activity", "a list"));
+        }
+        case Source::folderInvitation: {
+            const FolderMembershipRecord& m = folderMemberships_[c.row];
+            const std::optional<SharedFolderRecord> folder = Store::find<SharedFolderRecord>(m.sharedFolderID, h_);
+            return invitation(m.id, m.invitedByID, at, std::nullopt,
+                folder ? folder->title : QCoreApplication::translate("Activity", "a folder"));
+        }
+        }
+        Q_UNREACHABLE();
+    }
+
+    bool mentions(const QString& text) const
+    {
+        // A mention needs an "@": most comments have none and skip the
+        // reading character by character.
+        return !ownName_.front().isEmpty() && text.contains(QLatin1Char('@'))
+            && !Mention::inComment(text, ownName_).empty();
+    }
+
+    static ActivityItem invitation(const QString& membershipID, const std::optional<QString>& inviter,
+        const QDateTime& at, const std::optional<QString>& listID, const QString& title)
+    {
+        ActivityItem item(ActivityItem::Kind::invited, inviter, at, std::nullopt, listID, title, std::nullopt);
+        item.membershipID = membershipID;
+        return item;
+    }
+
+    // The record of a row read a moment ago in this same read.
+    template <class R>
+    R whole(const QString& id) const
+    {
+        std::optional<R> record = Store::find<R>(id, h_);
+        assert(record && "a row of this read is gone");
+        return record ? std::move(*record) : R();
+    }
+
+    ActivityItem filledIn(ActivityItem item) const
     {
         if (item.taskID) {
-            if (const auto title = titles_.constFind(*item.taskID); title != titles_.cend())
-                item.taskTitle = *title;
-            item.taskDone = done_.contains(*item.taskID);
+            const std::optional<TaskRecord> task = Store::find<TaskRecord>(*item.taskID, h_);
+            if (task && visible_.contains(task->listID)) {
+                item.taskTitle = task->title;
+                item.taskDone = task->completed;
+            }
             item.taskComments = commentCounts_.value(*item.taskID);
         }
         if (item.kind == ActivityItem::Kind::invited) {
@@ -160,16 +228,21 @@ private:
             if (const auto list = lists_.constFind(*item.listID); list != lists_.cend())
                 item.listTitle = list->displayName();
         }
+        return item;
     }
 
     sql::Handle& h_;
     const QString me_;
     QSet<QString> visible_;
     QHash<QString, ListRecord> lists_;
-    QHash<QString, QString> titles_;
-    QSet<QString> done_;
+    std::vector<MembershipRecord> memberships_;
+    std::vector<FolderMembershipRecord> folderMemberships_;
+    // The to-dos of visible lists, and the comments by others there.
+    std::vector<ActivityRows::Task> tasks_;
+    std::vector<ActivityRows::Comment> comments_;
     QHash<QString, std::int64_t> commentCounts_;
-    std::vector<ActivityItem> items_;
+    QStringList ownName_;
+    std::vector<Candidate> candidates_;
 };
 
 } // namespace
@@ -179,15 +252,12 @@ std::vector<ActivityItem> activity(Store& store, std::int64_t limit)
     assert(limit >= 0 && "a negative limit is the caller's error");
     if (limit < 0)
         return {};
-    std::vector<ActivityItem> items = store.read([](sql::Handle& h) -> std::vector<ActivityItem> {
+    std::vector<ActivityItem> items = store.read([&](sql::Handle& h) -> std::vector<ActivityItem> {
         const std::optional<QString> me = Store::meta(QStringLiteral("user_id"), h);
         if (!me)
             return {};
-        return Gathering(h, *me).items();
+        return Gathering(h, *me).newest(limit);
     });
-    std::stable_sort(items.begin(), items.end(), [](const ActivityItem& a, const ActivityItem& b) { return a.at > b.at; });
-    if (static_cast<std::int64_t>(items.size()) > limit)
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(limit), items.end());
     markUnread(store, items);
     return items;
 }

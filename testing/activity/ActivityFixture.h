@@ -12,6 +12,7 @@
 
 #include "core/model/records/RecordTypes.h"
 #include "core/store/Store.h"
+#include "testing/activity/TimeIDs.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,6 @@ inline const QDateTime kBase(QDate(2024, 3, 9), QTime(10, 0), QTimeZone::utc());
 inline QDateTime minutes(double offset)
 {
     return kBase.addMSecs(static_cast<qint64>(offset * 60'000));
-}
-
-// A time-ordered id of that instant; `serial` orders ids of one millisecond.
-inline QString idAt(const QDateTime& at, int serial = 0)
-{
-    const QString hex = QStringLiteral("%1").arg(static_cast<qulonglong>(at.toMSecsSinceEpoch()), 12, 16, QLatin1Char('0'));
-    return hex.left(8) + QLatin1Char('-') + hex.mid(8, 4) + QStringLiteral("-7000-8000-")
-        + QStringLiteral("%1").arg(serial, 12, 10, QLatin1Char('0'));
 }
 
 inline QString idAt(double offset, int serial = 0)

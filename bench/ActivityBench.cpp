@@ -1,0 +1,233 @@
+// The activity window's items and the bell's unread count, which the main
+// window reads after every sync, on an account of 10,000 to-dos and 20,000
+// comments in 100 lists (five of them in a shared folder), half the to-dos
+// made, completed or assigned by others and most comments by others (one in
+// twenty mentioning the user), with a read marker on every tenth to-do.
+// Beside each: the same reads run raw through the SQLite C API on the same
+// file (statements prepared once, every column read as text, no records
+// built). Both should stay well under 100 ms.
+
+#include "bench/RatioReporter.h"
+#include "core/activity/ActivityItems.h"
+#include "core/activity/ActivityRows.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/store/Store.h"
+#include "testing/activity/TimeIDs.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace tf;
+using tf::testing::idAt;
+
+constexpr int listCount = 100;
+constexpr int folderLists = 5;
+constexpr int taskCount = 10'000;
+constexpr int commentCount = 20'000;
+const QString me = QStringLiteral("u-me");
+const QStringList others{QStringLiteral("u-bob"), QStringLiteral("u-cat"), QStringLiteral("ag-1")};
+const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc());
+
+QString listID(int i) { return QStringLiteral("l-%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+void fill(Store& store)
+{
+    std::mt19937 random(7);
+    const auto someone = [&] { return others[static_cast<qsizetype>(random() % others.size())]; };
+    store.write([&](sql::Handle& h) {
+        Store::setMeta(QStringLiteral("user_id"), me, h);
+        RowCoding::insert(h, UserRecord(me, 1, std::nullopt, QStringLiteral("Mia"), QStringLiteral("mia@example.com")));
+        RowCoding::insert(h, SharedFolderRecord(QStringLiteral("sf-1"), 1, QStringLiteral("Family")));
+        RowCoding::insert(h, FolderMembershipRecord(idAt(start, 0), 1, me, QStringLiteral("sf-1"),
+            QStringLiteral("editor"), false, QStringLiteral("accepted"), std::nullopt, QStringLiteral("z")));
+        for (int i = 0; i < listCount; ++i) {
+            const bool inFolder = i < folderLists;
+            RowCoding::insert(h, ListRecord(listID(i), 1, QStringLiteral("List %1").arg(i), QStringLiteral("a"), i == 0,
+                inFolder ? std::optional(QStringLiteral("sf-1")) : std::nullopt, std::nullopt));
+            if (!inFolder) {
+                RowCoding::insert(h, MembershipRecord(idAt(start, i + 1), 1, me, listID(i), QStringLiteral("owner"),
+                    true, QStringLiteral("accepted"), std::nullopt, QStringLiteral("a")));
+            }
+            RowCoding::insert(h, MembershipRecord(idAt(start.addDays(1), i), 1, someone(), listID(i),
+                QStringLiteral("editor"), false, QStringLiteral("accepted"), std::nullopt, QStringLiteral("a")));
+        }
+        for (int i = 0; i < taskCount; ++i) {
+            const QDateTime made = start.addSecs(3600 + i * 600);
+            const bool others = i % 2 == 0;
+            TaskRecord t(idAt(made, i), 1, listID(i % listCount), QStringLiteral("To-do %1").arg(i), QStringLiteral("a"),
+                false, std::nullopt, std::nullopt, std::nullopt, i % 3 == 0, std::nullopt, std::nullopt, std::nullopt,
+                std::nullopt, others ? someone() : me);
+            if (t.completed) {
+                t.completedByID = someone();
+                t.completedAt = made.addSecs(300).toString(Qt::ISODateWithMs);
+            }
+            if (i % 7 == 0) {
+                t.assigneeID = me;
+                t.assignedByID = someone();
+                t.assignedAt = made.addSecs(120).toString(Qt::ISODate);
+            }
+            RowCoding::insert(h, t);
+            if (i % 10 == 0) {
+                ReadMarkerRecord marker;
+                marker.id = QStringLiteral("rm-%1").arg(i);
+                marker.revision = 1;
+                marker.userID = me;
+                marker.taskID = t.id;
+                marker.readThroughID = idAt(made.addSecs(400), 0);
+                RowCoding::insert(h, marker);
+            }
+        }
+        for (int i = 0; i < commentCount; ++i) {
+            const int task = static_cast<int>(random() % taskCount);
+            CommentRecord c;
+            c.id = idAt(start.addSecs(3600 + task * 600 + 1 + i % 500), i);
+            c.revision = 1;
+            c.taskID = idAt(start.addSecs(3600 + task * 600), task);
+            c.listID = listID(task % listCount);
+            c.authorID = i % 4 == 0 ? me : someone();
+            c.text = i % 20 == 0 ? QStringLiteral("@Mia could you look at this?")
+                                 : QStringLiteral("A comment of a few words about the to-do");
+            RowCoding::insert(h, c);
+        }
+        SettingRecord mark;
+        mark.id = QStringLiteral("s-read");
+        mark.revision = 1;
+        mark.userID = me;
+        mark.key = QStringLiteral("activity_read_at");
+        mark.value = start.addSecs(3600 + taskCount * 550).toString(Qt::ISODate);
+        RowCoding::insert(h, mark);
+    });
+}
+
+// The raw side: one read-only connection to the same file.
+class Raw {
+public:
+    explicit Raw(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr); }
+    ~Raw()
+    {
+        for (auto& [sql, stmt] : statements_)
+            sqlite3_finalize(stmt);
+        sqlite3_close(db_);
+    }
+    Raw(const Raw&) = delete;
+    Raw& operator=(const Raw&) = delete;
+
+    template <class View>
+    static std::string narrow()
+    {
+        return QStringLiteral("SELECT %1 FROM %2")
+            .arg(RowCoding::columns<View>().join(QStringLiteral(", ")), RowCoding::tableName<View>())
+            .toStdString();
+    }
+
+    // Every row of the query, every column read as text; the bytes read.
+    std::size_t readAll(const std::string& sql)
+    {
+        auto it = statements_.find(sql);
+        if (it == statements_.end()) {
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+            it = statements_.emplace(sql, stmt).first;
+        }
+        sqlite3_stmt* stmt = it->second;
+        std::size_t bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                sqlite3_column_text(stmt, c);
+                bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, c));
+            }
+        }
+        sqlite3_reset(stmt);
+        return bytes;
+    }
+
+    // The reads the items and their unread marks are made of: the columns
+    // the activity reads of every to-do and comment, the small tables whole,
+    // and the rows of fifty kept items again by id.
+    std::size_t activityReads()
+    {
+        static const std::string tasks = narrow<ActivityRows::Task>();
+        static const std::string comments = narrow<ActivityRows::Comment>();
+        std::size_t bytes = 0;
+        for (const std::string& sql : {std::string("SELECT value FROM meta WHERE key = 'user_id'"),
+                 std::string("SELECT * FROM lists"), std::string("SELECT * FROM list_memberships"), tasks,
+                 std::string("SELECT * FROM users WHERE id = 'u-me'"), comments,
+                 std::string("SELECT * FROM folder_memberships"),
+                 std::string("SELECT * FROM settings WHERE user_id = 'u-me' AND key = 'activity_read_at'"),
+                 std::string("SELECT * FROM read_markers")})
+            bytes += readAll(sql);
+        for (int i = 0; i < 50; ++i)
+            bytes += readAll("SELECT * FROM tasks WHERE rowid = " + std::to_string(i * 97 + 1));
+        return bytes;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+struct Account {
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store;
+    std::unique_ptr<Raw> raw;
+
+    Account()
+    {
+        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+        store = std::make_unique<Store>(path);
+        fill(*store);
+        raw = std::make_unique<Raw>(path);
+    }
+};
+
+Account& account()
+{
+    static Account a;
+    return a;
+}
+
+void Activity50(benchmark::State& state)
+{
+    Store& store = *account().store;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(activity::activity(store, 50));
+}
+
+void UnreadCount(benchmark::State& state)
+{
+    Store& store = *account().store;
+    std::int64_t unread = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(unread = activity::unreadActivityCount(store));
+    state.counters["unread"] = static_cast<double>(unread);
+}
+
+void RawReads(benchmark::State& state)
+{
+    Raw& raw = *account().raw;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(raw.activityReads());
+}
+
+BENCHMARK(Activity50)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnreadCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawReads)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    tf::bench::RatioReporter reporter("activity / its reads run raw",
+        {{"activity(50)", "Activity50", "RawReads"}, {"unreadActivityCount", "UnreadCount", "RawReads"}});
+    return tf::bench::runWithRatios(argc, argv, reporter);
+}
