@@ -8,6 +8,7 @@
 // built). Both should stay well under 100 ms.
 
 #include "bench/RatioReporter.h"
+#include "bench/RawReader.h"
 #include "core/activity/ActivityItems.h"
 #include "core/activity/ActivityRows.h"
 #include "core/model/records/RecordTypes.h"
@@ -109,18 +110,10 @@ void fill(Store& store)
     });
 }
 
-// The raw side: one read-only connection to the same file.
-class Raw {
+// The raw side: the activity's reads on the same file.
+class Raw : public bench::RawReader {
 public:
-    explicit Raw(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr); }
-    ~Raw()
-    {
-        for (auto& [sql, stmt] : statements_)
-            sqlite3_finalize(stmt);
-        sqlite3_close(db_);
-    }
-    Raw(const Raw&) = delete;
-    Raw& operator=(const Raw&) = delete;
+    using RawReader::RawReader;
 
     template <class View>
     static std::string narrow()
@@ -128,27 +121,6 @@ public:
         return QStringLiteral("SELECT %1 FROM %2")
             .arg(RowCoding::columns<View>().join(QStringLiteral(", ")), RowCoding::tableName<View>())
             .toStdString();
-    }
-
-    // Every row of the query, every column read as text; the bytes read.
-    std::size_t readAll(const std::string& sql)
-    {
-        auto it = statements_.find(sql);
-        if (it == statements_.end()) {
-            sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-            it = statements_.emplace(sql, stmt).first;
-        }
-        sqlite3_stmt* stmt = it->second;
-        std::size_t bytes = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                sqlite3_column_text(stmt, c);
-                bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, c));
-            }
-        }
-        sqlite3_reset(stmt);
-        return bytes;
     }
 
     // The reads the items and their unread marks are made of: the columns
@@ -170,29 +142,11 @@ public:
             bytes += readAll("SELECT * FROM tasks WHERE rowid = " + std::to_string(i * 97 + 1));
         return bytes;
     }
-
-private:
-    sqlite3* db_ = nullptr;
-    std::map<std::string, sqlite3_stmt*> statements_;
 };
 
-struct Account {
-    QTemporaryDir dir;
-    std::unique_ptr<Store> store;
-    std::unique_ptr<Raw> raw;
-
-    Account()
-    {
-        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
-        store = std::make_unique<Store>(path);
-        fill(*store);
-        raw = std::make_unique<Raw>(path);
-    }
-};
-
-Account& account()
+bench::FilledStore<Raw>& account()
 {
-    static Account a;
+    static bench::FilledStore<Raw> a(fill);
     return a;
 }
 

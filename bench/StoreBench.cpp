@@ -8,6 +8,7 @@
 #include "core/store/FtsQuery.h"
 #include "core/store/Store.h"
 #include "bench/RatioReporter.h"
+#include "bench/RawReader.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -97,43 +98,9 @@ void fill(Store& store)
 }
 
 // The raw side: one read-only connection to the same file.
-class Raw {
+class Raw : public bench::RawReader {
 public:
-    explicit Raw(const QString& path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~Raw()
-    {
-        for (auto& [sql, stmt] : statements_)
-            sqlite3_finalize(stmt);
-        sqlite3_close(db_);
-    }
-    Raw(const Raw&) = delete;
-    Raw& operator=(const Raw&) = delete;
-
-    sqlite3_stmt* statement(const std::string& sql)
-    {
-        auto it = statements_.find(sql);
-        if (it != statements_.end()) {
-            sqlite3_reset(it->second);
-            sqlite3_clear_bindings(it->second);
-            return it->second;
-        }
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        statements_.emplace(sql, stmt);
-        return stmt;
-    }
-
-    // Every row, each column read as text.
-    template <class OnRow>
-    void each(sqlite3_stmt* stmt, OnRow&& onRow)
-    {
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            onRow(stmt);
-        sqlite3_reset(stmt);
-    }
+    using RawReader::RawReader;
 
     static std::string text(sqlite3_stmt* stmt, int column)
     {
@@ -174,16 +141,6 @@ public:
         return out + "]";
     }
 
-    static std::size_t touchAll(sqlite3_stmt* stmt)
-    {
-        std::size_t bytes = 0;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            sqlite3_column_text(stmt, c);
-            bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, c));
-        }
-        return bytes;
-    }
-
     std::string userID()
     {
         sqlite3_stmt* s = statement("SELECT value FROM meta WHERE key = ?");
@@ -213,28 +170,11 @@ public:
         return ids;
     }
 
-private:
-    sqlite3* db_ = nullptr;
-    std::map<std::string, sqlite3_stmt*> statements_;
 };
 
-struct Account {
-    QTemporaryDir dir;
-    std::unique_ptr<Store> store;
-    std::unique_ptr<Raw> raw;
-
-    Account()
-    {
-        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
-        store = std::make_unique<Store>(path);
-        fill(*store);
-        raw = std::make_unique<Raw>(path);
-    }
-};
-
-Account& account()
+bench::FilledStore<Raw>& account()
 {
-    static Account a;
+    static bench::FilledStore<Raw> a(fill);
     return a;
 }
 
