@@ -43,7 +43,7 @@ std::vector<std::vector<ActivityItem>> grouped(const std::vector<ActivityItem>& 
         if (item.kind != ActivityItem::Kind::mentioned) {
             joins = std::find_if(groups.begin(), groups.end(), [&](const std::vector<ActivityItem>& group) {
                 const ActivityItem& newest = group.front();
-                return sameRun(newest, item) && item.at.msecsTo(newest.at) <= window * 1000;
+                return sameRun(newest, item) && static_cast<double>(item.at.msecsTo(newest.at)) <= window * 1000;
             });
         }
         if (joins == groups.end())

@@ -21,7 +21,7 @@ namespace ActivityFeed {
 
 // An item joins an event only when the event's newest item is at most this
 // many seconds later.
-inline constexpr std::int64_t window = 600;
+inline constexpr double window = 600;
 // Lines shown per event; the others are counted in `more`.
 inline constexpr std::int64_t maxLines = 3;
 

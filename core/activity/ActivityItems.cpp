@@ -5,6 +5,7 @@
 #include "core/model/values/UUIDv7.h"
 #include "core/present/Mention.h"
 #include "core/present/ReminderRule.h"
+#include "core/store/RecordNotFoundError.h"
 #include "core/store/Store.h"
 
 #include <QCoreApplication>
@@ -203,13 +204,15 @@ private:
         return item;
     }
 
-    // The record of a row read a moment ago in this same read.
+    // The record of a row read a moment ago in this same read, which no
+    // write can have removed since.
     template <class R>
     R whole(const QString& id) const
     {
         std::optional<R> record = Store::find<R>(id, h_);
-        assert(record && "a row of this read is gone");
-        return record ? std::move(*record) : R();
+        if (!record)
+            throw RecordNotFoundError(QStringLiteral("The row %1 vanished inside one read.").arg(id));
+        return std::move(*record);
     }
 
     ActivityItem filledIn(ActivityItem item) const
