@@ -3,16 +3,18 @@
 // comments in 100 lists (five of them in a shared folder), half the to-dos
 // made, completed or assigned by others and most comments by others (one in
 // twenty mentioning the user), with a read marker on every tenth to-do.
-// Beside each: the same reads run raw through the SQLite C API on the same
-// file (statements prepared once, every column read as text, no records
-// built). Both should stay well under 100 ms.
+// Beside each: the same reads, through the store's own statements, run raw
+// through the SQLite C API on the same file (prepared once, every column read
+// as text, no records built). Both should stay well under 100 ms.
 
 #include "bench/RatioReporter.h"
 #include "bench/RawReader.h"
 #include "core/activity/ActivityItems.h"
 #include "core/activity/ActivityRows.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "core/store/StoreStatements.h"
 #include "testing/activity/TimeIDs.h"
 
 #include <benchmark/benchmark.h>
@@ -21,8 +23,6 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <map>
-#include <memory>
 #include <random>
 #include <string>
 
@@ -40,6 +40,10 @@ const QStringList others{QStringLiteral("u-bob"), QStringLiteral("u-cat"), QStri
 const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc());
 
 QString listID(int i) { return QStringLiteral("l-%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+QDateTime madeAt(int task) { return start.addSecs(3600 + task * 600); }
+
+QString taskID(int task) { return idAt(madeAt(task), task); }
 
 void fill(Store& store)
 {
@@ -63,9 +67,9 @@ void fill(Store& store)
                 QStringLiteral("editor"), false, QStringLiteral("accepted"), std::nullopt, QStringLiteral("a")));
         }
         for (int i = 0; i < taskCount; ++i) {
-            const QDateTime made = start.addSecs(3600 + i * 600);
+            const QDateTime made = madeAt(i);
             const bool others = i % 2 == 0;
-            TaskRecord t(idAt(made, i), 1, listID(i % listCount), QStringLiteral("To-do %1").arg(i), QStringLiteral("a"),
+            TaskRecord t(taskID(i), 1, listID(i % listCount), QStringLiteral("To-do %1").arg(i), QStringLiteral("a"),
                 false, std::nullopt, std::nullopt, std::nullopt, i % 3 == 0, std::nullopt, std::nullopt, std::nullopt,
                 std::nullopt, others ? someone() : me);
             if (t.completed) {
@@ -91,9 +95,9 @@ void fill(Store& store)
         for (int i = 0; i < commentCount; ++i) {
             const int task = static_cast<int>(random() % taskCount);
             CommentRecord c;
-            c.id = idAt(start.addSecs(3600 + task * 600 + 1 + i % 500), i);
+            c.id = idAt(madeAt(task).addSecs(1 + i % 500), i);
             c.revision = 1;
-            c.taskID = idAt(start.addSecs(3600 + task * 600), task);
+            c.taskID = taskID(task);
             c.listID = listID(task % listCount);
             c.authorID = i % 4 == 0 ? me : someone();
             c.text = i % 20 == 0 ? QStringLiteral("@Mia could you look at this?")
@@ -115,31 +119,27 @@ class Raw : public bench::RawReader {
 public:
     using RawReader::RawReader;
 
-    template <class View>
-    static std::string narrow()
-    {
-        return QStringLiteral("SELECT %1 FROM %2")
-            .arg(RowCoding::columns<View>().join(QStringLiteral(", ")), RowCoding::tableName<View>())
-            .toStdString();
-    }
-
-    // The reads the items and their unread marks are made of: the columns
+    // The reads the items and their unread marks are made of, through the
+    // store's own statements: the user and the visible lists, the columns
     // the activity reads of every to-do and comment, the small tables whole,
-    // and the rows of fifty kept items again by id.
+    // the read mark, and the rows of the fifty kept items again by id.
     std::size_t activityReads()
     {
-        static const std::string tasks = narrow<ActivityRows::Task>();
-        static const std::string comments = narrow<ActivityRows::Comment>();
-        std::size_t bytes = 0;
-        for (const std::string& sql : {std::string("SELECT value FROM meta WHERE key = 'user_id'"),
-                 std::string("SELECT * FROM lists"), std::string("SELECT * FROM list_memberships"), tasks,
-                 std::string("SELECT * FROM users WHERE id = 'u-me'"), comments,
-                 std::string("SELECT * FROM folder_memberships"),
-                 std::string("SELECT * FROM settings WHERE user_id = 'u-me' AND key = 'activity_read_at'"),
-                 std::string("SELECT * FROM read_markers")})
+        sqlite3_stmt* meta = statement(StoreStatements::metaValue());
+        bind(meta, 1, "user_id");
+        std::string me;
+        each(meta, [&](sqlite3_stmt* row) { me = text(row, 0); });
+        std::size_t bytes = readAll(StoreStatements::visibleLists(), {me});
+        for (const QString& sql : {RowCoding::selectAllStatement<ListRecord>(),
+                 RowCoding::selectAllStatement<MembershipRecord>(), Store::columnsStatement<ActivityRows::Task>(),
+                 Store::columnsStatement<ActivityRows::Comment>(),
+                 RowCoding::selectAllStatement<FolderMembershipRecord>(),
+                 RowCoding::selectAllStatement<ReadMarkerRecord>()})
             bytes += readAll(sql);
-        for (int i = 0; i < 50; ++i)
-            bytes += readAll("SELECT * FROM tasks WHERE rowid = " + std::to_string(i * 97 + 1));
+        bytes += readAll(RowCoding::selectByIDStatement<UserRecord>(), {me});
+        bytes += readAll(StoreStatements::setting(), {me, "activity_read_at"});
+        for (int i = taskCount - 50; i < taskCount; ++i)
+            bytes += readAll(RowCoding::selectByIDStatement<TaskRecord>(), {taskID(i).toStdString()});
         return bytes;
     }
 };

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,8 +36,9 @@ public:
     RawReader& operator=(const RawReader&) = delete;
 
     // The statement of that text, reset and with no values bound.
-    sqlite3_stmt* statement(const std::string& sql)
+    sqlite3_stmt* statement(const QString& text)
     {
+        const std::string sql = text.toStdString();
         auto it = statements_.find(sql);
         if (it != statements_.end()) {
             sqlite3_reset(it->second);
@@ -58,6 +60,35 @@ public:
         sqlite3_reset(stmt);
     }
 
+    // A column's value as text; the empty text for NULL.
+    static std::string text(sqlite3_stmt* stmt, int column)
+    {
+        const auto* p = sqlite3_column_text(stmt, column);
+        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+                 : std::string();
+    }
+
+    // The index of the column of that name; -1 when there is none.
+    static int column(sqlite3_stmt* stmt, const char* name)
+    {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+            if (std::string(sqlite3_column_name(stmt, c)) == name)
+                return c;
+        }
+        return -1;
+    }
+
+    // A text bound by index or by name.
+    static void bind(sqlite3_stmt* stmt, int index, const std::string& value)
+    {
+        sqlite3_bind_text(stmt, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    }
+
+    static void bind(sqlite3_stmt* stmt, const char* name, const std::string& value)
+    {
+        bind(stmt, sqlite3_bind_parameter_index(stmt, name), value);
+    }
+
     // Every column of the current row read as text; the bytes read.
     static std::size_t touchAll(sqlite3_stmt* stmt)
     {
@@ -69,11 +100,16 @@ public:
         return bytes;
     }
 
-    // Every row of a query without values, every column read as text.
-    std::size_t readAll(const std::string& sql)
+    // Every row of a statement with the values bound in order, every
+    // column read as text; the bytes read.
+    std::size_t readAll(const QString& sql, std::initializer_list<std::string> values = {})
     {
+        sqlite3_stmt* stmt = statement(sql);
+        int index = 0;
+        for (const std::string& value : values)
+            bind(stmt, ++index, value);
         std::size_t bytes = 0;
-        each(statement(sql), [&](sqlite3_stmt* row) { bytes += touchAll(row); });
+        each(stmt, [&](sqlite3_stmt* row) { bytes += touchAll(row); });
         return bytes;
     }
 

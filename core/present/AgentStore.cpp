@@ -11,7 +11,7 @@ namespace tf::present {
 namespace {
 
 // A failed read counts as a missing row: these reads only decorate.
-std::optional<UserRecord> userOrNone(Store& store, const QString& id)
+std::optional<UserRecord> userOrNone(const Store& store, const QString& id)
 {
     try {
         return store.fetch<UserRecord>(id);
@@ -21,7 +21,7 @@ std::optional<UserRecord> userOrNone(Store& store, const QString& id)
 }
 
 // Read apart from the agent's own row; none without an owner id or row.
-std::optional<QString> ownerName(Store& store, const UserRecord& agent)
+std::optional<QString> ownerName(const Store& store, const UserRecord& agent)
 {
     if (!agent.ownerID)
         return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<QString> ownerName(Store& store, const UserRecord& agent)
     return owner ? std::optional<QString>(owner->name) : std::nullopt;
 }
 
-std::vector<AgentWorkState::Act> acts(Store& store, const QString& taskID)
+std::vector<AgentWorkState::Act> acts(const Store& store, const QString& taskID)
 {
     std::vector<AgentWorkState::Act> out;
     for (const CommentRecord& comment : store.comments(taskID))
@@ -47,7 +47,7 @@ std::vector<AgentWorkState::Act> acts(Store& store, const QString& taskID)
 
 } // namespace
 
-std::optional<AgentFace> agentFace(Store& store, const std::optional<QString>& assigneeID,
+std::optional<AgentFace> agentFace(const Store& store, const std::optional<QString>& assigneeID,
     const std::optional<AgentWorkStatus>& status, const std::optional<QDateTime>& liveUntil)
 {
     if (!assigneeID)
@@ -59,7 +59,7 @@ std::optional<AgentFace> agentFace(Store& store, const std::optional<QString>& a
     return AgentFace{AgentColor::of(*agent), status, label, liveUntil};
 }
 
-std::optional<MemberName> memberName(Store& store, const std::optional<QString>& userID)
+std::optional<MemberName> memberName(const Store& store, const std::optional<QString>& userID)
 {
     if (!userID)
         return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<MemberName> memberName(Store& store, const std::optional<QString>&
     return memberName(*user, user->isAgent() ? ownerName(store, *user) : std::nullopt);
 }
 
-std::optional<QString> agentOf(Store& store, const QString& userID)
+std::optional<QString> agentOf(const Store& store, const QString& userID)
 {
     const std::optional<UserRecord> user = userOrNone(store, userID);
     if (!user || !user->isAgent())
@@ -77,13 +77,13 @@ std::optional<QString> agentOf(Store& store, const QString& userID)
     return agentOf(*user, ownerName(store, *user));
 }
 
-std::optional<QString> agentOwner(Store& store, const std::optional<QString>& userID)
+std::optional<QString> agentOwner(const Store& store, const std::optional<QString>& userID)
 {
     const std::optional<MemberName> name = memberName(store, userID);
     return name ? name->owner : std::nullopt;
 }
 
-std::optional<AgentWorkState> agentWorkState(Store& store, const TaskRecord& task)
+std::optional<AgentWorkState> agentWorkState(const Store& store, const TaskRecord& task)
 {
     if (task.completed || !task.assigneeID)
         return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<AgentWorkState> agentWorkState(Store& store, const TaskRecord& tas
     return AgentWorkState::of(assignee->id, assignedAt, task.agentClaimed.value_or(false), done);
 }
 
-std::optional<AgentWorkStatus> agentStatus(Store& store, const TaskRecord& task)
+std::optional<AgentWorkStatus> agentStatus(const Store& store, const TaskRecord& task)
 {
     const std::optional<AgentWorkState> state = agentWorkState(store, task);
     return state ? std::optional<AgentWorkStatus>(state->status) : std::nullopt;

@@ -16,7 +16,7 @@ namespace {
 // The people with accepted access but `me`, in the store's order, whose user
 // is known and named. `take` answers whether it took the name; a name once
 // taken is passed over after.
-void forEachMentionable(Store& store, const QString& listID, const QString& me,
+void forEachMentionable(const Store& store, const QString& listID, const QString& me,
     const std::function<bool(const UserRecord& user)>& take)
 {
     QSet<QString> taken;
@@ -33,7 +33,7 @@ void forEachMentionable(Store& store, const QString& listID, const QString& me,
 
 } // namespace
 
-QStringList mentionNames(Store& store, const QString& listID, const QString& me)
+QStringList mentionNames(const Store& store, const QString& listID, const QString& me)
 {
     QStringList names;
     forEachMentionable(store, listID, me, [&](const UserRecord& user) {
@@ -43,7 +43,7 @@ QStringList mentionNames(Store& store, const QString& listID, const QString& me)
     return names;
 }
 
-std::map<QString, MemberName> mentionMembers(Store& store, const QString& listID, const QString& me)
+std::map<QString, MemberName> mentionMembers(const Store& store, const QString& listID, const QString& me)
 {
     std::map<QString, MemberName> members;
     forEachMentionable(store, listID, me, [&](const UserRecord& user) {
