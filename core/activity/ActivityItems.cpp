@@ -250,7 +250,7 @@ private:
 
 } // namespace
 
-std::vector<ActivityItem> activity(Store& store, std::int64_t limit)
+std::vector<ActivityItem> activity(const Store& store, std::int64_t limit)
 {
     assert(limit >= 0 && "a negative limit is the caller's error");
     if (limit < 0)
@@ -265,7 +265,7 @@ std::vector<ActivityItem> activity(Store& store, std::int64_t limit)
     return items;
 }
 
-std::int64_t unreadActivityCount(Store& store)
+std::int64_t unreadActivityCount(const Store& store)
 {
     const std::vector<ActivityItem> items = activity(store, unreadCountWindow);
     return std::count_if(items.begin(), items.end(), [](const ActivityItem& item) { return item.unread; });

@@ -19,10 +19,10 @@ inline constexpr std::int64_t unreadCountWindow = 500;
 // counts and unread flags. Nothing without a stored user id. A negative limit
 // is a caller's error (asserted; empty otherwise). Throws the database's
 // error; nothing partial is returned.
-std::vector<ActivityItem> activity(Store& store, std::int64_t limit);
+std::vector<ActivityItem> activity(const Store& store, std::int64_t limit);
 
 // How many of the newest unreadCountWindow items are unread.
-std::int64_t unreadActivityCount(Store& store);
+std::int64_t unreadActivityCount(const Store& store);
 
 } // namespace activity
 } // namespace tf

@@ -17,7 +17,7 @@ protected:
     std::vector<bool> unreadFlags()
     {
         std::vector<bool> flags;
-        for (const ActivityItem& item : activity::activity(store, 100))
+        for (const ActivityItem& item : activity::activity(*store, 100))
             flags.push_back(item.unread);
         return flags;
     }
@@ -84,7 +84,7 @@ TEST_F(ActivityItems, EverySourceNewestFirstWithTitlesCountsAndUnreadFlags)
             l("Groceries"), false, false, 1},
     };
 
-    const std::vector<ActivityItem> items = activity::activity(store, 50);
+    const std::vector<ActivityItem> items = activity::activity(*store, 50);
     ASSERT_EQ(items.size(), expected.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ActivityItem& item = items[i];
@@ -108,7 +108,7 @@ TEST_F(ActivityItems, EverySourceNewestFirstWithTitlesCountsAndUnreadFlags)
     EXPECT_EQ(items[9].id(), QStringLiteral("created:") + tBob + QStringLiteral(":1709976600.0"));
     EXPECT_EQ(items[7].id(), QStringLiteral("completed:") + tDone + QStringLiteral(":1709977200.5"));
     EXPECT_EQ(items[13].id(), QStringLiteral("invited::1709975100.0"));
-    EXPECT_EQ(activity::unreadActivityCount(store), 13);
+    EXPECT_EQ(activity::unreadActivityCount(*store), 13);
 }
 
 TEST_F(ActivityItems, TheReadMarkInWholeSecondsAndEqualTimesRead)
@@ -149,7 +149,7 @@ TEST_F(ActivityItems, EqualTimesKeepTheGatheringOrderAndMayShareAnID)
     folderMembership(idAt(at, 4), "sf-a", "pending");
     folderMembership(idAt(at, 5), "sf-b", "pending");
 
-    const std::vector<ActivityItem> items = activity::activity(store, 6);
+    const std::vector<ActivityItem> items = activity::activity(*store, 6);
     ASSERT_EQ(items.size(), 6u);
     const std::vector<Kind> kinds{Kind::created, Kind::joined, Kind::commented, Kind::invited, Kind::invited,
         Kind::invited};
@@ -166,41 +166,41 @@ TEST_F(ActivityItems, EqualTimesKeepTheGatheringOrderAndMayShareAnID)
 
 TEST_F(ActivityItems, LimitsAndTheCount)
 {
-    const std::vector<ActivityItem> all = activity::activity(store, 1000);
+    const std::vector<ActivityItem> all = activity::activity(*store, 1000);
     EXPECT_EQ(all.size(), 18u);
-    EXPECT_TRUE(activity::activity(store, 0).empty());
-    const std::vector<ActivityItem> three = activity::activity(store, 3);
+    EXPECT_TRUE(activity::activity(*store, 0).empty());
+    const std::vector<ActivityItem> three = activity::activity(*store, 3);
     EXPECT_EQ(three, std::vector<ActivityItem>(all.begin(), all.begin() + 3));
-    EXPECT_EQ(activity::unreadActivityCount(store), 13);
+    EXPECT_EQ(activity::unreadActivityCount(*store), 13);
 }
 
 TEST_F(ActivityItems, TheCountLooksAtTheNewestFiveHundredOnly)
 {
-    store.write([&](sql::Handle& h) {
+    store->write([&](sql::Handle& h) {
         for (int i = 1; i <= 600; ++i)
             RowCoding::insert(h, task(idAt(minutes(1).addSecs(i)), "l-shared", "Busy", kBob));
     });
-    EXPECT_EQ(activity::activity(store, 1000).size(), 618u);
-    EXPECT_EQ(activity::unreadActivityCount(store), 500);
+    EXPECT_EQ(activity::activity(*store, 1000).size(), 618u);
+    EXPECT_EQ(activity::unreadActivityCount(*store), 500);
 }
 
 TEST_F(ActivityItems, WithoutAUserIDNothing)
 {
     signOut();
-    EXPECT_TRUE(activity::activity(store, 50).empty());
-    EXPECT_EQ(activity::unreadActivityCount(store), 0);
+    EXPECT_TRUE(activity::activity(*store, 50).empty());
+    EXPECT_EQ(activity::unreadActivityCount(*store), 0);
 }
 
 TEST_F(ActivityItems, WithoutAnOwnNameNoCommentIsAMention)
 {
     const std::vector<std::function<void()>> cases{
         [&] { put(UserRecord(QStringLiteral("u-other"), 1, std::nullopt, QString(), QString())); },
-        [&] { store.write([&](sql::Handle& h) { Store::saveRow(UserRecord(kMe, 2, std::nullopt, QString(), QString()), h); }); },
-        [&] { store.write([&](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM users WHERE id = ?"), {kMe}); }); },
+        [&] { store->write([&](sql::Handle& h) { Store::saveRow(UserRecord(kMe, 2, std::nullopt, QString(), QString()), h); }); },
+        [&] { deleteRowsWhere(*store, QStringLiteral("users"), QStringLiteral("id"), kMe); },
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         cases[i]();
-        const std::vector<ActivityItem> items = activity::activity(store, 2);
+        const std::vector<ActivityItem> items = activity::activity(*store, 2);
         ASSERT_EQ(items.size(), 2u);
         EXPECT_EQ(items[1].kind, i == 0 ? Kind::mentioned : Kind::commented) << i;
     }
@@ -210,16 +210,16 @@ TEST_F(ActivityItems, AFailedReadThrowsAndReturnsNothing)
 {
     for (const char* table : {"read_markers", "comments"}) {
         SCOPED_TRACE(table);
-        store.write([&](sql::Handle& h) { h.execute(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table))); });
-        EXPECT_THROW(activity::activity(store, 50), sql::SqlError);
-        EXPECT_THROW(activity::unreadActivityCount(store), sql::SqlError);
+        store->write([&](sql::Handle& h) { h.execute(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table))); });
+        EXPECT_THROW(activity::activity(*store, 50), sql::SqlError);
+        EXPECT_THROW(activity::unreadActivityCount(*store), sql::SqlError);
     }
 }
 
 TEST_F(ActivityItems, ANegativeLimitIsTheCallersError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEBUG_DEATH(activity::activity(store, -1), "negative limit");
+    EXPECT_DEBUG_DEATH(activity::activity(*store, -1), "negative limit");
 }
 
 } // namespace

@@ -70,7 +70,7 @@ std::optional<QDateTime> readMark(const QString& setting)
     return ReminderRule::parseInstant(setting);
 }
 
-void markUnread(Store& store, std::vector<ActivityItem>& items)
+void markUnread(const Store& store, std::vector<ActivityItem>& items)
 {
     if (items.empty())
         return;

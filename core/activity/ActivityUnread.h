@@ -24,7 +24,7 @@ std::optional<QDateTime> readMark(const QString& setting);
 // of its to-do. An equal time counts as read. Reads the setting, then the
 // user's memberships and read markers in one read; throws the database's
 // error.
-void markUnread(Store& store, std::vector<ActivityItem>& items);
+void markUnread(const Store& store, std::vector<ActivityItem>& items);
 
 } // namespace activity
 } // namespace tf

@@ -30,7 +30,7 @@ std::int64_t unreadOf(const std::vector<CommentRecord>& comments, const std::opt
 
 } // namespace
 
-std::vector<Conversation> conversations(Store& store)
+std::vector<Conversation> conversations(const Store& store)
 {
     std::vector<Conversation> out = store.read([](sql::Handle& h) {
         QHash<QString, std::vector<CommentRecord>> byTask;

@@ -28,7 +28,7 @@ namespace activity {
 // comment made in the read-through id's own millisecond but sorting after
 // it is unread. A to-do missing from the database gives none; without a
 // stored user id nothing is unread. One read; throws the database's error.
-std::vector<Conversation> conversations(Store& store);
+std::vector<Conversation> conversations(const Store& store);
 
 } // namespace activity
 } // namespace tf

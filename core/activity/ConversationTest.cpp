@@ -25,7 +25,7 @@ protected:
     std::vector<Thread> threads()
     {
         std::vector<Thread> out;
-        for (const Conversation& c : activity::conversations(store)) {
+        for (const Conversation& c : activity::conversations(*store)) {
             QStringList ids;
             for (const CommentRecord& comment : c.comments) {
                 EXPECT_EQ(comment.taskID, c.task.id);
@@ -73,11 +73,11 @@ TEST_F(Conversations, TheMarkerBoundAndNoUser)
 
 TEST_F(Conversations, NoCommentsNoConversationsAndAFailedReadThrows)
 {
-    store.write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM comments")); });
-    EXPECT_TRUE(activity::conversations(store).empty());
-    store.write([](sql::Handle& h) { h.execute(QStringLiteral("DROP TABLE read_markers")); });
+    clearTables(*store, {QStringLiteral("comments")});
+    EXPECT_TRUE(activity::conversations(*store).empty());
+    store->write([](sql::Handle& h) { h.execute(QStringLiteral("DROP TABLE read_markers")); });
     put(comment(idAt(0), tBob, "l-shared", kBob, "Back"));
-    EXPECT_THROW(activity::conversations(store), sql::SqlError);
+    EXPECT_THROW(activity::conversations(*store), sql::SqlError);
 }
 
 } // namespace

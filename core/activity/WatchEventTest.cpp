@@ -141,7 +141,7 @@ class WatchSnapshotRead : public testing::ActivityFixture {};
 
 TEST_F(WatchSnapshotRead, EverythingStoredAndTheUsersPendingInvitations)
 {
-    const WatchSnapshot snapshot = activity::watchSnapshot(store);
+    const WatchSnapshot snapshot = activity::watchSnapshot(*store);
     EXPECT_EQ(snapshot.tasks.size(), 11u);
     EXPECT_EQ(snapshot.tasks.at(tHidden).title, QStringLiteral("Surprise"));
     EXPECT_EQ(snapshot.comments.size(), 7u);
@@ -155,9 +155,9 @@ TEST_F(WatchSnapshotRead, EverythingStoredAndTheUsersPendingInvitations)
     EXPECT_TRUE(WatchEvent::between(snapshot, snapshot).empty());
 
     signOut();
-    EXPECT_TRUE(activity::watchSnapshot(store).invitations.empty());
-    store.write([](sql::Handle& h) { h.execute(QStringLiteral("DROP TABLE comments")); });
-    EXPECT_THROW(activity::watchSnapshot(store), sql::SqlError);
+    EXPECT_TRUE(activity::watchSnapshot(*store).invitations.empty());
+    store->write([](sql::Handle& h) { h.execute(QStringLiteral("DROP TABLE comments")); });
+    EXPECT_THROW(activity::watchSnapshot(*store), sql::SqlError);
 }
 
 } // namespace

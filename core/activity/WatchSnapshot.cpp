@@ -48,7 +48,7 @@ WatchSnapshot::WatchSnapshot(const std::vector<TaskRecord>& taskList, const std:
 
 namespace activity {
 
-WatchSnapshot watchSnapshot(Store& store)
+WatchSnapshot watchSnapshot(const Store& store)
 {
     const std::optional<QString> me = store.meta(QStringLiteral("user_id"));
     const std::vector<WatchSnapshot::Invitation> invitations =

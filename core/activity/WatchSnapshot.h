@@ -47,7 +47,7 @@ namespace activity {
 // comments), so a commit in between can be half seen. A pending membership
 // whose list or folder is not stored is left out. Throws the database's
 // error; no snapshot is made then.
-WatchSnapshot watchSnapshot(Store& store);
+WatchSnapshot watchSnapshot(const Store& store);
 
 } // namespace activity
 } // namespace tf

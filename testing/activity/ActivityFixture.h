@@ -13,8 +13,8 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/store/Store.h"
 #include "testing/activity/TimeIDs.h"
-
-#include <gtest/gtest.h>
+#include "testing/store/RecordMakers.h"
+#include "testing/store/StoreFixture.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -23,8 +23,6 @@
 
 namespace tf::testing {
 
-inline const QString kMe = QStringLiteral("u-me");
-inline const QString kBob = QStringLiteral("u-bob");
 inline const QString kCat = QStringLiteral("u-cat");
 inline const QString kAgent = QStringLiteral("ag-1");
 inline const QDateTime kBase(QDate(2024, 3, 9), QTime(10, 0), QTimeZone::utc());
@@ -44,9 +42,8 @@ inline QString stamp(const QDateTime& at)
     return at.toUTC().toString(Qt::ISODateWithMs);
 }
 
-class ActivityFixture : public ::testing::Test {
+class ActivityFixture : public SignedInStoreFixture {
 protected:
-    Store store{std::nullopt};
 
     // The to-dos, by their role in the account.
     const QString tBob = idAt(-30);         // Bob's, in Groceries, through "mcp", assigned to Cat
@@ -61,14 +58,7 @@ protected:
     const QString tHidden = idAt(-1);       // Bob's, in a list I cannot see
     const QString tNoTime = QStringLiteral("t-no-time");
 
-    template <class R>
-    void put(const R& record)
-    {
-        store.write([&](sql::Handle& h) { RowCoding::insert(h, record); });
-    }
-
-    void signIn() { store.setMeta(QStringLiteral("user_id"), kMe); }
-    void signOut() { store.setMeta(QStringLiteral("user_id"), std::nullopt); }
+    void signOut() { store->setMeta(QStringLiteral("user_id"), std::nullopt); }
 
     void setReadMark(const QString& value)
     {
@@ -78,7 +68,7 @@ protected:
         s.userID = kMe;
         s.key = QStringLiteral("activity_read_at");
         s.value = value;
-        store.write([&](sql::Handle& h) { Store::saveRow(s, h); });
+        store->write([&](sql::Handle& h) { Store::saveRow(s, h); });
     }
 
     void list(const char* id, const char* title, bool inbox = false, std::optional<QString> folder = std::nullopt)
@@ -111,11 +101,7 @@ protected:
     CommentRecord comment(const QString& id, const QString& taskID, const char* list, const QString& author,
         const char* text, std::optional<QString> via = std::nullopt)
     {
-        CommentRecord c;
-        c.id = id;
-        c.revision = 1;
-        c.taskID = taskID;
-        c.listID = QString::fromLatin1(list);
+        CommentRecord c = makeComment(id, taskID, QString::fromLatin1(list));
         c.authorID = author;
         c.text = QString::fromUtf8(text);
         c.createdVia = std::move(via);
@@ -124,7 +110,6 @@ protected:
 
     void SetUp() override
     {
-        signIn();
         put(UserRecord(kMe, 1, std::nullopt, QStringLiteral("Mia"), QStringLiteral("mia@example.com")));
         put(UserRecord(kBob, 1, std::nullopt, QStringLiteral("Bob"), QStringLiteral("bob@example.com")));
         put(UserRecord(kCat, 1, std::nullopt, QStringLiteral("Cat"), QStringLiteral("cat@example.com")));
