@@ -62,10 +62,7 @@ protected:
 
     void setReadMark(const QString& value)
     {
-        SettingRecord s;
-        s.id = QStringLiteral("s-read");
-        s.revision = 1;
-        s.userID = kMe;
+        SettingRecord s = makeSetting(QStringLiteral("s-read"), kMe);
         s.key = QStringLiteral("activity_read_at");
         s.value = value;
         store->write([&](sql::Handle& h) { Store::saveRow(s, h); });
@@ -96,6 +93,13 @@ protected:
         return TaskRecord(id, 1, QString::fromLatin1(list), QString::fromUtf8(title), QStringLiteral("a"), false,
             std::nullopt, std::nullopt, std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
             createdBy);
+    }
+
+    static void assign(TaskRecord& task, const QString& assignee, const QString& by, double at)
+    {
+        task.assigneeID = assignee;
+        task.assignedByID = by;
+        task.assignedAt = stamp(minutes(at));
     }
 
     CommentRecord comment(const QString& id, const QString& taskID, const char* list, const QString& author,
@@ -138,14 +142,10 @@ protected:
 
         TaskRecord bob = task(tBob, "l-shared", "Buy milk", kBob);
         bob.createdVia = QStringLiteral("mcp");
-        bob.assigneeID = kCat;
-        bob.assignedByID = kBob;
-        bob.assignedAt = stamp(minutes(-29));
+        assign(bob, kCat, kBob, -29);
         put(bob);
         TaskRecord assigned = task(tAssigned, "l-shared", "Pay rent", kBob);
-        assigned.assigneeID = kMe;
-        assigned.assignedByID = kBob;
-        assigned.assignedAt = stamp(minutes(-10));
+        assign(assigned, kMe, kBob, -10);
         put(assigned);
         TaskRecord done = task(tDone, "l-shared", "Bake bread", kMe);
         done.completed = true;
@@ -153,9 +153,7 @@ protected:
         done.completedAt = QStringLiteral("2024-03-09T09:40:00.500Z");
         put(done);
         TaskRecord mine = task(tMine, "l-shared", "Plan party", kMe);
-        mine.assigneeID = kMe;
-        mine.assignedByID = kMe;
-        mine.assignedAt = stamp(minutes(-69));
+        assign(mine, kMe, kMe, -69);
         put(mine);
         put(task(tOld, "l-shared", "Old errand", kBob));
         TaskRecord inbox = task(tInbox, "l-inbox", "Sort mail", kAgent);
