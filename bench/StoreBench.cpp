@@ -12,6 +12,7 @@
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
 #include "bench/RatioReporter.h"
+#include "bench/RawReader.h"
 #include "platform/async/PartThreads.h"
 #include "testing/store/LargeAccount.h"
 
@@ -43,70 +44,9 @@ const QString searchText = QStringLiteral("report draf");
 constexpr int searchLimit = 50;
 
 // The raw side: one read-only connection to the same file.
-class Raw {
+class Raw : public bench::RawReader {
 public:
-    explicit Raw(const QString& path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    }
-    ~Raw()
-    {
-        for (auto& [sql, stmt] : statements_)
-            sqlite3_finalize(stmt);
-        sqlite3_close(db_);
-    }
-    Raw(const Raw&) = delete;
-    Raw& operator=(const Raw&) = delete;
-
-    sqlite3_stmt* statement(const QString& text)
-    {
-        const std::string sql = text.toStdString();
-        auto it = statements_.find(sql);
-        if (it != statements_.end()) {
-            sqlite3_reset(it->second);
-            sqlite3_clear_bindings(it->second);
-            return it->second;
-        }
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        statements_.emplace(sql, stmt);
-        return stmt;
-    }
-
-    // Every row, each column read as text.
-    template <class OnRow>
-    void each(sqlite3_stmt* stmt, OnRow&& onRow)
-    {
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            onRow(stmt);
-        sqlite3_reset(stmt);
-    }
-
-    static std::string text(sqlite3_stmt* stmt, int column)
-    {
-        const auto* p = sqlite3_column_text(stmt, column);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
-                 : std::string();
-    }
-
-    static int column(sqlite3_stmt* stmt, const char* name)
-    {
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            if (std::string(sqlite3_column_name(stmt, c)) == name)
-                return c;
-        }
-        return -1;
-    }
-
-    static void bind(sqlite3_stmt* stmt, int index, const std::string& value)
-    {
-        sqlite3_bind_text(stmt, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    }
-
-    static void bind(sqlite3_stmt* stmt, const char* name, const std::string& value)
-    {
-        bind(stmt, sqlite3_bind_parameter_index(stmt, name), value);
-    }
+    using RawReader::RawReader;
 
     // The values as a JSON array of strings, for json_each.
     static std::string jsonArray(const std::vector<std::string>& values)
@@ -124,16 +64,6 @@ public:
             out += '"';
         }
         return out + "]";
-    }
-
-    static std::size_t touchAll(sqlite3_stmt* stmt)
-    {
-        std::size_t bytes = 0;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            sqlite3_column_text(stmt, c);
-            bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, c));
-        }
-        return bytes;
     }
 
     std::string userID()
@@ -157,28 +87,11 @@ public:
         return ids;
     }
 
-private:
-    sqlite3* db_ = nullptr;
-    std::map<std::string, sqlite3_stmt*> statements_;
 };
 
-struct Account {
-    QTemporaryDir dir;
-    std::unique_ptr<Store> store;
-    std::unique_ptr<Raw> raw;
-
-    Account()
-    {
-        const QString path = dir.filePath(QStringLiteral("store.sqlite"));
-        store = std::make_unique<Store>(path);
-        LargeAccount::fill(*store);
-        raw = std::make_unique<Raw>(path);
-    }
-};
-
-Account& account()
+bench::FilledStore<Raw>& account()
 {
-    static Account a;
+    static bench::FilledStore<Raw> a([](Store& store) { LargeAccount::fill(store); });
     return a;
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/activity/ActivityItem.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tf {
+
+class Store;
+
+namespace activity {
+
+// How many of the newest items the unread count looks at.
+inline constexpr std::int64_t unreadCountWindow = 500;
+
+// The newest `limit` items that concern the signed-in user, newest first
+// (equal times in the order they were gathered), with their titles, comment
+// counts and unread flags. Nothing without a stored user id. A negative limit
+// is a caller's error (asserted; empty otherwise). Throws the database's
+// error; nothing partial is returned.
+std::vector<ActivityItem> activity(const Store& store, std::int64_t limit);
+
+// How many of the newest unreadCountWindow items are unread.
+std::int64_t unreadActivityCount(const Store& store);
+
+} // namespace activity
+} // namespace tf
