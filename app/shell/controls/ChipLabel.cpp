@@ -18,12 +18,12 @@ void ChipLabel::setFill(const QColor& color)
 
 QSize ChipLabel::sizeHint() const
 {
-    return {QLabel::sizeHint().width() + 14, height};
+    return {QLabel::sizeHint().width() + 14, intrinsicHeight};
 }
 
 QSize ChipLabel::minimumSizeHint() const
 {
-    return {QLabel::minimumSizeHint().width() + 14, height};
+    return {QLabel::minimumSizeHint().width() + 14, intrinsicHeight};
 }
 
 void ChipLabel::paintEvent(QPaintEvent* event)

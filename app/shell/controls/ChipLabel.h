@@ -12,7 +12,7 @@ class ChipLabel : public QLabel {
     Q_OBJECT
 
 public:
-    static constexpr int height = 22;
+    static constexpr int intrinsicHeight = 22;
     static constexpr double cornerRadius = 11;
 
     explicit ChipLabel(QWidget* parent = nullptr);

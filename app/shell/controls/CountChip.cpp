@@ -76,7 +76,7 @@ QSize CountChip::sizeHint() const
     const double textWidth = QFontMetricsF(font()).horizontalAdvance(text_);
     const int side = symbolSide();
     const double width = side > 0 ? textWidth + side + symbolGap + 2 * padding : textWidth + 2 * padding;
-    return {int(std::ceil(width)), height};
+    return {int(std::ceil(width)), intrinsicHeight};
 }
 
 void CountChip::paintEvent(QPaintEvent*)

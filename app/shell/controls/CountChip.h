@@ -15,7 +15,7 @@ class CountChip : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int height = 22;
+    static constexpr int intrinsicHeight = 22;
 
     explicit CountChip(QWidget* parent = nullptr);
 

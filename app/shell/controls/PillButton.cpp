@@ -10,7 +10,7 @@ namespace tf::app {
 PillButton::PillButton(QWidget* parent) : QAbstractButton(parent), fill_(kit::DesktopColors::controlBackground())
 {
     setFocusPolicy(Qt::NoFocus);
-    setFixedHeight(height);
+    setFixedHeight(intrinsicHeight);
 }
 
 void PillButton::setFill(const QColor& color)
@@ -21,7 +21,7 @@ void PillButton::setFill(const QColor& color)
 
 QSize PillButton::sizeHint() const
 {
-    return {ButtonFace::contentSize(*this).width() + 20, height};
+    return {ButtonFace::contentSize(*this).width() + 20, intrinsicHeight};
 }
 
 void PillButton::paintEvent(QPaintEvent*)

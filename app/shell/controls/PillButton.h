@@ -11,7 +11,7 @@ class PillButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    static constexpr int height = 26;
+    static constexpr int intrinsicHeight = 26;
 
     explicit PillButton(QWidget* parent = nullptr);
 

@@ -17,7 +17,7 @@ SplitPillButton::SplitPillButton(QWidget* parent)
 {
     installControlAccessibility();
     setFocusPolicy(Qt::NoFocus);
-    setFixedHeight(height);
+    setFixedHeight(intrinsicHeight);
 }
 
 void SplitPillButton::setFill(const QColor& color)
@@ -51,7 +51,7 @@ QColor SplitPillButton::ink() const
 QSize SplitPillButton::sizeHint() const
 {
     const double title = QFontMetricsF(font()).horizontalAdvance(text());
-    return {int(std::ceil(title)) + 20 + menuWidth, height};
+    return {int(std::ceil(title)) + 20 + menuWidth, intrinsicHeight};
 }
 
 void SplitPillButton::mousePressEvent(QMouseEvent* event)

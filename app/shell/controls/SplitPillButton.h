@@ -17,7 +17,7 @@ class SplitPillButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    static constexpr int height = 26;
+    static constexpr int intrinsicHeight = 26;
     static constexpr int menuWidth = 22;
 
     using ShowMenu = std::function<void(SplitPillButton& button)>;
