@@ -14,7 +14,9 @@
 #include "core/store/QueueMembers.h"
 #include "core/store/RowCoding.h"
 #include "core/store/SentCreate.h"
+#include "core/store/ServerChildren.h"
 #include "core/store/SidebarItem.h"
+#include "core/store/StarPlacement.h"
 #include "core/store/StoreObserver.h"
 #include "core/store/UndoEntry.h"
 #include "platform/sql/Database.h"
@@ -32,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -154,7 +157,9 @@ public:
     static void queueUpdate(const QString& id, const std::function<void(TaskRecord&)>& change, const Limits& limits,
                             const QString& actingUserID, sql::Handle& h);
     // Deletes the row and queues the delete; a create never sent is dropped
-    // without a trace. EngineError::notFound when there is no row.
+    // without a trace. A to-do leaves an undo entry; a list or shared folder
+    // takes everything under it along (StoreCascade.cpp), a private folder
+    // only unfiles its lists. EngineError::notFound when there is no row.
     template <QueueDeletable R>
     static void queueDelete(const QString& id, sql::Handle& h);
     // The same with the caller's removal step in place of the row delete
@@ -358,6 +363,182 @@ public:
     // user, agents and people without an e-mail address; by name, letter
     // case ignored. The users table is not read when nobody is left.
     std::vector<UserRecord> peopleYouWorkWith(const InviteTarget& target) const;
+
+public:
+    // ---- Statements of the local edits, the walk, the apply and the push ----
+    // Each runs inside the caller's read or write and opens none, unless it
+    // says otherwise; the table names come from the closed set of entity
+    // types, never from input.
+
+    // Queueing of its own (StoreQueue.cpp). Inserts the new row (an id
+    // already present fails the write) and queues its create, with no limit
+    // check: the caller has made its own. No base is kept.
+    template <UncheckedCreatable R>
+    static void queueCreateUnchecked(const R& record, sql::Handle& h);
+    // Removes a membership and always queues its delete. The user's own
+    // membership takes the whole list (or shared folder) along; its base is
+    // written after that removal, so the queued delete keeps it.
+    // EngineError::notFound when there is no row.
+    template <MembershipRow R>
+    static void queueMembershipDelete(const QString& id, const QString& userID, sql::Handle& h);
+
+    // Local removal and stale marks (StoreCascade.cpp).
+    static void deleteRow(EntityType type, const QString& id, sql::Handle& h);
+    static void deleteBlock(const QString& id, sql::Handle& h);
+    // The ids of the type's rows in the list; of the lists in the folder.
+    static QStringList idsInList(EntityType type, const QString& listID, sql::Handle& h);
+    static QStringList listIDsInFolder(const QString& sharedFolderID, sql::Handle& h);
+    // A list and everything under it; queued deletes inside survive, other
+    // queued changes of what goes are dropped, and a to-do that a queued
+    // update moved in goes back to its base's list, marked stale. The list's
+    // own queue entry is the caller's.
+    static void deleteListLocally(const QString& listID, sql::Handle& h);
+    // A shared folder, its lists (as above) and its memberships. The
+    // folder's own queue entry is the caller's.
+    static void deleteSharedFolderLocally(const QString& sharedFolderID, sql::Handle& h);
+    // A private folder; its lists stay, back at the top of the sidebar.
+    static void deletePrivateFolderLocally(const QString& privateFolderID, sql::Handle& h);
+    // Marks the lists and folders, the user's memberships of them, the
+    // lists' folders and the root stale (revision -1) for the next walk.
+    // Both sets empty: nothing is written.
+    static void markStaleLists(const std::set<QString>& lists, const std::set<QString>& folders,
+                               const QString& userID, sql::Handle& h);
+    static void markRootStale(sql::Handle& h);
+
+    // What a new to-do or list is placed and counted by (StorePositions.cpp).
+    // The smallest and largest key of the list's to-dos, completed ones
+    // included; none in an empty list.
+    static std::optional<QString> firstTaskPosition(const QString& listID, sql::Handle& h);
+    static std::optional<QString> lastTaskPosition(const QString& listID, sql::Handle& h);
+    // The list's open to-dos by key, then id.
+    static std::vector<StarPlacement::Item> openTaskOrder(const QString& listID, sql::Handle& h);
+    // The largest key of the shared folder's lists.
+    static std::optional<QString> lastListPosition(const QString& sharedFolderID, sql::Handle& h);
+    static std::int64_t taskCount(const QString& listID, sql::Handle& h);
+    static std::int64_t acceptedListCount(const QString& userID, sql::Handle& h);
+
+    // Memberships (StoreMemberships.cpp). The user's membership of a list
+    // or a shared folder; the first row when there are several.
+    static std::optional<MembershipRecord> ownListMembership(const QString& listID, const QString& userID,
+                                                             sql::Handle& h);
+    static std::optional<FolderMembershipRecord> ownFolderMembership(const QString& sharedFolderID,
+                                                                     const QString& userID, sql::Handle& h);
+    // Memberships of any status count.
+    static bool isFolderMember(const QString& sharedFolderID, const QString& userID, sql::Handle& h);
+    static bool isListMember(const QString& listID, const QString& userID, sql::Handle& h);
+    // None when the list has no local row or is in no shared folder.
+    static std::optional<QString> sharedFolderID(const QString& listID, sql::Handle& h);
+    // The user's memberships of one kind; every membership of one list or
+    // shared folder. Both in the database's own order.
+    template <MembershipRow M>
+    static std::vector<M> membershipsOfUser(const QString& userID, sql::Handle& h);
+    template <MembershipRow M>
+    static std::vector<M> membershipsIn(const QString& parentID, sql::Handle& h);
+    // Everyone some membership names, each once.
+    static QStringList memberUserIDs(sql::Handle& h);
+    // A setting is found by its owner and key, never by its id: every
+    // device names the same setting by the same key (StoreSettingRows.cpp).
+    static std::optional<SettingRecord> settingRow(const QString& userID, const QString& key, sql::Handle& h);
+
+    // Revisions and the root (StoreRevisions.cpp).
+    // A server object decoded and saved whole. With `stale` (or
+    // `holdRevision`, the same flag) the row keeps its revision, a new row
+    // enters at -1, and a row at least as new as the object is left alone.
+    template <class R>
+        requires OneOfRecords<R, TaskRecord, ListRecord, MembershipRecord, PrivateFolderRecord, ListPreferenceRecord,
+                              SharedFolderRecord, FolderMembershipRecord, UserRecord>
+    static void saveServerObject(const JSONValue& object, const QString& id, bool stale, sql::Handle& h);
+    template <class R>
+        requires OneOfRecords<R, SettingRecord, NoteRecord, CommentRecord, FileRecord, ReminderRecord,
+                              ReadMarkerRecord, SubtaskRecord, ItemLinkRecord, LinkRecord, PageRecord>
+    static void saveChild(const JSONValue& object, bool holdRevision, sql::Handle& h);
+    static void setRevision(EntityType type, const QString& id, std::int64_t revision, sql::Handle& h);
+    // Of whichever root row comes first; none without a row.
+    static std::optional<QString> rootID(sql::Handle& h);
+    std::optional<std::int64_t> rootRevision();
+    // The list a list child's stored row names.
+    static std::optional<QString> listIDOf(EntityType type, const QString& id, sql::Handle& h);
+
+    // The walk's writes (StoreWalk.cpp); they queue nothing.
+    // The newer-copy rule: skipped when a change is queued for the record
+    // or the stored revision is 0 or more and at least the record's; else
+    // the record is saved whole. True when it was saved.
+    template <RowRecord R>
+    static bool saveIfNewer(const R& record, sql::Handle& h);
+    static void saveListIfNewer(const ListRecord& list, sql::Handle& h);
+    static void saveSharedFolderIfNewer(const SharedFolderRecord& folder, sql::Handle& h);
+    static void saveUserIfNewer(const UserRecord& user, sql::Handle& h);
+    // One user-level kind brought to the server's complete list: a local
+    // row the list lacks goes unless its revision is 0 or it is pending.
+    template <UserLevelRecord R>
+    static void reconcileUserLevel(const std::vector<R>& records, sql::Handle& h);
+    // One child kind of a list: a local child the server lacks goes unless
+    // pending, whatever its revision; the fetched records are saved by the
+    // newer-copy rule, whichever list they name.
+    template <ListChildRecord R>
+    static void reconcileChildren(const ServerChildren<R>& children, const QString& listID, sql::Handle& h);
+    // New lists and folders first (existing rows are left to their own
+    // walks), then the memberships by the newer-copy rule.
+    static void saveMemberships(const std::vector<ListRecord>& lists, const std::vector<SharedFolderRecord>& folders,
+                                const std::vector<MembershipRecord>& memberships,
+                                const std::vector<FolderMembershipRecord>& folderMemberships, sql::Handle& h);
+    // Other people's memberships of one list or shared folder brought to
+    // the server's listing: the unlisted go (a queued change does not
+    // protect them), the listed are saved by the newer-copy rule. The
+    // user's own is left to the walk from the root.
+    template <MembershipRow M>
+    static void followMemberListing(const std::vector<M>& listed, const QString& parentID, const QString& userID,
+                                    sql::Handle& h);
+    // Removes the folder's local lists the server no longer lists, unless
+    // kept or a change of the list is queued.
+    static void pruneFolderLists(const std::vector<ListRecord>& lists, const QString& folderID,
+                                 const std::set<QString>& keep, sql::Handle& h);
+    // Deletes what none of the user's memberships reaches any more, sparing
+    // whatever has a change of its own kind queued (StorePurge.cpp).
+    static void purgeUnreachable(const QString& userID, sql::Handle& h);
+
+    // A to-do's pages and the children they show (StorePages.cpp). A to-do
+    // may hold several page rows (two devices started its page): the lowest
+    // id, in byte order, is its page.
+    static std::vector<PageRecord> pagesOfTask(const QString& taskID, sql::Handle& h);
+    static std::optional<PageRecord> pageOfTask(const QString& taskID, sql::Handle& h);
+    static QStringList tasksWithSeveralPages(sql::Handle& h);
+    // In the database's own order.
+    template <PageChildRecord R>
+    static std::vector<R> pageChildren(const QString& taskID, sql::Handle& h);
+
+    // The queue as the push reads it and its answers (StorePushQueue.cpp).
+    // Called with the kind, type and id words of a row this system never
+    // writes, which is then left out.
+    using UnreadableChange = std::function<void(const QString& kind, const QString& type, const QString& id)>;
+    // Every queued change in push order, in one read of its own.
+    std::vector<Pending> queueInPushOrder(const UnreadableChange& skipped);
+    // The queued changes of one type in push order, in one read of its own;
+    // a row of an unknown kind is left out.
+    std::vector<Pending> queuedOfType(EntityType type);
+    // A create the server answered while a later change was queued goes on
+    // as an update.
+    static void requeueAsUpdate(EntityType type, const QString& id, sql::Handle& h);
+    // After a successful delete: the entry, its base and sent create go,
+    // and undo entries forget the change queued before the delete.
+    static void settlePending(EntityType type, const QString& id, sql::Handle& h);
+    // A create the server refused for good: when nothing changed since the
+    // send the local record goes (a list with everything under it but its
+    // preferences) and the answer is true; otherwise only the sent body is
+    // forgotten, and a change that became a delete is dropped.
+    template <StoredRecord R>
+    static bool resolveRefusedCreate(const QString& id, std::int64_t sentGeneration, sql::Handle& h);
+    // A file announce refused for good: the file and its queue rows go,
+    // unless the file changed since the send (then only the sent body is
+    // forgotten, and a newer delete is dropped).
+    static void dropRefusedFileCreate(const Pending& change, std::int64_t sentGeneration, sql::Handle& h);
+    // A refused confirm: the file, its upload row and its queue rows go.
+    static void dropFile(const Pending& change, sql::Handle& h);
+    // A refused setting create: the row and its queue rows go, unless the
+    // setting changed after the send (the newer change stays; one that
+    // became a delete is dropped).
+    static void dropRefusedSettingCreate(const Pending& change, std::int64_t sentGeneration, const QString& id,
+                                         sql::Handle& h);
 };
 
 } // namespace tf
