@@ -168,6 +168,10 @@ std::vector<Shot> shots()
              well->setRing(token(p.colors.borderSelected));
              auto* field = new FocusField(well);
              field->setFrame(false);
+             QPalette look = field->palette();
+             look.setColor(QPalette::Base, Qt::transparent);
+             look.setColor(QPalette::Text, token(p.colors.fgPrimary));
+             field->setPalette(look);
              field->setText(QStringLiteral("Add a to-do"));
              field->setGeometry(12, 6, 176, 24);
              well->setField(field);

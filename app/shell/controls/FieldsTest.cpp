@@ -45,6 +45,7 @@ struct FieldFixture : ::testing::Test {
 TEST_F(FieldFixture, OnFocusComesOneTurnAfterFocusArrivesOrEditingEnds)
 {
     ASSERT_TRUE(activate(window));
+    other->setFocus();
     QApplication::processEvents();
     focusSeen.clear();
 

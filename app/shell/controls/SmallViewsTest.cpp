@@ -135,12 +135,13 @@ TEST_F(ShownView, AnIconButtonWashesFaintlyAndStrongerOnlyWhileHoveredInTheActiv
     EXPECT_FALSE(button->hovering()) << "the window is not active";
 
     ASSERT_TRUE(activate(window));
+    leave(*button); // wherever the pointer happens to be
     Paints paints(button);
     paintsAfter(paints);
     enter(*button);
     EXPECT_TRUE(button->hovering());
-    EXPECT_NEAR(washAlpha(), 0.12, 0.01);
     EXPECT_GE(paintsAfter(paints), 1);
+    EXPECT_NEAR(washAlpha(), 0.12, 0.01);
     enter(*button);
     EXPECT_EQ(paintsAfter(paints), 0) << "entering again changes nothing";
     leave(*button);
