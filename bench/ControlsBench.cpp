@@ -9,6 +9,7 @@
 #include "app/shell/Palette.h"
 #include "app/shell/marks/StarRibbon.h"
 #include "app/shell/marks/ThemeCheckbox.h"
+#include "kit/desktop/MotionPreference.h"
 #include "kit/drawing/ContentFrames.h"
 #include "platform/clock/Clock.h"
 
@@ -66,7 +67,7 @@ void RibbonPrecomputation(benchmark::State& state)
 {
     FakeClock clock;
     QWidget view;
-    view.resize(ribbonImageSize.toSize());
+    view.resize(app::ribbonImageSize.toSize());
     const app::Palette palette = app::Palette::make(Appearance::defaultAppearance(), false);
     const app::MotionContext motion{&clock, nullptr};
     for (auto _ : state) {
@@ -80,7 +81,7 @@ void PlainLabelFrames(benchmark::State& state)
 {
     QLabel label(QStringLiteral("★"));
     label.setAlignment(Qt::AlignCenter);
-    label.resize(ribbonImageSize.toSize());
+    label.resize(app::ribbonImageSize.toSize());
     for (auto _ : state) {
         std::vector<QImage> frames;
         for (int i = 0; i < ribbonFrames; ++i) {
