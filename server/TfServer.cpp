@@ -31,6 +31,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -51,6 +52,20 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
+// Parameters by value: the task outlives the caller's frame.
+QCoro::Task<void> writeDeviceUsesEveryMinute(QPointer<TfServer> server, Clock* clock)
+{
+    try {
+        for (;;) {
+            co_await clock->sleep(std::chrono::milliseconds(DeviceUse::writeEveryMs));
+            if (!server)
+                co_return;
+            server->writeDeviceUses();
+        }
+    } catch (const ClockStopped&) {
+    }
+}
+
 } // namespace
 
 TfServer::TfServer(ServerOptions options, Clock& clock, const ServerLog& log, QObject* parent)
@@ -60,6 +75,8 @@ TfServer::TfServer(ServerOptions options, Clock& clock, const ServerLog& log, QO
 
 TfServer::~TfServer()
 {
+    if (db_ && context_)
+        writeDeviceUses();
     front_.reset();
     hub_.reset();
 }
@@ -89,7 +106,19 @@ quint16 TfServer::start()
     openStorage();
     buildRoutes();
     listen();
+    writeDeviceUsesEveryMinute(QPointer<TfServer>(this), &clock_);
     return port_;
+}
+
+void TfServer::writeDeviceUses()
+{
+    if (!context_->deviceUse.hasUnwritten())
+        return;
+    try {
+        db_->write([&](sql::Handle& h) { context_->deviceUse.write(h); });
+    } catch (const TfError& e) {
+        log_.warning(QStringLiteral("cannot write the devices' last uses: %1").arg(e.message()));
+    }
 }
 
 void TfServer::openStorage()
@@ -115,7 +144,7 @@ void TfServer::openStorage()
 
 void TfServer::buildRoutes()
 {
-    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, codeKey_});
+    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, codeKey_, {}});
     api_ = std::make_unique<ApiService>(*context_);
     hub_ = std::make_unique<SocketHub>(clock_, options_.socketTimeout,
         [this](const QByteArray& token) { return api_->authenticate(token); }, log_);

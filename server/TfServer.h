@@ -50,6 +50,11 @@ public:
     QString baseUrl() const;
     const ServerOptions& options() const;
     SocketHub& hub();
+    // The server's database (tests count its commits).
+    sql::Database& database() { return *db_; }
+    // Writes the devices' last uses held in memory; runs every minute and
+    // when the server ends.
+    void writeDeviceUses();
 
 private:
     void openStorage();
