@@ -22,12 +22,15 @@
 #include "server/mail/Outbox.h"
 #include "server/records/FileBlobs.h"
 #include "server/request/ApiFailure.h"
+#include "server/socket/ChannelSocket.h"
 #include "server/socket/DocumentChannel.h"
 #include "server/socket/ListChannel.h"
 #include "server/socket/SocketHub.h"
 #include "server/socket/UserChannel.h"
 #include "server/store/OwnerOnly.h"
 #include "server/store/RecordKind.h"
+#include "server/websocket/SocketThreads.h"
+#include "server/websocket/WebSocketHandshake.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +82,7 @@ TfServer::~TfServer()
         writeDeviceUses();
     front_.reset();
     hub_.reset();
+    socketThreads_.reset();
 }
 
 const ServerOptions& TfServer::options() const
@@ -146,7 +150,9 @@ void TfServer::buildRoutes()
 {
     context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, codeKey_, {}});
     api_ = std::make_unique<ApiService>(*context_);
-    hub_ = std::make_unique<SocketHub>(clock_, options_.socketTimeout,
+    socketThreads_ = std::make_unique<SocketThreads>(options_.socketThreads,
+        WebSocketLink::Limits{ChannelSocket::maxMessageBytes, options_.socketBacklogBytes});
+    hub_ = std::make_unique<SocketHub>(*socketThreads_, clock_, options_.socketTimeout,
         [this](const QByteArray& token) { return api_->authenticate(token); }, log_);
     context_->closeDevice = [hub = hub_.get()](const QString& deviceId) { hub->closeDevice(deviceId); };
     auto pages = std::make_unique<DocumentChannel>(QStringLiteral("page:"), *RecordKinds::byType(QStringLiteral("page")), *hub_, *db_);
@@ -183,8 +189,8 @@ void TfServer::listen()
     HttpConnection::Handlers handlers;
     handlers.start = [this](const HttpRequest& head) { return startRequest(head); };
     handlers.acceptUpgrade = [this](const HttpRequest& head) { return acceptUpgrade(head); };
-    front_ = std::make_unique<HttpFront>(std::move(handlers), clock_, options_.httpTimeout);
-    connect(front_.get(), &HttpFront::newWebSocket, this, &TfServer::takeSockets);
+    handlers.handOff = [this](QTcpSocket* socket, const HttpRequest& head) { takeSocket(socket, head); };
+    front_ = std::make_unique<HttpFront>(std::move(handlers), clock_, options_.httpTimeout, options_.connectionsPerAddress);
     if (options_.usesTls()) {
         const QSslCertificate certificate(readFile(options_.tlsCert), QSsl::Pem);
         const QSslKey key(readFile(options_.tlsKey), QSsl::Rsa, QSsl::Pem);
@@ -225,19 +231,20 @@ HttpStart TfServer::startRequest(const HttpRequest& head)
     return HttpStart{std::nullopt, std::make_unique<RestBody>(*api_, head)};
 }
 
-bool TfServer::acceptUpgrade(const HttpRequest& request) const
+std::optional<QByteArray> TfServer::acceptUpgrade(const HttpRequest& request) const
 {
-    const bool accepted = request.path == socketPath
-        && request.query.queryItemValue(QStringLiteral("vsn")) == QLatin1String("2.0.0");
-    log_.request(QStringLiteral("UPGRADE"), request.target(), accepted ? 101 : 404,
+    std::optional<QByteArray> switching;
+    if (request.path == socketPath && request.query.queryItemValue(QStringLiteral("vsn")) == QLatin1String("2.0.0"))
+        switching = WebSocketHandshake::response(request);
+    log_.request(QStringLiteral("UPGRADE"), request.target(), switching ? 101 : 404,
         {request.bearerToken(), request.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8()});
-    return accepted;
+    return switching;
 }
 
-void TfServer::takeSockets()
+void TfServer::takeSocket(QTcpSocket* socket, const HttpRequest& head)
 {
-    while (front_->hasWebSocket())
-        hub_->accept(front_->nextWebSocket());
+    const QByteArray token = head.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
+    hub_->accept(socketThreads_->adopt(socket), token);
 }
 
 } // namespace tf::server

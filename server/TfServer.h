@@ -7,6 +7,9 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+
+class QTcpSocket;
 
 namespace tf {
 class Clock;
@@ -22,6 +25,7 @@ class HttpFront;
 class Outbox;
 class ServerLog;
 class SocketHub;
+class SocketThreads;
 struct ServerContext;
 struct HttpRequest;
 struct HttpStart;
@@ -61,8 +65,8 @@ private:
     void buildRoutes();
     void listen();
     HttpStart startRequest(const HttpRequest& head);
-    bool acceptUpgrade(const HttpRequest& request) const;
-    void takeSockets();
+    std::optional<QByteArray> acceptUpgrade(const HttpRequest& request) const;
+    void takeSocket(QTcpSocket* socket, const HttpRequest& head);
 
     ServerOptions options_;
     Clock& clock_;
@@ -71,6 +75,7 @@ private:
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<ApiService> api_;
+    std::unique_ptr<SocketThreads> socketThreads_;
     std::unique_ptr<SocketHub> hub_;
     std::unique_ptr<HttpFront> front_;
     QByteArray codeKey_;

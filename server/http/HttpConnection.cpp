@@ -145,21 +145,35 @@ void HttpConnection::consume()
     unread_ = 0;
 }
 
+void HttpConnection::skipHead()
+{
+    const QByteArray data = socket_->peek(unread_ + 4);
+    const qsizetype crlf = data.indexOf("\r\n\r\n");
+    const qsizetype lf = data.indexOf("\n\n");
+    const qsizetype end = crlf >= 0 && (lf < 0 || crlf < lf) ? crlf + 4 : lf + 2;
+    socket_->skip(lf < 0 && crlf < 0 ? unread_ : end);
+    unread_ = 0;
+}
+
 void HttpConnection::headReady()
 {
     HttpRequest head = parser_.head();
     head.remote = socket_->peerAddress();
     if (head.upgrade) {
-        if (handlers_.acceptUpgrade(head)) {
-            // The socket leaves with its request head still unread.
+        if (auto switching = handlers_.acceptUpgrade(head)) {
+            // The socket leaves answered, with what follows the head unread:
+            // the parser stops at the head's last line break, before its end.
+            skipHead();
+            socket_->write(*switching);
+            socket_->flush();
             QTcpSocket* socket = socket_;
             socket->disconnect(this);
             socket->setParent(nullptr);
-            // The WebSocket reads whole frames, larger than the bound kept here.
+            // WebSocket frames are read whole, larger than the bound kept here.
             socket->setReadBufferSize(0);
             socket_ = nullptr;
             ended_ = true;
-            handlers_.handOff(socket);
+            handlers_.handOff(socket, head);
             emit finished();
             return;
         }

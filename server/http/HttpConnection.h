@@ -22,15 +22,16 @@ namespace tf::server {
 // each decided from its head before its body is read, bodies handed on as
 // they arrive, responses written in turn (files streamed from disk). Bytes
 // are only peeked until a head is complete, so a WebSocket upgrade leaves
-// the connection with its request still unread.
+// the connection with nothing after its head read.
 class HttpConnection : public QObject {
     Q_OBJECT
 public:
     struct Handlers {
         std::function<HttpStart(const HttpRequest& head)> start;
-        std::function<bool(const HttpRequest& head)> acceptUpgrade;
-        // Takes the socket of an accepted upgrade, its request unread.
-        std::function<void(QTcpSocket* socket)> handOff;
+        // The "101 Switching Protocols" answer to an upgrade, or nullopt.
+        std::function<std::optional<QByteArray>(const HttpRequest& head)> acceptUpgrade;
+        // Takes the socket of an accepted upgrade, answered and without a parent.
+        std::function<void(QTcpSocket* socket, const HttpRequest& head)> handOff;
     };
 
     HttpConnection(QTcpSocket* socket, const Handlers& handlers, Clock& clock, std::chrono::milliseconds idleLimit,
@@ -46,6 +47,7 @@ private:
     void pump();
     void step();
     void consume();
+    void skipHead();
     void headReady();
     void messageReady();
     void bodyBytes(const char* data, qsizetype size);

@@ -26,7 +26,10 @@ struct HttpRequest {
     // The announced "Content-Length"; nullopt when none was sent.
     std::optional<qint64> contentLength;
     bool chunked = false;
+    // "Upgrade: websocket", with its key and version.
     bool upgrade = false;
+    QByteArray webSocketKey;
+    QByteArray webSocketVersion;
 
     // Path and query for the log (redacted there).
     QString target() const;
