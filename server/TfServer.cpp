@@ -17,6 +17,8 @@
 #include "server/handlers/SyncRoutes.h"
 #include "server/handlers/UserRoutes.h"
 #include "server/handlers/WebSignIn.h"
+#include "server/http/BodyBudget.h"
+#include "server/http/FairTurns.h"
 #include "server/http/HttpFront.h"
 #include "server/log/ServerLog.h"
 #include "server/mail/Outbox.h"
@@ -150,9 +152,10 @@ void TfServer::buildRoutes()
 {
     context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, codeKey_, {}});
     api_ = std::make_unique<ApiService>(*context_);
+    turns_ = std::make_unique<FairTurns>();
     socketThreads_ = std::make_unique<SocketThreads>(options_.socketThreads,
         WebSocketLink::Limits{ChannelSocket::maxMessageBytes, options_.socketBacklogBytes});
-    hub_ = std::make_unique<SocketHub>(*socketThreads_, clock_, options_.socketTimeout,
+    hub_ = std::make_unique<SocketHub>(*socketThreads_, *turns_, clock_, options_.socketTimeout,
         [this](const QByteArray& token) { return api_->authenticate(token); }, log_);
     context_->closeDevice = [hub = hub_.get()](const QString& deviceId) { hub->closeDevice(deviceId); };
     auto pages = std::make_unique<DocumentChannel>(QStringLiteral("page:"), *RecordKinds::byType(QStringLiteral("page")), *hub_, *db_);
@@ -190,6 +193,10 @@ void TfServer::listen()
     handlers.start = [this](const HttpRequest& head) { return startRequest(head); };
     handlers.acceptUpgrade = [this](const HttpRequest& head) { return acceptUpgrade(head); };
     handlers.handOff = [this](QTcpSocket* socket, const HttpRequest& head) { takeSocket(socket, head); };
+    bodyBudget_ = std::make_unique<BodyBudget>(options_.bodyBudgetBytes);
+    handlers.budget = bodyBudget_.get();
+    handlers.bodyWait = options_.bodyWait;
+    handlers.turns = turns_.get();
     front_ = std::make_unique<HttpFront>(std::move(handlers), clock_, options_.httpTimeout, options_.connectionsPerAddress);
     if (options_.usesTls()) {
         const QSslCertificate certificate(readFile(options_.tlsCert), QSsl::Pem);

@@ -21,6 +21,8 @@ class Database;
 namespace tf::server {
 
 class ApiService;
+class BodyBudget;
+class FairTurns;
 class HttpFront;
 class Outbox;
 class ServerLog;
@@ -75,6 +77,8 @@ private:
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<ApiService> api_;
+    std::unique_ptr<BodyBudget> bodyBudget_;
+    std::unique_ptr<FairTurns> turns_;
     std::unique_ptr<SocketThreads> socketThreads_;
     std::unique_ptr<SocketHub> hub_;
     std::unique_ptr<HttpFront> front_;

@@ -128,6 +128,13 @@ std::optional<Caller> ApiService::authenticate(const QByteArray& token)
     return context_.db.read([&](sql::Handle& h) { return Devices::authenticate(h, context_.deviceUse, token, now); });
 }
 
+QString ApiService::turnKey(const HttpRequest& head)
+{
+    if (auto caller = authenticate(head.bearerToken()))
+        return QStringLiteral("user:") + caller->userId;
+    return QStringLiteral("address:") + head.remote.toString();
+}
+
 ApiService::Outcome ApiService::run(const Router::Match& match, const std::optional<Caller>& preset,
     const QByteArray& bearer, const std::function<JSONValue(const Router::Route&)>& body, const QString& method)
 {

@@ -61,6 +61,12 @@ public:
     virtual std::optional<HttpResponse> append(const char* data, qsizetype size) = 0;
     // The whole body is in.
     virtual HttpResponse finish() = 0;
+    // Bytes of memory the body takes while it is read (0 for one streamed
+    // to disk): what it asks of the body budget before it is read.
+    virtual qint64 memoryNeeded() const { return 0; }
+    // Requests of one key (a user, an address) take turns with those of
+    // others; empty: answered at once.
+    virtual QString turnKey() const { return {}; }
 };
 
 // What the server makes of a request from its head alone: an answer at

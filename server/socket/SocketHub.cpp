@@ -6,6 +6,8 @@
 #include "server/websocket/WebSocketFrame.h"
 
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace tf::server {
@@ -16,10 +18,11 @@ const QString heartbeatTopic = QStringLiteral("phoenix");
 
 } // namespace
 
-SocketHub::SocketHub(SocketThreads& threads, Clock& clock, std::chrono::milliseconds silenceLimit,
+SocketHub::SocketHub(SocketThreads& threads, FairTurns& turns, Clock& clock, std::chrono::milliseconds silenceLimit,
     Authenticator authenticate, const ServerLog& log, QObject* parent)
     : QObject(parent),
       threads_(threads),
+      turns_(turns),
       clock_(clock),
       silenceLimit_(silenceLimit),
       authenticate_(std::move(authenticate)),
@@ -45,19 +48,30 @@ void SocketHub::accept(SocketThreads::Link link, const QByteArray& token)
     std::optional<Caller> caller = token.isEmpty() ? std::nullopt : authenticate_(token);
     auto* socket = new ChannelSocket(threads_, link, std::move(caller), clock_, silenceLimit_, this);
     sockets_.push_back(socket);
-    connect(socket, &ChannelSocket::frameReceived, this, [this, socket](const PhoenixFrame& frame) { handle(*socket, frame); });
+    connect(socket, &ChannelSocket::frameReceived, this, [this, socket](const PhoenixFrame& frame) { received(socket, frame); });
     connect(socket, &ChannelSocket::disconnected, this, [this, socket] { remove(socket); });
     threads_.start(link);
 }
 
-void SocketHub::handle(ChannelSocket& socket, const PhoenixFrame& frame)
+void SocketHub::received(ChannelSocket* socket, const PhoenixFrame& frame)
 {
     // Only the heartbeat is special on "phoenix"; anything else there is an
     // unmatched join or an event on a topic not joined, and is answered.
     if (frame.topic == heartbeatTopic && frame.event == QLatin1String("heartbeat")) {
-        socket.send(frame.reply(true, JSONValue::Object{}));
+        socket->send(frame.reply(true, JSONValue::Object{}));
         return;
     }
+    // A socket's frames keep their order: all of them take the user's turns.
+    const QString key = socket->caller() ? QStringLiteral("user:") + socket->caller()->userId
+                                         : QStringLiteral("socket:") + QString::number(quintptr(socket), 16);
+    turns_.run(key, [this, guard = QPointer<ChannelSocket>(socket), frame] {
+        if (guard && !guard->isClosed())
+            handle(*guard, frame);
+    });
+}
+
+void SocketHub::handle(ChannelSocket& socket, const PhoenixFrame& frame)
+{
     if (frame.event == QLatin1String("phx_join"))
         handleJoin(socket, frame);
     else if (frame.event == QLatin1String("phx_leave"))

@@ -4,6 +4,7 @@
 #include "server/request/Caller.h"
 #include "server/socket/Channel.h"
 #include "server/socket/PhoenixFrame.h"
+#include "server/http/FairTurns.h"
 #include "server/websocket/SocketThreads.h"
 
 #include <QHash>
@@ -34,7 +35,8 @@ public:
     // revoked token.
     using Authenticator = std::function<std::optional<Caller>(const QByteArray& token)>;
 
-    SocketHub(SocketThreads& threads, Clock& clock, std::chrono::milliseconds silenceLimit, Authenticator authenticate,
+    // Frames other than heartbeats take turns by user in `turns`.
+    SocketHub(SocketThreads& threads, FairTurns& turns, Clock& clock, std::chrono::milliseconds silenceLimit, Authenticator authenticate,
         const ServerLog& log, QObject* parent = nullptr);
     ~SocketHub() override;
 
@@ -60,6 +62,7 @@ public:
     std::size_t socketCount() const { return sockets_.size(); }
 
 private:
+    void received(ChannelSocket* socket, const PhoenixFrame& frame);
     void handle(ChannelSocket& socket, const PhoenixFrame& frame);
     void handleJoin(ChannelSocket& socket, const PhoenixFrame& frame);
     void handleLeave(ChannelSocket& socket, const PhoenixFrame& frame);
@@ -70,6 +73,7 @@ private:
     Channel::Outcome failed(const QString& event, const std::exception& e) const;
 
     SocketThreads& threads_;
+    FairTurns& turns_;
     Clock& clock_;
     std::chrono::milliseconds silenceLimit_;
     Authenticator authenticate_;
