@@ -57,8 +57,7 @@ void HttpFront::takeConnections()
 bool HttpFront::admit(QTcpSocket* socket)
 {
     const QHostAddress address = socket->peerAddress();
-    int& open = open_[address];
-    if (perAddress_ > 0 && open >= perAddress_) {
+    if (perAddress_ > 0 && open_.value(address) >= perAddress_) {
         const QByteArray body = R"({"error":"too_many_connections","message":"Too many connections from this address"})";
         socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 5\r\n"
                       "Connection: close\r\nContent-Length: "
@@ -67,14 +66,19 @@ bool HttpFront::admit(QTcpSocket* socket)
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         return false;
     }
-    ++open;
+    track(address, socket);
+    return true;
+}
+
+void HttpFront::track(const QHostAddress& address, QObject* socket)
+{
+    ++open_[address];
     // An upgraded socket counts until it is gone, on whichever thread it ends.
     connect(socket, &QObject::destroyed, this, [this, address] {
         auto it = open_.find(address);
         if (it != open_.end() && --*it <= 0)
             open_.erase(it);
     });
-    return true;
 }
 
 } // namespace tf::server

@@ -34,10 +34,9 @@ public:
     // The port listened on (the real one for 0), or 0 on failure.
     quint16 listen(const QHostAddress& host, quint16 port);
 
-    // Open connections of the address.
-    int connectionsOf(const QHostAddress& address) const { return open_.value(address); }
-
 private:
+    // Counts a connection of `address` until its socket is gone.
+    void track(const QHostAddress& address, QObject* socket);
     void takeConnections();
     bool admit(QTcpSocket* socket);
 
