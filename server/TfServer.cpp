@@ -251,7 +251,11 @@ std::optional<QByteArray> TfServer::acceptUpgrade(const HttpRequest& request) co
 void TfServer::takeSocket(QTcpSocket* socket, const HttpRequest& head)
 {
     const QByteArray token = head.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
-    hub_->accept(socketThreads_->adopt(socket), token);
+    const SocketThreads::Link link = socketThreads_->adopt(socket);
+    // A plain connection left its socket behind: the link carries the count on.
+    if (link.thread >= 0)
+        front_->track(head.remote, link.link);
+    hub_->accept(link, token);
 }
 
 } // namespace tf::server

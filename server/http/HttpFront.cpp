@@ -70,11 +70,11 @@ bool HttpFront::admit(QTcpSocket* socket)
     return true;
 }
 
-void HttpFront::track(const QHostAddress& address, QObject* socket)
+void HttpFront::track(const QHostAddress& address, QObject* holder)
 {
     ++open_[address];
-    // An upgraded socket counts until it is gone, on whichever thread it ends.
-    connect(socket, &QObject::destroyed, this, [this, address] {
+    // Counted until it is gone, on whichever thread it ends.
+    connect(holder, &QObject::destroyed, this, [this, address] {
         auto it = open_.find(address);
         if (it != open_.end() && --*it <= 0)
             open_.erase(it);

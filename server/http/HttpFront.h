@@ -34,9 +34,11 @@ public:
     // The port listened on (the real one for 0), or 0 on failure.
     quint16 listen(const QHostAddress& host, quint16 port);
 
+    // Counts a connection of `address` until `holder` is gone (its socket,
+    // or what carries the connection on after its socket).
+    void track(const QHostAddress& address, QObject* holder);
+
 private:
-    // Counts a connection of `address` until its socket is gone.
-    void track(const QHostAddress& address, QObject* socket);
     void takeConnections();
     bool admit(QTcpSocket* socket);
 

@@ -1,13 +1,16 @@
 #include "server/websocket/SocketThreads.h"
 
 #include <QMetaObject>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace tf::server {
 
-SocketThreads::SocketThreads(int threads, WebSocketLink::Limits limits) : limits_(limits)
+SocketThreads::SocketThreads(int threads, WebSocketLink::Limits limits) : limits_(limits), home_(std::make_unique<QObject>())
 {
     for (int i = 0; i < std::max(1, threads); ++i) {
         auto t = std::make_unique<Thread>();
@@ -32,17 +35,30 @@ SocketThreads::~SocketThreads()
 
 SocketThreads::Link SocketThreads::adopt(QTcpSocket* socket)
 {
+    if (qobject_cast<QSslSocket*>(socket))
+        return Link{new WebSocketLink(socket, limits_), -1};
     const int index = next_;
     next_ = (next_ + 1) % threadCount();
-    Thread& t = *threads_[static_cast<std::size_t>(index)];
-    auto* link = new WebSocketLink(socket, limits_);
-    link->moveToThread(&t.thread);
+    // A socket moved to another thread now and then never hears of bytes
+    // that come later (its read notice stays off), so the connection is
+    // opened anew on its thread, from a copy of its descriptor.
+    const QByteArray early = socket->readAll();
+    const qintptr descriptor = ::dup(static_cast<int>(socket->socketDescriptor()));
+    socket->abort();
+    socket->deleteLater();
+    auto* link = new WebSocketLink(descriptor, early, limits_);
+    link->moveToThread(&threads_[static_cast<std::size_t>(index)]->thread);
     return Link{link, index};
+}
+
+QObject* SocketThreads::anchorOf(const Link& to) const
+{
+    return to.thread < 0 ? home_.get() : threads_[static_cast<std::size_t>(to.thread)]->anchor.get();
 }
 
 void SocketThreads::start(const Link& to)
 {
-    QObject* anchor = threads_[static_cast<std::size_t>(to.thread)]->anchor.get();
+    QObject* anchor = anchorOf(to);
     WebSocketLink* link = to.link;
     QMetaObject::invokeMethod(anchor, [link, anchor] {
         link->setParent(anchor);
@@ -58,13 +74,15 @@ void SocketThreads::send(const Link& to, const QByteArray& frame)
 
 void SocketThreads::send(std::vector<Delivery> deliveries)
 {
-    std::vector<std::vector<std::pair<WebSocketLink*, QByteArray>>> perThread(threads_.size());
+    // Index 0 holds the links of this thread, i + 1 those of socket thread i.
+    std::vector<std::vector<std::pair<WebSocketLink*, QByteArray>>> perThread(threads_.size() + 1);
     for (Delivery& d : deliveries)
-        perThread[static_cast<std::size_t>(d.to.thread)].emplace_back(d.to.link, std::move(d.frame));
+        perThread[static_cast<std::size_t>(d.to.thread + 1)].emplace_back(d.to.link, std::move(d.frame));
     for (std::size_t i = 0; i < perThread.size(); ++i) {
         if (perThread[i].empty())
             continue;
-        QMetaObject::invokeMethod(threads_[i]->anchor.get(), [frames = std::move(perThread[i])] {
+        QObject* anchor = i == 0 ? home_.get() : threads_[i - 1]->anchor.get();
+        QMetaObject::invokeMethod(anchor, [frames = std::move(perThread[i])] {
             for (const auto& [link, frame] : frames)
                 link->send(frame);
         }, Qt::QueuedConnection);

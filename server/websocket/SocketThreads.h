@@ -23,6 +23,7 @@ class SocketThreads {
 public:
     struct Link {
         WebSocketLink* link = nullptr;
+        // The socket thread, or -1 for the thread that made the threads.
         int thread = 0;
     };
     // One frame for one connection.
@@ -36,8 +37,10 @@ public:
     SocketThreads(const SocketThreads&) = delete;
     SocketThreads& operator=(const SocketThreads&) = delete;
 
-    // Moves the socket (handshake answered, no parent) to a socket thread,
-    // as the child of a new link.
+    // Takes the socket (handshake answered, no parent) for a new link on a
+    // socket thread: a plain connection by a copy of its descriptor, opened
+    // there as a socket of that thread (the socket given is deleted); a TLS
+    // one, whose session cannot change sockets, stays on this thread.
     Link adopt(QTcpSocket* socket);
     // Starts reading the link, once its signals are connected.
     void start(const Link& link);
@@ -52,6 +55,8 @@ public:
     int threadCount() const { return static_cast<int>(threads_.size()); }
 
 private:
+    QObject* anchorOf(const Link& to) const;
+
     struct Thread {
         QThread thread;
         // Lives on `thread`: the receiver of tasks for many links at once,
@@ -61,6 +66,8 @@ private:
 
     WebSocketLink::Limits limits_;
     std::vector<std::unique_ptr<Thread>> threads_;
+    // The receiver of tasks for links that stay on this thread.
+    std::unique_ptr<QObject> home_;
     int next_ = 0;
 };
 

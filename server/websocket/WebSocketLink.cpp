@@ -2,6 +2,10 @@
 
 #include "server/websocket/WebSocketFrame.h"
 
+#include <utility>
+
+#include <unistd.h>
+
 namespace tf::server {
 
 namespace {
@@ -21,17 +25,45 @@ WebSocketLink::WebSocketLink(QTcpSocket* socket, Limits limits)
     socket_->setParent(this);
     lingerLimit_.setSingleShot(true);
     lingerLimit_.setInterval(lingerMs);
-    connect(&lingerLimit_, &QTimer::timeout, this, [this] { socket_->abort(); });
+    connect(&lingerLimit_, &QTimer::timeout, this, [this] {
+        if (socket_)
+            socket_->abort();
+    });
+}
+
+WebSocketLink::WebSocketLink(qintptr descriptor, QByteArray early, Limits limits)
+    : descriptor_(descriptor), early_(std::move(early)), limits_(limits), reader_(limits.maxMessageBytes), lingerLimit_(this)
+{
+    lingerLimit_.setSingleShot(true);
+    lingerLimit_.setInterval(lingerMs);
+    connect(&lingerLimit_, &QTimer::timeout, this, [this] {
+        if (socket_)
+            socket_->abort();
+    });
 }
 
 WebSocketLink::~WebSocketLink()
 {
-    socket_->disconnect(this);
-    socket_->abort();
+    if (socket_) {
+        socket_->disconnect(this);
+        socket_->abort();
+    } else if (descriptor_ >= 0) {
+        ::close(static_cast<int>(descriptor_));
+    }
 }
 
 void WebSocketLink::start()
 {
+    if (!socket_) {
+        socket_ = new QTcpSocket(this);
+        socket_->setReadBufferSize(0);
+        if (!socket_->setSocketDescriptor(descriptor_)) {
+            ended();
+            return;
+        }
+        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    }
+    descriptor_ = -1;
     connect(socket_, &QTcpSocket::readyRead, this, &WebSocketLink::readIncoming);
     connect(socket_, &QTcpSocket::bytesWritten, this, &WebSocketLink::pump);
     connect(socket_, &QTcpSocket::disconnected, this, &WebSocketLink::ended);
@@ -39,12 +71,18 @@ void WebSocketLink::start()
         ended();
         return;
     }
-    readIncoming();
+    take(std::exchange(early_, QByteArray()));
+    if (!ended_)
+        readIncoming();
 }
 
 void WebSocketLink::readIncoming()
 {
-    const QByteArray bytes = socket_->readAll();
+    take(socket_->readAll());
+}
+
+void WebSocketLink::take(const QByteArray& bytes)
+{
     if (closing_ && reader_.failed())
         return;
     for (const FrameReader::Event& event : reader_.feed(bytes)) {
@@ -150,7 +188,7 @@ void WebSocketLink::ended()
 void WebSocketLink::release()
 {
     released_ = true;
-    if (!ended_ && !closing_)
+    if (!ended_ && !closing_ && socket_)
         socket_->abort();
     if (ended_)
         deleteLater();

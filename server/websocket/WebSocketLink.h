@@ -31,6 +31,9 @@ public:
 
     // Takes the socket (connected, its handshake answered) as a child.
     WebSocketLink(QTcpSocket* socket, Limits limits);
+    // A plain connection by its descriptor, opened as a socket of the link's
+    // own thread in start(); `early` came after the handshake.
+    WebSocketLink(qintptr descriptor, QByteArray early, Limits limits);
     ~WebSocketLink() override;
 
     // On the link's thread from here on.
@@ -52,12 +55,15 @@ signals:
 
 private:
     void readIncoming();
+    void take(const QByteArray& bytes);
     void handle(const FrameReader::Event& event);
     void pump();
     void ended();
     void announceClosed();
 
-    QTcpSocket* socket_;
+    QTcpSocket* socket_ = nullptr;
+    qintptr descriptor_ = -1;
+    QByteArray early_;
     Limits limits_;
     FrameReader reader_;
     std::deque<QByteArray> queue_;
