@@ -40,7 +40,6 @@
 #include <QSslCertificate>
 #include <QSslKey>
 
-#include <algorithm>
 #include <vector>
 
 namespace tf::server {
@@ -162,14 +161,10 @@ void TfServer::buildRoutes()
     auto notes = std::make_unique<DocumentChannel>(QStringLiteral("note:"), *RecordKinds::byType(QStringLiteral("note")), *hub_, *db_);
     api_->setDeliver([hub = hub_.get(), documents = std::vector<DocumentChannel*>{pages.get(), notes.get()}](
                          const ApiService::Messages& messages) {
-        // Users who get the same message share its one encoding.
-        std::vector<std::pair<const JSONValue*, QByteArray>> encoded;
-        for (const auto& [userId, payload] : messages) {
-            auto same = std::find_if(encoded.begin(), encoded.end(), [&](const auto& e) { return *e.first == payload; });
-            if (same == encoded.end())
-                same = encoded.insert(encoded.end(), {&payload, payload.serialize()});
-            hub->pushEncoded(QStringLiteral("user:") + userId, QStringLiteral("change"), same->second);
-        }
+        // Each user's message differs at least in its root, so each is
+        // written out once, for all the sockets of its user.
+        for (const auto& [userId, payload] : messages)
+            hub->pushEncoded(QStringLiteral("user:") + userId, QStringLiteral("change"), payload.serialize());
         for (DocumentChannel* channel : documents)
             channel->closeLost();
     });

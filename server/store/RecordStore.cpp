@@ -125,6 +125,35 @@ std::vector<StoredRow> RecordStore::where(const RecordKind& kind, const QString&
     return out;
 }
 
+namespace {
+
+// Many ids as one bound JSON array, so the statement's text (and its
+// cached form) stays the same however many there are.
+QString jsonList(const QStringList& values)
+{
+    JSONValue::Array items;
+    items.reserve(static_cast<std::size_t>(values.size()));
+    for (const QString& v : values)
+        items.emplace_back(v);
+    return QString::fromUtf8(JSONValue(std::move(items)).serialize());
+}
+
+} // namespace
+
+std::vector<StoredRow> RecordStore::whereAny(const RecordKind& kind, const QString& column, const QStringList& values)
+{
+    if (!kind.field(column) && column != QLatin1String("id"))
+        throw sql::SqlError(21, QStringLiteral("no column %1 in %2").arg(column, kind.table));
+    std::vector<StoredRow> out;
+    if (values.isEmpty())
+        return out;
+    for (const sql::Row& row : h_.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT value FROM json_each(?)) ORDER BY id")
+                                            .arg(columns(kind), kind.table, column),
+             {jsonList(values)}))
+        out.push_back(decode(kind, row));
+    return out;
+}
+
 std::vector<StoredRow> RecordStore::fetchMany(const RecordKind& kind, const QStringList& ids)
 {
     std::vector<StoredRow> out;
@@ -174,6 +203,13 @@ void RecordStore::remove(const RecordKind& kind, const QString& id)
 void RecordStore::bump(const RecordKind& kind, const QString& id)
 {
     h_.execute(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE id = ?").arg(kind.table), {id});
+}
+
+void RecordStore::bumpAll(const RecordKind& kind, const QStringList& ids)
+{
+    if (!ids.isEmpty())
+        h_.execute(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE id IN (SELECT value FROM json_each(?))").arg(kind.table),
+            {jsonList(ids)});
 }
 
 } // namespace tf::server

@@ -18,6 +18,8 @@ public:
     std::optional<StoredRow> fetch(const RecordKind& kind, const QString& id);
     // Rows whose `column` (a field of the kind) equals `value`.
     std::vector<StoredRow> where(const RecordKind& kind, const QString& column, const QString& value);
+    // The rows whose `column` holds any of `values`, in one statement.
+    std::vector<StoredRow> whereAny(const RecordKind& kind, const QString& column, const QStringList& values);
     std::vector<StoredRow> fetchMany(const RecordKind& kind, const QStringList& ids);
 
     void insert(const StoredRow& row);
@@ -25,6 +27,8 @@ public:
     void remove(const RecordKind& kind, const QString& id);
     // A container bump: revision + 1, content unchanged.
     void bump(const RecordKind& kind, const QString& id);
+    // The same for many rows, in one statement.
+    void bumpAll(const RecordKind& kind, const QStringList& ids);
 
     sql::Handle& handle() { return h_; }
 
