@@ -11,9 +11,10 @@
 //     SQLite commits of the same rows (each to-do, its id and history entry,
 //     and the list, memberships and roots it moves up, one transaction a
 //     to-do, as the server commits);
-//   - peak resident growth while 50 clients post 15 MiB bodies at once,
-//     beside the body budget, and how long another user's small write
-//     takes meanwhile.
+//   - peak resident growth of the tf-server program (beside the
+//     benchmark, in its own process) while 50 clients post 15 MiB bodies
+//     at once, beside the body budget, and how long another user's small
+//     write takes meanwhile.
 // TF_BENCH_DIR names the folder of the data (default: the temporary one);
 // each commit waits for the disk there, so a busy disk shows in every
 // figure but the floor.
@@ -28,6 +29,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
@@ -536,14 +538,15 @@ void writesPerSecond(quint16 port, const QString& dir, const std::vector<Account
     std::fflush(stdout);
 }
 
-// Fifty clients post 15 MiB bodies at once; another user's small write meanwhile.
-void bodies(quint16 port, qint64 budget)
+// Fifty clients post 15 MiB bodies at once to the server program of pid
+// `pid`; another user's small write meanwhile.
+void bodies(quint16 port, qint64 pid, qint64 budget)
 {
     const Account poster = signUp(port, QStringLiteral("poster@example.org"));
     const Account other = signUp(port, QStringLiteral("other@example.org"));
     const qint64 size = 15 * MiB;
     const QByteArray body = "{\"title\":\"" + QByteArray(size - 12, 'x') + "\"}";
-    const qint64 idle = residentBytes();
+    const qint64 idle = residentBytes(pid);
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     std::vector<qint64> sent(50, 0);
     for (int i = 0; i < 50; ++i) {
@@ -569,7 +572,7 @@ void bodies(quint16 port, qint64 budget)
     all.start();
     spinUntil(
         [&] {
-            peak = std::max(peak, residentBytes());
+            peak = std::max(peak, residentBytes(pid));
             if (smallMs < 0 && small.pending().contains("\r\n\r\n"))
                 smallMs = static_cast<double>(smallTimer.nsecsElapsed()) / 1e6;
             bool done = true;
@@ -585,7 +588,7 @@ void bodies(quint16 port, qint64 budget)
             return done && smallMs >= 0;
         },
         120000);
-    std::printf("memory   50 clients posting 15 MiB bodies: peak +%.1f MiB resident (body budget %.0f MiB), all answered in "
+    std::printf("memory   50 clients posting 15 MiB bodies: tf-server's peak +%.1f MiB resident (body budget %.0f MiB), all answered in "
                 "%.1f s; another user's small write answered in %.1f ms\n",
         static_cast<double>(peak - idle) / MiB, static_cast<double>(budget) / MiB,
         static_cast<double>(all.nsecsElapsed()) / 1e9, smallMs);
@@ -612,7 +615,22 @@ int main(int argc, char** argv)
     const std::vector<Account> hundred = team(port, 99);
     fanOut(port, floor, floorPort, "100 users sharing a list", hundred, 20, 40);
     writesPerSecond(port, dir.path(), hundred);
-    bodies(port, server.budgetBytes());
+
+    // The memory figure is the server program's own, in a process of its own.
+    QProcess program;
+    program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../server/tf-server"));
+    program.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"),
+        dir.filePath(QStringLiteral("program")), QStringLiteral("--dev"), QStringLiteral("--rate-limit"), QStringLiteral("0")});
+    program.start();
+    if (program.waitForStarted() && program.waitForReadyRead(30000)) {
+        const QByteArray line = program.readLine();
+        const quint16 programPort = static_cast<quint16>(line.mid(line.lastIndexOf(':') + 1).trimmed().toUInt());
+        bodies(programPort, program.processId(), server.budgetBytes());
+        program.terminate();
+        program.waitForFinished();
+    } else {
+        std::printf("memory   tf-server did not start beside the benchmark\n");
+    }
 
     floor.quit();
     floor.wait();
