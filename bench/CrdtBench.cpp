@@ -1,12 +1,18 @@
-// Replays real editing traces through the document engine's splice, then times save, load
-// and the merge of two copies that diverged halfway; then opens one page after few and
-// after many edits of the same final text. Run from the repository root:
+// Replays real editing traces through the document engine, as one open change and as one
+// committed change a transaction, then times save, load, load with the first committed edit,
+// and the merge of two copies that diverged halfway; saves and loads the history shapes that
+// once lost their history; times changesSince on long histories; and opens one page after few
+// and after many edits of the same final text. Run from the repository root:
 //   build/<dir>/bench/CrdtBench [trace-dir] [--json]
-// (trace-dir, any folder of traces in the shared format, defaults to ../shared/bench-data).
+//   build/<dir>/bench/CrdtBench --source-trace <file>   (writes the generated trace, for the peers)
+// (trace-dir, any folder of traces in the shared format, defaults to ../shared/bench-data; a
+// generated trace of source code, "source-code", is replayed beside them unless the folder has
+// one). A history shape that does not read back whole fails the run.
 #include "crdt/Document.h"
+#include "testing/crdt/EditingTrace.h"
+#include "testing/crdt/HistoryShapes.h"
 
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <malloc.h>
 #include <new>
 #include <random>
@@ -61,88 +66,21 @@ void operator delete[](void* p, std::size_t) noexcept { release(p); }
 namespace {
 
 using tf::crdt::Document;
+using tf::crdt::EditingTrace;
 using tf::crdt::ObjId;
 using tf::crdt::ObjType;
+using Bytes = std::vector<std::uint8_t>;
 
-struct Patch {
-    std::size_t pos;
-    std::size_t del;
-    std::u32string ins;
-};
-
-struct Trace {
-    std::string name;
-    std::vector<std::vector<Patch>> txns;
-    std::u32string endContent;
-    std::size_t patches = 0;
-};
-
-std::string gunzip(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::string packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
-        throw std::runtime_error("zlib init failed");
-    }
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    z.avail_in = static_cast<uInt>(packed.size());
-    std::string out;
-    char buf[1 << 16];
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        rc = inflate(&z, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) {
-            inflateEnd(&z);
-            throw std::runtime_error("bad gzip data in " + path.string());
-        }
-        out.append(buf, sizeof buf - z.avail_out);
-    }
-    inflateEnd(&z);
-    return out;
-}
-
-std::u32string fromUtf8(const std::string& s)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
-        for (int k = 1; k < n && i + static_cast<std::size_t>(k) < s.size(); ++k) {
-            c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
-        }
-        out.push_back(c);
-        i += static_cast<std::size_t>(n);
-    }
-    return out;
-}
-
-Trace readTrace(const std::filesystem::path& path)
-{
-    const auto json = nlohmann::json::parse(gunzip(path));
-    Trace t;
-    t.name = path.filename().string();
-    t.name = t.name.substr(0, t.name.find(".json"));
-    t.endContent = fromUtf8(json.at("endContent").get<std::string>());
-    for (const auto& txn : json.at("txns")) {
-        std::vector<Patch> patches;
-        for (const auto& p : txn.at("patches")) {
-            patches.push_back({p.at(0).get<std::size_t>(), p.at(1).get<std::size_t>(), fromUtf8(p.at(2).get<std::string>())});
-        }
-        t.patches += patches.size();
-        t.txns.push_back(std::move(patches));
-    }
-    return t;
-}
-
-void replay(Document& doc, ObjId text, const Trace& t, std::size_t from, std::size_t to)
+// Every patch of the transactions from .. to - 1; with commit, each transaction committed
+// (hashed) as its own change, as the other engines make one a transaction.
+void replay(Document& doc, ObjId text, const EditingTrace& t, std::size_t from, std::size_t to, bool commit = false)
 {
     for (std::size_t i = from; i < to; ++i) {
         for (const auto& p : t.txns[i]) {
             doc.splice(text, p.pos, p.del, p.ins);
+        }
+        if (commit) {
+            doc.heads();
         }
     }
 }
@@ -152,53 +90,103 @@ double millisSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-struct Result {
-    std::string name;
-    std::size_t patches = 0;
-    double replayMs = 0, saveMs = 0, loadMs = 0, mergeMs = 0;
-    double replayPeakMiB = 0, docMiB = 0, loadPeakMiB = 0;
-    std::size_t savedBytes = 0;
-    bool correct = false;
-};
+// Loads of a few milliseconds vary with the machine's other work and with memory touched for
+// the first time; the peers' loads are taken the same way (bench/crdt-js/replay.js).
+constexpr int kLoads = 20;
+
+// The fastest of a few runs of f, in milliseconds: the run least disturbed by the machine.
+template <typename F>
+double bestOf(int runs, F&& f)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, millisSince(start));
+    }
+    return best;
+}
 
 double mib(std::size_t bytes)
 {
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
-Result run(const Trace& t)
+ObjId textOf(const Document& doc)
+{
+    return std::get<tf::crdt::ObjectRef>(*doc.get(doc.root(), "text")).id;
+}
+
+struct Result {
+    std::string name;
+    std::size_t patches = 0;
+    double replayMs = 0, saveMs = 0, loadMs = 0, loadEditMs = 0, mergeMs = 0;
+    double replayPeakMiB = 0, docMiB = 0, loadPeakMiB = 0;
+    double txnReplayMs = 0, txnPeakMiB = 0, txnDocMiB = 0;
+    std::size_t savedBytes = 0, txnSavedBytes = 0;
+    bool correct = false;
+};
+
+// The heap a replay holds and its peak, measured from before the document exists.
+template <typename F>
+Document measured(F&& replayInto, double& ms, double& peakMiB, double& docMiB)
+{
+    const std::size_t base = gLive;
+    gPeak = base;
+    const auto start = std::chrono::steady_clock::now();
+    Document doc = replayInto();
+    ms = millisSince(start);
+    peakMiB = mib(gPeak - base);
+    docMiB = mib(gLive - base);
+    return doc;
+}
+
+Result run(const EditingTrace& t)
 {
     Result r;
     r.name = t.name;
-    r.patches = t.patches;
-    std::vector<std::uint8_t> saved;
+    r.patches = t.patches();
+    const auto replayed = [&](bool commit) {
+        return [&t, commit] {
+            auto doc = Document::create();
+            const ObjId text = doc.putObject(doc.root(), "text", ObjType::Text);
+            replay(doc, text, t, 0, t.txns.size(), commit);
+            return doc;
+        };
+    };
+    Bytes saved;
     {
-        const std::size_t base = gLive;
-        gPeak = base;
-        auto start = std::chrono::steady_clock::now();
-        auto doc = Document::create();
-        const ObjId text = doc.putObject(doc.root(), "text", ObjType::Text);
-        replay(doc, text, t, 0, t.txns.size());
-        r.replayMs = millisSince(start);
-        r.replayPeakMiB = mib(gPeak - base);
-        r.docMiB = mib(gLive - base);
-        r.correct = doc.text(text) == t.endContent;
-
-        start = std::chrono::steady_clock::now();
+        auto doc = measured(replayed(false), r.replayMs, r.replayPeakMiB, r.docMiB);
+        r.correct = doc.text(textOf(doc)) == t.endContent;
+        const auto start = std::chrono::steady_clock::now();
         saved = doc.save();
         r.saveMs = millisSince(start);
         r.savedBytes = saved.size();
     }
     {
+        auto doc = measured(replayed(true), r.txnReplayMs, r.txnPeakMiB, r.txnDocMiB);
+        r.correct = r.correct && doc.text(textOf(doc)) == t.endContent;
+        r.txnSavedBytes = doc.save().size();
+    }
+    {
         const std::size_t base = gLive;
         gPeak = base;
         // Load and read the text, as the comparison scripts do.
-        const auto start = std::chrono::steady_clock::now();
-        auto loaded = Document::load(saved);
-        const auto text = loaded.text(std::get<tf::crdt::ObjectRef>(*loaded.get(loaded.root(), "text")).id);
-        r.loadMs = millisSince(start);
+        bool same = true;
+        r.loadMs = bestOf(kLoads, [&] {
+            auto loaded = Document::load(saved);
+            same = same && loaded.text(textOf(loaded)) == t.endContent;
+        });
         r.loadPeakMiB = mib(gPeak - base);
-        r.correct = r.correct && text == t.endContent;
+        r.correct = r.correct && same;
+        // Then the first edit, committed: a character typed in the middle.
+        r.loadEditMs = bestOf(kLoads, [&] {
+            auto loaded = Document::load(saved);
+            const ObjId text = textOf(loaded);
+            const std::size_t length = loaded.text(text).size();
+            loaded.splice(text, length / 2, 0, U"x");
+            loaded.heads();
+        });
     }
     {
         const std::size_t half = t.txns.size() / 2;
@@ -216,20 +204,64 @@ Result run(const Trace& t)
     return r;
 }
 
-// Loads the saved page a few times and gives the fastest, in milliseconds.
-double loadMillis(const std::vector<std::uint8_t>& saved, std::size_t length)
+struct ShapeRun {
+    std::string name;
+    double ms = 0;
+    std::string fault;
+};
+
+// Each history shape saved, loaded, its heads taken, edited and saved again, ten times the
+// size of the round-trip tests' shapes.
+std::vector<ShapeRun> shapes()
 {
-    double best = 1e300;
-    for (int i = 0; i < 5; ++i) {
+    std::vector<ShapeRun> out;
+    for (const auto& shape : tf::crdt::HistoryShapes::shapes(10)) {
+        auto doc = shape.build();
         const auto start = std::chrono::steady_clock::now();
-        auto doc = Document::load(saved);
-        const auto text = doc.text(std::get<tf::crdt::ObjectRef>(*doc.get(doc.root(), "text")).id);
-        best = std::min(best, millisSince(start));
-        if (text.size() != length) {
-            throw std::runtime_error("page read back wrong");
+        ShapeRun run{shape.name, 0, tf::crdt::HistoryShapes::roundTripFault(doc)};
+        run.ms = millisSince(start);
+        out.push_back(std::move(run));
+    }
+    return out;
+}
+
+struct SinceCost {
+    std::size_t changes = 0;
+    double micros = 0; // one keystroke's changesSince, on average
+};
+
+// changesSince of one keystroke, as live co-editing sends each, on a page of `changes` changes
+// of one character each.
+SinceCost changesSinceCost(std::size_t changes)
+{
+    constexpr int kKeystrokes = 2000;
+    ObjId text;
+    auto doc = tf::crdt::HistoryShapes::withText(text);
+    replay(doc, text, EditingTrace{"", {changes, {{0, 0, U"a"}}}, {}}, 0, changes, true);
+    double total = 0;
+    for (int i = 0; i < kKeystrokes; ++i) {
+        const auto before = doc.heads();
+        doc.splice(text, doc.length(text) / 2, 0, U"b");
+        doc.heads();
+        const auto start = std::chrono::steady_clock::now();
+        const Bytes sent = doc.changesSince(before);
+        total += millisSince(start);
+        if (sent.empty()) {
+            throw std::runtime_error("changesSince gave nothing");
         }
     }
-    return best;
+    return {changes, 1000.0 * total / kKeystrokes};
+}
+
+// Loads the saved page and reads its text: the fastest of a few runs, in milliseconds.
+double loadMillis(const Bytes& saved, std::size_t length)
+{
+    return bestOf(5, [&] {
+        auto doc = Document::load(saved);
+        if (doc.text(textOf(doc)).size() != length) {
+            throw std::runtime_error("page read back wrong");
+        }
+    });
 }
 
 // One page typed in `typed` edits of a few characters each, commited every hundred edits,
@@ -284,49 +316,87 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--json") {
             json = true;
+        } else if (arg == "--source-trace" && i + 1 < argc) {
+            EditingTrace::sourceCode().write(argv[i + 1]);
+            return 0;
         } else {
             dir = arg;
         }
     }
-    std::vector<std::filesystem::path> files;
+    std::vector<EditingTrace> traces;
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
         if (e.path().string().ends_with(".json.gz")) {
-            files.push_back(e.path());
+            traces.push_back(EditingTrace::read(e.path()));
         }
     }
-    std::sort(files.begin(), files.end());
-    if (files.empty()) {
-        std::fprintf(stderr, "no traces (*.json.gz) in %s\n", dir.c_str());
-        return 1;
+    if (std::none_of(traces.begin(), traces.end(), [](const auto& t) { return t.name == "source-code"; })) {
+        traces.push_back(EditingTrace::sourceCode());
     }
-    nlohmann::json traces = nlohmann::json::array();
+    std::sort(traces.begin(), traces.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+
+    nlohmann::json out = {{"traces", nlohmann::json::array()}};
     if (!json) {
-        std::printf("%-16s %8s %10s %10s %9s %9s %12s %9s %10s %9s %s\n", "trace", "patches", "replay ms", "peak MiB",
-                    "doc MiB", "save ms", "saved bytes", "load ms", "load MiB", "merge ms", "ok");
+        std::printf("%-16s %8s %9s %9s %8s %8s %11s %8s %9s %8s %9s %9s %8s %11s %s\n", "trace", "patches",
+                    "replay ms", "peak MiB", "doc MiB", "save ms", "saved bytes", "load ms", "+edit ms", "merge ms",
+                    "txn ms", "txn peak", "txn doc", "txn saved", "ok");
     }
-    for (const auto& f : files) {
-        const Result r = run(readTrace(f));
-        if (json) {
-            traces.push_back({{"trace", r.name}, {"patches", r.patches}, {"replayMs", r.replayMs},
-                           {"replayPeakMiB", r.replayPeakMiB}, {"heapMiB", r.docMiB}, {"saveMs", r.saveMs},
-                           {"savedBytes", r.savedBytes}, {"loadMs", r.loadMs}, {"loadPeakMiB", r.loadPeakMiB},
-                           {"mergeMs", r.mergeMs}, {"correct", r.correct}});
-        } else {
-            std::printf("%-16s %8zu %10.1f %10.1f %9.1f %9.2f %12zu %9.2f %10.1f %9.2f %s\n", r.name.c_str(), r.patches,
-                        r.replayMs, r.replayPeakMiB, r.docMiB, r.saveMs, r.savedBytes, r.loadMs, r.loadPeakMiB,
-                        r.mergeMs, r.correct ? "yes" : "NO");
+    bool ok = true;
+    for (const auto& t : traces) {
+        const Result r = run(t);
+        ok = ok && r.correct;
+        out["traces"].push_back({{"trace", r.name}, {"patches", r.patches}, {"replayMs", r.replayMs},
+                                 {"replayPeakMiB", r.replayPeakMiB}, {"heapMiB", r.docMiB}, {"saveMs", r.saveMs},
+                                 {"savedBytes", r.savedBytes}, {"loadMs", r.loadMs}, {"loadEditMs", r.loadEditMs},
+                                 {"loadPeakMiB", r.loadPeakMiB}, {"mergeMs", r.mergeMs},
+                                 {"txnReplayMs", r.txnReplayMs}, {"txnPeakMiB", r.txnPeakMiB},
+                                 {"txnHeapMiB", r.txnDocMiB}, {"txnSavedBytes", r.txnSavedBytes},
+                                 {"correct", r.correct}});
+        if (!json) {
+            std::printf("%-16s %8zu %9.1f %9.1f %8.1f %8.2f %11zu %8.2f %9.2f %8.2f %9.1f %9.1f %8.1f %11zu %s\n",
+                        r.name.c_str(), r.patches, r.replayMs, r.replayPeakMiB, r.docMiB, r.saveMs, r.savedBytes,
+                        r.loadMs, r.loadEditMs, r.mergeMs, r.txnReplayMs, r.txnPeakMiB, r.txnDocMiB, r.txnSavedBytes,
+                        r.correct ? "yes" : "NO");
         }
     }
+
+    out["shapes"] = nlohmann::json::array();
+    if (!json) {
+        std::printf("\nsave, load, heads, edit, save of the history shapes:\n");
+    }
+    for (const auto& s : shapes()) {
+        ok = ok && s.fault.empty();
+        out["shapes"].push_back({{"shape", s.name}, {"ms", s.ms}, {"fault", s.fault}});
+        if (!json) {
+            std::printf("  %-60s %8.2f ms  %s\n", s.name.c_str(), s.ms, s.fault.empty() ? "ok" : s.fault.c_str());
+        }
+    }
+
+    out["changesSince"] = nlohmann::json::array();
+    std::vector<SinceCost> costs;
+    for (std::size_t n : {1000, 10000, 100000}) {
+        costs.push_back(changesSinceCost(n));
+        out["changesSince"].push_back({{"changes", n}, {"micros", costs.back().micros}});
+    }
+    if (!json) {
+        std::printf("\nchangesSince of one keystroke:");
+        for (const auto& c : costs) {
+            std::printf(" %zu changes %.2f us;", c.changes, c.micros);
+        }
+        std::printf(" ratio 100,000 / 1,000: %.2f\n", costs.back().micros / costs.front().micros);
+    }
+
     const History h = history();
+    out["history"] = {{"textLength", h.textLength}, {"fewEdits", h.fewEdits}, {"manyEdits", h.manyEdits},
+                      {"fewLoadMs", h.fewLoadMs}, {"manyLoadMs", h.manyLoadMs}};
     if (json) {
-        const nlohmann::json out = {{"traces", traces},
-                                    {"history",
-                                     {{"textLength", h.textLength}, {"fewEdits", h.fewEdits}, {"manyEdits", h.manyEdits},
-                                      {"fewLoadMs", h.fewLoadMs}, {"manyLoadMs", h.manyLoadMs}}}};
         std::printf("%s\n", out.dump(2).c_str());
     } else {
         std::printf("\none page of %zu characters: load after %zu edits %.2f ms, after %zu edits %.2f ms, ratio %.2f\n",
                     h.textLength, h.fewEdits, h.fewLoadMs, h.manyEdits, h.manyLoadMs, h.manyLoadMs / h.fewLoadMs);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "a trace or history shape did not read back whole\n");
+        return 1;
     }
     return 0;
 }

@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     const auto tasks = tf::blockOn(engine->fetchRecords<tf::TaskRecord>(QStringLiteral("/tasks"), {task}));
     store->write([&](tf::sql::Handle& h) {
         for (const tf::TaskRecord& t : tasks)
-            tf::SyncEngine::saveIfNewer(t, h);
+            tf::Store::saveIfNewer(t, h);
     });
 
     QTemporaryDir dir;
@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     const tf::FileRecord file =
-        engine->attachFile(task, source.fileName(), QStringLiteral("application/octet-stream"), newId());
+        engine->details().attachFile(task, source.fileName(), QStringLiteral("application/octet-stream"), newId());
     tf::blockOn(engine->pushPending());
     report("upload", size, timer.elapsed(), before, peakBytes());
     const std::optional<tf::FileRecord> uploaded = store->fetch<tf::FileRecord>(file.id);

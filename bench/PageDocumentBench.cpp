@@ -1,7 +1,10 @@
-// Opening a saved page body and reading its blocks, after 1,000 and after
-// 10,000 edits saved each as its own change. The ratio of the two should
-// stay at or below the ratio of the histories (10): loading replays the
-// history once, and reading costs the page, not the history.
+// Opening a saved page body, reading its blocks, and making the first edit
+// after opening, after 1,000 and after 10,000 edits saved each as its own
+// change. The criterion: each costs what the page holds, not its history,
+// so 10,000 edits against 1,000 stay within 2x (the history is ten times
+// longer; the page after 10,000 edits holds somewhat more text). Opening
+// reads the saved state, which holds only the blocks the page has; the
+// first edit commits against the saved heads without reading the history.
 
 #include "RatioReporter.h"
 
@@ -76,6 +79,17 @@ void openOnly(benchmark::State& state, int edits)
     }
 }
 
+void openAndEdit(benchmark::State& state, int edits)
+{
+    const QByteArray body = editedBody(edits);
+    for (auto _ : state) {
+        PageDocument doc = PageDocument::fromBytes(body);
+        const PageBlock first = doc.blocks().front();
+        doc.apply(PageEdit::setText(first.id, first.text.value_or(QString()) + QLatin1Char('!')));
+        benchmark::DoNotOptimize(doc.heads());
+    }
+}
+
 void readOnly(benchmark::State& state, int edits)
 {
     const PageDocument doc = PageDocument::fromBytes(editedBody(edits));
@@ -94,8 +108,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Open10000Edits", openOnly, 10000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Read1000Edits", readOnly, 1000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Read10000Edits", readOnly, 10000)->Unit(benchmark::kMillisecond);
-    tf::bench::RatioReporter reporter("10,000 edits against 1,000 (history ratio 10)",
+    benchmark::RegisterBenchmark("OpenAndEdit1000Edits", openAndEdit, 1000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("OpenAndEdit10000Edits", openAndEdit, 10000)->Unit(benchmark::kMillisecond);
+    tf::bench::RatioReporter reporter("10,000 edits against 1,000 (history ratio 10; criterion: each at most 2x)",
         {{"open and read", "OpenAndRead10000Edits", "OpenAndRead1000Edits"},
-            {"open", "Open10000Edits", "Open1000Edits"}, {"read", "Read10000Edits", "Read1000Edits"}});
+            {"open", "Open10000Edits", "Open1000Edits"}, {"read", "Read10000Edits", "Read1000Edits"},
+            {"open and first edit", "OpenAndEdit10000Edits", "OpenAndEdit1000Edits"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -4,7 +4,10 @@
 // (raw SQLite, another library) run in the same process, as a ratio: absolute
 // times vary between machines, the ratios much less. With repetitions
 // (--benchmark_repetitions) each side counts its fastest run, the one least
-// disturbed by other load on the machine.
+// disturbed by other load on the machine. The ratio is of wall times, or of
+// the CPU times of the benchmark's thread where work that may run on several
+// threads is made to run on one, so that the ratio does not measure how much
+// of it ran at once.
 
 #include <benchmark/benchmark.h>
 
@@ -25,14 +28,20 @@ public:
         std::string anchor;
     };
 
-    RatioReporter(std::string title, std::vector<Pair> pairs) : title_(std::move(title)), pairs_(std::move(pairs)) {}
+    enum class Time { wall, cpu };
+
+    RatioReporter(std::string title, std::vector<Pair> pairs, Time time = Time::wall)
+        : title_(std::move(title)), pairs_(std::move(pairs)), time_(time)
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration)
                 continue;
-            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double adjusted = time_ == Time::cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+            const double seconds = adjusted / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const auto [it, first] = seconds_.emplace(run.run_name.function_name, seconds);
             if (!first)
                 it->second = std::min(it->second, seconds);
@@ -42,7 +51,7 @@ public:
 
     void printRatios() const
     {
-        std::printf("\n%s:\n", title_.c_str());
+        std::printf("\n%s%s:\n", title_.c_str(), time_ == Time::cpu ? ", CPU time" : "");
         for (const Pair& pair : pairs_) {
             const auto ours = seconds_.find(pair.ours);
             const auto anchor = seconds_.find(pair.anchor);
@@ -56,6 +65,7 @@ public:
 private:
     std::string title_;
     std::vector<Pair> pairs_;
+    Time time_;
     std::map<std::string, double> seconds_;
 };
 

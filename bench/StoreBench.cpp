@@ -1,100 +1,46 @@
-// The store's reads that the interface runs after every commit, on an account
-// of 100,000 to-dos in 500 lists (one of them, the inbox, holding 1,000), each beside the same SQL run raw through the
-// SQLite C API on the same file (statements prepared once, values read as
-// text without building records). Prints the ratio store / raw per read, of
-// whole benchmark runs and of the two sides run alternately.
+// The store's reads that the interface runs after every commit, on a very
+// large account (testing/store/LargeAccount.h: 100,000 to-dos in 500 lists),
+// each beside the same statements (core/store/StoreStatements.h) run raw
+// through the SQLite C API on the same file (prepared once, values read as
+// text without building records). A store read may run in parts on several
+// threads; its ratio to the raw read is of CPU time with every part on one
+// thread, so that it never measures how much ran at once. Wall times, the
+// parts on their threads, are printed apart.
 
 #include "core/model/records/RecordTypes.h"
 #include "core/store/FtsQuery.h"
 #include "core/store/Store.h"
+#include "core/store/StoreStatements.h"
 #include "bench/RatioReporter.h"
+#include "platform/async/PartThreads.h"
+#include "testing/store/LargeAccount.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QTemporaryDir>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
 namespace {
 
 using namespace tf;
+namespace LargeAccount = tf::testing::LargeAccount;
 
-constexpr int listCount = 500;
-constexpr int taskCount = 100'000;
-constexpr int bigListSize = 1'000; // the inbox's to-dos
-constexpr int folderCount = 5; // private and shared each, ten lists apiece
-const QString me = QStringLiteral("u-me");
-const QString today = QStringLiteral("2024-03-15");
+const QString today = LargeAccount::today;
 const QString searchText = QStringLiteral("report draf");
 constexpr int searchLimit = 50;
-
-QString listID(int i) { return QStringLiteral("l-%1").arg(i, 4, 10, QLatin1Char('0')); }
-
-QString key(int i) { return QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')); }
-
-// The first to-dos fill the inbox, the others are spread over the other lists.
-int listOf(int task) { return task < bigListSize ? 0 : 1 + task % (listCount - 1); }
-
-// The account's to-dos: three words each (tags among them), a third with a
-// due day, a tenth starred, three in ten completed.
-std::vector<TaskRecord> makeTasks(int count)
-{
-    static const char* words[] = {"report", "draft", "milk", "call", "plan", "review", "budget", "trip", "garden",
-        "invoice", "meeting", "fix", "paint", "read", "book", "send", "café", "order", "clean", "#work", "#home"};
-    std::mt19937 random(42);
-    const auto word = [&] { return QString::fromUtf8(words[random() % std::size(words)]); };
-    std::vector<TaskRecord> tasks;
-    tasks.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const int day = static_cast<int>(random() % 40);
-        tasks.emplace_back(QStringLiteral("t-%1").arg(i, 6, 10, QLatin1Char('0')), 1, listID(listOf(i)),
-            word() + QLatin1Char(' ') + word() + QLatin1Char(' ') + word(),
-            key(i < bigListSize ? i : i / listCount), random() % 10 == 0,
-            random() % 3 == 0 ? std::optional(QStringLiteral("2024-03-%1").arg(day % 28 + 1, 2, 10, QLatin1Char('0')))
-                              : std::nullopt,
-            std::nullopt, std::nullopt, random() % 10 < 3, std::nullopt, std::nullopt, std::nullopt, std::nullopt, me);
-    }
-    return tasks;
-}
-
-void fill(Store& store)
-{
-    store.write([&](sql::Handle& h) {
-        Store::setMeta(QStringLiteral("user_id"), me, h);
-        RowCoding::insert(h, UserRecord(me, 1, std::nullopt, QStringLiteral("Me"), QStringLiteral("me@example.com")));
-        for (int f = 0; f < folderCount; ++f) {
-            RowCoding::insert(h, PrivateFolderRecord(QStringLiteral("pf-%1").arg(f), 1, me,
-                QStringLiteral("Folder %1").arg(f), key(1000 + f)));
-            RowCoding::insert(h, SharedFolderRecord(QStringLiteral("sf-%1").arg(f), 1, QStringLiteral("Shared %1").arg(f)));
-            RowCoding::insert(h, FolderMembershipRecord(QStringLiteral("fm-%1").arg(f), 1, me,
-                QStringLiteral("sf-%1").arg(f), QStringLiteral("editor"), false, QStringLiteral("accepted"),
-                std::nullopt, key(2000 + f)));
-        }
-        for (int i = 0; i < listCount; ++i) {
-            const bool shared = i >= listCount - folderCount * 10;
-            const bool inPrivate = !shared && i >= listCount - folderCount * 20;
-            RowCoding::insert(h, ListRecord(listID(i), 1, QStringLiteral("List %1").arg(i), key(i), i == 0,
-                shared ? std::optional(QStringLiteral("sf-%1").arg(i % folderCount)) : std::nullopt, me));
-            if (!shared) {
-                RowCoding::insert(h, MembershipRecord(QStringLiteral("m-%1").arg(i), 1, me, listID(i),
-                    QStringLiteral("owner"), true, QStringLiteral("accepted"), std::nullopt, key(i),
-                    inPrivate ? std::optional(QStringLiteral("pf-%1").arg(i % folderCount)) : std::nullopt));
-            }
-        }
-        for (const TaskRecord& t : makeTasks(taskCount))
-            RowCoding::insert(h, t);
-    });
-}
 
 // The raw side: one read-only connection to the same file.
 class Raw {
@@ -112,8 +58,9 @@ public:
     Raw(const Raw&) = delete;
     Raw& operator=(const Raw&) = delete;
 
-    sqlite3_stmt* statement(const std::string& sql)
+    sqlite3_stmt* statement(const QString& text)
     {
+        const std::string sql = text.toStdString();
         auto it = statements_.find(sql);
         if (it != statements_.end()) {
             sqlite3_reset(it->second);
@@ -156,6 +103,11 @@ public:
         sqlite3_bind_text(stmt, index, value.c_str(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     }
 
+    static void bind(sqlite3_stmt* stmt, const char* name, const std::string& value)
+    {
+        bind(stmt, sqlite3_bind_parameter_index(stmt, name), value);
+    }
+
     // The values as a JSON array of strings, for json_each.
     static std::string jsonArray(const std::vector<std::string>& values)
     {
@@ -186,7 +138,7 @@ public:
 
     std::string userID()
     {
-        sqlite3_stmt* s = statement("SELECT value FROM meta WHERE key = ?");
+        sqlite3_stmt* s = statement(StoreStatements::metaValue());
         bind(s, 1, "user_id");
         std::string id;
         each(s, [&](sqlite3_stmt* r) { id = text(r, 0); });
@@ -195,16 +147,8 @@ public:
 
     std::vector<std::string> visibleLists(const std::string& user)
     {
-        sqlite3_stmt* s = statement(
-            "SELECT lists.* FROM lists\n"
-            "LEFT JOIN list_memberships m INDEXED BY list_memberships_on_list_id\n"
-            "  ON m.list_id = lists.id AND m.user_id = :me AND m.status = 'accepted'\n"
-            "LEFT JOIN folder_memberships fm INDEXED BY folder_memberships_on_shared_folder_id\n"
-            "  ON fm.shared_folder_id = lists.shared_folder_id AND fm.user_id = :me AND fm.status = 'accepted'\n"
-            "WHERE (lists.shared_folder_id IS NULL AND m.id IS NOT NULL)\n"
-            "   OR (lists.shared_folder_id IS NOT NULL AND fm.id IS NOT NULL)\n"
-            "ORDER BY COALESCE(fm.sidebar_position, m.sidebar_position), lists.position, lists.id");
-        bind(s, sqlite3_bind_parameter_index(s, ":me"), user);
+        sqlite3_stmt* s = statement(StoreStatements::visibleLists());
+        bind(s, ":me", user);
         std::vector<std::string> ids;
         each(s, [&](sqlite3_stmt* r) {
             touchAll(r);
@@ -227,7 +171,7 @@ struct Account {
     {
         const QString path = dir.filePath(QStringLiteral("store.sqlite"));
         store = std::make_unique<Store>(path);
-        fill(*store);
+        LargeAccount::fill(*store);
         raw = std::make_unique<Raw>(path);
     }
 };
@@ -238,11 +182,26 @@ Account& account()
     return a;
 }
 
-void StoreSidebar(benchmark::State& state)
+// A store benchmark runs its read as the interface does ("inParts"), or with
+// every part on the benchmark's thread ("oneThread"), whose CPU time is then
+// the read's.
+template <class Read>
+void storeRead(benchmark::State& state, bool oneThread, Read read)
+{
+    for (auto _ : state) {
+        if (oneThread) {
+            PartThreads::OnOneThread here;
+            read();
+        } else {
+            read();
+        }
+    }
+}
+
+void StoreSidebar(benchmark::State& state, bool oneThread)
 {
     Store& store = *account().store;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(store.sidebar());
+    storeRead(state, oneThread, [&] { benchmark::DoNotOptimize(store.sidebar()); });
 }
 
 // One run of the raw side of Sidebar.
@@ -250,14 +209,14 @@ void rawSidebar(Raw& raw)
 {
     const std::string user = raw.userID();
     std::size_t bytes = 0;
-    raw.each(raw.statement("SELECT * FROM lists"), [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
-    sqlite3_stmt* m = raw.statement("SELECT * FROM list_memberships WHERE user_id = ? AND status = 'accepted'");
+    raw.each(raw.statement(RowCoding::selectAllStatement<ListRecord>()), [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
+    sqlite3_stmt* m = raw.statement(StoreStatements::acceptedListMemberships());
     Raw::bind(m, 1, user);
     raw.each(m, [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
-    sqlite3_stmt* pf = raw.statement("SELECT * FROM private_folders WHERE user_id = ?");
+    sqlite3_stmt* pf = raw.statement(StoreStatements::privateFolders());
     Raw::bind(pf, 1, user);
     raw.each(pf, [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
-    sqlite3_stmt* fm = raw.statement("SELECT * FROM folder_memberships WHERE user_id = ? AND status = 'accepted'");
+    sqlite3_stmt* fm = raw.statement(StoreStatements::acceptedFolderMemberships());
     Raw::bind(fm, 1, user);
     std::vector<std::string> folders;
     raw.each(fm, [&](sqlite3_stmt* r) {
@@ -265,7 +224,7 @@ void rawSidebar(Raw& raw)
         folders.push_back(Raw::text(r, Raw::column(r, "shared_folder_id")));
     });
     for (const std::string& f : folders) {
-        sqlite3_stmt* sf = raw.statement("SELECT * FROM shared_folders WHERE id = ?");
+        sqlite3_stmt* sf = raw.statement(RowCoding::selectByIDStatement<SharedFolderRecord>());
         Raw::bind(sf, 1, f);
         raw.each(sf, [&](sqlite3_stmt* r) { bytes += Raw::touchAll(r); });
     }
@@ -279,28 +238,26 @@ void RawSidebar(benchmark::State& state)
         rawSidebar(raw);
 }
 
-void StoreToday(benchmark::State& state)
+std::size_t todayCount = 0;
+
+void StoreToday(benchmark::State& state, bool oneThread)
 {
     Store& store = *account().store;
-    std::size_t n = 0;
-    for (auto _ : state) {
+    storeRead(state, oneThread, [&] {
         const auto tasks = store.smartList(SmartList::Today, today);
-        n = tasks.size();
+        todayCount = tasks.size();
         benchmark::DoNotOptimize(tasks.data());
-    }
-    state.counters["to-dos"] = static_cast<double>(n);
+    });
+    state.counters["to-dos"] = static_cast<double>(todayCount);
 }
 
 // One run of the raw side of Today.
 void rawToday(Raw& raw)
 {
-    const std::string day = today.toStdString();
     const std::vector<std::string> lists = raw.visibleLists(raw.userID());
-    sqlite3_stmt* s = raw.statement("SELECT * FROM tasks INDEXED BY tasks_open_dated_rows "
-                                    "WHERE completed = 0 AND due_date <= ? AND "
-                                    "list_id IN (SELECT value FROM json_each(?))");
-    Raw::bind(s, 1, day);
-    Raw::bind(s, 2, Raw::jsonArray(lists));
+    sqlite3_stmt* s = raw.statement(StoreStatements::smartList(SmartList::Today).rows);
+    Raw::bind(s, ":today", today.toStdString());
+    Raw::bind(s, ":lists", Raw::jsonArray(lists));
     const int position = Raw::column(s, "position"), id = Raw::column(s, "id");
     std::vector<std::pair<std::string, std::string>> kept;
     raw.each(s, [&](sqlite3_stmt* r) {
@@ -319,32 +276,33 @@ void RawToday(benchmark::State& state)
 }
 
 // One list's to-dos in the order it is shown, its sort preference included.
-void StoreList(benchmark::State& state)
+void StoreList(benchmark::State& state, bool oneThread)
 {
     Store& store = *account().store;
     std::size_t n = 0;
-    for (auto _ : state) {
-        const auto tasks = store.sortedTasks(listID(0));
+    storeRead(state, oneThread, [&] {
+        const auto tasks = store.sortedTasks(LargeAccount::listID(0));
         n = tasks.size();
         benchmark::DoNotOptimize(tasks.data());
-    }
+    });
     state.counters["to-dos"] = static_cast<double>(n);
 }
 
 // One run of the raw side of List.
 void rawList(Raw& raw)
 {
-    const std::string list = listID(0).toStdString();
-    sqlite3_stmt* s = raw.statement("SELECT * FROM tasks WHERE list_id = ? ORDER BY position, id");
+    const std::string list = LargeAccount::listID(0).toStdString();
+    sqlite3_stmt* s = raw.statement(StoreStatements::tasksOfList());
     Raw::bind(s, 1, list);
     std::vector<std::string> ids;
     raw.each(s, [&](sqlite3_stmt* r) {
         Raw::touchAll(r);
         ids.push_back(Raw::text(r, 0));
     });
-    sqlite3_stmt* p = raw.statement("SELECT * FROM list_preferences WHERE list_id = ? AND user_id = ?");
+    const std::string user = raw.userID();
+    sqlite3_stmt* p = raw.statement(StoreStatements::listPreference());
     Raw::bind(p, 1, list);
-    Raw::bind(p, 2, raw.userID());
+    Raw::bind(p, 2, user);
     raw.each(p, [](sqlite3_stmt* r) { Raw::touchAll(r); });
     benchmark::DoNotOptimize(ids.data());
 }
@@ -357,48 +315,34 @@ void RawList(benchmark::State& state)
 }
 
 // The sidebar's smart lists with their counts, settings included.
-void StoreVisibleSmartLists(benchmark::State& state)
+void StoreVisibleSmartLists(benchmark::State& state, bool oneThread)
 {
     Store& store = *account().store;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(store.visibleSmartLists(today));
+    storeRead(state, oneThread, [&] { benchmark::DoNotOptimize(store.visibleSmartLists(today)); });
 }
 
 // One run of the raw side of VisibleSmartLists.
 void rawVisibleSmartLists(Raw& raw)
 {
-    const std::string day = today.toStdString();
-    const std::string tomorrow = Store::dayAfter(today).toStdString();
     const std::string user = raw.userID();
     const std::vector<std::string> lists = raw.visibleLists(user);
-    const char* inLists = " AND list_id IN (SELECT value FROM json_each(:lists)))";
-    const std::string sql = std::string("SELECT ")
-        + "(SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_assignee_id WHERE completed = 0 AND assignee_id = :me"
-        + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_starred_on_list_id WHERE completed = 0 AND starred = 1"
-        + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_list_id_due_date WHERE completed = 0 AND due_date <= :today"
-        + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_list_id_due_date WHERE completed = 0 AND due_date = :tomorrow"
-        + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_open_on_assignee_id WHERE completed = 0 AND assignee_id IN"
-          " (SELECT id FROM users WHERE kind = 'agent' AND owner_id = :me)"
-        + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_on_completed_list_id WHERE completed = 0"
-        + inLists + ", (SELECT COUNT(*) FROM tasks INDEXED BY tasks_on_completed_list_id WHERE completed = 1"
-        + inLists;
-    sqlite3_stmt* s = raw.statement(sql);
-    Raw::bind(s, sqlite3_bind_parameter_index(s, ":me"), user);
-    Raw::bind(s, sqlite3_bind_parameter_index(s, ":today"), day);
-    Raw::bind(s, sqlite3_bind_parameter_index(s, ":tomorrow"), tomorrow);
-    Raw::bind(s, sqlite3_bind_parameter_index(s, ":lists"), Raw::jsonArray(lists));
-    std::int64_t counts[7] = {};
+    sqlite3_stmt* s = raw.statement(StoreStatements::smartListCounts());
+    Raw::bind(s, ":me", user);
+    Raw::bind(s, ":today", today.toStdString());
+    Raw::bind(s, ":tomorrow", Store::dayAfter(today).toStdString());
+    Raw::bind(s, ":lists", Raw::jsonArray(lists));
+    std::vector<std::int64_t> counts;
     raw.each(s, [&](sqlite3_stmt* r) {
-        for (int c = 0; c < 7; ++c)
-            counts[c] = sqlite3_column_int64(r, c);
+        for (int c = 0; c < sqlite3_column_count(r); ++c)
+            counts.push_back(sqlite3_column_int64(r, c));
     });
-    for (const char* list : {"assigned", "starred", "today", "tomorrow", "agents", "all", "completed"}) {
-        sqlite3_stmt* setting = raw.statement("SELECT * FROM settings WHERE user_id = ? AND key = ?");
+    for (SmartList list : Store::allSmartLists()) {
+        sqlite3_stmt* setting = raw.statement(StoreStatements::setting());
         Raw::bind(setting, 1, raw.userID());
-        Raw::bind(setting, 2, std::string("smart_list.") + list);
+        Raw::bind(setting, 2, (QStringLiteral("smart_list.") + Store::rawValue(list)).toStdString());
         raw.each(setting, [](sqlite3_stmt* r) { Raw::touchAll(r); });
     }
-    benchmark::DoNotOptimize(counts);
+    benchmark::DoNotOptimize(counts.data());
 }
 
 void RawVisibleSmartLists(benchmark::State& state)
@@ -408,19 +352,17 @@ void RawVisibleSmartLists(benchmark::State& state)
         rawVisibleSmartLists(raw);
 }
 
-void StoreOpenCounts(benchmark::State& state)
+void StoreOpenCounts(benchmark::State& state, bool oneThread)
 {
     Store& store = *account().store;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(store.openCounts());
+    storeRead(state, oneThread, [&] { benchmark::DoNotOptimize(store.openCounts()); });
 }
 
 // One run of the raw side of OpenCounts.
 void rawOpenCounts(Raw& raw)
 {
     std::map<std::string, std::int64_t> counts;
-    raw.each(raw.statement("SELECT list_id, COUNT(*) AS n FROM tasks INDEXED BY tasks_on_completed_list_id "
-                           "WHERE completed = 0 GROUP BY list_id"),
+    raw.each(raw.statement(StoreStatements::openCounts()),
         [&](sqlite3_stmt* r) { counts[Raw::text(r, 0)] = sqlite3_column_int64(r, 1); });
     benchmark::DoNotOptimize(counts);
 }
@@ -432,15 +374,15 @@ void RawOpenCounts(benchmark::State& state)
         rawOpenCounts(raw);
 }
 
-void StoreSearch(benchmark::State& state)
+void StoreSearch(benchmark::State& state, bool oneThread)
 {
     Store& store = *account().store;
     std::size_t n = 0;
-    for (auto _ : state) {
+    storeRead(state, oneThread, [&] {
         const auto hits = store.search(searchText, searchLimit);
         n = hits.size();
         benchmark::DoNotOptimize(hits.data());
-    }
+    });
     state.counters["hits"] = static_cast<double>(n);
 }
 
@@ -450,10 +392,7 @@ void rawSearch(Raw& raw)
     const std::string expression = FtsQuery::prefixPhrases(searchText).toStdString();
     const std::vector<std::string> lists = raw.visibleLists(raw.userID());
     const std::unordered_set<std::string> visible(lists.begin(), lists.end());
-    sqlite3_stmt* s = raw.statement(
-        "SELECT s.kind, s.task_id, snippet(search, 3, '[', ']', '…', 8) AS snippet\n"
-        "FROM search s JOIN tasks t ON t.id = s.task_id\n"
-        "WHERE search MATCH ? AND s.kind != 'note' ORDER BY rank LIMIT ?");
+    sqlite3_stmt* s = raw.statement(StoreStatements::search());
     Raw::bind(s, 1, expression);
     sqlite3_bind_int64(s, 2, searchLimit * 3);
     std::set<std::string> seen;
@@ -463,7 +402,7 @@ void rawSearch(Raw& raw)
         Raw::text(s, 2);
         if (!seen.insert(task).second)
             continue;
-        sqlite3_stmt* t = raw.statement("SELECT * FROM tasks WHERE id = ?");
+        sqlite3_stmt* t = raw.statement(RowCoding::selectByIDStatement<TaskRecord>());
         Raw::bind(t, 1, task);
         std::string list;
         raw.each(t, [&](sqlite3_stmt* r) {
@@ -491,7 +430,7 @@ constexpr int fillCount = 10'000;
 
 const std::vector<TaskRecord>& fillTasks()
 {
-    static const std::vector<TaskRecord> tasks = makeTasks(fillCount);
+    static const std::vector<TaskRecord> tasks = LargeAccount::makeTasks(fillCount);
     return tasks;
 }
 
@@ -556,11 +495,11 @@ void RawFill(benchmark::State& state)
 }
 
 // One bare FTS5 query for the same words, ids in rank order and nothing
-// else: the floor under any search.
+// else: the floor under any search, not a statement of the store's.
 void bareFtsSearch(Raw& raw)
 {
     const std::string expression = FtsQuery::prefixPhrases(searchText).toStdString();
-    sqlite3_stmt* s = raw.statement("SELECT task_id FROM search WHERE search MATCH ? ORDER BY rank LIMIT ?");
+    sqlite3_stmt* s = raw.statement(QStringLiteral("SELECT task_id FROM search WHERE search MATCH ? ORDER BY rank LIMIT ?"));
     Raw::bind(s, 1, expression);
     sqlite3_bind_int64(s, 2, searchLimit);
     std::size_t n = 0;
@@ -575,74 +514,149 @@ void BareFtsSearch(benchmark::State& state)
         bareFtsSearch(raw);
 }
 
-// Store and raw run alternately, one pair at a time (each side first in every
-// other pair), and the median of the pairs' ratios is printed: on a busy
+using Seconds = std::chrono::duration<double>;
+
+Seconds clockTime(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// Store and raw run alternately, one round at a time (each side first in
+// every other round), and the medians of the rounds are printed: on a busy
 // machine the load changes between two whole benchmark runs, much less
-// between the halves of one pair.
-struct Paired {
-    double ratio;
-    double oursSeconds;
+// between the halves of one round. A round runs the store's read with its
+// parts on one thread (its CPU time) and as the interface does (its wall
+// time), and the raw read once (both).
+struct Round {
+    double cpuRatio;
+    Seconds storeCpu;
+    Seconds rawCpu;
+    Seconds storeWall;
+    Seconds rawWall;
 };
 
-template <class Ours, class Anchor>
-Paired paired(int pairs, Ours ours, Anchor anchor)
+struct Measured {
+    Seconds cpu;
+    Seconds wall;
+};
+
+template <class Run>
+Measured measure(Run run)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto seconds = [](auto run) {
-        const auto start = Clock::now();
-        run();
-        return std::chrono::duration<double>(Clock::now() - start).count();
+    const Seconds cpu = clockTime(CLOCK_THREAD_CPUTIME_ID);
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return {clockTime(CLOCK_THREAD_CPUTIME_ID) - cpu, std::chrono::steady_clock::now() - start};
+}
+
+template <class Ours, class Anchor>
+Round alternately(int rounds, Ours ours, Anchor anchor)
+{
+    const auto oneThread = [&] {
+        PartThreads::OnOneThread here;
+        ours();
     };
-    std::vector<double> ratios, oursTimes;
-    for (int i = 0; i < pairs; ++i) {
-        const double a = i % 2 == 0 ? seconds(ours) : 0;
-        const double b = seconds(anchor);
-        const double o = i % 2 == 0 ? a : seconds(ours);
-        ratios.push_back(o / b);
-        oursTimes.push_back(o);
+    std::vector<double> ratios;
+    std::vector<Seconds> storeCpu, rawCpu, storeWall, rawWall;
+    for (int i = 0; i < rounds; ++i) {
+        Measured store{}, raw{};
+        if (i % 2 == 0) {
+            store.cpu = measure(oneThread).cpu;
+            store.wall = measure(ours).wall;
+            raw = measure(anchor);
+        } else {
+            raw = measure(anchor);
+            store.wall = measure(ours).wall;
+            store.cpu = measure(oneThread).cpu;
+        }
+        ratios.push_back(store.cpu / raw.cpu);
+        storeCpu.push_back(store.cpu);
+        rawCpu.push_back(raw.cpu);
+        storeWall.push_back(store.wall);
+        rawWall.push_back(raw.wall);
     }
-    const auto median = [](std::vector<double>& v) {
+    const auto median = [](auto& v) {
         std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
         return v[v.size() / 2];
     };
-    return {median(ratios), median(oursTimes)};
+    return {median(ratios), median(storeCpu), median(rawCpu), median(storeWall), median(rawWall)};
 }
 
-void printPairedRatios()
+void printAlternately()
 {
     Store& store = *account().store;
     Raw& raw = *account().raw;
-    const auto print = [](const char* label, int pairs, const Paired& p) {
-        std::printf("  %-19s %10.3f ms, median of %3d pairs = %5.2fx\n", label, p.oursSeconds * 1e3, pairs, p.ratio);
+    const auto print = [](const char* label, int rounds, const Round& r) {
+        std::printf("  %-19s %9.3f ms / %9.3f ms = %5.2fx  | %9.3f ms  %9.3f ms  (%3d rounds)\n", label,
+            r.storeCpu.count() * 1e3, r.rawCpu.count() * 1e3, r.cpuRatio, r.storeWall.count() * 1e3,
+            r.rawWall.count() * 1e3, rounds);
     };
-    std::printf("\nstore / raw SQLite, run alternately:\n");
-    print("Sidebar", 301, paired(301, [&] { benchmark::DoNotOptimize(store.sidebar()); }, [&] { rawSidebar(raw); }));
+    std::printf("\nstore / raw SQLite, run alternately, medians:\n");
+    std::printf("  %-19s %-34s  | %-9s  %-9s\n", "", "CPU time, store on one thread / raw", "wall store", "wall raw");
+    print("Sidebar", 301, alternately(301, [&] { benchmark::DoNotOptimize(store.sidebar()); }, [&] { rawSidebar(raw); }));
     print("Today", 31,
-        paired(31, [&] { benchmark::DoNotOptimize(store.smartList(SmartList::Today, today)); }, [&] { rawToday(raw); }));
-    print("List", 61, paired(61, [&] { benchmark::DoNotOptimize(store.sortedTasks(listID(0))); }, [&] { rawList(raw); }));
+        alternately(31, [&] { benchmark::DoNotOptimize(store.smartList(SmartList::Today, today)); }, [&] { rawToday(raw); }));
+    print("List", 61,
+        alternately(61, [&] { benchmark::DoNotOptimize(store.sortedTasks(LargeAccount::listID(0))); }, [&] { rawList(raw); }));
     print("VisibleSmartLists", 61,
-        paired(61, [&] { benchmark::DoNotOptimize(store.visibleSmartLists(today)); }, [&] { rawVisibleSmartLists(raw); }));
-    print("OpenCounts", 61, paired(61, [&] { benchmark::DoNotOptimize(store.openCounts()); }, [&] { rawOpenCounts(raw); }));
+        alternately(61, [&] { benchmark::DoNotOptimize(store.visibleSmartLists(today)); }, [&] { rawVisibleSmartLists(raw); }));
+    print("OpenCounts", 61, alternately(61, [&] { benchmark::DoNotOptimize(store.openCounts()); }, [&] { rawOpenCounts(raw); }));
     print("Search", 61,
-        paired(61, [&] { benchmark::DoNotOptimize(store.search(searchText, searchLimit)); }, [&] { rawSearch(raw); }));
+        alternately(61, [&] { benchmark::DoNotOptimize(store.search(searchText, searchLimit)); }, [&] { rawSearch(raw); }));
     print("Search / bare FTS5", 61,
-        paired(61, [&] { benchmark::DoNotOptimize(store.search(searchText, searchLimit)); }, [&] { bareFtsSearch(raw); }));
+        alternately(61, [&] { benchmark::DoNotOptimize(store.search(searchText, searchLimit)); }, [&] { bareFtsSearch(raw); }));
+}
+
+// The CPU time of every thread of the process: for one Today read in parts
+// and the second after it (the part threads stay awake a moment after each
+// run), beside the same read on one thread; then over one more second, at
+// rest.
+void printCpuAtRest()
+{
+    Store& store = *account().store;
+    const auto cpuOf = [](auto run) {
+        const Seconds before = clockTime(CLOCK_PROCESS_CPUTIME_ID);
+        run();
+        return clockTime(CLOCK_PROCESS_CPUTIME_ID) - before;
+    };
+    const auto second = [] { std::this_thread::sleep_for(std::chrono::seconds(1)); };
+    const Seconds inParts = cpuOf([&] {
+        const std::vector<TaskRecord> tasks = store.smartList(SmartList::Today, today);
+        second();
+    });
+    const Seconds oneThread = cpuOf([&] {
+        PartThreads::OnOneThread here;
+        const std::vector<TaskRecord> tasks = store.smartList(SmartList::Today, today);
+        second();
+    });
+    const Seconds atRest = cpuOf(second);
+    std::printf("\nCPU time of all threads, Today and the second after it: %.3f ms in parts, %.3f ms on one thread;"
+                "\nover one more second at rest: %.3f ms\n",
+        inParts.count() * 1e3, oneThread.count() * 1e3, atRest.count() * 1e3);
 }
 
 BENCHMARK(StoreFill)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(RawFill)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BareFtsSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreSidebar)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreSidebar, oneThread, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreSidebar, inParts, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawSidebar)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreToday)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreToday, oneThread, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreToday, inParts, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawToday)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreList)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreList, oneThread, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreList, inParts, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawList)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreVisibleSmartLists)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreVisibleSmartLists, oneThread, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreVisibleSmartLists, inParts, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawVisibleSmartLists)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreOpenCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreOpenCounts, oneThread, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreOpenCounts, inParts, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawOpenCounts)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreSearch, oneThread, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreSearch, inParts, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawSearch)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -650,13 +664,15 @@ BENCHMARK(RawSearch)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     account(); // build the account before any timing
-    tf::bench::RatioReporter reporter("store / raw SQLite (same SQL, same schema)",
-        {{"fill (per to-do)", "StoreFill", "RawFill"}, {"Sidebar", "StoreSidebar", "RawSidebar"},
-            {"Today", "StoreToday", "RawToday"}, {"List of 1,000", "StoreList", "RawList"},
-            {"VisibleSmartLists", "StoreVisibleSmartLists", "RawVisibleSmartLists"},
-            {"OpenCounts", "StoreOpenCounts", "RawOpenCounts"}, {"Search", "StoreSearch", "RawSearch"},
-            {"Search / bare FTS5", "StoreSearch", "BareFtsSearch"}});
+    tf::bench::RatioReporter reporter("store on one thread / raw SQLite (same SQL, same schema)",
+        {{"fill (per to-do)", "StoreFill", "RawFill"}, {"Sidebar", "StoreSidebar/oneThread", "RawSidebar"},
+            {"Today", "StoreToday/oneThread", "RawToday"}, {"List of 1,000", "StoreList/oneThread", "RawList"},
+            {"VisibleSmartLists", "StoreVisibleSmartLists/oneThread", "RawVisibleSmartLists"},
+            {"OpenCounts", "StoreOpenCounts/oneThread", "RawOpenCounts"}, {"Search", "StoreSearch/oneThread", "RawSearch"},
+            {"Search / bare FTS5", "StoreSearch/oneThread", "BareFtsSearch"}},
+        tf::bench::RatioReporter::Time::cpu);
     const int status = tf::bench::runWithRatios(argc, argv, reporter);
-    printPairedRatios();
+    printAlternately();
+    printCpuAtRest();
     return status;
 }

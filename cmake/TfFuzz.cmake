@@ -33,6 +33,7 @@ set(tf_fuzz_programs
   "PhoenixClientFuzz:TfCoreNet"
   "RowCodingFuzz:TfCoreStore"
   "DocumentFuzz:TfCrdt"
+  "DocumentHistoryFuzz:TfCrdt"
   "ServerRequestFuzz:TfServer"
   "ChannelSocketFuzz:TfServer"
 )

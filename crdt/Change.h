@@ -4,14 +4,13 @@
 #include "crdt/Op.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace tf::crdt {
 
-// One committed change. Its ops take the counters from startOp on; startOp is always one
-// more than the highest counter among its dependencies, so it is never stored. The ops are
-// kept only in the change's canonical encoding (a few bytes each rather than an Op each)
-// and read back from there when a save needs them.
+// What a change is besides its ops. Its ops take the counters from startOp on; startOp is
+// always one more than the highest counter among its dependencies, so it is never stored.
 struct Change {
     ChangeHash hash{};
     std::uint32_t actor = 0;
@@ -19,9 +18,8 @@ struct Change {
     std::uint64_t startOp = 1;
     std::uint64_t width = 0;         // op ids its ops take
     std::vector<std::uint32_t> deps; // indices into the document's change list
-    std::vector<std::uint8_t> encoded; // canonical encoding; hash is its SHA-256
 
-    static std::uint64_t widthOf(const std::vector<Op>& ops)
+    static std::uint64_t widthOf(std::span<const Op> ops)
     {
         std::uint64_t w = 0;
         for (const auto& op : ops) {

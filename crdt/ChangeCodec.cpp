@@ -67,7 +67,7 @@ std::array<std::span<const std::uint8_t>, kOpFieldCount> columnPrefixes(const Kn
     return prefixes;
 }
 
-std::vector<std::uint32_t> actorsOf(std::uint32_t author, const std::vector<Op>& ops)
+std::vector<std::uint32_t> actorsOf(std::uint32_t author, std::span<const Op> ops)
 {
     std::vector<std::uint32_t> out;
     const auto add = [&](OpId id) {
@@ -89,27 +89,42 @@ std::vector<std::uint32_t> actorsOf(std::uint32_t author, const std::vector<Op>&
     return out;
 }
 
-std::vector<std::uint8_t> encode(const Change& change, const std::vector<Op>& ops, const std::vector<ActorId>& actors,
-                                 const std::vector<ChangeHash>& depHashes)
+std::vector<std::uint8_t> encode(const Change& change, std::span<const Op> ops, const std::vector<ActorId>& actors,
+                                 std::span<const ChangeHash> depHashes)
+{
+    ByteWriter out;
+    encode(out, change, ops, actors, depHashes);
+    return out.take();
+}
+
+void encode(ByteWriter& out, const Change& change, std::span<const Op> ops, const std::vector<ActorId>& actors,
+            std::span<const ChangeHash> depHashes)
 {
     std::vector<std::uint32_t> used = actorsOf(change.actor, ops);
     std::sort(used.begin() + 1, used.end(), [&](std::uint32_t a, std::uint32_t b) { return actors[a] < actors[b]; });
-    ByteWriter out;
+    out.buffer().clear();
+    // Room for the header and a keystroke's ops, which is most changes, in one go.
+    out.buffer().reserve(used.size() * 16 + depHashes.size() * 32 + 32);
     out.varint(used.size());
     for (auto a : used) {
         out.bytes(actors[a]);
     }
     out.varint(change.seq);
     out.varint(change.startOp);
-    std::vector<ChangeHash> deps = depHashes;
-    std::sort(deps.begin(), deps.end());
-    out.varint(deps.size());
-    for (const auto& d : deps) {
-        out.bytes(d);
+    out.varint(depHashes.size());
+    if (std::is_sorted(depHashes.begin(), depHashes.end())) {
+        for (const auto& d : depHashes) {
+            out.bytes(d);
+        }
+    } else {
+        std::vector<ChangeHash> deps(depHashes.begin(), depHashes.end());
+        std::sort(deps.begin(), deps.end());
+        for (const auto& d : deps) {
+            out.bytes(d);
+        }
     }
     OpId lastObj;
     writeOps(out, ops, change.startOp, ActorMap::list(used), lastObj);
-    return out.take();
 }
 
 Decoded decode(std::span<const std::uint8_t> bytes, const std::function<std::uint32_t(const ActorId&)>& actorIndex)

@@ -47,7 +47,7 @@ private:
 // (lastObj, carried from change to change in a saved document) names it in one byte.
 // actorMap turns the document's actor indices into the indices written; on reading, into
 // the document's.
-void writeOps(ByteWriter& out, const std::vector<Op>& ops, std::uint64_t startOp, const ActorMap& actorMap,
+void writeOps(ByteWriter& out, std::span<const Op> ops, std::uint64_t startOp, const ActorMap& actorMap,
               OpId& lastObj);
 std::vector<Op> readOps(ByteReader& in, std::uint64_t startOp, std::span<const std::uint32_t> actorMap,
                         OpId& lastObj);
@@ -80,13 +80,16 @@ Scalar readScalar(ByteReader& in);
 ObjType readType(ByteReader& in);
 
 // Every actor the ops of a change by author name, the author first.
-std::vector<std::uint32_t> actorsOf(std::uint32_t author, const std::vector<Op>& ops);
+std::vector<std::uint32_t> actorsOf(std::uint32_t author, std::span<const Op> ops);
 
 // The canonical encoding of a change (author, seq and startOp from change): its own actor
 // table (author first, the others in byte order), seq, startOp, the dependencies' hashes in
 // byte order, the ops. The hash of a change is the SHA-256 of exactly these bytes.
-std::vector<std::uint8_t> encode(const Change& change, const std::vector<Op>& ops, const std::vector<ActorId>& actors,
-                                 const std::vector<ChangeHash>& depHashes);
+std::vector<std::uint8_t> encode(const Change& change, std::span<const Op> ops, const std::vector<ActorId>& actors,
+                                 std::span<const ChangeHash> depHashes);
+// The same into out, which is cleared first: a commit reuses one buffer.
+void encode(ByteWriter& out, const Change& change, std::span<const Op> ops, const std::vector<ActorId>& actors,
+            std::span<const ChangeHash> depHashes);
 
 struct Decoded {
     Change change; // deps and encoded left empty; actor indices are the document's

@@ -2,6 +2,7 @@
 
 #include "crdt/ColumnReader.h"
 #include "crdt/ColumnWriter.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/KnownChars.h"
 #include "crdt/OpField.h"
@@ -241,6 +242,7 @@ template <typename In>
 std::vector<OpId> readPred(In& in, std::uint64_t base, std::span<const std::uint32_t> actorMap)
 {
     const std::size_t n = in.count(OpField::Pred, OpField::Ref, 1);
+    DocumentCaps::check(n, DocumentCaps::kPredecessors, "values under one key");
     std::vector<OpId> pred;
     pred.reserve(std::min(n, kReserveAtMost));
     for (std::size_t i = 0; i < n; ++i) {
@@ -370,7 +372,7 @@ Op readOpFrom(In& in, std::uint64_t base, std::span<const std::uint32_t> actorMa
 }
 
 template <typename Out>
-void writeOpsTo(Out& out, const std::vector<Op>& ops, std::uint64_t startOp, const ActorMap& actorMap, OpId& lastObj)
+void writeOpsTo(Out& out, std::span<const Op> ops, std::uint64_t startOp, const ActorMap& actorMap, OpId& lastObj)
 {
     out[OpField::Ops].varint(ops.size());
     std::uint64_t base = startOp;
@@ -384,6 +386,7 @@ template <typename In>
 std::vector<Op> readOpsFrom(In& in, std::uint64_t startOp, std::span<const std::uint32_t> actorMap, OpId& lastObj)
 {
     const std::size_t n = in.count(OpField::Ops, OpField::Kind, 2);
+    DocumentCaps::check(n, DocumentCaps::kOpsPerChange, "ops in one change");
     std::vector<Op> ops;
     ops.reserve(std::min(n, kReserveAtMost));
     std::uint64_t base = startOp;
@@ -411,7 +414,7 @@ Op readOp(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> act
     return readOpFrom(stream, base, actorMap, lastObj);
 }
 
-void writeOps(ByteWriter& out, const std::vector<Op>& ops, std::uint64_t startOp, const ActorMap& actorMap,
+void writeOps(ByteWriter& out, std::span<const Op> ops, std::uint64_t startOp, const ActorMap& actorMap,
               OpId& lastObj)
 {
     StreamOut stream{out};

@@ -21,6 +21,10 @@ public:
     ColumnReader(const ColumnReader&) = delete;
     ColumnReader& operator=(const ColumnReader&) = delete;
 
+    // Reads past the columns, checking how each is stored and what each claims to unpack to
+    // (together at most maxContent) without unpacking any; gives their unpacked sizes.
+    static std::vector<std::size_t> sizes(ByteReader& in, std::size_t columns, std::size_t maxContent);
+
     ByteReader& operator[](std::size_t column) { return columns_[column]; }
     // A count read from column, of items that each take at least a byte of column per.
     std::size_t count(std::size_t column, std::size_t per);

@@ -57,8 +57,7 @@ std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes, std::spa
     return out;
 }
 
-std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes, std::size_t maxSize,
-                                     std::span<const std::uint8_t> prefix)
+std::size_t contentSize(std::span<const std::uint8_t> bytes, std::size_t maxSize)
 {
     const unsigned long long size = ZSTD_getFrameContentSize(bytes.data(), bytes.size());
     if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN) {
@@ -71,11 +70,18 @@ std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes, std::s
     if (ZSTD_findFrameCompressedSize(bytes.data(), bytes.size()) != bytes.size()) {
         throw DocumentError("invalid compressed data");
     }
+    return static_cast<std::size_t>(size);
+}
+
+std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes, std::size_t maxSize,
+                                     std::span<const std::uint8_t> prefix)
+{
+    const std::size_t size = contentSize(bytes, maxSize);
     ZSTD_DCtx* dctx = decompressor();
     if (!prefix.empty() && ZSTD_isError(ZSTD_DCtx_refPrefix(dctx, prefix.data(), prefix.size()))) {
         throw DocumentError("invalid compressed data");
     }
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(size));
+    std::vector<std::uint8_t> out(size);
     const std::size_t n = ZSTD_decompressDCtx(dctx, out.data(), out.size(), bytes.data(), bytes.size());
     if (ZSTD_isError(n) || n != out.size()) {
         throw DocumentError("invalid compressed data");

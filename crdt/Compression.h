@@ -13,6 +13,10 @@ namespace tf::crdt::Compression {
 // decompressing needs the same prefix.
 std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> prefix = {});
 
+// The size a frame states it unpacks to, from its header; throws DocumentError when it states
+// none or more than maxSize, or when bytes hold more than one frame.
+std::size_t contentSize(std::span<const std::uint8_t> bytes, std::size_t maxSize);
+
 // Throws DocumentError on anything malformed or incomplete, and when the frame states more
 // than maxSize bytes, before allocating them.
 std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes, std::size_t maxSize,

@@ -35,7 +35,7 @@ OpId elementBefore(const Sequence& seq, std::size_t pos)
 // An op on `key` of a map, superseding whatever the key holds now.
 Op mapOp(DocumentState& state, ObjId mapId, std::string_view key, OpKind kind)
 {
-    const OpId map = state.toOp(mapId);
+    const OpId map = state.objectOp(mapId);
     need(state.ops.typeOf(map) == ObjType::Map, "not a map");
     Op op;
     op.kind = kind;
@@ -48,7 +48,7 @@ Op mapOp(DocumentState& state, ObjId mapId, std::string_view key, OpKind kind)
 // An insert at `index` of a list.
 Op listInsertOp(DocumentState& state, ObjId listId, std::size_t index, OpKind kind)
 {
-    const OpId list = state.toOp(listId);
+    const OpId list = state.objectOp(listId);
     need(state.ops.typeOf(list) == ObjType::List, "not a list");
     const Sequence& seq = state.ops.sequence(list);
     need(index <= seq.length(), "index out of range");
@@ -96,7 +96,7 @@ void Document::put(ObjId mapId, std::string_view key, Scalar value)
 
 std::optional<Value> Document::get(ObjId map, std::string_view key) const
 {
-    const auto held = state_->ops.get(state_->toOp(map), key);
+    const auto held = state_->ops.get(state_->objectOp(map), key);
     if (!held) {
         return std::nullopt;
     }
@@ -114,13 +114,13 @@ void Document::deleteKey(ObjId mapId, std::string_view key)
 
 std::vector<std::string> Document::keys(ObjId map) const
 {
-    return state_->ops.keys(state_->toOp(map));
+    return state_->ops.keys(state_->objectOp(map));
 }
 
 std::vector<Value> Document::values(ObjId list) const
 {
     std::vector<Value> out;
-    for (const auto& held : state_->ops.values(state_->toOp(list))) {
+    for (const auto& held : state_->ops.values(state_->objectOp(list))) {
         out.push_back(state_->toValue(held));
     }
     return out;
@@ -144,17 +144,17 @@ ObjId Document::insertObject(ObjId listId, std::size_t index, ObjType type)
 
 std::u32string Document::text(ObjId text) const
 {
-    return state_->ops.text(state_->toOp(text));
+    return state_->ops.text(state_->objectOp(text));
 }
 
 std::size_t Document::length(ObjId seq) const
 {
-    return state_->ops.length(state_->toOp(seq));
+    return state_->ops.length(state_->objectOp(seq));
 }
 
 void Document::splice(ObjId textId, std::size_t pos, std::size_t deleteCount, std::u32string_view insert)
 {
-    const OpId text = state_->toOp(textId);
+    const OpId text = state_->objectOp(textId);
     need(state_->ops.typeOf(text) == ObjType::Text, "not a text");
     Sequence& seq = state_->ops.sequence(text);
     need(pos <= seq.length() && deleteCount <= seq.length() - pos, "range out of the text");
@@ -183,7 +183,7 @@ void Document::splice(ObjId textId, std::size_t pos, std::size_t deleteCount, st
 
 void Document::updateText(ObjId text, std::u32string_view newText)
 {
-    const std::u32string old = state_->ops.text(state_->toOp(text));
+    const std::u32string old = state_->ops.text(state_->objectOp(text));
     const std::size_t shorter = std::min(old.size(), newText.size());
     std::size_t prefix = 0;
     while (prefix < shorter && old[prefix] == newText[prefix]) {
@@ -198,7 +198,7 @@ void Document::updateText(ObjId text, std::u32string_view newText)
 
 void Document::mark(ObjId textId, std::size_t start, std::size_t end, std::string_view name, Scalar value)
 {
-    const OpId text = state_->toOp(textId);
+    const OpId text = state_->objectOp(textId);
     need(state_->ops.typeOf(text) == ObjType::Text, "not a text");
     const Sequence& seq = state_->ops.sequence(text);
     need(start <= end && end <= seq.length(), "range out of the text");
@@ -217,14 +217,13 @@ void Document::mark(ObjId textId, std::size_t start, std::size_t end, std::strin
 
 std::vector<Mark> Document::marks(ObjId text) const
 {
-    return state_->ops.marks(state_->toOp(text));
+    return state_->ops.marks(state_->objectOp(text));
 }
 
 Heads Document::heads()
 {
     state_->commit();
-    state_->readHistory();
-    return state_->graph.heads();
+    return state_->heads();
 }
 
 } // namespace tf::crdt

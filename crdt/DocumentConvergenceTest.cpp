@@ -1,62 +1,15 @@
 #include "crdt/Document.h"
 
+#include "testing/crdt/DocumentDump.h"
 #include "crdt/DocumentError.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <random>
-#include <sstream>
 
 namespace tf::crdt {
 namespace {
-
-// Everything a reader can see, as one string: keys and values, nested maps, lists, texts
-// with their marks.
-std::string describe(const Document& doc)
-{
-    std::ostringstream out;
-    std::vector<std::pair<std::string, ObjectRef>> todo{{"/", ObjectRef{doc.root(), ObjType::Map}}};
-    while (!todo.empty()) {
-        const auto [path, obj] = todo.back();
-        todo.pop_back();
-        const auto show = [&](const std::string& at, const Value& v) {
-            out << at << "=";
-            if (const auto* ref = std::get_if<ObjectRef>(&v)) {
-                out << "obj" << static_cast<int>(ref->type);
-                todo.emplace_back(at + "/", *ref);
-            } else if (const auto* s = std::get_if<std::string>(&v)) {
-                out << '"' << *s << '"';
-            } else if (const bool* b = std::get_if<bool>(&v)) {
-                out << (*b ? "true" : "false");
-            } else {
-                out << "null";
-            }
-            out << "\n";
-        };
-        if (obj.type == ObjType::Map) {
-            for (const auto& key : doc.keys(obj.id)) {
-                show(path + key, *doc.get(obj.id, key));
-            }
-        } else if (obj.type == ObjType::List) {
-            int i = 0;
-            for (const auto& v : doc.values(obj.id)) {
-                show(path + std::to_string(i++), v);
-            }
-        } else {
-            const auto text = doc.text(obj.id);
-            out << path << " text " << text.size() << ":";
-            for (char32_t c : text) {
-                out << static_cast<std::uint32_t>(c) << ",";
-            }
-            for (const auto& m : doc.marks(obj.id)) {
-                out << " " << m.name << "[" << m.start << "," << m.end << ")";
-            }
-            out << "\n";
-        }
-    }
-    return out.str();
-}
 
 struct Message {
     bool whole = false;
@@ -219,18 +172,18 @@ TEST(DocumentConvergenceTest, ReplicasReadTheSameWhateverTheOrderOfExchange)
         Network net(seed);
         net.run(80);
         auto& rs = net.replicas();
-        const std::string expected = describe(rs[0].doc);
+        const std::string expected = DocumentDump::of(rs[0].doc);
         const Heads heads = rs[0].doc.heads();
         const auto saved = rs[0].doc.save();
         for (std::size_t i = 1; i < rs.size(); ++i) {
             ASSERT_TRUE(rs[i].inbox.empty()) << "seed " << seed;
-            EXPECT_EQ(describe(rs[i].doc), expected) << "seed " << seed << " replica " << i;
+            EXPECT_EQ(DocumentDump::of(rs[i].doc), expected) << "seed " << seed << " replica " << i;
             EXPECT_EQ(rs[i].doc.heads(), heads) << "seed " << seed << " replica " << i;
             // Equal histories save to equal bytes.
             EXPECT_EQ(rs[i].doc.save(), saved) << "seed " << seed << " replica " << i;
         }
         auto loaded = Document::load(saved);
-        EXPECT_EQ(describe(loaded), expected) << "seed " << seed;
+        EXPECT_EQ(DocumentDump::of(loaded), expected) << "seed " << seed;
         EXPECT_EQ(loaded.heads(), heads) << "seed " << seed;
         EXPECT_TRUE(loaded.changesSince(heads).empty());
     }

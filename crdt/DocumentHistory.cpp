@@ -3,7 +3,7 @@
 #include "crdt/ChangeCodec.h"
 #include "crdt/ColumnReader.h"
 #include "crdt/Compression.h"
-#include "crdt/Crc32.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/OpField.h"
 #include "crdt/Sha256.h"
@@ -15,14 +15,14 @@ namespace tf::crdt {
 
 namespace {
 
-constexpr std::size_t kMaxContent = std::size_t{64} << 20;
+constexpr std::size_t kMaxContent = DocumentCaps::kContent;
 
 // One saved change: author index, dependencies as distances back in the saved list (read
 // from author and deps, the same stream or two columns), then its ops. Seq, first counter
 // and hash are derived.
 Change readChangeHeader(ByteReader& author, ByteReader& deps, const DocumentState& s)
 {
-    const auto index = static_cast<std::uint32_t>(s.graph.changes().size());
+    const auto index = static_cast<std::uint32_t>(s.graph.size());
     Change c;
     const std::uint64_t actor = author.varint();
     if (actor >= s.identity.size()) {
@@ -51,9 +51,11 @@ Change readChangeHeader(ByteReader& author, ByteReader& deps, const DocumentStat
     return c;
 }
 
-std::vector<std::uint8_t> contentOf(std::span<const std::uint8_t> stored, bool compressed)
+// Up to format version 2 a history is compressed whole; from 3 on only when its columns are
+// too short to be compressed one by one.
+std::vector<std::uint8_t> contentOf(std::span<const std::uint8_t> stored, bool compressed, std::uint8_t version)
 {
-    return compressed ? Compression::decompress(stored, kMaxContent)
+    return compressed ? Compression::decompress(stored, version > 2 ? DocumentCaps::kWholeSection : kMaxContent)
                       : std::vector<std::uint8_t>(stored.begin(), stored.end());
 }
 
@@ -61,11 +63,21 @@ std::vector<std::uint8_t> contentOf(std::span<const std::uint8_t> stored, bool c
 
 void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars* known)
 {
-    const std::size_t nChanges = in.count(2);
+    // In columns the count is checked against the authors' column, one author a change:
+    // the columns after it may be compressed, so the bytes left say nothing about it.
     std::optional<ColumnReader> columns;
+    std::size_t nChanges = 0;
     if (known != nullptr) {
+        const std::uint64_t n = in.varint();
         columns.emplace(in, kOpFieldCount, kMaxContent, ChangeCodec::columnPrefixes(*known));
+        if (n > (*columns)[static_cast<std::size_t>(OpField::Author)].remaining()) {
+            throw DocumentError("count exceeds the data");
+        }
+        nChanges = static_cast<std::size_t>(n);
+    } else {
+        nChanges = in.count(2);
     }
+    DocumentCaps::check(nChanges, DocumentCaps::kChanges, "changes");
     OpId lastObj;
     std::optional<ChangeCodec::ColumnContext> context;
     if (known != nullptr) {
@@ -93,12 +105,11 @@ void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars*
             into.apply(op, id);
             counter += op.width();
         }
-        c.encoded = ChangeCodec::encode(c, ops, actors, depHashes(c));
-        c.hash = Sha256::digest(c.encoded);
+        c.hash = Sha256::digest(ChangeCodec::encode(c, ops, actors, depHashes(c)));
         if (graph.find(c.hash)) {
             throw DocumentError("change saved twice");
         }
-        graph.add(std::move(c));
+        graph.add(c, kept(ops, c.startOp));
     }
     if (columns && !columns->atEnd()) {
         throw DocumentError("trailing bytes in document");
@@ -114,28 +125,49 @@ void DocumentState::readHistory()
         throw DocumentError("saved state disagrees with its history");
     }
     try {
-        if (Crc32::checksum(unread->stored) != unread->checksum) {
-            throw DocumentError("document checksum mismatch");
-        }
+        // Committed since loading, put behind the saved history below.
+        const ChangeGraph local = std::move(graph);
+        graph = ChangeGraph{};
         std::optional<KnownChars> known;
-        if (unread->version >= 3 && !pendingLast) {
-            known = KnownChars::of(ops); // nothing edited since loading: the state as saved
+        if (unread->version >= 3 && !pendingLast && local.size() == 0) {
+            known = KnownChars::of(ops, false); // nothing edited since loading: the state as saved
         } else if (unread->version >= 3) {
             ByteReader section(unread->state);
             ColumnReader state(section, kStateColumns, kMaxContent);
             state[0].bytes(unread->opsAt);
             OpSet saved(actors);
             saved.readState(state[0], state[1], actors.size(), unread->version);
-            known = KnownChars::of(saved);
+            known = KnownChars::of(saved, false);
         }
-        const auto content = contentOf(unread->stored, unread->compressed);
+        const auto content = contentOf(unread->stored, unread->compressed, unread->version);
         ByteReader in(content);
         OpSet replayed(actors);
+        replayed.replaying();
         replayChanges(in, replayed, known ? &*known : nullptr);
         if (!in.atEnd()) {
             throw DocumentError("trailing bytes in document");
         }
-        // The edits made since loading, on top of the replayed history.
+        if (graph.heads() != unread->heads || graph.maxClock() != unread->maxClock) {
+            throw DocumentError("saved state disagrees with its history");
+        }
+        // The edits made since loading, committed and not, on top of the replayed history.
+        for (std::uint32_t i = 0; i < local.size(); ++i) {
+            Change later = local.header(i);
+            ByteReader kept(local.ops(i));
+            OpId lastObj;
+            std::uint64_t counter = later.startOp;
+            for (const auto& op : ChangeCodec::readOps(kept, counter, identity, lastObj)) {
+                replayed.check(op, {counter, self}, nullptr);
+                replayed.apply(op, {counter, self});
+                counter += op.width();
+            }
+            // The first depends on the saved heads, the others on the ones before them.
+            later.deps.clear();
+            for (const auto& h : i == 0 ? unread->heads : Heads{local.hash(i - 1)}) {
+                later.deps.push_back(*graph.find(h));
+            }
+            graph.add(later, local.ops(i));
+        }
         ByteReader edits(pendingOps.buffer());
         OpId lastObj;
         std::uint64_t counter = pending.startOp;
@@ -145,7 +177,7 @@ void DocumentState::readHistory()
             replayed.apply(op, {counter, self});
             counter += op.width();
         }
-        if (graph.heads() != unread->heads || graph.maxClock() != unread->maxClock || !replayed.readsLike(ops)) {
+        if (!replayed.readsLike(ops)) {
             throw DocumentError("saved state disagrees with its history");
         }
         ops.replaceWith(std::move(replayed));

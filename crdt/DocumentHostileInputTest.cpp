@@ -193,7 +193,7 @@ TEST(DocumentHostileInputTest, HeadersAndCountsAreCheckedBeforeUse)
 {
     const Sample s = makeSample();
     Bytes otherVersion = s.saved;
-    otherVersion[4] = 4;
+    otherVersion[4] = 5;
     Bytes badChecksum = s.saved; // a byte of the state section, which loading checks
     badChecksum[12] ^= 1;
 

@@ -7,6 +7,7 @@
 #include "crdt/ColumnWriter.h"
 #include "crdt/Compression.h"
 #include "crdt/Crc32.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/DocumentState.h"
 #include "crdt/KnownChars.h"
@@ -15,22 +16,28 @@
 #include "crdt/Version1Decompression.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 // A saved document: "TFDC", version (1 byte), CRC-32 (4 bytes, little endian), the rest.
 //
-// Version 3, the one written: the CRC-32 covers the state section; then the history
-// section, which has a CRC-32 of its own, checked when it is read. A section is an encoding
-// byte (0 plain, 1 zstd, used when smaller), its stored length, (for the history, its
-// CRC-32,) and its bytes: columns (ColumnWriter), each compressed on its own when long.
+// Version 4, the one written: the CRC-32 covers the state section; then the history
+// section, which has a CRC-32 of its own. A section is an encoding byte (0 plain, 1 zstd,
+// used when smaller), its stored length, (for the history, its CRC-32,) and its bytes:
+// columns (ColumnWriter), each compressed on its own when long; a section is compressed
+// whole only when its columns are too short for that (so it unpacks to little).
 //   state:   a column of actors (count, 16 bytes each, in the order the changes first name
 //            them), the highest op counter, the heads (count, 32 bytes each) and the op
-//            set's state, then a column of the characters of its texts;
+//            set's state (the objects the root reaches), then a column of the characters of
+//            its texts;
 //   history: the number of changes, then their fields in columns (OpField): each change's
 //            author index, dependencies as distances back in this list, and ops. Inserted
 //            characters the state shows are left out: the state holds them.
-// Loading reads the state only, so it takes time with the text rather than the history;
-// the history is read when first needed (DocumentState::readHistory).
+// Loading checks both checksums, the history's number of changes and how its columns are
+// stored, and reads the state, so it takes time with the text rather than the history; the
+// history is read when first needed (DocumentState::readHistory).
+//
+// Version 3: the same, its state holding every object, reached from the root or not.
 //
 // Version 2: the same sections, each compressed whole when that makes it smaller, without
 // columns: the characters of texts inline, the state's sequence runs written whole, the
@@ -51,10 +58,10 @@ namespace {
 constexpr std::uint8_t kMagic[4] = {'T', 'F', 'D', 'C'};
 constexpr std::uint8_t kVersion1 = 1;
 constexpr std::uint8_t kVersion2 = 2;
-constexpr std::uint8_t kVersion = 3;
+constexpr std::uint8_t kVersion = 4;
 constexpr std::uint8_t kPlain = 0;
 constexpr std::uint8_t kCompressed = 1;
-constexpr std::size_t kMaxContent = std::size_t{64} << 20;
+constexpr std::size_t kMaxContent = DocumentCaps::kContent;
 
 // Actors in the order the saved changes first name them: the same for equal histories, and
 // the busiest early writers get the shortest indices.
@@ -63,8 +70,7 @@ std::vector<std::uint32_t> savedActors(const DocumentState& s, const std::vector
     std::vector<bool> used(s.actors.size(), false);
     std::vector<std::uint32_t> out;
     for (auto i : order) {
-        const Change& c = s.graph.changes()[i];
-        auto named = ChangeCodec::actorsOf(c.actor, s.opsOf(c));
+        auto named = ChangeCodec::actorsOf(s.graph.actor(i), s.opsOf(i));
         std::sort(named.begin() + 1, named.end(), [&](auto a, auto b) { return s.actors[a] < s.actors[b]; });
         for (auto a : named) {
             if (!used[a]) {
@@ -123,10 +129,34 @@ Section readSection(ByteReader& in, bool withChecksum)
     return s;
 }
 
-std::vector<std::uint8_t> contentOf(const Section& s)
+// From format version 3 on a section is compressed whole only when its columns are too short
+// to be compressed one by one, so what it unpacks to is small.
+std::vector<std::uint8_t> contentOf(const Section& s, std::uint8_t version)
 {
-    return s.compressed ? Compression::decompress(s.stored, kMaxContent)
+    return s.compressed ? Compression::decompress(s.stored, version > kVersion2 ? DocumentCaps::kWholeSection : kMaxContent)
                         : std::vector<std::uint8_t>(s.stored.begin(), s.stored.end());
+}
+
+// The number of changes a history in columns states, checked against the caps and against its
+// authors' column (one author a change), with how each column is stored and what it claims to
+// unpack to: all of it without unpacking a column.
+std::size_t historyChanges(const Section& history)
+{
+    std::vector<std::uint8_t> unpacked;
+    if (history.compressed) {
+        unpacked = contentOf(history, kVersion);
+    }
+    ByteReader in(history.compressed ? std::span<const std::uint8_t>(unpacked) : history.stored);
+    const std::uint64_t n = in.varint();
+    const auto sizes = ColumnReader::sizes(in, kOpFieldCount, kMaxContent);
+    if (!in.atEnd()) {
+        throw DocumentError("trailing bytes in document");
+    }
+    if (n > sizes[static_cast<std::size_t>(OpField::Author)]) {
+        throw DocumentError("count exceeds the data");
+    }
+    DocumentCaps::check(n, DocumentCaps::kChanges, "changes");
+    return static_cast<std::size_t>(n);
 }
 
 void checkHeader(std::span<const std::uint8_t> bytes)
@@ -191,7 +221,8 @@ void loadState(std::span<const std::uint8_t> body, std::uint32_t crc, std::uint8
     if (!sections.atEnd()) {
         throw DocumentError("trailing bytes in document");
     }
-    const auto content = contentOf(state);
+    checkSum(history.stored, history.checksum);
+    const auto content = contentOf(state, version);
     ByteReader section(content);
     // Up to version 2 the characters of texts are inline; from 3 on in a column of their own.
     std::optional<ColumnReader> columns;
@@ -227,9 +258,9 @@ void loadState(std::span<const std::uint8_t> body, std::uint32_t crc, std::uint8
     unread.version = version;
     if (version > kVersion2) {
         unread.state = content;
+        unread.changes = historyChanges(history);
     }
     unread.compressed = history.compressed;
-    unread.checksum = history.checksum;
     unread.stored.assign(history.stored.begin(), history.stored.end());
     s.unread = std::move(unread);
 }
@@ -262,21 +293,20 @@ Content stateContent(const DocumentState& s, const std::vector<std::uint32_t>& a
 Content historyContent(const DocumentState& s, const std::vector<std::uint32_t>& order,
                        std::span<const std::uint32_t> actorMap)
 {
-    const auto& changes = s.graph.changes();
-    std::vector<std::uint32_t> place(changes.size());
+    std::vector<std::uint32_t> place(s.graph.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         place[order[i]] = i;
     }
-    const KnownChars known = KnownChars::of(s.ops);
+    const KnownChars known = KnownChars::of(s.ops, true);
     ColumnWriter columns(kOpFieldCount);
     ByteWriter& authors = columns[static_cast<std::size_t>(OpField::Author)];
     ByteWriter& deps = columns[static_cast<std::size_t>(OpField::Deps)];
     ChangeCodec::ColumnContext context{known, {}, 0};
     for (std::uint32_t i = 0; i < order.size(); ++i) {
-        const Change& c = changes[order[i]];
-        authors.varint(actorMap[c.actor]);
+        const std::uint32_t c = order[i];
+        authors.varint(actorMap[s.graph.actor(c)]);
         std::vector<std::uint32_t> backs;
-        for (auto d : c.deps) {
+        for (auto d : s.graph.deps(c)) {
             backs.push_back(i - place[d]);
         }
         std::sort(backs.begin(), backs.end());
@@ -284,7 +314,8 @@ Content historyContent(const DocumentState& s, const std::vector<std::uint32_t>&
         for (auto b : backs) {
             deps.varint(b);
         }
-        ChangeCodec::writeOps(columns, s.opsOf(c), c.startOp, c.actor, ChangeCodec::ActorMap::table(actorMap), context);
+        ChangeCodec::writeOps(columns, s.opsOf(c), s.graph.startOp(c), s.graph.actor(c),
+                              ChangeCodec::ActorMap::table(actorMap), context);
     }
     ByteWriter out;
     out.varint(order.size());
@@ -299,7 +330,11 @@ std::vector<std::uint8_t> Document::save()
     DocumentState& s = *state_;
     s.commit();
     s.readHistory();
-    const auto order = s.graph.canonicalOrder(std::vector<bool>(s.graph.changes().size(), true));
+    s.ops.checkCaps();
+    DocumentCaps::check(s.graph.size(), DocumentCaps::kChanges, "changes");
+    std::vector<std::uint32_t> all(s.graph.size());
+    std::iota(all.begin(), all.end(), 0);
+    const auto order = s.graph.canonicalOrder(std::move(all));
     const auto actors = savedActors(s, order);
     std::vector<std::uint32_t> actorMap(s.actors.size(), 0);
     for (std::uint32_t i = 0; i < actors.size(); ++i) {

@@ -84,6 +84,35 @@ TEST(DocumentSaveTest, LoadsBodiesSavedByEarlierVersions)
     }
 }
 
+// A body of 300 one-character changes, 40 deletes and 100 map writes, one change each, as
+// format version 3 first wrote it: its reader refused the history (it checked the number of
+// changes against the compressed columns), but nothing was lost, so it reads back whole.
+TEST(DocumentSaveTest, LoadsTypedBodiesWhoseHistoryWasOnceRefused)
+{
+    auto doc = Document::load(fixture("version3-typed.tfdoc"));
+    std::u32string typed;
+    for (int i = 0; i < 300; ++i) {
+        typed += static_cast<char32_t>(U'a' + i % 26);
+    }
+    typed.erase(10, 40);
+    const ObjId text = objectAt(doc, doc.root(), "text");
+    const ObjId meta = objectAt(doc, doc.root(), "meta");
+    EXPECT_EQ(doc.text(text), typed);
+    EXPECT_EQ(doc.marks(text), (std::vector<Mark>{{"bold", 3, 40, true}}));
+    EXPECT_EQ(*doc.get(meta, "k0"), Value(std::int64_t{99}));
+    EXPECT_EQ(*doc.get(meta, "k2"), Value(std::int64_t{98}));
+    EXPECT_EQ(doc.heads(), headsOf("ca2bb963c13940de1eee1c7ca9de422308a4517379a80200872ef920fc8393c8"));
+
+    auto copy = Document::create();
+    copy.applyChanges(doc.changesSince({}));
+    EXPECT_EQ(copy.heads(), doc.heads());
+    EXPECT_EQ(copy.text(text), typed);
+    doc.splice(text, 0, 0, U">");
+    auto again = Document::load(doc.save());
+    EXPECT_EQ(again.text(text), U">" + typed);
+    EXPECT_EQ(again.heads(), doc.heads());
+}
+
 // Texts made concurrently by two actors get equal counters, and a saved body numbers its
 // actors in its own order: the deleted characters, compressed against the texts that
 // stayed, must read back whichever actor's bytes come first.

@@ -1,72 +1,27 @@
 #include "crdt/Document.h"
 
-#include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
 #include "crdt/ColumnWriter.h"
 #include "crdt/DocumentError.h"
 #include "crdt/OpField.h"
-#include "crdt/SavedChecksums.h"
+#include "testing/crdt/SavedBodies.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace tf::crdt {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using namespace SavedBodies;
 
-// The two sections of a saved body, each with its encoding byte, length (and checksum).
-struct Sections {
-    Bytes state;
-    Bytes history;
-};
-
-Sections split(const Bytes& saved)
-{
-    ByteReader in(std::span<const std::uint8_t>(saved).subspan(9));
-    const auto take = [&](bool checksum) {
-        const std::size_t before = in.remaining();
-        in.byte();
-        const std::size_t n = in.count(1);
-        if (checksum) {
-            in.fixed32();
-        }
-        in.bytes(n);
-        const auto start = saved.end() - static_cast<std::ptrdiff_t>(before);
-        return Bytes(start, start + static_cast<std::ptrdiff_t>(before - in.remaining()));
-    };
-    Sections s;
-    s.state = take(false);
-    s.history = take(true);
-    return s;
-}
-
-// A body of the given format version from two sections.
-Bytes join(const Bytes& state, const Bytes& history, std::uint8_t version = 3)
-{
-    Bytes out{'T', 'F', 'D', 'C', version, 0, 0, 0, 0};
-    out.insert(out.end(), state.begin(), state.end());
-    out.insert(out.end(), history.begin(), history.end());
-    SavedChecksums::repair(out);
-    return out;
-}
-
-// A state section written plain, from its content.
-Bytes plainState(const Bytes& content)
-{
-    ByteWriter out;
-    out.byte(0);
-    out.varint(content.size());
-    out.bytes(content);
-    return out.take();
-}
-
-// Every call that needs the history refuses the document; reading what it shows is safe.
+// Every call that needs the history refuses the document, and every later one too; reading
+// what it shows, its heads and an edit on it (whose changes every receiver checks) are safe.
 void expectRefusedOnFirstUseOfHistory(const Bytes& body)
 {
     const std::function<void(Document&)> uses[] = {
-        [](Document& d) { d.heads(); },
         [](Document& d) { d.save(); },
         [](Document& d) { d.changesSince({}); },
         [](Document& d) { d.applyChanges(Document::create().changesSince({})); },
@@ -79,8 +34,11 @@ void expectRefusedOnFirstUseOfHistory(const Bytes& body)
             other.merge(d);
         },
         [](Document& d) {
+            const Heads saved = d.heads();
             d.put(d.root(), "k", true);
-            d.heads();
+            EXPECT_NE(d.heads(), saved);
+            EXPECT_FALSE(d.changesSince(saved).empty());
+            d.save();
         },
     };
     for (std::size_t i = 0; i < std::size(uses); ++i) {
@@ -88,6 +46,7 @@ void expectRefusedOnFirstUseOfHistory(const Bytes& body)
         for (const auto& key : doc.keys(doc.root())) {
             doc.get(doc.root(), key);
         }
+        EXPECT_NO_THROW(doc.heads());
         EXPECT_THROW(uses[i](doc), DocumentError) << "use " << i;
         EXPECT_THROW(doc.heads(), DocumentError) << "use " << i << ", again";
     }
@@ -150,6 +109,45 @@ TEST(DocumentSavedStateTest, LoadsTheStateAndReadsTheHistoryWhenFirstNeeded)
     EXPECT_EQ(Document::load(loaded.save()).save(), loaded.save());
 }
 
+// Objects the root no longer reaches (a block removed from a page, a text replaced) are left
+// out of the state, so that opening costs what the page shows; they are history, read back
+// when something names one.
+TEST(DocumentSavedStateTest, AStateHoldsWhatTheRootReaches)
+{
+    auto doc = Document::create();
+    const ObjId blocks = doc.putObject(doc.root(), "block_map", ObjType::Map);
+    std::vector<ObjId> texts;
+    std::vector<std::u32string> typed;
+    std::mt19937 rng(2);
+    for (int i = 0; i < 50; ++i) {
+        const ObjId block = doc.putObject(blocks, "b" + std::to_string(i), ObjType::Map);
+        texts.push_back(doc.putObject(block, "text", ObjType::Text));
+        typed.emplace_back();
+        for (int k = 0; k < 200; ++k) {
+            typed.back() += static_cast<char32_t>(U'a' + rng() % 26);
+        }
+        doc.splice(texts.back(), 0, 0, typed.back());
+    }
+    const Bytes full = doc.save();
+    for (int i = 1; i < 50; ++i) {
+        doc.deleteKey(blocks, "b" + std::to_string(i));
+    }
+    const Bytes saved = doc.save();
+    EXPECT_LT(split(saved).state.size() * 10, split(full).state.size());
+
+    auto loaded = Document::load(saved);
+    EXPECT_EQ(loaded.keys(blocks), (std::vector<std::string>{"b0"}));
+    EXPECT_EQ(loaded.heads(), doc.heads());
+    // A removed block's text, named by a copy that still shows it: its edit reads the
+    // history first and then travels like any other.
+    loaded.splice(texts[7], 0, 0, U">");
+    EXPECT_EQ(loaded.text(texts[7]), U">" + typed[7]);
+    auto other = Document::load(saved);
+    other.applyChanges(loaded.changesSince(doc.heads()));
+    EXPECT_EQ(other.text(texts[7]), loaded.text(texts[7]));
+    EXPECT_EQ(Document::load(loaded.save()).text(texts[7]), loaded.text(texts[7]));
+}
+
 TEST(DocumentSavedStateTest, AStateThatDisagreesWithItsHistoryIsRefusedBeforeItIsShared)
 {
     struct Case {
@@ -170,14 +168,13 @@ TEST(DocumentSavedStateTest, AStateThatDisagreesWithItsHistoryIsRefusedBeforeItI
     }
 }
 
-TEST(DocumentSavedStateTest, ADamagedHistoryIsRefusedWhenRead)
+TEST(DocumentSavedStateTest, ADamagedHistoryIsRefusedAtLoad)
 {
     const Pair p = pair([](Document& d, ObjId t) { d.splice(t, 0, 0, U">"); });
     Bytes damaged = p.after;
     damaged.back() ^= 1; // no repair: the history's own checksum no longer matches
-    const auto doc = Document::load(damaged);
-    EXPECT_EQ(doc.text(p.text), U">hello world");
-    expectRefusedOnFirstUseOfHistory(damaged);
+    EXPECT_THROW(Document::load(damaged), DocumentError);
+    EXPECT_EQ(Document::load(p.after).text(p.text), U">hello world");
 }
 
 // A history whose op count is as large as its (compressed, nearly free) column of kinds:
@@ -191,16 +188,9 @@ TEST(DocumentSavedStateTest, AHistoryClaimingManyOpsIsRefusedWithoutAllocatingTh
     columns[static_cast<std::size_t>(OpField::Deps)].varint(0);
     columns[static_cast<std::size_t>(OpField::Ops)].varint(claimed);
     columns[static_cast<std::size_t>(OpField::Kind)].buffer().resize(claimed);
-    ByteWriter content;
-    content.varint(1);
-    columns.writeTo(content, true);
-    ByteWriter history;
-    history.byte(0);
-    history.varint(content.buffer().size());
-    history.fixed32(0);
-    history.bytes(content.buffer());
-    ASSERT_LT(history.buffer().size(), std::size_t{1} << 16);
-    expectRefusedOnFirstUseOfHistory(join(split(p.before).state, history.take()));
+    const Bytes history = historySection(columns, 1);
+    ASSERT_LT(history.size(), std::size_t{1} << 16);
+    expectRefusedOnFirstUseOfHistory(join(split(p.before).state, history));
 }
 
 // States as format version 2 wrote them: runs whole, characters inline.
@@ -316,29 +306,15 @@ TEST(DocumentSavedStateTest, MalformedColumnStatesAreRefusedOnLoad)
     // The root holding key "t" with a text made by op 1, its runs as given (count, then the
     // bytes of their columns), the characters column as given.
     const auto text = [&](std::uint64_t runs, const Bytes& runColumns, const Bytes& chars) {
-        ColumnWriter state(2);
-        ByteWriter& w = state[0];
-        w.varint(1); // one actor
-        w.bytes(Bytes(16, 9));
-        for (std::uint64_t v : {3, 0, 1, 1}) { // clock, heads, objects besides the root, root entries
-            w.varint(v);
-        }
-        w.string("t");
-        for (std::uint64_t v : {1, 1, 0}) {
-            w.varint(v);
-        }
-        w.byte(3);
-        for (std::uint64_t v : {1, 0}) {
-            w.varint(v);
-        }
-        w.byte(3);
-        w.varint(runs);
-        w.bytes(runColumns);
-        w.varint(0); // marks
-        state[1].bytes(chars);
-        ByteWriter section;
-        state.writeTo(section, false);
-        return plainState(section.take());
+        return columnState(
+            [&](ByteWriter& w, ByteWriter& characters) {
+                rootWithText(w);
+                w.varint(runs);
+                w.bytes(runColumns);
+                w.varint(0); // marks
+                characters.bytes(chars);
+            },
+            false);
     };
     // Runs as plain columns: first counters (as signed distances), actors, lengths, shown.
     const auto columns = [](std::initializer_list<Bytes> fields) {

@@ -4,8 +4,11 @@
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeCodec.h"
 #include "crdt/Crc32.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/Sha256.h"
+
+#include <algorithm>
 
 namespace tf::crdt {
 
@@ -54,6 +57,15 @@ OpId DocumentState::toOp(const ObjId& obj) const
     return {obj.counter, it->second};
 }
 
+OpId DocumentState::objectOp(const ObjId& obj)
+{
+    const OpId id = toOp(obj);
+    if (unread && !ops.has(id)) {
+        readHistory();
+    }
+    return id;
+}
+
 ObjId DocumentState::toObj(OpId id) const
 {
     return id.isNull() ? ObjId{} : ObjId{id.counter, actors[id.actor]};
@@ -76,34 +88,50 @@ OpId DocumentState::nextId()
     return {nextCounter, self};
 }
 
+bool DocumentState::extendLast(const Op& op)
+{
+    Op& last = *pendingLast;
+    if (op.kind == OpKind::InsertText && last.kind == OpKind::InsertText && last.obj == op.obj
+        && op.ref == OpId{pendingStart + last.chars.size() - 1, self}) {
+        last.chars += op.chars;
+        return true;
+    }
+    if (op.kind == OpKind::DeleteElems && last.kind == OpKind::DeleteElems && last.obj == op.obj
+        && op.ref.actor == last.ref.actor && !op.descending && std::uint64_t{last.count} + op.count <= UINT32_MAX) {
+        // Backspace deletes ids counting down, forward delete counting up.
+        if (last.count == 1 && op.count == 1 && op.ref.counter + 1 == last.ref.counter) {
+            last.descending = true;
+            ++last.count;
+            return true;
+        }
+        if ((op.count == 1 || !last.descending) && op.ref == last.target(last.count)) {
+            last.count += op.count;
+            return true;
+        }
+    }
+    return false;
+}
+
 void DocumentState::record(Op op)
 {
+    if (!pendingLast) {
+        DocumentCaps::check(changeCount() + 1, DocumentCaps::kChanges, "changes");
+    }
     const OpId id = nextId();
     need(id.counter + op.width() <= OpId::kMaxCounter, "op counter out of range");
+    ops.checkRoom(op, nullptr);
     ops.apply(op, id);
     nextCounter += op.width();
-    if (pendingLast) {
-        Op& last = *pendingLast;
-        if (op.kind == OpKind::InsertText && last.kind == OpKind::InsertText && last.obj == op.obj
-            && op.ref == OpId{pendingStart + last.chars.size() - 1, self}) {
-            last.chars += op.chars;
-            return;
-        }
-        if (op.kind == OpKind::DeleteElems && last.kind == OpKind::DeleteElems && last.obj == op.obj
-            && op.ref.actor == last.ref.actor && !op.descending
-            && std::uint64_t{last.count} + op.count <= UINT32_MAX) {
-            // Backspace deletes ids counting down, forward delete counting up.
-            if (last.count == 1 && op.count == 1 && op.ref.counter + 1 == last.ref.counter) {
-                last.descending = true;
-                ++last.count;
-                return;
-            }
-            if ((op.count == 1 || !last.descending) && op.ref == last.target(last.count)) {
-                last.count += op.count;
-                return;
-            }
-        }
-        ChangeCodec::writeOp(pendingOps, last, pendingStart, ChangeCodec::ActorMap::table(identity), pendingLastObj);
+    if (pendingLast && extendLast(op)) {
+        return;
+    }
+    if (pendingLast && pendingCount + 1 == DocumentCaps::kOpsPerChange) {
+        // The change is full: this op starts the next one.
+        commit();
+        pending.startOp = id.counter;
+    } else if (pendingLast) {
+        ChangeCodec::writeOp(pendingOps, *pendingLast, pendingStart, ChangeCodec::ActorMap::table(identity),
+                             pendingLastObj);
         ++pendingCount;
     }
     pendingStart = id.counter;
@@ -115,14 +143,59 @@ std::vector<ChangeHash> DocumentState::depHashes(const Change& change) const
     std::vector<ChangeHash> out;
     out.reserve(change.deps.size());
     for (auto d : change.deps) {
-        out.push_back(graph.changes()[d].hash);
+        out.push_back(graph.hash(d));
     }
     return out;
 }
 
-std::vector<Op> DocumentState::opsOf(const Change& change) const
+std::vector<Op> DocumentState::opsOf(std::uint32_t change) const
 {
-    return ChangeCodec::decode(change.encoded, [&](const ActorId& a) { return actorIndex.at(a); }).ops;
+    ByteReader in(graph.ops(change));
+    OpId lastObj;
+    return ChangeCodec::readOps(in, graph.startOp(change), identity, lastObj);
+}
+
+std::vector<std::uint8_t> DocumentState::kept(std::span<const Op> ops, std::uint64_t startOp) const
+{
+    ByteWriter out;
+    OpId lastObj;
+    ChangeCodec::writeOps(out, ops, startOp, ChangeCodec::ActorMap::table(identity), lastObj);
+    return out.take();
+}
+
+std::vector<std::uint8_t> DocumentState::canonical(std::uint32_t change) const
+{
+    const Change c = graph.header(change);
+    // While the history is unread the first change in the graph depends on the saved heads.
+    const bool first = unread && change == 0;
+    return ChangeCodec::encode(c, opsOf(change), actors, first ? unread->heads : depHashes(c));
+}
+
+Heads DocumentState::heads() const
+{
+    if (unread && unread->refused) {
+        throw DocumentError("saved state disagrees with its history");
+    }
+    return unread && graph.size() == 0 ? unread->heads : graph.heads();
+}
+
+bool DocumentState::knownSinceLoading(const Heads& given) const
+{
+    if (!unread) {
+        return true;
+    }
+    bool later = false;
+    for (const auto& h : given) {
+        const bool saved = std::binary_search(unread->heads.begin(), unread->heads.end(), h);
+        later = later || graph.find(h).has_value();
+        if (!saved && !graph.find(h)) {
+            return false; // a change of the saved history, or none at all
+        }
+    }
+    // A change made since loading has every saved change behind it.
+    Heads sorted = given;
+    std::sort(sorted.begin(), sorted.end());
+    return later || std::includes(sorted.begin(), sorted.end(), unread->heads.begin(), unread->heads.end());
 }
 
 void DocumentState::commit()
@@ -130,26 +203,45 @@ void DocumentState::commit()
     if (!pendingLast) {
         return;
     }
-    readHistory();
+    // Most changes are one keystroke, one op: that one is encoded where it is, and the buffers
+    // below keep their room from change to change.
     std::vector<Op> ops;
-    ops.reserve(pendingCount + 1);
-    ByteReader in(pendingOps.buffer());
-    OpId lastObj;
-    std::uint64_t base = pending.startOp;
-    for (std::size_t i = 0; i < pendingCount; ++i) {
-        ops.push_back(ChangeCodec::readOp(in, base, identity, lastObj));
-        base += ops.back().width();
+    std::span<const Op> all(&*pendingLast, 1);
+    if (pendingCount > 0) {
+        ops.reserve(pendingCount + 1);
+        ByteReader in(pendingOps.buffer());
+        OpId lastObj;
+        std::uint64_t base = pending.startOp;
+        for (std::size_t i = 0; i < pendingCount; ++i) {
+            ops.push_back(ChangeCodec::readOp(in, base, identity, lastObj));
+            base += ops.back().width();
+        }
+        ops.push_back(std::move(*pendingLast));
+        all = ops;
     }
-    ops.push_back(std::move(*pendingLast));
     pending.actor = self;
     pending.seq = graph.lastSeq(self) + 1;
-    pending.deps = graph.headIndices();
-    pending.width = Change::widthOf(ops);
-    pending.encoded = ChangeCodec::encode(pending, ops, actors, depHashes(pending));
-    pending.hash = Sha256::digest(pending.encoded);
-    graph.add(std::move(pending));
-    pending = Change{};
-    pendingOps = ByteWriter{};
+    // The first change since loading depends on the saved heads, which the graph does not hold
+    // while the history is unread; reading it puts them in (readHistory).
+    const bool first = unread && graph.size() == 0;
+    pending.deps.clear();
+    if (!first) {
+        pending.deps.assign(graph.headIndices().begin(), graph.headIndices().end());
+    }
+    pending.width = Change::widthOf(all);
+    depScratch.clear();
+    for (auto d : pending.deps) {
+        depScratch.push_back(graph.hash(d));
+    }
+    ChangeCodec::encode(encodedScratch, pending, all, actors, first ? unread->heads : depScratch);
+    pending.hash = Sha256::digest(encodedScratch.buffer());
+    keptScratch.buffer().clear();
+    OpId lastObj;
+    ChangeCodec::writeOps(keptScratch, all, pending.startOp, ChangeCodec::ActorMap::table(identity), lastObj);
+    graph.add(pending, keptScratch.buffer());
+    pending.startOp = 1;
+    pending.width = 0;
+    pendingOps.buffer().clear();
     pendingCount = 0;
     pendingLastObj = {};
     pendingLast.reset();
@@ -160,7 +252,7 @@ std::vector<std::uint8_t> DocumentState::encodeChanges(std::span<const std::uint
     ByteWriter body;
     body.varint(changes.size());
     for (auto i : changes) {
-        const auto& bytes = graph.changes()[i].encoded;
+        const auto bytes = canonical(i);
         body.varint(bytes.size());
         body.bytes(bytes);
     }

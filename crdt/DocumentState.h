@@ -39,14 +39,20 @@ struct DocumentState {
     std::optional<Op> pendingLast;
     std::uint64_t pendingStart = 0; // counter of pendingLast
     std::uint64_t nextCounter = 1;
+    // Reused by commit, change after change.
+    Heads depScratch;
+    ByteWriter encodedScratch;
+    ByteWriter keptScratch;
 
     // A document loaded from a saved state reads and edits that state at once; its history
-    // (graph) is read, replayed and checked against the state only when first needed.
+    // is read, replayed and checked against the state only when first needed. Until then
+    // graph holds only the changes committed since loading, the first of them depending on
+    // the saved heads.
     struct UnreadHistory {
         std::uint8_t version = 0; // of the saved format
         std::vector<std::uint8_t> stored; // as saved: compressed or not
         bool compressed = false;
-        std::uint32_t checksum = 0;
+        std::size_t changes = 0; // as the history states (format version 3 on)
         // From format version 3 the history leaves out the characters the state holds, so
         // the state section as saved is kept too (edits since loading may have hidden some)
         // with where its op set begins in its first column.
@@ -62,10 +68,20 @@ struct DocumentState {
     void removeActorsFrom(std::size_t count);
 
     OpId toOp(const ObjId& obj) const;
+    // The op set's id of an object, reading the history first when the object is not in the
+    // loaded state (a state holds only what the root reaches).
+    OpId objectOp(const ObjId& obj);
     ObjId toObj(OpId id) const;
     Value toValue(const OpSet::Held& held) const;
 
-    std::uint64_t maxClock() const { return unread ? unread->maxClock : graph.maxClock(); }
+    std::uint64_t maxClock() const { return unread ? std::max(unread->maxClock, graph.maxClock()) : graph.maxClock(); }
+    std::size_t changeCount() const { return graph.size() + (unread ? unread->changes : 0); }
+    // The current heads, also while the history is unread; throws DocumentError once a
+    // history was refused.
+    Heads heads() const;
+    // Whether the changes since heads are all committed since loading, so that they can be
+    // told without reading the history.
+    bool knownSinceLoading(const Heads& heads) const;
     // Replays the saved changes in content (count, then each as a saved document holds them)
     // into the graph and the given op set, checking each op and hashing each change. With
     // known, the changes are in columns and leave out the characters known holds (format
@@ -77,12 +93,18 @@ struct DocumentState {
     void readHistory();
 
     OpId nextId();
-    // Applies a local op and adds it to the pending change, extending its last run when it can.
+    // Applies a local op and adds it to the pending change, extending its last run when it can;
+    // a change that holds as many ops as a change may is committed first.
     void record(Op op);
+    bool extendLast(const Op& op);
     void commit();
     std::vector<ChangeHash> depHashes(const Change& change) const;
-    // A committed change's ops, read back from its encoding.
-    std::vector<Op> opsOf(const Change& change) const;
+    // A committed change's ops, read back from what the graph keeps.
+    std::vector<Op> opsOf(std::uint32_t change) const;
+    // Ops as the graph keeps them, and a committed change's canonical encoding written again
+    // from there (the bytes its hash was taken of).
+    std::vector<std::uint8_t> kept(std::span<const Op> ops, std::uint64_t startOp) const;
+    std::vector<std::uint8_t> canonical(std::uint32_t change) const;
     // A change blob of the given changes, in the given (causal) order.
     std::vector<std::uint8_t> encodeChanges(std::span<const std::uint32_t> changes) const;
 };

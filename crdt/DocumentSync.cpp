@@ -4,6 +4,7 @@
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeCodec.h"
 #include "crdt/Crc32.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/DocumentState.h"
 #include "crdt/Sha256.h"
@@ -53,7 +54,6 @@ std::vector<Incoming> readBlob(std::span<const std::uint8_t> bytes, DocumentStat
             throw DocumentError("change not in canonical form");
         }
         inc.hash = Sha256::digest(raw);
-        inc.decoded.change.encoded = std::move(again);
         out.push_back(std::move(inc));
     }
     if (!in.atEnd()) {
@@ -166,18 +166,20 @@ std::vector<std::uint8_t> Document::changesSince(const Heads& heads)
 {
     DocumentState& s = *state_;
     s.commit();
-    s.readHistory();
+    if (!s.knownSinceLoading(heads)) {
+        s.readHistory();
+    }
+    s.heads(); // refused histories stay refused
     std::vector<std::uint32_t> from;
     for (const auto& h : heads) {
         const auto i = s.graph.find(h);
-        if (!i) {
+        if (i) {
+            from.push_back(*i);
+        } else if (!s.unread) {
             throw DocumentError("unknown head");
         }
-        from.push_back(*i);
     }
-    auto missing = s.graph.ancestry(from);
-    missing.flip();
-    const auto order = s.graph.canonicalOrder(missing);
+    const auto order = s.graph.missingFrom(from);
     if (order.empty()) {
         return {};
     }
@@ -198,6 +200,7 @@ void Document::applyChanges(std::span<const std::uint8_t> bytes)
     try {
         batch = readBlob(bytes, s);
         order = causalOrder(batch, s);
+        DocumentCaps::check(s.graph.size() + order.size(), DocumentCaps::kChanges, "changes");
         checkAll(batch, order, s);
     } catch (...) {
         s.removeActorsFrom(knownActors);
@@ -214,7 +217,7 @@ void Document::applyChanges(std::span<const std::uint8_t> bytes)
             s.ops.apply(op, OpId{counter, c.actor});
             counter += op.width();
         }
-        s.graph.add(std::move(c));
+        s.graph.add(c, s.kept(batch[i].decoded.ops, c.startOp));
     }
 }
 
@@ -228,12 +231,7 @@ void Document::merge(Document& other)
     DocumentState& o = *other.state_;
     o.commit();
     o.readHistory();
-    std::vector<std::uint32_t> missing;
-    for (std::uint32_t i = 0; i < o.graph.changes().size(); ++i) {
-        if (!state_->graph.find(o.graph.changes()[i].hash)) {
-            missing.push_back(i);
-        }
-    }
+    const auto missing = o.graph.unknownTo(state_->graph);
     if (!missing.empty()) {
         applyChanges(o.encodeChanges(missing));
     }

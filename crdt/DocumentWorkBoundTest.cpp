@@ -2,6 +2,7 @@
 
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeCodec.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/SavedChecksums.h"
 
@@ -126,6 +127,70 @@ TEST(DocumentWorkBoundTest, RepeatedDeletesOfALongInsertCostNothing)
         EXPECT_EQ(loaded.text(text), left) << c.what;
         EXPECT_EQ(Document::load(loaded.save()).text(text), left) << c.what;
     }
+}
+
+void expectTooMany(const std::function<void()>& call, const char* what)
+{
+    try {
+        call();
+        ADD_FAILURE() << what << ": accepted";
+    } catch (const DocumentError& e) {
+        EXPECT_NE(std::string(e.what()).find("too many"), std::string::npos) << what << ": " << e.what();
+    }
+}
+
+// A change of more ops than a change may hold is refused as changes and in a saved body,
+// before room is made for its ops; at the cap, a history of deletes of what is deleted
+// already saves into a few kilobytes and is read again at the first call that needs it in
+// the time of its ops, each costing a fixed amount.
+TEST(DocumentWorkBoundTest, ChangesPastTheOpCapAreRefusedAndAtTheCapCostTheirOps)
+{
+    const auto deletes = [](std::size_t ops) {
+        return craft([&](std::vector<Op>& all, OpId text) {
+            all.push_back(insertText(text, {}, std::u32string(20000, U'a')));
+            while (all.size() < ops) {
+                all.push_back(deleteRun(text, {2, 0}, 20000));
+            }
+        });
+    };
+    const Crafted over = deletes(DocumentCaps::kOpsPerChange + 1);
+    auto doc = Document::create();
+    expectTooMany([&] { doc.applyChanges(asChangeBlob(over)); }, "change blob");
+    expectTooMany([&] { Document::load(asVersionOneBody(over)); }, "saved body");
+    EXPECT_TRUE(doc.keys(doc.root()).empty());
+
+    doc.applyChanges(asChangeBlob(deletes(DocumentCaps::kOpsPerChange)));
+    const Bytes body = doc.save();
+    EXPECT_LT(body.size(), std::size_t{8192});
+    auto loaded = Document::load(body);
+    const ObjId text{1, kAuthor};
+    loaded.splice(text, 0, 0, U"x");
+    EXPECT_EQ(Document::load(loaded.save()).text(text), U"x");
+}
+
+// The writer keeps to the caps too: a change that is full is committed and the next op
+// starts another, and an object past the cap is refused with nothing changed, so every
+// document saves into a body that loads.
+TEST(DocumentWorkBoundTest, TheWriterKeepsToTheCaps)
+{
+    auto typed = Document::create();
+    const ObjId text = typed.putObject(typed.root(), "text", ObjType::Text);
+    for (std::size_t i = 0; i < DocumentCaps::kOpsPerChange + 10; ++i) {
+        typed.splice(text, i % 2 == 0 ? 0 : typed.length(text), 0, U"x"); // none extends the op before it
+    }
+    auto copy = Document::create();
+    copy.applyChanges(typed.changesSince({}));
+    EXPECT_EQ(copy.text(text), typed.text(text));
+    EXPECT_EQ(Document::load(typed.save()).heads(), typed.heads());
+
+    auto objects = Document::create();
+    const ObjId map = objects.putObject(objects.root(), "m", ObjType::Map);
+    for (std::size_t i = 2; i < DocumentCaps::kObjects; ++i) {
+        objects.putObject(map, std::to_string(i), ObjType::Map);
+    }
+    expectTooMany([&] { objects.putObject(map, "one more", ObjType::Text); }, "objects");
+    EXPECT_FALSE(objects.get(map, "one more"));
+    EXPECT_EQ(Document::load(objects.save()).keys(map).size(), DocumentCaps::kObjects - 2);
 }
 
 // Deletes must name elements of their object; a run reaching past them is refused whole.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace tf::crdt {
 
@@ -13,6 +15,9 @@ namespace tf::crdt {
 class IdRanges {
 public:
     void add(OpId first, std::uint64_t count);
+    // Makes an empty set hold the given ranges, in any order; false (and the set left empty)
+    // when two of them overlap.
+    bool assign(std::vector<std::pair<OpId, std::uint64_t>> ranges);
     // Whether first .. first + count - 1 are all in the set.
     bool covers(OpId first, std::uint64_t count) const { return count > 0 && extent(first) >= count; }
     // How many consecutive ids from id on are in the set: 0 when id is not.

@@ -7,13 +7,13 @@
 
 namespace tf::crdt {
 
-KnownChars KnownChars::of(const OpSet& ops)
+KnownChars KnownChars::of(const OpSet& ops, bool reachableOnly)
 {
     KnownChars k;
     // By id, the actors by their bytes: the writer and the reader of a body number actors
     // differently.
     std::vector<std::pair<OpId, const Sequence*>> texts;
-    ops.forEachText([&](OpId text, const Sequence& seq) { texts.emplace_back(text, &seq); });
+    ops.forEachText([&](OpId text, const Sequence& seq) { texts.emplace_back(text, &seq); }, reachableOnly);
     std::sort(texts.begin(), texts.end(), [&](const auto& a, const auto& b) { return ops.less(a.first, b.first); });
     for (const auto& [text, seq] : texts) {
         auto& runs = k.runs_[text.key()];

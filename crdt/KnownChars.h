@@ -18,7 +18,9 @@ class OpSet;
 // visible element before each. A saved history leaves out what the state beside it holds.
 class KnownChars {
 public:
-    static KnownChars of(const OpSet& ops);
+    // Of the texts the root reaches (what a state is written with), or of all (what a loaded
+    // state holds, which is what its writer saw).
+    static KnownChars of(const OpSet& ops, bool reachableOnly);
 
     std::optional<char32_t> at(OpId text, OpId element) const;
     // The visible element before a visible one (null at the head of the text).

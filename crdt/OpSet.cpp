@@ -1,8 +1,10 @@
 #include "crdt/OpSet.h"
 
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace tf::crdt {
@@ -18,6 +20,27 @@ bool OpSet::less(OpId a, OpId b) const
         return a.counter < b.counter;
     }
     return actors_[a.actor] < actors_[b.actor];
+}
+
+std::vector<std::uint64_t> OpSet::reachable() const
+{
+    std::vector<std::uint64_t> out{0};
+    std::unordered_map<std::uint64_t, bool> seen{{0, true}};
+    const auto reach = [&](const Held& h) {
+        if (h.object && seen.emplace(h.id.key(), true).second && objects_.contains(h.id.key())) {
+            out.push_back(h.id.key());
+        }
+    };
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const Object& obj = objects_.at(out[i]);
+        for (const auto& [key, held] : obj.entries) {
+            std::for_each(held.begin(), held.end(), reach);
+        }
+        if (obj.type == ObjType::List) {
+            obj.seq->forEachVisible([&](std::uint32_t payload) { reach(obj.values[payload]); });
+        }
+    }
+    return out;
 }
 
 ObjType OpSet::typeOf(OpId obj) const
@@ -71,8 +94,63 @@ bool OpSet::hasElems(OpId obj, OpId first, std::uint64_t count, const Pending* p
     return true;
 }
 
+namespace {
+
+void grow(std::uint64_t& count, std::uint64_t n, std::size_t cap, const char* what)
+{
+    count += n;
+    DocumentCaps::check(count, cap, what);
+}
+
+} // namespace
+
+void OpSet::Counts::addRuns(std::uint64_t n) { grow(runs, n, DocumentCaps::kRuns, "runs of elements"); }
+void OpSet::Counts::addShown(std::uint64_t n) { grow(shown, n, DocumentCaps::kShown, "characters and list elements"); }
+void OpSet::Counts::addValues(std::uint64_t n) { grow(values, n, DocumentCaps::kValues, "values"); }
+void OpSet::Counts::addMarks(std::uint64_t n) { grow(marks, n, DocumentCaps::kMarks, "marks"); }
+
+void OpSet::checkRoom(const Op& op, Pending* pending) const
+{
+    const bool makesObject = op.kind == OpKind::PutObject || op.kind == OpKind::InsertObject;
+    const bool inserts = op.kind == OpKind::InsertText || op.kind == OpKind::InsertValue || op.kind == OpKind::InsertObject;
+    const bool makesValue = inserts ? op.kind != OpKind::InsertText : op.kind == OpKind::Put || op.kind == OpKind::PutObject;
+    DocumentCaps::check(objects_.size() + (pending != nullptr ? pending->objects.size() : 0) + (makesObject ? 1 : 0),
+                        DocumentCaps::kObjects, "objects");
+    DocumentCaps::check(op.pred.size(), DocumentCaps::kPredecessors, "values under one key");
+    Counts after = counts_;
+    if (pending != nullptr) {
+        after.shown += pending->shown;
+        after.values += pending->values;
+        after.marks += pending->marks;
+    }
+    after.addShown(inserts ? op.width() : 0);
+    after.addValues(makesValue ? 1 : 0);
+    after.addMarks(op.kind == OpKind::Mark ? 1 : 0);
+    if (pending != nullptr) {
+        pending->shown += inserts ? op.width() : 0;
+        pending->values += makesValue ? 1 : 0;
+        pending->marks += op.kind == OpKind::Mark ? 1 : 0;
+        return;
+    }
+    // An op cuts at most two runs and adds one; how many it really adds shows only once it is
+    // applied, so ops checked ahead of applying (changes from outside, whose own bytes bound
+    // what they add) are not held to this one, and save refuses a document past it.
+    after.runs += op.kind == OpKind::DeleteElems ? 2 : inserts ? 3 : 0;
+    DocumentCaps::check(after.runs, runCap_, "runs of elements");
+}
+
+void OpSet::checkCaps() const
+{
+    DocumentCaps::check(objects_.size(), DocumentCaps::kObjects, "objects");
+    DocumentCaps::check(counts_.runs, DocumentCaps::kRuns, "runs of elements");
+    DocumentCaps::check(counts_.shown, DocumentCaps::kShown, "characters and list elements");
+    DocumentCaps::check(counts_.values, DocumentCaps::kValues, "values");
+    DocumentCaps::check(counts_.marks, DocumentCaps::kMarks, "marks");
+}
+
 void OpSet::check(const Op& op, OpId id, Pending* pending) const
 {
+    checkRoom(op, pending);
     const ObjType type = checkedType(op.obj, pending);
     const auto need = [&](bool ok) {
         if (!ok) {
@@ -141,7 +219,14 @@ void OpSet::applyMapOp(Object& obj, const Op& op, OpId id)
         it = obj.entries.emplace(op.key, std::vector<Held>{}).first;
     }
     auto& held = it->second;
-    std::erase_if(held, [&](const Held& e) { return std::find(op.pred.begin(), op.pred.end(), e.id) != op.pred.end(); });
+    // Sorted, so that a key holding many values and an op replacing many cost n log n.
+    std::vector<std::uint64_t> replaced;
+    replaced.reserve(op.pred.size());
+    for (const auto& p : op.pred) {
+        replaced.push_back(p.key());
+    }
+    std::sort(replaced.begin(), replaced.end());
+    std::erase_if(held, [&](const Held& e) { return std::binary_search(replaced.begin(), replaced.end(), e.id.key()); });
     if (op.kind == OpKind::Put) {
         held.push_back({id, std::nullopt, op.value});
     } else if (op.kind == OpKind::PutObject) {
@@ -155,6 +240,32 @@ void OpSet::applyMapOp(Object& obj, const Op& op, OpId id)
 void OpSet::apply(const Op& op, OpId id)
 {
     Object& obj = objects_.at(op.obj.key());
+    const Counts before = countsOf(obj, op);
+    applyTo(obj, op, id);
+    const Counts after = countsOf(obj, op);
+    counts_.runs += after.runs - before.runs;
+    counts_.shown += after.shown - before.shown;
+    counts_.values += after.values - before.values;
+    counts_.marks += after.marks - before.marks;
+}
+
+OpSet::Counts OpSet::countsOf(const Object& obj, const Op& op)
+{
+    Counts c;
+    if (obj.seq) {
+        c.runs = obj.seq->runCount();
+        c.shown = obj.seq->length();
+        c.values = obj.values.size();
+    }
+    if (const auto it = obj.entries.find(op.key); it != obj.entries.end()) {
+        c.values = it->second.size();
+    }
+    c.marks = obj.marks.size();
+    return c;
+}
+
+void OpSet::applyTo(Object& obj, const Op& op, OpId id)
+{
     switch (op.kind) {
     case OpKind::Put:
     case OpKind::DeleteKey:
@@ -165,7 +276,16 @@ void OpSet::apply(const Op& op, OpId id)
         create(id, op.type);
         break;
     case OpKind::InsertText: {
-        std::vector<std::uint32_t> payloads(op.chars.begin(), op.chars.end());
+        // A keystroke's few characters need no room of their own.
+        std::array<std::uint32_t, 16> few{};
+        std::vector<std::uint32_t> many;
+        std::span<std::uint32_t> payloads(few.data(), op.chars.size());
+        if (op.chars.size() > few.size()) {
+            many.assign(op.chars.begin(), op.chars.end());
+            payloads = many;
+        } else {
+            std::copy(op.chars.begin(), op.chars.end(), few.begin());
+        }
         obj.seq->insert(op.ref, id, payloads);
         break;
     }

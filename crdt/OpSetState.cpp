@@ -3,6 +3,7 @@
 #include "crdt/ChangeCodec.h"
 #include "crdt/ColumnReader.h"
 #include "crdt/ColumnWriter.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 
 #include <algorithm>
@@ -96,30 +97,29 @@ std::vector<std::pair<OpId, std::uint64_t>> visibleRuns(const Sequence& seq)
 
 } // namespace
 
+
 void OpSet::writeState(ByteWriter& out, ByteWriter& text, std::span<const std::uint32_t> actorMap) const
 {
     // By id as written, so that equal states give equal bytes whatever order ops came in.
     const auto written = [&](OpId id) { return std::pair(id.counter, actorMap[id.actor]); };
-    std::vector<std::uint64_t> keys;
-    for (const auto& [key, obj] : objects_) {
-        if (key != 0) {
-            keys.push_back(key);
-        }
-    }
+    std::vector<std::uint64_t> keys = reachable();
+    keys.erase(keys.begin()); // the root, written first
     std::sort(keys.begin(), keys.end(),
               [&](std::uint64_t a, std::uint64_t b) { return written(OpId::fromKey(a)) < written(OpId::fromKey(b)); });
+    DocumentCaps::check(keys.size() + 1, DocumentCaps::kObjects, "objects");
     out.varint(keys.size());
-    writeObject(out, text, objects_.at(0), actorMap);
+    Counts count;
+    writeObject(out, text, objects_.at(0), actorMap, count);
     for (auto key : keys) {
         const Object& obj = objects_.at(key);
         writeId(out, OpId::fromKey(key), actorMap);
         out.byte(static_cast<std::uint8_t>(obj.type));
-        writeObject(out, text, obj, actorMap);
+        writeObject(out, text, obj, actorMap, count);
     }
 }
 
 void OpSet::writeObject(ByteWriter& out, ByteWriter& text, const Object& obj,
-                        std::span<const std::uint32_t> actorMap) const
+                        std::span<const std::uint32_t> actorMap, Counts& count) const
 {
     const auto byId = [&](const auto& a, const auto& b) {
         return std::pair(a.id.counter, actorMap[a.id.actor]) < std::pair(b.id.counter, actorMap[b.id.actor]);
@@ -127,6 +127,7 @@ void OpSet::writeObject(ByteWriter& out, ByteWriter& text, const Object& obj,
     if (obj.type == ObjType::Map) {
         out.varint(obj.entries.size());
         for (const auto& [key, values] : obj.entries) {
+            count.addValues(values.size());
             out.string(key);
             out.varint(values.size());
             auto held = values;
@@ -166,6 +167,10 @@ void OpSet::writeObject(ByteWriter& out, ByteWriter& text, const Object& obj,
             add(OpId{it->second, first.actor}, 1, false);
         }
     });
+    count.addRuns(runs.size());
+    count.addMarks(obj.marks.size());
+    count.addShown(obj.seq->length());
+    count.addValues(obj.values.size());
     out.varint(runs.size());
     ColumnWriter columns(kRunColumns);
     std::uint64_t end = 0;
@@ -202,7 +207,9 @@ void OpSet::writeObject(ByteWriter& out, ByteWriter& text, const Object& obj,
 void OpSet::readState(ByteReader& in, ByteReader& text, std::size_t actorCount, std::uint8_t version)
 {
     const std::size_t n = in.count(4);
-    readObject(in, text, objects_.at(0), actorCount, version);
+    DocumentCaps::check(std::uint64_t{n} + 1, DocumentCaps::kObjects, "objects");
+    Counts count;
+    readObject(in, text, objects_.at(0), actorCount, version, count);
     for (std::size_t i = 0; i < n; ++i) {
         const OpId id = readId(in, actorCount);
         const ObjType type = ChangeCodec::readType(in);
@@ -210,7 +217,7 @@ void OpSet::readState(ByteReader& in, ByteReader& text, std::size_t actorCount, 
             throw DocumentError("object saved twice");
         }
         create(id, type);
-        readObject(in, text, objects_.at(id.key()), actorCount, version);
+        readObject(in, text, objects_.at(id.key()), actorCount, version, count);
     }
     // Every value that names an object names one of its type.
     for (const auto& [key, obj] : objects_) {
@@ -227,9 +234,15 @@ void OpSet::readState(ByteReader& in, ByteReader& text, std::size_t actorCount, 
             throw DocumentError("saved value names a missing object");
         }
     }
+    counts_ = count;
+    counts_.runs = 0;
+    for (const auto& [key, obj] : objects_) {
+        counts_.runs += obj.seq ? obj.seq->runCount() : 0;
+    }
 }
 
-void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_t actorCount, std::uint8_t version)
+void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_t actorCount, std::uint8_t version,
+                       Counts& count)
 {
     if (obj.type == ObjType::Map) {
         const std::size_t n = in.count(2);
@@ -238,12 +251,13 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
             if (!obj.entries.empty() && !(obj.entries.rbegin()->first < key)) {
                 throw DocumentError("saved keys out of order");
             }
-            const std::size_t count = in.count(3);
-            if (count == 0) {
+            const std::size_t values = in.count(3);
+            if (values == 0) {
                 throw DocumentError("saved key without value");
             }
+            count.addValues(values);
             std::vector<Held> held;
-            for (std::size_t k = 0; k < count; ++k) {
+            for (std::size_t k = 0; k < values; ++k) {
                 const OpId id = readId(in, actorCount);
                 held.push_back(readHeld(in, id));
             }
@@ -252,32 +266,35 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
         return;
     }
     const std::size_t nRuns = in.count(4);
+    count.addRuns(nRuns);
     std::optional<ColumnReader> columns;
     if (version >= kColumnRuns) {
         columns.emplace(in, kRunColumns, 0);
     }
     const auto field = [&](std::size_t column) -> ByteReader& { return columns ? (*columns)[column] : in; };
     ByteReader& payloadIn = obj.type == ObjType::Text ? text : in;
-    std::vector<std::tuple<OpId, std::uint64_t, bool>> runs;
+    std::vector<Sequence::SavedRun> runs;
     runs.reserve(nRuns);
     std::uint64_t end = 0, visible = 0;
     for (std::size_t i = 0; i < nRuns; ++i) {
         const std::int64_t delta = field(kRunStart).signedVarint();
         const std::uint64_t counter = end + static_cast<std::uint64_t>(delta);
         const std::uint64_t actor = field(kRunActor).varint();
-        const std::uint64_t count = field(kRunLength).varint();
+        const std::uint64_t length = field(kRunLength).varint();
         const std::uint8_t shown = field(kRunShown).byte();
-        if (counter == 0 || counter > OpId::kMaxCounter || actor >= actorCount || count == 0
-            || count > OpId::kMaxCounter - counter + 1 || shown > 1) {
+        if (counter == 0 || counter > OpId::kMaxCounter || actor >= actorCount || length == 0
+            || length > OpId::kMaxCounter - counter + 1 || shown > 1) {
             throw DocumentError("invalid run in saved state");
         }
         // Each visible element takes at least a byte of what follows.
-        if (shown == 1 && count > payloadIn.remaining() - std::min(payloadIn.remaining(), visible)) {
+        if (shown == 1 && length > payloadIn.remaining() - std::min(payloadIn.remaining(), visible)) {
             throw DocumentError("saved elements beyond the data");
         }
-        runs.emplace_back(OpId{counter, static_cast<std::uint32_t>(actor)}, count, shown == 1);
-        visible += shown == 1 ? count : 0;
-        end = counter + count;
+        runs.push_back({OpId{counter, static_cast<std::uint32_t>(actor)}, length, shown == 1});
+        visible += shown == 1 ? length : 0;
+        count.addShown(shown == 1 ? length : 0);
+        count.addValues(shown == 1 && obj.type == ObjType::List ? length : 0);
+        end = counter + length;
     }
     if (columns && !columns->atEnd()) {
         throw DocumentError("trailing bytes in saved runs");
@@ -286,8 +303,8 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
         throw DocumentError("saved elements beyond the data");
     }
     std::vector<std::uint32_t> payloads;
+    payloads.reserve(visible);
     for (const auto& [first, count, shown] : runs) {
-        payloads.clear();
         for (std::uint64_t k = 0; shown && k < count; ++k) {
             if (obj.type == ObjType::Text) {
                 const std::uint64_t c = text.varint();
@@ -300,12 +317,13 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
                 obj.values.push_back(readHeld(in, OpId{first.counter + k, first.actor}));
             }
         }
-        obj.seq->append(first, count, shown, payloads);
     }
+    obj.seq->assign(runs, payloads);
     if (obj.type != ObjType::Text) {
         return;
     }
     const std::size_t nMarks = in.count(8);
+    count.addMarks(nMarks);
     for (std::size_t i = 0; i < nMarks; ++i) {
         MarkOp m;
         m.id = readId(in, actorCount);
@@ -324,7 +342,11 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
 
 bool OpSet::readsLike(const OpSet& other) const
 {
-    if (objects_.size() != other.objects_.size()) {
+    auto mine = reachable();
+    auto theirs = other.reachable();
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
+    if (mine != theirs) {
         return false;
     }
     const auto sorted = [](std::vector<Held> held) {
@@ -336,7 +358,8 @@ bool OpSet::readsLike(const OpSet& other) const
     const auto sameList = [](const std::vector<Held>& a, const std::vector<Held>& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameHeld);
     };
-    for (const auto& [key, obj] : objects_) {
+    for (auto key : mine) {
+        const Object& obj = objects_.at(key);
         const auto it = other.objects_.find(key);
         if (it == other.objects_.end() || it->second.type != obj.type) {
             return false;

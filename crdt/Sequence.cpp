@@ -29,6 +29,15 @@ bool Sequence::greater(OpId a, OpId b) const
 
 Sequence::Place Sequence::find(OpId id) const
 {
+    // Typing names the element typed last, which is usually in the run found last. The chunk
+    // may have gone since; a chunk at the same place that holds the element there is right.
+    if (lastChunk_ < chunks_.size() && chunks_[lastChunk_].get() == lastFound_.chunk
+        && lastFound_.run < lastFound_.chunk->runs.size()) {
+        const Run& run = lastFound_.chunk->runs[lastFound_.run];
+        if (run.actor == id.actor && run.counter <= id.counter && id.counter - run.counter < run.length) {
+            return {lastFound_.chunk, lastFound_.run, id.counter - run.counter};
+        }
+    }
     auto it = runStarts_.upper_bound(indexKey(id));
     if (it != runStarts_.begin()) {
         --it;
@@ -39,6 +48,8 @@ Sequence::Place Sequence::find(OpId id) const
                 const Run& run = chunk->runs[r];
                 if (run.actor == id.actor && run.counter == start) {
                     if (id.counter - start < run.length) {
+                        lastChunk_ = chunk->index;
+                        lastFound_ = {chunk, r, 0};
                         return {chunk, r, id.counter - start};
                     }
                     break;
@@ -66,6 +77,7 @@ std::size_t Sequence::cut(Chunk& chunk, std::size_t r, std::uint64_t offset)
     chunk.runs[r].length = static_cast<std::uint32_t>(offset);
     chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r + 1), tail);
     runStarts_[indexKey(tail.at(0))] = &chunk;
+    ++runs_;
     return r + 1;
 }
 
@@ -122,13 +134,14 @@ void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> paylo
     chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r),
                       Run{first.counter, first.actor, static_cast<std::uint32_t>(payloads.size()), 1});
     runStarts_[indexKey(first)] = &chunk;
+    ++runs_;
     addVisible(c, p, first, payloads);
 }
 
 void Sequence::addVisible(std::uint32_t c, std::size_t p, OpId first, std::span<const std::uint32_t> payloads)
 {
     Chunk& chunk = *chunks_[c];
-    chunk.payloads.insert(chunk.payloads.begin() + static_cast<std::ptrdiff_t>(p), payloads.begin(), payloads.end());
+    chunk.payloads.insert(p, payloads);
     inserted_.add(first, payloads.size());
     chunk.visible += static_cast<std::uint32_t>(payloads.size());
     chunk.size += payloads.size();
@@ -140,31 +153,59 @@ void Sequence::addVisible(std::uint32_t c, std::size_t p, OpId first, std::span<
     splitIfLarge(c);
 }
 
-void Sequence::append(OpId first, std::uint64_t count, bool visible, std::span<const std::uint32_t> payloads)
+void Sequence::assign(std::span<const SavedRun> runs, std::span<const std::uint32_t> payloads)
 {
-    if (count == 0 || count > kMaxRunLength || first.isNull() || first.counter + count - 1 > OpId::kMaxCounter
-        || payloads.size() != (visible ? count : 0)) {
+    // Chunks are filled half, as splitting leaves them, and the indexes are built from sorted
+    // lists: a state of many runs loads without a tree insertion each.
+    std::vector<std::pair<std::uint64_t, Chunk*>> starts;
+    std::vector<std::pair<OpId, std::uint64_t>> all, hidden;
+    chunks_.clear();
+    chunks_.push_back(std::make_unique<Chunk>());
+    std::size_t p = 0;
+    for (const auto& run : runs) {
+        if (run.count == 0 || run.count > kMaxRunLength || run.first.isNull()
+            || run.first.counter + run.count - 1 > OpId::kMaxCounter
+            || (run.visible && run.count > payloads.size() - p)) {
+            throw DocumentError("invalid run");
+        }
+        all.emplace_back(run.first, run.count);
+        if (!run.visible) {
+            hidden.emplace_back(run.first, run.count);
+        }
+        for (std::uint64_t done = 0; done < run.count;) {
+            Chunk* chunk = chunks_.back().get();
+            if (chunk->runs.size() == kMaxRuns / 2 || (run.visible && chunk->payloads.size() == kMaxPayloads / 2)) {
+                chunks_.push_back(std::make_unique<Chunk>());
+                chunks_.back()->index = chunk->index + 1;
+                continue;
+            }
+            const std::uint64_t n =
+                run.visible ? std::min<std::uint64_t>(run.count - done, kMaxPayloads / 2 - chunk->payloads.size())
+                            : run.count - done;
+            const OpId at{run.first.counter + done, run.first.actor};
+            chunk->runs.push_back({at.counter, at.actor, static_cast<std::uint32_t>(n), run.visible ? 1u : 0u});
+            if (run.visible) {
+                chunk->payloads.insert(chunk->payloads.size(), payloads.subspan(p, n));
+                chunk->visible += static_cast<std::uint32_t>(n);
+                p += n;
+                visible_ += n;
+            }
+            chunk->size += n;
+            starts.emplace_back(indexKey(at), chunk);
+            ++runs_;
+            done += n;
+        }
+    }
+    if (p != payloads.size()) {
         throw DocumentError("invalid run");
     }
-    std::uint64_t fresh = 0;
-    inserted_.forEachGap(first, count, [&](OpId, std::uint64_t n) { fresh += n; });
-    if (fresh != count) {
+    if (!inserted_.assign(std::move(all)) || !hidden_.assign(std::move(hidden))) {
         throw DocumentError("element listed twice");
     }
-    const auto c = static_cast<std::uint32_t>(chunks_.size() - 1);
-    Chunk& chunk = *chunks_[c];
-    chunk.runs.push_back({first.counter, first.actor, static_cast<std::uint32_t>(count), visible ? 1u : 0u});
-    chunk.payloads.insert(chunk.payloads.end(), payloads.begin(), payloads.end());
-    chunk.size += count;
-    runStarts_[indexKey(first)] = &chunk;
-    inserted_.add(first, count);
-    if (visible) {
-        chunk.visible += static_cast<std::uint32_t>(count);
-        visible_ += count;
-    } else {
-        hidden_.add(first, count);
+    std::sort(starts.begin(), starts.end());
+    for (const auto& start : starts) {
+        runStarts_.emplace_hint(runStarts_.end(), start);
     }
-    splitIfLarge(c);
 }
 
 void Sequence::splitIfLarge(std::uint32_t c)
@@ -176,7 +217,7 @@ void Sequence::splitIfLarge(std::uint32_t c)
     // Deal the runs out to pieces of half the bound each, cutting a run where its payloads
     // would overflow a piece.
     std::vector<Run> runs = std::move(chunk.runs);
-    std::vector<std::uint32_t> payloads = std::move(chunk.payloads);
+    const Payloads payloads = std::move(chunk.payloads);
     std::vector<std::unique_ptr<Chunk>> pieces;
     pieces.push_back(std::make_unique<Chunk>());
     std::size_t p = 0;
@@ -193,14 +234,14 @@ void Sequence::splitIfLarge(std::uint32_t c)
             runs[i].counter += room;
             runs[i].length -= room;
             run.length = room;
+            ++runs_;
         } else {
             ++i;
         }
         piece->runs.push_back(run);
         piece->size += run.length;
         if (run.visible) {
-            piece->payloads.insert(piece->payloads.end(), payloads.begin() + static_cast<std::ptrdiff_t>(p),
-                                   payloads.begin() + static_cast<std::ptrdiff_t>(p + run.length));
+            piece->payloads.append(payloads, p, run.length);
             piece->visible += run.length;
             p += run.length;
         }
@@ -239,8 +280,7 @@ void Sequence::hideStretch(OpId first, std::uint64_t count)
                 cut(chunk, r, n);
             }
             const std::size_t p = payloadOffset(chunk, r);
-            chunk.payloads.erase(chunk.payloads.begin() + static_cast<std::ptrdiff_t>(p),
-                                 chunk.payloads.begin() + static_cast<std::ptrdiff_t>(p + n));
+            chunk.payloads.erase(p, n);
             chunk.runs[r].visible = 0;
             chunk.visible -= static_cast<std::uint32_t>(n);
             visible_ -= n;
@@ -265,6 +305,7 @@ void Sequence::mergeHidden(Chunk& chunk, std::size_t r)
     };
     const auto join = [&](std::size_t a) {
         runStarts_.erase(indexKey(chunk.runs[a + 1].at(0)));
+        --runs_;
         chunk.runs[a].length += chunk.runs[a + 1].length;
         chunk.runs.erase(chunk.runs.begin() + static_cast<std::ptrdiff_t>(a + 1));
     };

@@ -3,6 +3,7 @@
 #include "crdt/ChangeHash.h"
 #include "crdt/IdRanges.h"
 #include "crdt/OpId.h"
+#include "crdt/Payloads.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,8 @@ public:
     Sequence& operator=(const Sequence&) = delete;
 
     std::size_t length() const { return visible_; }
+    // Runs of elements, hidden ones included: what the sequence's memory grows with.
+    std::size_t runCount() const { return runs_; }
     bool contains(OpId id) const { return inserted_.covers(id, 1); }
     const IdRanges& elements() const { return inserted_; }
 
@@ -50,9 +53,15 @@ public:
     std::vector<std::pair<OpId, std::uint64_t>> visibleRuns(std::size_t index, std::size_t count) const;
     Location locate(OpId id) const;
 
-    // Adds a run at the end, as a saved state lists them: payloads for a visible run, none
-    // for a hidden one. Throws DocumentError when an id is in the sequence already.
-    void append(OpId first, std::uint64_t count, bool visible, std::span<const std::uint32_t> payloads);
+    // A run as a saved state lists them, in order.
+    struct SavedRun {
+        OpId first;
+        std::uint64_t count;
+        bool visible;
+    };
+    // Fills an empty sequence with the runs, the payloads of the visible ones in order. Throws
+    // DocumentError on a run that is no run and when an id is listed twice.
+    void assign(std::span<const SavedRun> runs, std::span<const std::uint32_t> payloads);
 
     // Calls f(first, count, visible) for each run in order, neighbours that could be one run
     // joined, so that equal sequences give equal calls however their runs were cut.
@@ -86,9 +95,7 @@ public:
     void forEachVisible(F&& f) const
     {
         for (const auto& chunk : chunks_) {
-            for (std::uint32_t p : chunk->payloads) {
-                f(p);
-            }
+            chunk->payloads.forEach(f);
         }
     }
 
@@ -103,7 +110,7 @@ private:
     };
     struct Chunk {
         std::vector<Run> runs;
-        std::vector<std::uint32_t> payloads; // of the visible elements, in order
+        Payloads payloads; // of the visible elements, in order
         std::uint32_t visible = 0;
         std::uint64_t size = 0; // hidden runs may be long
         std::uint32_t index = 0;
@@ -136,6 +143,9 @@ private:
     IdRanges inserted_;
     IdRanges hidden_;
     std::size_t visible_ = 0;
+    std::size_t runs_ = 0;
+    mutable std::uint32_t lastChunk_ = UINT32_MAX; // where find found a run last
+    mutable Place lastFound_{nullptr, 0, 0};
     mutable std::uint32_t cursorChunk_ = 0;
     mutable std::size_t cursorVisible_ = 0; // visible elements before the cursor's chunk
     mutable std::size_t cursorSize_ = 0;    // elements before the cursor's chunk

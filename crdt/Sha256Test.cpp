@@ -35,6 +35,18 @@ TEST(Sha256Test, MatchesPublishedVectors)
     for (const auto& c : cases) {
         const auto* p = reinterpret_cast<const std::uint8_t*>(c.input.data());
         EXPECT_EQ(hex(Sha256::digest({p, c.input.size()})), c.digest) << c.input.size() << " bytes";
+        EXPECT_EQ(hex(Sha256::portable({p, c.input.size()})), c.digest) << c.input.size() << " bytes";
+    }
+}
+
+// Every length around the block and padding edges, where the processor's instructions and
+// the portable code part ways.
+TEST(Sha256Test, BothWaysAgreeAtEveryLength)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t n = 0; n < 300; ++n) {
+        EXPECT_EQ(hex(Sha256::digest(bytes)), hex(Sha256::portable(bytes))) << n << " bytes";
+        bytes.push_back(static_cast<std::uint8_t>(n * 131 + 7));
     }
 }
 

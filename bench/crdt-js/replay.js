@@ -1,10 +1,12 @@
 // Replays the editing traces through Yjs, Automerge and Loro: the same phases as CrdtBench
-// (replay through splice, save, load, merge of two copies diverged halfway).
+// (replay as one transaction and as one committed transaction each, save, load, load with the
+// first committed edit, merge of two copies diverged halfway).
 //   node replay.js [--json] [trace-dir]      (trace-dir defaults to ../../../shared/bench-data)
-// Each engine and trace runs in a child process of its own, so that its peak memory
+// Each engine, trace and replay runs in a child process of its own, so that its peak memory
 // (growth of the resident set) is its own. heapMiB is what the replayed document keeps:
 // the growth of the JavaScript heap plus memory outside it (WebAssembly), after a full
-// collection, with the parsed trace already counted in the baseline.
+// collection, with the parsed trace already counted in the baseline. Load times are the
+// fastest of twenty runs, as CrdtBench takes them.
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { join, basename, dirname } from "node:path";
@@ -29,6 +31,14 @@ function readTrace(file) {
   return trace;
 }
 
+// Yjs and Loro texts take deletes and inserts as two calls.
+function patch(text, patches) {
+  for (const [pos, del, ins] of patches) {
+    if (del > 0) text.delete(pos, del);
+    if (ins.length > 0) text.insert(pos, ins);
+  }
+}
+
 const engines = {
   yjs: {
     create: () => {
@@ -38,14 +48,16 @@ const engines = {
     // One transaction for the whole replay, as the C++ engine makes one change.
     replay(state, txns) {
       state.doc.transact(() => {
-        for (const txn of txns) {
-          for (const [pos, del, ins] of txn.patches) {
-            if (del > 0) state.text.delete(pos, del);
-            if (ins.length > 0) state.text.insert(pos, ins);
-          }
-        }
+        for (const txn of txns) patch(state.text, txn.patches);
       });
       return state;
+    },
+    replayEach(state, txns) {
+      for (const txn of txns) state.doc.transact(() => patch(state.text, txn.patches));
+      return state;
+    },
+    edit(state, pos, ins) {
+      state.doc.transact(() => state.text.insert(pos, ins));
     },
     read: (state) => state.text.toString(),
     save: (state) => Y.encodeStateAsUpdate(state.doc),
@@ -71,6 +83,19 @@ const engines = {
       });
       return state;
     },
+    replayEach(state, txns) {
+      for (const txn of txns) {
+        state.doc = Automerge.change(state.doc, (d) => {
+          for (const [pos, del, ins] of txn.patches) {
+            Automerge.splice(d, ["text"], pos, del, ins);
+          }
+        });
+      }
+      return state;
+    },
+    edit(state, pos, ins) {
+      state.doc = Automerge.change(state.doc, (d) => Automerge.splice(d, ["text"], pos, 0, ins));
+    },
     read: (state) => state.doc.text,
     save: (state) => Automerge.save(state.doc),
     load: (bytes) => ({ doc: Automerge.load(bytes) }),
@@ -86,14 +111,20 @@ const engines = {
     },
     // One commit for the whole replay.
     replay(state, txns) {
-      for (const txn of txns) {
-        for (const [pos, del, ins] of txn.patches) {
-          if (del > 0) state.text.delete(pos, del);
-          if (ins.length > 0) state.text.insert(pos, ins);
-        }
-      }
+      for (const txn of txns) patch(state.text, txn.patches);
       state.doc.commit();
       return state;
+    },
+    replayEach(state, txns) {
+      for (const txn of txns) {
+        patch(state.text, txn.patches);
+        state.doc.commit();
+      }
+      return state;
+    },
+    edit(state, pos, ins) {
+      state.text.insert(pos, ins);
+      state.doc.commit();
     },
     read: (state) => state.text.toString(),
     save: (state) => state.doc.export({ mode: "snapshot" }),
@@ -121,17 +152,47 @@ function timed(fn) {
   return [value, Number(process.hrtime.bigint() - start) / 1e6];
 }
 
-function runChild(engineName, file) {
-  const engine = engines[engineName];
-  const trace = readTrace(file);
+// Loads are the fastest of this many, as CrdtBench takes them.
+const loads = 20;
+
+function bestOf(runs, fn) {
+  let best = Infinity;
+  let value;
+  for (let i = 0; i < runs; ++i) {
+    const [v, ms] = timed(fn);
+    value = v;
+    best = Math.min(best, ms);
+  }
+  return [value, best];
+}
+
+// The replay (one transaction, or with each, one committed transaction each), with the
+// memory it took and keeps.
+function measuredReplay(engine, trace, each) {
   const baseHeld = heldBytes();
   const baseKiB = process.resourceUsage().maxRSS;
-  const [doc, replayMs] = timed(() => engine.replay(engine.create(), trace.txns));
+  const [doc, ms] = timed(() => (each ? engine.replayEach : engine.replay)(engine.create(), trace.txns));
   const peakMiB = (process.resourceUsage().maxRSS - baseKiB) / 1024;
   const heapMiB = (heldBytes() - baseHeld) / (1024 * 1024);
-  const correct = engine.read(doc) === trace.endContent;
-  const [bytes, saveMs] = timed(() => engine.save(doc));
-  const [loadedText, loadMs] = timed(() => engine.read(engine.load(bytes)));
+  return { doc, ms, peakMiB, heapMiB, correct: engine.read(doc) === trace.endContent };
+}
+
+function runChild(engineName, file, phase) {
+  const engine = engines[engineName];
+  const trace = readTrace(file);
+  const name = basename(file).replace(/\.json\.gz$/, "");
+  if (phase === "each") {
+    const r = measuredReplay(engine, trace, true);
+    const bytes = engine.save(r.doc);
+    return { txnReplayMs: r.ms, txnPeakMiB: r.peakMiB, txnHeapMiB: r.heapMiB, txnSavedBytes: bytes.length, txnCorrect: r.correct };
+  }
+  const r = measuredReplay(engine, trace, false);
+  const [bytes, saveMs] = timed(() => engine.save(r.doc));
+  const [loadedText, loadMs] = bestOf(loads, () => engine.read(engine.load(bytes)));
+  const [, loadEditMs] = bestOf(loads, () => {
+    const loaded = engine.load(bytes);
+    engine.edit(loaded, Math.floor(engine.read(loaded).length / 2), "x");
+  });
   const half = Math.floor(trace.txns.length / 2);
   const a = engine.replay(engine.create(), trace.txns.slice(0, half));
   const b = engine.load(engine.save(a));
@@ -140,29 +201,30 @@ function runChild(engineName, file) {
   const [, mergeMs] = timed(() => engine.merge(a, b));
   return {
     engine: engineName,
-    trace: basename(file).replace(/\.json\.gz$/, ""),
+    trace: name,
     patches: trace.txns.reduce((n, t) => n + t.patches.length, 0),
-    replayMs,
-    replayPeakMiB: peakMiB,
-    heapMiB,
+    replayMs: r.ms,
+    replayPeakMiB: r.peakMiB,
+    heapMiB: r.heapMiB,
     saveMs,
     savedBytes: bytes.length,
     loadMs,
+    loadEditMs,
     mergeMs,
-    correct: correct && loadedText === trace.endContent,
+    correct: r.correct && loadedText === trace.endContent,
   };
 }
 
 export function runAll(dir) {
   const files = readdirSync(dir).filter((f) => f.endsWith(".json.gz")).sort().map((f) => join(dir, f));
+  const child = (engineName, file, phase) => {
+    const args = ["--expose-gc", join(here, "replay.js"), "--child", engineName, file, phase];
+    return JSON.parse(execFileSync(process.execPath, args, { maxBuffer: 1 << 20 }).toString());
+  };
   const results = [];
   for (const file of files) {
     for (const engineName of Object.keys(engines)) {
-      const args = ["--expose-gc", join(here, "replay.js"), "--child", engineName, file];
-      const out = execFileSync(process.execPath, args, {
-        maxBuffer: 1 << 20,
-      });
-      results.push(JSON.parse(out.toString()));
+      results.push({ ...child(engineName, file, "one"), ...child(engineName, file, "each") });
     }
   }
   return results;
@@ -172,7 +234,7 @@ const isMain = process.argv[1] && fileURLToPath(import.meta.url) === process.arg
 if (isMain) {
   const args = process.argv.slice(2);
   if (args[0] === "--child") {
-    process.stdout.write(JSON.stringify(runChild(args[1], args[2])));
+    process.stdout.write(JSON.stringify(runChild(args[1], args[2], args[3])));
   } else {
     const json = args.includes("--json");
     const dir = args.find((a) => !a.startsWith("--")) ?? join(here, "../../../shared/bench-data");

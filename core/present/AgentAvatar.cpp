@@ -1,5 +1,9 @@
 #include "core/present/AgentAvatar.h"
 
+#include "core/model/values/StableHash.h"
+#include "core/model/values/Text.h"
+#include "core/present/NameWords.h"
+
 namespace tf::AgentAvatar {
 
 using namespace PathSegment;
@@ -51,6 +55,38 @@ std::vector<Segment> hexagon(double x, double y, double side)
             segment));
     }
     return out;
+}
+
+double phase(const QString& agent, const std::optional<QString>& task)
+{
+    const QString text = task ? agent + u' ' + *task : agent;
+    return static_cast<double>(StableHash::fnv1a(text) % 1'000'000) / 1'000'000;
+}
+
+bool animates(const std::optional<AgentWorkStatus>& status, bool reducedMotion)
+{
+    return status && !reducedMotion;
+}
+
+bool moves(const std::optional<AgentWorkStatus>& status, const std::optional<QDateTime>& liveUntil,
+    const QDateTime& at, bool reducedMotion)
+{
+    return status == AgentWorkStatus::working && liveUntil && at < *liveUntil && !reducedMotion;
+}
+
+QString label(const QString& agent, const std::optional<QString>& owner, const std::optional<AgentWorkStatus>& status)
+{
+    QString base = agent;
+    if (owner) {
+        const QStringList words = NameWords::spaceWords(*owner);
+        if (!words.isEmpty() && !Text::lowercased(agent).startsWith(Text::lowercased(words.front())))
+            base = words.front() + QStringLiteral("'s ") + agent;
+    }
+    if (!status)
+        return base;
+    if (*status == AgentWorkStatus::working)
+        return base + QStringLiteral(", working");
+    return QStringLiteral("Waiting for ") + base;
 }
 
 } // namespace tf::AgentAvatar

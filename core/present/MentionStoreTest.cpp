@@ -4,6 +4,7 @@
 #include "core/present/TestTexts.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
+#include "testing/present/AgentPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,9 @@ namespace tf {
 namespace {
 
 // A list of its own (with a pending invitation, a member whose user is not
-// known yet, a nameless user and two people of one name) and a list in a
-// shared folder, whose people come from the folder's memberships.
+// known yet, a nameless user and two people of one name) and lists in shared
+// folders, whose people come from the folders' memberships: one with agents,
+// one of them its owner's and one whose owner is not known.
 class MentionStoreTest : public ::testing::Test {
 protected:
     Store store{std::nullopt};
@@ -24,10 +26,11 @@ protected:
         store.write([&](sql::Handle& h) { RowCoding::insert(h, record); });
     }
 
-    void user(const char* id, const char* name, std::optional<QString> kind = std::nullopt)
+    void user(const char* id, const char* name, std::optional<QString> kind = std::nullopt,
+        std::optional<QString> owner = std::nullopt)
     {
         put(UserRecord(QString::fromLatin1(id), 1, std::nullopt, QString::fromUtf8(name), QStringLiteral("x@example.com"),
-            std::nullopt, std::move(kind), std::nullopt));
+            std::nullopt, std::move(kind), std::move(owner)));
     }
 
     void member(const char* id, const char* userID, const char* list, const char* status)
@@ -37,9 +40,9 @@ protected:
             std::nullopt));
     }
 
-    void folderMember(const char* id, const char* userID, const char* status)
+    void folderMember(const char* id, const char* userID, const char* status, const char* folder = "sf-1")
     {
-        put(FolderMembershipRecord(QString::fromLatin1(id), 1, QString::fromLatin1(userID), QStringLiteral("sf-1"),
+        put(FolderMembershipRecord(QString::fromLatin1(id), 1, QString::fromLatin1(userID), QString::fromLatin1(folder),
             QStringLiteral("editor"), false, QString::fromLatin1(status), std::nullopt, QStringLiteral("a0")));
     }
 
@@ -73,6 +76,18 @@ protected:
         folderMember("f-1", "u-me", "accepted");
         folderMember("f-2", "u-dave", "accepted");
         folderMember("f-3", "u-bob", "pending");
+
+        user("u-eve", "Eve Stone");
+        user("ag-eve", "Scout", QStringLiteral("agent"), QStringLiteral("u-eve"));
+        user("ag-lost", "Finder", QStringLiteral("agent"), QStringLiteral("u-gone"));
+        put(ListRecord(QStringLiteral("l-team"), 1, QStringLiteral("Team"), QStringLiteral("a2"), false,
+            QStringLiteral("sf-2"), std::nullopt));
+        put(SharedFolderRecord(QStringLiteral("sf-2"), 1, QStringLiteral("Team")));
+        folderMember("g-1", "ag-eve", "accepted", "sf-2");
+        folderMember("g-2", "u-me", "accepted", "sf-2");
+        folderMember("g-3", "u-eve", "accepted", "sf-2");
+        folderMember("g-4", "ag-lost", "accepted", "sf-2");
+        folderMember("g-5", "u-dave", "accepted", "sf-2");
     }
 };
 
@@ -82,6 +97,33 @@ TEST_F(MentionStoreTest, MentionNames)
         (QStringList{"Bob Stone", "Ann", "Helper"}));
     EXPECT_EQ(present::mentionNames(store, QStringLiteral("l-shared"), me), QStringList{"Dave Hill"});
     EXPECT_EQ(present::mentionNames(store, QStringLiteral("l-missing"), me), QStringList{});
+}
+
+TEST_F(MentionStoreTest, MentionMembers)
+{
+    using Members = std::map<QString, MemberName>;
+    const auto person = [](const char* name) { return MemberName(QString::fromUtf8(name), false, std::nullopt); };
+    EXPECT_EQ(present::mentionMembers(store, QStringLiteral("l-team"), me),
+        (Members{
+            {"Scout", MemberName(QStringLiteral("Scout"), true, QStringLiteral("Eve Stone"))},
+            {"Eve Stone", person("Eve Stone")},
+            {"Finder", MemberName(QStringLiteral("Finder"), true, std::nullopt)},
+            {"Dave Hill", person("Dave Hill")},
+        }));
+    const Members team = present::mentionMembers(store, QStringLiteral("l-team"), me);
+    EXPECT_EQ(team.at("Scout").plain(), QStringLiteral("Scout (Eve)"));
+    EXPECT_EQ(team.at("Finder").spoken, QStringLiteral("Finder, an agent"));
+    EXPECT_EQ(present::mentionNames(store, QStringLiteral("l-team"), me),
+        (QStringList{"Scout", "Eve Stone", "Finder", "Dave Hill"}));
+
+    // The same walk as the names: without me, the missing, the nameless and a repeated name.
+    EXPECT_EQ(present::mentionMembers(store, QStringLiteral("l-own"), me),
+        (Members{
+            {"Bob Stone", person("Bob Stone")},
+            {"Ann", person("Ann")},
+            {"Helper", MemberName(QStringLiteral("Helper"), true, std::nullopt)},
+        }));
+    EXPECT_EQ(present::mentionMembers(store, QStringLiteral("l-missing"), me), Members{});
 }
 
 TEST_F(MentionStoreTest, Mention)
@@ -115,6 +157,7 @@ TEST_F(MentionStoreTest, DatabaseErrorsAreThrown)
     store.write([](sql::Handle& h) { h.execute(QStringLiteral("DROP TABLE users")); });
     EXPECT_THROW(present::mention(store, QStringLiteral("Call @Bob"), QStringLiteral("l-own")), TfError);
     EXPECT_THROW(present::mentionNames(store, QStringLiteral("l-own"), me), TfError);
+    EXPECT_THROW(present::mentionMembers(store, QStringLiteral("l-team"), me), TfError);
     // Without "@" nothing is read.
     EXPECT_EQ(present::mention(store, QStringLiteral("Call Bob"), QStringLiteral("l-own")),
         (present::MentionedTitle{QStringLiteral("Call Bob"), std::nullopt}));

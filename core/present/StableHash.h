@@ -1,18 +1,14 @@
 #pragma once
 
+// The hash itself lives with the model's values, so that every program
+// derives the same numbers; presentation adds what it draws from it.
+#include "core/model/values/StableHash.h"
+
 #include <QString>
 
-#include <cstdint>
+namespace tf::StableHash {
 
-namespace tf {
-
-// Numbers that follow from a name or an id, the same on every launch and device.
-namespace StableHash {
-
-// 64-bit FNV-1a over the text's UTF-8 bytes; empty text gives the offset basis.
-std::uint64_t fnv1a(const QString& text);
 // A whole number of degrees over 360, in [0, 1).
 double hue(const QString& text);
 
-} // namespace StableHash
-} // namespace tf
+} // namespace tf::StableHash

@@ -197,6 +197,21 @@ const QString& insertStatement()
     return cached;
 }
 
+// "SELECT * FROM <table>", and the same for the row with a given id.
+template <class R>
+const QString& selectAllStatement()
+{
+    static const QString cached = QStringLiteral("SELECT * FROM %1").arg(tableName<R>());
+    return cached;
+}
+
+template <class R>
+const QString& selectByIDStatement()
+{
+    static const QString cached = QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(tableName<R>());
+    return cached;
+}
+
 // Sets every column of the record's fields that the table has, `id` aside,
 // on the row with the record's id; false when no row has that id. Columns
 // the record has no field for keep their values.

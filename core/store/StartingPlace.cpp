@@ -19,7 +19,7 @@ std::optional<QString> forNewAccount(const std::vector<List>& lists)
     return busy != lists.end() ? busy->id : inbox->id;
 }
 
-std::optional<QString> forNewAccount(Store& store)
+std::optional<QString> forNewAccount(const Store& store)
 {
     std::vector<ListRecord> lists;
     try {

@@ -27,7 +27,7 @@ std::optional<QString> forNewAccount(const std::vector<List>& lists);
 
 // The same from the store's visible lists and their open to-dos; a failed
 // read counts as nothing read, so this never throws.
-std::optional<QString> forNewAccount(Store& store);
+std::optional<QString> forNewAccount(const Store& store);
 
 } // namespace StartingPlace
 } // namespace tf

@@ -3,6 +3,7 @@
 #include "platform/sql/QueryProfile.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/store/StoreError.h"
+#include "core/store/StoreStatements.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,14 +31,14 @@ sql::Database Store::open(const std::optional<QString>& path)
     return sql::Database(*path, options);
 }
 
-std::optional<QString> Store::meta(const QString& key)
+std::optional<QString> Store::meta(const QString& key) const
 {
     return read([&](sql::Handle& h) { return meta(key, h); });
 }
 
 std::optional<QString> Store::meta(const QString& key, sql::Handle& h)
 {
-    const auto row = h.queryOne(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {key});
+    const auto row = h.queryOne(StoreStatements::metaValue(), {key});
     if (!row)
         return std::nullopt;
     return row->text(QStringLiteral("value"));
@@ -56,12 +57,12 @@ void Store::setMeta(const QString& key, const std::optional<QString>& value, sql
         h.execute(QStringLiteral("DELETE FROM meta WHERE key = ?"), {key});
 }
 
-std::optional<QString> Store::currentUserID()
+std::optional<QString> Store::currentUserID() const
 {
     return meta(QStringLiteral("user_id"));
 }
 
-std::optional<std::int64_t> Store::revision(EntityType type, const QString& id)
+std::optional<std::int64_t> Store::revision(EntityType type, const QString& id) const
 {
     return read([&](sql::Handle& h) { return revision(type, id, h); });
 }
@@ -81,7 +82,7 @@ StoreObserver Store::observe(std::function<void()> handler)
     return StoreObserver(db_.observe(std::move(handler)));
 }
 
-Store::Snapshot Store::snapshot()
+Store::Snapshot Store::snapshot() const
 {
     static const EntityType kinds[] = {
         EntityType::list,       EntityType::listMembership, EntityType::task,        EntityType::privateFolder,

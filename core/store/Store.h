@@ -14,7 +14,9 @@
 #include "core/store/QueueMembers.h"
 #include "core/store/RowCoding.h"
 #include "core/store/SentCreate.h"
+#include "core/store/ServerChildren.h"
 #include "core/store/SidebarItem.h"
+#include "core/store/StarPlacement.h"
 #include "core/store/StoreObserver.h"
 #include "core/store/UndoEntry.h"
 #include "platform/sql/Database.h"
@@ -32,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -56,7 +59,7 @@ public:
     static sql::Migrator migrator();
 
     template <typename F>
-    auto read(F&& fn)
+    auto read(F&& fn) const
     {
         return db_.read(std::forward<F>(fn));
     }
@@ -67,14 +70,14 @@ public:
     }
 
     template <class R>
-    std::optional<R> fetch(const QString& id)
+    std::optional<R> fetch(const QString& id) const
     {
         return read([&](sql::Handle& h) { return fetch<R>(id, h); });
     }
     template <class R>
     static std::optional<R> fetch(const QString& id, sql::Handle& h)
     {
-        auto row = h.queryOne(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(RowCoding::tableName<R>()), {id});
+        auto row = h.queryOne(RowCoding::selectByIDStatement<R>(), {id});
         if (!row)
             return std::nullopt;
         return RowCoding::decode<R>(*row);
@@ -82,24 +85,24 @@ public:
 
     // Every row of the record's table, in the database's own order.
     template <class R>
-    std::vector<R> fetchAll()
+    std::vector<R> fetchAll() const
     {
         return read([](sql::Handle& h) { return fetchAll<R>(h); });
     }
     template <class R>
     static std::vector<R> fetchAll(sql::Handle& h)
     {
-        return RowCoding::queryAll<R>(h, QStringLiteral("SELECT * FROM %1").arg(RowCoding::tableName<R>()));
+        return RowCoding::queryAll<R>(h, RowCoding::selectAllStatement<R>());
     }
 
-    std::optional<QString> meta(const QString& key);
+    std::optional<QString> meta(const QString& key) const;
     static std::optional<QString> meta(const QString& key, sql::Handle& h);
     // With a value it replaces the key's value; without one it removes the key.
     void setMeta(const QString& key, const std::optional<QString>& value);
     static void setMeta(const QString& key, const std::optional<QString>& value, sql::Handle& h);
-    std::optional<QString> currentUserID();
+    std::optional<QString> currentUserID() const;
 
-    std::optional<std::int64_t> revision(EntityType type, const QString& id);
+    std::optional<std::int64_t> revision(EntityType type, const QString& id) const;
     static std::optional<std::int64_t> revision(EntityType type, const QString& id, sql::Handle& h);
 
     // Calls `handler` after each commit that changed rows, on the writing
@@ -109,7 +112,7 @@ public:
     // Every synced record but the root, keyed "<wire name>/<id>", each as
     // its JSON object without "revision", "updated_at" and "body".
     using Snapshot = std::map<QString, JSONValue>;
-    Snapshot snapshot();
+    Snapshot snapshot() const;
 
     // Change queue (StorePending.cpp, StoreSentCreates.cpp, StoreQueue.cpp,
     // StoreRecordRows.cpp). Every local change of a synced record writes its
@@ -120,11 +123,11 @@ public:
     using Pending = tf::Pending;
     using Sent = tf::SentCreate;
 
-    std::optional<Pending> pending(EntityType type, const QString& id);
+    std::optional<Pending> pending(EntityType type, const QString& id) const;
     // In push order (seq).
-    std::vector<Pending> allPending();
-    bool hasPending();
-    std::optional<JSONValue::Object> base(EntityType type, const QString& id);
+    std::vector<Pending> allPending() const;
+    bool hasPending() const;
+    std::optional<JSONValue::Object> base(EntityType type, const QString& id) const;
     static std::optional<Pending> pending(EntityType type, const QString& id, sql::Handle& h);
     // Forgets the entity's pending row, base and sent create.
     static void dropPending(EntityType type, const QString& id, sql::Handle& h);
@@ -154,7 +157,9 @@ public:
     static void queueUpdate(const QString& id, const std::function<void(TaskRecord&)>& change, const Limits& limits,
                             const QString& actingUserID, sql::Handle& h);
     // Deletes the row and queues the delete; a create never sent is dropped
-    // without a trace. EngineError::notFound when there is no row.
+    // without a trace. A to-do leaves an undo entry; a list or shared folder
+    // takes everything under it along (StoreCascade.cpp), a private folder
+    // only unfiles its lists. EngineError::notFound when there is no row.
     template <QueueDeletable R>
     static void queueDelete(const QString& id, sql::Handle& h);
     // The same with the caller's removal step in place of the row delete
@@ -193,10 +198,10 @@ public:
     // Settings (StoreSettings.cpp)
     static const QMap<QString, QString>& settingDefaults();
     // The stored value, else the default, else empty text.
-    QString setting(const QString& key);
-    std::optional<QString> storedSetting(const QString& key);
+    QString setting(const QString& key) const;
+    std::optional<QString> storedSetting(const QString& key) const;
     // Every known key with its value, plus every stored key.
-    QMap<QString, QString> settings();
+    QMap<QString, QString> settings() const;
 
     // Smart lists and counts (StoreSmartLists.cpp)
     using SmartList = tf::SmartList;
@@ -212,31 +217,31 @@ public:
     // Day keys of the current time zone, always Gregorian.
     static QString localDate(const QDateTime& instant, std::int64_t days);
     static QString dayAfter(const QString& key);
-    std::vector<TaskRecord> smartList(SmartList list, const QString& today);
-    std::vector<TaskRecord> agentsList(AgentScope scope);
-    std::vector<std::pair<SmartList, std::int64_t>> visibleSmartLists(const QString& today);
-    std::int64_t badgeCount(const QDateTime& now = QDateTime::currentDateTimeUtc());
-    std::map<QString, std::int64_t> openCounts();
-    std::map<QString, std::int64_t> memberCounts();
+    std::vector<TaskRecord> smartList(SmartList list, const QString& today) const;
+    std::vector<TaskRecord> agentsList(AgentScope scope) const;
+    std::vector<std::pair<SmartList, std::int64_t>> visibleSmartLists(const QString& today) const;
+    std::int64_t badgeCount(const QDateTime& now = QDateTime::currentDateTimeUtc()) const;
+    std::map<QString, std::int64_t> openCounts() const;
+    std::map<QString, std::int64_t> memberCounts() const;
 
     // Sidebar and list queries (StoreSidebar.cpp)
     using SidebarItem = tf::SidebarItem;
-    std::vector<ListRecord> lists();
+    std::vector<ListRecord> lists() const;
     static std::vector<ListRecord> lists(sql::Handle& h);
-    std::vector<SidebarItem> sidebar();
+    std::vector<SidebarItem> sidebar() const;
     static bool sidebarOrder(const SidebarItem& a, const SidebarItem& b);
     static bool titleOrder(const TaskRecord& a, const TaskRecord& b);
-    std::optional<QString> lastSidebarPosition();
-    std::vector<MembershipRecord> myMemberships();
-    std::vector<FolderMembershipRecord> myFolderMemberships();
-    std::vector<MembershipRecord> membershipsOfList(const QString& listID);
-    std::vector<FolderMembershipRecord> membershipsOfFolder(const QString& sharedFolderID);
-    std::vector<TaskRecord> tasks(const QString& listID);
+    std::optional<QString> lastSidebarPosition() const;
+    std::vector<MembershipRecord> myMemberships() const;
+    std::vector<FolderMembershipRecord> myFolderMemberships() const;
+    std::vector<MembershipRecord> membershipsOfList(const QString& listID) const;
+    std::vector<FolderMembershipRecord> membershipsOfFolder(const QString& sharedFolderID) const;
+    std::vector<TaskRecord> tasks(const QString& listID) const;
     static std::vector<TaskRecord> tasks(const QString& listID, sql::Handle& h);
-    std::optional<ListPreferenceRecord> preference(const QString& listID);
-    std::vector<TaskRecord> sortedTasks(const QString& listID);
-    QStringList people(const QString& listID);
-    QStringList assignChoices(const QString& listID, const QStringList& ownAgents);
+    std::optional<ListPreferenceRecord> preference(const QString& listID) const;
+    std::vector<TaskRecord> sortedTasks(const QString& listID) const;
+    QStringList people(const QString& listID) const;
+    QStringList assignChoices(const QString& listID, const QStringList& ownAgents) const;
 
     // Subtasks, links and blocks (StoreChildren.cpp)
     struct SubtaskProgress {
@@ -244,36 +249,36 @@ public:
         std::int64_t total = 0;
         bool operator==(const SubtaskProgress&) const = default;
     };
-    std::vector<SubtaskRecord> subtasks(const QString& taskID);
+    std::vector<SubtaskRecord> subtasks(const QString& taskID) const;
     static std::vector<SubtaskRecord> subtasks(const QString& taskID, sql::Handle& h);
-    SubtaskProgress subtaskProgress(const QString& taskID);
-    std::vector<LinkRecord> links(const QString& taskID);
+    SubtaskProgress subtaskProgress(const QString& taskID) const;
+    std::vector<LinkRecord> links(const QString& taskID) const;
     static std::vector<LinkRecord> links(const QString& taskID, sql::Handle& h);
-    std::map<QString, std::int64_t> linkCounts(const QString& listID);
-    std::vector<BlockRecord> blocks();
-    bool isBlocked(const QString& userID);
+    std::map<QString, std::int64_t> linkCounts(const QString& listID) const;
+    std::vector<BlockRecord> blocks() const;
+    bool isBlocked(const QString& userID) const;
     // Inside a write: none leaves the table; a list (empty too) replaces every row.
     static void replaceBlocks(const std::optional<std::vector<BlockRecord>>& blocks, sql::Handle& h);
 
     // Notes, comments, files, read marks and reminders of a to-do
     // (StoreDetails.cpp). Rows come in id order, which is creation order.
-    std::vector<NoteRecord> notes(const QString& taskID);
+    std::vector<NoteRecord> notes(const QString& taskID) const;
     static std::vector<NoteRecord> readNotes(const QString& taskID, sql::Handle& h);
-    std::vector<CommentRecord> comments(const QString& taskID);
+    std::vector<CommentRecord> comments(const QString& taskID) const;
     static std::vector<CommentRecord> readComments(const QString& taskID, sql::Handle& h);
     static std::vector<FileRecord> readFiles(const QString& taskID, sql::Handle& h);
     // The first file of a to-do of kind file; none for any other kind.
-    std::optional<FileRecord> ownFile(const TaskRecord& task);
+    std::optional<FileRecord> ownFile(const TaskRecord& task) const;
     static std::optional<ReadMarkerRecord> readMarker(const QString& taskID, const QString& userID, sql::Handle& h);
     // Comments of others after the signed-in user's mark (ids compare as
     // plain text); 0 before any user is recorded.
-    std::int64_t unreadCount(const QString& taskID);
+    std::int64_t unreadCount(const QString& taskID) const;
     // The latest time at which someone other than the signed-in user
     // created or completed the to-do or commented on it; none when nobody
     // did. Comments count even without the to-do's row.
-    std::optional<QDateTime> latestActivity(const QString& taskID);
+    std::optional<QDateTime> latestActivity(const QString& taskID) const;
     // The signed-in user's reminder of the to-do; none without a user.
-    std::optional<ReminderRecord> reminder(const QString& taskID);
+    std::optional<ReminderRecord> reminder(const QString& taskID) const;
     static std::optional<ReminderRecord> readReminder(const QString& taskID, const QString& userID, sql::Handle& h);
 
     // Full-text search (StoreSearch.cpp)
@@ -283,18 +288,18 @@ public:
         QString snippet; // matched words in "[" and "]"
         bool operator==(const SearchHit&) const = default;
     };
-    std::vector<SearchHit> search(const QString& query, std::int64_t limit);
-    std::vector<TaskRecord> tagged(const QString& tag);
-    QStringList tags();
+    std::vector<SearchHit> search(const QString& query, std::int64_t limit) const;
+    std::vector<TaskRecord> tagged(const QString& tag) const;
+    QStringList tags() const;
 
     // A list as plain text (StoreListAsText.cpp): its title, then a line per
     // shown to-do with its subtasks indented under it. Titles are neither
     // escaped nor cut; an unknown list gives the empty text.
-    QString listAsText(const QString& listID, bool includeCompleted);
+    QString listAsText(const QString& listID, bool includeCompleted) const;
 
 private:
     static sql::Database open(const std::optional<QString>& path);
-    std::map<SmartList, std::int64_t> smartListCounts(const QString& today);
+    std::map<SmartList, std::int64_t> smartListCounts(const QString& today) const;
 
     sql::Database db_;
 
@@ -303,7 +308,7 @@ public:
     // StoreFiles.cpp, StoreUndo.cpp.
 
     // A to-do's files in id order (creation order).
-    std::vector<FileRecord> files(const QString& taskID);
+    std::vector<FileRecord> files(const QString& taskID) const;
     // Where an attached file's bytes wait for their upload: the absolute
     // path recorded at the attach, none once uploaded or dropped.
     static std::optional<QString> localPath(const QString& fileID, sql::Handle& h);
@@ -313,9 +318,9 @@ public:
     using UndoEntry = tf::UndoEntry;
     // The newest undo entry, decoded. None when the log is empty; a malformed entry throws its JSON or
     // decoding error and stays.
-    std::optional<UndoEntry> newestUndo();
+    std::optional<UndoEntry> newestUndo() const;
     // The title of the to-do the next undo brings back.
-    std::optional<QString> lastUndoable();
+    std::optional<QString> lastUndoable() const;
     // Puts a deleted to-do back while its delete is still queued, with the
     // queued change it had before the delete, and removes the entry; false,
     // with nothing changed, once the delete has left the queue. A row with
@@ -327,7 +332,7 @@ public:
     // ---- The signed-in user (StoreMe.cpp) ----
     // The user row under meta "user_id", in two reads; none without the
     // meta value (the users table is then not read) or without the row.
-    std::optional<UserRecord> me();
+    std::optional<UserRecord> me() const;
 
 public:
     // ---- The sharing window's reads (StoreSharing.cpp) ----
@@ -336,13 +341,13 @@ public:
     // included, in id order; a user not held locally is named "Someone".
     // Memberships, their users and the agents' owners are three reads, so a
     // commit can land between them.
-    std::vector<SharingMember> sharingMembers(const InviteTarget& target);
+    std::vector<SharingMember> sharingMembers(const InviteTarget& target) const;
     // The given agents not yet on the target, by name, then at most `limit`
     // people the user shares another list or folder with, most recently
     // shared first, in one read. Nobody already on the target (any status),
     // no agent met in a shared list and no one without an address is offered.
     std::vector<InviteSuggestion> inviteSuggestions(const InviteTarget& target, const std::vector<UserRecord>& agents,
-                                                    qsizetype limit);
+                                                    qsizetype limit) const;
     // The records whose id is among `ids`, each once, in the database's
     // order; no ids, no query.
     template <class R>
@@ -357,7 +362,183 @@ public:
     // has no membership of the target in any status, without the signed-in
     // user, agents and people without an e-mail address; by name, letter
     // case ignored. The users table is not read when nobody is left.
-    std::vector<UserRecord> peopleYouWorkWith(const InviteTarget& target);
+    std::vector<UserRecord> peopleYouWorkWith(const InviteTarget& target) const;
+
+public:
+    // ---- Statements of the local edits, the walk, the apply and the push ----
+    // Each runs inside the caller's read or write and opens none, unless it
+    // says otherwise; the table names come from the closed set of entity
+    // types, never from input.
+
+    // Queueing of its own (StoreQueue.cpp). Inserts the new row (an id
+    // already present fails the write) and queues its create, with no limit
+    // check: the caller has made its own. No base is kept.
+    template <UncheckedCreatable R>
+    static void queueCreateUnchecked(const R& record, sql::Handle& h);
+    // Removes a membership and always queues its delete. The user's own
+    // membership takes the whole list (or shared folder) along; its base is
+    // written after that removal, so the queued delete keeps it.
+    // EngineError::notFound when there is no row.
+    template <MembershipRow R>
+    static void queueMembershipDelete(const QString& id, const QString& userID, sql::Handle& h);
+
+    // Local removal and stale marks (StoreCascade.cpp).
+    static void deleteRow(EntityType type, const QString& id, sql::Handle& h);
+    static void deleteBlock(const QString& id, sql::Handle& h);
+    // The ids of the type's rows in the list; of the lists in the folder.
+    static QStringList idsInList(EntityType type, const QString& listID, sql::Handle& h);
+    static QStringList listIDsInFolder(const QString& sharedFolderID, sql::Handle& h);
+    // A list and everything under it; queued deletes inside survive, other
+    // queued changes of what goes are dropped, and a to-do that a queued
+    // update moved in goes back to its base's list, marked stale. The list's
+    // own queue entry is the caller's.
+    static void deleteListLocally(const QString& listID, sql::Handle& h);
+    // A shared folder, its lists (as above) and its memberships. The
+    // folder's own queue entry is the caller's.
+    static void deleteSharedFolderLocally(const QString& sharedFolderID, sql::Handle& h);
+    // A private folder; its lists stay, back at the top of the sidebar.
+    static void deletePrivateFolderLocally(const QString& privateFolderID, sql::Handle& h);
+    // Marks the lists and folders, the user's memberships of them, the
+    // lists' folders and the root stale (revision -1) for the next walk.
+    // Both sets empty: nothing is written.
+    static void markStaleLists(const std::set<QString>& lists, const std::set<QString>& folders,
+                               const QString& userID, sql::Handle& h);
+    static void markRootStale(sql::Handle& h);
+
+    // What a new to-do or list is placed and counted by (StorePositions.cpp).
+    // The smallest and largest key of the list's to-dos, completed ones
+    // included; none in an empty list.
+    static std::optional<QString> firstTaskPosition(const QString& listID, sql::Handle& h);
+    static std::optional<QString> lastTaskPosition(const QString& listID, sql::Handle& h);
+    // The list's open to-dos by key, then id.
+    static std::vector<StarPlacement::Item> openTaskOrder(const QString& listID, sql::Handle& h);
+    // The largest key of the shared folder's lists.
+    static std::optional<QString> lastListPosition(const QString& sharedFolderID, sql::Handle& h);
+    static std::int64_t taskCount(const QString& listID, sql::Handle& h);
+    static std::int64_t acceptedListCount(const QString& userID, sql::Handle& h);
+
+    // Memberships (StoreMemberships.cpp). The user's membership of a list
+    // or a shared folder; the first row when there are several.
+    static std::optional<MembershipRecord> ownListMembership(const QString& listID, const QString& userID,
+                                                             sql::Handle& h);
+    static std::optional<FolderMembershipRecord> ownFolderMembership(const QString& sharedFolderID,
+                                                                     const QString& userID, sql::Handle& h);
+    // Memberships of any status count.
+    static bool isFolderMember(const QString& sharedFolderID, const QString& userID, sql::Handle& h);
+    static bool isListMember(const QString& listID, const QString& userID, sql::Handle& h);
+    // None when the list has no local row or is in no shared folder.
+    static std::optional<QString> sharedFolderID(const QString& listID, sql::Handle& h);
+    // The user's memberships of one kind; every membership of one list or
+    // shared folder. Both in the database's own order.
+    template <MembershipRow M>
+    static std::vector<M> membershipsOfUser(const QString& userID, sql::Handle& h);
+    template <MembershipRow M>
+    static std::vector<M> membershipsIn(const QString& parentID, sql::Handle& h);
+    // Everyone some membership names, each once.
+    static QStringList memberUserIDs(sql::Handle& h);
+    // A setting is found by its owner and key, never by its id: every
+    // device names the same setting by the same key (StoreSettingRows.cpp).
+    static std::optional<SettingRecord> settingRow(const QString& userID, const QString& key, sql::Handle& h);
+
+    // Revisions and the root (StoreRevisions.cpp).
+    // A server object decoded and saved whole. With `stale` (or
+    // `holdRevision`, the same flag) the row keeps its revision, a new row
+    // enters at -1, and a row at least as new as the object is left alone.
+    template <class R>
+        requires OneOfRecords<R, TaskRecord, ListRecord, MembershipRecord, PrivateFolderRecord, ListPreferenceRecord,
+                              SharedFolderRecord, FolderMembershipRecord, UserRecord>
+    static void saveServerObject(const JSONValue& object, const QString& id, bool stale, sql::Handle& h);
+    template <class R>
+        requires OneOfRecords<R, SettingRecord, NoteRecord, CommentRecord, FileRecord, ReminderRecord,
+                              ReadMarkerRecord, SubtaskRecord, ItemLinkRecord, LinkRecord, PageRecord>
+    static void saveChild(const JSONValue& object, bool holdRevision, sql::Handle& h);
+    static void setRevision(EntityType type, const QString& id, std::int64_t revision, sql::Handle& h);
+    // Of whichever root row comes first; none without a row.
+    static std::optional<QString> rootID(sql::Handle& h);
+    std::optional<std::int64_t> rootRevision();
+    // The list a list child's stored row names.
+    static std::optional<QString> listIDOf(EntityType type, const QString& id, sql::Handle& h);
+
+    // The walk's writes (StoreWalk.cpp); they queue nothing.
+    // The newer-copy rule: skipped when a change is queued for the record
+    // or the stored revision is 0 or more and at least the record's; else
+    // the record is saved whole. True when it was saved.
+    template <RowRecord R>
+    static bool saveIfNewer(const R& record, sql::Handle& h);
+    static void saveListIfNewer(const ListRecord& list, sql::Handle& h);
+    static void saveSharedFolderIfNewer(const SharedFolderRecord& folder, sql::Handle& h);
+    static void saveUserIfNewer(const UserRecord& user, sql::Handle& h);
+    // One user-level kind brought to the server's complete list: a local
+    // row the list lacks goes unless its revision is 0 or it is pending.
+    template <UserLevelRecord R>
+    static void reconcileUserLevel(const std::vector<R>& records, sql::Handle& h);
+    // One child kind of a list: a local child the server lacks goes unless
+    // pending, whatever its revision; the fetched records are saved by the
+    // newer-copy rule, whichever list they name.
+    template <ListChildRecord R>
+    static void reconcileChildren(const ServerChildren<R>& children, const QString& listID, sql::Handle& h);
+    // New lists and folders first (existing rows are left to their own
+    // walks), then the memberships by the newer-copy rule.
+    static void saveMemberships(const std::vector<ListRecord>& lists, const std::vector<SharedFolderRecord>& folders,
+                                const std::vector<MembershipRecord>& memberships,
+                                const std::vector<FolderMembershipRecord>& folderMemberships, sql::Handle& h);
+    // Other people's memberships of one list or shared folder brought to
+    // the server's listing: the unlisted go (a queued change does not
+    // protect them), the listed are saved by the newer-copy rule. The
+    // user's own is left to the walk from the root.
+    template <MembershipRow M>
+    static void followMemberListing(const std::vector<M>& listed, const QString& parentID, const QString& userID,
+                                    sql::Handle& h);
+    // Removes the folder's local lists the server no longer lists, unless
+    // kept or a change of the list is queued.
+    static void pruneFolderLists(const std::vector<ListRecord>& lists, const QString& folderID,
+                                 const std::set<QString>& keep, sql::Handle& h);
+    // Deletes what none of the user's memberships reaches any more, sparing
+    // whatever has a change of its own kind queued (StorePurge.cpp).
+    static void purgeUnreachable(const QString& userID, sql::Handle& h);
+
+    // A to-do's pages and the children they show (StorePages.cpp). A to-do
+    // may hold several page rows (two devices started its page): the lowest
+    // id, in byte order, is its page.
+    static std::vector<PageRecord> pagesOfTask(const QString& taskID, sql::Handle& h);
+    static std::optional<PageRecord> pageOfTask(const QString& taskID, sql::Handle& h);
+    static QStringList tasksWithSeveralPages(sql::Handle& h);
+    // In the database's own order.
+    template <PageChildRecord R>
+    static std::vector<R> pageChildren(const QString& taskID, sql::Handle& h);
+
+    // The queue as the push reads it and its answers (StorePushQueue.cpp).
+    // Called with the kind, type and id words of a row this system never
+    // writes, which is then left out.
+    using UnreadableChange = std::function<void(const QString& kind, const QString& type, const QString& id)>;
+    // Every queued change in push order, in one read of its own.
+    std::vector<Pending> queueInPushOrder(const UnreadableChange& skipped);
+    // The queued changes of one type in push order, in one read of its own;
+    // a row of an unknown kind is left out.
+    std::vector<Pending> queuedOfType(EntityType type);
+    // A create the server answered while a later change was queued goes on
+    // as an update.
+    static void requeueAsUpdate(EntityType type, const QString& id, sql::Handle& h);
+    // After a successful delete: the entry, its base and sent create go,
+    // and undo entries forget the change queued before the delete.
+    static void settlePending(EntityType type, const QString& id, sql::Handle& h);
+    // A create the server refused for good: when nothing changed since the
+    // send the local record goes (a list with everything under it but its
+    // preferences) and the answer is true; otherwise only the sent body is
+    // forgotten, and a change that became a delete is dropped.
+    template <StoredRecord R>
+    static bool resolveRefusedCreate(const QString& id, std::int64_t sentGeneration, sql::Handle& h);
+    // A file announce refused for good: the file and its queue rows go,
+    // unless the file changed since the send (then only the sent body is
+    // forgotten, and a newer delete is dropped).
+    static void dropRefusedFileCreate(const Pending& change, std::int64_t sentGeneration, sql::Handle& h);
+    // A refused confirm: the file, its upload row and its queue rows go.
+    static void dropFile(const Pending& change, sql::Handle& h);
+    // A refused setting create: the row and its queue rows go, unless the
+    // setting changed after the send (the newer change stays; one that
+    // became a delete is dropped).
+    static void dropRefusedSettingCreate(const Pending& change, std::int64_t sentGeneration, const QString& id,
+                                         sql::Handle& h);
 };
 
 } // namespace tf

@@ -19,7 +19,7 @@ bool blockOrder(const BlockRecord& a, const BlockRecord& b)
 
 } // namespace
 
-std::vector<SubtaskRecord> Store::subtasks(const QString& taskID)
+std::vector<SubtaskRecord> Store::subtasks(const QString& taskID) const
 {
     return read([&](sql::Handle& h) { return subtasks(taskID, h); });
 }
@@ -30,14 +30,14 @@ std::vector<SubtaskRecord> Store::subtasks(const QString& taskID, sql::Handle& h
         QStringLiteral("SELECT * FROM subtasks WHERE task_id = ? ORDER BY position COLLATE BINARY, id"), {taskID});
 }
 
-Store::SubtaskProgress Store::subtaskProgress(const QString& taskID)
+Store::SubtaskProgress Store::subtaskProgress(const QString& taskID) const
 {
     const std::vector<SubtaskRecord> all = subtasks(taskID);
     const auto done = std::count_if(all.begin(), all.end(), [](const SubtaskRecord& s) { return s.completed; });
     return SubtaskProgress{static_cast<std::int64_t>(done), static_cast<std::int64_t>(all.size())};
 }
 
-std::vector<LinkRecord> Store::links(const QString& taskID)
+std::vector<LinkRecord> Store::links(const QString& taskID) const
 {
     return read([&](sql::Handle& h) { return links(taskID, h); });
 }
@@ -48,7 +48,7 @@ std::vector<LinkRecord> Store::links(const QString& taskID, sql::Handle& h)
         QStringLiteral("SELECT * FROM links WHERE task_id = ? ORDER BY position COLLATE BINARY, id"), {taskID});
 }
 
-std::map<QString, std::int64_t> Store::linkCounts(const QString& listID)
+std::map<QString, std::int64_t> Store::linkCounts(const QString& listID) const
 {
     return read([&](sql::Handle& h) {
         return StoreRows::counts(
@@ -58,7 +58,7 @@ std::map<QString, std::int64_t> Store::linkCounts(const QString& listID)
     });
 }
 
-std::vector<BlockRecord> Store::blocks()
+std::vector<BlockRecord> Store::blocks() const
 {
     const std::optional<QString> me = currentUserID();
     if (!me)
@@ -70,7 +70,7 @@ std::vector<BlockRecord> Store::blocks()
     return out;
 }
 
-bool Store::isBlocked(const QString& userID)
+bool Store::isBlocked(const QString& userID) const
 {
     const std::vector<BlockRecord> all = blocks();
     return std::any_of(all.begin(), all.end(), [&](const BlockRecord& b) { return b.blockedUserID == userID; });

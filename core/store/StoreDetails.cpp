@@ -47,7 +47,7 @@ void keepLatest(std::optional<QDateTime>& latest, const std::optional<QDateTime>
 
 } // namespace
 
-std::optional<QDateTime> Store::latestActivity(const QString& taskID)
+std::optional<QDateTime> Store::latestActivity(const QString& taskID) const
 {
     const QString me = currentUserID().value_or(QString());
     return read([&](sql::Handle& h) {
@@ -66,7 +66,7 @@ std::optional<QDateTime> Store::latestActivity(const QString& taskID)
     });
 }
 
-std::vector<NoteRecord> Store::notes(const QString& taskID)
+std::vector<NoteRecord> Store::notes(const QString& taskID) const
 {
     return read([&](sql::Handle& h) { return readNotes(taskID, h); });
 }
@@ -76,7 +76,7 @@ std::vector<NoteRecord> Store::readNotes(const QString& taskID, sql::Handle& h)
     return childrenInIDOrder<NoteRecord>(taskID, h);
 }
 
-std::vector<CommentRecord> Store::comments(const QString& taskID)
+std::vector<CommentRecord> Store::comments(const QString& taskID) const
 {
     return read([&](sql::Handle& h) { return readComments(taskID, h); });
 }
@@ -91,7 +91,7 @@ std::vector<FileRecord> Store::readFiles(const QString& taskID, sql::Handle& h)
     return childrenInIDOrder<FileRecord>(taskID, h);
 }
 
-std::optional<FileRecord> Store::ownFile(const TaskRecord& task)
+std::optional<FileRecord> Store::ownFile(const TaskRecord& task) const
 {
     if (task.kindValue != TaskRecord::rawValue(TaskRecord::Kind::file))
         return std::nullopt;
@@ -106,7 +106,7 @@ std::optional<ReadMarkerRecord> Store::readMarker(const QString& taskID, const Q
     return ownRow<ReadMarkerRecord>(taskID, userID, h);
 }
 
-std::int64_t Store::unreadCount(const QString& taskID)
+std::int64_t Store::unreadCount(const QString& taskID) const
 {
     const std::optional<QString> me = currentUserID();
     if (!me)
@@ -119,7 +119,7 @@ std::int64_t Store::unreadCount(const QString& taskID)
     });
 }
 
-std::optional<ReminderRecord> Store::reminder(const QString& taskID)
+std::optional<ReminderRecord> Store::reminder(const QString& taskID) const
 {
     const std::optional<QString> me = currentUserID();
     if (!me)

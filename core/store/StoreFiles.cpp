@@ -2,7 +2,7 @@
 
 namespace tf {
 
-std::vector<FileRecord> Store::files(const QString& taskID)
+std::vector<FileRecord> Store::files(const QString& taskID) const
 {
     return read([&](sql::Handle& h) { return readFiles(taskID, h); });
 }

@@ -28,7 +28,7 @@ QString subtaskLine(const SubtaskRecord& subtask)
 
 } // namespace
 
-QString Store::listAsText(const QString& listID, bool includeCompleted)
+QString Store::listAsText(const QString& listID, bool includeCompleted) const
 {
     const std::optional<ListRecord> list = fetch<ListRecord>(listID);
     if (!list)

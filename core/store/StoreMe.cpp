@@ -2,7 +2,7 @@
 
 namespace tf {
 
-std::optional<UserRecord> Store::me()
+std::optional<UserRecord> Store::me() const
 {
     const std::optional<QString> userID = meta(QStringLiteral("user_id"));
     if (!userID)

@@ -34,12 +34,12 @@ EntityType decodeEntityType(const sql::Row& row)
 
 } // namespace
 
-std::optional<Pending> Store::pending(EntityType type, const QString& id)
+std::optional<Pending> Store::pending(EntityType type, const QString& id) const
 {
     return read([&](sql::Handle& h) { return pending(type, id, h); });
 }
 
-std::vector<Pending> Store::allPending()
+std::vector<Pending> Store::allPending() const
 {
     return read([](sql::Handle& h) {
         std::vector<Pending> out;
@@ -49,7 +49,7 @@ std::vector<Pending> Store::allPending()
     });
 }
 
-bool Store::hasPending()
+bool Store::hasPending() const
 {
     return read([](sql::Handle& h) {
         const auto count = h.scalar(QStringLiteral("SELECT COUNT(*) FROM pending"));
@@ -57,7 +57,7 @@ bool Store::hasPending()
     });
 }
 
-std::optional<JSONValue::Object> Store::base(EntityType type, const QString& id)
+std::optional<JSONValue::Object> Store::base(EntityType type, const QString& id) const
 {
     return read([&](sql::Handle& h) { return base(type, id, h); });
 }

@@ -34,7 +34,7 @@ void sortByName(std::vector<UserRecord>& users)
 
 } // namespace
 
-std::vector<UserRecord> Store::peopleYouWorkWith(const InviteTarget& target)
+std::vector<UserRecord> Store::peopleYouWorkWith(const InviteTarget& target) const
 {
     std::vector<UserRecord> people = read([&](sql::Handle& h) {
         const QString me = meta(QStringLiteral("user_id"), h).value_or(QString());

@@ -69,6 +69,26 @@ bool isQueuedCreate(const std::optional<Pending>& queued)
     return queued && queued->kind == PendingKind::create;
 }
 
+// What a delete of each record removes besides its queue entry.
+template <QueueDeletable R>
+void removeForDelete(const R& stored, sql::Handle& h)
+{
+    if constexpr (std::same_as<R, TaskRecord>) {
+        const std::optional<Pending> prior = Store::pending(EntityType::task, stored.id, h);
+        Store::recordUndo(EntityType::task, stored.id, stored.json(), prior ? std::optional(prior->kind) : std::nullopt,
+                          h);
+        Store::deleteRow(EntityType::task, stored.id, h);
+    } else if constexpr (std::same_as<R, ListRecord>) {
+        Store::deleteListLocally(stored.id, h);
+    } else if constexpr (std::same_as<R, PrivateFolderRecord>) {
+        Store::deletePrivateFolderLocally(stored.id, h);
+    } else if constexpr (std::same_as<R, SharedFolderRecord>) {
+        Store::deleteSharedFolderLocally(stored.id, h);
+    } else {
+        Store::deleteRow(R::entityType, stored.id, h);
+    }
+}
+
 // `edit` turns the stored record into the changed one.
 template <class R, class Edit>
 void queueEdit(const QString& id, const Edit& edit, const Limits& limits, sql::Handle& h)
@@ -136,11 +156,35 @@ void Store::queueDelete(const QString& id, const std::function<void(const R&)>& 
 template <QueueDeletable R>
 void Store::queueDelete(const QString& id, sql::Handle& h)
 {
-    queueDelete<R>(id, std::function<void(const R&)>([&h](const R& stored) {
-        // The table name comes from the closed set of entity types, never from input.
-        h.execute(QStringLiteral("DELETE FROM ") + EntityType(R::entityType).table() + QStringLiteral(" WHERE id = ?"),
-                  {stored.id});
-    }), h);
+    queueDelete<R>(id, std::function<void(const R&)>([&h](const R& stored) { removeForDelete(stored, h); }), h);
+}
+
+template <UncheckedCreatable R>
+void Store::queueCreateUnchecked(const R& record, sql::Handle& h)
+{
+    RowCoding::insert(h, record);
+    upsertPending(R::entityType, record.id, PendingKind::create, h);
+}
+
+template <MembershipRow R>
+void Store::queueMembershipDelete(const QString& id, const QString& userID, sql::Handle& h)
+{
+    constexpr EntityType type = R::entityType;
+    const std::optional<R> stored = find<R>(id, h);
+    if (!stored)
+        throw EngineError::notFound(id);
+    const JSONValue::Object base = Store::base(type, id, h).value_or(stored->json());
+    if (stored->userID != userID) {
+        deleteRow(type, id, h);
+    } else if constexpr (std::same_as<R, MembershipRecord>) {
+        deleteListLocally(stored->listID, h);
+    } else {
+        deleteSharedFolderLocally(stored->sharedFolderID, h);
+    }
+    // Written after the removal, which drops the bases of what it removes:
+    // a refused leave can then restore the membership.
+    saveBase(type, id, base, h);
+    upsertPending(type, id, PendingKind::delete_, h);
 }
 
 void Store::recordUndo(EntityType type, const QString& id, const JSONValue::Object& object,
@@ -195,6 +239,19 @@ template void Store::queueDelete<NoteRecord>(const QString&, sql::Handle&);
 template void Store::queueDelete<PageRecord>(const QString&, sql::Handle&);
 template void Store::queueDelete<CommentRecord>(const QString&, sql::Handle&);
 template void Store::queueDelete<ReminderRecord>(const QString&, sql::Handle&);
+template void Store::queueDelete<TaskRecord>(const QString&, sql::Handle&);
+template void Store::queueDelete<ListRecord>(const QString&, sql::Handle&);
+template void Store::queueDelete<PrivateFolderRecord>(const QString&, sql::Handle&);
+template void Store::queueDelete<SharedFolderRecord>(const QString&, sql::Handle&);
+
+template void Store::queueCreateUnchecked(const TaskRecord&, sql::Handle&);
+template void Store::queueCreateUnchecked(const ListRecord&, sql::Handle&);
+template void Store::queueCreateUnchecked(const PrivateFolderRecord&, sql::Handle&);
+template void Store::queueCreateUnchecked(const SharedFolderRecord&, sql::Handle&);
+template void Store::queueCreateUnchecked(const SettingRecord&, sql::Handle&);
+
+template void Store::queueMembershipDelete<MembershipRecord>(const QString&, const QString&, sql::Handle&);
+template void Store::queueMembershipDelete<FolderMembershipRecord>(const QString&, const QString&, sql::Handle&);
 
 template void Store::queueDelete(const QString&, const std::function<void(const TaskRecord&)>&, sql::Handle&);
 template void Store::queueDelete(const QString&, const std::function<void(const ListRecord&)>&, sql::Handle&);

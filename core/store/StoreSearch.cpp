@@ -4,6 +4,7 @@
 #include "core/store/Hashtags.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
+#include "core/store/StoreStatements.h"
 
 #include <QSet>
 
@@ -14,7 +15,7 @@ namespace tf {
 
 namespace {
 
-QSet<QString> visibleListIDs(Store& store)
+QSet<QString> visibleListIDs(const Store& store)
 {
     QSet<QString> ids;
     for (const ListRecord& l : store.lists())
@@ -35,14 +36,9 @@ QString normalisedTag(const QString& tag)
     return Text::lowercased(tag.mid(start, end - start));
 }
 
-const QString searchQuery = QStringLiteral(
-    "SELECT s.kind, s.task_id, snippet(search, 3, '[', ']', '…', 8) AS snippet\n"
-    "FROM search s JOIN tasks t ON t.id = s.task_id\n"
-    "WHERE search MATCH ? AND s.kind != 'note' ORDER BY rank LIMIT ?");
-
 } // namespace
 
-std::vector<Store::SearchHit> Store::search(const QString& query, std::int64_t limit)
+std::vector<Store::SearchHit> Store::search(const QString& query, std::int64_t limit) const
 {
     const QString expression = FtsQuery::prefixPhrases(query);
     if (expression.isEmpty() || limit <= 0)
@@ -56,7 +52,7 @@ std::vector<Store::SearchHit> Store::search(const QString& query, std::int64_t l
     return read([&](sql::Handle& h) {
         std::vector<SearchHit> hits;
         QSet<QString> seen;
-        for (const sql::Row& row : h.query(searchQuery, {expression, static_cast<long long>(rows)})) {
+        for (const sql::Row& row : h.query(StoreStatements::search(), {expression, static_cast<long long>(rows)})) {
             const QString taskID = row.text(QStringLiteral("task_id"));
             if (seen.contains(taskID))
                 continue;
@@ -73,7 +69,7 @@ std::vector<Store::SearchHit> Store::search(const QString& query, std::int64_t l
     });
 }
 
-std::vector<TaskRecord> Store::tagged(const QString& tag)
+std::vector<TaskRecord> Store::tagged(const QString& tag) const
 {
     const QString wantedTag = normalisedTag(tag);
     if (wantedTag.isEmpty())
@@ -104,7 +100,7 @@ std::vector<TaskRecord> Store::tagged(const QString& tag)
     return found;
 }
 
-QStringList Store::tags()
+QStringList Store::tags() const
 {
     const QSet<QString> visible = visibleListIDs(*this);
     if (visible.isEmpty())

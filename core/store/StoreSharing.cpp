@@ -24,7 +24,7 @@ void addUsers(const std::vector<UserRecord>& found, Users& users)
 // The memberships' users, then the owners of the agents among them that
 // are not members themselves, so each agent's owner can be named.
 template <class Membership>
-Users usersOf(Store& store, const std::vector<Membership>& memberships)
+Users usersOf(const Store& store, const std::vector<Membership>& memberships)
 {
     QStringList ids;
     for (const Membership& membership : memberships)
@@ -42,7 +42,7 @@ Users usersOf(Store& store, const std::vector<Membership>& memberships)
 }
 
 template <class Membership>
-std::vector<SharingMember> membersOf(Store& store, const std::vector<Membership>& memberships)
+std::vector<SharingMember> membersOf(const Store& store, const std::vector<Membership>& memberships)
 {
     const Users users = usersOf(store, memberships);
     std::vector<SharingMember> members;
@@ -120,7 +120,7 @@ std::vector<InviteSuggestion> peopleSuggestions(const QHash<QString, Meeting>& m
 
 } // namespace
 
-std::vector<SharingMember> Store::sharingMembers(const InviteTarget& target)
+std::vector<SharingMember> Store::sharingMembers(const InviteTarget& target) const
 {
     if (target.isFolder())
         return membersOf(*this, membershipsOfFolder(target.id));
@@ -128,7 +128,7 @@ std::vector<SharingMember> Store::sharingMembers(const InviteTarget& target)
 }
 
 std::vector<InviteSuggestion> Store::inviteSuggestions(const InviteTarget& target,
-                                                       const std::vector<UserRecord>& agents, qsizetype limit)
+                                                       const std::vector<UserRecord>& agents, qsizetype limit) const
 {
     return read([&](sql::Handle& h) {
         const QString me = meta(QStringLiteral("user_id"), h).value_or(QString());

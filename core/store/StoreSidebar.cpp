@@ -2,6 +2,7 @@
 #include "core/store/PlainKey.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
+#include "core/store/StoreStatements.h"
 
 #include <QHash>
 #include <QSet>
@@ -11,18 +12,6 @@
 namespace tf {
 
 namespace {
-
-// A list has few memberships and a user many: each membership is found by its
-// list, never by scanning the user's (SQLite, without statistics, would).
-const QString listsQuery = QStringLiteral(
-    "SELECT lists.* FROM lists\n"
-    "LEFT JOIN list_memberships m INDEXED BY list_memberships_on_list_id\n"
-    "  ON m.list_id = lists.id AND m.user_id = :me AND m.status = 'accepted'\n"
-    "LEFT JOIN folder_memberships fm INDEXED BY folder_memberships_on_shared_folder_id\n"
-    "  ON fm.shared_folder_id = lists.shared_folder_id AND fm.user_id = :me AND fm.status = 'accepted'\n"
-    "WHERE (lists.shared_folder_id IS NULL AND m.id IS NOT NULL)\n"
-    "   OR (lists.shared_folder_id IS NOT NULL AND fm.id IS NOT NULL)\n"
-    "ORDER BY COALESCE(fm.sidebar_position, m.sidebar_position), lists.position, lists.id");
 
 const QString lastSidebarPositionQuery = QStringLiteral(
     "SELECT MAX(p) FROM (\n"
@@ -46,12 +35,11 @@ public:
         listIndex_.reserve(static_cast<qsizetype>(lists_.size()));
         for (std::size_t i = 0; i < lists_.size(); ++i)
             listIndex_.insert(lists_[i].id, i);
-        memberships_ = RowCoding::queryAll<MembershipRecord>(h_,
-            QStringLiteral("SELECT * FROM list_memberships WHERE user_id = ? AND status = 'accepted'"), {me_});
-        folders_ = RowCoding::queryAll<PrivateFolderRecord>(h_, QStringLiteral("SELECT * FROM private_folders WHERE user_id = ?"), {me_});
+        memberships_ = RowCoding::queryAll<MembershipRecord>(h_, StoreStatements::acceptedListMemberships(), {me_});
+        folders_ = RowCoding::queryAll<PrivateFolderRecord>(h_, StoreStatements::privateFolders(), {me_});
 
-        const auto folderMemberships = RowCoding::queryAll<FolderMembershipRecord>(h_,
-            QStringLiteral("SELECT * FROM folder_memberships WHERE user_id = ? AND status = 'accepted'"), {me_});
+        const auto folderMemberships =
+            RowCoding::queryAll<FolderMembershipRecord>(h_, StoreStatements::acceptedFolderMemberships(), {me_});
 
         std::vector<SidebarItem> out;
         out.reserve(memberships_.size() + folders_.size() + folderMemberships.size());
@@ -132,7 +120,7 @@ private:
 
 } // namespace
 
-std::vector<ListRecord> Store::lists()
+std::vector<ListRecord> Store::lists() const
 {
     return read([](sql::Handle& h) { return lists(h); });
 }
@@ -142,10 +130,10 @@ std::vector<ListRecord> Store::lists(sql::Handle& h)
     const std::optional<QString> me = meta(QStringLiteral("user_id"), h);
     if (!me)
         return {};
-    return RowCoding::queryAll<ListRecord>(h, listsQuery, {sql::named(QStringLiteral("me"), *me)});
+    return RowCoding::queryAll<ListRecord>(h, StoreStatements::visibleLists(), {sql::named(QStringLiteral("me"), *me)});
 }
 
-std::vector<SidebarItem> Store::sidebar()
+std::vector<SidebarItem> Store::sidebar() const
 {
     return read([&](sql::Handle& h) -> std::vector<SidebarItem> {
         const std::optional<QString> me = meta(QStringLiteral("user_id"), h);
@@ -165,7 +153,7 @@ bool Store::titleOrder(const TaskRecord& a, const TaskRecord& b)
     return RecordOrder::title(a, b);
 }
 
-std::optional<QString> Store::lastSidebarPosition()
+std::optional<QString> Store::lastSidebarPosition() const
 {
     const std::optional<QString> me = currentUserID();
     if (!me)
@@ -179,7 +167,7 @@ std::optional<QString> Store::lastSidebarPosition()
     });
 }
 
-std::vector<MembershipRecord> Store::myMemberships()
+std::vector<MembershipRecord> Store::myMemberships() const
 {
     const std::optional<QString> me = currentUserID();
     if (!me)
@@ -190,7 +178,7 @@ std::vector<MembershipRecord> Store::myMemberships()
     });
 }
 
-std::vector<FolderMembershipRecord> Store::myFolderMemberships()
+std::vector<FolderMembershipRecord> Store::myFolderMemberships() const
 {
     const std::optional<QString> me = currentUserID();
     if (!me)
@@ -202,14 +190,14 @@ std::vector<FolderMembershipRecord> Store::myFolderMemberships()
     });
 }
 
-std::vector<MembershipRecord> Store::membershipsOfList(const QString& listID)
+std::vector<MembershipRecord> Store::membershipsOfList(const QString& listID) const
 {
     return read([&](sql::Handle& h) {
         return RowCoding::queryAll<MembershipRecord>(h, QStringLiteral("SELECT * FROM list_memberships WHERE list_id = ? ORDER BY id"), {listID});
     });
 }
 
-std::vector<FolderMembershipRecord> Store::membershipsOfFolder(const QString& sharedFolderID)
+std::vector<FolderMembershipRecord> Store::membershipsOfFolder(const QString& sharedFolderID) const
 {
     return read([&](sql::Handle& h) {
         return RowCoding::queryAll<FolderMembershipRecord>(h,
@@ -218,37 +206,36 @@ std::vector<FolderMembershipRecord> Store::membershipsOfFolder(const QString& sh
     });
 }
 
-std::vector<TaskRecord> Store::tasks(const QString& listID)
+std::vector<TaskRecord> Store::tasks(const QString& listID) const
 {
     return read([&](sql::Handle& h) { return tasks(listID, h); });
 }
 
 std::vector<TaskRecord> Store::tasks(const QString& listID, sql::Handle& h)
 {
-    return RowCoding::queryAll<TaskRecord>(h, QStringLiteral("SELECT * FROM tasks WHERE list_id = ? ORDER BY position, id"), {listID});
+    return RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfList(), {listID});
 }
 
-std::optional<ListPreferenceRecord> Store::preference(const QString& listID)
+std::optional<ListPreferenceRecord> Store::preference(const QString& listID) const
 {
     const std::optional<QString> me = currentUserID();
     if (!me)
         return std::nullopt;
     return read([&](sql::Handle& h) -> std::optional<ListPreferenceRecord> {
-        const auto row = h.queryOne(
-            QStringLiteral("SELECT * FROM list_preferences WHERE list_id = ? AND user_id = ?"), {listID, *me});
+        const auto row = h.queryOne(StoreStatements::listPreference(), {listID, *me});
         if (!row)
             return std::nullopt;
         return RowCoding::decode<ListPreferenceRecord>(*row);
     });
 }
 
-std::vector<TaskRecord> Store::sortedTasks(const QString& listID)
+std::vector<TaskRecord> Store::sortedTasks(const QString& listID) const
 {
     std::vector<TaskRecord> storeOrder = tasks(listID);
     return RecordOrder::sortedTasks(std::move(storeOrder), preference(listID));
 }
 
-QStringList Store::people(const QString& listID)
+QStringList Store::people(const QString& listID) const
 {
     const std::optional<ListRecord> list = fetch<ListRecord>(listID);
     if (!list)
@@ -267,7 +254,7 @@ QStringList Store::people(const QString& listID)
     return out;
 }
 
-QStringList Store::assignChoices(const QString& listID, const QStringList& ownAgents)
+QStringList Store::assignChoices(const QString& listID, const QStringList& ownAgents) const
 {
     QStringList choices = people(listID);
     const std::optional<ListRecord> list = fetch<ListRecord>(listID);

@@ -4,6 +4,7 @@
 #include "core/store/PlainKey.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
+#include "core/store/StoreStatements.h"
 
 #include <QSet>
 #include <QTimeZone>
@@ -49,85 +50,23 @@ Mine mineOf(sql::Handle& h)
     return Mine{Store::meta(QStringLiteral("user_id"), h).value_or(QString()), Store::lists(h)};
 }
 
-// The rows of "tasks" that a smart list holds, as SQL on the table's columns
-// with the named values it uses, and the indexes that find them. A NULL due
-// date or assignee matches no comparison.
-//
-// Without statistics SQLite guesses which index to take, and guesses badly
-// here, so every read names its index. A list whose rows are a large share
-// of the table (all open to-dos, all completed ones) is read in one pass
-// over the table instead: a lookup per row would cost more.
-struct Condition {
-    QString sql;
-    std::vector<sql::Named> values;
-    std::optional<QString> rowsIndex; // none: one pass over the table
-    std::optional<QString> countIndex;
-    // The rows index leads with list_id: a share of the lists finds a share
-    // of the rows, so the read can be split by lists.
-    bool splitsByList = false;
-};
+using Statements = StoreStatements::SmartListStatements;
 
-const QString openByAssignee = QStringLiteral("tasks_open_on_assignee_id");
-const QString openByListAndDueDate = QStringLiteral("tasks_open_on_list_id_due_date");
-const QString openStarredByList = QStringLiteral("tasks_open_starred_on_list_id");
-const QString byCompletedAndList = QStringLiteral("tasks_on_completed_list_id");
-// Holds every column: the day lists read their rows from it alone.
-const QString openDatedRows = QStringLiteral("tasks_open_dated_rows");
+// The values a smart list's statements may bind besides the lists.
+struct Values {
+    QString me;
+    QString today;
 
-sql::Named meValue(const QString& me)
-{
-    return sql::named(QStringLiteral("me"), me);
-}
-
-sql::Named todayValue(const QString& today)
-{
-    return sql::named(QStringLiteral("today"), today);
-}
-
-sql::Named tomorrowValue(const QString& today)
-{
-    return sql::named(QStringLiteral("tomorrow"), Store::dayAfter(today));
-}
-
-Condition agentsCondition(Store::AgentScope scope, const QString& me)
-{
-    if (scope == Store::AgentScope::everyone)
-        return {QStringLiteral("completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent')"), {},
-            openByAssignee, openByAssignee};
-    return {QStringLiteral(
-                "completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent' AND owner_id = :me)"),
-        {meValue(me)}, openByAssignee, openByAssignee};
-}
-
-Condition conditionOf(SmartList list, const QString& me, const QString& today)
-{
-    switch (list) {
-    case SmartList::Assigned:
-        return {QStringLiteral("completed = 0 AND assignee_id = :me"), {meValue(me)}, openByAssignee, openByAssignee};
-    case SmartList::Starred:
-        return {QStringLiteral("completed = 0 AND starred = 1"), {}, openStarredByList, openStarredByList, true};
-    case SmartList::Today:
-        return {QStringLiteral("completed = 0 AND due_date <= :today"), {todayValue(today)}, openDatedRows,
-            openByListAndDueDate, true};
-    case SmartList::Tomorrow:
-        return {QStringLiteral("completed = 0 AND due_date = :tomorrow"), {tomorrowValue(today)}, openDatedRows,
-            openByListAndDueDate, true};
-    case SmartList::Agents:
-        return agentsCondition(Store::AgentScope::mine, me);
-    case SmartList::All:
-        return {QStringLiteral("completed = 0"), {}, std::nullopt, byCompletedAndList};
-    case SmartList::Completed:
-        return {QStringLiteral("completed = 1"), {}, std::nullopt, byCompletedAndList};
+    sql::Named named(const QString& name) const
+    {
+        if (name == QLatin1String("me"))
+            return sql::named(name, me);
+        if (name == QLatin1String("today"))
+            return sql::named(name, today);
+        // The only other: "tomorrow".
+        return sql::named(name, Store::dayAfter(today));
     }
-    return {QStringLiteral("0"), {}, std::nullopt, std::nullopt}; // no smart list: no row
-}
-
-// Rows of the user's lists only. Their ids are one bound value, a JSON array
-// that json_each opens, so any number of lists fits one statement. Through an
-// index that leads with list_id, SQLite seeks each list; in a pass over the
-// table the unary + keeps it from seeking instead.
-const QString inMyLists = QStringLiteral("list_id IN (SELECT value FROM json_each(:lists))");
-const QString inMyListsPerRow = QStringLiteral("+list_id IN (SELECT value FROM json_each(:lists))");
+};
 
 sql::Named listsValue(std::span<const ListRecord> lists)
 {
@@ -138,64 +77,49 @@ sql::Named listsValue(std::span<const ListRecord> lists)
     return sql::named(QStringLiteral("lists"), QString::fromUtf8(JSONValue(std::move(ids)).serialize()));
 }
 
-sql::Arguments argumentsOf(const Condition& condition, std::span<const ListRecord> lists)
+sql::Arguments argumentsOf(const QStringList& names, const Values& values, std::span<const ListRecord> lists)
 {
     sql::Arguments arguments{listsValue(lists)};
-    for (const sql::Named& value : condition.values)
-        arguments.add(value);
+    for (const QString& name : names)
+        arguments.add(values.named(name));
     return arguments;
 }
 
-QString queryOf(const QString& what, const std::optional<QString>& index, const Condition& condition)
-{
-    if (!index)
-        return QStringLiteral("SELECT %1 FROM tasks NOT INDEXED WHERE %2 AND %3").arg(what, condition.sql, inMyListsPerRow);
-    return QStringLiteral("SELECT %1 FROM tasks INDEXED BY %2 WHERE %3 AND %4").arg(what, *index, condition.sql, inMyLists);
-}
-
-QString rowsQuery(const Condition& condition)
-{
-    return queryOf(QStringLiteral("*"), condition.rowsIndex, condition);
-}
-
-QString countQuery(const Condition& condition)
-{
-    return queryOf(QStringLiteral("COUNT(*)"), condition.countIndex, condition);
-}
-
-// Only the rows that the condition keeps are read and decoded.
-std::vector<TaskRecord> tasksWhere(sql::Handle& h, const Condition& condition, std::span<const ListRecord> lists)
+// Only the rows that the statement keeps are read and decoded.
+std::vector<TaskRecord> tasksWhere(
+    sql::Handle& h, const Statements& statements, const Values& values, std::span<const ListRecord> lists)
 {
     if (lists.empty())
         return {};
-    return RowCoding::queryAll<TaskRecord>(h, rowsQuery(condition), argumentsOf(condition, lists));
+    return RowCoding::queryAll<TaskRecord>(h, statements.rows, argumentsOf(statements.values, values, lists));
 }
 
-std::int64_t countWhere(sql::Handle& h, const Condition& condition, const std::vector<ListRecord>& lists)
+std::int64_t countWhere(
+    sql::Handle& h, const Statements& statements, const Values& values, const std::vector<ListRecord>& lists)
 {
     if (lists.empty())
         return 0;
-    const std::optional<sql::Value> n = h.scalar(countQuery(condition), argumentsOf(condition, lists));
+    const std::optional<sql::Value> n = h.scalar(statements.count, argumentsOf(statements.values, values, lists));
     return n && n->integer() ? *n->integer() : 0;
 }
 
+const Statements& statementsFor(Store::AgentScope scope)
+{
+    return scope == Store::AgentScope::everyone ? StoreStatements::everyonesAgents()
+                                                : StoreStatements::smartList(SmartList::Agents);
+}
+
 // Every smart list's count over `lists` in one statement, each from its own
-// index; each column is named by its list's raw value.
-std::map<SmartList, std::int64_t> countsOf(
-    sql::Handle& h, const QString& me, const QString& today, std::span<const ListRecord> lists)
+// index.
+std::map<SmartList, std::int64_t> countsOf(sql::Handle& h, const Values& values, std::span<const ListRecord> lists)
 {
     std::map<SmartList, std::int64_t> counts;
     for (SmartList list : Store::allSmartLists())
         counts[list] = 0;
     if (lists.empty())
         return counts;
-    QStringList columns;
-    for (SmartList list : Store::allSmartLists()) {
-        columns.push_back(
-            QStringLiteral("(%1) AS \"%2\"").arg(countQuery(conditionOf(list, me, today)), Store::rawValue(list)));
-    }
-    const std::optional<sql::Row> row = h.queryOne(QStringLiteral("SELECT %1").arg(columns.join(QStringLiteral(", "))),
-        {listsValue(lists), meValue(me), todayValue(today), tomorrowValue(today)});
+    const std::optional<sql::Row> row = h.queryOne(StoreStatements::smartListCounts(),
+        argumentsOf({QStringLiteral("me"), QStringLiteral("today"), QStringLiteral("tomorrow")}, values, lists));
     for (SmartList list : Store::allSmartLists())
         counts[list] = row->integer(Store::rawValue(list));
     return counts;
@@ -280,9 +204,9 @@ int partsFor(std::size_t lists)
     return std::clamp(static_cast<int>(lists / listsPerPart), 1, std::min(maxParts, cores));
 }
 
-int partsFor(const Condition& condition, std::size_t lists)
+int partsFor(const Statements& statements, std::size_t lists)
 {
-    return condition.splitsByList ? partsFor(lists) : 1;
+    return statements.splitsByList ? partsFor(lists) : 1;
 }
 
 // The lists a read splits into `parts` shares, in their order. With more
@@ -378,35 +302,35 @@ QString Store::dayAfter(const QString& key)
     return DayKey::dayAfter(key);
 }
 
-std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today)
+std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today) const
 {
     if (list == SmartList::Agents)
         return agentsList(AgentScope::mine);
+    const Statements& statements = StoreStatements::smartList(list);
     Mine mine;
-    Condition condition;
     int parts = 1;
     std::vector<ListRecord> shared;
     std::vector<SortedRun<TaskRecord, TaskKey>> runs = db_.readInParts(
         [&](sql::Handle& h) {
             mine = mineOf(h);
-            condition = conditionOf(list, mine.me, today);
-            parts = partsFor(condition, mine.lists.size());
+            parts = partsFor(statements, mine.lists.size());
             shared = listsToShare(mine.lists, parts);
             return parts;
         },
         [&](int part, sql::Handle& h) {
             const Order order = orderFor(list, mine.lists);
-            return sortedRun(tasksWhere(h, condition, shareOf(shared, part, parts)), order.keyOf, order.less);
+            return sortedRun(tasksWhere(h, statements, Values{mine.me, today}, shareOf(shared, part, parts)),
+                order.keyOf, order.less);
         });
     // On the threads that read the parts, still awake.
     return mergeRuns(runs, orderFor(list, mine.lists).less, PartThreads::shared());
 }
 
-std::vector<TaskRecord> Store::agentsList(AgentScope scope)
+std::vector<TaskRecord> Store::agentsList(AgentScope scope) const
 {
     return read([&](sql::Handle& h) {
         const Mine mine = mineOf(h);
-        std::vector<TaskRecord> kept = tasksWhere(h, agentsCondition(scope, mine.me), mine.lists);
+        std::vector<TaskRecord> kept = tasksWhere(h, statementsFor(scope), Values{mine.me, {}}, mine.lists);
         sortFor(SmartList::Agents, kept, mine.lists);
         return kept;
     });
@@ -414,7 +338,7 @@ std::vector<TaskRecord> Store::agentsList(AgentScope scope)
 
 // Every list is counted, shown or not; many lists are counted in shares on
 // several threads.
-std::map<Store::SmartList, std::int64_t> Store::smartListCounts(const QString& today)
+std::map<Store::SmartList, std::int64_t> Store::smartListCounts(const QString& today) const
 {
     Mine mine;
     int parts = 1;
@@ -426,7 +350,7 @@ std::map<Store::SmartList, std::int64_t> Store::smartListCounts(const QString& t
             shared = listsToShare(mine.lists, parts);
             return parts;
         },
-        [&](int part, sql::Handle& h) { return countsOf(h, mine.me, today, shareOf(shared, part, parts)); });
+        [&](int part, sql::Handle& h) { return countsOf(h, Values{mine.me, today}, shareOf(shared, part, parts)); });
     std::map<SmartList, std::int64_t> counts;
     for (const auto& share : partCounts) {
         for (const auto& [list, n] : share)
@@ -435,7 +359,7 @@ std::map<Store::SmartList, std::int64_t> Store::smartListCounts(const QString& t
     return counts;
 }
 
-std::vector<std::pair<SmartList, std::int64_t>> Store::visibleSmartLists(const QString& today)
+std::vector<std::pair<SmartList, std::int64_t>> Store::visibleSmartLists(const QString& today) const
 {
     const std::map<SmartList, std::int64_t> counts = smartListCounts(today);
     std::vector<std::pair<SmartList, std::int64_t>> shown;
@@ -448,7 +372,7 @@ std::vector<std::pair<SmartList, std::int64_t>> Store::visibleSmartLists(const Q
     return shown;
 }
 
-std::int64_t Store::badgeCount(const QDateTime& now)
+std::int64_t Store::badgeCount(const QDateTime& now) const
 {
     const QString badge = setting(QStringLiteral("badge"));
     if (badge == QLatin1String("off"))
@@ -456,7 +380,8 @@ std::int64_t Store::badgeCount(const QDateTime& now)
     return read([&](sql::Handle& h) -> std::int64_t {
         const Mine mine = mineOf(h);
         if (badge != QLatin1String("inbox"))
-            return countWhere(h, conditionOf(SmartList::Today, mine.me, localDate(now, 0)), mine.lists);
+            return countWhere(h, StoreStatements::smartList(SmartList::Today), Values{mine.me, localDate(now, 0)},
+                mine.lists);
         const auto inbox =
             std::find_if(mine.lists.begin(), mine.lists.end(), [](const ListRecord& l) { return l.isInbox; });
         if (inbox == mine.lists.end())
@@ -467,17 +392,14 @@ std::int64_t Store::badgeCount(const QDateTime& now)
     });
 }
 
-std::map<QString, std::int64_t> Store::openCounts()
+std::map<QString, std::int64_t> Store::openCounts() const
 {
     return read([](sql::Handle& h) {
-        return StoreRows::counts(
-            h.query(QStringLiteral("SELECT list_id, COUNT(*) AS n FROM tasks INDEXED BY tasks_on_completed_list_id "
-                                   "WHERE completed = 0 GROUP BY list_id")),
-            QStringLiteral("list_id"));
+        return StoreRows::counts(h.query(StoreStatements::openCounts()), QStringLiteral("list_id"));
     });
 }
 
-std::map<QString, std::int64_t> Store::memberCounts()
+std::map<QString, std::int64_t> Store::memberCounts() const
 {
     const QString me = currentUserID().value_or(QString());
     return read([&](sql::Handle& h) {

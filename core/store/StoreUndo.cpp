@@ -15,7 +15,7 @@ std::optional<PendingKind> priorPending(std::int64_t seq, sql::Handle& h)
 
 } // namespace
 
-std::optional<Store::UndoEntry> Store::newestUndo()
+std::optional<Store::UndoEntry> Store::newestUndo() const
 {
     return read([](sql::Handle& h) -> std::optional<UndoEntry> {
         const std::optional<sql::Row> row =
@@ -28,7 +28,7 @@ std::optional<Store::UndoEntry> Store::newestUndo()
     });
 }
 
-std::optional<QString> Store::lastUndoable()
+std::optional<QString> Store::lastUndoable() const
 {
     const std::optional<QString> object = read([](sql::Handle& h) -> std::optional<QString> {
         const std::optional<sql::Value> text =

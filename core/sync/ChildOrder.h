@@ -2,10 +2,11 @@
 
 // Order keys of a to-do's subtasks and links, shared by their operations.
 
-#include "core/model/rules/Limits.h"
+#include "core/model/values/Placement.h"
 #include "core/store/QueueMembers.h"
 #include "core/store/Store.h"
-#include "core/sync/SyncEngine.h"
+#include "core/sync/EditContext.h"
+#include "core/sync/OrderEdits.h"
 
 #include <vector>
 
@@ -13,9 +14,9 @@ namespace tf::ChildOrder {
 
 // The (id, order key) pairs of the records, in their order.
 template <class R>
-std::vector<SyncEngine::Sibling> siblingsOf(const std::vector<R>& records)
+std::vector<OrderEdits::Sibling> siblingsOf(const std::vector<R>& records)
 {
-    std::vector<SyncEngine::Sibling> siblings;
+    std::vector<OrderEdits::Sibling> siblings;
     siblings.reserve(records.size());
     for (const R& record : records)
         siblings.emplace_back(record.id, record.position);
@@ -26,13 +27,13 @@ std::vector<SyncEngine::Sibling> siblingsOf(const std::vector<R>& records)
 // of its own, so that an interrupted move leaves valid ascending keys; then
 // the moved child, always written.
 template <QueueUpdatable R>
-void reorder(Store& store, const Limits& limits, const QString& id, const SyncEngine::Placement& placement,
-             const std::vector<SyncEngine::Sibling>& siblings)
+void reorder(const EditContext& context, const QString& id, const Placement& placement,
+             const std::vector<OrderEdits::Sibling>& siblings)
 {
-    const SyncEngine::Reordering reordering = SyncEngine::reorderPositions(id, placement, siblings);
+    const OrderEdits::Reordering reordering = OrderEdits::reorderPositions(id, placement, siblings);
     const auto setPosition = [&](const QString& childID, const QString& key) {
-        store.write([&](sql::Handle& h) {
-            Store::queueUpdate<R>(childID, [&](R& child) { child.position = key; }, limits, h);
+        context.store->write([&](sql::Handle& h) {
+            Store::queueUpdate<R>(childID, [&](R& child) { child.position = key; }, context.limits, h);
         });
     };
     for (const auto& [siblingID, key] : reordering.repairs)

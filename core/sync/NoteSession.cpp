@@ -42,7 +42,7 @@ void NoteSession::close()
 QCoro::Task<void> NoteSession::setText(QString text)
 {
     auto self = shared_from_this();
-    const QByteArray changes = CoEditChannel::engine(engine_)->writeLiveNoteText(noteID_, text);
+    const QByteArray changes = CoEditChannel::engine(engine_)->details().writeLiveNoteText(noteID_, text);
     std::shared_ptr<SocketTransport> transport = CoEditChannel::transport(transport_);
     co_await transport->push(topic(), QStringLiteral("changes"), CoEditChannel::payload(changes));
 }
@@ -50,7 +50,7 @@ QCoro::Task<void> NoteSession::setText(QString text)
 bool NoteSession::take(const PhoenixClient::Message& message)
 {
     return CoEditChannel::take(engine_, topic(), message, [this](SyncEngine& engine, const QByteArray& changes) {
-        QString text = engine.mergeLiveNoteChanges(noteID_, changes);
+        QString text = engine.details().mergeLiveNoteChanges(noteID_, changes);
         if (onChange_)
             onChange_(std::move(text));
     });

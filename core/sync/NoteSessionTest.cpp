@@ -65,14 +65,14 @@ TEST_F(NoteSessionTest, ReceivedChangesMergeIntoTheStoredNoteWithoutQueueing)
     EXPECT_EQ(note.checklistTotal, 2);
     EXPECT_EQ(note.checklistDone, 1);
     EXPECT_EQ(queuedFor(kNote), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bases")), 0);
+    EXPECT_EQ(rows("bases"), 0);
 
     // A note deleted meanwhile: dropped, no callback.
     const QByteArray late = makingText(QStringLiteral("late"));
     testing::clearTables(*store, {QStringLiteral("notes")});
     deliverChanges(kTopic, late);
     EXPECT_EQ(received.size(), 1);
-    EXPECT_EQ(failure([&] { engine->mergeLiveNoteChanges(kNote, late); }), EngineError::notFound(kNote));
+    EXPECT_EQ(failure([&] { engine->details().mergeLiveNoteChanges(kNote, late); }), EngineError::notFound(kNote));
 }
 
 TEST_F(NoteSessionTest, SetTextStoresThenSendsEvenWithoutChanges)

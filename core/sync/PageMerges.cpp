@@ -3,7 +3,6 @@
 #include "core/pages/PageBase.h"
 #include "core/pages/PageDocument.h"
 #include "core/pages/PageText.h"
-#include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/PageReads.h"
 #include "core/sync/SyncEngine.h"
@@ -22,8 +21,7 @@ struct Classes {
 Classes classify(const QString& taskID, sql::Handle& h)
 {
     Classes classes;
-    for (PageRecord& row : RowCoding::queryAll<PageRecord>(
-             h, QStringLiteral("SELECT * FROM pages WHERE task_id = ? ORDER BY id"), {taskID})) {
+    for (PageRecord& row : Store::pagesOfTask(taskID, h)) {
         const std::optional<Pending> queued = Store::pending(EntityType::page, row.id, h);
         if (queued && queued->kind == PendingKind::create)
             classes.fresh.push_back(std::move(row));
@@ -45,7 +43,7 @@ void mergeTask(const QString& taskID, sql::Handle& h)
     for (const PageRecord& fresh : classes.fresh) {
         // A fresh body that does not open adds nothing; the row still goes.
         document.append(PageBase::blocksOf(fresh.body));
-        h.execute(QStringLiteral("DELETE FROM pages WHERE id = ?"), {fresh.id});
+        Store::deleteRow(EntityType::page, fresh.id, h);
         Store::dropPending(EntityType::page, fresh.id, h);
     }
     const std::vector<PageBlock> after = document.blocks();
@@ -63,10 +61,7 @@ void mergeTask(const QString& taskID, sql::Handle& h)
 
 void mergeDuplicates(sql::Handle& h)
 {
-    QStringList tasks;
-    for (const sql::Row& row : h.query(QStringLiteral("SELECT task_id FROM pages GROUP BY task_id HAVING COUNT(*) > 1")))
-        tasks.append(row.text(QStringLiteral("task_id")));
-    for (const QString& taskID : tasks)
+    for (const QString& taskID : Store::tasksWithSeveralPages(h))
         mergeTask(taskID, h);
 }
 
@@ -96,7 +91,7 @@ void revertCreate(const Pending& pushed, std::int64_t sentGeneration, sql::Handl
 {
     const std::optional<Pending> queued = Store::pending(pushed.type, pushed.id, h);
     if (!queued || queued->generation == sentGeneration) {
-        h.execute(QStringLiteral("DELETE FROM pages WHERE id = ?"), {pushed.id});
+        Store::deleteRow(EntityType::page, pushed.id, h);
         Store::dropPending(EntityType::page, pushed.id, h);
         return;
     }

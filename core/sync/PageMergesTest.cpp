@@ -2,6 +2,7 @@
 
 #include "core/store/QueueRow.h"
 #include "testing/sync/PageFixture.h"
+#include "testing/sync/SyncEngineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,20 +43,14 @@ protected:
 
     QStringList pageIDs()
     {
-        QStringList ids;
-        for (const sql::Row& row : store->read([](sql::Handle& h) { return h.query(q("SELECT id FROM pages ORDER BY id")); }))
-            ids.append(row.text(q("id")));
-        return ids;
+        return ids(q("pages"));
     }
 
     QStringList blocksOf(const QString& id) { return shown(store->fetch<PageRecord>(id)->body); }
     std::int64_t queueRows(const QString& id)
     {
-        return store->read([&](sql::Handle& h) {
-            return *h.scalar(q("SELECT (SELECT COUNT(*) FROM pending WHERE entity_id = ?1) + (SELECT COUNT(*) FROM "
-                               "bases WHERE entity_id = ?1) + (SELECT COUNT(*) FROM sent_creates WHERE entity_id = ?1)"),
-                             {id})->integer();
-        });
+        return rows(q("pending"), q("entity_id"), id) + rows(q("bases"), q("entity_id"), id)
+            + rows(q("sent_creates"), q("entity_id"), id);
     }
 };
 
@@ -117,7 +112,7 @@ TEST_F(PageMergesTest, AFreshPageThatAddsNothingGoesWithoutQueueingTheKeptOne)
         put(pageRow(q("p-k"), q("t1"), {textBlock(q("a"), q("one"))}));
         putFresh(q("p-f"), c.blocks);
         if (!c.brokenBody.isEmpty())
-            store->write([&](sql::Handle& h) { h.execute(q("UPDATE pages SET body = ? WHERE id = 'p-f'"), {c.brokenBody}); });
+            testing::setColumn(*store, q("pages"), q("p-f"), q("body"), c.brokenBody);
         mergeDuplicates();
         EXPECT_EQ(pageIDs(), QStringList({"p-k"}));
         EXPECT_EQ(queueRows(q("p-f")), 0);
@@ -161,7 +156,7 @@ TEST_F(PageMergesTest, AKeptPageThatDoesNotOpenRollsTheWholeWriteBack)
     put(known);
     putFresh(q("p-f"), {textBlock(q("b"), q("two"))});
     EXPECT_THROW(store->write([](sql::Handle& h) {
-        h.execute(q("UPDATE tasks SET title = 'changed' WHERE id = 't1'"));
+        testing::setColumn(h, q("tasks"), q("t1"), q("title"), q("changed"));
         PageMerges::mergeDuplicates(h);
     }), TfError);
     EXPECT_EQ(pageIDs(), QStringList({"p-f", "p-k"}));

@@ -2,20 +2,12 @@
 
 #include "core/pages/PageBase.h"
 #include "core/pages/PageText.h"
-#include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "platform/clock/Clock.h"
 
 namespace tf::PageReads {
 
 namespace {
-
-template <class R>
-std::vector<R> childrenOf(const QString& taskID, sql::Handle& h)
-{
-    return RowCoding::queryAll<R>(
-        h, QStringLiteral("SELECT * FROM %1 WHERE task_id = ?").arg(RowCoding::tableName<R>()), {taskID});
-}
 
 std::vector<PageChild> unplaced(const std::vector<PageBlock>& blocks, const PageChildren& children)
 {
@@ -30,17 +22,13 @@ std::vector<PageChild> unplaced(const std::vector<PageBlock>& blocks, const Page
 
 std::optional<PageRecord> forTask(const QString& taskID, sql::Handle& h)
 {
-    const std::vector<PageRecord> rows = RowCoding::queryAll<PageRecord>(
-        h, QStringLiteral("SELECT * FROM pages WHERE task_id = ? ORDER BY id LIMIT 1"), {taskID});
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front();
+    return Store::pageOfTask(taskID, h);
 }
 
 PageChildren pageChildren(const QString& taskID, sql::Handle& h)
 {
-    return PageChildren{childrenOf<SubtaskRecord>(taskID, h), childrenOf<FileRecord>(taskID, h),
-                        childrenOf<LinkRecord>(taskID, h)};
+    return PageChildren{Store::pageChildren<SubtaskRecord>(taskID, h), Store::pageChildren<FileRecord>(taskID, h),
+                        Store::pageChildren<LinkRecord>(taskID, h)};
 }
 
 std::vector<PageBlock> blocks(const QString& taskID, sql::Handle& h)

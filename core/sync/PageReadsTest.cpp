@@ -1,6 +1,7 @@
 #include "core/sync/PageReads.h"
 
 #include "testing/sync/PageFixture.h"
+#include "testing/sync/SyncEngineFixture.h"
 
 #include <gtest/gtest.h>
 

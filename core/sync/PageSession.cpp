@@ -65,10 +65,10 @@ PageRecord PageSession::existingPage(SyncEngine& engine) const
 QCoro::Task<std::optional<PageBase>> PageSession::edit(std::optional<PageBase> base, std::vector<PageEdit> edits)
 {
     auto self = shared_from_this();
-    SyncEngine::PageChange change;
+    PageEdits::PageChange change;
     {
         std::shared_ptr<SyncEngine> engine = CoEditChannel::engine(engine_);
-        change = engine->changePage(existingPage(*engine).taskID, base, edits);
+        change = engine->pages().changePage(existingPage(*engine).taskID, base, edits);
     }
     if (change.changes.isEmpty())
         co_return change.base;
@@ -98,7 +98,7 @@ QCoro::Task<void> PageSession::edit(std::vector<PageEdit> edits)
 bool PageSession::take(const PhoenixClient::Message& message)
 {
     return CoEditChannel::take(engine_, topic(), message, [this](SyncEngine& engine, const QByteArray& changes) {
-        std::vector<PageBlock> blocks = engine.mergeLivePageChanges(pageID_, changes);
+        std::vector<PageBlock> blocks = engine.pages().mergeLivePageChanges(pageID_, changes);
         if (onChange_)
             onChange_(std::move(blocks));
     });

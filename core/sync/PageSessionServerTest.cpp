@@ -77,8 +77,8 @@ protected:
         ok(ann.createTask(task, list, QStringLiteral("Paint")));
         shareList(ann, list, bob, bobMail);
         maker.sync();
-        maker.engine->editPage(task, {PageEdit::append({textBlock(QStringLiteral("a"), QStringLiteral("one")),
-                                                        textBlock(QStringLiteral("b"), QStringLiteral("two"))})});
+        maker.engine->pages().editPage(task, {PageEdit::append({textBlock(QStringLiteral("a"), QStringLiteral("one")),
+                                                                textBlock(QStringLiteral("b"), QStringLiteral("two"))})});
         maker.sync();
         for (EditingDevice* d : others)
             d->sync();

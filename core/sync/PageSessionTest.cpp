@@ -123,7 +123,7 @@ TEST_F(PageSessionTest, MessagesMergeInArrivalOrderWithOneCallbackEach)
     testing::clearTables(*store, {QStringLiteral("pages")});
     deliverChanges(kTopic, late);
     EXPECT_EQ(received.size(), 3u);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM pages")), 0);
+    EXPECT_EQ(rows("pages"), 0);
 }
 
 TEST_F(PageSessionTest, AnEditIsStoredQueuedAndSentOnlyWhenItChangesSomething)

@@ -2,7 +2,6 @@
 
 #include "core/model/values/UUIDv7.h"
 #include "core/net/ApiError.h"
-#include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 
 namespace tf {
@@ -45,26 +44,6 @@ void SyncEngine::reportRefusal(const Refusal& refusal) const
 {
     if (refusalHandler_)
         refusalHandler_(refusal);
-}
-
-std::optional<MembershipRecord> SyncEngine::ownListMembership(const QString& listID, sql::Handle& h) const
-{
-    const auto row = h.queryOne(QStringLiteral("SELECT * FROM list_memberships WHERE list_id = ? AND user_id = ?"),
-                                {listID, userID_});
-    if (!row)
-        return std::nullopt;
-    return RowCoding::decode<MembershipRecord>(*row);
-}
-
-std::optional<FolderMembershipRecord> SyncEngine::ownFolderMembership(const QString& sharedFolderID,
-                                                                      sql::Handle& h) const
-{
-    const auto row = h.queryOne(
-        QStringLiteral("SELECT * FROM folder_memberships WHERE shared_folder_id = ? AND user_id = ?"),
-        {sharedFolderID, userID_});
-    if (!row)
-        return std::nullopt;
-    return RowCoding::decode<FolderMembershipRecord>(*row);
 }
 
 std::vector<std::pair<QString, std::int64_t>> SyncEngine::prefixedWalkReasons(

@@ -43,7 +43,7 @@ QCoro::Task<void> SyncEngine::renameNewAccount(QString name)
     });
 }
 
-QCoro::Task<SyncEngine::EmailCode> SyncEngine::requestEmailCode(QString email)
+QCoro::Task<EmailCode> SyncEngine::requestEmailCode(QString email)
 {
     const JSONValue body = JSONValue::object({{QStringLiteral("email"), email}});
     QCoro::Task<JSONValue> call = serverCall(QStringLiteral("POST"), ownUserPath(QStringLiteral("email_code")), body);

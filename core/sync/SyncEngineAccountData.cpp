@@ -11,7 +11,7 @@ QCoro::Task<JSONValue> SyncEngine::exportAccount()
     co_return co_await std::move(call);
 }
 
-QCoro::Task<SyncEngine::DeletionCode> SyncEngine::requestAccountDeletion()
+QCoro::Task<DeletionCode> SyncEngine::requestAccountDeletion()
 {
     QCoro::Task<JSONValue> call =
         serverCall(QStringLiteral("POST"), ownUserPath(QStringLiteral("deletion_code")), JSONValue::object({}));

@@ -140,7 +140,7 @@ TEST_F(SyncEngineAccountServerTest, aGuestWithAConfirmedAddressIsNoGuest)
     ASSERT_TRUE(engine->store().me());
     EXPECT_TRUE(engine->store().me()->isGuest());
 
-    const SyncEngine::EmailCode code = blockOn(engine->requestEmailCode(QStringLiteral("gia@example.org")));
+    const EmailCode code = blockOn(engine->requestEmailCode(QStringLiteral("gia@example.org")));
     ASSERT_TRUE(code.devCode);
     blockOn(engine->addEmail(QStringLiteral("gia@example.org"), *code.devCode));
     EXPECT_EQ(engine->store().me()->email, QStringLiteral("gia@example.org"));
@@ -181,7 +181,7 @@ TEST_F(SyncEngineAccountServerTest, devicesAddressesAndDeletion)
     const JSONValue exported = blockOn(engine->exportAccount());
     EXPECT_TRUE(exported.isObject());
 
-    const SyncEngine::DeletionCode deletion = blockOn(engine->requestAccountDeletion());
+    const DeletionCode deletion = blockOn(engine->requestAccountDeletion());
     EXPECT_EQ(deletion.email, QStringLiteral("ann@example.org"));
     ASSERT_TRUE(deletion.devCode);
     EXPECT_THROW(blockOn(engine->deleteAccount(*deletion.devCode + QStringLiteral("9"))), ApiError);

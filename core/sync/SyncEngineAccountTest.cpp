@@ -117,7 +117,7 @@ TEST_F(SyncEngineAccountTest, oddRepliesGiveTheirDefaults)
     server->answer("POST", me + "/sign_in_code", JSONValue::parse(R"({"code":5})"));
     EXPECT_EQ(blockOn(engine->signInCode()), QString());
     server->answer("POST", me + "/deletion_code", JSONValue::parse(R"({"dev_code":null})"));
-    const SyncEngine::DeletionCode deletion = blockOn(engine->requestAccountDeletion());
+    const DeletionCode deletion = blockOn(engine->requestAccountDeletion());
     EXPECT_EQ(deletion.email, QString());
     EXPECT_EQ(deletion.devCode, std::nullopt);
     server->answer("POST", me + "/deletion_code", JSONValue::parse(R"({"email":"a@x.org","dev_code":"777"})"));
@@ -127,7 +127,7 @@ TEST_F(SyncEngineAccountTest, oddRepliesGiveTheirDefaults)
     server->answer("POST", me + "/emails", JSONValue::parse(R"({"link":"https://x.org/l"})"));
     EXPECT_EQ(blockOn(engine->addAccountEmail("b@x.org")), QStringLiteral("https://x.org/l"));
     server->answer("POST", me + "/email_code", JSONValue::parse(R"({"dev_code":1,"message":"Sent"})"));
-    const SyncEngine::EmailCode code = blockOn(engine->requestEmailCode("b@x.org"));
+    const EmailCode code = blockOn(engine->requestEmailCode("b@x.org"));
     EXPECT_EQ(code.devCode, std::nullopt);
     EXPECT_EQ(code.message, QStringLiteral("Sent"));
     server->answer("GET", me + "/emails", JSONValue::parse(R"({"emails":[{"email":"a@x.org","main":true}],"max":2.5})"));

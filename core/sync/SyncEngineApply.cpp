@@ -9,12 +9,6 @@ namespace tf {
 
 namespace {
 
-void deleteByID(EntityType type, const QString& id, sql::Handle& h)
-{
-    // The table name comes from the closed set of entity types, never from input.
-    h.execute(QStringLiteral("DELETE FROM ") + type.table() + QStringLiteral(" WHERE id = ?"), {id});
-}
-
 // A membership the server removed. The user's own takes its whole list or
 // shared folder along; anyone else's (or any, without a user) only its row.
 template <MembershipRow R>
@@ -24,11 +18,11 @@ void removeMembership(const QString& id, const QString& userID, sql::Handle& h)
     if (!stored)
         return;
     if (userID.isEmpty() || stored->userID != userID)
-        deleteByID(R::entityType, id, h);
+        Store::deleteRow(R::entityType, id, h);
     else if constexpr (std::is_same_v<R, MembershipRecord>)
-        SyncEngine::deleteListLocally(stored->listID, h);
+        Store::deleteListLocally(stored->listID, h);
     else
-        SyncEngine::deleteSharedFolderLocally(stored->sharedFolderID, h);
+        Store::deleteSharedFolderLocally(stored->sharedFolderID, h);
 }
 
 void removeObject(EntityType type, const QString& id, const QString& userID, sql::Handle& h)
@@ -38,25 +32,22 @@ void removeObject(EntityType type, const QString& id, const QString& userID, sql
     case EntityType::user:
         return;
     case EntityType::list:
-        SyncEngine::deleteListLocally(id, h);
+        Store::deleteListLocally(id, h);
         return;
     case EntityType::listMembership:
         removeMembership<MembershipRecord>(id, userID, h);
         return;
     case EntityType::privateFolder:
-        // Its lists stay, back at the top of the sidebar.
-        h.execute(QStringLiteral("UPDATE list_memberships SET private_folder_id = NULL WHERE private_folder_id = ?"),
-                  {id});
-        deleteByID(type, id, h);
+        Store::deletePrivateFolderLocally(id, h);
         return;
     case EntityType::sharedFolder:
-        SyncEngine::deleteSharedFolderLocally(id, h);
+        Store::deleteSharedFolderLocally(id, h);
         return;
     case EntityType::folderMembership:
         removeMembership<FolderMembershipRecord>(id, userID, h);
         return;
     default:
-        deleteByID(type, id, h);
+        Store::deleteRow(type, id, h);
         return;
     }
 }
@@ -66,20 +57,19 @@ void removeObject(EntityType type, const QString& id, const QString& userID, sql
 bool reaches(const QString& listID, const std::optional<QString>& sharedFolderID, const QString& userID,
              sql::Handle& h)
 {
-    return sharedFolderID ? SyncEngine::isFolderMember(*sharedFolderID, userID, h)
-                          : SyncEngine::isListMember(listID, userID, h);
+    return sharedFolderID ? Store::isFolderMember(*sharedFolderID, userID, h)
+                          : Store::isListMember(listID, userID, h);
 }
 
 bool reachesStoredList(const QString& listID, const QString& userID, sql::Handle& h)
 {
-    return reaches(listID, SyncEngine::sharedFolderID(listID, h), userID, h);
+    return reaches(listID, Store::sharedFolderID(listID, h), userID, h);
 }
 
 // The upsert table by type; `engine` saves the leaves.
 void upsert(const SyncEngine& engine, EntityType type, const JSONValue& object, const QString& id, bool stale,
             const QString& userID, sql::Handle& h)
 {
-    using E = SyncEngine;
     const auto owned = [&] { return ServerObject::isOwnedBy(object, userID); };
     const auto text = [&](const char* key) { return ServerObject::text(object, QString::fromLatin1(key)); };
     const auto textOrEmpty = [&](const char* key) { return ServerObject::textOrEmpty(object, QString::fromLatin1(key)); };
@@ -88,42 +78,42 @@ void upsert(const SyncEngine& engine, EntityType type, const JSONValue& object, 
     case EntityType::root:
         return;
     case EntityType::user:
-        E::saveServerObject<UserRecord>(object, id, stale, h);
+        Store::saveServerObject<UserRecord>(object, id, stale, h);
         return;
     case EntityType::list:
         if (!stale || reaches(id, text("shared_folder_id"), userID, h))
-            E::saveServerObject<ListRecord>(object, id, stale, h);
+            Store::saveServerObject<ListRecord>(object, id, stale, h);
         else if (Store::revision(EntityType::list, id, h) && !Store::pending(EntityType::list, id, h))
-            E::deleteListLocally(id, h);
+            Store::deleteListLocally(id, h);
         return;
     case EntityType::listMembership:
         if (!stale || owned() || reachesStoredList(textOrEmpty("list_id"), userID, h))
-            E::saveServerObject<MembershipRecord>(object, id, stale, h);
+            Store::saveServerObject<MembershipRecord>(object, id, stale, h);
         return;
     case EntityType::task: {
         const QString listID = textOrEmpty("list_id");
         if (!stale
             || (Store::revision(EntityType::list, listID, h) && reachesStoredList(listID, userID, h)))
-            E::saveServerObject<TaskRecord>(object, id, stale, h);
+            Store::saveServerObject<TaskRecord>(object, id, stale, h);
         else
-            deleteByID(EntityType::task, id, h);
+            Store::deleteRow(EntityType::task, id, h);
         return;
     }
     case EntityType::privateFolder:
         if (owned())
-            E::saveServerObject<PrivateFolderRecord>(object, id, stale, h);
+            Store::saveServerObject<PrivateFolderRecord>(object, id, stale, h);
         return;
     case EntityType::sharedFolder:
-        if (!stale || E::isFolderMember(id, userID, h))
-            E::saveServerObject<SharedFolderRecord>(object, id, stale, h);
+        if (!stale || Store::isFolderMember(id, userID, h))
+            Store::saveServerObject<SharedFolderRecord>(object, id, stale, h);
         return;
     case EntityType::folderMembership:
-        if (!stale || owned() || E::isFolderMember(textOrEmpty("shared_folder_id"), userID, h))
-            E::saveServerObject<FolderMembershipRecord>(object, id, stale, h);
+        if (!stale || owned() || Store::isFolderMember(textOrEmpty("shared_folder_id"), userID, h))
+            Store::saveServerObject<FolderMembershipRecord>(object, id, stale, h);
         return;
     case EntityType::listPreference:
         if (owned())
-            E::saveServerObject<ListPreferenceRecord>(object, id, stale, h);
+            Store::saveServerObject<ListPreferenceRecord>(object, id, stale, h);
         return;
     default:
         engine.applyChildObject(object, h, stale, userID);

@@ -64,7 +64,7 @@ QCoro::Task<void> SyncEngine::unblock(BlockRecord record)
         if (error.status() != 404)
             throw;
     }
-    store->write([&](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM blocks WHERE id = ?"), {record.id}); });
+    store->write([&](sql::Handle& h) { Store::deleteBlock(record.id, h); });
 }
 
 QCoro::Task<ReportResult> SyncEngine::report(ReportTarget target, QString note, bool alsoBlock)

@@ -83,7 +83,7 @@ TEST_F(SyncEngineBlocksTest, ChecksRunInOrderBeforeAnythingIsSent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM blocks")); });
+        clearTables(*store, {"blocks"});
         seedBlocks(c.others);
         const BlockRecord held = makeBlock(QStringLiteral("b-ann"), kAnn, QStringLiteral("Ann"));
         if (c.annBlocked)
@@ -115,7 +115,7 @@ TEST_F(SyncEngineBlocksTest, OneBelowTheLimitTheServersBlockIsStoredAsSent)
     EXPECT_EQ(body, JSONValue::object({{"id", *body["id"]}, {"blocked_user_id", kAnn}}));
     EXPECT_EQ(store->fetch<BlockRecord>("b-server"), fromServer);
     EXPECT_TRUE(store->isBlocked(kAnn));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM pending"), 0);
+    EXPECT_EQ(rows("pending"), 0);
 }
 
 TEST_F(SyncEngineBlocksTest, AReplyWithoutAReadableBlockOrAFailedRequestStoresNothing)
@@ -173,10 +173,7 @@ TEST_F(SyncEngineBlocksTest, AFailedSaveAfterTheServersAnswerIsThrownAndLeavesTh
     put(makeBlock("b-old", "u-cal", QStringLiteral("Cal")));
     const std::vector<BlockRecord> before = stored();
     // The block table refuses every new row, as a full disk would.
-    store->write([](sql::Handle& h) {
-        h.execute(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON blocks BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    });
+    testing::failInserts(*store, QStringLiteral("blocks"), QStringLiteral("disk full"));
     const JSONValue made = wire(makeBlock("b-new", kAnn));
     server->answer("POST", "/blocks", JSONValue::object({{"object", made}}));
     server->answer("POST", "/reports", JSONValue::object({{"sent", true}, {"block", made}}));
@@ -252,7 +249,7 @@ TEST_F(SyncEngineBlocksTest, UnblockingDeletesTheRowOnSuccessOrWhenTheServerHasN
             EXPECT_THROW(probe->rethrow(), SyncEngine::EngineError);
         }
         EXPECT_FALSE(engine->networkBusy());
-        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM blocks")); });
+        clearTables(*store, {"blocks"});
     }
     EXPECT_EQ(server->unusedSteps(), 0u);
 }

@@ -90,13 +90,7 @@ QCoro::Task<JSONValue> SyncEngine::fetchListMembers(QString listID, std::optiona
 QCoro::Task<void> SyncEngine::walkUsers()
 {
     const std::weak_ptr<SyncEngine> alive = weak_from_this();
-    const QStringList ids = store_->read([](sql::Handle& h) {
-        QStringList found;
-        for (const sql::Row& row : h.query(
-                 QStringLiteral("SELECT user_id FROM list_memberships UNION SELECT user_id FROM folder_memberships")))
-            found.append(row.text(QStringLiteral("user_id")));
-        return found;
-    });
+    const QStringList ids = store_->read([](sql::Handle& h) { return Store::memberUserIDs(h); });
     QCoro::Task<std::vector<UserRecord>> fetch = fetchRecords<UserRecord>(QStringLiteral("/users"), ids);
     const std::vector<UserRecord> users = co_await std::move(fetch);
     if (alive.expired())

@@ -4,8 +4,6 @@
 #include "core/net/ByteTransfer.h"
 #include "core/net/FileAccessError.h"
 #include "core/net/RequestPath.h"
-#include "core/store/RoomChecks.h"
-#include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/ServerObject.h"
 #include "core/sync/SyncEngineMerge.h"
@@ -46,47 +44,6 @@ const JSONValue* revisionOf(const JSONValue* object)
 
 } // namespace
 
-FileRecord SyncEngine::attachFile(const QString& taskID, const QString& path, const QString& contentType,
-                                  const QString& id)
-{
-    const TaskRecord task = existingTask(taskID);
-    const QFileInfo info(path);
-    // What cannot be read now could never be uploaded, and would hold up
-    // every later change of the queue.
-    if (!info.exists())
-        throw FileAccessError(path, QStringLiteral("no such file"));
-    if (!info.isFile() || !info.isReadable())
-        throw FileAccessError(path, QStringLiteral("not a readable file"));
-    FileRecord file;
-    file.id = id;
-    file.revision = 0;
-    file.taskID = task.id;
-    file.listID = task.listID;
-    file.uploaderID = userID_;
-    file.name = info.fileName();
-    file.contentType = contentType;
-    file.byteSize = info.size();
-    file.state = FileRecord::pending;
-    store_->write([&](sql::Handle& h) { writeAttachedFile(file, info.absoluteFilePath(), h); });
-    return file;
-}
-
-void SyncEngine::writeAttachedFile(const FileRecord& file, const QString& localPath, sql::Handle& h) const
-{
-    RoomChecks::ensureFileFits(file, limits_, h);
-    RowCoding::insert(h, file);
-    Store::recordFileUpload(file.id, localPath, h);
-    Store::upsertPending(EntityType::file, file.id, PendingKind::create, h);
-}
-
-void SyncEngine::deleteFile(const QString& fileID)
-{
-    store_->write([&](sql::Handle& h) {
-        Store::queueDelete<FileRecord>(fileID, h);
-        Store::forgetFileUpload(fileID, h);
-    });
-}
-
 QCoro::Task<void> SyncEngine::pushFileCreate(Pending change)
 {
     const auto [file, localPath] = store_->read([&](sql::Handle& h) {
@@ -114,7 +71,7 @@ QCoro::Task<void> SyncEngine::sendFileCreate(Pending change, FileRecord file, QS
     } catch (const ApiError& error) {
         if (!error.isRefusal())
             throw;
-        store_->write([&](sql::Handle& h) { dropRefusedFileCreate(change, sent.generation, h); });
+        store_->write([&](sql::Handle& h) { Store::dropRefusedFileCreate(change, sent.generation, h); });
         co_return;
     }
 
@@ -147,7 +104,7 @@ QCoro::Task<void> SyncEngine::sendFileCreate(Pending change, FileRecord file, QS
     } catch (const ApiError& error) {
         if (!error.isRefusal())
             throw;
-        store_->write([&](sql::Handle& h) { dropFile(change, h); });
+        store_->write([&](sql::Handle& h) { Store::dropFile(change, h); });
         co_return;
     }
     settleFileCreate(confirmed, change, sent);
@@ -158,27 +115,6 @@ void SyncEngine::settleFileCreate(const JSONValue& reply, const Pending& change,
     const Pending answered{EntityType::file, change.id, PendingKind::create, sent.generation};
     applyReply(reply, answered, sent.again, createMergeStep<FileRecord>(change.id, sent.json));
     store_->write([&](sql::Handle& h) { Store::forgetFileUpload(change.id, h); });
-}
-
-void SyncEngine::dropRefusedFileCreate(const Pending& change, std::int64_t sentGeneration, sql::Handle& h)
-{
-    const std::optional<Pending> queued = Store::pending(EntityType::file, change.id, h);
-    if (queued && queued->generation != sentGeneration) {
-        // Changed after the send: the newer change stays, a newer delete
-        // has nothing left to delete on the server.
-        Store::forgetSentCreate(EntityType::file, change.id, h);
-        if (queued->kind == PendingKind::delete_)
-            Store::dropPending(EntityType::file, change.id, h);
-        return;
-    }
-    dropFile(change, h);
-}
-
-void SyncEngine::dropFile(const Pending& change, sql::Handle& h)
-{
-    h.execute(QStringLiteral("DELETE FROM files WHERE id = ?"), {change.id});
-    Store::forgetFileUpload(change.id, h);
-    Store::dropPending(EntityType::file, change.id, h);
 }
 
 QCoro::Task<QUrl> SyncEngine::downloadURL(QString fileID)

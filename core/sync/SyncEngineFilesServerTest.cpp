@@ -8,6 +8,7 @@
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
 #include "testing/server/SyncTestClient.h"
+#include "testing/store/TableRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,10 +41,7 @@ protected:
         ASSERT_TRUE(store->fetch<TaskRecord>(task));
     }
 
-    std::int64_t count(const QString& sql)
-    {
-        return store->read([&](sql::Handle& h) { return *h.scalar(sql)->integer(); });
-    }
+    std::int64_t rows(const QString& table) { return testing::rowsOf(*store, table); }
 };
 
 TEST_F(SyncEngineFilesServerTest, AnAttachedFileReachesTheServerAndComesBackByteForByte)
@@ -61,7 +59,7 @@ TEST_F(SyncEngineFilesServerTest, AnAttachedFileReachesTheServerAndComesBackByte
     source.close();
 
     const FileRecord attached =
-        engine->attachFile(task, source.fileName(), QStringLiteral("application/pdf"), st::newId());
+        engine->details().attachFile(task, source.fileName(), QStringLiteral("application/pdf"), st::newId());
     blockOn(engine->sync(false));
 
     const JSONValue::Array onServer = st::items(ann.getIds(QStringLiteral("/files"), {attached.id}).body, "objects");
@@ -70,8 +68,8 @@ TEST_F(SyncEngineFilesServerTest, AnAttachedFileReachesTheServerAndComesBackByte
     EXPECT_EQ(row.state, FileRecord::ready);
     EXPECT_EQ(st::textAt(onServer[0], "state"), FileRecord::ready);
     EXPECT_EQ(row.revision, st::revisionOf(onServer[0]));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM file_uploads")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM pending")), 0);
+    EXPECT_EQ(rows("file_uploads"), 0);
+    EXPECT_EQ(rows("pending"), 0);
 
     const QString address = st::textAt(ann.get(QStringLiteral("/files/") + attached.id + QStringLiteral("/download")).body, "url");
     EXPECT_EQ(harness.request(QStringLiteral("GET"), QUrl(address).path()).raw, bytes);
@@ -107,7 +105,7 @@ TEST_F(SyncEngineFilesServerTest, ADeletedToDoThatWasPushedComesBackWithItsSubta
     blockOn(engine->walk());
     ASSERT_EQ(store->subtasks(task).size(), 2u);
 
-    engine->deleteTask(task);
+    engine->tasks().deleteTask(task);
     blockOn(engine->sync(true));
     ASSERT_TRUE(st::items(ann.getIds(QStringLiteral("/tasks"), {task}).body, "objects").empty());
     EXPECT_TRUE(store->subtasks(task).empty());
@@ -115,7 +113,7 @@ TEST_F(SyncEngineFilesServerTest, ADeletedToDoThatWasPushedComesBackWithItsSubta
     const std::optional<TaskRecord> restored = blockOn(engine->undoDelete());
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->title, QStringLiteral("Pay rent"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM undo_log")), 0);
+    EXPECT_EQ(rows("undo_log"), 0);
     EXPECT_TRUE(engine->walkOwed());
 
     // The owed walk of the next round brings the records back at the

@@ -2,7 +2,7 @@
 
 #include "core/net/ApiError.h"
 #include "core/net/FileAccessError.h"
-#include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/EngineEditFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 #include "testing/ScriptedHttpServer.h"
@@ -38,7 +38,7 @@ JSONValue serverFile(const QString& state, std::optional<std::int64_t> revision)
     return JSONValue(object);
 }
 
-class SyncEngineFilesTest : public testing::LocalEditFixture {
+class SyncEngineFilesTest : public testing::EngineEditFixture {
 protected:
     QTemporaryDir dir;
     ScriptedHttpServer uploads;
@@ -46,7 +46,7 @@ protected:
 
     void SetUp() override
     {
-        LocalEditFixture::SetUp();
+        EngineEditFixture::SetUp();
         put(makeList(kList));
         put(makeTask(kTask, kList));
         path = writeFile(QStringLiteral("notes.txt"), "hello");
@@ -60,7 +60,7 @@ protected:
         return file.fileName();
     }
 
-    FileRecord attach() { return engine->attachFile(kTask, path, QStringLiteral("text/plain"), kFile); }
+    FileRecord attach() { return engine->details().attachFile(kTask, path, QStringLiteral("text/plain"), kFile); }
 
     JSONValue announceReply(const QString& state, std::optional<std::int64_t> revision,
                             std::optional<QString> uploadURL)
@@ -73,7 +73,7 @@ protected:
     }
 
     std::optional<FileRecord> fileRow() { return store->fetch<FileRecord>(kFile); }
-    bool hasUploadRow() { return count(QStringLiteral("SELECT COUNT(*) FROM file_uploads")) > 0; }
+    bool hasUploadRow() { return rows("file_uploads") > 0; }
 
     QStringList sent() const
     {
@@ -146,10 +146,10 @@ TEST_F(SyncEngineFilesTest, AFailedAttachWritesNothing)
         if (c.takeID)
             put(taken);
         const QString before = everything();
-        const std::int64_t uploadsBefore = count(QStringLiteral("SELECT COUNT(*) FROM file_uploads"));
+        const std::int64_t uploadsBefore = rows("file_uploads");
         QString thrown = QStringLiteral("nothing");
         try {
-            engine->attachFile(c.taskID, c.path, QStringLiteral("text/plain"), kFile);
+            engine->details().attachFile(c.taskID, c.path, QStringLiteral("text/plain"), kFile);
         } catch (const EngineError& e) {
             thrown = e.kind() == EngineError::Kind::NotFound ? QStringLiteral("notFound") : QStringLiteral("invalid");
             if (e.kind() == EngineError::Kind::NotFound) {
@@ -162,9 +162,9 @@ TEST_F(SyncEngineFilesTest, AFailedAttachWritesNothing)
         }
         EXPECT_EQ(thrown, QString::fromLatin1(c.thrown));
         EXPECT_EQ(everything(), before);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM file_uploads")), uploadsBefore);
+        EXPECT_EQ(rows("file_uploads"), uploadsBefore);
         if (c.takeID)
-            store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM files")); });
+            testing::clearTables(*store, {"files"});
     }
 }
 
@@ -210,10 +210,7 @@ TEST_F(SyncEngineFilesTest, EachAnswerOfAnnounceUploadAndConfirmLeavesTheFileAsI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            for (const char* table : {"files", "file_uploads", "pending", "bases", "sent_creates"})
-                h.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        });
+        testing::clearTables(*store, {"files", "file_uploads", "pending", "bases", "sent_creates"});
         server->requests.clear();
         uploads.requests.clear();
         const FileRecord attached = attach();
@@ -290,22 +287,19 @@ TEST_F(SyncEngineFilesTest, AnAnnounceRefusedAfterANewerLocalChangeKeepsThatChan
     };
     for (const Case& c : {Case{"edited meanwhile", false}, Case{"deleted meanwhile", true}}) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            for (const char* table : {"files", "file_uploads", "pending", "bases", "sent_creates"})
-                h.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        });
+        testing::clearTables(*store, {"files", "file_uploads", "pending", "bases", "sent_creates"});
         attach();
         server->hold(QStringLiteral("POST"), QStringLiteral("/files"));
         auto pass = probe(engine->pushPending());
         if (c.deleteMeanwhile)
-            engine->deleteFile(kFile);
+            engine->details().deleteFile(kFile);
         else
             seedPending(EntityType::file, kFile, PendingKind::create);
         server->held(server->heldCount() - 1).failStatus(422);
         ASSERT_TRUE(pass->done());
         pass->value();
 
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), 0);
+        EXPECT_EQ(rows("sent_creates"), 0);
         if (c.deleteMeanwhile) {
             EXPECT_FALSE(fileRow());
             EXPECT_FALSE(store->pending(EntityType::file, kFile));
@@ -327,10 +321,7 @@ TEST_F(SyncEngineFilesTest, AFileWithoutItsBytesLeavesTheQueueUnsentAndKeepsItsR
     };
     for (const Case& c : {Case{"no upload row", true}, Case{"file gone from disk", false}}) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            for (const char* table : {"files", "file_uploads", "pending"})
-                h.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        });
+        testing::clearTables(*store, {"files", "file_uploads", "pending"});
         path = writeFile(QStringLiteral("notes.txt"), "hello");
         attach();
         if (c.dropUploadRow)
@@ -349,7 +340,7 @@ TEST_F(SyncEngineFilesTest, AFileWithoutItsBytesLeavesTheQueueUnsentAndKeepsItsR
 TEST_F(SyncEngineFilesTest, DeletingAFileBeforeItsCreateWasPushedLeavesNothingToSend)
 {
     attach();
-    engine->deleteFile(kFile);
+    engine->details().deleteFile(kFile);
 
     blockOn(engine->pushPending());
 
@@ -357,7 +348,7 @@ TEST_F(SyncEngineFilesTest, DeletingAFileBeforeItsCreateWasPushedLeavesNothingTo
     EXPECT_FALSE(fileRow());
     EXPECT_FALSE(hasUploadRow());
     EXPECT_EQ(pendingCount(), 0);
-    EXPECT_EQ(failure([&] { engine->deleteFile(QStringLiteral("f-none")); }),
+    EXPECT_EQ(failure([&] { engine->details().deleteFile(QStringLiteral("f-none")); }),
               EngineError::notFound(QStringLiteral("f-none")));
 }
 
@@ -368,7 +359,7 @@ TEST_F(SyncEngineFilesTest, AReplyAfterALocalEditKeepsTheEditQueuedOverTheServer
     auto pass = probe(engine->pushPending());
     // A rename while the create is out, as a newer queued change.
     store->write([](sql::Handle& h) {
-        h.execute(QStringLiteral("UPDATE files SET name = 'renamed.txt' WHERE id = ?"), {kFile});
+        testing::setColumn(h, QStringLiteral("files"), kFile, QStringLiteral("name"), QStringLiteral("renamed.txt"));
         Store::upsertPending(EntityType::file, kFile, PendingKind::create, h);
     });
     server->held(0).resolve(announceReply(FileRecord::ready, 3, std::nullopt));

@@ -30,29 +30,30 @@ InviteTarget joinedTarget(const JSONValue& reply)
     throw EngineError::notFound(QStringLiteral("invite"));
 }
 
-} // namespace
-
-QString SyncEngine::inviteLinkPath(const QString& linkID)
+// "/invite_links/<id>".
+QString inviteLinkPath(const QString& linkID)
 {
     return RequestPath::make({kInviteLinks, linkID});
 }
 
-QCoro::Task<std::optional<InviteLink>> SyncEngine::linkCall(QString method, QString path, JSONValue body)
+// The reply's link, once the call on an existing link has answered.
+QCoro::Task<std::optional<InviteLink>> linkOf(QCoro::Task<JSONValue> call)
 {
-    QCoro::Task<JSONValue> call = serverCall(std::move(method), std::move(path), std::move(body));
     const JSONValue reply = co_await std::move(call);
     co_return InviteLink::fromReply(reply);
 }
 
+} // namespace
+
 QCoro::Task<std::optional<InviteLink>> SyncEngine::inviteLink(InviteTarget target)
 {
-    return linkCall(QStringLiteral("GET"), RequestPath::make({kInviteLinks}), targetBody(target));
+    return linkOf(serverCall(QStringLiteral("GET"), RequestPath::make({kInviteLinks}), targetBody(target)));
 }
 
 QCoro::Task<std::optional<InviteLink>> SyncEngine::makeInviteLink(InviteTarget target, QString role)
 {
-    return linkCall(QStringLiteral("POST"), RequestPath::make({kInviteLinks}),
-                    targetBody(target, {{QStringLiteral("role"), JSONValue(role)}}));
+    return linkOf(serverCall(QStringLiteral("POST"), RequestPath::make({kInviteLinks}),
+                             targetBody(target, {{QStringLiteral("role"), JSONValue(role)}})));
 }
 
 QCoro::Task<std::optional<InviteLink>> SyncEngine::setInviteLinkRole(QString linkID, QString role)
@@ -60,8 +61,8 @@ QCoro::Task<std::optional<InviteLink>> SyncEngine::setInviteLinkRole(QString lin
     // Offline comes first, before the id is even looked at.
     if (isOffline_)
         throw EngineError::offline();
-    QCoro::Task<std::optional<InviteLink>> call = linkCall(QStringLiteral("PUT"), inviteLinkPath(linkID),
-                                                           JSONValue::object({{QStringLiteral("role"), role}}));
+    QCoro::Task<std::optional<InviteLink>> call = linkOf(
+        serverCall(QStringLiteral("PUT"), inviteLinkPath(linkID), JSONValue::object({{QStringLiteral("role"), role}})));
     co_return co_await std::move(call);
 }
 
@@ -80,12 +81,12 @@ QCoro::Task<void> SyncEngine::stopSharing(InviteTarget target)
     if (target.isFolder()) {
         for (const FolderMembershipRecord& membership : store_->membershipsOfFolder(target.id)) {
             if (membership.userID != userID_)
-                removeFolderMembership(membership.id);
+                memberships_.removeFolderMembership(membership.id);
         }
     } else {
         for (const MembershipRecord& membership : store_->membershipsOfList(target.id)) {
             if (membership.userID != userID_)
-                removeMembership(membership.id);
+                memberships_.removeMembership(membership.id);
         }
     }
     if (isOffline_)

@@ -1,10 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/model/values/Text.h"
 #include "core/store/Store.h"
-#include "core/sync/ChildOrder.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -13,22 +10,6 @@
 namespace tf {
 
 namespace {
-
-std::optional<QString> fillGap(const std::optional<QString>& stored, const std::optional<QString>& given)
-{
-    return stored ? stored : given;
-}
-
-// The link's change of describeLink, applied to the stored row.
-void describe(LinkRecord& link, const std::optional<QString>& title, const std::optional<QString>& description,
-              const std::optional<QString>& imageURL, const std::optional<QString>& siteName)
-{
-    if (!link.title && title && !title->isEmpty())
-        link.title = title;
-    link.description = fillGap(link.description, description);
-    link.imageURL = fillGap(link.imageURL, imageURL);
-    link.siteName = fillGap(link.siteName, siteName);
-}
 
 // The host as written: the address parser lower-cases it, but the "www."
 // test minds case.
@@ -74,56 +55,6 @@ QString whatFailed(const std::exception_ptr& failure)
 
 } // namespace
 
-LinkRecord SyncEngine::addLink(const QString& taskID, const QString& url, const NewLink& facts, const QString& id)
-{
-    const TaskRecord task = existingTask(taskID);
-    const QString address = Text::trimmed(url);
-    if (!LinkRecord::isAddress(address))
-        throw EngineError::invalid(QCoreApplication::translate(
-            "SyncEngine", "That isn't an address (it needs https:, message:, mailto:\u2026)"));
-    const QString key = position(Placement::bottom(), id, ChildOrder::siblingsOf(store_->links(taskID)));
-    const LinkRecord link(id, 0, task.id, task.listID, address, Text::trimmedNonEmpty(facts.title),
-                          Text::trimmedNonEmpty(facts.description), Text::trimmedNonEmpty(facts.imageURL),
-                          Text::trimmedNonEmpty(facts.siteName), facts.snapshotFileID, key, userID_);
-    store_->write([&](sql::Handle& h) { Store::queueCreate(link, limits_, h); });
-    return link;
-}
-
-void SyncEngine::describeLink(const QString& linkID, const std::optional<QString>& title,
-                              const std::optional<QString>& description, const std::optional<QString>& imageURL,
-                              const std::optional<QString>& siteName)
-{
-    store_->write([&](sql::Handle& h) {
-        Store::queueUpdate<LinkRecord>(linkID, [&](LinkRecord& link) {
-            describe(link, title, description, imageURL, siteName);
-        }, limits_, h);
-    });
-}
-
-void SyncEngine::renameLink(const QString& linkID, const QString& title)
-{
-    const std::optional<QString> trimmed = Text::trimmedNonEmpty(title);
-    store_->write([&](sql::Handle& h) {
-        Store::queueUpdate<LinkRecord>(linkID, [&](LinkRecord& link) { link.title = trimmed; }, limits_, h);
-    });
-}
-
-void SyncEngine::reorderLink(const QString& linkID, const Placement& placement)
-{
-    const std::optional<LinkRecord> link = store_->read([&](sql::Handle& h) {
-        return Store::find<LinkRecord>(linkID, h);
-    });
-    if (!link)
-        throw EngineError::notFound(linkID);
-    ChildOrder::reorder<LinkRecord>(*store_, limits_, linkID, placement,
-                                    ChildOrder::siblingsOf(store_->links(link->taskID)));
-}
-
-void SyncEngine::deleteLink(const QString& linkID)
-{
-    store_->write([&](sql::Handle& h) { Store::queueDelete<LinkRecord>(linkID, h); });
-}
-
 QCoro::Task<void> SyncEngine::describeFromPage(QString linkID)
 {
     const std::shared_ptr<LinkPreviewSource> source = linkPreviews_;
@@ -159,7 +90,7 @@ QCoro::Task<void> SyncEngine::describeFromPage(QString linkID)
 
     // Other edits may have run meanwhile: the write only fills what is still absent.
     try {
-        describeLink(linkID, preview->title, preview->description, preview->image, siteNameOf(link->url, url));
+        links_.describeLink(linkID, preview->title, preview->description, preview->image, siteNameOf(link->url, url));
     } catch (...) {
         notDescribed(std::current_exception());
     }

@@ -13,7 +13,7 @@ namespace tf {
 
 namespace {
 
-class SocketFeed final : public SyncEngine::LiveFeed {
+class SocketFeed final : public LiveFeed {
 public:
     explicit SocketFeed(std::unique_ptr<SocketTransport::Subscription> subscription)
         : subscription_(std::move(subscription))
@@ -53,23 +53,13 @@ QString typesOf(const std::vector<JSONValue>& objects)
     return types.join(QLatin1Char(','));
 }
 
-std::optional<QString> storedRootID(sql::Handle& h)
-{
-    const auto value = h.scalar(QStringLiteral("SELECT id FROM roots LIMIT 1"));
-    const QString* text = value ? value->text() : nullptr;
-    return text ? std::optional(*text) : std::nullopt;
-}
-
-// Only a known wire type reaches SQL, and only as its own table name.
+// Only a known wire type is looked up, in its own table.
 std::optional<std::int64_t> heldRevision(const LiveKey& key, sql::Handle& h)
 {
     const std::optional<EntityType> type = EntityType::fromRawValue(key.type);
     if (!type)
         return std::nullopt;
-    const auto value = h.scalar(QStringLiteral("SELECT revision FROM ") + type->table() + QStringLiteral(" WHERE id = ?"),
-                                {key.id});
-    const std::int64_t* revision = value ? value->integer() : nullptr;
-    return revision ? std::optional(*revision) : std::nullopt;
+    return Store::revision(*type, key.id, h);
 }
 
 bool hasPendingChange(const LiveKey& key, sql::Handle& h)
@@ -82,8 +72,7 @@ void recordRevisions(const std::unordered_map<LiveKey, std::int64_t>& revisions,
 {
     for (const auto& [key, revision] : revisions) {
         if (const std::optional<EntityType> type = EntityType::fromRawValue(key.type))
-            h.execute(QStringLiteral("UPDATE ") + type->table() + QStringLiteral(" SET revision = ? WHERE id = ?"),
-                      {revision, key.id});
+            Store::setRevision(*type, key.id, revision, h);
     }
 }
 
@@ -204,7 +193,7 @@ bool SyncEngine::applyLiveNow(const LiveUpdate& update)
     }
     const LivePlan plan = store_->write([&](sql::Handle& h) {
         LivePlan planned = LiveRevisions::plan(
-            update.objects, update.revisions, storedRootID(h),
+            update.objects, update.revisions, Store::rootID(h),
             [&h](const LiveKey& key) { return heldRevision(key, h); },
             [&h](const LiveKey& key) { return hasPendingChange(key, h); });
         if (const LivePlan::Apply* apply = planned.applying()) {
@@ -240,7 +229,7 @@ QString SyncEngine::normalisedReason(const QString& reason)
     return normalised.replace(idsAndNumbers, QStringLiteral("N"));
 }
 
-SyncEngine::TakenLiveCounts SyncEngine::takeLiveCounts()
+TakenLiveCounts SyncEngine::takeLiveCounts()
 {
     TakenLiveCounts taken{liveCounts_.applied, liveCounts_.walked, liveWalkReasons_};
     for (const auto& [label, count] : prefixedWalkReasons(walkWhy_))

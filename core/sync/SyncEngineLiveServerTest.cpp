@@ -78,7 +78,7 @@ protected:
 
     static void rename(Device& d, const QString& taskID, const char* title)
     {
-        d.engine->updateTask(taskID, [title](TaskRecord& t) { t.title = QString::fromUtf8(title); });
+        d.engine->tasks().updateTask(taskID, [title](TaskRecord& t) { t.title = QString::fromUtf8(title); });
     }
 
     QString titleOn(const Device& d) const { return d.find<TaskRecord>(task)->title; }
@@ -101,7 +101,7 @@ TEST_F(SyncEngineLiveServer, AChangeIsWrittenLiveElsewhereAndOnTheDeviceThatPush
         }
         const QStringList asked = receiver->transport->paths;
 
-        pusher->engine->updateTask(task, [&title](TaskRecord& t) { t.title = title; });
+        pusher->engine->tasks().updateTask(task, [&title](TaskRecord& t) { t.title = title; });
         pusher->sync();
         receiver->waitForLines(QStringLiteral("live: applied"));
         pusher->waitForLines(QStringLiteral("live: applied"));
@@ -109,8 +109,8 @@ TEST_F(SyncEngineLiveServer, AChangeIsWrittenLiveElsewhereAndOnTheDeviceThatPush
         EXPECT_EQ(titleOn(*receiver), title);
         EXPECT_EQ(receiver->transport->paths, asked);
         EXPECT_FALSE(receiver->engine->walkOwed());
-        EXPECT_EQ(receiver->engine->liveCounts(), (SyncEngine::LiveCounts{1, 0}));
-        EXPECT_EQ(pusher->engine->liveCounts(), (SyncEngine::LiveCounts{1, 0}));
+        EXPECT_EQ(receiver->engine->liveCounts(), (LiveCounts{1, 0}));
+        EXPECT_EQ(pusher->engine->liveCounts(), (LiveCounts{1, 0}));
         EXPECT_FALSE(pusher->engine->walkOwed());
         // The next round walks nothing: the stored root is current.
         receiver->sync();

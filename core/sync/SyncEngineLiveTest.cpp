@@ -15,7 +15,7 @@ namespace {
 using namespace testing;
 
 // A feed the test writes into; counts how often it was read.
-class FakeFeed final : public SyncEngine::LiveFeed {
+class FakeFeed final : public LiveFeed {
 public:
     AsyncQueue<PhoenixClient::Message> queue;
     int reads = 0;
@@ -104,7 +104,7 @@ TEST_F(SyncEngineLive, OneStepOfRootListAndToDoIsWrittenInPlace)
     EXPECT_EQ(revision(EntityType::task, qs("t1")), 6);
     EXPECT_EQ(revision(EntityType::list, qs("l1")), 8);
     EXPECT_EQ(revision(EntityType::root, qs("r1")), 42);
-    EXPECT_EQ(engine->liveCounts(), (SyncEngine::LiveCounts{1, 0}));
+    EXPECT_EQ(engine->liveCounts(), (LiveCounts{1, 0}));
     EXPECT_TRUE(engine->liveWalkReasons().empty());
     EXPECT_EQ(lines.last(), qs("live: applied 1 objects, 3 revisions, no walk"));
     EXPECT_EQ(handlerCalls, 0);
@@ -133,7 +133,7 @@ TEST_F(SyncEngineLive, WhatCannotBeWrittenInPlaceIsMarkedStaleAndCountedNormalis
         EXPECT_TRUE(live({taskAt(6, "Paint the door")}, JSONValue(c.revisions))) << c.name;
 
         EXPECT_TRUE(lines.contains(qs("live: walk (") + qs(c.reason) + qs(")"))) << c.name;
-        EXPECT_EQ(engine->liveCounts(), (SyncEngine::LiveCounts{0, 1})) << c.name;
+        EXPECT_EQ(engine->liveCounts(), (LiveCounts{0, 1})) << c.name;
         EXPECT_EQ(engine->liveWalkReasons(), (std::map<QString, std::int64_t>{{qs(c.counted), 1}})) << c.name;
         EXPECT_TRUE(engine->walkOwed()) << c.name;
         // The user's edit is never overwritten; the place is left to the walk.
@@ -157,7 +157,7 @@ TEST_F(SyncEngineLive, AFailingWriteRollsBackTheWholeUpdate)
 TEST_F(SyncEngineLive, WithoutRevisionsAWalkIsOwedAndNothingCounted)
 {
     EXPECT_TRUE(live({taskAt(9, "Later")}, std::nullopt));
-    EXPECT_EQ(engine->liveCounts(), (SyncEngine::LiveCounts{0, 0}));
+    EXPECT_EQ(engine->liveCounts(), (LiveCounts{0, 0}));
     EXPECT_TRUE(engine->liveWalkReasons().empty());
     EXPECT_EQ(revision(EntityType::task, qs("t1")), 5);
     EXPECT_EQ(revision(EntityType::root, qs("r1")), -1);
@@ -169,11 +169,11 @@ TEST_F(SyncEngineLive, TakenCountsAddTheRoundsWalkReasonsAndStartAgainFromZero)
     live({}, JSONValue(JSONValue::Array{revisionEntry("root", "r1", 50)}));
     live({}, JSONValue(JSONValue::Array{revisionEntry("root", "r1", 60)}));
 
-    const SyncEngine::TakenLiveCounts first = engine->takeLiveCounts();
+    const TakenLiveCounts first = engine->takeLiveCounts();
     EXPECT_EQ(first.applied, 1);
     EXPECT_EQ(first.walked, 2);
     EXPECT_EQ(first.reasons, (std::map<QString, std::int64_t>{{qs("root rN at N, now N"), 2}}));
-    EXPECT_EQ(engine->takeLiveCounts(), SyncEngine::TakenLiveCounts{});
+    EXPECT_EQ(engine->takeLiveCounts(), TakenLiveCounts{});
     EXPECT_TRUE(engine->walkWhy().empty());
 }
 
@@ -209,7 +209,7 @@ TEST_F(SyncEngineLive, UpdatesHeldByTheTurnApplyInArrivalOrderAtItsRelease)
         // A walking update still lays its content over the row, without its revision.
         EXPECT_EQ(storedTask().title, qs("Second")) << oneWalks;
         EXPECT_EQ(revision(EntityType::task, qs("t1")), oneWalks ? 6 : 7) << oneWalks;
-        EXPECT_EQ(engine->liveCounts(), (SyncEngine::LiveCounts{oneWalks ? 1 : 2, oneWalks ? 1 : 0})) << oneWalks;
+        EXPECT_EQ(engine->liveCounts(), (LiveCounts{oneWalks ? 1 : 2, oneWalks ? 1 : 0})) << oneWalks;
         EXPECT_EQ(handlerCalls, oneWalks ? 1 : 0) << oneWalks;
         engine->stopLiveUpdates();
         feed = std::make_shared<FakeFeed>();
@@ -264,7 +264,7 @@ TEST_F(SyncEngineLive, OfflineChangesAreDroppedButRemindersStillArrive)
     EXPECT_FALSE(live({taskAt(6, "Dropped")}, JSONValue(stepRevisions())));
     EXPECT_EQ(revision(EntityType::task, qs("t1")), 5);
     EXPECT_TRUE(engine->queuedLive().empty());
-    EXPECT_EQ(engine->liveCounts(), (SyncEngine::LiveCounts{0, 0}));
+    EXPECT_EQ(engine->liveCounts(), (LiveCounts{0, 0}));
 
     feed->send("reminder", JSONValue::object({{"title", "Call Ann"}}));
     feed->send("reminder", JSONValue::object({{"title", 3}}));

@@ -144,10 +144,7 @@ TEST_F(SyncEngineMergeTest, TheServerCopyTakesTheUsersEditsOfEditableFieldsOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            for (const char* table : {"tasks", "lists", "list_memberships", "item_links", "private_folders", "bases"})
-                h.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        });
+        testing::clearTables(*store, {"tasks", "lists", "list_memberships", "item_links", "private_folders", "bases"});
         const Merged merged = merge(c.type, c.local, c.base, JSONValue(c.server));
         for (const auto& [key, value] : c.expected) {
             SCOPED_TRACE(key.toStdString());
@@ -165,7 +162,7 @@ TEST_F(SyncEngineMergeTest, OnlyAnObjectMergesAndOnlyIntoAnExistingRow)
     const JSONValue::Object base = taskJSON();
     for (const JSONValue& server : {JSONValue(), JSONValue(JSONValue::Array{JSONValue(1)}), JSONValue("current")}) {
         SCOPED_TRACE(server.description().toStdString());
-        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM tasks")); });
+        testing::clearTables(*store, {"tasks"});
         const Merged merged = merge(EntityType::task, task, base, server);
         EXPECT_EQ(merged.row.at(QStringLiteral("title")), JSONValue("mine"));
         EXPECT_EQ(merged.base, base);
@@ -174,7 +171,7 @@ TEST_F(SyncEngineMergeTest, OnlyAnObjectMergesAndOnlyIntoAnExistingRow)
     const JSONValue copy(with(taskJSON(), {{"id", "t-gone"}, {"revision", 9}}));
     store->write([&](sql::Handle& h) { engine->withBase<TaskRecord>(QStringLiteral("t-gone"), copy, h); });
     EXPECT_FALSE(store->base(EntityType::task, QStringLiteral("t-gone")));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE id = 't-gone'")), 0);
+    EXPECT_EQ(rows("tasks", "id", QStringLiteral("t-gone")), 0);
 }
 
 TEST_F(SyncEngineMergeTest, ACopyNamingAnotherIdMergesIntoThePushedRowAlone)

@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
-#include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/EngineEditFixture.h"
 #include "testing/sync/PageFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
@@ -22,13 +22,13 @@ using testing::textBlock;
 
 QString q(const char* text) { return QString::fromUtf8(text); }
 
-class SyncEnginePagesPushTest : public testing::LocalEditFixture {
+class SyncEnginePagesPushTest : public testing::EngineEditFixture {
 protected:
     std::vector<Refusal> refusals;
 
     void SetUp() override
     {
-        LocalEditFixture::SetUp();
+        EngineEditFixture::SetUp();
         engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
         put(makeList(q("l1")));
         put(makeTask(q("t1"), q("l1")));
@@ -37,7 +37,7 @@ protected:
     // A page made here with one paragraph; its id.
     QString makePage(const QString& text = q("mine"))
     {
-        return engine->editPage(q("t1"), {PageEdit::insert(std::nullopt, textBlock(q("m"), text))})->id;
+        return engine->pages().editPage(q("t1"), {PageEdit::insert(std::nullopt, textBlock(q("m"), text))})->id;
     }
 
     // The server's own page of the to-do.
@@ -45,8 +45,6 @@ protected:
     {
         return pageObject(pageRow(q("p-server"), taskID, {textBlock(q("s"), q("theirs"))}, revision));
     }
-
-    std::int64_t rows(const char* table) { return count(q("SELECT COUNT(*) FROM ") + q(table)); }
 };
 
 TEST_F(SyncEnginePagesPushTest, EveryAnswerToAPageCreate)
@@ -143,7 +141,7 @@ TEST_F(SyncEnginePagesPushTest, ARetryAfterABusyAnswerSendsTheFirstBodyByteForBy
     const QString id = makePage(q("first"));
     server->answerStatus(q("POST"), q("/pages"), 503);
     EXPECT_THROW(blockOn(engine->pushPending()), ApiError);
-    engine->editPage(q("t1"), {PageEdit::setText(q("m"), q("second"))});
+    engine->pages().editPage(q("t1"), {PageEdit::setText(q("m"), q("second"))});
     server->answerStatus(q("POST"), q("/pages"), 422);
     blockOn(engine->pushPending());
     ASSERT_EQ(server->requests.size(), 2u);
@@ -166,7 +164,7 @@ TEST_F(SyncEnginePagesPushTest, AnEditDuringTheRequestMergesTheServersCopyAndSta
     server->hold(q("POST"), q("/pages"));
     auto pass = probe(engine->pushPending());
     ASSERT_EQ(server->heldCount(), 1u);
-    engine->editPage(q("t1"), {PageEdit::insert(q("m"), textBlock(q("n"), q("later")))});
+    engine->pages().editPage(q("t1"), {PageEdit::insert(q("m"), textBlock(q("n"), q("later")))});
 
     PageDocument theirs = PageDocument::fromBytes(sent.body);
     theirs.apply(PageEdit::setText(q("m"), q("FIRST")));
@@ -190,7 +188,7 @@ TEST_F(SyncEnginePagesPushTest, AQueuedCreateWhosePageIsGoneIsDroppedWithoutAReq
     store->recordSentCreate(EntityType::page, id, JSONValue::Object{}, 1);
     store->write([&](sql::Handle& h) {
         Store::saveBase(EntityType::page, id, {}, h);
-        h.execute(q("DELETE FROM pages"));
+        testing::clearTables(h, {q("pages")});
     });
     blockOn(engine->pushPending());
     EXPECT_TRUE(server->requests.empty());

@@ -40,17 +40,14 @@ struct Device {
 
     std::optional<PageRecord> page(const QString& taskID) { return PageReads::page(*store, taskID); }
 
-    std::int64_t count(const QString& sql)
-    {
-        return store->read([&](sql::Handle& h) { return *h.scalar(sql)->integer(); });
-    }
+    std::int64_t rows(const QString& table) { return testing::rowsOf(*store, table); }
 
     void write(const QString& taskID, const QString& blockID, const QString& text)
     {
         const std::optional<PageRecord> stored = page(taskID);
         const bool has = stored && !shown(stored->body).filter(blockID + QLatin1Char('=')).isEmpty();
-        engine->editPage(taskID, {has ? PageEdit::setText(blockID, text)
-                                      : PageEdit::append({textBlock(blockID, text)})});
+        engine->pages().editPage(taskID, {has ? PageEdit::setText(blockID, text)
+                                              : PageEdit::append({textBlock(blockID, text)})});
     }
 };
 
@@ -66,11 +63,13 @@ protected:
     // A to-do made and pushed on the laptop, and the desktop seeded with it.
     void SetUp() override
     {
-        const ListRecord list = laptop.engine->createList(QStringLiteral("Errands"));
-        taskID = laptop.engine->createTask(list.id, QStringLiteral("Milk"), {}).id;
+        const ListRecord list = laptop.engine->tasks().createList(QStringLiteral("Errands"));
+        taskID = laptop.engine->tasks().createTask(list.id, QStringLiteral("Milk"), {}).id;
         blockOn(laptop.engine->pushPending());
         const QString membership =
-            laptop.store->read([&](sql::Handle& h) { return laptop.engine->ownListMembership(list.id, h)->id; });
+            laptop.store->read([&](sql::Handle& h) {
+                return Store::ownListMembership(list.id, laptop.engine->userID(), h)->id;
+            });
         desktop.seed(EntityType::listMembership, {membership});
         desktop.seed(EntityType::list, {list.id});
         desktop.seed(EntityType::task, {taskID});
@@ -85,7 +84,7 @@ TEST_F(SyncEnginePagesServerTest, APageMadeOfflineArrivesWithItsBody)
     blockOn(laptop.engine->pushPending());
 
     const PageRecord page = *laptop.page(taskID);
-    EXPECT_EQ(laptop.count(QStringLiteral("SELECT COUNT(*) FROM pending")), 0);
+    EXPECT_EQ(laptop.rows("pending"), 0);
     EXPECT_GT(page.revision, 0);
     const std::vector<JSONValue> copies = laptop.serverCopies(EntityType::page, {page.id});
     ASSERT_EQ(copies.size(), 1u);
@@ -102,14 +101,14 @@ TEST_F(SyncEnginePagesServerTest, TwoDevicesStartingThePageOfOneToDoEndWithOnePa
 
     // The second create meets the server's page of the same to-do.
     blockOn(desktop.engine->pushPending());
-    EXPECT_EQ(desktop.count(QStringLiteral("SELECT COUNT(*) FROM pages")), 1);
+    EXPECT_EQ(desktop.rows("pages"), 1);
     EXPECT_EQ(desktop.page(taskID)->id, first);
     const QString plain = desktop.page(taskID)->plainText;
     EXPECT_TRUE(plain.contains(QStringLiteral("from the laptop")) && plain.contains(QStringLiteral("from the desktop")));
 
     // Its merged page went out as an update.
     blockOn(desktop.engine->pushPending());
-    EXPECT_EQ(desktop.count(QStringLiteral("SELECT COUNT(*) FROM pending")), 0);
+    EXPECT_EQ(desktop.rows("pending"), 0);
     const PageRecord server = PageRecord::decode(laptop.serverCopies(EntityType::page, {first}).at(0));
     EXPECT_EQ(shown(server.body), shown(desktop.page(taskID)->body));
 }
@@ -127,7 +126,7 @@ TEST_F(SyncEnginePagesServerTest, APageEditedOnBothDevicesMergesThroughTheUpdate
     blockOn(desktop.engine->pushPending());
     blockOn(laptop.engine->pushPending());
 
-    EXPECT_EQ(laptop.count(QStringLiteral("SELECT COUNT(*) FROM pending")), 0);
+    EXPECT_EQ(laptop.rows("pending"), 0);
     EXPECT_EQ(shown(laptop.page(taskID)->body), QStringList({"a=ONE", "b=TWO"}));
     const PageRecord server = PageRecord::decode(laptop.serverCopies(EntityType::page, {pageID}).at(0));
     EXPECT_EQ(shown(server.body), QStringList({"a=ONE", "b=TWO"}));

@@ -4,25 +4,18 @@
 
 namespace tf {
 
-std::vector<Pending> SyncEngine::readQueue() const
+namespace {
+
+// The queue in push order; a row with a type or kind this system never
+// writes is logged and skipped, so it cannot block every later pass.
+std::vector<Pending> readQueue(const SyncEngine& engine)
 {
-    return store_->read([&](sql::Handle& h) {
-        std::vector<Pending> queue;
-        for (const sql::Row& row : h.query(QStringLiteral("SELECT * FROM pending ORDER BY seq"))) {
-            const QString typeWord = row.text(QStringLiteral("entity_type"));
-            const QString kindWord = row.text(QStringLiteral("kind"));
-            const QString id = row.text(QStringLiteral("entity_id"));
-            const std::optional<EntityType> type = EntityType::fromRawValue(typeWord);
-            const std::optional<PendingKind> kind = PendingKinds::fromRawValue(kindWord);
-            if (!type || !kind) {
-                log([&] { return QStringLiteral("push: skipping unreadable change %1 %2 %3").arg(kindWord, typeWord, id); });
-                continue;
-            }
-            queue.push_back(Pending{*type, id, *kind, row.integer(QStringLiteral("generation"))});
-        }
-        return queue;
+    return engine.store().queueInPushOrder([&engine](const QString& kind, const QString& type, const QString& id) {
+        engine.log([&] { return QStringLiteral("push: skipping unreadable change %1 %2 %3").arg(kind, type, id); });
     });
 }
+
+} // namespace
 
 QCoro::Task<void> SyncEngine::pushQueued()
 {
@@ -30,7 +23,7 @@ QCoro::Task<void> SyncEngine::pushQueued()
         co_return;
     // The pass outlives no one: it keeps the engine while a request is out.
     const std::shared_ptr<SyncEngine> self = shared_from_this();
-    const std::vector<Pending> queue = readQueue();
+    const std::vector<Pending> queue = readQueue(*this);
     for (const Pending& change : queue) {
         if (isOffline_)
             co_return;

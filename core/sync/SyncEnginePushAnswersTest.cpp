@@ -139,17 +139,17 @@ TEST_F(SyncEnginePushAnswersTest, EachKindOfChangeMeetsEachKindOfAnswer)
 
         QString id = QStringLiteral("t1");
         if (c.kind == PendingKind::create) {
-            id = engine->createTask(QStringLiteral("l1"), QStringLiteral("mine"), {}).id;
+            id = engine->tasks().createTask(QStringLiteral("l1"), QStringLiteral("mine"), {}).id;
             script(*server, QStringLiteral("POST"), QStringLiteral("/tasks"), c.answer,
                    JSONValue::object({{"object", taskObject(id, 3, QStringLiteral("mine"))}}));
         } else {
             put(makeTask(id, QStringLiteral("l1")));
             if (c.kind == PendingKind::update) {
-                engine->updateTask(id, [](TaskRecord& task) { task.title = QStringLiteral("mine"); });
+                engine->tasks().updateTask(id, [](TaskRecord& task) { task.title = QStringLiteral("mine"); });
                 script(*server, QStringLiteral("PUT"), QStringLiteral("/tasks/t1"), c.answer,
                        JSONValue::object({{"object", taskObject(id, 13, QStringLiteral("mine"))}}));
             } else {
-                engine->deleteTask(id);
+                engine->tasks().deleteTask(id);
                 script(*server, QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"), c.answer, JSONValue::object({}));
             }
         }
@@ -170,14 +170,14 @@ TEST_F(SyncEnginePushAnswersTest, EachKindOfChangeMeetsEachKindOfAnswer)
         for (const QString& line : c.lines)
             expectedLines << QString(line).replace(QStringLiteral("%1"), id);
         EXPECT_EQ(lines, expectedLines);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM pending")), c.queued);
+        EXPECT_EQ(rows("pending"), c.queued);
         const std::optional<TaskRecord> row = store->read([&](sql::Handle& h) { return Store::find<TaskRecord>(id, h); });
         ASSERT_EQ(row.has_value(), c.row.has_value());
         if (row) {
             EXPECT_EQ(row->title, c.row->first);
             EXPECT_EQ(row->revision, c.row->second);
         }
-        EXPECT_EQ(count(QStringLiteral("SELECT revision FROM lists WHERE id = 'l1'")), c.listStale ? -1 : 5);
+        EXPECT_EQ(*store->revision(EntityType::list, QStringLiteral("l1")), c.listStale ? -1 : 5);
         ASSERT_EQ(refusals.size(), c.refusal ? 1u : 0u);
         if (c.refusal) {
             EXPECT_EQ(refusals[0].type(), EntityType::task);

@@ -44,13 +44,13 @@ protected:
 
     QString ownMembershipID(const QString& listID)
     {
-        return store->read([&](sql::Handle& h) { return engine->ownListMembership(listID, h)->id; });
+        return store->read([&](sql::Handle& h) { return Store::ownListMembership(listID, kMe, h)->id; });
     }
 };
 
 TEST_F(SyncEnginePushCreateTest, AListCreateCarriesTheOwnersMembership)
 {
-    const PrivateFolderRecord folder = engine->createPrivateFolder(QStringLiteral("Home"));
+    const PrivateFolderRecord folder = engine->memberships().createPrivateFolder(QStringLiteral("Home"));
     struct Case {
         const char* name;
         std::function<QString()> create;
@@ -58,31 +58,29 @@ TEST_F(SyncEnginePushCreateTest, AListCreateCarriesTheOwnersMembership)
         std::optional<QString> privateFolder;
     };
     const std::vector<Case> cases = {
-        {"in a private folder", [&] { return engine->createList(QStringLiteral("A"), folder.id).id; }, true, folder.id},
-        {"at the top level", [&] { return engine->createList(QStringLiteral("B")).id; }, true, std::nullopt},
+        {"in a private folder", [&] { return engine->tasks().createList(QStringLiteral("A"), folder.id).id; }, true, folder.id},
+        {"at the top level", [&] { return engine->tasks().createList(QStringLiteral("B")).id; }, true, std::nullopt},
         {"in a shared folder, even with a membership row",
          [&] {
-             const QString id = engine->createList(QStringLiteral("C"), std::nullopt, QStringLiteral("sf1")).id;
+             const QString id = engine->tasks().createList(QStringLiteral("C"), std::nullopt, QStringLiteral("sf1")).id;
              put(makeMembership(QStringLiteral("m-c"), kMe, id));
              return id;
          },
          false, std::nullopt},
         {"without the owner's membership row",
          [&] {
-             const QString id = engine->createList(QStringLiteral("D")).id;
-             store->write([&](sql::Handle& h) {
-                 h.execute(QStringLiteral("DELETE FROM list_memberships WHERE list_id = ?"), {id});
-             });
+             const QString id = engine->tasks().createList(QStringLiteral("D")).id;
+             testing::deleteRowsWhere(*store, QStringLiteral("list_memberships"), QStringLiteral("list_id"), id);
              return id;
          },
          false, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM pending")); });
+        testing::clearTables(*store, {"pending"});
         const QString id = c.create();
         const std::optional<MembershipRecord> own =
-            store->read([&](sql::Handle& h) { return engine->ownListMembership(id, h); });
+            store->read([&](sql::Handle& h) { return Store::ownListMembership(id, kMe, h); });
 
         const JSONValue::Object body = pushedBody(QStringLiteral("/lists"), id);
 
@@ -103,18 +101,16 @@ TEST_F(SyncEnginePushCreateTest, AListCreateCarriesTheOwnersMembership)
 
 TEST_F(SyncEnginePushCreateTest, ASharedFolderCreateCarriesTheOwnersFolderMembership)
 {
-    const SharedFolderRecord folder = engine->createSharedFolder(QStringLiteral("Team"));
+    const SharedFolderRecord folder = engine->memberships().createSharedFolder(QStringLiteral("Team"));
     const FolderMembershipRecord own =
-        *store->read([&](sql::Handle& h) { return engine->ownFolderMembership(folder.id, h); });
+        *store->read([&](sql::Handle& h) { return Store::ownFolderMembership(folder.id, kMe, h); });
     JSONValue::Object body = pushedBody(QStringLiteral("/shared_folders"), folder.id);
     EXPECT_EQ(body.at(QStringLiteral("title")), JSONValue("Team"));
     EXPECT_EQ(body.at(QStringLiteral("membership_id")), JSONValue(own.id));
     EXPECT_EQ(body.at(QStringLiteral("sidebar_position")), JSONValue(own.sidebarPosition));
 
-    const SharedFolderRecord alone = engine->createSharedFolder(QStringLiteral("Alone"));
-    store->write([&](sql::Handle& h) {
-        h.execute(QStringLiteral("DELETE FROM folder_memberships WHERE shared_folder_id = ?"), {alone.id});
-    });
+    const SharedFolderRecord alone = engine->memberships().createSharedFolder(QStringLiteral("Alone"));
+    testing::deleteRowsWhere(*store, QStringLiteral("folder_memberships"), QStringLiteral("shared_folder_id"), alone.id);
     body = pushedBody(QStringLiteral("/shared_folders"), alone.id);
     EXPECT_EQ(body.count(QStringLiteral("membership_id")), 0u);
     EXPECT_EQ(body.count(QStringLiteral("sidebar_position")), 0u);
@@ -122,8 +118,8 @@ TEST_F(SyncEnginePushCreateTest, ASharedFolderCreateCarriesTheOwnersFolderMember
 
 TEST_F(SyncEnginePushCreateTest, AResentCreateSendsTheFirstBodyWhateverChangedSince)
 {
-    const PrivateFolderRecord home = engine->createPrivateFolder(QStringLiteral("Home"));
-    const ListRecord list = engine->createList(QStringLiteral("Groceries"), home.id);
+    const PrivateFolderRecord home = engine->memberships().createPrivateFolder(QStringLiteral("Home"));
+    const ListRecord list = engine->tasks().createList(QStringLiteral("Groceries"), home.id);
     server->fallback = [](const FakeTransport::Request& request) -> JSONValue {
         if (request.path == QStringLiteral("/lists"))
             throw std::runtime_error("connection reset");
@@ -132,9 +128,9 @@ TEST_F(SyncEnginePushCreateTest, AResentCreateSendsTheFirstBodyWhateverChangedSi
     EXPECT_THROW(blockOn(engine->pushPending()), std::runtime_error);
     const JSONValue first = server->requests.back().body;
 
-    engine->setSidebarPosition(ownMembershipID(list.id), QStringLiteral("zz"));
-    engine->placeList(list.id, std::nullopt);
-    engine->renameList(list.id, QStringLiteral("Food"));
+    engine->memberships().setSidebarPosition(ownMembershipID(list.id), QStringLiteral("zz"));
+    engine->memberships().placeList(list.id, std::nullopt);
+    engine->tasks().renameList(list.id, QStringLiteral("Food"));
     const JSONValue::Object again = pushedBody(QStringLiteral("/lists"), list.id);
 
     EXPECT_EQ(JSONValue(again), first);
@@ -144,25 +140,25 @@ TEST_F(SyncEnginePushCreateTest, AResentCreateSendsTheFirstBodyWhateverChangedSi
 
 TEST_F(SyncEnginePushCreateTest, ARefusedListCreateTakesItsContentsAndMembershipsButNotItsPreferences)
 {
-    const ListRecord list = engine->createList(QStringLiteral("Groceries"));
-    engine->createTask(list.id, QStringLiteral("Milk"), {});
-    engine->setSort(list.id, QStringLiteral("title"));
-    const std::int64_t preferences = count(QStringLiteral("SELECT COUNT(*) FROM list_preferences"));
+    const ListRecord list = engine->tasks().createList(QStringLiteral("Groceries"));
+    engine->tasks().createTask(list.id, QStringLiteral("Milk"), {});
+    engine->order().setSort(list.id, QStringLiteral("title"));
+    const std::int64_t preferences = rows("list_preferences");
     ASSERT_GT(preferences, 0);
 
     pushedBody(QStringLiteral("/lists"), list.id, 403);
 
     for (const char* table : {"lists", "tasks", "list_memberships"}) {
         SCOPED_TRACE(table);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)), 0);
+        EXPECT_EQ(rows(QString::fromLatin1(table)), 0);
     }
     for (const char* table : {"pending", "sent_creates"}) {
         SCOPED_TRACE(table);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)
-                        + QStringLiteral(" WHERE entity_type <> 'list_preference'")),
+        EXPECT_EQ(testing::rowsWhereNot(*store, QString::fromLatin1(table), QStringLiteral("entity_type"),
+                                        QStringLiteral("list_preference")),
                   0);
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM list_preferences")), preferences);
+    EXPECT_EQ(rows("list_preferences"), preferences);
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_EQ(refusals[0].type(), EntityType::list);
     EXPECT_EQ(refusals[0].status(), 403);
@@ -171,28 +167,28 @@ TEST_F(SyncEnginePushCreateTest, ARefusedListCreateTakesItsContentsAndMembership
 
 TEST_F(SyncEnginePushCreateTest, ARefusedSharedFolderCreateTakesOnlyItsOwnRow)
 {
-    const SharedFolderRecord folder = engine->createSharedFolder(QStringLiteral("Team"));
+    const SharedFolderRecord folder = engine->memberships().createSharedFolder(QStringLiteral("Team"));
     put(testing::makeList(QStringLiteral("l-in"), 5, folder.id));
 
     pushedBody(QStringLiteral("/shared_folders"), folder.id, 422);
 
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM shared_folders")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM pending")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM folder_memberships")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lists WHERE id = 'l-in'")), 1);
+    EXPECT_EQ(rows("shared_folders"), 0);
+    EXPECT_EQ(rows("pending"), 0);
+    EXPECT_EQ(rows("folder_memberships"), 1);
+    EXPECT_EQ(rows("lists", "id", QStringLiteral("l-in")), 1);
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_EQ(refusals[0].type(), EntityType::sharedFolder);
 }
 
 TEST_F(SyncEnginePushCreateTest, ABusyAnswerToACreateRemovesNothing)
 {
-    const ListRecord list = engine->createList(QStringLiteral("Groceries"));
+    const ListRecord list = engine->tasks().createList(QStringLiteral("Groceries"));
     for (const std::int64_t status : {429, 500, 503}) {
         SCOPED_TRACE(status);
         server->fallback = [status](const FakeTransport::Request&) -> JSONValue { throw ApiError(status, JSONValue()); };
         EXPECT_THROW(blockOn(engine->pushPending()), ApiError);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lists")), 1);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM list_memberships")), 1);
+        EXPECT_EQ(rows("lists"), 1);
+        EXPECT_EQ(rows("list_memberships"), 1);
         EXPECT_TRUE(store->pending(EntityType::list, list.id));
     }
     EXPECT_TRUE(refusals.empty());

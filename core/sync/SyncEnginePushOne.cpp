@@ -12,6 +12,17 @@ namespace tf {
 
 namespace {
 
+// What a refusal of the record names: a setting its key and value, any
+// other record nothing.
+template <class R>
+std::map<QString, QString> refusedSettings(const R& record)
+{
+    if constexpr (std::is_same_v<R, SettingRecord>)
+        return {{record.key, record.value}};
+    else
+        return {};
+}
+
 // Attempts of one update, and requests of one delete, within one pass.
 constexpr int attemptLimit = 20;
 
@@ -69,7 +80,7 @@ JSONValue::Object createBody(const SyncEngine& engine, const ListRecord& list)
     if (list.sharedFolderID)
         return body;
     const std::optional<MembershipRecord> own =
-        engine.store().read([&](sql::Handle& h) { return engine.ownListMembership(list.id, h); });
+        engine.store().read([&](sql::Handle& h) { return Store::ownListMembership(list.id, engine.userID(), h); });
     if (!own)
         return body;
     addMembership(body, own->id, own->sidebarPosition);
@@ -83,10 +94,48 @@ JSONValue::Object createBody(const SyncEngine& engine, const SharedFolderRecord&
 {
     JSONValue::Object body = folder.json();
     const std::optional<FolderMembershipRecord> own =
-        engine.store().read([&](sql::Handle& h) { return engine.ownFolderMembership(folder.id, h); });
+        engine.store().read([&](sql::Handle& h) { return Store::ownFolderMembership(folder.id, engine.userID(), h); });
     if (own)
         addMembership(body, own->id, own->sidebarPosition);
     return body;
+}
+
+// A conflict: its log line, then the server's "current" copy merged
+// against the base, so that the next attempt carries its revision.
+template <class R>
+void mergeConflict(const SyncEngine& engine, const ApiError& error, const Pending& sent)
+{
+    engine.log([&] { return QStringLiteral("conflict %1 %2: merging").arg(sent.type.rawValue(), sent.id); });
+    // Without a copy nothing merges, and the next attempt sends the same row.
+    const JSONValue* current = error.body().find(QStringLiteral("current"));
+    const JSONValue copy = current ? *current : JSONValue();
+    engine.store().write([&](sql::Handle& h) { engine.withBase<R>(sent.id, copy, h); });
+}
+
+// A gone or refused update: its log line, then the revert; a refusal is
+// reported once the revert happened. False when the row changed meanwhile.
+template <class R>
+bool revertAnswered(const SyncEngine& engine, const ApiError& error, const Pending& sent)
+{
+    const bool gone = error.status() == 404;
+    engine.log([&] {
+        const QString subject = sent.type.rawValue() + QLatin1Char(' ') + sent.id;
+        return gone ? QStringLiteral("gone ") + subject + QStringLiteral(": reverting")
+                    : QStringLiteral("refused ") + subject + QStringLiteral(": HTTP %1: %2")
+                                                                  .arg(QString::number(error.status()),
+                                                                       error.body().description());
+    });
+    // A refused setting is named as it was before the revert.
+    std::map<QString, QString> named;
+    const bool reverted = engine.store().write([&](sql::Handle& h) {
+        if (const std::optional<R> row = Store::find<R>(sent.id, h))
+            named = refusedSettings(*row);
+        return engine.revert<R>(sent, sent.id, h);
+    });
+    // Told only once the change is undone, and never for a row edited meanwhile.
+    if (reverted && !gone)
+        engine.reportRefusal(Refusal(sent.type, std::move(named), Refusal::reason(error), error.status()));
+    return reverted;
 }
 
 } // namespace
@@ -124,7 +173,7 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change)
         // Also 404 and 409: a resend of a create the server already has is
         // answered as a success, so this never deletes data the server holds.
         const bool removed = store_->write(
-            [&](sql::Handle& h) { return resolveRefusedCreate<R>(change.id, sent.generation, h); });
+            [&](sql::Handle& h) { return Store::resolveRefusedCreate<R>(change.id, sent.generation, h); });
         if (removed && refusalHandler_)
             refusalHandler_(Refusal(change.type, refusedSettings(*row), Refusal::reason(error), error.status()));
     }
@@ -163,10 +212,10 @@ QCoro::Task<void> SyncEngine::pushUpdate(Pending change)
             if (mustWait(error))
                 throw;
             if (error.status() == 409) {
-                mergeConflict<R>(error, change);
+                mergeConflict<R>(*this, error, change);
                 continue;
             }
-            if (!revertAnswered<R>(error, *queued))
+            if (!revertAnswered<R>(*this, error, *queued))
                 continue;
             co_return;
         }
@@ -192,40 +241,6 @@ QCoro::Task<bool> SyncEngine::checkUnconfirmed(Pending change)
 }
 
 template <class R>
-void SyncEngine::mergeConflict(const ApiError& error, const Pending& sent)
-{
-    log([&] { return QStringLiteral("conflict %1 %2: merging").arg(sent.type.rawValue(), sent.id); });
-    // Without a copy nothing merges, and the next attempt sends the same row.
-    const JSONValue* current = error.body().find(QStringLiteral("current"));
-    const JSONValue copy = current ? *current : JSONValue();
-    store_->write([&](sql::Handle& h) { withBase<R>(sent.id, copy, h); });
-}
-
-template <class R>
-bool SyncEngine::revertAnswered(const ApiError& error, const Pending& sent)
-{
-    const bool gone = error.status() == 404;
-    log([&] {
-        const QString subject = sent.type.rawValue() + QLatin1Char(' ') + sent.id;
-        return gone ? QStringLiteral("gone ") + subject + QStringLiteral(": reverting")
-                    : QStringLiteral("refused ") + subject + QStringLiteral(": HTTP %1: %2")
-                                                                  .arg(QString::number(error.status()),
-                                                                       error.body().description());
-    });
-    // A refused setting is named as it was before the revert.
-    std::map<QString, QString> named;
-    const bool reverted = store_->write([&](sql::Handle& h) {
-        if (const std::optional<R> row = Store::find<R>(sent.id, h))
-            named = refusedSettings(*row);
-        return revert<R>(sent, sent.id, h);
-    });
-    // Told only once the change is undone, and never for a row edited meanwhile.
-    if (reverted && !gone && refusalHandler_)
-        refusalHandler_(Refusal(sent.type, std::move(named), Refusal::reason(error), error.status()));
-    return reverted;
-}
-
-template <class R>
 QCoro::Task<void> SyncEngine::pushDelete(Pending change)
 {
     deleting_.insert(change.id);
@@ -242,7 +257,7 @@ QCoro::Task<void> SyncEngine::pushDelete(Pending change)
                 QStringLiteral("DELETE"), recordPath(change.type, change.id),
                 JSONValue(JSONValue::Object{{QStringLiteral("revision"), JSONValue(revision)}}));
             co_await std::move(sent);
-            store_->write([&](sql::Handle& h) { settlePending(change.type, change.id, h); });
+            store_->write([&](sql::Handle& h) { Store::settlePending(change.type, change.id, h); });
             co_return;
         } catch (const ApiError& error) {
             if (mustWait(error))

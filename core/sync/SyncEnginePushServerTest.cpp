@@ -10,6 +10,7 @@
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
 #include "testing/server/SyncTestClient.h"
+#include "testing/store/TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ protected:
         engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
     }
 
-    std::int64_t queued() { return store->read([](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM pending"))->integer(); }); }
+    std::int64_t queued() { return testing::rowsOf(*store, QStringLiteral("pending")); }
 
     std::vector<JSONValue> serverCopies(EntityType type, const QStringList& ids)
     {
@@ -136,27 +137,27 @@ protected:
 
 TEST_F(SyncEnginePushServerTest, CreatesUpdatesAndDeletesOfSeveralKindsLeaveTheServerHoldingWhatTheDeviceHolds)
 {
-    const PrivateFolderRecord home = engine->createPrivateFolder(QStringLiteral("Home"));
-    const ListRecord errands = engine->createList(QStringLiteral("Errands"), home.id);
-    const SharedFolderRecord team = engine->createSharedFolder(QStringLiteral("Team"));
-    const TaskRecord milk = engine->createTask(errands.id, QStringLiteral("Milk"), {});
-    const TaskRecord bread = engine->createTask(errands.id, QStringLiteral("Bread"), {});
-    const SubtaskRecord skimmed = engine->addSubtask(milk.id, QStringLiteral("Skimmed"), false,
-                                                     Placement::bottom(), st::newId());
-    engine->addNote(milk.id, QStringLiteral("From the corner shop"), st::newId());
-    const CommentRecord comment = engine->addComment(milk.id, QStringLiteral("Two bottles"));
+    const PrivateFolderRecord home = engine->memberships().createPrivateFolder(QStringLiteral("Home"));
+    const ListRecord errands = engine->tasks().createList(QStringLiteral("Errands"), home.id);
+    const SharedFolderRecord team = engine->memberships().createSharedFolder(QStringLiteral("Team"));
+    const TaskRecord milk = engine->tasks().createTask(errands.id, QStringLiteral("Milk"), {});
+    const TaskRecord bread = engine->tasks().createTask(errands.id, QStringLiteral("Bread"), {});
+    const SubtaskRecord skimmed = engine->subtasks().addSubtask(milk.id, QStringLiteral("Skimmed"), false,
+                                                                Placement::bottom(), st::newId());
+    engine->details().addNote(milk.id, QStringLiteral("From the corner shop"), st::newId());
+    const CommentRecord comment = engine->details().addComment(milk.id, QStringLiteral("Two bottles"));
     blockOn(engine->pushPending());
     EXPECT_EQ(queued(), 0);
 
-    engine->renameList(errands.id, QStringLiteral("Shopping"));
-    engine->renameSharedFolder(team.id, QStringLiteral("Household"));
-    engine->updateTask(milk.id, [](TaskRecord& t) {
+    engine->tasks().renameList(errands.id, QStringLiteral("Shopping"));
+    engine->memberships().renameSharedFolder(team.id, QStringLiteral("Household"));
+    engine->tasks().updateTask(milk.id, [](TaskRecord& t) {
         t.title = QStringLiteral("Oat milk");
         t.starred = true;
     });
-    engine->setSubtask(skimmed.id, true);
-    engine->deleteComment(comment.id);
-    engine->deleteTask(bread.id);
+    engine->subtasks().setSubtask(skimmed.id, true);
+    engine->details().deleteComment(comment.id);
+    engine->tasks().deleteTask(bread.id);
     blockOn(engine->pushPending());
 
     EXPECT_EQ(queued(), 0);
@@ -172,15 +173,15 @@ TEST_F(SyncEnginePushServerTest, CreatesUpdatesAndDeletesOfSeveralKindsLeaveTheS
     // The list went into its folder on the server through its create.
     const std::vector<JSONValue> own = serverCopies(
         EntityType::listMembership,
-        {store->read([&](sql::Handle& h) { return engine->ownListMembership(errands.id, h)->id; })});
+        {store->read([&](sql::Handle& h) { return Store::ownListMembership(errands.id, engine->userID(), h)->id; })});
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(st::textAt(own[0], "private_folder_id"), home.id);
 }
 
 TEST_F(SyncEnginePushServerTest, AnEditMadeElsewhereMeanwhileIsMergedFromTheConflictsCurrentCopy)
 {
-    const ListRecord list = engine->createList(QStringLiteral("Errands"));
-    const TaskRecord created = engine->createTask(list.id, QStringLiteral("Milk"), {});
+    const ListRecord list = engine->tasks().createList(QStringLiteral("Errands"));
+    const TaskRecord created = engine->tasks().createTask(list.id, QStringLiteral("Milk"), {});
     blockOn(engine->pushPending());
     const JSONValue copy = serverCopies(EntityType::task, {created.id}).at(0);
     ASSERT_EQ(annElsewhere
@@ -189,7 +190,7 @@ TEST_F(SyncEnginePushServerTest, AnEditMadeElsewhereMeanwhileIsMergedFromTheConf
                   .status,
               200);
 
-    engine->updateTask(created.id, [](TaskRecord& t) { t.title = QStringLiteral("Oat milk"); });
+    engine->tasks().updateTask(created.id, [](TaskRecord& t) { t.title = QStringLiteral("Oat milk"); });
     blockOn(engine->pushPending());
 
     EXPECT_TRUE(lines.contains(QStringLiteral("conflict task ") + created.id + QStringLiteral(": merging")));
@@ -204,7 +205,7 @@ TEST_F(SyncEnginePushServerTest, AnEditMadeElsewhereMeanwhileIsMergedFromTheConf
 TEST_F(SyncEnginePushServerTest, AViewersEditIsRefusedRevertedAndReported)
 {
     const auto [list, taskID] = bobsSharedList("viewer");
-    engine->updateTask(taskID, [](TaskRecord& t) { t.title = QStringLiteral("Paint the fence"); });
+    engine->tasks().updateTask(taskID, [](TaskRecord& t) { t.title = QStringLiteral("Paint the fence"); });
 
     blockOn(engine->pushPending());
 
@@ -221,7 +222,7 @@ TEST_F(SyncEnginePushServerTest, AViewersEditIsRefusedRevertedAndReported)
 TEST_F(SyncEnginePushServerTest, ARecordAnotherMemberDeletedIsGone)
 {
     const auto [list, taskID] = bobsSharedList("editor");
-    const TaskRecord second = engine->createTask(list, QStringLiteral("Sand"), {});
+    const TaskRecord second = engine->tasks().createTask(list, QStringLiteral("Sand"), {});
     blockOn(engine->pushPending());
     const std::int64_t taskRevision = st::revisionOf(serverCopies(EntityType::task, {taskID}).at(0));
     const std::int64_t secondRevision = st::revisionOf(serverCopies(EntityType::task, {second.id}).at(0));
@@ -229,8 +230,8 @@ TEST_F(SyncEnginePushServerTest, ARecordAnotherMemberDeletedIsGone)
     ASSERT_EQ(bob.del(QStringLiteral("/tasks/") + second.id, secondRevision).status, 200);
     lines.clear();
 
-    engine->updateTask(taskID, [](TaskRecord& t) { t.title = QStringLiteral("Paint the fence"); });
-    engine->deleteTask(second.id);
+    engine->tasks().updateTask(taskID, [](TaskRecord& t) { t.title = QStringLiteral("Paint the fence"); });
+    engine->tasks().deleteTask(second.id);
     blockOn(engine->pushPending());
 
     EXPECT_EQ(lines, (QStringList{QStringLiteral("push update task ") + taskID,
@@ -244,19 +245,19 @@ TEST_F(SyncEnginePushServerTest, ARecordAnotherMemberDeletedIsGone)
 
 TEST_F(SyncEnginePushServerTest, ACreateWhoseReplyWasLostIsSentAgainAndSettled)
 {
-    const ListRecord list = engine->createList(QStringLiteral("Errands"));
-    const TaskRecord created = engine->createTask(list.id, QStringLiteral("Milk"), {});
+    const ListRecord list = engine->tasks().createList(QStringLiteral("Errands"));
+    const TaskRecord created = engine->tasks().createTask(list.id, QStringLiteral("Milk"), {});
     transport->dropNextReply(QStringLiteral("POST"), QStringLiteral("/lists"));
     EXPECT_THROW(blockOn(engine->pushPending()), std::runtime_error);
     EXPECT_EQ(queued(), 2);
-    engine->renameList(list.id, QStringLiteral("Shopping"));
+    engine->tasks().renameList(list.id, QStringLiteral("Shopping"));
 
     transport->dropNextReply(QStringLiteral("POST"), QStringLiteral("/tasks"));
     EXPECT_THROW(blockOn(engine->pushPending()), std::runtime_error);
     blockOn(engine->pushPending());
 
     EXPECT_EQ(queued(), 0);
-    EXPECT_EQ(store->read([](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM sent_creates"))->integer(); }), 0);
+    EXPECT_EQ(testing::rowsOf(*store, QStringLiteral("sent_creates")), 0);
     // The server made each record once, and the rename went out as an update.
     const std::vector<JSONValue> lists = serverCopies(EntityType::list, {list.id});
     ASSERT_EQ(lists.size(), 1u);
@@ -265,7 +266,9 @@ TEST_F(SyncEnginePushServerTest, ACreateWhoseReplyWasLostIsSentAgainAndSettled)
     for (const JSONValue& m : st::items(annElsewhere.get(QStringLiteral("/list_memberships")).body, "objects"))
         if (st::textAt(m, "list_id") == list.id)
             memberships << st::textAt(m, "id");
-    EXPECT_EQ(memberships, QStringList{store->read([&](sql::Handle& h) { return engine->ownListMembership(list.id, h)->id; })});
+    EXPECT_EQ(memberships, QStringList{store->read([&](sql::Handle& h) {
+        return Store::ownListMembership(list.id, engine->userID(), h)->id;
+    })});
     EXPECT_EQ(serverCopies(EntityType::task, {created.id}).size(), 1u);
     // Sent twice, the list is read afresh by the next walk.
     EXPECT_EQ(store->read([&](sql::Handle& h) { return Store::find<ListRecord>(list.id, h)->revision; }), -1);

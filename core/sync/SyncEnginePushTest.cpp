@@ -34,7 +34,7 @@ protected:
         return out;
     }
 
-    std::int64_t queued() { return count(QStringLiteral("SELECT COUNT(*) FROM pending")); }
+    std::int64_t queued() { return rows("pending"); }
 
     TaskRecord storedTask(const QString& id)
     {
@@ -48,7 +48,7 @@ protected:
 
     void editTask(const QString& id, const QString& title)
     {
-        engine->updateTask(id, [&](TaskRecord& task) { task.title = title; });
+        engine->tasks().updateTask(id, [&](TaskRecord& task) { task.title = title; });
     }
 };
 
@@ -133,8 +133,8 @@ TEST_F(SyncEnginePushTest, GoingOfflineEndsThePassAfterTheCurrentChange)
 TEST_F(SyncEnginePushTest, UnreadableQueueRowsStayQueuedWhileThePassGoesOn)
 {
     store->write([](sql::Handle& h) {
-        h.execute(QStringLiteral("INSERT INTO pending (entity_type, entity_id, kind, generation, seq) "
-                                 "VALUES ('gadget', 'g1', 'update', 1, 1), ('task', 'x1', 'morph', 1, 2)"));
+        testing::putRawPending(h, QStringLiteral("gadget"), QStringLiteral("g1"), QStringLiteral("update"), 1, 1);
+        testing::putRawPending(h, QStringLiteral("task"), QStringLiteral("x1"), QStringLiteral("morph"), 1, 2);
     });
     seedPending(EntityType::page, QStringLiteral("p1"), PendingKind::create);
     put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
@@ -170,7 +170,7 @@ TEST_F(SyncEnginePushTest, DeleteAnswersSettleDropRetryOrKeepTheChange)
         SCOPED_TRACE(c.name);
         server->requests.clear();
         put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
-        engine->deleteTask(QStringLiteral("t1"));
+        engine->tasks().deleteTask(QStringLiteral("t1"));
         seedBase(EntityType::task, QStringLiteral("t1"), {{QStringLiteral("revision"), JSONValue(7)}});
         for (const auto& [status, body] : c.answers) {
             if (status == 0)
@@ -186,15 +186,15 @@ TEST_F(SyncEnginePushTest, DeleteAnswersSettleDropRetryOrKeepTheChange)
             revisions << request.body[QStringLiteral("revision")]->intValue().value_or(-1);
         EXPECT_EQ(revisions, c.revisionsSent);
         EXPECT_EQ(queued(), c.queuedAfter);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bases")), 0);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM undo_log WHERE prior_pending IS NOT NULL")), 0);
+        EXPECT_EQ(rows("bases"), 0);
+        EXPECT_EQ(testing::rowsWhereNull(*store, "undo_log", "prior_pending", false), 0);
     }
 }
 
 TEST_F(SyncEnginePushTest, TwentyConflictsOnADeleteLeaveItQueued)
 {
     put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
-    engine->deleteTask(QStringLiteral("t1"));
+    engine->tasks().deleteTask(QStringLiteral("t1"));
     for (int i = 0; i < 25; ++i)
         server->answerStatus(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"), 409);
 
@@ -238,7 +238,7 @@ TEST_F(SyncEnginePushTest, AnUpdateReplyWritesTheRowUnlessItWasEditedMeanwhile)
 
 TEST_F(SyncEnginePushTest, ATreeRecordKeepsItsRevisionOnUpdate)
 {
-    engine->renameList(QStringLiteral("l1"), QStringLiteral("Renamed"));
+    engine->tasks().renameList(QStringLiteral("l1"), QStringLiteral("Renamed"));
     server->answer(QStringLiteral("PUT"), QStringLiteral("/lists/l1"),
                    JSONValue::object({{"object", JSONValue::object({{"type", "list"},
                                                                     {"id", "l1"},
@@ -256,7 +256,7 @@ TEST_F(SyncEnginePushTest, ATreeRecordKeepsItsRevisionOnUpdate)
 
 TEST_F(SyncEnginePushTest, ACreateEditedMeanwhileBecomesAnUpdateAndAResentCreateSendsTheFirstBody)
 {
-    const TaskRecord created = engine->createTask(QStringLiteral("l1"), QStringLiteral("first"), {});
+    const TaskRecord created = engine->tasks().createTask(QStringLiteral("l1"), QStringLiteral("first"), {});
     const QString path = QStringLiteral("/tasks");
     // The first reply is lost on the way: the body sent stays recorded.
     server->fail(QStringLiteral("POST"), path, std::make_exception_ptr(std::runtime_error("connection reset")));
@@ -280,7 +280,7 @@ TEST_F(SyncEnginePushTest, ACreateEditedMeanwhileBecomesAnUpdateAndAResentCreate
     const auto pending = store->pending(EntityType::task, created.id);
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->kind, PendingKind::update);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), 0);
+    EXPECT_EQ(rows("sent_creates"), 0);
 }
 
 TEST_F(SyncEnginePushTest, AReplyWithNothingUsableStoresNothing)
@@ -298,7 +298,7 @@ TEST_F(SyncEnginePushTest, AReplyWithNothingUsableStoresNothing)
         blockOn(engine->pushPending());
         EXPECT_EQ(queued(), 1);
         EXPECT_EQ(storedTask(QStringLiteral("t1")).revision, 5);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tasks")), 1);
+        EXPECT_EQ(rows("tasks"), 1);
     }
 }
 
@@ -324,7 +324,7 @@ TEST_F(SyncEnginePushTest, UpdateAnswersRevertReportOrThrow)
         lines.clear();
         std::vector<Refusal> refusals;
         engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
-        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM tasks")); });
+        testing::clearTables(*store, {"tasks"});
         put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
         editTask(QStringLiteral("t1"), QStringLiteral("mine"));
         if (c.status == 0)
@@ -350,7 +350,7 @@ TEST_F(SyncEnginePushTest, UpdateAnswersRevertReportOrThrow)
             EXPECT_EQ(task.revision, -1);
             EXPECT_EQ(queued(), 0);
             EXPECT_EQ(storedList(QStringLiteral("l1")).revision, -1);
-            store->write([](sql::Handle& h) { h.execute(QStringLiteral("UPDATE lists SET revision = 5")); });
+            testing::setColumnOfEveryRow(*store, QStringLiteral("lists"), QStringLiteral("revision"), 5);
         }
         ASSERT_EQ(refusals.size(), c.refusal ? 1u : 0u);
         if (c.refusal) {
@@ -358,7 +358,7 @@ TEST_F(SyncEnginePushTest, UpdateAnswersRevertReportOrThrow)
             EXPECT_EQ(refusals[0].status(), 422);
             EXPECT_EQ(refusals[0].reason(), QStringLiteral("Viewers cannot edit"));
         }
-        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM pending")); });
+        testing::clearTables(*store, {"pending"});
     }
 }
 
@@ -419,7 +419,7 @@ TEST_F(SyncEnginePushTest, AConflictMergesTheServersCopyAndSendsTheRowAgainAgain
         SCOPED_TRACE(c.name);
         lines.clear();
         server->requests.clear();
-        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM tasks")); });
+        testing::clearTables(*store, {"tasks"});
         put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
         editTask(QStringLiteral("t1"), QStringLiteral("mine"));
         server->answerStatus(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"), 409, c.body);
@@ -435,10 +435,7 @@ TEST_F(SyncEnginePushTest, AConflictMergesTheServersCopyAndSendsTheRowAgainAgain
         EXPECT_EQ(*resent[QStringLiteral("starred")], JSONValue(c.starredResent));
         // The empty reply settles nothing: the merged row waits queued.
         EXPECT_EQ(queued(), 1);
-        store->write([](sql::Handle& h) {
-            h.execute(QStringLiteral("DELETE FROM pending"));
-            h.execute(QStringLiteral("DELETE FROM bases"));
-        });
+        testing::clearTables(*store, {"pending", "bases"});
     }
 }
 
@@ -481,7 +478,7 @@ TEST_F(SyncEnginePushTest, ARefusedDeleteBringsTheRecordBackWithoutARefusal)
     std::vector<Refusal> refusals;
     engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
     put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
-    engine->deleteTask(QStringLiteral("t1"));
+    engine->tasks().deleteTask(QStringLiteral("t1"));
     server->answerStatus(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"), 403);
 
     blockOn(engine->pushPending());
@@ -507,7 +504,7 @@ TEST_F(SyncEnginePushTest, ARefusedCreateRemovesTheRecordOnlyWhenUnchangedSinceT
         SCOPED_TRACE(c.name);
         std::vector<Refusal> refusals;
         engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
-        const TaskRecord created = engine->createTask(QStringLiteral("l1"), QStringLiteral("new"), {});
+        const TaskRecord created = engine->tasks().createTask(QStringLiteral("l1"), QStringLiteral("new"), {});
         server->hold(QStringLiteral("POST"), QStringLiteral("/tasks"));
         auto pass = probe(engine->pushPending());
         if (c.editedMeanwhile)
@@ -519,12 +516,12 @@ TEST_F(SyncEnginePushTest, ARefusedCreateRemovesTheRecordOnlyWhenUnchangedSinceT
         const auto row = store->read([&](sql::Handle& h) { return Store::find<TaskRecord>(created.id, h); });
         EXPECT_EQ(row.has_value(), c.editedMeanwhile);
         EXPECT_EQ(queued(), c.editedMeanwhile ? 1 : 0);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), 0);
+        EXPECT_EQ(rows("sent_creates"), 0);
         ASSERT_EQ(refusals.size(), c.editedMeanwhile ? 0u : 1u);
         if (!c.editedMeanwhile) {
             EXPECT_EQ(refusals[0].status(), c.status);
         }
-        store->write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM pending")); });
+        testing::clearTables(*store, {"pending"});
     }
 }
 
@@ -532,10 +529,10 @@ TEST_F(SyncEnginePushTest, ARefusedListCreateTakesEverythingUnderItButItsPrefere
 {
     std::vector<Refusal> refusals;
     engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
-    const ListRecord list = engine->createList(QStringLiteral("Groceries"));
-    engine->createTask(list.id, QStringLiteral("Milk"), {});
-    engine->setSort(list.id, QStringLiteral("title"));
-    const std::int64_t preferences = count(QStringLiteral("SELECT COUNT(*) FROM list_preferences"));
+    const ListRecord list = engine->tasks().createList(QStringLiteral("Groceries"));
+    engine->tasks().createTask(list.id, QStringLiteral("Milk"), {});
+    engine->order().setSort(list.id, QStringLiteral("title"));
+    const std::int64_t preferences = rows("list_preferences");
     ASSERT_GT(preferences, 0);
     server->fallback = [](const FakeTransport::Request& request) -> JSONValue {
         if (request.path == QStringLiteral("/lists"))
@@ -545,9 +542,9 @@ TEST_F(SyncEnginePushTest, ARefusedListCreateTakesEverythingUnderItButItsPrefere
 
     blockOn(engine->pushPending());
 
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM lists WHERE id = '") + list.id + QLatin1Char('\'')), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tasks")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM list_preferences")), preferences);
+    EXPECT_EQ(rows(QStringLiteral("lists"), QStringLiteral("id"), list.id), 0);
+    EXPECT_EQ(rows("tasks"), 0);
+    EXPECT_EQ(rows("list_preferences"), preferences);
     EXPECT_EQ(refusals.size(), 1u);
     // The to-do's create went with its list, unsent.
     EXPECT_FALSE(sent().contains(QStringLiteral("POST /tasks")));

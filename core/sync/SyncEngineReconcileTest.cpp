@@ -30,7 +30,7 @@ protected:
         put(makePage(qs("p1"), qs("t1"), qs("L1")));
     }
 
-    void walk(const SyncEngine::ListChildren& children, const std::vector<MembershipRecord>& members)
+    void walk(const ListChildren& children, const std::vector<MembershipRecord>& members)
     {
         store->write([&](sql::Handle& h) { engine->applyListWalk(makeList(qs("L1"), 8), children, members, h); });
     }
@@ -41,7 +41,7 @@ TEST_F(SyncEngineReconcileTest, WithoutMembersEveryOtherPersonsMembershipGoesBut
     auto members = TaskProbe<JSONValue>::start(engine->fetchListMembers(qs("L1"), JSONValue::object({})));
     ASSERT_TRUE(members->done());
     EXPECT_TRUE(server->requests.empty());
-    SyncEngine::ListChildren children;
+    ListChildren children;
     children.tasks.serverRevisions = {{qs("t1"), 5}};
     children.pages.serverRevisions = {{qs("p1"), 5}};
     walk(children, decodeArray<MembershipRecord>(members->value()[qs("objects")]));
@@ -66,7 +66,7 @@ TEST_F(SyncEngineReconcileTest, ChildrenFollowTheServerWithinTheListAndFetchedRe
     put(makeTask(qs("t-local"), qs("L1"), 0));
     put(makeTask(qs("t-pending"), qs("L1"), 0));
     seedPending(EntityType::task, qs("t-pending"), PendingKind::create);
-    SyncEngine::ListChildren children;
+    ListChildren children;
     children.tasks.serverRevisions = {{qs("t1"), 5}, {qs("t-new"), 1}};
     children.tasks.fetched = {makeTask(qs("t-new"), qs("L1"), 1), makeTask(qs("t-elsewhere"), qs("L2"), 1)};
     walk(children, {});
@@ -80,10 +80,11 @@ TEST_F(SyncEngineReconcileTest, TheListRowIsWrittenLastAndAFailingStepLeavesTheL
     QStringList membersAtMerge;
     engine->setDuplicatePageMerger([&](sql::Handle& h) {
         listRevisionAtMerge = Store::revision(EntityType::list, qs("L1"), h);
-        for (const sql::Row& r : h.query(qs("SELECT id FROM list_memberships ORDER BY id")))
-            membersAtMerge.append(r.text(qs("id")));
+        for (const MembershipRecord& m : Store::fetchAll<MembershipRecord>(h))
+            membersAtMerge.append(m.id);
+        std::sort(membersAtMerge.begin(), membersAtMerge.end());
     });
-    SyncEngine::ListChildren children;
+    ListChildren children;
     children.tasks.serverRevisions = {{qs("t1"), 5}};
     walk(children, {});
     EXPECT_EQ(listRevisionAtMerge, 3) << "pages are merged after the children, before the members and the list row";
@@ -93,7 +94,7 @@ TEST_F(SyncEngineReconcileTest, TheListRowIsWrittenLastAndAFailingStepLeavesTheL
     // A failing merge undoes the whole write of the list.
     put(makePage(qs("p1"), qs("t1"), qs("L1")));
     put(makeMembership(qs("m-bob"), kBob, qs("L1")));
-    store->write([](sql::Handle& h) { h.execute(qs("UPDATE lists SET revision = 3 WHERE id = 'L1'")); });
+    store->write([](sql::Handle& h) { Store::setRevision(EntityType::list, qs("L1"), 3, h); });
     engine->setDuplicatePageMerger([](sql::Handle&) { throw TfError(qs("merge failed")); });
     EXPECT_THROW(walk(children, {}), TfError);
     EXPECT_EQ(ids(qs("pages")), QStringList({"p1"}));

@@ -46,11 +46,48 @@ QString replyLine(const JSONValue& object, std::int64_t generation)
              QString::number(generation));
 }
 
-void setRevision(EntityType type, const QString& id, std::int64_t revision, sql::Handle& h)
+// The objects of one reply, inside the caller's write.
+void applyReplyChanges(const SyncEngine& engine, const std::vector<JSONValue>& objects, const Pending& change,
+                       bool again, const SyncEngine::MergeStep& merge, sql::Handle& h)
 {
-    // The table name comes from the closed set of entity types, never from input.
-    h.execute(QStringLiteral("UPDATE ") + type.table() + QStringLiteral(" SET revision = ? WHERE id = ?"),
-              {revision, id});
+    for (const JSONValue& object : objects) {
+        const std::optional<EntityType> type = ServerObject::type(object);
+        const std::optional<QString> id = ServerObject::text(object, QStringLiteral("id"));
+        if (!type || !id)
+            continue;
+        if (*type != change.type || *id != change.id) {
+            // A queued change of the user's stands until it is pushed.
+            if (!Store::pending(*type, *id, h))
+                engine.apply(object, h, false);
+            continue;
+        }
+        // Tree records steer the walk by their revisions: an update or a
+        // delete of one never stores the server's.
+        const bool storesRevision = type->isLeaf() || change.kind == PendingKind::create;
+        const std::optional<Pending> queued = Store::pending(*type, *id, h);
+        if (queued && queued->generation == change.generation) {
+            engine.apply(object, h, !storesRevision);
+            Store::settlePending(*type, *id, h);
+        } else {
+            if (merge)
+                merge(h, object);
+            if (storesRevision)
+                Store::setRevision(*type, *id, revisionOf(object, 0), h);
+            if (const JSONValue::Object* copy = object.objectValue())
+                Store::saveBase(*type, *id, *copy, h);
+            if (queued && queued->kind == PendingKind::create)
+                Store::requeueAsUpdate(*type, *id, h);
+            Store::forgetSentCreate(*type, *id, h);
+        }
+        if (again && !type->isLeaf()) {
+            // A create sent twice may have met a server that already had it:
+            // the next walk reads the record and what hangs under it afresh.
+            Store::setRevision(*type, *id, -1, h);
+            Store::markStaleLists(*type == EntityType::list ? std::set<QString>{*id} : std::set<QString>{},
+                                  *type == EntityType::sharedFolder ? std::set<QString>{*id} : std::set<QString>{},
+                                  engine.userID(), h);
+        }
+    }
 }
 
 } // namespace
@@ -62,57 +99,7 @@ void SyncEngine::applyReply(const JSONValue& reply, const Pending& change, bool 
         log([&] { return replyLine(object, change.generation); });
     if (objects.empty())
         return;
-    store_->write([&](sql::Handle& h) { applyReplyChanges(objects, change, again, merge, h); });
-}
-
-void SyncEngine::applyReplyChanges(const std::vector<JSONValue>& objects, const Pending& change, bool again,
-                                   const MergeStep& merge, sql::Handle& h) const
-{
-    for (const JSONValue& object : objects) {
-        const std::optional<EntityType> type = ServerObject::type(object);
-        const std::optional<QString> id = ServerObject::text(object, QStringLiteral("id"));
-        if (!type || !id)
-            continue;
-        if (*type != change.type || *id != change.id) {
-            // A queued change of the user's stands until it is pushed.
-            if (!Store::pending(*type, *id, h))
-                apply(object, h, false);
-            continue;
-        }
-        // Tree records steer the walk by their revisions: an update or a
-        // delete of one never stores the server's.
-        const bool storesRevision = type->isLeaf() || change.kind == PendingKind::create;
-        const std::optional<Pending> queued = Store::pending(*type, *id, h);
-        if (queued && queued->generation == change.generation) {
-            apply(object, h, !storesRevision);
-            settlePending(*type, *id, h);
-        } else {
-            if (merge)
-                merge(h, object);
-            if (storesRevision)
-                setRevision(*type, *id, revisionOf(object, 0), h);
-            if (const JSONValue::Object* copy = object.objectValue())
-                Store::saveBase(*type, *id, *copy, h);
-            if (queued && queued->kind == PendingKind::create)
-                h.execute(QStringLiteral("UPDATE pending SET kind = ? WHERE entity_type = ? AND entity_id = ?"),
-                          {PendingKinds::rawValue(PendingKind::update), type->rawValue(), *id});
-            Store::forgetSentCreate(*type, *id, h);
-        }
-        if (again && !type->isLeaf()) {
-            // A create sent twice may have met a server that already had it:
-            // the next walk reads the record and what hangs under it afresh.
-            setRevision(*type, *id, -1, h);
-            markStaleLists(*type == EntityType::list ? std::set<QString>{*id} : std::set<QString>{},
-                           *type == EntityType::sharedFolder ? std::set<QString>{*id} : std::set<QString>{}, userID_,
-                           h);
-        }
-    }
-}
-
-void SyncEngine::settlePending(EntityType type, const QString& id, sql::Handle& h)
-{
-    Store::dropPending(type, id, h);
-    h.execute(QStringLiteral("UPDATE undo_log SET prior_pending = NULL WHERE entity_id = ?"), {id});
+    store_->write([&](sql::Handle& h) { applyReplyChanges(*this, objects, change, again, merge, h); });
 }
 
 } // namespace tf

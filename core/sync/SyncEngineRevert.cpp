@@ -46,35 +46,12 @@ bool SyncEngine::revert(const std::optional<Pending>& expected, const QString& i
         Store::updateRow(kept, h);
     }
     Store::dropPending(type, id, h);
-    markStaleLists(lists, {}, userID_, h);
-    return true;
-}
-
-template <StoredRecord R>
-bool SyncEngine::resolveRefusedCreate(const QString& id, std::int64_t sentGeneration, sql::Handle& h)
-{
-    constexpr EntityType type = R::entityType;
-    const std::optional<Pending> queued = Store::pending(type, id, h);
-    if (!queued || queued->kind != PendingKind::create || queued->generation != sentGeneration) {
-        // The user moved on: the newer change stays, and goes out as a create again.
-        Store::forgetSentCreate(type, id, h);
-        if (queued && queued->kind == PendingKind::delete_)
-            Store::dropPending(type, id, h);
-        return false;
-    }
-    if constexpr (std::is_same_v<R, ListRecord>) {
-        deleteListLocally(id, h);
-    } else {
-        // The table name comes from the closed set of entity types, never from input.
-        h.execute(QStringLiteral("DELETE FROM ") + type.table() + QStringLiteral(" WHERE id = ?"), {id});
-    }
-    Store::dropPending(type, id, h);
+    Store::markStaleLists(lists, {}, userID_, h);
     return true;
 }
 
 #define TF_REVERT_INSTANCE(R) \
-    template bool SyncEngine::revert<R>(const std::optional<Pending>&, const QString&, sql::Handle&) const; \
-    template bool SyncEngine::resolveRefusedCreate<R>(const QString&, std::int64_t, sql::Handle&);
+    template bool SyncEngine::revert<R>(const std::optional<Pending>&, const QString&, sql::Handle&) const;
 TF_REVERT_INSTANCE(UserRecord)
 TF_REVERT_INSTANCE(ListRecord)
 TF_REVERT_INSTANCE(MembershipRecord)

@@ -39,7 +39,7 @@ QCoro::Task<void> SyncEngine::syncRound(bool walk)
         throttled = std::current_exception();
     }
 
-    const std::int64_t rootRevision = storedRootRevision().value_or(-1);
+    const std::int64_t rootRevision = store_->rootRevision().value_or(-1);
     std::optional<QString> reason;
     if (walk)
         reason = asked;
@@ -65,9 +65,7 @@ QCoro::Task<void> SyncEngine::syncRound(bool walk)
     if (throttled)
         std::rethrow_exception(throttled);
 
-    const std::int64_t queued =
-        store_->read([](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM pending"))->integer(); });
-    if (queued > 0) {
+    if (store_->hasPending()) {
         QCoro::Task<void> again = pushQueued();
         co_await std::move(again);
     }

@@ -27,7 +27,7 @@ protected:
     {
         if (!revision(EntityType::list, qs("L1")))
             put(makeList(qs("L1"), 7));
-        engine->createTask(qs("L1"), qs("Milk"), {});
+        engine->tasks().createTask(qs("L1"), qs("Milk"), {});
     }
     std::int64_t status(const std::function<void()>& run)
     {
@@ -54,11 +54,11 @@ TEST_F(SyncEngineRound, EachReasonIsCountedAndLogged)
         {"asked", [this] { sync(); }, true, qs("asked")},
         {"no root row", [this] {
              sync();
-             store->write([](sql::Handle& h) { h.execute(qs("DELETE FROM roots")); });
+             testing::clearTables(*store, {"roots"});
          }, false, qs("wet")},
         {"a stale root", [this] {
              sync();
-             store->write([](sql::Handle& h) { h.execute(qs("UPDATE roots SET revision = -1")); });
+             store->write([](sql::Handle& h) { Store::markRootStale(h); });
          }, false, qs("wet")},
         {"nothing due", [this] { sync(); }, false, std::nullopt},
     };
@@ -100,7 +100,7 @@ TEST_F(SyncEngineRound, AThrottledPushLetsTheWalkRunThenFailsTheRoundWithIt)
     EXPECT_EQ(sent(qs("/root")), 1);
     EXPECT_EQ(revision(EntityType::root, qs("root-1")), 10);
     EXPECT_FALSE(engine->walkOwed());
-    EXPECT_EQ(count(qs("SELECT COUNT(*) FROM pending")), 1);
+    EXPECT_EQ(rows("pending"), 1);
     // One push only: the round ends with the 429 before a second pass.
     EXPECT_EQ(sent(qs("/tasks")), 1);
 }
@@ -146,7 +146,7 @@ TEST_F(SyncEngineRound, ASecondPushRunsOnlyWhenChangesAreStillQueued)
     server->held(0).resolve(JSONValue::object({{"unchanged", true}}));
     blockOn(std::move(round));
     EXPECT_EQ(sent(qs("/tasks")), 1);
-    EXPECT_EQ(count(qs("SELECT COUNT(*) FROM pending")), 0);
+    EXPECT_EQ(rows("pending"), 0);
 }
 
 TEST_F(SyncEngineRound, OfflineARoundDoesNothingAndCountsNothing)
@@ -158,7 +158,7 @@ TEST_F(SyncEngineRound, OfflineARoundDoesNothingAndCountsNothing)
     EXPECT_EQ(engine->syncs(), 0);
     EXPECT_EQ(engine->walkCount(), 0);
     EXPECT_TRUE(engine->walkOwed());
-    EXPECT_EQ(count(qs("SELECT COUNT(*) FROM pending")), 1);
+    EXPECT_EQ(rows("pending"), 1);
 }
 
 } // namespace

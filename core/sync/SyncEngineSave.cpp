@@ -14,66 +14,7 @@ template <class R>
 constexpr bool isChildKind = OneOfRecords<R, SettingRecord, NoteRecord, CommentRecord, FileRecord, ReminderRecord,
                                           ReadMarkerRecord, SubtaskRecord, ItemLinkRecord, LinkRecord, PageRecord>;
 
-// The one save of a decoded server record. Holding the revision, the row
-// takes the server's fields but its revision never moves forward, so the
-// next walk still finds it behind the server.
-template <class R>
-void saveHoldingRevision(R record, const QString& id, bool holdRevision, sql::Handle& h)
-{
-    if (holdRevision) {
-        const std::optional<std::int64_t> local = Store::revision(R::entityType, id, h);
-        if (local && *local >= 0 && *local >= record.revision)
-            return;
-        record.revision = local.value_or(-1);
-    }
-    Store::saveRow(record, h);
-}
-
-bool exists(const QString& sql, const QString& first, const QString& second, sql::Handle& h)
-{
-    const auto answer = h.scalar(sql, {first, second});
-    const std::int64_t* value = answer ? answer->integer() : nullptr;
-    return value && *value != 0;
-}
-
 } // namespace
-
-template <class R>
-    requires OneOfRecords<R, TaskRecord, ListRecord, MembershipRecord, PrivateFolderRecord, ListPreferenceRecord,
-                          SharedFolderRecord, FolderMembershipRecord, UserRecord>
-void SyncEngine::saveServerObject(const JSONValue& object, const QString& id, bool stale, sql::Handle& h)
-{
-    saveHoldingRevision(R::decode(object), id, stale, h);
-}
-
-template <class R>
-    requires OneOfRecords<R, SettingRecord, NoteRecord, CommentRecord, FileRecord, ReminderRecord, ReadMarkerRecord,
-                          SubtaskRecord, ItemLinkRecord, LinkRecord, PageRecord>
-void SyncEngine::saveChild(const JSONValue& object, bool holdRevision, sql::Handle& h)
-{
-    R record = R::decode(object);
-    const QString id = record.id;
-    saveHoldingRevision(std::move(record), id, holdRevision, h);
-}
-
-bool SyncEngine::isFolderMember(const QString& sharedFolderID, const QString& userID, sql::Handle& h)
-{
-    return exists(QStringLiteral("SELECT EXISTS (SELECT 1 FROM folder_memberships WHERE shared_folder_id = ? AND user_id = ?)"),
-                  sharedFolderID, userID, h);
-}
-
-bool SyncEngine::isListMember(const QString& listID, const QString& userID, sql::Handle& h)
-{
-    return exists(QStringLiteral("SELECT EXISTS (SELECT 1 FROM list_memberships WHERE list_id = ? AND user_id = ? )"),
-                  listID, userID, h);
-}
-
-std::optional<QString> SyncEngine::sharedFolderID(const QString& listID, sql::Handle& h)
-{
-    const auto folder = h.scalar(QStringLiteral("SELECT shared_folder_id FROM lists WHERE id = ?"), {listID});
-    const QString* text = folder ? folder->text() : nullptr;
-    return text ? std::optional(*text) : std::nullopt;
-}
 
 void SyncEngine::applyChildObject(const JSONValue& object, sql::Handle& h, bool holdRevision,
                                   const QString& userID) const
@@ -86,16 +27,15 @@ void SyncEngine::applyChildObject(const JSONValue& object, sql::Handle& h, bool 
         return;
     if (holdRevision && type->isListChild()
         && !Store::canReachList(ServerObject::textOrEmpty(object, QStringLiteral("list_id")), userID, h)) {
-        const std::optional<QString> id = ServerObject::text(object, QStringLiteral("id"));
-        // The table name comes from the closed set of entity types, never from input.
-        h.execute(QStringLiteral("DELETE FROM ") + type->table() + QStringLiteral(" WHERE id = ?"),
-                  {id ? sql::Value(*id) : sql::Value()});
+        // Without a text id no row matches.
+        if (const std::optional<QString> id = ServerObject::text(object, QStringLiteral("id")))
+            Store::deleteRow(*type, *id, h);
         return;
     }
     withRecordType(*type, [&](auto kind) {
         using R = typename decltype(kind)::type;
         if constexpr (isChildKind<R>) {
-            saveChild<R>(object, holdRevision, h);
+            Store::saveChild<R>(object, holdRevision, h);
             if constexpr (std::is_same_v<R, PageRecord>) {
                 if (duplicatePageMerger_)
                     duplicatePageMerger_(h);
@@ -105,25 +45,5 @@ void SyncEngine::applyChildObject(const JSONValue& object, sql::Handle& h, bool 
         }
     });
 }
-
-template void SyncEngine::saveServerObject<TaskRecord>(const JSONValue&, const QString&, bool, sql::Handle&);
-template void SyncEngine::saveServerObject<ListRecord>(const JSONValue&, const QString&, bool, sql::Handle&);
-template void SyncEngine::saveServerObject<MembershipRecord>(const JSONValue&, const QString&, bool, sql::Handle&);
-template void SyncEngine::saveServerObject<PrivateFolderRecord>(const JSONValue&, const QString&, bool, sql::Handle&);
-template void SyncEngine::saveServerObject<ListPreferenceRecord>(const JSONValue&, const QString&, bool, sql::Handle&);
-template void SyncEngine::saveServerObject<SharedFolderRecord>(const JSONValue&, const QString&, bool, sql::Handle&);
-template void SyncEngine::saveServerObject<FolderMembershipRecord>(const JSONValue&, const QString&, bool,
-                                                                   sql::Handle&);
-template void SyncEngine::saveServerObject<UserRecord>(const JSONValue&, const QString&, bool, sql::Handle&);
-template void SyncEngine::saveChild<SettingRecord>(const JSONValue&, bool, sql::Handle&);
-template void SyncEngine::saveChild<NoteRecord>(const JSONValue&, bool, sql::Handle&);
-template void SyncEngine::saveChild<CommentRecord>(const JSONValue&, bool, sql::Handle&);
-template void SyncEngine::saveChild<FileRecord>(const JSONValue&, bool, sql::Handle&);
-template void SyncEngine::saveChild<ReminderRecord>(const JSONValue&, bool, sql::Handle&);
-template void SyncEngine::saveChild<ReadMarkerRecord>(const JSONValue&, bool, sql::Handle&);
-template void SyncEngine::saveChild<SubtaskRecord>(const JSONValue&, bool, sql::Handle&);
-template void SyncEngine::saveChild<ItemLinkRecord>(const JSONValue&, bool, sql::Handle&);
-template void SyncEngine::saveChild<LinkRecord>(const JSONValue&, bool, sql::Handle&);
-template void SyncEngine::saveChild<PageRecord>(const JSONValue&, bool, sql::Handle&);
 
 } // namespace tf

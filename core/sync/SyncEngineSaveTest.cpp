@@ -48,7 +48,7 @@ TEST_F(SyncEngineSaveTest, KeepingTheRevisionTakesNewerContentOnlyAndNeverMovesT
              if (local)
                  store.write([&](Handle& h) { RowCoding::insert(h, makeTask(qs("t1"), qs("L"), *local)); });
          },
-         [&](bool flag, Handle& h) { SyncEngine::saveServerObject<TaskRecord>(wire(serverTask), qs("t1"), flag, h); },
+         [&](bool flag, Handle& h) { Store::saveServerObject<TaskRecord>(wire(serverTask), qs("t1"), flag, h); },
          [](Store& store) -> std::optional<std::pair<std::int64_t, bool>> {
              const auto row = store.fetch<TaskRecord>(qs("t1"));
              return row ? std::optional(std::pair(row->revision, row->title == qs("server"))) : std::nullopt;
@@ -61,7 +61,7 @@ TEST_F(SyncEngineSaveTest, KeepingTheRevisionTakesNewerContentOnlyAndNeverMovesT
              c.revision = *local;
              store.write([&](Handle& h) { RowCoding::insert(h, c); });
          },
-         [&](bool flag, Handle& h) { SyncEngine::saveChild<CommentRecord>(wire(serverComment), flag, h); },
+         [&](bool flag, Handle& h) { Store::saveChild<CommentRecord>(wire(serverComment), flag, h); },
          [](Store& store) -> std::optional<std::pair<std::int64_t, bool>> {
              const auto row = store.fetch<CommentRecord>(qs("c1"));
              return row ? std::optional(std::pair(row->revision, row->text == qs("server"))) : std::nullopt;
@@ -92,29 +92,6 @@ TEST_F(SyncEngineSaveTest, KeepingTheRevisionTakesNewerContentOnlyAndNeverMovesT
             }
         }
     }
-}
-
-TEST_F(SyncEngineSaveTest, MembershipReadsCountAnyStatusAndAFolderOnlyWhenTheListHasOne)
-{
-    put(makeList(qs("plain")));
-    put(makeList(qs("filed"), 5, qs("SF")));
-    MembershipRecord pending = makeMembership(qs("m1"), kMe, qs("plain"));
-    pending.status = qs("pending");
-    put(pending);
-    FolderMembershipRecord invited = makeFolderMembership(qs("fm1"), kMe, qs("SF"));
-    invited.status = qs("pending");
-    put(invited);
-    store->read([&](Handle& h) {
-        EXPECT_TRUE(SyncEngine::isListMember(qs("plain"), kMe, h));
-        EXPECT_FALSE(SyncEngine::isListMember(qs("plain"), kBob, h));
-        EXPECT_FALSE(SyncEngine::isListMember(qs("filed"), kMe, h));
-        EXPECT_TRUE(SyncEngine::isFolderMember(qs("SF"), kMe, h));
-        EXPECT_FALSE(SyncEngine::isFolderMember(qs("SF"), kBob, h));
-        EXPECT_FALSE(SyncEngine::isFolderMember(qs("SG"), kMe, h));
-        EXPECT_EQ(SyncEngine::sharedFolderID(qs("filed"), h), qs("SF"));
-        EXPECT_EQ(SyncEngine::sharedFolderID(qs("plain"), h), std::nullopt);
-        EXPECT_EQ(SyncEngine::sharedFolderID(qs("missing"), h), std::nullopt);
-    });
 }
 
 // List A is the user's (accepted); list L is one the user has left.
@@ -188,7 +165,7 @@ TEST_F(SyncEngineChildTest, ASavedPageRunsTheDuplicatePageMergerInsideTheSameWri
 {
     std::vector<std::int64_t> pagesSeen;
     engine->setDuplicatePageMerger([&](Handle& h) {
-        pagesSeen.push_back(*h.scalar(qs("SELECT COUNT(*) FROM pages"))->integer());
+        pagesSeen.push_back(rowsOf(h, qs("pages")));
     });
     put(makePage(qs("p-old"), qs("tA"), qs("A")));
     applyChild(wire(makePage(qs("p-new"), qs("tA"), qs("A"), 20)), false);
@@ -200,7 +177,7 @@ TEST_F(SyncEngineChildTest, ASavedPageRunsTheDuplicatePageMergerInsideTheSameWri
     // Without one the merge of duplicates runs: pages the server knows stay side by side.
     engine->setDuplicatePageMerger({});
     applyChild(wire(makePage(qs("p-third"), qs("tA"), qs("A"), 20)), false);
-    EXPECT_EQ(count(qs("SELECT COUNT(*) FROM pages")), 3);
+    EXPECT_EQ(rows("pages"), 3);
 }
 
 } // namespace

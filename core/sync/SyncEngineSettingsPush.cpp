@@ -30,12 +30,11 @@ std::int64_t sentRevision(const std::optional<JSONValue::Object>& base, const Se
     return setting.revision;
 }
 
-} // namespace
 
 // One queued setting change as the batch holds it while the request is out:
 // the change, the row as read when the batch was built, and for a create
 // the body recorded at its first send.
-struct SyncEngine::SettingsItem {
+struct SettingsItem {
     Pending change;
     SettingRecord setting;
     std::optional<Store::Sent> sent;
@@ -64,6 +63,113 @@ struct SyncEngine::SettingsItem {
     }
 };
 
+enum class SettingsOutcome { settled, sendAgain, oneByOne };
+
+// The queued setting creates and updates as one batch, read afresh.
+std::vector<SettingsItem> settingsBatch(Store& store)
+{
+    std::vector<Pending> queued = store.queuedOfType(settingType);
+    std::erase_if(queued, [](const Pending& change) { return change.kind == PendingKind::delete_; });
+    std::vector<SettingsItem> batch;
+    for (const Pending& change : queued) {
+        const auto [setting, base] = store.read([&](sql::Handle& h) {
+            return std::pair(Store::find<SettingRecord>(change.id, h), Store::base(settingType, change.id, h));
+        });
+        if (!setting) {
+            store.write([&](sql::Handle& h) { Store::dropPending(settingType, change.id, h); });
+            continue;
+        }
+        SettingsItem item{change, *setting, std::nullopt, std::nullopt};
+        if (change.kind == PendingKind::create)
+            item.sent = store.recordSentCreate(settingType, change.id, setting->json(), change.generation);
+        else
+            item.revision = sentRevision(base, *setting);
+        batch.push_back(std::move(item));
+    }
+    return batch;
+}
+
+void applySettingsReply(SyncEngine& engine, const JSONValue& reply, const std::vector<SettingsItem>& batch)
+{
+    for (const SettingsItem& item : batch) {
+        if (!item.sent) {
+            engine.applyReply(reply, item.change, false, {});
+            continue;
+        }
+        Pending created = item.change;
+        created.generation = item.sent->generation;
+        const JSONValue::Object sentBody = item.sent->json;
+        engine.applyReply(reply, created, item.sent->again, [&](sql::Handle& h, const JSONValue& object) {
+            SyncEngine::mergeReply<SettingRecord>(created.id, sentBody, object, h);
+        });
+    }
+}
+
+void refuseSettings(const SyncEngine& engine, const ApiError& error, const std::vector<SettingsItem>& batch)
+{
+    std::map<QString, QString> refused;
+    for (const SettingsItem& item : batch)
+        refused.insert_or_assign(item.setting.key, item.setting.value);
+    for (const SettingsItem& item : batch) {
+        engine.store().write([&](sql::Handle& h) {
+            if (item.sent)
+                Store::dropRefusedSettingCreate(item.change, item.sent->generation, item.change.id, h);
+            else
+                engine.revert<SettingRecord>(item.change, item.change.id, h);
+        });
+    }
+    // Told once the local changes are undone, as for any refused change.
+    engine.reportRefusal(Refusal(settingType, std::move(refused), Refusal::reason(error), error.status()));
+}
+
+// One request with the batch; a server without the route is left to the
+// caller, which then sends every change alone.
+QCoro::Task<SettingsOutcome> sendSettings(SyncEngine* engine, std::vector<SettingsItem> batch)
+{
+    JSONValue::Array items;
+    QStringList keys;
+    for (const SettingsItem& item : batch) {
+        items.push_back(item.body());
+        keys << item.setting.key;
+    }
+    engine->log([&] { return QStringLiteral("push settings ") + keys.join(QLatin1Char(',')); });
+    std::optional<ApiError> failure;
+    try {
+        QCoro::Task<JSONValue> request = engine->transport()->request(
+            QStringLiteral("PUT"), QStringLiteral("/settings"),
+            JSONValue::object({{"settings", JSONValue(std::move(items))}}));
+        const JSONValue reply = co_await std::move(request);
+        applySettingsReply(*engine, reply, batch);
+        co_return SettingsOutcome::settled;
+    } catch (const ApiError& error) {
+        // A busy server: everything stays queued for a later round.
+        if (!error.isRefusal())
+            throw;
+        failure = error;
+    }
+    if (failure->status() == 409) {
+        engine->log([] { return QStringLiteral("conflict settings: merging"); });
+        const JSONValue* current = failure->body().find(QStringLiteral("current"));
+        const std::optional<QString> id =
+            current && current->isObject() ? ServerObject::text(*current, QStringLiteral("id")) : std::nullopt;
+        if (!id)
+            co_return SettingsOutcome::settled;
+        engine->store().write([&](sql::Handle& h) {
+            SyncEngine::mergeReply<SettingRecord>(*id, Store::base(settingType, *id, h), *current, h);
+        });
+        co_return SettingsOutcome::sendAgain;
+    }
+    if (failure->status() == 404) {
+        engine->log([&] { return QStringLiteral("settings one by one: the server answered ") + httpPart(*failure); });
+        co_return SettingsOutcome::oneByOne;
+    }
+    engine->log([&] { return QStringLiteral("refused settings: ") + httpPart(*failure); });
+    refuseSettings(*engine, *failure, batch);
+    co_return SettingsOutcome::settled;
+}
+
+} // namespace
+
 QCoro::Task<void> SyncEngine::pushSettings(Pending change)
 {
     if (change.kind == PendingKind::delete_ || settingsOneByOne_) {
@@ -74,7 +180,7 @@ QCoro::Task<void> SyncEngine::pushSettings(Pending change)
         co_return;
     }
     for (int send = 0; send < sendLimit; ++send) {
-        std::vector<SettingsItem> batch = settingsBatch();
+        std::vector<SettingsItem> batch = settingsBatch(*store_);
         if (batch.empty())
             co_return;
         // The server never confirmed that copy: it goes alone, through the
@@ -86,142 +192,17 @@ QCoro::Task<void> SyncEngine::pushSettings(Pending change)
             }
         }
         // Held in a local: GCC 12 mishandles temporaries inside a co_await.
-        QCoro::Task<SettingsOutcome> sent = sendSettings(std::move(batch));
-        if (co_await std::move(sent) == SettingsOutcome::settled)
+        QCoro::Task<SettingsOutcome> sent = sendSettings(this, batch);
+        const SettingsOutcome outcome = co_await std::move(sent);
+        if (outcome == SettingsOutcome::oneByOne) {
+            settingsOneByOne_ = true;
+            for (const SettingsItem& item : batch)
+                co_await push<SettingRecord>(item.change);
+            co_return;
+        }
+        if (outcome == SettingsOutcome::settled)
             co_return;
     }
-}
-
-std::vector<SyncEngine::SettingsItem> SyncEngine::settingsBatch() const
-{
-    const std::vector<Pending> queued = store_->read([&](sql::Handle& h) {
-        std::vector<Pending> changes;
-        const auto rows = h.query(QStringLiteral("SELECT * FROM pending WHERE entity_type = ? ORDER BY seq"),
-                                  {settingType.rawValue()});
-        for (const sql::Row& row : rows) {
-            const std::optional<PendingKind> kind = PendingKinds::fromRawValue(row.text(QStringLiteral("kind")));
-            if (kind && *kind != PendingKind::delete_)
-                changes.push_back(Pending{settingType, row.text(QStringLiteral("entity_id")), *kind,
-                                          row.integer(QStringLiteral("generation"))});
-        }
-        return changes;
-    });
-    std::vector<SettingsItem> batch;
-    for (const Pending& change : queued) {
-        const auto [setting, base] = store_->read([&](sql::Handle& h) {
-            return std::pair(Store::find<SettingRecord>(change.id, h), Store::base(settingType, change.id, h));
-        });
-        if (!setting) {
-            store_->write([&](sql::Handle& h) { Store::dropPending(settingType, change.id, h); });
-            continue;
-        }
-        SettingsItem item{change, *setting, std::nullopt, std::nullopt};
-        if (change.kind == PendingKind::create)
-            item.sent = store_->recordSentCreate(settingType, change.id, setting->json(), change.generation);
-        else
-            item.revision = sentRevision(base, *setting);
-        batch.push_back(std::move(item));
-    }
-    return batch;
-}
-
-QCoro::Task<SyncEngine::SettingsOutcome> SyncEngine::sendSettings(std::vector<SettingsItem> batch)
-{
-    JSONValue::Array items;
-    QStringList keys;
-    for (const SettingsItem& item : batch) {
-        items.push_back(item.body());
-        keys << item.setting.key;
-    }
-    log([&] { return QStringLiteral("push settings ") + keys.join(QLatin1Char(',')); });
-    std::optional<ApiError> failure;
-    try {
-        QCoro::Task<JSONValue> request = transport_->request(
-            QStringLiteral("PUT"), QStringLiteral("/settings"),
-            JSONValue::object({{"settings", JSONValue(std::move(items))}}));
-        const JSONValue reply = co_await std::move(request);
-        applySettingsReply(reply, batch);
-        co_return SettingsOutcome::settled;
-    } catch (const ApiError& error) {
-        // A busy server: everything stays queued for a later round.
-        if (!error.isRefusal())
-            throw;
-        failure = error;
-    }
-    if (failure->status() == 409) {
-        log([] { return QStringLiteral("conflict settings: merging"); });
-        const JSONValue* current = failure->body().find(QStringLiteral("current"));
-        const std::optional<QString> id =
-            current && current->isObject() ? ServerObject::text(*current, QStringLiteral("id")) : std::nullopt;
-        if (!id)
-            co_return SettingsOutcome::settled;
-        store_->write([&](sql::Handle& h) { mergeReply<SettingRecord>(*id, Store::base(settingType, *id, h), *current, h); });
-        co_return SettingsOutcome::sendAgain;
-    }
-    if (failure->status() == 404) {
-        log([&] { return QStringLiteral("settings one by one: the server answered ") + httpPart(*failure); });
-        settingsOneByOne_ = true;
-        QCoro::Task<void> each = pushEachSetting(std::move(batch));
-        co_await std::move(each);
-        co_return SettingsOutcome::settled;
-    }
-    log([&] { return QStringLiteral("refused settings: ") + httpPart(*failure); });
-    refuseSettings(*failure, batch);
-    co_return SettingsOutcome::settled;
-}
-
-void SyncEngine::applySettingsReply(const JSONValue& reply, const std::vector<SettingsItem>& batch)
-{
-    for (const SettingsItem& item : batch) {
-        if (!item.sent) {
-            applyReply(reply, item.change, false, {});
-            continue;
-        }
-        Pending created = item.change;
-        created.generation = item.sent->generation;
-        const JSONValue::Object sentBody = item.sent->json;
-        applyReply(reply, created, item.sent->again, [&](sql::Handle& h, const JSONValue& object) {
-            mergeReply<SettingRecord>(created.id, sentBody, object, h);
-        });
-    }
-}
-
-void SyncEngine::refuseSettings(const ApiError& error, const std::vector<SettingsItem>& batch)
-{
-    std::map<QString, QString> refused;
-    for (const SettingsItem& item : batch)
-        refused.insert_or_assign(item.setting.key, item.setting.value);
-    for (const SettingsItem& item : batch) {
-        store_->write([&](sql::Handle& h) {
-            if (item.sent)
-                dropRefusedSettingCreate(item.change, item.sent->generation, item.change.id, h);
-            else
-                revert<SettingRecord>(item.change, item.change.id, h);
-        });
-    }
-    // Told once the local changes are undone, as for any refused change.
-    reportRefusal(Refusal(settingType, std::move(refused), Refusal::reason(error), error.status()));
-}
-
-QCoro::Task<void> SyncEngine::pushEachSetting(std::vector<SettingsItem> batch)
-{
-    for (const SettingsItem& item : batch)
-        co_await push<SettingRecord>(item.change);
-}
-
-void SyncEngine::dropRefusedSettingCreate(const Pending& change, std::int64_t sentGeneration, const QString& id,
-                                          sql::Handle& h)
-{
-    const std::optional<Pending> queued = Store::pending(change.type, id, h);
-    if (queued && queued->generation != sentGeneration) {
-        // Changed again after the send: the newer local state stays.
-        Store::forgetSentCreate(change.type, id, h);
-        if (queued->kind == PendingKind::delete_)
-            Store::dropPending(change.type, id, h);
-        return;
-    }
-    h.execute(QStringLiteral("DELETE FROM settings WHERE id = ?"), {id});
-    Store::dropPending(change.type, id, h);
 }
 
 } // namespace tf

@@ -1,6 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
+#include "testing/sync/ServerObjectFixture.h"
 #include "testing/sync/SettingFixture.h"
 #include "core/sync/SyncEngineMerge.h"
 #include "platform/async/Blocking.h"
@@ -50,7 +51,7 @@ protected:
                  std::int64_t revision = 5)
     {
         put(keyedSetting(id, key, from, revision));
-        engine->setSetting(key, value);
+        engine->settings().setSetting(key, value);
     }
 
     QString idOf(const QString& key) { return testing::settingOfKey(*store, key)->id; }
@@ -75,7 +76,7 @@ protected:
 
     std::optional<Pending> queued(const QString& id) { return store->pending(EntityType::setting, id); }
 
-    std::int64_t queueSize() { return count(QStringLiteral("SELECT COUNT(*) FROM pending")); }
+    std::int64_t queueSize() { return rows("pending"); }
 };
 
 TEST_F(SyncEngineSettingsPushTest, OneRequestCarriesTheQueuedSettingsInQueueOrderAndNothingElse)
@@ -84,7 +85,7 @@ TEST_F(SyncEngineSettingsPushTest, OneRequestCarriesTheQueuedSettingsInQueueOrde
     put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
     changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
     seedPending(EntityType::task, QStringLiteral("t1"), PendingKind::update);
-    engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+    engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
     const QString font = idOf(QStringLiteral("font"));
     // Queued, but its row went meanwhile: dropped, never sent.
     seedPending(EntityType::setting, QStringLiteral("s-gone"), PendingKind::update);
@@ -117,14 +118,14 @@ TEST_F(SyncEngineSettingsPushTest, OneRequestCarriesTheQueuedSettingsInQueueOrde
     EXPECT_EQ(row(QStringLiteral("s-sounds")).revision, 8);
     // The to-do's PUT was answered with nothing to apply, so it waits.
     EXPECT_EQ(queueSize(), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM bases WHERE entity_type = 'setting'")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), 0);
+    EXPECT_EQ(rows("bases", "entity_type", QStringLiteral("setting")), 0);
+    EXPECT_EQ(rows("sent_creates"), 0);
 }
 
 TEST_F(SyncEngineSettingsPushTest, AnUpdateNeverConfirmedGoesAloneAfterItsCheck)
 {
     changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"), -1);
-    engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+    engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
     server->answer(QStringLiteral("GET"), QStringLiteral("/settings"), JSONValue::object({{"objects", JSONValue::array({})}}));
 
     blockOn(engine->pushSettings(*queued(QStringLiteral("s-theme"))));
@@ -185,7 +186,7 @@ TEST_F(SyncEngineSettingsPushTest, AConflictWithoutAUsableCurrentLeavesTheChange
 TEST_F(SyncEngineSettingsPushTest, AServerWithoutTheBatchGetsEverySettingAloneForTheEnginesLife)
 {
     changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
-    engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+    engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
     const QString font = idOf(QStringLiteral("font"));
     server->answerStatus(QStringLiteral("PUT"), QStringLiteral("/settings"), 404, JSONValue::object({{"error", "no_route"}}));
     server->answer(QStringLiteral("PUT"), QStringLiteral("/settings/s-theme"),
@@ -203,7 +204,7 @@ TEST_F(SyncEngineSettingsPushTest, AServerWithoutTheBatchGetsEverySettingAloneFo
 
     // A later round, even with a server that would take the batch again.
     server->requests.clear();
-    engine->setSetting(QStringLiteral("theme"), QStringLiteral("Purple"));
+    engine->settings().setSetting(QStringLiteral("theme"), QStringLiteral("Purple"));
     server->answer(QStringLiteral("PUT"), QStringLiteral("/settings/s-theme"),
                    JSONValue::object({{"object", serverCopy(QStringLiteral("s-theme"), "theme", "Purple", 7)}}));
     blockOn(engine->pushPending());
@@ -214,7 +215,7 @@ TEST_F(SyncEngineSettingsPushTest, ARefusedBatchIsUndoneAndToldOnceNamingOneSett
 {
     changed(QStringLiteral("s-font"), QStringLiteral("font"), QStringLiteral("theme"), QStringLiteral("mono"));
     changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
-    engine->setSetting(QStringLiteral("sounds"), QStringLiteral("false"));
+    engine->settings().setSetting(QStringLiteral("sounds"), QStringLiteral("false"));
     // A second row of one key, which only a broken store holds: the later one is named.
     put(keyedSetting(QStringLiteral("s-theme2"), QStringLiteral("theme"), QStringLiteral("Dusk"), 3));
     seedPending(EntityType::setting, QStringLiteral("s-theme2"), PendingKind::update);
@@ -236,9 +237,9 @@ TEST_F(SyncEngineSettingsPushTest, ARefusedBatchIsUndoneAndToldOnceNamingOneSett
     EXPECT_EQ(row(QStringLiteral("s-font")).value, QStringLiteral("theme"));
     EXPECT_EQ(row(QStringLiteral("s-font")).revision, -1);
     EXPECT_EQ(row(QStringLiteral("s-theme")).value, QStringLiteral("Classic"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM settings WHERE key = 'sounds'")), 0);
+    EXPECT_EQ(rows("settings", "key", QStringLiteral("sounds")), 0);
     EXPECT_EQ(queueSize(), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), 0);
+    EXPECT_EQ(rows("sent_creates"), 0);
 }
 
 TEST_F(SyncEngineSettingsPushTest, SettingsChangedWhileTheBatchWasOutKeepTheirNewerValues)
@@ -261,11 +262,11 @@ TEST_F(SyncEngineSettingsPushTest, SettingsChangedWhileTheBatchWasOutKeepTheirNe
         SCOPED_TRACE(c.name);
         reset();
         changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
-        engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+        engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
         const QString font = idOf(QStringLiteral("font"));
         server->hold(QStringLiteral("PUT"), QStringLiteral("/settings"));
         auto pass = TaskProbe<void>::start(engine->pushSettings(*queued(QStringLiteral("s-theme"))));
-        engine->setSettings({{QStringLiteral("theme"), QStringLiteral("Purple")}, {QStringLiteral("font"), QStringLiteral("serif")}});
+        engine->settings().setSettings({{QStringLiteral("theme"), QStringLiteral("Purple")}, {QStringLiteral("font"), QStringLiteral("serif")}});
         c.answer(server->held(server->heldCount() - 1));
 
         ASSERT_TRUE(pass->done());
@@ -274,7 +275,7 @@ TEST_F(SyncEngineSettingsPushTest, SettingsChangedWhileTheBatchWasOutKeepTheirNe
         EXPECT_EQ(row(font).value, QStringLiteral("serif"));
         EXPECT_EQ(queued(QStringLiteral("s-theme"))->generation, 2);
         EXPECT_TRUE(queued(font));
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sent_creates")), 0);
+        EXPECT_EQ(rows("sent_creates"), 0);
     }
     // Once the server has the create, the newer value follows as an update.
     EXPECT_EQ(queued(idOf(QStringLiteral("font")))->kind, PendingKind::update);
@@ -283,11 +284,11 @@ TEST_F(SyncEngineSettingsPushTest, SettingsChangedWhileTheBatchWasOutKeepTheirNe
 
 TEST_F(SyncEngineSettingsPushTest, ACreateResentCarriesItsFirstBody)
 {
-    engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+    engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
     const QString font = idOf(QStringLiteral("font"));
     server->answerStatus(QStringLiteral("PUT"), QStringLiteral("/settings"), 503);
     EXPECT_THROW(blockOn(engine->pushPending()), ApiError);
-    engine->setSetting(QStringLiteral("font"), QStringLiteral("serif"));
+    engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("serif"));
     server->answer(QStringLiteral("PUT"), QStringLiteral("/settings"),
                    JSONValue::object({{"changes", JSONValue::array({serverCopy(font, "font", "mono", 1)})}}));
 
@@ -303,7 +304,7 @@ TEST_F(SyncEngineSettingsPushTest, ACreateResentCarriesItsFirstBody)
 TEST_F(SyncEngineSettingsPushTest, AReplyThatCannotBeWrittenStopsAtTheItemItFailsOn)
 {
     changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
-    engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+    engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
     const QString font = idOf(QStringLiteral("font"));
     JSONValue::Object broken = *serverCopy(font, "font", "mono", 1).objectValue();
     broken[QStringLiteral("value")] = JSONValue(5);
@@ -332,7 +333,7 @@ TEST_F(SyncEngineSettingsPushTest, BusyAndUnreachableServersChangeNothing)
         SCOPED_TRACE(name);
         reset();
         changed(QStringLiteral("s-theme"), QStringLiteral("theme"), QStringLiteral("Classic"), QStringLiteral("Ayu"));
-        engine->setSetting(QStringLiteral("font"), QStringLiteral("mono"));
+        engine->settings().setSetting(QStringLiteral("font"), QStringLiteral("mono"));
         const QString font = idOf(QStringLiteral("font"));
         server->fail(QStringLiteral("PUT"), QStringLiteral("/settings"), failure);
 
@@ -355,7 +356,7 @@ TEST_F(SyncEngineSettingsPushTest, ASettingPushedAloneIsNamedByTheRefusal)
         SCOPED_TRACE(c.name);
         reset();
         if (c.create)
-            engine->setSetting(QStringLiteral("new_todo_position"), QStringLiteral("bottom"));
+            engine->settings().setSetting(QStringLiteral("new_todo_position"), QStringLiteral("bottom"));
         else
             changed(QStringLiteral("s1"), QStringLiteral("new_todo_position"), QStringLiteral("top"), QStringLiteral("bottom"));
         const QString id = idOf(QStringLiteral("new_todo_position"));

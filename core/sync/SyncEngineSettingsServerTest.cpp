@@ -9,6 +9,7 @@
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
 #include "testing/server/SyncTestClient.h"
+#include "testing/store/TableRows.h"
 
 #include <gtest/gtest.h>
 
@@ -65,15 +66,15 @@ protected:
 
     std::int64_t queued()
     {
-        return store->read([](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM pending"))->integer(); });
+        return testing::rowsOf(*store, QStringLiteral("pending"));
     }
 };
 
 TEST_F(SyncEngineSettingsServerTest, SettingsWrittenOfflineTravelInOneRequestAndAreStoredAsSent)
 {
     engine->setOffline(true);
-    engine->setSettings({{QStringLiteral("theme"), QStringLiteral("Ayu")}, {QStringLiteral("font"), QStringLiteral("mono")}});
-    engine->setSetting(QStringLiteral("time_zone"), QStringLiteral("Europe/Berlin"));
+    engine->settings().setSettings({{QStringLiteral("theme"), QStringLiteral("Ayu")}, {QStringLiteral("font"), QStringLiteral("mono")}});
+    engine->settings().setSetting(QStringLiteral("time_zone"), QStringLiteral("Europe/Berlin"));
     blockOn(engine->pushPending());
     EXPECT_TRUE(transport->sent.isEmpty());
 
@@ -92,10 +93,10 @@ TEST_F(SyncEngineSettingsServerTest, SettingsWrittenOfflineTravelInOneRequestAnd
 
 TEST_F(SyncEngineSettingsServerTest, AnotherDevicesChangeOfTheSettingIsMergedAndTheLocalValueWins)
 {
-    engine->setSetting(QStringLiteral("theme"), QStringLiteral("Ayu"));
+    engine->settings().setSetting(QStringLiteral("theme"), QStringLiteral("Ayu"));
     blockOn(engine->pushPending());
     const SettingRecord pushed = local(QStringLiteral("theme"));
-    engine->setSetting(QStringLiteral("theme"), QStringLiteral("Purple"));
+    engine->settings().setSetting(QStringLiteral("theme"), QStringLiteral("Purple"));
     // The other device changes the same setting first.
     JSONValue::Object theirs = pushed.json();
     theirs[QStringLiteral("value")] = JSONValue(QStringLiteral("Notes"));
@@ -115,10 +116,10 @@ TEST_F(SyncEngineSettingsServerTest, AnotherDevicesChangeOfTheSettingIsMergedAnd
 
 TEST_F(SyncEngineSettingsServerTest, ATooLongValueIsRefusedWithTheSettingsSentenceAndUndone)
 {
-    engine->setSetting(QStringLiteral("background"), QStringLiteral("paper"));
+    engine->settings().setSetting(QStringLiteral("background"), QStringLiteral("paper"));
     blockOn(engine->pushPending());
     const QString tooLong(5000, QLatin1Char('x'));
-    engine->setSettings({{QStringLiteral("background"), tooLong}, {QStringLiteral("badge"), tooLong}});
+    engine->settings().setSettings({{QStringLiteral("background"), tooLong}, {QStringLiteral("badge"), tooLong}});
 
     blockOn(engine->pushPending());
 
@@ -128,10 +129,7 @@ TEST_F(SyncEngineSettingsServerTest, ATooLongValueIsRefusedWithTheSettingsSenten
     EXPECT_EQ(refusals[0].message(), QStringLiteral("The server doesn't know the background \u201CX") + tooLong.mid(1)
                                          + QStringLiteral("\u201D, so it wasn't saved. The server may need updating."));
     EXPECT_EQ(local(QStringLiteral("background")).value, QStringLiteral("paper"));
-    EXPECT_EQ(store->read([](sql::Handle& h) {
-        return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM settings WHERE key = 'badge'"))->integer();
-    }),
-              0);
+    EXPECT_EQ(testing::rowsWhere(*store, QStringLiteral("settings"), QStringLiteral("key"), QStringLiteral("badge")), 0);
     EXPECT_EQ(queued(), 0);
     EXPECT_EQ(onServer(), (std::map<QString, QString>{{QStringLiteral("background"), QStringLiteral("paper")}}));
 }

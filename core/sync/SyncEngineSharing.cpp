@@ -60,7 +60,7 @@ QCoro::Task<FolderMembershipRecord> SyncEngine::inviteToFolder(QString email, QS
                                             QStringLiteral("shared_folder_id"), folderID, email, role);
 }
 
-QCoro::Task<SyncEngine::AccessChange> SyncEngine::accessChange(QString listID, std::optional<QString> sharedFolderID)
+QCoro::Task<AccessChange> SyncEngine::accessChange(QString listID, std::optional<QString> sharedFolderID)
 {
     JSONValue::Object body;
     if (sharedFolderID)
@@ -89,7 +89,7 @@ QCoro::Task<void> SyncEngine::moveList(QString listID, std::optional<QString> sh
     co_await std::move(call);
 }
 
-QCoro::Task<SyncEngine::SharedPrivateFolder> SyncEngine::sharePrivateFolder(QString folderID)
+QCoro::Task<SharedPrivateFolder> SyncEngine::sharePrivateFolder(QString folderID)
 {
     const JSONValue body = JSONValue::object(
         {{QStringLiteral("shared_folder_id"), newID()}, {QStringLiteral("membership_id"), newID()}});
@@ -101,14 +101,7 @@ QCoro::Task<SyncEngine::SharedPrivateFolder> SyncEngine::sharePrivateFolder(QStr
             const std::shared_ptr<SyncEngine> self = engine.lock();
             // Its lists go back to the top level with it, so no membership
             // names a folder that is gone.
-            self->store_->write([&](sql::Handle& h) {
-                h.execute(
-                    QStringLiteral("UPDATE list_memberships SET private_folder_id = NULL WHERE private_folder_id = ?"),
-                    {folderID});
-                h.execute(QStringLiteral("DELETE FROM ") + EntityType(EntityType::privateFolder).table() +
-                              QStringLiteral(" WHERE id = ?"),
-                          {folderID});
-            });
+            self->store_->write([&](sql::Handle& h) { Store::deletePrivateFolderLocally(folderID, h); });
             self->noteChanges(reply);
             const QStringList skipped = textsOf(reply[QStringLiteral("skipped")]);
             return SharedPrivateFolder{decodeObject<SharedFolderRecord>(reply), skipped};

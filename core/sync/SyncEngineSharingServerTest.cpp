@@ -12,7 +12,7 @@ namespace {
 
 using namespace tf::testing;
 using tf::testing::Device;
-using Home = SyncEngine::SidebarHome;
+using Home = SidebarEdits::SidebarHome;
 
 class SharingServer : public AnnAndBobFixture {
 protected:
@@ -21,13 +21,7 @@ protected:
 
     std::optional<MembershipRecord> ownMembership(const Device& d, const QString& listID, const QString& userID)
     {
-        return d.store->read([&](sql::Handle& h) -> std::optional<MembershipRecord> {
-            for (const sql::Row& r :
-                 h.query(QStringLiteral("SELECT id FROM list_memberships WHERE list_id = ? AND user_id = ?"),
-                         {listID, userID}))
-                return Store::find<MembershipRecord>(r.text(QStringLiteral("id")), h);
-            return std::nullopt;
-        });
+        return d.store->read([&](sql::Handle& h) { return Store::ownListMembership(listID, userID, h); });
     }
 };
 
@@ -103,9 +97,9 @@ TEST_F(SharingServer, AListDroppedIntoASharedFolderReachesTheFolderAndItsOtherMe
     ok(ann.createTask(task, list, QStringLiteral("Box")));
     annLaptop.sync();
     bobPhone.sync();
-    EXPECT_TRUE(annLaptop.engine->dropChangesAccess(list, Home::sharedFolder(folder)));
+    EXPECT_TRUE(annLaptop.engine->sidebar().dropChangesAccess(list, Home::sharedFolder(folder)));
 
-    const SyncEngine::AccessChange change = blockOn(annLaptop.engine->accessChange(list, folder));
+    const AccessChange change = blockOn(annLaptop.engine->accessChange(list, folder));
     ASSERT_EQ(change.gains.size(), 1u);
     EXPECT_EQ(change.gains[0].id, bob.userId);
     EXPECT_TRUE(change.loses.empty());
@@ -116,7 +110,7 @@ TEST_F(SharingServer, AListDroppedIntoASharedFolderReachesTheFolderAndItsOtherMe
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->sharedFolderID, folder);
     EXPECT_FALSE(ownMembership(annLaptop, list, ann.userId)) << "the folder gives access now";
-    EXPECT_EQ(annLaptop.engine->home(list), Home::sharedFolder(folder));
+    EXPECT_EQ(annLaptop.engine->sidebar().home(list), Home::sharedFolder(folder));
     EXPECT_LT(moved->position, annLaptop.find<ListRecord>(folderList)->position);
     annLaptop.sync();
     EXPECT_EQ(queued(annLaptop), 0);
@@ -142,25 +136,25 @@ TEST_F(SharingServer, AListMovedOutOfAndBetweenSharedFoldersFollowsOnBothDevices
     bobPhone.sync();
 
     // Between two folders: Bob is not in the second one and loses the list.
-    const SyncEngine::AccessChange change = blockOn(annLaptop.engine->accessChange(folderList, other));
+    const AccessChange change = blockOn(annLaptop.engine->accessChange(folderList, other));
     ASSERT_EQ(change.loses.size(), 1u);
     EXPECT_EQ(change.loses[0].id, bob.userId);
     blockOn(annLaptop.engine->dropList(folderList, Home::sharedFolder(other), Placement::after(otherList)));
-    EXPECT_EQ(annLaptop.engine->home(folderList), Home::sharedFolder(other));
+    EXPECT_EQ(annLaptop.engine->sidebar().home(folderList), Home::sharedFolder(other));
     EXPECT_GT(annLaptop.find<ListRecord>(folderList)->position, QStringLiteral("a0"));
     bobPhone.sync(true);
     EXPECT_FALSE(bobPhone.find<ListRecord>(folderList));
 
     // Out of a folder to the top level: Ann keeps it through a membership.
     blockOn(annLaptop.engine->dropList(otherList, Home::top(), Placement::top()));
-    EXPECT_EQ(annLaptop.engine->home(otherList), Home::top());
+    EXPECT_EQ(annLaptop.engine->sidebar().home(otherList), Home::top());
     const std::optional<MembershipRecord> own = ownMembership(annLaptop, otherList, ann.userId);
     ASSERT_TRUE(own);
     annLaptop.sync();
     EXPECT_EQ(queued(annLaptop), 0);
     Device annDesk = device(ann);
     annDesk.sync();
-    EXPECT_EQ(annDesk.engine->home(otherList), Home::top());
+    EXPECT_EQ(annDesk.engine->sidebar().home(otherList), Home::top());
     EXPECT_EQ(ownMembership(annDesk, otherList, ann.userId)->sidebarPosition, own->sidebarPosition);
 }
 
@@ -171,24 +165,24 @@ TEST_F(SharingServer, SharingAPrivateFolderLeavesAnotherOwnersListBehindAndTheFo
     ok(bob.createList(bobList, QStringLiteral("Bob's")));
     shareList(bob, bobList, ann, annMail);
     annLaptop.sync();
-    const PrivateFolderRecord filed = annLaptop.engine->createPrivateFolder(QStringLiteral("Travel"));
-    annLaptop.engine->placeList(annList, filed.id);
-    annLaptop.engine->placeList(bobList, filed.id);
+    const PrivateFolderRecord filed = annLaptop.engine->memberships().createPrivateFolder(QStringLiteral("Travel"));
+    annLaptop.engine->memberships().placeList(annList, filed.id);
+    annLaptop.engine->memberships().placeList(bobList, filed.id);
     annLaptop.sync();
     ASSERT_EQ(queued(annLaptop), 0);
 
-    const SyncEngine::SharedPrivateFolder shared = blockOn(annLaptop.engine->sharePrivateFolder(filed.id));
+    const SharedPrivateFolder shared = blockOn(annLaptop.engine->sharePrivateFolder(filed.id));
 
     EXPECT_EQ(shared.skipped, QStringList{bobList});
     EXPECT_EQ(shared.folder.title, QStringLiteral("Travel"));
     EXPECT_FALSE(annLaptop.find<PrivateFolderRecord>(filed.id));
-    EXPECT_EQ(annLaptop.engine->home(bobList), Home::top()) << "un-filed at once";
+    EXPECT_EQ(annLaptop.engine->sidebar().home(bobList), Home::top()) << "un-filed at once";
     EXPECT_FALSE(annLaptop.find<SharedFolderRecord>(shared.folder.id));
 
     annLaptop.sync();
     EXPECT_TRUE(annLaptop.find<SharedFolderRecord>(shared.folder.id));
-    EXPECT_EQ(annLaptop.engine->home(annList), Home::sharedFolder(shared.folder.id));
-    EXPECT_EQ(annLaptop.engine->home(bobList), Home::top());
+    EXPECT_EQ(annLaptop.engine->sidebar().home(annList), Home::sharedFolder(shared.folder.id));
+    EXPECT_EQ(annLaptop.engine->sidebar().home(bobList), Home::top());
     EXPECT_EQ(queued(annLaptop), 0);
 }
 

@@ -46,8 +46,6 @@ protected:
         ASSERT_TRUE(id && id->stringValue()) << key;
         EXPECT_EQ(UUIDv7::dateOf(*id->stringValue()), clock.now()) << key;
     }
-
-    std::int64_t rows(const char* table) { return count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)); }
 };
 
 TEST_F(SyncEngineSharingTest, EachCallSendsItsPathAndBody)
@@ -127,7 +125,7 @@ TEST_F(SyncEngineSharingTest, OfflineEveryCallThrowsSendsNothingAndNeverWaitsFor
 TEST_F(SyncEngineSharingTest, TwoInvitationsGoOutInAskOrderAndALiveUpdateWaitsForTheSave)
 {
     QStringList events;
-    engine->setLiveApplier([&](const SyncEngine::LiveUpdate&) {
+    engine->setLiveApplier([&](const LiveUpdate&) {
         events << QStringLiteral("live sees %1").arg(store->fetch<MembershipRecord>("m-new") ? "saved" : "nothing");
         return false;
     });
@@ -203,7 +201,7 @@ TEST_F(SyncEngineSharingTest, AccessChangeDecodesBothSidesAndAnAbsentSideIsEmpty
 {
     server->answer("GET", "/lists/l1/access_change",
                    JSONValue::object({{"gains", JSONValue::Array{userJSON("u1"), userJSON("u2"), userJSON("u3")}}}));
-    const SyncEngine::AccessChange change = blockOn(engine->accessChange("l1", QStringLiteral("sf")));
+    const AccessChange change = blockOn(engine->accessChange("l1", QStringLiteral("sf")));
     ASSERT_EQ(change.gains.size(), 3u);
     EXPECT_EQ(change.gains[0].id, QStringLiteral("u1"));
     EXPECT_EQ(change.gains[2].id, QStringLiteral("u3"));
@@ -229,7 +227,7 @@ TEST_F(SyncEngineSharingTest, SharingAPrivateFolderUnfilesItsListsAndReturnsTheT
                                       {"skipped", JSONValue::Array{"l7", 3, "l8"}}}));
     engine->setOffline(false);
 
-    const SyncEngine::SharedPrivateFolder shared = blockOn(engine->sharePrivateFolder("pf"));
+    const SharedPrivateFolder shared = blockOn(engine->sharePrivateFolder("pf"));
 
     EXPECT_EQ(shared.folder, made);
     EXPECT_EQ(shared.skipped, QStringList({"l7", "l8"}));

@@ -20,13 +20,6 @@ void insertIfText(std::set<QString>& into, const std::optional<QString>& value)
         into.insert(*value);
 }
 
-std::optional<QString> storedText(const QString& sql, const QString& id, sql::Handle& h)
-{
-    const auto value = h.scalar(sql, {id});
-    const QString* text = value ? value->text() : nullptr;
-    return text ? std::optional(*text) : std::nullopt;
-}
-
 // Both the place the local copy is in (read before the object is applied)
 // and the one the object names, so that a move marks its old and new place.
 void collectPlaces(EntityType type, const JSONValue& object, const QString& id, Places& places, sql::Handle& h)
@@ -35,7 +28,7 @@ void collectPlaces(EntityType type, const JSONValue& object, const QString& id, 
     switch (type) {
     case EntityType::list:
         places.lists.insert(id);
-        insertIfText(places.folders, SyncEngine::sharedFolderID(id, h));
+        insertIfText(places.folders, Store::sharedFolderID(id, h));
         insertIfText(places.folders, named("shared_folder_id"));
         return;
     case EntityType::listMembership:
@@ -51,10 +44,7 @@ void collectPlaces(EntityType type, const JSONValue& object, const QString& id, 
         break;
     }
     if (type.isListChild()) {
-        // The table name comes from the closed set of entity types, never from input.
-        insertIfText(places.lists,
-                     storedText(QStringLiteral("SELECT list_id FROM ") + type.table() + QStringLiteral(" WHERE id = ?"),
-                                id, h));
+        insertIfText(places.lists, Store::listIDOf(type, id, h));
         insertIfText(places.lists, named("list_id"));
     } else {
         // The root, users and the user's own records touch only the root.
@@ -81,9 +71,9 @@ void SyncEngine::markStale(const std::vector<JSONValue>& objects)
             if (!Store::pending(*type, *id, h))
                 apply(object, h, true);
         }
-        markStaleLists(places.lists, places.folders, userID_, h);
+        Store::markStaleLists(places.lists, places.folders, userID_, h);
         if (places.root)
-            h.execute(QStringLiteral("UPDATE roots SET revision = -1"));
+            Store::markRootStale(h);
     });
 }
 

@@ -66,12 +66,10 @@ protected:
     std::map<std::string, std::int64_t> revisions()
     {
         std::map<std::string, std::int64_t> out;
-        store->read([&](Handle& h) {
-            for (const char* table : {"roots", "lists", "list_memberships", "shared_folders", "folder_memberships"}) {
-                for (const sql::Row& row : h.query(qs("SELECT id, revision FROM ") + qs(table)))
-                    out[std::string(table) + "/" + row.text(qs("id")).toStdString()] = row.integer(qs("revision"));
-            }
-        });
+        for (const char* table : {"roots", "lists", "list_memberships", "shared_folders", "folder_memberships"}) {
+            for (const auto& [id, revision] : revisionsOf(*store, qs(table)))
+                out[std::string(table) + "/" + id.toStdString()] = revision;
+        }
         return out;
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/model/values/UUIDv7.h"
 #include "core/net/ApiError.h"
+#include "core/store/QueueRow.h"
 #include "testing/sync/SyncEngineFixture.h"
 #include "platform/sql/SqlError.h"
 
@@ -11,8 +12,8 @@ namespace tf {
 namespace {
 
 using testing::kMe;
-using testing::makeFolderMembership;
-using testing::makeMembership;
+using testing::makeList;
+using testing::QueueRow;
 
 class SyncEngineTest : public testing::SyncEngineFixture {};
 
@@ -31,7 +32,7 @@ TEST_F(SyncEngineTest, ANewEngineStartsWithItsInitialStateAndRecordsTheUser)
     EXPECT_EQ(engine->walkCount(), 0);
     EXPECT_EQ(engine->syncs(), 0);
     EXPECT_TRUE(engine->walkWhy().empty());
-    EXPECT_EQ(engine->liveCounts(), SyncEngine::LiveCounts{});
+    EXPECT_EQ(engine->liveCounts(), LiveCounts{});
     EXPECT_TRUE(engine->liveWalkReasons().empty());
     EXPECT_EQ(store->meta(QStringLiteral("user_id")), kMe);
     EXPECT_TRUE(server->requests.empty());
@@ -45,9 +46,7 @@ TEST_F(SyncEngineTest, ASecondEngineReplacesTheStoredUser)
 
 TEST_F(SyncEngineTest, AStoreThatRefusesTheWriteFailsTheCreation)
 {
-    store->write([](sql::Handle& h) {
-        h.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON meta BEGIN SELECT RAISE(ABORT, 'read only'); END"));
-    });
+    testing::failInserts(*store, QStringLiteral("meta"), QStringLiteral("read only"));
     store->setMeta(QStringLiteral("user_id"), std::nullopt);
     std::shared_ptr<SyncEngine> made;
     EXPECT_THROW(made = SyncEngine::create(store, server, QStringLiteral("u-new"), clock), sql::SqlError);
@@ -104,20 +103,11 @@ TEST_F(SyncEngineTest, ARefusedSettingReachesTheHandlerOnceWithItsKeyValueReason
     EXPECT_EQ(seen[0], Refusal(EntityType::setting, {{"theme", "dusk"}}, QStringLiteral("is not allowed"), 422));
 }
 
-TEST_F(SyncEngineTest, OwnMembershipsAreTheSignedInUsersRowsOnly)
+TEST_F(SyncEngineTest, OfflineTheLocalProceduresStillWrite)
 {
-    put(makeMembership(QStringLiteral("m-bob"), QStringLiteral("u-bob"), QStringLiteral("l1")));
-    put(makeMembership(QStringLiteral("m-me"), kMe, QStringLiteral("l1")));
-    put(makeMembership(QStringLiteral("m-other-list"), kMe, QStringLiteral("l2")));
-    put(makeFolderMembership(QStringLiteral("fm-bob"), QStringLiteral("u-bob"), QStringLiteral("sf1")));
-    put(makeFolderMembership(QStringLiteral("fm-me"), kMe, QStringLiteral("sf1")));
-
-    store->read([&](sql::Handle& h) {
-        EXPECT_EQ(engine->ownListMembership(QStringLiteral("l1"), h)->id, QStringLiteral("m-me"));
-        EXPECT_EQ(engine->ownListMembership(QStringLiteral("l3"), h), std::nullopt);
-        EXPECT_EQ(engine->ownFolderMembership(QStringLiteral("sf1"), h)->id, QStringLiteral("fm-me"));
-        EXPECT_EQ(engine->ownFolderMembership(QStringLiteral("sf2"), h), std::nullopt);
-    });
+    engine->setOffline(true);
+    store->write([&](sql::Handle& h) { Store::queueCreateUnchecked(makeList(QStringLiteral("l1"), 0), h); });
+    EXPECT_EQ(testing::queueRow(*store, EntityType::list, QStringLiteral("l1")), (QueueRow{"create", 1, 1}));
 }
 
 TEST(SyncEngineWalkReasonsTest, WalkReasonsAreLabelledAndKeepTheirCounts)

@@ -13,7 +13,7 @@
 namespace tf {
 namespace {
 
-using Update = SyncEngine::LiveUpdate;
+using Update = LiveUpdate;
 
 class SyncEngineTurnTest : public testing::SyncEngineFixture {
 protected:

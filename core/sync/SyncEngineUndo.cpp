@@ -5,11 +5,14 @@
 
 namespace tf {
 
-bool SyncEngine::restoreUndoLocally(const UndoEntry& entry)
+namespace {
+
+bool restoreUndoLocally(Store& store, const UndoEntry& entry)
 {
-    return store_->write(
-        [&](sql::Handle& h) { return Store::restoreLocally(entry.taskID, entry.seq, entry.task, h); });
+    return store.write([&](sql::Handle& h) { return Store::restoreLocally(entry.taskID, entry.seq, entry.task, h); });
 }
+
+} // namespace
 
 QCoro::Task<std::optional<TaskRecord>> SyncEngine::undoDelete()
 {
@@ -18,7 +21,7 @@ QCoro::Task<std::optional<TaskRecord>> SyncEngine::undoDelete()
         co_return std::nullopt;
     // A delete being sent right now is waited for, never raced.
     const bool beingSent = deleting_.contains(entry->taskID);
-    if (!beingSent && restoreUndoLocally(*entry))
+    if (!beingSent && restoreUndoLocally(*store_, *entry))
         co_return entry->task;
     if (isOffline_ && !beingSent)
         throw EngineError::offline();
@@ -26,7 +29,7 @@ QCoro::Task<std::optional<TaskRecord>> SyncEngine::undoDelete()
     const std::shared_ptr<SyncEngine> self = shared_from_this();
     QCoro::Task<bool> turn = withNetworkLock([self, entry = *entry]() -> QCoro::Task<bool> {
         // A failed push may have put the delete back into the queue.
-        if (self->restoreUndoLocally(entry))
+        if (restoreUndoLocally(self->store(), entry))
             co_return true;
         if (self->isOffline_)
             throw EngineError::offline();

@@ -1,7 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
-#include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/EngineEditFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 
@@ -18,15 +18,15 @@ const QString kList = QStringLiteral("l1");
 const QString kTask = QStringLiteral("t1");
 const QString kRestorePath = QStringLiteral("/tasks/t1/restore");
 
-class SyncEngineUndoTest : public testing::LocalEditFixture {
+class SyncEngineUndoTest : public testing::EngineEditFixture {
 protected:
     void SetUp() override
     {
-        LocalEditFixture::SetUp();
+        EngineEditFixture::SetUp();
         put(makeList(kList));
     }
 
-    std::int64_t entries() { return count(QStringLiteral("SELECT COUNT(*) FROM undo_log")); }
+    std::int64_t entries() { return rows("undo_log"); }
     std::optional<TaskRecord> taskRow(const QString& id = kTask) { return store->fetch<TaskRecord>(id); }
 
     QStringList sent() const
@@ -70,27 +70,24 @@ TEST_F(SyncEngineUndoTest, UndoPutsTheToDoBackWithTheChangeQueuedBeforeItsDelete
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            for (const char* table : {"tasks", "pending", "bases", "sent_creates", "undo_log"})
-                h.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        });
+        testing::clearTables(*store, {"tasks", "pending", "bases", "sent_creates", "undo_log"});
         server->requests.clear();
         engine->setOffline(false);
         // Another queued change, so that a fresh sequence number shows.
         put(makeTask(QStringLiteral("t-other"), kList));
-        engine->updateTask(QStringLiteral("t-other"), [](TaskRecord& t) { t.starred = true; });
+        engine->tasks().updateTask(QStringLiteral("t-other"), [](TaskRecord& t) { t.starred = true; });
         if (c.prior == Prior::neverSentCreate) {
-            SyncEngine::NewTask options;
+            TaskEdits::NewTask options;
             options.id = kTask;
-            engine->createTask(kList, QStringLiteral("To-do t1"), options);
+            engine->tasks().createTask(kList, QStringLiteral("To-do t1"), options);
         } else {
             put(makeTask(kTask, kList));
         }
         if (c.prior == Prior::queuedUpdate)
-            engine->updateTask(kTask, [](TaskRecord& t) { t.title = QStringLiteral("Edited"); });
+            engine->tasks().updateTask(kTask, [](TaskRecord& t) { t.title = QStringLiteral("Edited"); });
         const TaskRecord before = *taskRow();
         const std::optional<QueueRow> queuedBefore = queued(EntityType::task, kTask);
-        engine->deleteTask(kTask);
+        engine->tasks().deleteTask(kTask);
         if (c.prior == Prior::deleteSent) {
             // Only the delete goes out.
             store->write([](sql::Handle& h) { Store::dropPending(EntityType::task, QStringLiteral("t-other"), h); });
@@ -140,7 +137,7 @@ TEST_F(SyncEngineUndoTest, TheServerRoadReturnsTheRowTheRestoreBroughtBackOrElse
 {
     put(testing::makeMembership(QStringLiteral("m1"), testing::kMe, kList));
     put(makeTask(kTask, kList));
-    engine->deleteTask(kTask);
+    engine->tasks().deleteTask(kTask);
     pushTheDelete();
     TaskRecord fromServer = makeTask(kTask, kList, 9);
     fromServer.title = QStringLiteral("As restored");
@@ -162,7 +159,7 @@ TEST_F(SyncEngineUndoTest, TheServerRoadReturnsTheRowTheRestoreBroughtBackOrElse
 TEST_F(SyncEngineUndoTest, ADeleteBeingSentIsWaitedForBeforeTheServerIsAsked)
 {
     put(makeTask(kTask, kList));
-    engine->deleteTask(kTask);
+    engine->tasks().deleteTask(kTask);
     server->hold(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"));
     auto pass = probe(engine->pushPending());
     engine->setOffline(true);
@@ -190,38 +187,33 @@ TEST_F(SyncEngineUndoTest, AFailedUndoThrowsAndKeepsTheEntry)
     const std::vector<Case> cases = {
         {"malformed log object",
          [&] {
-             store->write([](sql::Handle& h) {
-                 h.execute(QStringLiteral("INSERT INTO undo_log (entity_type, entity_id, object) "
-                                          "VALUES ('task', 't1', '{\"id\": \"t1\", broken')"));
-             });
+             testing::putRawUndo(*store, QStringLiteral("task"), QStringLiteral("t1"),
+                                 QStringLiteral("{\"id\": \"t1\", broken"));
          }},
         {"a row with the id",
          [&] {
              put(makeTask(kTask, kList));
-             engine->deleteTask(kTask);
+             engine->tasks().deleteTask(kTask);
              put(makeTask(kTask, kList));
          }},
         {"restore refused",
          [&] {
              put(makeTask(kTask, kList));
-             engine->deleteTask(kTask);
+             engine->tasks().deleteTask(kTask);
              pushTheDelete();
              server->answerStatus(QStringLiteral("POST"), kRestorePath, 404);
          }},
         {"restore unavailable",
          [&] {
              put(makeTask(kTask, kList));
-             engine->deleteTask(kTask);
+             engine->tasks().deleteTask(kTask);
              pushTheDelete();
              server->answerStatus(QStringLiteral("POST"), kRestorePath, 503);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store->write([](sql::Handle& h) {
-            for (const char* table : {"tasks", "pending", "bases", "undo_log"})
-                h.execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        });
+        testing::clearTables(*store, {"tasks", "pending", "bases", "undo_log"});
         c.arrange();
         const QString before = everything();
 
@@ -239,10 +231,10 @@ TEST_F(SyncEngineUndoTest, TheLogKeepsTheNewestEntriesAndNamesWhatTheNextUndoRes
     for (int i = 1; i <= Store::undoDepth + 1; ++i) {
         const QString id = QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
         put(makeTask(id, kList));
-        engine->deleteTask(id);
+        engine->tasks().deleteTask(id);
     }
     EXPECT_EQ(entries(), Store::undoDepth);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM undo_log WHERE entity_id = 't01'")), 0);
+    EXPECT_EQ(rows("undo_log", "entity_id", QStringLiteral("t01")), 0);
 
     for (int i = Store::undoDepth + 1; i >= 2; --i) {
         const QString id = QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -264,7 +256,7 @@ TEST_F(SyncEngineUndoTest, AChangeThatSettlesMakesUndoRestoreToNoQueuedChange)
     store->write([](sql::Handle& h) {
         Store::recordUndo(EntityType::task, kTask, makeTask(kTask, kList).json(), PendingKind::update, h);
     });
-    engine->updateTask(kTask, [](TaskRecord& t) { t.title = QStringLiteral("Edited"); });
+    engine->tasks().updateTask(kTask, [](TaskRecord& t) { t.title = QStringLiteral("Edited"); });
     TaskRecord accepted = makeTask(kTask, kList, 6);
     accepted.title = QStringLiteral("Edited");
     JSONValue::Object object = accepted.json();
@@ -274,7 +266,7 @@ TEST_F(SyncEngineUndoTest, AChangeThatSettlesMakesUndoRestoreToNoQueuedChange)
     blockOn(engine->pushPending());
 
     EXPECT_EQ(pendingCount(), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM undo_log WHERE prior_pending IS NULL")), 1);
+    EXPECT_EQ(testing::rowsWhereNull(*store, "undo_log", "prior_pending"), 1);
 }
 
 } // namespace

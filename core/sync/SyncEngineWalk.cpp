@@ -67,17 +67,6 @@ std::set<QString> forced(const std::vector<M>& changedMemberships, Key M::*targe
 
 } // namespace
 
-std::optional<std::int64_t> SyncEngine::storedRootRevision() const
-{
-    return store_->read([](sql::Handle& h) -> std::optional<std::int64_t> {
-        const std::optional<sql::Value> value = h.scalar(QStringLiteral("SELECT revision FROM roots LIMIT 1"));
-        const std::int64_t* revision = value ? value->integer() : nullptr;
-        if (!revision)
-            return std::nullopt;
-        return *revision;
-    });
-}
-
 QCoro::Task<void> SyncEngine::walk()
 {
     if (isOffline_)
@@ -102,7 +91,7 @@ QCoro::Task<void> SyncEngine::walkFromRoot()
     const std::shared_ptr<SyncEngine> self = shared_from_this();
 
     // The root: unchanged by the server's word, unchanged by revision, or changed.
-    const std::optional<std::int64_t> storedSince = storedRootRevision();
+    const std::optional<std::int64_t> storedSince = store_->rootRevision();
     JSONValue::Object sinceBody;
     if (storedSince && *storedSince >= 0)
         sinceBody.emplace(QStringLiteral("since"), JSONValue(static_cast<long long>(*storedSince)));
@@ -207,7 +196,7 @@ QCoro::Task<void> SyncEngine::walkFromRoot()
     co_await std::move(listWalks);
 
     store_->write([&](sql::Handle& h) {
-        saveMemberships(lists, folders, changedMemberships, changedFolderMemberships, h);
+        Store::saveMemberships(lists, folders, changedMemberships, changedFolderMemberships, h);
     });
     QCoro::Task<void> users = walkUsers();
     co_await std::move(users);

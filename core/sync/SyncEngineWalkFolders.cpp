@@ -38,6 +38,15 @@ QCoro::Task<void> walkKeepingFailure(std::shared_ptr<SyncEngine> engine, ListRec
     }
 }
 
+// Other people's memberships of the folder follow the server's listing;
+// then the folder's row by the newer-copy rule.
+void saveFolderMemberships(const QString& userID, const std::vector<FolderMembershipRecord>& memberships,
+                           const SharedFolderRecord& folder, sql::Handle& h)
+{
+    Store::followMemberListing(memberships, folder.id, userID, h);
+    Store::saveSharedFolderIfNewer(folder, h);
+}
+
 } // namespace
 
 QCoro::Task<void> SyncEngine::walkSharedFolder(SharedFolderRecord folder, std::set<QString> keepLists, bool force)
@@ -54,64 +63,15 @@ QCoro::Task<void> SyncEngine::walkSharedFolder(SharedFolderRecord folder, std::s
     log([&] {
         return QStringLiteral("walk: folder \"%1\" r%2: %3 lists").arg(folder.title).arg(folder.revision).arg(lists->size());
     });
-    store_->write([&](sql::Handle& h) { pruneFolderLists(*lists, folder.id, keepLists, h); });
+    store_->write([&](sql::Handle& h) { Store::pruneFolderLists(*lists, folder.id, keepLists, h); });
     for (const ListRecord& list : *lists) {
         if (!force && store_->revision(EntityType::list, list.id) == list.revision)
             continue;
         QCoro::Task<void> walk = walkList(list);
         co_await std::move(walk);
     }
-    store_->write([&](sql::Handle& h) { saveFolderMemberships(*memberships, folder, h); });
+    store_->write([&](sql::Handle& h) { saveFolderMemberships(userID_, *memberships, folder, h); });
 }
-
-void SyncEngine::pruneFolderLists(const std::vector<ListRecord>& lists, const QString& folderID,
-                                  const std::set<QString>& keep, sql::Handle& h)
-{
-    std::set<QString> listed;
-    for (const ListRecord& list : lists)
-        listed.insert(list.id);
-    QStringList local;
-    for (const sql::Row& row : h.query(QStringLiteral("SELECT id FROM lists WHERE shared_folder_id = ?"), {folderID}))
-        local.append(row.text(QStringLiteral("id")));
-    for (const QString& id : local) {
-        if (listed.contains(id) || keep.contains(id) || Store::pending(EntityType::list, id, h))
-            continue;
-        deleteListLocally(id, h);
-    }
-}
-
-void SyncEngine::saveFolderMemberships(const std::vector<FolderMembershipRecord>& memberships,
-                                       const SharedFolderRecord& folder, sql::Handle& h) const
-{
-    followMemberListing(memberships, folder.id, h);
-    saveSharedFolderIfNewer(folder, h);
-}
-
-template <MembershipRow M>
-void SyncEngine::followMemberListing(const std::vector<M>& listed, const QString& parentID, sql::Handle& h) const
-{
-    const QString parentColumn = std::is_same_v<M, MembershipRecord> ? QStringLiteral("list_id")
-                                                                     : QStringLiteral("shared_folder_id");
-    const QString table = RowCoding::tableName<M>();
-    std::set<QString> ids;
-    for (const M& membership : listed)
-        ids.insert(membership.id);
-    const auto local =
-        RowCoding::queryAll<M>(h, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, parentColumn), {parentID});
-    for (const M& row : local) {
-        if (!ids.contains(row.id) && row.userID != userID_)
-            h.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {row.id});
-    }
-    for (const M& membership : listed) {
-        if (membership.userID != userID_)
-            saveIfNewer(membership, h);
-    }
-}
-
-template void SyncEngine::followMemberListing<MembershipRecord>(const std::vector<MembershipRecord>&, const QString&,
-                                                                sql::Handle&) const;
-template void SyncEngine::followMemberListing<FolderMembershipRecord>(const std::vector<FolderMembershipRecord>&,
-                                                                      const QString&, sql::Handle&) const;
 
 QCoro::Task<void> SyncEngine::walkLists(std::vector<ListRecord> lists, std::set<QString> force)
 {

@@ -15,8 +15,8 @@ const QString get = QStringLiteral("GET");
 // One child kind of a list walk filling its own field of the shared value,
 // which it keeps alive while it runs.
 template <class R>
-QCoro::Task<void> walkKind(std::shared_ptr<SyncEngine> engine, std::shared_ptr<SyncEngine::ListChildren> out,
-                           SyncEngine::Children<R> SyncEngine::ListChildren::*field, QString listID,
+QCoro::Task<void> walkKind(std::shared_ptr<SyncEngine> engine, std::shared_ptr<ListChildren> out,
+                           SyncEngine::Children<R> ListChildren::*field, QString listID,
                            std::optional<JSONValue> revisions)
 {
     QCoro::Task<SyncEngine::Children<R>> walk = engine->walkChildren<R>(listID, revisions);
@@ -35,14 +35,12 @@ QCoro::Task<void> fetchMembers(std::shared_ptr<SyncEngine> engine, std::shared_p
 template <class R>
 QStringList idsToFetch(const std::map<QString, std::int64_t>& serverRevisions, Store& store)
 {
-    const QString sql = QStringLiteral("SELECT revision FROM %1 WHERE id = ?").arg(R::entityType.table());
     return store.read([&](sql::Handle& h) {
         QStringList ids;
         for (const auto& [id, revision] : serverRevisions) {
             if (Store::pending(R::entityType, id, h))
                 continue;
-            const std::optional<sql::Value> stored = h.scalar(sql, {id});
-            const std::int64_t* local = stored ? stored->integer() : nullptr;
+            const std::optional<std::int64_t> local = Store::revision(R::entityType, id, h);
             if (!local || *local != revision)
                 ids.append(id);
         }

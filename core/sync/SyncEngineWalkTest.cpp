@@ -115,7 +115,7 @@ TEST_F(SyncEngineWalk, AMissingRootObjectFailsTheWalkAndWritesNothing)
     account.rootReply = JSONValue::object({{"personal", "p1"}});
     EXPECT_ANY_THROW(walk());
     EXPECT_EQ(paths(*server), QStringList{qs("/root")});
-    EXPECT_EQ(count(qs("SELECT COUNT(*) FROM roots")), 0);
+    EXPECT_EQ(rows("roots"), 0);
 }
 
 TEST_F(SyncEngineWalk, ThePersonalFingerprintDecidesWhetherUserLevelRowsAreFetched)
@@ -175,7 +175,7 @@ TEST_F(SyncEngineWalk, ChangedMembershipsChooseWhichFoldersAndListsAreWalked)
     // A stored revision above the server's counts as changed; with the
     // status unchanged and the folder at its revision, the folder is fetched
     // but not walked.
-    store->write([&](sql::Handle& h) { h.execute(qs("UPDATE folder_memberships SET revision = 9 WHERE id = 'fm1'")); });
+    store->write([&](sql::Handle& h) { Store::setRevision(EntityType::folderMembership, qs("fm1"), 9, h); });
     again();
     EXPECT_EQ(sent(qs("/shared_folders")), 1);
     EXPECT_EQ(bodies(qs("/lists")).size(), 0u);
@@ -229,7 +229,7 @@ TEST_F(SyncEngineWalk, AFailedListingFailsAfterTheOtherRequestsEndedAndWritesNot
     EXPECT_EQ(sent(qs("/folder_memberships")), 1);
     EXPECT_EQ(sent(qs("/private_folders")), 1);
     EXPECT_EQ(ids(qs("private_folders")), QStringList{qs("pf-old")});
-    EXPECT_EQ(count(qs("SELECT COUNT(*) FROM roots")), 0);
+    EXPECT_EQ(rows("roots"), 0);
     EXPECT_EQ(fingerprint(), std::nullopt);
 }
 
@@ -262,7 +262,7 @@ TEST_F(SyncEngineWalk, OfflineTheWalkSendsNothing)
     walk();
     blockOn(engine->walkFromRoot());
     EXPECT_TRUE(server->requests.empty());
-    EXPECT_EQ(count(qs("SELECT COUNT(*) FROM roots")), 0);
+    EXPECT_EQ(rows("roots"), 0);
 }
 
 } // namespace

@@ -57,29 +57,29 @@ std::vector<Kind> kinds()
     return {
         kind<SettingRecord>("user-level row", setting, retitled<SettingRecord>(setting, [](SettingRecord& s) { s.value = qs("light"); }),
                             [](SyncEngine&, const SettingRecord& s, sql::Handle& h) {
-                                SyncEngine::reconcileUserLevel(std::vector{s}, h);
+                                Store::reconcileUserLevel(std::vector{s}, h);
                             }),
         kind<TaskRecord>("list child", task, retitled<TaskRecord>(task, [](TaskRecord& t) { t.title = qs("server"); }),
                          [](SyncEngine&, const TaskRecord& t, sql::Handle& h) {
-                             SyncEngine::reconcileChildren(SyncEngine::Children<TaskRecord>{{{t.id, 5}}, {t}}, qs("L1"), h);
+                             Store::reconcileChildren(SyncEngine::Children<TaskRecord>{{{t.id, 5}}, {t}}, qs("L1"), h);
                          }),
         kind<MembershipRecord>("own membership", own, retitled<MembershipRecord>(own, otherRole),
                                [](SyncEngine&, const MembershipRecord& m, sql::Handle& h) {
-                                   SyncEngine::saveMemberships({}, {}, {m}, {}, h);
+                                   Store::saveMemberships({}, {}, {m}, {}, h);
                                }),
         kind<MembershipRecord>("another's membership", bobs, retitled<MembershipRecord>(bobs, otherRole),
                                [](SyncEngine& engine, const MembershipRecord& m, sql::Handle& h) {
                                    engine.applyListWalk(makeList(qs("L1"), 0), {}, {m}, h);
                                }),
         kind<ListRecord>("list", list, retitled<ListRecord>(list, [](ListRecord& l) { l.title = qs("server"); }),
-                         [](SyncEngine&, const ListRecord& l, sql::Handle& h) { SyncEngine::saveListIfNewer(l, h); }),
+                         [](SyncEngine&, const ListRecord& l, sql::Handle& h) { Store::saveListIfNewer(l, h); }),
         kind<SharedFolderRecord>("shared folder", folder,
                                  retitled<SharedFolderRecord>(folder, [](SharedFolderRecord& f) { f.title = qs("server"); }),
                                  [](SyncEngine&, const SharedFolderRecord& f, sql::Handle& h) {
-                                     SyncEngine::saveSharedFolderIfNewer(f, h);
+                                     Store::saveSharedFolderIfNewer(f, h);
                                  }),
         kind<UserRecord>("user", user, retitled<UserRecord>(user, [](UserRecord& u) { u.name = qs("server"); }),
-                         [](SyncEngine&, const UserRecord& u, sql::Handle& h) { SyncEngine::saveUserIfNewer(u, h); }),
+                         [](SyncEngine&, const UserRecord& u, sql::Handle& h) { Store::saveUserIfNewer(u, h); }),
     };
 }
 
@@ -146,7 +146,7 @@ TEST_F(SyncEngineWalkWritesTest, RevisionZeroSparesUserLevelRowsAndOwnMembership
         }
         // The children first: the membership's removal would take them along.
         store->write([&](sql::Handle& h) {
-            SyncEngine::reconcileChildren(SyncEngine::Children<TaskRecord>{}, qs("L1"), h);
+            Store::reconcileChildren(SyncEngine::Children<TaskRecord>{}, qs("L1"), h);
         });
         EXPECT_EQ(revision(EntityType::task, qs("t1")).has_value(), c.childStays) << c.name;
         store->write([&](sql::Handle& h) { engine->pruneMemberships({}, {}, SyncEngine::UserLevel{}, h); });
@@ -216,7 +216,7 @@ TEST_F(SyncEngineWalkWritesTest, SavingMembershipsWritesOnlyNewListsAndFoldersAn
     newer.title = qs("newer");
     SharedFolderRecord newerFolder = makeSharedFolder(qs("SF-old"), 9);
     store->write([&](sql::Handle& h) {
-        SyncEngine::saveMemberships({newer, makeList(qs("L-new"), 4, qs("SF-new"))},
+        Store::saveMemberships({newer, makeList(qs("L-new"), 4, qs("SF-new"))},
                                     {newerFolder, makeSharedFolder(qs("SF-new"), 4)},
                                     {makeMembership(qs("m1"), kMe, qs("L-new"))},
                                     {makeFolderMembership(qs("fm1"), kMe, qs("SF-new"))}, h);
@@ -250,10 +250,7 @@ TEST_F(FinishWalkTest, StoresTheRootExactlyAsSentAfterThePurge)
 TEST_F(FinishWalkTest, AFailingPurgeLeavesTheOldRootAndEverythingElse)
 {
     // The purge's first statement fails on a broken tasks table.
-    store->write([](sql::Handle& h) {
-        h.execute(qs("ALTER TABLE tasks RENAME TO tasks_away"));
-        h.execute(qs("CREATE TABLE tasks (id TEXT PRIMARY KEY)"));
-    });
+    store->write([](sql::Handle& h) { breakTable(h, qs("tasks")); });
     EXPECT_ANY_THROW(store->write(
         [&](sql::Handle& h) { engine->finishWalk(makeUser(kMe, 8), RootRecord(qs("root"), 12), h); }));
     EXPECT_EQ(revision(EntityType::root, qs("root")), 40);

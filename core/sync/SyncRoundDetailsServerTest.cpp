@@ -18,18 +18,18 @@ class SyncRoundDetailsServer : public SharedListFixture {};
 TEST_F(SyncRoundDetailsServer, CommentsAndNotesReachTheOtherMemberAndPersonalRowsOnlyTheUsersOtherDevice)
 {
     // Bob comments first, so that Ann has something of others to mark read.
-    const CommentRecord bobsComment = bobPhone.engine->addComment(task, QStringLiteral("Which colour?"));
+    const CommentRecord bobsComment = bobPhone.engine->details().addComment(task, QStringLiteral("Which colour?"));
     bobPhone.sync();
     ASSERT_EQ(queued(bobPhone), 0);
     annLaptop.sync(true);
     ASSERT_TRUE(annLaptop.find<CommentRecord>(bobsComment.id));
 
     annLaptop.engine->setOffline(true);
-    const CommentRecord comment = annLaptop.engine->addComment(task, QStringLiteral("  Blue, I think  "));
+    const CommentRecord comment = annLaptop.engine->details().addComment(task, QStringLiteral("  Blue, I think  "));
     const QString noteID = st::newId();
-    annLaptop.engine->addNote(task, QStringLiteral("Buy\n- [ ] brushes\n- [x] tape"), noteID);
-    annLaptop.engine->setReminder(task, QStringLiteral("2027-03-01T09:00:00Z"), QStringLiteral("Europe/Paris"));
-    annLaptop.engine->markRead(task);
+    annLaptop.engine->details().addNote(task, QStringLiteral("Buy\n- [ ] brushes\n- [x] tape"), noteID);
+    annLaptop.engine->reminders().setReminder(task, QStringLiteral("2027-03-01T09:00:00Z"), QStringLiteral("Europe/Paris"));
+    annLaptop.engine->details().markRead(task);
     annLaptop.engine->setOffline(false);
     annLaptop.sync();
     EXPECT_EQ(queued(annLaptop), 0);
@@ -59,18 +59,18 @@ TEST_F(SyncRoundDetailsServer, CommentsAndNotesReachTheOtherMemberAndPersonalRow
 
 TEST_F(SyncRoundDetailsServer, EditsAndDeletesOfCommentsAndNotesReachTheOtherMember)
 {
-    const CommentRecord comment = annLaptop.engine->addComment(task, QStringLiteral("Blue"));
+    const CommentRecord comment = annLaptop.engine->details().addComment(task, QStringLiteral("Blue"));
     const QString keptNote = st::newId(), goneNote = st::newId();
-    annLaptop.engine->addNote(task, QStringLiteral("- [ ] brushes"), keptNote);
-    annLaptop.engine->addNote(task, QStringLiteral("scratch"), goneNote);
+    annLaptop.engine->details().addNote(task, QStringLiteral("- [ ] brushes"), keptNote);
+    annLaptop.engine->details().addNote(task, QStringLiteral("scratch"), goneNote);
     annLaptop.sync();
     bobPhone.sync(true);
     ASSERT_TRUE(bobPhone.find<NoteRecord>(goneNote));
 
     annLaptop.engine->setOffline(true);
-    annLaptop.engine->editComment(comment.id, QStringLiteral("Green"));
-    annLaptop.engine->setChecklistItem(keptNote, 0, true);
-    annLaptop.engine->deleteNote(goneNote);
+    annLaptop.engine->details().editComment(comment.id, QStringLiteral("Green"));
+    annLaptop.engine->details().setChecklistItem(keptNote, 0, true);
+    annLaptop.engine->details().deleteNote(goneNote);
     annLaptop.engine->setOffline(false);
     annLaptop.sync();
     EXPECT_EQ(queued(annLaptop), 0);

@@ -108,8 +108,8 @@ TEST_F(SyncRoundServer, ASecondDeviceSeesTheFirstDevicesChangesAfterARound)
     laptop.sync();
     phone.sync();
 
-    const TaskRecord made = laptop.engine->createTask(sharedList, QStringLiteral("Milk"), {});
-    laptop.engine->completeTask(sharedTask, true);
+    const TaskRecord made = laptop.engine->tasks().createTask(sharedList, QStringLiteral("Milk"), {});
+    laptop.engine->tasks().completeTask(sharedTask, true);
     laptop.sync();
     EXPECT_EQ(queued(laptop), 0);
 

@@ -19,21 +19,21 @@ TEST_F(SyncRoundSubtasksServer, SubtasksAndLinksMadeOfflineReachTheOtherMemberAs
     const QString link = st::newId(), otherLink = st::newId();
 
     annLaptop.engine->setOffline(true);
-    annLaptop.engine->addSubtask(task, QStringLiteral("Sand"), false, SyncEngine::Placement::bottom(), first);
-    annLaptop.engine->addSubtask(task, longTitle, false, SyncEngine::Placement::bottom(), second);
-    annLaptop.engine->addSubtask(task, QStringLiteral("Prime"), true, SyncEngine::Placement::top(), third);
-    annLaptop.engine->addSubtask(task, QStringLiteral("Oops"), false, SyncEngine::Placement::bottom(), gone);
-    annLaptop.engine->reorderSubtask(first, SyncEngine::Placement::after(second));
-    annLaptop.engine->renameSubtask(third, QStringLiteral("Prime twice"));
-    annLaptop.engine->setSubtask(first, true);
-    annLaptop.engine->deleteSubtask(gone);
-    SyncEngine::NewLink titled;
+    annLaptop.engine->subtasks().addSubtask(task, QStringLiteral("Sand"), false, Placement::bottom(), first);
+    annLaptop.engine->subtasks().addSubtask(task, longTitle, false, Placement::bottom(), second);
+    annLaptop.engine->subtasks().addSubtask(task, QStringLiteral("Prime"), true, Placement::top(), third);
+    annLaptop.engine->subtasks().addSubtask(task, QStringLiteral("Oops"), false, Placement::bottom(), gone);
+    annLaptop.engine->subtasks().reorderSubtask(first, Placement::after(second));
+    annLaptop.engine->subtasks().renameSubtask(third, QStringLiteral("Prime twice"));
+    annLaptop.engine->subtasks().setSubtask(first, true);
+    annLaptop.engine->subtasks().deleteSubtask(gone);
+    LinkEdits::NewLink titled;
     titled.title = QStringLiteral("Paint");
-    annLaptop.engine->addLink(task, QStringLiteral("https://example.org/paint"), titled, link);
-    annLaptop.engine->addLink(task, QStringLiteral("https://example.org/brush"), {}, otherLink);
-    annLaptop.engine->describeLink(otherLink, QStringLiteral("Brushes"), QStringLiteral("All sizes"), std::nullopt,
-                                   QStringLiteral("Example"));
-    annLaptop.engine->reorderLink(otherLink, SyncEngine::Placement::before(link));
+    annLaptop.engine->links().addLink(task, QStringLiteral("https://example.org/paint"), titled, link);
+    annLaptop.engine->links().addLink(task, QStringLiteral("https://example.org/brush"), {}, otherLink);
+    annLaptop.engine->links().describeLink(otherLink, QStringLiteral("Brushes"), QStringLiteral("All sizes"), std::nullopt,
+                                           QStringLiteral("Example"));
+    annLaptop.engine->links().reorderLink(otherLink, Placement::before(link));
     annLaptop.engine->setOffline(false);
 
     annLaptop.sync();

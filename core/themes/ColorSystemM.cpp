@@ -1,5 +1,7 @@
 #include "core/themes/ColorSystem.h"
 
+#include "core/model/values/Text.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -40,14 +42,7 @@ int hexDigit(QStringView character)
 {
     if (character.size() != 1)
         return -1;
-    const char16_t c = character.front().unicode();
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
+    return Text::hexDigitValue(character.front()).value_or(-1);
 }
 
 double linearised(double c, double threshold)

@@ -21,7 +21,7 @@ std::optional<QString> readOrNone(const std::function<std::optional<QString>()>&
 
 } // namespace
 
-Appearance appearance(Store& store)
+Appearance appearance(const Store& store)
 {
     // "appearance" is read without its default: only a stored mode may hide
     // the dark mode of an earlier dark theme.

@@ -10,6 +10,6 @@ namespace tf::themes {
 
 // The signed-in user's appearance, read afresh from the store's settings.
 // Never fails: a setting that cannot be read counts as never stored.
-Appearance appearance(Store& store);
+Appearance appearance(const Store& store);
 
 } // namespace tf::themes

@@ -1,10 +1,10 @@
 #include "kit/desktop/AppearanceService.h"
 
+#include "kit/desktop/ApplicationPalette.h"
 #include "kit/desktop/DesktopSettings.h"
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QPalette>
 
 namespace tf::kit {
 
@@ -36,7 +36,7 @@ bool AppearanceService::decide() const
         case DesktopSettings::ColorScheme::noPreference: break;
         }
     }
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    return ApplicationPalette::isDark(ApplicationPalette::desktop());
 }
 
 void AppearanceService::update()

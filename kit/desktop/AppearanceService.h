@@ -11,7 +11,7 @@ class DesktopSettings;
 
 // Whether the program draws dark: an explicit choice wins; otherwise the
 // desktop's colour scheme; without a preference, the lightness of the
-// application palette's window colour.
+// desktop's palette (ApplicationPalette: not a palette the program set).
 class AppearanceService : public QObject {
     Q_OBJECT
 

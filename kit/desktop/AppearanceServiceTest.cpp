@@ -2,6 +2,7 @@
 
 #include "kit/desktop/DesktopSettings.h"
 #include "kit/desktop/MotionPreference.h"
+#include "testing/desktop/PaletteColor.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -14,16 +15,9 @@ using Scheme = DesktopSettings::ColorScheme;
 
 namespace {
 
-// Sets the application palette's window colour for one test.
-struct PaletteWindow {
-    QPalette saved = QApplication::palette();
-    explicit PaletteWindow(QColor window)
-    {
-        QPalette p = saved;
-        p.setColor(QPalette::Window, window);
-        QApplication::setPalette(p);
-    }
-    ~PaletteWindow() { QApplication::setPalette(saved); }
+// The application palette's window colour for one scope.
+struct PaletteWindow : tf::testing::PaletteColor {
+    explicit PaletteWindow(const QColor& window) : PaletteColor(QPalette::Window, window) {}
 };
 
 } // namespace

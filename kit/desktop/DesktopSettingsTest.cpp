@@ -1,8 +1,9 @@
 #include "kit/desktop/DesktopSettings.h"
 
+#include "testing/desktop/PrivateSessionBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -37,33 +38,12 @@ public slots:
     }
 };
 
-// A session bus of the test's own, so that nothing of the machine's desktop
-// leaks in.
-struct PrivateBus {
-    QProcess daemon;
-    QString address;
-
-    PrivateBus()
-    {
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (daemon.waitForStarted(5000) && daemon.waitForReadyRead(5000)) {
-            address = QString::fromUtf8(daemon.readLine()).trimmed();
-        }
-    }
-    ~PrivateBus()
-    {
-        daemon.kill();
-        daemon.waitForFinished(5000);
-    }
-    QDBusConnection connect(const QString& name) { return QDBusConnection::connectToBus(address, name); }
-};
-
 } // namespace
 
 TEST(PortalDesktopSettings, ReadsTheSchemeAndAnimationsAndFollowsChanges)
 {
-    PrivateBus bus;
-    ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
+    tf::testing::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     {
         QDBusConnection desktop = bus.connect("desktop");
         FakePortal portal;

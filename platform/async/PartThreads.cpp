@@ -6,6 +6,9 @@
 namespace tf {
 namespace {
 
+// Whether the current thread runs every part of its runs itself.
+thread_local bool onOneThread = false;
+
 std::uint64_t ticketOf(std::uint32_t run, int parts, int next)
 {
     return (std::uint64_t{run} << 32) | (static_cast<std::uint64_t>(parts) << 16) | static_cast<std::uint64_t>(next);
@@ -38,6 +41,13 @@ void runHere(int parts, const std::function<void(int)>& part)
 
 } // namespace
 
+PartThreads::OnOneThread::OnOneThread() : outer_(std::exchange(onOneThread, true)) {}
+
+PartThreads::OnOneThread::~OnOneThread()
+{
+    onOneThread = outer_;
+}
+
 PartThreads::~PartThreads()
 {
     ending_.store(true);
@@ -55,7 +65,7 @@ PartThreads& PartThreads::shared()
 void PartThreads::run(int parts, const std::function<void(int)>& part)
 {
     bool idle = false;
-    if (parts <= 1 || parts > maxParts || !busy_.compare_exchange_strong(idle, true)) {
+    if (parts <= 1 || parts > maxParts || onOneThread || !busy_.compare_exchange_strong(idle, true)) {
         runHere(std::max(parts, 0), part);
         return;
     }
@@ -85,6 +95,8 @@ void PartThreads::run(int parts, const std::function<void(int)>& part)
 
 void PartThreads::rouse()
 {
+    if (onOneThread)
+        return;
     keepAwake();
     call();
 }

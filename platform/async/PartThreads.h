@@ -21,10 +21,25 @@ namespace tf {
 //
 // A sleeping thread can take milliseconds to wake, longer than a part takes,
 // so after a run, or once roused ahead of one, the threads stay awake a
-// moment for the next. A run made while another is under way, or from inside
-// a part, runs all its parts on its own thread.
+// moment for the next (2 ms), then sleep until called: at rest they use no
+// CPU. A run made while another is under way, or from inside a part, runs all
+// its parts on its own thread.
 class PartThreads {
 public:
+    // While one lives, every run made on the thread that made it runs all
+    // its parts there, one after another, and rousing does nothing: what a
+    // split piece of work costs on one thread can be measured so.
+    class OnOneThread {
+    public:
+        OnOneThread();
+        ~OnOneThread();
+        OnOneThread(const OnOneThread&) = delete;
+        OnOneThread& operator=(const OnOneThread&) = delete;
+
+    private:
+        bool outer_;
+    };
+
     PartThreads() = default;
     PartThreads(const PartThreads&) = delete;
     PartThreads& operator=(const PartThreads&) = delete;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -38,6 +41,64 @@ TEST(PartThreadsTest, runsEveryPartOnceWithPartZeroHereAndKeepsItsThreads)
     // Threads ended after each run would give new ids every round.
     EXPECT_LE(others.size(), 3u);
     EXPECT_EQ(others.count(std::this_thread::get_id()), 0u);
+}
+
+TEST(PartThreadsTest, onOneThreadEveryPartRunsHereInOrder)
+{
+    PartThreads threads;
+    const std::thread::id here = std::this_thread::get_id();
+    std::vector<int> order;
+    bool allHere = true;
+    {
+        PartThreads::OnOneThread oneThread;
+        threads.rouse();
+        threads.run(4, [&](int i) {
+            order.push_back(i);
+            allHere = allHere && std::this_thread::get_id() == here;
+        });
+    }
+    EXPECT_EQ(order, std::vector<int>({0, 1, 2, 3}));
+    EXPECT_TRUE(allHere);
+    std::thread::id second;
+    threads.run(2, [&](int i) {
+        if (i == 1)
+            second = std::this_thread::get_id();
+    });
+    EXPECT_NE(second, here);
+}
+
+// Once they have stayed awake their moment after a run, the kept threads
+// sleep: at rest they use next to no CPU time (a thread that went on polling
+// would use most of it).
+TEST(PartThreadsTest, keptThreadsUseNoCpuAtRest)
+{
+    PartThreads threads;
+    std::mutex lock;
+    std::vector<clockid_t> clocks;
+    threads.run(4, [&](int i) {
+        if (i == 0)
+            return;
+        clockid_t clock{};
+        ASSERT_EQ(pthread_getcpuclockid(pthread_self(), &clock), 0);
+        std::lock_guard guard(lock);
+        clocks.push_back(clock);
+    });
+    ASSERT_EQ(clocks.size(), 3u);
+    const auto cpu = [](clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    // Well past the moment they stay awake.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<std::chrono::nanoseconds> before;
+    for (clockid_t clock : clocks)
+        before.push_back(cpu(clock));
+    const auto restStart = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const auto rest = std::chrono::steady_clock::now() - restStart;
+    for (std::size_t t = 0; t < clocks.size(); ++t)
+        EXPECT_LT(cpu(clocks[t]) - before[t], rest / 20) << "thread " << t;
 }
 
 TEST(PartThreadsTest, rethrowsTheLowestFailedPartOnceEveryPartHasEnded)

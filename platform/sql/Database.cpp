@@ -57,12 +57,12 @@ void Database::setStatementTimer(StatementTimer timer)
     core_->setStatementTimer(std::move(timer));
 }
 
-void Database::transact(bool readOnly, const std::function<void(Handle&)>& body)
+void Database::transact(bool readOnly, const std::function<void(Handle&)>& body) const
 {
     core_->transact(readOnly, body);
 }
 
-void Database::transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part)
+void Database::transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part) const
 {
     core_->readInParts(plan, part);
 }

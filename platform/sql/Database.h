@@ -72,7 +72,7 @@ public:
     const QString& path() const; // empty in memory
 
     template<typename F>
-    auto read(F&& fn) -> std::invoke_result_t<F, Handle&>
+    auto read(F&& fn) const -> std::invoke_result_t<F, Handle&>
     {
         return run(true, std::forward<F>(fn));
     }
@@ -85,13 +85,16 @@ public:
 
     // One read split into parts that run at once, each on a read-only
     // connection and a thread of its own, all seeing the same committed state.
-    // `plan(handle)` runs first, on this connection while no write can
-    // commit, and returns how many parts to run; then `part(i, handle)` runs
-    // for every part i, and its result is the i-th of the returned ones. In
-    // memory, or for one part, the parts run one after another in plan's
-    // read. Parts run concurrently: they share nothing but what they read.
+    // `plan(handle)` runs first and returns how many parts to run; then
+    // `part(i, handle)` runs for every part i, and its result is the i-th of
+    // the returned ones. On a file, plan and parts read on read-only
+    // connections pinned at one state beforehand; other connections, of this
+    // process or another, commit meanwhile without waiting for the read, and
+    // the read sees none of their commits. In memory, or for one part, the
+    // parts run one after another in plan's read. Parts run concurrently:
+    // they share nothing but what they read.
     template<typename Plan, typename Part>
-    auto readInParts(Plan&& plan, Part&& part) -> std::vector<std::invoke_result_t<Part, int, Handle&>>
+    auto readInParts(Plan&& plan, Part&& part) const -> std::vector<std::invoke_result_t<Part, int, Handle&>>
     {
         using R = std::invoke_result_t<Part, int, Handle&>;
         std::vector<std::optional<R>> results;
@@ -118,7 +121,7 @@ private:
     explicit Database(std::unique_ptr<detail::DatabaseCore> core);
 
     template<typename F>
-    auto run(bool readOnly, F&& fn) -> std::invoke_result_t<F, Handle&>
+    auto run(bool readOnly, F&& fn) const -> std::invoke_result_t<F, Handle&>
     {
         using R = std::invoke_result_t<F, Handle&>;
         if constexpr (std::is_void_v<R>) {
@@ -130,8 +133,9 @@ private:
         }
     }
 
-    void transact(bool readOnly, const std::function<void(Handle&)>& body);
-    void transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
+    // Const: the connection serialises every caller behind its mutex.
+    void transact(bool readOnly, const std::function<void(Handle&)>& body) const;
+    void transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part) const;
 
     std::unique_ptr<detail::DatabaseCore> core_;
 };

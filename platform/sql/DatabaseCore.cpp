@@ -1,7 +1,5 @@
 #include "platform/sql/DatabaseCore.h"
 
-#include "platform/async/PartThreads.h"
-
 #include <sqlite3.h>
 
 #include <QFile>
@@ -37,10 +35,9 @@ bool changesSchema(const QString& sql)
     return first == QLatin1String("CREATE") || first == QLatin1String("ALTER") || first == QLatin1String("DROP");
 }
 
-// The database whose part the current thread is reading, if any.
-thread_local const DatabaseCore* readingPartOf = nullptr;
-
 } // namespace
+
+thread_local const DatabaseCore* DatabaseCore::readingPartOf = nullptr;
 
 DatabaseCore::DatabaseCore(const QString& path, const Database::Options& options, bool inMemory)
     : DatabaseCore(path, options, inMemory, Access::readWrite)
@@ -72,6 +69,8 @@ void DatabaseCore::close()
     beginWrite_.reset();
     commit_.reset();
     rollback_.reset();
+    takeState_.reset();
+    dataVersion_.reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -111,6 +110,9 @@ void DatabaseCore::open(const Database::Options& options)
     beginWrite_ = std::make_unique<Statement>(db_, QStringLiteral("BEGIN IMMEDIATE"), true);
     commit_ = std::make_unique<Statement>(db_, QStringLiteral("COMMIT"), true);
     rollback_ = std::make_unique<Statement>(db_, QStringLiteral("ROLLBACK"), true);
+    // A read transaction takes its state at its first read, not at BEGIN.
+    takeState_ = std::make_unique<Statement>(db_, QStringLiteral("PRAGMA schema_version"), true);
+    dataVersion_ = std::make_unique<Statement>(db_, QStringLiteral("PRAGMA data_version"), true);
 
     sqlite3_update_hook(db_, &DatabaseCore::onUpdate, this);
     if (!inMemory_ && options.statementTimer)
@@ -137,7 +139,8 @@ int DatabaseCore::onTrace(unsigned type, void* context, void* statement, void* d
     auto* self = static_cast<DatabaseCore*>(context);
     if (type != SQLITE_TRACE_PROFILE || !self->timer_)
         return 0;
-    for (const auto* own : {&self->beginRead_, &self->beginWrite_, &self->commit_, &self->rollback_}) {
+    for (const auto* own : {&self->beginRead_, &self->beginWrite_, &self->commit_, &self->rollback_,
+             &self->takeState_, &self->dataVersion_}) {
         if (*own && (*own)->statement() == statement)
             return 0;
     }
@@ -169,26 +172,34 @@ void DatabaseCore::rollbackQuietly()
     }
 }
 
+void DatabaseCore::checkNotNested() const
+{
+    if (owner_.load() == std::this_thread::get_id() || readingPartOf == this)
+        throw SqlError(SQLITE_MISUSE,
+                       QStringLiteral("a read or write was started inside another one; use the handle you were given"));
+}
+
 void DatabaseCore::transact(bool readOnly, const std::function<void(Handle&)>& body)
 {
     transactWith(readOnly ? *beginRead_ : *beginWrite_, readOnly, body);
 }
 
+DatabaseCore::Use::Use(DatabaseCore& core) : core_(core)
+{
+    core_.owner_.store(std::this_thread::get_id());
+}
+
+DatabaseCore::Use::~Use()
+{
+    core_.activeHandle_ = nullptr;
+    core_.owner_.store(std::thread::id{});
+}
+
 void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::function<void(Handle&)>& body)
 {
-    if (owner_.load() == std::this_thread::get_id() || readingPartOf == this)
-        throw SqlError(SQLITE_MISUSE,
-                       QStringLiteral("a read or write was started inside another one; use the handle you were given"));
+    checkNotNested();
     std::lock_guard guard(lock_);
-    owner_.store(std::this_thread::get_id());
-    struct Release {
-        DatabaseCore* core;
-        ~Release()
-        {
-            core->activeHandle_ = nullptr;
-            core->owner_.store(std::thread::id{});
-        }
-    } release{this};
+    const Use use(*this);
 
     Handle handle(*this, readOnly);
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
@@ -208,58 +219,6 @@ void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::func
         return;
     if (changed_ || sqlite3_total_changes64(db_) != changesBefore)
         notifyObservers();
-}
-
-void DatabaseCore::readInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part)
-{
-    // On a file, BEGIN IMMEDIATE holds its write lock: no connection of any
-    // process commits before this read ends, so every part's read starts
-    // from the state that plan read.
-    const bool apart = readsInParts();
-    // The threads wake while the plan is made.
-    if (apart)
-        PartThreads::shared().rouse();
-    transactWith(apart ? *beginWrite_ : *beginRead_, true, [&](Handle& h) {
-        const int parts = plan(h);
-        if (!apart || parts <= 1) {
-            for (int i = 0; i < parts; ++i)
-                part(i, h);
-            return;
-        }
-        runPartsAlongside(parts, [&](int i) {
-            if (i == 0) {
-                part(0, h);
-                return;
-            }
-            DatabaseCore& r = reader(i - 1);
-            // A table's shape may have changed since this reader last ran.
-            r.forgetTableColumns();
-            readingPartOf = this;
-            struct Clear {
-                ~Clear() { readingPartOf = nullptr; }
-            } clear;
-            r.transact(true, [&](Handle& rh) { part(i, rh); });
-        });
-    });
-}
-
-bool DatabaseCore::readsInParts() const
-{
-    return !inMemory_ && access_ == Access::readWrite && sqlite3_db_readonly(db_, "main") == 0;
-}
-
-void DatabaseCore::runPartsAlongside(int parts, const std::function<void(int)>& run)
-{
-    for (int i = 1; i < parts; ++i)
-        reader(i - 1); // opened here, on one thread
-    PartThreads::shared().run(parts, run);
-}
-
-DatabaseCore& DatabaseCore::reader(int index)
-{
-    while (static_cast<int>(readers_.size()) <= index)
-        readers_.push_back(std::unique_ptr<DatabaseCore>(new DatabaseCore(path_, options_, false, Access::readOnly)));
-    return *readers_[static_cast<std::size_t>(index)];
 }
 
 std::shared_ptr<ObserverEntry> DatabaseCore::addObserver(std::function<void()> handler)

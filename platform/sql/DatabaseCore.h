@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -58,14 +59,57 @@ private:
     void runInternal(Statement& statement);
     void rollbackQuietly();
     void notifyObservers();
-    // Whether other connections read the parts: a file this connection can
-    // lock for writing (SQLite opens a file it may not write read-only).
+    // Whether read-only connections read the parts: a file this connection
+    // can lock for writing (SQLite opens a file it may not write read-only).
     bool readsInParts() const;
+    // The calling thread uses the connection while one lives; no handle is
+    // active once it ends.
+    class Use {
+    public:
+        explicit Use(DatabaseCore& core);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        DatabaseCore& core_;
+    };
+
+    void checkNotNested() const;
     void transactWith(Statement& begin, bool readOnly, const std::function<void(Handle&)>& body);
-    // Runs run(0) here and run(1) ... run(parts - 1) on other threads;
-    // returns once all have ended, rethrowing the first part's failure.
-    void runPartsAlongside(int parts, const std::function<void(int)>& run);
+    // Reads in parts (DatabaseCoreParts.cpp): plan's read runs every part
+    // here, or the parts run on pinned readers.
+    void readInPartsHere(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
+    void readInPartsApart(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
     DatabaseCore& reader(int index);
+
+    // A reader is pinned once its
+    // read transaction has begun and taken the newest committed state; it
+    // keeps that state until it is unpinned, whatever commits meanwhile.
+    //
+    // Pins the first `count` readers at one committed state and returns
+    // this connection's data version as it was at that state. Commits that
+    // land during the pinning make it start again; when they keep landing,
+    // the readers are pinned while this connection holds the write lock.
+    std::int64_t pinAtOneState(int count);
+    // Pins readers [from, to) at the state of the first `from`, given the
+    // version pinAtOneState returned; false, leaving them unpinned, when a
+    // commit has landed since.
+    bool pinMore(int from, int to, std::int64_t version);
+    void pinReaders(int from, int to);
+    void unpinReaders(int from, int to);
+    // The number PRAGMA data_version gives: it changes with every commit
+    // of another connection.
+    std::int64_t dataVersion();
+    // For a reader: begins its read and takes the state; runs `body` in it
+    // on the calling thread; ends it.
+    void pin();
+    void readPinned(const std::function<void(Handle&)>& body);
+    void unpin();
+
+    // The database whose part the current thread is reading, if any.
+    static thread_local const DatabaseCore* readingPartOf;
+
     static int onTrace(unsigned type, void* context, void* statement, void* detail);
     static void onUpdate(void* context, int op, const char* database, const char* table, long long rowid);
 
@@ -77,6 +121,9 @@ private:
     // Read-only connections to the same file for the parts of readInParts,
     // opened when first needed; only used while lock_ is held.
     std::vector<std::unique_ptr<DatabaseCore>> readers_;
+    // How many readers a read in parts pins before its plan: as many as the
+    // most parts a read has had, so that a large read needs no second pinning.
+    int readersToPin_ = 1;
 
     std::mutex lock_;
     std::atomic<std::thread::id> owner_{};
@@ -85,7 +132,7 @@ private:
 
     QHash<QString, std::shared_ptr<Statement>> cache_;
     QHash<QString, QStringList> tableColumns_;
-    std::unique_ptr<Statement> beginRead_, beginWrite_, commit_, rollback_;
+    std::unique_ptr<Statement> beginRead_, beginWrite_, commit_, rollback_, takeState_, dataVersion_;
 
     Database::StatementTimer timer_;
     std::mutex observersLock_;

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -93,13 +95,9 @@ TEST_F(ReadInPartsTest, EveryPartReadsTheStateThatPlanRead)
 {
     Database other(path());
     std::atomic<bool> stop{false};
-    // A writer that took the lock again at once would starve the reads'
-    // waits for it on a loaded machine.
     std::jthread writer([&] {
-        while (!stop.load()) {
+        while (!stop.load())
             other.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (n) VALUES (-1)")); });
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
     });
     struct Stop {
         std::atomic<bool>& stop;
@@ -122,6 +120,88 @@ TEST_F(ReadInPartsTest, EveryPartReadsTheStateThatPlanRead)
     stop.store(true);
     writer.join();
     EXPECT_GT(db.read([](Handle& h) { return countOf(h); }), rowCount);
+}
+
+// The first read pins one reader, for the plan; a commit that lands while
+// the plan runs leaves no more readers to join at the plan's state, so the
+// parts take turns on that one and still read the plan's state.
+TEST_F(ReadInPartsTest, ACommitWhileThePlanRunsLeavesThePartsAtThePlansState)
+{
+    Database other(path());
+    std::int64_t planned = 0;
+    std::vector<std::thread::id> threads(partCount);
+    const std::vector<std::int64_t> seen = db.readInParts(
+        [&](Handle& h) {
+            planned = countOf(h);
+            other.write([](Handle& w) { w.execute(QStringLiteral("INSERT INTO items (n) VALUES (-1)")); });
+            return partCount;
+        },
+        [&](int part, Handle& h) {
+            threads[static_cast<std::size_t>(part)] = std::this_thread::get_id();
+            return countOf(h);
+        });
+    EXPECT_EQ(seen, std::vector<std::int64_t>(partCount, planned));
+    EXPECT_EQ(threads, std::vector<std::thread::id>(partCount, std::this_thread::get_id()));
+    EXPECT_EQ(db.read([](Handle& h) { return countOf(h); }), planned + 1);
+}
+
+// The read holds no lock that a writer waits for: another connection
+// commits again and again while each part reads, and every part still reads
+// the state that plan read.
+TEST_F(ReadInPartsTest, AnotherConnectionCommitsWhileThePartsRead)
+{
+    Database other(path());
+    std::mutex lock;
+    std::condition_variable committed;
+    int commits = 0;
+    bool writerGaveUp = false; // it waited out its busy timeout
+    std::atomic<bool> stop{false};
+    std::jthread writer([&] {
+        while (!stop.load()) {
+            bool committedOne = true;
+            try {
+                other.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (n) VALUES (-1)")); });
+            } catch (const SqlError&) {
+                committedOne = false;
+            }
+            {
+                std::lock_guard guard(lock);
+                commits += committedOne ? 1 : 0;
+                writerGaveUp = !committedOne;
+            }
+            committed.notify_all();
+            if (!committedOne)
+                return;
+        }
+    });
+    struct Stop {
+        std::atomic<bool>& stop;
+        ~Stop() { stop.store(true); }
+    } stopOnExit{stop};
+    struct Seen {
+        bool writerCommitted;
+        std::int64_t rows;
+    };
+    std::int64_t planned = 0;
+    const std::vector<Seen> seen = db.readInParts(
+        [&](Handle& h) {
+            planned = countOf(h);
+            return partCount;
+        },
+        [&](int, Handle& h) {
+            std::unique_lock guard(lock);
+            const int start = commits;
+            committed.wait_for(
+                guard, std::chrono::seconds(20), [&] { return writerGaveUp || commits >= start + 3; });
+            const bool wrote = !writerGaveUp && commits >= start + 3;
+            guard.unlock();
+            return Seen{wrote, countOf(h)};
+        });
+    EXPECT_FALSE(writerGaveUp);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_TRUE(seen[i].writerCommitted) << "part " << i;
+        EXPECT_EQ(seen[i].rows, planned) << "part " << i;
+    }
 }
 
 TEST_F(ReadInPartsTest, AFailingPartFailsTheReadOnceEveryPartHasEnded)

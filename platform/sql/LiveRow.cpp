@@ -4,8 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
 namespace tf::sql {
 
 LiveRow::LiveRow(sqlite3_stmt* stmt, std::shared_ptr<const Columns> columns)
@@ -81,8 +79,7 @@ QString LiveRow::text(int index) const
     if (kind(v) != Value::Kind::Text)
         fail(index, v, "TEXT");
     const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return texts_.text(
-        index, utf8, sqlite3_value_bytes(v), [&](const char* bytes, int size) { return fresh(bytes, size); });
+    return texts_.text(index, utf8, sqlite3_value_bytes(v));
 }
 
 QByteArray LiveRow::blob(int index) const
@@ -94,31 +91,6 @@ QByteArray LiveRow::blob(int index) const
     const int size = sqlite3_value_bytes(v);
     // An empty blob is a blob all the same, never a null byte array.
     return size > 0 ? QByteArray(bytes, size) : QByteArray("");
-}
-
-QString LiveRow::fresh(const char* utf8, int size) const
-{
-    if (size <= RepeatedTexts::maxBytes) {
-        const qsizetype units = size + 1;
-        if (!blockStarted_) {
-            // Rows of one query are alike: this one's texts likely take
-            // what the last one's did.
-            block_.reset(std::max(unitsLastRow_, units));
-            unitsThisRow_ = 0;
-            blockStarted_ = true;
-        }
-        unitsThisRow_ += units;
-        if (std::optional<QString> packed = block_.take(utf8, size))
-            return *std::move(packed);
-    }
-    return QString::fromUtf8(utf8, size);
-}
-
-void LiveRow::nextRow()
-{
-    if (blockStarted_)
-        unitsLastRow_ = unitsThisRow_;
-    blockStarted_ = false;
 }
 
 } // namespace tf::sql

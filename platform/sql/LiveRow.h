@@ -2,7 +2,6 @@
 
 #include "platform/sql/RepeatedTexts.h"
 #include "platform/sql/Row.h"
-#include "platform/sql/TextBlock.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,12 +34,6 @@ public:
     QByteArray blob(int index) const;
 
 private:
-    friend class Statement;
-    // The statement moved on to its next row.
-    void nextRow();
-    // A text of this row that is not shared with the row above.
-    QString fresh(const char* utf8, int size) const;
-
     // The column's value in the current row, which every accessor reads
     // through: the column is looked up once rather than once per call. SQLite
     // leaves such a value unguarded by the connection's mutex, which is safe
@@ -53,10 +46,6 @@ private:
     sqlite3_stmt* stmt_;
     std::shared_ptr<const Columns> columns_;
     mutable RepeatedTexts texts_;
-    mutable TextBlock block_;
-    mutable bool blockStarted_ = false;
-    mutable qsizetype unitsThisRow_ = 0;
-    qsizetype unitsLastRow_ = 0;
 };
 
 } // namespace tf::sql

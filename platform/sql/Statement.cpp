@@ -232,7 +232,6 @@ void Statement::runInPlace(const std::function<bool(const LiveRow&)>& onRow)
     while (stepToRow()) {
         if (!row)
             row.emplace(stmt_, resultColumns());
-        row->nextRow();
         if (!onRow(*row))
             return;
     }

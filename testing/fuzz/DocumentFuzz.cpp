@@ -1,16 +1,31 @@
-// libFuzzer target for the document loader and the change decoder (see crdt/README.md).
+// libFuzzer target for the document loader and the change decoder (see crdt/README.md): what
+// loads must show, take a first edit, read its history and save again into a body that
+// loads to the same document; changes must apply whole or not at all.
 #include "crdt/Document.h"
+#include "testing/crdt/DocumentDump.h"
 #include "crdt/DocumentError.h"
 #include "crdt/SavedChecksums.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
 using tf::crdt::Document;
 using tf::crdt::DocumentError;
+using tf::crdt::ObjectRef;
+using tf::crdt::ObjType;
+
+void require(bool holds, const char* property)
+{
+    if (!holds) {
+        std::fprintf(stderr, "fuzz: property broken: %s\n", property);
+        std::abort();
+    }
+}
 
 // Random bytes rarely carry a valid checksum; the first input byte asks for one to be
 // written so that the decoders behind it are reached too.
@@ -27,7 +42,7 @@ Document& base()
 {
     static Document doc = [] {
         auto d = Document::create();
-        const auto text = d.putObject(d.root(), "text", tf::crdt::ObjType::Text);
+        const auto text = d.putObject(d.root(), "text", ObjType::Text);
         d.splice(text, 0, 0, U"seed");
         d.mark(text, 0, 2, "bold", true);
         return Document::load(d.save());
@@ -35,22 +50,60 @@ Document& base()
     return doc;
 }
 
+// An edit as a page typed in right after opening makes it: a character in the root's text
+// when there is one, a key of the root otherwise.
+void editFirst(Document& doc)
+{
+    const auto text = doc.get(doc.root(), "text");
+    if (text && std::holds_alternative<ObjectRef>(*text) && std::get<ObjectRef>(*text).type == ObjType::Text) {
+        const auto id = std::get<ObjectRef>(*text).id;
+        doc.splice(id, doc.length(id) / 2, 0, U"x");
+    } else {
+        doc.put(doc.root(), "fuzz", true);
+    }
+}
+
+void loadEditAndSave(const std::vector<std::uint8_t>& bytes)
+{
+    std::vector<std::uint8_t> saved;
+    std::string shown;
+    try {
+        auto doc = Document::load(bytes);
+        const std::string loaded = tf::crdt::DocumentDump::of(doc);
+        const auto heads = doc.heads();
+        editFirst(doc);
+        require(doc.heads() != heads, "an edit after loading commits");
+        (void)doc.changesSince(heads);
+        saved = doc.save();
+        shown = tf::crdt::DocumentDump::of(doc);
+        (void)loaded;
+    } catch (const DocumentError&) {
+        return;
+    }
+    // Whatever loaded, was edited and saved loads again to the same document, and saves to
+    // the same bytes.
+    try {
+        auto again = Document::load(saved);
+        require(tf::crdt::DocumentDump::of(again) == shown, "a saved body reads back as it was");
+        require(again.save() == saved, "a loaded body saves to the same bytes");
+    } catch (const DocumentError&) {
+        require(false, "a body the engine saved loads");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto bytes = prepare(data, size);
+    loadEditAndSave(bytes);
+    auto copy = Document::load(base().save());
+    const auto before = copy.save();
     try {
-        auto doc = Document::load(bytes);
-        auto again = Document::load(doc.save());
-        (void)again.heads();
-    } catch (const DocumentError&) {
-    }
-    try {
-        auto copy = Document::load(base().save());
         copy.applyChanges(bytes);
         (void)copy.save();
     } catch (const DocumentError&) {
+        require(copy.save() == before, "refused changes change nothing");
     }
     return 0;
 }

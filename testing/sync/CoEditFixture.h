@@ -6,7 +6,7 @@
 
 #include "testing/net/FakeWebSocket.h"
 #include "core/net/SocketTransport.h"
-#include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/EngineEditFixture.h"
 #include "platform/async/TaskProbe.h"
 
 #include <QSet>
@@ -14,7 +14,7 @@
 
 namespace tf::testing {
 
-class CoEditFixture : public LocalEditFixture {
+class CoEditFixture : public EngineEditFixture {
 protected:
     std::shared_ptr<FakeWebSocketConnector> connector = std::make_shared<FakeWebSocketConnector>();
     std::shared_ptr<SocketTransport> socket;
@@ -25,7 +25,7 @@ protected:
 
     void SetUp() override
     {
-        LocalEditFixture::SetUp();
+        EngineEditFixture::SetUp();
         connector->onConnect = [this](FakeWebSocketConnection& connection) {
             FakeChannelServer::install(connection, [this](const QString& topic, const QString& event, const JSONValue&) {
                 return reply(topic, event);

@@ -6,7 +6,9 @@
 #include "core/pages/PageBase.h"
 #include "core/pages/PageDocument.h"
 #include "core/sync/PageReads.h"
-#include "testing/sync/SyncEngineFixture.h"
+#include "core/store/Store.h"
+#include "testing/store/RecordMakers.h"
+#include "testing/store/TableRows.h"
 
 #include <QStringList>
 
@@ -36,15 +38,6 @@ inline QStringList shown(const std::vector<PageBlock>& blocks)
 inline QStringList shown(const QByteArray& body)
 {
     return shown(PageBase::blocksOf(body));
-}
-
-// Empties the tables, one statement each.
-inline void clearTables(Store& store, const QStringList& tables)
-{
-    store.write([&](sql::Handle& h) {
-        for (const QString& table : tables)
-            h.execute(QStringLiteral("DELETE FROM ") + table);
-    });
 }
 
 inline PageRecord pageRow(const QString& id, const QString& taskID, const std::vector<PageBlock>& blocks,

@@ -2,7 +2,9 @@
 
 // Setting rows of the signed-in test user, by key (test code only).
 
-#include "testing/sync/ServerObjectFixture.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "testing/store/RecordMakers.h"
 
 namespace tf::testing {
 

@@ -458,6 +458,18 @@ bool isWhiteSpaceProperty(char32_t scalar)
     return u_isUWhiteSpace(static_cast<UChar32>(scalar));
 }
 
+std::optional<int> hexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return std::nullopt;
+}
+
 int compareLocaleCaseInsensitive(const QString& a, const QString& b)
 {
     return compareCaseInsensitive(a, b, false);

@@ -94,6 +94,10 @@ QStringList characters(const QString& text);
 // number and white-space properties are those of its first scalar.
 char32_t firstScalar(QStringView text);
 
+// The value of one ASCII hexadecimal digit (0-9, a-f, A-F); none for any
+// other character.
+std::optional<int> hexDigitValue(QChar c);
+
 // The current locale's order with case ignored; digits compare one by one.
 int compareLocaleCaseInsensitive(const QString& a, const QString& b);
 

@@ -1,5 +1,7 @@
 #include "core/model/values/UUIDv7.h"
 
+#include "core/model/values/Text.h"
+
 #include <array>
 
 namespace tf::UUIDv7 {
@@ -32,21 +34,6 @@ QString textOf(const std::array<std::uint8_t, 16>& bytes)
         text[at++] = hex[bytes[i] & 0x0F];
     }
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::optional<int> hexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') {
-        return u - u'0';
-    }
-    if (u >= u'a' && u <= u'f') {
-        return u - u'a' + 10;
-    }
-    if (u >= u'A' && u <= u'F') {
-        return u - u'A' + 10;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -121,7 +108,7 @@ std::optional<QDateTime> dateOf(const QString& text)
         if (c == u'-') {
             continue;
         }
-        const auto digit = hexDigitValue(c);
+        const auto digit = Text::hexDigitValue(c);
         if (!digit) {
             return std::nullopt;
         }

@@ -1,0 +1,33 @@
+#include "app/shell/Palette.h"
+
+#include "core/themes/StoreAppearance.h"
+#include "kit/desktop/SystemFonts.h"
+
+#include <cmath>
+
+namespace tf::app {
+
+Palette Palette::make(const Store& store, bool systemDark)
+{
+    return make(themes::appearance(store), systemDark);
+}
+
+Palette Palette::make(Appearance appearance, bool systemDark)
+{
+    ColorSet::Colors colors = appearance.colors(systemDark);
+    return Palette{std::move(appearance), std::move(colors)};
+}
+
+QFont Palette::font(double size, QFont::Weight weight) const
+{
+    const int pixels = std::max(1, int(std::lround(size)));
+    switch (appearance.font) {
+    case Theme::Font::rounded: return kit::SystemFonts::rounded(pixels, weight);
+    case Theme::Font::serif: return kit::SystemFonts::serif(pixels, weight);
+    case Theme::Font::mono: return kit::SystemFonts::mono(pixels, weight);
+    case Theme::Font::grotesk: break;
+    }
+    return kit::SystemFonts::plain(pixels, weight);
+}
+
+} // namespace tf::app

@@ -1,0 +1,105 @@
+#include "core/present/AgentStore.h"
+
+#include "core/model/records/RecordTypes.h"
+#include "core/present/AgentAvatar.h"
+#include "core/present/ReminderRule.h"
+#include "core/store/Store.h"
+#include "platform/error/TfError.h"
+
+namespace tf::present {
+
+namespace {
+
+// A failed read counts as a missing row: these reads only decorate.
+std::optional<UserRecord> userOrNone(const Store& store, const QString& id)
+{
+    try {
+        return store.fetch<UserRecord>(id);
+    } catch (const TfError&) {
+        return std::nullopt;
+    }
+}
+
+// Read apart from the agent's own row; none without an owner id or row.
+std::optional<QString> ownerName(const Store& store, const UserRecord& agent)
+{
+    if (!agent.ownerID)
+        return std::nullopt;
+    const std::optional<UserRecord> owner = userOrNone(store, *agent.ownerID);
+    return owner ? std::optional<QString>(owner->name) : std::nullopt;
+}
+
+std::vector<AgentWorkState::Act> acts(const Store& store, const QString& taskID)
+{
+    std::vector<AgentWorkState::Act> out;
+    for (const CommentRecord& comment : store.comments(taskID))
+        out.push_back({comment.authorID, comment.id});
+    for (const LinkRecord& link : store.links(taskID)) {
+        if (link.createdByID)
+            out.push_back({*link.createdByID, link.id});
+    }
+    for (const SubtaskRecord& subtask : store.subtasks(taskID)) {
+        if (subtask.createdByID)
+            out.push_back({*subtask.createdByID, subtask.id});
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<AgentFace> agentFace(const Store& store, const std::optional<QString>& assigneeID,
+    const std::optional<AgentWorkStatus>& status, const std::optional<QDateTime>& liveUntil)
+{
+    if (!assigneeID)
+        return std::nullopt;
+    const std::optional<UserRecord> agent = userOrNone(store, *assigneeID);
+    if (!agent || !agent->isAgent())
+        return std::nullopt;
+    const QString label = AgentAvatar::label(agent->name, ownerName(store, *agent), status);
+    return AgentFace{AgentColor::of(*agent), status, label, liveUntil};
+}
+
+std::optional<MemberName> memberName(const Store& store, const std::optional<QString>& userID)
+{
+    if (!userID)
+        return std::nullopt;
+    const std::optional<UserRecord> user = userOrNone(store, *userID);
+    if (!user)
+        return std::nullopt;
+    return memberName(*user, user->isAgent() ? ownerName(store, *user) : std::nullopt);
+}
+
+std::optional<QString> agentOf(const Store& store, const QString& userID)
+{
+    const std::optional<UserRecord> user = userOrNone(store, userID);
+    if (!user || !user->isAgent())
+        return std::nullopt;
+    return agentOf(*user, ownerName(store, *user));
+}
+
+std::optional<QString> agentOwner(const Store& store, const std::optional<QString>& userID)
+{
+    const std::optional<MemberName> name = memberName(store, userID);
+    return name ? name->owner : std::nullopt;
+}
+
+std::optional<AgentWorkState> agentWorkState(const Store& store, const TaskRecord& task)
+{
+    if (task.completed || !task.assigneeID)
+        return std::nullopt;
+    const std::optional<UserRecord> assignee = store.fetch<UserRecord>(*task.assigneeID);
+    if (!assignee || !assignee->isAgent())
+        return std::nullopt;
+    const std::vector<AgentWorkState::Act> done = acts(store, task.id);
+    const std::optional<QDateTime> assignedAt =
+        task.assignedAt ? ReminderRule::parseInstant(*task.assignedAt) : std::nullopt;
+    return AgentWorkState::of(assignee->id, assignedAt, task.agentClaimed.value_or(false), done);
+}
+
+std::optional<AgentWorkStatus> agentStatus(const Store& store, const TaskRecord& task)
+{
+    const std::optional<AgentWorkState> state = agentWorkState(store, task);
+    return state ? std::optional<AgentWorkStatus>(state->status) : std::nullopt;
+}
+
+} // namespace tf::present

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+#include "core/present/AgentFace.h"
+#include "core/present/AgentWorkState.h"
+#include "core/present/MemberName.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace tf {
+
+class Store;
+
+// The store reads behind agents' faces, members' names and agents' work.
+// The decorating reads (faces, names, phrases) treat a failed read as a
+// missing row and never throw; the work state is acted on, so its reads
+// throw the database's error.
+namespace present {
+
+// The face of a to-do's agent assignee; none for no id, a person or an
+// unknown user. An owner that cannot be read leaves the label without one.
+std::optional<AgentFace> agentFace(const Store& store, const std::optional<QString>& assigneeID,
+    const std::optional<AgentWorkStatus>& status, const std::optional<QDateTime>& liveUntil);
+
+// The member's name, an agent's with its owner's; none for no id or an
+// unknown user.
+std::optional<MemberName> memberName(const Store& store, const std::optional<QString>& userID);
+// Whose agent the user is; none for a person or an unknown user.
+std::optional<QString> agentOf(const Store& store, const QString& userID);
+// The owner word of the member's name.
+std::optional<QString> agentOwner(const Store& store, const std::optional<QString>& userID);
+
+// The state of an open to-do's agent assignee. A completed or unassigned
+// to-do reads nothing, one assigned to a person only the user row.
+std::optional<AgentWorkState> agentWorkState(const Store& store, const TaskRecord& task);
+std::optional<AgentWorkStatus> agentStatus(const Store& store, const TaskRecord& task);
+
+} // namespace present
+} // namespace tf

@@ -1,0 +1,39 @@
+#include "core/store/Store.h"
+
+namespace tf {
+
+std::vector<PageRecord> Store::pagesOfTask(const QString& taskID, sql::Handle& h)
+{
+    return RowCoding::queryAll<PageRecord>(h, QStringLiteral("SELECT * FROM pages WHERE task_id = ? ORDER BY id"),
+                                           {taskID});
+}
+
+std::optional<PageRecord> Store::pageOfTask(const QString& taskID, sql::Handle& h)
+{
+    const std::vector<PageRecord> rows = RowCoding::queryAll<PageRecord>(
+        h, QStringLiteral("SELECT * FROM pages WHERE task_id = ? ORDER BY id LIMIT 1"), {taskID});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+QStringList Store::tasksWithSeveralPages(sql::Handle& h)
+{
+    QStringList tasks;
+    for (const sql::Row& row : h.query(QStringLiteral("SELECT task_id FROM pages GROUP BY task_id HAVING COUNT(*) > 1")))
+        tasks.append(row.text(QStringLiteral("task_id")));
+    return tasks;
+}
+
+template <PageChildRecord R>
+std::vector<R> Store::pageChildren(const QString& taskID, sql::Handle& h)
+{
+    return RowCoding::queryAll<R>(
+        h, QStringLiteral("SELECT * FROM %1 WHERE task_id = ?").arg(RowCoding::tableName<R>()), {taskID});
+}
+
+template std::vector<SubtaskRecord> Store::pageChildren(const QString&, sql::Handle&);
+template std::vector<FileRecord> Store::pageChildren(const QString&, sql::Handle&);
+template std::vector<LinkRecord> Store::pageChildren(const QString&, sql::Handle&);
+
+} // namespace tf

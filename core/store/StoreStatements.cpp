@@ -1,0 +1,210 @@
+#include "core/store/StoreStatements.h"
+
+#include "core/store/Store.h"
+
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace tf::StoreStatements {
+
+namespace {
+
+// The rows of "tasks" that a smart list holds, as SQL on the table's columns,
+// and the indexes that find them. A NULL due date or assignee matches no
+// comparison.
+//
+// Without statistics SQLite guesses which index to take, and guesses badly
+// here, so every read names its index. A list whose rows are a large share
+// of the table (all open to-dos, all completed ones) is read in one pass
+// over the table instead: a lookup per row would cost more.
+struct Condition {
+    QString sql;
+    QStringList values;
+    std::optional<QString> rowsIndex; // none: one pass over the table
+    std::optional<QString> countIndex;
+    bool splitsByList = false;
+};
+
+// Rows and count found through one index.
+Condition through(const QString& index, QString sql, QStringList values = {}, bool splitsByList = false)
+{
+    return {std::move(sql), std::move(values), index, index, splitsByList};
+}
+
+// Rows read in one pass over the table, counted through the index on
+// completion and list.
+Condition inOnePass(QString sql)
+{
+    return {std::move(sql), {}, std::nullopt, QStringLiteral("tasks_on_completed_list_id")};
+}
+
+// The rows of the day lists: this index holds every column, so they are read
+// from it alone.
+Condition onADay(QString sql, QString value)
+{
+    return {std::move(sql), {std::move(value)}, QStringLiteral("tasks_open_dated_rows"),
+        QStringLiteral("tasks_open_on_list_id_due_date"), true};
+}
+
+const QString openByAssignee = QStringLiteral("tasks_open_on_assignee_id");
+
+Condition agentsCondition(bool everyone)
+{
+    if (everyone)
+        return through(
+            openByAssignee, QStringLiteral("completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent')"));
+    return through(openByAssignee,
+        QStringLiteral("completed = 0 AND assignee_id IN (SELECT id FROM users WHERE kind = 'agent' AND owner_id = :me)"),
+        {QStringLiteral("me")});
+}
+
+Condition conditionOf(SmartList list)
+{
+    switch (list) {
+    case SmartList::Assigned:
+        return through(openByAssignee, QStringLiteral("completed = 0 AND assignee_id = :me"), {QStringLiteral("me")});
+    case SmartList::Starred:
+        return through(
+            QStringLiteral("tasks_open_starred_on_list_id"), QStringLiteral("completed = 0 AND starred = 1"), {}, true);
+    case SmartList::Today:
+        return onADay(QStringLiteral("completed = 0 AND due_date <= :today"), QStringLiteral("today"));
+    case SmartList::Tomorrow:
+        return onADay(QStringLiteral("completed = 0 AND due_date = :tomorrow"), QStringLiteral("tomorrow"));
+    case SmartList::Agents:
+        return agentsCondition(false);
+    case SmartList::All:
+        return inOnePass(QStringLiteral("completed = 0"));
+    case SmartList::Completed:
+        return inOnePass(QStringLiteral("completed = 1"));
+    }
+    return {QStringLiteral("0"), {}, std::nullopt, std::nullopt}; // no smart list: no row
+}
+
+// Rows of the user's lists only. Their ids are one bound value, a JSON array
+// that json_each opens, so any number of lists fits one statement. Through an
+// index that leads with list_id, SQLite seeks each list; in a pass over the
+// table the unary + keeps it from seeking instead.
+const QString inMyLists = QStringLiteral("list_id IN (SELECT value FROM json_each(:lists))");
+const QString inMyListsPerRow = QStringLiteral("+list_id IN (SELECT value FROM json_each(:lists))");
+
+QString queryOf(const QString& what, const std::optional<QString>& index, const Condition& condition)
+{
+    if (!index)
+        return QStringLiteral("SELECT %1 FROM tasks NOT INDEXED WHERE %2 AND %3").arg(what, condition.sql, inMyListsPerRow);
+    return QStringLiteral("SELECT %1 FROM tasks INDEXED BY %2 WHERE %3 AND %4").arg(what, *index, condition.sql, inMyLists);
+}
+
+SmartListStatements statementsOf(const Condition& condition)
+{
+    return {queryOf(QStringLiteral("*"), condition.rowsIndex, condition),
+        queryOf(QStringLiteral("COUNT(*)"), condition.countIndex, condition), condition.values,
+        condition.splitsByList};
+}
+
+} // namespace
+
+const QString& metaValue()
+{
+    static const QString text = QStringLiteral("SELECT value FROM meta WHERE key = ?");
+    return text;
+}
+
+// A list has few memberships and a user many: each membership is found by its
+// list, never by scanning the user's (SQLite, without statistics, would).
+const QString& visibleLists()
+{
+    static const QString text = QStringLiteral(
+        "SELECT lists.* FROM lists\n"
+        "LEFT JOIN list_memberships m INDEXED BY list_memberships_on_list_id\n"
+        "  ON m.list_id = lists.id AND m.user_id = :me AND m.status = 'accepted'\n"
+        "LEFT JOIN folder_memberships fm INDEXED BY folder_memberships_on_shared_folder_id\n"
+        "  ON fm.shared_folder_id = lists.shared_folder_id AND fm.user_id = :me AND fm.status = 'accepted'\n"
+        "WHERE (lists.shared_folder_id IS NULL AND m.id IS NOT NULL)\n"
+        "   OR (lists.shared_folder_id IS NOT NULL AND fm.id IS NOT NULL)\n"
+        "ORDER BY COALESCE(fm.sidebar_position, m.sidebar_position), lists.position, lists.id");
+    return text;
+}
+
+const QString& acceptedListMemberships()
+{
+    static const QString text = QStringLiteral("SELECT * FROM list_memberships WHERE user_id = ? AND status = 'accepted'");
+    return text;
+}
+
+const QString& privateFolders()
+{
+    static const QString text = QStringLiteral("SELECT * FROM private_folders WHERE user_id = ?");
+    return text;
+}
+
+const QString& acceptedFolderMemberships()
+{
+    static const QString text =
+        QStringLiteral("SELECT * FROM folder_memberships WHERE user_id = ? AND status = 'accepted'");
+    return text;
+}
+
+const QString& tasksOfList()
+{
+    static const QString text = QStringLiteral("SELECT * FROM tasks WHERE list_id = ? ORDER BY position, id");
+    return text;
+}
+
+const QString& listPreference()
+{
+    static const QString text = QStringLiteral("SELECT * FROM list_preferences WHERE list_id = ? AND user_id = ?");
+    return text;
+}
+
+const QString& setting()
+{
+    static const QString text = QStringLiteral("SELECT * FROM settings WHERE user_id = ? AND key = ?");
+    return text;
+}
+
+const QString& openCounts()
+{
+    static const QString text = QStringLiteral("SELECT list_id, COUNT(*) AS n FROM tasks INDEXED BY tasks_on_completed_list_id "
+                                               "WHERE completed = 0 GROUP BY list_id");
+    return text;
+}
+
+const QString& search()
+{
+    static const QString text = QStringLiteral(
+        "SELECT s.kind, s.task_id, snippet(search, 3, '[', ']', '…', 8) AS snippet\n"
+        "FROM search s JOIN tasks t ON t.id = s.task_id\n"
+        "WHERE search MATCH ? AND s.kind != 'note' ORDER BY rank LIMIT ?");
+    return text;
+}
+
+const SmartListStatements& smartList(SmartList list)
+{
+    static const std::array<SmartListStatements, 7> statements = [] {
+        std::array<SmartListStatements, 7> out;
+        for (SmartList l : Store::allSmartLists())
+            out[static_cast<std::size_t>(l)] = statementsOf(conditionOf(l));
+        return out;
+    }();
+    return statements.at(static_cast<std::size_t>(list));
+}
+
+const SmartListStatements& everyonesAgents()
+{
+    static const SmartListStatements statements = statementsOf(agentsCondition(true));
+    return statements;
+}
+
+const QString& smartListCounts()
+{
+    static const QString text = [] {
+        QStringList columns;
+        for (SmartList list : Store::allSmartLists())
+            columns.push_back(QStringLiteral("(%1) AS \"%2\"").arg(smartList(list).count, Store::rawValue(list)));
+        return QStringLiteral("SELECT %1").arg(columns.join(QStringLiteral(", ")));
+    }();
+    return text;
+}
+
+} // namespace tf::StoreStatements

@@ -1,0 +1,54 @@
+#pragma once
+
+// The texts of the statements behind the store's most frequent reads, by
+// name, for the store's reads and for whoever must run the very same SQL (the
+// store benchmark runs them raw as its anchor). What each binds is said
+// beside it: `?` in order, or named values.
+
+#include "core/model/values/SmartList.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tf::StoreStatements {
+
+// A meta key's value: ? = the key.
+const QString& metaValue();
+// The signed-in user's lists in sidebar order: :me.
+const QString& visibleLists();
+// The user's accepted memberships of lists, private folders and accepted
+// memberships of shared folders: ? = the user.
+const QString& acceptedListMemberships();
+const QString& privateFolders();
+const QString& acceptedFolderMemberships();
+// A list's to-dos in the list's own order: ? = the list.
+const QString& tasksOfList();
+// The user's preference row of a list: ? = the list, ? = the user.
+const QString& listPreference();
+// A stored setting: ? = the user, ? = the key.
+const QString& setting();
+// Open to-dos per list, as list_id and n.
+const QString& openCounts();
+// Kind, to-do and snippet of each search hit in rank order: ? = the FTS5
+// expression, ? = the rows wanted.
+const QString& search();
+
+// A smart list's rows and count among the lists bound as :lists, a JSON
+// array of their ids. `values` names what else they bind, among "me" (the
+// signed-in user), "today" and "tomorrow" (day keys).
+struct SmartListStatements {
+    QString rows;
+    QString count;
+    QStringList values;
+    // The rows are found through an index that leads with list_id: a share
+    // of the lists finds a share of the rows, so the read can be split.
+    bool splitsByList = false;
+};
+// For Agents, the signed-in user's own agents.
+const SmartListStatements& smartList(SmartList list);
+const SmartListStatements& everyonesAgents();
+// Every smart list's count among :lists in one row, each column named by
+// its list's raw value: :lists, :me, :today, :tomorrow.
+const QString& smartListCounts();
+
+} // namespace tf::StoreStatements

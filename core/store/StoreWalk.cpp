@@ -1,0 +1,157 @@
+#include "core/store/Store.h"
+
+#include <set>
+
+namespace tf {
+
+template <RowRecord R>
+bool Store::saveIfNewer(const R& record, sql::Handle& h)
+{
+    if (pending(R::entityType, record.id, h))
+        return false;
+    const std::optional<std::int64_t> stored = revision(R::entityType, record.id, h);
+    if (stored && *stored >= 0 && *stored >= record.revision)
+        return false;
+    saveRow(record, h);
+    return true;
+}
+
+void Store::saveListIfNewer(const ListRecord& list, sql::Handle& h)
+{
+    saveIfNewer(list, h);
+}
+
+void Store::saveSharedFolderIfNewer(const SharedFolderRecord& folder, sql::Handle& h)
+{
+    saveIfNewer(folder, h);
+}
+
+void Store::saveUserIfNewer(const UserRecord& user, sql::Handle& h)
+{
+    saveIfNewer(user, h);
+}
+
+template <UserLevelRecord R>
+void Store::reconcileUserLevel(const std::vector<R>& records, sql::Handle& h)
+{
+    std::set<QString> listed;
+    for (const R& record : records)
+        listed.insert(record.id);
+    // The table name comes from the record type, never from input.
+    for (const sql::Row& row :
+         h.query(QStringLiteral("SELECT id, revision FROM %1").arg(RowCoding::tableName<R>()))) {
+        const QString id = row.text(QStringLiteral("id"));
+        if (listed.contains(id) || row.integer(QStringLiteral("revision")) == 0)
+            continue;
+        if (pending(R::entityType, id, h))
+            continue;
+        deleteRow(R::entityType, id, h);
+    }
+    for (const R& record : records)
+        saveIfNewer(record, h);
+}
+
+template <ListChildRecord R>
+void Store::reconcileChildren(const ServerChildren<R>& children, const QString& listID, sql::Handle& h)
+{
+    for (const QString& id : idsInList(R::entityType, listID, h)) {
+        if (children.serverRevisions.contains(id))
+            continue;
+        if (pending(R::entityType, id, h))
+            continue;
+        deleteRow(R::entityType, id, h);
+    }
+    for (const R& record : children.fetched)
+        saveIfNewer(record, h);
+}
+
+void Store::saveMemberships(const std::vector<ListRecord>& lists, const std::vector<SharedFolderRecord>& folders,
+                            const std::vector<MembershipRecord>& memberships,
+                            const std::vector<FolderMembershipRecord>& folderMemberships, sql::Handle& h)
+{
+    for (const ListRecord& list : lists) {
+        if (!find<ListRecord>(list.id, h))
+            saveListIfNewer(list, h);
+    }
+    for (const SharedFolderRecord& folder : folders) {
+        if (!find<SharedFolderRecord>(folder.id, h))
+            saveSharedFolderIfNewer(folder, h);
+    }
+    for (const MembershipRecord& membership : memberships)
+        saveIfNewer(membership, h);
+    for (const FolderMembershipRecord& membership : folderMemberships)
+        saveIfNewer(membership, h);
+}
+
+void Store::pruneFolderLists(const std::vector<ListRecord>& lists, const QString& folderID,
+                             const std::set<QString>& keep, sql::Handle& h)
+{
+    std::set<QString> listed;
+    for (const ListRecord& list : lists)
+        listed.insert(list.id);
+    for (const QString& id : listIDsInFolder(folderID, h)) {
+        if (listed.contains(id) || keep.contains(id) || pending(EntityType::list, id, h))
+            continue;
+        deleteListLocally(id, h);
+    }
+}
+
+template <MembershipRow M>
+void Store::followMemberListing(const std::vector<M>& listed, const QString& parentID, const QString& userID,
+                                sql::Handle& h)
+{
+    std::set<QString> ids;
+    for (const M& membership : listed)
+        ids.insert(membership.id);
+    for (const M& row : membershipsIn<M>(parentID, h)) {
+        if (!ids.contains(row.id) && row.userID != userID)
+            deleteRow(M::entityType, row.id, h);
+    }
+    for (const M& membership : listed) {
+        if (membership.userID != userID)
+            saveIfNewer(membership, h);
+    }
+}
+
+template void Store::followMemberListing<MembershipRecord>(const std::vector<MembershipRecord>&, const QString&,
+                                                          const QString&, sql::Handle&);
+template void Store::followMemberListing<FolderMembershipRecord>(const std::vector<FolderMembershipRecord>&,
+                                                                const QString&, const QString&, sql::Handle&);
+
+template bool Store::saveIfNewer<ListRecord>(const ListRecord&, sql::Handle&);
+template bool Store::saveIfNewer<SharedFolderRecord>(const SharedFolderRecord&, sql::Handle&);
+template bool Store::saveIfNewer<UserRecord>(const UserRecord&, sql::Handle&);
+template bool Store::saveIfNewer<MembershipRecord>(const MembershipRecord&, sql::Handle&);
+template bool Store::saveIfNewer<FolderMembershipRecord>(const FolderMembershipRecord&, sql::Handle&);
+template bool Store::saveIfNewer<PrivateFolderRecord>(const PrivateFolderRecord&, sql::Handle&);
+template bool Store::saveIfNewer<ListPreferenceRecord>(const ListPreferenceRecord&, sql::Handle&);
+template bool Store::saveIfNewer<SettingRecord>(const SettingRecord&, sql::Handle&);
+template bool Store::saveIfNewer<ReminderRecord>(const ReminderRecord&, sql::Handle&);
+template bool Store::saveIfNewer<ReadMarkerRecord>(const ReadMarkerRecord&, sql::Handle&);
+template bool Store::saveIfNewer<TaskRecord>(const TaskRecord&, sql::Handle&);
+template bool Store::saveIfNewer<NoteRecord>(const NoteRecord&, sql::Handle&);
+template bool Store::saveIfNewer<CommentRecord>(const CommentRecord&, sql::Handle&);
+template bool Store::saveIfNewer<FileRecord>(const FileRecord&, sql::Handle&);
+template bool Store::saveIfNewer<SubtaskRecord>(const SubtaskRecord&, sql::Handle&);
+template bool Store::saveIfNewer<ItemLinkRecord>(const ItemLinkRecord&, sql::Handle&);
+template bool Store::saveIfNewer<LinkRecord>(const LinkRecord&, sql::Handle&);
+template bool Store::saveIfNewer<PageRecord>(const PageRecord&, sql::Handle&);
+
+template void Store::reconcileUserLevel<PrivateFolderRecord>(const std::vector<PrivateFolderRecord>&, sql::Handle&);
+template void Store::reconcileUserLevel<ListPreferenceRecord>(const std::vector<ListPreferenceRecord>&, sql::Handle&);
+template void Store::reconcileUserLevel<SettingRecord>(const std::vector<SettingRecord>&, sql::Handle&);
+template void Store::reconcileUserLevel<ReminderRecord>(const std::vector<ReminderRecord>&, sql::Handle&);
+template void Store::reconcileUserLevel<ReadMarkerRecord>(const std::vector<ReadMarkerRecord>&, sql::Handle&);
+template void Store::reconcileChildren<TaskRecord>(const ServerChildren<TaskRecord>&, const QString&, sql::Handle&);
+template void Store::reconcileChildren<NoteRecord>(const ServerChildren<NoteRecord>&, const QString&, sql::Handle&);
+template void Store::reconcileChildren<CommentRecord>(const ServerChildren<CommentRecord>&, const QString&,
+                                                      sql::Handle&);
+template void Store::reconcileChildren<FileRecord>(const ServerChildren<FileRecord>&, const QString&, sql::Handle&);
+template void Store::reconcileChildren<SubtaskRecord>(const ServerChildren<SubtaskRecord>&, const QString&,
+                                                      sql::Handle&);
+template void Store::reconcileChildren<ItemLinkRecord>(const ServerChildren<ItemLinkRecord>&, const QString&,
+                                                       sql::Handle&);
+template void Store::reconcileChildren<LinkRecord>(const ServerChildren<LinkRecord>&, const QString&, sql::Handle&);
+template void Store::reconcileChildren<PageRecord>(const ServerChildren<PageRecord>&, const QString&, sql::Handle&);
+
+} // namespace tf

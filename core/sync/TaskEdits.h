@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/model/records/RecordTypes.h"
+#include "core/sync/EditContext.h"
+#include "platform/sql/Handle.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tf {
+
+// Lists and to-dos. Each edit works offline and never takes the network
+// turn: the rows and their queue entries go in one write, which a failure
+// rolls back whole.
+class TaskEdits {
+public:
+    explicit TaskEdits(EditContext context) : context_(std::move(context)) {}
+
+    // The optional facts of a new to-do.
+    struct NewTask {
+        bool starred = false;
+        std::optional<QString> dueDate;
+        // Used unchanged when given.
+        std::optional<QString> id;
+        // Absent: the setting "new_todo_position" decides.
+        std::optional<bool> atTop;
+    };
+
+    // A personal list gets the user's owner membership (not queued: the
+    // list's create carries it); a list in a shared folder goes after the
+    // folder's last list and gets none.
+    ListRecord createList(const QString& title, const std::optional<QString>& privateFolderID = std::nullopt,
+                          const std::optional<QString>& sharedFolderID = std::nullopt);
+    void renameList(const QString& listID, const QString& title);
+    void deleteList(const QString& listID);
+    // A to-do added at the top also goes below the starred ones in the
+    // user's hand-sorted order; when that fails, the error reaches the
+    // caller although the to-do is created and queued.
+    TaskRecord createTask(const QString& listID, const QString& title, const NewTask& options);
+    // The write of a new to-do with its final `atTop`, inside the caller's write.
+    TaskRecord createTaskImpl(const QString& listID, const QString& title, const NewTask& options, bool atTop,
+                              sql::Handle& h) const;
+    // `change` runs twice (on a copy first, then on the stored row), so it
+    // must be free of side effects.
+    void updateTask(const QString& taskID, const std::function<void(TaskRecord&)>& change);
+    // Completing stamps the time and the user; pages, links and files cannot
+    // be completed, but any item can be reopened.
+    void completeTask(const QString& taskID, bool done);
+    // Neither the target's existence nor its room is checked; without a
+    // position the to-do goes after the target's last one.
+    void moveTask(const QString& taskID, const QString& listID, const std::optional<QString>& position = std::nullopt);
+    void deleteTask(const QString& taskID);
+    // The stored to-do, or EngineError::notFound with its id.
+    TaskRecord existingTask(const QString& taskID) const;
+
+private:
+    EditContext context_;
+};
+
+} // namespace tf

@@ -1,0 +1,75 @@
+#include "crdt/Payloads.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tf::crdt {
+
+void Payloads::store(std::size_t i, std::uint32_t v)
+{
+    switch (width_) {
+    case 1:
+        bytes_[i] = static_cast<std::uint8_t>(v);
+        break;
+    case 2: {
+        const auto narrow = static_cast<std::uint16_t>(v);
+        std::memcpy(bytes_.data() + 2 * i, &narrow, 2);
+        break;
+    }
+    default:
+        std::memcpy(bytes_.data() + 4 * i, &v, 4);
+    }
+}
+
+void Payloads::widen(std::uint8_t width)
+{
+    if (width <= width_) {
+        return;
+    }
+    const std::size_t n = size();
+    std::vector<std::uint32_t> values(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        values[i] = (*this)[i];
+    }
+    width_ = width;
+    bytes_.assign(n * width_, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        store(i, values[i]);
+    }
+}
+
+void Payloads::insert(std::size_t at, std::span<const std::uint32_t> values)
+{
+    std::uint8_t width = width_;
+    for (auto v : values) {
+        width = std::max(width, widthFor(v));
+    }
+    widen(width);
+    bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(at * width_), values.size() * width_, 0);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        store(at + k, values[k]);
+    }
+}
+
+void Payloads::append(const Payloads& from, std::size_t first, std::size_t count)
+{
+    widen(from.width_);
+    const std::size_t at = size();
+    if (from.width_ == width_) {
+        const auto begin = from.bytes_.begin() + static_cast<std::ptrdiff_t>(first * width_);
+        bytes_.insert(bytes_.end(), begin, begin + static_cast<std::ptrdiff_t>(count * width_));
+        return;
+    }
+    bytes_.resize(bytes_.size() + count * width_);
+    for (std::size_t k = 0; k < count; ++k) {
+        store(at + k, from[first + k]);
+    }
+}
+
+void Payloads::erase(std::size_t at, std::size_t count)
+{
+    const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(at * width_);
+    bytes_.erase(begin, begin + static_cast<std::ptrdiff_t>(count * width_));
+}
+
+} // namespace tf::crdt

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+#include <optional>
+
+namespace tf::kit {
+
+// The desktop's fonts by design, at a size in pixels. The plain design is
+// the desktop's general font; serif comes from the serif alias and style
+// hint, mono from the desktop's fixed font. Fontconfig has no rounded alias,
+// so rounded takes an installed family with "Rounded" in its name, else the
+// plain font.
+class SystemFonts {
+public:
+    static QFont plain(int pixelSize, QFont::Weight weight);
+    static QFont rounded(int pixelSize, QFont::Weight weight);
+    static QFont serif(int pixelSize, QFont::Weight weight);
+    static QFont mono(int pixelSize, QFont::Weight weight);
+
+    // The family taken for rounded among these, in their order.
+    static std::optional<QString> roundedFamily(const QStringList& families);
+};
+
+} // namespace tf::kit

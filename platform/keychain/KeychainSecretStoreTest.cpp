@@ -1,0 +1,77 @@
+#include "platform/keychain/KeychainSecretStore.h"
+
+#include "platform/async/Blocking.h"
+#include "platform/keychain/SecretStoreError.h"
+#include "testing/keychain/PrivateSecretService.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tf::testing {
+namespace {
+
+const SecretStore::Key alice{QStringLiteral("u-alice"), QStringLiteral("https://tf.example")};
+const SecretStore::Key aliceElsewhere{QStringLiteral("u-alice"), QStringLiteral("http://127.0.0.1:4780")};
+
+// Every case of the suite talks to one daemon: the secret library keeps the
+// first session bus it connects to for the whole process.
+class KeychainSecretStoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        service_ = new PrivateSecretService;
+        if (service_->ready()) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", service_->busAddress().toUtf8());
+            // A desktop named KDE would send the keychain to its wallet.
+            qunsetenv("XDG_CURRENT_DESKTOP");
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete service_;
+        service_ = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(service_->ready()) << "no Secret Service on the private bus (scripts/deps installs gnome-keyring)";
+        blockOn(store.remove(alice));
+        blockOn(store.remove(aliceElsewhere));
+    }
+
+    static PrivateSecretService* service_;
+    KeychainSecretStore store{QStringLiteral("Tallyforge test")};
+};
+
+PrivateSecretService* KeychainSecretStoreTest::service_ = nullptr;
+
+TEST_F(KeychainSecretStoreTest, WritesReadsReplacesAndRemovesOneItemPerUserAndServer)
+{
+    EXPECT_EQ(blockOn(store.read(alice)), std::nullopt);
+
+    EXPECT_EQ(blockOn(store.write(alice, QStringLiteral("first"))), SecretStore::Kept::stored);
+    blockOn(store.write(aliceElsewhere, QStringLiteral("other server")));
+    EXPECT_EQ(blockOn(store.read(alice)), QStringLiteral("first"));
+
+    blockOn(store.write(alice, QStringLiteral("second")));
+    EXPECT_EQ(blockOn(store.read(alice)), QStringLiteral("second"));
+    EXPECT_EQ(blockOn(store.read(aliceElsewhere)), QStringLiteral("other server"));
+
+    blockOn(store.remove(alice));
+    EXPECT_EQ(blockOn(store.read(alice)), std::nullopt);
+    EXPECT_EQ(blockOn(store.read(aliceElsewhere)), QStringLiteral("other server"));
+    // A second removal finds nothing and is no failure.
+    blockOn(store.remove(alice));
+}
+
+TEST_F(KeychainSecretStoreTest, ItemsOfAnotherServiceNameStayApart)
+{
+    KeychainSecretStore other(QStringLiteral("Tallyforge other test"));
+    blockOn(store.write(alice, QStringLiteral("ours")));
+    EXPECT_EQ(blockOn(other.read(alice)), std::nullopt);
+    blockOn(other.remove(alice));
+    EXPECT_EQ(blockOn(store.read(alice)), QStringLiteral("ours"));
+}
+
+} // namespace
+} // namespace tf::testing
