@@ -11,6 +11,9 @@
 //     SQLite commits of the same rows (each to-do, its id and history entry,
 //     and the list, memberships and roots it moves up, one transaction a
 //     to-do, as the server commits);
+//   - a stalled reader on a busy page: how long each change takes to reach
+//     the last of 100 readers while one more socket joined never reads,
+//     beside the same without it; the stalled one is closed at its bound;
 //   - peak resident growth of the tf-server program (beside the
 //     benchmark, in its own process) while 50 clients post 15 MiB bodies
 //     at once, beside the body budget, and how long another user's small
@@ -23,6 +26,7 @@
 #include "platform/clock/Clock.h"
 #include "server/TfServer.h"
 #include "server/log/ServerLog.h"
+#include "testing/server/BareClient.h"
 #include "testing/server/RawHttp.h"
 #include "testing/server/ResidentMemory.h"
 
@@ -47,6 +51,7 @@
 namespace {
 
 using tf::JSONValue;
+using tf::server::testing::BareClient;
 using tf::server::testing::RawHttp;
 using tf::server::testing::residentBytes;
 using tf::server::testing::spinUntil;
@@ -246,6 +251,10 @@ public:
         std::atomic<qint64> replyAt{-1};
         // The size of the last change the writer's socket got.
         std::atomic<qint64> changeBytes{0};
+        // What marks the message waited for, and a socket that never gets
+        // it (the writer of a relay), or -1.
+        QString event = QStringLiteral("\"change\"");
+        int deaf = -1;
 
         explicit Shared(int sockets) : urls(sockets), topics(sockets), arrived(static_cast<std::size_t>(sockets)) {}
     };
@@ -281,7 +290,7 @@ protected:
                         shared_.joined.release();
                     else if (i == 0)
                         shared_.replyAt = shared_.clock.nsecsElapsed();
-                } else if (message.contains(QLatin1String("\"change\""))) {
+                } else if (message.contains(shared_.event)) {
                     qint64 none = -1;
                     if (shared_.arrived[static_cast<std::size_t>(i)].compare_exchange_strong(none, shared_.clock.nsecsElapsed())) {
                         if (i == 0)
@@ -336,7 +345,7 @@ public:
         for (auto& a : shared_.arrived)
             a = -1;
         shared_.replyAt = -1;
-        shared_.waiting = static_cast<int>(shared_.arrived.size());
+        shared_.waiting = static_cast<int>(shared_.arrived.size()) - (shared_.deaf >= 0 ? 1 : 0);
     }
     // When the last socket got its change, from `start` (set by the thread
     // that sent the write), in ms.
@@ -439,6 +448,56 @@ void fanOut(quint16 port, FloorServer& floor, quint16 floorPort, const char* lab
     const Spread bare = floorBroadcast(floor, floorPort, sockets, frameBytes, samples);
     std::printf("fan-out  %-28s sockets=%4d  p50 %7.3f ms (p99 %7.3f)  bare broadcast p50 %7.3f ms (p99 %7.3f)  = %5.2fx\n",
         label, sockets, ours.p50, ours.p99, bare.p50, bare.p99, ours.p50 / bare.p50);
+    std::fflush(stdout);
+}
+
+// Changes relayed on a busy page: the writer (socket 0) sends them, 100
+// readers get each; then the same with one more socket joined that never
+// reads, which the server must close at its bound without the readers
+// waiting for it.
+void stalledReader(quint16 port, int samples)
+{
+    const Account owner = signUp(port, QStringLiteral("pages@example.org"));
+    JSONValue::Object task = *taskBody(owner.listId).objectValue();
+    const QString taskId = text(JSONValue(task), "id");
+    call(port, "POST", "/api/v1/tasks", JSONValue(std::move(task)), owner.token);
+    const JSONValue page = call(port, "POST", "/api/v1/pages",
+        JSONValue::object({{"id", newId()}, {"task_id", taskId}, {"list_id", owner.listId}, {"body", "AAEC"},
+            {"plain_text", ""}, {"revision", 0}}),
+        owner.token);
+    const QString topic = QStringLiteral("page:") + text(*page.find(QStringLiteral("object")), "id");
+    const int readers = 100;
+    ClientThread::Shared shared(readers + 1);
+    shared.clock.start();
+    shared.event = QStringLiteral("\"changes\"");
+    shared.deaf = 0;
+    for (int i = 0; i <= readers; ++i) {
+        shared.urls[static_cast<std::size_t>(i)] = socketUrl(port, owner.token);
+        shared.topics[static_cast<std::size_t>(i)] = topic;
+    }
+    Clients clients(shared);
+    const QString data(256 * 1024, QLatin1Char('A'));
+    auto run = [&] {
+        std::vector<double> latencies;
+        for (int s = 0; s < samples; ++s) {
+            clients.reset();
+            const QString frame = QStringLiteral("[\"1\",\"c%1\",\"%2\",\"changes\",{\"data\":\"%3\"}]").arg(s).arg(topic, data);
+            std::atomic<qint64> start{-1};
+            clients.first().sendOnFirst(frame, start);
+            latencies.push_back(clients.lastArrival(start));
+        }
+        return spread(latencies);
+    };
+    const Spread alone = run();
+    BareClient stalled(port, owner.token);
+    stalled.sendText("[\"1\",\"1\",\"" + topic.toUtf8() + "\",\"phx_join\",{}]");
+    const bool joined = stalled.waitFor("phx_reply");
+    stalled.stopReading();
+    const Spread beside = run();
+    const int code = joined ? stalled.readToClose() : 0;
+    std::printf("stalled  100 readers of a page, 256 KiB a change: p50 %7.3f ms (p99 %7.3f) beside a stalled reader, "
+                "%7.3f ms (p99 %7.3f) without  = %5.2fx; the stalled one closed with %d\n",
+        beside.p50, beside.p99, alone.p50, alone.p99, beside.p50 / alone.p50, code);
     std::fflush(stdout);
 }
 
@@ -615,6 +674,7 @@ int main(int argc, char** argv)
     const std::vector<Account> hundred = team(port, 99);
     fanOut(port, floor, floorPort, "100 users sharing a list", hundred, 20, 40);
     writesPerSecond(port, dir.path(), hundred);
+    stalledReader(port, 100);
 
     // The memory figure is the server program's own, in a process of its own.
     QProcess program;

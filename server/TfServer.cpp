@@ -162,9 +162,10 @@ void TfServer::buildRoutes()
     api_->setDeliver([hub = hub_.get(), documents = std::vector<DocumentChannel*>{pages.get(), notes.get()}](
                          const ApiService::Messages& messages) {
         // Each user's message differs at least in its root, so each is
-        // written out once, for all the sockets of its user.
+        // written out once for all the sockets of its user, and not at all
+        // for a user without one.
         for (const auto& [userId, payload] : messages)
-            hub->pushEncoded(QStringLiteral("user:") + userId, QStringLiteral("change"), payload.serialize());
+            hub->pushToTopic(QStringLiteral("user:") + userId, QStringLiteral("change"), payload);
         for (DocumentChannel* channel : documents)
             channel->closeLost();
     });
