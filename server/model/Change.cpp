@@ -291,9 +291,9 @@ JSONValue Change::primaryFor(const QString& userId, const JSONValue::Array& obje
     if (primary_) {
         if (const Touch* t = find(primary_->first, primary_->second)) {
             if (t->after && t->afterViewers.count(userId))
-                return t->after->toWire();
+                return t->wire;
             if (t->before && t->beforeViewers.count(userId))
-                return t->before->toGone();
+                return t->gone;
         }
     }
     return objects.front();
@@ -340,11 +340,11 @@ JSONValue Change::messageFor(const QString& userId, const Bumped* root, const st
             continue;
         const bool sawBefore = t.before && t.beforeViewers.count(userId);
         if (t.after && t.afterViewers.count(userId)) {
-            objects.push_back(t.after->toWire());
+            objects.push_back(t.wire);
             if (sawBefore)
                 entries.add(t.kind->type, t.id, t.after->revision);
         } else if (sawBefore && !hiddenByParent(t, userId)) {
-            objects.push_back(t.before->toGone());
+            objects.push_back(t.gone);
             entries.add(t.kind->type, t.id, t.before->revision + 1);
         }
     }
@@ -382,6 +382,12 @@ ChangeResult Change::commit()
     const std::map<QString, Bumped> roots = bumpRootsAndPersonal(audience);
 
     const std::vector<HeldContainer> held = heldContainers(c, after);
+    for (Touch& t : touched_) {
+        if (t.after)
+            t.wire = t.after->toWire();
+        if (t.before)
+            t.gone = t.before->toGone();
+    }
     for (const QString& userId : audience) {
         const auto root = roots.find(userId);
         result.messages.emplace_back(userId, messageFor(userId, root == roots.end() ? nullptr : &root->second, held, ownBumps[userId]));
@@ -391,7 +397,7 @@ ChangeResult Change::commit()
         if (isType(*t.kind, "root"))
             continue;
         const bool isPrimary = primary_ && primary_->first == t.kind->type && primary_->second == t.id;
-        JSONValue form = t.after ? t.after->toWire() : t.before->toGone();
+        JSONValue form = t.after ? t.wire : t.gone;
         if (isPrimary)
             result.object = std::move(form);
         else if (t.beforeViewers.count(actorId_) || t.afterViewers.count(actorId_))

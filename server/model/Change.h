@@ -90,6 +90,9 @@ private:
         std::optional<StoredRow> after;
         UserSet beforeViewers;
         UserSet afterViewers;
+        // The row as sent, and as gone, written once for every message.
+        JSONValue wire;
+        JSONValue gone;
     };
     using Key = std::pair<QString, QString>; // type, id
 
