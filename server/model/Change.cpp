@@ -71,6 +71,14 @@ Change::Touch* Change::find(const QString& type, const QString& id)
     return nullptr;
 }
 
+bool Change::movesAccess() const
+{
+    return std::any_of(touched_.begin(), touched_.end(), [](const Touch& t) {
+        return isType(*t.kind, "list") || isType(*t.kind, "list_membership") || isType(*t.kind, "folder_membership")
+            || isType(*t.kind, "shared_folder") || isType(*t.kind, "block");
+    });
+}
+
 bool Change::touches(const RecordKind& kind, const QString& id) const
 {
     return std::any_of(touched_.begin(), touched_.end(), [&](const Touch& t) { return t.kind == &kind && t.id == id; });
@@ -222,13 +230,12 @@ void Change::bumpContainers(const Containers& c, const UserSet& audience, Access
     // Each container's memberships are read once, not once per user.
     auto bumpOwn = [&](const RecordKind& kind, const QString& column, const QString& containerId) {
         QStringList bumped;
-        for (const StoredRow& own : store_.where(kind, column, containerId)) {
-            const QString userId = own.text(kUserId);
+        for (const RecordStore::Owned& own : store_.ownedWhere(kind, column, {containerId})) {
             // A written membership is told about with the written rows.
-            if (!audience.count(userId) || touches(kind, own.id))
+            if (!audience.count(own.userId) || touches(kind, own.id))
                 continue;
             bumped << own.id;
-            ownBumps[userId].push_back(Bumped{kind.type, own.id, own.revision + 1});
+            ownBumps[own.userId].push_back(Bumped{kind.type, own.id, own.revision + 1});
         }
         store_.bumpAll(kind, bumped);
     };
@@ -245,15 +252,14 @@ std::map<QString, Change::Bumped> Change::bumpRootsAndPersonal(const UserSet& au
     for (const QString& userId : audience)
         users << userId;
     QStringList bumped;
-    for (const StoredRow& root : store_.whereAny(RecordKinds::root(), kUserId, users)) {
-        const QString userId = root.text(kUserId);
-        if (roots.count(userId))
+    for (const RecordStore::Owned& root : store_.ownedWhere(RecordKinds::root(), kUserId, users)) {
+        if (roots.count(root.userId))
             continue;
         // A root the change wrote already rose.
         const bool written = touches(RecordKinds::root(), root.id);
         if (!written)
             bumped << root.id;
-        roots.emplace(userId, Bumped{QStringLiteral("root"), root.id, root.revision + (written ? 0 : 1)});
+        roots.emplace(root.userId, Bumped{QStringLiteral("root"), root.id, root.revision + (written ? 0 : 1)});
     }
     store_.bumpAll(RecordKinds::root(), bumped);
     UserSet personal;
@@ -367,7 +373,9 @@ ChangeResult Change::commit()
     if (touched_.empty())
         return result;
 
-    AccessData after(h_);
+    // Without such a row the facts from before still hold, and are not
+    // read again.
+    AccessData after = movesAccess() ? AccessData(h_) : before_;
     UserSet audience;
     for (Touch& t : touched_) {
         if (t.after)

@@ -99,6 +99,8 @@ private:
     Touch& touch(const RecordKind& kind, const QString& id, const std::optional<StoredRow>& current);
     void pinContainers(const StoredRow& row);
     Touch* find(const QString& type, const QString& id);
+    // Whether a written row decides who reaches what (AccessData).
+    bool movesAccess() const;
 
     struct Containers {
         std::vector<QString> lists;

@@ -140,17 +140,19 @@ QString jsonList(const QStringList& values)
 
 } // namespace
 
-std::vector<StoredRow> RecordStore::whereAny(const RecordKind& kind, const QString& column, const QStringList& values)
+std::vector<RecordStore::Owned> RecordStore::ownedWhere(const RecordKind& kind, const QString& column,
+    const QStringList& values)
 {
-    if (!kind.field(column) && column != QLatin1String("id"))
-        throw sql::SqlError(21, QStringLiteral("no column %1 in %2").arg(column, kind.table));
-    std::vector<StoredRow> out;
+    if (!kind.field(column) || !kind.field(QStringLiteral("user_id")))
+        throw sql::SqlError(21, QStringLiteral("no column %1 or user_id in %2").arg(column, kind.table));
+    std::vector<Owned> out;
     if (values.isEmpty())
         return out;
-    for (const sql::Row& row : h_.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT value FROM json_each(?)) ORDER BY id")
-                                            .arg(columns(kind), kind.table, column),
+    for (const sql::Row& row : h_.query(QStringLiteral("SELECT id, user_id, revision FROM %1"
+                                                       " WHERE %2 IN (SELECT value FROM json_each(?)) ORDER BY id")
+                                            .arg(kind.table, column),
              {jsonList(values)}))
-        out.push_back(decode(kind, row));
+        out.push_back(Owned{row.text(0), row.text(1), row.integer(2)});
     return out;
 }
 
