@@ -125,7 +125,14 @@ ApiService::Outcome ApiService::handleSocketRequest(const Caller& caller, const 
 std::optional<Caller> ApiService::authenticate(const QByteArray& token)
 {
     const QDateTime now = context_.clock.now();
-    return context_.db.write([&](sql::Handle& h) { return Devices::authenticate(h, token, now); });
+    return context_.db.read([&](sql::Handle& h) { return Devices::authenticate(h, context_.deviceUse, token, now); });
+}
+
+QString ApiService::turnKey(const HttpRequest& head)
+{
+    if (auto caller = authenticate(head.bearerToken()))
+        return QStringLiteral("user:") + caller->userId;
+    return QStringLiteral("address:") + head.remote.toString();
 }
 
 ApiService::Outcome ApiService::run(const Router::Match& match, const std::optional<Caller>& preset,
@@ -138,12 +145,12 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
     context_.db.write([&](sql::Handle& h) {
         Caller caller = preset.value_or(Caller{});
         if (!preset && route.auth != Router::Auth::None) {
-            auto found = Devices::authenticate(h, bearer, now);
+            auto found = Devices::authenticate(h, context_.deviceUse, bearer, now);
             if (!found && route.auth == Router::Auth::Bearer)
                 throw ApiFailure::unauthorized();
             caller = found.value_or(Caller{});
         } else if (preset && !caller.deviceId.isEmpty()) {
-            Devices::markUsed(h, caller.deviceId, now);
+            context_.deviceUse.note(caller.deviceId, now);
         }
         if (caller.isSignedIn())
             checkRate(caller);

@@ -54,6 +54,8 @@ public:
 
     // A token's caller, in its own transaction; nullopt when unknown.
     std::optional<Caller> authenticate(const QByteArray& token);
+    // Who a request takes turns as: its user, else its address.
+    QString turnKey(const HttpRequest& head);
 
     static constexpr int maxBodyDepth = 64;
     static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;

@@ -22,4 +22,16 @@ HttpResponse RestBody::finish()
     return api_.handleHttp(request_);
 }
 
+qint64 RestBody::memoryNeeded() const
+{
+    if (!request_.hasBody())
+        return 0;
+    return request_.chunked ? ApiService::maxBodyBytes : qMin(*request_.contentLength, ApiService::maxBodyBytes);
+}
+
+QString RestBody::turnKey() const
+{
+    return api_.turnKey(request_);
+}
+
 } // namespace tf::server

@@ -14,6 +14,8 @@ public:
 
     std::optional<HttpResponse> append(const char* data, qsizetype size) override;
     HttpResponse finish() override;
+    qint64 memoryNeeded() const override;
+    QString turnKey() const override;
 
 private:
     ApiService& api_;

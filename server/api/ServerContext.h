@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/auth/DeviceUse.h"
 #include "server/options/ServerOptions.h"
 
 #include <QByteArray>
@@ -31,6 +32,8 @@ struct ServerContext {
     std::function<void(const QString& deviceId)> closeDevice;
     // Keys the hashes of mailed codes (ServerKey).
     QByteArray codeKey;
+    // Last uses of devices not written yet.
+    DeviceUse deviceUse = {};
 };
 
 } // namespace tf::server

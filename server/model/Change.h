@@ -90,23 +90,44 @@ private:
         std::optional<StoredRow> after;
         UserSet beforeViewers;
         UserSet afterViewers;
+        // The row as sent, and as gone, written once for every message.
+        JSONValue wire;
+        JSONValue gone;
     };
     using Key = std::pair<QString, QString>; // type, id
 
     Touch& touch(const RecordKind& kind, const QString& id, const std::optional<StoredRow>& current);
     void pinContainers(const StoredRow& row);
     Touch* find(const QString& type, const QString& id);
+    // Whether a written row decides who reaches what (AccessData).
+    bool movesAccess() const;
 
     struct Containers {
         std::vector<QString> lists;
         std::vector<QString> folders;
     };
     Containers containers();
+    // A row and its revision after the change.
+    struct Bumped {
+        QString type;
+        QString id;
+        std::int64_t revision;
+    };
     void bumpContainers(const Containers& c, const UserSet& audience, AccessData& after,
-        std::map<QString, std::vector<Key>>& ownBumps);
-    void bumpRootsAndPersonal(const UserSet& audience);
-    JSONValue messageFor(const QString& userId, const Containers& c, AccessData& after,
-        const std::vector<Key>& ownBumps);
+        std::map<QString, std::vector<Bumped>>& ownBumps);
+    // Each audience member's root, at its new revision.
+    std::map<QString, Bumped> bumpRootsAndPersonal(const UserSet& audience);
+    // A list or folder of the change, at its new revision, with the users
+    // who saw it before and still see it.
+    struct HeldContainer {
+        QString type;
+        QString id;
+        std::int64_t revision;
+        UserSet users;
+    };
+    std::vector<HeldContainer> heldContainers(const Containers& c, AccessData& after);
+    JSONValue messageFor(const QString& userId, const Bumped* root, const std::vector<HeldContainer>& held,
+        const std::vector<Bumped>& ownBumps);
     bool hiddenByParent(const Touch& t, const QString& userId);
     JSONValue primaryFor(const QString& userId, const JSONValue::Array& objects);
 
