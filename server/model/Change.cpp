@@ -104,7 +104,7 @@ Change::Touch& Change::touch(const RecordKind& kind, const QString& id, const st
 {
     if (Touch* t = find(kind.type, id))
         return *t;
-    Touch t{&kind, id, current, std::nullopt, {}, {}};
+    Touch t{&kind, id, current, std::nullopt, {}, {}, {}, {}};
     if (current) {
         pinContainers(*current);
         t.beforeViewers = Access::viewersOf(before_, h_, *current);
