@@ -183,7 +183,7 @@ TEST_F(SyncEngineLiveServer, AListMovedIntoASharedFolderReachesItsMembersWithIts
                        JSONValue::object({{"membership_id", st::newId()}, {"shared_folder_id", folder}}))
                   .status,
               200);
-    phone->waitForLines(QStringLiteral("live: walk ("));
+    phone->waitForLines(QStringLiteral("live: "));
     EXPECT_TRUE(phone->lines.contains(QStringLiteral("live: walk (list ") + list +
                                       QStringLiteral(" arrives without its contents)")));
     EXPECT_TRUE(phone->engine->walkOwed());

@@ -4,18 +4,37 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <type_traits>
+
 namespace tf {
 namespace {
 
-// A key that the record does not have would never find what it names, and
-// the push would send the record ahead of it again.
-TEST(RecordReferences, EveryNamedKeyIsAFieldOfItsRecord)
+// The keys of the record's text fields, from its field table.
+template <class R>
+QStringList textKeys()
+{
+    QStringList keys;
+    std::apply(
+        [&](const auto&... field) {
+            ((std::is_same_v<typename std::decay_t<decltype(field)>::Stored, QString>
+                  ? keys.append(QString::fromLatin1(field.key))
+                  : void()),
+             ...);
+        },
+        R::fields());
+    return keys;
+}
+
+// A key that is not a text field of the record would never find what it
+// names, and the push would send the record ahead of it again.
+TEST(RecordReferences, EveryNamedKeyIsATextFieldOfItsRecord)
 {
     for (EntityType type : EntityType::allCases()) {
-        const JSONValue::Object json = withRecordType(type, []<class R>(std::type_identity<R>) { return R{}.json(); });
+        const QStringList keys = withRecordType(type, []<class R>(std::type_identity<R>) { return textKeys<R>(); });
         for (const RecordReference& reference : RecordReferences::of(type))
-            EXPECT_TRUE(json.count(QString::fromLatin1(reference.key)))
-                << type.rawValue().toStdString() << " has no " << reference.key;
+            EXPECT_TRUE(keys.contains(QString::fromLatin1(reference.key)))
+                << type.rawValue().toStdString() << " has no text field " << reference.key;
     }
 }
 
