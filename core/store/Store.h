@@ -558,6 +558,15 @@ public:
     // became a delete is dropped).
     static void dropRefusedSettingCreate(const Pending& change, std::int64_t sentGeneration, const QString& id,
                                          sql::Handle& h);
+
+public:
+    // ---- What a queued change names that the server lacks (StoreReferences.cpp) ----
+    // The queued creates of the records the change names (RecordReferences),
+    // in the order of its fields: they must reach the server before it. A
+    // create sent before names what its first body named; a delete names
+    // nothing. Its own id never counts.
+    static std::vector<Pending> queuedCreatesNamedBy(const Pending& change, sql::Handle& h);
+    std::vector<Pending> queuedCreatesNamedBy(const Pending& change) const;
 };
 
 } // namespace tf
