@@ -23,6 +23,7 @@
 #include "platform/sql/Migrator.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -327,6 +328,39 @@ public:
     // the to-do's id fails the insert.
     static bool restoreLocally(const QString& taskID, std::int64_t seq, const TaskRecord& task, sql::Handle& h);
     void removeUndo(std::int64_t seq);
+
+public:
+    // ---- Rows of many to-dos at once, and item links (StoreRowReads.cpp) ----
+    // The task list rebuilds every row on each change, so each kind of fact
+    // is one read for all the given to-dos, keyed by to-do id; a to-do with
+    // none of it has no entry. Each read throws the database's error.
+    enum class TaskChild { subtask, comment, link };
+    struct ChildRow {
+        QString id;
+        // The author of a comment, the maker of a subtask or link.
+        std::optional<QString> by;
+        bool completed = false; // subtasks only
+        bool operator==(const ChildRow&) const = default;
+    };
+    // In each to-do's own order: subtasks and links by position then id,
+    // comments by id.
+    QHash<QString, std::vector<ChildRow>> childRows(TaskChild kind, const QStringList& taskIDs) const;
+    // Comments of others after the signed-in user's read mark, as
+    // unreadCount counts them; no entry for a to-do without any.
+    QHash<QString, std::int64_t> unreadCounts(const QStringList& taskIDs) const;
+    static bool isUnread(const QString& commentID, const QString& authorID, const QString& me,
+                         const QString& readThroughID);
+    // The plain text of each to-do's page and its first file, as
+    // pageOfTask and files() find them.
+    QHash<QString, QString> pageTexts(const QStringList& taskIDs) const;
+    QHash<QString, FileRecord> firstFiles(const QStringList& taskIDs) const;
+    // Records by id, each once; no ids, no query.
+    QHash<QString, ListRecord> listsByID(const QStringList& ids) const;
+    QHash<QString, UserRecord> usersByID(const QStringList& ids) const;
+    // Every item link made from or to the item, oldest (lowest id) first.
+    std::vector<ItemLinkRecord> itemLinks(const QString& taskID) const;
+    // The open items of the lists, of every kind, in the database's order.
+    std::vector<TaskRecord> openTasks(const QStringList& listIDs) const;
 
 public:
     // ---- The signed-in user (StoreMe.cpp) ----
