@@ -1,8 +1,9 @@
 // The task list's reload: the rows of 1,000 and 10,000 to-dos of mixed kinds
 // built at once (TaskRowContent::makeAll), beside the bare SQL reads that
-// feed them run raw through the SQLite C API on the same file (prepared
-// once, values read as text, no rows built); and the sections of 10,000
-// to-dos by date and by person. One frame is 16 ms.
+// feed them: the store's own statements run raw through the SQLite C API on
+// the same file (prepared once, each value read in its own type, no rows
+// built); and the sections of 10,000 to-dos by date and by person. One
+// frame is 16 ms.
 
 #include "core/model/records/RecordTypes.h"
 #include "core/model/values/JSONValue.h"
@@ -10,6 +11,7 @@
 #include "core/present/TaskRowContent.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "core/store/StoreStatements.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -192,19 +194,22 @@ public:
     Raw(const Raw&) = delete;
     Raw& operator=(const Raw&) = delete;
 
-    // Runs the statement with its text arguments; every column read as text.
-    std::size_t run(const char* sql, const std::vector<std::string>& args)
+    // Runs the statement with its text arguments, reading every value of
+    // every row as the store would: numbers as numbers, texts as text.
+    std::size_t run(const QString& sql, const std::vector<std::string>& args)
     {
-        sqlite3_stmt*& stmt = statements_[sql];
+        sqlite3_stmt*& stmt = statements_[sql.toStdString()];
         if (!stmt)
-            sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+            sqlite3_prepare_v3(db_, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
         sqlite3_reset(stmt);
         for (std::size_t i = 0; i < args.size(); ++i)
             sqlite3_bind_text(stmt, static_cast<int>(i + 1), args[i].c_str(), static_cast<int>(args[i].size()), SQLITE_STATIC);
         std::size_t bytes = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                if (const unsigned char* text = sqlite3_column_text(stmt, c))
+                if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
+                    bytes += static_cast<std::size_t>(sqlite3_column_int64(stmt, c) != 0);
+                else if (const unsigned char* text = sqlite3_column_text(stmt, c))
                     bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)) + (text[0] != 0);
             }
         }
@@ -237,23 +242,16 @@ void BareReads(benchmark::State& state)
     const std::string user = me.toStdString();
     for (auto _ : state) {
         std::size_t n = 0;
-        n += raw.run("SELECT * FROM lists WHERE id IN (SELECT value FROM json_each(?))", {lists});
-        n += raw.run("SELECT task_id, id, created_by_id AS by, completed FROM subtasks WHERE task_id IN (SELECT value "
-                     "FROM json_each(?)) ORDER BY position COLLATE BINARY, id", {all});
-        n += raw.run("SELECT task_id, id, author_id AS by, 0 AS completed FROM comments WHERE task_id IN (SELECT value "
-                     "FROM json_each(?)) ORDER BY id COLLATE BINARY", {all});
-        n += raw.run("SELECT task_id, id, created_by_id AS by, 0 AS completed FROM links WHERE task_id IN (SELECT value "
-                     "FROM json_each(?)) ORDER BY position COLLATE BINARY, id", {all});
-        n += raw.run("SELECT value FROM meta WHERE key = 'user_id'", {});
-        n += raw.run("SELECT task_id, read_through_id FROM read_markers WHERE user_id = ? AND task_id IN (SELECT value "
-                     "FROM json_each(?))", {user, all});
-        n += raw.run("SELECT task_id, id, author_id FROM comments WHERE task_id IN (SELECT value FROM json_each(?))", {all});
-        n += raw.run("SELECT task_id, plain_text FROM pages WHERE task_id IN (SELECT value FROM json_each(?)) ORDER BY id",
-            {pages});
-        n += raw.run("SELECT * FROM files WHERE task_id IN (SELECT value FROM json_each(?)) ORDER BY id COLLATE BINARY",
-            {files});
-        n += raw.run("SELECT * FROM users WHERE id IN (SELECT value FROM json_each(?))", {users});
-        n += raw.run("SELECT * FROM users WHERE id IN (SELECT value FROM json_each(?))", {"[\"u-bob\"]"});
+        n += raw.run(StoreStatements::listsByID(), {lists});
+        n += raw.run(StoreStatements::usersByID(), {users});
+        n += raw.run(StoreStatements::usersByID(), {"[\"u-bob\"]"});
+        n += raw.run(StoreStatements::subtasksOfTasks(), {all});
+        n += raw.run(StoreStatements::metaValue(), {"user_id"});
+        n += raw.run(StoreStatements::readMarksOfTasks(), {all, user});
+        n += raw.run(StoreStatements::commentsOfTasks(), {all});
+        n += raw.run(StoreStatements::linksOfTasks(), {all});
+        n += raw.run(StoreStatements::pagesOfTasks(), {pages});
+        n += raw.run(StoreStatements::filesOfTasks(), {files});
         benchmark::DoNotOptimize(n);
     }
 }

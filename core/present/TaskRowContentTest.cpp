@@ -193,7 +193,9 @@ TEST_F(TaskRowContentTest, AnUnreadableTableCostsOnlyItsPiece)
 TEST_F(TaskRowContentTest, ManyAtOnceEqualsOneByOne)
 {
     pending.begin(QStringLiteral("t07"), kNow);
-    const std::vector<TaskRecord> tasks = storedTasks();
+    // A to-do shown twice (in two sections) gets its facts twice.
+    std::vector<TaskRecord> tasks = storedTasks();
+    tasks.push_back(*stored("t01"));
     const auto compare = [&](const char* when) {
         for (const std::optional<SmartList> smart : {std::optional<SmartList>(), std::optional(SmartList::All),
                  std::optional(SmartList::Today), std::optional(SmartList::Tomorrow)}) {

@@ -7,28 +7,15 @@
 
 #include <QSet>
 
-#include <algorithm>
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace tf {
 
 using present::orNeutral;
 
 namespace {
-
-using Children = QHash<QString, std::vector<Store::ChildRow>>;
-
-const std::vector<Store::ChildRow>& rowsOf(const Children& children, const QString& taskID)
-{
-    static const std::vector<Store::ChildRow> none;
-    const auto at = children.constFind(taskID);
-    return at == children.cend() ? none : *at;
-}
-
-std::int64_t countOf(const Children& children, const QString& taskID)
-{
-    return static_cast<std::int64_t>(rowsOf(children, taskID).size());
-}
 
 QStringList uniqueIDs(const std::vector<TaskRecord>& tasks, const std::function<std::optional<QString>(const TaskRecord&)>& idOf)
 {
@@ -44,9 +31,10 @@ QStringList uniqueIDs(const std::vector<TaskRecord>& tasks, const std::function<
     return ids;
 }
 
-// Everything the rows read, one read per kind for all of them. A kind
-// whose read failed is read again row by row, as make reads it, so one bad
-// row costs no more than it does there.
+// Everything the rows read, one read per kind for all of them; the facts
+// of a to-do stand at its place in the given to-dos. A kind whose read
+// failed is read again row by row, as make reads it, so one bad row costs
+// no more than it does there.
 class RowReads {
 public:
     RowReads(const std::vector<TaskRecord>& tasks, const Store& store, bool showList) : store_(store)
@@ -63,16 +51,15 @@ public:
                 fileIDs.push_back(task.id);
         }
         if (showList)
-            lists_ = present::orFailed([&] { return store.listsByID(uniqueIDs(tasks, [](const TaskRecord& t) {
-                return std::optional(t.listID);
-            })); });
-        subtasks_ = present::orFailed([&] { return store.childRows(Store::TaskChild::subtask, all); });
-        comments_ = present::orFailed([&] { return store.childRows(Store::TaskChild::comment, all); });
-        links_ = present::orFailed([&] { return store.childRows(Store::TaskChild::link, all); });
-        unread_ = present::orFailed([&] { return store.unreadCounts(all); });
+            lists_ = present::orFailed([&] { return listNames(tasks); });
+        users_ = present::orFailed([&] { return usersOf(tasks); });
+        // Who made each child matters only to an agent's work state.
+        std::vector<bool> atAgent(tasks.size());
+        for (std::size_t i = 0; i < tasks.size(); ++i)
+            atAgent[i] = users_ && workingAgent(tasks[i]) != nullptr;
+        children_ = present::orFailed([&] { return store.children(all, atAgent); });
         pages_ = present::orFailed([&] { return store.pageTexts(pageIDs); });
         files_ = present::orFailed([&] { return store.firstFiles(fileIDs); });
-        users_ = present::orFailed([&] { return usersOf(tasks); });
     }
 
     std::optional<QString> listName(const TaskRecord& task) const
@@ -81,38 +68,41 @@ public:
             const auto list = orNeutral([&] { return store_.fetch<ListRecord>(task.listID); }, std::optional<ListRecord>());
             return list ? std::optional(list->displayName()) : std::nullopt;
         }
-        const auto at = lists_->constFind(task.listID);
-        return at == lists_->cend() ? std::nullopt : std::optional(at->displayName());
+        // A list shows only its own rows, so the row before usually has the same list.
+        if (!lastList_ || lastList_->first != task.listID) {
+            const auto at = lists_->constFind(task.listID);
+            lastList_.emplace(task.listID, at == lists_->cend() ? std::nullopt : std::optional(*at));
+        }
+        return lastList_->second;
     }
 
-    Store::SubtaskProgress progress(const TaskRecord& task) const
+    Store::SubtaskProgress progress(const TaskRecord& task, std::size_t at) const
     {
-        if (!subtasks_)
+        if (!children_)
             return orNeutral([&] { return store_.subtaskProgress(task.id); }, Store::SubtaskProgress{});
-        const std::vector<Store::ChildRow>& rows = rowsOf(*subtasks_, task.id);
-        const auto done = std::count_if(rows.begin(), rows.end(), [](const Store::ChildRow& r) { return r.completed; });
-        return Store::SubtaskProgress{static_cast<std::int64_t>(done), static_cast<std::int64_t>(rows.size())};
+        const Store::Children& made = children_->subtasks[at];
+        return Store::SubtaskProgress{made.completed, made.count};
     }
 
-    std::int64_t comments(const TaskRecord& task) const
+    std::int64_t comments(const TaskRecord& task, std::size_t at) const
     {
-        if (!comments_)
+        if (!children_)
             return orNeutral([&] { return static_cast<std::int64_t>(store_.comments(task.id).size()); }, std::int64_t{0});
-        return countOf(*comments_, task.id);
+        return children_->comments[at].count;
     }
 
-    std::int64_t unread(const TaskRecord& task) const
+    std::int64_t unread(const TaskRecord& task, std::size_t at) const
     {
-        if (!unread_)
+        if (!children_)
             return orNeutral([&] { return store_.unreadCount(task.id); }, std::int64_t{0});
-        return unread_->value(task.id, 0);
+        return children_->comments[at].unread;
     }
 
-    std::int64_t links(const TaskRecord& task) const
+    std::int64_t links(const TaskRecord& task, std::size_t at) const
     {
-        if (!links_)
+        if (!children_)
             return orNeutral([&] { return static_cast<std::int64_t>(store_.links(task.id).size()); }, std::int64_t{0});
-        return countOf(*links_, task.id);
+        return children_->links[at].count;
     }
 
     std::optional<QString> detail(const TaskRecord& task) const
@@ -137,20 +127,18 @@ public:
         return TaskRowContent::detailOf(task, store_);
     }
 
-    std::optional<AgentWorkState> workState(const TaskRecord& task) const
+    std::optional<AgentWorkState> workState(const TaskRecord& task, std::size_t at) const
     {
-        if (!users_ || !comments_ || !links_ || !subtasks_)
+        if (!users_ || !children_)
             return orNeutral([&] { return present::agentWorkState(store_, task); }, std::optional<AgentWorkState>());
-        if (task.completed || !task.assigneeID)
-            return std::nullopt;
-        const auto agent = users_->constFind(*task.assigneeID);
-        if (agent == users_->cend() || !agent->isAgent())
+        const UserRecord* agent = workingAgent(task);
+        if (!agent)
             return std::nullopt;
         std::vector<AgentWorkState::Act> acts;
-        for (const Store::ChildRow& comment : rowsOf(*comments_, task.id))
+        for (const Store::ChildRow& comment : children_->comments[at].rows)
             acts.push_back({comment.by.value_or(QString()), comment.id});
-        for (const Children* made : {&*links_, &*subtasks_}) {
-            for (const Store::ChildRow& row : rowsOf(*made, task.id)) {
+        for (const std::vector<Store::Children>* made : {&children_->links, &children_->subtasks}) {
+            for (const Store::ChildRow& row : (*made)[at].rows) {
                 if (row.by)
                     acts.push_back({*row.by, row.id});
             }
@@ -170,15 +158,43 @@ public:
         const auto agent = users_->constFind(*task.assigneeID);
         if (agent == users_->cend() || !agent->isAgent())
             return std::nullopt;
-        std::optional<QString> owner;
-        if (agent->ownerID) {
-            if (const auto at = users_->constFind(*agent->ownerID); at != users_->cend())
-                owner = at->name;
+        // A user has few agents: each face is made once per agent and status.
+        const std::pair<QString, int> key(agent->id, status ? static_cast<int>(*status) : -1);
+        auto face = faces_.find(key);
+        if (face == faces_.end()) {
+            std::optional<QString> owner;
+            if (agent->ownerID) {
+                if (const auto at = users_->constFind(*agent->ownerID); at != users_->cend())
+                    owner = at->name;
+            }
+            face = faces_.emplace(key, AgentFace::of(*agent, owner, status, std::nullopt)).first;
         }
-        return AgentFace::of(*agent, owner, status, liveUntil);
+        AgentFace out = face->second;
+        out.liveUntil = liveUntil;
+        return out;
     }
 
 private:
+    // The agent an open to-do is assigned to, from the users read.
+    const UserRecord* workingAgent(const TaskRecord& task) const
+    {
+        if (task.completed || !task.assigneeID)
+            return nullptr;
+        const auto agent = users_->constFind(*task.assigneeID);
+        return agent == users_->cend() || !agent->isAgent() ? nullptr : &*agent;
+    }
+
+    // Each list's shown name, made once for all its rows.
+    QHash<QString, QString> listNames(const std::vector<TaskRecord>& tasks) const
+    {
+        QHash<QString, QString> names;
+        const QHash<QString, ListRecord> lists =
+            store_.listsByID(uniqueIDs(tasks, [](const TaskRecord& t) { return std::optional(t.listID); }));
+        for (const ListRecord& list : lists)
+            names.insert(list.id, list.displayName());
+        return names;
+    }
+
     // The assignees, then the owners of those that are agents.
     QHash<QString, UserRecord> usersOf(const std::vector<TaskRecord>& tasks) const
     {
@@ -194,14 +210,13 @@ private:
     }
 
     const Store& store_;
-    std::optional<QHash<QString, ListRecord>> lists_;
-    std::optional<Children> subtasks_;
-    std::optional<Children> comments_;
-    std::optional<Children> links_;
-    std::optional<QHash<QString, std::int64_t>> unread_;
+    std::optional<QHash<QString, QString>> lists_;
+    std::optional<Store::ChildrenOfTasks> children_;
     std::optional<QHash<QString, QString>> pages_;
     std::optional<QHash<QString, FileRecord>> files_;
     std::optional<QHash<QString, UserRecord>> users_;
+    mutable std::optional<std::pair<QString, std::optional<QString>>> lastList_;
+    mutable std::map<std::pair<QString, int>, AgentFace> faces_;
 };
 
 } // namespace
@@ -216,14 +231,15 @@ std::vector<TaskRowContent> TaskRowContent::makeAll(const std::vector<TaskRecord
     const std::optional<QString> listDay = listDayOf(smart, today);
     std::vector<TaskRowContent> rows;
     rows.reserve(tasks.size());
-    for (const TaskRecord& task : tasks) {
-        const Store::SubtaskProgress progress = reads.progress(task);
-        const std::optional<AgentWorkState> work = reads.workState(task);
+    for (std::size_t at = 0; at < tasks.size(); ++at) {
+        const TaskRecord& task = tasks[at];
+        const Store::SubtaskProgress progress = reads.progress(task, at);
+        const std::optional<AgentWorkState> work = reads.workState(task, at);
         const std::optional<AgentWorkStatus> status = work ? std::optional(work->status) : std::nullopt;
         const std::optional<QDateTime> liveUntil = work ? work->liveUntil : std::nullopt;
         rows.emplace_back(task, TaskRowState(task, pending, now), showList ? reads.listName(task) : std::nullopt,
-            progress.done, progress.total, reads.comments(task), reads.unread(task), today, reads.detail(task),
-            reads.links(task), status, reads.face(task, status, liveUntil), listDay);
+            progress.done, progress.total, reads.comments(task, at), reads.unread(task, at), today, reads.detail(task),
+            reads.links(task, at), status, reads.face(task, status, liveUntil), listDay);
     }
     return rows;
 }

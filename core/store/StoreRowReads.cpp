@@ -1,6 +1,9 @@
 #include "core/model/values/JSONValue.h"
 #include "core/model/values/Text.h"
 #include "core/store/Store.h"
+#include "core/store/StoreStatements.h"
+
+#include <functional>
 
 namespace tf {
 
@@ -16,22 +19,6 @@ QString idsValue(const QStringList& ids)
     for (const QString& id : ids)
         array.emplace_back(id);
     return QString::fromUtf8(JSONValue(std::move(array)).serialize());
-}
-
-QString childQuery(Store::TaskChild kind)
-{
-    switch (kind) {
-    case Store::TaskChild::subtask:
-        return QStringLiteral("SELECT task_id, id, created_by_id AS by, completed FROM subtasks "
-                              "WHERE task_id IN (SELECT value FROM json_each(?)) ORDER BY position COLLATE BINARY, id");
-    case Store::TaskChild::comment:
-        return QStringLiteral("SELECT task_id, id, author_id AS by, 0 AS completed FROM comments "
-                              "WHERE task_id IN (SELECT value FROM json_each(?)) ORDER BY id COLLATE BINARY");
-    case Store::TaskChild::link:
-        return QStringLiteral("SELECT task_id, id, created_by_id AS by, 0 AS completed FROM links "
-                              "WHERE task_id IN (SELECT value FROM json_each(?)) ORDER BY position COLLATE BINARY, id");
-    }
-    return {};
 }
 
 std::optional<QString> optionalText(const sql::LiveRow& row, int column)
@@ -56,12 +43,10 @@ QHash<QString, R> firstPerTask(const Store& store, const QString& sql, const QSt
 }
 
 template <class R>
-QHash<QString, R> byID(const Store& store, const QStringList& ids)
+QHash<QString, R> byID(const Store& store, const QString& sql, const QStringList& ids)
 {
     if (ids.isEmpty())
         return {};
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE id IN (SELECT value FROM json_each(?))")
-                            .arg(RowCoding::tableName<R>());
     const std::vector<R> rows =
         store.read([&](sql::Handle& h) { return RowCoding::queryAll<R>(h, sql, {idsValue(ids)}); });
     QHash<QString, R> out;
@@ -71,17 +56,58 @@ QHash<QString, R> byID(const Store& store, const QStringList& ids)
     return out;
 }
 
+// Counts each to-do's children by its place (the first column) and hands
+// every row to `more`. The id and the maker (the next two columns) are the
+// costly part of a row, so they are read only where withRows asks.
+void countChildren(sql::Handle& h, const QString& sql, const QString& ids, const std::vector<bool>& withRows,
+    std::vector<Store::Children>& out,
+    const std::function<void(Store::Children&, std::size_t, const sql::LiveRow&)>& more = {})
+{
+    h.eachInPlace(sql, {ids}, [&](const sql::LiveRow& row) {
+        const auto at = static_cast<std::size_t>(row.integer(0));
+        Store::Children& children = out[at];
+        ++children.count;
+        if (more)
+            more(children, at, row);
+        if (withRows[at])
+            children.rows.push_back(Store::ChildRow{row.text(1), optionalText(row, 2)});
+    });
+}
+
 } // namespace
 
-QHash<QString, std::vector<Store::ChildRow>> Store::childRows(TaskChild kind, const QStringList& taskIDs) const
+Store::ChildrenOfTasks Store::children(const QStringList& taskIDs, const std::vector<bool>& withRows) const
 {
-    QHash<QString, std::vector<ChildRow>> out;
+    const auto size = static_cast<std::size_t>(taskIDs.size());
+    ChildrenOfTasks out{std::vector<Children>(size), std::vector<Children>(size), std::vector<Children>(size)};
     if (taskIDs.isEmpty())
         return out;
+    const QString ids = idsValue(taskIDs);
+    const std::optional<QString> me = currentUserID();
     read([&](sql::Handle& h) {
-        h.eachInPlace(childQuery(kind), {idsValue(taskIDs)}, [&](const sql::LiveRow& row) {
-            out[row.text(0)].push_back(ChildRow{row.text(1), optionalText(row, 2), row.boolean(3)});
+        countChildren(h, StoreStatements::subtasksOfTasks(), ids, withRows, out.subtasks,
+            [](Children& children, std::size_t, const sql::LiveRow& row) { children.completed += row.boolean(3) ? 1 : 0; });
+        countChildren(h, StoreStatements::linksOfTasks(), ids, withRows, out.links);
+        if (!me) {
+            countChildren(h, StoreStatements::commentsOfTasks(), ids, withRows, out.comments);
+            return;
+        }
+        std::vector<QString> marks(size);
+        std::vector<bool> marked(size);
+        h.eachInPlace(StoreStatements::readMarksOfTasks(), {ids, *me}, [&](const sql::LiveRow& row) {
+            const auto at = static_cast<std::size_t>(row.integer(0));
+            if (!marked[at])
+                marks[at] = row.text(1);
+            marked[at] = true;
         });
+        countChildren(h, StoreStatements::commentsOfTasks(), ids, withRows, out.comments,
+            [&](Children& children, std::size_t at, const sql::LiveRow& row) {
+                // The user's own comments are never unread: their ids need
+                // not be read at all.
+                const QString author = optionalText(row, 2).value_or(QString());
+                if (author != *me && isUnread(row.text(1), author, *me, marks[at]))
+                    ++children.unread;
+            });
     });
     return out;
 }
@@ -92,65 +118,34 @@ bool Store::isUnread(const QString& commentID, const QString& authorID, const QS
     return authorID != me && Text::comparePlain(commentID, readThroughID) > 0;
 }
 
-QHash<QString, std::int64_t> Store::unreadCounts(const QStringList& taskIDs) const
-{
-    QHash<QString, std::int64_t> out;
-    const std::optional<QString> me = currentUserID();
-    if (!me || taskIDs.isEmpty())
-        return out;
-    const QString ids = idsValue(taskIDs);
-    read([&](sql::Handle& h) {
-        QHash<QString, QString> marks;
-        h.eachInPlace(QStringLiteral("SELECT task_id, read_through_id FROM read_markers "
-                                     "WHERE user_id = ? AND task_id IN (SELECT value FROM json_each(?))"),
-            {*me, ids}, [&](const sql::LiveRow& row) {
-                const QString task = row.text(0);
-                if (!marks.contains(task))
-                    marks.insert(task, row.text(1));
-            });
-        h.eachInPlace(QStringLiteral("SELECT task_id, id, author_id FROM comments "
-                                     "WHERE task_id IN (SELECT value FROM json_each(?))"),
-            {ids}, [&](const sql::LiveRow& row) {
-                const QString task = row.text(0);
-                if (isUnread(row.text(1), row.text(2), *me, marks.value(task)))
-                    ++out[task];
-            });
-    });
-    return out;
-}
-
 QHash<QString, QString> Store::pageTexts(const QStringList& taskIDs) const
 {
     QHash<QString, QString> out;
     if (taskIDs.isEmpty())
         return out;
     read([&](sql::Handle& h) {
-        h.eachInPlace(QStringLiteral("SELECT task_id, plain_text FROM pages "
-                                     "WHERE task_id IN (SELECT value FROM json_each(?)) ORDER BY id"),
-            {idsValue(taskIDs)}, [&](const sql::LiveRow& row) {
-                const QString task = row.text(0);
-                if (!out.contains(task))
-                    out.insert(task, row.text(1));
-            });
+        h.eachInPlace(StoreStatements::pagesOfTasks(), {idsValue(taskIDs)}, [&](const sql::LiveRow& row) {
+            const QString task = row.text(0);
+            if (!out.contains(task))
+                out.insert(task, row.text(1));
+        });
     });
     return out;
 }
 
 QHash<QString, FileRecord> Store::firstFiles(const QStringList& taskIDs) const
 {
-    return firstPerTask<FileRecord>(*this,
-        QStringLiteral("SELECT * FROM files WHERE task_id IN (SELECT value FROM json_each(?)) ORDER BY id COLLATE BINARY"),
-        taskIDs);
+    return firstPerTask<FileRecord>(*this, StoreStatements::filesOfTasks(), taskIDs);
 }
 
 QHash<QString, ListRecord> Store::listsByID(const QStringList& ids) const
 {
-    return byID<ListRecord>(*this, ids);
+    return byID<ListRecord>(*this, StoreStatements::listsByID(), ids);
 }
 
 QHash<QString, UserRecord> Store::usersByID(const QStringList& ids) const
 {
-    return byID<UserRecord>(*this, ids);
+    return byID<UserRecord>(*this, StoreStatements::usersByID(), ids);
 }
 
 std::vector<ItemLinkRecord> Store::itemLinks(const QString& taskID) const
