@@ -104,7 +104,7 @@ Change::Touch& Change::touch(const RecordKind& kind, const QString& id, const st
 {
     if (Touch* t = find(kind.type, id))
         return *t;
-    Touch t{&kind, id, current, std::nullopt, {}, {}};
+    Touch t{&kind, id, current, std::nullopt, {}, {}, {}, {}};
     if (current) {
         pinContainers(*current);
         t.beforeViewers = Access::viewersOf(before_, h_, *current);
@@ -362,7 +362,7 @@ JSONValue Change::messageFor(const QString& userId, const Bumped* root, const st
     });
 }
 
-ChangeResult Change::commit()
+ChangeResult Change::commit(const Listening& listening)
 {
     ChangeResult result;
     if (committed_)
@@ -397,6 +397,10 @@ ChangeResult Change::commit()
             t.gone = t.before->toGone();
     }
     for (const QString& userId : audience) {
+        if (listening && !listening(userId)) {
+            result.messages.emplace_back(userId, JSONValue());
+            continue;
+        }
         const auto root = roots.find(userId);
         result.messages.emplace_back(userId, messageFor(userId, root == roots.end() ? nullptr : &root->second, held, ownBumps[userId]));
     }
