@@ -18,6 +18,7 @@
 #include "server/handlers/UserRoutes.h"
 #include "server/handlers/WebSignIn.h"
 #include "server/http/BodyBudget.h"
+#include "server/http/BodyPreparer.h"
 #include "server/http/FairTurns.h"
 #include "server/http/HttpFront.h"
 #include "server/log/ServerLog.h"
@@ -47,6 +48,9 @@ namespace tf::server {
 namespace {
 
 const QString socketPath = QStringLiteral("/socket/websocket");
+// Large bodies parsed at once, each beside the body budget: the memory
+// the budget leaves unbounded is that of this many parsed bodies.
+constexpr int bodyPreparers = 2;
 
 QByteArray readFile(const QString& path)
 {
@@ -198,6 +202,8 @@ void TfServer::listen()
     handlers.budget = bodyBudget_.get();
     handlers.bodyWait = options_.bodyWait;
     handlers.turns = turns_.get();
+    bodyPreparer_ = std::make_unique<BodyPreparer>(bodyPreparers);
+    handlers.preparer = bodyPreparer_.get();
     front_ = std::make_unique<HttpFront>(std::move(handlers), clock_, options_.httpTimeout, options_.connectionsPerAddress);
     if (options_.usesTls()) {
         const QSslCertificate certificate(readFile(options_.tlsCert), QSsl::Pem);
