@@ -17,7 +17,7 @@
 //   - peak resident growth of the tf-server program (beside the
 //     benchmark, in its own process) while 50 clients post 15 MiB bodies
 //     at once, beside the body budget, and how long another user's small
-//     write takes meanwhile.
+//     writes take meanwhile (one after another, from their own thread).
 // TF_BENCH_DIR names the folder of the data (default: the temporary one);
 // each commit waits for the disk there, so a busy disk shows in every
 // figure but the floor.
@@ -37,6 +37,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -580,15 +581,38 @@ double rawCommitsPerSecond(const QString& dir, int members, int rows)
     return rows / seconds;
 }
 
+// One whole response read from `socket`, waiting on it (a client that
+// spun instead would take a core from the server on a busy machine).
+bool awaitResponse(QTcpSocket& socket)
+{
+    QByteArray got;
+    for (;;) {
+        const qsizetype end = got.indexOf("\r\n\r\n");
+        if (end >= 0) {
+            const qsizetype at = got.toLower().indexOf("content-length:");
+            const qsizetype eol = got.indexOf("\r\n", at);
+            const qint64 length = at >= 0 ? got.mid(at + 15, eol - at - 15).trimmed().toLongLong() : 0;
+            if (got.size() >= end + 4 + length)
+                return true;
+        }
+        if (!socket.waitForReadyRead(30000))
+            return false;
+        got += socket.readAll();
+    }
+}
+
 void writesPerSecond(quint16 port, const QString& dir, const std::vector<Account>& people)
 {
     const int writes = 400;
-    RawHttp client(port);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    client.waitForConnected();
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < writes; ++i) {
-        client.send(request("POST", "/api/v1/tasks", taskBody(people.front().listId), people.front().token));
-        client.next();
+        client.write(request("POST", "/api/v1/tasks", taskBody(people.front().listId), people.front().token));
+        if (!awaitResponse(client))
+            break;
     }
     const double ours = writes / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
     const double raw = rawCommitsPerSecond(dir, static_cast<int>(people.size()), writes);
@@ -597,14 +621,55 @@ void writesPerSecond(quint16 port, const QString& dir, const std::vector<Account
     std::fflush(stdout);
 }
 
+// Another user's small writes, one after another on a thread of their own
+// (as that user's device is its own process), each timed from its send to
+// its answer, until stopped.
+class SmallWrites : public QThread {
+public:
+    SmallWrites(quint16 port, Account who) : port_(port), who_(std::move(who)) { setObjectName(QStringLiteral("small")); }
+
+    std::vector<double> stop()
+    {
+        stop_ = true;
+        wait();
+        return ms_;
+    }
+
+protected:
+    void run() override
+    {
+        RawHttp client(port_);
+        while (!stop_) {
+            QElapsedTimer timer;
+            timer.start();
+            client.send(request("POST", "/api/v1/tasks", taskBody(who_.listId), who_.token));
+            if (!client.next())
+                return;
+            ms_.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            QThread::msleep(20);
+        }
+    }
+
+private:
+    quint16 port_;
+    Account who_;
+    std::atomic<bool> stop_{false};
+    std::vector<double> ms_;
+};
+
 // Fifty clients post 15 MiB bodies at once to the server program of pid
-// `pid`; another user's small write meanwhile.
+// `pid`; another user's small writes meanwhile.
 void bodies(quint16 port, qint64 pid, qint64 budget)
 {
     const Account poster = signUp(port, QStringLiteral("poster@example.org"));
     const Account other = signUp(port, QStringLiteral("other@example.org"));
     const qint64 size = 15 * MiB;
     const QByteArray body = "{\"title\":\"" + QByteArray(size - 12, 'x') + "\"}";
+    // The floor: the same small writes with nothing else to do.
+    SmallWrites alone(port, other);
+    alone.start();
+    QThread::msleep(2000);
+    const std::vector<double> aloneMs = alone.stop();
     const qint64 idle = residentBytes(pid);
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     std::vector<qint64> sent(50, 0);
@@ -622,18 +687,13 @@ void bodies(quint16 port, qint64 pid, qint64 budget)
     for (auto& c : clients)
         c->write(head);
     qint64 peak = idle;
-    QElapsedTimer smallTimer;
-    double smallMs = -1;
-    RawHttp small(port);
-    small.send(request("POST", "/api/v1/tasks", taskBody(other.listId), other.token));
-    smallTimer.start();
+    SmallWrites small(port, other);
+    small.start();
     QElapsedTimer all;
     all.start();
     spinUntil(
         [&] {
             peak = std::max(peak, residentBytes(pid));
-            if (smallMs < 0 && small.pending().contains("\r\n\r\n"))
-                smallMs = static_cast<double>(smallTimer.nsecsElapsed()) / 1e6;
             bool done = true;
             for (std::size_t i = 0; i < clients.size(); ++i) {
                 QTcpSocket& c = *clients[i];
@@ -644,13 +704,18 @@ void bodies(quint16 port, qint64 pid, qint64 budget)
                 }
                 done = done && (c.bytesAvailable() > 0 || c.state() != QAbstractSocket::ConnectedState);
             }
-            return done && smallMs >= 0;
+            return done;
         },
         120000);
+    const double seconds = static_cast<double>(all.nsecsElapsed()) / 1e9;
+    const std::vector<double> smallMs = small.stop();
+    auto atMost = [](const std::vector<double>& ms) { return ms.empty() ? -1.0 : *std::max_element(ms.begin(), ms.end()); };
+    auto median = [](const std::vector<double>& ms) { return ms.empty() ? -1.0 : percentile(ms, 0.5); };
     std::printf("memory   50 clients posting 15 MiB bodies: tf-server's peak +%.1f MiB resident (body budget %.0f MiB), all answered in "
-                "%.1f s; another user's small write answered in %.1f ms\n",
-        static_cast<double>(peak - idle) / MiB, static_cast<double>(budget) / MiB,
-        static_cast<double>(all.nsecsElapsed()) / 1e9, smallMs);
+                "%.1f s; another user's %zu small writes meanwhile answered in p50 %.1f ms, at most %.1f ms; "
+                "without the bodies p50 %.1f ms, at most %.1f ms\n",
+        static_cast<double>(peak - idle) / MiB, static_cast<double>(budget) / MiB, seconds, smallMs.size(), median(smallMs),
+        atMost(smallMs), median(aloneMs), atMost(aloneMs));
     std::fflush(stdout);
 }
 

@@ -18,6 +18,7 @@
 #include "server/handlers/UserRoutes.h"
 #include "server/handlers/WebSignIn.h"
 #include "server/http/BodyBudget.h"
+#include "server/http/BodyPreparer.h"
 #include "server/http/FairTurns.h"
 #include "server/http/HttpFront.h"
 #include "server/log/ServerLog.h"
@@ -47,6 +48,9 @@ namespace tf::server {
 namespace {
 
 const QString socketPath = QStringLiteral("/socket/websocket");
+// Large bodies parsed at once, each beside the body budget: the memory
+// the budget leaves unbounded is that of this many parsed bodies.
+constexpr int bodyPreparers = 2;
 
 QByteArray readFile(const QString& path)
 {
@@ -149,7 +153,7 @@ void TfServer::openStorage()
 
 void TfServer::buildRoutes()
 {
-    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, codeKey_, {}});
+    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, {}, codeKey_, {}});
     api_ = std::make_unique<ApiService>(*context_);
     turns_ = std::make_unique<FairTurns>();
     socketThreads_ = std::make_unique<SocketThreads>(options_.socketThreads,
@@ -157,15 +161,20 @@ void TfServer::buildRoutes()
     hub_ = std::make_unique<SocketHub>(*socketThreads_, *turns_, clock_, options_.socketTimeout,
         [this](const QByteArray& token) { return api_->authenticate(token); }, log_);
     context_->closeDevice = [hub = hub_.get()](const QString& deviceId) { hub->closeDevice(deviceId); };
+    context_->listensFor = [hub = hub_.get()](const QString& userId) {
+        return hub->listens(QStringLiteral("user:") + userId);
+    };
     auto pages = std::make_unique<DocumentChannel>(QStringLiteral("page:"), *RecordKinds::byType(QStringLiteral("page")), *hub_, *db_);
     auto notes = std::make_unique<DocumentChannel>(QStringLiteral("note:"), *RecordKinds::byType(QStringLiteral("note")), *hub_, *db_);
     api_->setDeliver([hub = hub_.get(), documents = std::vector<DocumentChannel*>{pages.get(), notes.get()}](
                          const ApiService::Messages& messages) {
         // Each user's message differs at least in its root, so each is
         // written out once for all the sockets of its user, and not at all
-        // for a user without one.
-        for (const auto& [userId, payload] : messages)
-            hub->pushToTopic(QStringLiteral("user:") + userId, QStringLiteral("change"), payload);
+        // for a user without one (whose message was never made).
+        for (const auto& [userId, payload] : messages) {
+            if (!payload.isNull())
+                hub->pushToTopic(QStringLiteral("user:") + userId, QStringLiteral("change"), payload);
+        }
         for (DocumentChannel* channel : documents)
             channel->closeLost();
     });
@@ -193,6 +202,8 @@ void TfServer::listen()
     handlers.budget = bodyBudget_.get();
     handlers.bodyWait = options_.bodyWait;
     handlers.turns = turns_.get();
+    bodyPreparer_ = std::make_unique<BodyPreparer>(bodyPreparers);
+    handlers.preparer = bodyPreparer_.get();
     front_ = std::make_unique<HttpFront>(std::move(handlers), clock_, options_.httpTimeout, options_.connectionsPerAddress);
     if (options_.usesTls()) {
         const QSslCertificate certificate(readFile(options_.tlsCert), QSsl::Pem);

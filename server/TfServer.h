@@ -22,6 +22,7 @@ namespace tf::server {
 
 class ApiService;
 class BodyBudget;
+class BodyPreparer;
 class FairTurns;
 class HttpFront;
 class Outbox;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<ApiService> api_;
     std::unique_ptr<BodyBudget> bodyBudget_;
+    std::unique_ptr<BodyPreparer> bodyPreparer_;
     std::unique_ptr<FairTurns> turns_;
     std::unique_ptr<SocketThreads> socketThreads_;
     std::unique_ptr<SocketHub> hub_;

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace tf::server {
 
 namespace {
@@ -278,6 +280,8 @@ void HttpConnection::releaseBody()
     if (reserved_ > 0 && handlers_.budget)
         handlers_.budget->give(reserved_);
     reserved_ = 0;
+    if (std::exchange(preparedPlace_, false))
+        handlers_.preparer->give();
 }
 
 void HttpConnection::bodyBytes(const char* data, qsizetype size)
@@ -294,14 +298,13 @@ void HttpConnection::messageReady()
     ready_.reset();
     const bool keepAlive = parser_.keepAlive();
     if (!response && body_) {
+        if (reserved_ > 0 && handlers_.preparer) {
+            prepareBody(keepAlive);
+            return;
+        }
         const QString key = handlers_.turns ? body_->turnKey() : QString();
         if (!key.isEmpty()) {
-            // Nothing more is read until this request had its turn.
-            state_ = State::Waiting;
-            handlers_.turns->run(key, [self = QPointer<HttpConnection>(this), keepAlive] {
-                if (self && !self->ended_)
-                    self->answer(keepAlive);
-            });
+            takeTurn(key, keepAlive);
             return;
         }
         response = body_->finish();
@@ -311,6 +314,49 @@ void HttpConnection::messageReady()
     if (!response)
         return;
     respond(std::move(*response), keepAlive);
+}
+
+void HttpConnection::prepareBody(bool keepAlive)
+{
+    state_ = State::Waiting;
+    // The body leaves with its share of the budget until it is back: a
+    // connection that ends meanwhile gives that back only once the body
+    // is done with on the other thread.
+    const qint64 reserved = std::exchange(reserved_, 0);
+    waiter_.reset();
+    handlers_.preparer->prepare(std::move(body_),
+        [self = QPointer<HttpConnection>(this), budget = handlers_.budget, preparer = handlers_.preparer, reserved,
+            keepAlive](std::unique_ptr<HttpBody> body) {
+            if (self && !self->ended_) {
+                self->prepared(std::move(body), reserved, keepAlive);
+                return;
+            }
+            body.reset();
+            budget->give(reserved);
+            preparer->give();
+        });
+}
+
+void HttpConnection::prepared(std::unique_ptr<HttpBody> body, qint64 reserved, bool keepAlive)
+{
+    body_ = std::move(body);
+    reserved_ = reserved;
+    preparedPlace_ = true;
+    const QString key = handlers_.turns ? body_->turnKey() : QString();
+    if (key.isEmpty())
+        answer(keepAlive);
+    else
+        takeTurn(key, keepAlive);
+}
+
+void HttpConnection::takeTurn(const QString& key, bool keepAlive)
+{
+    // Nothing more is read until this request had its turn.
+    state_ = State::Waiting;
+    handlers_.turns->run(key, [self = QPointer<HttpConnection>(this), keepAlive] {
+        if (self && !self->ended_)
+            self->answer(keepAlive);
+    });
 }
 
 void HttpConnection::answer(bool keepAlive)

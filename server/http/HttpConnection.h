@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/http/BodyBudget.h"
+#include "server/http/BodyPreparer.h"
 #include "server/http/FairTurns.h"
 #include "server/http/HttpExchange.h"
 #include "server/http/RequestParser.h"
@@ -39,6 +40,8 @@ public:
         BodyBudget* budget = nullptr;
         std::chrono::milliseconds bodyWait{30'000};
         FairTurns* turns = nullptr;
+        // Prepares large bodies before their turn; none: at their turn.
+        BodyPreparer* preparer = nullptr;
     };
 
     HttpConnection(QTcpSocket* socket, const Handlers& handlers, Clock& clock, std::chrono::milliseconds idleLimit,
@@ -59,6 +62,9 @@ private:
     void skipHead();
     void headReady();
     void messageReady();
+    void prepareBody(bool keepAlive);
+    void prepared(std::unique_ptr<HttpBody> body, qint64 reserved, bool keepAlive);
+    void takeTurn(const QString& key, bool keepAlive);
     // Takes room in the budget for a large body; false when it must wait
     // or was refused.
     bool reserveBody();
@@ -88,6 +94,8 @@ private:
     std::unique_ptr<HttpBody> body_;
     bool expectsContinue_ = false;
     qint64 reserved_ = 0;
+    // The body holds a place of the preparer until it is answered.
+    bool preparedPlace_ = false;
     std::shared_ptr<BodyBudget::Waiter> waiter_;
     std::optional<HttpResponse> ready_;
     std::optional<HttpResponse> early_;

@@ -59,7 +59,11 @@ public:
     // More bytes of the body. A response here ends the request at once and
     // the connection closes: nothing more of the body is read.
     virtual std::optional<HttpResponse> append(const char* data, qsizetype size) = 0;
-    // The whole body is in.
+    // The whole body is in: work that needs nothing but the body (parsing
+    // it), run on another thread before finish() when the body is large.
+    // Never throws; a failure is answered by finish().
+    virtual void prepare() {}
+    // The whole body is in (and prepared, when it was).
     virtual HttpResponse finish() = 0;
     // Bytes of memory the body takes while it is read (0 for one streamed
     // to disk): what it asks of the body budget before it is read.

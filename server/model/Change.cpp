@@ -362,7 +362,7 @@ JSONValue Change::messageFor(const QString& userId, const Bumped* root, const st
     });
 }
 
-ChangeResult Change::commit()
+ChangeResult Change::commit(const Listening& listening)
 {
     ChangeResult result;
     if (committed_)
@@ -397,6 +397,10 @@ ChangeResult Change::commit()
             t.gone = t.before->toGone();
     }
     for (const QString& userId : audience) {
+        if (listening && !listening(userId)) {
+            result.messages.emplace_back(userId, JSONValue());
+            continue;
+        }
         const auto root = roots.find(userId);
         result.messages.emplace_back(userId, messageFor(userId, root == roots.end() ? nullptr : &root->second, held, ownBumps[userId]));
     }

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 #include <map>
 #include <optional>
 #include <utility>
@@ -22,7 +24,8 @@ struct ChangeResult {
     // Every other written row the actor sees (before or after), gone ones
     // included; never the root nor a row that was only bumped as a container.
     JSONValue::Array changes;
-    // (user id, payload of "change" on user:<id>), in audience order.
+    // (user id, payload of "change" on user:<id>), in audience order; the
+    // payload is null for a user nobody listens for.
     std::vector<std::pair<QString, JSONValue>> messages;
 
     bool isEmpty() const { return messages.empty() && changes.empty() && object.isNull(); }
@@ -76,8 +79,12 @@ public:
             fn(*t.kind, t.before, t.after);
     }
 
+    // Whether anyone would read a user's message: only those are written
+    // out (every row of the audience still rises). Unset: all are.
+    using Listening = std::function<bool(const QString& userId)>;
+
     // Once, after the last write.
-    ChangeResult commit();
+    ChangeResult commit(const Listening& listening = {});
 
     // The most objects one message carries before it turns into a walk.
     static constexpr std::size_t maxMessageObjects = 200;

@@ -59,6 +59,8 @@ public:
     void closeDevice(const QString& deviceId);
 
     std::vector<ChannelSocket*> socketsOn(const QString& topic) const;
+    // Whether any socket is joined to `topic`.
+    bool listens(const QString& topic) const { return joined_.contains(topic); }
     std::size_t socketCount() const { return sockets_.size(); }
 
 private:
