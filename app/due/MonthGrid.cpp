@@ -105,6 +105,11 @@ bool MonthGrid::moveFocus(const QString& day, int key, bool shift)
     case Qt::Key_PageDown: target = sameDay(day, shift ? 12 : 1); break;
     default: return false;
     }
+    // A past day cannot take the focus: stop at the earliest day instead of
+    // browsing to a month where the focused cell would be disabled under it.
+    if (earliest_ && target < *earliest_) {
+        target = *earliest_;
+    }
     if (target.left(7) != shownMonth_.left(7) && onBrowse) {
         onBrowse(When::month(target, 0));
     }

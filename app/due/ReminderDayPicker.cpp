@@ -3,7 +3,7 @@
 #include "app/due/DayCell.h"
 #include "app/due/MonthGrid.h"
 #include "app/shell/ThemeColor.h"
-#include "app/shell/controls/IconButton.h"
+#include "app/shell/controls/HoverImageButton.h"
 #include "core/present/DatePattern.h"
 #include "core/present/When.h"
 #include "core/present/WhenKey.h"
@@ -60,11 +60,12 @@ ReminderDayPicker::ReminderDayPicker(Palette palette, int firstWeekday, QString 
     refresh();
 }
 
-IconButton* ReminderDayPicker::arrow(const QString& symbol, const QString& name, int step)
+HoverImageButton* ReminderDayPicker::arrow(const QString& symbol, const QString& name, int step)
 {
-    auto* button = new IconButton(this);
-    button->setIcon(QIcon(kit::Symbols::pixmap(symbol, QSize(11, 11), themeColor(palette_.colors.fgPrimary), 2.0)));
+    auto* button = new HoverImageButton(this);
+    button->setRest(QIcon(kit::Symbols::pixmap(symbol, QSize(11, 11), themeColor(palette_.colors.fgPrimary), 2.0)));
     button->setIconSize(QSize(11, 11));
+    button->setFixedHeight(24);
     button->setAccessibleName(name);
     button->setFixedWidth(24);
     connect(button, &QAbstractButton::clicked, this, [this, step] { stepMonth(step); });

@@ -10,7 +10,7 @@ class QLabel;
 
 namespace tf::app {
 
-class IconButton;
+class HoverImageButton;
 class MonthGrid;
 
 // The small popover's content in which the reminder's day is picked: the
@@ -37,8 +37,8 @@ public:
     const QString& today() const { return today_; }
     QLabel* monthTitle() const { return monthTitle_; }
     MonthGrid* grid() const { return grid_; }
-    IconButton* previous() const { return previous_; }
-    IconButton* next() const { return next_; }
+    HoverImageButton* previous() const { return previous_; }
+    HoverImageButton* next() const { return next_; }
 
     // Fills the grid and the title for `shown` and resizes to fit.
     void refresh();
@@ -50,7 +50,7 @@ public:
     QSize sizeHint() const override;
 
 private:
-    IconButton* arrow(const QString& symbol, const QString& name, int step);
+    HoverImageButton* arrow(const QString& symbol, const QString& name, int step);
 
     Palette palette_;
     int firstWeekday_;
@@ -59,8 +59,8 @@ private:
     QString shown_;
     QLabel* monthTitle_;
     MonthGrid* grid_;
-    IconButton* previous_;
-    IconButton* next_;
+    HoverImageButton* previous_;
+    HoverImageButton* next_;
 };
 
 } // namespace tf::app

@@ -4,7 +4,7 @@
 #include "app/due/WhenCard.h"
 #include "app/due/WhenRow.h"
 #include "app/due/WhenSwitch.h"
-#include "app/shell/controls/IconButton.h"
+#include "app/shell/controls/HoverImageButton.h"
 #include "testing/app/MonthGridFixture.h"
 
 #include <QAccessible>
@@ -153,6 +153,15 @@ TEST_F(ReminderDayPickerTest, KeyboardBrowsingMovesTheShownMonth)
     auto* focused = qobject_cast<DayCell*>(QApplication::focusWidget());
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->day(), QStringLiteral("2026-04-01"));
+
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_PageUp);
+    EXPECT_EQ(p->shown(), QStringLiteral("2026-03-01"));
+    focused = qobject_cast<DayCell*>(QApplication::focusWidget());
+    ASSERT_TRUE(focused) << "the focus stays on the grid";
+    EXPECT_EQ(focused->day(), QStringLiteral("2026-03-10")) << "it stops at today";
+    QTest::keyClick(focused, Qt::Key_Left);
+    EXPECT_EQ(qobject_cast<DayCell*>(QApplication::focusWidget())->day(), QStringLiteral("2026-03-10"));
     p->setParent(nullptr);
 }
 
