@@ -75,8 +75,8 @@ TEST(DueGallery, GridsPickersAndRowsInTwoThemesLightAndDark)
             auto* grid = new MonthGrid;
             grid->setFixedWidth(238);
             grid->setFirstWeekday(m.firstWeekday);
-            Framed framed(grid, palette);
             grid->show(QLatin1String(m.month), QStringLiteral("2026-03-18"), QStringLiteral("2026-03-10"), palette);
+            Framed framed(grid, palette);
             if (DayCell* focus = cellOf(*grid, QStringLiteral("2026-03-12"))) {
                 focus->setFocus();
             }
