@@ -30,6 +30,22 @@ QLabel* plainLabel(QWidget* parent)
     return label;
 }
 
+// The box's hairline, drawn over the picture.
+class BoxBorder : public QWidget {
+public:
+    explicit BoxBorder(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, 0.14f), 0.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
+    }
+};
+
 // The card is one button to assistive technology, named by its meta text.
 class PreviewAccessible : public QAccessibleWidget {
 public:
@@ -74,6 +90,8 @@ ItemPreview::ItemPreview(QWidget* parent)
     document_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     document_->setScaledContents(false);
     mark_->setAlignment(Qt::AlignCenter);
+    border_ = new BoxBorder(box_);
+    border_->hide();
     badge_->hide();
     document_->hide();
     mark_->hide();
@@ -99,7 +117,7 @@ void ItemPreview::show(const Fill& fill, const Palette& palette)
     mark_->setPalette(markColours);
 
     boxFill_ = themeColor(palette.colors.bgBase);
-    bordered_ = hasPicture;
+    border_->setVisible(hasPicture);
 
     picture_->setImage(hasPicture ? *fill.picture : QImage());
     picture_->setVisible(hasPicture);
@@ -193,6 +211,7 @@ void ItemPreview::relayout()
     box_->setGeometry(0, 0, w, boxHeight);
     picture_->setGeometry(box_->rect());
     badge_->setGeometry(box_->rect());
+    border_->setGeometry(box_->rect());
     document_->setGeometry((w - documentWidth) / 2, documentTop, documentWidth, boxHeight - documentTop);
     if (const QPixmap pixmap = document_->pixmap(); !pixmap.isNull()) {
         document_->setPixmap(pixmap.scaled(document_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -246,7 +265,7 @@ void ItemPreview::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(box_->geometry()).adjusted(0.25, 0.25, -0.25, -0.25);
-    painter.setPen(bordered_ ? QPen(QColor::fromRgbF(0, 0, 0, 0.14f), 0.5) : Qt::NoPen);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(boxFill_);
     painter.drawRoundedRect(box, radius, radius);
 }

@@ -54,6 +54,7 @@ public:
     QLabel* meta() const { return meta_; }
     VideoBadgeView* badge() const { return badge_; }
     int metaGap() const { return metaGap_; }
+    bool bordered() const { return border_ && !border_->isHidden(); }
 
     // The cursor over the box now; none while a video plays.
     std::optional<Qt::CursorShape> boxCursor() const;
@@ -84,8 +85,8 @@ private:
     QLabel* meta_;
     InlineVideoView* player_ = nullptr;
     std::optional<QString> playing_;
+    QWidget* border_ = nullptr;
     QColor boxFill_;
-    bool bordered_ = false;
     int metaGap_ = 6;
     int metaLine_ = 16;
 };

@@ -95,6 +95,7 @@ TEST_F(CardFixture, BadgeMarkAndDocumentFollowTheRefill)
         EXPECT_EQ(!card->mark()->isHidden(), c.mark) << i;
         EXPECT_EQ(!card->documentView()->isHidden(), c.document) << i;
         EXPECT_EQ(card->badge()->length(), c.length) << i;
+        EXPECT_EQ(card->bordered(), c.picture) << i;
     }
     EXPECT_EQ(card->mark()->text(), QStringLiteral("<b>&amp;</b>"));
     EXPECT_EQ(card->mark()->textFormat(), Qt::PlainText);
@@ -153,6 +154,16 @@ TEST_F(CardFixture, PlayerIsKeptForItsOwnKeyAndStoppedForAnother)
     card->play(QUrl::fromLocalFile(path), QStringLiteral("v2"));
     card->show({pic, std::nullopt, std::nullopt, QStringLiteral("photo"), std::nullopt, std::nullopt}, palette);
     EXPECT_EQ(card->player(), nullptr);
+}
+
+TEST_F(CardFixture, APlayerThatLeavesItsWindowPauses)
+{
+    InlineVideoView player(QUrl::fromLocalFile(clip()), 10, &window);
+    EXPECT_EQ(player.accessibleName(), QStringLiteral("clip.avi"));
+    player.play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.isPlaying(); }, 3000));
+    player.setParent(nullptr);
+    EXPECT_FALSE(player.isPlaying());
 }
 
 TEST(FillImageView, CoversTheViewAtAnyAspect)
