@@ -82,11 +82,19 @@ void selectAll(QTextCursor& cursor)
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
 }
 
+// Qt moves a run by a share of its own font's height.
+void raise(QTextCharFormat& format, double offset)
+{
+    const double height = QFontMetricsF(format.font()).height();
+    format.setBaselineOffset(height > 0 ? 100 * offset / height : 0);
+}
+
 QTextCharFormat charFormat(const TextLook& look)
 {
     QTextCharFormat format;
     format.setFont(look.font);
     format.setForeground(look.color);
+    raise(format, look.baselineOffset);
     return format;
 }
 
@@ -130,6 +138,7 @@ QTextCharFormat runFormat(const CommentText::Run& run, const TextLook& base, con
     if (run.emphasized) {
         makeItalic(format);
     }
+    raise(format, base.baselineOffset);
     if (run.link) {
         format.setAnchor(true);
         format.setAnchorHref(run.link->toString());

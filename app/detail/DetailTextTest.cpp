@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QFontInfo>
 #include <QMenu>
+#include <QPainter>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -228,4 +230,39 @@ TEST(DetailText, Pictures)
         sheet.resize(380, 110);
         EXPECT_TRUE(gallery.save(sheet, dark ? QStringLiteral("comment-styles-dark") : QStringLiteral("comment-styles-light")));
     }
+}
+
+TEST(DetailText, GlyphsSitCentredOnTheirFixedLine)
+{
+    // The ink of a capital on a tall fixed line has as much room above as
+    // below (within a pixel or two for the cap's own shape).
+    QFont font;
+    font.setPixelSize(18);
+    const TextLook look{font, Qt::black, 40.0, baselineOffset(font, 40), true};
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setPlainText(QStringLiteral("XXXX"));
+    applyLook(document, look);
+    QImage image(120, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    document.drawContents(&painter);
+    painter.end();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+    }
+    ASSERT_GE(top, 0);
+    const QFontMetricsF metrics(font);
+    // The cap sits on the baseline; the font's box (ascent and descent) is
+    // what is centred.
+    const double baseline = bottom + 1;
+    const double boxTop = baseline - metrics.ascent();
+    const double boxBottom = baseline + metrics.descent();
+    EXPECT_NEAR(boxTop, 40 - boxBottom, 2.5);
 }
