@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include <array>
 #include <cmath>
 
 namespace tf::app::detail {
@@ -115,37 +116,62 @@ QTextOption wrapping(bool wordWrap)
 }
 
 // The italic face of the same family, or the upright one with a slant.
-void makeItalic(QTextCharFormat& format)
+QTextCharFormat italicOf(const QTextCharFormat& upright)
 {
+    QTextCharFormat format = upright;
     QFont font = format.font();
     QFont italic = font;
     italic.setStyle(QFont::StyleItalic);
     const QFontInfo info(italic);
     if (info.style() == QFont::StyleItalic && info.family() == QFontInfo(font).family()) {
         format.setFont(italic);
-        return;
+        return format;
     }
     font.setStyle(QFont::StyleOblique);
     format.setFont(font);
     format.setProperty(obliquenessProperty, slant);
-}
-
-QTextCharFormat runFormat(const CommentText::Run& run, const TextLook& base, const Palette& palette)
-{
-    QTextCharFormat format = charFormat(base);
-    const QFont::Weight weight = run.strong ? QFont::DemiBold : QFont::Normal;
-    format.setFont(run.code ? kit::SystemFonts::mono(codeSize, weight) : palette.font(commentSize, weight));
-    if (run.emphasized) {
-        makeItalic(format);
-    }
-    raise(format, base.baselineOffset);
-    if (run.link) {
-        format.setAnchor(true);
-        format.setAnchorHref(run.link->toString());
-        format.setForeground(themeColor(palette.colors.link));
-    }
     return format;
 }
+
+// The formats of a comment's runs, each made once per comment: looking
+// fonts up is what costs.
+class CommentFormats {
+public:
+    CommentFormats(const TextLook& base, const Palette& palette) : base_(base), palette_(palette) {}
+
+    QTextCharFormat of(const CommentText::Run& run)
+    {
+        const int key = (run.code ? 1 : 0) | (run.strong ? 2 : 0) | (run.emphasized ? 4 : 0);
+        std::optional<QTextCharFormat>& cached = formats_[std::size_t(key)];
+        if (!cached) {
+            cached = make(run);
+        }
+        QTextCharFormat format = *cached;
+        if (run.link) {
+            format.setAnchor(true);
+            format.setAnchorHref(run.link->toString());
+            format.setForeground(themeColor(palette_.colors.link));
+        }
+        return format;
+    }
+
+private:
+    QTextCharFormat make(const CommentText::Run& run) const
+    {
+        QTextCharFormat format = charFormat(base_);
+        const QFont::Weight weight = run.strong ? QFont::DemiBold : QFont::Normal;
+        format.setFont(run.code ? kit::SystemFonts::mono(codeSize, weight) : palette_.font(commentSize, weight));
+        if (run.emphasized) {
+            format = italicOf(format);
+        }
+        raise(format, base_.baselineOffset);
+        return format;
+    }
+
+    const TextLook& base_;
+    const Palette& palette_;
+    std::array<std::optional<QTextCharFormat>, 8> formats_;
+};
 
 } // namespace
 
@@ -242,8 +268,9 @@ std::unique_ptr<QTextDocument> commentBodyText(const QString& text, const Palett
     document->setDefaultTextOption(wrapping(true));
     QTextCursor cursor(document.get());
     cursor.setBlockFormat(blockFormat(base));
+    CommentFormats formats(base, palette);
     for (const CommentText::Run& run : CommentText::attributed(text)) {
-        cursor.insertText(run.text, runFormat(run, base, palette));
+        cursor.insertText(run.text, formats.of(run));
     }
     return document;
 }
