@@ -269,9 +269,12 @@ std::unique_ptr<QTextDocument> commentBodyText(const QString& text, const Palett
     QTextCursor cursor(document.get());
     cursor.setBlockFormat(blockFormat(base));
     CommentFormats formats(base, palette);
+    // One change for the whole text: the layout then runs once.
+    cursor.beginEditBlock();
     for (const CommentText::Run& run : CommentText::attributed(text)) {
         cursor.insertText(run.text, formats.of(run));
     }
+    cursor.endEditBlock();
     return document;
 }
 
