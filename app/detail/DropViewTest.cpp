@@ -4,31 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include "testing/app/DragData.h"
+
 #include <QMimeData>
 
 #include <gtest/gtest.h>
 
 using namespace tf::app;
 using namespace tf::app::detail;
-
-namespace {
-
-std::unique_ptr<QMimeData> dragOf(const QStringList& ids, const QList<QUrl>& urls, const QString& text = {})
-{
-    auto data = std::make_unique<QMimeData>();
-    if (!ids.isEmpty()) {
-        data->setData(PageDrop::tasksType, PageDrop::encodeTaskIDs(ids));
-    }
-    if (!urls.isEmpty()) {
-        data->setUrls(urls);
-    }
-    if (!text.isEmpty()) {
-        data->setText(text);
-    }
-    return data;
-}
-
-} // namespace
 
 TEST(DropView, OffersLinkForToDosCopyForFilesAndAddressesAndRefusesText)
 {
@@ -39,10 +22,10 @@ TEST(DropView, OffersLinkForToDosCopyForFilesAndAddressesAndRefusesText)
         Qt::DropAction action;
     };
     std::vector<Case> cases;
-    cases.push_back({dragOf({QStringLiteral("t1")}, {file}), Qt::LinkAction});
-    cases.push_back({dragOf({}, {file}), Qt::CopyAction});
-    cases.push_back({dragOf({}, {web}), Qt::CopyAction});
-    cases.push_back({dragOf({}, {}, QStringLiteral("text only")), Qt::IgnoreAction});
+    cases.push_back({tf::testing::dragData({QStringLiteral("t1")}, {file}), Qt::LinkAction});
+    cases.push_back({tf::testing::dragData({}, {file}), Qt::CopyAction});
+    cases.push_back({tf::testing::dragData({}, {web}), Qt::CopyAction});
+    cases.push_back({tf::testing::dragData({}, {}, QStringLiteral("text only")), Qt::IgnoreAction});
     for (const Case& c : cases) {
         EXPECT_EQ(DropView::operationFor(*c.data), c.action);
     }
@@ -53,13 +36,13 @@ TEST(DropView, EntryAnswersTheOfferAndADropGoesToTheHandler)
     DropView view;
     view.resize(100, 100);
     EXPECT_TRUE(view.acceptDrops());
-    const auto tasks = dragOf({QStringLiteral("t1")}, {});
+    const auto tasks = tf::testing::dragData({QStringLiteral("t1")}, {});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::LinkAction, tasks.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &enter);
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_EQ(enter.dropAction(), Qt::LinkAction);
 
-    const auto text = dragOf({}, {}, QStringLiteral("words"));
+    const auto text = tf::testing::dragData({}, {}, QStringLiteral("words"));
     QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction | Qt::LinkAction, text.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &refused);
     EXPECT_FALSE(refused.isAccepted());

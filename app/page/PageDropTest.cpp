@@ -1,29 +1,12 @@
 #include "app/page/PageDrop.h"
 
+#include "testing/app/DragData.h"
+
 #include <QMimeData>
 
 #include <gtest/gtest.h>
 
 using namespace tf::app;
-
-namespace {
-
-std::unique_ptr<QMimeData> drag(const QStringList& ids, const QList<QUrl>& urls, const QString& text = {})
-{
-    auto data = std::make_unique<QMimeData>();
-    if (!ids.isEmpty()) {
-        data->setData(PageDrop::tasksType, PageDrop::encodeTaskIDs(ids));
-    }
-    if (!urls.isEmpty()) {
-        data->setUrls(urls);
-    }
-    if (!text.isEmpty()) {
-        data->setText(text);
-    }
-    return data;
-}
-
-} // namespace
 
 TEST(PageDrop, FirstNonEmptySourceWins)
 {
@@ -35,11 +18,11 @@ TEST(PageDrop, FirstNonEmptySourceWins)
         PageDrop::Contents expected;
     };
     std::vector<Case> cases;
-    cases.push_back({drag({QStringLiteral("t1"), QStringLiteral("t2")}, {file, web}), {{QStringLiteral("t1"), QStringLiteral("t2")}, {}, {}}});
-    cases.push_back({drag({}, {web, file}), {{}, {file}, {}}});
-    cases.push_back({drag({}, {web, script}), {{}, {}, {web}}});
-    cases.push_back({drag({}, {}, QStringLiteral("just words")), {}});
-    cases.push_back({drag({}, {script}), {}});
+    cases.push_back({tf::testing::dragData({QStringLiteral("t1"), QStringLiteral("t2")}, {file, web}), {{QStringLiteral("t1"), QStringLiteral("t2")}, {}, {}}});
+    cases.push_back({tf::testing::dragData({}, {web, file}), {{}, {file}, {}}});
+    cases.push_back({tf::testing::dragData({}, {web, script}), {{}, {}, {web}}});
+    cases.push_back({tf::testing::dragData({}, {}, QStringLiteral("just words")), {}});
+    cases.push_back({tf::testing::dragData({}, {script}), {}});
     for (const Case& c : cases) {
         EXPECT_EQ(PageDrop::contents(*c.data), c.expected);
     }

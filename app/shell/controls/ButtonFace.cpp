@@ -75,4 +75,12 @@ void drawContent(QPainter& painter, const QAbstractButton& button, const QRectF&
     painter.restore();
 }
 
+void fillPill(QPainter& painter, const QRectF& rect, const QColor& fill)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+}
+
 } // namespace tf::app::ButtonFace

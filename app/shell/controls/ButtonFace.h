@@ -4,6 +4,7 @@
 #include <QSize>
 
 class QAbstractButton;
+class QColor;
 class QPainter;
 
 // What a borderless button shows without any bezel: its icon at its icon
@@ -23,5 +24,8 @@ void drawIcon(QPainter& painter, const QAbstractButton& button, const QRectF& re
 // Draws the icon and the title centred in `rect`, in the button's text
 // colour (dimmed while disabled).
 void drawContent(QPainter& painter, const QAbstractButton& button, const QRectF& rect);
+
+// Fills `rect` as a pill (ends rounded by half its height), antialiased.
+void fillPill(QPainter& painter, const QRectF& rect, const QColor& fill);
 
 } // namespace tf::app::ButtonFace

@@ -1,5 +1,6 @@
 #include "app/shell/controls/CountChip.h"
 
+#include "app/shell/controls/ButtonFace.h"
 #include "app/shell/controls/ControlAccessibility.h"
 #include "kit/desktop/DesktopColors.h"
 #include "kit/desktop/Symbols.h"
@@ -82,11 +83,8 @@ QSize CountChip::sizeHint() const
 void CountChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill_);
-    painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+    ButtonFace::fillPill(painter, bounds, fill_);
 
     double x = padding;
     const double midY = bounds.center().y();

@@ -27,11 +27,8 @@ QSize PillButton::sizeHint() const
 void PillButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill_);
-    painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+    ButtonFace::fillPill(painter, bounds, fill_);
     ButtonFace::drawContent(painter, *this, bounds);
 }
 

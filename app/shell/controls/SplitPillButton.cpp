@@ -1,5 +1,6 @@
 #include "app/shell/controls/SplitPillButton.h"
 
+#include "app/shell/controls/ButtonFace.h"
 #include "app/shell/controls/ControlAccessibility.h"
 #include "kit/desktop/DesktopColors.h"
 
@@ -69,11 +70,8 @@ void SplitPillButton::mousePressEvent(QMouseEvent* event)
 void SplitPillButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill_);
-    painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+    ButtonFace::fillPill(painter, bounds, fill_);
 
     const QFontMetricsF metrics(font());
     const double titleTop = std::round((bounds.height() - metrics.height()) / 2);
