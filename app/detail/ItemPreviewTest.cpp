@@ -3,6 +3,7 @@
 #include "app/detail/FillImageView.h"
 #include "app/detail/InlineVideoView.h"
 #include "app/detail/VideoBadgeView.h"
+#include "kit/drawing/ZoomCursor.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/TestClips.h"
 #include "testing/app/WidgetPixels.h"
@@ -120,14 +121,37 @@ TEST_F(CardFixture, ClicksCountOnlyInsideTheBox)
 
 TEST_F(CardFixture, CursorSaysWhatAClickDoes)
 {
+    struct Case {
+        ItemPreview::Fill fill;
+        bool opensLink;
+        bool zooms;
+    };
     const QImage pic = solid({40, 30}, Qt::blue);
-    card->show({pic, std::nullopt, std::nullopt, QStringLiteral("a.png"), std::nullopt, std::nullopt}, palette);
-    EXPECT_EQ(card->boxCursor(), Qt::OpenHandCursor);
-    card->show({pic, std::nullopt, std::nullopt, QStringLiteral("a.mov"), QStringLiteral("v"), std::nullopt}, palette);
-    EXPECT_EQ(card->boxCursor(), Qt::PointingHandCursor);
-    card->opensLink = true;
-    card->show({pic, std::nullopt, std::nullopt, QStringLiteral("site"), std::nullopt, std::nullopt}, palette);
-    EXPECT_EQ(card->boxCursor(), Qt::PointingHandCursor);
+    const std::vector<Case> cases{
+        {{pic, std::nullopt, std::nullopt, QStringLiteral("a.png"), std::nullopt, std::nullopt}, false, true},
+        {{std::nullopt, pic, std::nullopt, QStringLiteral("a.pdf"), std::nullopt, std::nullopt}, false, true},
+        {{pic, std::nullopt, std::nullopt, QStringLiteral("a.mov"), QStringLiteral("v"), std::nullopt}, false, false},
+        {{pic, std::nullopt, std::nullopt, QStringLiteral("site"), std::nullopt, std::nullopt}, true, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        card->opensLink = cases[i].opensLink;
+        card->show(cases[i].fill, palette);
+        const std::optional<QCursor> cursor = card->boxCursor();
+        ASSERT_TRUE(cursor) << i;
+        EXPECT_EQ(kit::ZoomCursor::isZoomIn(*cursor), cases[i].zooms) << i;
+        EXPECT_EQ(cursor->shape(), cases[i].zooms ? Qt::BitmapCursor : Qt::PointingHandCursor) << i;
+    }
+
+    // The pointer shows it over the box only, not over the meta line.
+    card->opensLink = false;
+    card->show(cases[0].fill, palette);
+    QTest::mouseMove(card, QPoint(100, 80));
+    EXPECT_TRUE(kit::ZoomCursor::isZoomIn(card->cursor()));
+    EXPECT_EQ(card->cursor().pixmap().devicePixelRatio(), card->devicePixelRatioF());
+    QTest::mouseMove(card, QPoint(20, 180));
+    EXPECT_FALSE(card->testAttribute(Qt::WA_SetCursor));
+    QTest::mouseMove(card, QPoint(100, 80));
+    EXPECT_TRUE(kit::ZoomCursor::isZoomIn(card->cursor()));
 }
 
 TEST_F(CardFixture, PlayerIsKeptForItsOwnKeyAndStoppedForAnother)
