@@ -3,6 +3,7 @@
 #include "app/detail/FillImageView.h"
 #include "app/detail/InlineVideoView.h"
 #include "app/detail/VideoBadgeView.h"
+#include "kit/desktop/VideoSurface.h"
 #include "kit/drawing/ZoomCursor.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/TestClips.h"
@@ -12,6 +13,7 @@
 #include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -242,5 +244,20 @@ TEST_F(CardFixture, Pictures)
         EXPECT_TRUE(gallery.save(*card, QStringLiteral("document") + shade));
         card->show({std::nullopt, std::nullopt, QStringLiteral("example.com"), QStringLiteral("https://example.com/a"), std::nullopt, std::nullopt}, palette);
         EXPECT_TRUE(gallery.save(*card, QStringLiteral("mark") + shade));
+
+        const ItemPreview::Fill still{photo, std::nullopt, std::nullopt, QStringLiteral("clip.avi · 4 KB"), QStringLiteral("v"), QStringLiteral("0:02")};
+        card->show(still, palette);
+        card->play(QUrl::fromLocalFile(clip()), QStringLiteral("v"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return card->player()->video()->frame().isValid(); }, 3000));
+        card->player()->pause();
+        EXPECT_TRUE(gallery.save(*card, QStringLiteral("playing") + shade));
+        card->player()->setFullScreen(true);
+        EXPECT_TRUE(gallery.save(*card, QStringLiteral("playing-full-screen") + shade));
+        if (!dark) {
+            QWidget* stage = card->player()->stage();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return stage->size() == stage->screen()->size(); }, 2000));
+            EXPECT_TRUE(gallery.save(*stage, QStringLiteral("full-screen-window")));
+        }
+        card->stopVideo();
     }
 }
