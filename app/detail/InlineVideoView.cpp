@@ -11,6 +11,7 @@
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
 #include <QVideoSink>
@@ -103,6 +104,9 @@ void InlineVideoView::setFullScreen(bool on)
     fullScreen_ = on;
     if (on) {
         stage_->setWindowFlags(Qt::Window);
+        // On the screen the card is on, covering it even where no window
+        // manager carries out the full-screen state.
+        stage_->setGeometry(screen()->geometry());
         stage_->showFullScreen();
         stage_->activateWindow();
         stage_->setFocus();

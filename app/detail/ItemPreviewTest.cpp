@@ -144,16 +144,18 @@ TEST_F(CardFixture, CursorSaysWhatAClickDoes)
         EXPECT_EQ(cursor->shape(), cases[i].zooms ? Qt::BitmapCursor : Qt::PointingHandCursor) << i;
     }
 
-    // The pointer shows it over the box only, not over the meta line.
+    // The pointer shows it over the box only, not over the meta line. On a
+    // real display the pointer moves a moment later.
     card->opensLink = false;
     card->show(cases[0].fill, palette);
+    const auto zooms = [&] { return kit::ZoomCursor::isZoomIn(card->cursor()); };
     QTest::mouseMove(card, QPoint(100, 80));
-    EXPECT_TRUE(kit::ZoomCursor::isZoomIn(card->cursor()));
+    EXPECT_TRUE(QTest::qWaitFor(zooms, 2000));
     EXPECT_EQ(card->cursor().pixmap().devicePixelRatio(), card->devicePixelRatioF());
     QTest::mouseMove(card, QPoint(20, 180));
-    EXPECT_FALSE(card->testAttribute(Qt::WA_SetCursor));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->testAttribute(Qt::WA_SetCursor); }, 2000));
     QTest::mouseMove(card, QPoint(100, 80));
-    EXPECT_TRUE(kit::ZoomCursor::isZoomIn(card->cursor()));
+    EXPECT_TRUE(QTest::qWaitFor(zooms, 2000));
 }
 
 TEST_F(CardFixture, PlayerIsKeptForItsOwnKeyAndStoppedForAnother)
