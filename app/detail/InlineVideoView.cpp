@@ -98,7 +98,8 @@ bool InlineVideoView::isPlaying() const
 
 void InlineVideoView::setFullScreen(bool on)
 {
-    if (on == fullScreen_) {
+    // Only a video someone sees goes full screen.
+    if (on == fullScreen_ || (on && !isVisible())) {
         return;
     }
     fullScreen_ = on;

@@ -116,6 +116,9 @@ TEST_F(InlineVideoFixture, LeavingItsWindowOrGoingAwayEndsFullScreen)
     EXPECT_FALSE(view->isFullScreen());
     EXPECT_FALSE(view->stage()->isWindow());
     EXPECT_FALSE(view->isPlaying());
+    view->setFullScreen(true);
+    EXPECT_FALSE(view->isFullScreen()) << "a hidden player stays where it is";
+    EXPECT_FALSE(view->stage()->isWindow());
 
     view->show();
     view->setFullScreen(true);
