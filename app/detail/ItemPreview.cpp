@@ -5,6 +5,7 @@
 #include "app/detail/InlineVideoView.h"
 #include "app/detail/VideoBadgeView.h"
 #include "app/shell/ThemeColor.h"
+#include "kit/drawing/ZoomCursor.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>
@@ -98,6 +99,7 @@ ItemPreview::ItemPreview(QWidget* parent)
     setAccessibleName(QString());
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMouseTracking(true);
 }
 
 void ItemPreview::show(const Fill& fill, const Palette& palette)
@@ -170,16 +172,15 @@ void ItemPreview::stopVideo()
     updateCursor();
 }
 
-std::optional<Qt::CursorShape> ItemPreview::boxCursor() const
+std::optional<QCursor> ItemPreview::boxCursor() const
 {
     if (player_) {
         return std::nullopt;
     }
-    if (opensLink) {
-        return Qt::PointingHandCursor;
+    if (opensLink || !badge_->isHidden()) {
+        return QCursor(Qt::PointingHandCursor);
     }
-    // Qt has no zoom-in cursor; the open hand says "look closer" on Linux.
-    return badge_->isHidden() ? Qt::OpenHandCursor : Qt::PointingHandCursor;
+    return kit::ZoomCursor::make(devicePixelRatioF());
 }
 
 void ItemPreview::press()
@@ -234,11 +235,30 @@ void ItemPreview::relayout()
 
 void ItemPreview::updateCursor()
 {
-    if (const std::optional<Qt::CursorShape> shape = boxCursor()) {
-        setCursor(*shape);
+    updateCursor(mapFromGlobal(QCursor::pos()));
+}
+
+// Only the box takes clicks, so only the box shows what a click does.
+void ItemPreview::updateCursor(const QPoint& pointer)
+{
+    const std::optional<QCursor> over = box_->geometry().contains(pointer) ? boxCursor() : std::nullopt;
+    if (over) {
+        setCursor(*over);
     } else {
         unsetCursor();
     }
+}
+
+void ItemPreview::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    updateCursor(event->position().toPoint());
+}
+
+void ItemPreview::mouseMoveEvent(QMouseEvent* event)
+{
+    updateCursor(event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
 }
 
 void ItemPreview::mousePressEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "app/shell/Palette.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QString>
 #include <QUrl>
@@ -57,7 +58,7 @@ public:
     bool bordered() const { return border_ && !border_->isHidden(); }
 
     // The cursor over the box now; none while a video plays.
-    std::optional<Qt::CursorShape> boxCursor() const;
+    std::optional<QCursor> boxCursor() const;
     // What an assistive press does.
     void press();
 
@@ -69,6 +70,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -76,6 +79,7 @@ protected:
 private:
     void relayout();
     void updateCursor();
+    void updateCursor(const QPoint& pointer);
 
     QWidget* box_;
     FillImageView* picture_;

@@ -3,6 +3,8 @@
 #include "app/detail/FillImageView.h"
 #include "app/detail/InlineVideoView.h"
 #include "app/detail/VideoBadgeView.h"
+#include "kit/desktop/VideoSurface.h"
+#include "kit/drawing/ZoomCursor.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/TestClips.h"
 #include "testing/app/WidgetPixels.h"
@@ -11,6 +13,7 @@
 #include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -120,14 +123,39 @@ TEST_F(CardFixture, ClicksCountOnlyInsideTheBox)
 
 TEST_F(CardFixture, CursorSaysWhatAClickDoes)
 {
+    struct Case {
+        ItemPreview::Fill fill;
+        bool opensLink;
+        bool zooms;
+    };
     const QImage pic = solid({40, 30}, Qt::blue);
-    card->show({pic, std::nullopt, std::nullopt, QStringLiteral("a.png"), std::nullopt, std::nullopt}, palette);
-    EXPECT_EQ(card->boxCursor(), Qt::OpenHandCursor);
-    card->show({pic, std::nullopt, std::nullopt, QStringLiteral("a.mov"), QStringLiteral("v"), std::nullopt}, palette);
-    EXPECT_EQ(card->boxCursor(), Qt::PointingHandCursor);
-    card->opensLink = true;
-    card->show({pic, std::nullopt, std::nullopt, QStringLiteral("site"), std::nullopt, std::nullopt}, palette);
-    EXPECT_EQ(card->boxCursor(), Qt::PointingHandCursor);
+    const std::vector<Case> cases{
+        {{pic, std::nullopt, std::nullopt, QStringLiteral("a.png"), std::nullopt, std::nullopt}, false, true},
+        {{std::nullopt, pic, std::nullopt, QStringLiteral("a.pdf"), std::nullopt, std::nullopt}, false, true},
+        {{pic, std::nullopt, std::nullopt, QStringLiteral("a.mov"), QStringLiteral("v"), std::nullopt}, false, false},
+        {{pic, std::nullopt, std::nullopt, QStringLiteral("site"), std::nullopt, std::nullopt}, true, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        card->opensLink = cases[i].opensLink;
+        card->show(cases[i].fill, palette);
+        const std::optional<QCursor> cursor = card->boxCursor();
+        ASSERT_TRUE(cursor) << i;
+        EXPECT_EQ(kit::ZoomCursor::isZoomIn(*cursor), cases[i].zooms) << i;
+        EXPECT_EQ(cursor->shape(), cases[i].zooms ? Qt::BitmapCursor : Qt::PointingHandCursor) << i;
+    }
+
+    // The pointer shows it over the box only, not over the meta line. On a
+    // real display the pointer moves a moment later.
+    card->opensLink = false;
+    card->show(cases[0].fill, palette);
+    const auto zooms = [&] { return kit::ZoomCursor::isZoomIn(card->cursor()); };
+    QTest::mouseMove(card, QPoint(100, 80));
+    EXPECT_TRUE(QTest::qWaitFor(zooms, 2000));
+    EXPECT_EQ(card->cursor().pixmap().devicePixelRatio(), card->devicePixelRatioF());
+    QTest::mouseMove(card, QPoint(20, 180));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->testAttribute(Qt::WA_SetCursor); }, 2000));
+    QTest::mouseMove(card, QPoint(100, 80));
+    EXPECT_TRUE(QTest::qWaitFor(zooms, 2000));
 }
 
 TEST_F(CardFixture, PlayerIsKeptForItsOwnKeyAndStoppedForAnother)
@@ -218,5 +246,20 @@ TEST_F(CardFixture, Pictures)
         EXPECT_TRUE(gallery.save(*card, QStringLiteral("document") + shade));
         card->show({std::nullopt, std::nullopt, QStringLiteral("example.com"), QStringLiteral("https://example.com/a"), std::nullopt, std::nullopt}, palette);
         EXPECT_TRUE(gallery.save(*card, QStringLiteral("mark") + shade));
+
+        const ItemPreview::Fill still{photo, std::nullopt, std::nullopt, QStringLiteral("clip.avi · 4 KB"), QStringLiteral("v"), QStringLiteral("0:02")};
+        card->show(still, palette);
+        card->play(QUrl::fromLocalFile(clip()), QStringLiteral("v"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return card->player()->video()->frame().isValid(); }, 3000));
+        card->player()->pause();
+        EXPECT_TRUE(gallery.save(*card, QStringLiteral("playing") + shade));
+        card->player()->setFullScreen(true);
+        EXPECT_TRUE(gallery.save(*card, QStringLiteral("playing-full-screen") + shade));
+        if (!dark) {
+            QWidget* stage = card->player()->stage();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return stage->size() == stage->screen()->size(); }, 2000));
+            EXPECT_TRUE(gallery.save(*stage, QStringLiteral("full-screen-window")));
+        }
+        card->stopVideo();
     }
 }

@@ -1,6 +1,8 @@
 #include "kit/actions/MenuInk.h"
 
 #include <QAction>
+#include <QActionEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QProxyStyle>
@@ -36,10 +38,40 @@ public:
     }
 };
 
+// Qt tells the menu, not the action, when an action is added, so one
+// watcher over the application installs the style on any menu that gets an
+// inked action.
+class InkWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ActionAdded) {
+            auto* menu = qobject_cast<QMenu*>(watched);
+            const QAction* action = static_cast<QActionEvent*>(event)->action();
+            if (menu && action && of(*action)) {
+                install(*menu);
+            }
+        }
+        return false;
+    }
+};
+
+void watchMenus()
+{
+    static QPointer<InkWatcher> watcher;
+    if (!watcher && QCoreApplication::instance()) {
+        watcher = new InkWatcher(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watcher);
+    }
+}
+
 } // namespace
 
 void set(QAction& action, const QColor& color)
 {
+    watchMenus();
     action.setProperty(inkProperty, color);
     for (QObject* object : action.associatedObjects()) {
         if (auto* menu = qobject_cast<QMenu*>(object)) {

@@ -14,11 +14,12 @@ namespace tf::kit {
 // the item's colour up.
 namespace MenuInk {
 
-// Gives the action its colour and makes every menu it is in now draw it.
+// Gives the action its colour and makes every menu that shows it draw it,
+// also a menu it is added to later.
 void set(QAction& action, const QColor& color);
 std::optional<QColor> of(const QAction& action);
-// Makes a menu draw its items' colours (done by set for the menus the
-// action is in already; a menu that gets the action later calls this).
+// Makes a menu draw its items' colours; set does this for every menu that
+// gets an inked action.
 void install(QMenu& menu);
 
 } // namespace MenuInk

@@ -1,6 +1,7 @@
 #include "kit/actions/MenuInk.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,16 @@ int redPixels(const QImage& image, const QRect& area)
         }
     }
     return count;
+}
+
+// The red pixels of one item as the menu draws it.
+int redPixelsOf(QMenu& menu, QAction* action)
+{
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRect r = menu.actionGeometry(action);
+    return redPixels(image, QRect(r.topLeft() * ratio, r.size() * ratio) & image.rect());
 }
 
 } // namespace
@@ -50,4 +61,27 @@ TEST(MenuInk, OnlyTheInkedItemDrawsInItsColour)
     const QImage again = later.grab().toImage();
     const QRect r = later.actionGeometry(remove);
     EXPECT_GT(redPixels(again, QRect(r.topLeft() * again.devicePixelRatio(), r.size() * again.devicePixelRatio()) & again.rect()), 10);
+}
+
+TEST(MenuInk, AMenuThatGetsTheActionLaterDrawsItWithoutBeingTold)
+{
+    QAction remove(QStringLiteral("Delete Everything"));
+    MenuInk::set(remove, QColor(220, 30, 30));
+
+    // Added after the colour was set, by either way of adding.
+    QMenu appended;
+    appended.addAction(QStringLiteral("Copy Everything"));
+    appended.addAction(&remove);
+    QMenu inserted;
+    QAction* first = inserted.addAction(QStringLiteral("Copy Everything"));
+    inserted.insertAction(first, &remove);
+    for (QMenu* menu : {&appended, &inserted}) {
+        EXPECT_GT(redPixelsOf(*menu, &remove), 10);
+    }
+
+    // A menu of plain actions keeps the application's own style.
+    QMenu plain;
+    plain.addAction(QStringLiteral("Copy Everything"));
+    plain.addAction(QStringLiteral("Paste"));
+    EXPECT_EQ(plain.style(), QApplication::style());
 }
