@@ -49,7 +49,6 @@ void styleField(QWidget* field, const Palette& palette, const SignInInk& ink)
         "QLineEdit, QComboBox { border: 1px solid %1; border-radius: 8px; padding: 0 10px; background: %2; color: %3; "
         "selection-background-color: %4; selection-color: %5; }"
         "QLineEdit:focus, QComboBox:focus { border: 2px solid %4; padding: 0 9px; }"
-        "QComboBox::drop-down { border: none; width: 22px; }"
         "QComboBox QAbstractItemView { background: %2; color: %3; selection-background-color: %4; "
         "selection-color: %5; }")
                              .arg(colorName(themeColor(c.borderBase)), colorName(ink.form.lighter(palette.colors.dark ? 115 : 100)),
