@@ -3,6 +3,7 @@
 #include "kit/desktop/DesktopColors.h"
 #include "kit/desktop/SystemFonts.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,7 +46,20 @@ QColor FilledButton::shownFill() const
 
 QSize FilledButton::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(text()) + 32, buttonHeight};
+    if (titleWidth_ < 0 || measured_ != text()) {
+        measured_ = text();
+        titleWidth_ = fontMetrics().horizontalAdvance(measured_);
+    }
+    return {titleWidth_ + 32, buttonHeight};
+}
+
+void FilledButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        titleWidth_ = -1;
+        updateGeometry();
+    }
+    QAbstractButton::changeEvent(event);
 }
 
 void FilledButton::paintEvent(QPaintEvent*)

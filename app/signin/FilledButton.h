@@ -28,8 +28,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    mutable QString measured_;
+    mutable int titleWidth_ = -1;
     QColor fill_;
     QColor pressedFill_;
     QColor ink_;

@@ -3,6 +3,7 @@
 #include "kit/desktop/DesktopColors.h"
 #include "kit/desktop/SystemFonts.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -36,8 +37,21 @@ QColor QuietLink::shownInk() const
 
 QSize QuietLink::sizeHint() const
 {
-    const QRectF text = QFontMetricsF(font()).boundingRect(QRectF(0, 0, 10000, 1000), Qt::TextSingleLine, this->text());
-    return {int(std::ceil(text.width())), int(std::ceil(text.height())) + 4};
+    if (hint_.isEmpty() || measured_ != text()) {
+        const QRectF bounds = QFontMetricsF(font()).boundingRect(QRectF(0, 0, 10000, 1000), Qt::TextSingleLine, text());
+        measured_ = text();
+        hint_ = {int(std::ceil(bounds.width())), int(std::ceil(bounds.height())) + 4};
+    }
+    return hint_;
+}
+
+void QuietLink::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange) {
+        hint_ = QSize();
+        updateGeometry();
+    }
+    QAbstractButton::changeEvent(event);
 }
 
 void QuietLink::paintEvent(QPaintEvent*)

@@ -21,9 +21,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QColor ink_;
+    // Measuring shapes the text: done once per title and font.
+    mutable QString measured_;
+    mutable QSize hint_;
 };
 
 } // namespace tf::app

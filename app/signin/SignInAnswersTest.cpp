@@ -78,10 +78,12 @@ protected:
         case Flow::request:
             EXPECT_TRUE(w.button->isEnabled());
             EXPECT_TRUE(inStep(emailStep));
+            EXPECT_EQ(w.email->text(), "ann@example.org") << "nothing typed is lost";
             break;
         case Flow::verify:
             EXPECT_TRUE(w.codeButton->isEnabled());
             EXPECT_TRUE(inStep(codeStep));
+            EXPECT_EQ(w.codeField->text(), "123456");
             break;
         case Flow::guest:
             EXPECT_TRUE(w.tryButton->isEnabled());

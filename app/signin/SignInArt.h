@@ -2,6 +2,7 @@
 
 #include "app/shell/Palette.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <optional>
@@ -41,14 +42,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // A rounded square's shadow, `blur` pixels soft on every side (the image
+    // is that much larger than the square).
+    static QImage softShadow(QSize square, double corner, const QColor& color, int blur, double pixelRatio);
+
 private:
     void placeStack();
+    QRectF iconSquare() const;
+    QImage paintGround(double pixelRatio) const;
+    static void boxBlur(QImage& mask, int radius, bool horizontal);
 
     std::optional<Palette> palette_;
     QWidget* stack_;
     QLabel* icon_;
     QLabel* name_;
     QLabel* tagline_;
+    // The paper, glows and icon shadow as last drawn.
+    QImage ground_;
 };
 
 } // namespace tf::app

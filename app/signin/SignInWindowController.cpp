@@ -9,6 +9,7 @@
 #include "app/signin/SignInArt.h"
 #include "app/signin/SignInInk.h"
 #include "app/signin/SignInRootView.h"
+#include "app/signin/TextInk.h"
 #include "core/net/UserFacingError.h"
 #include "core/themes/Appearance.h"
 #include "kit/desktop/ApplicationPalette.h"
@@ -28,20 +29,14 @@ constexpr int artWidth = 380;
 constexpr int columnCentre = 570;
 constexpr int footerBottom = 24;
 
-void setTextColor(QWidget* label, const QColor& color)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Text, color);
-    label->setPalette(p);
-}
-
 QString colorName(const QColor& color)
 {
     return color.name(QColor::HexArgb);
 }
 
-// A field's rounded bezel in the window's colours; the ring shows focus.
+// A field's rounded bezel in the window's colours; the ring shows focus. On
+// the fields alone: a sheet on a container would take over the palettes of
+// the labels beside them.
 void styleField(QWidget* field, const Palette& palette, const SignInInk& ink)
 {
     const ColorSet::Colors& c = palette.colors;
@@ -216,24 +211,29 @@ void SignInWindowController::render()
 void SignInWindowController::renderColors()
 {
     const Palette palette = Palette::make(Appearance::defaultAppearance(), isDark());
+    // Colours and the fields' sheet change only with the look.
+    if (palette.drawnKey() == drawnKey_) {
+        return;
+    }
+    drawnKey_ = palette.drawnKey();
     art->setThemePalette(palette);
     const SignInInk ink = SignInInk::make(palette);
     const ColorSet::Colors& c = palette.colors;
     root->setGround(ink.form);
     for (QLabel* heading : headings) {
-        setTextColor(heading, themeColor(c.fgPrimary));
+        setTextInk(heading, themeColor(c.fgPrimary));
     }
     for (QLabel* label : quiet) {
-        setTextColor(label, ink.secondary);
+        setTextInk(label, ink.secondary);
     }
-    setTextColor(orLabel, ink.tertiary);
+    setTextInk(orLabel, ink.tertiary);
     for (QLabel* dot : dots) {
-        setTextColor(dot, ink.tertiary);
+        setTextInk(dot, ink.tertiary);
     }
     for (Hairline* rule : orRules) {
         rule->setColor(themeColor(c.borderBase));
     }
-    setTextColor(status, themeColor(c.fgDanger));
+    setTextInk(status, themeColor(c.fgDanger));
     for (QuietLink* link : {tryButton, moreServers, otherEmail, skipName, cancelWeb}) {
         link->setInk(ink.secondary);
     }

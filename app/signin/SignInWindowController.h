@@ -198,6 +198,7 @@ private:
     Setup setup_;
     std::unique_ptr<SignInRootView> window_;
     QWidget* column_ = nullptr;
+    QString drawnKey_;
     QWidget* footer_ = nullptr;
     // The server and the proof-key verifier of the web sign-in that waits.
     QString webServer_;

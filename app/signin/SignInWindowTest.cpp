@@ -64,6 +64,9 @@ TEST_F(SignInWindowTest, OpensOnTheEmailStepWithOnlyWhatTheServerOffers)
     EXPECT_FALSE(shown(w.nameForm));
     EXPECT_EQ(w.headings.at(0)->text(), "Sign in");
     EXPECT_EQ(w.email->placeholderText(), "Email");
+    EXPECT_EQ(w.email->accessibleName(), "Email");
+    EXPECT_EQ(w.serverPicker->accessibleName(), "Server");
+    EXPECT_EQ(w.server->accessibleName(), "Server address");
     EXPECT_EQ(w.button->text(), "Email me a code");
     EXPECT_EQ(w.newHere->text(), "New here? Signing in makes your account.");
     EXPECT_FALSE(shown(w.status));
