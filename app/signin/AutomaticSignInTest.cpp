@@ -35,7 +35,7 @@ protected:
         {
             ++shows;
             Controller::Setup s = test_.setup(environment_.value(QStringLiteral("TF_SERVER_URL")));
-            s.calls = Controller::Calls::real();
+            s.calls = test_.realCalls();
             window_ = std::make_unique<Controller>(std::move(s));
             window_->onSignIn = [this](const Account& account, bool newAccount, std::optional<QString> name) {
                 sessions.push_back({account, newAccount, std::move(name)});

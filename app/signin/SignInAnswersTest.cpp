@@ -160,7 +160,7 @@ TEST_F(SignInAnswersTest, EachFailedAnswerShowsItsSentenceAndLeavesTheStep)
         const QString base = deadPort ? QStringLiteral("http://127.0.0.1:%1").arg(*deadPort)
                                       : server.url().toString(QUrl::StripTrailingSlash);
         Controller::Setup s = setup(base);
-        s.calls = Controller::Calls::real();
+        s.calls = realCalls();
         Controller& w = open(std::move(s));
         ASSERT_TRUE(run(w, c.flow));
         EXPECT_EQ(w.status->text(), QString::fromUtf8(c.expected));
@@ -200,7 +200,7 @@ TEST_F(SignInAnswersTest, AServerMessageReplacesTheCodeNote)
         return ScriptedHttpServer::Reply{200, "{}"};
     };
     Controller::Setup s = setup(server.url().toString(QUrl::StripTrailingSlash));
-    s.calls = Controller::Calls::real();
+    s.calls = realCalls();
     Controller& w = open(std::move(s));
     w.email->setText(QStringLiteral("ann@example.org"));
     w.button->click();

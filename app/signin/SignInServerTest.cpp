@@ -17,7 +17,7 @@ protected:
     Controller& openOn(st::Harness& harness)
     {
         Controller::Setup s = setup(harness.base());
-        s.calls = Controller::Calls::real();
+        s.calls = realCalls();
         Controller& w = open(std::move(s));
         EXPECT_TRUE(waitFor([&] { return w.offersTryIt == harness.server().options().guests; }));
         settle();

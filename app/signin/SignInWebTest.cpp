@@ -59,7 +59,7 @@ TEST_F(SignInWebTest, EachWayBackFromThePageEndsAsItShould)
         signIns.clear();
         web->pages.clear();
         Controller::Setup s = setup(server.url().toString(QUrl::StripTrailingSlash));
-        s.calls = Controller::Calls::real();
+        s.calls = realCalls();
         Controller& w = open(std::move(s));
         w.problem = QStringLiteral("An earlier problem");
         w.render();
@@ -193,7 +193,7 @@ TEST_F(SignInWebTest, TheWholeRoadThroughTheServersFormSignsIn)
     st::Harness harness([](server::ServerOptions& o) { o.dev = true; });
     std::vector<QUrl> opened;
     Controller::Setup s = setup(harness.base());
-    s.calls = Controller::Calls::real();
+    s.calls = realCalls();
     s.webSessions = [&opened] {
         return std::make_unique<app::BrowserAuthSession>([&opened](const QUrl& page) {
             opened.push_back(page);

@@ -279,7 +279,7 @@ TEST_F(SignInWindowTest, AnOptionsAnswerForAnAddressNoLongerChosenIsDropped)
 TEST_F(SignInWindowTest, AnUnusableAddressSendsNothingAndSaysSo)
 {
     Controller::Setup s = setup(QStringLiteral("http://tasks.example.org"));
-    s.calls = Controller::Calls::real();
+    s.calls = realCalls();
     s.calls.options = setup().calls.options;
     Controller& w = open(std::move(s));
     w.email->setText(QStringLiteral("ann@example.org"));

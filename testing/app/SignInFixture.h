@@ -63,8 +63,24 @@ protected:
 
     ~SignInFixture() override
     {
-        // Windows go before the store their requests save into.
+        // Windows go before the store their requests save into, and no
+        // request may outlive the test.
+        waitFor([this] { return optionsInFlight == 0; });
         controller.reset();
+    }
+
+    // The real server calls, the options request counted so that a test
+    // can wait for it to end.
+    Controller::Calls realCalls()
+    {
+        Controller::Calls calls = Controller::Calls::real();
+        calls.options = [this](QUrl url) -> QCoro::Task<EmailAuth::SignInOptions> {
+            ++optionsInFlight;
+            const EmailAuth::SignInOptions answer = co_await EmailAuth::signInOptions(url);
+            --optionsInFlight;
+            co_return answer;
+        };
+        return calls;
     }
 
     // The setup every window of a test starts from: fake options unless a
@@ -89,6 +105,7 @@ protected:
 
     Controller& open(Controller::Setup s)
     {
+        waitFor([this] { return optionsInFlight == 0; });
         controller = std::make_unique<Controller>(std::move(s));
         controller->onSignIn = [this](const app::Account& account, bool newAccount, std::optional<QString> name) {
             signIns.push_back({account, newAccount, std::move(name)});
@@ -125,6 +142,7 @@ protected:
     bool holdOptions = false;
     std::vector<QUrl> optionAsks;
     std::vector<OneShot<EmailAuth::SignInOptions>> heldOptions;
+    int optionsInFlight = 0;
 };
 
 } // namespace tf::testing
