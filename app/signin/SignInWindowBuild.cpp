@@ -193,6 +193,17 @@ void SignInWindowController::buildForms()
     }
     footer_ = new QWidget(root);
     footer_->setLayout(footerLayout);
+
+    // Tab follows the page from the top; hidden views are passed over.
+    const std::initializer_list<QWidget*> order{email, button, appleButton, appleButtonDark, cancelWeb, serverPicker, server,
+        codeField, codeButton, otherEmail, nameField, nameButton, skipName, tryButton, moreServers};
+    QWidget* previous = nullptr;
+    for (QWidget* next : order) {
+        if (previous) {
+            QWidget::setTabOrder(previous, next);
+        }
+        previous = next;
+    }
 }
 
 } // namespace tf::app

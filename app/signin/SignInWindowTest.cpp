@@ -250,6 +250,11 @@ TEST_F(SignInWindowTest, OpeningTheServerRowsHidesTheFooterAndMovesTheFocus)
     w.serverPicker->setCurrentIndex(int(w.choices.indexOf(ServerChoice::other)));
     EXPECT_TRUE(shown(w.server));
     EXPECT_TRUE(w.server->hasFocus());
+    QTest::keyClick(w.server, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.email) << "past the hidden steps and footer, round to the top";
+    w.email->setFocus();
+    QTest::keyClick(w.email, Qt::Key_Tab);
+    EXPECT_TRUE(w.button->hasFocus()) << "from the address to its button";
     EXPECT_EQ(w.server->y(), w.serverPicker->geometry().bottom() + 1 + 8);
 }
 
