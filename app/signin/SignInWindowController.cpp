@@ -16,9 +16,11 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace tf::app {
 namespace {
@@ -146,6 +148,9 @@ void SignInWindowController::build()
     render();
     refreshOptions();
     email->setFocus();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        root->move(screen->availableGeometry().center() - root->rect().center());
+    }
 }
 
 void SignInWindowController::pressDefault()

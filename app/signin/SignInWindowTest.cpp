@@ -59,6 +59,10 @@ TEST_F(SignInWindowTest, OpensOnTheEmailStepWithOnlyWhatTheServerOffers)
     Controller& w = open();
     EXPECT_EQ(w.window()->windowTitle(), "Sign in to Tallyforge");
     EXPECT_EQ(w.window()->size(), QSize(760, 480));
+    EXPECT_LE((w.window()->frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
+                  .manhattanLength(),
+        4)
+        << "centred on the screen";
     EXPECT_TRUE(shown(w.emailForm));
     EXPECT_FALSE(shown(w.codeForm));
     EXPECT_FALSE(shown(w.nameForm));
