@@ -75,6 +75,7 @@ SyncCoordinator::SyncCoordinator(std::shared_ptr<SyncDriver> engine, std::shared
 
 SyncCoordinator::~SyncCoordinator()
 {
+    liveChange_.cancel();
     if (network_) {
         network_->stop();
     }
@@ -95,7 +96,8 @@ QCoro::Task<void> SyncCoordinator::start()
         co_return;
     }
     const std::weak_ptr<SyncCoordinator> weak = weak_from_this();
-    engine_->setLiveChangeHandler([weak] {
+    liveChange_.cancel();
+    liveChange_ = engine_->addLiveChangeHandler([weak] {
         if (auto self = weak.lock()) {
             self->wakeUp_->nudge();
         }
@@ -323,6 +325,7 @@ QCoro::Task<void> SyncCoordinator::socketDropped()
 
 QCoro::Task<void> SyncCoordinator::stop()
 {
+    liveChange_.cancel();
     auto self = shared_from_this();
     if (loop_) {
         loop_->cancelled = true;

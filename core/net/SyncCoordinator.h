@@ -6,6 +6,7 @@
 #include "core/net/SyncDriver.h"
 #include "core/net/SyncSocket.h"
 #include "core/net/WakeUp.h"
+#include "platform/async/Subscribers.h"
 #include "platform/clock/Clock.h"
 
 #include <QCoro/QCoroTask>
@@ -64,7 +65,8 @@ public:
     SyncCoordinator& operator=(const SyncCoordinator&) = delete;
     ~SyncCoordinator();
 
-    void onStatus(std::function<void(const Status&)> handler) { statusHandler_ = std::move(handler); }
+    // Adds a status subscriber beside the others; cancel the answer to remove it.
+    Subscription onStatus(std::function<void(const Status&)> handler) { return statusHandler_.add(std::move(handler)); }
     void onFailure(std::function<void(std::exception_ptr)> handler) { failureHandler_ = std::move(handler); }
 
     QCoro::Task<void> start();
@@ -119,7 +121,8 @@ private:
     Duration debounce_;
     std::shared_ptr<Loop> loop_;
     std::shared_ptr<WakeUp> wakeUp_;
-    std::function<void(const Status&)> statusHandler_;
+    Subscribers<const Status&> statusHandler_;
+    Subscription liveChange_;
     std::function<void(std::exception_ptr)> failureHandler_;
     std::unique_ptr<NetworkWatcher> network_;
     std::optional<NetworkState> networkState_;

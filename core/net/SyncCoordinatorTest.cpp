@@ -45,7 +45,11 @@ public:
             std::rethrow_exception(failAlways);
         }
     }
-    void setLiveChangeHandler(std::function<void()> handler) override { liveChange = std::move(handler); }
+    Subscription addLiveChangeHandler(std::function<void()> handler) override
+    {
+        liveChange = std::move(handler);
+        return Subscription([this] { liveChange = nullptr; });
+    }
     QCoro::Task<void> startLiveUpdates() override
     {
         ++liveStarts;

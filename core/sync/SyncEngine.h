@@ -96,6 +96,13 @@ public:
     using RefusalHandler = std::function<void(const Refusal&)>;
     using LiveChangeHandler = std::function<void()>;
     using ReminderHandler = std::function<void(const JSONValue&)>;
+    // How far the walk of a round has come: lists walked of lists to walk.
+    struct WalkProgress {
+        int walked = 0;
+        int toWalk = 0;
+        bool operator==(const WalkProgress&) const = default;
+    };
+    using ProgressHandler = std::function<void(const WalkProgress&)>;
     // Applies one live update in place; true when it needs a walk instead.
     using LiveApplier = std::function<bool(const LiveUpdate&)>;
     using LiveFeedSource = std::function<std::shared_ptr<LiveFeed>(const QString& topic)>;
@@ -141,12 +148,20 @@ public:
     bool isOffline() const { return isOffline_; }
     void setOffline(bool offline) { isOffline_ = offline; }
 
-    // Each replaces the handler or hook; an empty function removes it.
-    // Handlers are called on the engine, synchronously.
-    void setLogger(Logger logger) { logger_ = std::move(logger); }
-    void setRefusalHandler(RefusalHandler handler) { refusalHandler_ = std::move(handler); }
-    void setLiveChangeHandler(LiveChangeHandler handler) { liveChangeHandler_ = std::move(handler); }
-    void setReminderHandler(ReminderHandler handler) { reminderHandler_ = std::move(handler); }
+    // Each adds a subscriber beside the others (the coordinator's and the
+    // program's alike); cancelling the answer removes it. Subscribers are
+    // called on the engine, synchronously, in the order added; one that
+    // throws is reported to the logger and the others still run.
+    Subscription addLogger(Logger logger) { return logger_.add(std::move(logger)); }
+    Subscription addRefusalHandler(RefusalHandler handler) { return refusalHandler_.add(std::move(handler)); }
+    Subscription addLiveChangeHandler(LiveChangeHandler handler) override
+    {
+        return liveChangeHandler_.add(std::move(handler));
+    }
+    Subscription addReminderHandler(ReminderHandler handler) { return reminderHandler_.add(std::move(handler)); }
+    // Told after each list of a walk is saved.
+    Subscription addProgressHandler(ProgressHandler handler) { return progressHandler_.add(std::move(handler)); }
+    // For hooks below: each replaces the last; an empty function removes it.
     // How a live update is applied in place (tests of the turn).
     void setLiveApplier(LiveApplier applier) { liveApplier_ = std::move(applier); }
     // Runs after each server page is saved, in place of the duplicate-page
@@ -547,11 +562,13 @@ private:
     std::shared_ptr<ApiTransport> transport_;
     Limits limits_;
     bool isOffline_ = false;
-    Logger logger_;
-    RefusalHandler refusalHandler_;
+    Subscribers<const QString&> logger_;
+    Subscribers<const Refusal&> refusalHandler_;
     bool settingsOneByOne_ = false;
-    ReminderHandler reminderHandler_;
-    LiveChangeHandler liveChangeHandler_;
+    Subscribers<const JSONValue&> reminderHandler_;
+    Subscribers<> liveChangeHandler_;
+    Subscribers<const WalkProgress&> progressHandler_;
+    WalkProgress walkProgress_;
     std::set<QString> deleting_;
     std::shared_ptr<NetworkTurn> turn_ = std::make_shared<NetworkTurn>();
     std::vector<LiveUpdate> queuedLive_;

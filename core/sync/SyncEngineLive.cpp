@@ -175,9 +175,7 @@ bool SyncEngine::applyLiveOrOweWalk(const LiveUpdate& update)
 
 void SyncEngine::tellLiveChange() const
 {
-    // A copy: the handler may replace itself.
-    if (const LiveChangeHandler handler = liveChangeHandler_)
-        handler();
+    liveChangeHandler_();
 }
 
 bool SyncEngine::applyLiveNow(const LiveUpdate& update)
@@ -191,7 +189,7 @@ bool SyncEngine::applyLiveNow(const LiveUpdate& update)
         walkOwed_ = true;
         return true;
     }
-    const LivePlan plan = store_->write([&](sql::Handle& h) {
+    const LivePlan plan = store_->writeFromServer([&](sql::Handle& h) {
         LivePlan planned = LiveRevisions::plan(
             update.objects, update.revisions, Store::rootID(h),
             [&h](const LiveKey& key) { return heldRevision(key, h); },

@@ -72,7 +72,7 @@ protected:
         d->transport = std::make_shared<RecordingTransport>(d->socket);
         d->engine = SyncEngine::create(d->store, d->transport, client.userId, clock);
         d->engine->setLiveFeedSource(SyncEngine::socketFeed(d->socket));
-        d->engine->setLogger([raw = d.get()](const QString& line) { raw->take(line); });
+        d->engine->addLogger([raw = d.get()](const QString& line) { raw->take(line); });
         return d;
     }
 

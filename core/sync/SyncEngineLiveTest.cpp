@@ -57,8 +57,8 @@ protected:
         put(makeList(qs("l1"), 7));
         put(makeMembership(qs("m1"), kMe, qs("l1")));
         put(makeTask(qs("t1"), qs("l1"), 5));
-        engine->setLogger([this](const QString& line) { lines << line; });
-        engine->setLiveChangeHandler([this] { ++handlerCalls; });
+        engine->addLogger([this](const QString& line) { lines << line; });
+        engine->addLiveChangeHandler([this] { ++handlerCalls; });
         engine->setLiveFeedSource([this](const QString& topic) {
             EXPECT_EQ(topic, qs("user:") + kMe);
             return feed;
@@ -256,7 +256,7 @@ TEST_F(SyncEngineLive, TheTaskAppliesTellsTheHandlerAndAnnouncesAccountChanges)
 TEST_F(SyncEngineLive, OfflineChangesAreDroppedButRemindersStillArrive)
 {
     std::vector<JSONValue> reminders;
-    engine->setReminderHandler([&](const JSONValue& payload) { reminders.push_back(payload); });
+    engine->addReminderHandler([&](const JSONValue& payload) { reminders.push_back(payload); });
     blockOn(engine->startLiveUpdates());
     engine->setOffline(true);
 

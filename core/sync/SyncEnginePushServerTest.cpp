@@ -68,8 +68,8 @@ protected:
 
     void SetUp() override
     {
-        engine->setLogger([this](const QString& line) { lines << line; });
-        engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
+        engine->addLogger([this](const QString& line) { lines << line; });
+        engine->addRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
     }
 
     std::int64_t queued() { return testing::rowsOf(*store, QStringLiteral("pending")); }
