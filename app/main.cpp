@@ -2,6 +2,7 @@
 #include "core/themes/TfVersion.h"
 #include "core/themes/ThemeSoundPlayer.h"
 #include "kit/desktop/AudioSounds.h"
+#include "kit/desktop/MediaBackend.h"
 #include "platform/error/TfError.h"
 #include "platform/process/StopSignals.h"
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     // The program lives on in the background (capture hot key, hand-off)
     // when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    tf::kit::MediaBackend::choose();
     tf::kit::AudioSounds sounds;
     tf::app::ThemeSoundOutput themeSounds(sounds);
     tf::ThemeSoundPlayer::shared().setOutput(&themeSounds);

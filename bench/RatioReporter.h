@@ -42,7 +42,7 @@ public:
                 continue;
             const double adjusted = time_ == Time::cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
             const double seconds = adjusted / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const auto [it, first] = seconds_.emplace(run.run_name.function_name, seconds);
+            const auto [it, first] = seconds_.emplace(nameOf(run.run_name), seconds);
             if (!first)
                 it->second = std::min(it->second, seconds);
         }
@@ -63,6 +63,14 @@ public:
     }
 
 private:
+    // The name a pair gives: the function's, with its arguments for one
+    // registered with them ("MakeAll/1000"); repetitions and the time
+    // settings are left out.
+    static std::string nameOf(const benchmark::BenchmarkName& name)
+    {
+        return name.args.empty() ? name.function_name : name.function_name + '/' + name.args;
+    }
+
     std::string title_;
     std::vector<Pair> pairs_;
     Time time_;

@@ -1,26 +1,47 @@
 // The stand-in server under load, in process, over real sockets on
-// 127.0.0.1 (the server on its own thread, as it would be its own process):
-//   - fan-out: time from a write to its "change" at the last of N sockets of
-//     one account, N = 1, 50, 200 (p50, p99). The write is a "request" on
-//     the first socket, so the order of its reply and its own change shows.
-//     The server thread's CPU time per write is shown beside it: on a busy
-//     machine the wall-clock figures mostly measure the wait for a core;
-//   - memory: peak resident growth while a 512 MiB upload streams in and
-//     while a 256 MiB body is refused.
+// 127.0.0.1 (the server on its own thread, as it would be its own process),
+// each figure beside its floor measured in the same run:
+//   - fan-out: time from a write to its "change" at the last of N sockets:
+//     N = 1, 200 and 2,000 sockets of one account, and 2,000 sockets of 100
+//     users sharing a list (20 each). The write is a "request" on the first
+//     socket. Floor: a bare broadcast of a frame of the same size to as many
+//     sockets from a minimal WebSocket server (Qt's, one thread), which is
+//     what the socket layer itself costs on this machine;
+//   - writes per second of to-dos in a list of 100 members, beside raw
+//     SQLite commits of the same rows (each to-do, its id and history entry,
+//     and the list, memberships and roots it moves up, one transaction a
+//     to-do, as the server commits);
+//   - a stalled reader on a busy page: how long each change takes to reach
+//     the last of 100 readers while one more socket joined never reads,
+//     beside the same without it; the stalled one is closed at its bound;
+//   - peak resident growth of the tf-server program (beside the
+//     benchmark, in its own process) while 50 clients post 15 MiB bodies
+//     at once, beside the body budget, and how long another user's small
+//     writes take meanwhile (one after another, from their own thread).
+// TF_BENCH_DIR names the folder of the data (default: the temporary one);
+// each commit waits for the disk there, so a busy disk shows in every
+// figure but the floor.
 
 #include "core/model/values/UUIDv7.h"
 #include "platform/clock/Clock.h"
 #include "server/TfServer.h"
 #include "server/log/ServerLog.h"
+#include "testing/server/BareClient.h"
 #include "testing/server/RawHttp.h"
 #include "testing/server/ResidentMemory.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTcpSocket>
 #include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,12 +49,10 @@
 #include <memory>
 #include <vector>
 
-#include <pthread.h>
-#include <time.h>
-
 namespace {
 
 using tf::JSONValue;
+using tf::server::testing::BareClient;
 using tf::server::testing::RawHttp;
 using tf::server::testing::residentBytes;
 using tf::server::testing::spinUntil;
@@ -49,16 +68,7 @@ public:
         ready_.acquire();
         return port_;
     }
-
-    // CPU time the server's thread has used so far, user and kernel.
-    double cpuMs() const
-    {
-        clockid_t id;
-        timespec t{};
-        if (pthread_getcpuclockid(thread_, &id) != 0 || clock_gettime(id, &t) != 0)
-            return 0;
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-    }
+    qint64 budgetBytes() const { return budget_; }
 
 protected:
     void run() override
@@ -68,10 +78,12 @@ protected:
         options.dataDir = dataDir_;
         options.dev = true;
         options.rateLimit = 0;
+        // Every client of the benchmark comes from 127.0.0.1.
+        options.connectionsPerAddress = 0;
+        budget_ = options.bodyBudgetBytes;
         const tf::server::ServerLog log([](const QString&) {});
         tf::server::TfServer server(options, tf::Clock::system(), log);
         port_ = server.start();
-        thread_ = pthread_self();
         ready_.release();
         exec();
     }
@@ -79,7 +91,64 @@ protected:
 private:
     QString dataDir_;
     quint16 port_ = 0;
-    pthread_t thread_{};
+    qint64 budget_ = 0;
+    QSemaphore ready_;
+};
+
+// The floor: Qt's WebSocket server on one thread, answering each message
+// with a join reply and sending one frame to every socket when told.
+class FloorServer : public QThread {
+public:
+    quint16 waitForPort()
+    {
+        ready_.acquire();
+        return port_;
+    }
+
+    void broadcast(const QString& frame)
+    {
+        QMetaObject::invokeMethod(server_, [this, frame] {
+            for (QWebSocket* socket : sockets_) {
+                socket->sendTextMessage(frame);
+                socket->flush();
+            }
+        });
+    }
+
+    void drop()
+    {
+        QMetaObject::invokeMethod(server_, [this] {
+            for (QWebSocket* socket : sockets_)
+                socket->deleteLater();
+            sockets_.clear();
+        }, Qt::BlockingQueuedConnection);
+    }
+
+protected:
+    void run() override
+    {
+        QWebSocketServer server(QStringLiteral("floor"), QWebSocketServer::NonSecureMode);
+        server_ = &server;
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this, &server] {
+            while (QWebSocket* socket = server.nextPendingConnection()) {
+                sockets_.push_back(socket);
+                QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [socket](const QString&) {
+                    socket->sendTextMessage(QStringLiteral("[\"1\",\"1\",\"floor\",\"phx_reply\",{}]"));
+                });
+            }
+        });
+        port_ = server.serverPort();
+        ready_.release();
+        exec();
+        for (QWebSocket* socket : sockets_)
+            delete socket;
+    }
+
+private:
+    QWebSocketServer* server_ = nullptr;
+    std::vector<QWebSocket*> sockets_;
+    quint16 port_ = 0;
     QSemaphore ready_;
 };
 
@@ -137,6 +206,27 @@ Account signUp(quint16 port, const QString& email)
     return a;
 }
 
+// The owner's list with `members` more people, each accepted as an editor.
+std::vector<Account> team(quint16 port, int members)
+{
+    std::vector<Account> out{signUp(port, QStringLiteral("owner%1@example.org").arg(members))};
+    const Account owner = out.front();
+    for (int i = 0; i < members; ++i) {
+        const QString email = QStringLiteral("member%1-%2@example.org").arg(members).arg(i);
+        const JSONValue session = call(port, "POST", "/api/dev/session", JSONValue::object({{"email", email}}));
+        Account member{text(session, "token").toUtf8(), text(session, "user_id"), owner.listId};
+        const JSONValue invited = call(port, "POST", "/api/v1/list_memberships",
+            JSONValue::object({{"id", newId()}, {"list_id", owner.listId}, {"email", email}, {"role", "editor"}}), owner.token);
+        const JSONValue membership = *invited.find(QStringLiteral("object"));
+        JSONValue::Object accepted = *membership.objectValue();
+        accepted[QStringLiteral("status")] = QStringLiteral("accepted");
+        call(port, "PUT", "/api/v1/list_memberships/" + text(membership, "id").toUtf8(), JSONValue(std::move(accepted)),
+            member.token);
+        out.push_back(member);
+    }
+    return out;
+}
+
 double percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
@@ -151,20 +241,23 @@ class ClientThread : public QThread {
 public:
     struct Shared {
         QElapsedTimer clock;
-        QString url;
-        QString topic;
+        // Per socket: where it connects and the topic it joins.
+        std::vector<QString> urls;
+        std::vector<QString> topics;
         std::vector<std::atomic<qint64>> arrived;
         QSemaphore joined;
-        // Released once, by the last socket to get its change: a release
-        // per socket would wake the timing thread 200 times a round.
+        // Released once, by the last socket to get its change.
         std::atomic<int> waiting{0};
         QSemaphore changes;
-        // The writer's (socket 0's) reply and change, in the order they came.
-        std::atomic<qint64> sequence{0};
         std::atomic<qint64> replyAt{-1};
-        std::atomic<qint64> ownChangeAt{-1};
+        // The size of the last change the writer's socket got.
+        std::atomic<qint64> changeBytes{0};
+        // What marks the message waited for, and a socket that never gets
+        // it (the writer of a relay), or -1.
+        QString event = QStringLiteral("\"change\"");
+        int deaf = -1;
 
-        explicit Shared(int sockets) : arrived(static_cast<std::size_t>(sockets)) {}
+        explicit Shared(int sockets) : urls(sockets), topics(sockets), arrived(static_cast<std::size_t>(sockets)) {}
     };
 
     ClientThread(Shared& shared, int first, int count) : shared_(shared), first_(first), count_(count)
@@ -188,27 +281,27 @@ protected:
         for (int i = first_; i < first_ + count_; ++i) {
             auto ws = std::make_unique<QWebSocket>();
             QWebSocket* raw = ws.get();
-            QObject::connect(raw, &QWebSocket::connected, raw, [this, raw] {
-                raw->sendTextMessage(QStringLiteral("[\"1\",\"1\",\"%1\",\"phx_join\",{}]").arg(shared_.topic));
+            const QString topic = shared_.topics[static_cast<std::size_t>(i)];
+            QObject::connect(raw, &QWebSocket::connected, raw, [raw, topic] {
+                raw->sendTextMessage(QStringLiteral("[\"1\",\"1\",\"%1\",\"phx_join\",{}]").arg(topic));
             });
             QObject::connect(raw, &QWebSocket::textMessageReceived, raw, [this, i](const QString& message) {
-                const qint64 order = ++shared_.sequence;
                 if (message.contains(QLatin1String("\"phx_reply\""))) {
                     if (message.startsWith(QLatin1String("[\"1\",\"1\",")))
                         shared_.joined.release();
                     else if (i == 0)
-                        shared_.replyAt = order;
-                } else if (message.contains(QLatin1String("\"change\""))) {
+                        shared_.replyAt = shared_.clock.nsecsElapsed();
+                } else if (message.contains(shared_.event)) {
                     qint64 none = -1;
                     if (shared_.arrived[static_cast<std::size_t>(i)].compare_exchange_strong(none, shared_.clock.nsecsElapsed())) {
                         if (i == 0)
-                            shared_.ownChangeAt = order;
+                            shared_.changeBytes = message.toUtf8().size();
                         if (--shared_.waiting == 0)
                             shared_.changes.release();
                     }
                 }
             });
-            ws->open(QUrl(shared_.url));
+            ws->open(QUrl(shared_.urls[static_cast<std::size_t>(i)]));
             sockets_.push_back(std::move(ws));
         }
         exec();
@@ -222,105 +315,408 @@ private:
     std::vector<std::unique_ptr<QWebSocket>> sockets_;
 };
 
-void fanOut(const ServerThread& server, quint16 port, int sockets, int samples)
+// Four client threads keep up with the server; more only add wake-ups and
+// contend for the cores the server needs.
+class Clients {
+public:
+    explicit Clients(ClientThread::Shared& shared) : shared_(shared)
+    {
+        const int sockets = static_cast<int>(shared.urls.size());
+        const int threads = std::min(sockets, 4);
+        for (int t = 0, first = 0; t < threads; ++t) {
+            const int count = sockets / threads + (t < sockets % threads ? 1 : 0);
+            threads_.push_back(std::make_unique<ClientThread>(shared, first, count));
+            first += count;
+        }
+        for (auto& c : threads_)
+            c->start();
+        shared.joined.acquire(sockets);
+    }
+    ~Clients()
+    {
+        for (auto& c : threads_) {
+            c->quit();
+            c->wait();
+        }
+    }
+    ClientThread& first() { return *threads_.front(); }
+
+    void reset()
+    {
+        for (auto& a : shared_.arrived)
+            a = -1;
+        shared_.replyAt = -1;
+        shared_.waiting = static_cast<int>(shared_.arrived.size()) - (shared_.deaf >= 0 ? 1 : 0);
+    }
+    // When the last socket got its change, from `start` (set by the thread
+    // that sent the write), in ms.
+    double lastArrival(const std::atomic<qint64>& start)
+    {
+        shared_.changes.acquire();
+        qint64 last = 0;
+        for (const auto& a : shared_.arrived)
+            last = std::max<qint64>(last, a);
+        return static_cast<double>(last - start.load()) / 1e6;
+    }
+
+private:
+    ClientThread::Shared& shared_;
+    std::vector<std::unique_ptr<ClientThread>> threads_;
+};
+
+struct Spread {
+    double p50;
+    double p99;
+};
+
+Spread spread(const std::vector<double>& ms)
 {
-    const Account account = signUp(port, QStringLiteral("fan%1@example.org").arg(sockets));
+    return Spread{percentile(ms, 0.5), percentile(ms, 0.99)};
+}
+
+QString socketUrl(quint16 port, const QByteArray& token)
+{
+    return QStringLiteral("ws://127.0.0.1:%1/socket/websocket?token=%2&vsn=2.0.0").arg(port).arg(QString::fromLatin1(token));
+}
+
+// The server's figure: a write on socket 0, until its change reached every socket.
+Spread serverFanOut(quint16 port, const std::vector<Account>& people, int socketsEach, int samples, qint64& frameBytes)
+{
+    const int sockets = static_cast<int>(people.size()) * socketsEach;
     ClientThread::Shared shared(sockets);
     shared.clock.start();
-    shared.topic = QStringLiteral("user:") + account.userId;
-    shared.url = QStringLiteral("ws://127.0.0.1:%1/socket/websocket?token=%2&vsn=2.0.0")
-                     .arg(port)
-                     .arg(QString::fromLatin1(account.token));
-    // Four client threads keep up with the server; more only add wake-ups
-    // and contend for the cores the server needs.
-    const int threads = std::min(sockets, 4);
-    std::vector<std::unique_ptr<ClientThread>> clients;
-    for (int t = 0, first = 0; t < threads; ++t) {
-        const int count = sockets / threads + (t < sockets % threads ? 1 : 0);
-        clients.push_back(std::make_unique<ClientThread>(shared, first, count));
-        first += count;
+    for (int i = 0; i < sockets; ++i) {
+        const Account& who = people[static_cast<std::size_t>(i / socketsEach)];
+        shared.urls[static_cast<std::size_t>(i)] = socketUrl(port, who.token);
+        shared.topics[static_cast<std::size_t>(i)] = QStringLiteral("user:") + who.userId;
     }
-    for (auto& c : clients)
-        c->start();
-    shared.joined.acquire(sockets);
-
+    Clients clients(shared);
     std::vector<double> latencies;
-    std::vector<double> serverCpu;
-    int replyFirst = 0;
-    const int warmup = 10;
+    const int warmup = 5;
     for (int s = 0; s < warmup + samples; ++s) {
-        for (auto& a : shared.arrived)
-            a = -1;
-        shared.replyAt = -1;
-        shared.ownChangeAt = -1;
+        clients.reset();
         const QString frame =
             QStringLiteral("[\"1\",\"r%1\",\"%2\",\"request\",{\"method\":\"POST\",\"path\":\"/tasks\",\"params\":%3}]")
                 .arg(s)
-                .arg(shared.topic, QString::fromUtf8(taskBody(account.listId).serialize()));
+                .arg(shared.topics.front(), QString::fromUtf8(taskBody(people.front().listId).serialize()));
         std::atomic<qint64> start{-1};
-        shared.waiting = sockets;
-        const double cpuBefore = server.cpuMs();
-        clients.front()->sendOnFirst(frame, start);
-        shared.changes.acquire();
+        clients.first().sendOnFirst(frame, start);
+        const double ms = clients.lastArrival(start);
         while (shared.replyAt < 0)
             QThread::yieldCurrentThread();
-        const double cpu = server.cpuMs() - cpuBefore;
-        if (s < warmup)
-            continue;
-        qint64 last = 0;
-        for (const auto& a : shared.arrived)
-            last = std::max<qint64>(last, a);
-        latencies.push_back(static_cast<double>(last - start) / 1e6);
-        serverCpu.push_back(cpu);
-        replyFirst += shared.replyAt < shared.ownChangeAt ? 1 : 0;
+        if (s >= warmup)
+            latencies.push_back(ms);
     }
-    for (auto& c : clients) {
-        c->quit();
-        c->wait();
+    frameBytes = shared.changeBytes;
+    return spread(latencies);
+}
+
+// The floor's figure: a frame of the same size to as many sockets.
+Spread floorBroadcast(FloorServer& floor, quint16 port, int sockets, qint64 frameBytes, int samples)
+{
+    ClientThread::Shared shared(sockets);
+    shared.clock.start();
+    for (int i = 0; i < sockets; ++i) {
+        shared.urls[static_cast<std::size_t>(i)] = QStringLiteral("ws://127.0.0.1:%1/").arg(port);
+        shared.topics[static_cast<std::size_t>(i)] = QStringLiteral("floor");
     }
-    std::printf("fan-out  sockets=%3d  p50=%7.3f ms  p99=%7.3f ms  server cpu p50=%6.3f ms  reply first in %d of %d\n",
-        sockets, percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(serverCpu, 0.5), replyFirst,
-        samples);
+    const QString head = QStringLiteral("[null,null,\"user:floor\",\"change\",{\"pad\":\"");
+    const QString tail = QStringLiteral("\"}]");
+    const QString frame = head + QString(std::max<qint64>(0, frameBytes - head.size() - tail.size()), QLatin1Char('x')) + tail;
+    std::vector<double> latencies;
+    {
+        Clients clients(shared);
+        const int warmup = 5;
+        for (int s = 0; s < warmup + samples; ++s) {
+            clients.reset();
+            const std::atomic<qint64> start{shared.clock.nsecsElapsed()};
+            floor.broadcast(frame);
+            const double ms = clients.lastArrival(start);
+            if (s >= warmup)
+                latencies.push_back(ms);
+        }
+    }
+    floor.drop();
+    return spread(latencies);
+}
+
+void fanOut(quint16 port, FloorServer& floor, quint16 floorPort, const char* label, const std::vector<Account>& people,
+    int socketsEach, int samples)
+{
+    qint64 frameBytes = 0;
+    const Spread ours = serverFanOut(port, people, socketsEach, samples, frameBytes);
+    const int sockets = static_cast<int>(people.size()) * socketsEach;
+    const Spread bare = floorBroadcast(floor, floorPort, sockets, frameBytes, samples);
+    std::printf("fan-out  %-28s sockets=%4d  p50 %7.3f ms (p99 %7.3f)  bare broadcast p50 %7.3f ms (p99 %7.3f)  = %5.2fx\n",
+        label, sockets, ours.p50, ours.p99, bare.p50, bare.p99, ours.p50 / bare.p50);
     std::fflush(stdout);
 }
 
-// Streams `size` bytes after `head`; returns the peak resident growth over
-// the figure before it.
-qint64 streamPeak(quint16 port, const QByteArray& head, qint64 size)
+// Changes relayed on a busy page: the writer (socket 0) sends them, 100
+// readers get each; then the same with one more socket joined that never
+// reads, which the server must close at its bound without the readers
+// waiting for it.
+void stalledReader(quint16 port, int samples)
 {
-    const qint64 idle = residentBytes();
-    qint64 peak = idle;
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; });
-    socket.write(head);
-    const QByteArray part(MiB, 'x');
-    for (qint64 sent = 0; sent < size && socket.state() == QAbstractSocket::ConnectedState; sent += part.size()) {
-        socket.write(part);
-        spinUntil([&] { return socket.bytesToWrite() < 2 * MiB || socket.state() != QAbstractSocket::ConnectedState; });
-        peak = std::max(peak, residentBytes());
+    const Account owner = signUp(port, QStringLiteral("pages@example.org"));
+    JSONValue::Object task = *taskBody(owner.listId).objectValue();
+    const QString taskId = text(JSONValue(task), "id");
+    call(port, "POST", "/api/v1/tasks", JSONValue(std::move(task)), owner.token);
+    const JSONValue page = call(port, "POST", "/api/v1/pages",
+        JSONValue::object({{"id", newId()}, {"task_id", taskId}, {"list_id", owner.listId}, {"body", "AAEC"},
+            {"plain_text", ""}, {"revision", 0}}),
+        owner.token);
+    const QString topic = QStringLiteral("page:") + text(*page.find(QStringLiteral("object")), "id");
+    const int readers = 100;
+    ClientThread::Shared shared(readers + 1);
+    shared.clock.start();
+    shared.event = QStringLiteral("\"changes\"");
+    shared.deaf = 0;
+    for (int i = 0; i <= readers; ++i) {
+        shared.urls[static_cast<std::size_t>(i)] = socketUrl(port, owner.token);
+        shared.topics[static_cast<std::size_t>(i)] = topic;
     }
-    spinUntil([&] { return socket.canReadLine() || socket.state() != QAbstractSocket::ConnectedState; }, 60000);
-    return peak - idle;
+    Clients clients(shared);
+    const QString data(256 * 1024, QLatin1Char('A'));
+    auto run = [&] {
+        std::vector<double> latencies;
+        for (int s = 0; s < samples; ++s) {
+            clients.reset();
+            const QString frame = QStringLiteral("[\"1\",\"c%1\",\"%2\",\"changes\",{\"data\":\"%3\"}]").arg(s).arg(topic, data);
+            std::atomic<qint64> start{-1};
+            clients.first().sendOnFirst(frame, start);
+            latencies.push_back(clients.lastArrival(start));
+        }
+        return spread(latencies);
+    };
+    const Spread alone = run();
+    BareClient stalled(port, owner.token);
+    stalled.sendText("[\"1\",\"1\",\"" + topic.toUtf8() + "\",\"phx_join\",{}]");
+    const bool joined = stalled.waitFor("phx_reply");
+    stalled.stopReading();
+    const Spread beside = run();
+    const int code = joined ? stalled.readToClose() : 0;
+    std::printf("stalled  100 readers of a page, 256 KiB a change: p50 %7.3f ms (p99 %7.3f) beside a stalled reader, "
+                "%7.3f ms (p99 %7.3f) without  = %5.2fx; the stalled one closed with %d\n",
+        beside.p50, beside.p99, alone.p50, alone.p99, beside.p50 / alone.p50, code);
+    std::fflush(stdout);
 }
 
-void memory(quint16 port)
+// Raw SQLite: the rows one to-do of a list of `members` writes, each to-do
+// one commit, in a WAL file like the server's: the to-do, its id and its
+// history entry, and the list, the members' memberships and their roots
+// one revision up, by hand-written statements.
+double rawCommitsPerSecond(const QString& dir, int members, int rows)
 {
-    const Account account = signUp(port, QStringLiteral("memory@example.org"));
-    const JSONValue task = call(port, "POST", "/api/v1/tasks", taskBody(account.listId), account.token);
-    const QString taskId = text(*task.find(QStringLiteral("object")), "id");
-    const qint64 size = 512 * MiB;
-    const JSONValue announced = call(port, "POST", "/api/v1/files",
-        JSONValue::object({{"id", newId()}, {"revision", 0}, {"task_id", taskId}, {"name", "big.bin"},
-            {"content_type", "application/octet-stream"}, {"byte_size", JSONValue(size)}, {"state", "pending"}}),
-        account.token);
-    const QByteArray upload = QUrl(text(announced, "upload_url")).path(QUrl::FullyEncoded).toLatin1();
-    const qint64 uploadPeak = streamPeak(port,
-        "PUT " + upload + " HTTP/1.1\r\nContent-Length: " + QByteArray::number(size) + "\r\n\r\n", size);
-    std::printf("memory   512 MiB upload: peak +%.1f MiB resident\n", static_cast<double>(uploadPeak) / MiB);
-    const qint64 refusedPeak = streamPeak(port,
-        "POST /api/sign_in HTTP/1.1\r\nContent-Length: " + QByteArray::number(256 * MiB) + "\r\n\r\n", 256 * MiB);
-    std::printf("memory   256 MiB refused body: peak +%.1f MiB resident\n", static_cast<double>(refusedPeak) / MiB);
+    sqlite3* db = nullptr;
+    sqlite3_open(QStringLiteral("%1/raw.sqlite").arg(dir).toUtf8().constData(), &db);
+    sqlite3_exec(db,
+        "PRAGMA journal_mode = WAL;"
+        "CREATE TABLE tasks (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, content_revision INTEGER NOT NULL,"
+        " list_id TEXT NOT NULL, title TEXT NOT NULL, position TEXT NOT NULL, starred INTEGER NOT NULL,"
+        " completed INTEGER NOT NULL, kind TEXT, created_at TEXT, updated_at TEXT, created_by_id TEXT);"
+        "CREATE TABLE ids (id TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, creator_id TEXT NOT NULL, revision INTEGER);"
+        "CREATE TABLE history (id TEXT PRIMARY KEY NOT NULL, entity_id TEXT NOT NULL, list_id TEXT, at TEXT, data TEXT);"
+        "CREATE TABLE lists (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL);"
+        "CREATE TABLE memberships (id TEXT PRIMARY KEY NOT NULL, list_id TEXT NOT NULL, user_id TEXT NOT NULL,"
+        " revision INTEGER NOT NULL);"
+        "CREATE INDEX memberships_list ON memberships (list_id);"
+        "CREATE TABLE roots (id TEXT PRIMARY KEY NOT NULL, user_id TEXT NOT NULL, revision INTEGER NOT NULL);",
+        nullptr, nullptr, nullptr);
+    const QByteArray list = newId().toUtf8();
+    auto exec = [db](const QByteArray& sql) { sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr); };
+    exec("INSERT INTO lists VALUES ('" + list + "', 1)");
+    for (int m = 0; m < members; ++m) {
+        const QByteArray user = newId().toUtf8();
+        exec("INSERT INTO memberships VALUES ('" + newId().toUtf8() + "', '" + list + "', '" + user + "', 1)");
+        exec("INSERT INTO roots VALUES ('" + newId().toUtf8() + "', '" + user + "', 1)");
+    }
+    auto prepare = [db](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        return statement;
+    };
+    sqlite3_stmt* task = prepare("INSERT INTO tasks VALUES (?1, 1, 1, ?2, 'Fan-out', 'a0', 0, 0, 'todo', ?3, ?3, ?2)");
+    sqlite3_stmt* id = prepare("INSERT INTO ids VALUES (?1, 'task', ?2, 1)");
+    sqlite3_stmt* entry = prepare("INSERT INTO history VALUES (?1, ?2, ?3, ?4, '{\"title\":\"Fan-out\"}')");
+    sqlite3_stmt* bumps[] = {prepare("UPDATE lists SET revision = revision + 1 WHERE id = ?1"),
+        prepare("UPDATE memberships SET revision = revision + 1 WHERE list_id = ?1"),
+        prepare("UPDATE roots SET revision = revision + 1")};
+    const QByteArray at = QByteArrayLiteral("2026-01-01T00:00:00.000Z");
+    auto text = [](sqlite3_stmt* st, int i, const QByteArray& v) {
+        sqlite3_bind_text(st, i, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    };
+    auto run = [](sqlite3_stmt* st) {
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    };
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray taskId = newId().toUtf8();
+        exec("BEGIN IMMEDIATE");
+        text(task, 1, taskId);
+        text(task, 2, list);
+        text(task, 3, at);
+        run(task);
+        text(id, 1, taskId);
+        text(id, 2, list);
+        run(id);
+        text(entry, 1, newId().toUtf8());
+        text(entry, 2, taskId);
+        text(entry, 3, list);
+        text(entry, 4, at);
+        run(entry);
+        for (sqlite3_stmt* bump : bumps) {
+            if (sqlite3_bind_parameter_count(bump) > 0)
+                text(bump, 1, list);
+            run(bump);
+        }
+        exec("COMMIT");
+    }
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    for (sqlite3_stmt* st : {task, id, entry, bumps[0], bumps[1], bumps[2]})
+        sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows / seconds;
+}
+
+// One whole response read from `socket`, waiting on it (a client that
+// spun instead would take a core from the server on a busy machine).
+bool awaitResponse(QTcpSocket& socket)
+{
+    QByteArray got;
+    for (;;) {
+        const qsizetype end = got.indexOf("\r\n\r\n");
+        if (end >= 0) {
+            const qsizetype at = got.toLower().indexOf("content-length:");
+            const qsizetype eol = got.indexOf("\r\n", at);
+            const qint64 length = at >= 0 ? got.mid(at + 15, eol - at - 15).trimmed().toLongLong() : 0;
+            if (got.size() >= end + 4 + length)
+                return true;
+        }
+        if (!socket.waitForReadyRead(30000))
+            return false;
+        got += socket.readAll();
+    }
+}
+
+void writesPerSecond(quint16 port, const QString& dir, const std::vector<Account>& people)
+{
+    const int writes = 400;
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    client.waitForConnected();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < writes; ++i) {
+        client.write(request("POST", "/api/v1/tasks", taskBody(people.front().listId), people.front().token));
+        if (!awaitResponse(client))
+            break;
+    }
+    const double ours = writes / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    const double raw = rawCommitsPerSecond(dir, static_cast<int>(people.size()), writes);
+    std::printf("writes   list of %zu members: %7.0f to-dos/s  raw SQLite commits of the same rows %7.0f/s  = %5.2fx\n",
+        people.size(), ours, raw, ours / raw);
+    std::fflush(stdout);
+}
+
+// Another user's small writes, one after another on a thread of their own
+// (as that user's device is its own process), each timed from its send to
+// its answer, until stopped.
+class SmallWrites : public QThread {
+public:
+    SmallWrites(quint16 port, Account who) : port_(port), who_(std::move(who)) { setObjectName(QStringLiteral("small")); }
+
+    std::vector<double> stop()
+    {
+        stop_ = true;
+        wait();
+        return ms_;
+    }
+
+protected:
+    void run() override
+    {
+        RawHttp client(port_);
+        while (!stop_) {
+            QElapsedTimer timer;
+            timer.start();
+            client.send(request("POST", "/api/v1/tasks", taskBody(who_.listId), who_.token));
+            if (!client.next())
+                return;
+            ms_.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            QThread::msleep(20);
+        }
+    }
+
+private:
+    quint16 port_;
+    Account who_;
+    std::atomic<bool> stop_{false};
+    std::vector<double> ms_;
+};
+
+// Fifty clients post 15 MiB bodies at once to the server program of pid
+// `pid`; another user's small writes meanwhile.
+void bodies(quint16 port, qint64 pid, qint64 budget)
+{
+    const Account poster = signUp(port, QStringLiteral("poster@example.org"));
+    const Account other = signUp(port, QStringLiteral("other@example.org"));
+    const qint64 size = 15 * MiB;
+    const QByteArray body = "{\"title\":\"" + QByteArray(size - 12, 'x') + "\"}";
+    // The floor: the same small writes with nothing else to do.
+    SmallWrites alone(port, other);
+    alone.start();
+    QThread::msleep(2000);
+    const std::vector<double> aloneMs = alone.stop();
+    const qint64 idle = residentBytes(pid);
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    std::vector<qint64> sent(50, 0);
+    for (int i = 0; i < 50; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        clients.push_back(std::move(socket));
+    }
+    spinUntil([&] {
+        return std::all_of(clients.begin(), clients.end(),
+            [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
+    });
+    const QByteArray head = "POST /api/v1/tasks HTTP/1.1\r\nAuthorization: Bearer " + poster.token
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    for (auto& c : clients)
+        c->write(head);
+    qint64 peak = idle;
+    SmallWrites small(port, other);
+    small.start();
+    QElapsedTimer all;
+    all.start();
+    spinUntil(
+        [&] {
+            peak = std::max(peak, residentBytes(pid));
+            bool done = true;
+            for (std::size_t i = 0; i < clients.size(); ++i) {
+                QTcpSocket& c = *clients[i];
+                while (sent[i] < body.size() && c.bytesToWrite() < 2 * MiB && c.state() == QAbstractSocket::ConnectedState) {
+                    const qint64 n = std::min<qint64>(MiB, body.size() - sent[i]);
+                    c.write(body.constData() + sent[i], n);
+                    sent[i] += n;
+                }
+                done = done && (c.bytesAvailable() > 0 || c.state() != QAbstractSocket::ConnectedState);
+            }
+            return done;
+        },
+        120000);
+    const double seconds = static_cast<double>(all.nsecsElapsed()) / 1e9;
+    const std::vector<double> smallMs = small.stop();
+    auto atMost = [](const std::vector<double>& ms) { return ms.empty() ? -1.0 : *std::max_element(ms.begin(), ms.end()); };
+    auto median = [](const std::vector<double>& ms) { return ms.empty() ? -1.0 : percentile(ms, 0.5); };
+    std::printf("memory   50 clients posting 15 MiB bodies: tf-server's peak +%.1f MiB resident (body budget %.0f MiB), all answered in "
+                "%.1f s; another user's %zu small writes meanwhile answered in p50 %.1f ms, at most %.1f ms; "
+                "without the bodies p50 %.1f ms, at most %.1f ms\n",
+        static_cast<double>(peak - idle) / MiB, static_cast<double>(budget) / MiB, seconds, smallMs.size(), median(smallMs),
+        atMost(smallMs), median(aloneMs), atMost(aloneMs));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -328,13 +724,41 @@ void memory(quint16 port)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
+    QTemporaryDir dir(qEnvironmentVariable("TF_BENCH_DIR", QDir::tempPath()) + QStringLiteral("/server-bench-XXXXXX"));
+    std::printf("data in %s\n", qPrintable(dir.path()));
     ServerThread server(dir.path());
     server.start();
     const quint16 port = server.waitForPort();
-    for (int sockets : {1, 50, 200})
-        fanOut(server, port, sockets, 200);
-    memory(port);
+    FloorServer floor;
+    floor.start();
+    const quint16 floorPort = floor.waitForPort();
+
+    fanOut(port, floor, floorPort, "one account", {signUp(port, QStringLiteral("one@example.org"))}, 1, 200);
+    fanOut(port, floor, floorPort, "one account", {signUp(port, QStringLiteral("two@example.org"))}, 200, 200);
+    fanOut(port, floor, floorPort, "one account", {signUp(port, QStringLiteral("three@example.org"))}, 2000, 40);
+    const std::vector<Account> hundred = team(port, 99);
+    fanOut(port, floor, floorPort, "100 users sharing a list", hundred, 20, 40);
+    writesPerSecond(port, dir.path(), hundred);
+    stalledReader(port, 100);
+
+    // The memory figure is the server program's own, in a process of its own.
+    QProcess program;
+    program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../server/tf-server"));
+    program.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"),
+        dir.filePath(QStringLiteral("program")), QStringLiteral("--dev"), QStringLiteral("--rate-limit"), QStringLiteral("0")});
+    program.start();
+    if (program.waitForStarted() && program.waitForReadyRead(30000)) {
+        const QByteArray line = program.readLine();
+        const quint16 programPort = static_cast<quint16>(line.mid(line.lastIndexOf(':') + 1).trimmed().toUInt());
+        bodies(programPort, program.processId(), server.budgetBytes());
+        program.terminate();
+        program.waitForFinished();
+    } else {
+        std::printf("memory   tf-server did not start beside the benchmark\n");
+    }
+
+    floor.quit();
+    floor.wait();
     server.quit();
     server.wait();
     return 0;

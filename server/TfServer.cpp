@@ -17,24 +17,30 @@
 #include "server/handlers/SyncRoutes.h"
 #include "server/handlers/UserRoutes.h"
 #include "server/handlers/WebSignIn.h"
+#include "server/http/BodyBudget.h"
+#include "server/http/BodyPreparer.h"
+#include "server/http/FairTurns.h"
 #include "server/http/HttpFront.h"
 #include "server/log/ServerLog.h"
 #include "server/mail/Outbox.h"
 #include "server/records/FileBlobs.h"
 #include "server/request/ApiFailure.h"
+#include "server/socket/ChannelSocket.h"
 #include "server/socket/DocumentChannel.h"
 #include "server/socket/ListChannel.h"
 #include "server/socket/SocketHub.h"
 #include "server/socket/UserChannel.h"
 #include "server/store/OwnerOnly.h"
 #include "server/store/RecordKind.h"
+#include "server/websocket/SocketThreads.h"
+#include "server/websocket/WebSocketHandshake.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
 
-#include <algorithm>
 #include <vector>
 
 namespace tf::server {
@@ -42,6 +48,9 @@ namespace tf::server {
 namespace {
 
 const QString socketPath = QStringLiteral("/socket/websocket");
+// Large bodies parsed at once, each beside the body budget: the memory
+// the budget leaves unbounded is that of this many parsed bodies.
+constexpr int bodyPreparers = 2;
 
 QByteArray readFile(const QString& path)
 {
@@ -49,6 +58,20 @@ QByteArray readFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw ServerStartError(QStringLiteral("cannot read %1").arg(path));
     return file.readAll();
+}
+
+// Parameters by value: the task outlives the caller's frame.
+QCoro::Task<void> writeDeviceUsesEveryMinute(QPointer<TfServer> server, Clock* clock)
+{
+    try {
+        for (;;) {
+            co_await clock->sleep(std::chrono::milliseconds(DeviceUse::writeEveryMs));
+            if (!server)
+                co_return;
+            server->writeDeviceUses();
+        }
+    } catch (const ClockStopped&) {
+    }
 }
 
 } // namespace
@@ -60,8 +83,11 @@ TfServer::TfServer(ServerOptions options, Clock& clock, const ServerLog& log, QO
 
 TfServer::~TfServer()
 {
+    if (db_ && context_)
+        writeDeviceUses();
     front_.reset();
     hub_.reset();
+    socketThreads_.reset();
 }
 
 const ServerOptions& TfServer::options() const
@@ -89,7 +115,19 @@ quint16 TfServer::start()
     openStorage();
     buildRoutes();
     listen();
+    writeDeviceUsesEveryMinute(QPointer<TfServer>(this), &clock_);
     return port_;
+}
+
+void TfServer::writeDeviceUses()
+{
+    if (!context_->deviceUse.hasUnwritten())
+        return;
+    try {
+        db_->write([&](sql::Handle& h) { context_->deviceUse.write(h); });
+    } catch (const TfError& e) {
+        log_.warning(QStringLiteral("cannot write the devices' last uses: %1").arg(e.message()));
+    }
 }
 
 void TfServer::openStorage()
@@ -115,22 +153,27 @@ void TfServer::openStorage()
 
 void TfServer::buildRoutes()
 {
-    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, codeKey_});
+    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, {}, codeKey_, {}});
     api_ = std::make_unique<ApiService>(*context_);
-    hub_ = std::make_unique<SocketHub>(clock_, options_.socketTimeout,
+    turns_ = std::make_unique<FairTurns>();
+    socketThreads_ = std::make_unique<SocketThreads>(options_.socketThreads,
+        WebSocketLink::Limits{ChannelSocket::maxMessageBytes, options_.socketBacklogBytes});
+    hub_ = std::make_unique<SocketHub>(*socketThreads_, *turns_, clock_, options_.socketTimeout,
         [this](const QByteArray& token) { return api_->authenticate(token); }, log_);
     context_->closeDevice = [hub = hub_.get()](const QString& deviceId) { hub->closeDevice(deviceId); };
+    context_->listensFor = [hub = hub_.get()](const QString& userId) {
+        return hub->listens(QStringLiteral("user:") + userId);
+    };
     auto pages = std::make_unique<DocumentChannel>(QStringLiteral("page:"), *RecordKinds::byType(QStringLiteral("page")), *hub_, *db_);
     auto notes = std::make_unique<DocumentChannel>(QStringLiteral("note:"), *RecordKinds::byType(QStringLiteral("note")), *hub_, *db_);
     api_->setDeliver([hub = hub_.get(), documents = std::vector<DocumentChannel*>{pages.get(), notes.get()}](
                          const ApiService::Messages& messages) {
-        // Users who get the same message share its one encoding.
-        std::vector<std::pair<const JSONValue*, QByteArray>> encoded;
+        // Each user's message differs at least in its root, so each is
+        // written out once for all the sockets of its user, and not at all
+        // for a user without one (whose message was never made).
         for (const auto& [userId, payload] : messages) {
-            auto same = std::find_if(encoded.begin(), encoded.end(), [&](const auto& e) { return *e.first == payload; });
-            if (same == encoded.end())
-                same = encoded.insert(encoded.end(), {&payload, payload.serialize()});
-            hub->pushEncoded(QStringLiteral("user:") + userId, QStringLiteral("change"), same->second);
+            if (!payload.isNull())
+                hub->pushToTopic(QStringLiteral("user:") + userId, QStringLiteral("change"), payload);
         }
         for (DocumentChannel* channel : documents)
             channel->closeLost();
@@ -154,8 +197,14 @@ void TfServer::listen()
     HttpConnection::Handlers handlers;
     handlers.start = [this](const HttpRequest& head) { return startRequest(head); };
     handlers.acceptUpgrade = [this](const HttpRequest& head) { return acceptUpgrade(head); };
-    front_ = std::make_unique<HttpFront>(std::move(handlers), clock_, options_.httpTimeout);
-    connect(front_.get(), &HttpFront::newWebSocket, this, &TfServer::takeSockets);
+    handlers.handOff = [this](QTcpSocket* socket, const HttpRequest& head) { takeSocket(socket, head); };
+    bodyBudget_ = std::make_unique<BodyBudget>(options_.bodyBudgetBytes);
+    handlers.budget = bodyBudget_.get();
+    handlers.bodyWait = options_.bodyWait;
+    handlers.turns = turns_.get();
+    bodyPreparer_ = std::make_unique<BodyPreparer>(bodyPreparers);
+    handlers.preparer = bodyPreparer_.get();
+    front_ = std::make_unique<HttpFront>(std::move(handlers), clock_, options_.httpTimeout, options_.connectionsPerAddress);
     if (options_.usesTls()) {
         const QSslCertificate certificate(readFile(options_.tlsCert), QSsl::Pem);
         const QSslKey key(readFile(options_.tlsKey), QSsl::Rsa, QSsl::Pem);
@@ -196,19 +245,24 @@ HttpStart TfServer::startRequest(const HttpRequest& head)
     return HttpStart{std::nullopt, std::make_unique<RestBody>(*api_, head)};
 }
 
-bool TfServer::acceptUpgrade(const HttpRequest& request) const
+std::optional<QByteArray> TfServer::acceptUpgrade(const HttpRequest& request) const
 {
-    const bool accepted = request.path == socketPath
-        && request.query.queryItemValue(QStringLiteral("vsn")) == QLatin1String("2.0.0");
-    log_.request(QStringLiteral("UPGRADE"), request.target(), accepted ? 101 : 404,
+    std::optional<QByteArray> switching;
+    if (request.path == socketPath && request.query.queryItemValue(QStringLiteral("vsn")) == QLatin1String("2.0.0"))
+        switching = WebSocketHandshake::response(request);
+    log_.request(QStringLiteral("UPGRADE"), request.target(), switching ? 101 : 404,
         {request.bearerToken(), request.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8()});
-    return accepted;
+    return switching;
 }
 
-void TfServer::takeSockets()
+void TfServer::takeSocket(QTcpSocket* socket, const HttpRequest& head)
 {
-    while (front_->hasWebSocket())
-        hub_->accept(front_->nextWebSocket());
+    const QByteArray token = head.query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
+    const SocketThreads::Link link = socketThreads_->adopt(socket);
+    // A plain connection left its socket behind: the link carries the count on.
+    if (link.thread >= 0)
+        front_->track(head.remote, link.link);
+    hub_->accept(link, token);
 }
 
 } // namespace tf::server

@@ -7,6 +7,9 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+
+class QTcpSocket;
 
 namespace tf {
 class Clock;
@@ -18,10 +21,14 @@ class Database;
 namespace tf::server {
 
 class ApiService;
+class BodyBudget;
+class BodyPreparer;
+class FairTurns;
 class HttpFront;
 class Outbox;
 class ServerLog;
 class SocketHub;
+class SocketThreads;
 struct ServerContext;
 struct HttpRequest;
 struct HttpStart;
@@ -50,14 +57,19 @@ public:
     QString baseUrl() const;
     const ServerOptions& options() const;
     SocketHub& hub();
+    // The server's database (tests count its commits).
+    sql::Database& database() { return *db_; }
+    // Writes the devices' last uses held in memory; runs every minute and
+    // when the server ends.
+    void writeDeviceUses();
 
 private:
     void openStorage();
     void buildRoutes();
     void listen();
     HttpStart startRequest(const HttpRequest& head);
-    bool acceptUpgrade(const HttpRequest& request) const;
-    void takeSockets();
+    std::optional<QByteArray> acceptUpgrade(const HttpRequest& request) const;
+    void takeSocket(QTcpSocket* socket, const HttpRequest& head);
 
     ServerOptions options_;
     Clock& clock_;
@@ -66,6 +78,10 @@ private:
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<ApiService> api_;
+    std::unique_ptr<BodyBudget> bodyBudget_;
+    std::unique_ptr<BodyPreparer> bodyPreparer_;
+    std::unique_ptr<FairTurns> turns_;
+    std::unique_ptr<SocketThreads> socketThreads_;
     std::unique_ptr<SocketHub> hub_;
     std::unique_ptr<HttpFront> front_;
     QByteArray codeKey_;

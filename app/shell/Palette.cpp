@@ -1,5 +1,6 @@
 #include "app/shell/Palette.h"
 
+#include "core/themes/RawText.h"
 #include "core/themes/StoreAppearance.h"
 #include "kit/desktop/SystemFonts.h"
 
@@ -28,6 +29,12 @@ QFont Palette::font(double size, QFont::Weight weight) const
     case Theme::Font::grotesk: break;
     }
     return kit::SystemFonts::plain(pixels, weight);
+}
+
+QString Palette::drawnKey() const
+{
+    const QString shade = colors.dark ? QStringLiteral("dark") : QStringLiteral("light");
+    return appearance.theme.name + QLatin1Char('/') + rawValue(appearance.font) + QLatin1Char('/') + shade;
 }
 
 } // namespace tf::app

@@ -28,6 +28,10 @@ struct Palette {
     // rounded family is installed.
     QFont font(double size, QFont::Weight weight) const;
 
+    // The look views drew with, as theme name, font word and "dark" or
+    // "light" joined by "/": a view drawn under another key is stale.
+    QString drawnKey() const;
+
     bool operator==(const Palette&) const = default;
 };
 

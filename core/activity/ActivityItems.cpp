@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <map>
+#include <span>
 #include <tuple>
 
 namespace tf::activity {
@@ -31,41 +33,31 @@ bool isSomeoneElse(const std::optional<QString>& userID, const QString& me)
     return userID && *userID != me;
 }
 
-// The items of the user's lists, in one read of the database. Gathering
-// reads who acted and when of every to-do and comment and notes each item's
-// time and source row, in the order the sources are read; only the newest
-// `limit` become items, read whole and filled in. An account of tens of
-// thousands of rows costs the reading of a few columns, not thousands of
-// records and items.
+// The items of the user's lists and their unread flags, in one read of the
+// database. Gathering reads who acted and when of every to-do and comment
+// and notes each item's time and source row, in the order the sources are
+// read; only the newest `limit` count, and only those become items, read
+// whole and filled in. An account of tens of thousands of rows costs the
+// reading of a few columns, not thousands of records and items.
 class Gathering {
 public:
-    Gathering(sql::Handle& h, QString me) : h_(h), me_(std::move(me)) {}
+    Gathering(sql::Handle& h, QString me) : h_(h), me_(std::move(me)), unread_(readAll()) {}
 
     std::vector<ActivityItem> newest(std::int64_t limit)
     {
-        for (const ListRecord& list : Store::lists(h_))
-            visible_.insert(list.id);
-        for (ListRecord& list : Store::fetchAll<ListRecord>(h_))
-            lists_.insert(list.id, std::move(list));
-        memberships_ = Store::fetchAll<MembershipRecord>(h_);
-
-        addTasks();
-        addJoins();
-        addComments();
-        addListInvitations();
-        addFolderInvitations();
-
-        // Newest first, equal times in gathering order: the stable order.
-        const auto kept = candidates_.begin()
-            + static_cast<std::ptrdiff_t>(std::min<std::int64_t>(limit, static_cast<std::int64_t>(candidates_.size())));
-        std::partial_sort(candidates_.begin(), kept, candidates_.end(), [](const Candidate& a, const Candidate& b) {
-            return a.ms != b.ms ? a.ms > b.ms : a.order < b.order;
-        });
         std::vector<ActivityItem> items;
-        items.reserve(static_cast<std::size_t>(kept - candidates_.begin()));
-        for (auto c = candidates_.begin(); c != kept; ++c)
-            items.push_back(filledIn(item(*c)));
+        for (const Candidate& c : kept(limit)) {
+            ActivityItem item = filledIn(this->item(c));
+            item.unread = isUnread(c);
+            items.push_back(std::move(item));
+        }
         return items;
+    }
+
+    std::int64_t unreadAmongNewest(std::int64_t limit)
+    {
+        const std::span<const Candidate> candidates = kept(limit);
+        return std::count_if(candidates.begin(), candidates.end(), [&](const Candidate& c) { return isUnread(c); });
     }
 
 private:
@@ -83,6 +75,58 @@ private:
         if (at)
             candidates_.push_back({at->toMSecsSinceEpoch(), static_cast<std::uint32_t>(candidates_.size()),
                 static_cast<std::uint32_t>(row), source});
+    }
+
+    // The small tables, and the user's marks from them.
+    ActivityUnread readAll()
+    {
+        for (const ListRecord& list : Store::lists(h_))
+            visible_.insert(list.id);
+        std::vector<ListRecord> lists = Store::fetchAll<ListRecord>(h_);
+        memberships_ = Store::fetchAll<MembershipRecord>(h_);
+        folderMemberships_ = Store::fetchAll<FolderMembershipRecord>(h_);
+        const std::optional<SettingRecord> readAt = Store::settingRow(me_, QStringLiteral("activity_read_at"), h_);
+        ActivityUnread unread(me_,
+            readAt ? readAt->value : Store::settingDefaults().value(QStringLiteral("activity_read_at")), memberships_,
+            lists, folderMemberships_, Store::fetchAll<ReadMarkerRecord>(h_));
+        for (ListRecord& list : lists)
+            lists_.insert(list.id, std::move(list));
+        return unread;
+    }
+
+    // The newest `limit` candidates, newest first, equal times in gathering
+    // order: the stable order.
+    std::span<const Candidate> kept(std::int64_t limit)
+    {
+        addTasks();
+        addJoins();
+        addComments();
+        addListInvitations();
+        addFolderInvitations();
+        const auto end = candidates_.begin()
+            + static_cast<std::ptrdiff_t>(std::min<std::int64_t>(limit, static_cast<std::int64_t>(candidates_.size())));
+        std::partial_sort(candidates_.begin(), end, candidates_.end(), [](const Candidate& a, const Candidate& b) {
+            return a.ms != b.ms ? a.ms > b.ms : a.order < b.order;
+        });
+        return {candidates_.begin(), end};
+    }
+
+    bool isUnread(const Candidate& c) const
+    {
+        switch (c.source) {
+        case Source::created:
+        case Source::completed:
+        case Source::assigned:
+            return unread_.isUnread(c.ms, &tasks_[c.row].listID, &tasks_[c.row].id, false);
+        case Source::joined:
+            return unread_.isUnread(c.ms, &memberships_[c.row].listID, nullptr, false);
+        case Source::comment:
+            return unread_.isUnread(c.ms, &comments_[c.row].listID, &comments_[c.row].taskID, false);
+        case Source::listInvitation:
+        case Source::folderInvitation:
+            return unread_.isUnread(c.ms, nullptr, nullptr, true);
+        }
+        Q_UNREACHABLE();
     }
 
     void addTasks()
@@ -135,7 +179,6 @@ private:
 
     void addFolderInvitations()
     {
-        folderMemberships_ = Store::fetchAll<FolderMembershipRecord>(h_);
         for (std::size_t row = 0; row < folderMemberships_.size(); ++row) {
             if (isPendingOfMe(folderMemberships_[row].userID, folderMemberships_[row].status))
                 note(UUIDv7::dateOf(folderMemberships_[row].id), row, Source::folderInvitation);
@@ -155,7 +198,7 @@ private:
         case Source::created:
         case Source::completed:
         case Source::assigned: {
-            const TaskRecord t = whole<TaskRecord>(tasks_[c.row].id);
+            const TaskRecord& t = whole(tasks_[c.row].id);
             const auto [kind, actor, via] = c.source == Source::created
                 ? std::tuple(Kind::created, t.createdByID, t.createdVia)
                 : c.source == Source::completed ? std::tuple(Kind::completed, t.completedByID, t.completedVia)
@@ -215,10 +258,27 @@ private:
         return std::move(*record);
     }
 
+    // The to-do of that id, read once however many items name it.
+    const std::optional<TaskRecord>& task(const QString& id) const
+    {
+        auto found = tasksRead_.find(id);
+        if (found == tasksRead_.end())
+            found = tasksRead_.emplace(id, Store::find<TaskRecord>(id, h_)).first;
+        return found->second;
+    }
+
+    const TaskRecord& whole(const QString& taskID) const
+    {
+        const std::optional<TaskRecord>& record = task(taskID);
+        if (!record)
+            throw RecordNotFoundError(QStringLiteral("The row %1 vanished inside one read.").arg(taskID));
+        return *record;
+    }
+
     ActivityItem filledIn(ActivityItem item) const
     {
         if (item.taskID) {
-            const std::optional<TaskRecord> task = Store::find<TaskRecord>(*item.taskID, h_);
+            const std::optional<TaskRecord>& task = this->task(*item.taskID);
             if (task && visible_.contains(task->listID)) {
                 item.taskTitle = task->title;
                 item.taskDone = task->completed;
@@ -246,6 +306,8 @@ private:
     QHash<QString, std::int64_t> commentCounts_;
     QStringList ownName_;
     std::vector<Candidate> candidates_;
+    mutable std::map<QString, std::optional<TaskRecord>> tasksRead_;
+    const ActivityUnread unread_;
 };
 
 } // namespace
@@ -255,20 +317,22 @@ std::vector<ActivityItem> activity(const Store& store, std::int64_t limit)
     assert(limit >= 0 && "a negative limit is the caller's error");
     if (limit < 0)
         return {};
-    std::vector<ActivityItem> items = store.read([&](sql::Handle& h) -> std::vector<ActivityItem> {
+    return store.read([&](sql::Handle& h) -> std::vector<ActivityItem> {
         const std::optional<QString> me = Store::meta(QStringLiteral("user_id"), h);
         if (!me)
             return {};
         return Gathering(h, *me).newest(limit);
     });
-    markUnread(store, items);
-    return items;
 }
 
 std::int64_t unreadActivityCount(const Store& store)
 {
-    const std::vector<ActivityItem> items = activity(store, unreadCountWindow);
-    return std::count_if(items.begin(), items.end(), [](const ActivityItem& item) { return item.unread; });
+    return store.read([](sql::Handle& h) -> std::int64_t {
+        const std::optional<QString> me = Store::meta(QStringLiteral("user_id"), h);
+        if (!me)
+            return 0;
+        return Gathering(h, *me).unreadAmongNewest(unreadCountWindow);
+    });
 }
 
 } // namespace tf::activity

@@ -2,88 +2,69 @@
 
 #include "core/model/values/UUIDv7.h"
 #include "core/present/ReminderRule.h"
-#include "core/store/Store.h"
 
-#include <QHash>
+#include <QStringList>
 
 namespace tf::activity {
 
-namespace {
-
-// Where the user's own marks put the start of unread things, per list and
-// per to-do.
-struct ReadPoints {
-    QHash<QString, QDateTime> joined;
-    QHash<QString, QDateTime> readThrough;
-
-    static ReadPoints of(const QString& me, sql::Handle& h)
-    {
-        ReadPoints points;
-        for (const MembershipRecord& m : Store::fetchAll<MembershipRecord>(h)) {
-            if (m.userID != me)
-                continue;
-            if (const std::optional<QDateTime> at = UUIDv7::dateOf(m.id))
-                points.joined.insert(m.listID, *at);
-        }
-        // A list in a shared folder without a membership row of its own was
-        // joined with its folder; the first folder membership decides.
-        QHash<QString, QStringList> listsOfFolder;
-        for (const ListRecord& list : Store::fetchAll<ListRecord>(h)) {
-            if (list.sharedFolderID)
-                listsOfFolder[*list.sharedFolderID].push_back(list.id);
-        }
-        for (const FolderMembershipRecord& m : Store::fetchAll<FolderMembershipRecord>(h)) {
-            if (m.userID != me)
-                continue;
-            const std::optional<QDateTime> at = UUIDv7::dateOf(m.id);
-            if (!at)
-                continue;
-            for (const QString& listID : listsOfFolder.value(m.sharedFolderID)) {
-                if (!points.joined.contains(listID))
-                    points.joined.insert(listID, *at);
-            }
-        }
-        for (const ReadMarkerRecord& marker : Store::fetchAll<ReadMarkerRecord>(h)) {
-            if (marker.userID != me)
-                continue;
-            if (const std::optional<QDateTime> at = UUIDv7::dateOf(marker.readThroughID))
-                points.readThrough.insert(marker.taskID, *at);
-        }
-        return points;
-    }
-};
-
-bool laterThan(const QDateTime& at, const QHash<QString, QDateTime>& points, const std::optional<QString>& key)
+ActivityUnread::ActivityUnread(const QString& me, const QString& readAtSetting,
+    const std::vector<MembershipRecord>& memberships, const std::vector<ListRecord>& lists,
+    const std::vector<FolderMembershipRecord>& folderMemberships, const std::vector<ReadMarkerRecord>& readMarkers)
 {
-    if (!key)
-        return true;
-    const auto point = points.constFind(*key);
-    return point == points.cend() || at > *point;
+    if (const std::optional<QDateTime> mark = readMark(readAtSetting))
+        mark_ = mark->toMSecsSinceEpoch();
+    for (const MembershipRecord& m : memberships) {
+        if (m.userID != me)
+            continue;
+        if (const std::optional<QDateTime> at = UUIDv7::dateOf(m.id))
+            joined_.insert(m.listID, at->toMSecsSinceEpoch());
+    }
+    // A list in a shared folder without a membership row of its own was
+    // joined with its folder; the first folder membership decides.
+    QHash<QString, QStringList> listsOfFolder;
+    for (const ListRecord& list : lists) {
+        if (list.sharedFolderID)
+            listsOfFolder[*list.sharedFolderID].push_back(list.id);
+    }
+    for (const FolderMembershipRecord& m : folderMemberships) {
+        if (m.userID != me)
+            continue;
+        const std::optional<QDateTime> at = UUIDv7::dateOf(m.id);
+        if (!at)
+            continue;
+        for (const QString& listID : listsOfFolder.value(m.sharedFolderID)) {
+            if (!joined_.contains(listID))
+                joined_.insert(listID, at->toMSecsSinceEpoch());
+        }
+    }
+    for (const ReadMarkerRecord& marker : readMarkers) {
+        if (marker.userID != me)
+            continue;
+        if (const std::optional<QDateTime> at = UUIDv7::dateOf(marker.readThroughID))
+            readThrough_.insert(marker.taskID, at->toMSecsSinceEpoch());
+    }
 }
 
-} // namespace
-
-std::optional<QDateTime> readMark(const QString& setting)
+std::optional<QDateTime> ActivityUnread::readMark(const QString& setting)
 {
     if (setting.contains(QLatin1Char('.')))
         return std::nullopt;
     return ReminderRule::parseInstant(setting);
 }
 
-void markUnread(const Store& store, std::vector<ActivityItem>& items)
+bool ActivityUnread::isUnread(qint64 ms, const QString* listID, const QString* taskID, bool invitation) const
 {
-    if (items.empty())
-        return;
-    const std::optional<QDateTime> mark = readMark(store.setting(QStringLiteral("activity_read_at")));
-    const ReadPoints points = store.read([](sql::Handle& h) {
-        return ReadPoints::of(Store::meta(QStringLiteral("user_id"), h).value_or(QString()), h);
-    });
-    for (ActivityItem& item : items) {
-        const bool afterMark = !mark || item.at > *mark;
-        const bool afterJoin =
-            item.kind == ActivityItem::Kind::invited || laterThan(item.at, points.joined, item.listID);
-        item.unread = afterMark && afterJoin && laterThan(item.at, points.readThrough, item.taskID);
-    }
+    const bool afterMark = !mark_ || ms > *mark_;
+    const bool afterJoin = invitation || laterThan(ms, joined_, listID);
+    return afterMark && afterJoin && laterThan(ms, readThrough_, taskID);
+}
+
+bool ActivityUnread::laterThan(qint64 ms, const QHash<QString, qint64>& points, const QString* key)
+{
+    if (!key)
+        return true;
+    const auto point = points.constFind(*key);
+    return point == points.cend() || ms > *point;
 }
 
 } // namespace tf::activity

@@ -10,6 +10,8 @@
 
 namespace tf {
 
+struct UserRecord;
+
 // What an avatar shows for one agent on one to-do.
 struct AgentFace {
     AgentColor color = AgentColor::violet;
@@ -17,6 +19,10 @@ struct AgentFace {
     // The accessible label, see AgentAvatar::label.
     QString label;
     std::optional<QDateTime> liveUntil;
+
+    // The face of this agent, labelled with its owner's name when known.
+    static AgentFace of(const UserRecord& agent, const std::optional<QString>& ownerName,
+        const std::optional<AgentWorkStatus>& status, const std::optional<QDateTime>& liveUntil);
 
     bool operator==(const AgentFace&) const = default;
 };

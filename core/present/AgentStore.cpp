@@ -1,7 +1,6 @@
 #include "core/present/AgentStore.h"
 
 #include "core/model/records/RecordTypes.h"
-#include "core/present/AgentAvatar.h"
 #include "core/present/ReminderRule.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
@@ -55,8 +54,7 @@ std::optional<AgentFace> agentFace(const Store& store, const std::optional<QStri
     const std::optional<UserRecord> agent = userOrNone(store, *assigneeID);
     if (!agent || !agent->isAgent())
         return std::nullopt;
-    const QString label = AgentAvatar::label(agent->name, ownerName(store, *agent), status);
-    return AgentFace{AgentColor::of(*agent), status, label, liveUntil};
+    return AgentFace::of(*agent, ownerName(store, *agent), status, liveUntil);
 }
 
 std::optional<MemberName> memberName(const Store& store, const std::optional<QString>& userID)
@@ -88,12 +86,17 @@ std::optional<AgentWorkState> agentWorkState(const Store& store, const TaskRecor
     if (task.completed || !task.assigneeID)
         return std::nullopt;
     const std::optional<UserRecord> assignee = store.fetch<UserRecord>(*task.assigneeID);
-    if (!assignee || !assignee->isAgent())
+    return assignee ? agentWorkState(store, task, *assignee) : std::nullopt;
+}
+
+std::optional<AgentWorkState> agentWorkState(const Store& store, const TaskRecord& task, const UserRecord& assignee)
+{
+    if (task.completed || task.assigneeID != assignee.id || !assignee.isAgent())
         return std::nullopt;
     const std::vector<AgentWorkState::Act> done = acts(store, task.id);
     const std::optional<QDateTime> assignedAt =
         task.assignedAt ? ReminderRule::parseInstant(*task.assignedAt) : std::nullopt;
-    return AgentWorkState::of(assignee->id, assignedAt, task.agentClaimed.value_or(false), done);
+    return AgentWorkState::of(assignee.id, assignedAt, task.agentClaimed.value_or(false), done);
 }
 
 std::optional<AgentWorkStatus> agentStatus(const Store& store, const TaskRecord& task)

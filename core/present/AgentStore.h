@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
+#include "core/model/records/UserRecord.h"
 #include "core/present/AgentFace.h"
 #include "core/present/AgentWorkState.h"
 #include "core/present/MemberName.h"
@@ -36,6 +37,9 @@ std::optional<QString> agentOwner(const Store& store, const std::optional<QStrin
 // The state of an open to-do's agent assignee. A completed or unassigned
 // to-do reads nothing, one assigned to a person only the user row.
 std::optional<AgentWorkState> agentWorkState(const Store& store, const TaskRecord& task);
+// The same with the assignee's row already read; none when it is not the
+// to-do's assignee or no agent.
+std::optional<AgentWorkState> agentWorkState(const Store& store, const TaskRecord& task, const UserRecord& assignee);
 std::optional<AgentWorkStatus> agentStatus(const Store& store, const TaskRecord& task);
 
 } // namespace present

@@ -5,7 +5,7 @@
 #include "core/present/When.h"
 #include "core/present/WhenKey.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 
 #include <cstdlib>
 
@@ -39,6 +39,66 @@ std::optional<QDateTime> skippedBy(const QDate& day, const QDateTime& dayStart, 
     return std::nullopt;
 }
 
+// The pieces of an internet date-time, read by hand: the activity reads
+// thousands of stamps at a time. Digits are ASCII digits only.
+struct InstantText {
+    QStringView text;
+
+    bool isAt(qsizetype at, char16_t c) const { return at < text.size() && text[at] == c; }
+    bool isDigitAt(qsizetype at) const { return at < text.size() && text[at] >= u'0' && text[at] <= u'9'; }
+
+    // The `count` digits at `at` as a number; -1 when one is not a digit.
+    int number(qsizetype at, qsizetype count) const
+    {
+        int n = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            if (!isDigitAt(i))
+                return -1;
+            n = n * 10 + (text[i].unicode() - u'0');
+        }
+        return n;
+    }
+
+    // Where the optional fraction at `at` (a dot and at least one digit) ends.
+    qsizetype fractionEnd(qsizetype at) const
+    {
+        if (!isAt(at, u'.') || !isDigitAt(at + 1))
+            return at;
+        qsizetype end = at + 1;
+        while (isDigitAt(end))
+            ++end;
+        return end;
+    }
+
+    // The fraction's first three digits as milliseconds, 0 without one;
+    // none for a dot without digits.
+    std::optional<int> millisecondsAt(qsizetype at) const
+    {
+        if (!isAt(at, u'.'))
+            return 0;
+        if (!isDigitAt(at + 1))
+            return std::nullopt;
+        const qsizetype end = fractionEnd(at);
+        int ms = 0;
+        for (qsizetype i = at + 1; i < at + 4; ++i)
+            ms = ms * 10 + (i < end ? text[i].unicode() - u'0' : 0);
+        return ms;
+    }
+
+    // "Z" or "+HH:MM" / "-HH:MM" ending the text, in seconds east of UTC.
+    std::optional<int> offsetAt(qsizetype at) const
+    {
+        if (isAt(at, u'Z') && at + 1 == text.size())
+            return 0;
+        if (at + 6 != text.size() || !(isAt(at, u'+') || isAt(at, u'-')) || !isAt(at + 3, u':'))
+            return std::nullopt;
+        const int hours = number(at + 1, 2), minutes = number(at + 4, 2);
+        if (hours < 0 || minutes < 0 || hours > 23 || minutes > 59)
+            return std::nullopt;
+        return (hours * 60 + minutes) * 60 * (isAt(at, u'-') ? -1 : 1);
+    }
+};
+
 } // namespace
 
 QString iso(const QDateTime& instant)
@@ -52,26 +112,24 @@ QString iso(const QDateTime& instant)
 
 std::optional<QDateTime> parseInstant(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?(?:(Z)|([+-])(\\d{2}):(\\d{2}))$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
+    InstantText in{QStringView(text)};
+    // One line feed may close the text, as it always could.
+    if (in.text.endsWith(u'\n'))
+        in.text.chop(1);
+    if (in.text.size() < 20 || !in.isAt(4, u'-') || !in.isAt(7, u'-') || !in.isAt(10, u'T') || !in.isAt(13, u':')
+        || !in.isAt(16, u':'))
         return std::nullopt;
-    const auto number = [&](int group) { return m.captured(group).toInt(); };
-    const QDate date(number(1), number(2), number(3));
-    const int hour = number(4), minute = number(5), second = number(6);
+    const int year = in.number(0, 4), month = in.number(5, 2), day = in.number(8, 2);
+    const int hour = in.number(11, 2), minute = in.number(14, 2), second = in.number(17, 2);
+    const std::optional<int> ms = in.millisecondsAt(19);
+    const std::optional<int> offset = in.offsetAt(in.fractionEnd(19));
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || !ms || !offset)
+        return std::nullopt;
+    const QDate date(year, month, day);
     if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    const int ms = m.captured(7).isEmpty() ? 0 : (m.captured(7) + QStringLiteral("00")).left(3).toInt();
-    int offset = 0;
-    if (m.captured(8).isEmpty()) {
-        const int offsetHours = number(10), offsetMinutes = number(11);
-        if (offsetHours > 23 || offsetMinutes > 59)
-            return std::nullopt;
-        offset = (offsetHours * 60 + offsetMinutes) * 60 * (m.captured(9) == QLatin1String("-") ? -1 : 1);
-    }
-    const QDateTime wall(date, QTime(hour, minute, second, ms), QTimeZone::utc());
-    return wall.addSecs(-offset);
+    const QDateTime wall(date, QTime(hour, minute, second, *ms), QTimeZone::utc());
+    return wall.addSecs(-*offset);
 }
 
 std::optional<QDateTime> at(const QString& day, const QString& time, const QTimeZone& zone)

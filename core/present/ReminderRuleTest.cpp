@@ -36,6 +36,7 @@ TEST(ReminderRule, WritesAndReadsStrictInternetTimes)
         {"2026-03-03T08:00:00.2Z", utc(2026, 3, 3, 8, 0, 0, 200)},
         {"2026-03-03T09:30:00+01:30", utc(2026, 3, 3, 8, 0)},
         {"2026-03-03T06:00:00-02:00", utc(2026, 3, 3, 8, 0)},
+        {"2026-03-03T09:30:00.5+01:30", utc(2026, 3, 3, 8, 0, 0, 500)}, // the offset's digits are no fraction
         {"2026-03-03", std::nullopt},
         {"2026-03-03T08:00:00", std::nullopt}, // no zone
         {"2026-03-03T08:00Z", std::nullopt},

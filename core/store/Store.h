@@ -24,6 +24,7 @@
 #include "platform/sql/Migrator.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -358,6 +359,52 @@ public:
     void removeUndo(std::int64_t seq);
 
 public:
+    // ---- Rows of many to-dos at once, and item links (StoreRowReads.cpp) ----
+    // The task list rebuilds every row on each change, so each kind of fact
+    // is one read for all the given to-dos. Each read throws the database's
+    // error.
+    struct ChildRow {
+        QString id;
+        // The author of a comment, the maker of a subtask or link.
+        std::optional<QString> by;
+        bool operator==(const ChildRow&) const = default;
+    };
+    // A to-do's subtasks, comments or web links.
+    struct Children {
+        std::int64_t count = 0;
+        std::int64_t completed = 0; // subtasks
+        // Comments of others after the signed-in user's read mark, as
+        // unreadCount counts them.
+        std::int64_t unread = 0;
+        // Only where asked, in no particular order.
+        std::vector<ChildRow> rows;
+    };
+    // One entry per given id in each, in their order (an id given twice is
+    // answered twice).
+    struct ChildrenOfTasks {
+        std::vector<Children> subtasks;
+        std::vector<Children> comments;
+        std::vector<Children> links;
+    };
+    // The children of every given to-do in one read; the rows themselves
+    // only for the to-dos whose withRows is set (one flag per id).
+    ChildrenOfTasks children(const QStringList& taskIDs, const std::vector<bool>& withRows) const;
+    static bool isUnread(const QString& commentID, const QString& authorID, const QString& me,
+                         const QString& readThroughID);
+    // The plain text of each to-do's page and its first file, as
+    // pageOfTask and files() find them, keyed by to-do id; a to-do without
+    // one has no entry.
+    QHash<QString, QString> pageTexts(const QStringList& taskIDs) const;
+    QHash<QString, FileRecord> firstFiles(const QStringList& taskIDs) const;
+    // Records by id, each once; no ids, no query.
+    QHash<QString, ListRecord> listsByID(const QStringList& ids) const;
+    QHash<QString, UserRecord> usersByID(const QStringList& ids) const;
+    // Every item link made from or to the item, oldest (lowest id) first.
+    std::vector<ItemLinkRecord> itemLinks(const QString& taskID) const;
+    // The open items of the lists, of every kind, in the database's order.
+    std::vector<TaskRecord> openTasks(const QStringList& listIDs) const;
+
+public:
     // ---- The signed-in user (StoreMe.cpp) ----
     // The user row under meta "user_id", in two reads; none without the
     // meta value (the users table is then not read) or without the row.
@@ -587,6 +634,15 @@ public:
     // became a delete is dropped).
     static void dropRefusedSettingCreate(const Pending& change, std::int64_t sentGeneration, const QString& id,
                                          sql::Handle& h);
+
+public:
+    // ---- What a queued change names that the server lacks (StoreReferences.cpp) ----
+    // The queued creates of the records the change names (RecordReferences),
+    // in the order of its fields: they must reach the server before it. A
+    // create sent before names what its first body named; a delete names
+    // nothing. Its own id never counts.
+    static std::vector<Pending> queuedCreatesNamedBy(const Pending& change, sql::Handle& h);
+    std::vector<Pending> queuedCreatesNamedBy(const Pending& change) const;
 };
 
 } // namespace tf

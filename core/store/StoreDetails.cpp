@@ -1,4 +1,3 @@
-#include "core/model/values/Text.h"
 #include "core/model/values/UUIDv7.h"
 #include "core/store/Store.h"
 
@@ -115,7 +114,7 @@ std::int64_t Store::unreadCount(const QString& taskID) const
     const QString readThrough = marker ? marker->readThroughID : QString();
     const std::vector<CommentRecord> all = comments(taskID);
     return std::count_if(all.begin(), all.end(), [&](const CommentRecord& c) {
-        return c.authorID != *me && Text::comparePlain(c.id, readThrough) > 0;
+        return isUnread(c.id, c.authorID, *me, readThrough);
     });
 }
 

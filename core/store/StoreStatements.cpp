@@ -102,6 +102,15 @@ SmartListStatements statementsOf(const Condition& condition)
         condition.splitsByList};
 }
 
+// The given columns of a child table for each id of a JSON array, with the
+// id's place: the array is the outer loop (CROSS JOIN keeps it so), each
+// id a seek in the child's task_id index.
+QString childrenOfTasks(const QString& table, const QString& columns)
+{
+    return QStringLiteral("SELECT j.key AS place, c.%2 FROM json_each(?) AS j CROSS JOIN %1 AS c ON c.task_id = j.value")
+        .arg(table, columns);
+}
+
 } // namespace
 
 const QString& metaValue()
@@ -176,6 +185,57 @@ const QString& search()
         "SELECT s.kind, s.task_id, snippet(search, 3, '[', ']', '…', 8) AS snippet\n"
         "FROM search s JOIN tasks t ON t.id = s.task_id\n"
         "WHERE search MATCH ? AND s.kind != 'note' ORDER BY rank LIMIT ?");
+    return text;
+}
+
+const QString& subtasksOfTasks()
+{
+    static const QString text = childrenOfTasks(QStringLiteral("subtasks"), QStringLiteral("id, c.created_by_id, c.completed"));
+    return text;
+}
+
+const QString& commentsOfTasks()
+{
+    static const QString text = childrenOfTasks(QStringLiteral("comments"), QStringLiteral("id, c.author_id"));
+    return text;
+}
+
+const QString& linksOfTasks()
+{
+    static const QString text = childrenOfTasks(QStringLiteral("links"), QStringLiteral("id, c.created_by_id"));
+    return text;
+}
+
+const QString& readMarksOfTasks()
+{
+    static const QString text =
+        childrenOfTasks(QStringLiteral("read_markers"), QStringLiteral("read_through_id")) + QStringLiteral(" WHERE c.user_id = ?");
+    return text;
+}
+
+const QString& pagesOfTasks()
+{
+    static const QString text = QStringLiteral(
+        "SELECT task_id, plain_text FROM pages WHERE task_id IN (SELECT value FROM json_each(?)) ORDER BY id");
+    return text;
+}
+
+const QString& filesOfTasks()
+{
+    static const QString text = QStringLiteral(
+        "SELECT * FROM files WHERE task_id IN (SELECT value FROM json_each(?)) ORDER BY id COLLATE BINARY");
+    return text;
+}
+
+const QString& listsByID()
+{
+    static const QString text = QStringLiteral("SELECT * FROM lists WHERE id IN (SELECT value FROM json_each(?))");
+    return text;
+}
+
+const QString& usersByID()
+{
+    static const QString text = QStringLiteral("SELECT * FROM users WHERE id IN (SELECT value FROM json_each(?))");
     return text;
 }
 

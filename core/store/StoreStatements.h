@@ -33,6 +33,28 @@ const QString& openCounts();
 // expression, ? = the rows wanted.
 const QString& search();
 
+// The rows of many to-dos at once. Each binds ? = the to-dos' ids as one
+// JSON array, read in its order; each row found through its table's task_id
+// index, so the cost follows the rows found, not the table. The children
+// come with the id's place in that array (first column, "place"), so a
+// reader files them without matching ids; in no particular order.
+// Subtasks: place, id, created_by_id, completed.
+const QString& subtasksOfTasks();
+// Comments: place, id, author_id.
+const QString& commentsOfTasks();
+// Web links: place, id, created_by_id.
+const QString& linksOfTasks();
+// One user's read marks: ? = the ids, ? = the user; place, read_through_id.
+const QString& readMarksOfTasks();
+// The plain text of each to-do's pages, lowest page id first: task_id,
+// plain_text.
+const QString& pagesOfTasks();
+// The files of the to-dos, lowest id first, every column.
+const QString& filesOfTasks();
+// Every column of the lists and the users whose ids are given.
+const QString& listsByID();
+const QString& usersByID();
+
 // A smart list's rows and count among the lists bound as :lists, a JSON
 // array of their ids. `values` names what else they bind, among "me" (the
 // signed-in user), "today" and "tomorrow" (day keys).

@@ -128,6 +128,10 @@ std::variant<bool, QString> shouldWrite(const JSONValue& object, const LiveKey& 
         return true;
     }
     const std::optional<std::int64_t> stored = held(key);
+    // A list comes without what is in it (moved into a shared folder, say):
+    // only a walk brings its to-dos.
+    if (!stored && key.type == QLatin1String("list"))
+        return key.description() + QStringLiteral(" arrives without its contents");
     if (!stored)
         return true;
     if (own && *stored < *own)

@@ -108,6 +108,8 @@ TEST(LiveRevisionsTest, EachDefectWalksWithItsReason)
          "task t1 object and revision differ"},
         {"newer object without an entry", {object("task", "t1", 6)}, revs({root42}),
          "task t1 changed without a bump"},
+        {"a list new here, whose to-dos do not come with it", {object("list", "l5", 3)}, revs({root42}),
+         "list l5 arrives without its contents"},
     };
     for (const WalkCase& c : cases) {
         Store store;

@@ -20,11 +20,6 @@ std::vector<PageChild> unplaced(const std::vector<PageBlock>& blocks, const Page
 
 } // namespace
 
-std::optional<PageRecord> forTask(const QString& taskID, sql::Handle& h)
-{
-    return Store::pageOfTask(taskID, h);
-}
-
 PageChildren pageChildren(const QString& taskID, sql::Handle& h)
 {
     return PageChildren{Store::pageChildren<SubtaskRecord>(taskID, h), Store::pageChildren<FileRecord>(taskID, h),
@@ -33,13 +28,13 @@ PageChildren pageChildren(const QString& taskID, sql::Handle& h)
 
 std::vector<PageBlock> blocks(const QString& taskID, sql::Handle& h)
 {
-    const std::optional<PageRecord> row = forTask(taskID, h);
+    const std::optional<PageRecord> row = Store::pageOfTask(taskID, h);
     return row ? PageBase::blocksOf(row->body) : std::vector<PageBlock>{};
 }
 
 std::optional<PageRecord> page(Store& store, const QString& taskID)
 {
-    return store.read([&](sql::Handle& h) { return forTask(taskID, h); });
+    return store.read([&](sql::Handle& h) { return Store::pageOfTask(taskID, h); });
 }
 
 PageChildren pageChildren(Store& store, const QString& taskID)

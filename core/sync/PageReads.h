@@ -27,10 +27,9 @@ class Store;
 
 namespace tf::PageReads {
 
-// Inside the caller's read or write. A to-do may hold several page rows
-// (two devices started its page): the lowest id, in byte order, is its page.
-std::optional<PageRecord> forTask(const QString& taskID, sql::Handle& h);
-// The to-do's subtasks, files and links in the database's own order.
+// Inside the caller's read or write (the page row itself is the store's
+// Store::pageOfTask). The to-do's subtasks, files and links in the
+// database's own order.
 PageChildren pageChildren(const QString& taskID, sql::Handle& h);
 // The blocks of the to-do's page; empty without a page.
 std::vector<PageBlock> blocks(const QString& taskID, sql::Handle& h);

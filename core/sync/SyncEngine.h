@@ -452,8 +452,11 @@ public:
     QCoro::Task<void> turnOffInviteLink(QString linkID);
     // Removes every other membership of the target, pending invitations
     // included, each in a write of its own with its delete queued; the
-    // user's own stays. Then turns the link off, unless offline: the link
-    // then stays on the server and this still succeeds.
+    // user's own stays. Online the link is turned off first and a walk
+    // brings in whoever joined since the last one, so that everyone the
+    // server has goes; a failed walk is thrown once the members known here
+    // are removed. Offline only those known here go, the link stays on the
+    // server, and this still succeeds.
     QCoro::Task<void> stopSharing(InviteTarget target);
     // Joins by the token in pasted or typed text, then syncs with a walk so
     // that what was joined is held when this returns.
@@ -522,8 +525,14 @@ private:
     // asked for a walk.
     void releaseNetworkLock();
     bool applyLiveNow(const LiveUpdate& update);
-    // The push: each queued change sent by its kind.
+    // The push: each queued change sent by its kind, after the queued
+    // creates it names, each of which a pass sends once.
+    QCoro::Task<void> pushAfterWhatItNames(Pending change, std::shared_ptr<std::set<QString>> handled);
     QCoro::Task<void> dispatch(Pending change);
+    // A change that names a record whose create is still queued: whatever
+    // the server answered, it says nothing of the change itself, which
+    // waits (logged) for a later pass. True then.
+    bool waitsForCreate(const Pending& change) const;
     template <class R>
     QCoro::Task<void> pushCreate(Pending change);
     template <class R>
@@ -554,6 +563,8 @@ private:
     // "/users/<own id>/<tail>"; one direct call, its reply dropped, then a
     // sync round with a walk.
     QString ownUserPath(const QString& tail) const;
+    // Every membership of the target but the user's own, removed and queued.
+    void removeOtherMembers(const InviteTarget& target);
     QCoro::Task<void> callThenWalk(QString method, QString path, JSONValue body);
 
     // In declaration order, as the engine's state is listed.

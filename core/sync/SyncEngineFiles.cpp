@@ -71,6 +71,8 @@ QCoro::Task<void> SyncEngine::sendFileCreate(Pending change, FileRecord file, QS
     } catch (const ApiError& error) {
         if (!error.isRefusal())
             throw;
+        if (waitsForCreate(Pending{EntityType::file, change.id, PendingKind::create, sent.generation}))
+            co_return;
         store_->write([&](sql::Handle& h) { Store::dropRefusedFileCreate(change, sent.generation, h); });
         co_return;
     }

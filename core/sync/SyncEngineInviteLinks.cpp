@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <exception>
+
 namespace tf {
 
 namespace {
@@ -76,8 +78,46 @@ QCoro::Task<void> SyncEngine::turnOffInviteLink(QString linkID)
 
 QCoro::Task<void> SyncEngine::stopSharing(InviteTarget target)
 {
-    // Local removals first: they need no connection and no turn, and reach
-    // the server with the next push.
+    if (isOffline_) {
+        // The local copy is all there is; the removals reach the server
+        // with the next push, and the link stays there until then.
+        removeOtherMembers(target);
+        co_return;
+    }
+    // Online it acts on the server's members, not on the last walk's: the
+    // link goes first so that nobody joins after the walk that brings in
+    // whoever joined since the last one.
+    std::weak_ptr<SyncEngine> alive = weak_from_this();
+    QCoro::Task<std::optional<InviteLink>> reading = inviteLink(target);
+    const std::optional<InviteLink> link = co_await std::move(reading);
+    if (alive.expired())
+        throw EngineStopped();
+    if (link) {
+        QCoro::Task<void> turningOff = turnOffInviteLink(link->id);
+        co_await std::move(turningOff);
+        if (alive.expired())
+            throw EngineStopped();
+    }
+    std::exception_ptr walkFailed;
+    try {
+        QCoro::Task<void> walking = walk();
+        co_await std::move(walking);
+    } catch (...) {
+        // Those known here are removed all the same; the failure says that
+        // someone who joined since may still be there.
+        walkFailed = std::current_exception();
+    }
+    const std::shared_ptr<SyncEngine> self = alive.lock();
+    if (!self)
+        throw EngineStopped();
+    self->removeOtherMembers(target);
+    if (walkFailed)
+        std::rethrow_exception(walkFailed);
+}
+
+void SyncEngine::removeOtherMembers(const InviteTarget& target)
+{
+    // Each in a write of its own, its delete queued; the user's own stays.
     if (target.isFolder()) {
         for (const FolderMembershipRecord& membership : store_->membershipsOfFolder(target.id)) {
             if (membership.userID != userID_)
@@ -89,18 +129,6 @@ QCoro::Task<void> SyncEngine::stopSharing(InviteTarget target)
                 memberships_.removeMembership(membership.id);
         }
     }
-    if (isOffline_)
-        co_return;
-    std::weak_ptr<SyncEngine> alive = weak_from_this();
-    QCoro::Task<std::optional<InviteLink>> reading = inviteLink(target);
-    const std::optional<InviteLink> link = co_await std::move(reading);
-    const std::shared_ptr<SyncEngine> self = alive.lock();
-    if (!self)
-        throw EngineStopped();
-    if (!link)
-        co_return;
-    QCoro::Task<void> turningOff = self->turnOffInviteLink(link->id);
-    co_await std::move(turningOff);
 }
 
 QCoro::Task<InviteTarget> SyncEngine::join(QString text)

@@ -5,6 +5,8 @@
 #include "core/net/UserFacingError.h"
 #include "testing/sync/ServerRoundFixture.h"
 
+#include <QUrlQuery>
+
 #include <gtest/gtest.h>
 
 namespace tf {
@@ -137,6 +139,52 @@ TEST_F(InviteLinksServer, StoppingSharingOfflineQueuesEveryRemovalAndLeavesTheLi
     EXPECT_EQ(blockOn(annLaptop.engine->inviteLink(InviteTarget::list(list))), link) << "the link stayed";
     carolPhone.sync(true);
     EXPECT_FALSE(own(carolPhone, list, carol.userId)) << "the invitation is gone";
+}
+
+// Bob joins by the link after Ann's laptop last walked: stopping sharing
+// there still takes him off, and nobody else gets in meanwhile.
+TEST_F(InviteLinksServer, StoppingSharingAfterAJoinTheOwnerHasNotWalkedLeavesOnlyTheOwner)
+{
+    const QString folder = st::newId(), folderList = st::newId();
+    shareFolder(ann, folder, folderList, bob, bobMail);
+    const QString carolMail = QStringLiteral("carol@example.org");
+    st::SyncTestClient carol{harness, carolMail};
+    annLaptop.sync(true);
+    struct Case {
+        const char* name;
+        InviteTarget target;
+        QString membershipsPath;
+        const char* parameter;
+        QString listID;
+    };
+    const Case cases[] = {
+        {"a list", InviteTarget::list(list), QStringLiteral("/list_memberships"), "list_id", list},
+        {"a shared folder", InviteTarget::folder(folder), QStringLiteral("/folder_memberships"), "shared_folder_id",
+         folderList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<InviteLink> link =
+            blockOn(annLaptop.engine->makeInviteLink(c.target, QStringLiteral("editor")));
+        ASSERT_TRUE(link);
+        Device carolPhone = device(carol);
+        EXPECT_EQ(blockOn(carolPhone.engine->join(link->url)), c.target);
+        ASSERT_TRUE(carolPhone.find<ListRecord>(c.listID));
+
+        blockOn(annLaptop.engine->stopSharing(c.target));
+        annLaptop.sync();
+
+        EXPECT_EQ(queued(annLaptop), 0);
+        QUrlQuery query;
+        query.addQueryItem(QString::fromLatin1(c.parameter), c.target.id);
+        QStringList members;
+        for (const JSONValue& m : st::items(ann.get(c.membershipsPath, query).body, "objects"))
+            members << st::textAt(m, "user_id");
+        EXPECT_EQ(members, QStringList{ann.userId});
+        EXPECT_EQ(blockOn(annLaptop.engine->inviteLink(c.target)), std::nullopt);
+        carolPhone.sync(true);
+        EXPECT_FALSE(carolPhone.find<ListRecord>(c.listID));
+    }
 }
 
 } // namespace

@@ -35,9 +35,11 @@ protected:
         return change ? std::optional<PendingKind>(change->kind) : std::nullopt;
     }
 
-    // A list shared with an accepted member and a pending invitee.
+    // A list shared with an accepted member and a pending invitee, on a
+    // device whose last walk saw the account's root as it is.
     void sharedList()
     {
+        put(account.root);
         put(makeList("L1"));
         put(makeMembership("m1", kMe, "L1"));
         put(makeMembership("m2", "u-ann", "L1"));
@@ -189,7 +191,8 @@ TEST_F(SyncEngineInviteLinksTest, stoppingSharingRemovesEveryOtherMembershipThen
     EXPECT_EQ(queuedKind(EntityType::listMembership, "m3"), PendingKind::delete_);
     EXPECT_EQ(queuedKind(EntityType::listMembership, "m1"), std::nullopt);
     EXPECT_TRUE(store->base(EntityType::listMembership, "m2"));
-    ASSERT_EQ(server->requests.size(), 2u);
+    // The link first, so that nobody joins after the walk.
+    EXPECT_EQ(paths(*server), (QStringList{"/invite_links", "/invite_links/k1", "/root"}));
     EXPECT_EQ(server->requests[0].body, JSONValue::object({{"list_id", "L1"}}));
     EXPECT_EQ(server->requests[1].method, QStringLiteral("DELETE"));
     EXPECT_EQ(server->unusedSteps(), 0u);
@@ -197,6 +200,7 @@ TEST_F(SyncEngineInviteLinksTest, stoppingSharingRemovesEveryOtherMembershipThen
 
 TEST_F(SyncEngineInviteLinksTest, stoppingSharingAFolderWithoutALinkAsksOnlyForTheLink)
 {
+    put(account.root);
     put(makeSharedFolder("F1"));
     put(makeFolderMembership("fm1", kMe, "F1"));
     put(makeFolderMembership("fm2", "u-ann", "F1"));
@@ -206,7 +210,7 @@ TEST_F(SyncEngineInviteLinksTest, stoppingSharingAFolderWithoutALinkAsksOnlyForT
 
     EXPECT_EQ(ids("folder_memberships"), QStringList{"fm1"});
     EXPECT_EQ(queuedKind(EntityType::folderMembership, "fm2"), PendingKind::delete_);
-    EXPECT_EQ(paths(*server), QStringList{"/invite_links"});
+    EXPECT_EQ(paths(*server), (QStringList{"/invite_links", "/root"}));
     EXPECT_EQ(server->requests[0].body, JSONValue::object({{"shared_folder_id", "F1"}}));
 }
 
@@ -223,10 +227,20 @@ TEST_F(SyncEngineInviteLinksTest, stoppingSharingOfflineQueuesTheRemovalsAndSucc
     EXPECT_TRUE(server->requests.empty()) << "the link stays on the server";
 }
 
-TEST_F(SyncEngineInviteLinksTest, aFailedLinkReadIsThrownAfterTheRemovalsStay)
+TEST_F(SyncEngineInviteLinksTest, aFailedLinkCallIsThrownWithNothingRemovedAndAFailedWalkAfterTheRemovals)
 {
     sharedList();
     server->answerStatus("GET", "/invite_links", 500);
+    EXPECT_THROW(blockOn(engine->stopSharing(InviteTarget::list("L1"))), ApiError);
+    EXPECT_EQ(ids("list_memberships"), (QStringList{"m1", "m2", "m3", "m9"}));
+    EXPECT_TRUE(store->allPending().empty());
+    EXPECT_EQ(sent("/root"), 0);
+
+    // The link is off, but whoever joined since the last walk is not known:
+    // those known go, and the walk's failure says so.
+    server->answer("GET", "/invite_links", kLinkReply);
+    server->answer("DELETE", "/invite_links/k1", JSONValue::object({}));
+    account.failWith("/root", 503);
     EXPECT_THROW(blockOn(engine->stopSharing(InviteTarget::list("L1"))), ApiError);
     EXPECT_EQ(ids("list_memberships"), (QStringList{"m1", "m9"}));
     EXPECT_EQ(store->allPending().size(), 2u);

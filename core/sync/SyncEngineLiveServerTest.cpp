@@ -165,5 +165,33 @@ TEST_F(SyncEngineLiveServer, ACollisionOwesAWalkThatTheCoordinatorTurnsIntoARoun
     blockOn(coordinator->stop());
 }
 
+// Ann moves her list with its to-do into a folder Bob is in. The live
+// message brings Bob the bare list, which arrives without what is in it:
+// his phone walks, and holds the to-do without anyone editing the list.
+TEST_F(SyncEngineLiveServer, AListMovedIntoASharedFolderReachesItsMembersWithItsContents)
+{
+    const QString folder = st::newId(), folderList = st::newId();
+    shareFolder(ann, folder, folderList, bob, bobMail);
+    ok(ann.createList(list, QStringLiteral("Garden")));
+    ok(ann.createTask(task, list, QStringLiteral("Hedge")));
+    auto phone = liveDevice(bob);
+    phone->sync();
+    blockOn(phone->engine->startLiveUpdates());
+    ASSERT_FALSE(phone->find<ListRecord>(list));
+
+    ASSERT_EQ(ann.post(QStringLiteral("/lists/") + list + QStringLiteral("/move"),
+                       JSONValue::object({{"membership_id", st::newId()}, {"shared_folder_id", folder}}))
+                  .status,
+              200);
+    phone->waitForLines(QStringLiteral("live: "));
+    EXPECT_TRUE(phone->lines.contains(QStringLiteral("live: walk (list ") + list +
+                                      QStringLiteral(" arrives without its contents)")));
+    EXPECT_TRUE(phone->engine->walkOwed());
+
+    phone->sync();
+    EXPECT_TRUE(phone->find<ListRecord>(list));
+    EXPECT_TRUE(phone->find<TaskRecord>(task));
+}
+
 } // namespace
 } // namespace tf::testing

@@ -46,6 +46,8 @@ QCoro::Task<void> SyncEngine::pushPageCreate(Pending change)
             store_->write([&](sql::Handle& h) { PageMerges::takeCurrent(*this, error.body(), h); });
             co_return;
         }
+        if (waitsForCreate(answered))
+            co_return;
         store_->write([&](sql::Handle& h) { PageMerges::revertCreate(change, sent.generation, h); });
     }
 }

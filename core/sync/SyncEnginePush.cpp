@@ -2,6 +2,9 @@
 
 #include "core/store/Store.h"
 
+#include <memory>
+#include <set>
+
 namespace tf {
 
 namespace {
@@ -15,6 +18,12 @@ std::vector<Pending> readQueue(const SyncEngine& engine)
     });
 }
 
+// One change's place among those a pass has handled.
+QString queueKey(const Pending& change)
+{
+    return change.type.rawValue() + QLatin1Char('/') + change.id;
+}
+
 } // namespace
 
 QCoro::Task<void> SyncEngine::pushQueued()
@@ -24,15 +33,50 @@ QCoro::Task<void> SyncEngine::pushQueued()
     // The pass outlives no one: it keeps the engine while a request is out.
     const std::shared_ptr<SyncEngine> self = shared_from_this();
     const std::vector<Pending> queue = readQueue(*this);
+    const auto handled = std::make_shared<std::set<QString>>();
     for (const Pending& change : queue) {
         if (isOffline_)
             co_return;
-        log([&] {
-            return QStringLiteral("push %1 %2 %3").arg(PendingKinds::rawValue(change.kind), change.type.rawValue(), change.id);
-        });
-        QCoro::Task<void> pushed = dispatch(change);
+        if (handled->count(queueKey(change)))
+            continue;
+        QCoro::Task<void> pushed = pushAfterWhatItNames(change, handled);
         co_await std::move(pushed);
     }
+}
+
+QCoro::Task<void> SyncEngine::pushAfterWhatItNames(Pending change, std::shared_ptr<std::set<QString>> handled)
+{
+    handled->insert(queueKey(change));
+    // A record made after this change was queued (a list the to-do then
+    // moved into) still reaches the server first: the queue's order holds
+    // only where nothing named crosses it.
+    for (const Pending& named : store_->queuedCreatesNamedBy(change)) {
+        if (isOffline_)
+            co_return;
+        if (handled->count(queueKey(named)))
+            continue;
+        QCoro::Task<void> first = pushAfterWhatItNames(named, handled);
+        co_await std::move(first);
+    }
+    if (isOffline_)
+        co_return;
+    log([&] {
+        return QStringLiteral("push %1 %2 %3").arg(PendingKinds::rawValue(change.kind), change.type.rawValue(), change.id);
+    });
+    QCoro::Task<void> pushed = dispatch(change);
+    co_await std::move(pushed);
+}
+
+bool SyncEngine::waitsForCreate(const Pending& change) const
+{
+    const std::vector<Pending> named = store_->queuedCreatesNamedBy(change);
+    if (named.empty())
+        return false;
+    log([&] {
+        return QStringLiteral("waiting %1 %2: %3 %4 is not on the server yet")
+            .arg(change.type.rawValue(), change.id, named.front().type.rawValue(), named.front().id);
+    });
+    return true;
 }
 
 QCoro::Task<void> SyncEngine::pushPending()

@@ -170,6 +170,8 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change)
     } catch (const ApiError& error) {
         if (mustWait(error))
             throw;
+        if (waitsForCreate(answered))
+            co_return;
         // Also 404 and 409: a resend of a create the server already has is
         // answered as a success, so this never deletes data the server holds.
         const bool removed = store_->write(
@@ -215,6 +217,9 @@ QCoro::Task<void> SyncEngine::pushUpdate(Pending change)
                 mergeConflict<R>(*this, error, change);
                 continue;
             }
+            // Not gone, nor refused for itself: what it names is not there yet.
+            if (waitsForCreate(*queued))
+                co_return;
             if (!revertAnswered<R>(*this, error, *queued))
                 continue;
             co_return;

@@ -5,6 +5,7 @@
 #include "core/net/DevAuth.h"
 #include "core/net/HTTPTransport.h"
 #include "core/store/Store.h"
+#include "testing/sync/DroppingTransport.h"
 #include "testing/sync/ServerSeed.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
@@ -21,42 +22,12 @@ namespace {
 
 namespace st = server::testing;
 
-// Passes every request on; the reply of the next one that matches is lost
-// after the server handled it, as when the connection drops on the way back.
-class DroppingTransport final : public ApiTransport {
-public:
-    explicit DroppingTransport(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
-
-    void dropNextReply(QString method, QString path)
-    {
-        method_ = std::move(method);
-        path_ = std::move(path);
-    }
-
-    QCoro::Task<JSONValue> request(QString method, QString path, JSONValue body) override
-    {
-        const bool drop = method == method_ && path == path_;
-        QCoro::Task<JSONValue> sent = inner_->request(method, path, body);
-        JSONValue reply = co_await std::move(sent);
-        if (drop) {
-            method_.clear();
-            throw std::runtime_error("the connection dropped before the reply arrived");
-        }
-        co_return reply;
-    }
-
-private:
-    std::shared_ptr<ApiTransport> inner_;
-    QString method_;
-    QString path_;
-};
-
 class SyncEnginePushServerTest : public ::testing::Test {
 protected:
     st::Harness harness{[](server::ServerOptions& options) { options.dev = true; }};
     DevAuth::Session session = blockOn(DevAuth::signIn(QUrl(harness.base()), QStringLiteral("ann@example.org"),
                                                        QStringLiteral("Ann")));
-    std::shared_ptr<DroppingTransport> transport = std::make_shared<DroppingTransport>(
+    std::shared_ptr<testing::DroppingTransport> transport = std::make_shared<testing::DroppingTransport>(
         std::make_shared<HTTPTransport>(QUrl(harness.base()), session.token));
     std::shared_ptr<Store> store = std::make_shared<Store>(std::nullopt);
     std::shared_ptr<SyncEngine> engine = SyncEngine::create(store, transport, session.userID, Clock::system());

@@ -4,6 +4,7 @@
 #include "core/sync/ServerObject.h"
 
 #include <algorithm>
+#include <set>
 
 namespace tf {
 
@@ -46,6 +47,37 @@ QString replyLine(const JSONValue& object, std::int64_t generation)
              QString::number(generation));
 }
 
+// An invitation of the user's that the server now holds as accepted, where
+// its last copy was pending: every walk so far got the lists without their
+// contents, and accepting changes no list's revision, so they are marked for
+// the next walk to fetch what is in them.
+void markWhatAnAcceptHeldBack(const SyncEngine& engine, EntityType type, const JSONValue& object, sql::Handle& h)
+{
+    if (type != EntityType::folderMembership && type != EntityType::listMembership)
+        return;
+    const QString accepted = QStringLiteral("accepted");
+    if (ServerObject::text(object, QStringLiteral("user_id")) != engine.userID()
+        || ServerObject::text(object, QStringLiteral("status")) != accepted)
+        return;
+    const std::optional<QString> id = ServerObject::text(object, QStringLiteral("id"));
+    const std::optional<JSONValue::Object> base = Store::base(type, *id, h);
+    if (!base)
+        return;
+    const auto status = base->find(QStringLiteral("status"));
+    if (status == base->end() || status->second == JSONValue(accepted))
+        return;
+    if (type == EntityType::listMembership) {
+        if (const std::optional<QString> listID = ServerObject::text(object, QStringLiteral("list_id")))
+            Store::markStaleLists({*listID}, {}, engine.userID(), h);
+        return;
+    }
+    const std::optional<QString> folderID = ServerObject::text(object, QStringLiteral("shared_folder_id"));
+    if (!folderID)
+        return;
+    const QStringList lists = Store::listIDsInFolder(*folderID, h);
+    Store::markStaleLists(std::set<QString>(lists.begin(), lists.end()), {*folderID}, engine.userID(), h);
+}
+
 // The objects of one reply, inside the caller's write.
 void applyReplyChanges(const SyncEngine& engine, const std::vector<JSONValue>& objects, const Pending& change,
                        bool again, const SyncEngine::MergeStep& merge, sql::Handle& h)
@@ -65,6 +97,7 @@ void applyReplyChanges(const SyncEngine& engine, const std::vector<JSONValue>& o
         // delete of one never stores the server's.
         const bool storesRevision = type->isLeaf() || change.kind == PendingKind::create;
         const std::optional<Pending> queued = Store::pending(*type, *id, h);
+        markWhatAnAcceptHeldBack(engine, *type, object, h);
         if (queued && queued->generation == change.generation) {
             engine.apply(object, h, !storesRevision);
             Store::settlePending(*type, *id, h);

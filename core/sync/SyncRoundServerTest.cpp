@@ -125,5 +125,46 @@ TEST_F(SyncRoundServer, ASecondDeviceSeesTheFirstDevicesChangesAfterARound)
     EXPECT_TRUE(bobs.find<TaskRecord>(made.id));
 }
 
+// While Bob's invitation to the folder is pending his walks get its list
+// without what is in it; accepting changes no list on the server. One round
+// after the accept, the accepting laptop, a phone that walked while it was
+// pending and a fresh device all hold the list's to-dos, comments and pages.
+TEST_F(AnnAndBobFixture, AcceptingASharedFolderBringsItsListsContentsToEveryDevice)
+{
+    Device annLaptop = device(ann);
+    annLaptop.sync();
+    const SharedFolderRecord house = annLaptop.engine->memberships().createSharedFolder(QStringLiteral("House"));
+    const ListRecord kitchen = annLaptop.engine->tasks().createList(QStringLiteral("Kitchen"), std::nullopt, house.id);
+    const TaskRecord tiles = annLaptop.engine->tasks().createTask(kitchen.id, QStringLiteral("Tiles"), {});
+    const CommentRecord note = annLaptop.engine->details().addComment(tiles.id, QStringLiteral("Grey ones"));
+    annLaptop.engine->pages().writeAtEndOfPage(tiles.id, QStringLiteral("Measure the wall"));
+    annLaptop.sync();
+    const QString page = annLaptop.store->read([&](sql::Handle& h) { return Store::pageOfTask(tiles.id, h)->id; });
+    blockOn(annLaptop.engine->inviteToFolder(bobMail, house.id, QStringLiteral("editor")));
+
+    Device bobLaptop = device(bob);
+    Device bobPhone = device(bob);
+    for (Device* d : {&bobLaptop, &bobPhone}) {
+        d->sync();
+        ASSERT_TRUE(d->find<ListRecord>(kitchen.id));
+        ASSERT_FALSE(d->find<TaskRecord>(tiles.id)) << "pending: no content yet";
+    }
+    const std::vector<FolderMembershipRecord> mine = bobLaptop.store->myFolderMemberships();
+    ASSERT_EQ(mine.size(), 1u);
+    bobLaptop.engine->memberships().acceptFolderInvite(mine.front().id);
+    bobLaptop.sync();
+    EXPECT_EQ(queued(bobLaptop), 0);
+
+    Device bobDesk = device(bob);
+    bobDesk.sync();
+    // Without live updates the coordinator asks the phone for a walk.
+    bobPhone.sync(true);
+    for (const Device* d : {&bobLaptop, &bobPhone, &bobDesk}) {
+        EXPECT_TRUE(d->find<TaskRecord>(tiles.id));
+        EXPECT_TRUE(d->find<CommentRecord>(note.id));
+        EXPECT_TRUE(d->find<PageRecord>(page));
+    }
+}
+
 } // namespace
 } // namespace tf

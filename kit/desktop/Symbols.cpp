@@ -145,7 +145,11 @@ QIcon icon(const QString& name)
 
 QPixmap pixmap(const QString& name, QSize size, const QColor& tint, qreal devicePixelRatio)
 {
-    const QIcon source = icon(name);
+    return tinted(icon(name), size, tint, devicePixelRatio);
+}
+
+QPixmap tinted(const QIcon& source, QSize size, const QColor& tint, qreal devicePixelRatio)
+{
     if (source.isNull() || size.isEmpty()) {
         return {};
     }

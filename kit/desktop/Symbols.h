@@ -22,6 +22,9 @@ QIcon icon(const QString& name);
 // for an unknown name.
 QPixmap pixmap(const QString& name, QSize size, const QColor& tint, qreal devicePixelRatio = 1.0);
 
+// Any icon in one colour: its shape and alpha kept, every pixel `tint`.
+QPixmap tinted(const QIcon& source, QSize size, const QColor& tint, qreal devicePixelRatio = 1.0);
+
 // Paints the symbol into `rect` in `tint`; nothing for an unknown name.
 void paint(QPainter& painter, const QRect& rect, const QString& name, const QColor& tint);
 

@@ -1,5 +1,6 @@
 #include "server/api/ApiCall.h"
 
+#include "server/api/ServerContext.h"
 #include "server/model/HistoryLog.h"
 
 namespace tf::server {
@@ -29,7 +30,7 @@ const ChangeResult& ApiCall::commit()
 {
     if (change_ && !committed_) {
         HistoryLog::record(h, *change_, caller.via);
-        result_ = change_->commit();
+        result_ = change_->commit(server.listensFor);
         committed_ = true;
     }
     return result_;

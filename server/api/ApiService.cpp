@@ -14,22 +14,6 @@ namespace {
 
 const QString apiPrefix = QStringLiteral("/api/v1");
 
-JSONValue parseObject(const QByteArray& text)
-{
-    if (text.trimmed().isEmpty())
-        return JSONValue::Object{};
-    auto value = JSONValue::tryParse(text, ApiService::maxBodyDepth);
-    if (!value && JsonDepth::exceeds(text, ApiService::maxBodyDepth))
-        throw ApiFailure::error(413, QStringLiteral("too_large"), QStringLiteral("The request body is nested too deeply"));
-    if (!value)
-        throw ApiFailure::badJson();
-    if (value->isNull())
-        return JSONValue::Object{};
-    if (!value->isObject())
-        throw ApiFailure::error(400, QStringLiteral("bad_json"), QStringLiteral("The request body must be a JSON object"));
-    return *value;
-}
-
 HttpResponse jsonResponse(int status, const JSONValue& body)
 {
     HttpResponse r;
@@ -39,6 +23,22 @@ HttpResponse jsonResponse(int status, const JSONValue& body)
 }
 
 } // namespace
+
+JSONValue ApiService::parseBody(const QByteArray& text)
+{
+    if (text.trimmed().isEmpty())
+        return JSONValue::Object{};
+    auto value = JSONValue::tryParse(text, maxBodyDepth);
+    if (!value && JsonDepth::exceeds(text, maxBodyDepth))
+        throw ApiFailure::error(413, QStringLiteral("too_large"), QStringLiteral("The request body is nested too deeply"));
+    if (!value)
+        throw ApiFailure::badJson();
+    if (value->isNull())
+        return JSONValue::Object{};
+    if (!value->isObject())
+        throw ApiFailure::error(400, QStringLiteral("bad_json"), QStringLiteral("The request body must be a JSON object"));
+    return *value;
+}
 
 ApiService::ApiService(ServerContext& context) : context_(context), rateLimiter_(context.options.rateLimit) {}
 
@@ -79,7 +79,7 @@ HttpResponse ApiService::refuse(const HttpRequest& request, const ApiFailure& fa
     return jsonResponse(failure.status(), failure.body());
 }
 
-HttpResponse ApiService::handleHttp(const HttpRequest& request)
+HttpResponse ApiService::handleHttp(const HttpRequest& request, const std::function<JSONValue()>& parsed)
 {
     Outcome outcome;
     try {
@@ -90,7 +90,7 @@ HttpResponse ApiService::handleHttp(const HttpRequest& request)
         if (!match)
             throw ApiFailure::noRoute();
         outcome = run(*match, std::nullopt, request.bearerToken(),
-            [&](const Router::Route& route) { return restBody(request, route); }, request.method);
+            [&](const Router::Route& route) { return restBody(request, route, parsed); }, request.method);
     } catch (const std::exception& e) {
         outcome = failure(e);
     }
@@ -125,7 +125,14 @@ ApiService::Outcome ApiService::handleSocketRequest(const Caller& caller, const 
 std::optional<Caller> ApiService::authenticate(const QByteArray& token)
 {
     const QDateTime now = context_.clock.now();
-    return context_.db.write([&](sql::Handle& h) { return Devices::authenticate(h, token, now); });
+    return context_.db.read([&](sql::Handle& h) { return Devices::authenticate(h, context_.deviceUse, token, now); });
+}
+
+QString ApiService::turnKey(const HttpRequest& head)
+{
+    if (auto caller = authenticate(head.bearerToken()))
+        return QStringLiteral("user:") + caller->userId;
+    return QStringLiteral("address:") + head.remote.toString();
 }
 
 ApiService::Outcome ApiService::run(const Router::Match& match, const std::optional<Caller>& preset,
@@ -138,16 +145,16 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
     context_.db.write([&](sql::Handle& h) {
         Caller caller = preset.value_or(Caller{});
         if (!preset && route.auth != Router::Auth::None) {
-            auto found = Devices::authenticate(h, bearer, now);
+            auto found = Devices::authenticate(h, context_.deviceUse, bearer, now);
             if (!found && route.auth == Router::Auth::Bearer)
                 throw ApiFailure::unauthorized();
             caller = found.value_or(Caller{});
         } else if (preset && !caller.deviceId.isEmpty()) {
-            Devices::markUsed(h, caller.deviceId, now);
+            context_.deviceUse.note(caller.deviceId, now);
         }
         if (caller.isSignedIn())
             checkRate(caller);
-        ApiCall call(context_, h, caller, method, match.args, requestBody, now);
+        ApiCall call(context_, h, caller, method, match.args, std::move(requestBody), now);
         JSONValue reply = route.handler(call);
         ChangeResult result = call.takeResult();
         outcome.messages = std::move(result.messages);
@@ -161,11 +168,12 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
     return outcome;
 }
 
-JSONValue ApiService::restBody(const HttpRequest& request, const Router::Route& route) const
+JSONValue ApiService::restBody(const HttpRequest& request, const Router::Route& route,
+    const std::function<JSONValue()>& parsed) const
 {
     if (route.method == QLatin1String("GET"))
         return Params::fromQuery(request.query, route.params);
-    return parseObject(request.body);
+    return parsed ? parsed() : parseBody(request.body);
 }
 
 JSONValue ApiService::socketBody(const QString& method, const JSONValue& params, const Router::Route& route) const

@@ -44,8 +44,9 @@ public:
     // the body is read. nullopt when the body should be read.
     std::optional<HttpResponse> admit(const HttpRequest& head);
     // The whole request; its live messages leave in the response's `after`,
-    // once the writer's reply is on its way.
-    HttpResponse handleHttp(const HttpRequest& request);
+    // once the writer's reply is on its way. `parsed`, when set, gives the
+    // body of a request other than GET, parsed beforehand (parseBody).
+    HttpResponse handleHttp(const HttpRequest& request, const std::function<JSONValue()>& parsed = {});
     // The logged answer to a request refused with `failure`.
     HttpResponse refuse(const HttpRequest& request, const ApiFailure& failure) const;
     // A socket "request" of a signed-in socket; the caller sends the reply,
@@ -54,6 +55,13 @@ public:
 
     // A token's caller, in its own transaction; nullopt when unknown.
     std::optional<Caller> authenticate(const QByteArray& token);
+    // Who a request takes turns as: its user, else its address.
+    QString turnKey(const HttpRequest& head);
+
+    // A JSON object body as handlers take it (null or empty: {}); throws
+    // the request's ApiFailure. Needs nothing of the service, so it may run
+    // on any thread.
+    static JSONValue parseBody(const QByteArray& text);
 
     static constexpr int maxBodyDepth = 64;
     static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
@@ -66,7 +74,8 @@ private:
     std::optional<Target> target(const QString& encodedPath);
     Outcome run(const Router::Match& match, const std::optional<Caller>& preset, const QByteArray& bearer,
         const std::function<JSONValue(const Router::Route&)>& body, const QString& method);
-    JSONValue restBody(const HttpRequest& request, const Router::Route& route) const;
+    JSONValue restBody(const HttpRequest& request, const Router::Route& route,
+        const std::function<JSONValue()>& parsed) const;
     JSONValue socketBody(const QString& method, const JSONValue& params, const Router::Route& route) const;
     void checkRate(const Caller& caller);
     Outcome failure(const std::exception& e) const;

@@ -17,9 +17,40 @@ std::optional<HttpResponse> RestBody::append(const char* data, qsizetype size)
     return std::nullopt;
 }
 
+void RestBody::prepare()
+{
+    if (request_.method == QLatin1String("GET"))
+        return;
+    try {
+        parsed_ = ApiService::parseBody(request_.body);
+    } catch (...) {
+        refused_ = std::current_exception();
+    }
+    // The parsed body stands in for its text from now on.
+    request_.body = QByteArray();
+}
+
 HttpResponse RestBody::finish()
 {
-    return api_.handleHttp(request_);
+    if (!parsed_ && !refused_)
+        return api_.handleHttp(request_);
+    return api_.handleHttp(request_, [this] {
+        if (refused_)
+            std::rethrow_exception(refused_);
+        return std::move(*parsed_);
+    });
+}
+
+qint64 RestBody::memoryNeeded() const
+{
+    if (!request_.hasBody())
+        return 0;
+    return request_.chunked ? ApiService::maxBodyBytes : qMin(*request_.contentLength, ApiService::maxBodyBytes);
+}
+
+QString RestBody::turnKey() const
+{
+    return api_.turnKey(request_);
 }
 
 } // namespace tf::server

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/model/values/JSONValue.h"
 #include "server/http/HttpExchange.h"
+
+#include <exception>
 
 namespace tf::server {
 
@@ -13,11 +16,17 @@ public:
     RestBody(ApiService& api, HttpRequest head);
 
     std::optional<HttpResponse> append(const char* data, qsizetype size) override;
+    void prepare() override;
     HttpResponse finish() override;
+    qint64 memoryNeeded() const override;
+    QString turnKey() const override;
 
 private:
     ApiService& api_;
     HttpRequest request_;
+    // Set by prepare(): the parsed body, or why it was refused.
+    std::optional<JSONValue> parsed_;
+    std::exception_ptr refused_;
 };
 
 } // namespace tf::server

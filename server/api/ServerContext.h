@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/auth/DeviceUse.h"
 #include "server/options/ServerOptions.h"
 
 #include <QByteArray>
@@ -29,8 +30,13 @@ struct ServerContext {
     Outbox& outbox;
     // Closes every socket of a revoked device.
     std::function<void(const QString& deviceId)> closeDevice;
+    // Whether a socket listens for a user's live messages; none: all are
+    // written out.
+    std::function<bool(const QString& userId)> listensFor;
     // Keys the hashes of mailed codes (ServerKey).
     QByteArray codeKey;
+    // Last uses of devices not written yet.
+    DeviceUse deviceUse = {};
 };
 
 } // namespace tf::server

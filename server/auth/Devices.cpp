@@ -2,6 +2,7 @@
 
 #include "core/model/values/UUIDv7.h"
 #include "platform/sql/Handle.h"
+#include "server/auth/DeviceUse.h"
 #include "server/auth/Secrets.h"
 #include "server/auth/SecurityEvents.h"
 #include "server/store/WireTime.h"
@@ -30,7 +31,7 @@ Issued signIn(sql::Handle& h, const QString& userId, const QString& name, const 
     return out;
 }
 
-std::optional<Caller> authenticate(sql::Handle& h, const QByteArray& token, const QDateTime& now)
+std::optional<Caller> authenticate(sql::Handle& h, DeviceUse& use, const QByteArray& token, const QDateTime& now)
 {
     if (token.isEmpty())
         return std::nullopt;
@@ -38,21 +39,18 @@ std::optional<Caller> authenticate(sql::Handle& h, const QByteArray& token, cons
         {Secrets::hash(token)});
     if (!row)
         return std::nullopt;
-    const QDateTime lastUsed = QDateTime::fromString(row->text(QStringLiteral("last_used_at")), Qt::ISODateWithMs);
-    if (!lastUsed.isValid() || lastUsed.msecsTo(now) > maxIdleMs) {
-        revoke(h, row->text(QStringLiteral("id")));
+    const QString deviceId = row->text(QStringLiteral("id"));
+    // A long unused token stops here; its row is signed out when the
+    // account's devices are next listed.
+    const QDateTime lastUsed = use.lastUsed(deviceId,
+        QDateTime::fromString(row->text(QStringLiteral("last_used_at")), Qt::ISODateWithMs));
+    if (!lastUsed.isValid() || lastUsed.msecsTo(now) > maxIdleMs)
         return std::nullopt;
-    }
     Caller caller;
     caller.userId = row->text(QStringLiteral("user_id"));
-    caller.deviceId = row->text(QStringLiteral("id"));
-    markUsed(h, caller.deviceId, now);
+    caller.deviceId = deviceId;
+    use.note(deviceId, now);
     return caller;
-}
-
-void markUsed(sql::Handle& h, const QString& deviceId, const QDateTime& now)
-{
-    h.execute(QStringLiteral("UPDATE devices SET last_used_at = ? WHERE id = ?"), {WireTime::format(now), deviceId});
 }
 
 void revoke(sql::Handle& h, const QString& deviceId)

@@ -14,6 +14,8 @@ class Handle;
 
 namespace tf::server {
 
+class DeviceUse;
+
 // Signed-in devices: one per sign-in, each with a session token that is
 // stored only as its SHA-256.
 namespace Devices {
@@ -30,12 +32,9 @@ Issued signIn(sql::Handle& h, const QString& userId, const QString& name, const 
 // A token unused this long stops working (its device is revoked).
 inline constexpr qint64 maxIdleMs = 90LL * 24 * 60 * 60 * 1000;
 
-// The caller a live token acts as, marking the device used; nullopt for an
-// unknown, revoked or long unused token.
-std::optional<Caller> authenticate(sql::Handle& h, const QByteArray& token, const QDateTime& now);
-// A request of the device's socket, whose token was checked when it
-// connected, counts as a use.
-void markUsed(sql::Handle& h, const QString& deviceId, const QDateTime& now);
+// The caller a live token acts as, noting the use in `use` (nothing is
+// written); nullopt for an unknown, revoked or long unused token.
+std::optional<Caller> authenticate(sql::Handle& h, DeviceUse& use, const QByteArray& token, const QDateTime& now);
 // Revokes a device's token and forgets its push devices.
 void revoke(sql::Handle& h, const QString& deviceId);
 // Every device of the account; returns their ids (to close their sockets).

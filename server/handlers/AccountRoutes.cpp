@@ -149,6 +149,9 @@ JSONValue deletionCode(ApiCall& call)
 JSONValue deleteAccount(ApiCall& call)
 {
     const QString userId = self(call);
+    if (call.text(QStringLiteral("code")).value_or(QString()).isEmpty())
+        throw ApiFailure::error(422, QStringLiteral("code_required"),
+            QStringLiteral("Deleting the account needs the code from the mail"));
     if (codeAccepted(call, deletionPurpose(userId), Accounts::emailOf(call.h, userId).value_or(QString())))
         AccountDeletion::run(call, userId);
     return JSONValue::Object{};

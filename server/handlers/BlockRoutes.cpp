@@ -64,7 +64,12 @@ Target target(ApiCall& call, RecordPush& push)
         return Target{kind, comment.id, comment.text(QStringLiteral("author_id"))};
     }
     if (kind == QLatin1String("person")) {
-        const StoredRow person = push.visible(RecordKinds::user(), required(call, QStringLiteral("user_id")));
+        // Someone the caller blocked may be out of sight by now, but the
+        // block still names them.
+        const QString personId = required(call, QStringLiteral("user_id"));
+        if (BlockRules::existing(push, personId))
+            return Target{kind, personId, personId};
+        const StoredRow person = push.visible(RecordKinds::user(), personId);
         return Target{kind, person.id, person.id};
     }
     throw ApiFailure::invalidField(QStringLiteral("kind"), QStringLiteral("is not a kind of report"),
@@ -128,6 +133,11 @@ void add(Router& v1, TopicCloser close)
 {
     auto rules = std::make_shared<BlockRules>();
     v1.post(QStringLiteral("/blocks"), [rules, close](ApiCall& call) { return block(call, *rules, close); });
+    // The reply of an unblock is empty: there is nothing left to show.
+    v1.del(QStringLiteral("/blocks/{id}"), [rules, close](ApiCall& call) {
+        RecordFlow::remove(call, blockKind(), *rules, close);
+        return JSONValue(JSONValue::Object{});
+    });
     v1.post(QStringLiteral("/reports"), [rules, close](ApiCall& call) { return report(call, *rules, close); });
 }
 

@@ -15,28 +15,29 @@ namespace tf::server::DeviceRoutes {
 
 namespace {
 
-// Devices unused for 90 days are signed out first, so none is listed that
-// could no longer sign in.
-void signOutStale(ApiCall& call)
+QDateTime lastUsed(ApiCall& call, const sql::Row& row)
 {
-    const QString cutoff = WireTime::format(call.now.addMSecs(-Devices::maxIdleMs));
-    for (const sql::Row& row : call.h.query(
-             QStringLiteral("SELECT id FROM devices WHERE user_id = ? AND revoked = 0 AND last_used_at < ?"),
-             {call.caller.userId, cutoff}))
-        Devices::revoke(call.h, row.text(QStringLiteral("id")));
+    return call.server.deviceUse.lastUsed(row.text(QStringLiteral("id")),
+        QDateTime::fromString(row.text(QStringLiteral("last_used_at")), Qt::ISODateWithMs));
 }
 
+// Devices unused for 90 days are signed out first, so none is listed that
+// could no longer sign in.
 JSONValue devices(ApiCall& call)
 {
-    signOutStale(call);
     JSONValue::Array out;
     for (const sql::Row& row : call.h.query(QStringLiteral("SELECT id, name, created_at, last_used_at FROM devices"
                                                            " WHERE user_id = ? AND revoked = 0 ORDER BY created_at DESC, rowid DESC"),
              {call.caller.userId})) {
+        const QDateTime used = lastUsed(call, row);
+        if (!used.isValid() || used.msecsTo(call.now) > Devices::maxIdleMs) {
+            Devices::revoke(call.h, row.text(QStringLiteral("id")));
+            continue;
+        }
         out.push_back(JSONValue::object({{QStringLiteral("id"), row.text(QStringLiteral("id"))},
             {QStringLiteral("name"), row.text(QStringLiteral("name"))},
             {QStringLiteral("created_at"), row.text(QStringLiteral("created_at"))},
-            {QStringLiteral("last_used_at"), row.text(QStringLiteral("last_used_at"))}}));
+            {QStringLiteral("last_used_at"), WireTime::format(used)}}));
     }
     return JSONValue::object({{QStringLiteral("devices"), JSONValue(std::move(out))}});
 }

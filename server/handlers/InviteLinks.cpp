@@ -82,7 +82,18 @@ void requireShareable(ApiCall& call, const Container& c)
         throw ApiFailure::error(403, QStringLiteral("guest"), QStringLiteral("Add your email address before you share"));
 }
 
-// The caller may invite to the container (and grant `role`, when given).
+std::optional<Member> roleOn(AccessData& data, const Container& c, const QString& userId)
+{
+    return c.isList() ? Access::roleOnList(data, userId, c.id) : Access::roleOnFolder(data, userId, c.id);
+}
+
+bool mayInviteWith(const std::optional<Member>& granter, Role::Name role)
+{
+    return granter && Role::allows(granter->role, Role::Action::Invite, granter->canInvite)
+        && Role::mayGrant(granter->role, role, granter->canInvite);
+}
+
+// The caller may invite to the container (and make a link of `role`, when given).
 void requireInviter(ApiCall& call, const Container& c, const std::optional<QString>& role = std::nullopt)
 {
     AccessData data(call.h);
@@ -92,13 +103,14 @@ void requireInviter(ApiCall& call, const Container& c, const std::optional<QStri
     if (!call.caller.hasScope(QStringLiteral("tf:share")))
         throw ApiFailure::forbidden();
     requireShareable(call, c);
-    auto granter = c.isList() ? Access::roleOnList(data, call.caller.userId, c.id)
-                              : Access::roleOnFolder(data, call.caller.userId, c.id);
+    const auto granter = roleOn(data, c, call.caller.userId);
     const auto wanted = role ? Role::parse(*role) : std::nullopt;
     if (role && !wanted)
         throw ApiFailure::invalidField(kRole, QStringLiteral("is not allowed"), QStringLiteral("That role isn't known"));
-    if (!granter || !Role::allows(granter->role, Role::Action::Invite, granter->canInvite)
-        || (wanted && !Role::mayGrant(granter->role, *wanted, granter->canInvite)))
+    if (wanted && !Role::isLinkRole(*wanted))
+        throw ApiFailure::error(403, QStringLiteral("role_not_allowed"),
+            QStringLiteral("A link can make people editors, commenters or viewers only"));
+    if (!mayInviteWith(granter, wanted.value_or(Role::Name::Viewer)))
         throw ApiFailure::error(403, QStringLiteral("role_not_allowed"), QStringLiteral("You can't share it with that role"));
 }
 
@@ -193,6 +205,13 @@ JSONValue join(ApiCall& call, const TopicCloser&)
     } else if (!RecordStore(call.h).fetch(RecordKinds::sharedFolder(), c.id)) {
         throw gone();
     }
+    // A link speaks for its maker only while the maker may still invite
+    // with its role: removed or lowered, the maker's links admit no one.
+    AccessData data(call.h);
+    const auto linkRole = Role::parse(link->text(kRole));
+    if (!linkRole || !Role::isLinkRole(*linkRole)
+        || !mayInviteWith(roleOn(data, c, link->text(QStringLiteral("created_by_id"))), *linkRole))
+        throw gone();
     if (isGuest(call))
         throw ApiFailure::error(403, QStringLiteral("guest"), QStringLiteral("Add your email address before you join"));
     const RecordKind& kind = c.membershipKind();

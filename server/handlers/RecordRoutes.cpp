@@ -14,8 +14,8 @@ namespace tf::server::RecordRoutes {
 
 namespace {
 
-// Collections whose create has a route of its own, and users, whose
-// deletion is the account's.
+// Collections whose create has a route of its own. Users (whose deletion
+// is the account's), files and blocks delete through their own routes too.
 bool ownCreate(const QString& type)
 {
     return type == QLatin1String("file") || type == QLatin1String("user") || type == QLatin1String("block");
@@ -35,7 +35,7 @@ void add(Router& v1, TopicCloser close)
             v1.post(collection, [k, rules, close](ApiCall& call) { return RecordFlow::create(call, *k, *rules, close); });
         v1.put(collection + QStringLiteral("/{id}"),
             [k, rules, close](ApiCall& call) { return RecordFlow::update(call, *k, *rules, close); });
-        if (kind.type != QLatin1String("user") && kind.type != QLatin1String("file"))
+        if (kind.type != QLatin1String("user") && kind.type != QLatin1String("file") && kind.type != QLatin1String("block"))
             v1.del(collection + QStringLiteral("/{id}"),
                 [k, rules, close](ApiCall& call) { return RecordFlow::remove(call, *k, *rules, close); });
     }

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace tf::server {
 
 namespace {
@@ -19,6 +21,23 @@ constexpr qint64 writeAheadBytes = 256 * 1024;
 // closing on unread bytes would reset the connection, and the client could
 // lose the answer.
 constexpr std::chrono::milliseconds lingerLimit{2000};
+// Bodies this large or larger take room in the body budget; smaller ones
+// are read at once, so a small request never waits behind large ones.
+constexpr qint64 largeBodyBytes = 64 * 1024;
+constexpr int busyRetrySeconds = 5;
+
+HttpResponse busy()
+{
+    HttpResponse r;
+    r.status = 503;
+    r.headers.append({"Retry-After", QByteArray::number(busyRetrySeconds)});
+    r.body = JSONValue::object({{QStringLiteral("error"), QStringLiteral("busy")},
+                                   {QStringLiteral("message"),
+                                       QStringLiteral("The server is reading too many large requests. Try again in a moment")},
+                                   {QStringLiteral("retry_after"), JSONValue(busyRetrySeconds)}})
+                 .serialize();
+    return r;
+}
 
 QByteArray reason(int status)
 {
@@ -35,6 +54,7 @@ QByteArray reason(int status)
     case 422: return "Unprocessable Content";
     case 429: return "Too Many Requests";
     case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
     default: return status < 400 ? "OK" : status < 500 ? "Client Error" : "Server Error";
     }
 }
@@ -117,6 +137,7 @@ void HttpConnection::step()
         HttpResponse response = std::move(*early_);
         early_.reset();
         body_.reset();
+        releaseBody();
         respond(std::move(response), false, true);
         return;
     }
@@ -145,21 +166,35 @@ void HttpConnection::consume()
     unread_ = 0;
 }
 
+void HttpConnection::skipHead()
+{
+    const QByteArray data = socket_->peek(unread_ + 4);
+    const qsizetype crlf = data.indexOf("\r\n\r\n");
+    const qsizetype lf = data.indexOf("\n\n");
+    const qsizetype end = crlf >= 0 && (lf < 0 || crlf < lf) ? crlf + 4 : lf + 2;
+    socket_->skip(lf < 0 && crlf < 0 ? unread_ : end);
+    unread_ = 0;
+}
+
 void HttpConnection::headReady()
 {
     HttpRequest head = parser_.head();
     head.remote = socket_->peerAddress();
     if (head.upgrade) {
-        if (handlers_.acceptUpgrade(head)) {
-            // The socket leaves with its request head still unread.
+        if (auto switching = handlers_.acceptUpgrade(head)) {
+            // The socket leaves answered, with what follows the head unread:
+            // the parser stops at the head's last line break, before its end.
+            skipHead();
+            socket_->write(*switching);
+            socket_->flush();
             QTcpSocket* socket = socket_;
             socket->disconnect(this);
             socket->setParent(nullptr);
-            // The WebSocket reads whole frames, larger than the bound kept here.
+            // WebSocket frames are read whole, larger than the bound kept here.
             socket->setReadBufferSize(0);
             socket_ = nullptr;
             ended_ = true;
-            handlers_.handOff(socket);
+            handlers_.handOff(socket, head);
             emit finished();
             return;
         }
@@ -181,9 +216,72 @@ void HttpConnection::headReady()
         return;
     }
     body_ = std::move(start.body);
+    expectsContinue_ = parser_.expectsContinue() && head.hasBody();
+    if (reserveBody())
+        startBody();
+}
+
+bool HttpConnection::reserveBody()
+{
+    const qint64 bytes = body_->memoryNeeded();
+    if (!handlers_.budget || bytes < largeBodyBytes)
+        return true;
+    QPointer<HttpConnection> self(this);
+    switch (handlers_.budget->take(bytes, [self] { if (self) self->admitted(); }, waiter_)) {
+    case BodyBudget::Answer::Taken:
+        reserved_ = bytes;
+        return true;
+    case BodyBudget::Answer::Refused:
+        body_.reset();
+        respond(busy(), false, true);
+        return false;
+    case BodyBudget::Answer::Waiting:
+        break;
+    }
+    state_ = State::Waiting;
+    reserved_ = bytes;
+    IdleWatch::start(QPointer<QObject>(this), clock_, handlers_.bodyWait, [since = clock_.now()] { return since; }, [this] {
+        if (!waiter_ || ended_)
+            return;
+        // Its turn never came: refused before any of it was read.
+        waiter_.reset();
+        reserved_ = 0;
+        body_.reset();
+        state_ = State::Reading;
+        respond(busy(), false, true);
+    });
+    return false;
+}
+
+void HttpConnection::admitted()
+{
+    waiter_.reset();
+    if (ended_ || state_ != State::Waiting) {
+        handlers_.budget->give(reserved_);
+        reserved_ = 0;
+        return;
+    }
+    state_ = State::Reading;
+    lastProgress_ = clock_.now();
+    startBody();
+    pump();
+}
+
+void HttpConnection::startBody()
+{
     inBody_ = true;
-    if (parser_.expectsContinue() && head.hasBody())
+    if (expectsContinue_)
         socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
+}
+
+void HttpConnection::releaseBody()
+{
+    waiter_.reset();
+    if (reserved_ > 0 && handlers_.budget)
+        handlers_.budget->give(reserved_);
+    reserved_ = 0;
+    if (std::exchange(preparedPlace_, false))
+        handlers_.preparer->give();
 }
 
 void HttpConnection::bodyBytes(const char* data, qsizetype size)
@@ -198,12 +296,77 @@ void HttpConnection::messageReady()
     inBody_ = false;
     std::optional<HttpResponse> response = std::move(ready_);
     ready_.reset();
-    if (!response && body_)
+    const bool keepAlive = parser_.keepAlive();
+    if (!response && body_) {
+        if (reserved_ > 0 && handlers_.preparer) {
+            prepareBody(keepAlive);
+            return;
+        }
+        const QString key = handlers_.turns ? body_->turnKey() : QString();
+        if (!key.isEmpty()) {
+            takeTurn(key, keepAlive);
+            return;
+        }
         response = body_->finish();
+    }
     body_.reset();
+    releaseBody();
     if (!response)
         return;
-    respond(std::move(*response), parser_.keepAlive());
+    respond(std::move(*response), keepAlive);
+}
+
+void HttpConnection::prepareBody(bool keepAlive)
+{
+    state_ = State::Waiting;
+    // The body leaves with its share of the budget until it is back: a
+    // connection that ends meanwhile gives that back only once the body
+    // is done with on the other thread.
+    const qint64 reserved = std::exchange(reserved_, 0);
+    waiter_.reset();
+    handlers_.preparer->prepare(std::move(body_),
+        [self = QPointer<HttpConnection>(this), budget = handlers_.budget, preparer = handlers_.preparer, reserved,
+            keepAlive](std::unique_ptr<HttpBody> body) {
+            if (self && !self->ended_) {
+                self->prepared(std::move(body), reserved, keepAlive);
+                return;
+            }
+            body.reset();
+            budget->give(reserved);
+            preparer->give();
+        });
+}
+
+void HttpConnection::prepared(std::unique_ptr<HttpBody> body, qint64 reserved, bool keepAlive)
+{
+    body_ = std::move(body);
+    reserved_ = reserved;
+    preparedPlace_ = true;
+    const QString key = handlers_.turns ? body_->turnKey() : QString();
+    if (key.isEmpty())
+        answer(keepAlive);
+    else
+        takeTurn(key, keepAlive);
+}
+
+void HttpConnection::takeTurn(const QString& key, bool keepAlive)
+{
+    // Nothing more is read until this request had its turn.
+    state_ = State::Waiting;
+    handlers_.turns->run(key, [self = QPointer<HttpConnection>(this), keepAlive] {
+        if (self && !self->ended_)
+            self->answer(keepAlive);
+    });
+}
+
+void HttpConnection::answer(bool keepAlive)
+{
+    HttpResponse response = body_->finish();
+    body_.reset();
+    releaseBody();
+    state_ = State::Reading;
+    respond(std::move(response), keepAlive);
+    pump();
 }
 
 void HttpConnection::respond(HttpResponse response, bool keepAlive, bool bodyLeft)
@@ -270,6 +433,7 @@ void HttpConnection::linger()
 {
     state_ = State::Closing;
     body_.reset();
+    releaseBody();
     socket_->skip(socket_->bytesAvailable());
     const QDateTime since = clock_.now();
     IdleWatch::start(QPointer<QObject>(this), clock_, lingerLimit, [since] { return since; }, [this] {
@@ -282,6 +446,7 @@ void HttpConnection::closeAfterWrite()
 {
     state_ = State::Closing;
     body_.reset();
+    releaseBody();
     socket_->skip(socket_->bytesAvailable());
     socket_->disconnectFromHost();
 }
@@ -292,6 +457,7 @@ void HttpConnection::end()
         return;
     ended_ = true;
     body_.reset();
+    releaseBody();
     file_.reset();
     emit finished();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "server/http/BodyBudget.h"
+#include "server/http/BodyPreparer.h"
+#include "server/http/FairTurns.h"
 #include "server/http/HttpExchange.h"
 #include "server/http/RequestParser.h"
 
@@ -22,15 +25,23 @@ namespace tf::server {
 // each decided from its head before its body is read, bodies handed on as
 // they arrive, responses written in turn (files streamed from disk). Bytes
 // are only peeked until a head is complete, so a WebSocket upgrade leaves
-// the connection with its request still unread.
+// the connection with nothing after its head read.
 class HttpConnection : public QObject {
     Q_OBJECT
 public:
     struct Handlers {
         std::function<HttpStart(const HttpRequest& head)> start;
-        std::function<bool(const HttpRequest& head)> acceptUpgrade;
-        // Takes the socket of an accepted upgrade, its request unread.
-        std::function<void(QTcpSocket* socket)> handOff;
+        // The "101 Switching Protocols" answer to an upgrade, or nullopt.
+        std::function<std::optional<QByteArray>(const HttpRequest& head)> acceptUpgrade;
+        // Takes the socket of an accepted upgrade, answered and without a parent.
+        std::function<void(QTcpSocket* socket, const HttpRequest& head)> handOff;
+        // Shared by every connection: the memory for bodies read at once and
+        // how long a large body waits for it; the turns requests take.
+        BodyBudget* budget = nullptr;
+        std::chrono::milliseconds bodyWait{30'000};
+        FairTurns* turns = nullptr;
+        // Prepares large bodies before their turn; none: at their turn.
+        BodyPreparer* preparer = nullptr;
     };
 
     HttpConnection(QTcpSocket* socket, const Handlers& handlers, Clock& clock, std::chrono::milliseconds idleLimit,
@@ -41,13 +52,26 @@ signals:
     void finished();
 
 private:
-    enum class State { Reading, Streaming, Closing };
+    // Waiting: for room in the body budget, or for the request's turn;
+    // nothing more is read meanwhile.
+    enum class State { Reading, Waiting, Streaming, Closing };
 
     void pump();
     void step();
     void consume();
+    void skipHead();
     void headReady();
     void messageReady();
+    void prepareBody(bool keepAlive);
+    void prepared(std::unique_ptr<HttpBody> body, qint64 reserved, bool keepAlive);
+    void takeTurn(const QString& key, bool keepAlive);
+    // Takes room in the budget for a large body; false when it must wait
+    // or was refused.
+    bool reserveBody();
+    void admitted();
+    void releaseBody();
+    void answer(bool keepAlive);
+    void startBody();
     void bodyBytes(const char* data, qsizetype size);
     // `bodyLeft`: the request's body was not read; the connection drops
     // what still comes and closes.
@@ -68,6 +92,11 @@ private:
     qint64 unread_ = 0;
     bool inBody_ = false;
     std::unique_ptr<HttpBody> body_;
+    bool expectsContinue_ = false;
+    qint64 reserved_ = 0;
+    // The body holds a place of the preparer until it is answered.
+    bool preparedPlace_ = false;
+    std::shared_ptr<BodyBudget::Waiter> waiter_;
     std::optional<HttpResponse> ready_;
     std::optional<HttpResponse> early_;
     std::unique_ptr<QFile> file_;

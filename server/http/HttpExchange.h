@@ -26,7 +26,10 @@ struct HttpRequest {
     // The announced "Content-Length"; nullopt when none was sent.
     std::optional<qint64> contentLength;
     bool chunked = false;
+    // "Upgrade: websocket", with its key and version.
     bool upgrade = false;
+    QByteArray webSocketKey;
+    QByteArray webSocketVersion;
 
     // Path and query for the log (redacted there).
     QString target() const;
@@ -56,8 +59,18 @@ public:
     // More bytes of the body. A response here ends the request at once and
     // the connection closes: nothing more of the body is read.
     virtual std::optional<HttpResponse> append(const char* data, qsizetype size) = 0;
-    // The whole body is in.
+    // The whole body is in: work that needs nothing but the body (parsing
+    // it), run on another thread before finish() when the body is large.
+    // Never throws; a failure is answered by finish().
+    virtual void prepare() {}
+    // The whole body is in (and prepared, when it was).
     virtual HttpResponse finish() = 0;
+    // Bytes of memory the body takes while it is read (0 for one streamed
+    // to disk): what it asks of the body budget before it is read.
+    virtual qint64 memoryNeeded() const { return 0; }
+    // Requests of one key (a user, an address) take turns with those of
+    // others; empty: answered at once.
+    virtual QString turnKey() const { return {}; }
 };
 
 // What the server makes of a request from its head alone: an answer at

@@ -5,18 +5,15 @@
 
 namespace tf::server {
 
-HttpFront::HttpFront(HttpConnection::Handlers handlers, Clock& clock, std::chrono::milliseconds idleLimit,
+HttpFront::HttpFront(HttpConnection::Handlers handlers, Clock& clock, std::chrono::milliseconds idleLimit, int perAddress,
     QObject* parent)
     : QObject(parent),
       handlers_(std::move(handlers)),
       clock_(clock),
       idleLimit_(idleLimit),
-      listener_(std::make_unique<QTcpServer>()),
-      webSockets_(QStringLiteral("tf-server"), QWebSocketServer::NonSecureMode)
+      perAddress_(perAddress),
+      listener_(std::make_unique<QTcpServer>())
 {
-    // TLS, when used, is already undone below the WebSocket server.
-    handlers_.handOff = [this](QTcpSocket* socket) { handOff(socket); };
-    connect(&webSockets_, &QWebSocketServer::newConnection, this, &HttpFront::newWebSocket);
 }
 
 HttpFront::~HttpFront()
@@ -46,6 +43,8 @@ quint16 HttpFront::listen(const QHostAddress& host, quint16 port)
 void HttpFront::takeConnections()
 {
     while (QTcpSocket* socket = listener_->nextPendingConnection()) {
+        if (!admit(socket))
+            continue;
         // Replies and channel messages are small and go out as soon as they
         // are written: waiting to gather them (Nagle) against the client's
         // delayed acknowledgement would hold a reply's change back.
@@ -55,46 +54,31 @@ void HttpFront::takeConnections()
     }
 }
 
-void HttpFront::handOff(QTcpSocket* socket)
+bool HttpFront::admit(QTcpSocket* socket)
 {
-    // Qt's WebSocket does not own the socket it upgrades: it is deleted here,
-    // with its WebSocket, or when it closes before the upgrade is done.
-    upgrading_.insert(socket, connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-        if (upgrading_.remove(socket))
-            socket->deleteLater();
-    }));
-    connect(socket, &QObject::destroyed, this, [this, socket] { upgrading_.remove(socket); });
-    webSockets_.handleConnection(socket);
-    if (socket->bytesAvailable() > 0)
-        emit socket->readyRead();
-}
-
-QTcpSocket* HttpFront::upgradedSocketOf(const QWebSocket& webSocket)
-{
-    for (auto it = upgrading_.begin(); it != upgrading_.end(); ++it) {
-        QTcpSocket* socket = it.key();
-        if (socket->peerPort() == webSocket.peerPort() && socket->peerAddress() == webSocket.peerAddress()) {
-            disconnect(it.value());
-            upgrading_.erase(it);
-            return socket;
-        }
+    const QHostAddress address = socket->peerAddress();
+    if (perAddress_ > 0 && open_.value(address) >= perAddress_) {
+        const QByteArray body = R"({"error":"too_many_connections","message":"Too many connections from this address"})";
+        socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 5\r\n"
+                      "Connection: close\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        return false;
     }
-    return nullptr;
+    track(address, socket);
+    return true;
 }
 
-bool HttpFront::hasWebSocket() const
+void HttpFront::track(const QHostAddress& address, QObject* holder)
 {
-    return webSockets_.hasPendingConnections();
-}
-
-std::unique_ptr<QWebSocket> HttpFront::nextWebSocket()
-{
-    std::unique_ptr<QWebSocket> webSocket(webSockets_.nextPendingConnection());
-    if (webSocket) {
-        if (QTcpSocket* socket = upgradedSocketOf(*webSocket))
-            connect(webSocket.get(), &QObject::destroyed, socket, &QObject::deleteLater);
-    }
-    return webSocket;
+    ++open_[address];
+    // Counted until it is gone, on whichever thread it ends.
+    connect(holder, &QObject::destroyed, this, [this, address] {
+        auto it = open_.find(address);
+        if (it != open_.end() && --*it <= 0)
+            open_.erase(it);
+    });
 }
 
 } // namespace tf::server

@@ -8,8 +8,6 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpServer>
-#include <QWebSocket>
-#include <QWebSocketServer>
 
 #include <chrono>
 #include <memory>
@@ -21,12 +19,13 @@ class Clock;
 namespace tf::server {
 
 // The server's HTTP/1.1 side on a plain or TLS listening socket: one
-// HttpConnection per client, and accepted WebSocket upgrades handed to Qt's
-// WebSocket server, whose sockets come out of nextWebSocket().
+// HttpConnection per client, accepted WebSocket upgrades handed on through
+// `handOff`. One address holds at most `perAddress` connections, upgraded
+// ones included, until they close (0: no bound); one more is answered 503.
 class HttpFront : public QObject {
     Q_OBJECT
 public:
-    HttpFront(HttpConnection::Handlers handlers, Clock& clock, std::chrono::milliseconds idleLimit,
+    HttpFront(HttpConnection::Handlers handlers, Clock& clock, std::chrono::milliseconds idleLimit, int perAddress,
         QObject* parent = nullptr);
     ~HttpFront() override;
 
@@ -35,24 +34,20 @@ public:
     // The port listened on (the real one for 0), or 0 on failure.
     quint16 listen(const QHostAddress& host, quint16 port);
 
-    bool hasWebSocket() const;
-    std::unique_ptr<QWebSocket> nextWebSocket();
-
-signals:
-    void newWebSocket();
+    // Counts a connection of `address` until `holder` is gone (its socket,
+    // or what carries the connection on after its socket).
+    void track(const QHostAddress& address, QObject* holder);
 
 private:
     void takeConnections();
-    void handOff(QTcpSocket* socket);
-    QTcpSocket* upgradedSocketOf(const QWebSocket& webSocket);
+    bool admit(QTcpSocket* socket);
 
     HttpConnection::Handlers handlers_;
     Clock& clock_;
     std::chrono::milliseconds idleLimit_;
+    int perAddress_;
     std::unique_ptr<QTcpServer> listener_;
-    QWebSocketServer webSockets_;
-    // Sockets handed to the WebSocket server whose upgrade is not done yet.
-    QHash<QTcpSocket*, QMetaObject::Connection> upgrading_;
+    QHash<QHostAddress, int> open_;
 };
 
 } // namespace tf::server

@@ -8,6 +8,8 @@ namespace {
 using testing::Harness;
 using testing::RawHttp;
 using testing::RawResponse;
+using testing::TestSocket;
+using testing::spinUntil;
 
 constexpr qint64 cap = 16 * 1024 * 1024;
 const QByteArray pipelined = "GET /api/v1/nothing HTTP/1.1\r\nHost: x\r\n\r\n";
@@ -135,6 +137,35 @@ TEST_F(HttpFraming, SlowClientIsCutOffAfterTheIdleTimeout)
     }
     clock.advance(std::chrono::seconds(1));
     EXPECT_TRUE(client.waitClosed());
+}
+
+TEST(HttpFront, OneAddressHoldsAtMostItsShareOfConnections)
+{
+    Harness h([](ServerOptions& o) { o.connectionsPerAddress = 2; });
+    const QByteArray options = "GET /api/sign_in/options HTTP/1.1\r\n\r\n";
+    auto answered = [&](RawHttp& c) {
+        c.send(options);
+        auto r = c.next();
+        return r ? r->status : 0;
+    };
+    // A socket counts as long as it is open.
+    auto socket = std::make_unique<TestSocket>(TestSocket::url(h.base(), "any"));
+    ASSERT_TRUE(socket->isOpen());
+    RawHttp second(h.server().port());
+    EXPECT_EQ(answered(second), 200);
+    RawHttp third(h.server().port());
+    const auto refused = third.next();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_EQ(errorOf(*refused), QByteArray("too_many_connections"));
+    EXPECT_TRUE(third.waitClosed());
+    EXPECT_EQ(answered(second), 200); // the ones held go on
+
+    socket.reset();
+    EXPECT_TRUE(spinUntil([&] {
+        RawHttp next(h.server().port());
+        return answered(next) == 200;
+    }));
 }
 
 } // namespace

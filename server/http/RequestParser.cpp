@@ -98,6 +98,10 @@ void RequestParser::takeHeader(const QByteArray& name, const QByteArray& value)
         expectContinue_ = value.compare("100-continue", Qt::CaseInsensitive) == 0;
     } else if (name == "upgrade") {
         head_.upgrade = value.compare("websocket", Qt::CaseInsensitive) == 0;
+    } else if (name == "sec-websocket-key") {
+        head_.webSocketKey = value;
+    } else if (name == "sec-websocket-version") {
+        head_.webSocketVersion = value;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "server/store/WireTime.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tf::server {
 
@@ -53,24 +54,6 @@ private:
     JSONValue::Array items_;
 };
 
-std::optional<StoredRow> rootOf(RecordStore& store, const QString& userId)
-{
-    auto rows = store.where(RecordKinds::root(), kUserId, userId);
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front();
-}
-
-std::optional<StoredRow> ownMembership(RecordStore& store, const RecordKind& kind, const QString& column,
-    const QString& containerId, const QString& userId)
-{
-    for (StoredRow& row : store.where(kind, column, containerId)) {
-        if (row.text(kUserId) == userId)
-            return std::move(row);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 Change::Change(sql::Handle& handle, QString actorId, QDateTime now)
@@ -86,6 +69,14 @@ Change::Touch* Change::find(const QString& type, const QString& id)
             return &t;
     }
     return nullptr;
+}
+
+bool Change::movesAccess() const
+{
+    return std::any_of(touched_.begin(), touched_.end(), [](const Touch& t) {
+        return isType(*t.kind, "list") || isType(*t.kind, "list_membership") || isType(*t.kind, "folder_membership")
+            || isType(*t.kind, "shared_folder") || isType(*t.kind, "block");
+    });
 }
 
 bool Change::touches(const RecordKind& kind, const QString& id) const
@@ -113,7 +104,7 @@ Change::Touch& Change::touch(const RecordKind& kind, const QString& id, const st
 {
     if (Touch* t = find(kind.type, id))
         return *t;
-    Touch t{&kind, id, current, std::nullopt, {}, {}};
+    Touch t{&kind, id, current, std::nullopt, {}, {}, {}, {}};
     if (current) {
         pinContainers(*current);
         t.beforeViewers = Access::viewersOf(before_, h_, *current);
@@ -226,7 +217,7 @@ Change::Containers Change::containers()
 }
 
 void Change::bumpContainers(const Containers& c, const UserSet& audience, AccessData& after,
-    std::map<QString, std::vector<Key>>& ownBumps)
+    std::map<QString, std::vector<Bumped>>& ownBumps)
 {
     for (const QString& listId : c.lists) {
         if (after.list(listId).exists && !touches(RecordKinds::list(), listId))
@@ -236,29 +227,41 @@ void Change::bumpContainers(const Containers& c, const UserSet& audience, Access
         if (after.folder(folderId) && !touches(RecordKinds::sharedFolder(), folderId))
             store_.bump(RecordKinds::sharedFolder(), folderId);
     }
-    for (const QString& userId : audience) {
-        auto bumpOwn = [&](const RecordKind& kind, const QString& column, const QString& containerId) {
-            auto own = ownMembership(store_, kind, column, containerId, userId);
+    // Each container's memberships are read once, not once per user.
+    auto bumpOwn = [&](const RecordKind& kind, const QString& column, const QString& containerId) {
+        QStringList bumped;
+        for (const RecordStore::Owned& own : store_.ownedWhere(kind, column, {containerId})) {
             // A written membership is told about with the written rows.
-            if (!own || touches(kind, own->id))
-                return;
-            store_.bump(kind, own->id);
-            ownBumps[userId].push_back(Key{kind.type, own->id});
-        };
-        for (const QString& listId : c.lists)
-            bumpOwn(RecordKinds::listMembership(), kListId, listId);
-        for (const QString& folderId : c.folders)
-            bumpOwn(RecordKinds::folderMembership(), kFolderId, folderId);
-    }
+            if (!audience.count(own.userId) || touches(kind, own.id))
+                continue;
+            bumped << own.id;
+            ownBumps[own.userId].push_back(Bumped{kind.type, own.id, own.revision + 1});
+        }
+        store_.bumpAll(kind, bumped);
+    };
+    for (const QString& listId : c.lists)
+        bumpOwn(RecordKinds::listMembership(), kListId, listId);
+    for (const QString& folderId : c.folders)
+        bumpOwn(RecordKinds::folderMembership(), kFolderId, folderId);
 }
 
-void Change::bumpRootsAndPersonal(const UserSet& audience)
+std::map<QString, Change::Bumped> Change::bumpRootsAndPersonal(const UserSet& audience)
 {
-    for (const QString& userId : audience) {
-        auto root = rootOf(store_, userId);
-        if (root && !touches(RecordKinds::root(), root->id))
-            store_.bump(RecordKinds::root(), root->id);
+    std::map<QString, Bumped> roots;
+    QStringList users;
+    for (const QString& userId : audience)
+        users << userId;
+    QStringList bumped;
+    for (const RecordStore::Owned& root : store_.ownedWhere(RecordKinds::root(), kUserId, users)) {
+        if (roots.count(root.userId))
+            continue;
+        // A root the change wrote already rose.
+        const bool written = touches(RecordKinds::root(), root.id);
+        if (!written)
+            bumped << root.id;
+        roots.emplace(root.userId, Bumped{QStringLiteral("root"), root.id, root.revision + (written ? 0 : 1)});
     }
+    store_.bumpAll(RecordKinds::root(), bumped);
     UserSet personal;
     for (const Touch& t : touched_) {
         const StoredRow& row = t.after ? *t.after : *t.before;
@@ -267,6 +270,7 @@ void Change::bumpRootsAndPersonal(const UserSet& audience)
     }
     for (const QString& userId : personal)
         h_.execute(QStringLiteral("UPDATE roots SET personal = COALESCE(personal, 0) + 1 WHERE user_id = ?"), {userId});
+    return roots;
 }
 
 bool Change::hiddenByParent(const Touch& t, const QString& userId)
@@ -293,48 +297,60 @@ JSONValue Change::primaryFor(const QString& userId, const JSONValue::Array& obje
     if (primary_) {
         if (const Touch* t = find(primary_->first, primary_->second)) {
             if (t->after && t->afterViewers.count(userId))
-                return t->after->toWire();
+                return t->wire;
             if (t->before && t->beforeViewers.count(userId))
-                return t->before->toGone();
+                return t->gone;
         }
     }
     return objects.front();
 }
 
-JSONValue Change::messageFor(const QString& userId, const Containers& c, AccessData& after, const std::vector<Key>& ownBumps)
+std::vector<Change::HeldContainer> Change::heldContainers(const Containers& c, AccessData& after)
+{
+    // Only where the user held them before: an entry for a row the client
+    // does not hold would send it walking.
+    auto both = [](const UserSet& before, const UserSet& now) {
+        UserSet out;
+        std::set_intersection(before.begin(), before.end(), now.begin(), now.end(), std::inserter(out, out.end()));
+        return out;
+    };
+    std::vector<HeldContainer> out;
+    for (const QString& listId : c.lists) {
+        if (auto list = store_.fetch(RecordKinds::list(), listId))
+            out.push_back(HeldContainer{QStringLiteral("list"), listId, list->revision,
+                both(Access::viewersOfList(before_, listId), Access::viewersOfList(after, listId))});
+    }
+    for (const QString& folderId : c.folders) {
+        if (auto folder = store_.fetch(RecordKinds::sharedFolder(), folderId))
+            out.push_back(HeldContainer{QStringLiteral("shared_folder"), folderId, folder->revision,
+                both(Access::viewersOfFolder(before_, folderId), Access::viewersOfFolder(after, folderId))});
+    }
+    return out;
+}
+
+JSONValue Change::messageFor(const QString& userId, const Bumped* root, const std::vector<HeldContainer>& held,
+    const std::vector<Bumped>& ownBumps)
 {
     JSONValue::Array objects;
     Entries entries;
-    if (auto root = rootOf(store_, userId))
-        entries.add(QStringLiteral("root"), root->id, root->revision);
-    // Containers only where the user held them before: an entry for a row
-    // the client does not hold would send it walking.
-    for (const QString& listId : c.lists) {
-        if (Access::viewersOfList(before_, listId).count(userId) && Access::viewersOfList(after, listId).count(userId)) {
-            if (auto list = store_.fetch(RecordKinds::list(), listId))
-                entries.add(QStringLiteral("list"), listId, list->revision);
-        }
+    if (root)
+        entries.add(root->type, root->id, root->revision);
+    for (const HeldContainer& container : held) {
+        if (container.users.count(userId))
+            entries.add(container.type, container.id, container.revision);
     }
-    for (const QString& folderId : c.folders) {
-        if (Access::viewersOfFolder(before_, folderId).count(userId) && Access::viewersOfFolder(after, folderId).count(userId)) {
-            if (auto folder = store_.fetch(RecordKinds::sharedFolder(), folderId))
-                entries.add(QStringLiteral("shared_folder"), folderId, folder->revision);
-        }
-    }
-    for (const auto& [type, id] : ownBumps) {
-        if (auto row = store_.fetch(*RecordKinds::byType(type), id))
-            entries.add(type, id, row->revision);
-    }
+    for (const Bumped& own : ownBumps)
+        entries.add(own.type, own.id, own.revision);
     for (const Touch& t : touched_) {
         if (isType(*t.kind, "root"))
             continue;
         const bool sawBefore = t.before && t.beforeViewers.count(userId);
         if (t.after && t.afterViewers.count(userId)) {
-            objects.push_back(t.after->toWire());
+            objects.push_back(t.wire);
             if (sawBefore)
                 entries.add(t.kind->type, t.id, t.after->revision);
         } else if (sawBefore && !hiddenByParent(t, userId)) {
-            objects.push_back(t.before->toGone());
+            objects.push_back(t.gone);
             entries.add(t.kind->type, t.id, t.before->revision + 1);
         }
     }
@@ -346,7 +362,7 @@ JSONValue Change::messageFor(const QString& userId, const Containers& c, AccessD
     });
 }
 
-ChangeResult Change::commit()
+ChangeResult Change::commit(const Listening& listening)
 {
     ChangeResult result;
     if (committed_)
@@ -357,7 +373,9 @@ ChangeResult Change::commit()
     if (touched_.empty())
         return result;
 
-    AccessData after(h_);
+    // Without such a row the facts from before still hold, and are not
+    // read again.
+    AccessData after = movesAccess() ? AccessData(h_) : before_;
     UserSet audience;
     for (Touch& t : touched_) {
         if (t.after)
@@ -367,18 +385,31 @@ ChangeResult Change::commit()
     }
 
     const Containers c = containers();
-    std::map<QString, std::vector<Key>> ownBumps;
+    std::map<QString, std::vector<Bumped>> ownBumps;
     bumpContainers(c, audience, after, ownBumps);
-    bumpRootsAndPersonal(audience);
+    const std::map<QString, Bumped> roots = bumpRootsAndPersonal(audience);
 
-    for (const QString& userId : audience)
-        result.messages.emplace_back(userId, messageFor(userId, c, after, ownBumps[userId]));
+    const std::vector<HeldContainer> held = heldContainers(c, after);
+    for (Touch& t : touched_) {
+        if (t.after)
+            t.wire = t.after->toWire();
+        if (t.before)
+            t.gone = t.before->toGone();
+    }
+    for (const QString& userId : audience) {
+        if (listening && !listening(userId)) {
+            result.messages.emplace_back(userId, JSONValue());
+            continue;
+        }
+        const auto root = roots.find(userId);
+        result.messages.emplace_back(userId, messageFor(userId, root == roots.end() ? nullptr : &root->second, held, ownBumps[userId]));
+    }
 
     for (const Touch& t : touched_) {
         if (isType(*t.kind, "root"))
             continue;
         const bool isPrimary = primary_ && primary_->first == t.kind->type && primary_->second == t.id;
-        JSONValue form = t.after ? t.after->toWire() : t.before->toGone();
+        JSONValue form = t.after ? t.wire : t.gone;
         if (isPrimary)
             result.object = std::move(form);
         else if (t.beforeViewers.count(actorId_) || t.afterViewers.count(actorId_))

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 #include <map>
 #include <optional>
 #include <utility>
@@ -22,7 +24,8 @@ struct ChangeResult {
     // Every other written row the actor sees (before or after), gone ones
     // included; never the root nor a row that was only bumped as a container.
     JSONValue::Array changes;
-    // (user id, payload of "change" on user:<id>), in audience order.
+    // (user id, payload of "change" on user:<id>), in audience order; the
+    // payload is null for a user nobody listens for.
     std::vector<std::pair<QString, JSONValue>> messages;
 
     bool isEmpty() const { return messages.empty() && changes.empty() && object.isNull(); }
@@ -76,8 +79,12 @@ public:
             fn(*t.kind, t.before, t.after);
     }
 
+    // Whether anyone would read a user's message: only those are written
+    // out (every row of the audience still rises). Unset: all are.
+    using Listening = std::function<bool(const QString& userId)>;
+
     // Once, after the last write.
-    ChangeResult commit();
+    ChangeResult commit(const Listening& listening = {});
 
     // The most objects one message carries before it turns into a walk.
     static constexpr std::size_t maxMessageObjects = 200;
@@ -90,23 +97,44 @@ private:
         std::optional<StoredRow> after;
         UserSet beforeViewers;
         UserSet afterViewers;
+        // The row as sent, and as gone, written once for every message.
+        JSONValue wire;
+        JSONValue gone;
     };
     using Key = std::pair<QString, QString>; // type, id
 
     Touch& touch(const RecordKind& kind, const QString& id, const std::optional<StoredRow>& current);
     void pinContainers(const StoredRow& row);
     Touch* find(const QString& type, const QString& id);
+    // Whether a written row decides who reaches what (AccessData).
+    bool movesAccess() const;
 
     struct Containers {
         std::vector<QString> lists;
         std::vector<QString> folders;
     };
     Containers containers();
+    // A row and its revision after the change.
+    struct Bumped {
+        QString type;
+        QString id;
+        std::int64_t revision;
+    };
     void bumpContainers(const Containers& c, const UserSet& audience, AccessData& after,
-        std::map<QString, std::vector<Key>>& ownBumps);
-    void bumpRootsAndPersonal(const UserSet& audience);
-    JSONValue messageFor(const QString& userId, const Containers& c, AccessData& after,
-        const std::vector<Key>& ownBumps);
+        std::map<QString, std::vector<Bumped>>& ownBumps);
+    // Each audience member's root, at its new revision.
+    std::map<QString, Bumped> bumpRootsAndPersonal(const UserSet& audience);
+    // A list or folder of the change, at its new revision, with the users
+    // who saw it before and still see it.
+    struct HeldContainer {
+        QString type;
+        QString id;
+        std::int64_t revision;
+        UserSet users;
+    };
+    std::vector<HeldContainer> heldContainers(const Containers& c, AccessData& after);
+    JSONValue messageFor(const QString& userId, const Bumped* root, const std::vector<HeldContainer>& held,
+        const std::vector<Bumped>& ownBumps);
     bool hiddenByParent(const Touch& t, const QString& userId);
     JSONValue primaryFor(const QString& userId, const JSONValue::Array& objects);
 

@@ -212,6 +212,36 @@ TEST_F(ChangeTest, EveryMessageIsOneStepForActorAndOtherMember)
     EXPECT_TRUE(benClient.holds(QStringLiteral("list"), list));
 }
 
+// A member no socket listens for gets no message written, yet the change
+// still moves that member's rows: after the walk a client makes when it
+// connects, the next message applies in place.
+TEST_F(ChangeTest, NobodyListeningForAMemberSkipsItsMessageNotItsRows)
+{
+    const QString list = newId();
+    run(ann, [&](Change& c) {
+        c.create(RecordKinds::list(), list, {{QStringLiteral("title"), QStringLiteral("Home")},
+            {QStringLiteral("position"), QStringLiteral("a1")}, {QStringLiteral("is_inbox"), false}}, ann);
+        c.create(RecordKinds::listMembership(), newId(), membership(ann, list, "owner", "accepted"), ann);
+        c.create(RecordKinds::listMembership(), newId(), membership(ben, list, "editor", "accepted"), ann);
+    });
+    Client annClient = db.read([&](sql::Handle& h) { return Client(h, ann); });
+    const QString t1 = newId();
+    const ChangeResult unheard = db.write([&](sql::Handle& h) {
+        Change change(h, ann, now);
+        change.create(RecordKinds::task(), t1, task(list, "Milk"), ann);
+        return change.commit([&](const QString& userId) { return userId == ann; });
+    });
+    ASSERT_EQ(unheard.messages.size(), 2u);
+    EXPECT_TRUE(messageTo(unheard, ben).isNull());
+    EXPECT_EQ(annClient.apply(messageTo(unheard, ann)).toStdString(), "");
+
+    Client benClient = db.read([&](sql::Handle& h) { return Client(h, ben); });
+    EXPECT_TRUE(benClient.holds(QStringLiteral("task"), t1));
+    const ChangeResult heard = run(ann, [&](Change& c) { c.create(RecordKinds::task(), newId(), task(list, "Eggs"), ann); });
+    EXPECT_EQ(benClient.apply(messageTo(heard, ben)).toStdString(), "");
+    EXPECT_EQ(annClient.apply(messageTo(heard, ann)).toStdString(), "");
+}
+
 TEST_F(ChangeTest, PushReplyCarriesOnlyWrittenRows)
 {
     const QString inbox = db.read([&](sql::Handle& h) {

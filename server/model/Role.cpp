@@ -56,4 +56,9 @@ bool isAgentRole(Name role)
     return Roles::forAgents().contains(text(role));
 }
 
+bool isLinkRole(Name role)
+{
+    return mayGrant(Name::Editor, role, true);
+}
+
 } // namespace tf::server::Role

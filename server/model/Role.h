@@ -32,6 +32,10 @@ bool mayManage(Name manager, const QString& target);
 // The roles an agent may hold.
 bool isAgentRole(Name role);
 
+// The roles an invite link may give: those the invite right alone grants
+// (an editor with can_invite), so a link never makes an owner or an admin.
+bool isLinkRole(Name role);
+
 } // namespace Role
 
 } // namespace tf::server

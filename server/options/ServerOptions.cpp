@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tf::server {
 
 namespace {
@@ -26,6 +28,8 @@ void parseListen(const QString& text, ServerOptions& options)
     options.host = address;
     options.port = static_cast<quint16>(port);
 }
+
+constexpr qint64 mib = 1024 * 1024;
 
 int parseCount(const QString& flag, const QString& text)
 {
@@ -57,6 +61,13 @@ QString ServerOptions::usage()
         "  --tip-jar               the tip jar is on\n"
         "  --support-email <a>     address sent with diagnostic receipts\n"
         "  --rate-limit <n>        requests per minute per user (default 6000; 0 for none)\n"
+        "  --socket-threads <n>    threads that send and receive socket frames (default 4)\n"
+        "  --socket-backlog-mib <n>  frames a socket may have waiting before it is\n"
+        "                          closed as too slow (default 8)\n"
+        "  --connections-per-address <n>  open connections per client address\n"
+        "                          (default 4096; 0 for none)\n"
+        "  --body-budget-mib <n>   request bodies held in memory at once (default 256)\n"
+        "  --body-wait <seconds>   how long a large body waits for room (default 30)\n"
         "  --help                  print this and exit\n");
 }
 
@@ -98,6 +109,16 @@ ServerOptions ServerOptions::parse(const QStringList& arguments)
             options.supportEmail = value();
         else if (flag == QLatin1String("--rate-limit"))
             options.rateLimit = parseCount(flag, value());
+        else if (flag == QLatin1String("--socket-threads"))
+            options.socketThreads = std::max(1, parseCount(flag, value()));
+        else if (flag == QLatin1String("--socket-backlog-mib"))
+            options.socketBacklogBytes = parseCount(flag, value()) * mib;
+        else if (flag == QLatin1String("--connections-per-address"))
+            options.connectionsPerAddress = parseCount(flag, value());
+        else if (flag == QLatin1String("--body-budget-mib"))
+            options.bodyBudgetBytes = std::max(1, parseCount(flag, value())) * mib;
+        else if (flag == QLatin1String("--body-wait"))
+            options.bodyWait = std::chrono::seconds(parseCount(flag, value()));
         else
             throw OptionsError(QStringLiteral("unknown flag \"%1\"").arg(flag));
     }

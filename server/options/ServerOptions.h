@@ -37,6 +37,16 @@ struct ServerOptions {
     std::chrono::milliseconds socketTimeout{60'000};
     // An HTTP connection that moves no request forward this long is closed.
     std::chrono::milliseconds httpTimeout{60'000};
+    // Threads that own the WebSocket connections.
+    int socketThreads = 4;
+    // Bytes of frames a socket may have waiting for a slow reader.
+    qint64 socketBacklogBytes = 8LL * 1024 * 1024;
+    // Open connections per client address; 0 for no bound.
+    int connectionsPerAddress = 4096;
+    // Bytes of request bodies read into memory at once, over every request.
+    qint64 bodyBudgetBytes = 256LL * 1024 * 1024;
+    // How long a large body waits for room in the budget.
+    std::chrono::milliseconds bodyWait{30'000};
 
     // "--help" was given: print usage() and stop.
     bool help = false;

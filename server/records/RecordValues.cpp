@@ -143,6 +143,19 @@ bool hasCappedTitle(const QString& type)
     return type != QLatin1String("subtask") && type != QLatin1String("link");
 }
 
+// Counting the characters of a long text takes long; a start of it that
+// already holds more than `limit` settles it (cut there, it splits one
+// character at most).
+bool moreCharactersThan(const QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return false;
+    const qsizetype start = 4 * limit + 16;
+    if (text.size() > start && Text::characterCount(text.left(start)) > limit + 1)
+        return true;
+    return Text::characterCount(text) > limit;
+}
+
 void checkText(const RecordKind& kind, const QString& field, const QString& text)
 {
     const QString& type = kind.type;
@@ -169,13 +182,13 @@ void checkText(const RecordKind& kind, const QString& field, const QString& text
     else if (field == QLatin1String("body"))
         checkBody(field, text);
     else if ((field == QLatin1String("title") || field == QLatin1String("name")) && hasCappedTitle(type)
-        && Text::characterCount(text) > maxTitleCharacters)
+        && moreCharactersThan(text, maxTitleCharacters))
         refuse(field, QStringLiteral("is too long (at most 255 characters)"));
     else if (field == QLatin1String("text") && type == QLatin1String("comment")) {
-        const qsizetype n = Text::characterCount(Text::trimmed(text));
-        if (n == 0)
+        const QString trimmed = Text::trimmed(text);
+        if (trimmed.isEmpty())
             refuse(field, QStringLiteral("can't be empty"));
-        if (n > maxCommentCharacters)
+        if (moreCharactersThan(trimmed, maxCommentCharacters))
             refuse(field, QStringLiteral("is too long (at most 10,000 characters)"));
     } else if (type == QLatin1String("setting") && (field == QLatin1String("key") || field == QLatin1String("value")))
         checkSetting(field, text);

@@ -2,55 +2,47 @@
 
 #include "platform/clock/Clock.h"
 #include "server/http/IdleWatch.h"
+#include "server/websocket/WebSocketFrame.h"
 
 #include <QPointer>
 
 namespace tf::server {
 
-ChannelSocket::ChannelSocket(std::unique_ptr<QWebSocket> socket, std::optional<Caller> caller, Clock& clock,
+ChannelSocket::ChannelSocket(SocketThreads& threads, SocketThreads::Link link, std::optional<Caller> caller, Clock& clock,
     std::chrono::milliseconds silenceLimit, QObject* parent)
-    : QObject(parent), socket_(std::move(socket)), caller_(std::move(caller)), clock_(clock), lastHeard_(clock.now())
+    : QObject(parent), threads_(threads), link_(link), caller_(std::move(caller)), clock_(clock), lastHeard_(clock.now())
 {
-    socket_->setMaxAllowedIncomingMessageSize(maxMessageBytes);
-    socket_->setMaxAllowedIncomingFrameSize(maxMessageBytes);
-    connect(socket_.get(), &QWebSocket::textMessageReceived, this, &ChannelSocket::received);
-    connect(socket_.get(), &QWebSocket::binaryMessageReceived, this, [this] { lastHeard_ = clock_.now(); });
-    connect(socket_.get(), &QWebSocket::disconnected, this, [this] {
+    connect(link_.link, &WebSocketLink::textReceived, this, &ChannelSocket::received);
+    connect(link_.link, &WebSocketLink::heard, this, [this] { lastHeard_ = clock_.now(); });
+    connect(link_.link, &WebSocketLink::closed, this, [this] {
         closed_ = true;
         emit disconnected();
     });
     IdleWatch::start(QPointer<QObject>(this), clock_, silenceLimit, [this] { return lastHeard_; },
-        [this] { close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("silent")); });
+        [this] { close(goingAway, "silent"); });
 }
 
 ChannelSocket::~ChannelSocket()
 {
-    socket_->disconnect(this);
-    if (!closed_)
-        socket_->abort();
+    link_.link->disconnect(this);
+    threads_.release(link_);
 }
 
-void ChannelSocket::received(const QString& text)
+void ChannelSocket::received(const QByteArray& text)
 {
-    lastHeard_ = clock_.now();
-    if (auto frame = PhoenixFrame::parse(text.toUtf8()))
+    if (auto frame = PhoenixFrame::parse(text))
         emit frameReceived(*frame);
 }
 
 void ChannelSocket::send(const PhoenixFrame& frame)
 {
-    sendText(QString::fromUtf8(frame.serialize()));
+    sendText(frame.serialize());
 }
 
-void ChannelSocket::sendText(const QString& text)
+void ChannelSocket::sendText(const QByteArray& text)
 {
-    if (closed_)
-        return;
-    socket_->sendTextMessage(text);
-    // Out now, not on the socket's next write notification: a fan-out to
-    // many sockets would otherwise wait for the event loop to come round
-    // to each of them.
-    socket_->flush();
+    if (!closed_)
+        threads_.send(link_, WebSocketFrame::text(text));
 }
 
 void ChannelSocket::push(const QString& topic, const QString& event, const JSONValue& payload)
@@ -81,11 +73,10 @@ void ChannelSocket::dropJoin(const QString& topic)
     joins_.remove(topic);
 }
 
-void ChannelSocket::close(QWebSocketProtocol::CloseCode code, const QString& reason)
+void ChannelSocket::close(quint16 code, const QByteArray& reason)
 {
-    if (closed_)
-        return;
-    socket_->close(code, reason);
+    if (!closed_)
+        threads_.close(link_, code, reason);
 }
 
 } // namespace tf::server

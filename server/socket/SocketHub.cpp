@@ -3,8 +3,10 @@
 #include "platform/clock/Clock.h"
 #include "server/log/ServerLog.h"
 #include "server/socket/ChannelSocket.h"
+#include "server/websocket/WebSocketFrame.h"
 
-#include <QUrlQuery>
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -16,9 +18,15 @@ const QString heartbeatTopic = QStringLiteral("phoenix");
 
 } // namespace
 
-SocketHub::SocketHub(Clock& clock, std::chrono::milliseconds silenceLimit, Authenticator authenticate,
-    const ServerLog& log, QObject* parent)
-    : QObject(parent), clock_(clock), silenceLimit_(silenceLimit), authenticate_(std::move(authenticate)), log_(log)
+SocketHub::SocketHub(SocketThreads& threads, FairTurns& turns, Clock& clock, std::chrono::milliseconds silenceLimit,
+    Authenticator authenticate, const ServerLog& log, QObject* parent)
+    : QObject(parent),
+      threads_(threads),
+      turns_(turns),
+      clock_(clock),
+      silenceLimit_(silenceLimit),
+      authenticate_(std::move(authenticate)),
+      log_(log)
 {
 }
 
@@ -35,24 +43,35 @@ void SocketHub::addChannel(std::unique_ptr<Channel> channel)
     channels_.push_back(std::move(channel));
 }
 
-void SocketHub::accept(std::unique_ptr<QWebSocket> webSocket)
+void SocketHub::accept(SocketThreads::Link link, const QByteArray& token)
 {
-    const QByteArray token = QUrlQuery(webSocket->requestUrl()).queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
     std::optional<Caller> caller = token.isEmpty() ? std::nullopt : authenticate_(token);
-    auto* socket = new ChannelSocket(std::move(webSocket), std::move(caller), clock_, silenceLimit_, this);
+    auto* socket = new ChannelSocket(threads_, link, std::move(caller), clock_, silenceLimit_, this);
     sockets_.push_back(socket);
-    connect(socket, &ChannelSocket::frameReceived, this, [this, socket](const PhoenixFrame& frame) { handle(*socket, frame); });
+    connect(socket, &ChannelSocket::frameReceived, this, [this, socket](const PhoenixFrame& frame) { received(socket, frame); });
     connect(socket, &ChannelSocket::disconnected, this, [this, socket] { remove(socket); });
+    threads_.start(link);
 }
 
-void SocketHub::handle(ChannelSocket& socket, const PhoenixFrame& frame)
+void SocketHub::received(ChannelSocket* socket, const PhoenixFrame& frame)
 {
     // Only the heartbeat is special on "phoenix"; anything else there is an
     // unmatched join or an event on a topic not joined, and is answered.
     if (frame.topic == heartbeatTopic && frame.event == QLatin1String("heartbeat")) {
-        socket.send(frame.reply(true, JSONValue::Object{}));
+        socket->send(frame.reply(true, JSONValue::Object{}));
         return;
     }
+    // A socket's frames keep their order: all of them take the user's turns.
+    const QString key = socket->caller() ? QStringLiteral("user:") + socket->caller()->userId
+                                         : QStringLiteral("socket:") + QString::number(quintptr(socket), 16);
+    turns_.run(key, [this, guard = QPointer<ChannelSocket>(socket), frame] {
+        if (guard && !guard->isClosed())
+            handle(*guard, frame);
+    });
+}
+
+void SocketHub::handle(ChannelSocket& socket, const PhoenixFrame& frame)
+{
     if (frame.event == QLatin1String("phx_join"))
         handleJoin(socket, frame);
     else if (frame.event == QLatin1String("phx_leave"))
@@ -137,16 +156,18 @@ void SocketHub::pushToTopic(const QString& topic, const QString& event, const JS
 void SocketHub::pushEncoded(const QString& topic, const QString& event, const QByteArray& payloadJson,
     const ChannelSocket* except)
 {
-    QHash<QString, QString> texts;
+    QHash<QString, QByteArray> frames;
+    std::vector<SocketThreads::Delivery> deliveries;
     for (ChannelSocket* socket : socketsOn(topic)) {
-        if (socket == except)
+        if (socket == except || socket->isClosed())
             continue;
         const QString ref = socket->joinRef(topic).value_or(QString());
-        auto text = texts.constFind(ref);
-        if (text == texts.constEnd())
-            text = texts.insert(ref, QString::fromUtf8(PhoenixFrame::pushText(ref, topic, event, payloadJson)));
-        socket->sendText(*text);
+        auto frame = frames.constFind(ref);
+        if (frame == frames.constEnd())
+            frame = frames.insert(ref, WebSocketFrame::text(PhoenixFrame::pushText(ref, topic, event, payloadJson)));
+        deliveries.push_back(SocketThreads::Delivery{socket->link(), *frame});
     }
+    threads_.send(std::move(deliveries));
 }
 
 void SocketHub::closeTopicFor(const QString& userId, const QString& topic)
@@ -164,7 +185,7 @@ void SocketHub::closeDevice(const QString& deviceId)
     const std::vector<ChannelSocket*> all = sockets_;
     for (ChannelSocket* socket : all) {
         if (socket->caller() && socket->caller()->deviceId == deviceId)
-            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("signed out"));
+            socket->close(ChannelSocket::policyViolation, "signed out");
     }
 }
 

@@ -4,10 +4,11 @@
 #include "server/request/Caller.h"
 #include "server/socket/Channel.h"
 #include "server/socket/PhoenixFrame.h"
+#include "server/http/FairTurns.h"
+#include "server/websocket/SocketThreads.h"
 
 #include <QHash>
 #include <QObject>
-#include <QWebSocket>
 
 #include <chrono>
 #include <functional>
@@ -25,7 +26,8 @@ class ChannelSocket;
 class ServerLog;
 
 // Every open channel socket: frames in, replies, heartbeats, joins and
-// leaves, and pushes out to the sockets joined to a topic.
+// leaves, and pushes out to the sockets joined to a topic. Lives on the
+// request thread; the connections themselves live on the socket threads.
 class SocketHub : public QObject {
     Q_OBJECT
 public:
@@ -33,18 +35,20 @@ public:
     // revoked token.
     using Authenticator = std::function<std::optional<Caller>(const QByteArray& token)>;
 
-    SocketHub(Clock& clock, std::chrono::milliseconds silenceLimit, Authenticator authenticate, const ServerLog& log,
-        QObject* parent = nullptr);
+    // Frames other than heartbeats take turns by user in `turns`.
+    SocketHub(SocketThreads& threads, FairTurns& turns, Clock& clock, std::chrono::milliseconds silenceLimit, Authenticator authenticate,
+        const ServerLog& log, QObject* parent = nullptr);
     ~SocketHub() override;
 
     void addChannel(std::unique_ptr<Channel> channel);
 
-    // Takes a socket whose upgrade the HTTP side accepted.
-    void accept(std::unique_ptr<QWebSocket> socket);
+    // Takes a connection whose upgrade the HTTP side accepted, with the
+    // token of its URL.
+    void accept(SocketThreads::Link link, const QByteArray& token);
 
     // Sends to every socket joined to `topic` (but `except`). The payload
     // is written out once; sockets joined under the same reference get the
-    // very same text.
+    // very same frame, handed to the socket threads in one task each.
     void pushToTopic(const QString& topic, const QString& event, const JSONValue& payload,
         const ChannelSocket* except = nullptr);
     void pushEncoded(const QString& topic, const QString& event, const QByteArray& payloadJson,
@@ -55,9 +59,12 @@ public:
     void closeDevice(const QString& deviceId);
 
     std::vector<ChannelSocket*> socketsOn(const QString& topic) const;
+    // Whether any socket is joined to `topic`.
+    bool listens(const QString& topic) const { return joined_.contains(topic); }
     std::size_t socketCount() const { return sockets_.size(); }
 
 private:
+    void received(ChannelSocket* socket, const PhoenixFrame& frame);
     void handle(ChannelSocket& socket, const PhoenixFrame& frame);
     void handleJoin(ChannelSocket& socket, const PhoenixFrame& frame);
     void handleLeave(ChannelSocket& socket, const PhoenixFrame& frame);
@@ -67,6 +74,8 @@ private:
     Channel* channelFor(const QString& topic) const;
     Channel::Outcome failed(const QString& event, const std::exception& e) const;
 
+    SocketThreads& threads_;
+    FairTurns& turns_;
     Clock& clock_;
     std::chrono::milliseconds silenceLimit_;
     Authenticator authenticate_;

@@ -125,6 +125,37 @@ std::vector<StoredRow> RecordStore::where(const RecordKind& kind, const QString&
     return out;
 }
 
+namespace {
+
+// Many ids as one bound JSON array, so the statement's text (and its
+// cached form) stays the same however many there are.
+QString jsonList(const QStringList& values)
+{
+    JSONValue::Array items;
+    items.reserve(static_cast<std::size_t>(values.size()));
+    for (const QString& v : values)
+        items.emplace_back(v);
+    return QString::fromUtf8(JSONValue(std::move(items)).serialize());
+}
+
+} // namespace
+
+std::vector<RecordStore::Owned> RecordStore::ownedWhere(const RecordKind& kind, const QString& column,
+    const QStringList& values)
+{
+    if (!kind.field(column) || !kind.field(QStringLiteral("user_id")))
+        throw sql::SqlError(21, QStringLiteral("no column %1 or user_id in %2").arg(column, kind.table));
+    std::vector<Owned> out;
+    if (values.isEmpty())
+        return out;
+    for (const sql::Row& row : h_.query(QStringLiteral("SELECT id, user_id, revision FROM %1"
+                                                       " WHERE %2 IN (SELECT value FROM json_each(?)) ORDER BY id")
+                                            .arg(kind.table, column),
+             {jsonList(values)}))
+        out.push_back(Owned{row.text(0), row.text(1), row.integer(2)});
+    return out;
+}
+
 std::vector<StoredRow> RecordStore::fetchMany(const RecordKind& kind, const QStringList& ids)
 {
     std::vector<StoredRow> out;
@@ -174,6 +205,13 @@ void RecordStore::remove(const RecordKind& kind, const QString& id)
 void RecordStore::bump(const RecordKind& kind, const QString& id)
 {
     h_.execute(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE id = ?").arg(kind.table), {id});
+}
+
+void RecordStore::bumpAll(const RecordKind& kind, const QStringList& ids)
+{
+    if (!ids.isEmpty())
+        h_.execute(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE id IN (SELECT value FROM json_each(?))").arg(kind.table),
+            {jsonList(ids)});
 }
 
 } // namespace tf::server

@@ -18,6 +18,16 @@ public:
     std::optional<StoredRow> fetch(const RecordKind& kind, const QString& id);
     // Rows whose `column` (a field of the kind) equals `value`.
     std::vector<StoredRow> where(const RecordKind& kind, const QString& column, const QString& value);
+    // What a bump of a user's own rows needs of each: no other field is
+    // decoded.
+    struct Owned {
+        QString id;
+        QString userId;
+        std::int64_t revision = 0;
+    };
+    // The rows of a kind with an owner (`user_id`) whose `column` holds any
+    // of `values`, in one statement.
+    std::vector<Owned> ownedWhere(const RecordKind& kind, const QString& column, const QStringList& values);
     std::vector<StoredRow> fetchMany(const RecordKind& kind, const QStringList& ids);
 
     void insert(const StoredRow& row);
@@ -25,6 +35,8 @@ public:
     void remove(const RecordKind& kind, const QString& id);
     // A container bump: revision + 1, content unchanged.
     void bump(const RecordKind& kind, const QString& id);
+    // The same for many rows, in one statement.
+    void bumpAll(const RecordKind& kind, const QStringList& ids);
 
     sql::Handle& handle() { return h_; }
 

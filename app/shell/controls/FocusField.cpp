@@ -1,0 +1,40 @@
+#include "app/shell/controls/FocusField.h"
+
+#include <QTimer>
+
+namespace tf::app {
+
+FocusField::FocusField(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::editingFinished, this, &FocusField::scheduleOnFocus);
+}
+
+void FocusField::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    scheduleOnFocus();
+}
+
+void FocusField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    scheduleOnFocus();
+}
+
+// Several changes within one turn (focus leaving ends editing too) make one
+// call.
+void FocusField::scheduleOnFocus()
+{
+    if (scheduled_) {
+        return;
+    }
+    scheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        scheduled_ = false;
+        if (onFocus_) {
+            onFocus_();
+        }
+    });
+}
+
+} // namespace tf::app

@@ -1,0 +1,87 @@
+#include "core/present/AgentsList.h"
+
+#include "core/model/records/RecordTypes.h"
+#include "core/model/values/UUIDv7.h"
+#include "core/present/ReminderRule.h"
+
+#include <QCoreApplication>
+
+namespace tf {
+
+namespace AgentsList {
+
+const std::array<Scope, 2>& allScopes()
+{
+    static constexpr std::array<Scope, 2> scopes{Scope::mine, Scope::everyone};
+    return scopes;
+}
+
+QString rawValue(Scope scope)
+{
+    return scope == Scope::mine ? QStringLiteral("mine") : QStringLiteral("everyone");
+}
+
+std::optional<Scope> scopeFromRawValue(const QString& raw)
+{
+    for (Scope scope : allScopes()) {
+        if (rawValue(scope) == raw)
+            return scope;
+    }
+    return std::nullopt;
+}
+
+QString label(Scope scope)
+{
+    return scope == Scope::mine ? QCoreApplication::translate("AgentsList", "My agents")
+                                : QCoreApplication::translate("AgentsList", "Everyone's");
+}
+
+QString section(AgentWorkStatus status, const std::optional<QDateTime>& lastActivity, const QDateTime& now)
+{
+    if (status == AgentWorkStatus::queued)
+        return QStringLiteral("queued");
+    if (lastActivity && static_cast<double>(lastActivity->msecsTo(now)) / 1000.0 >= quietAfter)
+        return QStringLiteral("quiet");
+    return QStringLiteral("working");
+}
+
+} // namespace AgentsList
+
+namespace present {
+
+namespace {
+
+void keepLatest(std::optional<QDateTime>& latest, const std::optional<QDateTime>& candidate)
+{
+    if (candidate && (!latest || *candidate > *latest))
+        latest = candidate;
+}
+
+template <class R>
+void keepLatestOfOwn(std::optional<QDateTime>& latest, const std::vector<R>& records, const QString& assignee)
+{
+    for (const R& record : records) {
+        if (record.createdByID == assignee)
+            keepLatest(latest, UUIDv7::dateOf(record.id));
+    }
+}
+
+} // namespace
+
+std::optional<QDateTime> agentLastActivity(const Store& store, const TaskRecord& task)
+{
+    if (!task.assigneeID)
+        return std::nullopt;
+    const QString& assignee = *task.assigneeID;
+    std::optional<QDateTime> latest = task.assignedAt ? ReminderRule::parseInstant(*task.assignedAt) : std::nullopt;
+    for (const CommentRecord& comment : store.comments(task.id)) {
+        if (comment.authorID == assignee)
+            keepLatest(latest, UUIDv7::dateOf(comment.id));
+    }
+    keepLatestOfOwn(latest, store.links(task.id), assignee);
+    keepLatestOfOwn(latest, store.subtasks(task.id), assignee);
+    return latest;
+}
+
+} // namespace present
+} // namespace tf

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+#include "core/present/Grouping.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tf {
+
+class Store;
+
+namespace present {
+
+// One section of to-dos, as the task list shows it.
+struct TaskSection {
+    QString id;
+    QString title;
+    std::vector<TaskRecord> tasks;
+    bool operator==(const TaskSection&) const = default;
+};
+
+// One item per to-do, in order: the user's lists in one read, each
+// assignee read once, the agents' statuses at `now` only when asked for.
+// The first failed read is thrown; nothing partial is returned.
+std::vector<Grouping::Item> groupingItems(const Store& store, const std::vector<TaskRecord>& tasks, bool statuses,
+    const QDateTime& now);
+
+// The to-dos in the grouping's sections; none when ungrouped. Statuses are
+// read only to group by them. Throws as groupingItems does.
+std::optional<std::vector<TaskSection>> sections(const Store& store, const std::vector<TaskRecord>& tasks,
+    Grouping by, const QString& today, const QDateTime& now);
+
+} // namespace present
+} // namespace tf

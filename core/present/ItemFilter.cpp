@@ -1,0 +1,250 @@
+#include "core/present/ItemFilter.h"
+
+#include "core/model/records/RecordTypes.h"
+#include "core/model/values/Text.h"
+#include "core/present/FileType.h"
+#include "core/present/ForgivingRead.h"
+#include "core/present/QuickAdd.h"
+#include "core/store/Store.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <map>
+
+namespace tf {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ItemFilter", text);
+}
+
+// Ordered by code point, not by locale.
+struct CodePointLess {
+    bool operator()(const QString& a, const QString& b) const { return Text::compareCodePoints(a, b) < 0; }
+};
+using Counts = std::map<QString, std::int64_t, CodePointLess>;
+
+struct Tally {
+    std::int64_t open = 0;
+    std::int64_t todos = 0;
+    std::int64_t pages = 0;
+    std::int64_t links = 0;
+    Counts fileTypes;
+    Counts tags;
+};
+
+Tally tally(const std::vector<ItemFilter::Item>& items)
+{
+    Tally t;
+    for (const ItemFilter::Item& item : items) {
+        if (item.completed)
+            continue;
+        ++t.open;
+        for (const QString& tag : QuickAdd::hashtags(item.title))
+            ++t.tags[tag];
+        switch (item.kind) {
+        case TaskRecord::Kind::todo:
+            ++t.todos;
+            break;
+        case TaskRecord::Kind::page:
+            ++t.pages;
+            break;
+        case TaskRecord::Kind::link:
+            ++t.links;
+            break;
+        case TaskRecord::Kind::file:
+            break;
+        }
+        if (item.fileType)
+            ++t.fileTypes[*item.fileType];
+    }
+    return t;
+}
+
+std::vector<ItemFilter::Pill> typePills(const Tally& t)
+{
+    std::vector<ItemFilter::Pill> pills;
+    for (const auto& [filter, count] : {std::pair{ItemFilter::todos(), t.todos}, std::pair{ItemFilter::pages(), t.pages},
+             std::pair{ItemFilter::links(), t.links}}) {
+        if (count > 0)
+            pills.push_back({filter, filter.label(), count});
+    }
+    for (const auto& [type, count] : t.fileTypes)
+        pills.push_back({ItemFilter::files(type), type, count});
+    return pills;
+}
+
+bool isTypeChoice(const ItemFilter& filter)
+{
+    switch (filter.kind()) {
+    case ItemFilter::Case::files:
+    case ItemFilter::Case::allTypes:
+    case ItemFilter::Case::todos:
+    case ItemFilter::Case::pages:
+    case ItemFilter::Case::links:
+        return true;
+    case ItemFilter::Case::all:
+    case ItemFilter::Case::tag:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+ItemFilter::Item::Item(TaskRecord::Kind kind, QString title, std::optional<QString> fileType, bool completed)
+    : kind(kind), title(std::move(title)), fileType(std::move(fileType)), completed(completed)
+{
+}
+
+ItemFilter::Item::Item(const TaskRecord& task, const Store& store)
+    : Item(task.kind(), task.title, ItemFilter::fileType(task, store), task.completed)
+{
+}
+
+ItemFilter ItemFilter::fromID(const QString& id)
+{
+    if (id == u"types")
+        return allTypes();
+    if (id == u"todos")
+        return todos();
+    if (id == u"pages" || id == u"notes")
+        return pages();
+    if (id == u"links")
+        return links();
+    if (id.startsWith(QLatin1String("file:")))
+        return files(id.mid(5));
+    if (id.startsWith(QLatin1String("tag:")))
+        return tag(Text::lowercased(id.mid(4)));
+    return all();
+}
+
+QString ItemFilter::id() const
+{
+    switch (case_) {
+    case Case::all:
+        return QStringLiteral("all");
+    case Case::allTypes:
+        return QStringLiteral("types");
+    case Case::todos:
+        return QStringLiteral("todos");
+    case Case::pages:
+        return QStringLiteral("pages");
+    case Case::links:
+        return QStringLiteral("links");
+    case Case::files:
+        return QStringLiteral("file:") + text_;
+    case Case::tag:
+        return QStringLiteral("tag:") + text_;
+    }
+    return {};
+}
+
+QString ItemFilter::label() const
+{
+    switch (case_) {
+    case Case::all:
+    case Case::allTypes:
+        return tr("All");
+    case Case::todos:
+        return tr("To-dos");
+    case Case::pages:
+        return tr("Pages");
+    case Case::links:
+        return tr("Links");
+    case Case::files:
+        return text_;
+    case Case::tag:
+        return QLatin1Char('#') + text_;
+    }
+    return {};
+}
+
+std::optional<QString> ItemFilter::fileType(const TaskRecord& task, const Store& store)
+{
+    if (task.kind() != TaskRecord::Kind::file)
+        return std::nullopt;
+    const std::vector<FileRecord> files =
+        present::orNeutral([&] { return store.files(task.id); }, std::vector<FileRecord>());
+    if (files.empty())
+        return std::nullopt;
+    return FileType::ofName(files.front().name);
+}
+
+bool ItemFilter::matches(const Item& item) const
+{
+    switch (case_) {
+    case Case::all:
+    case Case::allTypes:
+        return true;
+    case Case::todos:
+        return item.kind == TaskRecord::Kind::todo;
+    case Case::pages:
+        return item.kind == TaskRecord::Kind::page;
+    case Case::links:
+        return item.kind == TaskRecord::Kind::link;
+    case Case::files:
+        return item.fileType == text_;
+    case Case::tag:
+        return QuickAdd::hashtags(item.title).contains(text_);
+    }
+    return false;
+}
+
+bool ItemFilter::matches(const TaskRecord& task, const Store& store) const
+{
+    if (case_ == Case::files)
+        return fileType(task, store) == text_;
+    return matches(Item(task.kind(), task.title, std::nullopt, task.completed));
+}
+
+ItemFilter::Bar ItemFilter::bar(const std::vector<Item>& items, const ItemFilter& chosen)
+{
+    const Tally t = tally(items);
+    const std::vector<Pill> types = typePills(t);
+    const bool hasTags = !t.tags.empty();
+    Bar bar;
+    bar.switchable = hasTags && types.size() >= 2;
+    if (bar.switchable)
+        bar.tags = !isTypeChoice(chosen);
+    else
+        bar.tags = hasTags;
+    if (bar.tags) {
+        bar.pills.push_back({all(), bar.switchable ? tr("All tags") : tr("All"), t.open});
+        for (const auto& [name, count] : t.tags)
+            bar.pills.push_back({tag(name), QLatin1Char('#') + name, count});
+    } else if (types.size() >= 2) {
+        if (bar.switchable)
+            bar.pills.push_back({allTypes(), tr("All types"), t.open});
+        else
+            bar.pills.push_back({all(), tr("All"), t.open});
+        bar.pills.insert(bar.pills.end(), types.begin(), types.end());
+    }
+    const auto offered = std::find_if(bar.pills.begin(), bar.pills.end(), [&](const Pill& p) { return p.filter == chosen; });
+    if (offered != bar.pills.end())
+        bar.selected = chosen;
+    else if (!bar.pills.empty())
+        bar.selected = bar.pills.front().filter;
+    return bar;
+}
+
+ItemFilter::Bar ItemFilter::bar(const std::vector<TaskRecord>& tasks, const ItemFilter& chosen, const Store& store)
+{
+    std::vector<Item> items;
+    items.reserve(tasks.size());
+    for (const TaskRecord& task : tasks)
+        items.emplace_back(task, store);
+    return bar(items, chosen);
+}
+
+ItemFilter ItemFilter::applied(const ItemFilter& chosen, const std::vector<TaskRecord>& tasks, const Store& store)
+{
+    if (chosen.kind() == Case::all)
+        return all();
+    return bar(tasks, chosen, store).selected;
+}
+
+} // namespace tf

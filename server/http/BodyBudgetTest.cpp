@@ -1,0 +1,81 @@
+#include "testing/server/RawHttp.h"
+#include "testing/server/SyncTestClient.h"
+
+#include <gtest/gtest.h>
+
+namespace tf::server {
+namespace {
+
+using namespace testing;
+
+constexpr qint64 MiB = 1024 * 1024;
+
+int startingWith(const std::vector<std::unique_ptr<RawHttp>>& clients, const QByteArray& start)
+{
+    int n = 0;
+    for (const auto& c : clients)
+        n += c->pending().startsWith(start) ? 1 : 0;
+    return n;
+}
+
+// Fifty large bodies at once against a budget of four of them: four are
+// read, four wait unread, the rest are refused before any byte of theirs is
+// read; a small write of someone else goes through meanwhile.
+TEST(BodyBudget, LargeBodiesTakeTurnsWhileSmallOnesGoThrough)
+{
+    FakeClock clock;
+    Harness h([](ServerOptions& o) { o.bodyBudgetBytes = 60 * MiB; }, &clock);
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    SyncTestClient bo(h, QStringLiteral("bo@example.org"));
+    const qint64 size = 15 * MiB;
+    const QByteArray head = "POST /api/v1/tasks HTTP/1.1\r\nAuthorization: Bearer " + ann.token
+        + "\r\nExpect: 100-continue\r\nContent-Length: " + QByteArray::number(size) + "\r\n\r\n";
+    std::vector<std::unique_ptr<RawHttp>> clients;
+    for (int i = 0; i < 50; ++i) {
+        clients.push_back(std::make_unique<RawHttp>(h.server().port()));
+        clients.back()->send(head);
+    }
+    const QByteArray go = "HTTP/1.1 100 ";
+    const QByteArray refused = "HTTP/1.1 503 ";
+    ASSERT_TRUE(spinUntil([&] { return startingWith(clients, go) == 4 && startingWith(clients, refused) == 42; }));
+    std::vector<RawHttp*> admitted;
+    std::vector<RawHttp*> waiting;
+    for (const auto& c : clients) {
+        if (c->pending().startsWith(go)) {
+            admitted.push_back(c.get());
+        } else if (c->pending().startsWith(refused)) {
+            const auto r = c->next();
+            EXPECT_TRUE(r->head.contains("Retry-After: 5"));
+            EXPECT_EQ(textAt(r->json, "error"), QStringLiteral("busy"));
+        } else {
+            EXPECT_TRUE(c->pending().isEmpty());
+            waiting.push_back(c.get());
+        }
+    }
+
+    const QString listId = newId();
+    EXPECT_EQ(bo.createList(listId, QStringLiteral("Small")).status, 200);
+
+    // The four that wait run out of time, unread; the four read are answered.
+    clock.advance(std::chrono::seconds(30));
+    ASSERT_EQ(waiting.size(), 4u);
+    for (RawHttp* c : waiting) {
+        const auto r = c->next();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 503);
+    }
+    ASSERT_EQ(admitted.size(), 4u);
+    for (RawHttp* c : admitted) {
+        EXPECT_EQ(c->next()->status, 100);
+        c->sendFill(size);
+        EXPECT_EQ(c->next()->status, 400); // read whole: it is no JSON
+    }
+    EXPECT_EQ(bo.createTask(newId(), listId, QStringLiteral("After")).status, 200);
+    // With the budget free again, a large body is read at once.
+    RawHttp later(h.server().port());
+    later.send(head);
+    EXPECT_EQ(later.next()->status, 100);
+}
+
+} // namespace
+} // namespace tf::server

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <functional>
+
+namespace tf::server {
+
+// Requests take turns by who sends them: each pass runs one waiting job of
+// every key (a user, or an address), then lets the event loop in before
+// the next pass. However many jobs one key has waiting, another key's job
+// waits for at most one of them.
+class FairTurns : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    void run(const QString& key, std::function<void()> job);
+
+private:
+    void pass();
+
+    QHash<QString, std::deque<std::function<void()>>> jobs_;
+    // Keys with jobs, in the order they came.
+    std::deque<QString> order_;
+    bool scheduled_ = false;
+};
+
+} // namespace tf::server

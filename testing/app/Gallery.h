@@ -1,0 +1,40 @@
+#pragma once
+
+// Test code only: review pictures in the build tree. A gallery is a folder
+// "gallery/<name>" under the test's working directory (the build folder of
+// the area under test); each picture is a view drawn at two pixels per
+// device-independent pixel, replaced on every run.
+
+#include "kit/drawing/Pictures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QWidget>
+
+namespace tf::testing {
+
+class Gallery {
+public:
+    explicit Gallery(const QString& name) : folder_(QDir::current().absoluteFilePath(QStringLiteral("gallery/") + name))
+    {
+        QDir().mkpath(folder_);
+    }
+
+    QString path(const QString& picture) const { return folder_ + QLatin1Char('/') + picture + QStringLiteral(".png"); }
+
+    // Writes the picture; true when the file is there.
+    bool save(QWidget& view, const QString& picture) const
+    {
+        QFile::remove(path(picture));
+        kit::Pictures::renderViewPNG(&view, path(picture));
+        return QFileInfo(path(picture)).size() > 0;
+    }
+
+    const QString& folder() const { return folder_; }
+
+private:
+    QString folder_;
+};
+
+} // namespace tf::testing
