@@ -72,8 +72,11 @@ public:
     QCoro::Task<void> start();
     QCoro::Task<void> stop();
     void nudge();
-    // Waits for a running round, then runs one that walks; throws its error.
+    // Waits for a running round, then runs one that walks (pushing what is
+    // queued first); throws its error. A stopped coordinator runs none.
     QCoro::Task<void> syncAndWait();
+    // The same for Sync Now and quitting: returns once that round has ended,
+    // whatever its outcome, which shows in the status.
     QCoro::Task<void> syncNow();
     Diagnostics diagnostics() const { return {lastSynced_, lastError_}; }
 
@@ -112,7 +115,7 @@ private:
     void recordFailure(const std::exception_ptr& error);
     void recordLimited(const QString& serverMessage);
     void report(const Status& status);
-    void finishRound();
+    void finishRound(RoundResult result);
     DiagnosticLog& log() const;
 
     std::shared_ptr<SyncDriver> engine_;
@@ -130,6 +133,9 @@ private:
     Duration retry_;
     bool walkWanted_ = false;
     bool syncing_ = false;
+    // Failed rounds in a row, whoever ran them; sets the loop's wait.
+    int failures_ = 0;
+    bool stopped_ = false;
     std::vector<std::coroutine_handle<>> idleWaiters_;
     std::optional<QDateTime> lastSynced_;
     std::optional<QString> lastError_;

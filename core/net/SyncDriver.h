@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/LiveSource.h"
 #include "platform/async/Subscribers.h"
 
 #include <QCoro/QCoroTask>
@@ -18,8 +19,8 @@ public:
     virtual QCoro::Task<void> sync(bool walk) = 0;
     // Adds a handler called after live changes from the server were applied.
     virtual Subscription addLiveChangeHandler(std::function<void()> handler) = 0;
-    // Subscribes to the server's live changes; never throws.
-    virtual QCoro::Task<void> startLiveUpdates() = 0;
+    // Listens for the server's live changes on `source`; never throws.
+    virtual QCoro::Task<void> startLiveUpdates(std::shared_ptr<LiveSource> source) = 0;
     virtual void stopLiveUpdates() = 0;
 };
 

@@ -29,7 +29,7 @@
 #include "core/sync/LinkPreviewSource.h"
 #include "core/sync/ListChildren.h"
 #include "core/sync/LiveCounts.h"
-#include "core/sync/LiveFeed.h"
+#include "core/net/LiveSource.h"
 #include "core/sync/LiveUpdate.h"
 #include "core/sync/MembershipEdits.h"
 #include "core/sync/NetworkTurn.h"
@@ -65,7 +65,6 @@
 namespace tf {
 
 class ApiError;
-class SocketTransport;
 class Store;
 
 // The one object that changes shared data and the only one that talks to
@@ -105,7 +104,6 @@ public:
     using ProgressHandler = std::function<void(const WalkProgress&)>;
     // Applies one live update in place; true when it needs a walk instead.
     using LiveApplier = std::function<bool(const LiveUpdate&)>;
-    using LiveFeedSource = std::function<std::shared_ptr<LiveFeed>(const QString& topic)>;
     // Merges the pages of every to-do that has more than one, inside a write.
     using DuplicatePageMerger = std::function<void(sql::Handle&)>;
     // Merges a server page into the local page, inside the caller's write.
@@ -172,9 +170,6 @@ public:
     // Where describeFromPage gets a page's preview; until one is set, no
     // link is described.
     void setLinkPreviewSource(std::shared_ptr<LinkPreviewSource> source) { linkPreviews_ = std::move(source); }
-    // Where startLiveUpdates() listens; unset, the engine's own transport
-    // when it is the socket transport.
-    void setLiveFeedSource(LiveFeedSource source) { liveFeedSource_ = std::move(source); }
 
     // One line to the logger, built only when a logger is set.
     template <class Line>
@@ -408,12 +403,9 @@ public:
     QCoro::Task<std::optional<std::vector<BlockRecord>>> serverBlocks();
 
     // ---- Live updates from the user's channel (SyncEngineLive.cpp) ----
-    // The socket transport's messages of a topic; an empty feed once the
-    // transport is gone.
-    static LiveFeedSource socketFeed(std::weak_ptr<SocketTransport> transport);
-    // Listens on "user:<id>", replacing an earlier listener. Without a feed
-    // nothing listens. Never throws.
-    QCoro::Task<void> startLiveUpdates() override;
+    // Listens on "user:<id>" of `source`, replacing an earlier listener.
+    // Without a source nothing listens. Never throws.
+    QCoro::Task<void> startLiveUpdates(std::shared_ptr<LiveSource> source) override;
     void stopLiveUpdates() override;
     bool isListening() const { return liveFeed_ != nullptr; }
     // The counters since the last call, then zero.
@@ -595,7 +587,6 @@ private:
     DuplicatePageMerger duplicatePageMerger_;
     std::shared_ptr<LinkPreviewSource> linkPreviews_;
     ServerPageMerger serverPageMerger_;
-    LiveFeedSource liveFeedSource_;
     std::shared_ptr<LiveFeed> liveFeed_;
     EditContext edits_{store_, userID_, limits_, clock_};
     TaskEdits tasks_{edits_};
