@@ -227,6 +227,42 @@ TEST_F(SyncEngineLiveServer, LiveChangesResumeAfterTheServerRestartsWithinTheBac
     blockOn(coordinator->stop());
 }
 
+TEST_F(SyncEngineLiveServer, SyncNowPushesAndWalksOnceTheServerIsBackAndNothingOnceSignedOut)
+{
+    seedAnnsHome();
+    st::SyncTestClient annAgain{harness, annMail};
+    auto laptop = liveDevice(annAgain);
+    auto coordinator = coordinatorOf(*laptop);
+    std::vector<SyncStatus> statuses;
+    coordinator->onStatus([&](const SyncStatus& status) { statuses.push_back(status); });
+    blockOn(coordinator->start());
+    ASSERT_TRUE(st::spinUntil([&] { return !statuses.empty() && statuses.back().kind() == SyncStatus::Kind::idle; }));
+
+    harness.stop();
+    ASSERT_TRUE(st::spinUntil([&] { return !laptop->socket->isConnected(); }));
+    rename(*laptop, task, "Paint the shed");
+    blockOn(coordinator->syncNow());
+    EXPECT_EQ(statuses.back().kind(), SyncStatus::Kind::offline);
+    EXPECT_EQ(queued(*laptop), 1) << "the edit waits on the device";
+
+    harness.startAgain();
+    const QString sanding = st::newId();
+    ok(ann.createTask(sanding, list, QStringLiteral("Sand")));
+    blockOn(coordinator->syncNow());
+    EXPECT_EQ(statuses.back().kind(), SyncStatus::Kind::idle);
+    EXPECT_EQ(queued(*laptop), 0);
+    Device phone = device(ann);
+    phone.sync();
+    EXPECT_EQ(titleOn(phone), QStringLiteral("Paint the shed")) << "pushed";
+    EXPECT_TRUE(laptop->find<TaskRecord>(sanding)) << "walked in what changed while it was away";
+
+    blockOn(coordinator->stop());
+    const std::size_t asked = laptop->transport->paths.size();
+    blockOn(coordinator->syncNow());
+    EXPECT_EQ(laptop->transport->paths.size(), asked) << "signed out: no round";
+    EXPECT_FALSE(laptop->socket->isConnected());
+}
+
 // Ann moves her list with its to-do into a folder Bob is in. The live
 // message brings Bob the bare list, which arrives without what is in it:
 // his phone walks, and holds the to-do without anyone editing the list.
