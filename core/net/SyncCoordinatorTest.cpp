@@ -477,6 +477,26 @@ TEST_F(SyncCoordinatorTest, networkReactionsFollowTheTable)
     EXPECT_TRUE(engine->walks[1]);
 }
 
+TEST_F(SyncCoordinatorTest, theNetworkComingBackCutsTheBackOffShortWhereADropDoesNot)
+{
+    using Type = NetworkPath::InterfaceType;
+    jitterDrawn = 0;
+    engine->failAlways = unreachable();
+    start();
+    runUntilRounds(5);
+    ASSERT_EQ(waitsMs(400ms).back(), 8000) << "four failures: the next wait is 16 s";
+    monitor->report(path(false, {}));
+    socket->drop();
+    clock.advance(15s);
+    EXPECT_EQ(rounds(), 5u);
+    engine->failAlways = nullptr;
+    monitor->report(path(true, {Type::wifi}));
+    clock.advance(400ms);
+    ASSERT_EQ(rounds(), 6u) << "online again: at once, after the debounce";
+    EXPECT_TRUE(engine->walks[5]);
+    EXPECT_EQ(statuses.back().kind(), SyncStatus::Kind::idle);
+}
+
 TEST_F(SyncCoordinatorTest, lossAndReturnOfTheDefaultRouteReconnectsOnce)
 {
     auto tables = [](bool withDefaultRoute) {
