@@ -4,6 +4,7 @@
 #include "core/net/ApiError.h"
 #include "core/net/NetworkError.h"
 #include "core/net/PhoenixClient.h"
+#include "core/net/WebSocketError.h"
 
 #include <QRegularExpression>
 
@@ -117,6 +118,9 @@ QString DiagnosticLog::describe(const std::exception& error)
     }
     if (const auto* network = dynamic_cast<const NetworkError*>(&error)) {
         return QStringLiteral("network error %1").arg(static_cast<int>(network->code()));
+    }
+    if (const auto* socket = dynamic_cast<const WebSocketError*>(&error)) {
+        return socket->isUnreachable() ? QStringLiteral("server unreachable") : QStringLiteral("socket broke");
     }
     if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
         const auto& category = system->code().category();

@@ -3,6 +3,7 @@
 #include "core/model/values/EngineError.h"
 #include "core/net/ApiError.h"
 #include "core/net/NetworkError.h"
+#include "core/net/WebSocketError.h"
 #include "core/net/PhoenixClient.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,9 @@ TEST(DiagnosticLogTest, describeKeepsOnlyStatusesCodesAndKinds)
             "the server refused the socket's join"},
         {"network", std::make_exception_ptr(NetworkError(QNetworkReply::HostNotFoundError, "host x")),
             QStringLiteral("network error %1").arg(int(QNetworkReply::HostNotFoundError))},
+        {"socket never opened", std::make_exception_ptr(WebSocketError("the server could not be reached: refused", true)),
+            "server unreachable"},
+        {"socket broke", std::make_exception_ptr(WebSocketError("the WebSocket closed (code 1006)")), "socket broke"},
         {"posix", std::make_exception_ptr(std::system_error(28, std::generic_category())), "system error 28"},
         {"other", std::make_exception_ptr(JSONError("at line 3")), "JSONError"},
         {"outside our namespace", std::make_exception_ptr(Unusual()), "Unusual"},

@@ -28,14 +28,26 @@ QtWebSocketConnection::QtWebSocketConnection(const QUrl& url) : socket_(new QWeb
     QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [this](const QString& text) { onMessage(text); });
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
         [this](const QByteArray& data) { onMessage(QString::fromUtf8(data)); });
+    // A socket that never opened reports a normal close (code 1000), often
+    // before its error: both mean the server was not reached.
     QObject::connect(socket, &QWebSocket::disconnected, socket, [this] {
+        if (!open_) {
+            endUnreachable();
+            return;
+        }
         const QString reason = socket_->closeReason();
         end(QStringLiteral("the WebSocket closed (code %1%2)")
                 .arg(static_cast<int>(socket_->closeCode()))
                 .arg(reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
     });
     QObject::connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), socket,
-        [this](QAbstractSocket::SocketError) { end(QStringLiteral("the WebSocket failed: ") + socket_->errorString()); });
+        [this](QAbstractSocket::SocketError) {
+            if (!open_) {
+                endUnreachable();
+                return;
+            }
+            end(QStringLiteral("the WebSocket failed: ") + socket_->errorString());
+        });
     socket->open(url);
 }
 
@@ -47,7 +59,7 @@ QtWebSocketConnection::~QtWebSocketConnection()
 QCoro::Task<void> QtWebSocketConnection::send(QString text)
 {
     if (ended_) {
-        throw WebSocketError(*ended_);
+        throw WebSocketError(*ended_, unreachable_);
     }
     if (open_) {
         socket_->sendTextMessage(text);
@@ -66,7 +78,7 @@ QCoro::Task<QString> QtWebSocketConnection::receive()
         co_return text;
     }
     if (ended_) {
-        throw WebSocketError(*ended_);
+        throw WebSocketError(*ended_, unreachable_);
     }
     OneShot<QString> next;
     receiver_ = next;
@@ -106,14 +118,22 @@ void QtWebSocketConnection::onMessage(QString text)
     incoming_.push_back(std::move(text));
 }
 
-void QtWebSocketConnection::end(const QString& reason)
+void QtWebSocketConnection::endUnreachable()
+{
+    const bool known = socket_->error() != QAbstractSocket::UnknownSocketError;
+    end(QStringLiteral("the server could not be reached") + (known ? QStringLiteral(": ") + socket_->errorString() : QString()),
+        true);
+}
+
+void QtWebSocketConnection::end(const QString& reason, bool unreachable)
 {
     if (ended_) {
         return;
     }
     ended_ = reason;
+    unreachable_ = unreachable;
     open_ = false;
-    const auto error = std::make_exception_ptr(WebSocketError(reason));
+    const auto error = std::make_exception_ptr(WebSocketError(reason, unreachable));
     auto sends = std::exchange(pendingSends_, {});
     for (PendingSend& send : sends) {
         send.done.fail(error);

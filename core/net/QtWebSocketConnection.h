@@ -40,11 +40,13 @@ private:
 
     void onConnected();
     void onMessage(QString text);
-    void end(const QString& reason);
+    void endUnreachable();
+    void end(const QString& reason, bool unreachable = false);
 
     std::unique_ptr<QWebSocket, void (*)(QWebSocket*)> socket_;
     bool open_ = false;
     std::optional<QString> ended_; // why the socket ended
+    bool unreachable_ = false;
     std::deque<QString> incoming_;
     std::optional<OneShot<QString>> receiver_;
     std::vector<PendingSend> pendingSends_;

@@ -82,11 +82,16 @@ TEST(QtWebSocketConnectionTest, closeFailsTheWaitingReceiveAndLaterSends)
     EchoServer server;
     auto connection = blockOn(QtWebSocketConnector().connect(server.url()));
     EXPECT_THROW(blockOn(closeWhileReceiving(connection)), WebSocketError);
-    EXPECT_THROW(blockOn(connection->send("again")), WebSocketError);
+    try {
+        blockOn(connection->send("again"));
+        ADD_FAILURE() << "sent on a closed socket";
+    } catch (const WebSocketError& e) {
+        EXPECT_FALSE(e.isUnreachable()) << "an open socket that closed was reached";
+    }
     connection->close();
 }
 
-TEST(QtWebSocketConnectionTest, noServerMeansTheFirstReceiveFailsWithoutTheToken)
+TEST(QtWebSocketConnectionTest, noServerMeansTheFirstReceiveFailsAsUnreachableWithoutTheToken)
 {
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost, 0);
@@ -99,7 +104,11 @@ TEST(QtWebSocketConnectionTest, noServerMeansTheFirstReceiveFailsWithoutTheToken
         ADD_FAILURE() << "received from nobody";
     } catch (const WebSocketError& e) {
         EXPECT_FALSE(e.message().contains("s3cret"));
+        EXPECT_TRUE(e.isUnreachable());
+        EXPECT_TRUE(e.message().startsWith("the server could not be reached")) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("1000")) << "a socket that never opened was not closed normally";
     }
+    EXPECT_THROW(blockOn(connection->send("late")), WebSocketError);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/net/NetLog.h"
 #include "core/net/Redaction.h"
 #include "core/net/ServerSecurity.h"
+#include "core/net/SocketLiveFeed.h"
 
 #include <QUrlQuery>
 
@@ -136,6 +137,7 @@ QCoro::Task<bool> SocketTransport::connectAndJoin()
     co_await client_->connect();
     const JSONValue response = co_await client_->join(topic_, emptyObject());
     joined_ = true;
+    joinedGeneration_ = client_->generation();
     const JSONValue* push = response.find(QStringLiteral("push"));
     pushOn_ = push ? push->boolValue() : std::nullopt;
 
@@ -247,6 +249,11 @@ std::unique_ptr<SocketTransport::Subscription> SocketTransport::subscribe(QStrin
     return std::unique_ptr<Subscription>(new Subscription(weak_from_this(), topic, id, queue));
 }
 
+std::shared_ptr<LiveFeed> SocketTransport::listen(const QString& topic)
+{
+    return std::make_shared<SocketLiveFeed>(subscribe(topic));
+}
+
 void SocketTransport::unsubscribe(const QString& topic, std::uint64_t id)
 {
     if (auto it = subscribers_.find(topic); it != subscribers_.end()) {
@@ -342,6 +349,20 @@ QCoro::Task<void> SocketTransport::removePush()
     } catch (const std::exception& e) {
         qCWarning(netLog) << "push removal failed:" << errorText(e);
     }
+}
+
+void SocketTransport::onDrop(std::function<void()> handler)
+{
+    if (!handler) {
+        client_->onDrop(nullptr);
+        return;
+    }
+    client_->onDrop([weak = weak_from_this(), handler = std::move(handler)] {
+        const auto self = weak.lock();
+        if (self && self->joinedGeneration_ == self->client_->generation()) {
+            handler();
+        }
+    });
 }
 
 void SocketTransport::disconnect()

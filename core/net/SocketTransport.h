@@ -2,6 +2,7 @@
 
 #include "core/net/ApiTransport.h"
 #include "core/net/InUse.h"
+#include "core/net/LiveSource.h"
 #include "core/net/PhoenixClient.h"
 #include "core/net/PushDevice.h"
 #include "platform/async/AsyncQueue.h"
@@ -26,7 +27,9 @@ namespace tf {
 // itself: the next call that needs the server does.
 //
 // Create it with create(); the clock must outlive it.
-class SocketTransport final : public ApiTransport, public std::enable_shared_from_this<SocketTransport> {
+class SocketTransport final : public ApiTransport,
+                              public LiveSource,
+                              public std::enable_shared_from_this<SocketTransport> {
 public:
     static constexpr Clock::Duration heartbeatInterval = std::chrono::seconds(25);
     static constexpr Clock::Duration replyTimeout = std::chrono::seconds(15);
@@ -71,6 +74,8 @@ public:
     QCoro::Task<void> join(QString topic);
     QCoro::Task<void> leave(QString topic);
     std::unique_ptr<Subscription> subscribe(QString topic);
+    // subscribe() as a live feed.
+    std::shared_ptr<LiveFeed> listen(const QString& topic) override;
 
     QCoro::Task<void> setInUse(InUse state);
     std::optional<bool> pushOn() const { return pushOn_; }
@@ -83,7 +88,10 @@ public:
     // Closes the socket; topics, subscriptions, in-use state and the push
     // device stay for the next connection.
     void disconnect();
-    void onDrop(std::function<void()> handler) { client_->onDrop(std::move(handler)); }
+    // Called when a connection whose user channel was joined breaks by
+    // itself. A connection that fails before its join is no drop: the call
+    // that was connecting fails, and its caller decides when to try again.
+    void onDrop(std::function<void()> handler);
 
     // Counted joins per topic (for tests and diagnostics).
     const std::map<QString, int>& topics() const { return topics_; }
@@ -103,6 +111,8 @@ private:
     std::shared_ptr<PhoenixClient> client_;
     QString topic_;
     bool joined_ = false;
+    // The client's connection whose user channel was joined; -1 for none.
+    std::int64_t joinedGeneration_ = -1;
     std::map<QString, int> topics_;
     std::optional<bool> pushOn_;
     std::optional<InUse> inUse_;

@@ -20,4 +20,9 @@ void SocketTransportLink::onDrop(std::function<void()> handler)
     transport_->onDrop(std::move(handler));
 }
 
+std::shared_ptr<LiveFeed> SocketTransportLink::listen(const QString& topic)
+{
+    return transport_->listen(topic);
+}
+
 } // namespace tf

@@ -15,6 +15,7 @@ public:
 
     QCoro::Task<void> disconnect() override;
     void onDrop(std::function<void()> handler) override;
+    std::shared_ptr<LiveFeed> listen(const QString& topic) override;
 
     const std::shared_ptr<SocketTransport>& transport() const { return transport_; }
 

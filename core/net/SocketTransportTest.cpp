@@ -194,6 +194,56 @@ TEST_F(SocketTransportTest, failedRequestMakesTheNextCallJoinAfresh)
         (std::vector<QString>{"user:u1 phx_join", "user:u1 request", "user:u1 phx_join", "user:u1 request"}));
 }
 
+TEST_F(SocketTransportTest, onlyAJoinedConnectionThatBreaksIsADrop)
+{
+    struct Case {
+        const char* name;
+        bool answerJoin;
+        bool requestWaiting;
+        bool disconnectFirst;
+        int drops;
+    };
+    const std::vector<Case> cases = {
+        {"joined, then the server went away", true, false, false, 1},
+        {"a request was waiting on the joined socket", true, true, false, 1},
+        {"the join was never answered: a failed connect", false, false, false, 0},
+        {"closed by this side", true, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const auto base = script;
+        script = [&](const QString& topic, const QString& event, const JSONValue& payload) {
+            if (event == "request" || (event == "phx_join" && !c.answerJoin)) {
+                return std::optional<JSONValue>();
+            }
+            return base(topic, event, payload);
+        };
+        int drops = 0;
+        transport->onDrop([&drops] { ++drops; });
+        auto connecting = probe(transport->ensureConnected());
+        std::shared_ptr<TaskProbe<JSONValue>> waiting;
+        if (c.requestWaiting) {
+            waiting = probe(transport->request("GET", "/lists", emptyObject()));
+        }
+        if (c.disconnectFirst) {
+            transport->disconnect();
+        }
+        connector->last().fail();
+        EXPECT_TRUE(connecting->done());
+        EXPECT_EQ(drops, c.drops);
+        if (!c.answerJoin) {
+            EXPECT_THROW(connecting->rethrow(), PhoenixClient::ClientError) << "the connecting call fails instead";
+        }
+        if (waiting) {
+            ASSERT_TRUE(waiting->done());
+            EXPECT_THROW(waiting->rethrow(), PhoenixClient::ClientError);
+        }
+        EXPECT_FALSE(transport->isConnected());
+        script = base;
+    }
+}
+
 TEST_F(SocketTransportTest, joinsAreCountedAndTheLastLeaveLeaves)
 {
     run(transport->join("list:l1"));

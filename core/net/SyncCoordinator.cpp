@@ -75,6 +75,7 @@ SyncCoordinator::SyncCoordinator(std::shared_ptr<SyncDriver> engine, std::shared
 
 SyncCoordinator::~SyncCoordinator()
 {
+    liveChange_.cancel();
     if (network_) {
         network_->stop();
     }
@@ -95,7 +96,8 @@ QCoro::Task<void> SyncCoordinator::start()
         co_return;
     }
     const std::weak_ptr<SyncCoordinator> weak = weak_from_this();
-    engine_->setLiveChangeHandler([weak] {
+    liveChange_.cancel();
+    liveChange_ = engine_->addLiveChangeHandler([weak] {
         if (auto self = weak.lock()) {
             self->wakeUp_->nudge();
         }
@@ -124,14 +126,13 @@ QCoro::Task<void> SyncCoordinator::runLoop(std::weak_ptr<SyncCoordinator> weak, 
     const auto debounce = self->debounce_;
     const auto wakeUp = self->wakeUp_;
     try {
-        const Round first = co_await self->runRound(true);
-        int failures = first.result == RoundResult::failed ? 1 : 0;
+        co_await self->runRound(true);
         if (!loop->cancelled) {
-            co_await self->engine_->startLiveUpdates();
+            co_await self->engine_->startLiveUpdates(self->transport_);
         }
         // A stopped loop runs no further round: stop() has closed the socket for good.
         while (!loop->cancelled) {
-            const bool woken = co_await wakeUp->wait(delayAfter(failures, interval, retry));
+            const bool woken = co_await wakeUp->wait(delayAfter(self->failures_, interval, retry));
             if (loop->cancelled) {
                 break;
             }
@@ -144,12 +145,7 @@ QCoro::Task<void> SyncCoordinator::runLoop(std::weak_ptr<SyncCoordinator> weak, 
             }
             const bool walk = self->walkWanted_ || self->inBackground_ || !woken;
             self->walkWanted_ = false;
-            const Round round = co_await self->runRound(walk);
-            if (round.result == RoundResult::completed) {
-                failures = 0;
-            } else if (round.result == RoundResult::failed) {
-                ++failures;
-            }
+            co_await self->runRound(walk);
         }
     } catch (const ClockStopped&) {
         // The clock is going away with the session.
@@ -179,7 +175,7 @@ QCoro::Task<SyncCoordinator::Round> SyncCoordinator::runRound(bool walk)
     if (!error) {
         lastSynced_ = seams_.clock->now();
         report(Status::idle(*lastSynced_));
-        finishRound();
+        finishRound(RoundResult::completed);
         co_return Round {RoundResult::completed, nullptr};
     }
     try {
@@ -187,7 +183,7 @@ QCoro::Task<SyncCoordinator::Round> SyncCoordinator::runRound(bool walk)
     } catch (const ApiError& api) {
         if (api.isRateLimited()) {
             recordLimited(api.message().value_or(QString()));
-            finishRound();
+            finishRound(RoundResult::completed);
             co_return Round {RoundResult::completed, nullptr};
         }
     } catch (...) {
@@ -195,7 +191,7 @@ QCoro::Task<SyncCoordinator::Round> SyncCoordinator::runRound(bool walk)
     recordFailure(error);
     co_await disconnectSocket();
     walkWanted_ = true;
-    finishRound();
+    finishRound(RoundResult::failed);
     co_return Round {RoundResult::failed, error};
 }
 
@@ -223,8 +219,12 @@ void SyncCoordinator::report(const Status& status)
     }
 }
 
-void SyncCoordinator::finishRound()
+void SyncCoordinator::finishRound(RoundResult result)
 {
+    failures_ = result == RoundResult::completed ? 0 : failures_ + 1;
+    // A round of syncAndWait() sets the loop's next timed round as well: the
+    // socket it closed on failure is opened again on the back-off.
+    wakeUp_->rearm(delayAfter(failures_, interval_, retry_));
     syncing_ = false;
     for (auto waiter : std::exchange(idleWaiters_, {})) {
         waiter.resume();
@@ -256,6 +256,9 @@ QCoro::Task<void> SyncCoordinator::syncAndWait()
     for (;;) {
         while (syncing_) {
             co_await IdleWait(*this);
+        }
+        if (stopped_) {
+            co_return;
         }
         const Round round = co_await runRound(true);
         if (round.result == RoundResult::busy) {
@@ -315,14 +318,21 @@ QCoro::Task<void> SyncCoordinator::socketDropped()
             // A broken wait only shortens the jitter.
         }
     }
-    if (!inBackground_) {
-        walkWanted_ = true;
+    if (inBackground_ || stopped_) {
+        co_return;
+    }
+    walkWanted_ = true;
+    // After failed rounds the back-off decides when the socket is tried
+    // again: a server that keeps restarting is not asked more often.
+    if (failures_ == 0) {
         wakeUp_->nudge();
     }
 }
 
 QCoro::Task<void> SyncCoordinator::stop()
 {
+    stopped_ = true;
+    liveChange_.cancel();
     auto self = shared_from_this();
     if (loop_) {
         loop_->cancelled = true;

@@ -6,6 +6,7 @@
 #include "core/net/SyncDriver.h"
 #include "core/net/SyncSocket.h"
 #include "core/net/WakeUp.h"
+#include "platform/async/Subscribers.h"
 #include "platform/clock/Clock.h"
 
 #include <QCoro/QCoroTask>
@@ -64,14 +65,18 @@ public:
     SyncCoordinator& operator=(const SyncCoordinator&) = delete;
     ~SyncCoordinator();
 
-    void onStatus(std::function<void(const Status&)> handler) { statusHandler_ = std::move(handler); }
+    // Adds a status subscriber beside the others; cancel the answer to remove it.
+    Subscription onStatus(std::function<void(const Status&)> handler) { return statusHandler_.add(std::move(handler)); }
     void onFailure(std::function<void(std::exception_ptr)> handler) { failureHandler_ = std::move(handler); }
 
     QCoro::Task<void> start();
     QCoro::Task<void> stop();
     void nudge();
-    // Waits for a running round, then runs one that walks; throws its error.
+    // Waits for a running round, then runs one that walks (pushing what is
+    // queued first); throws its error. A stopped coordinator runs none.
     QCoro::Task<void> syncAndWait();
+    // The same for Sync Now and quitting: returns once that round has ended,
+    // whatever its outcome, which shows in the status.
     QCoro::Task<void> syncNow();
     Diagnostics diagnostics() const { return {lastSynced_, lastError_}; }
 
@@ -110,7 +115,7 @@ private:
     void recordFailure(const std::exception_ptr& error);
     void recordLimited(const QString& serverMessage);
     void report(const Status& status);
-    void finishRound();
+    void finishRound(RoundResult result);
     DiagnosticLog& log() const;
 
     std::shared_ptr<SyncDriver> engine_;
@@ -119,7 +124,8 @@ private:
     Duration debounce_;
     std::shared_ptr<Loop> loop_;
     std::shared_ptr<WakeUp> wakeUp_;
-    std::function<void(const Status&)> statusHandler_;
+    Subscribers<const Status&> statusHandler_;
+    Subscription liveChange_;
     std::function<void(std::exception_ptr)> failureHandler_;
     std::unique_ptr<NetworkWatcher> network_;
     std::optional<NetworkState> networkState_;
@@ -127,6 +133,9 @@ private:
     Duration retry_;
     bool walkWanted_ = false;
     bool syncing_ = false;
+    // Failed rounds in a row, whoever ran them; sets the loop's wait.
+    int failures_ = 0;
+    bool stopped_ = false;
     std::vector<std::coroutine_handle<>> idleWaiters_;
     std::optional<QDateTime> lastSynced_;
     std::optional<QString> lastError_;

@@ -7,6 +7,7 @@
 #include "core/net/NetworkWatcher.h"
 #include "core/net/UserFacingError.h"
 #include "platform/async/Blocking.h"
+#include "platform/async/TaskProbe.h"
 #include "platform/clock/Clock.h"
 #include "platform/netwatch/RouteSnapshot.h"
 
@@ -45,9 +46,14 @@ public:
             std::rethrow_exception(failAlways);
         }
     }
-    void setLiveChangeHandler(std::function<void()> handler) override { liveChange = std::move(handler); }
-    QCoro::Task<void> startLiveUpdates() override
+    Subscription addLiveChangeHandler(std::function<void()> handler) override
     {
+        liveChange = std::move(handler);
+        return Subscription([this] { liveChange = nullptr; });
+    }
+    QCoro::Task<void> startLiveUpdates(std::shared_ptr<LiveSource> source) override
+    {
+        listenedOn = source;
         ++liveStarts;
         co_return;
     }
@@ -61,6 +67,7 @@ public:
     std::function<void()> liveChange;
     int liveStarts = 0;
     int liveStops = 0;
+    std::shared_ptr<LiveSource> listenedOn;
 
 private:
     Clock& clock_;
@@ -74,6 +81,7 @@ public:
         co_return;
     }
     void onDrop(std::function<void()> handler) override { drop = std::move(handler); }
+    std::shared_ptr<LiveFeed> listen(const QString&) override { return nullptr; }
 
     int disconnects = 0;
     std::function<void()> drop;
@@ -304,6 +312,7 @@ TEST_F(SyncCoordinatorTest, liveChangesNudgeOneRoundAndLiveUpdatesStartAfterTheF
     engine->failures.push_back(unreachable());
     start();
     EXPECT_EQ(engine->liveStarts, 1) << "whatever the first round gave";
+    EXPECT_EQ(engine->listenedOn, socket) << "live updates listen on the coordinator's socket";
     ASSERT_TRUE(engine->liveChange);
     engine->liveChange();
     clock.advance(400ms);
@@ -346,6 +355,102 @@ TEST_F(SyncCoordinatorTest, syncAndWaitThrowsTheErrorOfItsOwnRoundAndSyncNowNeve
     EXPECT_EQ(rounds(), 3u);
 }
 
+TEST_F(SyncCoordinatorTest, syncNowPushesAndWalksInEveryStateAndSignedOutRunsNothing)
+{
+    // Each brings a started coordinator, whose first round went well, into its state.
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        Ms roundsTake;
+        std::size_t rounds;
+        SyncStatus::Kind last;
+    };
+    auto nudgedRound = [this] {
+        coordinator->nudge();
+        clock.advance(400ms);
+    };
+    const std::vector<Case> cases {
+        {"idle", [] {}, 0ms, 2, SyncStatus::Kind::idle},
+        {"mid-round: the running round, then one of its own",
+            [&] {
+                engine->roundTime = 5s;
+                nudgedRound();
+            },
+            5s, 3, SyncStatus::Kind::idle},
+        {"offline, backing off: at once, not after the back-off",
+            [&] {
+                engine->failAlways = unreachable();
+                nudgedRound();
+            },
+            0ms, 3, SyncStatus::Kind::offline},
+        {"signed out", [this] { blockOn(coordinator->stop()); }, 0ms, 1, SyncStatus::Kind::idle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        statuses.clear();
+        engine = std::make_shared<FakeEngine>(clock);
+        socket = std::make_shared<FakeSocket>();
+        make();
+        start();
+        c.arrange();
+        const int disconnects = socket->disconnects;
+        auto now = probe(coordinator->syncNow());
+        if (c.roundsTake == 0ms) {
+            EXPECT_TRUE(now->done()) << "at once";
+        }
+        for (std::size_t i = 0; i < c.rounds && !now->done(); ++i) {
+            clock.advance(c.roundsTake);
+        }
+        ASSERT_TRUE(now->done());
+        EXPECT_FALSE(now->failed()) << "never throws";
+        ASSERT_EQ(rounds(), c.rounds);
+        EXPECT_TRUE(engine->walks.back()) << "pushes and walks";
+        EXPECT_EQ(statuses.back().kind(), c.last);
+        if (c.rounds == 1) {
+            EXPECT_EQ(socket->disconnects, disconnects) << "a stopped coordinator opens and closes nothing";
+        }
+    }
+}
+
+TEST_F(SyncCoordinatorTest, aSyncNowThatFailsPutsTheLoopOnTheBackOffSoTheSocketReopensSoon)
+{
+    start();
+    engine->failures.push_back(unreachable());
+    blockOn(coordinator->syncNow());
+    ASSERT_EQ(socket->disconnects, 1);
+    clock.advance(999ms);
+    EXPECT_EQ(rounds(), 2u) << "not before the back-off";
+    clock.advance(1ms);
+    clock.advance(400ms);
+    ASSERT_EQ(rounds(), 3u) << "the interval of the good round before no longer holds";
+    EXPECT_TRUE(engine->walks[2]);
+    EXPECT_EQ(statuses.back().kind(), SyncStatus::Kind::idle);
+    clock.advance(599s);
+    EXPECT_EQ(rounds(), 3u) << "a good round brings the interval back";
+}
+
+TEST_F(SyncCoordinatorTest, aDropWhileBackingOffLeavesTheRetryToTheBackOff)
+{
+    jitterDrawn = 0;
+    engine->failures.push_back(unreachable());
+    engine->failures.push_back(unreachable());
+    start();
+    clock.advance(1000ms);
+    clock.advance(400ms);
+    ASSERT_EQ(rounds(), 2u);
+    socket->drop();
+    clock.advance(1999ms);
+    EXPECT_EQ(rounds(), 2u) << "two failures: 2 s, however often the socket drops";
+    clock.advance(1ms);
+    clock.advance(400ms);
+    ASSERT_EQ(rounds(), 3u);
+    EXPECT_TRUE(engine->walks[2]);
+    socket->drop();
+    clock.advance(400ms);
+    EXPECT_EQ(rounds(), 4u) << "after a good round a drop reconnects at once";
+}
+
 TEST_F(SyncCoordinatorTest, networkReactionsFollowTheTable)
 {
     using Type = NetworkPath::InterfaceType;
@@ -370,6 +475,26 @@ TEST_F(SyncCoordinatorTest, networkReactionsFollowTheTable)
     clock.advance(400ms);
     EXPECT_EQ(rounds(), 2u) << "the reconnects nudged one round";
     EXPECT_TRUE(engine->walks[1]);
+}
+
+TEST_F(SyncCoordinatorTest, theNetworkComingBackCutsTheBackOffShortWhereADropDoesNot)
+{
+    using Type = NetworkPath::InterfaceType;
+    jitterDrawn = 0;
+    engine->failAlways = unreachable();
+    start();
+    runUntilRounds(5);
+    ASSERT_EQ(waitsMs(400ms).back(), 8000) << "four failures: the next wait is 16 s";
+    monitor->report(path(false, {}));
+    socket->drop();
+    clock.advance(15s);
+    EXPECT_EQ(rounds(), 5u);
+    engine->failAlways = nullptr;
+    monitor->report(path(true, {Type::wifi}));
+    clock.advance(400ms);
+    ASSERT_EQ(rounds(), 6u) << "online again: at once, after the debounce";
+    EXPECT_TRUE(engine->walks[5]);
+    EXPECT_EQ(statuses.back().kind(), SyncStatus::Kind::idle);
 }
 
 TEST_F(SyncCoordinatorTest, lossAndReturnOfTheDefaultRouteReconnectsOnce)

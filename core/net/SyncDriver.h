@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/net/LiveSource.h"
+#include "platform/async/Subscribers.h"
+
 #include <QCoro/QCoroTask>
 
 #include <functional>
@@ -14,10 +17,10 @@ public:
     // One round: push the queued changes, and walk the server's tree when
     // `walk` is set or a walk is owed. Throws the round's failure.
     virtual QCoro::Task<void> sync(bool walk) = 0;
-    // Called after live changes from the server were applied; empty removes it.
-    virtual void setLiveChangeHandler(std::function<void()> handler) = 0;
-    // Subscribes to the server's live changes; never throws.
-    virtual QCoro::Task<void> startLiveUpdates() = 0;
+    // Adds a handler called after live changes from the server were applied.
+    virtual Subscription addLiveChangeHandler(std::function<void()> handler) = 0;
+    // Listens for the server's live changes on `source`; never throws.
+    virtual QCoro::Task<void> startLiveUpdates(std::shared_ptr<LiveSource> source) = 0;
     virtual void stopLiveUpdates() = 0;
 };
 

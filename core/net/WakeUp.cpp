@@ -48,6 +48,15 @@ void WakeUp::nudge()
     }
 }
 
+void WakeUp::rearm(Clock::Duration upTo)
+{
+    if (!waiter_) {
+        return;
+    }
+    // The earlier timer now fires for an old round and does nothing.
+    static_cast<void>(timer(weak_from_this(), &clock_, upTo, ++round_));
+}
+
 void WakeUp::fire(int round)
 {
     if (round == round_ && waiter_) {

@@ -21,6 +21,9 @@ public:
     // True when ended by a nudge or a stop, false on time-out.
     QCoro::Task<bool> wait(Clock::Duration upTo);
     void nudge();
+    // A wait under way now times out `upTo` from now instead (a nudge still
+    // ends it first); without one, nothing changes.
+    void rearm(Clock::Duration upTo);
     void fire(int round);
     // For good: every later wait returns true at once.
     void stop();

@@ -40,6 +40,37 @@ TEST_F(WakeUpTest, aWaitEndsByNudgeWithTrueAndByTimeOutWithFalse)
     EXPECT_EQ(result, false);
 }
 
+TEST_F(WakeUpTest, aRearmedWaitTimesOutOnItsNewDelayEitherWayAndANudgeStillComesFirst)
+{
+    struct Case {
+        const char* name;
+        Clock::Duration first;
+        Clock::Duration rearmed;
+    };
+    for (const Case& c : {Case {"shorter", 600s, 2s}, Case {"longer", 2s, 5s}}) {
+        SCOPED_TRACE(c.name);
+        wait(c.first);
+        clock.advance(1s);
+        wakeUp->rearm(c.rearmed);
+        clock.advance(c.rearmed - 1ms);
+        EXPECT_FALSE(result) << "the first delay no longer counts";
+        clock.advance(1ms);
+        EXPECT_EQ(result, false);
+        clock.advance(600s);
+    }
+
+    wait(600s);
+    wakeUp->rearm(2s);
+    wakeUp->nudge();
+    EXPECT_EQ(result, true);
+    wakeUp->rearm(1s);
+    wait(10s);
+    clock.advance(2s);
+    EXPECT_FALSE(result) << "a rearm without a waiter changes no later wait";
+    clock.advance(8s);
+    EXPECT_EQ(result, false);
+}
+
 TEST_F(WakeUpTest, manyNudgesWhileNobodyWaitsEndOneWaitOnly)
 {
     wakeUp->nudge();

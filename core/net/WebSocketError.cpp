@@ -4,6 +4,9 @@
 
 namespace tf {
 
-WebSocketError::WebSocketError(const QString& text) : TfError(Redaction::redactTokens(text)) {}
+WebSocketError::WebSocketError(const QString& text, bool unreachable)
+    : TfError(Redaction::redactTokens(text)), unreachable_(unreachable)
+{
+}
 
 } // namespace tf

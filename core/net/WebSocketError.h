@@ -8,7 +8,12 @@ namespace tf {
 // The text never holds the socket address's token.
 class WebSocketError : public TfError {
 public:
-    explicit WebSocketError(const QString& text);
+    // `unreachable`: the socket never opened (refused, no route, no answer).
+    explicit WebSocketError(const QString& text, bool unreachable = false);
+    bool isUnreachable() const noexcept { return unreachable_; }
+
+private:
+    bool unreachable_;
 };
 
 } // namespace tf

@@ -17,6 +17,44 @@ JSONValue parseColumnJSON(const QString& text, const QString& key)
     return *parsed;
 }
 
+bool updateChanged(sql::Handle& h, const QString& table, const QStringList& names,
+                   const std::vector<sql::Value>& fieldValues, const QString& id)
+{
+    // The table's columns as they are now (the handle keeps them until the
+    // schema changes); the names written come from the field table.
+    const QStringList present = h.columns(table);
+    QStringList written;
+    std::vector<std::size_t> fields;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i] == QLatin1String("id") || !present.contains(names[i]))
+            continue;
+        written.append(names[i]);
+        fields.push_back(static_cast<std::size_t>(i));
+    }
+    const std::optional<sql::Row> stored = h.queryOne(
+        QStringLiteral("SELECT id%1%2 FROM %3 WHERE id = ?")
+            .arg(written.isEmpty() ? QString() : QStringLiteral(", "), written.join(QStringLiteral(", ")), table),
+        {id});
+    if (!stored)
+        return false;
+
+    QStringList assignments;
+    sql::Arguments arguments;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const sql::Value& value = fieldValues[fields[k]];
+        if (stored->at(static_cast<int>(k) + 1) == value)
+            continue;
+        assignments.append(written[static_cast<qsizetype>(k)] + QStringLiteral(" = ?"));
+        arguments.add(value);
+    }
+    if (assignments.isEmpty())
+        return true;
+    arguments.add(sql::Value(id));
+    h.execute(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, assignments.join(QStringLiteral(", "))),
+              arguments);
+    return true;
+}
+
 QString jsonText(const JSONValue& value)
 {
     return QString::fromUtf8(value.serialize());

@@ -39,6 +39,9 @@ QString jsonText(const JSONValue& value);
 
 JSONValue parseColumnJSON(const QString& text, const QString& key);
 
+bool updateChanged(sql::Handle& h, const QString& table, const QStringList& names,
+                   const std::vector<sql::Value>& fieldValues, const QString& id);
+
 template <class T, class RowType>
 T read(const RowType& row, int index, const QString& key)
 {
@@ -212,31 +215,16 @@ const QString& selectByIDStatement()
     return cached;
 }
 
-// Sets every column of the record's fields that the table has, `id` aside,
-// on the row with the record's id; false when no row has that id. Columns
-// the record has no field for keep their values.
+// Sets the columns of the record's fields that the table has, `id` aside,
+// whose stored value differs, on the row with the record's id; false when no
+// row has that id. A column that keeps its value is left out of the
+// statement, so the triggers and indexes on it do not run: a completion
+// never rewrites the title's search entry. Columns the record has no field
+// for keep their values.
 template <class R>
 bool update(sql::Handle& h, const R& record)
 {
-    const QString table = tableName<R>();
-    // The table's columns as they are now (the handle keeps them until the
-    // schema changes); the names written come from the field table.
-    const QStringList present = h.columns(table);
-    const QStringList& names = columns<R>();
-    const std::vector<sql::Value> fieldValues = values(record);
-
-    QStringList assignments;
-    sql::Arguments arguments;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names[i] == QLatin1String("id") || !present.contains(names[i]))
-            continue;
-        assignments.append(names[i] + QStringLiteral(" = ?"));
-        arguments.add(fieldValues[static_cast<std::size_t>(i)]);
-    }
-    arguments.add(sql::Value(record.id));
-    h.execute(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, assignments.join(QStringLiteral(", "))),
-              arguments);
-    return h.changes() > 0;
+    return detail::updateChanged(h, tableName<R>(), columns<R>(), values(record), record.id);
 }
 
 // Inserts the record as a new row; an existing id fails on the primary key.

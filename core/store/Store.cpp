@@ -13,6 +13,14 @@ namespace tf {
 Store::Store(const std::optional<QString>& path) : db_(open(path))
 {
     migrator().run(db_);
+    changeObservation_ = db_.observeRows([this](const sql::ChangedRows& rows) {
+        changeFeed_->committed(rows, serverWrite_ ? StoreChange::Source::server : StoreChange::Source::device);
+    });
+}
+
+Subscription Store::onChange(std::function<void(const StoreChange&)> handler)
+{
+    return changeFeed_->subscribe(std::move(handler));
 }
 
 sql::Database Store::open(const std::optional<QString>& path)

@@ -17,6 +17,7 @@
 #include "core/store/ServerChildren.h"
 #include "core/store/SidebarItem.h"
 #include "core/store/StarPlacement.h"
+#include "core/store/StoreChangeFeed.h"
 #include "core/store/StoreObserver.h"
 #include "core/store/UndoEntry.h"
 #include "platform/sql/Database.h"
@@ -67,7 +68,10 @@ public:
     template <typename F>
     auto write(F&& fn)
     {
-        return db_.write(std::forward<F>(fn));
+        return db_.write([&](sql::Handle& h) {
+            serverWrite_ = false;
+            return fn(h);
+        });
     }
 
     template <class R>
@@ -303,6 +307,31 @@ private:
     std::map<SmartList, std::int64_t> smartListCounts(const QString& today) const;
 
     sql::Database db_;
+    // Set by the write in progress when it saves what the server sent; read
+    // by the change feed's observer inside that write's commit.
+    bool serverWrite_ = false;
+    std::unique_ptr<StoreChangeFeed> changeFeed_ = std::make_unique<StoreChangeFeed>();
+    sql::Observation changeObservation_;
+
+public:
+    // ---- What each commit changed, for the windows ----
+    // Store.cpp, StoreChangeFeed.cpp.
+
+    // The same as write(), for a write that saves what the server sent: its
+    // change notice names the server as its source.
+    template <typename F>
+    auto writeFromServer(F&& fn)
+    {
+        return db_.write([&](sql::Handle& h) {
+            serverWrite_ = true;
+            return fn(h);
+        });
+    }
+    // Adds a subscriber beside the others: after each commit that changed a
+    // synced record, on the thread that made the store and once the write
+    // has returned, it is told the changed ids and their source. One that
+    // throws is reported and the others are still told.
+    Subscription onChange(std::function<void(const StoreChange&)> handler);
 
 public:
     // ---- Files waiting for their upload, and the undo log ----

@@ -39,6 +39,31 @@ QString searchSource(const QString& table, const QString& kind, const QString& t
         .arg(table, insert, textColumn, taskColumn, remove, kind);
 }
 
+// The same triggers keyed: `search_entries` holds each source row's entry
+// rowid, so replacing or removing an entry is a lookup, not a scan of the
+// whole index (its other columns are not indexed). The update trigger runs
+// only when the indexed text or the to-do really changes.
+QString keyedSearchSource(const QString& table, const QString& kind, const QString& textColumn,
+                          const QString& taskColumn)
+{
+    const QString insert = QStringLiteral("INSERT INTO search (kind, row_id, task_id, body) "
+                                          "VALUES ('%1', new.id, new.%2, new.%3); "
+                                          "INSERT INTO search_entries (kind, row_id, entry) "
+                                          "VALUES ('%1', new.id, last_insert_rowid());")
+                               .arg(kind, taskColumn, textColumn);
+    const QString remove = QStringLiteral("DELETE FROM search WHERE rowid = "
+                                          "(SELECT entry FROM search_entries WHERE kind = '%1' AND row_id = old.id); "
+                                          "DELETE FROM search_entries WHERE kind = '%1' AND row_id = old.id;")
+                               .arg(kind);
+    return QStringLiteral("DROP TRIGGER search_%1_insert; DROP TRIGGER search_%1_update; DROP TRIGGER search_%1_delete;\n"
+                          "CREATE TRIGGER search_%1_insert AFTER INSERT ON %1 BEGIN %2 END;\n"
+                          "CREATE TRIGGER search_%1_update AFTER UPDATE OF %3, %4 ON %1 "
+                          "WHEN old.%3 IS NOT new.%3 OR old.%4 IS NOT new.%4 BEGIN %5 %2 END;\n"
+                          "CREATE TRIGGER search_%1_delete AFTER DELETE ON %1 BEGIN %5 END;\n"
+                          "INSERT INTO search (kind, row_id, task_id, body) SELECT '%6', id, %4, %3 FROM %1;\n")
+        .arg(table, insert, textColumn, taskColumn, remove, kind);
+}
+
 void v1(Handle& h)
 {
     run(h, {
@@ -356,6 +381,28 @@ void v30CoveringReadIndexes(Handle& h)
     });
 }
 
+// The index is made again from its sources, with the entry of each row in
+// `search_entries`.
+void v31KeyedSearch(Handle& h)
+{
+    run(h, {
+        QStringLiteral("DROP TABLE search"),
+        QStringLiteral("CREATE VIRTUAL TABLE search USING fts5(kind UNINDEXED, row_id UNINDEXED, "
+                       "task_id UNINDEXED, body, tokenize = 'unicode61 remove_diacritics 2')"),
+        QStringLiteral("CREATE TABLE search_entries (kind TEXT NOT NULL, row_id TEXT NOT NULL, "
+                       "entry INTEGER NOT NULL, PRIMARY KEY (kind, row_id)) WITHOUT ROWID"),
+    });
+    const char* sources[][4] = {{"tasks", "task", "title", "id"},
+                                {"notes", "note", "plain_text", "task_id"},
+                                {"comments", "comment", "text", "task_id"},
+                                {"subtasks", "subtask", "title", "task_id"},
+                                {"pages", "page", "plain_text", "task_id"}};
+    for (const auto& source : sources)
+        h.executeScript(keyedSearchSource(QString::fromLatin1(source[0]), QString::fromLatin1(source[1]),
+                                          QString::fromLatin1(source[2]), QString::fromLatin1(source[3])));
+    h.execute(QStringLiteral("INSERT INTO search_entries (kind, row_id, entry) SELECT kind, row_id, rowid FROM search"));
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -391,6 +438,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v28 agent colours"), v28AgentColours);
     m.add(QStringLiteral("v29 read indexes"), v29ReadIndexes);
     m.add(QStringLiteral("v30 covering read indexes"), v30CoveringReadIndexes);
+    m.add(QStringLiteral("v31 keyed search"), v31KeyedSearch);
     return m;
 }
 

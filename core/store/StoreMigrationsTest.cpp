@@ -49,6 +49,7 @@ const QStringList allSteps{
     "v28 agent colours",
     "v29 read indexes",
     "v30 covering read indexes",
+    "v31 keyed search",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -103,6 +104,7 @@ const std::map<QString, QString> expectedTables{
      "id TEXT NN PK, revision INTEGER NN, user_id TEXT NN, task_id TEXT NN, read_through_id TEXT NN"},
     {"file_uploads", "file_id TEXT NN PK, local_path TEXT NN"},
     {"search", "kind , row_id , task_id , body "},
+    {"search_entries", "kind TEXT NN PK, row_id TEXT NN PK, entry INTEGER NN"},
     {"subtasks",
      "id TEXT NN PK, revision INTEGER NN, task_id TEXT NN, list_id TEXT NN, title TEXT NN, completed BOOLEAN NN, "
      "position TEXT NN, created_by_id TEXT, created_at TEXT, updated_at TEXT"},

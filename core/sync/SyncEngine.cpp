@@ -19,6 +19,11 @@ SyncEngine::SyncEngine(std::shared_ptr<Store> store, std::shared_ptr<ApiTranspor
     : store_(std::move(store)), userID_(std::move(userID)), transport_(std::move(transport)), clock_(clock)
 {
     turn_->setReleaser([this] { releaseNetworkLock(); });
+    const auto toLog = [this](const QString& line) { logger_(line); };
+    refusalHandler_.setReporter(toLog);
+    reminderHandler_.setReporter(toLog);
+    liveChangeHandler_.setReporter(toLog);
+    progressHandler_.setReporter(toLog);
 }
 
 SyncEngine::~SyncEngine()

@@ -29,7 +29,7 @@
 #include "core/sync/LinkPreviewSource.h"
 #include "core/sync/ListChildren.h"
 #include "core/sync/LiveCounts.h"
-#include "core/sync/LiveFeed.h"
+#include "core/net/LiveSource.h"
 #include "core/sync/LiveUpdate.h"
 #include "core/sync/MembershipEdits.h"
 #include "core/sync/NetworkTurn.h"
@@ -65,7 +65,6 @@
 namespace tf {
 
 class ApiError;
-class SocketTransport;
 class Store;
 
 // The one object that changes shared data and the only one that talks to
@@ -96,9 +95,15 @@ public:
     using RefusalHandler = std::function<void(const Refusal&)>;
     using LiveChangeHandler = std::function<void()>;
     using ReminderHandler = std::function<void(const JSONValue&)>;
+    // How far the walk of a round has come: lists walked of lists to walk.
+    struct WalkProgress {
+        int walked = 0;
+        int toWalk = 0;
+        bool operator==(const WalkProgress&) const = default;
+    };
+    using ProgressHandler = std::function<void(const WalkProgress&)>;
     // Applies one live update in place; true when it needs a walk instead.
     using LiveApplier = std::function<bool(const LiveUpdate&)>;
-    using LiveFeedSource = std::function<std::shared_ptr<LiveFeed>(const QString& topic)>;
     // Merges the pages of every to-do that has more than one, inside a write.
     using DuplicatePageMerger = std::function<void(sql::Handle&)>;
     // Merges a server page into the local page, inside the caller's write.
@@ -141,12 +146,20 @@ public:
     bool isOffline() const { return isOffline_; }
     void setOffline(bool offline) { isOffline_ = offline; }
 
-    // Each replaces the handler or hook; an empty function removes it.
-    // Handlers are called on the engine, synchronously.
-    void setLogger(Logger logger) { logger_ = std::move(logger); }
-    void setRefusalHandler(RefusalHandler handler) { refusalHandler_ = std::move(handler); }
-    void setLiveChangeHandler(LiveChangeHandler handler) { liveChangeHandler_ = std::move(handler); }
-    void setReminderHandler(ReminderHandler handler) { reminderHandler_ = std::move(handler); }
+    // Each adds a subscriber beside the others (the coordinator's and the
+    // program's alike); cancelling the answer removes it. Subscribers are
+    // called on the engine, synchronously, in the order added; one that
+    // throws is reported to the logger and the others still run.
+    Subscription addLogger(Logger logger) { return logger_.add(std::move(logger)); }
+    Subscription addRefusalHandler(RefusalHandler handler) { return refusalHandler_.add(std::move(handler)); }
+    Subscription addLiveChangeHandler(LiveChangeHandler handler) override
+    {
+        return liveChangeHandler_.add(std::move(handler));
+    }
+    Subscription addReminderHandler(ReminderHandler handler) { return reminderHandler_.add(std::move(handler)); }
+    // Told after each list of a walk is saved.
+    Subscription addProgressHandler(ProgressHandler handler) { return progressHandler_.add(std::move(handler)); }
+    // For hooks below: each replaces the last; an empty function removes it.
     // How a live update is applied in place (tests of the turn).
     void setLiveApplier(LiveApplier applier) { liveApplier_ = std::move(applier); }
     // Runs after each server page is saved, in place of the duplicate-page
@@ -157,9 +170,6 @@ public:
     // Where describeFromPage gets a page's preview; until one is set, no
     // link is described.
     void setLinkPreviewSource(std::shared_ptr<LinkPreviewSource> source) { linkPreviews_ = std::move(source); }
-    // Where startLiveUpdates() listens; unset, the engine's own transport
-    // when it is the socket transport.
-    void setLiveFeedSource(LiveFeedSource source) { liveFeedSource_ = std::move(source); }
 
     // One line to the logger, built only when a logger is set.
     template <class Line>
@@ -393,12 +403,9 @@ public:
     QCoro::Task<std::optional<std::vector<BlockRecord>>> serverBlocks();
 
     // ---- Live updates from the user's channel (SyncEngineLive.cpp) ----
-    // The socket transport's messages of a topic; an empty feed once the
-    // transport is gone.
-    static LiveFeedSource socketFeed(std::weak_ptr<SocketTransport> transport);
-    // Listens on "user:<id>", replacing an earlier listener. Without a feed
-    // nothing listens. Never throws.
-    QCoro::Task<void> startLiveUpdates() override;
+    // Listens on "user:<id>" of `source`, replacing an earlier listener.
+    // Without a source nothing listens. Never throws.
+    QCoro::Task<void> startLiveUpdates(std::shared_ptr<LiveSource> source) override;
     void stopLiveUpdates() override;
     bool isListening() const { return liveFeed_ != nullptr; }
     // The counters since the last call, then zero.
@@ -558,11 +565,13 @@ private:
     std::shared_ptr<ApiTransport> transport_;
     Limits limits_;
     bool isOffline_ = false;
-    Logger logger_;
-    RefusalHandler refusalHandler_;
+    Subscribers<const QString&> logger_;
+    Subscribers<const Refusal&> refusalHandler_;
     bool settingsOneByOne_ = false;
-    ReminderHandler reminderHandler_;
-    LiveChangeHandler liveChangeHandler_;
+    Subscribers<const JSONValue&> reminderHandler_;
+    Subscribers<> liveChangeHandler_;
+    Subscribers<const WalkProgress&> progressHandler_;
+    WalkProgress walkProgress_;
     std::set<QString> deleting_;
     std::shared_ptr<NetworkTurn> turn_ = std::make_shared<NetworkTurn>();
     std::vector<LiveUpdate> queuedLive_;
@@ -578,7 +587,6 @@ private:
     DuplicatePageMerger duplicatePageMerger_;
     std::shared_ptr<LinkPreviewSource> linkPreviews_;
     ServerPageMerger serverPageMerger_;
-    LiveFeedSource liveFeedSource_;
     std::shared_ptr<LiveFeed> liveFeed_;
     EditContext edits_{store_, userID_, limits_, clock_};
     TaskEdits tasks_{edits_};

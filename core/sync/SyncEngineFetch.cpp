@@ -97,7 +97,7 @@ QCoro::Task<void> SyncEngine::walkUsers()
         throw EngineStopped();
     // Other people are stored stale, so their next appearance is taken
     // whatever its revision; the user's own row is the closing write's.
-    store_->write([&](sql::Handle& h) {
+    store_->writeFromServer([&](sql::Handle& h) {
         for (UserRecord user : users) {
             if (user.id == userID_)
                 continue;

@@ -109,7 +109,7 @@ TEST_F(SyncEngineLinksTest, DescribeFromPageLeavesOtherLinksAndEmptyPreviewsAlon
 
     previews->fails = true;
     QStringList logged;
-    engine->setLogger([&](const QString& line) { logged.append(line); });
+    engine->addLogger([&](const QString& line) { logged.append(line); });
     blockOn(engine->describeFromPage(QStringLiteral("web")));
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(logged.size(), 1);
@@ -120,7 +120,7 @@ TEST_F(SyncEngineLinksTest, AFailingWriteOfTheDescriptionIsLoggedAndIgnored)
     putLink(QStringLiteral("web"), QStringLiteral("https://example.org"));
     previews->answer = {QStringLiteral("Page"), {}, {}};
     QStringList logged;
-    engine->setLogger([&](const QString& line) { logged.append(line); });
+    engine->addLogger([&](const QString& line) { logged.append(line); });
     testing::failUpdates(*store, QStringLiteral("links"), QStringLiteral("no"));
     const QString before = everything();
     EXPECT_NO_THROW(blockOn(engine->describeFromPage(QStringLiteral("web"))));

@@ -1,6 +1,5 @@
 #include "core/sync/SyncEngine.h"
 
-#include "core/net/SocketTransport.h"
 #include "core/store/Store.h"
 #include "core/sync/LiveRevisions.h"
 
@@ -12,29 +11,6 @@
 namespace tf {
 
 namespace {
-
-class SocketFeed final : public LiveFeed {
-public:
-    explicit SocketFeed(std::unique_ptr<SocketTransport::Subscription> subscription)
-        : subscription_(std::move(subscription))
-    {
-    }
-
-    QCoro::Task<std::optional<PhoenixClient::Message>> next() override
-    {
-        if (!subscription_)
-            co_return std::nullopt;
-        co_return co_await subscription_->next();
-    }
-    void cancel() override
-    {
-        if (subscription_)
-            subscription_->cancel();
-    }
-
-private:
-    std::unique_ptr<SocketTransport::Subscription> subscription_;
-};
 
 std::vector<JSONValue> liveObjects(const JSONValue& payload)
 {
@@ -78,27 +54,15 @@ void recordRevisions(const std::unordered_map<LiveKey, std::int64_t>& revisions,
 
 } // namespace
 
-SyncEngine::LiveFeedSource SyncEngine::socketFeed(std::weak_ptr<SocketTransport> transport)
-{
-    return [transport = std::move(transport)](const QString& topic) -> std::shared_ptr<LiveFeed> {
-        const std::shared_ptr<SocketTransport> socket = transport.lock();
-        return std::make_shared<SocketFeed>(socket ? socket->subscribe(topic) : nullptr);
-    };
-}
-
-QCoro::Task<void> SyncEngine::startLiveUpdates()
+QCoro::Task<void> SyncEngine::startLiveUpdates(std::shared_ptr<LiveSource> source)
 {
     stopLiveUpdates();
-    LiveFeedSource source = liveFeedSource_;
-    if (!source) {
-        if (auto socket = std::dynamic_pointer_cast<SocketTransport>(transport_))
-            source = socketFeed(socket);
-    }
-    if (!source) {
+    std::shared_ptr<LiveFeed> feed = source ? source->listen(QStringLiteral("user:") + userID_) : nullptr;
+    if (!feed) {
         log([] { return QStringLiteral("live: no socket, not listening"); });
         co_return;
     }
-    liveFeed_ = source(QStringLiteral("user:") + userID_);
+    liveFeed_ = std::move(feed);
     static_cast<void>(runLiveTask(weak_from_this(), liveFeed_));
 }
 
@@ -175,9 +139,7 @@ bool SyncEngine::applyLiveOrOweWalk(const LiveUpdate& update)
 
 void SyncEngine::tellLiveChange() const
 {
-    // A copy: the handler may replace itself.
-    if (const LiveChangeHandler handler = liveChangeHandler_)
-        handler();
+    liveChangeHandler_();
 }
 
 bool SyncEngine::applyLiveNow(const LiveUpdate& update)
@@ -191,7 +153,7 @@ bool SyncEngine::applyLiveNow(const LiveUpdate& update)
         walkOwed_ = true;
         return true;
     }
-    const LivePlan plan = store_->write([&](sql::Handle& h) {
+    const LivePlan plan = store_->writeFromServer([&](sql::Handle& h) {
         LivePlan planned = LiveRevisions::plan(
             update.objects, update.revisions, Store::rootID(h),
             [&h](const LiveKey& key) { return heldRevision(key, h); },

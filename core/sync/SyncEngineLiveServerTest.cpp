@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <variant>
 
@@ -71,8 +72,7 @@ protected:
         d->store = std::make_shared<Store>(std::nullopt);
         d->transport = std::make_shared<RecordingTransport>(d->socket);
         d->engine = SyncEngine::create(d->store, d->transport, client.userId, clock);
-        d->engine->setLiveFeedSource(SyncEngine::socketFeed(d->socket));
-        d->engine->setLogger([raw = d.get()](const QString& line) { raw->take(line); });
+        d->engine->addLogger([raw = d.get()](const QString& line) { raw->take(line); });
         return d;
     }
 
@@ -82,6 +82,24 @@ protected:
     }
 
     QString titleOn(const Device& d) const { return d.find<TaskRecord>(task)->title; }
+
+    // Ann's list with the to-do, on the server.
+    void seedAnnsHome()
+    {
+        ok(ann.createList(list, QStringLiteral("Home")));
+        ok(ann.createTask(task, list, QStringLiteral("Paint")));
+    }
+
+    // The device's coordinator over its socket, on the test's clock; the
+    // jitter drawn is 0, so a drop nudges at once.
+    std::shared_ptr<SyncCoordinator> coordinatorOf(const LiveDevice& d)
+    {
+        SyncCoordinator::Seams seams;
+        seams.clock = &clock;
+        seams.randomMilliseconds = [](qint64) { return 0; };
+        return SyncCoordinator::create(d.engine, std::make_shared<SocketTransportLink>(d.socket), {600s, 400ms, 10s, 1s},
+                                       nullptr, seams);
+    }
 };
 
 TEST_F(SyncEngineLiveServer, AChangeIsWrittenLiveElsewhereAndOnTheDeviceThatPushedIt)
@@ -97,7 +115,7 @@ TEST_F(SyncEngineLiveServer, AChangeIsWrittenLiveElsewhereAndOnTheDeviceThatPush
         auto receiver = liveDevice(*other);
         for (LiveDevice* d : {pusher.get(), receiver.get()}) {
             d->sync();
-            blockOn(d->engine->startLiveUpdates());
+            blockOn(d->engine->startLiveUpdates(d->socket));
         }
         const QStringList asked = receiver->transport->paths;
 
@@ -120,18 +138,13 @@ TEST_F(SyncEngineLiveServer, AChangeIsWrittenLiveElsewhereAndOnTheDeviceThatPush
 
 TEST_F(SyncEngineLiveServer, ACollisionOwesAWalkThatTheCoordinatorTurnsIntoARound)
 {
-    ok(ann.createList(list, QStringLiteral("Home")));
-    ok(ann.createTask(task, list, QStringLiteral("Paint")));
+    seedAnnsHome();
     st::SyncTestClient annAgain{harness, annMail};
     auto phone = liveDevice(ann);
     auto laptop = liveDevice(annAgain);
     phone->sync();
 
-    SyncCoordinator::Seams seams;
-    seams.clock = &clock;
-    seams.randomMilliseconds = [](qint64) { return 0; };
-    auto coordinator = SyncCoordinator::create(laptop->engine, std::make_shared<SocketTransportLink>(laptop->socket),
-                                               {600s, 400ms, 1s, 1s}, nullptr, seams);
+    auto coordinator = coordinatorOf(*laptop);
     auto roundEnded = std::make_shared<OneShot<std::monostate>>();
     coordinator->onStatus([&](const SyncStatus& status) {
         if (status.kind() == SyncStatus::Kind::idle && roundEnded)
@@ -165,6 +178,91 @@ TEST_F(SyncEngineLiveServer, ACollisionOwesAWalkThatTheCoordinatorTurnsIntoARoun
     blockOn(coordinator->stop());
 }
 
+// The laptop's coordinator is the only one that talks for it: the test makes
+// no edit and no request on the laptop after the first round.
+TEST_F(SyncEngineLiveServer, LiveChangesResumeAfterTheServerRestartsWithinTheBackOff)
+{
+    seedAnnsHome();
+    st::SyncTestClient annAgain{harness, annMail};
+    auto laptop = liveDevice(annAgain);
+    Device phone = device(ann);
+    phone.sync();
+
+    // A drop nudges at once: a nudge that cut the back-off short would show.
+    auto coordinator = coordinatorOf(*laptop);
+    std::vector<SyncStatus> statuses;
+    coordinator->onStatus([&](const SyncStatus& status) { statuses.push_back(status); });
+    auto last = [&] { return statuses.empty() ? SyncStatus::syncing() : statuses.back(); };
+    auto rounds = [&] {
+        return std::count_if(statuses.begin(), statuses.end(),
+                             [](const SyncStatus& s) { return s.kind() == SyncStatus::Kind::syncing; });
+    };
+    blockOn(coordinator->start());
+    ASSERT_TRUE(st::spinUntil([&] { return last().kind() == SyncStatus::Kind::idle; }));
+    ASSERT_TRUE(laptop->engine->isListening());
+
+    harness.stop();
+    ASSERT_TRUE(st::spinUntil([&] { return !laptop->socket->isConnected(); }));
+    clock.advance(400ms);
+    ASSERT_TRUE(st::spinUntil([&] { return last().kind() == SyncStatus::Kind::offline; }));
+    EXPECT_EQ(rounds(), 2);
+    EXPECT_EQ(coordinator->diagnostics().lastError, QStringLiteral("server unreachable"));
+
+    harness.startAgain();
+    clock.advance(999ms);
+    EXPECT_EQ(rounds(), 2) << "the failed connect is no drop: the back-off of 1 s holds";
+    clock.advance(1ms);
+    clock.advance(400ms);
+    ASSERT_TRUE(st::spinUntil([&] { return last().kind() == SyncStatus::Kind::idle; }));
+    EXPECT_EQ(rounds(), 3);
+    ASSERT_TRUE(laptop->socket->isConnected());
+
+    const int applied = laptop->seen(QStringLiteral("live: applied"));
+    rename(phone, task, "Paint the gate");
+    phone.sync();
+    laptop->waitForLines(QStringLiteral("live: applied"), applied + 1);
+    EXPECT_EQ(titleOn(*laptop), QStringLiteral("Paint the gate"));
+    EXPECT_EQ(rounds(), 3) << "the change came live, not by a round";
+
+    blockOn(coordinator->stop());
+}
+
+TEST_F(SyncEngineLiveServer, SyncNowPushesAndWalksOnceTheServerIsBackAndNothingOnceSignedOut)
+{
+    seedAnnsHome();
+    st::SyncTestClient annAgain{harness, annMail};
+    auto laptop = liveDevice(annAgain);
+    auto coordinator = coordinatorOf(*laptop);
+    std::vector<SyncStatus> statuses;
+    coordinator->onStatus([&](const SyncStatus& status) { statuses.push_back(status); });
+    blockOn(coordinator->start());
+    ASSERT_TRUE(st::spinUntil([&] { return !statuses.empty() && statuses.back().kind() == SyncStatus::Kind::idle; }));
+
+    harness.stop();
+    ASSERT_TRUE(st::spinUntil([&] { return !laptop->socket->isConnected(); }));
+    rename(*laptop, task, "Paint the shed");
+    blockOn(coordinator->syncNow());
+    EXPECT_EQ(statuses.back().kind(), SyncStatus::Kind::offline);
+    EXPECT_EQ(queued(*laptop), 1) << "the edit waits on the device";
+
+    harness.startAgain();
+    const QString sanding = st::newId();
+    ok(ann.createTask(sanding, list, QStringLiteral("Sand")));
+    blockOn(coordinator->syncNow());
+    EXPECT_EQ(statuses.back().kind(), SyncStatus::Kind::idle);
+    EXPECT_EQ(queued(*laptop), 0);
+    Device phone = device(ann);
+    phone.sync();
+    EXPECT_EQ(titleOn(phone), QStringLiteral("Paint the shed")) << "pushed";
+    EXPECT_TRUE(laptop->find<TaskRecord>(sanding)) << "walked in what changed while it was away";
+
+    blockOn(coordinator->stop());
+    const std::size_t asked = laptop->transport->paths.size();
+    blockOn(coordinator->syncNow());
+    EXPECT_EQ(laptop->transport->paths.size(), asked) << "signed out: no round";
+    EXPECT_FALSE(laptop->socket->isConnected());
+}
+
 // Ann moves her list with its to-do into a folder Bob is in. The live
 // message brings Bob the bare list, which arrives without what is in it:
 // his phone walks, and holds the to-do without anyone editing the list.
@@ -176,7 +274,7 @@ TEST_F(SyncEngineLiveServer, AListMovedIntoASharedFolderReachesItsMembersWithIts
     ok(ann.createTask(task, list, QStringLiteral("Hedge")));
     auto phone = liveDevice(bob);
     phone->sync();
-    blockOn(phone->engine->startLiveUpdates());
+    blockOn(phone->engine->startLiveUpdates(phone->socket));
     ASSERT_FALSE(phone->find<ListRecord>(list));
 
     ASSERT_EQ(ann.post(QStringLiteral("/lists/") + list + QStringLiteral("/move"),

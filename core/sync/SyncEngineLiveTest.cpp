@@ -37,6 +37,20 @@ public:
     }
 };
 
+// Hands out the test's feed of the moment, for the user's channel only.
+class FakeSource final : public LiveSource {
+public:
+    explicit FakeSource(const std::shared_ptr<FakeFeed>& feed) : feed_(feed) {}
+    std::shared_ptr<LiveFeed> listen(const QString& topic) override
+    {
+        EXPECT_EQ(topic, QStringLiteral("user:") + kMe);
+        return feed_;
+    }
+
+private:
+    const std::shared_ptr<FakeFeed>& feed_;
+};
+
 JSONValue revisionEntry(const char* type, const char* id, std::int64_t revision)
 {
     return JSONValue::object({{"type", type}, {"id", id}, {"revision", revision}});
@@ -48,6 +62,7 @@ protected:
     QStringList lines;
     int handlerCalls = 0;
     std::shared_ptr<FakeFeed> feed = std::make_shared<FakeFeed>();
+    std::shared_ptr<FakeSource> source = std::make_shared<FakeSource>(feed);
 
     void SetUp() override { seed(); }
 
@@ -57,12 +72,8 @@ protected:
         put(makeList(qs("l1"), 7));
         put(makeMembership(qs("m1"), kMe, qs("l1")));
         put(makeTask(qs("t1"), qs("l1"), 5));
-        engine->setLogger([this](const QString& line) { lines << line; });
-        engine->setLiveChangeHandler([this] { ++handlerCalls; });
-        engine->setLiveFeedSource([this](const QString& topic) {
-            EXPECT_EQ(topic, qs("user:") + kMe);
-            return feed;
-        });
+        engine->addLogger([this](const QString& line) { lines << line; });
+        engine->addLiveChangeHandler([this] { ++handlerCalls; });
     }
 
     // The to-do one step on, retitled.
@@ -194,7 +205,7 @@ TEST_F(SyncEngineLive, UpdatesHeldByTheTurnApplyInArrivalOrderAtItsRelease)
         startOver();
         seed();
         handlerCalls = 0;
-        blockOn(engine->startLiveUpdates());
+        blockOn(engine->startLiveUpdates(source));
         OneShot<int> gate;
         auto push = probe(engine->withNetworkLock([&gate]() -> QCoro::Task<int> { co_return co_await gate; }));
         feed->send("change", change({taskAt(6, "First")}, stepRevisions()));
@@ -221,7 +232,7 @@ TEST_F(SyncEngineLive, TheTaskAppliesTellsTheHandlerAndAnnouncesAccountChanges)
     int account = 0;
     const QMetaObject::Connection counting =
         QObject::connect(&AccountChanges::shared(), &AccountChanges::tfAccountChanged, [&account] { ++account; });
-    blockOn(engine->startLiveUpdates());
+    blockOn(engine->startLiveUpdates(source));
     EXPECT_TRUE(engine->isListening());
 
     feed->send("change", change({taskAt(6, "Live")}, stepRevisions()));
@@ -256,8 +267,8 @@ TEST_F(SyncEngineLive, TheTaskAppliesTellsTheHandlerAndAnnouncesAccountChanges)
 TEST_F(SyncEngineLive, OfflineChangesAreDroppedButRemindersStillArrive)
 {
     std::vector<JSONValue> reminders;
-    engine->setReminderHandler([&](const JSONValue& payload) { reminders.push_back(payload); });
-    blockOn(engine->startLiveUpdates());
+    engine->addReminderHandler([&](const JSONValue& payload) { reminders.push_back(payload); });
+    blockOn(engine->startLiveUpdates(source));
     engine->setOffline(true);
 
     feed->send("change", change({taskAt(6, "Dropped")}, stepRevisions()));
@@ -276,10 +287,10 @@ TEST_F(SyncEngineLive, OfflineChangesAreDroppedButRemindersStillArrive)
 
 TEST_F(SyncEngineLive, ASecondStartReplacesTheFirstAndAGoneEngineStopsListening)
 {
-    blockOn(engine->startLiveUpdates());
+    blockOn(engine->startLiveUpdates(source));
     const std::shared_ptr<FakeFeed> first = feed;
     feed = std::make_shared<FakeFeed>();
-    blockOn(engine->startLiveUpdates());
+    blockOn(engine->startLiveUpdates(source));
     EXPECT_TRUE(first->cancelled);
     EXPECT_FALSE(feed->cancelled);
 

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         EngineEditFixture::SetUp();
-        engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
+        engine->addRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
         put(makeList(q("l1")));
         put(makeTask(q("t1"), q("l1")));
     }

@@ -114,7 +114,7 @@ std::vector<Case> cases()
         {del, Answer::gone, {remove}, {}, false, 0, std::nullopt, false, false},
         {del, Answer::conflictWithCurrent, {remove, remove}, {}, false, 0, std::nullopt, false, false},
         {del, Answer::conflictWithoutCurrent, {remove, remove}, {}, false, 0, std::nullopt, false, false},
-        {del, Answer::refused, {remove}, {}, false, 0, reverted, true, false},
+        {del, Answer::refused, {remove}, {}, false, 0, reverted, true, true},
         {del, Answer::throttled, {remove}, {}, true, 1, std::nullopt, false, false},
         {del, Answer::serverError, {remove}, {}, true, 1, std::nullopt, false, false},
         {del, Answer::unreachable, {remove}, {}, true, 1, std::nullopt, false, false},
@@ -133,8 +133,8 @@ TEST_F(SyncEnginePushAnswersTest, EachKindOfChangeMeetsEachKindOfAnswer)
         engine = SyncEngine::create(store, server, testing::kMe, clock);
         QStringList lines;
         std::vector<Refusal> refusals;
-        engine->setLogger([&](const QString& line) { lines << line; });
-        engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+        engine->addLogger([&](const QString& line) { lines << line; });
+        engine->addRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
         put(makeList(QStringLiteral("l1")));
 
         QString id = QStringLiteral("t1");

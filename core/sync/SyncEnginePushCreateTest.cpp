@@ -20,7 +20,7 @@ protected:
 
     void SetUp() override
     {
-        engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
+        engine->addRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
     }
 
     // The body of the POST of `id` to `path` the pass sent, answered `status`

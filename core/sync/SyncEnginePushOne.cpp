@@ -273,8 +273,10 @@ QCoro::Task<void> SyncEngine::pushDelete(Pending change)
                 co_return;
             }
             if (error.status() != 409) {
-                // A refused delete puts the record back, whatever changed meanwhile.
+                // A refused delete puts the record back, whatever changed
+                // meanwhile, and says why, as every refused change does.
                 store_->write([&](sql::Handle& h) { revert<R>(std::nullopt, change.id, h); });
+                reportRefusal(Refusal(change.type, {}, Refusal::reason(error), error.status()));
                 co_return;
             }
             const JSONValue* current = error.body().find(QStringLiteral("current"));

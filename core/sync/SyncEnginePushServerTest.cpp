@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <stdexcept>
 
 namespace tf {
@@ -39,8 +41,8 @@ protected:
 
     void SetUp() override
     {
-        engine->setLogger([this](const QString& line) { lines << line; });
-        engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
+        engine->addLogger([this](const QString& line) { lines << line; });
+        engine->addRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
     }
 
     std::int64_t queued() { return testing::rowsOf(*store, QStringLiteral("pending")); }
@@ -173,21 +175,44 @@ TEST_F(SyncEnginePushServerTest, AnEditMadeElsewhereMeanwhileIsMergedFromTheConf
     expectServerHoldsTheDevice({EntityType::task});
 }
 
-TEST_F(SyncEnginePushServerTest, AViewersEditIsRefusedRevertedAndReported)
+TEST_F(SyncEnginePushServerTest, AViewersEditAndDeleteAreRefusedRevertedAndReportedInTheServersWords)
 {
-    const auto [list, taskID] = bobsSharedList("viewer");
-    engine->tasks().updateTask(taskID, [](TaskRecord& t) { t.title = QStringLiteral("Paint the fence"); });
+    struct Case {
+        const char* name;
+        std::function<void(const QString& taskID)> change;
+        bool logsTheRefusal;
+    };
+    const std::vector<Case> cases = {
+        {"edit", [this](const QString& id) {
+             engine->tasks().updateTask(id, [](TaskRecord& t) { t.title = QStringLiteral("Paint the fence"); });
+         }, true},
+        {"delete", [this](const QString& id) { engine->tasks().deleteTask(id); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A window listens beside the handler the fixture added.
+        std::vector<QString> shown;
+        Subscription window = engine->addRefusalHandler([&shown](const Refusal& r) { shown.push_back(r.message()); });
+        refusals.clear();
+        lines.clear();
+        const auto [list, taskID] = bobsSharedList("viewer");
+        c.change(taskID);
 
-    blockOn(engine->pushPending());
+        blockOn(engine->pushPending());
 
-    EXPECT_EQ(lines.value(1).section(QStringLiteral(": HTTP "), 0, 0), QStringLiteral("refused task ") + taskID);
-    ASSERT_EQ(refusals.size(), 1u);
-    EXPECT_EQ(refusals[0].type(), EntityType::task);
-    EXPECT_EQ(refusals[0].status(), 403);
-    EXPECT_EQ(task(taskID).title, QStringLiteral("Paint"));
-    EXPECT_EQ(task(taskID).revision, -1);
-    EXPECT_EQ(queued(), 0);
-    EXPECT_EQ(st::textAt(serverCopies(EntityType::task, {taskID}).at(0), "title"), QStringLiteral("Paint"));
+        if (c.logsTheRefusal) {
+            EXPECT_EQ(lines.value(1).section(QStringLiteral(": HTTP "), 0, 0), QStringLiteral("refused task ") + taskID);
+        }
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_EQ(refusals[0].type(), EntityType::task);
+        EXPECT_EQ(refusals[0].status(), 403);
+        EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("The server didn't save a change: You don't have access to that.")});
+        EXPECT_EQ(task(taskID).title, QStringLiteral("Paint"));
+        EXPECT_EQ(task(taskID).revision, -1);
+        EXPECT_EQ(queued(), 0);
+        EXPECT_EQ(st::textAt(serverCopies(EntityType::task, {taskID}).at(0), "title"), QStringLiteral("Paint"));
+        window.cancel();
+    }
 }
 
 TEST_F(SyncEnginePushServerTest, ARecordAnotherMemberDeletedIsGone)

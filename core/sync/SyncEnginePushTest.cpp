@@ -5,6 +5,8 @@
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -22,7 +24,7 @@ protected:
 
     void SetUp() override
     {
-        engine->setLogger([this](const QString& line) { lines << line; });
+        engine->addLogger([this](const QString& line) { lines << line; });
         put(makeList(QStringLiteral("l1")));
     }
 
@@ -323,7 +325,8 @@ TEST_F(SyncEnginePushTest, UpdateAnswersRevertReportOrThrow)
         SCOPED_TRACE(c.name);
         lines.clear();
         std::vector<Refusal> refusals;
-        engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+        Subscription heard = engine->addRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+        const auto stopHearing = qScopeGuard([&heard] { heard.cancel(); });
         testing::clearTables(*store, {"tasks"});
         put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
         editTask(QStringLiteral("t1"), QStringLiteral("mine"));
@@ -365,7 +368,7 @@ TEST_F(SyncEnginePushTest, UpdateAnswersRevertReportOrThrow)
 TEST_F(SyncEnginePushTest, ARefusalForARowEditedMeanwhileRevertsNothingAndSendsTheNewerRow)
 {
     std::vector<Refusal> refusals;
-    engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+    engine->addRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
     put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
     editTask(QStringLiteral("t1"), QStringLiteral("mine"));
     server->hold(QStringLiteral("PUT"), QStringLiteral("/tasks/t1"));
@@ -473,10 +476,10 @@ TEST_F(SyncEnginePushTest, AnUnconfirmedUpdateFoundOnTheServerIsMergedAndSentAga
     EXPECT_EQ(queued(), 0);
 }
 
-TEST_F(SyncEnginePushTest, ARefusedDeleteBringsTheRecordBackWithoutARefusal)
+TEST_F(SyncEnginePushTest, ARefusedDeleteBringsTheRecordBackAndSaysWhy)
 {
     std::vector<Refusal> refusals;
-    engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+    engine->addRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
     put(makeTask(QStringLiteral("t1"), QStringLiteral("l1"), 5));
     engine->tasks().deleteTask(QStringLiteral("t1"));
     server->answerStatus(QStringLiteral("DELETE"), QStringLiteral("/tasks/t1"), 403);
@@ -487,7 +490,11 @@ TEST_F(SyncEnginePushTest, ARefusedDeleteBringsTheRecordBackWithoutARefusal)
     EXPECT_EQ(task.title, QStringLiteral("To-do t1"));
     EXPECT_EQ(task.revision, -1);
     EXPECT_EQ(queued(), 0);
-    EXPECT_TRUE(refusals.empty());
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].type(), EntityType::task);
+    EXPECT_EQ(refusals[0].status(), 403);
+    EXPECT_TRUE(refusals[0].message().startsWith(QStringLiteral("The server didn't save a change")))
+        << refusals[0].message().toStdString();
     EXPECT_TRUE(engine->deleting().empty());
 }
 
@@ -503,7 +510,8 @@ TEST_F(SyncEnginePushTest, ARefusedCreateRemovesTheRecordOnlyWhenUnchangedSinceT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Refusal> refusals;
-        engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+        Subscription heard = engine->addRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+        const auto stopHearing = qScopeGuard([&heard] { heard.cancel(); });
         const TaskRecord created = engine->tasks().createTask(QStringLiteral("l1"), QStringLiteral("new"), {});
         server->hold(QStringLiteral("POST"), QStringLiteral("/tasks"));
         auto pass = probe(engine->pushPending());
@@ -528,7 +536,7 @@ TEST_F(SyncEnginePushTest, ARefusedCreateRemovesTheRecordOnlyWhenUnchangedSinceT
 TEST_F(SyncEnginePushTest, ARefusedListCreateTakesEverythingUnderItButItsPreferences)
 {
     std::vector<Refusal> refusals;
-    engine->setRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
+    engine->addRefusalHandler([&](const Refusal& refusal) { refusals.push_back(refusal); });
     const ListRecord list = engine->tasks().createList(QStringLiteral("Groceries"));
     engine->tasks().createTask(list.id, QStringLiteral("Milk"), {});
     engine->order().setSort(list.id, QStringLiteral("title"));

@@ -132,7 +132,7 @@ void SyncEngine::applyReply(const JSONValue& reply, const Pending& change, bool 
         log([&] { return replyLine(object, change.generation); });
     if (objects.empty())
         return;
-    store_->write([&](sql::Handle& h) { applyReplyChanges(*this, objects, change, again, merge, h); });
+    store_->writeFromServer([&](sql::Handle& h) { applyReplyChanges(*this, objects, change, again, merge, h); });
 }
 
 } // namespace tf

@@ -65,7 +65,7 @@ TEST_F(SyncEngineRound, EachReasonIsCountedAndLogged)
     for (const Case& c : cases) {
         startOver();
         c.before();
-        engine->setLogger([this](const QString& line) { lines << line; });
+        engine->addLogger([this](const QString& line) { lines << line; });
         lines.clear();
         server->requests.clear();
         const std::int64_t walks = engine->walkCount();

@@ -33,8 +33,8 @@ protected:
 
     void watch()
     {
-        engine->setLogger([this](const QString& line) { lines << line; });
-        engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
+        engine->addLogger([this](const QString& line) { lines << line; });
+        engine->addRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
     }
 
     void reset()

@@ -49,8 +49,8 @@ protected:
 
     void SetUp() override
     {
-        engine->setLogger([this](const QString& line) { lines << line; });
-        engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
+        engine->addLogger([this](const QString& line) { lines << line; });
+        engine->addRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
     }
 
     // The user's settings as the server holds them, by key.

@@ -59,7 +59,7 @@ void SyncEngine::markStale(const std::vector<JSONValue>& objects)
     for (const JSONValue& object : objects)
         log([&] { return ServerObject::logLine(object); });
 
-    store_->write([&](sql::Handle& h) {
+    store_->writeFromServer([&](sql::Handle& h) {
         Places places;
         for (const JSONValue& object : objects) {
             const std::optional<EntityType> type = ServerObject::type(object);

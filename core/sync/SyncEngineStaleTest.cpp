@@ -47,7 +47,7 @@ class SyncEngineStaleTest : public ServerObjectFixture {
 protected:
     void SetUp() override
     {
-        engine->setLogger([this](const QString& line) { lines.push_back(line.toStdString()); });
+        engine->addLogger([this](const QString& line) { lines.push_back(line.toStdString()); });
         put(RootRecord(qs("root"), 9));
         put(makeSharedFolder(qs("SF")));
         put(makeFolderMembership(qs("fm-me"), kMe, qs("SF")));

@@ -63,7 +63,7 @@ TEST_F(SyncEngineTest, NewIDsAreTimeOrderedFromTheEngineClock)
     EXPECT_EQ(UUIDv7::dateOf(first), clock.now().addMSecs(-5));
 }
 
-TEST_F(SyncEngineTest, TheLoggerIsReplacedOrRemovedAndLinesAreBuiltOnlyWhenOneIsSet)
+TEST_F(SyncEngineTest, LoggersAddUpAndLinesAreBuiltOnceOnlyWhileOneListens)
 {
     QStringList first;
     QStringList second;
@@ -74,15 +74,35 @@ TEST_F(SyncEngineTest, TheLoggerIsReplacedOrRemovedAndLinesAreBuiltOnlyWhenOneIs
     };
     engine->log(line);
     EXPECT_EQ(built, 0);
-    engine->setLogger([&](const QString& l) { first << l; });
+    Subscription one = engine->addLogger([&](const QString& l) { first << l; });
     engine->log(line);
-    engine->setLogger([&](const QString& l) { second << l; });
+    Subscription two = engine->addLogger([&](const QString& l) { second << l; });
     engine->log(line);
-    engine->setLogger({});
+    one.cancel();
     engine->log(line);
-    EXPECT_EQ(first, QStringList{QStringLiteral("push x")});
-    EXPECT_EQ(second, QStringList{QStringLiteral("push x")});
-    EXPECT_EQ(built, 2);
+    two.cancel();
+    engine->log(line);
+    EXPECT_EQ(first, QStringList(2, QStringLiteral("push x")));
+    EXPECT_EQ(second, QStringList(2, QStringLiteral("push x")));
+    EXPECT_EQ(built, 3);
+}
+
+// A program's refusal subscriber beside another: one that throws is logged
+// each time and the next still hears every refusal.
+TEST_F(SyncEngineTest, AThrowingSubscriberIsLoggedAndTheOthersStillRun)
+{
+    QStringList logged;
+    engine->addLogger([&](const QString& l) { logged << l; });
+    std::vector<Refusal> refusals;
+    engine->addRefusalHandler([](const Refusal&) { throw std::runtime_error("toast failed"); });
+    engine->addRefusalHandler([&](const Refusal& r) { refusals.push_back(r); });
+
+    engine->reportRefusal(Refusal{EntityType::task, {}, QStringLiteral("no"), 403});
+    engine->reportRefusal(Refusal{EntityType::task, {}, QStringLiteral("no"), 403});
+
+    EXPECT_EQ(refusals.size(), 2u);
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("toast failed"))) << logged[0].toStdString();
 }
 
 TEST_F(SyncEngineTest, ARefusedSettingReachesTheHandlerOnceWithItsKeyValueReasonAndStatus)
@@ -97,7 +117,7 @@ TEST_F(SyncEngineTest, ARefusedSettingReachesTheHandlerOnceWithItsKeyValueReason
     engine->reportRefusal(setting, error); // no handler: nothing happens
 
     std::vector<Refusal> seen;
-    engine->setRefusalHandler([&](const Refusal& r) { seen.push_back(r); });
+    engine->addRefusalHandler([&](const Refusal& r) { seen.push_back(r); });
     engine->reportRefusal(setting, error);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], Refusal(EntityType::setting, {{"theme", "dusk"}}, QStringLiteral("is not allowed"), 422));

@@ -29,7 +29,7 @@ protected:
                 throw std::runtime_error("cannot apply");
             return name.startsWith(QLatin1String("walk"));
         });
-        engine->setLiveChangeHandler([this] { events << QStringLiteral("handler"); });
+        engine->addLiveChangeHandler([this] { events << QStringLiteral("handler"); });
     }
 
     // A caller whose network work ends when the test opens its gate.
@@ -110,7 +110,7 @@ TEST_F(SyncEngineTurnTest, HeldUpdatesAreAllTriedAndTheHandlerIsToldOnceWhenOneF
 TEST_F(SyncEngineTurnTest, AFailedHeldUpdateIsLogged)
 {
     QStringList lines;
-    engine->setLogger([&](const QString& line) { lines << line; });
+    engine->addLogger([&](const QString& line) { lines << line; });
     auto holder = ask(0);
     live("fail-1");
     gates[0].resolve(1);

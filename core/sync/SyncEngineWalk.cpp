@@ -89,6 +89,7 @@ QCoro::Task<void> SyncEngine::walkFromRoot()
     if (isOffline_)
         co_return;
     const std::shared_ptr<SyncEngine> self = shared_from_this();
+    walkProgress_ = {};
 
     // The root: unchanged by the server's word, unchanged by revision, or changed.
     const std::optional<std::int64_t> storedSince = store_->rootRevision();
@@ -149,7 +150,7 @@ QCoro::Task<void> SyncEngine::walkFromRoot()
     if (readFailure || failure)
         std::rethrow_exception(readFailure ? readFailure : failure);
 
-    store_->write([&](sql::Handle& h) {
+    store_->writeFromServer([&](sql::Handle& h) {
         pruneMemberships(below->memberships, below->folderMemberships, below->userLevel, h);
     });
     if (!samePersonal)
@@ -195,12 +196,12 @@ QCoro::Task<void> SyncEngine::walkFromRoot()
     QCoro::Task<void> listWalks = walkLists(lists, listForce);
     co_await std::move(listWalks);
 
-    store_->write([&](sql::Handle& h) {
+    store_->writeFromServer([&](sql::Handle& h) {
         Store::saveMemberships(lists, folders, changedMemberships, changedFolderMemberships, h);
     });
     QCoro::Task<void> users = walkUsers();
     co_await std::move(users);
-    store_->write([&](sql::Handle& h) { finishWalk(below->user, root, h); });
+    store_->writeFromServer([&](sql::Handle& h) { finishWalk(below->user, root, h); });
 }
 
 } // namespace tf

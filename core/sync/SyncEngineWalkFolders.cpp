@@ -63,14 +63,14 @@ QCoro::Task<void> SyncEngine::walkSharedFolder(SharedFolderRecord folder, std::s
     log([&] {
         return QStringLiteral("walk: folder \"%1\" r%2: %3 lists").arg(folder.title).arg(folder.revision).arg(lists->size());
     });
-    store_->write([&](sql::Handle& h) { Store::pruneFolderLists(*lists, folder.id, keepLists, h); });
+    store_->writeFromServer([&](sql::Handle& h) { Store::pruneFolderLists(*lists, folder.id, keepLists, h); });
     for (const ListRecord& list : *lists) {
         if (!force && store_->revision(EntityType::list, list.id) == list.revision)
             continue;
         QCoro::Task<void> walk = walkList(list);
         co_await std::move(walk);
     }
-    store_->write([&](sql::Handle& h) { saveFolderMemberships(userID_, *memberships, folder, h); });
+    store_->writeFromServer([&](sql::Handle& h) { saveFolderMemberships(userID_, *memberships, folder, h); });
 }
 
 QCoro::Task<void> SyncEngine::walkLists(std::vector<ListRecord> lists, std::set<QString> force)

@@ -53,7 +53,7 @@ TEST_F(SyncEngineWalkFolders, OnlyListsAtAnotherRevisionAreWalkedUnlessTheFolder
     };
     for (const Case& c : cases) {
         startOver();
-        engine->setLogger([this](const QString& line) { lines << line; });
+        engine->addLogger([this](const QString& line) { lines << line; });
         lines.clear();
         server->requests.clear();
         threeLists(c.local);

@@ -121,6 +121,8 @@ QCoro::Task<SyncEngine::Children<R>> SyncEngine::walkChildren(QString listID, st
 QCoro::Task<void> SyncEngine::walkList(ListRecord list)
 {
     const std::shared_ptr<SyncEngine> self = shared_from_this();
+    // Every list of a batch is counted before the first reply can land.
+    ++walkProgress_.toWalk;
     QCoro::Task<std::optional<JSONValue>> asked = serverChildren(list.id);
     const std::optional<JSONValue> combined = co_await std::move(asked);
     std::optional<JSONValue> revisions;
@@ -151,7 +153,9 @@ QCoro::Task<void> SyncEngine::walkList(ListRecord list)
             .arg(children->tasks.serverRevisions.size())
             .arg(children->tasks.fetched.size());
     });
-    store_->write([&](sql::Handle& h) { applyListWalk(list, *children, memberships, h); });
+    store_->writeFromServer([&](sql::Handle& h) { applyListWalk(list, *children, memberships, h); });
+    ++walkProgress_.walked;
+    progressHandler_(walkProgress_);
 }
 
 #define TF_WALK_CHILDREN(R)                                                                                           \

@@ -87,7 +87,7 @@ TEST_F(SyncEngineWalk, OnlyAnUnchangedOfExactlyTrueStopsTheWalk)
                           {JSONValue(1), false}};
     for (const Case& c : cases) {
         startOver();
-        engine->setLogger([this](const QString& line) { lines << line; });
+        engine->addLogger([this](const QString& line) { lines << line; });
         lines.clear();
         server->requests.clear();
         put(RootRecord(qs("root-1"), 9));

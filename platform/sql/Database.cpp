@@ -49,6 +49,11 @@ const QString& Database::path() const
 
 Observation Database::observe(std::function<void()> handler)
 {
+    return observeRows([handler = std::move(handler)](const ChangedRows&) { handler(); });
+}
+
+Observation Database::observeRows(std::function<void(const ChangedRows&)> handler)
+{
     return Observation(core_->addObserver(std::move(handler)));
 }
 

@@ -113,6 +113,8 @@ public:
     }
 
     Observation observe(std::function<void()> handler);
+    // The same, told which rows the commit changed.
+    Observation observeRows(std::function<void(const ChangedRows&)> handler);
 
     // Switches the statement timing on (a function) or off (nullptr).
     void setStatementTimer(StatementTimer timer);

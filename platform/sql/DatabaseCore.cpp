@@ -1,11 +1,15 @@
 #include "platform/sql/DatabaseCore.h"
 
+// Debian's libsqlite3 is built with the pre-update hook; its declarations
+// are shown only when the build says so.
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
 
 #include <QFile>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace tf::sql::detail {
@@ -115,6 +119,7 @@ void DatabaseCore::open(const Database::Options& options)
     dataVersion_ = std::make_unique<Statement>(db_, QStringLiteral("PRAGMA data_version"), true);
 
     sqlite3_update_hook(db_, &DatabaseCore::onUpdate, this);
+    sqlite3_preupdate_hook(db_, &DatabaseCore::onPreUpdate, this);
     if (!inMemory_ && options.statementTimer)
         setStatementTimer(options.statementTimer);
 }
@@ -151,6 +156,25 @@ int DatabaseCore::onTrace(unsigned type, void* context, void* statement, void* d
 void DatabaseCore::onUpdate(void* context, int, const char*, const char*, long long)
 {
     static_cast<DatabaseCore*>(context)->changed_ = true;
+}
+
+void DatabaseCore::onPreUpdate(void* context, sqlite3* db, int op, const char* database, const char* table,
+                               long long, long long)
+{
+    if (std::strcmp(database, "main") != 0)
+        return;
+    auto* self = static_cast<DatabaseCore*>(context);
+    QSet<QString>& ids = self->changedRows_.firstColumns[QString::fromUtf8(table)];
+    const auto take = [&](int (*read)(sqlite3*, int, sqlite3_value**)) {
+        sqlite3_value* value = nullptr;
+        if (read(db, 0, &value) == SQLITE_OK && value && sqlite3_value_type(value) == SQLITE_TEXT)
+            ids.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                         sqlite3_value_bytes(value)));
+    };
+    if (op != SQLITE_INSERT)
+        take(sqlite3_preupdate_old);
+    if (op != SQLITE_DELETE)
+        take(sqlite3_preupdate_new);
 }
 
 void DatabaseCore::runInternal(Statement& statement)
@@ -204,6 +228,7 @@ void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::func
     Handle handle(*this, readOnly);
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     changed_ = false;
+    changedRows_.firstColumns.clear();
     runInternal(begin);
     activeHandle_ = &handle;
     try {
@@ -221,7 +246,7 @@ void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::func
         notifyObservers();
 }
 
-std::shared_ptr<ObserverEntry> DatabaseCore::addObserver(std::function<void()> handler)
+std::shared_ptr<ObserverEntry> DatabaseCore::addObserver(std::function<void(const ChangedRows&)> handler)
 {
     auto entry = std::make_shared<ObserverEntry>(std::move(handler));
     std::lock_guard guard(observersLock_);
@@ -239,7 +264,7 @@ void DatabaseCore::notifyObservers()
     }
     for (const auto& entry : current) {
         try {
-            entry->call();
+            entry->call(changedRows_);
         } catch (const std::exception& e) {
             qCritical("tf.sql: a change observer failed: %s", e.what());
         } catch (...) {

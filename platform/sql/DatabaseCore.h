@@ -33,7 +33,7 @@ public:
     void transact(bool readOnly, const std::function<void(Handle&)>& body);
     // See Database::readInParts.
     void readInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
-    std::shared_ptr<ObserverEntry> addObserver(std::function<void()> handler);
+    std::shared_ptr<ObserverEntry> addObserver(std::function<void(const ChangedRows&)> handler);
     void setStatementTimer(Database::StatementTimer timer);
 
     // For Handle: checks, then prepares or reuses the statement.
@@ -112,6 +112,8 @@ private:
 
     static int onTrace(unsigned type, void* context, void* statement, void* detail);
     static void onUpdate(void* context, int op, const char* database, const char* table, long long rowid);
+    static void onPreUpdate(void* context, sqlite3* db, int op, const char* database, const char* table,
+                            long long key, long long newKey);
 
     QString path_;
     bool inMemory_;
@@ -129,6 +131,7 @@ private:
     std::atomic<std::thread::id> owner_{};
     const Handle* activeHandle_ = nullptr;
     bool changed_ = false;
+    ChangedRows changedRows_;
 
     QHash<QString, std::shared_ptr<Statement>> cache_;
     QHash<QString, QStringList> tableColumns_;

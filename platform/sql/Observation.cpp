@@ -4,12 +4,12 @@ namespace tf::sql {
 
 namespace detail {
 
-bool ObserverEntry::call()
+bool ObserverEntry::call(const ChangedRows& rows)
 {
     std::lock_guard guard(lock_);
     if (!active_)
         return false;
-    handler_();
+    handler_(rows);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sql/ChangedRows.h"
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,16 +15,16 @@ namespace detail {
 // the handler is never called again (a handler may cancel itself).
 class ObserverEntry {
 public:
-    explicit ObserverEntry(std::function<void()> handler) : handler_(std::move(handler)) {}
+    explicit ObserverEntry(std::function<void(const ChangedRows&)> handler) : handler_(std::move(handler)) {}
     // Calls the handler unless cancelled; false when cancelled.
-    bool call();
+    bool call(const ChangedRows& rows);
     void cancel();
     bool isActive();
 
 private:
     std::recursive_mutex lock_;
     bool active_ = true;
-    std::function<void()> handler_;
+    std::function<void(const ChangedRows&)> handler_;
 };
 
 } // namespace detail

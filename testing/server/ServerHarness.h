@@ -60,12 +60,24 @@ public:
     explicit Harness(std::function<void(ServerOptions&)> configure = {}, Clock* clock = nullptr)
         : clock_(clock ? clock : &ownClock_), log_([this](const QString& line) { logLines.append(line); })
     {
-        ServerOptions options;
-        options.port = 0;
-        options.dataDir = dir_.path();
+        options_.port = 0;
+        options_.dataDir = dir_.path();
         if (configure)
-            configure(options);
-        server_ = std::make_unique<TfServer>(options, *clock_, log_);
+            configure(options_);
+        server_ = std::make_unique<TfServer>(options_, *clock_, log_);
+        server_->start();
+    }
+
+    // Ends the server: every client's socket closes and its port is free.
+    void stop()
+    {
+        options_.port = server_->port();
+        server_.reset();
+    }
+    // A new server on the stopped one's port and data, as after a restart.
+    void startAgain()
+    {
+        server_ = std::make_unique<TfServer>(options_, *clock_, log_);
         server_->start();
     }
 
@@ -133,6 +145,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    ServerOptions options_;
     FakeClock ownClock_;
     Clock* clock_;
     ServerLog log_;

@@ -181,7 +181,7 @@ protected:
     void SetUp() override
     {
         server->fallback = account.answerer();
-        engine->setLogger([this](const QString& line) { lines << line; });
+        engine->addLogger([this](const QString& line) { lines << line; });
     }
 
     void walk() { blockOn(engine->walk()); }
