@@ -142,6 +142,11 @@ void createTables(sql::Handle& h)
         "CREATE INDEX history_from_list ON history (from_list_id);"));
 }
 
+void indexComments(sql::Handle& h)
+{
+    h.execute(QStringLiteral("CREATE INDEX comments_task ON comments (task_id)"));
+}
+
 void record(sql::Handle& h, Change& change, const QString& via)
 {
     Surroundings around(h, change);
