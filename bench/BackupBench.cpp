@@ -63,6 +63,21 @@ QByteArray seedArchive(const QString& userId, int tasks)
     return st::rawZip({st::deflatedEntry("backup.json", json)});
 }
 
+// POST /api/backup, waited for as long as a large restore takes.
+st::HttpResult restore(QNetworkAccessManager& nam, st::Harness& h, const QByteArray& token, const QByteArray& archive)
+{
+    QNetworkRequest r(QUrl(h.base() + QStringLiteral("/api/backup")));
+    r.setRawHeader("Authorization", "Bearer " + token);
+    r.setHeader(QNetworkRequest::ContentTypeHeader, "application/zip");
+    QNetworkReply* reply = nam.post(r, archive);
+    st::spinUntil([reply] { return reply->isFinished(); }, 300000);
+    st::HttpResult out;
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    out.raw = reply->readAll();
+    reply->deleteLater();
+    return out;
+}
+
 // The fastest of `runs` runs, in milliseconds.
 double fastest(int runs, const std::function<void()>& run)
 {
@@ -102,7 +117,8 @@ int main(int argc, char** argv)
     st::Harness h([](tf::server::ServerOptions& o) { o.rateLimit = 0; });
     st::SyncTestClient ann(h, QStringLiteral("ann@example.org"));
     st::SyncTestClient bo(h, QStringLiteral("bo@example.org"));
-    const st::HttpResult seeded = st::restoreBackup(h, ann.token, seedArchive(ann.userId, tasks));
+    QNetworkAccessManager nam;
+    const st::HttpResult seeded = restore(nam, h, ann.token, seedArchive(ann.userId, tasks));
     if (seeded.status != 200) {
         std::printf("seeding failed: %d %s\n", seeded.status, seeded.raw.constData());
         return 1;
@@ -114,9 +130,8 @@ int main(int argc, char** argv)
     const double backupMs = fastest(runs, [&] { archive = st::downloadBackup(h, ann.token).archive; });
     archiveBytes = archive.size();
     int restoreStatus = 0;
-    const double restoreMs = fastest(runs, [&] { restoreStatus = st::restoreBackup(h, ann.token, archive).status; });
+    const double restoreMs = fastest(runs, [&] { restoreStatus = restore(nam, h, ann.token, archive).status; });
 
-    QNetworkAccessManager nam;
     auto request = [&](const char* method, const QByteArray& body) {
         QNetworkRequest r(QUrl(h.base() + QStringLiteral("/api/backup")));
         r.setRawHeader("Authorization", "Bearer " + ann.token);

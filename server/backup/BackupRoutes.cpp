@@ -26,7 +26,7 @@ std::optional<HttpStart> begin(ServerContext& context, ApiService& api, const Ht
     }
     if (head.contentLength.value_or(0) > BackupUpload::maxBytes)
         return HttpStart{api.refuse(head, ApiFailure::tooLarge()), nullptr};
-    return HttpStart{std::nullopt, std::make_unique<BackupUpload>(api, head, context.options.dataDir, caller->userId)};
+    return HttpStart{std::nullopt, std::make_unique<BackupUpload>(api, context.log, head, context.options.dataDir, caller->userId)};
 }
 
 } // namespace tf::server::BackupRoutes

@@ -3,6 +3,7 @@
 #include "server/api/ApiService.h"
 #include "server/backup/BackupFolder.h"
 #include "server/backup/BackupRestore.h"
+#include "server/log/ServerLog.h"
 
 namespace tf::server {
 
@@ -15,8 +16,8 @@ ApiFailure serverError()
 
 } // namespace
 
-BackupUpload::BackupUpload(ApiService& api, HttpRequest head, QString dataDir, QString userId)
-    : api_(api), head_(std::move(head)), dataDir_(std::move(dataDir)), userId_(std::move(userId)),
+BackupUpload::BackupUpload(ApiService& api, const ServerLog& log, HttpRequest head, QString dataDir, QString userId)
+    : api_(api), log_(log), head_(std::move(head)), dataDir_(std::move(dataDir)), userId_(std::move(userId)),
       file_(std::make_unique<QTemporaryFile>(BackupFolder::pattern(dataDir_)))
 {
     if (!file_->open())
@@ -64,8 +65,10 @@ HttpResponse BackupUpload::finish()
     if (refused_)
         return api_.refuse(head_, *refused_);
     HttpResponse response = api_.handleWith(head_, [this](ApiCall& call) { return BackupRestore::apply(call, *plan_); });
-    if (response.status == 200)
-        plan_->placeBytes();
+    if (response.status == 200) {
+        for (const QString& blob : plan_->placeBytes())
+            log_.warning(QStringLiteral("restored bytes could not be moved to %1").arg(blob));
+    }
     plan_.reset();
     return response;
 }

@@ -12,6 +12,7 @@
 namespace tf::server {
 
 class ApiService;
+class ServerLog;
 
 // POST /api/backup: the archive streams into a temporary file of the
 // backups folder (at most maxBytes), is read and checked on another
@@ -19,7 +20,7 @@ class ApiService;
 // files' bytes move into place only once that has committed.
 class BackupUpload : public HttpBody {
 public:
-    BackupUpload(ApiService& api, HttpRequest head, QString dataDir, QString userId);
+    BackupUpload(ApiService& api, const ServerLog& log, HttpRequest head, QString dataDir, QString userId);
 
     std::optional<HttpResponse> append(const char* data, qsizetype size) override;
     void prepare() override;
@@ -31,6 +32,7 @@ public:
 
 private:
     ApiService& api_;
+    const ServerLog& log_;
     HttpRequest head_;
     QString dataDir_;
     QString userId_;

@@ -386,14 +386,17 @@ RestorePlan RestorePlan::read(QIODevice& archive, const QString& dataDir)
     return plan;
 }
 
-void RestorePlan::placeBytes()
+QStringList RestorePlan::placeBytes()
 {
+    QStringList failed;
     for (const Staged& s : staged_) {
-        QFile::remove(s.target);
-        QFile::rename(s.staging, s.target);
-        OwnerOnly::file(s.target);
+        if (QFile::rename(s.staging, s.target))
+            OwnerOnly::file(s.target);
+        else
+            failed << s.target;
     }
-    staged_.clear();
+    removeStaged();
+    return failed;
 }
 
 RestorePlan::Counts RestorePlan::counts() const

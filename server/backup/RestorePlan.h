@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -47,8 +48,9 @@ public:
     const std::map<QString, QString>& newIds() const { return newIds_; }
     Counts counts() const;
 
-    // Moves the staged bytes into place; after the commit only.
-    void placeBytes();
+    // Moves the staged bytes into place; after the commit only. Returns
+    // the blobs that could not be moved (their files read as missing).
+    QStringList placeBytes();
 
     // The most that inflating may produce: backup.json, and all entries.
     static constexpr std::uint64_t maxJsonBytes = 512ull << 20;
