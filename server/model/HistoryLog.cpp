@@ -75,9 +75,14 @@ public:
     {
         if (id.isEmpty())
             return {};
+        // A written row is in the store as written, unless it went: either
+        // way the change's own copy holds it, without a read per entry.
+        const auto written = written_.constFind(kind.type + QLatin1Char('/') + id);
+        if (written != written_.constEnd())
+            return *written;
         if (auto stored = store_.fetch(kind, id))
             return stored->fields;
-        return written_.value(kind.type + QLatin1Char('/') + id);
+        return {};
     }
 
     std::int64_t comments(const QString& taskId)
