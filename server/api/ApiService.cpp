@@ -94,6 +94,24 @@ HttpResponse ApiService::handleHttp(const HttpRequest& request, const std::funct
     } catch (const std::exception& e) {
         outcome = failure(e);
     }
+    return answer(request, std::move(outcome));
+}
+
+HttpResponse ApiService::handleWith(const HttpRequest& request, const Router::Handler& handler)
+{
+    Outcome outcome;
+    try {
+        const Router::Route route{request.method, {}, handler, {}, Router::Auth::Bearer};
+        outcome = run(Router::Match{&route, {}}, std::nullopt, request.bearerToken(),
+            [](const Router::Route&) { return JSONValue(JSONValue::Object{}); }, request.method);
+    } catch (const std::exception& e) {
+        outcome = failure(e);
+    }
+    return answer(request, std::move(outcome));
+}
+
+HttpResponse ApiService::answer(const HttpRequest& request, Outcome outcome)
+{
     context_.log.request(request.method, request.target(), outcome.status, {request.bearerToken()});
     HttpResponse response = jsonResponse(outcome.status, outcome.body);
     if (!outcome.messages.empty()) {

@@ -47,6 +47,10 @@ public:
     // once the writer's reply is on its way. `parsed`, when set, gives the
     // body of a request other than GET, parsed beforehand (parseBody).
     HttpResponse handleHttp(const HttpRequest& request, const std::function<JSONValue()>& parsed = {});
+    // A bearer request whose body a route of its own has already taken in
+    // (an archive on disk): `handler` runs as a handler does, in one write
+    // transaction, with the same refusals, log line and live messages.
+    HttpResponse handleWith(const HttpRequest& request, const Router::Handler& handler);
     // The logged answer to a request refused with `failure`.
     HttpResponse refuse(const HttpRequest& request, const ApiFailure& failure) const;
     // A socket "request" of a signed-in socket; the caller sends the reply,
@@ -79,6 +83,7 @@ private:
     JSONValue socketBody(const QString& method, const JSONValue& params, const Router::Route& route) const;
     void checkRate(const Caller& caller);
     Outcome failure(const std::exception& e) const;
+    HttpResponse answer(const HttpRequest& request, Outcome outcome);
 
     ServerContext& context_;
     Router v1_;

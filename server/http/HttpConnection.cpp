@@ -298,7 +298,7 @@ void HttpConnection::messageReady()
     ready_.reset();
     const bool keepAlive = parser_.keepAlive();
     if (!response && body_) {
-        if (reserved_ > 0 && handlers_.preparer) {
+        if ((reserved_ > 0 || body_->preparesApart()) && handlers_.preparer) {
             prepareBody(keepAlive);
             return;
         }
@@ -374,7 +374,10 @@ void HttpConnection::respond(HttpResponse response, bool keepAlive, bool bodyLef
     lastProgress_ = clock_.now();
     if (!response.bodyFile.isEmpty()) {
         file_ = std::make_unique<QFile>(response.bodyFile);
-        if (file_->open(QIODevice::ReadOnly)) {
+        const bool opened = file_->open(QIODevice::ReadOnly);
+        if (response.removeBodyFile)
+            QFile::remove(response.bodyFile);
+        if (opened) {
             socket_->write(responseHead(response, file_->size(), keepAlive));
             keepAliveAfterFile_ = keepAlive;
             state_ = State::Streaming;

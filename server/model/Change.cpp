@@ -64,11 +64,15 @@ Change::Change(sql::Handle& handle, QString actorId, QDateTime now)
 
 Change::Touch* Change::find(const QString& type, const QString& id)
 {
-    for (Touch& t : touched_) {
-        if (t.kind->type == type && t.id == id)
-            return &t;
-    }
-    return nullptr;
+    const auto it = index_.constFind(keyOf(type, id));
+    return it == index_.constEnd() ? nullptr : &touched_[*it];
+}
+
+void Change::reindex()
+{
+    index_.clear();
+    for (std::size_t i = 0; i < touched_.size(); ++i)
+        index_.insert(keyOf(touched_[i].kind->type, touched_[i].id), i);
 }
 
 bool Change::movesAccess() const
@@ -81,7 +85,7 @@ bool Change::movesAccess() const
 
 bool Change::touches(const RecordKind& kind, const QString& id) const
 {
-    return std::any_of(touched_.begin(), touched_.end(), [&](const Touch& t) { return t.kind == &kind && t.id == id; });
+    return index_.contains(keyOf(kind.type, id));
 }
 
 void Change::pinContainers(const StoredRow& row)
@@ -109,6 +113,7 @@ Change::Touch& Change::touch(const RecordKind& kind, const QString& id, const st
         pinContainers(*current);
         t.beforeViewers = Access::viewersOf(before_, h_, *current);
     }
+    index_.insert(keyOf(kind.type, id), touched_.size());
     touched_.push_back(std::move(t));
     return touched_.back();
 }
@@ -370,6 +375,7 @@ ChangeResult Change::commit(const Listening& listening)
     committed_ = true;
     // A row made and deleted within the change leaves nothing to tell.
     std::erase_if(touched_, [](const Touch& t) { return !t.before && !t.after; });
+    reindex();
     if (touched_.empty())
         return result;
 

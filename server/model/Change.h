@@ -5,6 +5,7 @@
 #include "server/store/RecordStore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -145,6 +146,11 @@ private:
     QDateTime now_;
     QString groupId_;
     std::vector<Touch> touched_;
+    // Where each (type, id) sits in touched_: a change of many rows finds
+    // each of them without a walk through all the others.
+    QHash<QString, std::size_t> index_;
+    static QString keyOf(const QString& type, const QString& id) { return type + QLatin1Char('/') + id; }
+    void reindex();
     std::optional<Key> primary_;
     bool committed_ = false;
 };
