@@ -94,7 +94,7 @@ std::vector<TaskRecord> SelectionContents::gather(const Selection& selection) co
 ItemFilter SelectionContents::filterFor(const Selection& selection, const std::vector<TaskRecord>& tasks) const
 {
     const std::optional<QString> listID = selection.listID();
-    if (!listID || !orNothing([&] { return store_.fetch<ListRecord>(*listID); }))
+    if (itemFilter_ == ItemFilter::all() || !listID || !orNothing([&] { return store_.fetch<ListRecord>(*listID); }))
         return ItemFilter::all();
     return orNothing([&] { return std::optional(ItemFilter::applied(itemFilter_, tasks, store_)); })
         .value_or(ItemFilter::all());
