@@ -59,8 +59,12 @@ SelectionContents::Shown SelectionContents::shownTasks(const std::optional<Selec
             return !orNothing([&] { return filter.matches(task, store_); });
         });
     }
+    const auto doneCount = std::count_if(tasks.begin(), tasks.end(), [](const TaskRecord& task) { return task.completed; });
     Shown shown;
     std::vector<TaskRecord> done;
+    // Reserved, so that no growth copies records.
+    shown.open.reserve(tasks.size() - static_cast<std::size_t>(doneCount));
+    done.reserve(static_cast<std::size_t>(doneCount));
     for (TaskRecord& task : tasks)
         (task.completed ? done : shown.open).push_back(std::move(task));
     shown.done = Store::newestCompletedFirst(std::move(done));
