@@ -35,7 +35,7 @@ sql::Database Store::open(const std::optional<QString>& path)
     sql::Database::Options options;
     options.busyTimeout = std::chrono::seconds(10);
     if (QueryProfile::enabled())
-        options.statementTimer = [](std::chrono::nanoseconds duration) { QueryProfile::add(duration); };
+        options.statementTimer = [](std::chrono::nanoseconds duration, QByteArrayView) { QueryProfile::add(duration); };
     return sql::Database(*path, options);
 }
 

@@ -149,7 +149,8 @@ int DatabaseCore::onTrace(unsigned type, void* context, void* statement, void* d
         if (*own && (*own)->statement() == statement)
             return 0;
     }
-    self->timer_(std::chrono::nanoseconds(*static_cast<sqlite3_int64*>(detail)));
+    self->timer_(std::chrono::nanoseconds(*static_cast<sqlite3_int64*>(detail)),
+        QByteArrayView(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
     return 0;
 }
 
