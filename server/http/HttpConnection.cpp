@@ -127,8 +127,9 @@ void HttpConnection::pump()
 
 void HttpConnection::step()
 {
-    const QByteArray data = socket_->peek(qMin(socket_->bytesAvailable(), unread_ + chunkBytes));
-    const RequestParser::Step step = parser_.feed(data.constData() + unread_, data.size() - unread_);
+    peeked_.resize(qMin(socket_->bytesAvailable(), unread_ + chunkBytes));
+    peeked_.resize(qMax<qint64>(0, socket_->peek(peeked_.data(), peeked_.size())));
+    const RequestParser::Step step = parser_.feed(peeked_.constData() + unread_, peeked_.size() - unread_);
     progressed(step.used);
     unread_ += step.used;
     if (early_) {
