@@ -10,7 +10,9 @@ namespace {
 std::vector<Member> readMembers(sql::Handle& h, const QString& table, const QString& column, const QString& id)
 {
     std::vector<Member> out;
-    h.eachInPlace(QStringLiteral("SELECT id, user_id, role, can_invite, status, revision, %3 FROM %1 m WHERE %2 = ?")
+    // Only a pending invitation looks for a block.
+    h.eachInPlace(QStringLiteral("SELECT id, user_id, role, can_invite, status, revision,"
+                                 " CASE WHEN m.status = 'pending' THEN %3 ELSE 0 END FROM %1 m WHERE %2 = ?")
                       .arg(table, column, AccessData::hiddenInvitation(QStringLiteral("m"))),
         {id}, [&out](const sql::LiveRow& row) {
             auto role = Role::parse(row.text(2));
