@@ -271,6 +271,10 @@ void HttpConnection::admitted()
 void HttpConnection::startBody()
 {
     inBody_ = true;
+    // A large body comes a chunk per turn of the event loop, so that many
+    // of them at once leave the loop free for small requests in between.
+    if (reserved_ > 0)
+        socket_->setReadBufferSize(chunkBytes);
     if (expectsContinue_)
         socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
 }
@@ -295,6 +299,7 @@ void HttpConnection::bodyBytes(const char* data, qsizetype size)
 void HttpConnection::messageReady()
 {
     inBody_ = false;
+    socket_->setReadBufferSize(readBufferBytes);
     std::optional<HttpResponse> response = std::move(ready_);
     ready_.reset();
     const bool keepAlive = parser_.keepAlive();
