@@ -5,8 +5,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
-
 namespace tf::server {
 
 namespace {
@@ -173,7 +171,6 @@ std::vector<RecordStore::Owned> RecordStore::bumpOwned(const RecordKind& kind, c
     h_.eachInPlace(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2 RETURNING id, user_id, revision")
                        .arg(kind.table, where.join(QStringLiteral(" AND "))),
         args, [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); });
-    std::sort(out.begin(), out.end(), [](const Owned& a, const Owned& b) { return a.id < b.id; });
     return out;
 }
 

@@ -28,7 +28,7 @@ public:
     // A container bump of the rows of a kind with an owner (`user_id`)
     // whose `column` holds any of `values` and whose owner is one of
     // `owners`, but for those in `skip`: revision + 1, in one statement that
-    // hands back each bumped row at its new revision, in id order.
+    // hands back each bumped row at its new revision.
     std::vector<Owned> bumpOwned(const RecordKind& kind, const QString& column, const QStringList& values,
         const QStringList& owners, const QStringList& skip);
     std::vector<StoredRow> fetchMany(const RecordKind& kind, const QStringList& ids);
