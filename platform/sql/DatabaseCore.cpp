@@ -41,12 +41,12 @@ bool changesSchema(const QString& sql)
 // end of each statement, such blocks go back to the system and are faulted in
 // anew by the next one, which costs a busy writer more than the statement
 // itself; pages taken one at a time are reused from the allocator instead.
+// In a program that started SQLite itself before (a benchmark's own raw
+// connection) the call is refused and the default stays, for every
+// connection alike: a cost, not a fault.
 void configureOnce()
 {
-    static const bool configured = [] {
-        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
-        return true;
-    }();
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
     (void)configured;
 }
 
