@@ -239,15 +239,16 @@ HttpStart TfServer::startRequest(const HttpRequest& head)
             return std::move(*addressPage);
         if (auto signInPage = WebSignIn::page(*context_, head))
             return std::move(*signInPage);
-        if (auto refusal = api_->admit(head))
-            return HttpStart{std::move(refusal), nullptr};
+        ApiService::Admission admitted = api_->admit(head);
+        if (admitted.refusal)
+            return HttpStart{std::move(admitted.refusal), nullptr};
+        return HttpStart{std::nullopt, std::make_unique<RestBody>(*api_, head, std::move(admitted.turnKey))};
     } catch (const std::exception& e) {
         log_.warning(QStringLiteral("request failed: %1").arg(QString::fromUtf8(e.what())));
         return HttpStart{api_->refuse(head,
                              ApiFailure::error(500, QStringLiteral("server_error"), QStringLiteral("The server had a problem"))),
             nullptr};
     }
-    return HttpStart{std::nullopt, std::make_unique<RestBody>(*api_, head)};
 }
 
 std::optional<QByteArray> TfServer::acceptUpgrade(const HttpRequest& request) const

@@ -39,10 +39,15 @@ public:
     void setDeliver(Deliver deliver) { deliver_ = std::move(deliver); }
     void deliver(const Messages& messages) const;
 
-    // Decides from a request's head alone: an unknown route, a missing or
+    // What a request's head alone decides: an unknown route, a missing or
     // bad token, or a body announced over the cap is refused before any of
-    // the body is read. nullopt when the body should be read.
-    std::optional<HttpResponse> admit(const HttpRequest& head);
+    // the body is read; else the body is read, and the request takes turns
+    // as its token's user, or else as its address.
+    struct Admission {
+        std::optional<HttpResponse> refusal;
+        QString turnKey;
+    };
+    Admission admit(const HttpRequest& head);
     // The whole request; its live messages leave in the response's `after`,
     // once the writer's reply is on its way. `parsed`, when set, gives the
     // body of a request other than GET, parsed beforehand (parseBody).
@@ -59,8 +64,6 @@ public:
 
     // A token's caller, in its own transaction; nullopt when unknown.
     std::optional<Caller> authenticate(const QByteArray& token);
-    // Who a request takes turns as: its user, else its address.
-    QString turnKey(const HttpRequest& head);
 
     // A JSON object body as handlers take it (null or empty: {}); throws
     // the request's ApiFailure. Needs nothing of the service, so it may run

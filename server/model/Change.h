@@ -107,6 +107,8 @@ private:
     Touch& touch(const RecordKind& kind, const QString& id, const std::optional<StoredRow>& current);
     void pinContainers(const StoredRow& row);
     Touch* find(const QString& type, const QString& id);
+    // The ids of the rows of a kind written so far.
+    QStringList writtenIds(const RecordKind& kind) const;
     // Whether a written row decides who reaches what (AccessData).
     bool movesAccess() const;
 
