@@ -67,6 +67,7 @@ DatabaseCore::~DatabaseCore()
 // Statements first: the connection closes only once none is left.
 void DatabaseCore::close()
 {
+    checkpoint_.reset();
     readers_.clear();
     cache_.clear();
     beginRead_.reset();
@@ -104,6 +105,13 @@ void DatabaseCore::open(const Database::Options& options)
     if (!inMemory_ && options.writeAheadLog && access_ == Access::readWrite) {
         Statement wal(db_, QStringLiteral("PRAGMA journal_mode = WAL"), false);
         wal.run({});
+        if (!options.syncEachCommit) {
+            Statement normal(db_, QStringLiteral("PRAGMA synchronous = NORMAL"), false);
+            normal.run({});
+            // Replaces SQLite's own checkpoint, which runs inside a commit.
+            checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
+            sqlite3_wal_hook(db_, &DatabaseCore::onLogCommit, this);
+        }
     }
     Statement keys(db_, options.foreignKeys ? QStringLiteral("PRAGMA foreign_keys = ON")
                                             : QStringLiteral("PRAGMA foreign_keys = OFF"),
@@ -151,6 +159,12 @@ int DatabaseCore::onTrace(unsigned type, void* context, void* statement, void* d
     }
     self->timer_(std::chrono::nanoseconds(*static_cast<sqlite3_int64*>(detail)));
     return 0;
+}
+
+int DatabaseCore::onLogCommit(void* context, sqlite3*, const char*, int logPages)
+{
+    static_cast<DatabaseCore*>(context)->checkpoint_->logGrew(logPages);
+    return SQLITE_OK;
 }
 
 void DatabaseCore::onUpdate(void* context, int, const char*, const char*, long long)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sql/BackgroundCheckpoint.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Statement.h"
 
@@ -112,6 +113,7 @@ private:
 
     static int onTrace(unsigned type, void* context, void* statement, void* detail);
     static void onUpdate(void* context, int op, const char* database, const char* table, long long rowid);
+    static int onLogCommit(void* context, sqlite3* db, const char* database, int logPages);
     static void onPreUpdate(void* context, sqlite3* db, int op, const char* database, const char* table,
                             long long key, long long newKey);
 
@@ -120,6 +122,8 @@ private:
     Access access_ = Access::readWrite;
     Database::Options options_;
     sqlite3* db_ = nullptr;
+    // Only for a file whose commits are not synced (Options::syncEachCommit).
+    std::unique_ptr<BackgroundCheckpoint> checkpoint_;
     // Read-only connections to the same file for the parts of readInParts,
     // opened when first needed; only used while lock_ is held.
     std::vector<std::unique_ptr<DatabaseCore>> readers_;
