@@ -31,7 +31,7 @@ protected:
         ok(ann.createList(list, QStringLiteral("Chores")));
         ok(ann.createTask(task, list, QStringLiteral("Paint")));
         laptop = device(ann);
-        laptop.engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
+        laptop.engine->addRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
         laptop.sync();
     }
 
@@ -158,7 +158,7 @@ TEST_F(PushOrderServer, ADeviceThatDiesBetweenACreateAndTheChangeNamingItLosesAn
     }
     auto store = std::make_shared<Store>(path);
     auto engine = SyncEngine::create(store, http, ann.userId, Clock::system());
-    engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
+    engine->addRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
     blockOn(engine->sync(false));
 
     EXPECT_TRUE(refusals.empty());

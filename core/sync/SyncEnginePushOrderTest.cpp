@@ -23,8 +23,8 @@ protected:
 
     void SetUp() override
     {
-        engine->setLogger([this](const QString& line) { lines << line; });
-        engine->setRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
+        engine->addLogger([this](const QString& line) { lines << line; });
+        engine->addRefusalHandler([this](const Refusal& refusal) { refusals.push_back(refusal); });
         put(makeList(QStringLiteral("l1")));
         put(makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
     }
