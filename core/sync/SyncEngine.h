@@ -406,7 +406,7 @@ public:
     // One GET of `path` with the ids; the reply's "objects" decoded.
     template <RowRecord R>
     QCoro::Task<std::vector<R>> fetchObjects(QString path, QStringList ids);
-    // The ids in chunks of 100, all requested at once; the records in the
+    // The ids in chunks of 100, four requested at a time; the records in the
     // order the chunks completed. Any failing chunk fails the whole fetch.
     template <RowRecord R>
     QCoro::Task<std::vector<R>> fetchRecords(QString path, QStringList ids);
