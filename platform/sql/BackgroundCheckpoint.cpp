@@ -11,7 +11,9 @@ namespace {
 void checkpoint(const QByteArray& path)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    // A new connection learns that the file keeps a log only once it reads.
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
         // A busy or failed pass leaves the log as it was: the writer's
         // next commit past the mark starts another, and the log is still
         // read as part of the database meanwhile, so nothing is lost.

@@ -239,7 +239,7 @@ void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::func
     std::lock_guard guard(lock_);
     const Use use(*this);
 
-    Handle handle(*this, readOnly);
+    Handle& handle = readOnly ? readHandle_ : writeHandle_;
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     changed_ = false;
     changedRows_.firstColumns.clear();

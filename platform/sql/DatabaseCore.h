@@ -2,6 +2,7 @@
 
 #include "platform/sql/BackgroundCheckpoint.h"
 #include "platform/sql/Database.h"
+#include "platform/sql/Handle.h"
 #include "platform/sql/Statement.h"
 
 #include <QHash>
@@ -134,6 +135,10 @@ private:
     std::mutex lock_;
     std::atomic<std::thread::id> owner_{};
     const Handle* activeHandle_ = nullptr;
+    // The handles closures are given live as long as the connection, so a
+    // handle kept past its closure is refused when used, never read dead.
+    Handle readHandle_{*this, true};
+    Handle writeHandle_{*this, false};
     bool changed_ = false;
     ChangedRows changedRows_;
 
