@@ -578,6 +578,14 @@ public:
     // newer-copy rule, whichever list they name.
     template <ListChildRecord R>
     static void reconcileChildren(const ServerChildren<R>& children, const QString& listID, sql::Handle& h);
+    // The same in parts, for a list saved over several writes: first the
+    // local children the server lacks dropped, then the fetched records
+    // saved a run at a time.
+    template <ListChildRecord R>
+    static void dropUnlistedChildren(const ServerChildren<R>& children, const QString& listID, sql::Handle& h);
+    template <ListChildRecord R>
+    static void saveFetchedChildren(const std::vector<R>& fetched, std::size_t first, std::size_t count,
+                                    sql::Handle& h);
     // New lists and folders first (existing rows are left to their own
     // walks), then the memberships by the newer-copy rule.
     static void saveMemberships(const std::vector<ListRecord>& lists, const std::vector<SharedFolderRecord>& folders,

@@ -54,6 +54,10 @@ public:
         // Retry time when another connection holds a lock; none = fail at once.
         std::optional<std::chrono::milliseconds> busyTimeout = std::chrono::seconds(10);
         bool writeAheadLog = true; // files only
+        // Off: with the log, a commit is not written through to the disk
+        // (it survives a crash of the program, not one of the machine), and
+        // the log is copied back on a thread of its own, not in a commit.
+        bool syncEachCommit = true;
         bool foreignKeys = false;
         StatementTimer statementTimer;
     };

@@ -82,6 +82,7 @@ DatabaseCore::~DatabaseCore()
 // Statements first: the connection closes only once none is left.
 void DatabaseCore::close()
 {
+    checkpoint_.reset();
     readers_.clear();
     cache_.clear();
     beginRead_.reset();
@@ -120,6 +121,13 @@ void DatabaseCore::open(const Database::Options& options)
     if (!inMemory_ && options.writeAheadLog && access_ == Access::readWrite) {
         Statement wal(db_, QStringLiteral("PRAGMA journal_mode = WAL"), false);
         wal.run({});
+        if (!options.syncEachCommit) {
+            Statement normal(db_, QStringLiteral("PRAGMA synchronous = NORMAL"), false);
+            normal.run({});
+            // Replaces SQLite's own checkpoint, which runs inside a commit.
+            checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
+            sqlite3_wal_hook(db_, &DatabaseCore::onLogCommit, this);
+        }
     }
     Statement keys(db_, options.foreignKeys ? QStringLiteral("PRAGMA foreign_keys = ON")
                                             : QStringLiteral("PRAGMA foreign_keys = OFF"),
@@ -168,6 +176,12 @@ int DatabaseCore::onTrace(unsigned type, void* context, void* statement, void* d
     self->timer_(std::chrono::nanoseconds(*static_cast<sqlite3_int64*>(detail)),
         QByteArrayView(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
     return 0;
+}
+
+int DatabaseCore::onLogCommit(void* context, sqlite3*, const char*, int logPages)
+{
+    static_cast<DatabaseCore*>(context)->checkpoint_->logGrew(logPages);
+    return SQLITE_OK;
 }
 
 void DatabaseCore::onUpdate(void* context, int, const char*, const char*, long long)
@@ -242,7 +256,7 @@ void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::func
     std::lock_guard guard(lock_);
     const Use use(*this);
 
-    Handle handle(*this, readOnly);
+    Handle& handle = readOnly ? readHandle_ : writeHandle_;
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     changed_ = false;
     changedRows_.firstColumns.clear();
