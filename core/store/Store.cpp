@@ -34,9 +34,8 @@ sql::Database Store::open(const std::optional<QString>& path)
 
     sql::Database::Options options;
     options.busyTimeout = std::chrono::seconds(10);
-    // The server keeps what was synced and the queue survives a crash of
-    // the program; a commit that waited for the disk would hold the
-    // window's thread for every write.
+    // What the server sent is saved without waiting for the disk (the
+    // server keeps it); the user's own writes still wait (Store::write).
     options.syncEachCommit = false;
     if (QueryProfile::enabled())
         options.statementTimer = [](std::chrono::nanoseconds duration, QByteArrayView) { QueryProfile::add(duration); };

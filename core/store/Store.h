@@ -66,10 +66,12 @@ public:
     {
         return db_.read(std::forward<F>(fn));
     }
+    // A write of what only this device holds (the user's edits, the queue):
+    // its commit reaches the disk before this returns.
     template <typename F>
     auto write(F&& fn)
     {
-        return db_.write([&](sql::Handle& h) {
+        return db_.writeSynced([&](sql::Handle& h) {
             serverWrite_ = false;
             return fn(h);
         });
@@ -323,7 +325,10 @@ public:
     // Store.cpp, StoreChangeFeed.cpp.
 
     // The same as write(), for a write that saves what the server sent: its
-    // change notice names the server as its source.
+    // change notice names the server as its source. Its commit does not wait
+    // for the disk: a machine's crash loses at most such writes since the
+    // last write(), as if the program had stopped before them, and the next
+    // round fetches them again.
     template <typename F>
     auto writeFromServer(F&& fn)
     {

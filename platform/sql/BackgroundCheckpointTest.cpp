@@ -1,4 +1,5 @@
 #include "platform/sql/Database.h"
+#include "platform/sql/SqlError.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -40,6 +41,44 @@ TEST(BackgroundCheckpoint, CommitsThatAreNotSyncedStillReachTheDatabaseFile)
     EXPECT_GE(QFileInfo(path).size(), 4 * 1024 * 1024);
     EXPECT_GE(db.read([](Handle& h) { return *h.scalar(QStringLiteral("SELECT count(*) FROM blobs"))->integer(); }),
               80);
+}
+
+// Where commits skip the disk, a write that asks for it still waits: the
+// level is the connection's and must be back to skipping for the next one.
+TEST(BackgroundCheckpoint, OnlyASyncedWriteWaitsForTheDisk)
+{
+    QTemporaryDir dir;
+    Database::Options options;
+    options.syncEachCommit = false;
+    Database db(dir.filePath(QStringLiteral("log.sqlite")), options);
+    const auto level = [&] { return *db.read([](Handle& h) { return h.scalar(QStringLiteral("PRAGMA synchronous")); })->integer(); };
+    const auto insert = [](Handle& h) { h.execute(QStringLiteral("INSERT INTO t VALUES (1)")); };
+    db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE t (x)")); });
+
+    constexpr int normal = 1, full = 2;
+    EXPECT_EQ(level(), normal);
+    db.writeSynced(insert);
+    EXPECT_EQ(level(), full);
+    db.writeSynced(insert);
+    EXPECT_EQ(level(), full);
+    db.write(insert);
+    EXPECT_EQ(level(), normal);
+
+    // A synced write that fails leaves the level as it set it, and the next
+    // plain write sets it back.
+    EXPECT_THROW(db.writeSynced([](Handle& h) { h.execute(QStringLiteral("INSERT INTO missing VALUES (1)")); }), SqlError);
+    db.write(insert);
+    EXPECT_EQ(level(), normal);
+    EXPECT_EQ(*db.read([](Handle& h) { return h.scalar(QStringLiteral("SELECT count(*) FROM t")); })->integer(), 4);
+}
+
+// Where every commit waits anyway, a synced write changes nothing.
+TEST(BackgroundCheckpoint, ASyncedWriteOnAFileThatSyncsEveryCommitKeepsItsLevel)
+{
+    QTemporaryDir dir;
+    Database db(dir.filePath(QStringLiteral("plain.sqlite")));
+    db.writeSynced([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE t (x)")); });
+    EXPECT_EQ(*db.read([](Handle& h) { return h.scalar(QStringLiteral("PRAGMA synchronous")); })->integer(), 2);
 }
 
 } // namespace

@@ -62,9 +62,9 @@ void Database::setStatementTimer(StatementTimer timer)
     core_->setStatementTimer(std::move(timer));
 }
 
-void Database::transact(bool readOnly, const std::function<void(Handle&)>& body) const
+void Database::transact(Use use, const std::function<void(Handle&)>& body) const
 {
-    core_->transact(readOnly, body);
+    core_->transact(use == Use::read, use == Use::syncedWrite, body);
 }
 
 void Database::transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part) const

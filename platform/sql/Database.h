@@ -54,9 +54,10 @@ public:
         // Retry time when another connection holds a lock; none = fail at once.
         std::optional<std::chrono::milliseconds> busyTimeout = std::chrono::seconds(10);
         bool writeAheadLog = true; // files only
-        // Off: with the log, a commit is not written through to the disk
-        // (it survives a crash of the program, not one of the machine), and
-        // the log is copied back on a thread of its own, not in a commit.
+        // Off: with the log, a commit waits for the disk only when its write
+        // asks for it (writeSynced); any other survives a crash of the
+        // program, not one of the machine. The log is copied back on a thread
+        // of its own, not in a commit.
         bool syncEachCommit = true;
         bool foreignKeys = false;
         StatementTimer statementTimer;
@@ -80,13 +81,23 @@ public:
     template<typename F>
     auto read(F&& fn) const -> std::invoke_result_t<F, Handle&>
     {
-        return run(true, std::forward<F>(fn));
+        return run(Use::read, std::forward<F>(fn));
     }
 
     template<typename F>
     auto write(F&& fn) -> std::invoke_result_t<F, Handle&>
     {
-        return run(false, std::forward<F>(fn));
+        return run(Use::write, std::forward<F>(fn));
+    }
+
+    // As write(), but on a file opened with syncEachCommit off the commit
+    // reaches the disk before this returns, and with it every commit before
+    // it: a machine's crash can then lose only unsynced commits made after
+    // the last synced one. For what no other copy holds.
+    template<typename F>
+    auto writeSynced(F&& fn) -> std::invoke_result_t<F, Handle&>
+    {
+        return run(Use::syncedWrite, std::forward<F>(fn));
     }
 
     // One read split into parts that run at once, each on a read-only
@@ -128,21 +139,23 @@ public:
 private:
     explicit Database(std::unique_ptr<detail::DatabaseCore> core);
 
+    enum class Use { read, write, syncedWrite };
+
     template<typename F>
-    auto run(bool readOnly, F&& fn) const -> std::invoke_result_t<F, Handle&>
+    auto run(Use use, F&& fn) const -> std::invoke_result_t<F, Handle&>
     {
         using R = std::invoke_result_t<F, Handle&>;
         if constexpr (std::is_void_v<R>) {
-            transact(readOnly, [&](Handle& h) { fn(h); });
+            transact(use, [&](Handle& h) { fn(h); });
         } else {
             std::optional<R> result;
-            transact(readOnly, [&](Handle& h) { result.emplace(fn(h)); });
+            transact(use, [&](Handle& h) { result.emplace(fn(h)); });
             return std::move(*result);
         }
     }
 
     // Const: the connection serialises every caller behind its mutex.
-    void transact(bool readOnly, const std::function<void(Handle&)>& body) const;
+    void transact(Use use, const std::function<void(Handle&)>& body) const;
     void transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part) const;
 
     std::unique_ptr<detail::DatabaseCore> core_;

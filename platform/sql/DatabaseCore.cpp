@@ -91,6 +91,8 @@ void DatabaseCore::close()
     rollback_.reset();
     takeState_.reset();
     dataVersion_.reset();
+    syncFull_.reset();
+    syncNormal_.reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -122,8 +124,9 @@ void DatabaseCore::open(const Database::Options& options)
         Statement wal(db_, QStringLiteral("PRAGMA journal_mode = WAL"), false);
         wal.run({});
         if (!options.syncEachCommit) {
-            Statement normal(db_, QStringLiteral("PRAGMA synchronous = NORMAL"), false);
-            normal.run({});
+            syncFull_ = std::make_unique<Statement>(db_, QStringLiteral("PRAGMA synchronous = FULL"), true);
+            syncNormal_ = std::make_unique<Statement>(db_, QStringLiteral("PRAGMA synchronous = NORMAL"), true);
+            runInternal(*syncNormal_);
             // Replaces SQLite's own checkpoint, which runs inside a commit.
             checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
             sqlite3_wal_hook(db_, &DatabaseCore::onLogCommit, this);
@@ -169,7 +172,7 @@ int DatabaseCore::onTrace(unsigned type, void* context, void* statement, void* d
     if (type != SQLITE_TRACE_PROFILE || !self->timer_)
         return 0;
     for (const auto* own : {&self->beginRead_, &self->beginWrite_, &self->commit_, &self->rollback_,
-             &self->takeState_, &self->dataVersion_}) {
+             &self->takeState_, &self->dataVersion_, &self->syncFull_, &self->syncNormal_}) {
         if (*own && (*own)->statement() == statement)
             return 0;
     }
@@ -234,9 +237,19 @@ void DatabaseCore::checkNotNested() const
                        QStringLiteral("a read or write was started inside another one; use the handle you were given"));
 }
 
-void DatabaseCore::transact(bool readOnly, const std::function<void(Handle&)>& body)
+void DatabaseCore::transact(bool readOnly, bool synced, const std::function<void(Handle&)>& body)
 {
-    transactWith(readOnly ? *beginRead_ : *beginWrite_, readOnly, body);
+    transactWith(readOnly ? *beginRead_ : *beginWrite_, readOnly, body, synced && !readOnly);
+}
+
+// The level belongs to the connection and holds for its next commits, so it
+// is set between transactions, and only when it changes.
+void DatabaseCore::syncCommit(bool synced)
+{
+    if (!syncFull_ || synced == syncingNow_)
+        return;
+    runInternal(synced ? *syncFull_ : *syncNormal_);
+    syncingNow_ = synced;
 }
 
 DatabaseCore::Use::Use(DatabaseCore& core) : core_(core)
@@ -250,11 +263,14 @@ DatabaseCore::Use::~Use()
     core_.owner_.store(std::thread::id{});
 }
 
-void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::function<void(Handle&)>& body)
+void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::function<void(Handle&)>& body,
+                                bool synced)
 {
     checkNotNested();
     std::lock_guard guard(lock_);
     const Use use(*this);
+    if (!readOnly)
+        syncCommit(synced);
 
     Handle& handle = readOnly ? readHandle_ : writeHandle_;
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);

@@ -32,7 +32,8 @@ public:
     const QString& path() const { return path_; }
     bool isInMemory() const { return inMemory_; }
 
-    void transact(bool readOnly, const std::function<void(Handle&)>& body);
+    // `synced`: this write's commit waits for the disk even where others do not.
+    void transact(bool readOnly, bool synced, const std::function<void(Handle&)>& body);
     // See Database::readInParts.
     void readInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
     std::shared_ptr<ObserverEntry> addObserver(std::function<void(const ChangedRows&)> handler);
@@ -78,7 +79,8 @@ private:
     };
 
     void checkNotNested() const;
-    void transactWith(Statement& begin, bool readOnly, const std::function<void(Handle&)>& body);
+    void transactWith(Statement& begin, bool readOnly, const std::function<void(Handle&)>& body, bool synced = false);
+    void syncCommit(bool synced);
     // Reads in parts (DatabaseCoreParts.cpp): plan's read runs every part
     // here, or the parts run on pinned readers.
     void readInPartsHere(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
@@ -125,6 +127,10 @@ private:
     sqlite3* db_ = nullptr;
     // Only for a file whose commits are not synced (Options::syncEachCommit).
     std::unique_ptr<BackgroundCheckpoint> checkpoint_;
+    // Set where commits skip the disk unless a write asks (syncEachCommit off).
+    std::unique_ptr<Statement> syncFull_;
+    std::unique_ptr<Statement> syncNormal_;
+    bool syncingNow_ = false;
     // Read-only connections to the same file for the parts of readInParts,
     // opened when first needed; only used while lock_ is held.
     std::vector<std::unique_ptr<DatabaseCore>> readers_;
