@@ -7,6 +7,7 @@
 #include "server/handlers/BlockRoutes.h"
 #include "server/handlers/EmailLinks.h"
 #include "server/handlers/InviteLinks.h"
+#include "server/handlers/ListDuplicate.h"
 #include "server/handlers/WebSignIn.h"
 #include "server/model/AccountEmails.h"
 #include "server/model/Avatars.h"
@@ -48,6 +49,7 @@ sql::Migrator migrator()
     migrator.add(QStringLiteral("v7 account emails"),
         together({AccountEmails::createTables, EmailLinks::createTables, LinkedIdentities::createTables,
             WebSignIn::createTables}));
+    migrator.add(QStringLiteral("v8 list copies"), ListDuplicate::createTables);
     return migrator;
 }
 

@@ -4,6 +4,7 @@
 #include "server/handlers/ExportRoute.h"
 #include "server/handlers/FileRoutes.h"
 #include "server/handlers/InviteLinks.h"
+#include "server/handlers/ListDuplicate.h"
 #include "server/handlers/ListMoves.h"
 #include "server/handlers/HistoryRoutes.h"
 #include "server/handlers/RecordRoutes.h"
@@ -23,6 +24,8 @@ void add(Router& v1, SocketHub& hub)
     WalkRoutes::add(v1);
     ExportRoute::add(v1);
     HistoryRoutes::add(v1, close);
+    // Whole-list and account-wide requests.
+    ListDuplicate::add(v1);
 }
 
 } // namespace tf::server::SyncRoutes
