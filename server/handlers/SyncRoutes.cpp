@@ -1,6 +1,7 @@
 #include "server/handlers/SyncRoutes.h"
 
 #include "server/handlers/BlockRoutes.h"
+#include "server/handlers/DiagnosticReports.h"
 #include "server/handlers/ExportRoute.h"
 #include "server/handlers/FileRoutes.h"
 #include "server/handlers/InviteLinks.h"
@@ -26,6 +27,7 @@ void add(Router& v1, SocketHub& hub)
     HistoryRoutes::add(v1, close);
     // Whole-list and account-wide requests.
     ListDuplicate::add(v1);
+    DiagnosticReports::add(v1);
 }
 
 } // namespace tf::server::SyncRoutes
