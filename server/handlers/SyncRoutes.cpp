@@ -7,8 +7,10 @@
 #include "server/handlers/InviteLinks.h"
 #include "server/handlers/ListDuplicate.h"
 #include "server/handlers/ListMoves.h"
+#include "server/handlers/MailInAddress.h"
 #include "server/handlers/HistoryRoutes.h"
 #include "server/handlers/RecordRoutes.h"
+#include "server/handlers/TipJar.h"
 #include "server/handlers/WalkRoutes.h"
 #include "server/socket/QueuedTopicCloser.h"
 
@@ -28,6 +30,8 @@ void add(Router& v1, SocketHub& hub)
     // Whole-list and account-wide requests.
     ListDuplicate::add(v1);
     DiagnosticReports::add(v1);
+    MailInAddress::add(v1);
+    TipJar::add(v1);
 }
 
 } // namespace tf::server::SyncRoutes
