@@ -5,6 +5,7 @@
 #include "server/auth/SecurityEvents.h"
 #include "server/auth/SignInCodes.h"
 #include "server/handlers/BlockRoutes.h"
+#include "server/handlers/CalendarFeed.h"
 #include "server/handlers/EmailLinks.h"
 #include "server/handlers/InviteLinks.h"
 #include "server/handlers/ListDuplicate.h"
@@ -49,7 +50,8 @@ sql::Migrator migrator()
     migrator.add(QStringLiteral("v7 account emails"),
         together({AccountEmails::createTables, EmailLinks::createTables, LinkedIdentities::createTables,
             WebSignIn::createTables}));
-    migrator.add(QStringLiteral("v8 list copies"), ListDuplicate::createTables);
+    migrator.add(QStringLiteral("v8 list copies and calendar feeds"),
+        together({ListDuplicate::createTables, CalendarFeed::createTables}));
     return migrator;
 }
 

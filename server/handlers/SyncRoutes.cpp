@@ -1,6 +1,7 @@
 #include "server/handlers/SyncRoutes.h"
 
 #include "server/handlers/BlockRoutes.h"
+#include "server/handlers/CalendarFeed.h"
 #include "server/handlers/DiagnosticReports.h"
 #include "server/handlers/ExportRoute.h"
 #include "server/handlers/FileRoutes.h"
@@ -32,6 +33,7 @@ void add(Router& v1, SocketHub& hub)
     DiagnosticReports::add(v1);
     MailInAddress::add(v1);
     TipJar::add(v1);
+    CalendarFeed::add(v1);
 }
 
 } // namespace tf::server::SyncRoutes
