@@ -50,8 +50,8 @@ sql::Migrator migrator()
     migrator.add(QStringLiteral("v7 account emails"),
         together({AccountEmails::createTables, EmailLinks::createTables, LinkedIdentities::createTables,
             WebSignIn::createTables}));
-    migrator.add(QStringLiteral("v8 list copies and calendar feeds"),
-        together({ListDuplicate::createTables, CalendarFeed::createTables}));
+    migrator.add(QStringLiteral("v8 list copies, calendar feeds, comments by to-do"),
+        together({ListDuplicate::createTables, CalendarFeed::createTables, HistoryLog::createCommentCountIndex}));
     return migrator;
 }
 

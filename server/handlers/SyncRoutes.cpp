@@ -10,6 +10,7 @@
 #include "server/handlers/ListMoves.h"
 #include "server/handlers/MailInAddress.h"
 #include "server/handlers/HistoryRoutes.h"
+#include "server/handlers/ImportRoutes.h"
 #include "server/handlers/RecordRoutes.h"
 #include "server/handlers/TipJar.h"
 #include "server/handlers/WalkRoutes.h"
@@ -34,6 +35,7 @@ void add(Router& v1, SocketHub& hub)
     MailInAddress::add(v1);
     TipJar::add(v1);
     CalendarFeed::add(v1);
+    ImportRoutes::add(v1);
 }
 
 } // namespace tf::server::SyncRoutes

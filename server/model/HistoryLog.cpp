@@ -131,6 +131,11 @@ bool isLogged(const QString& type)
     return logged.contains(type);
 }
 
+void createCommentCountIndex(sql::Handle& h)
+{
+    h.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS comments_task ON comments (task_id);"));
+}
+
 void createTables(sql::Handle& h)
 {
     h.executeScript(QStringLiteral(

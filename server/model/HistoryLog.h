@@ -33,6 +33,9 @@ struct Entry {
 };
 
 void createTables(sql::Handle& h);
+// Each entry of a to-do counts its comments: without this index every entry
+// of a large change (a copy, an import) scans all comments.
+void createCommentCountIndex(sql::Handle& h);
 
 // Writes the entries of `change`, just before it commits. `via` is the
 // caller's ("oauth:<connection id>"), empty for a session.
