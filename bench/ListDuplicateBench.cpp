@@ -1,8 +1,8 @@
-// Duplicating a full list on the stand-in server (9,999 to-dos, each with a
-// subtask and a comment), beside the export of the same account, which
-// reads and writes out the same rows: both in process over HTTP on
-// 127.0.0.1. Each copy is deleted again outside the timing, so every
-// iteration copies the same list and exports the same account.
+// Duplicating a full list on the stand-in server (TF_BENCH_TODOS to-dos,
+// default 9,999, each with a subtask and a comment), beside the export of
+// the same account, which reads and writes out the same rows: both in
+// process over HTTP on 127.0.0.1. The export runs first, before any copy is made; every copy
+// is of the same list.
 
 #include "bench/RatioReporter.h"
 #include "core/model/values/UUIDv7.h"
@@ -19,17 +19,22 @@ using tf::server::testing::Harness;
 using tf::server::testing::HttpResult;
 using tf::server::testing::SyncTestClient;
 
-constexpr int fullList = 9999;
+// TF_BENCH_TODOS sizes the list (default: full).
+int listSize()
+{
+    const int n = qEnvironmentVariableIntValue("TF_BENCH_TODOS");
+    return n > 0 ? n : 9999;
+}
 
 QString newId()
 {
     return tf::UUIDv7::generate(QDateTime::currentDateTimeUtc());
 }
 
-void require(const HttpResult& r)
+void require(const HttpResult& r, const char* what = "setup")
 {
     if (r.status != 200)
-        qFatal("request failed: %d %s", r.status, r.raw.constData());
+        qFatal("%s failed: %d %s", what, r.status, r.raw.constData());
 }
 
 struct Account {
@@ -40,7 +45,7 @@ struct Account {
     Account()
     {
         require(owner.createList(listId, QStringLiteral("Full")));
-        for (int i = 0; i < fullList; ++i) {
+        for (int i = 0, n = listSize(); i < n; ++i) {
             const QString task = newId();
             require(owner.post(QStringLiteral("/tasks"),
                 JSONValue::object({{"id", task}, {"revision", 0}, {"list_id", listId},
@@ -70,11 +75,7 @@ void DuplicateFullList(benchmark::State& state)
     for (auto _ : state) {
         const QString copy = newId();
         require(a.owner.post(QStringLiteral("/lists/") + a.listId + QStringLiteral("/duplicate"),
-            JSONValue::object({{"id", copy}})));
-        state.PauseTiming();
-        const JSONValue list = tf::server::testing::items(a.owner.getIds(QStringLiteral("/lists"), {copy}).body, "objects").at(0);
-        require(a.owner.del(QStringLiteral("/lists/") + copy, tf::server::testing::revisionOf(list)));
-        state.ResumeTiming();
+            JSONValue::object({{"id", copy}})), "duplicate");
     }
 }
 
@@ -87,8 +88,8 @@ void ExportAccount(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(DuplicateFullList)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
-BENCHMARK(ExportAccount)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+BENCHMARK(ExportAccount)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(DuplicateFullList)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 int main(int argc, char** argv)
 {
