@@ -86,15 +86,41 @@ void ExportAccount(benchmark::State& state)
         require(a.owner.get(QStringLiteral("/export")));
 }
 
+// The most an import takes at once: 10,000 reminders in 10 lists, each
+// with a note and a reminder time.
+JSONValue importForm()
+{
+    JSONValue::Array lists;
+    for (int l = 0; l < 10; ++l) {
+        JSONValue::Array tasks;
+        for (int i = 0; i < 1000; ++i) {
+            tasks.push_back(JSONValue::object({{"title", QStringLiteral("Reminder %1").arg(i)}, {"completed", false},
+                {"starred", i % 9 == 0}, {"note", "Call before noon\n\nhttps://example.org"}, {"due_date", "2027-01-15"},
+                {"remind_at", "2027-01-15T09:00:00Z"}}));
+        }
+        lists.push_back(JSONValue::object({{"title", QStringLiteral("Reminders %1").arg(l)}, {"tasks", JSONValue(std::move(tasks))}}));
+    }
+    return JSONValue::object({{"lists", JSONValue(std::move(lists))}});
+}
+
+void ImportReminders(benchmark::State& state)
+{
+    Account& a = account();
+    const JSONValue form = importForm();
+    for (auto _ : state)
+        require(a.owner.post(QStringLiteral("/import/generic"), form), "import");
+}
+
 } // namespace
 
 BENCHMARK(ExportAccount)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(DuplicateFullList)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(ImportReminders)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     tf::bench::RatioReporter reporter("Duplicate of a full list beside the account's export",
-        {{"duplicate", "DuplicateFullList", "ExportAccount"}});
+        {{"duplicate", "DuplicateFullList", "ExportAccount"}, {"import of 10,000", "ImportReminders", "ExportAccount"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -20,6 +20,10 @@ namespace tf::server::GenericImport {
 namespace {
 
 const QString kTitle = QStringLiteral("title");
+// One import is one change and one turn of the request thread: this many
+// to-dos (with their notes and reminders) stay well within the reply time
+// every other client is owed.
+constexpr std::int64_t maxTasksPerImport = 10000;
 
 struct ImportedTask {
     JSONValue::Object fields;
@@ -108,6 +112,7 @@ std::vector<ImportedList> readLists(const JSONValue& body)
         throw ApiFailure::invalidField(QStringLiteral("lists"), QStringLiteral("must be a list of lists"),
             QStringLiteral("The import has no lists"));
     std::vector<ImportedList> out;
+    std::int64_t total = 0;
     for (const JSONValue& list : *lists->arrayValue()) {
         const QString place = placeOf(out.size(), std::nullopt);
         if (!list.isObject())
@@ -121,6 +126,9 @@ std::vector<ImportedList> readLists(const JSONValue& body)
             refuse(place, QStringLiteral("tasks"), QStringLiteral("must be a list of to-dos"));
         if (static_cast<std::int64_t>(tasks->size()) > TaskRules::maxTasksPerList)
             throw LimitRefusal::full(Limits::listFullText(), TaskRules::maxTasksPerList);
+        total += static_cast<std::int64_t>(tasks->size());
+        if (total > maxTasksPerImport)
+            throw LimitRefusal::full(QStringLiteral("That's too many to-dos for one import"), maxTasksPerImport);
         ImportedList imported{*title[kTitle].stringValue(), {}};
         for (const JSONValue& task : *tasks)
             imported.tasks.push_back(readTask(task, placeOf(out.size(), imported.tasks.size())));

@@ -148,6 +148,14 @@ TEST(GenericImport, ABadValueWritesNothing)
         EXPECT_FALSE(at(at(r.body, "fields"), c.field).isNull()) << r.raw.toStdString();
         EXPECT_FALSE(textAt(r.body, "message").isEmpty());
     }
+    // Past the most to-dos one import may hold, over two lists.
+    const JSONValue::Array half(5001, good);
+    const HttpResult tooMany = import(ann,
+        JSONValue(JSONValue::Array{JSONValue::object({{"title", "A"}, {"tasks", half}}), JSONValue::object({{"title", "B"}, {"tasks", half}})}));
+    EXPECT_EQ(tooMany.status, 422);
+    EXPECT_EQ(textAt(tooMany.body, "error"), QStringLiteral("full"));
+    EXPECT_EQ(textAt(tooMany.body, "message"), QStringLiteral("That's too many to-dos for one import (at most 10,000)"));
+
     EXPECT_EQ(ann.rootRevision(), root);
     EXPECT_TRUE(listsOf(ann).empty());
     EXPECT_TRUE(items(ok(ann.get(QStringLiteral("/reminders"))), "objects").empty());

@@ -5,6 +5,8 @@
 #include "server/model/IdRegistry.h"
 #include "server/store/WireTime.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <iterator>
 
@@ -41,16 +43,16 @@ class Entries {
 public:
     void add(const QString& type, const QString& id, std::int64_t revision)
     {
-        const auto key = std::make_pair(type, id);
-        if (std::find(seen_.begin(), seen_.end(), key) != seen_.end())
+        const QString key = type + QChar(0) + id;
+        if (seen_.contains(key))
             return;
-        seen_.push_back(key);
+        seen_.insert(key);
         items_.push_back(entry(type, id, revision));
     }
     JSONValue take() { return JSONValue(std::move(items_)); }
 
 private:
-    std::vector<std::pair<QString, QString>> seen_;
+    QSet<QString> seen_;
     JSONValue::Array items_;
 };
 
@@ -64,11 +66,15 @@ Change::Change(sql::Handle& handle, QString actorId, QDateTime now)
 
 Change::Touch* Change::find(const QString& type, const QString& id)
 {
-    for (Touch& t : touched_) {
-        if (t.kind->type == type && t.id == id)
-            return &t;
-    }
-    return nullptr;
+    const auto it = positions_.constFind(positionKey(type, id));
+    return it == positions_.cend() ? nullptr : &touched_[*it];
+}
+
+void Change::reindex()
+{
+    positions_.clear();
+    for (std::size_t i = 0; i < touched_.size(); ++i)
+        positions_.insert(positionKey(touched_[i].kind->type, touched_[i].id), i);
 }
 
 bool Change::movesAccess() const
@@ -81,7 +87,7 @@ bool Change::movesAccess() const
 
 bool Change::touches(const RecordKind& kind, const QString& id) const
 {
-    return std::any_of(touched_.begin(), touched_.end(), [&](const Touch& t) { return t.kind == &kind && t.id == id; });
+    return positions_.contains(positionKey(kind.type, id));
 }
 
 void Change::pinContainers(const StoredRow& row)
@@ -109,6 +115,7 @@ Change::Touch& Change::touch(const RecordKind& kind, const QString& id, const st
         pinContainers(*current);
         t.beforeViewers = Access::viewersOf(before_, h_, *current);
     }
+    positions_.insert(positionKey(kind.type, id), touched_.size());
     touched_.push_back(std::move(t));
     return touched_.back();
 }
@@ -370,6 +377,7 @@ ChangeResult Change::commit(const Listening& listening)
     committed_ = true;
     // A row made and deleted within the change leaves nothing to tell.
     std::erase_if(touched_, [](const Touch& t) { return !t.before && !t.after; });
+    reindex();
     if (touched_.empty())
         return result;
 

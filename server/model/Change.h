@@ -5,6 +5,7 @@
 #include "server/store/RecordStore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -145,6 +146,11 @@ private:
     QDateTime now_;
     QString groupId_;
     std::vector<Touch> touched_;
+    // Where each (type, id) sits in touched_: a change of many rows (a
+    // copy, an import) looks its rows up once each, not along the vector.
+    QHash<QString, std::size_t> positions_;
+    static QString positionKey(const QString& type, const QString& id) { return type + QChar(0) + id; }
+    void reindex();
     std::optional<Key> primary_;
     bool committed_ = false;
 };
