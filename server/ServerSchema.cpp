@@ -5,8 +5,10 @@
 #include "server/auth/SecurityEvents.h"
 #include "server/auth/SignInCodes.h"
 #include "server/handlers/BlockRoutes.h"
+#include "server/handlers/CalendarFeed.h"
 #include "server/handlers/EmailLinks.h"
 #include "server/handlers/InviteLinks.h"
+#include "server/handlers/ListDuplicate.h"
 #include "server/handlers/WebSignIn.h"
 #include "server/model/AccountEmails.h"
 #include "server/model/Avatars.h"
@@ -49,6 +51,8 @@ sql::Migrator migrator()
         together({AccountEmails::createTables, EmailLinks::createTables, LinkedIdentities::createTables,
             WebSignIn::createTables}));
     migrator.add(QStringLiteral("v8 comments by to-do"), HistoryLog::indexComments);
+    migrator.add(QStringLiteral("v9 list copies, calendar feeds"),
+        together({ListDuplicate::createTables, CalendarFeed::createTables}));
     return migrator;
 }
 

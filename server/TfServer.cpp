@@ -9,6 +9,7 @@
 #include "server/auth/ServerKey.h"
 #include "server/handlers/AccountRoutes.h"
 #include "server/handlers/AvatarRoutes.h"
+#include "server/handlers/CalendarFeed.h"
 #include "server/handlers/DeviceRoutes.h"
 #include "server/handlers/EmailLinks.h"
 #include "server/backup/BackupFolder.h"
@@ -235,6 +236,8 @@ HttpStart TfServer::startRequest(const HttpRequest& head)
             return std::move(*backup);
         if (auto joinPage = InviteLinks::page(*context_, head))
             return std::move(*joinPage);
+        if (auto feed = CalendarFeed::page(*context_, head))
+            return std::move(*feed);
         if (auto addressPage = EmailLinks::page(*context_, *api_, head))
             return std::move(*addressPage);
         if (auto signInPage = WebSignIn::page(*context_, head))

@@ -13,6 +13,8 @@ namespace tf {
 class EngineDocument {
 public:
     static EngineDocument create();
+    // A document made by the engine's own helpers.
+    static EngineDocument adopt(crdt::Document doc) { return EngineDocument(std::move(doc)); }
     // Throws DocumentEngineError when the bytes are no saved document.
     static EngineDocument load(const QByteArray& bytes);
 

@@ -13,8 +13,6 @@ namespace tf {
 
 namespace {
 
-constexpr std::string_view textKey = "text";
-
 // Where the box of a checklist line starts: after the leading white space
 // (skipped as the line rule skips it), the bullet and its space.
 qsizetype boxStart(const QString& line)
@@ -28,23 +26,23 @@ qsizetype boxStart(const QString& line)
 
 } // namespace
 
-NoteDocument::NoteDocument(const QString& text) : engine_(EngineDocument::create())
+NoteDocument::NoteDocument(const QString& text)
+    : NoteDocument(DocumentEngineError::guard([&] { return crdt::NoteText::create(EngineText::scalars(text)); }))
 {
-    DocumentEngineError::guard([&] {
-        textID_ = engine_.document().putObject(engine_.document().root(), textKey, crdt::ObjType::Text);
-        if (!text.isEmpty()) {
-            engine_.document().updateText(textID_, EngineText::scalars(text));
-        }
-    });
+}
+
+NoteDocument::NoteDocument(crdt::NoteText::Made made)
+    : engine_(EngineDocument::adopt(std::move(made.document))), textID_(made.text)
+{
 }
 
 NoteDocument NoteDocument::fromBytes(const QByteArray& bytes)
 {
     EngineDocument engine = EngineDocument::load(bytes);
     crdt::Document& doc = engine.document();
-    auto textID = PageDocumentRead::object(doc, doc.root(), textKey, crdt::ObjType::Text);
+    auto textID = PageDocumentRead::object(doc, doc.root(), crdt::NoteText::key, crdt::ObjType::Text);
     if (!textID) {
-        textID = DocumentEngineError::guard([&] { return doc.putObject(doc.root(), textKey, crdt::ObjType::Text); });
+        textID = DocumentEngineError::guard([&] { return doc.putObject(doc.root(), crdt::NoteText::key, crdt::ObjType::Text); });
     }
     return NoteDocument(std::move(engine), *textID);
 }

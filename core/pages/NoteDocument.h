@@ -6,6 +6,7 @@
 
 #include "crdt/ChangeHash.h"
 #include "crdt/Document.h"
+#include "crdt/NoteText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,8 +15,8 @@
 
 namespace tf {
 
-// A note's text as a document of the document engine: the root's "text" is
-// one text object holding the whole note. The checklist is always read from
+// A note's text as a document of the document engine, in the form of
+// crdt::NoteText: the root's "text" is one text object holding the whole note. The checklist is always read from
 // the text. Engine failures throw DocumentEngineError.
 class NoteDocument {
 public:
@@ -53,6 +54,7 @@ public:
 
 private:
     NoteDocument(EngineDocument engine, crdt::ObjId textID) : engine_(std::move(engine)), textID_(textID) {}
+    explicit NoteDocument(crdt::NoteText::Made made);
 
     EngineDocument engine_;
     crdt::ObjId textID_;

@@ -5,6 +5,8 @@
 #include "server/model/IdRegistry.h"
 #include "server/store/WireTime.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <iterator>
 
@@ -50,16 +52,16 @@ class Entries {
 public:
     void add(const QString& type, const QString& id, std::int64_t revision)
     {
-        const auto key = std::make_pair(type, id);
-        if (std::find(seen_.begin(), seen_.end(), key) != seen_.end())
+        const QString key = type + QChar(0) + id;
+        if (seen_.contains(key))
             return;
-        seen_.push_back(key);
+        seen_.insert(key);
         items_.push_back(entry(type, id, revision));
     }
     JSONValue take() { return JSONValue(std::move(items_)); }
 
 private:
-    std::vector<std::pair<QString, QString>> seen_;
+    QSet<QString> seen_;
     JSONValue::Array items_;
 };
 

@@ -1,12 +1,11 @@
 #include "server/records/ListRules.h"
 
 #include "core/model/values/FractionalIndex.h"
-#include "core/model/rules/Limits.h"
 #include "platform/sql/Handle.h"
 #include "server/request/ApiFailure.h"
 #include "server/model/Change.h"
-#include "server/records/LimitRefusal.h"
 #include "server/records/OrderKeys.h"
+#include "server/records/PersonalLists.h"
 #include "server/records/ProposedId.h"
 #include "server/records/RecordCascade.h"
 #include "server/records/RecordPush.h"
@@ -21,13 +20,6 @@ QString bodyText(const RecordPush& push, const QString& key)
 {
     const JSONValue* v = push.call.body.find(key);
     return v ? v->stringValue().value_or(QString()) : QString();
-}
-
-std::int64_t acceptedListCount(RecordPush& push)
-{
-    auto n = push.call.h.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM list_memberships WHERE user_id = ? AND status = 'accepted'"), {push.userId()});
-    return n && n->integer() ? *n->integer() : 0;
 }
 
 QString sidebarKey(RecordPush& push)
@@ -65,8 +57,8 @@ void ListRules::prepareCreate(RecordPush& push, JSONValue::Object& fields)
     if (!folderId.isEmpty()) {
         push.requireOnFolder(folderId, Role::Action::WriteTasks);
         fields[kFolderId] = folderId;
-    } else if (acceptedListCount(push) >= maxListsPerPerson) {
-        throw LimitRefusal::full(Limits::tooManyListsText(), maxListsPerPerson);
+    } else {
+        PersonalLists::requireRoomFor(push, 1);
     }
     fields[QStringLiteral("is_inbox")] = false;
     fields[QStringLiteral("created_by_id")] = push.userId();
