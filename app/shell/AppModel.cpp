@@ -56,7 +56,8 @@ AppModel::AppModel(Account account, Sources sources, QObject* parent)
     : QObject(parent), account_(std::move(account)), sources_(std::move(sources))
 {
     const QUrl server = Account::requireServerURL(account_.server);
-    store_ = std::make_shared<Store>(sources_.storePath.isEmpty() ? AppHome::storeFile() : sources_.storePath);
+    store_ = std::make_shared<Store>(
+        sources_.storePath.isEmpty() ? AppHome::path(AppHome::storeFile()) : sources_.storePath);
     auto connector = sources_.connector ? sources_.connector : std::make_shared<QtWebSocketConnector>();
     transport_ = SocketTransport::create(server, account_.token, account_.userID, connector, *sources_.clock);
     engine_ = SyncEngine::create(store_, transport_, account_.userID, *sources_.clock);
@@ -111,11 +112,13 @@ void AppModel::observeStore(bool required)
 {
     try {
         const QPointer<AppModel> self(this);
+        // The store tells its changes on the thread that made it, the main
+        // one, once the write has returned.
         storeSubscription_ = store_->onChange([self](const StoreChange& change) {
-            onMain(self, [change](AppModel& model) {
-                merge(model.pendingChange_, change);
-                model.noteStoreChange();
-            });
+            if (self) {
+                merge(self->pendingChange_, change);
+                self->noteStoreChange();
+            }
         });
     } catch (...) {
         if (required) {
@@ -204,7 +207,7 @@ QDateTime AppModel::firstTick(const QDateTime& now)
     const qint64 ms = now.toMSecsSinceEpoch();
     const qint64 minute = 60'000;
     const qint64 floor = ms >= 0 ? ms / minute * minute : -((-ms + minute - 1) / minute) * minute;
-    return QDateTime::fromMSecsSinceEpoch(floor + minute + 500, QTimeZone::UTC);
+    return QDateTime::fromMSecsSinceEpoch(floor + minute + 500, Qt::UTC);
 }
 
 void AppModel::startClock()
@@ -355,7 +358,7 @@ QCoro::Task<void> AppModel::runAction(QPointer<AppModel> model, Action action, s
 
 void AppModel::actionFailed(const std::exception_ptr& error)
 {
-    DiagnosticLog::shared().record(QStringLiteral("edit"), DiagnosticLog::describe(error), clock().now());
+    (sources_.log ? *sources_.log : DiagnosticLog::shared()).record(QStringLiteral("edit"), DiagnosticLog::describe(error), clock().now());
     if (sources_.prompter) {
         showError(error, *sources_.prompter, sources_.mainWindow ? sources_.mainWindow() : nullptr);
     }

@@ -21,6 +21,7 @@
 class QWidget;
 
 namespace tf {
+class DiagnosticLog;
 class NetworkWatcher;
 class SocketTransport;
 class Store;
@@ -66,6 +67,8 @@ public:
         std::function<QWidget*()> mainWindow;
         // The program's light or dark state; none leaves it alone.
         kit::AppearanceService* appearance = nullptr;
+        // Where failed writes are recorded; the shared log when none.
+        DiagnosticLog* log = nullptr;
         // The application home's store file when empty.
         QString storePath;
     };
@@ -136,6 +139,9 @@ public:
     void updatePresence(std::optional<QString> listID, std::optional<QString> taskID);
 
     void setPresent(std::vector<ListPresence::Person> people);
+    // A status from the coordinator: kept and told; an idle one adopts the
+    // desktop's time zone into the settings and nudges when it changed.
+    void syncStatusChanged(const SyncStatus& status);
 
     // How the primary's idle check and the minute clock are paced.
     static constexpr Clock::Duration idleCheckInterval = std::chrono::seconds(30);
@@ -159,7 +165,6 @@ private:
     void applyAppearance();
     void postStoreChange();
     void showRefusal(const QString& message);
-    void syncStatusChanged(const SyncStatus& status);
     void startClock();
     void startIdleTimer();
     static QCoro::Task<void> runClock(QPointer<AppModel> model, std::shared_ptr<bool> stopped, Clock* clock);
