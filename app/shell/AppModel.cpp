@@ -55,6 +55,7 @@ void merge(StoreChange& into, const StoreChange& change)
 AppModel::AppModel(Account account, Sources sources, QObject* parent)
     : QObject(parent), account_(std::move(account)), sources_(std::move(sources))
 {
+    takeFeedback();
     const QUrl server = Account::requireServerURL(account_.server);
     store_ = std::make_shared<Store>(
         sources_.storePath.isEmpty() ? AppHome::path(AppHome::storeFile()) : sources_.storePath);
@@ -73,6 +74,7 @@ AppModel::AppModel(AppModel& primary, Sources sources, QObject* parent)
       transport_(primary.transport_), engine_(primary.engine_), coordinator_(primary.coordinator_),
       presence_(primary.presence_), primary_(&primary), secondary_(true)
 {
+    takeFeedback();
     observeStore(false);
     followPrimary(primary);
     applyAppearance();
@@ -86,6 +88,12 @@ AppModel::~AppModel()
     for (Subscription* s : {&storeSubscription_, &refusalSubscription_, &loggerSubscription_, &statusSubscription_}) {
         s->cancel();
     }
+}
+
+void AppModel::takeFeedback()
+{
+    haptics_ = sources_.haptics ? sources_.haptics : std::make_shared<HapticFeedback>();
+    announcer_ = sources_.announcer ? sources_.announcer : std::make_shared<Announcer>();
 }
 
 void AppModel::setUpPrimary()

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "app/shell/Account.h"
+#include "app/shell/Announcer.h"
+#include "app/shell/HapticFeedback.h"
 #include "app/shell/Palette.h"
+#include "core/present/ActionMotion.h"
+#include "core/present/AgentAnnouncements.h"
+#include "core/present/PendingCompletions.h"
+#include "core/present/TaskRowState.h"
 #include "core/net/ListPresence.h"
 #include "core/net/SyncStatus.h"
 #include "core/store/StoreChange.h"
@@ -69,6 +75,9 @@ public:
         kit::AppearanceService* appearance = nullptr;
         // Where failed writes are recorded; the shared log when none.
         DiagnosticLog* log = nullptr;
+        // None: the model keeps its own (nothing plays, nothing is read out).
+        std::shared_ptr<HapticFeedback> haptics;
+        std::shared_ptr<Announcer> announcer;
         // The application home's store file when empty.
         QString storePath;
     };
@@ -143,6 +152,25 @@ public:
     // desktop's time zone into the settings and nudges when it changed.
     void syncStatusChanged(const SyncStatus& status);
 
+    // To-do actions (AppModelActions.cpp). A tick waits out `delay` seconds
+    // before it is written, so that a second tap can take it back.
+    const PendingCompletions& pendingCompletions() const { return pendingCompletions_; }
+    // The delay every caller gives: shorter when motion is reduced.
+    double completionDelay() const { return reduceMotion() ? 0.15 : 0.55; }
+    CompletionTap tapCompletion(const TaskRecord& task, double delay);
+    void complete(const QStringList& taskIDs, double delay);
+    void uncomplete(const QStringList& taskIDs);
+    void setStarred(const QStringList& taskIDs, bool starred);
+    void startActionMotion(const std::vector<ActionMotion::Action>& actions);
+    // The start of the to-do's running star animation; a single star set
+    // by a click starts when its row first draws it (within a second).
+    std::optional<QDateTime> starMotion(const QString& taskID);
+    // The start of the to-do's running check animation.
+    std::optional<QDateTime> checkMotion(const QString& taskID) const;
+    void announceAgent(const QString& taskID, const std::optional<AgentFace>& face);
+    HapticFeedback& haptics() const { return *haptics_; }
+    Announcer& announcer() const { return *announcer_; }
+
     // How the primary's idle check and the minute clock are paced.
     static constexpr Clock::Duration idleCheckInterval = std::chrono::seconds(30);
     static constexpr double idleAfterSeconds = 300;
@@ -160,6 +188,7 @@ signals:
 
 private:
     void setUpPrimary();
+    void takeFeedback();
     void observeStore(bool required);
     void followPrimary(AppModel& primary);
     void applyAppearance();
@@ -172,6 +201,12 @@ private:
     static QCoro::Task<void> runAction(QPointer<AppModel> model, Action action, std::shared_ptr<SyncEngine> engine,
         std::shared_ptr<SyncCoordinator> coordinator, std::function<void()> then);
     void actionFailed(const std::exception_ptr& error);
+    void setPendingCompletions(PendingCompletions pending);
+    void endPending(const QStringList& taskIDs);
+    void completeDue(const QStringList& taskIDs, const std::vector<std::int64_t>& tokens);
+    static QCoro::Task<void> afterDelay(QPointer<AppModel> model, Clock* clock, Clock::Duration delay,
+        QStringList taskIDs, std::vector<std::int64_t> tokens);
+    std::optional<TaskRecord> storedTask(const QString& taskID) const;
 
     Account account_;
     Sources sources_;
@@ -201,6 +236,14 @@ private:
     // Set on shutdown and teardown; the clock and idle loops end on it.
     std::shared_ptr<bool> clockStopped_ = std::make_shared<bool>(false);
     std::shared_ptr<bool> idleStopped_ = std::make_shared<bool>(false);
+
+    PendingCompletions pendingCompletions_;
+    ActionMotion::Starts actionStarts_;
+    std::optional<QString> singleStarID_;
+    std::optional<QDateTime> awaitingStarDraw_;
+    AgentAnnouncements agentAnnouncements_;
+    std::shared_ptr<HapticFeedback> haptics_;
+    std::shared_ptr<Announcer> announcer_;
 };
 
 } // namespace tf::app
