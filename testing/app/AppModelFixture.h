@@ -69,6 +69,7 @@ protected:
     kit::ScriptedPrompter prompter;
     double idleSeconds = 0;
     bool active = true;
+    bool reduced = false;
     QString zone = QStringLiteral("Europe/Berlin");
 
     app::Account account{QStringLiteral("http://127.0.0.1:1"), QStringLiteral("ann@example.com"),
@@ -80,6 +81,7 @@ protected:
         s.clock = &clock;
         s.idleSeconds = [this] { return idleSeconds; };
         s.applicationActive = [this] { return active; };
+        s.reduceMotion = [this] { return reduced; };
         s.timeZoneID = [this] { return zone; };
         s.connector = connector;
         s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
