@@ -78,6 +78,7 @@ AppModel::AppModel(AppModel& primary, Sources sources, QObject* parent)
     observeStore(false);
     followPrimary(primary);
     applyAppearance();
+    watchAppearance();
     startClock();
 }
 
@@ -113,6 +114,7 @@ void AppModel::setUpPrimary()
     startIdleTimer();
     updateIdle();
     applyAppearance();
+    watchAppearance();
     startClock();
 }
 
@@ -160,6 +162,13 @@ const Palette& AppModel::palette()
         paletteCache_ = Palette::make(*store_, dark);
     }
     return *paletteCache_;
+}
+
+void AppModel::watchAppearance()
+{
+    if (sources_.appearance) {
+        connect(sources_.appearance, &kit::AppearanceService::changed, this, [this] { noteStoreChange(); });
+    }
 }
 
 void AppModel::applyAppearance()

@@ -192,6 +192,7 @@ private:
     void observeStore(bool required);
     void followPrimary(AppModel& primary);
     void applyAppearance();
+    void watchAppearance();
     void postStoreChange();
     void showRefusal(const QString& message);
     void startClock();

@@ -4,6 +4,8 @@
 #include "core/net/ApiError.h"
 #include "core/net/DiagnosticLog.h"
 #include "core/net/SocketTransport.h"
+#include "kit/desktop/AppearanceService.h"
+#include "kit/desktop/DesktopSettings.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/OneShot.h"
 #include "testing/app/AppModelFixture.h"
@@ -83,6 +85,34 @@ TEST_F(AppModelTest, ThePaletteIsBuiltOnceBetweenTwoPosts)
     EXPECT_EQ(model->palette(), light) << "dropped only when the change is told";
     drainEvents();
     EXPECT_EQ(model->palette().appearance.mode, Appearance::Mode::dark);
+}
+
+TEST_F(AppModelTest, TheDesktopTurningDarkRedrawsWithTheDarkSetUnlessTheUserChoseLight)
+{
+    struct Case {
+        const char* mode;
+        bool dark;
+    };
+    for (const Case& c : {Case{"system", true}, Case{"light", false}}) {
+        useHome(QString::fromUtf8(c.mode));
+        kit::DesktopSettings desktop;
+        desktop.reportColorScheme(kit::DesktopSettings::ColorScheme::light);
+        kit::AppearanceService service(&desktop);
+        app::AppModel::Sources s = sources();
+        s.appearance = &service;
+        AppModel model(account, s);
+        model.engine().settings().setSettings({{QStringLiteral("appearance"), QString::fromUtf8(c.mode)}});
+        drainEvents();
+        ModelSignals told(model);
+        const app::Palette before = model.palette();
+
+        desktop.reportColorScheme(kit::DesktopSettings::ColorScheme::dark);
+        drainEvents();
+        EXPECT_EQ(told.storeChanges, c.dark ? 1 : 0) << c.mode;
+        EXPECT_EQ(service.isDark(), c.dark) << c.mode;
+        EXPECT_EQ(model.palette(), app::Palette::make(model.store(), c.dark)) << c.mode;
+        EXPECT_EQ(model.palette() == before, !c.dark) << c.mode;
+    }
 }
 
 TEST_F(AppModelTest, TheMinuteClockTicksHalfASecondIntoEachMinute)
