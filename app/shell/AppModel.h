@@ -99,7 +99,7 @@ public:
     SyncEngine& engine() const { return *engine_; }
     SyncCoordinator& coordinator() const { return *coordinator_; }
     SocketTransport& transport() const { return *transport_; }
-    bool isPrimary() const { return primary_ == nullptr && !secondary_; }
+    bool isPrimary() const { return !secondary_; }
     // The primary model; none on the primary itself or once it is gone.
     AppModel* primary() const { return primary_.data(); }
     const SyncStatus& syncStatus() const { return syncStatus_; }

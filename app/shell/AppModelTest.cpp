@@ -336,6 +336,9 @@ TEST_F(AppModelTest, SecondariesFollowThePrimarysSyncStatus)
     EXPECT_EQ(first->syncStatus().kind(), SyncStatus::Kind::syncing);
     first->syncStatusChanged(SyncStatus::offline(QStringLiteral("You're offline.")));
     AppModel second(*first, sources());
+    EXPECT_TRUE(first->isPrimary());
+    EXPECT_FALSE(second.isPrimary());
+    EXPECT_EQ(second.primary(), first.get());
     EXPECT_EQ(second.syncStatus().kind(), SyncStatus::Kind::offline);
     ModelSignals one(*first), two(second);
 
