@@ -10,7 +10,9 @@
 //   - writes per second of to-dos in a list of 100 members, beside raw
 //     SQLite commits of the same rows (each to-do, its id and history entry,
 //     and the list, memberships and roots it moves up, one transaction a
-//     to-do, as the server commits);
+//     to-do, as the server commits): once in narrow tables of their own,
+//     and once in a copy of the server's database, with its rows as they
+//     are stored and its indexes;
 //   - a stalled reader on a busy page: how long each change takes to reach
 //     the last of 100 readers while one more socket joined never reads,
 //     beside the same without it; the stalled one is closed at its bound;
@@ -18,6 +20,8 @@
 //     benchmark, in its own process) while 50 clients post 15 MiB bodies
 //     at once, beside the body budget, and how long another user's small
 //     writes take meanwhile (one after another, from their own thread).
+// Arguments name the figures to run (fan-out, writes, stalled, bodies);
+// none runs them all.
 // TF_BENCH_DIR names the folder of the data (default: the temporary one);
 // each commit waits for the disk there, so a busy disk shows in every
 // figure but the floor.
@@ -581,6 +585,126 @@ double rawCommitsPerSecond(const QString& dir, int members, int rows)
     return rows / seconds;
 }
 
+// A row of the server's, to be written again under new ids: its columns
+// and values as read, and an INSERT of them all.
+class RowCopy {
+public:
+    RowCopy(sqlite3* db, const char* table, const char* where, const QByteArray& key)
+    {
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(db, QByteArray("SELECT * FROM ") .append(table).append(" WHERE ").append(where).constData(), -1, &read, nullptr);
+        sqlite3_bind_text(read, 1, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        QByteArrayList names;
+        QByteArrayList marks;
+        if (sqlite3_step(read) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(read); ++i) {
+                names << sqlite3_column_name(read, i);
+                marks << "?";
+                values_.push_back(sqlite3_value_dup(sqlite3_column_value(read, i)));
+            }
+        }
+        sqlite3_finalize(read);
+        names_ = names;
+        sqlite3_prepare_v2(db, "INSERT INTO " + QByteArray(table) + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")", -1,
+            &insert_, nullptr);
+    }
+    ~RowCopy()
+    {
+        for (sqlite3_value* v : values_)
+            sqlite3_value_free(v);
+        sqlite3_finalize(insert_);
+    }
+    RowCopy(const RowCopy&) = delete;
+    RowCopy& operator=(const RowCopy&) = delete;
+
+    // Writes the row again, with the named columns set anew (a null
+    // QByteArray: SQL NULL).
+    void write(const std::vector<std::pair<QByteArray, QByteArray>>& set)
+    {
+        for (int i = 0; i < static_cast<int>(values_.size()); ++i) {
+            const auto given = std::find_if(set.begin(), set.end(), [&](const auto& s) { return s.first == names_[i]; });
+            if (given == set.end())
+                sqlite3_bind_value(insert_, i + 1, values_[static_cast<std::size_t>(i)]);
+            else if (given->second.isNull())
+                sqlite3_bind_null(insert_, i + 1);
+            else
+                sqlite3_bind_text(insert_, i + 1, given->second.constData(), static_cast<int>(given->second.size()), SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(insert_) != SQLITE_DONE && error_.isEmpty())
+            error_ = sqlite3_errmsg(sqlite3_db_handle(insert_));
+        sqlite3_reset(insert_);
+    }
+    // Why a write failed, if one did: the figure is then not the rows'.
+    const QByteArray& error() const { return error_; }
+
+private:
+    QByteArrayList names_;
+    std::vector<sqlite3_value*> values_;
+    sqlite3_stmt* insert_ = nullptr;
+    QByteArray error_;
+};
+
+// Raw SQLite on a copy of the server's own database as it is after our
+// writes (its tables, indexes and rows): each to-do one commit of the rows
+// the server wrote for the last one, under new ids (the to-do, its id and
+// its history entry), and the list, the list's memberships and their
+// owners' roots one revision up, by hand-written statements.
+double rawSameRowsPerSecond(const QString& dir, const QString& listId, int rows)
+{
+    const QByteArray copy = QStringLiteral("%1/raw-same.sqlite").arg(dir).toUtf8();
+    sqlite3* server = nullptr;
+    sqlite3_open_v2(QStringLiteral("%1/server.sqlite").arg(dir).toUtf8().constData(), &server, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(server, "VACUUM INTO '" + copy + "'", nullptr, nullptr, nullptr);
+    sqlite3_close(server);
+    sqlite3* db = nullptr;
+    sqlite3_open(copy.constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    const QByteArray list = listId.toUtf8();
+    QByteArray last;
+    {
+        sqlite3_stmt* find = nullptr;
+        sqlite3_prepare_v2(db, "SELECT id FROM tasks WHERE list_id = ?1 ORDER BY rowid DESC LIMIT 1", -1, &find, nullptr);
+        sqlite3_bind_text(find, 1, list.constData(), static_cast<int>(list.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(find) == SQLITE_ROW)
+            last = reinterpret_cast<const char*>(sqlite3_column_text(find, 0));
+        sqlite3_finalize(find);
+    }
+    RowCopy task(db, "tasks", "id = ?1", last);
+    RowCopy id(db, "ids", "id = ?1", last);
+    RowCopy entry(db, "history", "entity_id = ?1", last);
+    sqlite3_stmt* bumps[3] = {};
+    const char* bumpSql[] = {"UPDATE lists SET revision = revision + 1 WHERE id = ?1",
+        "UPDATE list_memberships SET revision = revision + 1 WHERE list_id = ?1",
+        "UPDATE roots SET revision = revision + 1 WHERE user_id IN (SELECT user_id FROM list_memberships WHERE list_id = ?1)"};
+    for (int i = 0; i < 3; ++i) {
+        sqlite3_prepare_v2(db, bumpSql[i], -1, &bumps[i], nullptr);
+        sqlite3_bind_text(bumps[i], 1, list.constData(), static_cast<int>(list.size()), SQLITE_TRANSIENT);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray taskId = newId().toUtf8();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        task.write({{"id", taskId}});
+        id.write({{"id", taskId}});
+        entry.write({{"seq", QByteArray()}, {"id", newId().toUtf8()}, {"entity_id", taskId}, {"task_id", taskId}});
+        for (sqlite3_stmt* bump : bumps) {
+            sqlite3_step(bump);
+            sqlite3_reset(bump);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    for (const RowCopy* copied : {&task, &id, &entry}) {
+        if (!copied->error().isEmpty())
+            std::printf("writes   the copy of a row failed: %s\n", copied->error().constData());
+    }
+    for (sqlite3_stmt* bump : bumps)
+        sqlite3_finalize(bump);
+    sqlite3_close(db);
+    return rows / seconds;
+}
+
 // One whole response read from `socket`, waiting on it (a client that
 // spun instead would take a core from the server on a busy machine).
 bool awaitResponse(QTcpSocket& socket)
@@ -616,8 +740,10 @@ void writesPerSecond(quint16 port, const QString& dir, const std::vector<Account
     }
     const double ours = writes / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
     const double raw = rawCommitsPerSecond(dir, static_cast<int>(people.size()), writes);
-    std::printf("writes   list of %zu members: %7.0f to-dos/s  raw SQLite commits of the same rows %7.0f/s  = %5.2fx\n",
-        people.size(), ours, raw, ours / raw);
+    const double same = rawSameRowsPerSecond(dir, people.front().listId, writes);
+    std::printf("writes   list of %zu members: %7.0f to-dos/s  raw SQLite commits of narrow rows %7.0f/s  = %5.2fx; "
+                "of the server's own rows and indexes %7.0f/s  = %5.2fx\n",
+        people.size(), ours, raw, ours / raw, same, ours / same);
     std::fflush(stdout);
 }
 
@@ -719,6 +845,25 @@ void bodies(quint16 port, qint64 pid, qint64 budget)
     std::fflush(stdout);
 }
 
+// The memory figure is the server program's own, in a process of its own.
+void programBodies(const QTemporaryDir& dir, qint64 budget)
+{
+    QProcess program;
+    program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../server/tf-server"));
+    program.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"),
+        dir.filePath(QStringLiteral("program")), QStringLiteral("--dev"), QStringLiteral("--rate-limit"), QStringLiteral("0")});
+    program.start();
+    if (program.waitForStarted() && program.waitForReadyRead(30000)) {
+        const QByteArray line = program.readLine();
+        const quint16 programPort = static_cast<quint16>(line.mid(line.lastIndexOf(':') + 1).trimmed().toUInt());
+        bodies(programPort, program.processId(), budget);
+        program.terminate();
+        program.waitForFinished();
+    } else {
+        std::printf("memory   tf-server did not start beside the benchmark\n");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -733,29 +878,24 @@ int main(int argc, char** argv)
     floor.start();
     const quint16 floorPort = floor.waitForPort();
 
-    fanOut(port, floor, floorPort, "one account", {signUp(port, QStringLiteral("one@example.org"))}, 1, 200);
-    fanOut(port, floor, floorPort, "one account", {signUp(port, QStringLiteral("two@example.org"))}, 200, 200);
-    fanOut(port, floor, floorPort, "one account", {signUp(port, QStringLiteral("three@example.org"))}, 2000, 40);
-    const std::vector<Account> hundred = team(port, 99);
-    fanOut(port, floor, floorPort, "100 users sharing a list", hundred, 20, 40);
-    writesPerSecond(port, dir.path(), hundred);
-    stalledReader(port, 100);
-
-    // The memory figure is the server program's own, in a process of its own.
-    QProcess program;
-    program.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/../server/tf-server"));
-    program.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data"),
-        dir.filePath(QStringLiteral("program")), QStringLiteral("--dev"), QStringLiteral("--rate-limit"), QStringLiteral("0")});
-    program.start();
-    if (program.waitForStarted() && program.waitForReadyRead(30000)) {
-        const QByteArray line = program.readLine();
-        const quint16 programPort = static_cast<quint16>(line.mid(line.lastIndexOf(':') + 1).trimmed().toUInt());
-        bodies(programPort, program.processId(), server.budgetBytes());
-        program.terminate();
-        program.waitForFinished();
-    } else {
-        std::printf("memory   tf-server did not start beside the benchmark\n");
+    const QStringList asked = app.arguments().mid(1);
+    auto wanted = [&asked](const char* figure) { return asked.isEmpty() || asked.contains(QLatin1String(figure)); };
+    if (wanted("fan-out")) {
+        fanOut(port, floor, floorPort, "one account", {signUp(port, QStringLiteral("one@example.org"))}, 1, 200);
+        fanOut(port, floor, floorPort, "one account", {signUp(port, QStringLiteral("two@example.org"))}, 200, 200);
+        fanOut(port, floor, floorPort, "one account", {signUp(port, QStringLiteral("three@example.org"))}, 2000, 40);
     }
+    if (wanted("fan-out") || wanted("writes")) {
+        const std::vector<Account> hundred = team(port, 99);
+        if (wanted("fan-out"))
+            fanOut(port, floor, floorPort, "100 users sharing a list", hundred, 20, 40);
+        if (wanted("writes"))
+            writesPerSecond(port, dir.path(), hundred);
+    }
+    if (wanted("stalled"))
+        stalledReader(port, 100);
+    if (wanted("bodies"))
+        programBodies(dir, server.budgetBytes());
 
     floor.quit();
     floor.wait();

@@ -48,6 +48,7 @@ sql::Migrator migrator()
     migrator.add(QStringLiteral("v7 account emails"),
         together({AccountEmails::createTables, EmailLinks::createTables, LinkedIdentities::createTables,
             WebSignIn::createTables}));
+    migrator.add(QStringLiteral("v8 comments by to-do"), HistoryLog::indexComments);
     return migrator;
 }
 

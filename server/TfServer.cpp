@@ -11,6 +11,8 @@
 #include "server/handlers/AvatarRoutes.h"
 #include "server/handlers/DeviceRoutes.h"
 #include "server/handlers/EmailLinks.h"
+#include "server/backup/BackupFolder.h"
+#include "server/backup/BackupRoutes.h"
 #include "server/handlers/FileRoutes.h"
 #include "server/handlers/InviteLinks.h"
 #include "server/handlers/SignInRoutes.h"
@@ -149,6 +151,7 @@ void TfServer::openStorage()
     }
     outbox_ = std::make_unique<Outbox>(data.filePath(QStringLiteral("outbox")));
     FileBlobs::removeUnfinished(options_.dataDir);
+    BackupFolder::removeLeftovers(options_.dataDir);
 }
 
 void TfServer::buildRoutes()
@@ -228,21 +231,24 @@ HttpStart TfServer::startRequest(const HttpRequest& head)
             return std::move(*picture);
         if (auto transfer = FileRoutes::begin(*context_, head))
             return std::move(*transfer);
+        if (auto backup = BackupRoutes::begin(*context_, *api_, head))
+            return std::move(*backup);
         if (auto joinPage = InviteLinks::page(*context_, head))
             return std::move(*joinPage);
         if (auto addressPage = EmailLinks::page(*context_, *api_, head))
             return std::move(*addressPage);
         if (auto signInPage = WebSignIn::page(*context_, head))
             return std::move(*signInPage);
-        if (auto refusal = api_->admit(head))
-            return HttpStart{std::move(refusal), nullptr};
+        ApiService::Admission admitted = api_->admit(head);
+        if (admitted.refusal)
+            return HttpStart{std::move(admitted.refusal), nullptr};
+        return HttpStart{std::nullopt, std::make_unique<RestBody>(*api_, head, std::move(admitted.turnKey))};
     } catch (const std::exception& e) {
         log_.warning(QStringLiteral("request failed: %1").arg(QString::fromUtf8(e.what())));
         return HttpStart{api_->refuse(head,
                              ApiFailure::error(500, QStringLiteral("server_error"), QStringLiteral("The server had a problem"))),
             nullptr};
     }
-    return HttpStart{std::nullopt, std::make_unique<RestBody>(*api_, head)};
 }
 
 std::optional<QByteArray> TfServer::acceptUpgrade(const HttpRequest& request) const

@@ -70,11 +70,16 @@ std::optional<std::vector<TaskSection>> sections(const Store& store, const std::
     const std::optional<std::vector<Grouping::Section>> built =
         by.sections(groupingItems(store, tasks, by == Grouping::status, now), today);
     QHash<QString, const TaskRecord*> byID;
+    byID.reserve(static_cast<qsizetype>(tasks.size()));
     for (const TaskRecord& task : tasks)
         byID.insert(task.id, &task);
     std::vector<TaskSection> out;
+    out.reserve(built->size());
     for (const Grouping::Section& section : *built) {
         TaskSection shown{section.id, section.title, {}};
+        // Sized at once: a growing vector of to-dos would move every one of
+        // them again at each step.
+        shown.tasks.reserve(static_cast<std::size_t>(section.ids.size()));
         for (const QString& id : section.ids) {
             if (const auto at = byID.constFind(id); at != byID.cend())
                 shown.tasks.push_back(**at);

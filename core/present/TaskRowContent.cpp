@@ -24,21 +24,33 @@ bool isLineBreak(QChar c)
     return (u >= 0x000A && u <= 0x000D) || u == 0x0085 || u == 0x2028 || u == 0x2029;
 }
 
-// Line breaks are single code units and always end a character, so a cut
-// at each of them is a cut between characters.
-QStringList nonEmptyLines(const QString& text)
+// As Text::trimmedSpacesAndTabs trims; most lines have nothing to trim and
+// are taken as they stand, without a copy (a surrogate is never a space).
+QStringView trimmedLine(QStringView line, QString& trimmed)
 {
-    QStringList lines;
+    const auto trims = [](QChar c) { return Text::isSpaceOrTab(c.unicode()); };
+    if (line.isEmpty() || (!trims(line.front()) && !trims(line.back())))
+        return line;
+    trimmed = Text::trimmedSpacesAndTabs(line.toString());
+    return trimmed;
+}
+
+// Hands each line, trimmed, that is not empty then. Line breaks are single
+// code units and always end a character, so a cut at each of them is a cut
+// between characters.
+template <class F>
+void forEachNonEmptyLine(const QString& text, F&& take)
+{
+    QString trimmed;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !isLineBreak(text[i]))
             continue;
-        const QString line = Text::trimmedSpacesAndTabs(text.mid(start, i - start));
+        const QStringView line = trimmedLine(QStringView(text).mid(start, i - start), trimmed);
         if (!line.isEmpty())
-            lines.push_back(line);
+            take(line);
         start = i + 1;
     }
-    return lines;
 }
 
 } // namespace
@@ -99,12 +111,20 @@ std::optional<QString> TaskRowContent::detailOf(const TaskRecord& task, const St
 
 std::optional<QString> TaskRowContent::pageDetail(const QString& plainText, const QString& title)
 {
-    QStringList lines = nonEmptyLines(plainText);
-    if (!lines.isEmpty() && lines.front() == Text::trimmedSpacesAndTabs(title))
-        lines.removeFirst();
-    if (lines.isEmpty())
+    const QString shownTitle = Text::trimmedSpacesAndTabs(title);
+    const QLatin1String separator(" \xB7 ");
+    QString detail;
+    bool first = true;
+    forEachNonEmptyLine(plainText, [&](QStringView line) {
+        if (std::exchange(first, false) && line == QStringView(shownTitle))
+            return;
+        if (!detail.isEmpty())
+            detail += separator;
+        detail += line;
+    });
+    if (detail.isEmpty())
         return std::nullopt;
-    return lines.join(QStringLiteral(" \u00B7 "));
+    return detail;
 }
 
 std::optional<QString> TaskRowContent::linkDetail(const std::optional<QString>& url)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 namespace tf {
 namespace {
 
@@ -187,6 +189,43 @@ TEST_F(TaskRowContentTest, AnUnreadableTableCostsOnlyItsPiece)
     EXPECT_EQ(row("t02").detail, std::nullopt);
     EXPECT_EQ(row("t03").detail, QStringLiteral("example.com"));
     EXPECT_EQ(row("t01").listName, std::nullopt);
+}
+
+// A single list shows no list names, so its rows read no list at all; where
+// names are shown, each to-do's row reads its list once and the rows built at
+// once read all their lists in one statement.
+TEST_F(TaskRowContentTest, NoListIsReadWhenTheListIsNotShown)
+{
+    std::vector<TaskRecord> team;
+    for (const TaskRecord& task : storedTasks()) {
+        if (task.listID == kShared)
+            team.push_back(task);
+    }
+    ASSERT_GE(team.size(), 5u);
+    const QRegularExpression namesLists(QStringLiteral("\\blists\\b"));
+    QStringList statements;
+    store.setStatementTimer(
+        [&](std::chrono::nanoseconds, QByteArrayView sql) { statements.push_back(QString::fromUtf8(sql)); });
+    const auto listReads = [&](const auto& build) {
+        statements.clear();
+        build();
+        EXPECT_FALSE(statements.isEmpty());
+        return statements.filter(namesLists).size();
+    };
+    const auto oneByOne = [&](bool showList) {
+        return [&, showList] {
+            for (const TaskRecord& task : team)
+                TaskRowContent::make(task, store, pending, showList, std::nullopt, kNow);
+        };
+    };
+    const auto atOnce = [&](bool showList) {
+        return [&, showList] { TaskRowContent::makeAll(team, store, pending, showList, std::nullopt, kNow); };
+    };
+    EXPECT_EQ(listReads(oneByOne(false)), 0);
+    EXPECT_EQ(listReads(atOnce(false)), 0);
+    EXPECT_EQ(listReads(oneByOne(true)), static_cast<qsizetype>(team.size()));
+    EXPECT_EQ(listReads(atOnce(true)), 1);
+    store.setStatementTimer(nullptr);
 }
 
 // The task list rebuilds every row at once; it must see what make gives.

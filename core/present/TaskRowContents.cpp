@@ -3,11 +3,10 @@
 #include "core/present/ForgivingRead.h"
 #include "core/present/ReminderRule.h"
 #include "core/present/TaskRowContent.h"
+#include "core/store/IDArray.h"
 #include "core/store/Store.h"
 
-#include <QSet>
 
-#include <functional>
 #include <map>
 #include <utility>
 
@@ -17,19 +16,40 @@ using present::orNeutral;
 
 namespace {
 
-QStringList uniqueIDs(const std::vector<TaskRecord>& tasks, const std::function<std::optional<QString>(const TaskRecord&)>& idOf)
-{
-    QStringList ids;
-    QSet<QString> seen;
-    for (const TaskRecord& task : tasks) {
-        const std::optional<QString> id = idOf(task);
-        if (id && !seen.contains(*id)) {
-            seen.insert(*id);
-            ids.push_back(*id);
+// Each distinct id once, in order of first appearance, and for every to-do
+// the place of its id among them (-1 without one). Neighbouring to-dos often
+// share a list or an assignee, so a repeat of the one before costs no hash.
+class DistinctIDs {
+public:
+    void add(const QString* id)
+    {
+        if (!id) {
+            places_.push_back(-1);
+            return;
         }
+        if (!last_ || (last_->constData() != id->constData() && QStringView(*last_) != QStringView(*id))) {
+            auto at = index_.constFind(*id);
+            if (at == index_.cend()) {
+                at = index_.insert(*id, ids_.size());
+                ids_.push_back(*id);
+            }
+            last_ = id;
+            lastPlace_ = *at;
+        }
+        places_.push_back(lastPlace_);
     }
-    return ids;
-}
+
+    const QStringList& ids() const { return ids_; }
+    // The place of the at-th to-do's id, -1 without one.
+    qsizetype placeOf(std::size_t at) const { return places_[at]; }
+
+private:
+    QStringList ids_;
+    QHash<QString, qsizetype> index_;
+    std::vector<qsizetype> places_;
+    const QString* last_ = nullptr;
+    qsizetype lastPlace_ = -1;
+};
 
 // Everything the rows read, one read per kind for all of them; the facts
 // of a to-do stand at its place in the given to-dos. A kind whose read
@@ -37,43 +57,61 @@ QStringList uniqueIDs(const std::vector<TaskRecord>& tasks, const std::function<
 // no more than it does there.
 class RowReads {
 public:
-    RowReads(const std::vector<TaskRecord>& tasks, const Store& store, bool showList) : store_(store)
+    // One pass over the to-dos takes all each read needs of them, and
+    // hands each to-do to `atHand` while it is: its texts lie all over the
+    // heap, so every further pass over them costs a cache miss or more a row.
+    template <class AtHand>
+    RowReads(const std::vector<TaskRecord>& tasks, const Store& store, bool showList, AtHand&& atHand) : store_(store)
     {
-        QStringList all;
-        QStringList pageIDs;
-        QStringList fileIDs;
-        all.reserve(static_cast<qsizetype>(tasks.size()));
+        IDArray all;
+        IDArray pageIDs;
+        IDArray fileIDs;
+        DistinctIDs lists;
+        DistinctIDs assignees;
+        kinds_.reserve(tasks.size());
+        detailAt_.reserve(tasks.size());
         for (const TaskRecord& task : tasks) {
-            all.push_back(task.id);
-            if (task.kind() == TaskRecord::Kind::page)
-                pageIDs.push_back(task.id);
-            else if (task.kind() == TaskRecord::Kind::file)
-                fileIDs.push_back(task.id);
+            atHand(task);
+            all.add(task.id);
+            const TaskRecord::Kind kind = task.kind();
+            kinds_.push_back(kind);
+            IDArray* detailIDs =
+                kind == TaskRecord::Kind::page ? &pageIDs : kind == TaskRecord::Kind::file ? &fileIDs : nullptr;
+            detailAt_.push_back(detailIDs ? detailIDs->size() : -1);
+            if (detailIDs)
+                detailIDs->add(task.id);
+            if (showList)
+                lists.add(&task.listID);
+            assignees.add(task.assigneeID ? &*task.assigneeID : nullptr);
         }
-        if (showList)
-            lists_ = present::orFailed([&] { return listNames(tasks); });
-        users_ = present::orFailed([&] { return usersOf(tasks); });
-        // Who made each child matters only to an agent's work state.
-        std::vector<bool> atAgent(tasks.size());
-        for (std::size_t i = 0; i < tasks.size(); ++i)
-            atAgent[i] = users_ && workingAgent(tasks[i]) != nullptr;
-        children_ = present::orFailed([&] { return store.children(all, atAgent); });
+        if (showList) {
+            if (present::orFailed([&] { return readListNames(lists); }).has_value())
+                listPlaces_ = std::move(lists);
+        }
+        if (present::orFailed([&] { return readUsers(assignees); }).has_value())
+            userPlaces_ = std::move(assignees);
+        // Only an agent's own children count for its work state.
+        std::vector<std::optional<QString>> agentIDs(tasks.size());
+        agents_.resize(tasks.size());
+        if (userPlaces_) {
+            for (std::size_t i = 0; i < tasks.size(); ++i) {
+                agents_[i] = workingAgent(tasks[i], i);
+                if (agents_[i])
+                    agentIDs[i] = agents_[i]->id;
+            }
+        }
+        children_ = present::orFailed([&] { return store.children(all, agentIDs); });
         pages_ = present::orFailed([&] { return store.pageTexts(pageIDs); });
         files_ = present::orFailed([&] { return store.firstFiles(fileIDs); });
     }
 
-    std::optional<QString> listName(const TaskRecord& task) const
+    std::optional<QString> listName(const TaskRecord& task, std::size_t at) const
     {
-        if (!lists_) {
+        if (!listPlaces_) {
             const auto list = orNeutral([&] { return store_.fetch<ListRecord>(task.listID); }, std::optional<ListRecord>());
             return list ? std::optional(list->displayName()) : std::nullopt;
         }
-        // A list shows only its own rows, so the row before usually has the same list.
-        if (!lastList_ || lastList_->first != task.listID) {
-            const auto at = lists_->constFind(task.listID);
-            lastList_.emplace(task.listID, at == lists_->cend() ? std::nullopt : std::optional(*at));
-        }
-        return lastList_->second;
+        return listNames_[static_cast<std::size_t>(listPlaces_->placeOf(at))];
     }
 
     Store::SubtaskProgress progress(const TaskRecord& task, std::size_t at) const
@@ -105,67 +143,64 @@ public:
         return children_->links[at].count;
     }
 
-    std::optional<QString> detail(const TaskRecord& task) const
+    std::optional<QString> detail(const TaskRecord& task, std::size_t at) const
     {
-        switch (task.kind()) {
+        switch (kinds_[at]) {
+        case TaskRecord::Kind::todo:
+            return std::nullopt;
+        case TaskRecord::Kind::link:
+            return TaskRowContent::linkDetail(task.url);
         case TaskRecord::Kind::page:
             if (!pages_)
                 break;
-            if (const auto at = pages_->constFind(task.id); at != pages_->cend())
-                return TaskRowContent::pageDetail(*at, task.title);
+            if (const std::optional<QString>& text = (*pages_)[static_cast<std::size_t>(detailAt_[at])])
+                return TaskRowContent::pageDetail(*text, task.title);
             return std::nullopt;
         case TaskRecord::Kind::file:
             if (!files_)
                 break;
-            if (const auto at = files_->constFind(task.id); at != files_->cend())
-                return TaskRowContent::fileDetail(*at);
+            if (const std::optional<FileRecord>& file = (*files_)[static_cast<std::size_t>(detailAt_[at])])
+                return TaskRowContent::fileDetail(*file);
             return std::nullopt;
-        case TaskRecord::Kind::todo:
-        case TaskRecord::Kind::link:
-            break;
         }
         return TaskRowContent::detailOf(task, store_);
     }
 
     std::optional<AgentWorkState> workState(const TaskRecord& task, std::size_t at) const
     {
-        if (!users_ || !children_)
+        if (!userPlaces_ || !children_)
             return orNeutral([&] { return present::agentWorkState(store_, task); }, std::optional<AgentWorkState>());
-        const UserRecord* agent = workingAgent(task);
+        const UserRecord* agent = agents_[at];
         if (!agent)
             return std::nullopt;
+        // The rows read are the agent's own acts; the moment of the
+        // assignment counts only against them, so without one it is not read.
         std::vector<AgentWorkState::Act> acts;
-        for (const Store::ChildRow& comment : children_->comments[at].rows)
-            acts.push_back({comment.by.value_or(QString()), comment.id});
-        for (const std::vector<Store::Children>* made : {&children_->links, &children_->subtasks}) {
-            for (const Store::ChildRow& row : (*made)[at].rows) {
-                if (row.by)
-                    acts.push_back({*row.by, row.id});
-            }
+        for (const std::vector<Store::Children>* made : {&children_->comments, &children_->links, &children_->subtasks}) {
+            for (const Store::ChildRow& row : (*made)[at].rows)
+                acts.push_back({agent->id, row.id});
         }
         const std::optional<QDateTime> assignedAt =
-            task.assignedAt ? ReminderRule::parseInstant(*task.assignedAt) : std::nullopt;
+            !acts.empty() && task.assignedAt ? ReminderRule::parseInstant(*task.assignedAt) : std::nullopt;
         return AgentWorkState::of(agent->id, assignedAt, task.agentClaimed.value_or(false), acts);
     }
 
-    std::optional<AgentFace> face(const TaskRecord& task, const std::optional<AgentWorkStatus>& status,
+    std::optional<AgentFace> face(const TaskRecord& task, std::size_t at, const std::optional<AgentWorkStatus>& status,
         const std::optional<QDateTime>& liveUntil) const
     {
-        if (!users_)
+        if (!userPlaces_)
             return present::agentFace(store_, task.assigneeID, status, liveUntil);
-        if (!task.assigneeID)
-            return std::nullopt;
-        const auto agent = users_->constFind(*task.assigneeID);
-        if (agent == users_->cend() || !agent->isAgent())
+        const UserRecord* agent = assigneeOf(at);
+        if (!agent || !agent->isAgent())
             return std::nullopt;
         // A user has few agents: each face is made once per agent and status.
-        const std::pair<QString, int> key(agent->id, status ? static_cast<int>(*status) : -1);
+        const std::pair<const UserRecord*, int> key(agent, status ? static_cast<int>(*status) : -1);
         auto face = faces_.find(key);
         if (face == faces_.end()) {
             std::optional<QString> owner;
             if (agent->ownerID) {
-                if (const auto at = users_->constFind(*agent->ownerID); at != users_->cend())
-                    owner = at->name;
+                if (const auto found = users_.constFind(*agent->ownerID); found != users_.cend())
+                    owner = found->name;
             }
             face = faces_.emplace(key, AgentFace::of(*agent, owner, status, std::nullopt)).first;
         }
@@ -175,48 +210,66 @@ public:
     }
 
 private:
-    // The agent an open to-do is assigned to, from the users read.
-    const UserRecord* workingAgent(const TaskRecord& task) const
+    const UserRecord* assigneeOf(std::size_t at) const
     {
-        if (task.completed || !task.assigneeID)
-            return nullptr;
-        const auto agent = users_->constFind(*task.assigneeID);
-        return agent == users_->cend() || !agent->isAgent() ? nullptr : &*agent;
+        const qsizetype place = userPlaces_->placeOf(at);
+        return place < 0 ? nullptr : assignees_[static_cast<std::size_t>(place)];
+    }
+
+    // The agent an open to-do is assigned to, from the users read.
+    const UserRecord* workingAgent(const TaskRecord& task, std::size_t at) const
+    {
+        const UserRecord* agent = assigneeOf(at);
+        return task.completed || !agent || !agent->isAgent() ? nullptr : agent;
     }
 
     // Each list's shown name, made once for all its rows.
-    QHash<QString, QString> listNames(const std::vector<TaskRecord>& tasks) const
+    bool readListNames(const DistinctIDs& lists)
     {
-        QHash<QString, QString> names;
-        const QHash<QString, ListRecord> lists =
-            store_.listsByID(uniqueIDs(tasks, [](const TaskRecord& t) { return std::optional(t.listID); }));
-        for (const ListRecord& list : lists)
-            names.insert(list.id, list.displayName());
-        return names;
+        const QHash<QString, ListRecord> found = store_.listsByID(lists.ids());
+        listNames_.reserve(static_cast<std::size_t>(lists.ids().size()));
+        for (const QString& id : lists.ids()) {
+            const auto list = found.constFind(id);
+            listNames_.push_back(list == found.cend() ? std::nullopt : std::optional(list->displayName()));
+        }
+        return true;
     }
 
     // The assignees, then the owners of those that are agents.
-    QHash<QString, UserRecord> usersOf(const std::vector<TaskRecord>& tasks) const
+    bool readUsers(const DistinctIDs& assignees)
     {
-        QHash<QString, UserRecord> users =
-            store_.usersByID(uniqueIDs(tasks, [](const TaskRecord& t) { return t.assigneeID; }));
+        users_ = store_.usersByID(assignees.ids());
         QStringList owners;
-        for (const UserRecord& user : std::as_const(users)) {
-            if (user.isAgent() && user.ownerID && !users.contains(*user.ownerID) && !owners.contains(*user.ownerID))
+        for (const UserRecord& user : std::as_const(users_)) {
+            if (user.isAgent() && user.ownerID && !users_.contains(*user.ownerID) && !owners.contains(*user.ownerID))
                 owners.push_back(*user.ownerID);
         }
-        users.insert(store_.usersByID(owners));
-        return users;
+        users_.insert(store_.usersByID(owners));
+        // The hash holds still from here on, so its records can be pointed at.
+        assignees_.reserve(static_cast<std::size_t>(assignees.ids().size()));
+        for (const QString& id : assignees.ids()) {
+            const auto user = users_.constFind(id);
+            assignees_.push_back(user == users_.cend() ? nullptr : &*user);
+        }
+        return true;
     }
 
     const Store& store_;
-    std::optional<QHash<QString, QString>> lists_;
+    std::vector<TaskRecord::Kind> kinds_;
+    // Where a page's or file's to-do stands among those read for its kind.
+    std::vector<qsizetype> detailAt_;
+    // Set once the lists or the users were read: where each to-do's list
+    // or assignee stands among those read.
+    std::optional<DistinctIDs> listPlaces_;
+    std::optional<DistinctIDs> userPlaces_;
+    std::vector<std::optional<QString>> listNames_;
+    QHash<QString, UserRecord> users_;
+    std::vector<const UserRecord*> assignees_;
+    std::vector<const UserRecord*> agents_;
     std::optional<Store::ChildrenOfTasks> children_;
-    std::optional<QHash<QString, QString>> pages_;
-    std::optional<QHash<QString, FileRecord>> files_;
-    std::optional<QHash<QString, UserRecord>> users_;
-    mutable std::optional<std::pair<QString, std::optional<QString>>> lastList_;
-    mutable std::map<std::pair<QString, int>, AgentFace> faces_;
+    std::optional<std::vector<std::optional<QString>>> pages_;
+    std::optional<std::vector<std::optional<FileRecord>>> files_;
+    mutable std::map<std::pair<const UserRecord*, int>, AgentFace> faces_;
 };
 
 } // namespace
@@ -226,20 +279,31 @@ std::vector<TaskRowContent> TaskRowContent::makeAll(const std::vector<TaskRecord
 {
     if (tasks.empty())
         return {};
-    const RowReads reads(tasks, store, showList);
     const QString today = Store::localDate(now, 0);
     const std::optional<QString> listDay = listDayOf(smart, today);
     std::vector<TaskRowContent> rows;
     rows.reserve(tasks.size());
-    for (std::size_t at = 0; at < tasks.size(); ++at) {
-        const TaskRecord& task = tasks[at];
+    // What a row takes of its to-do alone comes first; the facts read follow.
+    const RowReads reads(tasks, store, showList, [&](const TaskRecord& task) {
+        rows.emplace_back(task, TaskRowState(task, pending, now), std::nullopt, 0, 0, 0, 0, today, std::nullopt, 0,
+            std::nullopt, std::nullopt, listDay);
+    });
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        TaskRowContent& row = rows[at];
+        const TaskRecord& task = row.task;
+        if (showList)
+            row.listName = reads.listName(task, at);
         const Store::SubtaskProgress progress = reads.progress(task, at);
-        const std::optional<AgentWorkState> work = reads.workState(task, at);
-        const std::optional<AgentWorkStatus> status = work ? std::optional(work->status) : std::nullopt;
-        const std::optional<QDateTime> liveUntil = work ? work->liveUntil : std::nullopt;
-        rows.emplace_back(task, TaskRowState(task, pending, now), showList ? reads.listName(task) : std::nullopt,
-            progress.done, progress.total, reads.comments(task, at), reads.unread(task, at), today, reads.detail(task),
-            reads.links(task, at), status, reads.face(task, status, liveUntil), listDay);
+        row.subtasksDone = progress.done;
+        row.subtasksTotal = progress.total;
+        row.comments = reads.comments(task, at);
+        row.unreadComments = reads.unread(task, at);
+        row.detail = reads.detail(task, at);
+        row.links = reads.links(task, at);
+        std::optional<AgentWorkState> work = reads.workState(task, at);
+        row.agentStatus = work ? std::optional(work->status) : std::nullopt;
+        const std::optional<QDateTime> liveUntil = work ? std::move(work->liveUntil) : std::nullopt;
+        row.agent = reads.face(task, at, row.agentStatus, liveUntil);
     }
     return rows;
 }

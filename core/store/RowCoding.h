@@ -215,6 +215,34 @@ const QString& selectByIDStatement()
     return cached;
 }
 
+// The newer-copy rule as one statement: the record's values in field order,
+// then its entity type and id for the queue. Inserts the row when its id is
+// new; writes every column over a stored copy that is stale (negative or no
+// revision) or older; does nothing when the stored copy is as new, or when
+// a change of the record is queued. The search triggers compare the indexed
+// text, so a rewrite that keeps it leaves the index alone.
+template <class R>
+const QString& upsertIfNewerStatement()
+{
+    static const QString cached = [] {
+        const QString table = tableName<R>();
+        QStringList marks;
+        QStringList assignments;
+        for (const QString& column : columns<R>()) {
+            marks.append(QStringLiteral("?"));
+            if (column != QLatin1String("id"))
+                assignments.append(QStringLiteral("%1 = excluded.%1").arg(column));
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE NOT EXISTS "
+                              "(SELECT 1 FROM pending WHERE entity_type = ? AND entity_id = ?) "
+                              "ON CONFLICT (id) DO UPDATE SET %4 "
+                              "WHERE %1.revision IS NULL OR %1.revision < 0 OR %1.revision < excluded.revision")
+            .arg(table, columns<R>().join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                 assignments.join(QStringLiteral(", ")));
+    }();
+    return cached;
+}
+
 // Sets the columns of the record's fields that the table has, `id` aside,
 // whose stored value differs, on the row with the record's id; false when no
 // row has that id. A column that keeps its value is left out of the

@@ -34,8 +34,12 @@ sql::Database Store::open(const std::optional<QString>& path)
 
     sql::Database::Options options;
     options.busyTimeout = std::chrono::seconds(10);
+    // The server keeps what was synced and the queue survives a crash of
+    // the program; a commit that waited for the disk would hold the
+    // window's thread for every write.
+    options.syncEachCommit = false;
     if (QueryProfile::enabled())
-        options.statementTimer = [](std::chrono::nanoseconds duration) { QueryProfile::add(duration); };
+        options.statementTimer = [](std::chrono::nanoseconds duration, QByteArrayView) { QueryProfile::add(duration); };
     return sql::Database(*path, options);
 }
 

@@ -10,6 +10,7 @@
 #include "core/model/values/SharingMember.h"
 #include "core/model/values/SmartList.h"
 #include "core/model/records/SyncRecord.h"
+#include "core/store/IDArray.h"
 #include "core/store/Pending.h"
 #include "core/store/QueueMembers.h"
 #include "core/store/RowCoding.h"
@@ -73,6 +74,10 @@ public:
             return fn(h);
         });
     }
+
+    // Hands every finished statement's running time and text to `timer`, or
+    // stops (nullptr): for profiling, and for telling what a read touched.
+    void setStatementTimer(sql::Database::StatementTimer timer) { db_.setStatementTimer(std::move(timer)); }
 
     template <class R>
     std::optional<R> fetch(const QString& id) const
@@ -376,7 +381,7 @@ public:
         // Comments of others after the signed-in user's read mark, as
         // unreadCount counts them.
         std::int64_t unread = 0;
-        // Only where asked, in no particular order.
+        // Only those of the maker asked for, in no particular order.
         std::vector<ChildRow> rows;
     };
     // One entry per given id in each, in their order (an id given twice is
@@ -387,15 +392,16 @@ public:
         std::vector<Children> links;
     };
     // The children of every given to-do in one read; the rows themselves
-    // only for the to-dos whose withRows is set (one flag per id).
-    ChildrenOfTasks children(const QStringList& taskIDs, const std::vector<bool>& withRows) const;
+    // only those made by the to-do's entry in madeBy (one per id; none
+    // keeps no rows).
+    ChildrenOfTasks children(const IDArray& taskIDs, const std::vector<std::optional<QString>>& madeBy) const;
     static bool isUnread(const QString& commentID, const QString& authorID, const QString& me,
                          const QString& readThroughID);
     // The plain text of each to-do's page and its first file, as
-    // pageOfTask and files() find them, keyed by to-do id; a to-do without
-    // one has no entry.
-    QHash<QString, QString> pageTexts(const QStringList& taskIDs) const;
-    QHash<QString, FileRecord> firstFiles(const QStringList& taskIDs) const;
+    // pageOfTask and files() find them: one entry per given id, in their
+    // order, none for a to-do without one.
+    std::vector<std::optional<QString>> pageTexts(const IDArray& taskIDs) const;
+    std::vector<std::optional<FileRecord>> firstFiles(const IDArray& taskIDs) const;
     // Records by id, each once; no ids, no query.
     QHash<QString, ListRecord> listsByID(const QStringList& ids) const;
     QHash<QString, UserRecord> usersByID(const QStringList& ids) const;
@@ -572,6 +578,14 @@ public:
     // newer-copy rule, whichever list they name.
     template <ListChildRecord R>
     static void reconcileChildren(const ServerChildren<R>& children, const QString& listID, sql::Handle& h);
+    // The same in parts, for a list saved over several writes: first the
+    // local children the server lacks dropped, then the fetched records
+    // saved a run at a time.
+    template <ListChildRecord R>
+    static void dropUnlistedChildren(const ServerChildren<R>& children, const QString& listID, sql::Handle& h);
+    template <ListChildRecord R>
+    static void saveFetchedChildren(const std::vector<R>& fetched, std::size_t first, std::size_t count,
+                                    sql::Handle& h);
     // New lists and folders first (existing rows are left to their own
     // walks), then the memberships by the newer-copy rule.
     static void saveMemberships(const std::vector<ListRecord>& lists, const std::vector<SharedFolderRecord>& folders,

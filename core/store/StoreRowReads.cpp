@@ -1,44 +1,52 @@
-#include "core/model/values/JSONValue.h"
 #include "core/model/values/Text.h"
+#include "core/store/IDArray.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace tf {
 
 namespace {
 
-// Every id is one bound value, a JSON array that json_each opens, so any
-// number of to-dos fits one statement and SQLite seeks each through the
-// task_id index.
-QString idsValue(const QStringList& ids)
+bool isAscii(QByteArrayView bytes)
 {
-    JSONValue::Array array;
-    array.reserve(static_cast<std::size_t>(ids.size()));
-    for (const QString& id : ids)
-        array.emplace_back(id);
-    return QString::fromUtf8(JSONValue(std::move(array)).serialize());
-}
-
-std::optional<QString> optionalText(const sql::LiveRow& row, int column)
-{
-    return row.isNull(column) ? std::nullopt : std::optional<QString>(row.text(column));
-}
-
-// The first record of each to-do, in the statement's order.
-template <class R>
-QHash<QString, R> firstPerTask(const Store& store, const QString& sql, const QStringList& taskIDs)
-{
-    if (taskIDs.isEmpty())
-        return {};
-    const std::vector<R> rows =
-        store.read([&](sql::Handle& h) { return RowCoding::queryAll<R>(h, sql, {idsValue(taskIDs)}); });
-    QHash<QString, R> out;
-    for (const R& row : rows) {
-        if (!out.contains(row.taskID))
-            out.insert(row.taskID, row);
+    for (const char b : bytes) {
+        if (static_cast<unsigned char>(b) >= 0x80)
+            return false;
     }
+    return true;
+}
+
+// Comment ids after a read mark, compared as Text::comparePlain does. UTF-8
+// keeps code-point order, which is plain order for ASCII texts, so ids as
+// made compare as bytes, without a string each.
+bool isAfter(QByteArrayView id, QByteArrayView mark)
+{
+    if (!isAscii(id) || !isAscii(mark))
+        return Text::comparePlain(QString::fromUtf8(id), QString::fromUtf8(mark)) > 0;
+    const int order = std::memcmp(id.data(), mark.data(), static_cast<std::size_t>(std::min(id.size(), mark.size())));
+    return order > 0 || (order == 0 && id.size() > mark.size());
+}
+
+// One entry per given id: the first row of each, in the statement's order
+// (its first column is the id's place).
+template <class T>
+std::vector<std::optional<T>> firstPerPlace(const Store& store, const QString& sql, const IDArray& taskIDs,
+    const std::function<T(const sql::LiveRow&)>& value)
+{
+    std::vector<std::optional<T>> out(static_cast<std::size_t>(taskIDs.size()));
+    if (taskIDs.isEmpty())
+        return out;
+    store.read([&](sql::Handle& h) {
+        h.eachInPlace(sql, {taskIDs.value()}, [&](const sql::LiveRow& row) {
+            std::optional<T>& first = out[static_cast<std::size_t>(row.integer(0))];
+            if (!first)
+                first = value(row);
+        });
+    });
     return out;
 }
 
@@ -48,7 +56,7 @@ QHash<QString, R> byID(const Store& store, const QString& sql, const QStringList
     if (ids.isEmpty())
         return {};
     const std::vector<R> rows =
-        store.read([&](sql::Handle& h) { return RowCoding::queryAll<R>(h, sql, {idsValue(ids)}); });
+        store.read([&](sql::Handle& h) { return RowCoding::queryAll<R>(h, sql, {IDArray(ids).value()}); });
     QHash<QString, R> out;
     out.reserve(static_cast<qsizetype>(rows.size()));
     for (const R& row : rows)
@@ -56,10 +64,23 @@ QHash<QString, R> byID(const Store& store, const QString& sql, const QStringList
     return out;
 }
 
+// The maker of each to-do's kept rows, as stored (UTF-8); none keeps none.
+struct Makers {
+    explicit Makers(const std::vector<std::optional<QString>>& makers) : texts(makers)
+    {
+        bytes.reserve(makers.size());
+        for (const std::optional<QString>& maker : makers)
+            bytes.push_back(maker ? std::optional(maker->toUtf8()) : std::nullopt);
+    }
+    const std::vector<std::optional<QString>>& texts;
+    std::vector<std::optional<QByteArray>> bytes;
+};
+
 // Counts each to-do's children by its place (the first column) and hands
 // every row to `more`. The id and the maker (the next two columns) are the
-// costly part of a row, so they are read only where withRows asks.
-void countChildren(sql::Handle& h, const QString& sql, const QString& ids, const std::vector<bool>& withRows,
+// costly part of a row, so a row is kept only when its maker is the one
+// asked for, compared as stored.
+void countChildren(sql::Handle& h, const QString& sql, const QString& ids, const Makers& makers,
     std::vector<Store::Children>& out,
     const std::function<void(Store::Children&, std::size_t, const sql::LiveRow&)>& more = {})
 {
@@ -69,43 +90,46 @@ void countChildren(sql::Handle& h, const QString& sql, const QString& ids, const
         ++children.count;
         if (more)
             more(children, at, row);
-        if (withRows[at])
-            children.rows.push_back(Store::ChildRow{row.text(1), optionalText(row, 2)});
+        if (const std::optional<QByteArray>& maker = makers.bytes[at]; maker && !row.isNull(2)
+            && row.utf8(2) == QByteArrayView(*maker))
+            children.rows.push_back(Store::ChildRow{row.text(1), makers.texts[at]});
     });
 }
 
 } // namespace
 
-Store::ChildrenOfTasks Store::children(const QStringList& taskIDs, const std::vector<bool>& withRows) const
+Store::ChildrenOfTasks Store::children(const IDArray& taskIDs, const std::vector<std::optional<QString>>& madeBy) const
 {
     const auto size = static_cast<std::size_t>(taskIDs.size());
     ChildrenOfTasks out{std::vector<Children>(size), std::vector<Children>(size), std::vector<Children>(size)};
     if (taskIDs.isEmpty())
         return out;
-    const QString ids = idsValue(taskIDs);
+    const QString ids = taskIDs.value();
+    const Makers makers(madeBy);
     const std::optional<QString> me = currentUserID();
     read([&](sql::Handle& h) {
-        countChildren(h, StoreStatements::subtasksOfTasks(), ids, withRows, out.subtasks,
+        countChildren(h, StoreStatements::subtasksOfTasks(), ids, makers, out.subtasks,
             [](Children& children, std::size_t, const sql::LiveRow& row) { children.completed += row.boolean(3) ? 1 : 0; });
-        countChildren(h, StoreStatements::linksOfTasks(), ids, withRows, out.links);
+        countChildren(h, StoreStatements::linksOfTasks(), ids, makers, out.links);
         if (!me) {
-            countChildren(h, StoreStatements::commentsOfTasks(), ids, withRows, out.comments);
+            countChildren(h, StoreStatements::commentsOfTasks(), ids, makers, out.comments);
             return;
         }
-        std::vector<QString> marks(size);
+        std::vector<QByteArray> marks(size);
         std::vector<bool> marked(size);
         h.eachInPlace(StoreStatements::readMarksOfTasks(), {ids, *me}, [&](const sql::LiveRow& row) {
             const auto at = static_cast<std::size_t>(row.integer(0));
             if (!marked[at])
-                marks[at] = row.text(1);
+                marks[at] = row.utf8(1).toByteArray();
             marked[at] = true;
         });
-        countChildren(h, StoreStatements::commentsOfTasks(), ids, withRows, out.comments,
+        const QByteArray mine = me->toUtf8();
+        countChildren(h, StoreStatements::commentsOfTasks(), ids, makers, out.comments,
             [&](Children& children, std::size_t at, const sql::LiveRow& row) {
                 // The user's own comments are never unread: their ids need
                 // not be read at all.
-                const QString author = optionalText(row, 2).value_or(QString());
-                if (author != *me && isUnread(row.text(1), author, *me, marks[at]))
+                const QByteArrayView author = row.isNull(2) ? QByteArrayView("") : row.utf8(2);
+                if (author != QByteArrayView(mine) && isAfter(row.utf8(1), marks[at]))
                     ++children.unread;
             });
     });
@@ -118,24 +142,20 @@ bool Store::isUnread(const QString& commentID, const QString& authorID, const QS
     return authorID != me && Text::comparePlain(commentID, readThroughID) > 0;
 }
 
-QHash<QString, QString> Store::pageTexts(const QStringList& taskIDs) const
+std::vector<std::optional<QString>> Store::pageTexts(const IDArray& taskIDs) const
 {
-    QHash<QString, QString> out;
-    if (taskIDs.isEmpty())
-        return out;
-    read([&](sql::Handle& h) {
-        h.eachInPlace(StoreStatements::pagesOfTasks(), {idsValue(taskIDs)}, [&](const sql::LiveRow& row) {
-            const QString task = row.text(0);
-            if (!out.contains(task))
-                out.insert(task, row.text(1));
-        });
-    });
-    return out;
+    return firstPerPlace<QString>(*this, StoreStatements::pagesOfTasks(), taskIDs,
+        [](const sql::LiveRow& row) { return row.text(1); });
 }
 
-QHash<QString, FileRecord> Store::firstFiles(const QStringList& taskIDs) const
+std::vector<std::optional<FileRecord>> Store::firstFiles(const IDArray& taskIDs) const
 {
-    return firstPerTask<FileRecord>(*this, StoreStatements::filesOfTasks(), taskIDs);
+    std::optional<RowCoding::ColumnIndexes<FileRecord>> indexes;
+    return firstPerPlace<FileRecord>(*this, StoreStatements::filesOfTasks(), taskIDs, [&](const sql::LiveRow& row) {
+        if (!indexes || !indexes->fits(row))
+            indexes.emplace(row.columns());
+        return RowCoding::decode<FileRecord>(row, *indexes);
+    });
 }
 
 QHash<QString, ListRecord> Store::listsByID(const QStringList& ids) const
@@ -161,7 +181,7 @@ std::vector<TaskRecord> Store::openTasks(const QStringList& listIDs) const
 {
     if (listIDs.isEmpty())
         return {};
-    const QString lists = idsValue(listIDs);
+    const QString lists = IDArray(listIDs).value();
     return read([&](sql::Handle& h) {
         return RowCoding::queryAll<TaskRecord>(h,
             QStringLiteral("SELECT * FROM tasks WHERE completed = 0 AND list_id IN (SELECT value FROM json_each(?))"),

@@ -215,15 +215,13 @@ const QString& readMarksOfTasks()
 
 const QString& pagesOfTasks()
 {
-    static const QString text = QStringLiteral(
-        "SELECT task_id, plain_text FROM pages WHERE task_id IN (SELECT value FROM json_each(?)) ORDER BY id");
+    static const QString text = childrenOfTasks(QStringLiteral("pages"), QStringLiteral("plain_text")) + QStringLiteral(" ORDER BY c.id");
     return text;
 }
 
 const QString& filesOfTasks()
 {
-    static const QString text = QStringLiteral(
-        "SELECT * FROM files WHERE task_id IN (SELECT value FROM json_each(?)) ORDER BY id COLLATE BINARY");
+    static const QString text = childrenOfTasks(QStringLiteral("files"), QStringLiteral("*")) + QStringLiteral(" ORDER BY c.id COLLATE BINARY");
     return text;
 }
 

@@ -46,10 +46,10 @@ const QString& commentsOfTasks();
 const QString& linksOfTasks();
 // One user's read marks: ? = the ids, ? = the user; place, read_through_id.
 const QString& readMarksOfTasks();
-// The plain text of each to-do's pages, lowest page id first: task_id,
+// The plain text of each to-do's pages, lowest page id first: place,
 // plain_text.
 const QString& pagesOfTasks();
-// The files of the to-dos, lowest id first, every column.
+// The files of the to-dos, lowest id first: place, then every column.
 const QString& filesOfTasks();
 // Every column of the lists and the users whose ids are given.
 const QString& listsByID();

@@ -1,5 +1,6 @@
 #include "core/store/Store.h"
 
+#include <algorithm>
 #include <set>
 
 namespace tf {
@@ -7,13 +8,12 @@ namespace tf {
 template <RowRecord R>
 bool Store::saveIfNewer(const R& record, sql::Handle& h)
 {
-    if (pending(R::entityType, record.id, h))
-        return false;
-    const std::optional<std::int64_t> stored = revision(R::entityType, record.id, h);
-    if (stored && *stored >= 0 && *stored >= record.revision)
-        return false;
-    saveRow(record, h);
-    return true;
+    // One prepared statement per record: a walk saves thousands of them.
+    sql::Arguments arguments(RowCoding::values(record));
+    arguments.add(sql::Value(EntityType(R::entityType).rawValue()));
+    arguments.add(sql::Value(record.id));
+    h.execute(RowCoding::upsertIfNewerStatement<R>(), arguments);
+    return h.changes() > 0;
 }
 
 void Store::saveListIfNewer(const ListRecord& list, sql::Handle& h)
@@ -54,6 +54,13 @@ void Store::reconcileUserLevel(const std::vector<R>& records, sql::Handle& h)
 template <ListChildRecord R>
 void Store::reconcileChildren(const ServerChildren<R>& children, const QString& listID, sql::Handle& h)
 {
+    dropUnlistedChildren(children, listID, h);
+    saveFetchedChildren(children.fetched, 0, children.fetched.size(), h);
+}
+
+template <ListChildRecord R>
+void Store::dropUnlistedChildren(const ServerChildren<R>& children, const QString& listID, sql::Handle& h)
+{
     for (const QString& id : idsInList(R::entityType, listID, h)) {
         if (children.serverRevisions.contains(id))
             continue;
@@ -61,8 +68,14 @@ void Store::reconcileChildren(const ServerChildren<R>& children, const QString& 
             continue;
         deleteRow(R::entityType, id, h);
     }
-    for (const R& record : children.fetched)
-        saveIfNewer(record, h);
+}
+
+template <ListChildRecord R>
+void Store::saveFetchedChildren(const std::vector<R>& fetched, std::size_t first, std::size_t count, sql::Handle& h)
+{
+    const std::size_t end = std::min(fetched.size(), first + count);
+    for (std::size_t i = first; i < end; ++i)
+        saveIfNewer(fetched[i], h);
 }
 
 void Store::saveMemberships(const std::vector<ListRecord>& lists, const std::vector<SharedFolderRecord>& folders,
@@ -142,6 +155,22 @@ template void Store::reconcileUserLevel<ListPreferenceRecord>(const std::vector<
 template void Store::reconcileUserLevel<SettingRecord>(const std::vector<SettingRecord>&, sql::Handle&);
 template void Store::reconcileUserLevel<ReminderRecord>(const std::vector<ReminderRecord>&, sql::Handle&);
 template void Store::reconcileUserLevel<ReadMarkerRecord>(const std::vector<ReadMarkerRecord>&, sql::Handle&);
+template void Store::dropUnlistedChildren<TaskRecord>(const ServerChildren<TaskRecord>&, const QString&, sql::Handle&);
+template void Store::saveFetchedChildren<TaskRecord>(const std::vector<TaskRecord>&, std::size_t, std::size_t, sql::Handle&);
+template void Store::dropUnlistedChildren<NoteRecord>(const ServerChildren<NoteRecord>&, const QString&, sql::Handle&);
+template void Store::saveFetchedChildren<NoteRecord>(const std::vector<NoteRecord>&, std::size_t, std::size_t, sql::Handle&);
+template void Store::dropUnlistedChildren<CommentRecord>(const ServerChildren<CommentRecord>&, const QString&, sql::Handle&);
+template void Store::saveFetchedChildren<CommentRecord>(const std::vector<CommentRecord>&, std::size_t, std::size_t, sql::Handle&);
+template void Store::dropUnlistedChildren<FileRecord>(const ServerChildren<FileRecord>&, const QString&, sql::Handle&);
+template void Store::saveFetchedChildren<FileRecord>(const std::vector<FileRecord>&, std::size_t, std::size_t, sql::Handle&);
+template void Store::dropUnlistedChildren<SubtaskRecord>(const ServerChildren<SubtaskRecord>&, const QString&, sql::Handle&);
+template void Store::saveFetchedChildren<SubtaskRecord>(const std::vector<SubtaskRecord>&, std::size_t, std::size_t, sql::Handle&);
+template void Store::dropUnlistedChildren<ItemLinkRecord>(const ServerChildren<ItemLinkRecord>&, const QString&, sql::Handle&);
+template void Store::saveFetchedChildren<ItemLinkRecord>(const std::vector<ItemLinkRecord>&, std::size_t, std::size_t, sql::Handle&);
+template void Store::dropUnlistedChildren<LinkRecord>(const ServerChildren<LinkRecord>&, const QString&, sql::Handle&);
+template void Store::saveFetchedChildren<LinkRecord>(const std::vector<LinkRecord>&, std::size_t, std::size_t, sql::Handle&);
+template void Store::dropUnlistedChildren<PageRecord>(const ServerChildren<PageRecord>&, const QString&, sql::Handle&);
+template void Store::saveFetchedChildren<PageRecord>(const std::vector<PageRecord>&, std::size_t, std::size_t, sql::Handle&);
 template void Store::reconcileChildren<TaskRecord>(const ServerChildren<TaskRecord>&, const QString&, sql::Handle&);
 template void Store::reconcileChildren<NoteRecord>(const ServerChildren<NoteRecord>&, const QString&, sql::Handle&);
 template void Store::reconcileChildren<CommentRecord>(const ServerChildren<CommentRecord>&, const QString&,

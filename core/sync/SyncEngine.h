@@ -28,6 +28,8 @@
 #include "core/sync/LinkEdits.h"
 #include "core/sync/LinkPreviewSource.h"
 #include "core/sync/ListChildren.h"
+#include "core/sync/ListWalk.h"
+#include "core/sync/ListWalkSaver.h"
 #include "core/sync/LiveCounts.h"
 #include "core/net/LiveSource.h"
 #include "core/sync/LiveUpdate.h"
@@ -165,6 +167,8 @@ public:
     // Runs after each server page is saved, in place of the duplicate-page
     // merge (PageMerges).
     void setDuplicatePageMerger(DuplicatePageMerger merger) { duplicatePageMerger_ = std::move(merger); }
+    // How large the walk's writes of lists may grow (tests that count them).
+    void setListWriteLimits(ListWalkSaver::Limits limits) { listWriteLimits_ = limits; }
     // Replaces the merge of the two documents (PageMerges).
     void setServerPageMerger(ServerPageMerger merger) { serverPageMerger_ = std::move(merger); }
     // Where describeFromPage gets a page's preview; until one is set, no
@@ -347,13 +351,19 @@ public:
     // it pruned, each changed list walked one after another, then the
     // memberships and the folder's row.
     QCoro::Task<void> walkSharedFolder(SharedFolderRecord folder, std::set<QString> keepLists, bool force);
-    // Every list whose stored revision differs, or that is forced, walked at
-    // once. A failed list walk stops none of the others; the first failure
-    // to happen is thrown once all have ended.
+    // Every list whose stored revision differs, or that is forced, walked
+    // `listsAtOnce` at a time, so that replies do not all land at once, and
+    // saved in shared writes (ListWalkSaver). A failed list walk stops none
+    // of the others; the first failure to happen is thrown once all have
+    // ended.
+    static constexpr std::size_t listsAtOnce = 8;
     QCoro::Task<void> walkLists(std::vector<ListRecord> lists, std::set<QString> force);
-    // One list brought to the server's copy in one write: children fetched
-    // only where revisions differ, memberships, and the list row last.
+    // One list brought to the server's copy: children fetched only where
+    // revisions differ, then saved in writes of a few hundred rows with the
+    // memberships and the list row in the last.
     QCoro::Task<void> walkList(ListRecord list);
+    // The fetching half of a list walk, nothing written.
+    QCoro::Task<ListWalk> fetchListWalk(ListRecord list);
     // The combined children reply, or none when the server lacks the route
     // (remembered for the engine's life) or it was found lacking before.
     QCoro::Task<std::optional<JSONValue>> serverChildren(QString listID);
@@ -379,6 +389,11 @@ public:
     // other people's memberships, and the list row last.
     void applyListWalk(const ListRecord& list, const ListChildren& children,
                        const std::vector<MembershipRecord>& members, sql::Handle& h) const;
+    // What ends the walks of the lists whose last children a write holds:
+    // duplicate pages merged, other people's memberships, the list rows.
+    void finishListWalks(const std::vector<const ListWalk*>& finished, sql::Handle& h) const;
+    // A saver of walked lists that ends them as above and tells the progress.
+    std::shared_ptr<ListWalkSaver> listWalkSaver();
     // The walk's last write: the user's own row, the purge, then the root
     // exactly as sent, so a walk that fails earlier keeps the old root.
     void finishWalk(const UserRecord& user, const RootRecord& root, sql::Handle& h) const;
@@ -386,7 +401,7 @@ public:
     // One GET of `path` with the ids; the reply's "objects" decoded.
     template <RowRecord R>
     QCoro::Task<std::vector<R>> fetchObjects(QString path, QStringList ids);
-    // The ids in chunks of 100, all requested at once; the records in the
+    // The ids in chunks of 100, four requested at a time; the records in the
     // order the chunks completed. Any failing chunk fails the whole fetch.
     template <RowRecord R>
     QCoro::Task<std::vector<R>> fetchRecords(QString path, QStringList ids);
@@ -585,6 +600,7 @@ private:
     Clock& clock_;
     LiveApplier liveApplier_;
     DuplicatePageMerger duplicatePageMerger_;
+    ListWalkSaver::Limits listWriteLimits_;
     std::shared_ptr<LinkPreviewSource> linkPreviews_;
     ServerPageMerger serverPageMerger_;
     std::shared_ptr<LiveFeed> liveFeed_;

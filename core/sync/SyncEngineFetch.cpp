@@ -6,11 +6,14 @@
 #include "core/sync/EngineStopped.h"
 #include "platform/async/TaskGroup.h"
 
+#include <algorithm>
+
 namespace tf {
 
 namespace {
 
 constexpr qsizetype chunkSize = 100;
+constexpr std::size_t chunksAtOnce = 4;
 
 const QString get = QStringLiteral("GET");
 
@@ -67,7 +70,9 @@ QCoro::Task<std::vector<R>> SyncEngine::fetchRecords(QString path, QStringList i
                               std::make_move_iterator(records.end()));
         });
     }
-    const std::size_t width = chunks.size();
+    // A few at a time, so that the replies of a large list do not all land
+    // in one turn of the event loop.
+    const std::size_t width = std::min(chunks.size(), chunksAtOnce);
     QCoro::Task<std::vector<std::monostate>> group =
         TaskGroup<void>::run(std::move(chunks), width, TaskGroup<void>::Failure::firstCompleted);
     co_await std::move(group);

@@ -38,16 +38,19 @@ QCoro::Task<void> fetchUserLevel(std::shared_ptr<SyncEngine> engine, std::shared
 }
 
 // The entries whose stored revision is missing or differs from the server's,
-// higher ones included, one read each, in the server's order.
+// higher ones included, in the server's order; one read for all of them, so
+// that hundreds of memberships cost the window's thread one short read.
 template <class M>
 std::vector<M> changed(const std::vector<M>& fromServer, Store& store)
 {
-    std::vector<M> found;
-    for (const M& membership : fromServer) {
-        if (store.revision(M::entityType, membership.id) != membership.revision)
-            found.push_back(membership);
-    }
-    return found;
+    return store.read([&](sql::Handle& h) {
+        std::vector<M> found;
+        for (const M& membership : fromServer) {
+            if (Store::revision(M::entityType, membership.id, h) != membership.revision)
+                found.push_back(membership);
+        }
+        return found;
+    });
 }
 
 // What a changed membership forces to be walked whatever its revision: its
@@ -55,14 +58,15 @@ std::vector<M> changed(const std::vector<M>& fromServer, Store& store)
 template <class M, class Key>
 std::set<QString> forced(const std::vector<M>& changedMemberships, Key M::*target, Store& store)
 {
-    std::set<QString> ids;
-    for (const M& membership : changedMemberships) {
-        const std::optional<M> local =
-            store.read([&](sql::Handle& h) { return Store::find<M>(membership.id, h); });
-        if (!local || local->status != membership.status)
-            ids.insert(membership.*target);
-    }
-    return ids;
+    return store.read([&](sql::Handle& h) {
+        std::set<QString> ids;
+        for (const M& membership : changedMemberships) {
+            const std::optional<M> local = Store::find<M>(membership.id, h);
+            if (!local || local->status != membership.status)
+                ids.insert(membership.*target);
+        }
+        return ids;
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/store/Store.h"
 #include "core/sync/DecodeArray.h"
 #include "platform/async/AwaitInOrder.h"
+#include "platform/async/TaskGroup.h"
 
 #include <exception>
 #include <type_traits>
@@ -24,14 +25,19 @@ QCoro::Task<void> listing(std::shared_ptr<ApiTransport> transport, std::shared_p
     *out = decodeArray<R>(reply[QStringLiteral("objects")]);
 }
 
-// A list walk that keeps its failure, the first one to happen, instead of
-// throwing it, so that the other walks go on.
+// A list walk that hands what it fetched to the saver and keeps its
+// failure, the first one to happen, instead of throwing it, so that the
+// other walks go on.
 QCoro::Task<void> walkKeepingFailure(std::shared_ptr<SyncEngine> engine, ListRecord list,
+                                     std::shared_ptr<ListWalkSaver> saver,
                                      std::shared_ptr<std::exception_ptr> firstFailure)
 {
     try {
-        QCoro::Task<void> walk = engine->walkList(std::move(list));
-        co_await std::move(walk);
+        QCoro::Task<ListWalk> fetch = engine->fetchListWalk(std::move(list));
+        ListWalk walked = co_await std::move(fetch);
+        saver->add(std::move(walked));
+        QCoro::Task<void> saved = saver->saveFull();
+        co_await std::move(saved);
     } catch (...) {
         if (!*firstFailure)
             *firstFailure = std::current_exception();
@@ -64,12 +70,35 @@ QCoro::Task<void> SyncEngine::walkSharedFolder(SharedFolderRecord folder, std::s
         return QStringLiteral("walk: folder \"%1\" r%2: %3 lists").arg(folder.title).arg(folder.revision).arg(lists->size());
     });
     store_->writeFromServer([&](sql::Handle& h) { Store::pruneFolderLists(*lists, folder.id, keepLists, h); });
-    for (const ListRecord& list : *lists) {
-        if (!force && store_->revision(EntityType::list, list.id) == list.revision)
-            continue;
-        QCoro::Task<void> walk = walkList(list);
-        co_await std::move(walk);
+    // One list after another, saved together; the folder's row after all.
+    // Each is counted before the first is asked for.
+    const std::vector<ListRecord> changed = store_->read([&](sql::Handle& h) {
+        std::vector<ListRecord> found;
+        for (const ListRecord& list : *lists) {
+            if (force || Store::revision(EntityType::list, list.id, h) != list.revision)
+                found.push_back(list);
+        }
+        return found;
+    });
+    walkProgress_.toWalk += static_cast<int>(changed.size());
+    const std::shared_ptr<ListWalkSaver> saver = listWalkSaver();
+    std::exception_ptr failure;
+    try {
+        for (const ListRecord& list : changed) {
+            QCoro::Task<ListWalk> fetch = fetchListWalk(list);
+            ListWalk walked = co_await std::move(fetch);
+            saver->add(std::move(walked));
+            QCoro::Task<void> saved = saver->saveFull();
+            co_await std::move(saved);
+        }
+    } catch (...) {
+        // The lists fetched whole before the failure are still saved.
+        failure = std::current_exception();
     }
+    QCoro::Task<void> rest = saver->saveAll();
+    co_await std::move(rest);
+    if (failure)
+        std::rethrow_exception(failure);
     store_->writeFromServer([&](sql::Handle& h) { saveFolderMemberships(userID_, *memberships, folder, h); });
 }
 
@@ -77,25 +106,32 @@ QCoro::Task<void> SyncEngine::walkLists(std::vector<ListRecord> lists, std::set<
 {
     const std::shared_ptr<SyncEngine> self = shared_from_this();
     auto firstFailure = std::make_shared<std::exception_ptr>();
-    std::vector<QCoro::Task<void>> running;
-    std::exception_ptr readFailure;
-    for (const ListRecord& list : lists) {
-        std::optional<std::int64_t> stored;
-        try {
-            stored = store_->revision(EntityType::list, list.id);
-        } catch (...) {
-            readFailure = std::current_exception();
-            break;
+    const std::shared_ptr<ListWalkSaver> saver = listWalkSaver();
+    // One read for every list; a failed read ends the walk before any list
+    // is asked for.
+    const std::vector<ListRecord> changed = store_->read([&](sql::Handle& h) {
+        std::vector<ListRecord> found;
+        for (const ListRecord& list : lists) {
+            if (Store::revision(EntityType::list, list.id, h) != list.revision || force.contains(list.id))
+                found.push_back(list);
         }
-        if (stored == list.revision && !force.contains(list.id))
-            continue;
-        running.push_back(walkKeepingFailure(self, list, firstFailure));
+        return found;
+    });
+    std::vector<TaskGroup<void>::Start> walks;
+    for (const ListRecord& list : changed)
+        walks.push_back([self, list, saver, firstFailure] { return walkKeepingFailure(self, list, saver, firstFailure); });
+    // Every list is counted before the first reply can land; each walk
+    // keeps its own failure, so the group runs them all.
+    walkProgress_.toWalk += static_cast<int>(walks.size());
+    QCoro::Task<std::vector<std::monostate>> group = TaskGroup<void>::run(std::move(walks), listsAtOnce);
+    co_await std::move(group);
+    try {
+        QCoro::Task<void> rest = saver->saveAll();
+        co_await std::move(rest);
+    } catch (...) {
+        if (!*firstFailure)
+            *firstFailure = std::current_exception();
     }
-    // Every walk already started ends before anything is thrown.
-    for (QCoro::Task<void>& walk : running)
-        co_await std::move(walk);
-    if (readFailure)
-        std::rethrow_exception(readFailure);
     if (*firstFailure)
         std::rethrow_exception(*firstFailure);
 }

@@ -118,11 +118,9 @@ QCoro::Task<SyncEngine::Children<R>> SyncEngine::walkChildren(QString listID, st
     co_return children;
 }
 
-QCoro::Task<void> SyncEngine::walkList(ListRecord list)
+QCoro::Task<ListWalk> SyncEngine::fetchListWalk(ListRecord list)
 {
     const std::shared_ptr<SyncEngine> self = shared_from_this();
-    // Every list of a batch is counted before the first reply can land.
-    ++walkProgress_.toWalk;
     QCoro::Task<std::optional<JSONValue>> asked = serverChildren(list.id);
     const std::optional<JSONValue> combined = co_await std::move(asked);
     std::optional<JSONValue> revisions;
@@ -145,17 +143,27 @@ QCoro::Task<void> SyncEngine::walkList(ListRecord list)
     QCoro::Task<void> all = awaitInOrder(std::move(started));
     co_await std::move(all);
 
-    const std::vector<MembershipRecord> memberships = decodeArray<MembershipRecord>((*members)["objects"]);
+    ListWalk walked{std::move(list), std::move(*children), decodeArray<MembershipRecord>((*members)["objects"])};
     log([&] {
         return QStringLiteral("walk: list \"%1\" r%2: %3 to-dos, %4 fetched")
-            .arg(list.title)
-            .arg(list.revision)
-            .arg(children->tasks.serverRevisions.size())
-            .arg(children->tasks.fetched.size());
+            .arg(walked.list.title)
+            .arg(walked.list.revision)
+            .arg(walked.children.tasks.serverRevisions.size())
+            .arg(walked.children.tasks.fetched.size());
     });
-    store_->writeFromServer([&](sql::Handle& h) { applyListWalk(list, *children, memberships, h); });
-    ++walkProgress_.walked;
-    progressHandler_(walkProgress_);
+    co_return walked;
+}
+
+QCoro::Task<void> SyncEngine::walkList(ListRecord list)
+{
+    const std::shared_ptr<SyncEngine> self = shared_from_this();
+    ++walkProgress_.toWalk;
+    QCoro::Task<ListWalk> fetch = fetchListWalk(std::move(list));
+    ListWalk walked = co_await std::move(fetch);
+    const std::shared_ptr<ListWalkSaver> saver = listWalkSaver();
+    saver->add(std::move(walked));
+    QCoro::Task<void> saved = saver->saveAll();
+    co_await std::move(saved);
 }
 
 #define TF_WALK_CHILDREN(R)                                                                                           \

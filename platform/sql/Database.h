@@ -25,6 +25,7 @@
 #include "platform/sql/Observation.h"
 #include "platform/sql/SqlError.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <algorithm>
@@ -44,14 +45,19 @@ class DatabaseCore;
 
 class Database {
 public:
-    // Receives the running time of each finished statement that a closure ran
-    // (the layer's own BEGIN and COMMIT are not reported).
-    using StatementTimer = std::function<void(std::chrono::nanoseconds)>;
+    // Receives the running time and the text (UTF-8, as prepared) of each
+    // finished statement that a closure ran (the layer's own BEGIN and COMMIT
+    // are not reported).
+    using StatementTimer = std::function<void(std::chrono::nanoseconds, QByteArrayView sql)>;
 
     struct Options {
         // Retry time when another connection holds a lock; none = fail at once.
         std::optional<std::chrono::milliseconds> busyTimeout = std::chrono::seconds(10);
         bool writeAheadLog = true; // files only
+        // Off: with the log, a commit is not written through to the disk
+        // (it survives a crash of the program, not one of the machine), and
+        // the log is copied back on a thread of its own, not in a commit.
+        bool syncEachCommit = true;
         bool foreignKeys = false;
         StatementTimer statementTimer;
     };

@@ -39,6 +39,21 @@ bool changesSchema(const QString& sql)
     return first == QLatin1String("CREATE") || first == QLatin1String("ALTER") || first == QLatin1String("DROP");
 }
 
+// Before SQLite starts, once per process. By default every page cache (one
+// per connection, and one per temporary table: an IN list, a sort, the rows
+// of a RETURNING) begins with a bulk allocation of twenty pages. Freed at the
+// end of each statement, such blocks go back to the system and are faulted in
+// anew by the next one, which costs a busy writer more than the statement
+// itself; pages taken one at a time are reused from the allocator instead.
+// In a program that started SQLite itself before (a benchmark's own raw
+// connection) the call is refused and the default stays, for every
+// connection alike: a cost, not a fault.
+void configureOnce()
+{
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+    (void)configured;
+}
+
 } // namespace
 
 thread_local const DatabaseCore* DatabaseCore::readingPartOf = nullptr;
@@ -67,6 +82,7 @@ DatabaseCore::~DatabaseCore()
 // Statements first: the connection closes only once none is left.
 void DatabaseCore::close()
 {
+    checkpoint_.reset();
     readers_.clear();
     cache_.clear();
     beginRead_.reset();
@@ -81,6 +97,7 @@ void DatabaseCore::close()
 
 void DatabaseCore::open(const Database::Options& options)
 {
+    configureOnce();
     const QByteArray name = inMemory_ ? QByteArray(":memory:") : QFile::encodeName(path_);
     const int flags = access_ == Access::readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX
                                                   : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -104,6 +121,13 @@ void DatabaseCore::open(const Database::Options& options)
     if (!inMemory_ && options.writeAheadLog && access_ == Access::readWrite) {
         Statement wal(db_, QStringLiteral("PRAGMA journal_mode = WAL"), false);
         wal.run({});
+        if (!options.syncEachCommit) {
+            Statement normal(db_, QStringLiteral("PRAGMA synchronous = NORMAL"), false);
+            normal.run({});
+            // Replaces SQLite's own checkpoint, which runs inside a commit.
+            checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
+            sqlite3_wal_hook(db_, &DatabaseCore::onLogCommit, this);
+        }
     }
     Statement keys(db_, options.foreignKeys ? QStringLiteral("PRAGMA foreign_keys = ON")
                                             : QStringLiteral("PRAGMA foreign_keys = OFF"),
@@ -149,8 +173,15 @@ int DatabaseCore::onTrace(unsigned type, void* context, void* statement, void* d
         if (*own && (*own)->statement() == statement)
             return 0;
     }
-    self->timer_(std::chrono::nanoseconds(*static_cast<sqlite3_int64*>(detail)));
+    self->timer_(std::chrono::nanoseconds(*static_cast<sqlite3_int64*>(detail)),
+        QByteArrayView(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
     return 0;
+}
+
+int DatabaseCore::onLogCommit(void* context, sqlite3*, const char*, int logPages)
+{
+    static_cast<DatabaseCore*>(context)->checkpoint_->logGrew(logPages);
+    return SQLITE_OK;
 }
 
 void DatabaseCore::onUpdate(void* context, int, const char*, const char*, long long)
@@ -225,7 +256,7 @@ void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::func
     std::lock_guard guard(lock_);
     const Use use(*this);
 
-    Handle handle(*this, readOnly);
+    Handle& handle = readOnly ? readHandle_ : writeHandle_;
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     changed_ = false;
     changedRows_.firstColumns.clear();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/sql/BackgroundCheckpoint.h"
 #include "platform/sql/Database.h"
+#include "platform/sql/Handle.h"
 #include "platform/sql/Statement.h"
 
 #include <QHash>
@@ -112,6 +114,7 @@ private:
 
     static int onTrace(unsigned type, void* context, void* statement, void* detail);
     static void onUpdate(void* context, int op, const char* database, const char* table, long long rowid);
+    static int onLogCommit(void* context, sqlite3* db, const char* database, int logPages);
     static void onPreUpdate(void* context, sqlite3* db, int op, const char* database, const char* table,
                             long long key, long long newKey);
 
@@ -120,6 +123,8 @@ private:
     Access access_ = Access::readWrite;
     Database::Options options_;
     sqlite3* db_ = nullptr;
+    // Only for a file whose commits are not synced (Options::syncEachCommit).
+    std::unique_ptr<BackgroundCheckpoint> checkpoint_;
     // Read-only connections to the same file for the parts of readInParts,
     // opened when first needed; only used while lock_ is held.
     std::vector<std::unique_ptr<DatabaseCore>> readers_;
@@ -130,6 +135,10 @@ private:
     std::mutex lock_;
     std::atomic<std::thread::id> owner_{};
     const Handle* activeHandle_ = nullptr;
+    // The handles closures are given live as long as the connection, so a
+    // handle kept past its closure is refused when used, never read dead.
+    Handle readHandle_{*this, true};
+    Handle writeHandle_{*this, false};
     bool changed_ = false;
     ChangedRows changedRows_;
 

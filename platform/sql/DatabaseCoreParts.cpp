@@ -189,9 +189,8 @@ void DatabaseCore::pin()
 void DatabaseCore::readPinned(const std::function<void(Handle&)>& body)
 {
     const Use use(*this);
-    Handle handle(*this, true);
-    activeHandle_ = &handle;
-    body(handle);
+    activeHandle_ = &readHandle_;
+    body(readHandle_);
 }
 
 // A read has nothing to commit: ending it either way only lets its state go.

@@ -294,7 +294,11 @@ TEST_F(DatabaseTest, AFailingObserverDoesNotUndoTheCommitOrSilenceOthers)
 TEST_F(DatabaseTest, StatementTimerReportsTheClosuresStatementsOnly)
 {
     std::vector<std::chrono::nanoseconds> times;
-    db.setStatementTimer([&](std::chrono::nanoseconds t) { times.push_back(t); });
+    QStringList texts;
+    db.setStatementTimer([&](std::chrono::nanoseconds t, QByteArrayView sql) {
+        times.push_back(t);
+        texts.push_back(QString::fromUtf8(sql));
+    });
     db.write([](Handle& h) {
         h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('a')"));
         h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('b')"));
@@ -303,6 +307,8 @@ TEST_F(DatabaseTest, StatementTimerReportsTheClosuresStatementsOnly)
     EXPECT_EQ(times.size(), 3u);
     for (auto t : times)
         EXPECT_GE(t.count(), 0);
+    EXPECT_EQ(texts, QStringList({QStringLiteral("INSERT INTO items (id) VALUES ('a')"),
+                         QStringLiteral("INSERT INTO items (id) VALUES ('b')"), QStringLiteral("SELECT * FROM items")}));
 
     db.setStatementTimer(nullptr);
     db.read([](Handle& h) { h.query(QStringLiteral("SELECT * FROM items")); });

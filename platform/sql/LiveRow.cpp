@@ -82,6 +82,15 @@ QString LiveRow::text(int index) const
     return texts_.text(index, utf8, sqlite3_value_bytes(v));
 }
 
+QByteArrayView LiveRow::utf8(int index) const
+{
+    sqlite3_value* v = value(index);
+    if (kind(v) != Value::Kind::Text)
+        fail(index, v, "TEXT");
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return QByteArrayView(bytes, sqlite3_value_bytes(v));
+}
+
 QByteArray LiveRow::blob(int index) const
 {
     sqlite3_value* v = value(index);

@@ -4,6 +4,7 @@
 #include "platform/sql/Row.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
     std::int64_t integer(int index) const;
     bool boolean(int index) const;
     QString text(int index) const;
+    // A text's UTF-8 bytes as stored, for comparing without converting;
+    // valid only until the row moves on. As strict as text().
+    QByteArrayView utf8(int index) const;
     QByteArray blob(int index) const;
 
 private:

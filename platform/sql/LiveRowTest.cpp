@@ -66,6 +66,10 @@ TEST(LiveRowTest, ReadsAndFailsAsAKeptRow)
                         << "row " << rowNumber << ", column " << index << ", getter " << g;
                     ++compared;
                 }
+                // A text's bytes are the text, and fail wherever text() fails.
+                EXPECT_EQ(outcome<LiveRow>([=](const LiveRow& r) { return QString::fromUtf8(r.utf8(index)); }, live),
+                    outcome<Row>([=](const Row& r) { return r.text(index); }, row))
+                    << "row " << rowNumber << ", column " << index << ", bytes";
             }
         });
     });

@@ -60,17 +60,19 @@ std::optional<ApiService::Target> ApiService::target(const QString& encodedPath)
     return Target{&root_, *segments};
 }
 
-std::optional<HttpResponse> ApiService::admit(const HttpRequest& head)
+ApiService::Admission ApiService::admit(const HttpRequest& head)
 {
     auto t = target(head.path);
     auto match = t ? t->router->match(head.method, t->segments) : std::nullopt;
     if (!match)
-        return refuse(head, ApiFailure::noRoute());
-    if (match->route->auth == Router::Auth::Bearer && !authenticate(head.bearerToken()))
-        return refuse(head, ApiFailure::unauthorized());
+        return {refuse(head, ApiFailure::noRoute()), {}};
+    // One look at the token for both: the request checks it again when it runs.
+    const auto caller = authenticate(head.bearerToken());
+    if (match->route->auth == Router::Auth::Bearer && !caller)
+        return {refuse(head, ApiFailure::unauthorized()), {}};
     if (head.contentLength.value_or(0) > maxBodyBytes)
-        return refuse(head, ApiFailure::tooLarge());
-    return std::nullopt;
+        return {refuse(head, ApiFailure::tooLarge()), {}};
+    return {std::nullopt, caller ? QStringLiteral("user:") + caller->userId : QStringLiteral("address:") + head.remote.toString()};
 }
 
 HttpResponse ApiService::refuse(const HttpRequest& request, const ApiFailure& failure) const
@@ -94,6 +96,24 @@ HttpResponse ApiService::handleHttp(const HttpRequest& request, const std::funct
     } catch (const std::exception& e) {
         outcome = failure(e);
     }
+    return answer(request, std::move(outcome));
+}
+
+HttpResponse ApiService::handleWith(const HttpRequest& request, const Router::Handler& handler)
+{
+    Outcome outcome;
+    try {
+        const Router::Route route{request.method, {}, handler, {}, Router::Auth::Bearer};
+        outcome = run(Router::Match{&route, {}}, std::nullopt, request.bearerToken(),
+            [](const Router::Route&) { return JSONValue(JSONValue::Object{}); }, request.method);
+    } catch (const std::exception& e) {
+        outcome = failure(e);
+    }
+    return answer(request, std::move(outcome));
+}
+
+HttpResponse ApiService::answer(const HttpRequest& request, Outcome outcome)
+{
     context_.log.request(request.method, request.target(), outcome.status, {request.bearerToken()});
     HttpResponse response = jsonResponse(outcome.status, outcome.body);
     if (!outcome.messages.empty()) {
@@ -126,13 +146,6 @@ std::optional<Caller> ApiService::authenticate(const QByteArray& token)
 {
     const QDateTime now = context_.clock.now();
     return context_.db.read([&](sql::Handle& h) { return Devices::authenticate(h, context_.deviceUse, token, now); });
-}
-
-QString ApiService::turnKey(const HttpRequest& head)
-{
-    if (auto caller = authenticate(head.bearerToken()))
-        return QStringLiteral("user:") + caller->userId;
-    return QStringLiteral("address:") + head.remote.toString();
 }
 
 ApiService::Outcome ApiService::run(const Router::Match& match, const std::optional<Caller>& preset,

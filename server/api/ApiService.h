@@ -39,14 +39,23 @@ public:
     void setDeliver(Deliver deliver) { deliver_ = std::move(deliver); }
     void deliver(const Messages& messages) const;
 
-    // Decides from a request's head alone: an unknown route, a missing or
+    // What a request's head alone decides: an unknown route, a missing or
     // bad token, or a body announced over the cap is refused before any of
-    // the body is read. nullopt when the body should be read.
-    std::optional<HttpResponse> admit(const HttpRequest& head);
+    // the body is read; else the body is read, and the request takes turns
+    // as its token's user, or else as its address.
+    struct Admission {
+        std::optional<HttpResponse> refusal;
+        QString turnKey;
+    };
+    Admission admit(const HttpRequest& head);
     // The whole request; its live messages leave in the response's `after`,
     // once the writer's reply is on its way. `parsed`, when set, gives the
     // body of a request other than GET, parsed beforehand (parseBody).
     HttpResponse handleHttp(const HttpRequest& request, const std::function<JSONValue()>& parsed = {});
+    // A bearer request whose body a route of its own has already taken in
+    // (an archive on disk): `handler` runs as a handler does, in one write
+    // transaction, with the same refusals, log line and live messages.
+    HttpResponse handleWith(const HttpRequest& request, const Router::Handler& handler);
     // The logged answer to a request refused with `failure`.
     HttpResponse refuse(const HttpRequest& request, const ApiFailure& failure) const;
     // A socket "request" of a signed-in socket; the caller sends the reply,
@@ -55,8 +64,6 @@ public:
 
     // A token's caller, in its own transaction; nullopt when unknown.
     std::optional<Caller> authenticate(const QByteArray& token);
-    // Who a request takes turns as: its user, else its address.
-    QString turnKey(const HttpRequest& head);
 
     // A JSON object body as handlers take it (null or empty: {}); throws
     // the request's ApiFailure. Needs nothing of the service, so it may run
@@ -79,6 +86,7 @@ private:
     JSONValue socketBody(const QString& method, const JSONValue& params, const Router::Route& route) const;
     void checkRate(const Caller& caller);
     Outcome failure(const std::exception& e) const;
+    HttpResponse answer(const HttpRequest& request, Outcome outcome);
 
     ServerContext& context_;
     Router v1_;

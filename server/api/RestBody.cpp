@@ -5,7 +5,10 @@
 
 namespace tf::server {
 
-RestBody::RestBody(ApiService& api, HttpRequest head) : api_(api), request_(std::move(head)) {}
+RestBody::RestBody(ApiService& api, HttpRequest head, QString turnKey)
+    : api_(api), request_(std::move(head)), turnKey_(std::move(turnKey))
+{
+}
 
 std::optional<HttpResponse> RestBody::append(const char* data, qsizetype size)
 {
@@ -13,6 +16,10 @@ std::optional<HttpResponse> RestBody::append(const char* data, qsizetype size)
         request_.body.clear();
         return api_.refuse(request_, ApiFailure::tooLarge());
     }
+    // The announced size at once: a large body grows in place, without
+    // being copied again at each doubling.
+    if (request_.body.isEmpty() && !request_.chunked && request_.contentLength)
+        request_.body.reserve(qMin(*request_.contentLength, ApiService::maxBodyBytes));
     request_.body.append(data, size);
     return std::nullopt;
 }
@@ -50,7 +57,7 @@ qint64 RestBody::memoryNeeded() const
 
 QString RestBody::turnKey() const
 {
-    return api_.turnKey(request_);
+    return turnKey_;
 }
 
 } // namespace tf::server

@@ -13,7 +13,7 @@ class ApiService;
 // request is refused with 413 at once, before the rest arrives.
 class RestBody : public HttpBody {
 public:
-    RestBody(ApiService& api, HttpRequest head);
+    RestBody(ApiService& api, HttpRequest head, QString turnKey);
 
     std::optional<HttpResponse> append(const char* data, qsizetype size) override;
     void prepare() override;
@@ -27,6 +27,7 @@ private:
     // Set by prepare(): the parsed body, or why it was refused.
     std::optional<JSONValue> parsed_;
     std::exception_ptr refused_;
+    QString turnKey_;
 };
 
 } // namespace tf::server

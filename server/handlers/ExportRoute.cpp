@@ -31,9 +31,11 @@ std::vector<StoredRow> visibleUsers(Reach& reach, const std::vector<StoredRow>& 
     return users;
 }
 
-JSONValue exportAll(ApiCall& call)
+} // namespace
+
+JSONValue exportOf(sql::Handle& h, const QString& userId, const QDateTime& now)
 {
-    Reach reach(call.h, call.caller.userId);
+    Reach reach(h, userId);
     std::map<QString, std::vector<StoredRow>> rows;
     const std::vector<StoredRow> lists = reach.visibleLists();
     const std::vector<StoredRow> folders = reach.sharedFoldersOfUser();
@@ -76,19 +78,17 @@ JSONValue exportAll(ApiCall& call)
             objects.push_back(row.toWire());
         records[kind.type] = JSONValue(std::move(objects));
     }
-    auto me = reach.store().fetch(RecordKinds::user(), call.caller.userId);
+    auto me = reach.store().fetch(RecordKinds::user(), userId);
     if (!me)
         throw ApiFailure::unauthorized();
     return JSONValue::object({{QStringLiteral("format"), QStringLiteral("tallyforge-export")},
-        {QStringLiteral("version"), JSONValue(1)}, {QStringLiteral("exported_at"), WireTime::format(call.now)},
+        {QStringLiteral("version"), JSONValue(1)}, {QStringLiteral("exported_at"), WireTime::format(now)},
         {QStringLiteral("user"), me->toWire()}, {QStringLiteral("records"), JSONValue(std::move(records))}});
 }
 
-} // namespace
-
 void add(Router& v1)
 {
-    v1.get(QStringLiteral("/export"), {}, exportAll);
+    v1.get(QStringLiteral("/export"), {}, [](ApiCall& call) { return exportOf(call.h, call.caller.userId, call.now); });
 }
 
 } // namespace tf::server::ExportRoute

@@ -1,5 +1,14 @@
 #pragma once
 
+#include "core/model/values/JSONValue.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace tf::sql {
+class Handle;
+}
+
 namespace tf::server {
 
 class Router;
@@ -9,6 +18,9 @@ class Router;
 namespace ExportRoute {
 
 void add(Router& v1);
+
+// The export of `userId`'s account as of `now`, read through `h`.
+JSONValue exportOf(sql::Handle& h, const QString& userId, const QDateTime& now);
 
 } // namespace ExportRoute
 

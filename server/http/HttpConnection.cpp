@@ -127,8 +127,9 @@ void HttpConnection::pump()
 
 void HttpConnection::step()
 {
-    const QByteArray data = socket_->peek(qMin(socket_->bytesAvailable(), unread_ + chunkBytes));
-    const RequestParser::Step step = parser_.feed(data.constData() + unread_, data.size() - unread_);
+    peeked_.resize(qMin(socket_->bytesAvailable(), unread_ + chunkBytes));
+    peeked_.resize(qMax<qint64>(0, socket_->peek(peeked_.data(), peeked_.size())));
+    const RequestParser::Step step = parser_.feed(peeked_.constData() + unread_, peeked_.size() - unread_);
     progressed(step.used);
     unread_ += step.used;
     if (early_) {
@@ -270,6 +271,10 @@ void HttpConnection::admitted()
 void HttpConnection::startBody()
 {
     inBody_ = true;
+    // A large body comes a chunk per turn of the event loop, so that many
+    // of them at once leave the loop free for small requests in between.
+    if (reserved_ > 0)
+        socket_->setReadBufferSize(chunkBytes);
     if (expectsContinue_)
         socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
 }
@@ -294,11 +299,12 @@ void HttpConnection::bodyBytes(const char* data, qsizetype size)
 void HttpConnection::messageReady()
 {
     inBody_ = false;
+    socket_->setReadBufferSize(readBufferBytes);
     std::optional<HttpResponse> response = std::move(ready_);
     ready_.reset();
     const bool keepAlive = parser_.keepAlive();
     if (!response && body_) {
-        if (reserved_ > 0 && handlers_.preparer) {
+        if ((reserved_ > 0 || body_->preparesApart()) && handlers_.preparer) {
             prepareBody(keepAlive);
             return;
         }
@@ -374,7 +380,10 @@ void HttpConnection::respond(HttpResponse response, bool keepAlive, bool bodyLef
     lastProgress_ = clock_.now();
     if (!response.bodyFile.isEmpty()) {
         file_ = std::make_unique<QFile>(response.bodyFile);
-        if (file_->open(QIODevice::ReadOnly)) {
+        const bool opened = file_->open(QIODevice::ReadOnly);
+        if (response.removeBodyFile)
+            QFile::remove(response.bodyFile);
+        if (opened) {
             socket_->write(responseHead(response, file_->size(), keepAlive));
             keepAliveAfterFile_ = keepAlive;
             state_ = State::Streaming;

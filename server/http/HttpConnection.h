@@ -90,6 +90,9 @@ private:
     State state_ = State::Reading;
     // Bytes given to the parser but still in the socket (a head so far).
     qint64 unread_ = 0;
+    // What the parser reads, copied out of the socket; kept between reads
+    // so a large body is not one allocation per chunk.
+    QByteArray peeked_;
     bool inBody_ = false;
     std::unique_ptr<HttpBody> body_;
     bool expectsContinue_ = false;

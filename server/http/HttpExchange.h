@@ -46,6 +46,10 @@ struct HttpResponse {
     QList<QPair<QByteArray, QByteArray>> headers;
     // When set, the body is this file's bytes, streamed from disk.
     QString bodyFile;
+    // The body file is the response's own: it leaves the folder as soon as
+    // it is opened, and its bytes go when the connection is done with them
+    // (sent, or the client left).
+    bool removeBodyFile = false;
     // Runs once the response is handed to the connection (live messages
     // that must leave after the writer's reply).
     std::function<void()> after;
@@ -63,6 +67,9 @@ public:
     // it), run on another thread before finish() when the body is large.
     // Never throws; a failure is answered by finish().
     virtual void prepare() {}
+    // prepare() runs on another thread whatever the body's size: work too
+    // long for a turn of the request thread.
+    virtual bool preparesApart() const { return false; }
     // The whole body is in (and prepared, when it was).
     virtual HttpResponse finish() = 0;
     // Bytes of memory the body takes while it is read (0 for one streamed

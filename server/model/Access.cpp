@@ -9,7 +9,7 @@ namespace {
 void addMembers(UserSet& out, const std::vector<Member>& members, bool acceptedOnly)
 {
     for (const Member& m : members) {
-        if (!acceptedOnly || m.accepted)
+        if (!m.hidden && (!acceptedOnly || m.accepted))
             out.insert(m.userId);
     }
 }

@@ -1,6 +1,7 @@
 #include "server/model/AccessData.h"
 
 #include "platform/sql/Handle.h"
+#include "platform/sql/LiveRow.h"
 
 namespace tf::server {
 
@@ -9,20 +10,17 @@ namespace {
 std::vector<Member> readMembers(sql::Handle& h, const QString& table, const QString& column, const QString& id)
 {
     std::vector<Member> out;
-    // A pending invitation from someone the invitee blocked reaches nobody:
-    // it gives the invitee no sight of the list or folder.
-    const auto rows = h.query(QStringLiteral("SELECT id, user_id, role, can_invite, status FROM %1 m WHERE %2 = ? AND NOT %3"
-                                             " ORDER BY id")
-                                  .arg(table, column, AccessData::hiddenInvitation(QStringLiteral("m"))),
-        {id});
-    for (const sql::Row& row : rows) {
-        auto role = Role::parse(row.text(QStringLiteral("role")));
-        if (!role)
-            continue;
-        out.push_back(Member{row.text(QStringLiteral("id")), row.text(QStringLiteral("user_id")), *role,
-            row.optionalBoolean(QStringLiteral("can_invite")).value_or(false),
-            row.text(QStringLiteral("status")) == QLatin1String("accepted")});
-    }
+    // Only a pending invitation looks for a block.
+    h.eachInPlace(QStringLiteral("SELECT id, user_id, role, can_invite, status, revision,"
+                                 " CASE WHEN m.status = 'pending' THEN %3 ELSE 0 END FROM %1 m WHERE %2 = ?")
+                      .arg(table, column, AccessData::hiddenInvitation(QStringLiteral("m"))),
+        {id}, [&out](const sql::LiveRow& row) {
+            auto role = Role::parse(row.text(2));
+            if (!role)
+                return;
+            out.push_back(Member{row.text(0), row.text(1), *role, !row.isNull(3) && row.boolean(3),
+                row.text(4) == QLatin1String("accepted"), row.integer(5), row.integer(6) != 0});
+        });
     return out;
 }
 

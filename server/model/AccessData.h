@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -21,6 +22,10 @@ struct Member {
     Role::Name role;
     bool canInvite = false;
     bool accepted = false;
+    std::int64_t revision = 0;
+    // A pending invitation from someone its invitee blocked: stored, but it
+    // gives the invitee no sight of the list or folder.
+    bool hidden = false;
 };
 
 // The facts that decide who reaches a list or folder, read once per id and

@@ -27,6 +27,15 @@ void addOnce(std::vector<QString>& list, const QString& value)
         list.push_back(value);
 }
 
+QStringList userList(const UserSet& users)
+{
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(users.size()));
+    for (const QString& userId : users)
+        out << userId;
+    return out;
+}
+
 JSONValue entry(const QString& type, const QString& id, std::int64_t revision)
 {
     return JSONValue::object({
@@ -64,11 +73,15 @@ Change::Change(sql::Handle& handle, QString actorId, QDateTime now)
 
 Change::Touch* Change::find(const QString& type, const QString& id)
 {
-    for (Touch& t : touched_) {
-        if (t.kind->type == type && t.id == id)
-            return &t;
-    }
-    return nullptr;
+    const auto it = index_.constFind(keyOf(type, id));
+    return it == index_.constEnd() ? nullptr : &touched_[*it];
+}
+
+void Change::reindex()
+{
+    index_.clear();
+    for (std::size_t i = 0; i < touched_.size(); ++i)
+        index_.insert(keyOf(touched_[i].kind->type, touched_[i].id), i);
 }
 
 bool Change::movesAccess() const
@@ -79,9 +92,19 @@ bool Change::movesAccess() const
     });
 }
 
+QStringList Change::writtenIds(const RecordKind& kind) const
+{
+    QStringList out;
+    for (const Touch& t : touched_) {
+        if (t.kind == &kind)
+            out << t.id;
+    }
+    return out;
+}
+
 bool Change::touches(const RecordKind& kind, const QString& id) const
 {
-    return std::any_of(touched_.begin(), touched_.end(), [&](const Touch& t) { return t.kind == &kind && t.id == id; });
+    return index_.contains(keyOf(kind.type, id));
 }
 
 void Change::pinContainers(const StoredRow& row)
@@ -109,6 +132,7 @@ Change::Touch& Change::touch(const RecordKind& kind, const QString& id, const st
         pinContainers(*current);
         t.beforeViewers = Access::viewersOf(before_, h_, *current);
     }
+    index_.insert(keyOf(kind.type, id), touched_.size());
     touched_.push_back(std::move(t));
     return touched_.back();
 }
@@ -227,41 +251,44 @@ void Change::bumpContainers(const Containers& c, const UserSet& audience, Access
         if (after.folder(folderId) && !touches(RecordKinds::sharedFolder(), folderId))
             store_.bump(RecordKinds::sharedFolder(), folderId);
     }
-    // Each container's memberships are read once, not once per user.
-    auto bumpOwn = [&](const RecordKind& kind, const QString& column, const QString& containerId) {
-        QStringList bumped;
-        for (const RecordStore::Owned& own : store_.ownedWhere(kind, column, {containerId})) {
-            // A written membership is told about with the written rows.
-            if (!audience.count(own.userId) || touches(kind, own.id))
-                continue;
-            bumped << own.id;
-            ownBumps[own.userId].push_back(Bumped{kind.type, own.id, own.revision + 1});
+    // Each container's memberships are bumped by one statement, not once
+    // per user; a written membership is told about with the written rows.
+    const QStringList owners = userList(audience);
+    auto bumpOwn = [&](const RecordKind& kind, const QString& column, const QString& containerId,
+                       const std::vector<Member>* members) {
+        // Mostly every membership of the container rises (its owner hears of
+        // the change, none is written or hidden), and the facts read before
+        // the writes know them all: then by the container alone.
+        const bool all = members && writtenIds(kind).isEmpty()
+            && std::all_of(members->begin(), members->end(),
+                [&](const Member& m) { return !m.hidden && audience.count(m.userId); });
+        if (all) {
+            store_.bumpWhere(kind, column, containerId);
+            for (const Member& m : *members)
+                ownBumps[m.userId].push_back(Bumped{kind.type, m.membershipId, m.revision + 1});
+            return;
         }
-        store_.bumpAll(kind, bumped);
+        for (const RecordStore::Owned& own : store_.bumpOwned(kind, column, {containerId}, owners, writtenIds(kind)))
+            ownBumps[own.userId].push_back(Bumped{kind.type, own.id, own.revision});
     };
     for (const QString& listId : c.lists)
-        bumpOwn(RecordKinds::listMembership(), kListId, listId);
+        bumpOwn(RecordKinds::listMembership(), kListId, listId, &before_.list(listId).members);
     for (const QString& folderId : c.folders)
-        bumpOwn(RecordKinds::folderMembership(), kFolderId, folderId);
+        bumpOwn(RecordKinds::folderMembership(), kFolderId, folderId, before_.folder(folderId));
 }
 
 std::map<QString, Change::Bumped> Change::bumpRootsAndPersonal(const UserSet& audience)
 {
     std::map<QString, Bumped> roots;
-    QStringList users;
-    for (const QString& userId : audience)
-        users << userId;
-    QStringList bumped;
-    for (const RecordStore::Owned& root : store_.ownedWhere(RecordKinds::root(), kUserId, users)) {
-        if (roots.count(root.userId))
-            continue;
-        // A root the change wrote already rose.
-        const bool written = touches(RecordKinds::root(), root.id);
-        if (!written)
-            bumped << root.id;
-        roots.emplace(root.userId, Bumped{QStringLiteral("root"), root.id, root.revision + (written ? 0 : 1)});
+    const QStringList users = userList(audience);
+    // A root the change wrote already rose.
+    for (const Touch& t : touched_) {
+        if (t.after && isType(*t.kind, "root") && audience.count(t.after->text(kUserId)))
+            roots.emplace(t.after->text(kUserId), Bumped{QStringLiteral("root"), t.id, t.after->revision});
     }
-    store_.bumpAll(RecordKinds::root(), bumped);
+    for (const RecordStore::Owned& root :
+        store_.bumpOwned(RecordKinds::root(), kUserId, users, users, writtenIds(RecordKinds::root())))
+        roots.emplace(root.userId, Bumped{QStringLiteral("root"), root.id, root.revision});
     UserSet personal;
     for (const Touch& t : touched_) {
         const StoredRow& row = t.after ? *t.after : *t.before;
@@ -370,6 +397,7 @@ ChangeResult Change::commit(const Listening& listening)
     committed_ = true;
     // A row made and deleted within the change leaves nothing to tell.
     std::erase_if(touched_, [](const Touch& t) { return !t.before && !t.after; });
+    reindex();
     if (touched_.empty())
         return result;
 

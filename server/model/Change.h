@@ -5,6 +5,7 @@
 #include "server/store/RecordStore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -106,6 +107,8 @@ private:
     Touch& touch(const RecordKind& kind, const QString& id, const std::optional<StoredRow>& current);
     void pinContainers(const StoredRow& row);
     Touch* find(const QString& type, const QString& id);
+    // The ids of the rows of a kind written so far.
+    QStringList writtenIds(const RecordKind& kind) const;
     // Whether a written row decides who reaches what (AccessData).
     bool movesAccess() const;
 
@@ -145,6 +148,11 @@ private:
     QDateTime now_;
     QString groupId_;
     std::vector<Touch> touched_;
+    // Where each (type, id) sits in touched_: a change of many rows finds
+    // each of them without a walk through all the others.
+    QHash<QString, std::size_t> index_;
+    static QString keyOf(const QString& type, const QString& id) { return type + QLatin1Char('/') + id; }
+    void reindex();
     std::optional<Key> primary_;
     bool committed_ = false;
 };

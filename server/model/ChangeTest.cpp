@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace tf::server {
 namespace {
@@ -240,6 +241,75 @@ TEST_F(ChangeTest, NobodyListeningForAMemberSkipsItsMessageNotItsRows)
     const ChangeResult heard = run(ann, [&](Change& c) { c.create(RecordKinds::task(), newId(), task(list, "Eggs"), ann); });
     EXPECT_EQ(benClient.apply(messageTo(heard, ben)).toStdString(), "");
     EXPECT_EQ(annClient.apply(messageTo(heard, ann)).toStdString(), "");
+}
+
+// Whatever way the memberships of a list are bumped, each rises by one
+// exactly when its owner is told, and the entry names the stored revision;
+// a membership the change wrote rises once, as written.
+TEST_F(ChangeTest, AMembershipRisesExactlyWhenItsOwnerIsTold)
+{
+    const QString cal = makeAccount(QStringLiteral("cal@example.org"));
+    struct Case {
+        const char* what;
+        const char* calStatus; // nullptr: not invited
+        bool rewriteBen;
+    };
+    const std::vector<Case> cases = {
+        {"every member accepted", nullptr, false},
+        {"one invitation pending", "pending", false},
+        {"a membership written in the change", "accepted", true},
+    };
+    using Revisions = std::map<QString, std::pair<QString, std::int64_t>>; // membership -> (user, revision)
+    auto revisionsOf = [&](const QString& list) {
+        return db.read([&](sql::Handle& h) {
+            Revisions out;
+            for (const sql::Row& row : h.query(
+                     QStringLiteral("SELECT id, user_id, revision FROM list_memberships WHERE list_id = ?"), {list}))
+                out[row.text(0)] = {row.text(1), row.integer(2)};
+            return out;
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString list = newId();
+        const QString benMembership = newId();
+        run(ann, [&](Change& change) {
+            change.create(RecordKinds::list(), list, {{QStringLiteral("title"), QStringLiteral("Home")},
+                {QStringLiteral("position"), QStringLiteral("a1")}, {QStringLiteral("is_inbox"), false}}, ann);
+            change.create(RecordKinds::listMembership(), newId(), membership(ann, list, "owner", "accepted"), ann);
+            change.create(RecordKinds::listMembership(), benMembership, membership(ben, list, "editor", "accepted"), ann);
+            if (c.calStatus)
+                change.create(RecordKinds::listMembership(), newId(), membership(cal, list, "editor", c.calStatus), ann);
+        });
+        const Revisions before = revisionsOf(list);
+        const ChangeResult result = run(ann, [&](Change& change) {
+            change.create(RecordKinds::task(), newId(), task(list, "Milk"), ann);
+            if (c.rewriteBen)
+                change.update(RecordKinds::listMembership(), benMembership, {{QStringLiteral("sidebar_position"), QStringLiteral("b9")}});
+        });
+        const Revisions after = revisionsOf(list);
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto& [id, owned] : after) {
+            const auto& [user, revision] = owned;
+            const std::int64_t was = before.at(id).second;
+            const JSONValue message = messageTo(result, user);
+            std::optional<std::int64_t> entry;
+            if (const JSONValue::Array* entries = member(message, "revisions").arrayValue()) {
+                for (const JSONValue& e : *entries) {
+                    if (member(e, "id") == JSONValue(id))
+                        entry = member(e, "revision").intValue();
+                }
+            }
+            const bool told = !message.isNull();
+            EXPECT_EQ(revision, was + (told ? 1 : 0)) << user.toStdString();
+            if (told)
+                EXPECT_EQ(entry, revision) << user.toStdString();
+            else
+                EXPECT_FALSE(entry.has_value()) << user.toStdString();
+        }
+        const bool calAccepted = c.calStatus && QByteArray(c.calStatus) == "accepted";
+        EXPECT_EQ(messageTo(result, cal).isNull(), !calAccepted);
+    }
 }
 
 TEST_F(ChangeTest, PushReplyCarriesOnlyWrittenRows)

@@ -75,9 +75,14 @@ public:
     {
         if (id.isEmpty())
             return {};
+        // A written row is in the store as written, unless it went: either
+        // way the change's own copy holds it, without a read per entry.
+        const auto written = written_.constFind(kind.type + QLatin1Char('/') + id);
+        if (written != written_.constEnd())
+            return *written;
         if (auto stored = store_.fetch(kind, id))
             return stored->fields;
-        return written_.value(kind.type + QLatin1Char('/') + id);
+        return {};
     }
 
     std::int64_t comments(const QString& taskId)
@@ -140,6 +145,11 @@ void createTables(sql::Handle& h)
         "CREATE INDEX history_task ON history (task_id);"
         "CREATE INDEX history_list ON history (list_id);"
         "CREATE INDEX history_from_list ON history (from_list_id);"));
+}
+
+void indexComments(sql::Handle& h)
+{
+    h.execute(QStringLiteral("CREATE INDEX comments_task ON comments (task_id)"));
 }
 
 void record(sql::Handle& h, Change& change, const QString& via)

@@ -1,5 +1,6 @@
 #include "server/store/RecordStore.h"
 
+#include "platform/sql/LiveRow.h"
 #include "platform/sql/SqlError.h"
 
 #include <QStringList>
@@ -140,19 +141,36 @@ QString jsonList(const QStringList& values)
 
 } // namespace
 
-std::vector<RecordStore::Owned> RecordStore::ownedWhere(const RecordKind& kind, const QString& column,
-    const QStringList& values)
+std::vector<RecordStore::Owned> RecordStore::bumpOwned(const RecordKind& kind, const QString& column,
+    const QStringList& values, const QStringList& owners, const QStringList& skip)
 {
-    if (!kind.field(column) || !kind.field(QStringLiteral("user_id")))
+    const QString owner = QStringLiteral("user_id");
+    if (!kind.field(column) || !kind.field(owner))
         throw sql::SqlError(21, QStringLiteral("no column %1 or user_id in %2").arg(column, kind.table));
     std::vector<Owned> out;
-    if (values.isEmpty())
+    if (values.isEmpty() || owners.isEmpty())
         return out;
-    for (const sql::Row& row : h_.query(QStringLiteral("SELECT id, user_id, revision FROM %1"
-                                                       " WHERE %2 IN (SELECT value FROM json_each(?)) ORDER BY id")
-                                            .arg(kind.table, column),
-             {jsonList(values)}))
-        out.push_back(Owned{row.text(0), row.text(1), row.integer(2)});
+    // Each list a temporary table to SQLite: only the conditions that can
+    // leave a row out are written.
+    QStringList where;
+    sql::Arguments args;
+    auto among = [&](const QString& name, const QStringList& list, bool in) {
+        if (list.size() == 1) {
+            where << name + (in ? QStringLiteral(" = ?") : QStringLiteral(" <> ?"));
+            args.add(sql::Value(list.front()));
+        } else {
+            where << name + (in ? QStringLiteral(" IN") : QStringLiteral(" NOT IN")) + QStringLiteral(" (SELECT value FROM json_each(?))");
+            args.add(sql::Value(jsonList(list)));
+        }
+    };
+    among(column, values, true);
+    if (column != owner || owners != values)
+        among(owner, owners, true);
+    if (!skip.isEmpty())
+        among(QStringLiteral("id"), skip, false);
+    h_.eachInPlace(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2 RETURNING id, user_id, revision")
+                       .arg(kind.table, where.join(QStringLiteral(" AND "))),
+        args, [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); });
     return out;
 }
 
@@ -207,11 +225,11 @@ void RecordStore::bump(const RecordKind& kind, const QString& id)
     h_.execute(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE id = ?").arg(kind.table), {id});
 }
 
-void RecordStore::bumpAll(const RecordKind& kind, const QStringList& ids)
+void RecordStore::bumpWhere(const RecordKind& kind, const QString& column, const QString& value)
 {
-    if (!ids.isEmpty())
-        h_.execute(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE id IN (SELECT value FROM json_each(?))").arg(kind.table),
-            {jsonList(ids)});
+    if (!kind.field(column))
+        throw sql::SqlError(21, QStringLiteral("no column %1 in %2").arg(column, kind.table));
+    h_.execute(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2 = ?").arg(kind.table, column), {value});
 }
 
 } // namespace tf::server

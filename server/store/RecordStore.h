@@ -25,9 +25,12 @@ public:
         QString userId;
         std::int64_t revision = 0;
     };
-    // The rows of a kind with an owner (`user_id`) whose `column` holds any
-    // of `values`, in one statement.
-    std::vector<Owned> ownedWhere(const RecordKind& kind, const QString& column, const QStringList& values);
+    // A container bump of the rows of a kind with an owner (`user_id`)
+    // whose `column` holds any of `values` and whose owner is one of
+    // `owners`, but for those in `skip`: revision + 1, in one statement that
+    // hands back each bumped row at its new revision.
+    std::vector<Owned> bumpOwned(const RecordKind& kind, const QString& column, const QStringList& values,
+        const QStringList& owners, const QStringList& skip);
     std::vector<StoredRow> fetchMany(const RecordKind& kind, const QStringList& ids);
 
     void insert(const StoredRow& row);
@@ -35,8 +38,8 @@ public:
     void remove(const RecordKind& kind, const QString& id);
     // A container bump: revision + 1, content unchanged.
     void bump(const RecordKind& kind, const QString& id);
-    // The same for many rows, in one statement.
-    void bumpAll(const RecordKind& kind, const QStringList& ids);
+    // The same for every row whose `column` (a field of the kind) is `value`.
+    void bumpWhere(const RecordKind& kind, const QString& column, const QString& value);
 
     sql::Handle& handle() { return h_; }
 

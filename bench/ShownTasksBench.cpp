@@ -1,0 +1,92 @@
+// What the task list asks its window model at every redraw: the shown to-dos
+// of a list of 10,000 (a fifth completed, every tenth a page) and the list's
+// title, unfiltered and under the pages filter, beside the bare store read of
+// the same list that they start from. One frame is 16 ms.
+
+#include "app/shell/Selection.h"
+#include "app/shell/SelectionContents.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "platform/clock/Clock.h"
+#include "bench/RatioReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using namespace tf;
+
+const QString me = QStringLiteral("u-me");
+const QString listID = QStringLiteral("l-big");
+
+struct Account {
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store = std::make_unique<Store>(dir.filePath(QStringLiteral("store.sqlite")));
+
+    Account()
+    {
+        store->setMeta(QStringLiteral("user_id"), me);
+        store->write([&](sql::Handle& h) {
+            RowCoding::insert(h, ListRecord(listID, 1, QStringLiteral("Groceries"), QStringLiteral("a0"), false,
+                std::nullopt, std::nullopt));
+            RowCoding::insert(h, MembershipRecord(QStringLiteral("m-big"), 1, me, listID, QStringLiteral("editor"),
+                false, QStringLiteral("accepted"), std::nullopt, QStringLiteral("a0"), std::nullopt));
+            for (int i = 0; i < 10000; ++i) {
+                TaskRecord t;
+                t.id = QStringLiteral("t%1").arg(i, 6, 10, QLatin1Char('0'));
+                t.revision = 1;
+                t.listID = listID;
+                t.title = QStringLiteral("To-do %1 #tag%2").arg(i).arg(i % 7);
+                t.position = QStringLiteral("p%1").arg(i, 6, 10, QLatin1Char('0'));
+                t.kindValue = i % 10 == 0 ? QStringLiteral("page") : QStringLiteral("todo");
+                if (i % 5 == 0) {
+                    t.completed = true;
+                    t.completedAt = QStringLiteral("2026-03-%1T10:00:00Z").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+                }
+                RowCoding::insert(h, t);
+            }
+        });
+    }
+};
+
+Account& account()
+{
+    static Account shared;
+    return shared;
+}
+
+void ShownAndTitle(benchmark::State& state, ItemFilter filter)
+{
+    app::SelectionContents contents(*account().store, Clock::system(), me, {});
+    contents.setItemFilter(filter);
+    const std::optional<app::Selection> selection = app::Selection::list(listID);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(contents.shownTasks(selection));
+        benchmark::DoNotOptimize(contents.selectionTitle(selection));
+    }
+}
+
+void BareRead(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(account().store->sortedTasks(listID));
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(ShownAndTitle, all, ItemFilter::all())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShownAndTitle, pages, ItemFilter::pages())->Unit(benchmark::kMillisecond);
+BENCHMARK(BareRead)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    account(); // build the account before any timing
+    tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
+        {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"}});
+    return tf::bench::runWithRatios(argc, argv, reporter);
+}
