@@ -16,6 +16,9 @@
 #include "core/sync/SyncEngine.h"
 #include "core/themes/StoreAppearance.h"
 #include "kit/desktop/AppearanceService.h"
+#include "platform/session/IdleSource.h"
+#include "platform/session/SessionState.h"
+#include "platform/session/TimeChanges.h"
 
 #include <QCoreApplication>
 #include <QTimeZone>
@@ -79,6 +82,7 @@ AppModel::AppModel(AppModel& primary, Sources sources, QObject* parent)
     followPrimary(primary);
     applyAppearance();
     watchAppearance();
+    watchTimeChanges();
     startClock();
 }
 
@@ -111,11 +115,39 @@ void AppModel::setUpPrimary()
     presence_ = ListPresence::create(transport_, account_.userID, [self](std::vector<ListPresence::Person> people) {
         onMain(self, [people = std::move(people)](AppModel& model) mutable { model.setPresent(std::move(people)); });
     });
+    watchSession();
     startIdleTimer();
     updateIdle();
     applyAppearance();
     watchAppearance();
+    watchTimeChanges();
     startClock();
+}
+
+void AppModel::watchSession()
+{
+    if (!sources_.session) {
+        return;
+    }
+    screenLocked_ = sources_.session->screenLocked();
+    asleep_ = sources_.session->asleep();
+    connect(sources_.session, &SessionState::screenLockedChanged, this, [this](bool locked) {
+        screenLocked_ = locked;
+        updateIdle();
+    });
+    connect(sources_.session, &SessionState::asleepChanged, this, [this](bool asleep) {
+        asleep_ = asleep;
+        updateIdle();
+    });
+}
+
+void AppModel::watchTimeChanges()
+{
+    if (TimeChanges* changes = sources_.timeChanges) {
+        for (auto signal : {&TimeChanges::dayChanged, &TimeChanges::clockChanged, &TimeChanges::zoneChanged}) {
+            connect(changes, signal, this, &AppModel::noteStoreChange);
+        }
+    }
 }
 
 void AppModel::observeStore(bool required)
@@ -267,23 +299,6 @@ QCoro::Task<void> AppModel::runIdleChecks(QPointer<AppModel> model, std::shared_
     }
 }
 
-void AppModel::calendarChanged()
-{
-    noteStoreChange();
-}
-
-void AppModel::setScreenLocked(bool locked)
-{
-    screenLocked_ = locked;
-    updateIdle();
-}
-
-void AppModel::setAsleep(bool asleep)
-{
-    asleep_ = asleep;
-    updateIdle();
-}
-
 void AppModel::applicationActivationChanged()
 {
     updateIdle();
@@ -294,7 +309,23 @@ void AppModel::updateIdle()
     if (!presence_ || secondary_) {
         return;
     }
-    const double seconds = sources_.idleSeconds ? sources_.idleSeconds() : 0;
+    if (!sources_.idle) {
+        reportIdle(0);
+        return;
+    }
+    static_cast<void>(readIdle(QPointer<AppModel>(this), sources_.idle));
+}
+
+QCoro::Task<void> AppModel::readIdle(QPointer<AppModel> model, std::shared_ptr<IdleSource> source)
+{
+    const std::optional<double> seconds = co_await source->secondsSinceLastInput();
+    if (model) {
+        model->reportIdle(seconds.value_or(0));
+    }
+}
+
+void AppModel::reportIdle(double seconds)
+{
     const bool active = sources_.applicationActive ? sources_.applicationActive() : true;
     static_cast<void>(presence_->setIdle(seconds > idleAfterSeconds || !active));
     static_cast<void>(transport_->setInUse(InUse::mac(active, seconds, screenLocked_, asleep_)));

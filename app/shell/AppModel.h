@@ -28,6 +28,9 @@ class QWidget;
 
 namespace tf {
 class DiagnosticLog;
+class IdleSource;
+class SessionState;
+class TimeChanges;
 class NetworkWatcher;
 class SocketTransport;
 class Store;
@@ -56,8 +59,13 @@ public:
     // give their own.
     struct Sources {
         Clock* clock = &Clock::system();
-        // Seconds since the user's last input of any kind.
-        std::function<double()> idleSeconds;
+        // Seconds since the user's last input of any kind (the program
+        // passes the system's); none counts as input just now.
+        std::shared_ptr<IdleSource> idle;
+        // The desktop's lock and sleep, and its day, clock and zone changes;
+        // none hears nothing.
+        SessionState* session = nullptr;
+        TimeChanges* timeChanges = nullptr;
         // Whether the program is the active one on the desktop.
         std::function<bool()> applicationActive;
         std::function<bool()> reduceMotion;
@@ -135,13 +143,8 @@ public:
     // to time how long the panes take to redraw.
     void setRedrawProbe(std::function<void(bool started)> probe) { redrawProbe_ = std::move(probe); }
 
-    // The desktop's session events, from the platform's watchers (primary).
-    void setScreenLocked(bool locked);
-    void setAsleep(bool asleep);
+    // The program became active or stopped being so (primary).
     void applicationActivationChanged();
-    // The day, the clock or the time zone changed: everything relative to
-    // now is redrawn.
-    void calendarChanged();
     // Reads the idle time and tells the presence tracker and the socket.
     void updateIdle();
     // Opens the list and to-do on the session's presence tracker.
@@ -188,6 +191,10 @@ signals:
 
 private:
     void setUpPrimary();
+    void watchSession();
+    void watchTimeChanges();
+    void reportIdle(double seconds);
+    static QCoro::Task<void> readIdle(QPointer<AppModel> model, std::shared_ptr<IdleSource> source);
     void takeFeedback();
     void observeStore(bool required);
     void followPrimary(AppModel& primary);

@@ -146,9 +146,14 @@ TEST_F(AppModelTest, TheMinuteClockTicksHalfASecondIntoEachMinute)
     clock.advance(1ms);
     drainEvents();
     EXPECT_EQ(told.storeChanges, 2);
-    model->calendarChanged();
+    // The day, the clock or the zone changing redraws at once, once a turn.
+    emit timeChanges.dayChanged();
     drainEvents();
     EXPECT_EQ(told.storeChanges, 3);
+    emit timeChanges.clockChanged();
+    emit timeChanges.zoneChanged();
+    drainEvents();
+    EXPECT_EQ(told.storeChanges, 4);
 }
 
 TEST_F(AppModelTest, AServerThatIsNoAddressIsRefusedBeforeAnythingIsMade)
@@ -454,10 +459,11 @@ TEST_F(AppModelTest, IdleAndPresenceFollowInputLockSleepAndActivation)
              Step{300, true, false, false}, Step{300.5, true, false, false}, Step{10, true, false, false},
              Step{10, true, true, false}, Step{10, true, false, false}, Step{10, true, false, true},
              Step{10, true, false, false}, Step{5, false, false, false}, Step{5, true, false, false}}) {
-        idleSeconds = s.seconds;
+        idle->seconds = s.seconds;
         active = s.active;
-        model->setScreenLocked(s.locked);
-        model->setAsleep(s.asleep);
+        session.reportScreenLocked(s.locked);
+        session.reportAsleep(s.asleep);
+        model->applicationActivationChanged();
         drainEvents();
     }
     const PresenceFrames sent = presenceFrames(connector->last());
@@ -467,7 +473,7 @@ TEST_F(AppModelTest, IdleAndPresenceFollowInputLockSleepAndActivation)
     EXPECT_EQ(sent.idle, (std::vector<bool>{true, false, true, false}));
 
     // The 30 s check reads the idle time by itself.
-    idleSeconds = 500;
+    idle->seconds = 500;
     clock.advance(AppModel::idleCheckInterval);
     drainEvents();
     EXPECT_EQ(presenceFrames(connector->last()).inUse.back(), QStringLiteral("away"));

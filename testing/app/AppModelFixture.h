@@ -11,6 +11,9 @@
 #include "kit/actions/ScriptedPrompter.h"
 #include "testing/app/AppHomeFixture.h"
 #include "testing/net/FakeWebSocket.h"
+#include "testing/session/FakeIdleSource.h"
+#include "platform/session/SessionState.h"
+#include "platform/session/TimeChanges.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -67,7 +70,9 @@ protected:
     FakeClock clock{QDateTime::fromString(QStringLiteral("2024-03-04T12:00:40.200Z"), Qt::ISODateWithMs)};
     std::shared_ptr<FakeWebSocketConnector> connector = std::make_shared<FakeWebSocketConnector>();
     kit::ScriptedPrompter prompter;
-    double idleSeconds = 0;
+    std::shared_ptr<FakeIdleSource> idle = std::make_shared<FakeIdleSource>(0.0);
+    SessionState session;
+    TimeChanges timeChanges;
     bool active = true;
     bool reduced = false;
     QString zone = QStringLiteral("Europe/Berlin");
@@ -79,7 +84,9 @@ protected:
     {
         app::AppModel::Sources s;
         s.clock = &clock;
-        s.idleSeconds = [this] { return idleSeconds; };
+        s.idle = idle;
+        s.session = &session;
+        s.timeChanges = &timeChanges;
         s.applicationActive = [this] { return active; };
         s.reduceMotion = [this] { return reduced; };
         s.timeZoneID = [this] { return zone; };
