@@ -21,6 +21,7 @@
 #include "platform/session/TimeChanges.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -126,6 +127,9 @@ void AppModel::setUpPrimary()
 
 void AppModel::watchSession()
 {
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] { applicationActivationChanged(); });
+    }
     if (!sources_.session) {
         return;
     }
@@ -326,7 +330,8 @@ QCoro::Task<void> AppModel::readIdle(QPointer<AppModel> model, std::shared_ptr<I
 
 void AppModel::reportIdle(double seconds)
 {
-    const bool active = sources_.applicationActive ? sources_.applicationActive() : true;
+    const bool active = sources_.applicationActive ? sources_.applicationActive()
+                                                   : !qGuiApp || QGuiApplication::applicationState() == Qt::ApplicationActive;
     static_cast<void>(presence_->setIdle(seconds > idleAfterSeconds || !active));
     static_cast<void>(transport_->setInUse(InUse::mac(active, seconds, screenLocked_, asleep_)));
 }

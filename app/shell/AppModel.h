@@ -66,7 +66,8 @@ public:
         // none hears nothing.
         SessionState* session = nullptr;
         TimeChanges* timeChanges = nullptr;
-        // Whether the program is the active one on the desktop.
+        // Whether the program is the active one on the desktop; none asks
+        // the application.
         std::function<bool()> applicationActive;
         std::function<bool()> reduceMotion;
         // The desktop's time-zone id, adopted into the synced settings.
