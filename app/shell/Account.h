@@ -68,6 +68,8 @@ struct Account {
         QString server, std::optional<QString> email, SignedIn reply, SecretStore& secrets, Keep keep = {});
     // The server text as an address, or none.
     static std::optional<QUrl> serverURL(const QString& server);
+    // The same, or AppError "That server address doesn't look right.".
+    static QUrl requireServerURL(const QString& server);
     // What the server calls this computer among the user's devices.
     static QString deviceName();
 };

@@ -23,15 +23,6 @@ AppError badAddress()
     return AppError(tr("That server address doesn't look right."));
 }
 
-QUrl requireURL(const QString& server)
-{
-    const std::optional<QUrl> url = Account::serverURL(server);
-    if (!url) {
-        throw badAddress();
-    }
-    return *url;
-}
-
 void requireKept(const Account::Keep& keep)
 {
     if (keep && !keep()) {
@@ -40,6 +31,15 @@ void requireKept(const Account::Keep& keep)
 }
 
 } // namespace
+
+QUrl Account::requireServerURL(const QString& server)
+{
+    const std::optional<QUrl> url = serverURL(server);
+    if (!url) {
+        throw badAddress();
+    }
+    return *url;
+}
 
 std::optional<QUrl> Account::serverURL(const QString& server)
 {
@@ -61,7 +61,7 @@ QString Account::deviceName()
 
 QCoro::Task<Account::CodeSent> Account::requestCode(QString server, QString email)
 {
-    const QUrl url = requireURL(server);
+    const QUrl url = requireServerURL(server);
     const EmailAuth::Started started = co_await EmailAuth::start(url, email);
     co_return CodeSent{started.devCode, started.message};
 }
@@ -82,7 +82,7 @@ QCoro::Task<Account::Verified> Account::saveSignedIn(
 
 QCoro::Task<Account::Verified> Account::verify(QString server, QString email, QString code, SecretStore& secrets, Keep keep)
 {
-    const QUrl url = requireURL(server);
+    const QUrl url = requireServerURL(server);
     std::optional<SignedIn> reply;
     try {
         reply = co_await EmailAuth::verifyCode(url, email, code, deviceName());
@@ -100,7 +100,7 @@ QCoro::Task<Account::Verified> Account::verify(QString server, QString email, QS
 
 QCoro::Task<Account> Account::guest(QString server, SecretStore& secrets, Keep keep)
 {
-    const QUrl url = requireURL(server);
+    const QUrl url = requireServerURL(server);
     std::optional<EmailAuth::AppleSignIn> started;
     try {
         started = co_await EmailAuth::tryWithoutAccount(url, deviceName());
@@ -115,7 +115,7 @@ QCoro::Task<Account> Account::guest(QString server, SecretStore& secrets, Keep k
 
 QCoro::Task<Account> Account::devSignIn(QString server, QString email, QString name, SecretStore& secrets)
 {
-    const QUrl url = requireURL(server);
+    const QUrl url = requireServerURL(server);
     const DevAuth::Session session
         = co_await DevAuth::signIn(url, email, name.isEmpty() ? std::nullopt : std::optional<QString>(name));
     const Account account{server, email, session.token, session.userID};

@@ -1,0 +1,421 @@
+#include "app/shell/AppModel.h"
+
+#include "app/shell/AppAppearance.h"
+#include "app/shell/AppError.h"
+#include "app/shell/AppHome.h"
+#include "app/shell/ShowError.h"
+#include "core/net/DiagnosticLog.h"
+#include "core/net/InUse.h"
+#include "core/net/NetworkWatcher.h"
+#include "core/net/QtWebSocketConnector.h"
+#include "core/net/Redaction.h"
+#include "core/net/SocketTransport.h"
+#include "core/net/SocketTransportLink.h"
+#include "core/net/SyncCoordinator.h"
+#include "core/store/Store.h"
+#include "core/sync/SyncEngine.h"
+#include "core/themes/StoreAppearance.h"
+#include "kit/desktop/AppearanceService.h"
+#include "platform/session/IdleSource.h"
+#include "platform/session/SessionState.h"
+#include "platform/session/TimeChanges.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimeZone>
+#include <QTimer>
+
+namespace tf::app {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Queues `work` to the main thread; it runs only if the model still exists.
+template <class Work>
+void onMain(const QPointer<AppModel>& model, Work work)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [model, work = std::move(work)]() mutable {
+            if (model) {
+                work(*model);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void merge(StoreChange& into, const StoreChange& change)
+{
+    if (change.source == StoreChange::Source::server) {
+        into.source = StoreChange::Source::server;
+    }
+    for (const auto& [type, ids] : change.ids) {
+        into.ids[type].unite(ids);
+    }
+}
+
+} // namespace
+
+AppModel::AppModel(Account account, Sources sources, QObject* parent)
+    : QObject(parent), account_(std::move(account)), sources_(std::move(sources))
+{
+    takeFeedback();
+    const QUrl server = Account::requireServerURL(account_.server);
+    store_ = std::make_shared<Store>(
+        sources_.storePath.isEmpty() ? AppHome::path(AppHome::storeFile()) : sources_.storePath);
+    auto connector = sources_.connector ? sources_.connector : std::make_shared<QtWebSocketConnector>();
+    transport_ = SocketTransport::create(server, account_.token, account_.userID, connector, *sources_.clock);
+    engine_ = SyncEngine::create(store_, transport_, account_.userID, *sources_.clock);
+    SyncCoordinator::Seams seams;
+    seams.clock = sources_.clock;
+    coordinator_ = SyncCoordinator::create(engine_, std::make_shared<SocketTransportLink>(transport_),
+        {600s, 400ms, 10s, 1s}, sources_.network ? sources_.network() : std::make_unique<NetworkWatcher>(), seams);
+    setUpPrimary();
+}
+
+AppModel::AppModel(AppModel& primary, Sources sources, QObject* parent)
+    : QObject(parent), account_(primary.account_), sources_(std::move(sources)), store_(primary.store_),
+      transport_(primary.transport_), engine_(primary.engine_), coordinator_(primary.coordinator_),
+      presence_(primary.presence_), primary_(&primary), secondary_(true)
+{
+    takeFeedback();
+    observeStore(false);
+    followPrimary(primary);
+    applyAppearance();
+    watchAppearance();
+    watchTimeChanges();
+    startClock();
+}
+
+AppModel::~AppModel()
+{
+    *clockStopped_ = true;
+    *idleStopped_ = true;
+    for (Subscription* s : {&storeSubscription_, &refusalSubscription_, &loggerSubscription_, &statusSubscription_}) {
+        s->cancel();
+    }
+}
+
+void AppModel::takeFeedback()
+{
+    haptics_ = sources_.haptics ? sources_.haptics : std::make_shared<HapticFeedback>();
+    announcer_ = sources_.announcer ? sources_.announcer : std::make_shared<Announcer>();
+}
+
+void AppModel::setUpPrimary()
+{
+    const QPointer<AppModel> self(this);
+    refusalSubscription_ = engine_->addRefusalHandler([self](const Refusal& refusal) {
+        onMain(self, [message = refusal.message()](AppModel& model) { model.showRefusal(message); });
+    });
+    if (qEnvironmentVariableIsSet("TF_SYNC_LOG")) {
+        loggerSubscription_ = engine_->addLogger(
+            [](const QString& line) { qInfo("sync %s", qUtf8Printable(Redaction::redactTokens(line))); });
+    }
+    observeStore(true);
+    presence_ = ListPresence::create(transport_, account_.userID, [self](std::vector<ListPresence::Person> people) {
+        onMain(self, [people = std::move(people)](AppModel& model) mutable { model.setPresent(std::move(people)); });
+    });
+    watchSession();
+    startIdleTimer();
+    updateIdle();
+    applyAppearance();
+    watchAppearance();
+    watchTimeChanges();
+    startClock();
+}
+
+void AppModel::watchSession()
+{
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] { applicationActivationChanged(); });
+    }
+    if (!sources_.session) {
+        return;
+    }
+    screenLocked_ = sources_.session->screenLocked();
+    asleep_ = sources_.session->asleep();
+    connect(sources_.session, &SessionState::screenLockedChanged, this, [this](bool locked) {
+        screenLocked_ = locked;
+        updateIdle();
+    });
+    connect(sources_.session, &SessionState::asleepChanged, this, [this](bool asleep) {
+        asleep_ = asleep;
+        updateIdle();
+    });
+}
+
+void AppModel::watchTimeChanges()
+{
+    if (TimeChanges* changes = sources_.timeChanges) {
+        for (auto signal : {&TimeChanges::dayChanged, &TimeChanges::clockChanged, &TimeChanges::zoneChanged}) {
+            connect(changes, signal, this, &AppModel::noteStoreChange);
+        }
+    }
+}
+
+void AppModel::observeStore(bool required)
+{
+    try {
+        const QPointer<AppModel> self(this);
+        // The store tells its changes on the thread that made it, the main
+        // one, once the write has returned.
+        storeSubscription_ = store_->onChange([self](const StoreChange& change) {
+            if (self) {
+                merge(self->pendingChange_, change);
+                self->noteStoreChange();
+            }
+        });
+    } catch (...) {
+        if (required) {
+            throw;
+        }
+        qWarning("a window's model goes on without store changes");
+    }
+}
+
+void AppModel::followPrimary(AppModel& primary)
+{
+    present_ = primary.present_;
+    syncStatus_ = primary.syncStatus_;
+    connect(&primary, &AppModel::storeDidChange, this, [this] {
+        if (primary_) {
+            setPresent(primary_->present_);
+        }
+    });
+    connect(&primary, &AppModel::syncStatusDidChange, this, [this] {
+        if (primary_) {
+            syncStatus_ = primary_->syncStatus_;
+            emit syncStatusDidChange();
+        }
+    });
+}
+
+const Palette& AppModel::palette()
+{
+    if (!paletteCache_) {
+        const bool dark = sources_.appearance ? sources_.appearance->isDark() : false;
+        paletteCache_ = Palette::make(*store_, dark);
+    }
+    return *paletteCache_;
+}
+
+void AppModel::watchAppearance()
+{
+    if (sources_.appearance) {
+        connect(sources_.appearance, &kit::AppearanceService::changed, this, [this] { noteStoreChange(); });
+    }
+}
+
+void AppModel::applyAppearance()
+{
+    if (sources_.appearance) {
+        app::applyAppearance(*sources_.appearance, themes::appearance(*store_).mode);
+    }
+}
+
+void AppModel::noteStoreChange()
+{
+    if (changePosted_) {
+        return;
+    }
+    changePosted_ = true;
+    QTimer::singleShot(0, this, &AppModel::postStoreChange);
+}
+
+void AppModel::postStoreChange()
+{
+    changePosted_ = false;
+    applyAppearance();
+    paletteCache_.reset();
+    if (repairSelection_) {
+        repairSelection_();
+    }
+    lastChange_ = std::exchange(pendingChange_, StoreChange{});
+    if (redrawProbe_) {
+        redrawProbe_(true);
+    }
+    emit storeDidChange();
+    if (redrawProbe_) {
+        redrawProbe_(false);
+    }
+}
+
+void AppModel::setPresent(std::vector<ListPresence::Person> people)
+{
+    if (people == present_) {
+        return;
+    }
+    present_ = std::move(people);
+    emit storeDidChange();
+}
+
+void AppModel::showRefusal(const QString& message)
+{
+    emit showToast(message, false);
+}
+
+QDateTime AppModel::firstTick(const QDateTime& now)
+{
+    const qint64 ms = now.toMSecsSinceEpoch();
+    const qint64 minute = 60'000;
+    const qint64 floor = ms >= 0 ? ms / minute * minute : -((-ms + minute - 1) / minute) * minute;
+    return QDateTime::fromMSecsSinceEpoch(floor + minute + 500, Qt::UTC);
+}
+
+void AppModel::startClock()
+{
+    static_cast<void>(runClock(QPointer<AppModel>(this), clockStopped_, sources_.clock));
+}
+
+QCoro::Task<void> AppModel::runClock(QPointer<AppModel> model, std::shared_ptr<bool> stopped, Clock* clock)
+{
+    try {
+        while (true) {
+            co_await clock->sleep(Clock::Duration(clock->now().msecsTo(firstTick(clock->now()))));
+            if (*stopped || !model) {
+                co_return;
+            }
+            model->noteStoreChange();
+        }
+    } catch (const ClockStopped&) {
+        // The clock went first: there is nothing left to tick for.
+    }
+}
+
+void AppModel::startIdleTimer()
+{
+    static_cast<void>(runIdleChecks(QPointer<AppModel>(this), idleStopped_, sources_.clock));
+}
+
+QCoro::Task<void> AppModel::runIdleChecks(QPointer<AppModel> model, std::shared_ptr<bool> stopped, Clock* clock)
+{
+    try {
+        while (true) {
+            co_await clock->sleep(idleCheckInterval);
+            if (*stopped || !model) {
+                co_return;
+            }
+            model->updateIdle();
+        }
+    } catch (const ClockStopped&) {
+        // As for the minute clock.
+    }
+}
+
+void AppModel::applicationActivationChanged()
+{
+    updateIdle();
+}
+
+void AppModel::updateIdle()
+{
+    if (!presence_ || secondary_) {
+        return;
+    }
+    if (!sources_.idle) {
+        reportIdle(0);
+        return;
+    }
+    static_cast<void>(readIdle(QPointer<AppModel>(this), sources_.idle));
+}
+
+QCoro::Task<void> AppModel::readIdle(QPointer<AppModel> model, std::shared_ptr<IdleSource> source)
+{
+    const std::optional<double> seconds = co_await source->secondsSinceLastInput();
+    if (model) {
+        model->reportIdle(seconds.value_or(0));
+    }
+}
+
+void AppModel::reportIdle(double seconds)
+{
+    const bool active = sources_.applicationActive ? sources_.applicationActive()
+                                                   : !qGuiApp || QGuiApplication::applicationState() == Qt::ApplicationActive;
+    static_cast<void>(presence_->setIdle(seconds > idleAfterSeconds || !active));
+    static_cast<void>(transport_->setInUse(InUse::mac(active, seconds, screenLocked_, asleep_)));
+}
+
+void AppModel::updatePresence(std::optional<QString> listID, std::optional<QString> taskID)
+{
+    if (presence_) {
+        static_cast<void>(presence_->open(std::move(listID), std::move(taskID)));
+    }
+}
+
+QCoro::Task<void> AppModel::startSync()
+{
+    const QPointer<AppModel> self(this);
+    statusSubscription_.cancel();
+    statusSubscription_ = coordinator_->onStatus([self](const SyncStatus& status) {
+        onMain(self, [status](AppModel& model) { model.syncStatusChanged(status); });
+    });
+    co_await coordinator_->start();
+}
+
+void AppModel::syncStatusChanged(const SyncStatus& status)
+{
+    syncStatus_ = status;
+    if (status.kind() == SyncStatus::Kind::idle) {
+        const QString zone = sources_.timeZoneID ? sources_.timeZoneID()
+                                                 : QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        try {
+            if (engine_->settings().adoptTimeZone(zone)) {
+                coordinator_->nudge();
+            }
+        } catch (const std::exception& error) {
+            // The next idle status tries again.
+            qWarning("the time zone was not adopted: %s", qUtf8Printable(DiagnosticLog::describe(error)));
+        }
+    }
+    emit syncStatusDidChange();
+}
+
+QCoro::Task<void> AppModel::shutdown()
+{
+    *clockStopped_ = true;
+    *idleStopped_ = true;
+    storeSubscription_.cancel();
+    if (secondary_) {
+        co_return;
+    }
+    refusalSubscription_.cancel();
+    statusSubscription_.cancel();
+    const std::shared_ptr<SyncCoordinator> coordinator = coordinator_;
+    co_await coordinator->stop();
+}
+
+void AppModel::perform(Action action, std::function<void()> then)
+{
+    static_cast<void>(runAction(QPointer<AppModel>(this), std::move(action), engine_, coordinator_, std::move(then)));
+}
+
+QCoro::Task<void> AppModel::runAction(QPointer<AppModel> model, Action action, std::shared_ptr<SyncEngine> engine,
+    std::shared_ptr<SyncCoordinator> coordinator, std::function<void()> then)
+{
+    std::exception_ptr failure;
+    try {
+        co_await action(*engine);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        coordinator->nudge();
+    } else if (model) {
+        model->actionFailed(failure);
+    }
+    if (model && then) {
+        then();
+    }
+}
+
+void AppModel::actionFailed(const std::exception_ptr& error)
+{
+    (sources_.log ? *sources_.log : DiagnosticLog::shared()).record(QStringLiteral("edit"), DiagnosticLog::describe(error), clock().now());
+    if (sources_.prompter) {
+        showError(error, *sources_.prompter, sources_.mainWindow ? sources_.mainWindow() : nullptr);
+    }
+    noteStoreChange();
+}
+
+} // namespace tf::app

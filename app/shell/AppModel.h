@@ -1,0 +1,258 @@
+#pragma once
+
+#include "app/shell/Account.h"
+#include "app/shell/Announcer.h"
+#include "app/shell/HapticFeedback.h"
+#include "app/shell/Palette.h"
+#include "core/present/ActionMotion.h"
+#include "core/present/AgentAnnouncements.h"
+#include "core/present/PendingCompletions.h"
+#include "core/present/TaskRowState.h"
+#include "core/net/ListPresence.h"
+#include "core/net/SyncStatus.h"
+#include "core/store/StoreChange.h"
+#include "platform/async/Subscribers.h"
+#include "platform/clock/Clock.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace tf {
+class DiagnosticLog;
+class IdleSource;
+class SessionState;
+class TimeChanges;
+class NetworkWatcher;
+class SocketTransport;
+class Store;
+class SyncCoordinator;
+class SyncEngine;
+class WebSocketConnector;
+namespace kit {
+class AppearanceService;
+class Prompter;
+} // namespace kit
+} // namespace tf
+
+namespace tf::app {
+
+// The state of one window over the session's stack (store, socket, engine,
+// coordinator, presence). The primary model makes the stack from an account;
+// each further window's model shares it and owns only its window state, its
+// store subscription and its clock. Main thread only: every callback that
+// reaches it from elsewhere is queued to the main thread and does nothing
+// once the model is gone.
+class AppModel : public QObject {
+    Q_OBJECT
+
+public:
+    // What the model runs on, so that tests and the automation mode can
+    // give their own.
+    struct Sources {
+        Clock* clock = &Clock::system();
+        // Seconds since the user's last input of any kind (the program
+        // passes the system's); none counts as input just now.
+        std::shared_ptr<IdleSource> idle;
+        // The desktop's lock and sleep, and its day, clock and zone changes;
+        // none hears nothing.
+        SessionState* session = nullptr;
+        TimeChanges* timeChanges = nullptr;
+        // Whether the program is the active one on the desktop; none asks
+        // the application.
+        std::function<bool()> applicationActive;
+        std::function<bool()> reduceMotion;
+        // The desktop's time-zone id, adopted into the synced settings.
+        std::function<QString()> timeZoneID;
+        // None: the program's own web-socket connector.
+        std::shared_ptr<WebSocketConnector> connector;
+        // None: the network is watched through the platform's own monitor.
+        std::function<std::unique_ptr<NetworkWatcher>()> network;
+        // Failure alerts; none shows nothing.
+        kit::Prompter* prompter = nullptr;
+        // The window an alert is shown on as a sheet; none means modal.
+        std::function<QWidget*()> mainWindow;
+        // The program's light or dark state; none leaves it alone.
+        kit::AppearanceService* appearance = nullptr;
+        // Where failed writes are recorded; the shared log when none.
+        DiagnosticLog* log = nullptr;
+        // None: the model keeps its own (nothing plays, nothing is read out).
+        std::shared_ptr<HapticFeedback> haptics;
+        std::shared_ptr<Announcer> announcer;
+        // The application home's store file when empty.
+        QString storePath;
+    };
+
+    using Action = std::function<QCoro::Task<void>(SyncEngine&)>;
+
+    // The primary model. Throws AppError for a server that is no usable
+    // address, and whatever opening the store or making the engine throws.
+    AppModel(Account account, Sources sources, QObject* parent = nullptr);
+    // A further window's model over the primary's stack; never fails.
+    AppModel(AppModel& primary, Sources sources, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    AppModel(const AppModel&) = delete;
+    AppModel& operator=(const AppModel&) = delete;
+
+    const Account& account() const { return account_; }
+    Store& store() const { return *store_; }
+    SyncEngine& engine() const { return *engine_; }
+    SyncCoordinator& coordinator() const { return *coordinator_; }
+    SocketTransport& transport() const { return *transport_; }
+    bool isPrimary() const { return !secondary_; }
+    // The primary model; none on the primary itself or once it is gone.
+    AppModel* primary() const { return primary_.data(); }
+    const SyncStatus& syncStatus() const { return syncStatus_; }
+    const std::vector<ListPresence::Person>& present() const { return present_; }
+    bool reduceMotion() const { return sources_.reduceMotion && sources_.reduceMotion(); }
+    Clock& clock() const { return *sources_.clock; }
+    // What the commits of the last store-change post changed, merged; empty
+    // when the post came from the clock, the calendar or the appearance.
+    const StoreChange& lastChange() const { return lastChange_; }
+
+    // The theme colours, built once between two store-change posts.
+    const Palette& palette();
+
+    // Installs the coordinator's status subscriber and starts it (primary).
+    QCoro::Task<void> startSync();
+    // Stops this model's clock and store subscription; the primary also
+    // stops the coordinator, which closes the socket.
+    QCoro::Task<void> shutdown();
+
+    // The one write path: starts `action` on the engine at once and returns.
+    // Success nudges the coordinator; failure is logged as "edit", shown in
+    // the failure alert and redrawn. `then` runs after either, unless the
+    // model is gone by then.
+    void perform(Action action, std::function<void()> then = {});
+
+    // One storeDidChange at the next turn of the event loop, however often
+    // it is asked for meanwhile.
+    void noteStoreChange();
+
+    // The selection's repair, run before each store-change post is told.
+    void setSelectionRepair(std::function<void()> repair) { repairSelection_ = std::move(repair); }
+    // Told just before and just after each store-change post is signalled,
+    // to time how long the panes take to redraw.
+    void setRedrawProbe(std::function<void(bool started)> probe) { redrawProbe_ = std::move(probe); }
+
+    // The program became active or stopped being so (primary).
+    void applicationActivationChanged();
+    // Reads the idle time and tells the presence tracker and the socket.
+    void updateIdle();
+    // Opens the list and to-do on the session's presence tracker.
+    void updatePresence(std::optional<QString> listID, std::optional<QString> taskID);
+
+    void setPresent(std::vector<ListPresence::Person> people);
+    // A status from the coordinator: kept and told; an idle one adopts the
+    // desktop's time zone into the settings and nudges when it changed.
+    void syncStatusChanged(const SyncStatus& status);
+
+    // To-do actions (AppModelActions.cpp). A tick waits out `delay` seconds
+    // before it is written, so that a second tap can take it back.
+    const PendingCompletions& pendingCompletions() const { return pendingCompletions_; }
+    // The delay every caller gives: shorter when motion is reduced.
+    double completionDelay() const { return reduceMotion() ? 0.15 : 0.55; }
+    CompletionTap tapCompletion(const TaskRecord& task, double delay);
+    void complete(const QStringList& taskIDs, double delay);
+    void uncomplete(const QStringList& taskIDs);
+    void setStarred(const QStringList& taskIDs, bool starred);
+    void startActionMotion(const std::vector<ActionMotion::Action>& actions);
+    // The start of the to-do's running star animation; a single star set
+    // by a click starts when its row first draws it (within a second).
+    std::optional<QDateTime> starMotion(const QString& taskID);
+    // The start of the to-do's running check animation.
+    std::optional<QDateTime> checkMotion(const QString& taskID) const;
+    void announceAgent(const QString& taskID, const std::optional<AgentFace>& face);
+    HapticFeedback& haptics() const { return *haptics_; }
+    Announcer& announcer() const { return *announcer_; }
+
+    // How the primary's idle check and the minute clock are paced.
+    static constexpr Clock::Duration idleCheckInterval = std::chrono::seconds(30);
+    static constexpr double idleAfterSeconds = 300;
+    // The first tick of the minute clock after `now`: the next whole minute
+    // plus half a second.
+    static QDateTime firstTick(const QDateTime& now);
+
+signals:
+    void storeDidChange();
+    void selectionDidChange();
+    void taskSelectionDidChange();
+    void pendingCompletionsDidChange();
+    void syncStatusDidChange();
+    void showToast(const QString& message, bool undo);
+
+private:
+    void setUpPrimary();
+    void watchSession();
+    void watchTimeChanges();
+    void reportIdle(double seconds);
+    static QCoro::Task<void> readIdle(QPointer<AppModel> model, std::shared_ptr<IdleSource> source);
+    void takeFeedback();
+    void observeStore(bool required);
+    void followPrimary(AppModel& primary);
+    void applyAppearance();
+    void watchAppearance();
+    void postStoreChange();
+    void showRefusal(const QString& message);
+    void startClock();
+    void startIdleTimer();
+    static QCoro::Task<void> runClock(QPointer<AppModel> model, std::shared_ptr<bool> stopped, Clock* clock);
+    static QCoro::Task<void> runIdleChecks(QPointer<AppModel> model, std::shared_ptr<bool> stopped, Clock* clock);
+    static QCoro::Task<void> runAction(QPointer<AppModel> model, Action action, std::shared_ptr<SyncEngine> engine,
+        std::shared_ptr<SyncCoordinator> coordinator, std::function<void()> then);
+    void actionFailed(const std::exception_ptr& error);
+    void setPendingCompletions(PendingCompletions pending);
+    void endPending(const QStringList& taskIDs);
+    void completeDue(const QStringList& taskIDs, const std::vector<std::int64_t>& tokens);
+    static QCoro::Task<void> afterDelay(QPointer<AppModel> model, Clock* clock, Clock::Duration delay,
+        QStringList taskIDs, std::vector<std::int64_t> tokens);
+    std::optional<TaskRecord> storedTask(const QString& taskID) const;
+
+    Account account_;
+    Sources sources_;
+    std::shared_ptr<Store> store_;
+    std::shared_ptr<SocketTransport> transport_;
+    std::shared_ptr<SyncEngine> engine_;
+    std::shared_ptr<SyncCoordinator> coordinator_;
+    std::shared_ptr<ListPresence> presence_;
+    QPointer<AppModel> primary_;
+    bool secondary_ = false;
+
+    Subscription storeSubscription_;
+    Subscription refusalSubscription_;
+    Subscription loggerSubscription_;
+    Subscription statusSubscription_;
+    bool changePosted_ = false;
+    StoreChange pendingChange_;
+    StoreChange lastChange_;
+    std::optional<Palette> paletteCache_;
+    std::function<void()> repairSelection_;
+    std::function<void(bool)> redrawProbe_;
+
+    SyncStatus syncStatus_ = SyncStatus::syncing();
+    std::vector<ListPresence::Person> present_;
+    bool screenLocked_ = false;
+    bool asleep_ = false;
+    // Set on shutdown and teardown; the clock and idle loops end on it.
+    std::shared_ptr<bool> clockStopped_ = std::make_shared<bool>(false);
+    std::shared_ptr<bool> idleStopped_ = std::make_shared<bool>(false);
+
+    PendingCompletions pendingCompletions_;
+    ActionMotion::Starts actionStarts_;
+    std::optional<QString> singleStarID_;
+    std::optional<QDateTime> awaitingStarDraw_;
+    AgentAnnouncements agentAnnouncements_;
+    std::shared_ptr<HapticFeedback> haptics_;
+    std::shared_ptr<Announcer> announcer_;
+};
+
+} // namespace tf::app

@@ -1,0 +1,210 @@
+#include "app/shell/AppModel.h"
+
+#include "core/net/DiagnosticLog.h"
+#include "core/store/Store.h"
+#include "core/sync/SyncEngine.h"
+
+#include <cmath>
+
+namespace tf::app {
+namespace {
+
+using Motion = ActionMotion::Action;
+
+std::vector<Motion> actionsOf(Motion::Kind kind, const QStringList& taskIDs)
+{
+    std::vector<Motion> actions;
+    for (const QString& id : taskIDs) {
+        actions.push_back(Motion{kind, id});
+    }
+    return actions;
+}
+
+// A star set by a click that its row draws later than this no longer
+// animates from the drawing.
+constexpr qint64 starDrawWindowMs = 1000;
+
+} // namespace
+
+std::optional<TaskRecord> AppModel::storedTask(const QString& taskID) const
+{
+    try {
+        return store_->read([&](sql::Handle& h) { return Store::find<TaskRecord>(taskID, h); });
+    } catch (const std::exception& error) {
+        qWarning("a to-do could not be read: %s", qUtf8Printable(DiagnosticLog::describe(error)));
+        return std::nullopt;
+    }
+}
+
+void AppModel::setPendingCompletions(PendingCompletions pending)
+{
+    if (pending == pendingCompletions_) {
+        return;
+    }
+    pendingCompletions_ = std::move(pending);
+    emit pendingCompletionsDidChange();
+}
+
+void AppModel::endPending(const QStringList& taskIDs)
+{
+    for (const QString& id : taskIDs) {
+        PendingCompletions next = pendingCompletions_;
+        next.end(id);
+        setPendingCompletions(std::move(next));
+    }
+}
+
+CompletionTap AppModel::tapCompletion(const TaskRecord& task, double delay)
+{
+    const CompletionTap tap = completionTap(task, pendingCompletions_, clock().now());
+    switch (tap) {
+    case CompletionTap::cancel:
+        endPending({task.id});
+        break;
+    case CompletionTap::reopen:
+        uncomplete({task.id});
+        break;
+    case CompletionTap::complete:
+        complete({task.id}, delay);
+        break;
+    case CompletionTap::notATodo:
+        break;
+    }
+    return tap;
+}
+
+void AppModel::complete(const QStringList& taskIDs, double delay)
+{
+    QStringList kept;
+    for (const QString& id : taskIDs) {
+        // One that cannot be read counts as a to-do: its write then says why.
+        const std::optional<TaskRecord> task = storedTask(id);
+        if (!task || task->isTodo()) {
+            kept.append(id);
+        }
+    }
+    if (kept.isEmpty()) {
+        return;
+    }
+    startActionMotion(actionsOf(Motion::Kind::check, kept));
+    std::vector<std::int64_t> tokens;
+    for (const QString& id : kept) {
+        PendingCompletions next = pendingCompletions_;
+        tokens.push_back(next.begin(id, clock().now()));
+        setPendingCompletions(std::move(next));
+    }
+    const auto wait = Clock::Duration(static_cast<Clock::Duration::rep>(std::llround(delay * 1000)));
+    static_cast<void>(afterDelay(QPointer<AppModel>(this), sources_.clock, wait, kept, std::move(tokens)));
+}
+
+QCoro::Task<void> AppModel::afterDelay(QPointer<AppModel> model, Clock* clock, Clock::Duration delay,
+    QStringList taskIDs, std::vector<std::int64_t> tokens)
+{
+    try {
+        co_await clock->sleep(delay);
+    } catch (const ClockStopped&) {
+        co_return;
+    }
+    if (model) {
+        model->completeDue(taskIDs, tokens);
+    }
+}
+
+void AppModel::completeDue(const QStringList& taskIDs, const std::vector<std::int64_t>& tokens)
+{
+    QStringList due;
+    for (qsizetype i = 0; i < taskIDs.size(); ++i) {
+        if (pendingCompletions_.isCurrent(taskIDs[i], tokens[static_cast<std::size_t>(i)], clock().now())) {
+            due.append(taskIDs[i]);
+        }
+    }
+    if (due.isEmpty()) {
+        return;
+    }
+    const QPointer<AppModel> self(this);
+    perform(
+        [due](SyncEngine& engine) -> QCoro::Task<void> {
+            for (const QString& id : due) {
+                engine.tasks().completeTask(id, true);
+            }
+            co_return;
+        },
+        [self, due] {
+            if (self) {
+                self->endPending(due);
+            }
+        });
+}
+
+void AppModel::uncomplete(const QStringList& taskIDs)
+{
+    endPending(taskIDs);
+    perform([taskIDs](SyncEngine& engine) -> QCoro::Task<void> {
+        for (const QString& id : taskIDs) {
+            engine.tasks().completeTask(id, false);
+        }
+        co_return;
+    });
+}
+
+void AppModel::setStarred(const QStringList& taskIDs, bool starred)
+{
+    QStringList kept;
+    if (starred) {
+        for (const QString& id : taskIDs) {
+            const std::optional<TaskRecord> task = storedTask(id);
+            if (task && !task->starred) {
+                kept.append(id);
+            }
+        }
+    }
+    singleStarID_ = taskIDs.size() == 1 && kept.size() == 1 ? std::optional(kept.front()) : std::nullopt;
+    awaitingStarDraw_ = singleStarID_ && !reduceMotion() ? std::optional(clock().now()) : std::nullopt;
+    startActionMotion(actionsOf(Motion::Kind::star, kept));
+    perform([taskIDs, starred](SyncEngine& engine) -> QCoro::Task<void> {
+        for (const QString& id : taskIDs) {
+            engine.tasks().updateTask(id, [starred](TaskRecord& t) { t.starred = starred; });
+        }
+        co_return;
+    });
+}
+
+void AppModel::startActionMotion(const std::vector<Motion>& actions)
+{
+    if (actions.empty()) {
+        return;
+    }
+    haptics_->perform(actions.front().kind == Motion::Kind::star ? HapticFeedback::Pattern::alignment
+                                                                 : HapticFeedback::Pattern::generic);
+    if (reduceMotion()) {
+        return;
+    }
+    actionStarts_.begin(actions, clock().now());
+}
+
+std::optional<QDateTime> AppModel::starMotion(const QString& taskID)
+{
+    const QDateTime now = clock().now();
+    const Motion star{Motion::Kind::star, taskID};
+    if (singleStarID_ == taskID && awaitingStarDraw_) {
+        const QDateTime setAt = *std::exchange(awaitingStarDraw_, std::nullopt);
+        if (!reduceMotion() && setAt.msecsTo(now) < starDrawWindowMs) {
+            actionStarts_.begin(star, now);
+        }
+    }
+    return actionStarts_.start(star, now);
+}
+
+std::optional<QDateTime> AppModel::checkMotion(const QString& taskID) const
+{
+    return actionStarts_.start(Motion{Motion::Kind::check, taskID}, clock().now());
+}
+
+void AppModel::announceAgent(const QString& taskID, const std::optional<AgentFace>& face)
+{
+    if (const std::optional<QString> sentence = agentAnnouncements_.update(taskID, face)) {
+        announcer_->announce(*sentence);
+    }
+}
+
+} // namespace tf::app

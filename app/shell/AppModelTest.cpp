@@ -1,0 +1,484 @@
+#include "app/shell/AppModel.h"
+
+#include "app/shell/AppError.h"
+#include "core/net/ApiError.h"
+#include "core/net/DiagnosticLog.h"
+#include "core/net/SocketTransport.h"
+#include "kit/desktop/AppearanceService.h"
+#include "kit/desktop/DesktopSettings.h"
+#include "platform/async/Blocking.h"
+#include "platform/async/OneShot.h"
+#include "testing/app/AppModelFixture.h"
+
+#include <QFile>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <variant>
+
+namespace tf::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using app::AppModel;
+
+class AppModelTest : public AppModelFixture {};
+
+TEST_F(AppModelTest, ABurstOfCommitsIsToldOncePerModelAndTurn)
+{
+    auto first = primary();
+    AppModel second(*first, sources());
+    ModelSignals one(*first), two(second);
+
+    for (int i = 0; i < 10; ++i) {
+        addList(*first, QStringLiteral("List %1").arg(i));
+    }
+    drainEvents();
+    EXPECT_EQ(one.storeChanges, 1);
+    EXPECT_EQ(two.storeChanges, 1);
+    const auto lists = first->lastChange().ids.find(EntityType::list);
+    ASSERT_NE(lists, first->lastChange().ids.end());
+    EXPECT_EQ(lists->second.size(), 10);
+
+    // Asked again while a post is scheduled: still one.
+    addList(*first, QStringLiteral("Eleven"));
+    first->noteStoreChange();
+    first->noteStoreChange();
+    drainEvents();
+    EXPECT_EQ(one.storeChanges, 2);
+    EXPECT_EQ(two.storeChanges, 2);
+    EXPECT_EQ(first->lastChange().ids.at(EntityType::list).size(), 1);
+
+    // A turn without commits tells nothing; the next commit tells again.
+    drainEvents();
+    EXPECT_EQ(one.storeChanges, 2);
+    addList(*first, QStringLiteral("Twelve"));
+    drainEvents();
+    EXPECT_EQ(one.storeChanges, 3);
+    EXPECT_EQ(two.storeChanges, 3);
+}
+
+TEST_F(AppModelTest, TheSelectionIsRepairedBeforeTheStoreChangeIsTold)
+{
+    auto model = primary();
+    ModelSignals told(*model);
+    model->setSelectionRepair([&] { emit model->selectionDidChange(); });
+    std::vector<bool> probe;
+    model->setRedrawProbe([&](bool started) { probe.push_back(started); });
+
+    addList(*model, QStringLiteral("Home"));
+    drainEvents();
+    EXPECT_EQ(told.order, (std::vector<QString>{QStringLiteral("selection"), QStringLiteral("store")}));
+    EXPECT_EQ(probe, (std::vector<bool>{true, false}));
+}
+
+TEST_F(AppModelTest, ThePaletteIsBuiltOnceBetweenTwoPosts)
+{
+    auto model = primary();
+    const app::Palette light = model->palette();
+    EXPECT_EQ(&model->palette(), &model->palette());
+    EXPECT_NE(light.appearance.mode, Appearance::Mode::dark);
+
+    model->engine().settings().setSettings({{QStringLiteral("appearance"), QStringLiteral("dark")}});
+    EXPECT_EQ(model->palette(), light) << "dropped only when the change is told";
+    drainEvents();
+    EXPECT_EQ(model->palette().appearance.mode, Appearance::Mode::dark);
+}
+
+TEST_F(AppModelTest, TheDesktopTurningDarkRedrawsWithTheDarkSetUnlessTheUserChoseLight)
+{
+    struct Case {
+        const char* mode;
+        bool dark;
+    };
+    for (const Case& c : {Case{"system", true}, Case{"light", false}}) {
+        useHome(QString::fromUtf8(c.mode));
+        kit::DesktopSettings desktop;
+        desktop.reportColorScheme(kit::DesktopSettings::ColorScheme::light);
+        kit::AppearanceService service(&desktop);
+        app::AppModel::Sources s = sources();
+        s.appearance = &service;
+        AppModel model(account, s);
+        model.engine().settings().setSettings({{QStringLiteral("appearance"), QString::fromUtf8(c.mode)}});
+        drainEvents();
+        ModelSignals told(model);
+        const app::Palette before = model.palette();
+
+        desktop.reportColorScheme(kit::DesktopSettings::ColorScheme::dark);
+        drainEvents();
+        EXPECT_EQ(told.storeChanges, c.dark ? 1 : 0) << c.mode;
+        EXPECT_EQ(service.isDark(), c.dark) << c.mode;
+        EXPECT_EQ(model.palette(), app::Palette::make(model.store(), c.dark)) << c.mode;
+        EXPECT_EQ(model.palette() == before, !c.dark) << c.mode;
+    }
+}
+
+TEST_F(AppModelTest, TheMinuteClockTicksHalfASecondIntoEachMinute)
+{
+    struct Case {
+        const char* now;
+        const char* first;
+    };
+    for (const Case& c : {Case{"2024-03-04T12:00:40.200Z", "2024-03-04T12:01:00.500Z"},
+             Case{"2024-03-04T12:00:00.000Z", "2024-03-04T12:01:00.500Z"},
+             Case{"2024-03-04T12:00:00.500Z", "2024-03-04T12:01:00.500Z"},
+             Case{"2024-03-04T12:00:59.900Z", "2024-03-04T12:01:00.500Z"},
+             Case{"2024-03-04T23:59:30.000Z", "2024-03-05T00:00:00.500Z"}}) {
+        EXPECT_EQ(AppModel::firstTick(QDateTime::fromString(QString::fromUtf8(c.now), Qt::ISODateWithMs)),
+            QDateTime::fromString(QString::fromUtf8(c.first), Qt::ISODateWithMs))
+            << c.now;
+    }
+
+    // Made at 12:00:40.2: first tick at 12:01:00.5, then every 60 s.
+    auto model = primary();
+    ModelSignals told(*model);
+    clock.advance(20299ms);
+    drainEvents();
+    EXPECT_EQ(told.storeChanges, 0);
+    clock.advance(1ms);
+    drainEvents();
+    EXPECT_EQ(told.storeChanges, 1);
+    clock.advance(59999ms);
+    drainEvents();
+    EXPECT_EQ(told.storeChanges, 1);
+    clock.advance(1ms);
+    drainEvents();
+    EXPECT_EQ(told.storeChanges, 2);
+    // The day, the clock or the zone changing redraws at once, once a turn.
+    emit timeChanges.dayChanged();
+    drainEvents();
+    EXPECT_EQ(told.storeChanges, 3);
+    emit timeChanges.clockChanged();
+    emit timeChanges.zoneChanged();
+    drainEvents();
+    EXPECT_EQ(told.storeChanges, 4);
+}
+
+TEST_F(AppModelTest, AServerThatIsNoAddressIsRefusedBeforeAnythingIsMade)
+{
+    for (const char* server : {"", "not a server", "http://", "127.0.0.1:4000"}) {
+        account.server = QString::fromUtf8(server);
+        try {
+            primary();
+            ADD_FAILURE() << server;
+        } catch (const app::AppError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("That server address doesn't look right.")) << server;
+        }
+        EXPECT_FALSE(QFile::exists(home + QStringLiteral("/store.sqlite"))) << server;
+    }
+}
+
+TEST_F(AppModelTest, AStoreThatCannotBeOpenedFailsTheConstruction)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& home)> spoil;
+    };
+    const std::vector<Case> cases{
+        {"a damaged file",
+            [](const QString& home) {
+                QDir().mkpath(home);
+                QFile file(home + QStringLiteral("/store.sqlite"));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(4096, 'x'));
+            }},
+        {"a home that is a file",
+            [](const QString& home) {
+                QFile file(home);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        useHome(QStringLiteral("home%1").arg(++n));
+        c.spoil(home);
+        EXPECT_THROW(primary(), std::exception) << c.name;
+    }
+}
+
+// A write that throws `error`, or writes a list when it is empty.
+AppModel::Action writeOrThrow(std::function<void()> error)
+{
+    return [error](SyncEngine& engine) -> QCoro::Task<void> {
+        if (error) {
+            error();
+        }
+        engine.tasks().createList(QStringLiteral("Written"));
+        co_return;
+    };
+}
+
+TEST_F(AppModelTest, EveryFailedWriteLooksAlike)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> error;
+        QString sentence;
+        bool onWindow;
+    };
+    const std::vector<Case> cases{
+        {"a refusal", [] { throw ApiError(403, JSONValue()); }, QStringLiteral("You don't have access to that."), true},
+        {"the server's words",
+            [] { throw ApiError(422, JSONValue::object({{"message", "Titles can't be empty."}})); },
+            QStringLiteral("Titles can't be empty."), false},
+        {"our own error", [] { throw app::AppError(QStringLiteral("That list is gone.")); },
+            QStringLiteral("That list is gone."), true},
+        {"any exception", [] { throw std::runtime_error("disk I/O error"); }, QString(), false},
+        {"not an exception", [] { throw 42; }, QString(), false},
+    };
+    QWidget window;
+    for (const Case& c : cases) {
+        DiagnosticLog log;
+        app::AppModel::Sources s = sources();
+        s.log = &log;
+        s.mainWindow = [&]() -> QWidget* { return c.onWindow ? &window : nullptr; };
+        AppModel model(account, s);
+        ModelSignals told(model);
+        const std::size_t before = prompter.asked().size();
+        prompter.answer(QStringLiteral("OK"));
+        int completions = 0;
+
+        model.perform(writeOrThrow(c.error), [&] { ++completions; });
+        ASSERT_TRUE(runUntil([&] { return completions > 0 && prompter.pending() == 0; })) << c.name;
+        drainEvents();
+
+        EXPECT_EQ(completions, 1) << c.name;
+        ASSERT_EQ(prompter.asked().size(), before + 1) << c.name;
+        const kit::Prompt& alert = prompter.asked().back();
+        EXPECT_EQ(alert.message, QStringLiteral("That didn't work")) << c.name;
+        EXPECT_FALSE(alert.informative.isEmpty()) << c.name;
+        if (!c.sentence.isEmpty()) {
+            EXPECT_EQ(alert.informative, c.sentence) << c.name;
+        }
+        EXPECT_EQ(alert.window.data(), c.onWindow ? &window : nullptr) << c.name;
+        ASSERT_EQ(log.entries().size(), 1u) << c.name;
+        EXPECT_EQ(log.entries()[0].kind, QStringLiteral("edit")) << c.name;
+        EXPECT_EQ(told.storeChanges, 1) << c.name;
+        EXPECT_TRUE(model.store().lists().empty()) << c.name;
+    }
+}
+
+TEST_F(AppModelTest, ASuccessfulWriteRunsItsCompletionWithoutAnAlert)
+{
+    DiagnosticLog log;
+    app::AppModel::Sources s = sources();
+    s.log = &log;
+    AppModel model(account, s);
+    ModelSignals told(model);
+    std::vector<QString> seen;
+    model.perform(writeOrThrow({}), [&] { seen.push_back(model.store().lists().at(0).title); });
+    ASSERT_TRUE(runUntil([&] { return !seen.empty(); }));
+    drainEvents();
+    EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("Written")});
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(told.storeChanges, 1);
+}
+
+TEST_F(AppModelTest, CallbacksAfterTheModelIsGoneDoNothing)
+{
+    auto first = primary();
+    auto second = std::make_unique<AppModel>(*first, sources());
+    ModelSignals told(*second);
+
+    // A write still under way when its window's model goes.
+    OneShot<std::monostate> release;
+    bool completed = false;
+    second->perform(
+        [release](SyncEngine&) -> QCoro::Task<void> {
+            co_await OneShot<std::monostate>(release);
+            throw std::runtime_error("late failure");
+        },
+        [&] { completed = true; });
+    SyncEngine& engine = first->engine();
+    second.reset();
+    release.resolve({});
+    drainEvents();
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(prompter.asked().empty());
+
+    // The primary goes with a refusal and a commit on their way; the
+    // secondary that shares the stack goes on.
+    second = std::make_unique<AppModel>(*first, sources());
+    ModelSignals stays(*second);
+    SettingRecord setting;
+    setting.key = QStringLiteral("theme");
+    engine.reportRefusal(setting, ApiError(403, JSONValue()));
+    addList(*first, QStringLiteral("Late"));
+    first.reset();
+    drainEvents();
+    for (int i = 0; i < 2; ++i) {
+        clock.advance(1min);
+        drainEvents();
+    }
+    EXPECT_TRUE(stays.toasts.empty());
+    EXPECT_EQ(stays.storeChanges, 1 + 2) << "the commit, then two minute ticks";
+    EXPECT_EQ(second->primary(), nullptr);
+}
+
+TEST_F(AppModelTest, ARefusalIsAToastOnThePrimaryAndNothingElse)
+{
+    auto first = primary();
+    AppModel second(*first, sources());
+    ModelSignals one(*first), two(second);
+    SettingRecord setting;
+    setting.key = QStringLiteral("theme");
+    setting.value = QStringLiteral("ocean");
+    first->engine().reportRefusal(setting, ApiError(403, JSONValue()));
+    drainEvents();
+    ASSERT_EQ(one.toasts.size(), 1u);
+    EXPECT_FALSE(one.toasts[0].isEmpty());
+    EXPECT_TRUE(two.toasts.empty());
+    EXPECT_EQ(one.storeChanges, 0);
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(AppModelTest, SecondariesFollowThePrimarysSyncStatus)
+{
+    auto first = primary();
+    EXPECT_EQ(first->syncStatus().kind(), SyncStatus::Kind::syncing);
+    first->syncStatusChanged(SyncStatus::offline(QStringLiteral("You're offline.")));
+    AppModel second(*first, sources());
+    EXPECT_TRUE(first->isPrimary());
+    EXPECT_FALSE(second.isPrimary());
+    EXPECT_EQ(second.primary(), first.get());
+    EXPECT_EQ(second.syncStatus().kind(), SyncStatus::Kind::offline);
+    ModelSignals one(*first), two(second);
+
+    first->syncStatusChanged(SyncStatus::idle(clock.now()));
+    EXPECT_EQ(two.syncStatuses, 1);
+    EXPECT_EQ(second.syncStatus().kind(), SyncStatus::Kind::idle);
+    EXPECT_EQ(first->store().setting(QStringLiteral("time_zone")), zone);
+
+    // The same zone again writes nothing; a new one is adopted.
+    first->syncStatusChanged(SyncStatus::idle(clock.now()));
+    drainEvents();
+    EXPECT_EQ(one.storeChanges, 1) << "only the first adoption wrote";
+    zone = QStringLiteral("Asia/Tokyo");
+    first->syncStatusChanged(SyncStatus::idle(clock.now()));
+    EXPECT_EQ(first->store().setting(QStringLiteral("time_zone")), zone);
+    EXPECT_EQ(one.syncStatuses, 3);
+    EXPECT_EQ(two.syncStatuses, 3);
+}
+
+TEST_F(AppModelTest, ShuttingDownEndsTheClockAndTheStoreChanges)
+{
+    auto first = primary();
+    AppModel second(*first, sources());
+    ModelSignals one(*first), two(second);
+    blockOn(second.shutdown());
+    addList(*first, QStringLiteral("After"));
+    drainEvents();
+    clock.advance(1min);
+    drainEvents();
+    EXPECT_EQ(two.storeChanges, 0);
+    EXPECT_EQ(one.storeChanges, 2);
+}
+
+// Lines the sync log wrote to the program's log.
+std::vector<QString>* capturedLines = nullptr;
+void captureLine(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (capturedLines && text.startsWith(QStringLiteral("sync "))) {
+        capturedLines->push_back(text);
+    }
+}
+
+TEST_F(AppModelTest, TheSyncLogIsOnWhenItsVariableIsSetAndHidesTokens)
+{
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("TF_SYNC_LOG") ? std::optional(qgetenv("TF_SYNC_LOG")) : std::nullopt;
+    std::vector<QString> lines;
+    capturedLines = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(captureLine);
+    for (const std::optional<QByteArray>& value : {std::optional<QByteArray>(), std::optional(QByteArray()),
+             std::optional(QByteArray("1"))}) {
+        lines.clear();
+        if (value) {
+            qputenv("TF_SYNC_LOG", *value);
+        } else {
+            qunsetenv("TF_SYNC_LOG");
+        }
+        auto model = primary();
+        model->engine().log([] { return QStringLiteral("socket ws://h/socket/websocket?token=abc123&vsn=2.0.0 failed"); });
+        if (!value) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("sync socket ws://h/socket/websocket?token="))) << lines[0].toStdString();
+        EXPECT_FALSE(lines[0].contains(QStringLiteral("abc123"))) << lines[0].toStdString();
+    }
+    qInstallMessageHandler(previous);
+    capturedLines = nullptr;
+    if (saved) {
+        qputenv("TF_SYNC_LOG", *saved);
+    } else {
+        qunsetenv("TF_SYNC_LOG");
+    }
+}
+
+// The "in_use" states and list "idle" flags a model's socket sent, in order.
+struct PresenceFrames {
+    std::vector<QString> inUse;
+    std::vector<bool> idle;
+};
+PresenceFrames presenceFrames(const FakeWebSocketConnection& socket)
+{
+    PresenceFrames out;
+    for (const JSONValue& frame : socket.sentFrames()) {
+        const JSONValue::Array& f = *frame.arrayValue();
+        const QString event = *f[3].stringValue();
+        if (event == QStringLiteral("in_use")) {
+            out.inUse.push_back(*f[4].find(QStringLiteral("state"))->stringValue());
+        } else if (event == QStringLiteral("idle")) {
+            out.idle.push_back(*f[4].find(QStringLiteral("idle"))->boolValue());
+        }
+    }
+    return out;
+}
+
+TEST_F(AppModelTest, IdleAndPresenceFollowInputLockSleepAndActivation)
+{
+    connector->onConnect = [](FakeWebSocketConnection& socket) { FakeChannelServer::install(socket); };
+    auto model = primary();
+    blockOn(model->transport().ensureConnected());
+    model->updatePresence(QStringLiteral("list-1"), std::nullopt);
+    drainEvents();
+
+    struct Step {
+        double seconds;
+        bool active;
+        bool locked;
+        bool asleep;
+    };
+    // Each step's idle check; only changes go out.
+    for (const Step& s : {Step{119, true, false, false}, Step{120, true, false, false}, Step{10, true, false, false},
+             Step{300, true, false, false}, Step{300.5, true, false, false}, Step{10, true, false, false},
+             Step{10, true, true, false}, Step{10, true, false, false}, Step{10, true, false, true},
+             Step{10, true, false, false}, Step{5, false, false, false}, Step{5, true, false, false}}) {
+        idle->seconds = s.seconds;
+        active = s.active;
+        session.reportScreenLocked(s.locked);
+        session.reportAsleep(s.asleep);
+        model->applicationActivationChanged();
+        drainEvents();
+    }
+    const PresenceFrames sent = presenceFrames(connector->last());
+    EXPECT_EQ(sent.inUse, (std::vector<QString>{"present", "away", "present", "away", "present", "away", "present",
+                              "away", "present"}));
+    // 300 s is not yet idle, 300.5 s is; so is an inactive program with recent input.
+    EXPECT_EQ(sent.idle, (std::vector<bool>{true, false, true, false}));
+
+    // The 30 s check reads the idle time by itself.
+    idle->seconds = 500;
+    clock.advance(AppModel::idleCheckInterval);
+    drainEvents();
+    EXPECT_EQ(presenceFrames(connector->last()).inUse.back(), QStringLiteral("away"));
+    EXPECT_EQ(presenceFrames(connector->last()).idle.back(), true);
+}
+
+} // namespace
+} // namespace tf::testing

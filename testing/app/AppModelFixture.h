@@ -1,0 +1,104 @@
+#pragma once
+
+// Test code only: window models over a temporary application home, a fake
+// socket that never reaches a server, the test's clock and a scripted
+// prompter; what each model signals is counted.
+
+#include "app/shell/AppModel.h"
+#include "core/net/NetworkWatcher.h"
+#include "core/store/Store.h"
+#include "core/sync/SyncEngine.h"
+#include "kit/actions/ScriptedPrompter.h"
+#include "testing/app/AppHomeFixture.h"
+#include "testing/net/FakeWebSocket.h"
+#include "testing/session/FakeIdleSource.h"
+#include "platform/session/SessionState.h"
+#include "platform/session/TimeChanges.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tf::testing {
+
+// Every signal of one model, counted, and the order in which the store
+// change and selection signals came.
+struct ModelSignals {
+    int storeChanges = 0;
+    int syncStatuses = 0;
+    std::vector<QString> toasts;
+    std::vector<QString> order;
+
+    explicit ModelSignals(app::AppModel& model)
+    {
+        QObject::connect(&model, &app::AppModel::storeDidChange, [this] {
+            ++storeChanges;
+            order.push_back(QStringLiteral("store"));
+        });
+        QObject::connect(&model, &app::AppModel::selectionDidChange, [this] { order.push_back(QStringLiteral("selection")); });
+        QObject::connect(&model, &app::AppModel::syncStatusDidChange, [this] { ++syncStatuses; });
+        QObject::connect(&model, &app::AppModel::showToast,
+            [this](const QString& message, bool) { toasts.push_back(message); });
+    }
+};
+
+// Runs the event loop until `done` holds or 20 s pass (a hang, not a timing).
+template <class F>
+bool runUntil(F done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+// Lets every event queued so far (and what those queue) run.
+inline void drainEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+class AppModelFixture : public AppHomeFixture {
+protected:
+    FakeClock clock{QDateTime::fromString(QStringLiteral("2024-03-04T12:00:40.200Z"), Qt::ISODateWithMs)};
+    std::shared_ptr<FakeWebSocketConnector> connector = std::make_shared<FakeWebSocketConnector>();
+    kit::ScriptedPrompter prompter;
+    std::shared_ptr<FakeIdleSource> idle = std::make_shared<FakeIdleSource>(0.0);
+    SessionState session;
+    TimeChanges timeChanges;
+    bool active = true;
+    bool reduced = false;
+    QString zone = QStringLiteral("Europe/Berlin");
+
+    app::Account account{QStringLiteral("http://127.0.0.1:1"), QStringLiteral("ann@example.com"),
+        QStringLiteral("secret-token"), QStringLiteral("u-ann")};
+
+    app::AppModel::Sources sources()
+    {
+        app::AppModel::Sources s;
+        s.clock = &clock;
+        s.idle = idle;
+        s.session = &session;
+        s.timeChanges = &timeChanges;
+        s.applicationActive = [this] { return active; };
+        s.reduceMotion = [this] { return reduced; };
+        s.timeZoneID = [this] { return zone; };
+        s.connector = connector;
+        s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
+        s.prompter = &prompter;
+        return s;
+    }
+
+    std::unique_ptr<app::AppModel> primary() { return std::make_unique<app::AppModel>(account, sources()); }
+
+    static void addList(app::AppModel& model, const QString& title) { model.engine().tasks().createList(title); }
+};
+
+} // namespace tf::testing
