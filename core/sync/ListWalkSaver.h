@@ -31,10 +31,11 @@ class Handle;
 class ListWalkSaver {
 public:
     // A write ends at whichever comes first: `rows` rows, or `budget` spent
-    // on them (what a frame leaves once the commit is paid for).
+    // on them. The budget is a small part of a frame: the replies of the
+    // walks still running are handled in the same turns as the writes.
     struct Limits {
         std::size_t rows = 250;
-        std::chrono::microseconds budget{6000};
+        std::chrono::microseconds budget{3000};
     };
 
     // Inside each write, after its children, with the lists whose last
