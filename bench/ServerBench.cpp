@@ -28,6 +28,7 @@
 
 #include "core/model/values/UUIDv7.h"
 #include "platform/clock/Clock.h"
+#include "platform/sql/PageCaches.h"
 #include "server/TfServer.h"
 #include "server/log/ServerLog.h"
 #include "testing/server/BareClient.h"
@@ -868,6 +869,8 @@ void programBodies(const QTemporaryDir& dir, qint64 budget)
 
 int main(int argc, char** argv)
 {
+    // As tf-server does; the raw floors share the setting.
+    tf::sql::takePagesOneAtATime();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir(qEnvironmentVariable("TF_BENCH_DIR", QDir::tempPath()) + QStringLiteral("/server-bench-XXXXXX"));
     std::printf("data in %s\n", qPrintable(dir.path()));

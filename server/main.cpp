@@ -1,5 +1,6 @@
 #include "platform/clock/Clock.h"
 #include "platform/process/StopSignals.h"
+#include "platform/sql/PageCaches.h"
 #include "server/TfServer.h"
 #include "server/log/ServerLog.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    tf::sql::takePagesOneAtATime();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tf-server"));
     const tf::server::ServerLog log;

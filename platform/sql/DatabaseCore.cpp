@@ -39,21 +39,6 @@ bool changesSchema(const QString& sql)
     return first == QLatin1String("CREATE") || first == QLatin1String("ALTER") || first == QLatin1String("DROP");
 }
 
-// Before SQLite starts, once per process. By default every page cache (one
-// per connection, and one per temporary table: an IN list, a sort, the rows
-// of a RETURNING) begins with a bulk allocation of twenty pages. Freed at the
-// end of each statement, such blocks go back to the system and are faulted in
-// anew by the next one, which costs a busy writer more than the statement
-// itself; pages taken one at a time are reused from the allocator instead.
-// In a program that started SQLite itself before (a benchmark's own raw
-// connection) the call is refused and the default stays, for every
-// connection alike: a cost, not a fault.
-void configureOnce()
-{
-    static const bool configured = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
-    (void)configured;
-}
-
 } // namespace
 
 thread_local const DatabaseCore* DatabaseCore::readingPartOf = nullptr;
@@ -99,7 +84,6 @@ void DatabaseCore::close()
 
 void DatabaseCore::open(const Database::Options& options)
 {
-    configureOnce();
     const QByteArray name = inMemory_ ? QByteArray(":memory:") : QFile::encodeName(path_);
     const int flags = access_ == Access::readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX
                                                   : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
