@@ -223,7 +223,7 @@ void DatabaseCore::checkNotNested() const
 
 void DatabaseCore::transact(bool readOnly, bool synced, const std::function<void(Handle&)>& body)
 {
-    transactWith(readOnly ? *beginRead_ : *beginWrite_, readOnly, body, synced && !readOnly);
+    transactWith(readOnly ? *beginRead_ : *beginWrite_, readOnly, body, synced);
 }
 
 // The level belongs to the connection and holds for its next commits, so it

@@ -1,26 +1,16 @@
 #include "server/backup/BackupRestore.h"
 
-#include "core/model/rules/Limits.h"
 #include "core/model/values/FractionalIndex.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
 #include "server/backup/RestorePlan.h"
-#include "server/records/LimitRefusal.h"
 #include "server/records/OrderKeys.h"
+#include "server/records/PersonalLists.h"
 #include "server/store/WireTime.h"
-
-#include <QUuid>
 
 namespace tf::server::BackupRestore {
 
 namespace {
-
-std::int64_t acceptedLists(sql::Handle& h, const QString& userId)
-{
-    auto n = h.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM list_memberships WHERE user_id = ? AND status = 'accepted'"), {userId});
-    return n && n->integer() ? *n->integer() : 0;
-}
 
 void setIfField(const RecordKind& kind, JSONValue::Object& fields, const QString& name, JSONValue value)
 {
@@ -60,9 +50,8 @@ JSONValue apply(ApiCall& call, const RestorePlan& plan)
 {
     const QString userId = call.caller.userId;
     const RestorePlan::Counts counts = plan.counts();
-    const Limits limits;
-    if (counts.lists > 0 && acceptedLists(call.h, userId) + counts.lists > limits.listsPerPerson)
-        throw LimitRefusal::full(Limits::tooManyListsText(), limits.listsPerPerson);
+    if (counts.lists > 0)
+        PersonalLists::requireRoomFor(call.h, userId, counts.lists);
 
     const QString at = WireTime::format(call.now);
     Change& change = call.change();
@@ -74,11 +63,7 @@ JSONValue apply(ApiCall& call, const RestorePlan& plan)
             fields[QStringLiteral("position")] = sidebar;
             fields[QStringLiteral("is_inbox")] = false;
             change.create(*row.kind, row.id, fields, userId);
-            change.create(RecordKinds::listMembership(), QUuid::createUuid().toString(QUuid::WithoutBraces),
-                {{QStringLiteral("user_id"), userId}, {QStringLiteral("list_id"), row.id},
-                    {QStringLiteral("role"), QStringLiteral("owner")}, {QStringLiteral("can_invite"), false},
-                    {QStringLiteral("status"), QStringLiteral("accepted")}, {QStringLiteral("sidebar_position"), sidebar}},
-                userId);
+            PersonalLists::addOwner(change, userId, row.id, sidebar, call.now);
             sidebar = FractionalIndex::keyAfter(sidebar);
             continue;
         }

@@ -11,17 +11,32 @@
 
 namespace tf::server::PersonalLists {
 
-std::int64_t acceptedCount(RecordPush& push)
+std::int64_t acceptedCount(sql::Handle& h, const QString& userId)
 {
-    auto n = push.call.h.scalar(
-        QStringLiteral("SELECT COUNT(*) FROM list_memberships WHERE user_id = ? AND status = 'accepted'"), {push.userId()});
+    auto n = h.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM list_memberships WHERE user_id = ? AND status = 'accepted'"), {userId});
     return n && n->integer() ? *n->integer() : 0;
+}
+
+void requireRoomFor(sql::Handle& h, const QString& userId, std::int64_t adding)
+{
+    if (acceptedCount(h, userId) + adding > ListRules::maxListsPerPerson)
+        throw LimitRefusal::full(Limits::tooManyListsText(), ListRules::maxListsPerPerson);
 }
 
 void requireRoomFor(RecordPush& push, std::int64_t adding)
 {
-    if (acceptedCount(push) + adding > ListRules::maxListsPerPerson)
-        throw LimitRefusal::full(Limits::tooManyListsText(), ListRules::maxListsPerPerson);
+    requireRoomFor(push.call.h, push.userId(), adding);
+}
+
+void addOwner(Change& change, const QString& userId, const QString& listId, const QString& sidebarKey,
+    const QDateTime& now)
+{
+    change.create(RecordKinds::listMembership(), UUIDv7::generate(now),
+        {{QStringLiteral("user_id"), userId}, {QStringLiteral("list_id"), listId},
+            {QStringLiteral("role"), QStringLiteral("owner")}, {QStringLiteral("can_invite"), false},
+            {QStringLiteral("status"), QStringLiteral("accepted")}, {QStringLiteral("sidebar_position"), sidebarKey}},
+        userId);
 }
 
 StoredRow make(RecordPush& push, const QString& listId, const QString& title, const QString& position)
@@ -33,11 +48,7 @@ StoredRow make(RecordPush& push, const QString& listId, const QString& title, co
             {QStringLiteral("created_by_id"), push.userId()}, {QStringLiteral("created_at"), now},
             {QStringLiteral("updated_at"), now}},
         push.userId());
-    push.change().create(RecordKinds::listMembership(), UUIDv7::generate(push.call.now),
-        {{QStringLiteral("user_id"), push.userId()}, {QStringLiteral("list_id"), listId},
-            {QStringLiteral("role"), QStringLiteral("owner")}, {QStringLiteral("can_invite"), false},
-            {QStringLiteral("status"), QStringLiteral("accepted")}, {QStringLiteral("sidebar_position"), sidebarKey}},
-        push.userId());
+    addOwner(push.change(), push.userId(), listId, sidebarKey, push.call.now);
     return list;
 }
 
