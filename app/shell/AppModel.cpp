@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -79,6 +80,7 @@ AppModel::AppModel(AppModel& primary, Sources sources, QObject* parent)
       presence_(primary.presence_), primary_(&primary), secondary_(true)
 {
     takeFeedback();
+    makeSelection();
     observeStore(false);
     followPrimary(primary);
     applyAppearance();
@@ -104,6 +106,7 @@ void AppModel::takeFeedback()
 
 void AppModel::setUpPrimary()
 {
+    makeSelection();
     const QPointer<AppModel> self(this);
     refusalSubscription_ = engine_->addRefusalHandler([self](const Refusal& refusal) {
         onMain(self, [message = refusal.message()](AppModel& model) { model.showRefusal(message); });
@@ -228,9 +231,7 @@ void AppModel::postStoreChange()
     changePosted_ = false;
     applyAppearance();
     paletteCache_.reset();
-    if (repairSelection_) {
-        repairSelection_();
-    }
+    repairSelection();
     lastChange_ = std::exchange(pendingChange_, StoreChange{});
     if (redrawProbe_) {
         redrawProbe_(true);
@@ -247,7 +248,7 @@ void AppModel::setPresent(std::vector<ListPresence::Person> people)
         return;
     }
     present_ = std::move(people);
-    emit storeDidChange();
+    tellWindowChange();
 }
 
 void AppModel::showRefusal(const QString& message)

@@ -4,6 +4,8 @@
 #include "app/shell/Announcer.h"
 #include "app/shell/HapticFeedback.h"
 #include "app/shell/Palette.h"
+#include "app/shell/SelectionContents.h"
+#include "app/shell/SelectionHistory.h"
 #include "core/present/ActionMotion.h"
 #include "core/present/AgentAnnouncements.h"
 #include "core/present/PendingCompletions.h"
@@ -20,10 +22,12 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QSettings;
 class QWidget;
 
 namespace tf {
@@ -89,6 +93,9 @@ public:
         std::shared_ptr<Announcer> announcer;
         // The application home's store file when empty.
         QString storePath;
+        // The user defaults that remember the last place; none: the
+        // program's own.
+        QSettings* settings = nullptr;
     };
 
     using Action = std::function<QCoro::Task<void>(SyncEngine&)>;
@@ -116,7 +123,9 @@ public:
     bool reduceMotion() const { return sources_.reduceMotion && sources_.reduceMotion(); }
     Clock& clock() const { return *sources_.clock; }
     // What the commits of the last store-change post changed, merged; empty
-    // when the post came from the clock, the calendar or the appearance.
+    // when the post came from the clock, the calendar, the appearance, the
+    // people present or a choice of the window, after which panes redraw
+    // everything.
     const StoreChange& lastChange() const { return lastChange_; }
 
     // The theme colours, built once between two store-change posts.
@@ -138,8 +147,6 @@ public:
     // it is asked for meanwhile.
     void noteStoreChange();
 
-    // The selection's repair, run before each store-change post is told.
-    void setSelectionRepair(std::function<void()> repair) { repairSelection_ = std::move(repair); }
     // Told just before and just after each store-change post is signalled,
     // to time how long the panes take to redraw.
     void setRedrawProbe(std::function<void(bool started)> probe) { redrawProbe_ = std::move(probe); }
@@ -150,6 +157,9 @@ public:
     void updateIdle();
     // Opens the list and to-do on the session's presence tracker.
     void updatePresence(std::optional<QString> listID, std::optional<QString> taskID);
+    // Opens the selected list, and the selected to-do when it is the only
+    // one; the window that changed last decides what the tracker has open.
+    void updatePresence();
 
     void setPresent(std::vector<ListPresence::Person> people);
     // A status from the coordinator: kept and told; an idle one adopts the
@@ -175,6 +185,43 @@ public:
     HapticFeedback& haptics() const { return *haptics_; }
     Announcer& announcer() const { return *announcer_; }
 
+    // The window's selection and history (AppModelSelection.cpp). Setting
+    // either runs SelectionHistory's change steps, which the model turns
+    // into selectionDidChange and taskSelectionDidChange.
+    const std::optional<Selection>& selection() const { return history_->selection(); }
+    void setSelection(const std::optional<Selection>& selection);
+    const QStringList& selectedTaskIDs() const { return history_->selectedTaskIDs(); }
+    void setSelectedTaskIDs(const QStringList& taskIDs);
+    void navigate(bool back);
+    void goBack() { navigate(true); }
+    void goForward() { navigate(false); }
+    const std::vector<Place>& backStack() const { return history_->backStack(); }
+    const std::vector<Place>& forwardStack() const { return history_->forwardStack(); }
+    // Set right after making the primary of a session that began with a
+    // new account.
+    bool startsNewAccount() const { return history_->startsNewAccount(); }
+    void setStartsNewAccount(bool starts) { history_->setStartsNewAccount(starts); }
+    // Run before every store-change post, and by a window that opens for a
+    // new account.
+    void repairSelection();
+    std::optional<QString> selectionKey() const { return history_->selectionKey(); }
+    std::optional<QString> targetListID() const { return history_->targetListID(); }
+
+    // What the selection shows and what it is called, read afresh from the
+    // store on each call.
+    SelectionContents::Shown shownTasks() const { return contents_->shownTasks(selection()); }
+    QString selectionTitle() const { return contents_->selectionTitle(selection()); }
+    QString userName(const std::optional<QString>& userID) const { return contents_->userName(userID); }
+    std::optional<TaskRecord> task(const QString& taskID) const { return contents_->task(taskID); }
+    Grouping grouping() const { return contents_->grouping(selection()); }
+    // The window's choices; a real change tells storeDidChange at once.
+    const ItemFilter& itemFilter() const { return contents_->itemFilter(); }
+    void setItemFilter(const ItemFilter& filter) { contents_->setItemFilter(filter); }
+    const std::map<QString, Grouping>& groupings() const { return contents_->groupings(); }
+    void setGroupings(const std::map<QString, Grouping>& groupings) { contents_->setGroupings(groupings); }
+    AgentsList::Scope agentsScope() const { return contents_->agentsScope(); }
+    void setAgentsScope(AgentsList::Scope scope) { contents_->setAgentsScope(scope); }
+
     // How the primary's idle check and the minute clock are paced.
     static constexpr Clock::Duration idleCheckInterval = std::chrono::seconds(30);
     static constexpr double idleAfterSeconds = 300;
@@ -192,6 +239,8 @@ signals:
 
 private:
     void setUpPrimary();
+    void makeSelection();
+    void tellWindowChange();
     void watchSession();
     void watchTimeChanges();
     void reportIdle(double seconds);
@@ -235,7 +284,6 @@ private:
     StoreChange pendingChange_;
     StoreChange lastChange_;
     std::optional<Palette> paletteCache_;
-    std::function<void()> repairSelection_;
     std::function<void(bool)> redrawProbe_;
 
     SyncStatus syncStatus_ = SyncStatus::syncing();
@@ -253,6 +301,10 @@ private:
     AgentAnnouncements agentAnnouncements_;
     std::shared_ptr<HapticFeedback> haptics_;
     std::shared_ptr<Announcer> announcer_;
+
+    std::unique_ptr<QSettings> ownSettings_;
+    std::unique_ptr<SelectionHistory> history_;
+    std::unique_ptr<SelectionContents> contents_;
 };
 
 } // namespace tf::app

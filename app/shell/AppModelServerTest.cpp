@@ -8,6 +8,7 @@
 #include "testing/app/AppModelFixture.h"
 #include "testing/sync/ServerRoundFixture.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ class AppModelServer : public AnnAndBobFixture {
 protected:
     FakeClock clock;
     QTemporaryDir folder;
+    QSettings defaults{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     const QString list = st::newId(), task = st::newId();
 
     AppModel::Sources sources(const QString& storeName)
@@ -34,6 +36,7 @@ protected:
         s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
         s.timeZoneID = [] { return QStringLiteral("UTC"); };
         s.storePath = folder.filePath(storeName);
+        s.settings = &defaults;
         return s;
     }
     std::unique_ptr<AppModel> model(const st::SyncTestClient& client)
@@ -65,6 +68,13 @@ protected:
         ASSERT_TRUE(runUntil([&] { return primary.syncStatus().kind() == SyncStatus::Kind::idle; }));
         drainEvents();
     }
+    void deleteElsewhere()
+    {
+        Device other = device(ann);
+        other.sync();
+        other.engine->tasks().deleteList(list);
+        other.sync();
+    }
     void renameElsewhere(const char* title)
     {
         Device other = device(ann);
@@ -92,6 +102,37 @@ TEST_F(AppModelServer, AnotherClientsChangeReachesEveryWindowOnce)
     EXPECT_EQ(two.storeChanges, 1);
     EXPECT_TRUE(first->lastChange().contains(EntityType::task, task));
     EXPECT_EQ(first->lastChange().source, StoreChange::Source::server);
+}
+
+TEST_F(AppModelServer, AListDeletedElsewhereMovesEveryWindowShowingItToTheInbox)
+{
+    ok(ann.createList(list, QStringLiteral("Home")));
+    ok(ann.createTask(task, list, QStringLiteral("Paint")));
+    const QString inbox = ann.inboxId();
+    auto first = model(ann);
+    AppModel second(*first, sources(QString()));
+    startSyncing(*first);
+    EXPECT_EQ(first->selection(), app::Selection::list(inbox)) << "the first change repairs no selection";
+    first->setSelection(app::Selection::list(list));
+    first->setSelectedTaskIDs({task});
+    second.setSelection(app::Selection::list(list));
+    ModelSignals one(*first), two(second);
+
+    deleteElsewhere();
+    ASSERT_TRUE(runUntil([&] { return first->selection() == app::Selection::list(inbox); }));
+    drainEvents();
+    EXPECT_EQ(second.selection(), app::Selection::list(inbox));
+    EXPECT_EQ(first->selectionTitle(), QStringLiteral("Inbox"));
+    EXPECT_EQ(defaults.value(QStringLiteral("lastSelection")).toString(), "list:" + inbox);
+    // Each window's repair is told before the change that caused it.
+    const std::vector<QString> firstOrder{"tasks", "selection", "store"}, secondOrder{"selection", "store"};
+    ASSERT_GE(one.order.size(), 3u);
+    ASSERT_GE(two.order.size(), 2u);
+    EXPECT_EQ(std::vector<QString>(one.order.begin(), one.order.begin() + 3), firstOrder);
+    EXPECT_EQ(std::vector<QString>(two.order.begin(), two.order.begin() + 2), secondOrder);
+    EXPECT_EQ(one.selections, 1);
+    EXPECT_EQ(two.selections, 1);
+    EXPECT_EQ(first->backStack().back(), (app::Place{app::Selection::list(list), {task}}));
 }
 
 TEST_F(AppModelServer, AViewersRefusedEditShowsTheRefusalToast)

@@ -62,16 +62,172 @@ TEST_F(AppModelTest, ABurstOfCommitsIsToldOncePerModelAndTurn)
 
 TEST_F(AppModelTest, TheSelectionIsRepairedBeforeTheStoreChangeIsTold)
 {
-    auto model = primary();
-    ModelSignals told(*model);
-    model->setSelectionRepair([&] { emit model->selectionDidChange(); });
-    std::vector<bool> probe;
-    model->setRedrawProbe([&](bool started) { probe.push_back(started); });
+    struct Case {
+        const char* name;
+        bool inbox;
+        // What the window shows when its list is deleted: the list itself,
+        // under a filter and with a to-do selected, or a smart list.
+        enum class Shows { list, filteredList, smartList } shows;
+        std::vector<QString> order;
+        bool toInbox;
+    };
+    const std::vector<Case> cases{
+        {"to the inbox", true, Case::Shows::list, {"selection", "store"}, true},
+        // The to-dos and the filter go first, then the repair is told, then the change.
+        {"a filtered list to the inbox", true, Case::Shows::filteredList, {"tasks", "store", "selection", "store"}, true},
+        {"to nothing without an inbox", false, Case::Shows::list, {"selection", "store"}, false},
+        {"a smart list stays", true, Case::Shows::smartList, {"store"}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        useHome(QStringLiteral("home%1").arg(++n));
+        auto model = primary();
+        const std::optional<QString> inbox = c.inbox ? std::optional(addInbox(*model)) : std::nullopt;
+        const QString list = addList(*model, QStringLiteral("Home"));
+        const QString task = model->engine().tasks().createTask(list, QStringLiteral("Paint"), {}).id;
+        drainEvents();
+        EXPECT_EQ(model->selection(), inbox ? std::optional(app::Selection::list(*inbox)) : std::nullopt)
+            << c.name << ": the first change repairs an empty selection";
+        const app::Selection shown =
+            c.shows == Case::Shows::smartList ? app::Selection::smart(SmartList::Today) : app::Selection::list(list);
+        model->setSelection(shown);
+        if (c.shows == Case::Shows::filteredList) {
+            model->setItemFilter(ItemFilter::todos());
+            model->setSelectedTaskIDs({task});
+        }
+        ModelSignals told(*model);
+        std::vector<bool> probe;
+        model->setRedrawProbe([&](bool started) { probe.push_back(started); });
 
-    addList(*model, QStringLiteral("Home"));
+        model->engine().tasks().deleteList(list);
+        drainEvents();
+        EXPECT_EQ(told.order, c.order) << c.name;
+        EXPECT_EQ(probe, (std::vector<bool>{true, false})) << c.name;
+        const std::optional<app::Selection> expected =
+            c.toInbox ? std::optional(app::Selection::list(*inbox))
+                      : (c.shows == Case::Shows::smartList ? std::optional(shown) : std::nullopt);
+        EXPECT_EQ(model->selection(), expected) << c.name;
+        EXPECT_EQ(model->itemFilter(), ItemFilter::all()) << c.name;
+        EXPECT_TRUE(model->selectedTaskIDs().isEmpty()) << c.name;
+        if (c.shows != Case::Shows::smartList) {
+            // The gone list went onto the back stack with its to-dos.
+            ASSERT_FALSE(model->backStack().empty()) << c.name;
+            const QStringList tasks = c.shows == Case::Shows::filteredList ? QStringList{task} : QStringList{};
+            EXPECT_EQ(model->backStack().back(), (app::Place{app::Selection::list(list), tasks})) << c.name;
+        }
+    }
+}
+
+TEST_F(AppModelTest, EachWindowKeepsItsOwnSelectionAndTheLastPlaceIsRemembered)
+{
+    auto first = primary();
+    AppModel second(*first, sources());
+    const QString inbox = addInbox(*first);
+    const QString home = addList(*first, QStringLiteral("Home"));
     drainEvents();
-    EXPECT_EQ(told.order, (std::vector<QString>{QStringLiteral("selection"), QStringLiteral("store")}));
-    EXPECT_EQ(probe, (std::vector<bool>{true, false}));
+    ASSERT_EQ(first->selection(), app::Selection::list(inbox));
+    ASSERT_EQ(second.selection(), app::Selection::list(inbox));
+    ModelSignals one(*first), two(second);
+
+    struct Step {
+        std::optional<app::Selection> selection;
+        QString remembered;
+    };
+    for (const Step& s : {Step{app::Selection::list(home), "list:" + home},
+             Step{app::Selection::smart(SmartList::Starred), "smart:starred"},
+             Step{app::Selection::search(QStringLiteral("paint")), "smart:starred"},
+             Step{app::Selection::folderInvitation(QStringLiteral("fm-1")), "smart:starred"},
+             Step{std::nullopt, "smart:starred"}}) {
+        first->setSelection(s.selection);
+        EXPECT_EQ(first->selection(), s.selection);
+        EXPECT_EQ(defaults.value(QStringLiteral("lastSelection")).toString(), s.remembered);
+    }
+    EXPECT_EQ(one.selections, 5);
+    EXPECT_EQ(first->backStack().size(), 5u);
+    EXPECT_EQ(two.selections, 0) << "the other window's selection is its own";
+    EXPECT_EQ(second.selection(), app::Selection::list(inbox));
+    EXPECT_TRUE(second.backStack().empty());
+
+    // Through the model: back, forward, the key and the target list.
+    // No selection leaves no place to come forward to.
+    first->goBack();
+    EXPECT_EQ(first->selection(), app::Selection::folderInvitation(QStringLiteral("fm-1")));
+    EXPECT_TRUE(first->forwardStack().empty());
+    first->goBack();
+    EXPECT_EQ(first->selection(), app::Selection::search(QStringLiteral("paint")));
+    EXPECT_EQ(first->selectionKey(), std::nullopt);
+    EXPECT_EQ(first->targetListID(), inbox);
+    first->goForward();
+    EXPECT_EQ(first->selection(), app::Selection::folderInvitation(QStringLiteral("fm-1")));
+    EXPECT_TRUE(first->forwardStack().empty());
+    first->setSelection(app::Selection::list(home));
+    EXPECT_EQ(first->selectionKey(), "list:" + home);
+    EXPECT_EQ(first->targetListID(), home);
+    EXPECT_EQ(first->selectionTitle(), QStringLiteral("Home"));
+    second.setSelection(app::Selection::smart(SmartList::Today));
+    EXPECT_EQ(second.selectionTitle(), QStringLiteral("Today"));
+    EXPECT_EQ(first->selectionTitle(), QStringLiteral("Home"));
+}
+
+TEST_F(AppModelTest, TheWindowsChoicesRedrawAtOnceOnlyWhenTheyChange)
+{
+    auto model = primary();
+    const QString home = addList(*model, QStringLiteral("Home"));
+    const QString paint = model->engine().tasks().createTask(home, QStringLiteral("Paint"), {}).id;
+    const QString notes = model->engine().tasks().createTask(home, QStringLiteral("Notes"), {}).id;
+    model->engine().tasks().updateTask(notes, [](TaskRecord& t) { t.setKind(TaskRecord::Kind::page); });
+    drainEvents();
+    model->setSelection(app::Selection::list(home));
+    ModelSignals told(*model);
+    ASSERT_FALSE(model->lastChange().ids.empty());
+
+    struct Step {
+        const char* name;
+        std::function<void()> choose;
+        int told;
+    };
+    const std::map<QString, Grouping> byStatus{{"list:" + home, Grouping::status}};
+    const std::vector<Step> steps{
+        {"the same filter", [&] { model->setItemFilter(ItemFilter::all()); }, 0},
+        {"another filter", [&] { model->setItemFilter(ItemFilter::pages()); }, 1},
+        {"it again", [&] { model->setItemFilter(ItemFilter::pages()); }, 0},
+        {"a grouping", [&] { model->setGroupings(byStatus); }, 1},
+        {"the same groupings", [&] { model->setGroupings(byStatus); }, 0},
+        {"everyone's agents", [&] { model->setAgentsScope(AgentsList::Scope::everyone); }, 1},
+        {"the same scope", [&] { model->setAgentsScope(AgentsList::Scope::everyone); }, 0},
+    };
+    for (const Step& s : steps) {
+        const int before = told.storeChanges;
+        s.choose();
+        EXPECT_EQ(told.storeChanges - before, s.told) << s.name << ": told at once, not at the next turn";
+        if (s.told > 0) {
+            EXPECT_TRUE(model->lastChange().ids.empty()) << s.name << ": panes read everything afresh";
+        }
+    }
+    EXPECT_EQ(model->itemFilter(), ItemFilter::pages());
+    auto ids = [](const std::vector<TaskRecord>& tasks) {
+        QStringList out;
+        for (const TaskRecord& t : tasks) {
+            out << t.id;
+        }
+        return out;
+    };
+    EXPECT_EQ(ids(model->shownTasks().open), QStringList{notes});
+    EXPECT_EQ(model->task(paint)->title, QStringLiteral("Paint"));
+    EXPECT_EQ(model->userName(account.userID), QStringLiteral("Me"));
+    EXPECT_EQ(model->agentsScope(), AgentsList::Scope::everyone);
+
+    // Another list puts the filter back to all; the grouping stays its list's.
+    const QString garden = addList(*model, QStringLiteral("Garden"));
+    drainEvents();
+    const int before = told.storeChanges;
+    model->setSelection(app::Selection::list(garden));
+    EXPECT_EQ(told.storeChanges - before, 1);
+    EXPECT_EQ(model->itemFilter(), ItemFilter::all());
+    EXPECT_EQ(model->groupings(), byStatus);
+    model->setSelection(app::Selection::list(home));
+    EXPECT_EQ(ids(model->shownTasks().open), ids(model->store().sortedTasks(home)));
+    EXPECT_EQ(model->shownTasks().open.size(), 2u);
 }
 
 TEST_F(AppModelTest, ThePaletteIsBuiltOnceBetweenTwoPosts)
@@ -478,6 +634,53 @@ TEST_F(AppModelTest, IdleAndPresenceFollowInputLockSleepAndActivation)
     drainEvents();
     EXPECT_EQ(presenceFrames(connector->last()).inUse.back(), QStringLiteral("away"));
     EXPECT_EQ(presenceFrames(connector->last()).idle.back(), true);
+}
+
+// The list channels' joins, leaves and open to-dos a socket sent, in order.
+std::vector<QString> listFrames(const FakeWebSocketConnection& socket)
+{
+    std::vector<QString> out;
+    for (const JSONValue& frame : socket.sentFrames()) {
+        const JSONValue::Array& f = *frame.arrayValue();
+        const QString topic = *f[2].stringValue();
+        if (!topic.startsWith(QStringLiteral("list:"))) {
+            continue;
+        }
+        QString line = topic + QLatin1Char(' ') + *f[3].stringValue();
+        if (const JSONValue* task = f[4].find(QStringLiteral("task_id"))) {
+            line += QLatin1Char(' ') + task->stringValue().value_or(QStringLiteral("none"));
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST_F(AppModelTest, TheWindowThatChangedLastDecidesWhatThePresenceShows)
+{
+    connector->onConnect = [](FakeWebSocketConnection& socket) { FakeChannelServer::install(socket); };
+    auto first = primary();
+    AppModel second(*first, sources());
+    blockOn(first->transport().ensureConnected());
+    const QString home = addList(*first, QStringLiteral("Home"));
+    const QString garden = addList(*first, QStringLiteral("Garden"));
+    const QString paint = first->engine().tasks().createTask(home, QStringLiteral("Paint"), {}).id;
+    const QString sand = first->engine().tasks().createTask(home, QStringLiteral("Sand"), {}).id;
+    drainEvents();
+
+    for (const std::function<void()>& step : std::vector<std::function<void()>>{
+             [&] { first->setSelection(app::Selection::list(home)); },
+             [&] { first->setSelectedTaskIDs({paint}); },
+             [&] { first->setSelectedTaskIDs({paint, sand}); },
+             [&] { second.setSelection(app::Selection::list(garden)); },
+             [&] { first->setSelection(app::Selection::smart(SmartList::Today)); },
+         }) {
+        step();
+        drainEvents();
+    }
+    const std::vector<QString> expected{"list:" + home + " phx_join", "list:" + home + " open " + paint,
+        "list:" + home + " open none", "list:" + home + " phx_leave", "list:" + garden + " phx_join",
+        "list:" + garden + " phx_leave"};
+    EXPECT_EQ(listFrames(connector->last()), expected);
 }
 
 } // namespace

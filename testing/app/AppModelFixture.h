@@ -6,17 +6,20 @@
 
 #include "app/shell/AppModel.h"
 #include "core/net/NetworkWatcher.h"
+#include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/actions/ScriptedPrompter.h"
 #include "testing/app/AppHomeFixture.h"
 #include "testing/net/FakeWebSocket.h"
 #include "testing/session/FakeIdleSource.h"
+#include "testing/store/RecordMakers.h"
 #include "platform/session/SessionState.h"
 #include "platform/session/TimeChanges.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSettings>
 
 #include <map>
 #include <memory>
@@ -28,6 +31,8 @@ namespace tf::testing {
 // change and selection signals came.
 struct ModelSignals {
     int storeChanges = 0;
+    int selections = 0;
+    int taskSelections = 0;
     int syncStatuses = 0;
     std::vector<QString> toasts;
     std::vector<QString> order;
@@ -38,7 +43,14 @@ struct ModelSignals {
             ++storeChanges;
             order.push_back(QStringLiteral("store"));
         });
-        QObject::connect(&model, &app::AppModel::selectionDidChange, [this] { order.push_back(QStringLiteral("selection")); });
+        QObject::connect(&model, &app::AppModel::selectionDidChange, [this] {
+            ++selections;
+            order.push_back(QStringLiteral("selection"));
+        });
+        QObject::connect(&model, &app::AppModel::taskSelectionDidChange, [this] {
+            ++taskSelections;
+            order.push_back(QStringLiteral("tasks"));
+        });
         QObject::connect(&model, &app::AppModel::syncStatusDidChange, [this] { ++syncStatuses; });
         QObject::connect(&model, &app::AppModel::showToast,
             [this](const QString& message, bool) { toasts.push_back(message); });
@@ -76,6 +88,7 @@ protected:
     bool active = true;
     bool reduced = false;
     QString zone = QStringLiteral("Europe/Berlin");
+    QSettings defaults{root.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
 
     app::Account account{QStringLiteral("http://127.0.0.1:1"), QStringLiteral("ann@example.com"),
         QStringLiteral("secret-token"), QStringLiteral("u-ann")};
@@ -93,12 +106,28 @@ protected:
         s.connector = connector;
         s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
         s.prompter = &prompter;
+        s.settings = &defaults;
         return s;
     }
 
     std::unique_ptr<app::AppModel> primary() { return std::make_unique<app::AppModel>(account, sources()); }
 
-    static void addList(app::AppModel& model, const QString& title) { model.engine().tasks().createList(title); }
+    static QString addList(app::AppModel& model, const QString& title)
+    {
+        return model.engine().tasks().createList(title).id;
+    }
+    // The account's inbox, as the server makes it for every account.
+    QString addInbox(app::AppModel& model)
+    {
+        ListRecord inbox = testing::makeList(QStringLiteral("inbox-") + account.userID);
+        inbox.isInbox = true;
+        inbox.title = QStringLiteral("Inbox of ") + account.email;
+        model.store().write([&](sql::Handle& h) {
+            RowCoding::insert(h, inbox);
+            RowCoding::insert(h, testing::makeMembership(QStringLiteral("m-") + inbox.id, account.userID, inbox.id));
+        });
+        return inbox.id;
+    }
 };
 
 } // namespace tf::testing
