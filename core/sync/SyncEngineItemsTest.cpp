@@ -161,8 +161,8 @@ TEST_F(SyncEngineItemsTest, ATypedLineMakesTheItemItDescribesOneCommitPerStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store->write([&](Handle& h) {
-            h.exec(QStringLiteral("DELETE FROM pending"));
-            h.exec(QStringLiteral("DELETE FROM settings"));
+            h.execute(QStringLiteral("DELETE FROM pending"));
+            h.execute(QStringLiteral("DELETE FROM settings"));
         });
         for (const auto& [key, value] : c.settings)
             putSetting(key, value);
@@ -189,8 +189,9 @@ TEST_F(SyncEngineItemsTest, ATypedLineMakesTheItemItDescribesOneCommitPerStep)
         EXPECT_EQ(pageTexts(item.id), c.page);
         const std::optional<ReminderRecord> reminder = store->reminder(item.id);
         EXPECT_EQ(reminder ? std::optional(reminder->remindAt) : std::nullopt, c.remindAt);
-        if (reminder)
+        if (reminder) {
             EXPECT_EQ(reminder->userID, kMe);
+        }
         EXPECT_EQ(queue(), c.queued);
         EXPECT_EQ(commits, c.commits);
         EXPECT_EQ(placeOf(item), c.place);
@@ -250,7 +251,13 @@ TEST_F(SyncEngineItemsTest, AnUnknownOrFullListWritesNothing)
 
 TEST_F(SyncEngineItemsTest, APageOverTheLimitLeavesThePageItemWithoutItsPage)
 {
-    const QString text = qs("Long read\n") + QString(2100000, QLatin1Char('x'));
+    // Letters that do not repeat in a pattern, so the saved page cannot pack them small.
+    QString text = qs("Long read\n");
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 2500000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        text.append(QChar(u'!' + (seed >> 24) % 94));
+    }
     const std::optional<EngineError> refused =
         failure([&] { engine->addItem(text, kList, kNow, QuickAdd::Dates::read(), false, {}); });
     ASSERT_TRUE(refused);
@@ -338,8 +345,8 @@ TEST_F(SyncEngineItemsTest, ChangingTheKindReopensEveryKindButAToDoAndKeepsTheRe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store->write([&](Handle& h) {
-            h.exec(QStringLiteral("DELETE FROM pending"));
-            h.exec(QStringLiteral("DELETE FROM bases"));
+            h.execute(QStringLiteral("DELETE FROM pending"));
+            h.execute(QStringLiteral("DELETE FROM bases"));
             Store::deleteRow(EntityType::task, qs("t-kind"), h);
         });
         TaskRecord stored = testing::makeTask(qs("t-kind"), kList);
