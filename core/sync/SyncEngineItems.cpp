@@ -8,7 +8,10 @@
 #include "core/store/Store.h"
 
 #include <QFileInfo>
+#include <QString>
 #include <QTimeZone>
+
+#include <functional>
 
 namespace tf {
 
@@ -38,36 +41,45 @@ struct ItemPlan {
     std::optional<QString> assigneeID;
 };
 
+// The reading of a typed line as the settings and the list's members shape
+// it. A to-do's title loses the mentioned member; "smart_dates" set to
+// "false" keeps its dates in the title. Neither read stops the add: a
+// failure is noted and the line is taken as read.
+ItemPlan planItem(Store& store, MixedAdd reading, const QString& text, const QString& listID,
+                  const QuickAdd::Dates& dates, const std::function<void(const QString&)>& note)
+{
+    ItemPlan plan{reading, reading.title, reading.starred, std::nullopt};
+    if (reading.kind != TaskRecord::Kind::todo)
+        return plan;
+    if (dates.kind == QuickAdd::Dates::Kind::read) {
+        try {
+            if (store.setting(smartDatesKey) == QStringLiteral("false")) {
+                plan.title = titleWithoutDates(text);
+                plan.reading.quick.reset();
+            }
+        } catch (const std::exception& e) {
+            note(QStringLiteral("smart_dates unread: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    try {
+        const present::MentionedTitle mentioned = present::mention(store, plan.title, listID);
+        plan.title = mentioned.title;
+        plan.assigneeID = mentioned.assigneeID;
+    } catch (const std::exception& e) {
+        note(QStringLiteral("mention unread: ") + QString::fromUtf8(e.what()));
+    }
+    return plan;
+}
+
 } // namespace
 
 TaskRecord SyncEngine::addItem(const QString& text, const QString& listID, const QDateTime& now,
                                const QuickAdd::Dates& dates, bool starred, const std::optional<QString>& assigneeID)
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
-    ItemPlan plan{MixedAdd::parse(text, now, zone, dates), {}, false, std::nullopt};
-    plan.title = plan.reading.title;
-    plan.starred = starred || plan.reading.starred;
-    if (plan.reading.kind == TaskRecord::Kind::todo) {
-        if (dates.kind == QuickAdd::Dates::Kind::read) {
-            try {
-                if (store_->setting(smartDatesKey) == QStringLiteral("false")) {
-                    plan.title = titleWithoutDates(text);
-                    plan.reading.quick.reset();
-                }
-            } catch (const std::exception& e) {
-                // Dates are then read as usual.
-                log([&] { return QStringLiteral("smart_dates unread: ") + QString::fromUtf8(e.what()); });
-            }
-        }
-        try {
-            const present::MentionedTitle mentioned = present::mention(*store_, plan.title, listID);
-            plan.title = mentioned.title;
-            plan.assigneeID = mentioned.assigneeID;
-        } catch (const std::exception& e) {
-            // The typed title stays, with nobody assigned from it.
-            log([&] { return QStringLiteral("mention unread: ") + QString::fromUtf8(e.what()); });
-        }
-    }
+    ItemPlan plan = planItem(*store_, MixedAdd::parse(text, now, zone, dates), text, listID, dates,
+                             [this](const QString& line) { log([&] { return line; }); });
+    plan.starred = plan.starred || starred;
     if (assigneeID)
         plan.assigneeID = assigneeID;
     const std::optional<QuickAdd>& quick = plan.reading.quick;

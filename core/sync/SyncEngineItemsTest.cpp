@@ -2,6 +2,7 @@
 
 #include "core/model/values/FractionalIndex.h"
 #include "core/net/FileAccessError.h"
+#include "platform/sql/SqlError.h"
 #include "testing/sync/EngineEditFixture.h"
 #include "testing/sync/PageFixture.h"
 
@@ -247,6 +248,22 @@ TEST_F(SyncEngineItemsTest, AnUnknownOrFullListWritesNothing)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text(), qs("This list is full (at most 10,000)."));
     EXPECT_EQ(everything(), full);
+}
+
+TEST_F(SyncEngineItemsTest, AMentionThatCannotBeReadKeepsTheTitleButUnreadSettingsStopTheAdd)
+{
+    store->write([](Handle& h) { h.execute(QStringLiteral("DROP TABLE list_memberships")); });
+    const TaskRecord item = engine->addItem(qs("Paint the fence @Bob"), kList, kNow, QuickAdd::Dates::read(), false, {});
+    EXPECT_EQ(item.title, qs("Paint the fence @Bob"));
+    EXPECT_FALSE(item.assigneeID);
+    EXPECT_EQ(queue(), (QStringList{qs("task create 1")}));
+
+    // Where the item goes is not guessed.
+    store->write([](Handle& h) { h.execute(QStringLiteral("DROP TABLE settings")); });
+    EXPECT_THROW(engine->addItem(qs("Buy milk"), kList, kNow, QuickAdd::Dates::tapped(), false, {}), sql::SqlError);
+    EXPECT_THROW(engine->addFileItem(kList, qs("/nowhere/a.pdf"), qs("application/pdf")), sql::SqlError);
+    EXPECT_EQ(rows(qs("tasks")), 3);
+    EXPECT_EQ(queue(), (QStringList{qs("task create 1")}));
 }
 
 TEST_F(SyncEngineItemsTest, APageOverTheLimitLeavesThePageItemWithoutItsPage)
