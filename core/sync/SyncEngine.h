@@ -16,6 +16,7 @@
 #include "core/net/ApiTransport.h"
 #include "core/net/PhoenixClient.h"
 #include "core/net/SyncDriver.h"
+#include "core/present/QuickAdd.h"
 #include "core/store/Pending.h"
 #include "core/store/QueueMembers.h"
 #include "core/store/SentCreate.h"
@@ -50,6 +51,7 @@
 #include "platform/sql/Handle.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -497,6 +499,27 @@ public:
     // Fills the gaps of a web link from its page's preview (SyncEngineLinks.cpp).
     // Never fails: a failure is logged and leaves the link as it was.
     QCoro::Task<void> describeFromPage(QString linkID);
+
+    // ---- Adding and linking items (SyncEngineItems.cpp, SyncEngineItemLinks.cpp) ----
+    // Local edits like the jobs above: no network turn, offline alike. Each
+    // step of an add is a write of its own with its queued change, so a
+    // later step that fails is thrown with the earlier ones kept: a file
+    // item without its file, a page item without its page.
+    // A to-do (dates, repeat, reminder, assignee), page or web link from one
+    // typed line, read in the system zone; `assigneeID` replaces a member the
+    // line mentions. The item as stored after the last step.
+    TaskRecord addItem(const QString& text, const QString& listID, const QDateTime& now, const QuickAdd::Dates& dates,
+                       bool starred, const std::optional<QString>& assigneeID);
+    // A file item titled by the file's name, its bytes going up with the next push.
+    TaskRecord addFileItem(const QString& listID, const QString& path, const QString& contentType);
+    // Any kind but to-do reopens the item; its title, address, page and files stay.
+    void setKind(const QString& taskID, TaskRecord::Kind kind);
+    // A link from the first item to the second, or none when the two are
+    // linked already either way. Whether the user may write the first
+    // item's list is the server's to decide, when the link is pushed.
+    std::optional<ItemLinkRecord> linkItems(const QString& fromID, const QString& toID);
+    // A link never sent leaves no trace in the queue.
+    void unlink(const QString& linkID);
 
     // The account's own calls (SyncEngineAccount.cpp, SyncEngineAccountData.cpp).
     // Names the user as a local edit queued for the server, in one write;
