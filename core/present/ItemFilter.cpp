@@ -36,12 +36,6 @@ struct Tally {
     Counts tags;
 };
 
-// Every tag begins with "#": a title without one is not read further.
-QStringList tagsOf(const QString& title)
-{
-    return title.contains(u'#') ? QuickAdd::hashtags(title) : QStringList();
-}
-
 Tally tally(const std::vector<ItemFilter::Item>& items)
 {
     Tally t;
@@ -49,7 +43,7 @@ Tally tally(const std::vector<ItemFilter::Item>& items)
         if (item.completed)
             continue;
         ++t.open;
-        for (const QString& tag : tagsOf(item.title))
+        for (const QString& tag : QuickAdd::hashtags(item.title))
             ++t.tags[tag];
         switch (item.kind) {
         case TaskRecord::Kind::todo:
@@ -114,10 +108,10 @@ public:
         if (completed)
             return;
         if (!typeChoice_) {
-            offered_ = offered_ || tagsOf(title).contains(chosen_.text());
+            offered_ = offered_ || QuickAdd::hashtags(title).contains(chosen_.text());
             return;
         }
-        hasTags_ = hasTags_ || !tagsOf(title).isEmpty();
+        hasTags_ = hasTags_ || !QuickAdd::hashtags(title).isEmpty();
         switch (kind) {
         case TaskRecord::Kind::todo:
             addType(ItemFilter::todos());
@@ -280,7 +274,7 @@ bool ItemFilter::matches(const Item& item) const
     case Case::files:
         return item.fileType == text_;
     case Case::tag:
-        return tagsOf(item.title).contains(text_);
+        return QuickAdd::hashtags(item.title).contains(text_);
     }
     return false;
 }
