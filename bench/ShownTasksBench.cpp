@@ -1,7 +1,9 @@
 // What the task list asks its window model at every redraw: the shown to-dos
-// of a list of 10,000 (a fifth completed, every tenth a page) and the list's
-// title, unfiltered and under the pages filter, beside the bare store read of
-// the same list that they start from. One frame is 16 ms.
+// of a list of 10,000 (a fifth completed, every tenth a page, every one with
+// one of seven tags) and the list's title, unfiltered, under the pages filter
+// (whose pages are all done, so the bar falls back to all) and under a tag
+// that narrows it to a seventh, beside the bare store read of the same list
+// that they start from. One frame is 16 ms.
 
 #include "app/shell/Selection.h"
 #include "app/shell/SelectionContents.h"
@@ -81,12 +83,14 @@ void BareRead(benchmark::State& state)
 
 BENCHMARK_CAPTURE(ShownAndTitle, all, ItemFilter::all())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShownAndTitle, pages, ItemFilter::pages())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShownAndTitle, tag, ItemFilter::tag(QStringLiteral("tag3")))->Unit(benchmark::kMillisecond);
 BENCHMARK(BareRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     account(); // build the account before any timing
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
-        {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"}});
+        {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"},
+            {"10,000, one tag", "ShownAndTitle/tag", "BareRead"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

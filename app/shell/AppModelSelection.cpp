@@ -7,7 +7,8 @@ namespace tf::app {
 void AppModel::makeSelection()
 {
     if (!sources_.settings) {
-        ownSettings_ = std::make_unique<QSettings>();
+        // The program's user defaults, the file the push choice is kept in.
+        ownSettings_ = std::make_unique<QSettings>(QStringLiteral("Tallyforge"));
     }
     QSettings& settings = sources_.settings ? *sources_.settings : *ownSettings_;
     contents_ = std::make_unique<SelectionContents>(*store_, *sources_.clock, account_.userID, [this] { tellWindowChange(); });

@@ -11,6 +11,8 @@
 #include "testing/app/AppModelFixture.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -681,6 +683,35 @@ TEST_F(AppModelTest, TheWindowThatChangedLastDecidesWhatThePresenceShows)
         "list:" + home + " open none", "list:" + home + " phx_leave", "list:" + garden + " phx_join",
         "list:" + garden + " phx_leave"};
     EXPECT_EQ(listFrames(connector->last()), expected);
+}
+
+// Without an answer of its own the model asks the application. On a desktop
+// without application states, as here, the program turns active when one of
+// its windows first takes focus; nothing public turns it back, so the test
+// needs a process where no window was active yet (ctest runs each test alone).
+TEST_F(AppModelTest, WithoutItsOwnAnswerTheModelAsksTheApplicationWhetherItIsActive)
+{
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        GTEST_SKIP() << "an earlier test of this process made the program active";
+    }
+    connector->onConnect = [](FakeWebSocketConnection& socket) { FakeChannelServer::install(socket); };
+    app::AppModel::Sources s = sources();
+    s.applicationActive = {};
+    AppModel model(account, s);
+    blockOn(model.transport().ensureConnected());
+    model.updatePresence(QStringLiteral("list-1"), std::nullopt);
+    drainEvents();
+    EXPECT_EQ(presenceFrames(connector->last()).idle, std::vector<bool>{true}) << "inactive with recent input";
+
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    drainEvents();
+    const PresenceFrames sent = presenceFrames(connector->last());
+    EXPECT_EQ(sent.idle, (std::vector<bool>{true, false})) << "told by the application's own signal";
+    EXPECT_EQ(sent.inUse, std::vector<QString>{QStringLiteral("present")});
 }
 
 } // namespace

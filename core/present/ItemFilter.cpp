@@ -93,6 +93,91 @@ bool isTypeChoice(const ItemFilter& filter)
     return false;
 }
 
+// What the bar's selected pill depends on, gathered item by item and no
+// further than needed, so that the filter in force is known without counting
+// every pill. Gives what bar(...).selected gives for a chosen filter other
+// than all.
+class PillScan {
+public:
+    explicit PillScan(const ItemFilter& chosen) : chosen_(chosen), typeChoice_(isTypeChoice(chosen)) {}
+
+    // `fileType` is asked for only while the answer still depends on it.
+    template <class FileType>
+    void add(TaskRecord::Kind kind, const QString& title, bool completed, FileType&& fileType)
+    {
+        if (completed)
+            return;
+        if (!typeChoice_) {
+            offered_ = offered_ || QuickAdd::hashtags(title).contains(chosen_.text());
+            return;
+        }
+        hasTags_ = hasTags_ || !QuickAdd::hashtags(title).isEmpty();
+        switch (kind) {
+        case TaskRecord::Kind::todo:
+            addType(ItemFilter::todos());
+            break;
+        case TaskRecord::Kind::page:
+            addType(ItemFilter::pages());
+            break;
+        case TaskRecord::Kind::link:
+            addType(ItemFilter::links());
+            break;
+        case TaskRecord::Kind::file:
+            break;
+        }
+        if (types_.size() < 2 || (chosen_.kind() == ItemFilter::Case::files && !offered_)) {
+            if (const std::optional<QString> type = fileType())
+                addType(ItemFilter::files(*type));
+        }
+    }
+
+    bool settled() const
+    {
+        if (!typeChoice_)
+            return offered_;
+        return hasTags_ && types_.size() >= 2 && (offered_ || chosen_.kind() == ItemFilter::Case::allTypes);
+    }
+
+    ItemFilter selected() const
+    {
+        if (!typeChoice_)
+            return offered_ ? chosen_ : ItemFilter::all();
+        // A bar of fewer than two types shows tags or nothing: no type pill.
+        if (types_.size() < 2)
+            return ItemFilter::all();
+        // With tags the bar can switch: its types side begins with all types.
+        if (hasTags_)
+            return offered_ || chosen_.kind() == ItemFilter::Case::allTypes ? chosen_ : ItemFilter::allTypes();
+        return offered_ ? chosen_ : ItemFilter::all();
+    }
+
+private:
+    void addType(const ItemFilter& type)
+    {
+        offered_ = offered_ || type == chosen_;
+        if (types_.size() < 2 && std::find(types_.begin(), types_.end(), type) == types_.end())
+            types_.push_back(type);
+    }
+
+    const ItemFilter& chosen_;
+    const bool typeChoice_;
+    bool offered_ = false;
+    bool hasTags_ = false;
+    // The first two types seen: the bar needs two to show type pills.
+    std::vector<ItemFilter> types_;
+};
+
+template <class Items, class Add>
+ItemFilter appliedOver(const ItemFilter& chosen, const Items& items, Add add)
+{
+    if (chosen.kind() == ItemFilter::Case::all)
+        return ItemFilter::all();
+    PillScan scan(chosen);
+    for (auto item = items.begin(); item != items.end() && !scan.settled(); ++item)
+        add(scan, *item);
+    return scan.selected();
+}
+
 } // namespace
 
 ItemFilter::Item::Item(TaskRecord::Kind kind, QString title, std::optional<QString> fileType, bool completed)
@@ -240,11 +325,18 @@ ItemFilter::Bar ItemFilter::bar(const std::vector<TaskRecord>& tasks, const Item
     return bar(items, chosen);
 }
 
+ItemFilter ItemFilter::applied(const ItemFilter& chosen, const std::vector<Item>& items)
+{
+    return appliedOver(chosen, items, [](PillScan& scan, const Item& item) {
+        scan.add(item.kind, item.title, item.completed, [&] { return item.fileType; });
+    });
+}
+
 ItemFilter ItemFilter::applied(const ItemFilter& chosen, const std::vector<TaskRecord>& tasks, const Store& store)
 {
-    if (chosen.kind() == Case::all)
-        return all();
-    return bar(tasks, chosen, store).selected;
+    return appliedOver(chosen, tasks, [&](PillScan& scan, const TaskRecord& task) {
+        scan.add(task.kind(), task.title, task.completed, [&] { return fileType(task, store); });
+    });
 }
 
 } // namespace tf

@@ -68,6 +68,9 @@ public:
     static Bar bar(const std::vector<Item>& items, const ItemFilter& chosen);
     static Bar bar(const std::vector<TaskRecord>& tasks, const ItemFilter& chosen, const Store& store);
     // The filter in force: the bar's selected pill, at once all for all.
+    // Reads no further than the answer needs, and a file item's files only
+    // while it depends on them.
+    static ItemFilter applied(const ItemFilter& chosen, const std::vector<Item>& items);
     static ItemFilter applied(const ItemFilter& chosen, const std::vector<TaskRecord>& tasks, const Store& store);
 
     bool operator==(const ItemFilter&) const = default;

@@ -93,6 +93,49 @@ TEST(ItemFilterBar, WhichPillsAListShows)
     EXPECT_EQ(labels, (QStringList{QStringLiteral("All"), QStringLiteral("#a"), QStringLiteral("#z"), QString::fromUtf8("#\u00E4")}));
 }
 
+// Every filter a bar can offer or a person can have chosen, all aside.
+std::vector<ItemFilter> choices()
+{
+    return {F::allTypes(), F::todos(), F::pages(), F::links(), F::files(QStringLiteral("PDF")),
+        F::files(QStringLiteral("ZIP")), F::files(QStringLiteral("FILE")), F::tag(QStringLiteral("work")),
+        F::tag(QStringLiteral("home")), F::tag(QStringLiteral("old")), F::tag(QString())};
+}
+
+TEST(ItemFilterApplied, TheFilterInForceIsTheBarsSelectedPill)
+{
+    struct Case {
+        const char* name;
+        std::vector<ItemFilter::Item> items;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"to-dos only", {item(Kind::todo, "a"), item(Kind::todo, "b")}},
+        {"to-dos and pages", {item(Kind::todo, "a"), item(Kind::page, "p")}},
+        {"a page only done", {item(Kind::todo, "a"), item(Kind::page, "p", true)}},
+        {"tags", {item(Kind::todo, "a #work"), item(Kind::todo, "b #Work #home"), item(Kind::todo, "d #old", true)}},
+        {"tags and one type", {item(Kind::todo, "a #work"), fileItem("PDF", "b")}},
+        {"two file types", {fileItem("PDF"), fileItem("ZIP")}},
+        {"two file types and tags", {fileItem("PDF", "#home"), fileItem("ZIP")}},
+        {"one file type twice", {fileItem("PDF"), fileItem("PDF", "#work")}},
+        {"a file without a file", {item(Kind::file, "no record"), item(Kind::todo, "a #home")}},
+        {"a to-do with a file type", {item(Kind::todo, "a", false, QStringLiteral("PDF"))}},
+        {"the tag comes last",
+            {item(Kind::todo, "a"), item(Kind::page, "p"), item(Kind::link, "l"), fileItem("ZIP"),
+                item(Kind::todo, "z #work")}},
+        {"a hash that is no tag", {item(Kind::todo, "call#work"), item(Kind::page, "# home")}},
+        {"mixed",
+            {item(Kind::todo, "a #work"), item(Kind::page, "p"), fileItem("PDF"), fileItem("ZIP"), fileItem("DOCX"),
+                item(Kind::link, "l", true)}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ItemFilter::applied(F::all(), c.items), F::all()) << c.name;
+        for (const ItemFilter& chosen : choices()) {
+            EXPECT_EQ(ItemFilter::applied(chosen, c.items), ItemFilter::bar(c.items, chosen).selected)
+                << c.name << ", chosen " << chosen.id().toStdString();
+        }
+    }
+}
+
 TEST(ItemFilterMatch, KindsTypesAndTagsButNotCompletion)
 {
     struct Case {
@@ -180,6 +223,19 @@ TEST_F(ItemFilterStoreTest, FileTypesComeFromTheFirstFile)
     EXPECT_EQ(ItemFilter::applied(F::all(), shared(), store), F::all());
     // Without file types the bar is still switchable (to-dos, pages and a link).
     EXPECT_EQ(ItemFilter::applied(F::files(QStringLiteral("PDF")), shared(), store), F::allTypes());
+}
+
+TEST_F(ItemFilterStoreTest, TheFilterInForceOverStoredItemsIsTheBarsSelectedPill)
+{
+    file("f0", "t04", "a.PDF", 10);
+    for (const bool broken : {false, true}) {
+        if (broken)
+            breakTable("files");
+        for (const ItemFilter& chosen : choices()) {
+            EXPECT_EQ(ItemFilter::applied(chosen, shared(), store), ItemFilter::bar(shared(), chosen, store).selected)
+                << chosen.id().toStdString() << (broken ? ", files unreadable" : "");
+        }
+    }
 }
 
 } // namespace

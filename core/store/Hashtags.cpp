@@ -4,10 +4,56 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tf::Hashtags {
+
+namespace {
+
+// White space as the pattern's \s reads it within ASCII: tab to carriage
+// return and the space.
+bool isSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// Letters, digits, "_" and "-" within ASCII.
+bool isTagCharacter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+        || c == u'-';
+}
+
+// Most titles are plain ASCII, read here without the pattern; what the
+// pattern would find, exactly.
+QStringList inAscii(const QString& text)
+{
+    QStringList tags;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i] != u'#' || (i > 0 && !isSpace(text[i - 1].unicode())))
+            continue;
+        qsizetype end = i + 1;
+        while (end < size && isTagCharacter(text[end].unicode()))
+            ++end;
+        if (end == i + 1)
+            continue;
+        const QString tag = text.mid(i + 1, end - i - 1).toLower();
+        if (!tags.contains(tag))
+            tags.push_back(tag);
+        i = end - 1;
+    }
+    return tags;
+}
+
+} // namespace
 
 QStringList in(const QString& text)
 {
+    if (!text.contains(u'#'))
+        return {};
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return inAscii(text);
     static const QRegularExpression pattern(QStringLiteral("(?:^|\\s)#([\\p{L}\\p{N}_-]+)"),
         QRegularExpression::UseUnicodePropertiesOption);
     QStringList tags;
