@@ -23,6 +23,12 @@ void removeWhere(Change& change, const RecordKind& kind, const QString& column, 
         change.remove(kind, row.id);
 }
 
+void removeAmong(Change& change, const RecordKind& kind, const QString& column, const QStringList& values)
+{
+    for (const StoredRow& row : change.store().whereAny(kind, column, values))
+        change.remove(kind, row.id);
+}
+
 } // namespace
 
 const std::vector<const RecordKind*>& listChildKinds()
@@ -59,12 +65,19 @@ void moveTaskChildren(Change& change, const QString& taskId, const QString& list
 
 void removeListDependents(Change& change, const QString& listId)
 {
-    for (const StoredRow& task : change.store().where(RecordKinds::task(), kListId, listId)) {
-        removeTaskDependents(change, task.id);
-        change.remove(RecordKinds::task(), task.id);
-    }
+    // Every row below the list carries its list_id (a moved to-do takes its
+    // children along), so the content goes by the list's index, a kind at a
+    // time; rows elsewhere that point at its to-dos are found in one look
+    // each, not one per to-do.
+    QStringList taskIds;
+    for (const StoredRow& task : change.store().where(RecordKinds::task(), kListId, listId))
+        taskIds << task.id;
     for (const RecordKind* kind : taskChildKinds())
         removeWhere(change, *kind, kListId, listId);
+    removeAmong(change, *RecordKinds::byType(QStringLiteral("item_link")), QStringLiteral("other_task_id"), taskIds);
+    removeAmong(change, *RecordKinds::byType(QStringLiteral("reminder")), kTaskId, taskIds);
+    removeAmong(change, *RecordKinds::byType(QStringLiteral("read_marker")), kTaskId, taskIds);
+    removeWhere(change, RecordKinds::task(), kListId, listId);
     removeWhere(change, RecordKinds::listMembership(), kListId, listId);
     removeWhere(change, *RecordKinds::byType(QStringLiteral("list_preference")), kListId, listId);
 }
