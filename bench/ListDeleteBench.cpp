@@ -4,7 +4,8 @@
 // Beside it, in the same run and on the same database file, the anchors:
 // raw SQLite deleting the same rows in one transaction on a connection of
 // its own (rolled back, so the server still finds them), and the export of
-// the same account. Prints the fastest of a few runs of each and the ratios.
+// the same account. Prints the fastest of a few runs of each and the ratios,
+// and the longest another user's small request waits while one runs.
 //   ListDeleteBench [sizes, default 4000,10000] [runs, default 3]
 
 #include "testing/server/BackupClient.h"
@@ -44,14 +45,20 @@ int restore(st::Harness& h, const QByteArray& token, const QByteArray& archive)
     return status;
 }
 
+QNetworkReply* startDelete(QNetworkAccessManager& nam, st::Harness& h, const QByteArray& token, const QString& id,
+    std::int64_t revision)
+{
+    QNetworkRequest r(QUrl(h.base() + QStringLiteral("/api/v1/lists/") + id));
+    r.setRawHeader("Authorization", "Bearer " + token);
+    r.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    return nam.sendCustomRequest(r, "DELETE", JSONValue::object({{"revision", JSONValue(revision)}}).serialize());
+}
+
 // DELETE of one list, waited for as long as it takes.
 st::HttpResult deleteList(st::Harness& h, const QByteArray& token, const QString& id, std::int64_t revision)
 {
     QNetworkAccessManager nam;
-    QNetworkRequest r(QUrl(h.base() + QStringLiteral("/api/v1/lists/") + id));
-    r.setRawHeader("Authorization", "Bearer " + token);
-    r.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply* reply = nam.sendCustomRequest(r, "DELETE", JSONValue::object({{"revision", JSONValue(revision)}}).serialize());
+    QNetworkReply* reply = startDelete(nam, h, token, id, revision);
     st::spinUntil([reply] { return reply->isFinished(); }, 600000);
     st::HttpResult out;
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -111,16 +118,44 @@ struct Figures {
     double raw = 1e18;
     double exported = 1e18;
     double deleted = 1e18;
+    // The longest another user's GET /root, sent one after another, waited
+    // while a list of the same size was deleted.
+    double waitedBeside = 0;
 };
 
-Figures measure(st::Harness& h, st::SyncTestClient& ann, int tasks, int runs)
+void seed(st::Harness& h, st::SyncTestClient& owner, int tasks, const QString& title)
+{
+    if (restore(h, owner.token, st::seedArchive(owner.userId, tasks, title)) != 200)
+        qFatal("seeding %d to-dos failed", tasks);
+}
+
+double waitBeside(st::Harness& h, st::SyncTestClient& owner, st::SyncTestClient& other, int tasks)
+{
+    const QString title = QStringLiteral("Delete %1 beside").arg(tasks);
+    seed(h, owner, tasks, title);
+    const auto list = listTitled(owner, title);
+    if (!list)
+        qFatal("the restored list is missing");
+    QNetworkAccessManager nam;
+    QNetworkReply* deleting = startDelete(nam, h, owner.token, list->id, list->revision);
+    double longest = 0;
+    while (!deleting->isFinished()) {
+        QElapsedTimer t;
+        t.start();
+        other.get(QStringLiteral("/root"));
+        longest = std::max(longest, msSince(t));
+    }
+    delete deleting;
+    return longest;
+}
+
+Figures measure(st::Harness& h, st::SyncTestClient& ann, st::SyncTestClient& bo, int tasks, int runs)
 {
     Figures best;
     const QString databasePath = QDir(h.dataDir()).filePath(QStringLiteral("server.sqlite"));
     for (int run = 0; run < runs; ++run) {
         const QString title = QStringLiteral("Delete %1 #%2").arg(tasks).arg(run);
-        if (restore(h, ann.token, st::seedArchive(ann.userId, tasks, title)) != 200)
-            qFatal("seeding %d to-dos failed", tasks);
+        seed(h, ann, tasks, title);
         const auto list = listTitled(ann, title);
         if (!list)
             qFatal("the restored list is missing");
@@ -139,6 +174,7 @@ Figures measure(st::Harness& h, st::SyncTestClient& ann, int tasks, int runs)
         if (listTitled(ann, title))
             qFatal("the deleted list is still there");
     }
+    best.waitedBeside = waitBeside(h, ann, bo, tasks);
     return best;
 }
 
@@ -156,12 +192,14 @@ int main(int argc, char** argv)
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
     st::Harness h([](tf::server::ServerOptions& o) { o.rateLimit = 0; });
     st::SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    st::SyncTestClient bo(h, QStringLiteral("bo@example.org"));
     std::printf("Deleting a list of N to-dos, each with a subtask and a comment (fastest of %d):\n", runs);
-    std::printf("  %6s %14s %14s %14s %10s %10s\n", "N", "raw SQLite", "export", "delete", "/raw", "/export");
+    std::printf("  %6s %14s %14s %14s %10s %10s %16s\n", "N", "raw SQLite", "export", "delete", "/raw", "/export",
+        "other's wait");
     for (int tasks : sizes) {
-        const Figures f = measure(h, ann, tasks, runs);
-        std::printf("  %6d %11.1f ms %11.1f ms %11.1f ms %9.1fx %9.2fx\n", tasks, f.raw, f.exported, f.deleted,
-            f.deleted / f.raw, f.deleted / f.exported);
+        const Figures f = measure(h, ann, bo, tasks, runs);
+        std::printf("  %6d %11.1f ms %11.1f ms %11.1f ms %9.1fx %9.2fx %13.1f ms\n", tasks, f.raw, f.exported, f.deleted,
+            f.deleted / f.raw, f.deleted / f.exported, f.waitedBeside);
     }
     return 0;
 }
