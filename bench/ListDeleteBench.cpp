@@ -4,8 +4,10 @@
 // Beside it, in the same run and on the same database file, the anchors:
 // raw SQLite deleting the same rows in one transaction on a connection of
 // its own (rolled back, so the server still finds them), and the export of
-// the same account. Prints the fastest of a few runs of each and the ratios,
-// and the longest another user's small request waits while one runs.
+// the same account. Before it, a few of the list's to-dos are deleted one
+// at a time, each on its own.
+// Prints the fastest of a few runs of each and the ratios, and the longest
+// another user's small request waits while a list is deleted.
 //   ListDeleteBench [sizes, default 4000,10000] [runs, default 3]
 
 #include "testing/server/BackupClient.h"
@@ -114,10 +116,30 @@ double rawDelete(const QString& databasePath, const QString& listId)
     return ms;
 }
 
+// Each of a few to-dos of the list (with its subtask and comment) deleted
+// on its own: the mean per to-do, in milliseconds.
+double deleteSome(st::SyncTestClient& owner, const QString& listId)
+{
+    constexpr int some = 20;
+    const JSONValue::Array tasks =
+        st::items(owner.get(QStringLiteral("/tasks/revisions"), QUrlQuery{{QStringLiteral("list_id"), listId}}).body, "revisions");
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < some; ++i) {
+        const JSONValue& task = tasks.at(static_cast<std::size_t>(i) * tasks.size() / some);
+        const st::HttpResult gone = owner.del(QStringLiteral("/tasks/") + st::textAt(task, "id"), st::revisionOf(task));
+        if (gone.status != 200)
+            qFatal("to-do delete failed: %d %s", gone.status, gone.raw.constData());
+    }
+    return msSince(t) / some;
+}
+
 struct Figures {
     double raw = 1e18;
     double exported = 1e18;
     double deleted = 1e18;
+    // A to-do of the list, with its subtask and comment, deleted on its own.
+    double oneDeleted = 1e18;
     // The longest another user's GET /root, sent one after another, waited
     // while a list of the same size was deleted.
     double waitedBeside = 0;
@@ -159,6 +181,7 @@ Figures measure(st::Harness& h, st::SyncTestClient& ann, st::SyncTestClient& bo,
         const auto list = listTitled(ann, title);
         if (!list)
             qFatal("the restored list is missing");
+        best.oneDeleted = std::min(best.oneDeleted, deleteSome(ann, list->id));
         best.raw = std::min(best.raw, rawDelete(databasePath, list->id));
         QElapsedTimer t;
         t.start();
@@ -166,7 +189,7 @@ Figures measure(st::Harness& h, st::SyncTestClient& ann, st::SyncTestClient& bo,
             qFatal("export failed");
         best.exported = std::min(best.exported, msSince(t));
         t.start();
-        const st::HttpResult deleted = deleteList(h, ann.token, list->id, list->revision);
+        const st::HttpResult deleted = deleteList(h, ann.token, list->id, listTitled(ann, title)->revision);
         const double ms = msSince(t);
         if (deleted.status != 200)
             qFatal("delete failed: %d %s", deleted.status, deleted.raw.constData());
@@ -194,12 +217,12 @@ int main(int argc, char** argv)
     st::SyncTestClient ann(h, QStringLiteral("ann@example.org"));
     st::SyncTestClient bo(h, QStringLiteral("bo@example.org"));
     std::printf("Deleting a list of N to-dos, each with a subtask and a comment (fastest of %d):\n", runs);
-    std::printf("  %6s %14s %14s %14s %10s %10s %16s\n", "N", "raw SQLite", "export", "delete", "/raw", "/export",
-        "other's wait");
+    std::printf("  %6s %14s %14s %14s %10s %10s %16s %14s\n", "N", "raw SQLite", "export", "delete", "/raw", "/export",
+        "other's wait", "one to-do");
     for (int tasks : sizes) {
         const Figures f = measure(h, ann, bo, tasks, runs);
-        std::printf("  %6d %11.1f ms %11.1f ms %11.1f ms %9.1fx %9.2fx %13.1f ms\n", tasks, f.raw, f.exported, f.deleted,
-            f.deleted / f.raw, f.deleted / f.exported, f.waitedBeside);
+        std::printf("  %6d %11.1f ms %11.1f ms %11.1f ms %9.1fx %9.2fx %13.1f ms %11.2f ms\n", tasks, f.raw, f.exported,
+            f.deleted, f.deleted / f.raw, f.deleted / f.exported, f.waitedBeside, f.oneDeleted);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "server/records/RecordCascade.h"
 
+#include "platform/sql/Handle.h"
 #include "server/model/Change.h"
 
 namespace tf::server::RecordCascade {
@@ -89,6 +90,21 @@ void removeFolderDependents(Change& change, const QString& folderId)
         change.remove(RecordKinds::list(), list.id);
     }
     removeWhere(change, RecordKinds::folderMembership(), QStringLiteral("shared_folder_id"), folderId);
+}
+
+void indexByTask(sql::Handle& h)
+{
+    // Comments have theirs already (the history's count of them).
+    h.executeScript(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS notes_task ON notes (task_id);"
+        "CREATE INDEX IF NOT EXISTS files_task ON files (task_id);"
+        "CREATE INDEX IF NOT EXISTS subtasks_task ON subtasks (task_id);"
+        "CREATE INDEX IF NOT EXISTS item_links_task ON item_links (task_id);"
+        "CREATE INDEX IF NOT EXISTS item_links_other_task ON item_links (other_task_id);"
+        "CREATE INDEX IF NOT EXISTS links_task ON links (task_id);"
+        "CREATE INDEX IF NOT EXISTS pages_task ON pages (task_id);"
+        "CREATE INDEX IF NOT EXISTS reminders_task ON reminders (task_id);"
+        "CREATE INDEX IF NOT EXISTS read_markers_task ON read_markers (task_id);"));
 }
 
 } // namespace tf::server::RecordCascade
