@@ -224,6 +224,43 @@ TEST(DiagnosticReports, SupportAddressOnRefusalsBeforeTheHandler)
     EXPECT_TRUE(at(other->json, "support_email").isNull()) << other->body.toStdString();
 }
 
+// A report sent as a socket request is answered as over REST: the support
+// address on its receipt and on its refusals, those before the handler
+// (a body that is not an object) included.
+TEST(DiagnosticReports, SupportAddressOverTheSocketToo)
+{
+    Harness h(withSupport);
+    SyncTestClient ann{h, QStringLiteral("ann@example.org")};
+    struct Case {
+        const char* what;
+        JSONValue params;
+        int status; // 0: the receipt
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a report", JSONValue::object({{"text", "hi"}}), 0, ""},
+        {"not text", JSONValue::object({{"text", 3}}), 422, "invalid"},
+        {"not an object", JSONValue::array({"hi"}), 400, "bad_json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const JSONValue reply = ann.socket().call(QStringLiteral("user:") + ann.userId, QStringLiteral("request"),
+            JSONValue::object({{"method", "POST"}, {"path", "/diagnostics"}, {"params", c.params}}));
+        const JSONValue response = at(reply, "response");
+        if (c.status == 0) {
+            EXPECT_EQ(at(reply, "status"), JSONValue("ok"));
+            EXPECT_FALSE(textAt(response, "code").isEmpty());
+            EXPECT_EQ(textAt(response, "support_email"), support);
+            continue;
+        }
+        EXPECT_EQ(at(reply, "status"), JSONValue("error"));
+        EXPECT_EQ(at(response, "status"), JSONValue(c.status)) << response.serialize().toStdString();
+        EXPECT_EQ(textAt(at(response, "body"), "error"), QString::fromLatin1(c.error));
+        EXPECT_EQ(textAt(at(response, "body"), "support_email"), support);
+    }
+    EXPECT_EQ(keptReports(h).size(), 1);
+}
+
 // A report that cannot be kept is a server error that still says where to
 // write, and leaves nothing half-written behind.
 TEST(DiagnosticReports, StorageFailureKeepsNothing)
