@@ -7,9 +7,8 @@
 // backup is built and while a restore runs.
 //   BackupBench [to-dos, default 10000] [runs, default 3]
 
-#include "core/model/values/UUIDv7.h"
 #include "testing/server/BackupClient.h"
-#include "testing/server/RawZip.h"
+#include "testing/server/SeedArchive.h"
 #include "testing/server/SyncTestClient.h"
 
 #include <QCoreApplication>
@@ -23,45 +22,6 @@ namespace {
 
 using tf::JSONValue;
 namespace st = tf::server::testing;
-
-QString newId()
-{
-    return tf::UUIDv7::generate(QDateTime::currentDateTimeUtc());
-}
-
-// A backup of one full list, made by hand, restored to make the account.
-QByteArray seedArchive(const QString& userId, int tasks)
-{
-    const QString list = newId();
-    JSONValue::Array taskRows, subtasks, comments;
-    for (int i = 0; i < tasks; ++i) {
-        const QString task = newId();
-        taskRows.push_back(JSONValue::object({{"type", "task"}, {"id", task}, {"revision", 1}, {"list_id", list},
-            {"title", QStringLiteral("To-do %1").arg(i)}, {"position", "a0"}, {"starred", i % 7 == 0},
-            {"completed", i % 3 == 0}, {"due_date", i % 5 == 0 ? JSONValue("2026-03-09") : JSONValue()}}));
-        subtasks.push_back(JSONValue::object({{"type", "subtask"}, {"id", newId()}, {"revision", 1}, {"task_id", task},
-            {"list_id", list}, {"title", "A step"}, {"completed", false}, {"position", "a0"}}));
-        comments.push_back(JSONValue::object({{"type", "comment"}, {"id", newId()}, {"revision", 1}, {"task_id", task},
-            {"list_id", list}, {"author_id", userId}, {"text", "A comment of a few words"}}));
-    }
-    JSONValue::Object records{
-        {QStringLiteral("list"), JSONValue::Array{JSONValue::object({{"type", "list"}, {"id", list}, {"revision", 1},
-                                     {"title", "Everything"}, {"position", "a0"}, {"is_inbox", false}})}},
-        {QStringLiteral("list_membership"),
-            JSONValue::Array{JSONValue::object({{"type", "list_membership"}, {"id", newId()}, {"revision", 1},
-                {"user_id", userId}, {"list_id", list}, {"role", "owner"}, {"can_invite", false},
-                {"status", "accepted"}, {"sidebar_position", "a0"}})}},
-        {QStringLiteral("task"), JSONValue(std::move(taskRows))},
-        {QStringLiteral("subtask"), JSONValue(std::move(subtasks))},
-        {QStringLiteral("comment"), JSONValue(std::move(comments))},
-    };
-    const QByteArray json = JSONValue::object({{"format", "tallyforge-export"}, {"version", 1},
-                                                  {"exported_at", "2026-03-09T10:00:00.000Z"},
-                                                  {"user", JSONValue::object({{"id", userId}})},
-                                                  {"records", JSONValue(std::move(records))}})
-                                .serialize();
-    return st::rawZip({st::deflatedEntry("backup.json", json)});
-}
 
 // POST /api/backup, waited for as long as a large restore takes.
 st::HttpResult restore(QNetworkAccessManager& nam, st::Harness& h, const QByteArray& token, const QByteArray& archive)
@@ -118,7 +78,7 @@ int main(int argc, char** argv)
     st::SyncTestClient ann(h, QStringLiteral("ann@example.org"));
     st::SyncTestClient bo(h, QStringLiteral("bo@example.org"));
     QNetworkAccessManager nam;
-    const st::HttpResult seeded = restore(nam, h, ann.token, seedArchive(ann.userId, tasks));
+    const st::HttpResult seeded = restore(nam, h, ann.token, st::seedArchive(ann.userId, tasks));
     if (seeded.status != 200) {
         std::printf("seeding failed: %d %s\n", seeded.status, seeded.raw.constData());
         return 1;

@@ -15,6 +15,7 @@
 #include "server/model/HistoryLog.h"
 #include "server/model/IdRegistry.h"
 #include "server/model/Tombstones.h"
+#include "server/records/RecordCascade.h"
 #include "server/store/RecordStore.h"
 
 #include <vector>
@@ -53,6 +54,7 @@ sql::Migrator migrator()
     migrator.add(QStringLiteral("v8 comments by to-do"), HistoryLog::indexComments);
     migrator.add(QStringLiteral("v9 list copies, calendar feeds"),
         together({ListDuplicate::createTables, CalendarFeed::createTables}));
+    migrator.add(QStringLiteral("v11 rows by to-do"), RecordCascade::indexByTask);
     return migrator;
 }
 

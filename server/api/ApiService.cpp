@@ -48,7 +48,7 @@ void ApiService::deliver(const Messages& messages) const
         deliver_(messages);
 }
 
-std::optional<ApiService::Target> ApiService::target(const QString& encodedPath)
+std::optional<ApiService::Target> ApiService::target(const QString& encodedPath) const
 {
     auto segments = Router::segments(encodedPath);
     if (!segments)
@@ -60,10 +60,32 @@ std::optional<ApiService::Target> ApiService::target(const QString& encodedPath)
     return Target{&root_, *segments};
 }
 
+std::optional<Router::Match> ApiService::matchOf(const QString& method, const QString& encodedPath) const
+{
+    auto t = target(encodedPath);
+    return t ? t->router->match(method, t->segments) : std::nullopt;
+}
+
+JSONValue ApiService::dressed(const Router::Route* route, JSONValue body) const
+{
+    if (!route || !route->refusals)
+        return body;
+    return route->refusals(context_, std::move(body));
+}
+
+HttpResponse ApiService::dressed(const HttpRequest& head, HttpResponse refusal) const
+{
+    const auto match = matchOf(head.method, head.path);
+    if (!match || !match->route->refusals)
+        return refusal;
+    if (auto body = JSONValue::tryParse(refusal.body))
+        refusal.body = dressed(match->route, std::move(*body)).serialize();
+    return refusal;
+}
+
 ApiService::Admission ApiService::admit(const HttpRequest& head)
 {
-    auto t = target(head.path);
-    auto match = t ? t->router->match(head.method, t->segments) : std::nullopt;
+    auto match = matchOf(head.method, head.path);
     if (!match)
         return {refuse(head, ApiFailure::noRoute()), {}};
     // One look at the token for both: the request checks it again when it runs.
@@ -78,7 +100,8 @@ ApiService::Admission ApiService::admit(const HttpRequest& head)
 HttpResponse ApiService::refuse(const HttpRequest& request, const ApiFailure& failure) const
 {
     context_.log.request(request.method, request.target(), failure.status(), {request.bearerToken()});
-    return jsonResponse(failure.status(), failure.body());
+    const auto match = matchOf(request.method, request.path);
+    return jsonResponse(failure.status(), dressed(match ? match->route : nullptr, failure.body()));
 }
 
 HttpResponse ApiService::handleHttp(const HttpRequest& request, const std::function<JSONValue()>& parsed)
@@ -87,8 +110,7 @@ HttpResponse ApiService::handleHttp(const HttpRequest& request, const std::funct
     try {
         if (request.body.size() > maxBodyBytes)
             throw ApiFailure::tooLarge();
-        auto t = target(request.path);
-        auto match = t ? t->router->match(request.method, t->segments) : std::nullopt;
+        auto match = matchOf(request.method, request.path);
         if (!match)
             throw ApiFailure::noRoute();
         outcome = run(*match, std::nullopt, request.bearerToken(),
@@ -103,7 +125,7 @@ HttpResponse ApiService::handleWith(const HttpRequest& request, const Router::Ha
 {
     Outcome outcome;
     try {
-        const Router::Route route{request.method, {}, handler, {}, Router::Auth::Bearer};
+        const Router::Route route{request.method, {}, handler, {}, Router::Auth::Bearer, {}};
         outcome = run(Router::Match{&route, {}}, std::nullopt, request.bearerToken(),
             [](const Router::Route&) { return JSONValue(JSONValue::Object{}); }, request.method);
     } catch (const std::exception& e) {
@@ -115,6 +137,10 @@ HttpResponse ApiService::handleWith(const HttpRequest& request, const Router::Ha
 HttpResponse ApiService::answer(const HttpRequest& request, Outcome outcome)
 {
     context_.log.request(request.method, request.target(), outcome.status, {request.bearerToken()});
+    if (outcome.status >= 400) {
+        const auto match = matchOf(request.method, request.path);
+        outcome.body = dressed(match ? match->route : nullptr, std::move(outcome.body));
+    }
     HttpResponse response = jsonResponse(outcome.status, outcome.body);
     if (!outcome.messages.empty()) {
         response.after = [this, messages = std::make_shared<Messages>(std::move(outcome.messages))] {
@@ -128,9 +154,9 @@ ApiService::Outcome ApiService::handleSocketRequest(const Caller& caller, const 
     const JSONValue& params)
 {
     Outcome outcome;
+    auto segments = Router::segments(path);
+    auto match = segments ? v1_.match(method, *segments) : std::nullopt;
     try {
-        auto segments = Router::segments(path);
-        auto match = segments ? v1_.match(method, *segments) : std::nullopt;
         if (!match)
             throw ApiFailure::noRoute();
         outcome = run(*match, caller, {}, [&](const Router::Route& route) { return socketBody(method, params, route); },
@@ -138,6 +164,8 @@ ApiService::Outcome ApiService::handleSocketRequest(const Caller& caller, const 
     } catch (const std::exception& e) {
         outcome = failure(e);
     }
+    if (outcome.status >= 400)
+        outcome.body = dressed(match ? match->route : nullptr, std::move(outcome.body));
     context_.log.request(QStringLiteral("socket ") + method, path, outcome.status);
     return outcome;
 }

@@ -58,6 +58,9 @@ public:
     HttpResponse handleWith(const HttpRequest& request, const Router::Handler& handler);
     // The logged answer to a request refused with `failure`.
     HttpResponse refuse(const HttpRequest& request, const ApiFailure& failure) const;
+    // A JSON refusal given outside the service (by the connection, while
+    // the body is read) as the request's route has its refusals.
+    HttpResponse dressed(const HttpRequest& head, HttpResponse refusal) const;
     // A socket "request" of a signed-in socket; the caller sends the reply,
     // then delivers the messages.
     Outcome handleSocketRequest(const Caller& caller, const QString& method, const QString& path, const JSONValue& params);
@@ -75,10 +78,13 @@ public:
 
 private:
     struct Target {
-        Router* router;
+        const Router* router;
         QStringList segments;
     };
-    std::optional<Target> target(const QString& encodedPath);
+    std::optional<Target> target(const QString& encodedPath) const;
+    std::optional<Router::Match> matchOf(const QString& method, const QString& encodedPath) const;
+    // A refusal's body as `route` (if any) has its refusals.
+    JSONValue dressed(const Router::Route* route, JSONValue body) const;
     Outcome run(const Router::Match& match, const std::optional<Caller>& preset, const QByteArray& bearer,
         const std::function<JSONValue(const Router::Route&)>& body, const QString& method);
     JSONValue restBody(const HttpRequest& request, const Router::Route& route,

@@ -60,4 +60,9 @@ QString RestBody::turnKey() const
     return turnKey_;
 }
 
+HttpResponse RestBody::refusal(HttpResponse response) const
+{
+    return api_.dressed(request_, std::move(response));
+}
+
 } // namespace tf::server

@@ -20,6 +20,7 @@ public:
     HttpResponse finish() override;
     qint64 memoryNeeded() const override;
     QString turnKey() const override;
+    HttpResponse refusal(HttpResponse response) const override;
 
 private:
     ApiService& api_;

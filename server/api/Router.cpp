@@ -21,22 +21,22 @@ void Router::add(Route route)
 
 void Router::get(const QString& pattern, std::vector<Params::Spec> params, Handler handler, Auth auth)
 {
-    add(Route{QStringLiteral("GET"), pattern, std::move(handler), std::move(params), auth});
+    add(Route{QStringLiteral("GET"), pattern, std::move(handler), std::move(params), auth, {}});
 }
 
 void Router::post(const QString& pattern, Handler handler, Auth auth)
 {
-    add(Route{QStringLiteral("POST"), pattern, std::move(handler), {}, auth});
+    add(Route{QStringLiteral("POST"), pattern, std::move(handler), {}, auth, {}});
 }
 
 void Router::put(const QString& pattern, Handler handler, Auth auth)
 {
-    add(Route{QStringLiteral("PUT"), pattern, std::move(handler), {}, auth});
+    add(Route{QStringLiteral("PUT"), pattern, std::move(handler), {}, auth, {}});
 }
 
 void Router::del(const QString& pattern, Handler handler, Auth auth)
 {
-    add(Route{QStringLiteral("DELETE"), pattern, std::move(handler), {}, auth});
+    add(Route{QStringLiteral("DELETE"), pattern, std::move(handler), {}, auth, {}});
 }
 
 std::optional<Router::Match> Router::match(const QString& method, const QStringList& segments) const

@@ -13,6 +13,8 @@
 
 namespace tf::server {
 
+struct ServerContext;
+
 // Routes a method and a path to its handler. Patterns are written with
 // "{name}" for one path segment ("/lists/{id}/children"); a literal segment
 // wins over a "{…}" one where both would match.
@@ -24,6 +26,8 @@ public:
         Optional, // takes the caller when the token is valid
     };
     using Handler = std::function<JSONValue(ApiCall&)>;
+    // Adds what a route's every refusal carries to its error body.
+    using Refusals = std::function<JSONValue(const ServerContext&, JSONValue body)>;
 
     struct Route {
         QString method;
@@ -32,6 +36,11 @@ public:
         // GET only: the typed parameters it reads.
         std::vector<Params::Spec> params;
         Auth auth = Auth::Bearer;
+        // Unset: refusals as they are. Applied to every refusal of the
+        // route, whoever gives it: the service before the handler runs
+        // (size, JSON, rate), the handler, or the connection while the
+        // body is read.
+        Refusals refusals;
     };
 
     struct Match {

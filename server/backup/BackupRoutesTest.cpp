@@ -1,4 +1,5 @@
 #include "testing/server/BackupClient.h"
+#include "testing/server/FileSizeCap.h"
 #include "testing/server/RawZip.h"
 #include "testing/server/SyncTestClient.h"
 
@@ -354,6 +355,44 @@ TEST(Backup, AClientLeavingMidDownloadLeavesNoTemporaryFile)
     const Downloaded whole = downloadBackup(h, ann.token);
     EXPECT_EQ(whole.status, 200);
     EXPECT_GT(whole.archive.size(), 48 << 20);
+    EXPECT_TRUE(filesIn(h, QStringLiteral("backups")).isEmpty());
+}
+
+// A disk that fills while an archive is written, on its way out or in,
+// fails the request with 500 and keeps none of it; the server goes on
+// answering, and with room again the same requests succeed.
+TEST(Backup, AFullDiskFailsTheRequestAndKeepsNothing)
+{
+    Harness h;
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    const QString taskId = newId();
+    ok(ann.createTask(taskId, ann.inboxId(), QStringLiteral("Scan")));
+    const QByteArray scan(12 << 20, 'z');
+    const QString fileId = attach(h, ann, taskId, QStringLiteral("scan.bin"), scan);
+    const Downloaded before = downloadBackup(h, ann.token);
+    ASSERT_EQ(before.status, 200);
+    const JSONValue recordsBefore = records(ann);
+    {
+        // Room for the database and the export, not for the scan's bytes.
+        FileSizeCap full(8 << 20);
+        const Downloaded failed = downloadBackup(h, ann.token);
+        EXPECT_EQ(failed.status, 500);
+        const JSONValue body = JSONValue::tryParse(failed.archive).value_or(JSONValue());
+        EXPECT_EQ(textAt(body, "error"), QStringLiteral("server_error"));
+        EXPECT_FALSE(textAt(body, "message").isEmpty());
+        EXPECT_TRUE(filesIn(h, QStringLiteral("backups")).isEmpty());
+
+        const HttpResult refused = restoreBackup(h, ann.token, before.archive);
+        EXPECT_EQ(refused.status, 500) << refused.raw.toStdString();
+        EXPECT_EQ(textAt(refused.body, "error"), QStringLiteral("server_error"));
+        EXPECT_TRUE(filesIn(h, QStringLiteral("backups")).isEmpty());
+        EXPECT_GT(ann.rootRevision(), 0);
+    }
+    EXPECT_EQ(records(ann), recordsBefore);
+    const Downloaded whole = downloadBackup(h, ann.token);
+    ASSERT_EQ(whole.status, 200);
+    EXPECT_EQ(whole.missingFiles(), 0);
+    EXPECT_EQ(unzipList(whole.archive)[QStringLiteral("files/") + fileId], scan);
     EXPECT_TRUE(filesIn(h, QStringLiteral("backups")).isEmpty());
 }
 

@@ -96,24 +96,15 @@ JSONValue receive(ApiCall& call)
         throw ApiFailure::unauthorized();
     const QString text = reportText(call);
     const QString code = keep(QDir(call.server.options.dataDir).filePath(QStringLiteral("diagnostics")), fileContent(call, text));
-    return JSONValue::object({{QStringLiteral("code"), code}});
+    return withSupport(JSONValue::object({{QStringLiteral("code"), code}}), call.server.options.supportEmail);
 }
 
 } // namespace
 
 void add(Router& v1)
 {
-    v1.post(
-        QStringLiteral("/diagnostics"),
-        [](ApiCall& call) {
-            const QString support = call.server.options.supportEmail;
-            try {
-                return withSupport(receive(call), support);
-            } catch (const ApiFailure& failure) {
-                throw ApiFailure(failure.status(), withSupport(failure.body(), support));
-            }
-        },
-        Router::Auth::Optional);
+    v1.add(Router::Route{QStringLiteral("POST"), QStringLiteral("/diagnostics"), receive, {}, Router::Auth::Optional,
+        [](const ServerContext& server, JSONValue body) { return withSupport(std::move(body), server.options.supportEmail); }});
 }
 
 } // namespace tf::server::DiagnosticReports

@@ -1,3 +1,4 @@
+#include "testing/server/RawHttp.h"
 #include "testing/server/SyncTestClient.h"
 
 #include <QDir>
@@ -5,6 +6,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tf::server {
 namespace {
@@ -115,6 +118,147 @@ TEST(DiagnosticReports, SupportAddressOnlyWhenConfigured)
     EXPECT_EQ(textAt(signedOut.body, "error"), QStringLiteral("unauthorized"));
     EXPECT_EQ(textAt(signedOut.body, "support_email"), support);
     EXPECT_TRUE(keptReports(configured).isEmpty());
+}
+
+// Every refusal of the route says where to write, also those given before
+// its handler runs: by the service (size, JSON, rate) and by the
+// connection while the body is read. Another route's refusals stay as
+// they are.
+TEST(DiagnosticReports, SupportAddressOnRefusalsBeforeTheHandler)
+{
+    constexpr qint64 cap = 16 * 1024 * 1024;
+    const auto post = [](const QByteArray& token, const QByteArray& path, const QByteArray& extraHead) {
+        return "POST " + path + " HTTP/1.1\r\nAuthorization: Bearer " + token + "\r\n" + extraHead + "\r\n";
+    };
+    const auto withBody = [post](const QByteArray& token, const QByteArray& path, const QByteArray& body) {
+        return post(token, path, "Content-Length: " + QByteArray::number(body.size()) + "\r\n") + body;
+    };
+    const QByteArray route = "/api/v1/diagnostics";
+    using Send = std::function<std::optional<RawResponse>(RawHttp&, const QByteArray& token)>;
+    struct Case {
+        const char* what;
+        std::function<void(ServerOptions&)> configure;
+        Send send;
+        int status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"announced past 16 MiB", {},
+            [&](RawHttp& c, const QByteArray& t) {
+                c.send(post(t, route, "Content-Length: " + QByteArray::number(cap + 1) + "\r\n"));
+                return c.next();
+            },
+            413, "too_large"},
+        {"chunked past 16 MiB", {},
+            [&](RawHttp& c, const QByteArray& t) {
+                c.send(post(t, route, "Transfer-Encoding: chunked\r\n") + QByteArray::number(cap + 1, 16) + "\r\n");
+                c.sendFill(cap + 1);
+                return c.next();
+            },
+            413, "too_large"},
+        {"malformed JSON", {},
+            [&](RawHttp& c, const QByteArray& t) {
+                c.send(withBody(t, route, R"({"text": "cut)"));
+                return c.next();
+            },
+            400, "bad_json"},
+        {"JSON that is not an object", {},
+            [&](RawHttp& c, const QByteArray& t) {
+                c.send(withBody(t, route, R"(["text"])"));
+                return c.next();
+            },
+            400, "bad_json"},
+        {"nested too deeply", {},
+            [&](RawHttp& c, const QByteArray& t) {
+                c.send(withBody(t, route, "{\"text\":" + QByteArray(65, '[') + QByteArray(65, ']') + "}"));
+                return c.next();
+            },
+            413, "too_large"},
+        {"broken chunk framing", {},
+            [&](RawHttp& c, const QByteArray& t) {
+                c.send(post(t, route, "Transfer-Encoding: chunked\r\n") + "zz\r\n{}\r\n0\r\n\r\n");
+                return c.next();
+            },
+            400, "bad_request"},
+        {"too many large bodies at once", [](ServerOptions& o) { o.bodyBudgetBytes = 64 * 1024; },
+            [&](RawHttp& c, const QByteArray& t) {
+                c.send(withBody(t, route, "{\"text\":\"" + QByteArray("\\u00e9").repeated(12000) + "\"}"));
+                return c.next();
+            },
+            503, "busy"},
+        {"past the rate limit", [](ServerOptions& o) { o.rateLimit = 1; },
+            [&](RawHttp& c, const QByteArray& t) {
+                c.send(withBody(t, route, R"({"text": "first"})"));
+                const auto first = c.next();
+                EXPECT_EQ(first ? first->status : 0, 200);
+                c.send(withBody(t, route, R"({"text": "second"})"));
+                return c.next();
+            },
+            429, "rate_limited"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h([&](ServerOptions& o) {
+            withSupport(o);
+            if (c.configure)
+                c.configure(o);
+        });
+        SyncTestClient ann{h, QStringLiteral("ann@example.org")};
+        RawHttp client(h.server().port());
+        const auto response = c.send(client, ann.token);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, c.status) << response->body.toStdString();
+        EXPECT_EQ(textAt(response->json, "error"), QString::fromLatin1(c.error));
+        EXPECT_FALSE(textAt(response->json, "message").isEmpty());
+        EXPECT_EQ(textAt(response->json, "support_email"), support);
+        EXPECT_EQ(keptReports(h).size(), c.status == 429 ? 1 : 0);
+    }
+
+    Harness h(withSupport);
+    SyncTestClient ann{h, QStringLiteral("ann@example.org")};
+    RawHttp client(h.server().port());
+    client.send(withBody(ann.token, "/api/v1/lists", R"({"title": "cut)"));
+    const auto other = client.next();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, 400);
+    EXPECT_TRUE(at(other->json, "support_email").isNull()) << other->body.toStdString();
+}
+
+// A report sent as a socket request is answered as over REST: the support
+// address on its receipt and on its refusals, those before the handler
+// (a body that is not an object) included.
+TEST(DiagnosticReports, SupportAddressOverTheSocketToo)
+{
+    Harness h(withSupport);
+    SyncTestClient ann{h, QStringLiteral("ann@example.org")};
+    struct Case {
+        const char* what;
+        JSONValue params;
+        int status; // 0: the receipt
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a report", JSONValue::object({{"text", "hi"}}), 0, ""},
+        {"not text", JSONValue::object({{"text", 3}}), 422, "invalid"},
+        {"not an object", JSONValue::array({"hi"}), 400, "bad_json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const JSONValue reply = ann.socket().call(QStringLiteral("user:") + ann.userId, QStringLiteral("request"),
+            JSONValue::object({{"method", "POST"}, {"path", "/diagnostics"}, {"params", c.params}}));
+        const JSONValue response = at(reply, "response");
+        if (c.status == 0) {
+            EXPECT_EQ(at(reply, "status"), JSONValue("ok"));
+            EXPECT_FALSE(textAt(response, "code").isEmpty());
+            EXPECT_EQ(textAt(response, "support_email"), support);
+            continue;
+        }
+        EXPECT_EQ(at(reply, "status"), JSONValue("error"));
+        EXPECT_EQ(at(response, "status"), JSONValue(c.status)) << response.serialize().toStdString();
+        EXPECT_EQ(textAt(at(response, "body"), "error"), QString::fromLatin1(c.error));
+        EXPECT_EQ(textAt(at(response, "body"), "support_email"), support);
+    }
+    EXPECT_EQ(keptReports(h).size(), 1);
 }
 
 // A report that cannot be kept is a server error that still says where to

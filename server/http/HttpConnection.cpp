@@ -232,10 +232,12 @@ bool HttpConnection::reserveBody()
     case BodyBudget::Answer::Taken:
         reserved_ = bytes;
         return true;
-    case BodyBudget::Answer::Refused:
+    case BodyBudget::Answer::Refused: {
+        HttpResponse refused = body_->refusal(busy());
         body_.reset();
-        respond(busy(), false, true);
+        respond(std::move(refused), false, true);
         return false;
+    }
     case BodyBudget::Answer::Waiting:
         break;
     }
@@ -247,9 +249,10 @@ bool HttpConnection::reserveBody()
         // Its turn never came: refused before any of it was read.
         waiter_.reset();
         reserved_ = 0;
+        HttpResponse refused = body_->refusal(busy());
         body_.reset();
         state_ = State::Reading;
-        respond(busy(), false, true);
+        respond(std::move(refused), false, true);
     });
     return false;
 }
@@ -435,6 +438,8 @@ void HttpConnection::refuse(int status, const QByteArray& code, const QString& m
     response.body = JSONValue::object({{QStringLiteral("error"), QString::fromLatin1(code)},
                                           {QStringLiteral("message"), message}})
                         .serialize();
+    if (body_)
+        response = body_->refusal(std::move(response));
     respond(std::move(response), false, true);
 }
 

@@ -78,6 +78,10 @@ public:
     // Requests of one key (a user, an address) take turns with those of
     // others; empty: answered at once.
     virtual QString turnKey() const { return {}; }
+    // A refusal the connection gives while this body is on its way (too
+    // busy to read it, broken framing), as the request's route words its
+    // refusals.
+    virtual HttpResponse refusal(HttpResponse response) const { return response; }
 };
 
 // What the server makes of a request from its head alone: an answer at

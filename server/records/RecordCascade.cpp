@@ -1,5 +1,6 @@
 #include "server/records/RecordCascade.h"
 
+#include "platform/sql/Handle.h"
 #include "server/model/Change.h"
 
 namespace tf::server::RecordCascade {
@@ -20,6 +21,12 @@ std::vector<const RecordKind*> kinds(std::initializer_list<const char*> types)
 void removeWhere(Change& change, const RecordKind& kind, const QString& column, const QString& value)
 {
     for (const StoredRow& row : change.store().where(kind, column, value))
+        change.remove(kind, row.id);
+}
+
+void removeAmong(Change& change, const RecordKind& kind, const QString& column, const QStringList& values)
+{
+    for (const StoredRow& row : change.store().whereAny(kind, column, values))
         change.remove(kind, row.id);
 }
 
@@ -59,12 +66,19 @@ void moveTaskChildren(Change& change, const QString& taskId, const QString& list
 
 void removeListDependents(Change& change, const QString& listId)
 {
-    for (const StoredRow& task : change.store().where(RecordKinds::task(), kListId, listId)) {
-        removeTaskDependents(change, task.id);
-        change.remove(RecordKinds::task(), task.id);
-    }
+    // Every row below the list carries its list_id (a moved to-do takes its
+    // children along), so the content goes by the list's index, a kind at a
+    // time; rows elsewhere that point at its to-dos are found in one look
+    // each, not one per to-do.
+    QStringList taskIds;
+    for (const StoredRow& task : change.store().where(RecordKinds::task(), kListId, listId))
+        taskIds << task.id;
     for (const RecordKind* kind : taskChildKinds())
         removeWhere(change, *kind, kListId, listId);
+    removeAmong(change, *RecordKinds::byType(QStringLiteral("item_link")), QStringLiteral("other_task_id"), taskIds);
+    removeAmong(change, *RecordKinds::byType(QStringLiteral("reminder")), kTaskId, taskIds);
+    removeAmong(change, *RecordKinds::byType(QStringLiteral("read_marker")), kTaskId, taskIds);
+    removeWhere(change, RecordKinds::task(), kListId, listId);
     removeWhere(change, RecordKinds::listMembership(), kListId, listId);
     removeWhere(change, *RecordKinds::byType(QStringLiteral("list_preference")), kListId, listId);
 }
@@ -76,6 +90,21 @@ void removeFolderDependents(Change& change, const QString& folderId)
         change.remove(RecordKinds::list(), list.id);
     }
     removeWhere(change, RecordKinds::folderMembership(), QStringLiteral("shared_folder_id"), folderId);
+}
+
+void indexByTask(sql::Handle& h)
+{
+    // Comments have theirs already (the history's count of them).
+    h.executeScript(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS notes_task ON notes (task_id);"
+        "CREATE INDEX IF NOT EXISTS files_task ON files (task_id);"
+        "CREATE INDEX IF NOT EXISTS subtasks_task ON subtasks (task_id);"
+        "CREATE INDEX IF NOT EXISTS item_links_task ON item_links (task_id);"
+        "CREATE INDEX IF NOT EXISTS item_links_other_task ON item_links (other_task_id);"
+        "CREATE INDEX IF NOT EXISTS links_task ON links (task_id);"
+        "CREATE INDEX IF NOT EXISTS pages_task ON pages (task_id);"
+        "CREATE INDEX IF NOT EXISTS reminders_task ON reminders (task_id);"
+        "CREATE INDEX IF NOT EXISTS read_markers_task ON read_markers (task_id);"));
 }
 
 } // namespace tf::server::RecordCascade

@@ -6,6 +6,10 @@
 
 #include <vector>
 
+namespace tf::sql {
+class Handle;
+}
+
 namespace tf::server {
 
 class Change;
@@ -31,6 +35,10 @@ void moveTaskChildren(Change& change, const QString& taskId, const QString& list
 void removeListDependents(Change& change, const QString& listId);
 // A shared folder's lists with everything in them, and its memberships.
 void removeFolderDependents(Change& change, const QString& folderId);
+
+// The indexes of the lookups above by to-do (a migration step): without
+// them each lookup reads its whole table, every user's rows.
+void indexByTask(sql::Handle& h);
 
 } // namespace RecordCascade
 

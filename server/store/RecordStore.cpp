@@ -141,6 +141,20 @@ QString jsonList(const QStringList& values)
 
 } // namespace
 
+std::vector<StoredRow> RecordStore::whereAny(const RecordKind& kind, const QString& column, const QStringList& values)
+{
+    if (!kind.field(column) && column != QLatin1String("id"))
+        throw sql::SqlError(21, QStringLiteral("no column %1 in %2").arg(column, kind.table));
+    std::vector<StoredRow> out;
+    if (values.isEmpty())
+        return out;
+    for (const sql::Row& row : h_.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT value FROM json_each(?)) ORDER BY id")
+                                            .arg(columns(kind), kind.table, column),
+             {jsonList(values)}))
+        out.push_back(decode(kind, row));
+    return out;
+}
+
 std::vector<RecordStore::Owned> RecordStore::bumpOwned(const RecordKind& kind, const QString& column,
     const QStringList& values, const QStringList& owners, const QStringList& skip)
 {

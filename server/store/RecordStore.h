@@ -18,6 +18,9 @@ public:
     std::optional<StoredRow> fetch(const RecordKind& kind, const QString& id);
     // Rows whose `column` (a field of the kind) equals `value`.
     std::vector<StoredRow> where(const RecordKind& kind, const QString& column, const QString& value);
+    // Rows whose `column` holds any of `values`: one statement however
+    // many there are.
+    std::vector<StoredRow> whereAny(const RecordKind& kind, const QString& column, const QStringList& values);
     // What a bump of a user's own rows needs of each: no other field is
     // decoded.
     struct Owned {
