@@ -34,7 +34,7 @@ Toast::Toast(QWidget* parent, Clock& clock, int bottomMargin)
     row->addWidget(undoButton_);
     setGraphicsEffect(effect_);
     effect_->setOpacity(0);
-    connect(undoButton_, &QPushButton::clicked, this, &Toast::undoPressed);
+    connect(undoButton_, &QPushButton::clicked, this, &Toast::undo);
     parent->installEventFilter(this);
     QWidget::hide();
 }
@@ -59,9 +59,14 @@ void Toast::setMotion(MotionPreference* motion)
     motion_ = motion;
 }
 
+void Toast::setReduceMotion(std::function<bool()> reduceMotion)
+{
+    reduceMotion_ = std::move(reduceMotion);
+}
+
 bool Toast::reduced() const
 {
-    return motion_ && motion_->reduceMotion();
+    return (motion_ && motion_->reduceMotion()) || (reduceMotion_ && reduceMotion_());
 }
 
 void Toast::showMessage(const QString& message, bool undo)
@@ -111,7 +116,7 @@ void Toast::dismiss()
     fade(0, reduced() ? std::chrono::milliseconds::zero() : dismissFade, true);
 }
 
-void Toast::undoPressed()
+void Toast::undo()
 {
     dismiss();
     if (undo_ && undo_->canUndo()) {
