@@ -54,8 +54,8 @@ void Crossfade::run(Clock& clock)
         [self](double t) {
             self->opacity_ = 1 - t;
             if (t >= 1.0) {
-                self->deleteLater();
-                self->hide();
+                // The step belongs to the running motion, not to the picture.
+                delete self.data();
                 return;
             }
             self->update();

@@ -59,7 +59,10 @@ MainWindowController::MainWindowController(AppModel& model, Options options, QOb
 
 MainWindowController::~MainWindowController()
 {
-    delete window_;
+    if (window_) {
+        window_->removeEventFilter(this);
+        delete window_;
+    }
 }
 
 MainWindowController* MainWindowController::of(const QWidget* window)

@@ -9,7 +9,7 @@ QSize firstSize(const std::optional<QRect>& primaryArea)
     if (!primaryArea || primaryArea->isEmpty()) {
         return noScreenSize;
     }
-    const QSize tenths = primaryArea->size() * 9 / 10;
+    const QSize tenths(primaryArea->width() * 9 / 10, primaryArea->height() * 9 / 10);
     return tenths.boundedTo(largestFirstSize);
 }
 
