@@ -265,6 +265,7 @@ void MainWindowController::applyTheme()
     if (appliedDark_ != dark) {
         appliedDark_ = dark;
         window_->setPalette(dark ? kit::ApplicationPalette::dark() : kit::ApplicationPalette::light());
+        tintSymbols();
     }
     const QColor base = themeColor(palette.colors.bgBase);
     if (window_->palette().color(QPalette::Window) != base) {

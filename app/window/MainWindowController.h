@@ -156,7 +156,11 @@ private:
     void placeFrame();
     void buildToolbar();
     QToolButton* makeToolButton(const QString& symbol, const QString& text, int width);
+    QColor symbolTint() const;
     void makeNavigationButtons();
+    // Draws the toolbar's symbols and the sync symbol in the window's
+    // secondary text colour.
+    void tintSymbols();
     void updateTrackingSeparator();
     void updateNavigationButtons();
     void installToast();

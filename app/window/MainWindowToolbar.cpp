@@ -3,9 +3,9 @@
 #include "app/shell/AppModel.h"
 #include "app/sidebar/SidebarViewController.h"
 #include "app/tasks/TaskListViewController.h"
+#include "app/window/SyncStatusIcon.h"
 #include "app/window/ThemedSplitView.h"
 #include "kit/actions/SplitController.h"
-#include "kit/desktop/DesktopColors.h"
 #include "kit/desktop/Symbols.h"
 
 #include <QHBoxLayout>
@@ -25,12 +25,32 @@ constexpr int symbolSize = 15;
 
 } // namespace
 
+QColor MainWindowController::symbolTint() const
+{
+    QColor tint = window_->palette().color(QPalette::WindowText);
+    tint.setAlphaF(0.55f);
+    return tint;
+}
+
+void MainWindowController::tintSymbols()
+{
+    const QColor tint = symbolTint();
+    for (QToolButton* button : {sidebarToggle_, activityButton_, backButton_, forwardButton_}) {
+        if (button) {
+            const QString symbol = button->property("symbol").toString();
+            button->setIcon(kit::Symbols::pixmap(symbol, QSize(symbolSize, symbolSize), tint, 2));
+        }
+    }
+    statusIcon_->setTint(tint);
+}
+
 QToolButton* MainWindowController::makeToolButton(const QString& symbol, const QString& text, int width)
 {
     auto* button = new QToolButton;
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIcon(kit::Symbols::pixmap(symbol, QSize(symbolSize, symbolSize), kit::DesktopColors::secondaryLabel(), 2));
+    button->setProperty("symbol", symbol);
+    button->setIcon(kit::Symbols::pixmap(symbol, QSize(symbolSize, symbolSize), symbolTint(), 2));
     button->setIconSize(QSize(symbolSize, symbolSize));
     button->setFixedSize(width, buttonHeight);
     button->setToolTip(text);

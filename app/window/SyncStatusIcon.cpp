@@ -18,7 +18,8 @@ constexpr std::chrono::milliseconds frame{16};
 } // namespace
 
 SyncStatusIcon::SyncStatusIcon(Clock& clock, std::function<bool()> reduceMotion, QWidget* parent)
-    : QWidget(parent), clock_(clock), reduceMotion_(std::move(reduceMotion)), effect_(new QGraphicsOpacityEffect(this))
+    : QWidget(parent), clock_(clock), reduceMotion_(std::move(reduceMotion)), effect_(new QGraphicsOpacityEffect(this)),
+      tint_(kit::DesktopColors::secondaryLabel())
 {
     setFixedSize(side, side);
     setGraphicsEffect(effect_);
@@ -34,6 +35,15 @@ double SyncStatusIcon::alpha() const
 void SyncStatusIcon::setAlpha(double alpha)
 {
     effect_->setOpacity(alpha);
+}
+
+void SyncStatusIcon::setTint(const QColor& tint)
+{
+    if (tint == tint_) {
+        return;
+    }
+    tint_ = tint;
+    update();
 }
 
 void SyncStatusIcon::show(const QString& text, const QString& symbol, const std::optional<QString>& detail)
@@ -105,7 +115,7 @@ void SyncStatusIcon::paintEvent(QPaintEvent*)
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(angle_);
     const QRect box(-symbolSide / 2, -symbolSide / 2, symbolSide, symbolSide);
-    kit::Symbols::paint(painter, box, symbol_, kit::DesktopColors::secondaryLabel());
+    kit::Symbols::paint(painter, box, symbol_, tint_);
 }
 
 } // namespace tf::app

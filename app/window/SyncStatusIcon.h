@@ -2,6 +2,7 @@
 
 #include "platform/clock/Clock.h"
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +35,8 @@ public:
     double angle() const { return angle_; }
     double alpha() const;
     void setAlpha(double alpha);
+    // The symbol's colour: the window's secondary text colour.
+    void setTint(const QColor& tint);
 
     using QWidget::show;
     // The status shown; `detail` follows the text in the tool tip. The same
@@ -52,6 +55,7 @@ private:
     Clock& clock_;
     std::function<bool()> reduceMotion_;
     QGraphicsOpacityEffect* effect_;
+    QColor tint_;
     QString text_;
     QString symbol_;
     // The text of the picture now shown (an image's description).

@@ -25,6 +25,10 @@ Toast::Toast(QWidget* parent, Clock& clock, int bottomMargin)
     text.setColor(QPalette::WindowText, Qt::white);
     label_->setPalette(text);
     undoButton_->setFlat(true);
+    // The panel is dark in light and dark looks alike.
+    QPalette button = undoButton_->palette();
+    button.setColor(QPalette::ButtonText, Qt::white);
+    undoButton_->setPalette(button);
     undoButton_->setCursor(Qt::PointingHandCursor);
     undoButton_->hide();
     auto* row = new QHBoxLayout(this);

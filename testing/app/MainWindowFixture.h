@@ -44,7 +44,11 @@ protected:
         SettingRecord s = makeSetting(QStringLiteral("s-") + key, account.userID);
         s.key = key;
         s.value = value;
-        model.store().write([&](sql::Handle& h) { RowCoding::insert(h, s); });
+        model.store().write([&](sql::Handle& h) {
+            if (!RowCoding::update(h, s)) {
+                RowCoding::insert(h, s);
+            }
+        });
         model.noteStoreChange();
         drainEvents();
     }
