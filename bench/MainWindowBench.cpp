@@ -62,6 +62,8 @@ struct Window {
 
     Window()
     {
+        // The recent lists of the command bar go to the application home.
+        qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
         defaults = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
         app::AppModel::Sources sources;
         sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };

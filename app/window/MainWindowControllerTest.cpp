@@ -281,6 +281,17 @@ TEST_F(MainWindowTest, BackAndForwardFollowTheSidebarAndTheHistory)
         QStringLiteral("sidebarTrackingSeparator"), QStringLiteral("navigation")};
     EXPECT_EQ(window->toolbarItemIdentifiers(), shown);
     EXPECT_FALSE(window->toolbar()->isMovable());
+    QWidget* separator = nullptr;
+    for (QAction* action : window->toolbar()->actions()) {
+        if (action->objectName() == QStringLiteral("sidebarTrackingSeparator")) {
+            separator = window->toolbar()->widgetForAction(action);
+        }
+    }
+    ASSERT_NE(separator, nullptr);
+    const auto edgeOf = [&](QWidget* widget) { return widget->mapTo(window->window(), QPoint(widget->width(), 0)).x(); };
+    EXPECT_EQ(edgeOf(separator), edgeOf(window->sidebar()));
+    window->split().setThicknessNow(MainWindowController::sidebarPane, 300);
+    EXPECT_EQ(edgeOf(separator), edgeOf(window->sidebar()));
 
     window->toggleSidebar();
     EXPECT_TRUE(window->split().isCollapsed(MainWindowController::sidebarPane));
@@ -289,7 +300,9 @@ TEST_F(MainWindowTest, BackAndForwardFollowTheSidebarAndTheHistory)
     EXPECT_EQ(window->toolbarItemIdentifiers(), hidden);
     window->toggleSidebar();
     EXPECT_EQ(window->toolbarItemIdentifiers(), shown);
-    EXPECT_EQ(window->split().thickness(MainWindowController::sidebarPane), 248);
+    // Back at the width it had, with the separator at its edge again.
+    EXPECT_EQ(window->split().thickness(MainWindowController::sidebarPane), 300);
+    EXPECT_EQ(edgeOf(separator), edgeOf(window->sidebar()));
 
     QToolButton* back = window->backButton();
     QToolButton* forward = window->forwardButton();
