@@ -500,6 +500,24 @@ TEST_F(MainWindowTest, TheSidebarDividerShowsItsColourOnlyNearTheSidebarsEdge)
     }
     split->pointerLeft();
     EXPECT_FALSE(split->hoveringDivider());
+
+    // The pointer over a pane, as the desktop reports it to the pane itself.
+    const auto moveOver = [&](QWidget* pane, double x) {
+        const QPointF global = split->mapToGlobal(QPointF(x, 100));
+        QMouseEvent move(QEvent::MouseMove, pane->mapFromGlobal(global), global, Qt::NoButton, Qt::NoButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(pane, &move);
+    };
+    moveOver(window->tasks(), edge + 3);
+    EXPECT_TRUE(split->hoveringDivider());
+    moveOver(window->tasks(), edge + 40);
+    EXPECT_FALSE(split->hoveringDivider());
+    moveOver(window->sidebar(), edge - 2);
+    EXPECT_TRUE(split->hoveringDivider());
+    QMouseEvent outside(QEvent::MouseMove, QPointF(5, 5), window->toolbar()->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window->toolbar(), &outside);
+    EXPECT_FALSE(split->hoveringDivider());
     split->pointerMoved(QPointF(edge, 100));
     window->split().setCollapsed(MainWindowController::sidebarPane, true, false);
     split->pointerMoved(QPointF(1, 100));

@@ -6,7 +6,10 @@
 #include "app/tasks/TaskListViewController.h"
 #include "testing/app/MainWindowFixture.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,18 @@ TEST_F(SyncIconTest, EachProblemShowsItsWordsUntilTheStatusChanges)
     clock.advance(100ms);
     EXPECT_DOUBLE_EQ(icon->alpha(), 0);
     EXPECT_EQ(icon->text(), QString());
+}
+
+TEST_F(SyncIconTest, TheServersWordsShowAsPlainTextInTheToolTip)
+{
+    auto w = window();
+    app::SyncStatusIcon* icon = w->statusIcon();
+    model->syncStatusChanged(SyncStatus::failed(QStringLiteral("<b>No</b> & then")));
+    EXPECT_EQ(icon->toolTip(), QStringLiteral("Couldn't sync: <b>No</b> & then"));
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), icon->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(icon, &help);
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("&lt;b&gt;No&lt;/b&gt; &amp; then")));
+    QToolTip::hideText();
 }
 
 TEST_F(SyncIconTest, QuickStatusesKeepOnePendingHideAndOneRotation)

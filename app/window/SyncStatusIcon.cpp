@@ -4,7 +4,9 @@
 #include "kit/desktop/Symbols.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QPointer>
 
 namespace tf::app {
@@ -103,6 +105,21 @@ QCoro::Task<void> SyncStatusIcon::rotate(std::uint64_t generation)
         self->angle_ = 360.0 * static_cast<double>(elapsed) / static_cast<double>(turn.count());
         self->update();
     }
+}
+
+bool SyncStatusIcon::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        if (toolTip().isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            const QString plain = QStringLiteral("<p style='white-space:pre'>") + toolTip().toHtmlEscaped() +
+                                  QStringLiteral("</p>");
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), plain, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void SyncStatusIcon::paintEvent(QPaintEvent*)

@@ -47,6 +47,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The tool tip carries the server's words: shown as plain text, never as markup.
+    bool event(QEvent* event) override;
 
 private:
     void startRotation();
