@@ -205,6 +205,8 @@ public:
     // new account.
     void repairSelection();
     std::optional<QString> selectionKey() const { return history_->selectionKey(); }
+    // The user defaults the window's state is kept in ("lastSelection").
+    QSettings& defaults() const { return sources_.settings ? *sources_.settings : *ownSettings_; }
     std::optional<QString> targetListID() const { return history_->targetListID(); }
 
     // What the selection shows and what it is called, read afresh from the
@@ -236,6 +238,8 @@ signals:
     void pendingCompletionsDidChange();
     void syncStatusDidChange();
     void showToast(const QString& message, bool undo);
+    // Asks the window of this model to show the search for `query`.
+    void searchFor(const QString& query);
 
 private:
     void setUpPrimary();

@@ -25,6 +25,10 @@ Toast::Toast(QWidget* parent, Clock& clock, int bottomMargin)
     text.setColor(QPalette::WindowText, Qt::white);
     label_->setPalette(text);
     undoButton_->setFlat(true);
+    // The panel is dark in light and dark looks alike.
+    QPalette button = undoButton_->palette();
+    button.setColor(QPalette::ButtonText, Qt::white);
+    undoButton_->setPalette(button);
     undoButton_->setCursor(Qt::PointingHandCursor);
     undoButton_->hide();
     auto* row = new QHBoxLayout(this);
@@ -34,7 +38,7 @@ Toast::Toast(QWidget* parent, Clock& clock, int bottomMargin)
     row->addWidget(undoButton_);
     setGraphicsEffect(effect_);
     effect_->setOpacity(0);
-    connect(undoButton_, &QPushButton::clicked, this, &Toast::undoPressed);
+    connect(undoButton_, &QPushButton::clicked, this, &Toast::undo);
     parent->installEventFilter(this);
     QWidget::hide();
 }
@@ -59,9 +63,14 @@ void Toast::setMotion(MotionPreference* motion)
     motion_ = motion;
 }
 
+void Toast::setReduceMotion(std::function<bool()> reduceMotion)
+{
+    reduceMotion_ = std::move(reduceMotion);
+}
+
 bool Toast::reduced() const
 {
-    return motion_ && motion_->reduceMotion();
+    return (motion_ && motion_->reduceMotion()) || (reduceMotion_ && reduceMotion_());
 }
 
 void Toast::showMessage(const QString& message, bool undo)
@@ -111,7 +120,7 @@ void Toast::dismiss()
     fade(0, reduced() ? std::chrono::milliseconds::zero() : dismissFade, true);
 }
 
-void Toast::undoPressed()
+void Toast::undo()
 {
     dismiss();
     if (undo_ && undo_->canUndo()) {

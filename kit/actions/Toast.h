@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class QGraphicsOpacityEffect;
 class QLabel;
@@ -39,12 +40,16 @@ public:
 
     void setUndoManager(UndoManager* undo);
     void setMotion(MotionPreference* motion);
+    // Asked instead of a preference object, at each show and hide.
+    void setReduceMotion(std::function<bool()> reduceMotion);
 
     void showMessage(const QString& message, bool undo);
     // The automatic hide: a 0.3 s fade whatever the motion setting.
     void fadeOut();
     // The immediate hide of the Undo button: cancels the pending hide.
     void dismiss();
+    // What the Undo button does: dismisses the toast and undoes one step.
+    void undo();
 
     QString message() const;
     bool offersUndo() const;
@@ -61,7 +66,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void undoPressed();
     void place();
     void setOpacity(double value);
     bool reduced() const;
@@ -75,6 +79,7 @@ private:
     QGraphicsOpacityEffect* effect_;
     QPointer<UndoManager> undo_;
     QPointer<MotionPreference> motion_;
+    std::function<bool()> reduceMotion_;
     // Bumped by every show and hide, so that a stale timer or fade stops.
     std::uint64_t hideGeneration_ = 0;
     std::uint64_t fadeGeneration_ = 0;

@@ -1,24 +1,58 @@
 #include "kit/drawing/Pictures.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QImageWriter>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTextEdit>
 #include <QWidget>
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace tf::kit::Pictures {
 namespace {
 
 // Pending layout requests first, then every layout of the subtree, so that
 // a widget that was never shown is laid out too.
+// QWidget::render draws a child that carries a graphics effect at twice its
+// offset in the picture. An opaque opacity effect changes nothing, so it is
+// switched off while the picture is made; a transparent one is left on, as
+// what it draws is invisible wherever it lands.
+class OpaqueEffectsOff {
+public:
+    explicit OpaqueEffectsOff(QWidget* root)
+    {
+        for (QWidget* widget : root->findChildren<QWidget*>()) {
+            auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+            if (effect && effect->isEnabled() && effect->opacity() >= 0.999) {
+                effect->setEnabled(false);
+                off_.push_back(effect);
+            }
+        }
+    }
+    ~OpaqueEffectsOff()
+    {
+        for (const QPointer<QGraphicsOpacityEffect>& effect : off_) {
+            if (effect) {
+                effect->setEnabled(true);
+            }
+        }
+    }
+    OpaqueEffectsOff(const OpaqueEffectsOff&) = delete;
+    OpaqueEffectsOff& operator=(const OpaqueEffectsOff&) = delete;
+
+private:
+    std::vector<QPointer<QGraphicsOpacityEffect>> off_;
+};
+
 void layOut(QWidget* root)
 {
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -126,6 +160,7 @@ void renderPNG(QWidget* widget, const QString& path)
     image->fill(window->palette().color(QPalette::Window));
     {
         QPainter painter(&*image);
+        const OpaqueEffectsOff effects(window);
         window->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
         drawCaret(painter, window);
     }
@@ -143,6 +178,7 @@ void renderViewPNG(QWidget* view, const QString& path)
         return;
     }
     image->fill(Qt::transparent);
+    const OpaqueEffectsOff effects(view);
     view->render(&*image, QPoint(), QRegion(), QWidget::DrawChildren);
     write(*image, path);
 }

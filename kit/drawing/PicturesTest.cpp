@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -261,4 +262,31 @@ TEST_F(PictureFiles, ASecondPictureToThePathReplacesTheFirst)
     Pictures::renderViewPNG(&large, file("same.png"));
     EXPECT_EQ(headerOf(file("same.png")).width, 60);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("same.png")});
+}
+
+TEST_F(PictureFiles, AChildFadedInOrOutIsDrawnWhereItSitsOrNotAtAll)
+{
+    struct Case {
+        double opacity;
+        bool drawn;
+    };
+    for (const Case& c : std::vector<Case>{{1.0, true}, {0.0, false}}) {
+        QWidget window;
+        window.resize(200, 120);
+        QWidget holder(&window);
+        holder.setGeometry(60, 30, 120, 80);
+        Marked marked(&holder);
+        marked.setGeometry(40, 20, 40, 40);
+        auto* effect = new QGraphicsOpacityEffect(&marked);
+        effect->setOpacity(c.opacity);
+        marked.setGraphicsEffect(effect);
+        window.show();
+        Pictures::renderViewPNG(&window, file("faded.png"));
+        const QImage picture(file("faded.png"));
+        // The mark's middle, at two pixels a point: (60 + 40 + 20) × 2, (30 + 20 + 20) × 2.
+        EXPECT_EQ(picture.pixelColor(240, 140) == QColor(Qt::blue), c.drawn) << c.opacity;
+        // Where twice the offset would have put it.
+        EXPECT_NE(picture.pixelColor(440, 0) == QColor(Qt::blue), true) << c.opacity;
+        EXPECT_TRUE(effect->isEnabled());
+    }
 }

@@ -1,0 +1,381 @@
+#include "app/window/MainWindowController.h"
+
+#include "app/detail/TaskDetailViewController.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/SelectionHistory.h"
+#include "app/shell/ThemeColor.h"
+#include "app/sidebar/SidebarViewController.h"
+#include "app/tasks/TaskListViewController.h"
+#include "app/window/SyncStatusIcon.h"
+#include "app/window/ThemedSplitView.h"
+#include "app/window/WindowPlacement.h"
+#include "core/store/Store.h"
+#include "kit/actions/ActionRouter.h"
+#include "kit/actions/SplitController.h"
+#include "kit/desktop/ApplicationPalette.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSettings>
+
+namespace tf::app {
+
+namespace {
+
+const char* const controllerProperty = "tfMainWindowController";
+
+} // namespace
+
+MainWindowController::MainWindowController(AppModel& model, Options options, QObject* parent)
+    : QObject(parent), model_(model), options_(std::move(options)),
+      automation_(options_.automation.value_or(qEnvironmentVariableIsSet("TF_SNAPSHOT")))
+{
+    if (!options_.settings) {
+        options_.settings = &model_.defaults();
+    }
+    buildWindow();
+    buildSplit();
+    placeFrame();
+    buildToolbar();
+    applyTheme();
+    connect(&model_, &AppModel::storeDidChange, this, &MainWindowController::applyTheme);
+    syncStatusChanged();
+    tasks_->setSidebarShownCallback([self = QPointer<MainWindowController>(this)](bool shown) {
+        if (self) {
+            self->placeNavigation(shown);
+        }
+    });
+    observeModel();
+    installToast();
+    taskSelectionChanged();
+    restoreSelection();
+    selectionChanged();
+    if (options_.router) {
+        options_.router->attach(window_, this);
+    }
+}
+
+MainWindowController::~MainWindowController()
+{
+    if (window_) {
+        window_->removeEventFilter(this);
+        delete window_;
+    }
+}
+
+MainWindowController* MainWindowController::of(const QWidget* window)
+{
+    if (!window) {
+        return nullptr;
+    }
+    return qobject_cast<MainWindowController*>(window->property(controllerProperty).value<QObject*>());
+}
+
+void MainWindowController::buildWindow()
+{
+    window_ = new QMainWindow;
+    window_->setObjectName(QStringLiteral("MainWindow"));
+    window_->setProperty(controllerProperty, QVariant::fromValue<QObject*>(this));
+    window_->setWindowTitle(tr("Tallyforge"));
+    window_->setMinimumSize(WindowPlacement::minimumSize);
+    window_->resize(1180, 760);
+    window_->installEventFilter(this);
+}
+
+void MainWindowController::buildSplit()
+{
+    splitView_ = new ThemedSplitView;
+    split_ = new kit::SplitController(splitView_, model_.clock(), this);
+    statusIcon_ = new SyncStatusIcon(model_.clock(), [this] { return reduceMotion(); });
+    sidebar_ = new SidebarViewController(model_);
+    sidebar_->setHeaderAccessory(statusIcon_);
+    tasks_ = new TaskListViewController(model_);
+    detail_ = new TaskDetailViewController(model_);
+    sidebar_->resize(sidebarWidth, 760);
+    split_->addPane(sidebar_, {sidebarWidth, sidebarWidth, true, false, false});
+    split_->addPane(tasks_, {listNarrowest, QWIDGETSIZE_MAX, false, true, false});
+    split_->addPane(detail_, {detailNarrowest, detailWidest, true, false, true});
+    window_->setCentralWidget(splitView_);
+    connect(split_, &kit::SplitController::layoutChanged, this, [this] {
+        updateTrackingSeparator();
+        saveSplit();
+    });
+}
+
+void MainWindowController::placeFrame()
+{
+    const std::vector<QRect> areas = screenAreas();
+    const std::optional<QRect> primary = areas.empty() ? std::nullopt : std::optional<QRect>(areas.front());
+    if (automation_) {
+        window_->setGeometry(WindowPlacement::centred(WindowPlacement::automationSize, primary));
+        needsDefaultSidebarWidth_ = true;
+        return;
+    }
+    QSettings& settings = *options_.settings;
+    const QRect saved = settings.value(frameKey).toRect();
+    if (saved.isValid() && !saved.isEmpty()) {
+        const QRect frame(saved.topLeft(), saved.size().expandedTo(WindowPlacement::minimumSize));
+        window_->setGeometry(WindowPlacement::ontoScreens(frame, areas, primary));
+    } else {
+        window_->setGeometry(WindowPlacement::centred(WindowPlacement::firstSize(primary), primary));
+    }
+    needsDefaultSidebarWidth_ = !settings.contains(splitKey);
+    if (!needsDefaultSidebarWidth_) {
+        savedSplit_ = settings.value(splitKey).toByteArray();
+        if (!split_->restoreState(savedSplit_)) {
+            // A state from another layout of panes: as on a fresh start.
+            savedSplit_.clear();
+            needsDefaultSidebarWidth_ = true;
+        }
+    }
+}
+
+std::vector<QRect> MainWindowController::screenAreas() const
+{
+    if (options_.screenAreas) {
+        return options_.screenAreas();
+    }
+    std::vector<QRect> areas;
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        areas.push_back(primary->availableGeometry());
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen != primary) {
+                areas.push_back(screen->availableGeometry());
+            }
+        }
+    }
+    return areas;
+}
+
+void MainWindowController::showWindow()
+{
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    if (shownOnce_) {
+        return;
+    }
+    shownOnce_ = true;
+    split_->setThickness(sidebarPane, sidebarWidth, sidebarWidestAfterShow);
+    if (needsDefaultSidebarWidth_) {
+        split_->setThicknessNow(sidebarPane, sidebarWidth);
+    } else {
+        split_->restoreState(savedSplit_);
+    }
+    needsDefaultSidebarWidth_ = false;
+    // The kept sizes may have had the detail open; it follows the selection.
+    split_->setCollapsed(detailPane, model_.selectedTaskIDs().size() != 1, false);
+    updateTrackingSeparator();
+    placeNavigation(tasks_->sidebarShowing());
+}
+
+void MainWindowController::saveFrame()
+{
+    if (automation_ || !shownOnce_ || !window_->isVisible()) {
+        return;
+    }
+    options_.settings->setValue(frameKey, window_->geometry());
+}
+
+void MainWindowController::saveSplit()
+{
+    if (automation_ || !shownOnce_ || split_->isAnimating()) {
+        return;
+    }
+    options_.settings->setValue(splitKey, split_->saveState());
+}
+
+bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        saveFrame();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MainWindowController::observeModel()
+{
+    connect(&model_, &AppModel::taskSelectionDidChange, this, &MainWindowController::taskSelectionChanged);
+    connect(&model_, &AppModel::syncStatusDidChange, this, &MainWindowController::syncStatusChanged);
+    connect(&model_, &AppModel::selectionDidChange, this, &MainWindowController::selectionChanged);
+    connect(&model_, &AppModel::storeDidChange, this, &MainWindowController::drawSubtitle);
+    connect(&model_, &AppModel::showToast, this, &MainWindowController::showToast);
+    connect(&model_, &AppModel::searchFor, this, &MainWindowController::searchFor);
+}
+
+void MainWindowController::installToast()
+{
+    toast_ = new ToastView(tasks_, model_.clock(), toastBottom);
+    toast_->setUndoManager(&undo_);
+    toast_->setReduceMotion([this] { return reduceMotion(); });
+}
+
+void MainWindowController::restoreSelection()
+{
+    const bool newAccount = model_.startsNewAccount();
+    if (newAccount) {
+        model_.repairSelection();
+    }
+    if (model_.selection() || newAccount) {
+        return;
+    }
+    if (!automation_) {
+        const std::optional<Selection> last = SelectionHistory::lastSelection(*options_.settings);
+        if (last && last->listID()) {
+            bool found = false;
+            try {
+                found = model_.store().fetch<ListRecord>(*last->listID()).has_value();
+            } catch (const TfError&) {
+                found = false;
+            }
+            if (found) {
+                model_.setSelection(last);
+                return;
+            }
+        } else if (last && last->smartList()) {
+            model_.setSelection(last);
+            return;
+        }
+    }
+    std::vector<ListRecord> lists;
+    try {
+        lists = model_.store().lists();
+    } catch (const TfError&) {
+        return;
+    }
+    for (const ListRecord& list : lists) {
+        if (list.isInbox) {
+            model_.setSelection(Selection::list(list.id));
+            return;
+        }
+    }
+}
+
+bool MainWindowController::reduceMotion() const
+{
+    return model_.reduceMotion();
+}
+
+void MainWindowController::applyTheme()
+{
+    const Palette& palette = model_.palette();
+    const bool dark = palette.colors.dark;
+    if (appliedDark_ != dark) {
+        appliedDark_ = dark;
+        window_->setPalette(dark ? kit::ApplicationPalette::dark() : kit::ApplicationPalette::light());
+        tintSymbols();
+    }
+    const QColor base = themeColor(palette.colors.bgBase);
+    if (window_->palette().color(QPalette::Window) != base) {
+        QPalette background = window_->palette();
+        background.setColor(QPalette::Window, base);
+        window_->setPalette(background);
+    }
+    splitView_->setColor(themeColor(palette.colors.borderSubtle));
+    splitView_->setGround(base);
+}
+
+void MainWindowController::selectionChanged()
+{
+    drawSubtitle();
+    updateNavigationButtons();
+}
+
+void MainWindowController::drawSubtitle()
+{
+    const QString title = model_.selectionTitle();
+    if (title == subtitle_ && !window_->windowTitle().isEmpty()) {
+        return;
+    }
+    subtitle_ = title;
+    window_->setWindowTitle(title.isEmpty() ? tr("Tallyforge") : title + QStringLiteral(" \u2014 ") + tr("Tallyforge"));
+}
+
+bool MainWindowController::detailShown() const
+{
+    return !split_->willBeCollapsed(detailPane);
+}
+
+bool MainWindowController::animatesDetail() const
+{
+    const bool active = options_.windowIsActive ? options_.windowIsActive() : window_->isActiveWindow();
+    return active && !reduceMotion() && !automation_;
+}
+
+void MainWindowController::taskSelectionChanged()
+{
+    const bool wanted = model_.selectedTaskIDs().size() == 1;
+    if (detailShown() == wanted) {
+        return;
+    }
+    split_->setCollapsed(detailPane, !wanted, animatesDetail());
+}
+
+void MainWindowController::toggleSidebar()
+{
+    split_->toggle(sidebarPane, animatesDetail());
+}
+
+void MainWindowController::showToast(const QString& message, bool undo)
+{
+    toast_->showMessage(message, undo);
+}
+
+void MainWindowController::undoFromToast()
+{
+    toast_->undo();
+}
+
+void MainWindowController::searchFor(const QString& query)
+{
+    if (query.isEmpty()) {
+        return;
+    }
+    model_.setSelection(Selection::search(query));
+}
+
+void MainWindowController::goBack()
+{
+    model_.navigate(true);
+}
+
+void MainWindowController::goForward()
+{
+    model_.navigate(false);
+}
+
+bool MainWindowController::handles(const QString& selector) const
+{
+    static const QStringList answered{QStringLiteral("goBack:"), QStringLiteral("goForward:"),
+        QStringLiteral("toggleSidebar:"), QStringLiteral("undoFromToast:")};
+    return answered.contains(selector);
+}
+
+bool MainWindowController::validate(QAction* item)
+{
+    const QString selector = kit::ActionRouter::selector(item);
+    if (selector == QStringLiteral("goBack:")) {
+        return !model_.backStack().empty();
+    }
+    if (selector == QStringLiteral("goForward:")) {
+        return !model_.forwardStack().empty();
+    }
+    return true;
+}
+
+void MainWindowController::perform(const QString& selector, QAction*)
+{
+    if (selector == QStringLiteral("goBack:")) {
+        goBack();
+    } else if (selector == QStringLiteral("goForward:")) {
+        goForward();
+    } else if (selector == QStringLiteral("toggleSidebar:")) {
+        toggleSidebar();
+    } else if (selector == QStringLiteral("undoFromToast:")) {
+        undoFromToast();
+    }
+}
+
+} // namespace tf::app

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "app/window/ToastView.h"
+#include "kit/actions/Responder.h"
+#include "kit/actions/UndoManager.h"
+#include "platform/clock/Clock.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QSettings;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class QWidgetAction;
+
+namespace tf::kit {
+class ActionRouter;
+class SplitController;
+} // namespace tf::kit
+
+namespace tf::app {
+
+class AppModel;
+class SidebarViewController;
+class SyncStatusIcon;
+class TaskDetailViewController;
+class TaskListViewController;
+class ThemedSplitView;
+
+// One main window of the program for one window model: the window, the
+// split of sidebar, to-do list and detail, the toolbar, the sync status
+// symbol, back and forward, the toast over the list, and the window's theme.
+// It follows its model only through the model's signals, and answers the
+// window's commands as the last link of the window's responder chain.
+// Main thread only.
+class MainWindowController : public QObject, public kit::Responder {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // Where the frame and the pane sizes are kept; none: the model's defaults.
+        QSettings* settings = nullptr;
+        // None: on exactly when the environment holds TF_SNAPSHOT.
+        std::optional<bool> automation;
+        // The screens' available areas, the primary's first; none asks the desktop.
+        std::function<std::vector<QRect>()> screenAreas;
+        // Whether the window is the active one; none asks the window.
+        std::function<bool()> windowIsActive;
+        // The window's responder chain; none leaves the window unattached.
+        kit::ActionRouter* router = nullptr;
+    };
+
+    // Settings keys: the window frame and the split's pane sizes.
+    static inline const QString frameKey = QStringLiteral("Main");
+    static inline const QString splitKey = QStringLiteral("MainSplit.v2");
+    // Toolbar item identifiers, in their default order.
+    static inline const QString sidebarToggleItem = QStringLiteral("sidebarToggle");
+    static inline const QString activityItem = QStringLiteral("activity");
+    static inline const QString navigationItem = QStringLiteral("navigation");
+    static inline const QString trackingSeparatorItem = QStringLiteral("sidebarTrackingSeparator");
+    static inline const QString historyIdentifier = QStringLiteral("tf.history");
+
+    static constexpr int sidebarWidth = 248;
+    static constexpr int sidebarWidestAfterShow = 320;
+    static constexpr int listNarrowest = 360;
+    static constexpr int detailNarrowest = 320;
+    static constexpr int detailWidest = 460;
+    static constexpr int toastBottom = 18;
+    enum Pane { sidebarPane = 0, listPane = 1, detailPane = 2 };
+
+    // How long "Syncing…" stays at least, and how long the symbol fades.
+    static Clock::Duration syncShownMinimum(bool automation);
+    static Clock::Duration syncFadeDuration(bool automation, bool reduceMotion);
+
+    // Builds the whole window, not shown yet.
+    MainWindowController(AppModel& model, Options options, QObject* parent = nullptr);
+    explicit MainWindowController(AppModel& model) : MainWindowController(model, Options()) {}
+    ~MainWindowController() override;
+
+    MainWindowController(const MainWindowController&) = delete;
+    MainWindowController& operator=(const MainWindowController&) = delete;
+
+    // The controller of `window` when it is a main window.
+    static MainWindowController* of(const QWidget* window);
+
+    AppModel& model() const { return model_; }
+    QMainWindow* window() const { return window_; }
+    ToastView* toast() const { return toast_; }
+    kit::SplitController& split() const { return *split_; }
+    ThemedSplitView* splitView() const { return splitView_; }
+    SidebarViewController* sidebar() const { return sidebar_; }
+    TaskListViewController* tasks() const { return tasks_; }
+    TaskDetailViewController* detail() const { return detail_; }
+    SyncStatusIcon* statusIcon() const { return statusIcon_; }
+    QToolBar* toolbar() const { return toolbar_; }
+    QToolButton* activityButton() const { return activityButton_; }
+    QToolButton* backButton() const { return backButton_; }
+    QToolButton* forwardButton() const { return forwardButton_; }
+    kit::UndoManager& undoManager() { return undo_; }
+    bool automation() const { return automation_; }
+    bool needsDefaultSidebarWidth() const { return needsDefaultSidebarWidth_; }
+    const QDateTime& syncShownUntil() const { return syncShownUntil_; }
+    bool syncIconHidePending() const { return hidePending_; }
+    // The window's subtitle: what the selection is called.
+    const QString& subtitle() const { return subtitle_; }
+    // Whether the detail pane is open, or opening.
+    bool detailShown() const;
+
+    // Shows the window; the first showing lays the sidebar out at its
+    // default width unless pane sizes were kept, and lets it widen after.
+    void showWindow();
+
+    void applyTheme();
+    void selectionChanged();
+    void taskSelectionChanged();
+    void drawSubtitle();
+    void syncStatusChanged();
+    void showSyncIcon(const QString& text, const QString& symbol, const std::optional<QString>& detail);
+    void scheduleSyncIconHide();
+    void showToast(const QString& message, bool undo);
+    void undoFromToast();
+    void searchFor(const QString& query);
+    void goBack();
+    void goForward();
+    void toggleSidebar();
+
+    // The toolbar's items, by identifier, in their order now.
+    QStringList toolbarItemIdentifiers() const;
+    // Keeps Back and Forward just before the sidebar's separator while the
+    // sidebar shows, just after it while it is hidden.
+    void placeNavigation(bool sidebarShown);
+
+    // Once per run: the back and forward mouse buttons released over a main
+    // window navigate its model and go no further.
+    static void installMouseNavigationMonitor();
+
+    bool handles(const QString& selector) const override;
+    bool validate(QAction* item) override;
+    void perform(const QString& selector, QAction* sender) override;
+
+private:
+    void buildWindow();
+    void buildSplit();
+    void placeFrame();
+    void buildToolbar();
+    QToolButton* makeToolButton(const QString& symbol, const QString& text, int width);
+    QColor symbolTint() const;
+    void makeNavigationButtons();
+    // Draws the toolbar's symbols and the sync symbol in the window's
+    // secondary text colour.
+    void tintSymbols();
+    void updateTrackingSeparator();
+    void updateNavigationButtons();
+    void installToast();
+    void observeModel();
+    void restoreSelection();
+    void saveFrame();
+    void saveSplit();
+    bool animatesDetail() const;
+    bool reduceMotion() const;
+    void fadeSyncIcon(double to, std::function<void()> completion);
+    QCoro::Task<void> hideSyncIconLater(Clock::Duration wait, std::uint64_t generation);
+    std::vector<QRect> screenAreas() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    AppModel& model_;
+    Options options_;
+    bool automation_;
+    kit::UndoManager undo_;
+    QPointer<QMainWindow> window_;
+    ToastView* toast_ = nullptr;
+    ThemedSplitView* splitView_ = nullptr;
+    kit::SplitController* split_ = nullptr;
+    SidebarViewController* sidebar_ = nullptr;
+    TaskListViewController* tasks_ = nullptr;
+    TaskDetailViewController* detail_ = nullptr;
+    SyncStatusIcon* statusIcon_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QToolButton* sidebarToggle_ = nullptr;
+    QToolButton* activityButton_ = nullptr;
+    QToolButton* backButton_ = nullptr;
+    QToolButton* forwardButton_ = nullptr;
+    QWidgetAction* navigationAction_ = nullptr;
+    QAction* separatorAction_ = nullptr;
+    QWidget* trackingSpacer_ = nullptr;
+    bool needsDefaultSidebarWidth_ = false;
+    bool shownOnce_ = false;
+    QByteArray savedSplit_;
+    QDateTime syncShownUntil_;
+    bool hidePending_ = false;
+    std::uint64_t hideGeneration_ = 0;
+    std::uint64_t fadeGeneration_ = 0;
+    std::optional<bool> appliedDark_;
+    QString subtitle_;
+};
+
+} // namespace tf::app

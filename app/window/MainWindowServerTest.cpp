@@ -1,0 +1,82 @@
+#include "app/window/MainWindowController.h"
+
+#include "app/shell/AppModel.h"
+#include "app/window/SyncStatusIcon.h"
+#include "core/net/NetworkWatcher.h"
+#include "core/net/SyncCoordinator.h"
+#include "platform/async/Blocking.h"
+#include "testing/app/AppModelFixture.h"
+#include "testing/sync/ServerRoundFixture.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tf::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Ann's window against the stand-in server on 127.0.0.1 in development
+// mode, over the real socket, on the test's clock.
+class MainWindowServer : public AnnAndBobFixture {
+protected:
+    FakeClock clock;
+    QTemporaryDir folder;
+    QSettings defaults{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+
+    std::unique_ptr<app::AppModel> model()
+    {
+        app::AppModel::Sources s;
+        s.clock = &clock;
+        s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
+        s.timeZoneID = [] { return QStringLiteral("UTC"); };
+        s.storePath = folder.filePath(QStringLiteral("ann.sqlite"));
+        s.settings = &defaults;
+        const app::Account account{harness.base(), annMail, QString::fromUtf8(ann.token), ann.userId};
+        return std::make_unique<app::AppModel>(account, s);
+    }
+};
+
+TEST_F(MainWindowServer, ARealRoundShowsSyncingThenFadesAndAStoppedServerShowsOffline)
+{
+    auto primary = model();
+    app::MainWindowController::Options options;
+    options.settings = &defaults;
+    options.automation = false;
+    app::MainWindowController window(*primary, options);
+    window.showWindow();
+    app::SyncStatusIcon* icon = window.statusIcon();
+    std::vector<QString> seen;
+    QObject::connect(primary.get(), &app::AppModel::syncStatusDidChange, [&] { seen.push_back(icon->text()); });
+
+    blockOn(primary->startSync());
+    ASSERT_TRUE(runUntil([&] { return primary->syncStatus().kind() == SyncStatus::Kind::idle; }));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), QStringLiteral("Syncing\u2026"));
+    EXPECT_EQ(icon->text(), QStringLiteral("Syncing\u2026"));
+    // The round took no time on the test's clock: the symbol stays its two seconds.
+    clock.advance(1900ms);
+    EXPECT_EQ(icon->text(), QStringLiteral("Syncing\u2026"));
+    clock.advance(300ms);
+    EXPECT_EQ(icon->text(), QString());
+    EXPECT_DOUBLE_EQ(icon->alpha(), 0);
+
+    harness.stop();
+    blockOn(primary->coordinator().syncNow());
+    ASSERT_TRUE(runUntil([&] {
+        return primary->syncStatus().kind() == SyncStatus::Kind::offline ||
+               primary->syncStatus().kind() == SyncStatus::Kind::failed;
+    }));
+    EXPECT_EQ(icon->text(), QStringLiteral("Offline"));
+    EXPECT_EQ(icon->symbol(), QStringLiteral("icloud.slash"));
+    EXPECT_TRUE(icon->toolTip().startsWith(QStringLiteral("Offline")));
+    clock.advance(10s);
+    EXPECT_DOUBLE_EQ(icon->alpha(), 1);
+    harness.startAgain();
+    blockOn(primary->shutdown());
+}
+
+} // namespace
+} // namespace tf::testing
