@@ -424,8 +424,13 @@ ChangeResult Change::commit(const Listening& listening)
     for (Touch& t : touched_) {
         if (t.after)
             t.afterViewers = Access::viewersOf(after, h_, *t.after);
-        audience.insert(t.beforeViewers.begin(), t.beforeViewers.end());
-        audience.insert(t.afterViewers.begin(), t.afterViewers.end());
+        for (const UserSet* viewers : {&t.beforeViewers, &t.afterViewers}) {
+            // Mostly one row's viewers: taken whole, not name by name.
+            if (audience.empty())
+                audience = *viewers;
+            else
+                audience.insert(viewers->begin(), viewers->end());
+        }
     }
 
     // Only those listening hear of it: the rows of the rest rise all the
