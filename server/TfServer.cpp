@@ -145,7 +145,11 @@ void TfServer::openStorage()
             QFile(database).open(QIODevice::WriteOnly);
         OwnerOnly::tree(options_.dataDir);
         codeKey_ = ServerKey::loadOrCreate(options_.dataDir);
-        db_ = std::make_unique<sql::Database>(database);
+        // No one here asks which rows a commit changed, and a write of a
+        // shared list changes hundreds.
+        sql::Database::Options dbOptions;
+        dbOptions.changedRows = false;
+        db_ = std::make_unique<sql::Database>(database, dbOptions);
         ServerSchema::migrate(*db_);
     } catch (const TfError& e) {
         throw ServerStartError(QStringLiteral("cannot open the data folder: %1").arg(e.message()));

@@ -49,11 +49,13 @@ const QString& Database::path() const
 
 Observation Database::observe(std::function<void()> handler)
 {
-    return observeRows([handler = std::move(handler)](const ChangedRows&) { handler(); });
+    return Observation(core_->addObserver([handler = std::move(handler)](const ChangedRows&) { handler(); }));
 }
 
 Observation Database::observeRows(std::function<void(const ChangedRows&)> handler)
 {
+    if (!core_->tellsRows())
+        throw SqlError(SQLITE_MISUSE, QStringLiteral("this database was opened without the rows of its changes"));
     return Observation(core_->addObserver(std::move(handler)));
 }
 

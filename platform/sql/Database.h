@@ -60,6 +60,10 @@ public:
         // of its own, not in a commit.
         bool syncEachCommit = true;
         bool foreignKeys = false;
+        // Off: observers hear of commits but not of their rows
+        // (observeRows refuses), and no written row is read for them: a
+        // writer of many rows a commit saves that cost.
+        bool changedRows = true;
         StatementTimer statementTimer;
     };
 
@@ -130,7 +134,8 @@ public:
     }
 
     Observation observe(std::function<void()> handler);
-    // The same, told which rows the commit changed.
+    // The same, told which rows the commit changed; throws SqlError on a
+    // database opened with changedRows off.
     Observation observeRows(std::function<void(const ChangedRows&)> handler);
 
     // Switches the statement timing on (a function) or off (nullptr).

@@ -130,7 +130,8 @@ void DatabaseCore::open(const Database::Options& options)
     dataVersion_ = std::make_unique<Statement>(db_, QStringLiteral("PRAGMA data_version"), true);
 
     sqlite3_update_hook(db_, &DatabaseCore::onUpdate, this);
-    sqlite3_preupdate_hook(db_, &DatabaseCore::onPreUpdate, this);
+    if (options.changedRows)
+        sqlite3_preupdate_hook(db_, &DatabaseCore::onPreUpdate, this);
     if (!inMemory_ && options.statementTimer)
         setStatementTimer(options.statementTimer);
 }

@@ -38,6 +38,7 @@ public:
     void readInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
     std::shared_ptr<ObserverEntry> addObserver(std::function<void(const ChangedRows&)> handler);
     void setStatementTimer(Database::StatementTimer timer);
+    bool tellsRows() const { return options_.changedRows; }
 
     // For Handle: checks, then prepares or reuses the statement.
     std::shared_ptr<Statement> statementFor(const Handle& handle, const QString& sql);

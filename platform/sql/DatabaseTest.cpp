@@ -252,6 +252,25 @@ TEST_F(DatabaseTest, ObserversHearCommitsThatChangedRowsOnly)
     EXPECT_EQ(calls, 3);
 }
 
+TEST_F(DatabaseTest, WithoutChangedRowsObserversStillHearEveryChangingCommit)
+{
+    Database::Options options;
+    options.changedRows = false;
+    Database plain(dir.filePath(QStringLiteral("plain.sqlite")), options);
+    EXPECT_THROW(plain.observeRows([](const ChangedRows&) {}), SqlError);
+    int calls = 0;
+    const Observation watch = plain.observe([&] { ++calls; });
+    plain.write([](Handle& h) {
+        h.executeScript(QStringLiteral("CREATE TABLE items (id TEXT PRIMARY KEY NOT NULL, n INTEGER);"
+                                       "INSERT INTO items (id, n) VALUES ('a', 1), ('b', 2);"));
+    });
+    plain.write([](Handle& h) { h.execute(QStringLiteral("UPDATE items SET n = n + 1")); });
+    plain.write([](Handle& h) { h.execute(QStringLiteral("UPDATE items SET n = 0 WHERE id = 'none'")); });
+    plain.write([](Handle& h) { h.execute(QStringLiteral("DELETE FROM items WHERE id = 'a'")); });
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(plain.read([](Handle& h) { return *h.scalar(QStringLiteral("SELECT n FROM items"))->integer(); }), 3);
+}
+
 TEST_F(DatabaseTest, ObserversStopWhenReleasedOrCancelledFromTheirHandler)
 {
     db.write([](Handle& h) {

@@ -3,11 +3,19 @@
 #include "server/api/ApiService.h"
 #include "server/request/ApiFailure.h"
 
+#include <QThreadPool>
+
 namespace tf::server {
 
 RestBody::RestBody(ApiService& api, HttpRequest head, QString turnKey)
     : api_(api), request_(std::move(head)), turnKey_(std::move(turnKey))
 {
+}
+
+RestBody::~RestBody()
+{
+    if (parsed_)
+        QThreadPool::globalInstance()->start([doomed = std::move(*parsed_)] {});
 }
 
 std::optional<HttpResponse> RestBody::append(const char* data, qsizetype size)
@@ -44,7 +52,8 @@ HttpResponse RestBody::finish()
     return api_.handleHttp(request_, [this] {
         if (refused_)
             std::rethrow_exception(refused_);
-        return std::move(*parsed_);
+        // Shared, not moved: the request holds no last copy to free.
+        return *parsed_;
     });
 }
 

@@ -14,6 +14,11 @@ class ApiService;
 class RestBody : public HttpBody {
 public:
     RestBody(ApiService& api, HttpRequest head, QString turnKey);
+    // A parsed body is let go on another thread: freeing one of many MiB
+    // takes milliseconds the request thread owes to the next request.
+    ~RestBody() override;
+    RestBody(const RestBody&) = delete;
+    RestBody& operator=(const RestBody&) = delete;
 
     std::optional<HttpResponse> append(const char* data, qsizetype size) override;
     void prepare() override;

@@ -24,7 +24,7 @@ bool isRestorable(const QString& entity)
 
 void requireReader(RecordPush& push, const QString& listId)
 {
-    if (listId.isEmpty() || Access::readersOfList(push.before(), listId).count(push.userId()) == 0)
+    if (listId.isEmpty() || !Access::readsList(push.before(), listId, push.userId()))
         throw ApiFailure::notFound();
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/sql/Handle.h"
 
+#include <algorithm>
+
 namespace tf::server::Access {
 
 namespace {
@@ -21,6 +23,12 @@ std::optional<Member> acceptedMember(const std::vector<Member>& members, const Q
             return m;
     }
     return std::nullopt;
+}
+
+bool hasMember(const std::vector<Member>& members, const QString& userId, bool acceptedOnly)
+{
+    return std::any_of(members.begin(), members.end(),
+        [&](const Member& m) { return !m.hidden && (!acceptedOnly || m.accepted) && m.userId == userId; });
 }
 
 } // namespace
@@ -114,6 +122,47 @@ UserSet viewersOf(AccessData& data, sql::Handle& h, const StoredRow& row)
     else if (kind.type == QLatin1String("folder_membership"))
         out.merge(viewersOfFolder(data, row.text(QStringLiteral("shared_folder_id"))));
     return out;
+}
+
+bool readsList(AccessData& data, const QString& listId, const QString& userId)
+{
+    const AccessData::ListFacts& facts = data.list(listId);
+    if (!facts.exists)
+        return false;
+    if (facts.sharedFolderId.isEmpty())
+        return hasMember(facts.members, userId, true);
+    const auto* members = data.folder(facts.sharedFolderId);
+    return members && hasMember(*members, userId, true);
+}
+
+bool viewsList(AccessData& data, const QString& listId, const QString& userId)
+{
+    const AccessData::ListFacts& facts = data.list(listId);
+    if (!facts.exists)
+        return false;
+    if (hasMember(facts.members, userId, false))
+        return true;
+    return !facts.sharedFolderId.isEmpty() && viewsFolder(data, facts.sharedFolderId, userId);
+}
+
+bool viewsFolder(AccessData& data, const QString& folderId, const QString& userId)
+{
+    const auto* members = data.folder(folderId);
+    return members && hasMember(*members, userId, false);
+}
+
+bool sees(AccessData& data, sql::Handle& h, const StoredRow& row, const QString& userId)
+{
+    const RecordKind& kind = *row.kind;
+    if (kind.isListChild())
+        return readsList(data, row.text(QStringLiteral("list_id")), userId);
+    if (kind.isUserLevel())
+        return row.text(QStringLiteral("user_id")) == userId;
+    if (kind.type == QLatin1String("list"))
+        return viewsList(data, row.id, userId);
+    if (kind.type == QLatin1String("shared_folder"))
+        return viewsFolder(data, row.id, userId);
+    return viewersOf(data, h, row).count(userId) != 0;
 }
 
 std::optional<Member> roleOnList(AccessData& data, const QString& userId, const QString& listId)

@@ -34,6 +34,13 @@ UserSet viewersOfUser(sql::Handle& h, const QString& userId);
 // Everyone who sees `row` in the state `data` describes.
 UserSet viewersOf(AccessData& data, sql::Handle& h, const StoredRow& row);
 
+// Whether one user is among the above, without gathering the rest: the
+// check of every request on a shared list.
+bool readsList(AccessData& data, const QString& listId, const QString& userId);
+bool viewsList(AccessData& data, const QString& listId, const QString& userId);
+bool viewsFolder(AccessData& data, const QString& folderId, const QString& userId);
+bool sees(AccessData& data, sql::Handle& h, const StoredRow& row, const QString& userId);
+
 // The accepted membership that gives `userId` its role on a list (its
 // folder membership inside a folder), if any.
 std::optional<Member> roleOnList(AccessData& data, const QString& userId, const QString& listId);

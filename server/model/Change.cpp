@@ -242,7 +242,7 @@ Change::Containers Change::containers()
     return c;
 }
 
-void Change::bumpContainers(const Containers& c, const UserSet& audience, AccessData& after,
+void Change::bumpContainers(const Containers& c, const UserSet& audience, const UserSet& told, AccessData& after,
     std::map<QString, std::vector<Bumped>>& ownBumps)
 {
     for (const QString& listId : c.lists) {
@@ -266,12 +266,20 @@ void Change::bumpContainers(const Containers& c, const UserSet& audience, Access
                 [&](const Member& m) { return !m.hidden && audience.count(m.userId); });
         if (all) {
             store_.bumpWhere(kind, column, containerId);
-            for (const Member& m : *members)
-                ownBumps[m.userId].push_back(Bumped{kind.type, m.membershipId, m.revision + 1});
+            for (const Member& m : *members) {
+                if (told.count(m.userId))
+                    ownBumps[m.userId].push_back(Bumped{kind.type, m.membershipId, m.revision + 1});
+            }
             return;
         }
-        for (const RecordStore::Owned& own : store_.bumpOwned(kind, column, {containerId}, owners, writtenIds(kind)))
-            ownBumps[own.userId].push_back(Bumped{kind.type, own.id, own.revision});
+        if (told.empty()) {
+            store_.bumpOwnedQuietly(kind, column, {containerId}, owners, writtenIds(kind));
+            return;
+        }
+        for (const RecordStore::Owned& own : store_.bumpOwned(kind, column, {containerId}, owners, writtenIds(kind))) {
+            if (told.count(own.userId))
+                ownBumps[own.userId].push_back(Bumped{kind.type, own.id, own.revision});
+        }
     };
     for (const QString& listId : c.lists)
         bumpOwn(RecordKinds::listMembership(), kListId, listId, &before_.list(listId).members);
@@ -279,7 +287,7 @@ void Change::bumpContainers(const Containers& c, const UserSet& audience, Access
         bumpOwn(RecordKinds::folderMembership(), kFolderId, folderId, before_.folder(folderId));
 }
 
-std::map<QString, Change::Bumped> Change::bumpRootsAndPersonal(const UserSet& audience)
+std::map<QString, Change::Bumped> Change::bumpRootsAndPersonal(const UserSet& audience, const UserSet& told)
 {
     std::map<QString, Bumped> roots;
     const QStringList users = userList(audience);
@@ -288,9 +296,15 @@ std::map<QString, Change::Bumped> Change::bumpRootsAndPersonal(const UserSet& au
         if (t.after && isType(*t.kind, "root") && audience.count(t.after->text(kUserId)))
             roots.emplace(t.after->text(kUserId), Bumped{QStringLiteral("root"), t.id, t.after->revision});
     }
-    for (const RecordStore::Owned& root :
-        store_.bumpOwned(RecordKinds::root(), kUserId, users, users, writtenIds(RecordKinds::root())))
-        roots.emplace(root.userId, Bumped{QStringLiteral("root"), root.id, root.revision});
+    if (told.empty()) {
+        store_.bumpOwnedQuietly(RecordKinds::root(), kUserId, users, users, writtenIds(RecordKinds::root()));
+    } else {
+        for (const RecordStore::Owned& root :
+            store_.bumpOwned(RecordKinds::root(), kUserId, users, users, writtenIds(RecordKinds::root()))) {
+            if (told.count(root.userId))
+                roots.emplace(root.userId, Bumped{QStringLiteral("root"), root.id, root.revision});
+        }
+    }
     UserSet personal;
     for (const Touch& t : touched_) {
         const StoredRow& row = t.after ? *t.after : *t.before;
@@ -410,16 +424,28 @@ ChangeResult Change::commit(const Listening& listening)
     for (Touch& t : touched_) {
         if (t.after)
             t.afterViewers = Access::viewersOf(after, h_, *t.after);
-        audience.insert(t.beforeViewers.begin(), t.beforeViewers.end());
-        audience.insert(t.afterViewers.begin(), t.afterViewers.end());
+        for (const UserSet* viewers : {&t.beforeViewers, &t.afterViewers}) {
+            // Mostly one row's viewers: taken whole, not name by name.
+            if (audience.empty())
+                audience = *viewers;
+            else
+                audience.insert(viewers->begin(), viewers->end());
+        }
     }
 
+    // Only those listening hear of it: the rows of the rest rise all the
+    // same, but nothing is read back for them.
+    UserSet told;
+    for (const QString& userId : audience) {
+        if (!listening || listening(userId))
+            told.insert(told.end(), userId);
+    }
     const Containers c = containers();
     std::map<QString, std::vector<Bumped>> ownBumps;
-    bumpContainers(c, audience, after, ownBumps);
-    const std::map<QString, Bumped> roots = bumpRootsAndPersonal(audience);
+    bumpContainers(c, audience, told, after, ownBumps);
+    const std::map<QString, Bumped> roots = bumpRootsAndPersonal(audience, told);
 
-    const std::vector<HeldContainer> held = heldContainers(c, after);
+    const std::vector<HeldContainer> held = told.empty() ? std::vector<HeldContainer>{} : heldContainers(c, after);
     for (Touch& t : touched_) {
         if (t.after)
             t.wire = t.after->toWire();
@@ -427,7 +453,7 @@ ChangeResult Change::commit(const Listening& listening)
             t.gone = t.before->toGone();
     }
     for (const QString& userId : audience) {
-        if (listening && !listening(userId)) {
+        if (!told.count(userId)) {
             result.messages.emplace_back(userId, JSONValue());
             continue;
         }

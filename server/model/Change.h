@@ -123,10 +123,11 @@ private:
         QString id;
         std::int64_t revision;
     };
-    void bumpContainers(const Containers& c, const UserSet& audience, AccessData& after,
+    // The rows of those in `told` (of the audience) are handed back.
+    void bumpContainers(const Containers& c, const UserSet& audience, const UserSet& told, AccessData& after,
         std::map<QString, std::vector<Bumped>>& ownBumps);
-    // Each audience member's root, at its new revision.
-    std::map<QString, Bumped> bumpRootsAndPersonal(const UserSet& audience);
+    // Each audience member's root raised; those of `told` at their new revision.
+    std::map<QString, Bumped> bumpRootsAndPersonal(const UserSet& audience, const UserSet& told);
     // A list or folder of the change, at its new revision, with the users
     // who saw it before and still see it.
     struct HeldContainer {

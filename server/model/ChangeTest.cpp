@@ -5,6 +5,8 @@
 #include "server/ServerSchema.h"
 #include "server/model/Accounts.h"
 
+#include <QUuid>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -241,6 +243,58 @@ TEST_F(ChangeTest, NobodyListeningForAMemberSkipsItsMessageNotItsRows)
     const ChangeResult heard = run(ann, [&](Change& c) { c.create(RecordKinds::task(), newId(), task(list, "Eggs"), ann); });
     EXPECT_EQ(benClient.apply(messageTo(heard, ben)).toStdString(), "");
     EXPECT_EQ(annClient.apply(messageTo(heard, ann)).toStdString(), "");
+}
+
+// With no one to tell, every row a told member would hear of still rises,
+// once: the roots and memberships of all, a written membership as written.
+TEST_F(ChangeTest, RowsRiseTheSameWhenNobodyListens)
+{
+    const QString list = newId();
+    const QString benMembership = newId();
+    run(ann, [&](Change& c) {
+        c.create(RecordKinds::list(), list, {{QStringLiteral("title"), QStringLiteral("Home")},
+            {QStringLiteral("position"), QStringLiteral("a1")}, {QStringLiteral("is_inbox"), false}}, ann);
+        c.create(RecordKinds::listMembership(), newId(), membership(ann, list, "owner", "accepted"), ann);
+        c.create(RecordKinds::listMembership(), benMembership, membership(ben, list, "editor", "accepted"), ann);
+    });
+    auto revisions = [&] {
+        return db.read([&](sql::Handle& h) {
+            std::map<QString, std::int64_t> out;
+            for (const char* sql : {"SELECT id, revision FROM roots", "SELECT id, revision FROM list_memberships",
+                     "SELECT id, revision FROM lists"}) {
+                for (const sql::Row& row : h.query(QString::fromLatin1(sql)))
+                    out[row.text(0)] = row.integer(1);
+            }
+            return out;
+        });
+    };
+    struct Case {
+        const char* what;
+        bool rewriteBen;
+    };
+    for (const Case& c : {Case{"a to-do", false}, Case{"a to-do and a membership", true}}) {
+        SCOPED_TRACE(c.what);
+        auto write = [&](Change& change) {
+            change.create(RecordKinds::task(), newId(), task(list, "Milk"), ann);
+            if (c.rewriteBen)
+                change.update(RecordKinds::listMembership(), benMembership,
+                    {{QStringLiteral("sidebar_position"), QUuid::createUuid().toString()}});
+        };
+        const auto before = revisions();
+        run(ann, write);
+        const auto heard = revisions();
+        const ChangeResult unheard = db.write([&](sql::Handle& h) {
+            Change change(h, ann, now);
+            write(change);
+            return change.commit([](const QString&) { return false; });
+        });
+        EXPECT_TRUE(messageTo(unheard, ann).isNull());
+        EXPECT_TRUE(messageTo(unheard, ben).isNull());
+        const auto after = revisions();
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto& [id, revision] : after)
+            EXPECT_EQ(revision - heard.at(id), heard.at(id) - before.at(id)) << id.toStdString();
+    }
 }
 
 // Whatever way the memberships of a list are bumped, each rises by one

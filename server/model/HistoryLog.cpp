@@ -6,6 +6,7 @@
 #include "server/model/HistoryWording.h"
 #include "server/store/WireTime.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace tf::server::HistoryLog {
@@ -68,6 +69,10 @@ public:
                 return;
             const StoredRow& row = after ? *after : *before;
             written_[kind.type + QLatin1Char('/') + row.id] = row.fields;
+            if (kind.type == QLatin1String("task") && !before)
+                newTasks_.insert(row.id);
+            else if (kind.type == QLatin1String("comment"))
+                commented_.insert(row.text(QStringLiteral("task_id")));
         });
     }
 
@@ -87,6 +92,9 @@ public:
 
     std::int64_t comments(const QString& taskId)
     {
+        // A to-do made by this change has only the comments made with it.
+        if (newTasks_.contains(taskId) && !commented_.contains(taskId))
+            return 0;
         auto n = h_.scalar(QStringLiteral("SELECT COUNT(*) FROM comments WHERE task_id = ?"), {taskId});
         return n && n->integer() ? *n->integer() : 0;
     }
@@ -95,6 +103,8 @@ private:
     sql::Handle& h_;
     RecordStore& store_;
     QHash<QString, JSONValue::Object> written_;
+    QSet<QString> newTasks_;
+    QSet<QString> commented_;
 };
 
 Entry decode(const sql::Row& row)

@@ -8,22 +8,22 @@ Reach::Reach(sql::Handle& h, QString userId) : h_(h), userId_(std::move(userId))
 
 bool Reach::sees(const StoredRow& row)
 {
-    return Access::viewersOf(data_, h_, row).count(userId_) != 0;
+    return Access::sees(data_, h_, row, userId_);
 }
 
 bool Reach::seesList(const QString& listId)
 {
-    return Access::viewersOfList(data_, listId).count(userId_) != 0;
+    return Access::viewsList(data_, listId, userId_);
 }
 
 bool Reach::readsList(const QString& listId)
 {
-    return Access::readersOfList(data_, listId).count(userId_) != 0;
+    return Access::readsList(data_, listId, userId_);
 }
 
 bool Reach::hasFolderMembership(const QString& folderId)
 {
-    return Access::viewersOfFolder(data_, folderId).count(userId_) != 0;
+    return Access::viewsFolder(data_, folderId, userId_);
 }
 
 std::vector<StoredRow> Reach::visibleLists()

@@ -17,7 +17,7 @@ QString RecordPush::now() const
 
 bool RecordPush::sees(const StoredRow& row)
 {
-    return Access::viewersOf(before(), call.h, row).count(userId()) != 0;
+    return Access::sees(before(), call.h, row, userId());
 }
 
 StoredRow RecordPush::visible(const RecordKind& kind, const QString& id)
@@ -30,7 +30,7 @@ StoredRow RecordPush::visible(const RecordKind& kind, const QString& id)
 
 void RecordPush::requireOnList(const QString& listId, Role::Action action)
 {
-    if (Access::viewersOfList(before(), listId).count(userId()) == 0)
+    if (!Access::viewsList(before(), listId, userId()))
         throw ApiFailure::notFound();
     if (!Access::can(before(), userId(), listId, action))
         throw ApiFailure::forbidden();
@@ -38,7 +38,7 @@ void RecordPush::requireOnList(const QString& listId, Role::Action action)
 
 void RecordPush::requireOnFolder(const QString& folderId, Role::Action action)
 {
-    if (Access::viewersOfFolder(before(), folderId).count(userId()) == 0)
+    if (!Access::viewsFolder(before(), folderId, userId()))
         throw ApiFailure::notFound();
     auto member = Access::roleOnFolder(before(), userId(), folderId);
     if (!member || !Role::allows(member->role, action, member->canInvite))
@@ -48,7 +48,7 @@ void RecordPush::requireOnFolder(const QString& folderId, Role::Action action)
 StoredRow RecordPush::readableTask(const QString& taskId)
 {
     auto task = store().fetch(RecordKinds::task(), taskId);
-    if (!task || Access::readersOfList(before(), task->text(QStringLiteral("list_id"))).count(userId()) == 0)
+    if (!task || !Access::readsList(before(), task->text(QStringLiteral("list_id")), userId()))
         throw ApiFailure::error(404, QStringLiteral("not_found"), QStringLiteral("That to-do isn't there any more"));
     return *task;
 }

@@ -45,7 +45,7 @@ void checkAssignee(RecordPush& push, const JSONValue::Object& fields, const Stor
     if (assignee.isEmpty())
         return;
     const QString listId = valueIn(fields, kListId, current).stringValue().value_or(QString());
-    if (!Access::readersOfList(push.before(), listId).count(assignee))
+    if (!Access::readsList(push.before(), listId, assignee))
         throw ApiFailure::invalidField(kAssignee, QStringLiteral("has no access to this list"),
             QStringLiteral("That person can't see this list"));
 }

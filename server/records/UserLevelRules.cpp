@@ -36,7 +36,7 @@ void UserLevelRules::prepareCreate(RecordPush& push, JSONValue::Object& fields)
     const QString key = keyColumn();
     const QString target = fields[key].stringValue().value_or(QString());
     if (key == QLatin1String("list_id")) {
-        if (!Access::viewersOfList(push.before(), target).count(push.userId()))
+        if (!Access::viewsList(push.before(), target, push.userId()))
             throw ApiFailure::notFound();
     } else if (key == QLatin1String("task_id")) {
         push.readableTask(target);

@@ -46,7 +46,7 @@ Channel::Outcome DocumentChannel::join(ChannelSocket& socket, const QString& top
     const QString listId = listOf(topic);
     const bool allowed = !listId.isEmpty() && db_.read([&](sql::Handle& h) {
         AccessData data(h);
-        return Access::readersOfList(data, listId).count(socket.caller()->userId) != 0;
+        return Access::readsList(data, listId, socket.caller()->userId);
     });
     if (!allowed)
         return refuse(QStringLiteral("unauthorized"));

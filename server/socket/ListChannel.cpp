@@ -12,7 +12,7 @@ Channel::Outcome ListChannel::join(ChannelSocket& socket, const QString&, const 
     const QString userId = socket.caller()->userId;
     const bool allowed = db_.read([&](sql::Handle& h) {
         AccessData data(h);
-        return Access::readersOfList(data, id).count(userId) != 0;
+        return Access::readsList(data, id, userId);
     });
     if (!allowed)
         return refuse(QStringLiteral("unauthorized"));

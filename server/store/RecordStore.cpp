@@ -155,19 +155,17 @@ std::vector<StoredRow> RecordStore::whereAny(const RecordKind& kind, const QStri
     return out;
 }
 
-std::vector<RecordStore::Owned> RecordStore::bumpOwned(const RecordKind& kind, const QString& column,
-    const QStringList& values, const QStringList& owners, const QStringList& skip)
+std::optional<QString> RecordStore::ownedWhere(const RecordKind& kind, const QString& column, const QStringList& values,
+    const QStringList& owners, const QStringList& skip, sql::Arguments& args)
 {
     const QString owner = QStringLiteral("user_id");
     if (!kind.field(column) || !kind.field(owner))
         throw sql::SqlError(21, QStringLiteral("no column %1 or user_id in %2").arg(column, kind.table));
-    std::vector<Owned> out;
     if (values.isEmpty() || owners.isEmpty())
-        return out;
+        return std::nullopt;
     // Each list a temporary table to SQLite: only the conditions that can
     // leave a row out are written.
     QStringList where;
-    sql::Arguments args;
     auto among = [&](const QString& name, const QStringList& list, bool in) {
         if (list.size() == 1) {
             where << name + (in ? QStringLiteral(" = ?") : QStringLiteral(" <> ?"));
@@ -182,10 +180,28 @@ std::vector<RecordStore::Owned> RecordStore::bumpOwned(const RecordKind& kind, c
         among(owner, owners, true);
     if (!skip.isEmpty())
         among(QStringLiteral("id"), skip, false);
-    h_.eachInPlace(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2 RETURNING id, user_id, revision")
-                       .arg(kind.table, where.join(QStringLiteral(" AND "))),
-        args, [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); });
+    return QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2").arg(kind.table, where.join(QStringLiteral(" AND ")));
+}
+
+std::vector<RecordStore::Owned> RecordStore::bumpOwned(const RecordKind& kind, const QString& column,
+    const QStringList& values, const QStringList& owners, const QStringList& skip)
+{
+    std::vector<Owned> out;
+    sql::Arguments args;
+    const auto bump = ownedWhere(kind, column, values, owners, skip, args);
+    if (!bump)
+        return out;
+    h_.eachInPlace(*bump + QStringLiteral(" RETURNING id, user_id, revision"), args,
+        [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); });
     return out;
+}
+
+void RecordStore::bumpOwnedQuietly(const RecordKind& kind, const QString& column, const QStringList& values,
+    const QStringList& owners, const QStringList& skip)
+{
+    sql::Arguments args;
+    if (const auto bump = ownedWhere(kind, column, values, owners, skip, args))
+        h_.execute(*bump, args);
 }
 
 std::vector<StoredRow> RecordStore::fetchMany(const RecordKind& kind, const QStringList& ids)

@@ -34,6 +34,9 @@ public:
     // hands back each bumped row at its new revision.
     std::vector<Owned> bumpOwned(const RecordKind& kind, const QString& column, const QStringList& values,
         const QStringList& owners, const QStringList& skip);
+    // The same bump when no one is to be told of it: nothing handed back.
+    void bumpOwnedQuietly(const RecordKind& kind, const QString& column, const QStringList& values,
+        const QStringList& owners, const QStringList& skip);
     std::vector<StoredRow> fetchMany(const RecordKind& kind, const QStringList& ids);
 
     void insert(const StoredRow& row);
@@ -53,6 +56,10 @@ public:
     static QString createTable(const RecordKind& kind);
 
 private:
+    // The bump's statement (none when it can bump nothing), its values
+    // added to `args`.
+    static std::optional<QString> ownedWhere(const RecordKind& kind, const QString& column, const QStringList& values,
+        const QStringList& owners, const QStringList& skip, sql::Arguments& args);
     StoredRow decode(const RecordKind& kind, const sql::Row& row) const;
     static QString columns(const RecordKind& kind);
 
