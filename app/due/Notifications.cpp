@@ -13,7 +13,8 @@
 #include "platform/session/BusSessionState.h"
 #include "platform/session/SystemTimeChanges.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QWidget>
 #include <QSet>
 
 namespace tf::app {
@@ -95,7 +96,20 @@ Notifications& Notifications::shared()
         services.badge = &desktop->badge;
         services.registrar = &desktop->registrar;
         services.settingsOpener = &desktop->opener;
+        services.activate = [] {
+            QWidget* window = QApplication::activeWindow();
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!window && top->isVisible() && top->isWindow())
+                    window = top;
+            }
+            if (window) {
+                window->raise();
+                window->activateWindow();
+            }
+        };
         instance = new Notifications(services, desktop);
+        // Gone before the application object takes the bus down.
+        QObject::connect(app, &QCoreApplication::aboutToQuit, desktop, [desktop] { delete desktop; });
     }
     return *instance;
 }
