@@ -1,14 +1,15 @@
 // One reminder pass with nothing to change, as it runs after every store
 // change: 1,000 reminders of open to-dos on 20 lists, all already waiting in
-// the centre, and the badge. The anchor is the same store reads done bare
-// (every reminder, its to-do and its list, in one read). The pass must stay
-// well inside a 16 ms frame.
+// the centre, and the badge. The anchor is the pass's one store read done
+// bare through SQLite (every reminder joined to its to-do and list). The pass
+// must stay well inside a 16 ms frame.
 //
 //   build/release/bench/NotificationsBench
 
 #include "app/due/Notifications.h"
 #include "app/shell/AppModel.h"
 #include "bench/RatioReporter.h"
+#include "bench/RawReader.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
@@ -105,24 +106,34 @@ void ReminderPassUnchanged(benchmark::State& state)
     }
 }
 
-void BareReminderReads(benchmark::State& state)
+// The pass's store read alone.
+void ReminderTargetsRead(benchmark::State& state)
 {
     const Store& store = account().model->store();
     for (auto _ : state) {
-        std::size_t found = store.read([](sql::Handle& h) {
-            std::size_t n = 0;
-            for (const ReminderRecord& reminder : Store::fetchAll<ReminderRecord>(h)) {
-                const auto task = Store::fetch<TaskRecord>(reminder.taskID, h);
-                if (task && Store::fetch<ListRecord>(task->listID, h))
-                    ++n;
-            }
-            return n;
-        });
-        benchmark::DoNotOptimize(found);
+        std::vector<ReminderTarget> targets = store.reminderTargets();
+        benchmark::DoNotOptimize(targets.data());
+    }
+}
+
+// The same joined read through the SQLite C API, every value touched as
+// text, nothing built.
+void BareReminderReads(benchmark::State& state)
+{
+    Account& a = account();
+    bench::RawReader raw(a.dir.filePath(QStringLiteral("store.sqlite")));
+    const QString joined = QStringLiteral(
+        "SELECT r.*, t.id, t.list_id, t.title, t.completed, t.due_date, l.id, l.title, l.is_inbox\n"
+        "FROM reminders r LEFT JOIN tasks t ON t.id = r.task_id LEFT JOIN lists l ON l.id = t.list_id\n"
+        "ORDER BY r.rowid");
+    for (auto _ : state) {
+        std::size_t bytes = raw.readAll(joined);
+        benchmark::DoNotOptimize(bytes);
     }
 }
 
 BENCHMARK(ReminderPassUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReminderTargetsRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareReminderReads)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -133,6 +144,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("A reminder pass against its bare store reads",
-        {{"1,000 unchanged", "ReminderPassUnchanged", "BareReminderReads"}});
+        {{"1,000 unchanged", "ReminderPassUnchanged", "BareReminderReads"},
+            {"its store read", "ReminderTargetsRead", "BareReminderReads"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }
