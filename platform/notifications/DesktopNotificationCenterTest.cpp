@@ -6,6 +6,7 @@
 #include "testing/notifications/FakeNotificationDaemon.h"
 
 #include <QCoreApplication>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QTimeZone>
 
@@ -46,15 +47,6 @@ bool waitFor(F done, int ms = 5000)
     return done();
 }
 
-// Lets bus replies that may still be on their way arrive.
-void settle()
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 150)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 class DesktopNotificationCenterTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -87,6 +79,16 @@ protected:
         r.fireAt = clock.now().addSecs(std::chrono::duration_cast<std::chrono::seconds>(in).count());
         r.userInfo = {{QStringLiteral("task_id"), identifier}};
         return r;
+    }
+    // Everything the centre sent before now has reached the daemon, and the
+    // answers and clicks sent back before this round trip have been heard.
+    void settle()
+    {
+        const QDBusMessage ask = QDBusMessage::createMethodCall(DesktopNotificationCenter::service,
+            DesktopNotificationCenter::path, DesktopNotificationCenter::interface, QStringLiteral("GetServerInformation"));
+        QDBusPendingCallWatcher round(client.asyncCall(ask));
+        ASSERT_TRUE(waitFor([&] { return round.isFinished(); }));
+        QCoreApplication::processEvents();
     }
     QStringList summaries() const
     {

@@ -35,12 +35,14 @@ public slots:
     }
 };
 
-void settle()
+template <class F>
+bool waitFor(F done)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 150)
+    while (!done() && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
 }
 
 TEST(LauncherBadgeSink, SendsTheCountAndClearsItForZeroAndBelow)
@@ -55,17 +57,18 @@ TEST(LauncherBadgeSink, SendsTheCountAndClearsItForZeroAndBelow)
         &listener, SLOT(update(QDBusMessage))));
     {
         LauncherBadgeSink badge(program);
-        for (std::int64_t count : {12, 12, 0, -3, 1})
+        for (std::int64_t count : {12, 12, 0, -3, 1, 7})
             badge.setCount(count);
-        settle();
+        // Signals of one sender arrive in order: any extra one comes before the last.
+        ASSERT_TRUE(waitFor([&] { return !listener.updates.empty() && listener.updates.back().count == 7; }));
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("badge-dock"));
     QDBusConnection::disconnectFromBus(QStringLiteral("badge-program"));
 
     // An unchanged badge is not sent again: -3 shows as the 0 already sent.
-    ASSERT_EQ(listener.updates.size(), 3u);
-    const std::pair<qint64, bool> expected[] = {{12, true}, {0, false}, {1, true}};
-    for (std::size_t i = 0; i < 3; ++i) {
+    const std::pair<qint64, bool> expected[] = {{12, true}, {0, false}, {1, true}, {7, true}};
+    ASSERT_EQ(listener.updates.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(listener.updates[i].appURI, QStringLiteral("application://tallyforge.desktop"));
         EXPECT_EQ(listener.updates[i].count, expected[i].first) << i;
         EXPECT_EQ(listener.updates[i].visible, expected[i].second) << i;

@@ -50,6 +50,11 @@ public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
+        if (message.member() == QLatin1String("GetServerInformation")) {
+            connection.send(message.createReply(
+                {QStringLiteral("fake"), QStringLiteral("Tallyforge tests"), QStringLiteral("1"), QStringLiteral("1.2")}));
+            return true;
+        }
         if (message.member() != QLatin1String("Notify"))
             return false;
         if (!refusal.isEmpty()) {
