@@ -1,3 +1,4 @@
+#include "app/due/Notifications.h"
 #include "app/shell/ThemeSoundOutput.h"
 #include "core/themes/TfVersion.h"
 #include "core/themes/ThemeSoundPlayer.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
     tf::ThemeSoundPlayer::shared().setOutput(&themeSounds);
     // The player outlives the program's sounds: it is silent from here on.
     const auto silence = qScopeGuard([] { tf::ThemeSoundPlayer::shared().setOutput(nullptr); });
+    // Clicks on notifications shown before are heard before any session.
+    tf::app::Notifications::shared().attach();
     try {
         tf::StopSignals stop;
         QObject::connect(&stop, &tf::StopSignals::stopRequested, &app, &QCoreApplication::quit);

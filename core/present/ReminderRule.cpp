@@ -106,8 +106,24 @@ QString iso(const QDateTime& instant)
     const QDateTime utc = instant.toUTC();
     const QDate d = utc.date();
     const QTime t = utc.time();
-    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(), t.hour(), t.minute(),
-        t.second());
+    if (d.year() < 0 || d.year() > 9999) {
+        return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+            t.second());
+    }
+    // Every reminder pass names each reminder by this text: written by hand,
+    // it costs a fraction of a formatted print.
+    char text[] = "0000-00-00T00:00:00Z";
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    put(5, d.month(), 2);
+    put(8, d.day(), 2);
+    put(11, t.hour(), 2);
+    put(14, t.minute(), 2);
+    put(17, t.second(), 2);
+    return QString::fromLatin1(text, 20);
 }
 
 std::optional<QDateTime> parseInstant(const QString& text)

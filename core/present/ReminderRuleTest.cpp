@@ -26,6 +26,15 @@ TEST(ReminderRule, WritesAndReadsStrictInternetTimes)
     EXPECT_EQ(ReminderRule::iso(utc(2026, 3, 3, 8, 0, 5, 999)), QStringLiteral("2026-03-03T08:00:05Z"));
     EXPECT_EQ(ReminderRule::iso(QDateTime(QDate(2026, 3, 3), QTime(9, 0), QTimeZone("Europe/Berlin"))),
         QStringLiteral("2026-03-03T08:00:00Z"));
+    // Every digit in its place, leading zeros kept, and years past four digits.
+    const std::pair<QDateTime, const char*> edges[] = {
+        {QDateTime(QDate(987, 6, 5), QTime(4, 3, 2), Qt::UTC), "0987-06-05T04:03:02Z"},
+        {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC), "9999-12-31T23:59:59Z"},
+        {QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), "0001-01-01T00:00:00Z"},
+        {QDateTime(QDate(12345, 10, 11), QTime(12, 13, 14), Qt::UTC), "12345-10-11T12:13:14Z"},
+    };
+    for (const auto& [instant, text] : edges)
+        EXPECT_EQ(ReminderRule::iso(instant), QString::fromLatin1(text)) << text;
 
     struct Case {
         const char* text;

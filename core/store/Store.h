@@ -13,6 +13,7 @@
 #include "core/store/IDArray.h"
 #include "core/store/Pending.h"
 #include "core/store/QueueMembers.h"
+#include "core/store/ReminderTarget.h"
 #include "core/store/RowCoding.h"
 #include "core/store/SentCreate.h"
 #include "core/store/ServerChildren.h"
@@ -292,6 +293,10 @@ public:
     // The signed-in user's reminder of the to-do; none without a user.
     std::optional<ReminderRecord> reminder(const QString& taskID) const;
     static std::optional<ReminderRecord> readReminder(const QString& taskID, const QString& userID, sql::Handle& h);
+
+    // Reminder notifications (StoreReminderTargets.cpp): every reminder, in
+    // the table's order, with its to-do and that to-do's list, in one read.
+    std::vector<ReminderTarget> reminderTargets() const;
 
     // Full-text search (StoreSearch.cpp)
     struct SearchHit {

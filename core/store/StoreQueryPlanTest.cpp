@@ -57,6 +57,7 @@ protected:
         store.openCounts();
         store.sidebar();
         store.badgeCount(QDateTime(QDate(2024, 3, 9), QTime(12, 0), QTimeZone::utc()));
+        store.reminderTargets();
     }
 
     static QStringList planOf(sqlite3* db, const QString& statement)
@@ -89,6 +90,9 @@ bool scanAllowed(const QString& table, const QString& statement)
     if (table.isEmpty())
         return true;
     if (table == QLatin1String("lists"))
+        return true;
+    // The reminder notifications read every reminder.
+    if (table == QLatin1String("r") && statement.contains(QLatin1String("FROM reminders r")))
         return true;
     return table == QLatin1String("tasks") && statement.contains(QLatin1String("tasks NOT INDEXED"));
 }
@@ -177,6 +181,8 @@ const IntendedPlan intendedPlans[] = {
         "SEARCH private_folders USING INDEX private_folders_on_user_id (user_id=?)"},
     {"sidebar folder memberships", {"FROM folder_memberships WHERE user_id = ? AND status"},
         "SEARCH folder_memberships USING INDEX folder_memberships_on_user_id (user_id=?)"},
+    {"reminders: their to-dos", {"FROM reminders r"}, "SEARCH t USING INDEX sqlite_autoindex_tasks_1 (id=?)"},
+    {"reminders: their lists", {"FROM reminders r"}, "SEARCH l USING INDEX sqlite_autoindex_lists_1 (id=?)"},
     {"smart list settings", {"FROM settings"},
         "SEARCH settings USING INDEX settings_on_user_id_key (user_id=? AND key=?)"},
 };
