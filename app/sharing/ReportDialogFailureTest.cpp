@@ -6,10 +6,9 @@
 #include "core/net/ApiError.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
+#include "testing/app/ScriptedChannel.h"
 
 #include <gtest/gtest.h>
-
-#include <deque>
 
 namespace tf::testing {
 namespace {
@@ -42,15 +41,7 @@ private:
 class ReportDialogFailure : public AppModelFixture {
 protected:
     HookedPrompter hooked{prompter};
-    // Answers each request, or holds it when none (a reply the test gives
-    // later, or never).
-    std::function<std::optional<JSONValue>(const JSONValue& request)> reply;
-    std::vector<JSONValue> requests;
-    struct Held {
-        FakeWebSocketConnection* socket;
-        JSONValue::Array frame;
-    };
-    std::deque<Held> held;
+    ScriptedChannel channel{*connector};
     std::unique_ptr<app::AppModel> model;
     int done = 0;
     const ReportPrompt invitation =
@@ -60,40 +51,12 @@ protected:
 
     ReportDialogFailure()
     {
-        connector->onConnect = [this](FakeWebSocketConnection& socket) {
-            socket.onSend = [this](FakeWebSocketConnection& s, const QString& text) { answer(s, text); };
-        };
         app::AppModel::Sources s = sources();
         s.prompter = &hooked;
         model = std::make_unique<app::AppModel>(account, s);
     }
     ~ReportDialogFailure() override { blockOn(model->shutdown()); }
 
-    void answer(FakeWebSocketConnection& socket, const QString& text)
-    {
-        const JSONValue frame = JSONValue::parse(text.toUtf8());
-        const JSONValue::Array& f = *frame.arrayValue();
-        std::optional<JSONValue> answered = FakeChannelServer::ok();
-        if (*f[3].stringValue() == QStringLiteral("request")) {
-            requests.push_back(f[4]);
-            answered = reply ? reply(f[4]) : std::nullopt;
-            if (!answered) {
-                held.push_back({&socket, f});
-                return;
-            }
-        }
-        socket.deliverFrame(JSONValue::array({f[0], f[1], f[2], "phx_reply", *answered}));
-    }
-    void releaseOldest(const JSONValue& answered)
-    {
-        const Held h = held.front();
-        held.pop_front();
-        h.socket->deliverFrame(JSONValue::array({h.frame[0], h.frame[1], h.frame[2], "phx_reply", answered}));
-    }
-    static JSONValue refusal(int status, const JSONValue& body)
-    {
-        return FakeChannelServer::error(JSONValue::object({{"status", status}, {"body", body}}));
-    }
     void open(const ReportPrompt& prompt)
     {
         blockOn(app::showReportDialog(prompt, QPointer(model.get()), [this] { ++done; }));
@@ -113,23 +76,23 @@ TEST_F(ReportDialogFailure, EveryFailedSendShowsOneAlertAndRunsNothingElse)
     const JSONValue html("<html><body>Bad gateway</body></html>");
     const Case cases[] = {
         {"a note too long", false,
-            refusal(422, JSONValue::object({{"error", "invalid"}, {"message", "Your note is too long."}})),
+            ScriptedChannel::refusal(422, JSONValue::object({{"error", "invalid"}, {"message", "Your note is too long."}})),
             "Your note is too long."},
         {"the invitation gone", false,
-            refusal(404, JSONValue::object({{"error", "not_found"}, {"message", "That invitation is gone."}})),
+            ScriptedChannel::refusal(404, JSONValue::object({{"error", "not_found"}, {"message", "That invitation is gone."}})),
             "That invitation is gone."},
         {"the block limit", true,
-            refusal(422, JSONValue::object({{"error", "limit"}, {"message", "You can block at most 1000 people."}})),
+            ScriptedChannel::refusal(422, JSONValue::object({{"error", "limit"}, {"message", "You can block at most 1000 people."}})),
             "You can block at most 1000 people."},
-        {"a page of HTML from a proxy", false, refusal(502, html), ReportPrompt::failure(ApiError(502, html))},
-        {"a refusal without a message", false, refusal(403, JSONValue::object({{"error", "forbidden"}})),
+        {"a page of HTML from a proxy", false, ScriptedChannel::refusal(502, html), ReportPrompt::failure(ApiError(502, html))},
+        {"a refusal without a message", false, ScriptedChannel::refusal(403, JSONValue::object({{"error", "forbidden"}})),
             ReportPrompt::failure(ApiError(403, JSONValue::object({{"error", "forbidden"}})))},
         {"no reply in time", false, std::nullopt, connection},
     };
     model->setSelection(app::Selection::folderInvitation("m-1"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reply = [&c](const JSONValue&) { return c.answer; };
+        channel.reply = [&c](const JSONValue&) { return c.answer; };
         const std::size_t before = prompter.asked().size();
         if (c.blockOnly) {
             prompter.answer("Block without reporting");
@@ -140,11 +103,11 @@ TEST_F(ReportDialogFailure, EveryFailedSendShowsOneAlertAndRunsNothingElse)
         prompter.answer("Done");
         open(invitation);
         ASSERT_TRUE(runUntil([&] {
-            if (!held.empty())
+            if (channel.held() > 0)
                 clock.advance(15s);
             return prompter.pending() == 0;
         }));
-        held.clear();
+        channel.forgetHeld();
         drainEvents();
         EXPECT_EQ(prompter.asked().size(), before + (c.blockOnly ? 3 : 2));
         EXPECT_EQ(last().message, c.expected);
@@ -173,13 +136,13 @@ TEST_F(ReportDialogFailure, NoConnectionOrTheEngineGoingOfflineMeanwhileReadsAsN
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        const std::size_t sent = requests.size();
+        const std::size_t sent = channel.requests.size();
         prompter.answerNote("Report", "", true);
         prompter.answer("Done");
         open(someone);
         ASSERT_TRUE(runUntil([&] { return prompter.pending() == 0; }));
         EXPECT_EQ(last().message, ReportPrompt::needsConnection());
-        EXPECT_EQ(requests.size(), sent + c.requests);
+        EXPECT_EQ(channel.requests.size(), sent + c.requests);
     }
     EXPECT_EQ(done, 0);
 }
@@ -191,21 +154,21 @@ TEST_F(ReportDialogFailure, TwoDialogsWithHeldSendsShowTheirOwnResults)
     prompter.answerNote("Report", "second", false);
     open(someone);
     EXPECT_EQ(prompter.asked().size(), 2u);
-    ASSERT_TRUE(runUntil([&] { return held.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return channel.held() == 1; }));
 
     prompter.answer("Done");
-    releaseOldest(refusal(404, JSONValue::object({{"message", "That invitation is gone."}})));
-    ASSERT_TRUE(runUntil([&] { return prompter.asked().size() == 3 && held.size() == 1; }));
+    channel.releaseOldest(ScriptedChannel::refusal(404, JSONValue::object({{"message", "That invitation is gone."}})));
+    ASSERT_TRUE(runUntil([&] { return prompter.asked().size() == 3 && channel.held() == 1; }));
     EXPECT_EQ(last().message.toStdString(), "That invitation is gone.");
 
     prompter.answer("Done");
-    releaseOldest(FakeChannelServer::ok(JSONValue::object({{"sent", true}, {"block", JSONValue()}})));
+    channel.releaseOldest(FakeChannelServer::ok(JSONValue::object({{"sent", true}, {"block", JSONValue()}})));
     ASSERT_TRUE(runUntil([&] { return prompter.asked().size() == 4; }));
     EXPECT_EQ(last().message, ReportPrompt::thanks());
     EXPECT_TRUE(last().informative.isEmpty());
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0]["params"]->find(QStringLiteral("note"))->stringValue().value_or(""), "first");
-    EXPECT_EQ(requests[1]["params"]->find(QStringLiteral("note"))->stringValue().value_or(""), "second");
+    ASSERT_EQ(channel.requests.size(), 2u);
+    EXPECT_EQ(channel.requests[0]["params"]->find(QStringLiteral("note"))->stringValue().value_or(""), "first");
+    EXPECT_EQ(channel.requests[1]["params"]->find(QStringLiteral("note"))->stringValue().value_or(""), "second");
     EXPECT_EQ(done, 0);
 }
 
@@ -216,11 +179,11 @@ TEST_F(ReportDialogFailure, AWindowModelGoneWhileItsSendRunsIsLeftAlone)
     auto second = std::make_unique<app::AppModel>(*model, s);
     prompter.answerNote("Report", "", true);
     blockOn(app::showReportDialog(invitation, QPointer(second.get()), [this] { ++done; }));
-    ASSERT_TRUE(runUntil([&] { return held.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return channel.held() == 1; }));
     blockOn(second->shutdown());
     second.reset();
     prompter.answer("Done");
-    releaseOldest(FakeChannelServer::ok(JSONValue::object({{"sent", true}, {"block", JSONValue()}})));
+    channel.releaseOldest(FakeChannelServer::ok(JSONValue::object({{"sent", true}, {"block", JSONValue()}})));
     ASSERT_TRUE(runUntil([&] { return prompter.pending() == 0; }));
     EXPECT_EQ(last().message, ReportPrompt::thanks());
     EXPECT_EQ(done, 0);
