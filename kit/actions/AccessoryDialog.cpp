@@ -33,6 +33,12 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+// Titles can carry names: "&" shows as itself, never as a mnemonic.
+QString shownTitle(QString title)
+{
+    return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 } // namespace
 
 AccessoryDialog::AccessoryDialog(const Prompt& prompt, QWidget* parent) : QDialog(parent)
@@ -85,7 +91,7 @@ QWidget* AccessoryDialog::makeAccessories(const Prompt& prompt)
         stack->addWidget(note_);
     }
     if (prompt.check) {
-        check_ = new QCheckBox(prompt.check->title, box);
+        check_ = new QCheckBox(shownTitle(prompt.check->title), box);
         check_->setChecked(prompt.check->on);
         startsChecked_ = prompt.check->on;
         stack->addWidget(check_);
@@ -105,7 +111,7 @@ QLayout* AccessoryDialog::makeButtons(const QStringList& titles)
     row->addStretch(1);
     // The first button, the default, ends the row.
     for (qsizetype i = titles.size() - 1; i >= 0; --i) {
-        auto* button = new QPushButton(titles[i], this);
+        auto* button = new QPushButton(shownTitle(titles[i]), this);
         button->setProperty("tfIndex", int(i));
         button->setAutoDefault(false);
         if (i == 0) {

@@ -50,7 +50,7 @@ Prompt withAccessories(bool checkBox)
     prompt.buttons = {"Report", "Cancel", "Block"};
     prompt.note = Prompt::Note{"What happened? (optional)", "Note"};
     if (checkBox) {
-        prompt.check = Prompt::Check{"Also block <i>Bo</i>", true};
+        prompt.check = Prompt::Check{"Also block <i>Bo</i> & Co", true};
     } else {
         prompt.secondaryLabel = "You've blocked <i>Bo</i>.";
     }
@@ -294,7 +294,7 @@ TEST(DialogPrompter, AccessoriesShowInADialogOfTheirOwnAndComeBackWithTheAnswer)
     EXPECT_EQ(seen.placeholder.toStdString(), "What happened? (optional)");
     EXPECT_EQ(seen.accessibleName.toStdString(), "Note");
     EXPECT_EQ(seen.noteSize, QSize(280, 60));
-    EXPECT_EQ(seen.checkTitle.toStdString(), "Also block <i>Bo</i>");
+    EXPECT_EQ(seen.checkTitle.toStdString(), "Also block <i>Bo</i> && Co");
     EXPECT_TRUE(seen.startedChecked);
     EXPECT_EQ(seen.defaultButton.toStdString(), "Report");
     EXPECT_EQ(seen.message.toStdString(), "Report <b>Bo</b> & Co?");
