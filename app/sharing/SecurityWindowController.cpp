@@ -74,17 +74,6 @@ QString deviceTime(const Device& device)
     return tr("signed in %1").arg(device.createdAt ? shortTimestamp(*device.createdAt) : QString());
 }
 
-void clear(QWidget* stack)
-{
-    while (QLayoutItem* item = stack->layout()->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
-}
-
 void logFailure(const char* what, const std::exception_ptr& error)
 {
     DiagnosticLog::shared().record(QString::fromLatin1(what), DiagnosticLog::describe(error),
@@ -137,6 +126,8 @@ void SecurityWindowController::build()
     window_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                      Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     window_->setWindowTitle(tr("Devices & Security"));
+    smallFont_ = kit::SystemFonts::plain(11, QFont::Normal);
+    timeFont_ = kit::SystemFonts::mono(12, QFont::Normal);
     window_->resize(windowWidth, windowHeight);
 
     devicesStack_ = new QWidget(window_.get());
@@ -208,49 +199,81 @@ QScrollArea* SecurityWindowController::buildEvents()
     return scroll;
 }
 
-QWidget* SecurityWindowController::deviceRow(const Device& device)
+// A row of labels and, for a device, its button, laid out in a line.
+QWidget* SecurityWindowController::deviceRow()
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(label(device.name, row));
-    layout->addWidget(secondary(label(deviceTime(device), row)));
+    layout->addWidget(label(QString(), row));
+    layout->addWidget(secondary(label(QString(), row)));
     auto* signOut = new QPushButton(tr("Sign Out…"), row);
-    signOut->setFont(kit::SystemFonts::plain(11, QFont::Normal));
-    signOut->setProperty("identifier", device.id);
-    signOut->setProperty("deviceName", device.name);
-    signOut->setToolTip(kit::plainToolTip(device.name));
+    signOut->setFont(smallFont_);
     connect(signOut, &QPushButton::clicked, this, [this, signOut] { revoke(signOut); });
     layout->addWidget(signOut);
     layout->addStretch(1);
     return row;
 }
 
-QWidget* SecurityWindowController::eventRow(const SecurityEvent& event)
+void SecurityWindowController::fillDeviceRow(QWidget* row, const Device& device)
+{
+    QLayout* parts = row->layout();
+    static_cast<QLabel*>(parts->itemAt(0)->widget())->setText(device.name);
+    static_cast<QLabel*>(parts->itemAt(1)->widget())->setText(deviceTime(device));
+    auto* signOut = static_cast<QPushButton*>(parts->itemAt(2)->widget());
+    signOut->setProperty("identifier", device.id);
+    signOut->setProperty("deviceName", device.name);
+    signOut->setToolTip(kit::plainToolTip(device.name));
+}
+
+QWidget* SecurityWindowController::eventRow()
 {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    QLabel* time = secondary(label(shortTimestamp(event.createdAt), row));
-    time->setFont(kit::SystemFonts::mono(12, QFont::Normal));
+    QLabel* time = secondary(label(QString(), row));
+    time->setFont(timeFont_);
     time->setFixedWidth(110);
     layout->addWidget(time);
-    QLabel* text = label(event.text, row);
-    text->setWordWrap(true);
-    layout->addWidget(text, 1);
+    layout->addWidget(label(QString(), row), 1);
     return row;
+}
+
+void SecurityWindowController::fillEventRow(QWidget* row, const SecurityEvent& event)
+{
+    QLayout* parts = row->layout();
+    static_cast<QLabel*>(parts->itemAt(0)->widget())->setText(shortTimestamp(event.createdAt));
+    static_cast<QLabel*>(parts->itemAt(1)->widget())->setText(event.text);
+}
+
+// Rows already there are filled again rather than made anew: a reload on
+// every store change mostly brings the same number of rows.
+template <class Item, class Make, class Fill>
+void SecurityWindowController::showRows(QWidget* stack, const std::vector<Item>& items, Make make, Fill fill)
+{
+    QLayout* rows = stack->layout();
+    while (rows->count() > int(items.size())) {
+        QLayoutItem* item = rows->takeAt(rows->count() - 1);
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
+        delete item;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        QWidget* row = int(i) < rows->count() ? rows->itemAt(int(i))->widget() : nullptr;
+        if (!row) {
+            row = (this->*make)();
+            rows->addWidget(row);
+        }
+        (this->*fill)(row, items[i]);
+    }
 }
 
 void SecurityWindowController::showLists(const std::vector<Device>& devices, const std::vector<SecurityEvent>& events)
 {
-    clear(devicesStack_);
-    for (const Device& device : devices) {
-        devicesStack_->layout()->addWidget(deviceRow(device));
-    }
-    clear(eventsStack_);
-    for (const SecurityEvent& event : events) {
-        eventsStack_->layout()->addWidget(eventRow(event));
-    }
+    showRows(devicesStack_, devices, &SecurityWindowController::deviceRow, &SecurityWindowController::fillDeviceRow);
+    showRows(eventsStack_, events, &SecurityWindowController::eventRow, &SecurityWindowController::fillEventRow);
 }
 
 QString SecurityWindowController::deviceID(const QPushButton* button)

@@ -4,6 +4,7 @@
 #include "core/model/records/SecurityEvent.h"
 
 #include <QCoro/QCoroTask>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 
@@ -73,8 +74,12 @@ private:
     void build();
     QWidget* buildCodeRow();
     QScrollArea* buildEvents();
-    QWidget* deviceRow(const Device& device);
-    QWidget* eventRow(const SecurityEvent& event);
+    QWidget* deviceRow();
+    void fillDeviceRow(QWidget* row, const Device& device);
+    QWidget* eventRow();
+    void fillEventRow(QWidget* row, const SecurityEvent& event);
+    template <class Item, class Make, class Fill>
+    void showRows(QWidget* stack, const std::vector<Item>& items, Make make, Fill fill);
     void startReload();
     static QCoro::Task<void> load(QPointer<SecurityWindowController> self);
     static QCoro::Task<void> fetchCode(QPointer<SecurityWindowController> self);
@@ -87,6 +92,8 @@ private:
     QLabel* status_ = nullptr;
     QLabel* codeLabel_ = nullptr;
     QPushButton* codeButton_ = nullptr;
+    QFont smallFont_;
+    QFont timeFont_;
 };
 
 } // namespace tf::app

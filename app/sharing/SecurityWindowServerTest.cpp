@@ -142,6 +142,10 @@ TEST_F(SecurityWindowServer, CancelSendsNothingAndSignOutEndsTheOtherDevice)
             phoneButton = b;
     }
     ASSERT_TRUE(phoneButton);
+    // A reload would word the row afresh.
+    auto* phoneTime = qobject_cast<QLabel*>(phoneButton->parentWidget()->layout()->itemAt(1)->widget());
+    ASSERT_TRUE(phoneTime);
+    phoneTime->setText(QStringLiteral("not reloaded"));
     prompter.answer("Cancel");
     phoneButton->click();
     settleFor200ms();
@@ -151,8 +155,7 @@ TEST_F(SecurityWindowServer, CancelSendsNothingAndSignOutEndsTheOtherDevice)
     EXPECT_EQ(prompter.asked()[0].buttons, QStringList({"Sign Out", "Cancel"}));
     EXPECT_EQ(serverDevices(here).size(), 2u);
     EXPECT_TRUE(other.transport().isConnected());
-    const std::vector<QPushButton*> still = signOutButtons(c.devicesStack());
-    EXPECT_NE(std::find(still.begin(), still.end(), phoneButton), still.end()) << "no reload after Cancel";
+    EXPECT_EQ(phoneTime->text().toStdString(), "not reloaded");
 
     prompter.answer("Sign Out");
     phoneButton->click();
