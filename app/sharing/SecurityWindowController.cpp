@@ -260,6 +260,11 @@ void SecurityWindowController::showRows(QWidget* stack, const std::vector<Item>&
         }
         delete item;
     }
+    // New rows are laid out and shown once, with the stack, not one by one.
+    const bool adds = rows->count() < int(items.size()) && stack->isVisible();
+    if (adds) {
+        stack->hide();
+    }
     for (std::size_t i = 0; i < items.size(); ++i) {
         QWidget* row = int(i) < rows->count() ? rows->itemAt(int(i))->widget() : nullptr;
         if (!row) {
@@ -267,6 +272,9 @@ void SecurityWindowController::showRows(QWidget* stack, const std::vector<Item>&
             rows->addWidget(row);
         }
         (this->*fill)(row, items[i]);
+    }
+    if (adds) {
+        stack->show();
     }
 }
 
