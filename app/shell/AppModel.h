@@ -224,6 +224,16 @@ public:
     AgentsList::Scope agentsScope() const { return contents_->agentsScope(); }
     void setAgentsScope(AgentsList::Scope scope) { contents_->setAgentsScope(scope); }
 
+    // Reports, blocks and the security window (AppModelSharing.cpp).
+    // The program's prompter, the one failure alerts use; none in a model
+    // made without one.
+    kit::Prompter* prompter() const { return sources_.prompter; }
+    // After a block made the invitation with membership id `ifShowing`
+    // disappear: a window showing that folder invitation, or the list of
+    // that list membership, moves to the inbox. Read failures change
+    // nothing.
+    void leaveSelection(const QString& ifShowing);
+
     // How the primary's idle check and the minute clock are paced.
     static constexpr Clock::Duration idleCheckInterval = std::chrono::seconds(30);
     static constexpr double idleAfterSeconds = 300;

@@ -1,5 +1,7 @@
 #include "kit/actions/DialogPrompter.h"
 
+#include "kit/actions/AccessoryDialog.h"
+
 #include <QAbstractButton>
 #include <QInputDialog>
 #include <QLabel>
@@ -78,13 +80,11 @@ QDialog* makeInputDialog(const Prompt& prompt, QWidget* parent)
     return dialog;
 }
 
-QDialog* makeDialog(const Prompt& prompt, QWidget* parent)
-{
-    return prompt.kind == Prompt::Kind::text ? makeInputDialog(prompt, parent) : makeMessageBox(prompt, parent);
-}
-
 PromptAnswer answerOf(QDialog* dialog, int result)
 {
+    if (auto* accessories = qobject_cast<AccessoryDialog*>(dialog)) {
+        return accessories->answer();
+    }
     PromptAnswer answer;
     if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
         answer.button = result == QDialog::Accepted ? 0 : 1;
@@ -102,6 +102,17 @@ PromptAnswer answerOf(QDialog* dialog, int result)
 
 } // namespace
 
+QDialog* DialogPrompter::build(const Prompt& prompt, QWidget* parent)
+{
+    if (prompt.kind == Prompt::Kind::text) {
+        return makeInputDialog(prompt, parent);
+    }
+    if (prompt.hasAccessories()) {
+        return new AccessoryDialog(prompt, parent);
+    }
+    return makeMessageBox(prompt, parent);
+}
+
 DialogPrompter::DialogPrompter(QObject* parent) : QObject(parent) {}
 
 DialogPrompter::~DialogPrompter()
@@ -113,7 +124,7 @@ DialogPrompter::~DialogPrompter()
 
 PromptAnswer DialogPrompter::ask(const Prompt& prompt)
 {
-    QDialog* dialog = makeDialog(prompt, nullptr);
+    QDialog* dialog = build(prompt, nullptr);
     dialog->setWindowModality(Qt::ApplicationModal);
     const int result = dialog->exec();
     const PromptAnswer answer = answerOf(dialog, result);
@@ -154,7 +165,7 @@ void DialogPrompter::showNext(QWidget* window)
     }
     Pending next = std::move(queue.waiting.front());
     queue.waiting.pop_front();
-    QDialog* dialog = makeDialog(next.prompt, window);
+    QDialog* dialog = build(next.prompt, window);
     dialog->setWindowModality(Qt::WindowModal);
     queue.showing = dialog;
     queue.showingDone = std::move(next.done);

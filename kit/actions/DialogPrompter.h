@@ -11,9 +11,10 @@ class QDialog;
 
 namespace tf::kit {
 
-// Shows prompts on screen: alerts and confirmations as message boxes, text
-// prompts as input dialogs; sheets as window-modal dialogs on their window,
-// one at a time per window.
+// Shows prompts on screen: alerts and confirmations as message boxes (or,
+// with accessory controls, an AccessoryDialog), text prompts as input
+// dialogs; sheets as window-modal dialogs on their window, one at a time
+// per window.
 class DialogPrompter : public QObject, public Prompter {
     Q_OBJECT
 
@@ -23,6 +24,9 @@ public:
 
     PromptAnswer ask(const Prompt& prompt) override;
     void askSheet(const Prompt& prompt, std::function<void(PromptAnswer)> done) override;
+
+    // The dialog a prompt is shown in, not yet shown (for pictures too).
+    static QDialog* build(const Prompt& prompt, QWidget* parent);
 
     // The sheet showing on `window`, if any.
     QDialog* sheetOn(QWidget* window) const;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace tf::kit {
 
@@ -27,6 +28,23 @@ struct Prompt {
     // Text prompts only.
     QString placeholder;
     QString text;
+
+    // Optional controls under the texts of an alert or confirmation: a
+    // wrapping note field, then a check box or, in its place, a secondary
+    // label. The note field takes the focus.
+    struct Note {
+        QString placeholder;
+        QString accessibleName;
+    };
+    struct Check {
+        QString title;
+        bool on = false;
+    };
+    std::optional<Note> note;
+    std::optional<Check> check;
+    // Shown only without a check box.
+    QString secondaryLabel;
+    bool hasAccessories() const { return note || check || !secondaryLabel.isEmpty(); }
     // A sheet is shown on this window.
     QPointer<QWidget> window;
 };
@@ -36,6 +54,10 @@ struct PromptAnswer {
     int button = -1;
     // What the text field held (text prompts).
     QString text;
+    // What the note field held, and whether the check box was on (its
+    // start state when the prompt has none).
+    QString note;
+    bool checked = false;
 };
 
 // A scripted answer that does not fit its prompt.

@@ -1,15 +1,21 @@
+#include "kit/actions/AccessoryDialog.h"
 #include "kit/actions/DialogPrompter.h"
 #include "kit/actions/Prompts.h"
 #include "kit/actions/ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +40,63 @@ void press(QWidget* dialog, const QString& title)
     ADD_FAILURE() << "no button " << title.toStdString();
 }
 
+// A report-like question: a note field, then a check box or a label.
+Prompt withAccessories(bool checkBox)
+{
+    Prompt prompt;
+    prompt.kind = Prompt::Kind::confirm;
+    prompt.message = "Report <b>Bo</b> & Co?";
+    prompt.informative = "We'll see your note.";
+    prompt.buttons = {"Report", "Cancel", "Block"};
+    prompt.note = Prompt::Note{"What happened? (optional)", "Note"};
+    if (checkBox) {
+        prompt.check = Prompt::Check{"Also block <i>Bo</i> & Co", true};
+    } else {
+        prompt.secondaryLabel = "You've blocked <i>Bo</i>.";
+    }
+    return prompt;
+}
+
 } // namespace
+
+TEST(ScriptedPrompter, AnswersTheNoteAndTheBoxOrTheirStartState)
+{
+    struct Case {
+        const char* name;
+        bool checkBox;
+        QString note;
+        std::optional<bool> checked;
+        bool expectChecked;
+    };
+    const Case cases[] = {
+        {"scripted note, box unticked", true, "spam\nagain", false, false},
+        {"box left as it starts", true, "", std::nullopt, true},
+        {"no box: never on", false, "x", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompter script;
+        script.answerNote("Report", c.note, c.checked);
+        const PromptAnswer answer = script.ask(withAccessories(c.checkBox));
+        EXPECT_EQ(answer.button, 0);
+        EXPECT_EQ(answer.note, c.note);
+        EXPECT_EQ(answer.checked, c.expectChecked);
+        ASSERT_EQ(script.asked().size(), 1u);
+        EXPECT_EQ(script.asked()[0].note->placeholder.toStdString(), "What happened? (optional)");
+    }
+}
+
+TEST(ScriptedPrompter, ANoteOrBoxThePromptLacksFailsTheScript)
+{
+    ScriptedPrompter script;
+    script.answerNote("OK", "a note");
+    script.answerNote("Report", "", true);
+    Prompt plain;
+    plain.message = "Done?";
+    plain.buttons = {"OK"};
+    EXPECT_THROW(script.ask(plain), PromptScriptError);
+    EXPECT_THROW(script.ask(withAccessories(false)), PromptScriptError);
+}
 
 TEST(ScriptedPrompter, AnswersByButtonTitleInOrderAndKeepsWhatWasAsked)
 {
@@ -184,4 +246,93 @@ TEST(DialogPrompter, ClosingTheWindowAnswersItsSheetsAsClosed)
     }
     delete window;
     EXPECT_EQ(answers, std::vector<int>({-1, -1}));
+}
+
+TEST(DialogPrompter, AccessoriesShowInADialogOfTheirOwnAndComeBackWithTheAnswer)
+{
+    DialogPrompter prompter;
+    struct Seen {
+        bool isAccessoryDialog = false;
+        bool noteFocused = false;
+        QString placeholder, accessibleName, checkTitle, message;
+        bool startedChecked = false;
+        QString defaultButton;
+        QSize noteSize;
+    } seen;
+    whenModal([&](QWidget* widget) {
+        auto* dialog = qobject_cast<AccessoryDialog*>(widget);
+        seen.isAccessoryDialog = dialog != nullptr;
+        ASSERT_TRUE(dialog);
+        QPlainTextEdit* note = dialog->noteField();
+        ASSERT_TRUE(note);
+        seen.noteFocused = dialog->focusWidget() == note;
+        seen.placeholder = note->placeholderText();
+        seen.accessibleName = note->accessibleName();
+        seen.noteSize = note->size();
+        ASSERT_TRUE(dialog->checkBox());
+        EXPECT_FALSE(dialog->secondaryLabel());
+        seen.checkTitle = dialog->checkBox()->text();
+        seen.startedChecked = dialog->checkBox()->isChecked();
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->isDefault()) {
+                seen.defaultButton = button->text();
+            }
+        }
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+            if (label->text().startsWith("Report")) {
+                seen.message = label->text();
+            }
+        }
+        note->setPlainText("Sent me spam\ntwice");
+        dialog->checkBox()->setChecked(false);
+        press(dialog, "Block");
+    });
+    const PromptAnswer answer = prompter.ask(withAccessories(true));
+    EXPECT_TRUE(seen.isAccessoryDialog);
+    EXPECT_TRUE(seen.noteFocused);
+    EXPECT_EQ(seen.placeholder.toStdString(), "What happened? (optional)");
+    EXPECT_EQ(seen.accessibleName.toStdString(), "Note");
+    EXPECT_EQ(seen.noteSize, QSize(280, 60));
+    EXPECT_EQ(seen.checkTitle.toStdString(), "Also block <i>Bo</i> && Co");
+    EXPECT_TRUE(seen.startedChecked);
+    EXPECT_EQ(seen.defaultButton.toStdString(), "Report");
+    EXPECT_EQ(seen.message.toStdString(), "Report <b>Bo</b> & Co?");
+    EXPECT_EQ(answer.button, 2);
+    EXPECT_EQ(answer.note.toStdString(), "Sent me spam\ntwice");
+    EXPECT_FALSE(answer.checked);
+}
+
+TEST(DialogPrompter, ALabelTakesTheBoxsPlaceAndEscapeAnswersNoButton)
+{
+    DialogPrompter prompter;
+    QString label;
+    whenModal([&](QWidget* widget) {
+        auto* dialog = qobject_cast<AccessoryDialog*>(widget);
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(dialog->checkBox());
+        ASSERT_TRUE(dialog->secondaryLabel());
+        label = dialog->secondaryLabel()->text();
+        dialog->noteField()->setPlainText("typed");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    const PromptAnswer answer = prompter.ask(withAccessories(false));
+    EXPECT_EQ(label.toStdString(), "You've blocked <i>Bo</i>.");
+    EXPECT_EQ(answer.button, -1);
+    EXPECT_FALSE(answer.checked);
+}
+
+TEST(DialogPrompter, BuildsEveryKindOfPromptWithoutShowingIt)
+{
+    Prompt text;
+    text.kind = Prompt::Kind::text;
+    Prompt alert;
+    alert.message = "Done";
+    const std::unique_ptr<QDialog> a(DialogPrompter::build(withAccessories(true), nullptr));
+    const std::unique_ptr<QDialog> b(DialogPrompter::build(text, nullptr));
+    const std::unique_ptr<QDialog> c(DialogPrompter::build(alert, nullptr));
+    EXPECT_TRUE(qobject_cast<AccessoryDialog*>(a.get()));
+    EXPECT_TRUE(qobject_cast<QInputDialog*>(b.get()));
+    EXPECT_TRUE(qobject_cast<QMessageBox*>(c.get()));
+    EXPECT_FALSE(a->isVisible());
 }

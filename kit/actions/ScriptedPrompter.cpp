@@ -6,12 +6,17 @@ ScriptedPrompter::ScriptedPrompter(QObject* parent) : QObject(parent) {}
 
 void ScriptedPrompter::answer(const QString& button)
 {
-    script_.push_back({button, {}, true});
+    script_.push_back({button, {}, true, {}, std::nullopt});
 }
 
 void ScriptedPrompter::answerText(const QString& button, const QString& text)
 {
-    script_.push_back({button, text, false});
+    script_.push_back({button, text, false, {}, std::nullopt});
+}
+
+void ScriptedPrompter::answerNote(const QString& button, const QString& note, std::optional<bool> checked)
+{
+    script_.push_back({button, {}, true, note, checked});
 }
 
 PromptAnswer ScriptedPrompter::take(const Prompt& prompt)
@@ -31,6 +36,16 @@ PromptAnswer ScriptedPrompter::take(const Prompt& prompt)
     answer.button = index;
     if (prompt.kind == Prompt::Kind::text) {
         answer.text = next.keepText ? prompt.text : next.text;
+    }
+    if (prompt.note) {
+        answer.note = next.note;
+    } else if (!next.note.isEmpty()) {
+        throw PromptScriptError(QStringLiteral("the prompt “%1” has no note field").arg(prompt.message));
+    }
+    if (prompt.check) {
+        answer.checked = next.checked.value_or(prompt.check->on);
+    } else if (next.checked) {
+        throw PromptScriptError(QStringLiteral("the prompt “%1” has no check box").arg(prompt.message));
     }
     return answer;
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace tf::kit {
@@ -12,7 +13,9 @@ namespace tf::kit {
 // Answers prompts from a script instead of showing them: each prompt takes
 // the next scripted answer, named by its button title. A prompt without an
 // answer left, or an answer naming a button the prompt does not have, fails
-// the script with PromptScriptError. Every prompt asked is kept.
+// the script with PromptScriptError. Every prompt asked is kept. A prompt's
+// note field answers the scripted note (empty unless given) and its check
+// box the scripted state (its start state unless given).
 class ScriptedPrompter : public QObject, public Prompter {
     Q_OBJECT
 
@@ -21,12 +24,16 @@ public:
         QString button;
         QString text; // for text prompts; the prompt's own text when empty
         bool keepText = true;
+        QString note;
+        std::optional<bool> checked;
     };
 
     explicit ScriptedPrompter(QObject* parent = nullptr);
 
     void answer(const QString& button);
     void answerText(const QString& button, const QString& text);
+    // For prompts with accessory controls.
+    void answerNote(const QString& button, const QString& note, std::optional<bool> checked = std::nullopt);
 
     PromptAnswer ask(const Prompt& prompt) override;
     // Answered on the next turn of the event loop, in the order asked.

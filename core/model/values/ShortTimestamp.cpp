@@ -39,21 +39,46 @@ std::optional<QDateTime> internetDateTime(const QString& text)
     return std::nullopt;
 }
 
-std::optional<QString> worded(const QDateTime& instant)
+// Making the pattern and the formatter costs far more than formatting (a
+// window words a hundred times at once), so each thread keeps one for the
+// locale and zone it last saw.
+struct Wording {
+    QString localeName;
+    icu::UnicodeString zoneID;
+    std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+icu::SimpleDateFormat* formatFor(const QString& localeName)
 {
+    thread_local Wording kept;
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString zoneID;
+    zone->getID(zoneID);
+    if (kept.format && kept.localeName == localeName && kept.zoneID == zoneID)
+        return kept.format.get();
+    kept.format.reset();
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale locale(QLocale().name().toUtf8().constData());
+    const icu::Locale locale(localeName.toUtf8().constData());
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(locale, status));
     if (U_FAILURE(status))
-        return std::nullopt;
+        return nullptr;
     const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"MMMdjmm"), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
     if (U_FAILURE(status))
+        return nullptr;
+    format->adoptTimeZone(zone.release());
+    kept = {localeName, zoneID, std::move(format)};
+    return kept.format.get();
+}
+
+std::optional<QString> worded(const QDateTime& instant)
+{
+    icu::SimpleDateFormat* format = formatFor(QLocale().name());
+    if (!format)
         return std::nullopt;
-    format.adoptTimeZone(icu::TimeZone::createDefault());
     icu::UnicodeString out;
-    format.format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out);
+    format->format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out);
     return Text::fromIcu(out);
 }
 
