@@ -21,7 +21,9 @@ bool writeNow(const QString& path, const QByteArray& bytes)
 
 QCoro::Task<bool> write(QString path, QByteArray bytes)
 {
-    co_return co_await QtConcurrent::run([path, bytes] { return writeNow(path, bytes); });
+    // Held in a local: GCC 12 mishandles temporaries inside a co_await.
+    QFuture<bool> written = QtConcurrent::run([path, bytes] { return writeNow(path, bytes); });
+    co_return co_await written;
 }
 
 } // namespace tf::CacheFiles

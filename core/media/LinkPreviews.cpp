@@ -156,7 +156,8 @@ QCoro::Task<LinkPreviews::Entry> LinkPreviews::preview(QString address, bool fre
         inFlight_[address] = joined;
         run(weak_from_this(), Load{address, key(address), directory_, loader_, fetcher_}, joined);
     }
-    co_return co_await joined->wait();
+    QCoro::Task<Entry> waiting = joined->wait();
+    co_return co_await std::move(waiting);
 }
 
 QCoro::Task<void> LinkPreviews::run(std::weak_ptr<LinkPreviews> weak, Load load,
@@ -165,7 +166,8 @@ QCoro::Task<void> LinkPreviews::run(std::weak_ptr<LinkPreviews> weak, Load load,
     const QString address = load.address;
     Entry entry;
     try {
-        entry = co_await LinkPreviews::load(std::move(load));
+        QCoro::Task<Entry> loading = LinkPreviews::load(std::move(load));
+        entry = co_await std::move(loading);
     } catch (...) {
         // A loader that throws counts as a page that did not load.
     }
@@ -179,31 +181,45 @@ QCoro::Task<void> LinkPreviews::run(std::weak_ptr<LinkPreviews> weak, Load load,
 
 QCoro::Task<LinkPreviews::Entry> LinkPreviews::load(Load load)
 {
+    // Tasks and futures are held in locals: GCC 12 mishandles temporaries
+    // inside a co_await.
     Entry entry;
     const QUrl url(load.address);
     if (isWeb(url)) {
-        if (const std::optional<Page> page = co_await load.loader(url)) {
-            entry.preview = co_await QtConcurrent::run(
+        QCoro::Task<std::optional<Page>> loading = load.loader(url);
+        const std::optional<Page> page = co_await std::move(loading);
+        if (page) {
+            QFuture<LinkPreview> parsed = QtConcurrent::run(
                 [html = page->html, at = page->url] { return LinkPreview::parse(html, at); });
+            entry.preview = co_await parsed;
         }
     }
     if (entry.preview.image) {
-        const std::optional<QByteArray> bytes = co_await load.fetcher(*entry.preview.image);
-        const QString picture = filePath(load.directory, load.key, ".img");
-        if (bytes && bytes->size() < pictureBytes && co_await CacheFiles::write(picture, *bytes))
-            entry.pictureFile = picture;
+        QCoro::Task<std::optional<QByteArray>> fetching = load.fetcher(*entry.preview.image);
+        const std::optional<QByteArray> bytes = co_await std::move(fetching);
+        if (bytes && bytes->size() < pictureBytes) {
+            const QString picture = filePath(load.directory, load.key, ".img");
+            QCoro::Task<bool> writing = CacheFiles::write(picture, *bytes);
+            if (co_await std::move(writing))
+                entry.pictureFile = picture;
+        }
     }
     if (!entry.pictureFile && url.isValid()) {
         const std::optional<QUrl> icon = entry.preview.icon ? entry.preview.icon : favicon(url);
         if (icon) {
-            const std::optional<QByteArray> bytes = co_await load.fetcher(*icon);
-            if (bytes && bytes->size() < iconBytes)
-                co_await CacheFiles::write(filePath(load.directory, load.key, ".ico"), *bytes);
+            QCoro::Task<std::optional<QByteArray>> fetching = load.fetcher(*icon);
+            const std::optional<QByteArray> bytes = co_await std::move(fetching);
+            if (bytes && bytes->size() < iconBytes) {
+                QCoro::Task<bool> writing = CacheFiles::write(filePath(load.directory, load.key, ".ico"), *bytes);
+                co_await std::move(writing);
+            }
         }
     }
     JSONValue::Object stored = entry.preview.json();
     stored[kAddressKey] = JSONValue(load.address);
-    co_await CacheFiles::write(filePath(load.directory, load.key, ".json"), JSONValue(stored).serialize());
+    QCoro::Task<bool> writing =
+        CacheFiles::write(filePath(load.directory, load.key, ".json"), JSONValue(stored).serialize());
+    co_await std::move(writing);
     co_return entry;
 }
 

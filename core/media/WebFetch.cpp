@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace tf {
@@ -84,10 +85,12 @@ QCoro::Task<std::optional<WebFetch::Body>> WebFetch::get(QUrl url, qint64 cap, P
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
             refused = true;
         } else {
-            bytes += reply->read(cap + 1 - bytes.size());
+            bytes += reply->read(std::min(reply->bytesAvailable(), cap + 1 - bytes.size()));
             full = bytes.size() > cap;
         }
-        if ((refused || full) && !reply->isFinished())
+        // A reply that failed already (Qt reports a refusing status as an
+        // error) is ending by itself.
+        if ((refused || full) && !reply->isFinished() && reply->error() == QNetworkReply::NoError)
             reply->abort();
     };
     QTimer deadline;

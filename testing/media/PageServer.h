@@ -32,6 +32,12 @@ public:
         trickle,
     };
     struct Reply {
+        // A constructor, so that `{404, "..."}` needs nothing more.
+        Reply(int status = 200, QByteArray body = {}, std::map<QByteArray, QByteArray> headers = {},
+              Body kind = Body::whole, bool hold = false)
+            : status(status), body(std::move(body)), headers(std::move(headers)), kind(kind), hold(hold)
+        {
+        }
         int status = 200;
         QByteArray body;
         std::map<QByteArray, QByteArray> headers;
@@ -105,15 +111,16 @@ private:
     {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                if (buffer->isNull())
+            auto seen = std::make_shared<bool>(false);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer, seen] {
+                if (*seen)
                     return;
                 *buffer += socket->readAll();
                 const qsizetype end = buffer->indexOf("\r\n\r\n");
                 if (end < 0)
                     return;
                 Request request = parse(buffer->left(end));
-                *buffer = QByteArray();
+                *seen = true;
                 requests.push_back(request);
                 const auto route = routes_.find(request.path);
                 Reply reply = route == routes_.end() ? Reply{404, "no such page"} : route->second;
