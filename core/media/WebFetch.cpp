@@ -79,18 +79,22 @@ QCoro::Task<std::optional<WebFetch::Body>> WebFetch::get(QUrl url, qint64 cap, P
     bool refused = false;
     bool full = false;
     bool timedOut = false;
+    qint64 discarded = 0;
     const auto take = [&] {
-        if (refused || full)
+        if (full)
             return;
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+        if (refused || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) {
+            // A short refusal is read and dropped (Qt reports it as an
+            // error of its own); a long one is cut off.
             refused = true;
-        } else {
-            bytes += reply->read(std::min(reply->bytesAvailable(), cap + 1 - bytes.size()));
-            full = bytes.size() > cap;
+            discarded += reply->readAll().size();
+            if (discarded > readBuffer && !reply->isFinished())
+                reply->abort();
+            return;
         }
-        // A reply that failed already (Qt reports a refusing status as an
-        // error) is ending by itself.
-        if ((refused || full) && !reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        bytes += reply->read(std::min(reply->bytesAvailable(), cap + 1 - bytes.size()));
+        full = bytes.size() > cap;
+        if (full && !reply->isFinished())
             reply->abort();
     };
     QTimer deadline;
