@@ -4,6 +4,8 @@ namespace tf {
 
 QCoro::Task<LinkPreviewSource::Preview> PagePreviewSource::preview(QString url, bool fresh, QDateTime now)
 {
+    if (!previews_)
+        previews_ = LinkPreviews::shared();
     const std::shared_ptr<LinkPreviews> previews = previews_;
     // Held in a local: GCC 12 mishandles temporaries inside a co_await.
     QCoro::Task<LinkPreviews::Entry> loading = previews->preview(url, fresh, now);

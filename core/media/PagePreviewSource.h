@@ -11,7 +11,8 @@ namespace tf {
 // web link is described from its page.
 class PagePreviewSource final : public LinkPreviewSource {
 public:
-    explicit PagePreviewSource(std::shared_ptr<LinkPreviews> previews) : previews_(std::move(previews)) {}
+    // Without a store, LinkPreviews::shared(), made on the first preview.
+    explicit PagePreviewSource(std::shared_ptr<LinkPreviews> previews = nullptr) : previews_(std::move(previews)) {}
 
     QCoro::Task<Preview> preview(QString url, bool fresh, QDateTime now) override;
 
