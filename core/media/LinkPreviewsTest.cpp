@@ -215,6 +215,18 @@ TEST_F(LinkPreviewsTest, BadPagesGiveEmptyOrPartialPreviewsNeverAFailure)
     EXPECT_TRUE(exists(QStringLiteral("mailto:someone@example.com"), ".json"));
 }
 
+TEST_F(LinkPreviewsTest, AnEndlessPictureIsAbortedAsTooLargeAndTheIconTaken)
+{
+    web.page("/p", pageWith("<meta property=\"og:image\" content=\"/forever.png\">"));
+    web.serve("/forever.png", {200, "0123456789abcdef", {}, PageServer::Body::endless});
+    web.serve("/favicon.ico", {200, "icon"});
+    const QString address = web.address("/p");
+    const Entry entry = load(address);
+    EXPECT_EQ(entry.pictureFile, std::nullopt);
+    EXPECT_FALSE(exists(address, ".img"));
+    EXPECT_TRUE(exists(address, ".ico"));
+}
+
 TEST_F(LinkPreviewsTest, APageIsCutAtItsBound)
 {
     const QByteArray head = "<html><head><title>Kept</title>";
