@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,33 @@ TEST_F(LinkMarksTest, AWaiterCancelledAtTheGateKeepsItsPlaceThenGivesItsTurnBack
         return std::all_of(loads.begin(), loads.end(), [](const auto& l) { return l->done(); });
     }));
     EXPECT_EQ(marks.gate().running(), 0);
+}
+
+TEST_F(LinkMarksTest, KnownMayBeAskedFromOtherThreadsWhileMarksChange)
+{
+    std::atomic<bool> stop = false;
+    std::vector<QFuture<int>> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.push_back(QtConcurrent::run([&] {
+            int seen = 0;
+            while (!stop)
+                for (int i = 0; i < 50; ++i)
+                    seen += marks.known(QStringLiteral("https://example.com/%1").arg(i)).is == State::Is::none;
+            return seen;
+        }));
+    }
+    // Past the limit the record is emptied and grows again: its table is
+    // made anew many times while the readers look.
+    for (int round = 0; round < 20; ++round) {
+        for (int i = 0; i < LinkMarks::emptyLimit + 100; ++i)
+            marks.markEmpty(QStringLiteral("https://example.com/%1").arg(i));
+        for (int i = 0; i < LinkMarks::emptyLimit + 100; ++i)
+            marks.forget(QStringLiteral("https://example.com/%1").arg(i));
+    }
+    stop = true;
+    for (QFuture<int>& reader : readers)
+        reader.waitForFinished();
+    EXPECT_EQ(marks.emptyCount(), 0);
 }
 
 TEST_F(LinkMarksTest, TheRecordOfAddressesWithoutAMarkStaysBounded)

@@ -82,14 +82,14 @@ QCoro::Task<void> titleLinkItemFromPage(SyncEngine& engine, QString taskID, std:
     const std::shared_ptr<SyncEngine> still = alive.lock();
     if (!still)
         co_return;
-    const std::optional<QString> title = pageTitle(entry.preview.title);
-    if (!title || title->compare(before->title, Qt::CaseInsensitive) == 0)
+    const QString trimmed = entry.preview.title.value_or(QString()).trimmed();
+    if (trimmed.isEmpty() || trimmed.compare(before->title, Qt::CaseInsensitive) == 0)
         co_return;
     // Edits may have run while the page loaded.
     const std::optional<TaskRecord> now = readItem(*still, taskID);
     if (!now || !present::isUntitledWebLink(*now))
         co_return;
-    writeTitle(*still, taskID, *title);
+    writeTitle(*still, taskID, trimmed.left(pageTitleLength));
 }
 
 QCoro::Task<bool> refreshLinkItem(SyncEngine& engine, QString taskID, std::shared_ptr<LinkPreviews> previews)
