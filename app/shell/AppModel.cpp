@@ -4,6 +4,7 @@
 #include "app/shell/AppError.h"
 #include "app/shell/AppHome.h"
 #include "app/shell/ShowError.h"
+#include "core/media/PagePreviewSource.h"
 #include "core/net/DiagnosticLog.h"
 #include "core/net/InUse.h"
 #include "core/net/NetworkWatcher.h"
@@ -67,6 +68,8 @@ AppModel::AppModel(Account account, Sources sources, QObject* parent)
     auto connector = sources_.connector ? sources_.connector : std::make_shared<QtWebSocketConnector>();
     transport_ = SocketTransport::create(server, account_.token, account_.userID, connector, *sources_.clock);
     engine_ = SyncEngine::create(store_, transport_, account_.userID, *sources_.clock);
+    // Links are described from their pages through the shared preview store.
+    engine_->setLinkPreviewSource(std::make_shared<PagePreviewSource>());
     SyncCoordinator::Seams seams;
     seams.clock = sources_.clock;
     coordinator_ = SyncCoordinator::create(engine_, std::make_shared<SocketTransportLink>(transport_),

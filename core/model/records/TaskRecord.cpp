@@ -81,6 +81,14 @@ bool TaskRecord::isTodo() const
     return kind() == Kind::todo;
 }
 
+bool TaskRecord::isWebLink() const
+{
+    if (!kindValue || kindFromRawValue(*kindValue) != Kind::link || !url)
+        return false;
+    const QString lower = url->toLower();
+    return lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://"));
+}
+
 TaskRecord TaskRecord::stampingActor(const TaskRecord& old, const QString& actingUserID) const
 {
     return ActorStamps::stampingActor(*this, old, actingUserID);

@@ -68,6 +68,8 @@ struct TaskRecord : SyncRecord<TaskRecord> {
     Kind kind() const;
     void setKind(Kind kind);
     bool isTodo() const;
+    // A link item whose address is http or https, in any letter case.
+    bool isWebLink() const;
 
     static constexpr auto fields()
     {

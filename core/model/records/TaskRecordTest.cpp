@@ -54,6 +54,33 @@ TEST(TaskRecord, SettingAKindStoresItsWord)
     EXPECT_NE(withKind(std::nullopt), withKind("todo")) << "an absent word and \"todo\" read alike but differ";
 }
 
+TEST(TaskRecord, WebLinksAreLinkItemsWithAnHttpAddress)
+{
+    struct Case {
+        std::optional<QString> word;
+        std::optional<QString> url;
+        bool isWebLink;
+    };
+    const Case cases[] = {
+        {"link", "https://example.com/a", true},
+        {"link", "http://example.com", true},
+        {"link", "HTTPS://EXAMPLE.COM", true},
+        {"link", "ftp://example.com", false},
+        {"link", "mailto:a@example.com", false},
+        {"link", "httpx://example.com", false},
+        {"link", std::nullopt, false},
+        {"todo", "https://example.com", false},
+        {std::nullopt, "https://example.com", false},
+        {"Link", "https://example.com", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.word.value_or("<absent>") + " " + c.url.value_or("<absent>")).toStdString());
+        TaskRecord t = withKind(c.word);
+        t.url = c.url;
+        EXPECT_EQ(t.isWebLink(), c.isWebLink);
+    }
+}
+
 TEST(TaskRecord, TheInitialiserMakesAPlainNewToDo)
 {
     TaskRecord t("t1", 0, "l1", "Title", "a0", true, "2024-05-01", std::nullopt, std::nullopt, true, "2024-05-01T10:00:00Z",
