@@ -41,10 +41,11 @@ std::optional<Caller> authenticate(sql::Handle& h, DeviceUse& use, const QByteAr
         return std::nullopt;
     const QString deviceId = row->text(QStringLiteral("id"));
     // A long unused token stops here; its row is signed out when the
-    // account's devices are next listed.
-    const QDateTime lastUsed = use.lastUsed(deviceId,
-        QDateTime::fromString(row->text(QStringLiteral("last_used_at")), Qt::ISODateWithMs));
-    if (!lastUsed.isValid() || lastUsed.msecsTo(now) > maxIdleMs)
+    // account's devices are next listed. A use held in memory is never
+    // older than the stored one, so a recent one spares parsing the row's.
+    auto idle = [&now](const QDateTime& at) { return !at.isValid() || at.msecsTo(now) > maxIdleMs; };
+    if (idle(use.lastUsed(deviceId, {}))
+        && idle(use.lastUsed(deviceId, QDateTime::fromString(row->text(QStringLiteral("last_used_at")), Qt::ISODateWithMs))))
         return std::nullopt;
     Caller caller;
     caller.userId = row->text(QStringLiteral("user_id"));

@@ -7,20 +7,24 @@ namespace tf::server {
 
 namespace {
 
-std::vector<Member> readMembers(sql::Handle& h, const QString& table, const QString& column, const QString& id)
+QString membersOf(const QString& table, const QString& column)
+{
+    // Only a pending invitation looks for a block.
+    return QStringLiteral("SELECT id, user_id, role, can_invite, status, revision,"
+                          " CASE WHEN m.status = 'pending' THEN %3 ELSE 0 END FROM %1 m WHERE %2 = ?")
+        .arg(table, column, AccessData::hiddenInvitation(QStringLiteral("m")));
+}
+
+std::vector<Member> readMembers(sql::Handle& h, const QString& sql, const QString& id)
 {
     std::vector<Member> out;
-    // Only a pending invitation looks for a block.
-    h.eachInPlace(QStringLiteral("SELECT id, user_id, role, can_invite, status, revision,"
-                                 " CASE WHEN m.status = 'pending' THEN %3 ELSE 0 END FROM %1 m WHERE %2 = ?")
-                      .arg(table, column, AccessData::hiddenInvitation(QStringLiteral("m"))),
-        {id}, [&out](const sql::LiveRow& row) {
-            auto role = Role::parse(row.text(2));
-            if (!role)
-                return;
-            out.push_back(Member{row.text(0), row.text(1), *role, !row.isNull(3) && row.boolean(3),
-                row.text(4) == QLatin1String("accepted"), row.integer(5), row.integer(6) != 0});
-        });
+    h.eachInPlace(sql, {id}, [&out](const sql::LiveRow& row) {
+        auto role = Role::parse(row.text(2));
+        if (!role)
+            return;
+        out.push_back(Member{row.text(0), row.text(1), *role, !row.isNull(3) && row.boolean(3),
+            row.utf8(4) == QByteArrayView("accepted"), row.integer(5), row.integer(6) != 0});
+    });
     return out;
 }
 
@@ -35,7 +39,8 @@ const AccessData::ListFacts& AccessData::list(const QString& listId)
     if (auto row = h_.queryOne(QStringLiteral("SELECT shared_folder_id FROM lists WHERE id = ?"), {listId})) {
         facts.exists = true;
         facts.sharedFolderId = row->optionalText(QStringLiteral("shared_folder_id")).value_or(QString());
-        facts.members = readMembers(h_, QStringLiteral("list_memberships"), QStringLiteral("list_id"), listId);
+        static const QString sql = membersOf(QStringLiteral("list_memberships"), QStringLiteral("list_id"));
+        facts.members = readMembers(h_, sql, listId);
     }
     return lists_.emplace(listId, std::move(facts)).first->second;
 }
@@ -45,8 +50,9 @@ const std::vector<Member>* AccessData::folder(const QString& folderId)
     auto it = folders_.find(folderId);
     if (it == folders_.end()) {
         std::optional<std::vector<Member>> members;
+        static const QString sql = membersOf(QStringLiteral("folder_memberships"), QStringLiteral("shared_folder_id"));
         if (h_.queryOne(QStringLiteral("SELECT id FROM shared_folders WHERE id = ?"), {folderId}))
-            members = readMembers(h_, QStringLiteral("folder_memberships"), QStringLiteral("shared_folder_id"), folderId);
+            members = readMembers(h_, sql, folderId);
         it = folders_.emplace(folderId, std::move(members)).first;
     }
     return it->second ? &*it->second : nullptr;

@@ -90,6 +90,18 @@ public:
         return {};
     }
 
+    // One text column of a row, read alone when the change did not write it.
+    QString text(const RecordKind& kind, const QString& id, const QString& column)
+    {
+        if (id.isEmpty())
+            return {};
+        const auto written = written_.constFind(kind.type + QLatin1Char('/') + id);
+        if (written != written_.constEnd())
+            return textOf(*written, column);
+        const auto value = h_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(column, kind.table), {id});
+        return value && value->text() ? *value->text() : QString();
+    }
+
     std::int64_t comments(const QString& taskId)
     {
         // A to-do made by this change has only the comments made with it.
@@ -165,7 +177,7 @@ void indexComments(sql::Handle& h)
 void record(sql::Handle& h, Change& change, const QString& via)
 {
     Surroundings around(h, change);
-    const JSONValue::Object actor = around.row(RecordKinds::user(), change.actorId());
+    const QString actor = around.text(RecordKinds::user(), change.actorId(), QStringLiteral("name"));
     const QString at = WireTime::format(change.now());
     change.eachWritten([&](const RecordKind& kind, const std::optional<StoredRow>& before,
                            const std::optional<StoredRow>& after) {
@@ -182,7 +194,6 @@ void record(sql::Handle& h, Change& change, const QString& via)
         const QString taskId = isTask ? row.id : row.text(kTaskId);
         const QString listId = kind.type == QLatin1String("list") ? row.id : row.text(kListId);
         const JSONValue::Object task = isTask ? row.fields : around.row(RecordKinds::task(), taskId);
-        const JSONValue::Object list = around.row(RecordKinds::list(), listId);
 
         HistoryWording::Facts facts{kind.type, action, after && after->revision > 1, b, a,
             HistoryWording::title(QStringLiteral("task"), task)};
@@ -196,7 +207,7 @@ void record(sql::Handle& h, Change& change, const QString& via)
             {QStringLiteral("entity"), kind.type},
             {QStringLiteral("entity_id"), row.id},
             {QStringLiteral("action"), action},
-            {QStringLiteral("actor"), textOf(actor, QStringLiteral("name"))},
+            {QStringLiteral("actor"), actor},
             {QStringLiteral("actor_id"), change.actorId()},
             {QStringLiteral("via"), orNull(via)},
             {QStringLiteral("text"), HistoryWording::text(facts)},
@@ -207,7 +218,7 @@ void record(sql::Handle& h, Change& change, const QString& via)
             {QStringLiteral("change"), action == QLatin1String("updated") ? names.join(QStringLiteral(", ")) : action},
             {QStringLiteral("changes"), JSONValue(changes)},
             {QStringLiteral("task_title"), taskId.isEmpty() ? JSONValue() : JSONValue(facts.taskTitle)},
-            {QStringLiteral("list_title"), orNull(textOf(list, QStringLiteral("title")))},
+            {QStringLiteral("list_title"), orNull(around.text(RecordKinds::list(), listId, QStringLiteral("title")))},
             {QStringLiteral("task_done"), done != task.end() && done->second == JSONValue(true)},
             {QStringLiteral("task_comments"), JSONValue(static_cast<long long>(taskId.isEmpty() ? 0 : around.comments(taskId)))},
         });

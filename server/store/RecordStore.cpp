@@ -3,6 +3,7 @@
 #include "platform/sql/LiveRow.h"
 #include "platform/sql/SqlError.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace tf::server {
@@ -54,14 +55,55 @@ QString sqlType(FieldSpec::Type type)
     }
 }
 
-} // namespace
-
-QString RecordStore::columns(const RecordKind& kind)
+QString columnNames(const RecordKind& kind)
 {
     QStringList names{QStringLiteral("id"), QStringLiteral("revision"), QStringLiteral("content_revision")};
     for (const FieldSpec& f : kind.fields)
         names.append(f.name);
     return names.join(QStringLiteral(", "));
+}
+
+// The statements of a kind that every write and read of one row runs,
+// built once per kind rather than on each call.
+struct KindTexts {
+    QString fetch;
+    QString insert;
+    QString update;
+    QString bump;
+};
+
+KindTexts buildTexts(const RecordKind& kind)
+{
+    QStringList marks{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
+    QStringList sets{QStringLiteral("revision = ?"), QStringLiteral("content_revision = ?")};
+    for (const FieldSpec& f : kind.fields) {
+        marks << QStringLiteral("?");
+        sets << f.name + QStringLiteral(" = ?");
+    }
+    const QString columns = columnNames(kind);
+    return KindTexts{QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(columns, kind.table),
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(kind.table, columns, marks.join(QStringLiteral(", "))),
+        QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(kind.table, sets.join(QStringLiteral(", "))),
+        QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE id = ?").arg(kind.table)};
+}
+
+KindTexts textsOf(const RecordKind& kind)
+{
+    static const QHash<const RecordKind*, KindTexts> known = [] {
+        QHash<const RecordKind*, KindTexts> out;
+        for (const RecordKind& k : RecordKinds::all())
+            out.insert(&k, buildTexts(k));
+        return out;
+    }();
+    const auto it = known.constFind(&kind);
+    return it == known.constEnd() ? buildTexts(kind) : *it;
+}
+
+} // namespace
+
+QString RecordStore::columns(const RecordKind& kind)
+{
+    return columnNames(kind);
 }
 
 QString RecordStore::createTable(const RecordKind& kind)
@@ -109,7 +151,7 @@ StoredRow RecordStore::decode(const RecordKind& kind, const sql::Row& row) const
 
 std::optional<StoredRow> RecordStore::fetch(const RecordKind& kind, const QString& id)
 {
-    auto row = h_.queryOne(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(columns(kind), kind.table), {id});
+    auto row = h_.queryOne(textsOf(kind).fetch, {id});
     if (!row)
         return std::nullopt;
     return decode(kind, *row);
@@ -216,33 +258,24 @@ std::vector<StoredRow> RecordStore::fetchMany(const RecordKind& kind, const QStr
 
 void RecordStore::insert(const StoredRow& row)
 {
-    QStringList marks;
     sql::Arguments args;
     args.add(sql::Value(row.id));
     args.add(sql::Value(static_cast<long long>(row.revision)));
     args.add(sql::Value(static_cast<long long>(row.contentRevision)));
-    marks << QStringLiteral("?") << QStringLiteral("?") << QStringLiteral("?");
-    for (const FieldSpec& f : row.kind->fields) {
+    for (const FieldSpec& f : row.kind->fields)
         args.add(encode(f, row.value(f.name)));
-        marks << QStringLiteral("?");
-    }
-    h_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(row.kind->table, columns(*row.kind), marks.join(QStringLiteral(", "))),
-        args);
+    h_.execute(textsOf(*row.kind).insert, args);
 }
 
 void RecordStore::update(const StoredRow& row)
 {
-    QStringList sets{QStringLiteral("revision = ?"), QStringLiteral("content_revision = ?")};
     sql::Arguments args;
     args.add(sql::Value(static_cast<long long>(row.revision)));
     args.add(sql::Value(static_cast<long long>(row.contentRevision)));
-    for (const FieldSpec& f : row.kind->fields) {
-        sets << f.name + QStringLiteral(" = ?");
+    for (const FieldSpec& f : row.kind->fields)
         args.add(encode(f, row.value(f.name)));
-    }
     args.add(sql::Value(row.id));
-    h_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(row.kind->table, sets.join(QStringLiteral(", "))), args);
+    h_.execute(textsOf(*row.kind).update, args);
 }
 
 void RecordStore::remove(const RecordKind& kind, const QString& id)
@@ -252,7 +285,7 @@ void RecordStore::remove(const RecordKind& kind, const QString& id)
 
 void RecordStore::bump(const RecordKind& kind, const QString& id)
 {
-    h_.execute(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE id = ?").arg(kind.table), {id});
+    h_.execute(textsOf(kind).bump, {id});
 }
 
 void RecordStore::bumpWhere(const RecordKind& kind, const QString& column, const QString& value)
