@@ -1,13 +1,29 @@
+#include "app/shell/AppDelegate.h"
 #include "app/shell/ThemeSoundOutput.h"
+#include "app/signin/BrowserAuthSession.h"
 #include "core/themes/TfVersion.h"
 #include "core/themes/ThemeSoundPlayer.h"
+#include "kit/actions/ActionRouter.h"
+#include "kit/actions/DialogPrompter.h"
+#include "kit/desktop/AppearanceService.h"
 #include "kit/desktop/AudioSounds.h"
+#include "kit/desktop/DesktopSettings.h"
 #include "kit/desktop/MediaBackend.h"
+#include "kit/desktop/MotionPreference.h"
 #include "platform/error/TfError.h"
+#include "platform/keychain/FallbackSecretStore.h"
+#include "platform/keychain/KeychainSecretStore.h"
+#include "platform/process/SingleInstance.h"
 #include "platform/process/StopSignals.h"
+#include "platform/session/BusSessionState.h"
+#include "platform/session/IdleSource.h"
+#include "platform/session/SystemIdleSource.h"
+#include "platform/session/SystemTimeChanges.h"
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -40,6 +56,67 @@ bool asksForVersion(int argc, char** argv)
     return false;
 }
 
+// Everything the session runs on for as long as the program runs.
+struct Desktop {
+    tf::kit::PortalDesktopSettings settings;
+    tf::kit::AppearanceService appearance{&settings};
+    tf::kit::MotionPreference motion{&settings};
+    tf::BusSessionState session;
+    tf::SystemTimeChanges timeChanges{tf::Clock::system()};
+    tf::KeychainSecretStore keychain;
+    tf::FallbackSecretStore secrets{keychain};
+    tf::kit::DialogPrompter prompter;
+    tf::kit::ActionRouter router;
+    QSettings defaults;
+};
+
+tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
+{
+    tf::app::AppDelegate::Setup setup;
+    setup.secrets = &desktop.secrets;
+    setup.prompter = &desktop.prompter;
+    setup.router = &desktop.router;
+    tf::app::AppModel::Sources& sources = setup.sources;
+    sources.idle = std::shared_ptr<tf::IdleSource>(tf::systemIdleSource(tf::Clock::system()));
+    sources.session = &desktop.session;
+    sources.timeChanges = &desktop.timeChanges;
+    sources.reduceMotion = [motion = &desktop.motion] { return motion->reduceMotion(); };
+    sources.timeZoneID = [] { return QString::fromUtf8(tf::SystemTimeChanges::systemZoneID()); };
+    sources.appearance = &desktop.appearance;
+    sources.settings = &desktop.defaults;
+    const QString server = setup.environment.value(QStringLiteral("TF_SERVER_URL"));
+    if (!server.isEmpty()) {
+        setup.signIn.serverPreset = server;
+    }
+    setup.signIn.webSessions = [] { return std::make_unique<tf::app::BrowserAuthSession>(); };
+    setup.quit = [] { QCoreApplication::exit(0); };
+    return setup;
+}
+
+int run(QApplication& app)
+{
+    // A second start hands over to the first and ends.
+    tf::SingleInstance instance(tf::SingleInstance::defaultAddress(QStringLiteral("tallyforge")));
+    if (instance.handOver("reopen")) {
+        return 0;
+    }
+    instance.listen();
+    tf::StopSignals stop;
+    Desktop desktop;
+    tf::app::AppDelegate delegate(setupFor(desktop));
+    QObject::connect(&instance, &tf::SingleInstance::received, &delegate, [&delegate](const QByteArray& message) {
+        if (message == "reopen") {
+            delegate.reopen();
+        }
+    });
+    // The menu, the signals and the end of the desktop session all quit
+    // the same way: after the last push.
+    QObject::connect(&stop, &tf::StopSignals::stopRequested, &delegate, &tf::app::AppDelegate::requestQuit);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate, &tf::app::AppDelegate::requestQuit);
+    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,9 +136,7 @@ int main(int argc, char** argv)
     // The player outlives the program's sounds: it is silent from here on.
     const auto silence = qScopeGuard([] { tf::ThemeSoundPlayer::shared().setOutput(nullptr); });
     try {
-        tf::StopSignals stop;
-        QObject::connect(&stop, &tf::StopSignals::stopRequested, &app, &QCoreApplication::quit);
-        return QApplication::exec();
+        return run(app);
     } catch (const tf::TfError& error) {
         std::fprintf(stderr, "tallyforge: %s\n", error.what());
         return 2;
