@@ -1,5 +1,6 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ThemeSoundOutput.h"
+#include "app/shell/UpdateCheck.h"
 #include "app/signin/BrowserAuthSession.h"
 #include "core/themes/TfVersion.h"
 #include "core/themes/ThemeSoundPlayer.h"
@@ -10,6 +11,7 @@
 #include "kit/desktop/DesktopSettings.h"
 #include "kit/desktop/MediaBackend.h"
 #include "kit/desktop/MotionPreference.h"
+#include "platform/bundle/BundleInfo.h"
 #include "platform/error/TfError.h"
 #include "platform/keychain/FallbackSecretStore.h"
 #include "platform/keychain/KeychainSecretStore.h"
@@ -68,7 +70,27 @@ struct Desktop {
     tf::kit::DialogPrompter prompter;
     tf::kit::ActionRouter router;
     QSettings defaults;
+    std::unique_ptr<tf::app::UpdateCheck> updates;
 };
+
+// An updater only with a feed and key compiled in, and never in automation.
+void offerUpdates(Desktop& desktop, tf::app::AppDelegate::Setup& setup)
+{
+    const std::optional<tf::UpdateSettings> settings =
+        tf::app::UpdateCheck::settingsFor(tf::BundleInfo::table(), setup.environment);
+    if (!settings) {
+        return;
+    }
+    desktop.updates = std::make_unique<tf::app::UpdateCheck>(*settings, desktop.prompter, tf::TfVersion::number());
+    tf::app::UpdateCheck* updates = desktop.updates.get();
+    setup.startUpdater = [updates, now = setup.environment.contains(QStringLiteral("TF_UPDATE_NOW"))](
+                             tf::app::AppDelegate&) {
+        if (now) {
+            updates->checkInBackground();
+        }
+    };
+    setup.checkForUpdates = [updates] { updates->checkOnRequest(); };
+}
 
 tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
 {
@@ -90,6 +112,7 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     }
     setup.signIn.webSessions = [] { return std::make_unique<tf::app::BrowserAuthSession>(); };
     setup.quit = [] { QCoreApplication::exit(0); };
+    offerUpdates(desktop, setup);
     return setup;
 }
 

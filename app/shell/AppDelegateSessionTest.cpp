@@ -84,8 +84,7 @@ TEST_F(SignOut, TheConfirmationSaysWhatIsLostAndCancelChangesNothing)
         drainEvents();
         EXPECT_TRUE(inSession());
         EXPECT_EQ(file(app::AppHome::accountFile()), saved);
-        blockOn(delegate->model()->shutdown());
-        delegate.reset();
+        closeDelegate();
     }
 }
 
@@ -188,6 +187,25 @@ TEST_F(Windows, TheMenuRoutesSignOutAndQuitToTheDelegate)
     EXPECT_FALSE(menu->actions()[1]->isEnabled()) << "nobody is signed in";
     EXPECT_TRUE(router.send(QStringLiteral("terminate:")));
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(Windows, TheUpdateCheckIsOfferedOnlyWithAnUpdater)
+{
+    int checks = 0;
+    int started = 0;
+    app::AppDelegate::Setup s = setup();
+    s.startUpdater = [&](app::AppDelegate& d) {
+        ++started;
+        EXPECT_EQ(d.applicationMenu(), nullptr) << "the updater comes before the menu";
+    };
+    s.checkForUpdates = [&] { ++checks; };
+    launch(std::move(s));
+    EXPECT_EQ(started, 1);
+    QAction* first = delegate->applicationMenu()->actions().value(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(kit::ActionRouter::title(first), QStringLiteral("Check for Updates\u2026"));
+    EXPECT_TRUE(router.send(QStringLiteral("checkForUpdates:")));
+    EXPECT_EQ(checks, 1);
 }
 
 } // namespace

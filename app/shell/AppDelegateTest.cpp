@@ -62,7 +62,7 @@ TEST_F(Launch, ADamagedAccountFileShowsTheSignInWindowAndStays)
         ASSERT_NE(delegate->signInWindow(), nullptr);
         EXPECT_TRUE(delegate->signInWindow()->window()->isVisible());
         EXPECT_EQ(file(app::AppHome::accountFile()), damaged);
-        delegate.reset();
+        closeDelegate();
     }
 }
 

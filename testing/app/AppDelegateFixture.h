@@ -8,6 +8,7 @@
 #include "app/shell/AppHome.h"
 #include "app/signin/SignInWindowController.h"
 #include "app/window/MainWindowController.h"
+#include "core/net/EmailAuth.h"
 #include "core/net/NetworkWatcher.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/ScriptedPrompter.h"
@@ -35,14 +36,7 @@ protected:
     }
     ~AppDelegateFixture() override
     {
-        if (delegate) {
-            blockOn(delegate->signOutFinished());
-            if (delegate->model()) {
-                blockOn(delegate->model()->shutdown());
-            }
-        }
-        delegate.reset();
-        drainEvents();
+        closeDelegate();
         if (savedHome_) {
             qputenv("TF_APP_HOME", *savedHome_);
         } else {
@@ -63,6 +57,13 @@ protected:
         s.sources.timeZoneID = [] { return QStringLiteral("UTC"); };
         s.sources.settings = &defaults;
         s.signIn.serverPreset = harness.base();
+        // Counted, so that no sign-in window's request outlives the test.
+        s.signIn.calls.options = [this](QUrl url) -> QCoro::Task<EmailAuth::SignInOptions> {
+            ++optionsInFlight;
+            const EmailAuth::SignInOptions answer = co_await EmailAuth::signInOptions(url);
+            --optionsInFlight;
+            co_return answer;
+        };
         s.quit = [this] { ++quits; };
         return s;
     }
@@ -74,6 +75,20 @@ protected:
         return *delegate;
     }
     app::AppDelegate& launch() { return launch(setup()); }
+
+    // Ends the program's delegate as quitting would, after its requests.
+    void closeDelegate()
+    {
+        runUntil([this] { return optionsInFlight == 0; });
+        if (delegate) {
+            blockOn(delegate->signOutFinished());
+            if (delegate->model()) {
+                blockOn(delegate->model()->shutdown());
+            }
+        }
+        delegate.reset();
+        drainEvents();
+    }
 
     // Ann's account saved as a sign-in would have saved it.
     app::Account saveAnn()
@@ -113,6 +128,7 @@ protected:
     kit::ScriptedPrompter prompter;
     kit::ActionRouter router;
     int quits = 0;
+    int optionsInFlight = 0;
     std::unique_ptr<app::AppDelegate> delegate;
 
 private:
