@@ -6,7 +6,11 @@
 #include "core/sync/SyncEngine.h"
 #include "core/sync/TaskEdits.h"
 #include "core/store/Store.h"
+#include "core/store/RowCoding.h"
+#include "kit/drawing/Pictures.h"
 #include "testing/app/AppDelegateFixture.h"
+#include "testing/app/Gallery.h"
+#include "testing/store/RecordMakers.h"
 
 #include <QApplication>
 #include <QAction>
@@ -206,6 +210,45 @@ TEST_F(Windows, TheUpdateCheckIsOfferedOnlyWithAnUpdater)
     EXPECT_EQ(kit::ActionRouter::title(first), QStringLiteral("Check for Updates\u2026"));
     EXPECT_TRUE(router.send(QStringLiteral("checkForUpdates:")));
     EXPECT_EQ(checks, 1);
+}
+
+class LaunchPicture : public AppDelegateFixture {};
+
+TEST_F(LaunchPicture, TheMainWindowRightAfterLaunchingIntoASeededAccount)
+{
+    const QString list = st::newId();
+    ok(ann.createList(list, QStringLiteral("Groceries")));
+    for (const char* title : {"Milk", "Bread", "Coffee beans"}) {
+        ok(ann.createTask(st::newId(), list, QString::fromLatin1(title)));
+    }
+    saveAnn();
+    launch();
+    ASSERT_TRUE(runUntil([&] {
+        clock.advance(std::chrono::milliseconds(500));
+        return synced() && delegate->model()->store().fetch<ListRecord>(list).has_value();
+    }));
+    app::AppModel& model = *delegate->model();
+    QMainWindow* window = delegate->mainWindow()->window();
+    window->resize(1000, 640);
+    const Gallery gallery(QStringLiteral("launch"));
+    for (const char* mode : {"light", "dark"}) {
+        SettingRecord setting = makeSetting(QStringLiteral("s-appearance"), model.account().userID);
+        setting.key = QStringLiteral("appearance");
+        setting.value = QString::fromLatin1(mode);
+        model.store().write([&](sql::Handle& h) {
+            if (!RowCoding::update(h, setting)) {
+                RowCoding::insert(h, setting);
+            }
+        });
+        model.noteStoreChange();
+        clock.advance(std::chrono::seconds(3));
+        drainEvents();
+        const QString path = gallery.path(QStringLiteral("signed-in-") + QString::fromLatin1(mode));
+        QFile::remove(path);
+        kit::Pictures::renderPNG(window, path);
+        EXPECT_GT(QFileInfo(path).size(), 0);
+    }
+    EXPECT_EQ(model.selectionTitle(), QStringLiteral("Inbox"));
 }
 
 } // namespace
