@@ -1,3 +1,4 @@
+#include "testing/keychain/PrivateSecretService.h"
 #include "testing/server/ServerHarness.h"
 
 #include <QDir>
@@ -20,6 +21,18 @@ protected:
     st::Harness harness{[](tf::server::ServerOptions& options) { options.dev = true; }};
     QTemporaryDir folder;
 
+    // The desktop bus the program sees; none: no Secret Service.
+    QString bus;
+
+    int logged(const QString& start) const
+    {
+        int n = 0;
+        for (const QString& line : harness.logLines) {
+            n += line.startsWith(start) ? 1 : 0;
+        }
+        return n;
+    }
+
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,8 +42,12 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("TF_SERVER_URL"), harness.base());
         env.insert(QStringLiteral("TF_SIGN_IN_EMAIL"), QStringLiteral("erin@example.org"));
-        // No desktop bus: the token is kept for this session only.
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        // Without a bus the token is kept for this session only.
+        if (bus.isEmpty()) {
+            env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        } else {
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+        }
         return env;
     }
 
@@ -74,6 +91,31 @@ TEST_F(Program, ASecondStartHandsOverAndEnds)
     ::kill(pid_t(first->processId()), SIGTERM);
     ASSERT_TRUE(ended(*first));
     EXPECT_EQ(first->exitCode(), 0);
+}
+
+TEST_F(Program, WithASecretServiceALaterStartResumesWithoutSigningIn)
+{
+    tf::testing::PrivateSecretService secrets;
+    if (!secrets.ready()) {
+        GTEST_SKIP() << "no Secret Service daemon on this machine";
+    }
+    bus = secrets.busAddress();
+    auto first = start();
+    ASSERT_TRUE(st::spinUntil([&] { return signedIn(); }, 60000));
+    ASSERT_TRUE(st::spinUntil([&] { return logged(QStringLiteral("socket GET /root")) > 0; }, 60000));
+    ::kill(pid_t(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(*first));
+    ASSERT_EQ(first->exitCode(), 0);
+    ASSERT_EQ(logged(QStringLiteral("POST /api/dev/session")), 1);
+    const int rounds = logged(QStringLiteral("socket GET /root"));
+
+    auto again = start();
+    ASSERT_TRUE(st::spinUntil([&] { return logged(QStringLiteral("socket GET /root")) > rounds; }, 60000))
+        << "the saved session syncs";
+    EXPECT_EQ(logged(QStringLiteral("POST /api/dev/session")), 1) << "no second sign-in";
+    ::kill(pid_t(again->processId()), SIGTERM);
+    ASSERT_TRUE(ended(*again));
+    EXPECT_EQ(again->exitCode(), 0);
 }
 
 } // namespace
