@@ -58,6 +58,12 @@ QCoro::Task<void> AppDelegate::applicationDidFinishLaunching()
     }
     buildMenu();
     MainWindowController::installMouseNavigationMonitor();
+    if (setup_.hooks.installServices) {
+        setup_.hooks.installServices(*this);
+    }
+    if (setup_.hooks.installHotKey) {
+        setup_.hooks.installHotKey(*this);
+    }
     const std::optional<Account> account = co_await Account::load(*setup_.secrets);
     if (!self) {
         co_return;

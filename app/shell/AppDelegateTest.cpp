@@ -124,6 +124,52 @@ TEST_F(Launch, AnAccountWithoutAUsableServerShowsTheSignInWindow)
     EXPECT_TRUE(prompter.asked()[0].informative.contains(QStringLiteral("doesn't look right")));
 }
 
+TEST_F(Launch, TheHooksOfOtherPiecesRunInTheirOrder)
+{
+    saveAnn();
+    std::vector<std::string> ran;
+    app::AppDelegate::Setup s = setup();
+    const auto note = [&ran](const char* name) { return [&ran, name](auto&&...) { ran.emplace_back(name); }; };
+    s.startUpdater = note("updater");
+    s.hooks.installServices = [&](app::AppDelegate& d) {
+        ran.emplace_back(d.applicationMenu() ? "services after the menu" : "services");
+    };
+    s.hooks.installHotKey = note("hot key");
+    s.hooks.extensionFilesBegin = note("extension files");
+    s.hooks.notificationsStart = note("notifications");
+    s.hooks.pushOnHandler = note("push");
+    s.hooks.agentsStart = note("agents");
+    s.hooks.snapshotMode = note("snapshot");
+    s.hooks.scheduleIndex = note("index");
+    s.hooks.drainSharedInbox = note("drain");
+    s.hooks.signedOut = note("signed out");
+    launch(std::move(s));
+    EXPECT_EQ(ran, (std::vector<std::string>{"updater", "services after the menu", "hot key", "extension files",
+                       "notifications", "push", "agents", "snapshot", "index", "drain"}));
+    ran.clear();
+    delegate->performSignOut();
+    ASSERT_TRUE(runUntil([&] {
+        clock.advance(std::chrono::seconds(1));
+        return delegate->signInWindow() != nullptr;
+    }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"signed out"}));
+}
+
+TEST_F(Launch, AsATestHostNothingIsInstalledOrShown)
+{
+    saveAnn();
+    bool updater = false;
+    app::AppDelegate::Setup s = setup();
+    s.environment.insert(QStringLiteral("XCTestConfigurationFilePath"), QString());
+    s.startUpdater = [&](app::AppDelegate&) { updater = true; };
+    launch(std::move(s));
+    EXPECT_TRUE(delegate->launched());
+    EXPECT_FALSE(updater);
+    EXPECT_EQ(delegate->applicationMenu(), nullptr);
+    EXPECT_EQ(delegate->model(), nullptr);
+    EXPECT_EQ(delegate->signInWindow(), nullptr);
+}
+
 class Quitting : public AppDelegateFixture {};
 
 TEST_F(Quitting, SignedOutQuitsAtOnce)
