@@ -111,6 +111,9 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
         setup.signIn.serverPreset = server;
     }
     setup.signIn.webSessions = [] { return std::make_unique<tf::app::BrowserAuthSession>(); };
+    setup.keptForThisSessionOnly = [secrets = &desktop.secrets](const tf::app::Account& account) {
+        return secrets->keptForThisSessionOnly(account.tokenItem());
+    };
     setup.quit = [] { QCoreApplication::exit(0); };
     offerUpdates(desktop, setup);
     return setup;

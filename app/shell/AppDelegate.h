@@ -70,7 +70,10 @@ public:
         AppModel::Sources sources;
         // The sign-in window's; its secrets come from here.
         SignInWindowController::Setup signIn;
-        // Ends the event loop with this status once quitting may go on.
+        // Whether the account's token lasts only until the program ends (no
+        // Secret Service took it); the user is told once per run.
+        std::function<bool(const Account&)> keptForThisSessionOnly;
+        // Ends the event loop once quitting may go on.
         std::function<void()> quit;
         // Made once, at launch; none: no update check.
         std::function<void(AppDelegate&)> startUpdater;
@@ -151,6 +154,7 @@ private:
     QString storePath() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void startTriggers(AppModel& model);
+    void tellIfSignInIsNotKept(const Account& account);
     std::unique_ptr<MainWindowController> makeWindow(AppModel& model);
     QWidget* mainQWidget() const;
     void closeOtherWindow(MainWindowController* controller);
@@ -169,6 +173,7 @@ private:
     bool launched_ = false;
     bool reopenPending_ = false;
     bool signingOut_ = false;
+    bool toldSessionOnly_ = false;
     // The account whose store could not be opened: sign-out still ends its
     // session on the server.
     std::optional<Account> failedAccount_;

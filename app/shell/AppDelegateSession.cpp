@@ -137,7 +137,24 @@ void AppDelegate::startSession(const Account& account, bool startsNewAccount)
         setup_.hooks.snapshotMode(*mainWindow_);
     }
     startTriggers(model);
+    tellIfSignInIsNotKept(account);
     emit sessionStarted();
+}
+
+void AppDelegate::tellIfSignInIsNotKept(const Account& account)
+{
+    if (toldSessionOnly_ || !setup_.prompter || !setup_.keptForThisSessionOnly ||
+        !setup_.keptForThisSessionOnly(account)) {
+        return;
+    }
+    toldSessionOnly_ = true;
+    kit::Prompt prompt;
+    prompt.message = tr("Tallyforge can't keep you signed in");
+    prompt.informative = tr("No keyring took your sign-in, so it lasts until Tallyforge quits; the next start asks "
+                            "you to sign in again.");
+    prompt.buttons = {tr("OK")};
+    prompt.window = mainQWidget();
+    setup_.prompter->askSheet(prompt, [](const kit::PromptAnswer&) {});
 }
 
 void AppDelegate::startTriggers(AppModel& model)

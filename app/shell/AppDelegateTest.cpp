@@ -170,6 +170,29 @@ TEST_F(Launch, AsATestHostNothingIsInstalledOrShown)
     EXPECT_EQ(delegate->signInWindow(), nullptr);
 }
 
+TEST_F(Launch, ASignInKeptOnlyForThisRunIsToldOnce)
+{
+    for (const bool sessionOnly : {false, true}) {
+        SCOPED_TRACE(sessionOnly);
+        saveAnn();
+        const std::size_t before = prompter.asked().size();
+        app::AppDelegate::Setup s = setup();
+        s.keptForThisSessionOnly = [sessionOnly](const app::Account&) { return sessionOnly; };
+        if (sessionOnly) {
+            prompter.answer(QStringLiteral("OK"));
+        }
+        launch(std::move(s));
+        ASSERT_TRUE(inSession()) << "the session runs either way";
+        drainEvents();
+        ASSERT_EQ(prompter.asked().size(), before + (sessionOnly ? 1 : 0));
+        if (sessionOnly) {
+            EXPECT_EQ(prompter.asked().back().message, QStringLiteral("Tallyforge can't keep you signed in"));
+            EXPECT_EQ(prompter.asked().back().window, delegate->mainWindow()->window());
+        }
+        closeDelegate();
+    }
+}
+
 class Quitting : public AppDelegateFixture {};
 
 TEST_F(Quitting, SignedOutQuitsAtOnce)
