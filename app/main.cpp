@@ -1,14 +1,33 @@
 #include "app/due/Notifications.h"
+#include "app/sharing/SecurityWindowController.h"
+#include "app/shell/AppDelegate.h"
 #include "app/shell/ThemeSoundOutput.h"
+#include "app/shell/UpdateCheck.h"
+#include "app/signin/BrowserAuthSession.h"
 #include "core/themes/TfVersion.h"
 #include "core/themes/ThemeSoundPlayer.h"
+#include "kit/actions/ActionRouter.h"
+#include "kit/actions/DialogPrompter.h"
+#include "kit/desktop/AppearanceService.h"
 #include "kit/desktop/AudioSounds.h"
+#include "kit/desktop/DesktopSettings.h"
 #include "kit/desktop/MediaBackend.h"
+#include "kit/desktop/MotionPreference.h"
+#include "platform/bundle/BundleInfo.h"
 #include "platform/error/TfError.h"
+#include "platform/keychain/FallbackSecretStore.h"
+#include "platform/keychain/KeychainSecretStore.h"
+#include "platform/process/SingleInstance.h"
 #include "platform/process/StopSignals.h"
+#include "platform/session/BusSessionState.h"
+#include "platform/session/IdleSource.h"
+#include "platform/session/SystemIdleSource.h"
+#include "platform/session/SystemTimeChanges.h"
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -41,6 +60,98 @@ bool asksForVersion(int argc, char** argv)
     return false;
 }
 
+// Everything the session runs on for as long as the program runs.
+struct Desktop {
+    tf::kit::PortalDesktopSettings settings;
+    tf::kit::AppearanceService appearance{&settings};
+    tf::kit::MotionPreference motion{&settings};
+    tf::BusSessionState session;
+    tf::SystemTimeChanges timeChanges{tf::Clock::system()};
+    tf::KeychainSecretStore keychain;
+    tf::FallbackSecretStore secrets{keychain};
+    tf::kit::DialogPrompter prompter;
+    tf::kit::ActionRouter router;
+    QSettings defaults;
+    std::unique_ptr<tf::app::UpdateCheck> updates;
+};
+
+// An updater only with a feed and key compiled in, and never in automation.
+void offerUpdates(Desktop& desktop, tf::app::AppDelegate::Setup& setup)
+{
+    const std::optional<tf::UpdateSettings> settings =
+        tf::app::UpdateCheck::settingsFor(tf::BundleInfo::table(), setup.environment);
+    if (!settings) {
+        return;
+    }
+    desktop.updates = std::make_unique<tf::app::UpdateCheck>(*settings, desktop.prompter, tf::TfVersion::number());
+    tf::app::UpdateCheck* updates = desktop.updates.get();
+    setup.startUpdater = [updates, now = setup.environment.contains(QStringLiteral("TF_UPDATE_NOW"))](
+                             tf::app::AppDelegate&) {
+        if (now) {
+            updates->checkInBackground();
+        }
+    };
+    setup.checkForUpdates = [updates] { updates->checkOnRequest(); };
+}
+
+tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
+{
+    tf::app::AppDelegate::Setup setup;
+    setup.secrets = &desktop.secrets;
+    setup.prompter = &desktop.prompter;
+    setup.router = &desktop.router;
+    tf::app::AppModel::Sources& sources = setup.sources;
+    sources.idle = std::shared_ptr<tf::IdleSource>(tf::systemIdleSource(tf::Clock::system()));
+    sources.session = &desktop.session;
+    sources.timeChanges = &desktop.timeChanges;
+    sources.reduceMotion = [motion = &desktop.motion] { return motion->reduceMotion(); };
+    sources.timeZoneID = [] { return QString::fromUtf8(tf::SystemTimeChanges::systemZoneID()); };
+    sources.appearance = &desktop.appearance;
+    sources.settings = &desktop.defaults;
+    const QString server = setup.environment.value(QStringLiteral("TF_SERVER_URL"));
+    if (!server.isEmpty()) {
+        setup.signIn.serverPreset = server;
+    }
+    setup.signIn.webSessions = [] { return std::make_unique<tf::app::BrowserAuthSession>(); };
+    setup.keptForThisSessionOnly = [secrets = &desktop.secrets](const tf::app::Account& account) {
+        return secrets->keptForThisSessionOnly(account.tokenItem());
+    };
+    setup.quit = [] { QCoreApplication::exit(0); };
+    setup.hooks.notificationsStart = [](tf::app::AppModel& model) { tf::app::Notifications::shared().start(model); };
+    // What the old session left outside the delegate: waiting reminders, the
+    // badge, and the devices window with its code.
+    setup.hooks.signedOut = [] {
+        tf::app::Notifications::shared().signOut();
+        tf::app::SecurityWindowController::drop();
+    };
+    offerUpdates(desktop, setup);
+    return setup;
+}
+
+int run(QApplication& app)
+{
+    // A second start hands over to the first and ends.
+    tf::SingleInstance instance(tf::SingleInstance::defaultAddress(QStringLiteral("tallyforge")));
+    if (instance.handOver("reopen")) {
+        return 0;
+    }
+    instance.listen();
+    tf::StopSignals stop;
+    Desktop desktop;
+    tf::app::AppDelegate delegate(setupFor(desktop));
+    QObject::connect(&instance, &tf::SingleInstance::received, &delegate, [&delegate](const QByteArray& message) {
+        if (message == "reopen") {
+            delegate.reopen();
+        }
+    });
+    // The menu, the signals and the end of the desktop session all quit
+    // the same way: after the last push.
+    QObject::connect(&stop, &tf::StopSignals::stopRequested, &delegate, &tf::app::AppDelegate::requestQuit);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate, &tf::app::AppDelegate::requestQuit);
+    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,9 +173,7 @@ int main(int argc, char** argv)
     // Clicks on notifications shown before are heard before any session.
     tf::app::Notifications::shared().attach();
     try {
-        tf::StopSignals stop;
-        QObject::connect(&stop, &tf::StopSignals::stopRequested, &app, &QCoreApplication::quit);
-        return QApplication::exec();
+        return run(app);
     } catch (const tf::TfError& error) {
         std::fprintf(stderr, "tallyforge: %s\n", error.what());
         return 2;

@@ -112,6 +112,9 @@ public:
 
     const Account& account() const { return account_; }
     Store& store() const { return *store_; }
+    // Expires once every holder of the session's store has let it go and
+    // the database is closed (sign-out removes the file only then).
+    std::weak_ptr<Store> storeHandle() const { return store_; }
     SyncEngine& engine() const { return *engine_; }
     SyncCoordinator& coordinator() const { return *coordinator_; }
     SocketTransport& transport() const { return *transport_; }

@@ -17,6 +17,9 @@ public:
     QCoro::Task<std::optional<QString>> read(Key key) override;
     QCoro::Task<void> remove(Key key) override;
 
+    // Whether the item of `key` lives only in this process's memory.
+    bool keptForThisSessionOnly(const Key& key) const { return session_.find(key).has_value(); }
+
 private:
     SecretStore& system_;
     MemorySecretStore session_;

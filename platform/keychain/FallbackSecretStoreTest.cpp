@@ -22,6 +22,7 @@ TEST(FallbackSecretStore, WhereTheSystemStoreCannotTakeAnItemItLivesInMemoryForT
         FallbackSecretStore store(system);
         EXPECT_EQ(blockOn(store.write(alice, QStringLiteral("token"))), Kept::thisSessionOnly);
         EXPECT_EQ(blockOn(store.read(alice)), QStringLiteral("token"));
+        EXPECT_TRUE(store.keptForThisSessionOnly(alice));
         // The memory is forgotten even when the system store refuses the removal.
         EXPECT_THROW(blockOn(store.remove(alice)), SecretStoreError);
         EXPECT_THROW(blockOn(store.read(alice)), SecretStoreError);
@@ -34,6 +35,7 @@ TEST(FallbackSecretStore, AWorkingSystemStoreKeepsTheItemAndReplacesThisSessions
     FallbackSecretStore store(system);
     EXPECT_EQ(blockOn(store.write(alice, QStringLiteral("token"))), Kept::stored);
     EXPECT_EQ(system.find(alice), QStringLiteral("token"));
+    EXPECT_FALSE(store.keptForThisSessionOnly(alice));
     EXPECT_EQ(blockOn(store.read(alice)), QStringLiteral("token"));
     blockOn(store.remove(alice));
     EXPECT_EQ(system.size(), 0u);

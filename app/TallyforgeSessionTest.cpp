@@ -1,0 +1,121 @@
+#include "testing/keychain/PrivateSecretService.h"
+#include "testing/server/ServerHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+namespace {
+
+namespace st = tf::server::testing;
+
+// The program itself against the stand-in server of this test, offscreen,
+// with a home and a runtime folder of its own.
+class Program : public ::testing::Test {
+protected:
+    st::Harness harness{[](tf::server::ServerOptions& options) { options.dev = true; }};
+    QTemporaryDir folder;
+
+    // The desktop bus the program sees; none: no Secret Service.
+    QString bus;
+
+    int logged(const QString& start) const
+    {
+        int n = 0;
+        for (const QString& line : harness.logLines) {
+            n += line.startsWith(start) ? 1 : 0;
+        }
+        return n;
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TF_APP_HOME"), folder.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("TF_SERVER_URL"), harness.base());
+        env.insert(QStringLiteral("TF_SIGN_IN_EMAIL"), QStringLiteral("erin@example.org"));
+        // Without a bus the token is kept for this session only.
+        if (bus.isEmpty()) {
+            env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        } else {
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+        }
+        return env;
+    }
+
+    std::unique_ptr<QProcess> start() const
+    {
+        auto program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(environment());
+        program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program->start(QStringLiteral(TF_APP_PROGRAM), {});
+        return program;
+    }
+
+    bool signedIn() const { return QFile::exists(QDir(folder.filePath(QStringLiteral("home"))).filePath(QStringLiteral("account.json"))); }
+
+    static bool ended(QProcess& program)
+    {
+        return st::spinUntil([&] { return program.state() == QProcess::NotRunning; }, 60000);
+    }
+};
+
+TEST_F(Program, SignsInAndEndsCleanlyOnSigterm)
+{
+    auto program = start();
+    ASSERT_TRUE(st::spinUntil([&] { return signedIn(); }, 60000));
+    ASSERT_TRUE(st::spinUntil([&] { return QFile::exists(QDir(folder.filePath(QStringLiteral("home"))).filePath(QStringLiteral("store.sqlite"))); }, 60000));
+    ::kill(pid_t(program->processId()), SIGTERM);
+    ASSERT_TRUE(ended(*program));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+}
+
+TEST_F(Program, ASecondStartHandsOverAndEnds)
+{
+    auto first = start();
+    ASSERT_TRUE(st::spinUntil([&] { return signedIn(); }, 60000));
+    auto second = start();
+    ASSERT_TRUE(ended(*second));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    ::kill(pid_t(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(*first));
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+TEST_F(Program, WithASecretServiceALaterStartResumesWithoutSigningIn)
+{
+    tf::testing::PrivateSecretService secrets;
+    if (!secrets.ready()) {
+        GTEST_SKIP() << "no Secret Service daemon on this machine";
+    }
+    bus = secrets.busAddress();
+    auto first = start();
+    ASSERT_TRUE(st::spinUntil([&] { return signedIn(); }, 60000));
+    ASSERT_TRUE(st::spinUntil([&] { return logged(QStringLiteral("socket GET /root")) > 0; }, 60000));
+    ::kill(pid_t(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(*first));
+    ASSERT_EQ(first->exitCode(), 0);
+    ASSERT_EQ(logged(QStringLiteral("POST /api/dev/session")), 1);
+    const int rounds = logged(QStringLiteral("socket GET /root"));
+
+    auto again = start();
+    ASSERT_TRUE(st::spinUntil([&] { return logged(QStringLiteral("socket GET /root")) > rounds; }, 60000))
+        << "the saved session syncs";
+    EXPECT_EQ(logged(QStringLiteral("POST /api/dev/session")), 1) << "no second sign-in";
+    ::kill(pid_t(again->processId()), SIGTERM);
+    ASSERT_TRUE(ended(*again));
+    EXPECT_EQ(again->exitCode(), 0);
+}
+
+} // namespace

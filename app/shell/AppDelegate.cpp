@@ -1,0 +1,176 @@
+#include "app/shell/AppDelegate.h"
+
+#include "app/shell/AppError.h"
+#include "app/shell/ForeignStore.h"
+#include "app/signin/AutomaticSignIn.h"
+#include "app/window/MainWindowController.h"
+#include "core/net/UserFacingError.h"
+#include "kit/actions/ActionRouter.h"
+#include "kit/actions/Prompter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace tf::app {
+
+namespace {
+
+void activate(QWidget* window)
+{
+    if (window) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(Setup setup, QObject* parent)
+    : QObject(parent), setup_(std::move(setup)),
+      termination_([this] { return model_.get(); }, [this] { if (setup_.quit) setup_.quit(); })
+{
+    setup_.signIn.secrets = setup_.secrets;
+}
+
+AppDelegate::~AppDelegate()
+{
+    for (QMetaObject::Connection& c : triggers_) {
+        QObject::disconnect(c);
+    }
+    otherWindows_.clear();
+    mainWindow_.reset();
+    model_.reset();
+}
+
+QCoro::Task<void> AppDelegate::applicationDidFinishLaunching()
+{
+    QPointer<AppDelegate> self(this);
+    if (setup_.environment.contains(QStringLiteral("XCTestConfigurationFilePath"))) {
+        launched_ = true;
+        co_return;
+    }
+    // The menu offers the update check only when an updater exists.
+    if (setup_.startUpdater) {
+        setup_.startUpdater(*this);
+    }
+    buildMenu();
+    MainWindowController::installMouseNavigationMonitor();
+    if (setup_.hooks.installServices) {
+        setup_.hooks.installServices(*this);
+    }
+    if (setup_.hooks.installHotKey) {
+        setup_.hooks.installHotKey(*this);
+    }
+    const std::optional<Account> account = co_await Account::load(*setup_.secrets);
+    if (!self) {
+        co_return;
+    }
+    if (account) {
+        startSession(*account, false);
+        activate(mainQWidget());
+    } else if (setup_.environment.contains(QStringLiteral("TF_SIGN_IN_EMAIL"))) {
+        AutomaticSignIn::automaticSignIn(*this, setup_.environment.value(QStringLiteral("TF_SIGN_IN_EMAIL")),
+            setup_.environment, *setup_.secrets, *setup_.sources.clock);
+    } else {
+        showSignIn();
+        activate(signInWindow_ ? signInWindow_->window() : nullptr);
+    }
+    launched_ = true;
+    if (std::exchange(reopenPending_, false)) {
+        reopen();
+    }
+}
+
+void AppDelegate::buildMenu()
+{
+    ownMenu_ = std::make_unique<QMenu>(QStringLiteral("Tallyforge"));
+    appMenu_ = ownMenu_.get();
+    if (!setup_.router) {
+        return;
+    }
+    setup_.router->setApplicationDelegate(this);
+    if (setup_.checkForUpdates) {
+        setup_.router->addItem(appMenu_, tr("Check for Updates\u2026"), QStringLiteral("checkForUpdates:"));
+        appMenu_->addSeparator();
+    }
+    setup_.router->addItem(appMenu_, tr("New Window"), QStringLiteral("newWindow:"), QKeySequence::New);
+    setup_.router->addItem(appMenu_, tr("Sign Out\u2026"), QStringLiteral("signOut:"));
+    appMenu_->addSeparator();
+    setup_.router->addItem(appMenu_, tr("Quit Tallyforge"), QStringLiteral("terminate:"), QKeySequence::Quit);
+    setup_.router->watch(appMenu_);
+}
+
+void AppDelegate::addMenu(MainWindowController& controller)
+{
+    if (appMenu_ && controller.window()) {
+        controller.window()->menuBar()->addMenu(appMenu_);
+    }
+}
+
+void AppDelegate::log(const QString& line)
+{
+    qWarning("%s", line.toUtf8().constData());
+}
+
+void AppDelegate::reopen()
+{
+    if (!launched_) {
+        reopenPending_ = true;
+        return;
+    }
+    if (mainWindow_) {
+        showMainWindow();
+    } else if (signInWindow_) {
+        signInWindow_->window()->show();
+        activate(signInWindow_->window());
+    } else if (!model_ && !signingOut_) {
+        showSignIn();
+    }
+}
+
+void AppDelegate::requestQuit()
+{
+    termination_.request();
+}
+
+bool AppDelegate::handles(const QString& selector) const
+{
+    static const QStringList answered = {QStringLiteral("newWindow:"), QStringLiteral("showMainWindow:"),
+        QStringLiteral("signOut:"), QStringLiteral("terminate:"), QStringLiteral("checkForUpdates:")};
+    return answered.contains(selector);
+}
+
+bool AppDelegate::validate(QAction* item)
+{
+    const QString selector = kit::ActionRouter::selector(item);
+    if (selector == QStringLiteral("newWindow:") || selector == QStringLiteral("showMainWindow:")) {
+        return model_ != nullptr;
+    }
+    if (selector == QStringLiteral("signOut:")) {
+        return model_ != nullptr && !signingOut_;
+    }
+    if (selector == QStringLiteral("checkForUpdates:")) {
+        return bool(setup_.checkForUpdates);
+    }
+    return true;
+}
+
+void AppDelegate::perform(const QString& selector, QAction*)
+{
+    if (selector == QStringLiteral("newWindow:")) {
+        newWindow();
+    } else if (selector == QStringLiteral("showMainWindow:")) {
+        showMainWindow();
+    } else if (selector == QStringLiteral("signOut:")) {
+        signOut();
+    } else if (selector == QStringLiteral("terminate:")) {
+        requestQuit();
+    } else if (selector == QStringLiteral("checkForUpdates:") && setup_.checkForUpdates) {
+        setup_.checkForUpdates();
+    }
+}
+
+} // namespace tf::app

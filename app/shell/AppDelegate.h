@@ -1,0 +1,184 @@
+#pragma once
+
+#include "app/shell/Account.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/Termination.h"
+#include "app/signin/SignInLaunch.h"
+#include "app/signin/SignInWindowController.h"
+#include "kit/actions/Responder.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QProcessEnvironment>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMenu;
+
+namespace tf {
+class SecretStore;
+namespace kit {
+class ActionRouter;
+class Prompter;
+} // namespace kit
+} // namespace tf
+
+namespace tf::app {
+
+class MainWindowController;
+
+// The one holder of the program's session: who is signed in, the primary
+// window model, the main window, the further windows and the sign-in
+// window. The launch decides once what the user sees first; sign-out and
+// quitting end the session. Main thread only.
+class AppDelegate : public QObject, public kit::Responder, public SignInLaunch {
+    Q_OBJECT
+
+public:
+    // What other pieces do at session start and sign-out; each is empty
+    // until its piece exists, and then does nothing.
+    struct Hooks {
+        // Launch: the desktop's application actions and the capture hot key.
+        std::function<void(AppDelegate&)> installServices;
+        std::function<void(AppDelegate&)> installHotKey;
+        std::function<void(AppModel&)> extensionFilesBegin;
+        std::function<void(AppModel&)> notificationsStart;
+        std::function<void(AppModel&)> pushOnHandler;
+        std::function<void(AppModel&)> agentsStart;
+        std::function<void(MainWindowController&)> snapshotMode;
+        // Each store change of the primary model, and once at session start.
+        std::function<void(AppModel&)> scheduleIndex;
+        // The program became active; also once at session start.
+        std::function<void(AppModel&)> drainSharedInbox;
+        // Sign-out: the index, the extensions' files and everything kept
+        // for the old session outside the delegate.
+        std::function<void()> signedOut;
+    };
+
+    struct Setup {
+        // The launch's one copy of the environment.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        SecretStore* secrets = nullptr;
+        kit::Prompter* prompter = nullptr;
+        kit::ActionRouter* router = nullptr;
+        // What every window model runs on; the delegate adds the prompter
+        // and the main window.
+        AppModel::Sources sources;
+        // The sign-in window's; its secrets come from here.
+        SignInWindowController::Setup signIn;
+        // Whether the account's token lasts only until the program ends (no
+        // Secret Service took it); the user is told once per run.
+        std::function<bool(const Account&)> keptForThisSessionOnly;
+        // Ends the event loop once quitting may go on.
+        std::function<void()> quit;
+        // Made once, at launch; none: no update check.
+        std::function<void(AppDelegate&)> startUpdater;
+        std::function<void()> checkForUpdates;
+        Hooks hooks;
+    };
+
+    explicit AppDelegate(Setup setup, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // The launch: account-free objects first, then the saved session, the
+    // automatic sign-in or the sign-in window. Ends when what the user sees
+    // first is decided (an automatic sign-in runs on by itself).
+    QCoro::Task<void> applicationDidFinishLaunching();
+    bool launched() const { return launched_; }
+
+    AppModel* model() const { return model_.get(); }
+    MainWindowController* mainWindow() const { return mainWindow_.get(); }
+    // Further main windows, in opening order, each over its own model.
+    struct OtherWindow {
+        std::unique_ptr<AppModel> model;
+        std::unique_ptr<MainWindowController> controller;
+    };
+    const std::vector<OtherWindow>& otherWindows() const { return otherWindows_; }
+    SignInWindowController* signInWindow() override { return signInWindow_.get(); }
+    QMenu* applicationMenu() const { return appMenu_; }
+    Termination& termination() { return termination_; }
+
+    // The session (SignInLaunch).
+    void startSession(const Account& account, bool startsNewAccount) override;
+    void showSignIn() override;
+    void log(const QString& line) override;
+    void signedIn(const Account& account, bool startsNewAccount, std::optional<QString> name);
+
+    // Windows.
+    void newWindow();
+    void openWindow(const std::optional<Selection>& selection);
+    // A separate detail window of one to-do; not built yet, so nothing opens.
+    void openDetailWindow(const QString& taskID);
+    // Closing a further window drops it and shuts its model down; the
+    // shared coordinator goes on syncing.
+    void watchClose(MainWindowController& controller);
+    void showMainWindow();
+    // A second start asked for the program: the main window, else the
+    // sign-in window; held until the launch has decided.
+    void reopen();
+
+    // Sign-out: asks, then performSignOut; the latter asks nothing.
+    void signOut();
+    void performSignOut();
+    // Ends once everything of the old session is gone and the sign-in
+    // window shows.
+    QCoro::Task<void> signOutFinished();
+
+    // Quitting through the termination controller.
+    void requestQuit();
+
+    bool handles(const QString& selector) const override;
+    bool validate(QAction* item) override;
+    void perform(const QString& selector, QAction* sender) override;
+
+    static QString signOutMessage(bool guest);
+    static QString signOutInformative(bool guest);
+
+signals:
+    void sessionStarted();
+    void signedOut();
+
+private:
+    void buildMenu();
+    void addMenu(MainWindowController& controller);
+    AppModel::Sources modelSources();
+    bool makeModel(const Account& account, bool retried = false);
+    void offerAfterFailure(const Account& account, const std::exception_ptr& error, bool retried);
+    QString storePath() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void startTriggers(AppModel& model);
+    void tellIfSignInIsNotKept(const Account& account);
+    std::unique_ptr<MainWindowController> makeWindow(AppModel& model);
+    QWidget* mainQWidget() const;
+    void closeOtherWindow(MainWindowController* controller);
+    static QCoro::Task<void> serverSignOut(QUrl base, QString token);
+    QCoro::Task<void> localSignOut();
+    static QCoro::Task<void> shutDownLater(std::unique_ptr<AppModel> model, std::unique_ptr<MainWindowController> window);
+
+    Setup setup_;
+    std::unique_ptr<AppModel> model_;
+    std::unique_ptr<MainWindowController> mainWindow_;
+    std::vector<OtherWindow> otherWindows_;
+    std::unique_ptr<SignInWindowController> signInWindow_;
+    QMenu* appMenu_ = nullptr;
+    std::unique_ptr<QMenu> ownMenu_;
+    Termination termination_;
+    bool launched_ = false;
+    bool reopenPending_ = false;
+    bool signingOut_ = false;
+    bool toldSessionOnly_ = false;
+    // The account whose store could not be opened: sign-out still ends its
+    // session on the server.
+    std::optional<Account> failedAccount_;
+    std::optional<QCoro::Task<void>> signOutTask_;
+    std::vector<QMetaObject::Connection> triggers_;
+};
+
+} // namespace tf::app

@@ -1,0 +1,112 @@
+// The launch as a person feels it: from the program's delegate starting to
+// the first drawn main window, for a saved account of 10,000 to-dos in 500
+// lists, beside opening the same store alone and reading its Inbox. The
+// launch should stay within a second.
+//
+//   build/release/bench/LaunchBench
+
+#include "RatioReporter.h"
+
+#include "app/shell/AppDelegate.h"
+#include "app/shell/AppHome.h"
+#include "app/window/MainWindowController.h"
+#include "core/net/NetworkWatcher.h"
+#include "core/store/Store.h"
+#include "kit/actions/ActionRouter.h"
+#include "kit/actions/ScriptedPrompter.h"
+#include "platform/async/Blocking.h"
+#include "platform/keychain/MemorySecretStore.h"
+#include "testing/store/LargeAccount.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using namespace tf;
+
+constexpr int tasks = 10'000;
+
+// A saved account over a store made once for every run.
+struct SavedAccount {
+    QTemporaryDir dir;
+    MemorySecretStore secrets;
+    std::unique_ptr<QSettings> defaults;
+
+    SavedAccount()
+    {
+        qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+        defaults = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+        QDir().mkpath(app::appHomeDirectory());
+        {
+            Store store(app::AppHome::path(app::AppHome::storeFile()));
+            testing::LargeAccount::fill(store, tasks);
+        }
+        // Nobody answers there: the launch runs offline, as on a train.
+        const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("me@example.com"),
+            QStringLiteral("token"), testing::LargeAccount::me};
+        blockOn(account.save(secrets));
+    }
+};
+
+SavedAccount& saved()
+{
+    static SavedAccount account;
+    return account;
+}
+
+void Launch(benchmark::State& state)
+{
+    SavedAccount& account = saved();
+    kit::ScriptedPrompter prompter;
+    kit::ActionRouter router;
+    QImage image(QSize(1180, 760) * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        app::AppDelegate::Setup setup;
+        setup.environment = QProcessEnvironment();
+        setup.secrets = &account.secrets;
+        setup.prompter = &prompter;
+        setup.router = &router;
+        setup.sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
+        setup.sources.settings = account.defaults.get();
+        auto delegate = std::make_unique<app::AppDelegate>(setup);
+        blockOn(delegate->applicationDidFinishLaunching());
+        QWidget* window = delegate->mainWindow()->window();
+        window->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        blockOn(delegate->model()->shutdown());
+        delegate.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void OpenStore(benchmark::State& state)
+{
+    saved();
+    for (auto _ : state) {
+        Store store(app::AppHome::path(app::AppHome::storeFile()));
+        benchmark::DoNotOptimize(store.me());
+        benchmark::DoNotOptimize(store.meta(QStringLiteral("user_id")));
+    }
+}
+
+BENCHMARK(Launch)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OpenStore)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    tf::bench::RatioReporter reporter("Launch to the first drawn main window / opening the store alone",
+        {{"launch", "Launch", "OpenStore"}});
+    return tf::bench::runWithRatios(argc, argv, reporter);
+}

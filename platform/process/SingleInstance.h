@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+namespace tf {
+
+// One running program per user: the first start listens on a local socket
+// in the user's runtime folder; a later start hands its message ("reopen")
+// to it and ends. A socket left by a program that died is taken over.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    // The per-user socket: "<name>.socket" in $XDG_RUNTIME_DIR, else a
+    // name the local-socket layer keys by user.
+    static QString defaultAddress(const QString& name);
+
+    explicit SingleInstance(QString address, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Hands `message` to a running program and waits (at most `waitMs`)
+    // for it to take it; false when none answers.
+    bool handOver(const QByteArray& message, int waitMs = 10000) const;
+    // Starts answering later starts; throws TfError when the socket cannot
+    // be made.
+    void listen();
+
+signals:
+    void received(const QByteArray& message);
+
+private:
+    void accept();
+
+    QString address_;
+    QLocalServer* server_ = nullptr;
+};
+
+} // namespace tf
