@@ -34,6 +34,12 @@ public:
           registrar(this)
     {
     }
+    // The shared instance is a child that uses the centre as it goes: it
+    // goes before the members do.
+    ~DesktopServices() override { delete findChild<Notifications*>(QString(), Qt::FindDirectChildrenOnly); }
+
+    DesktopServices(const DesktopServices&) = delete;
+    DesktopServices& operator=(const DesktopServices&) = delete;
 
     DesktopNotificationCenter::Sources centerSources()
     {
