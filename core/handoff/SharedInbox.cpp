@@ -80,6 +80,8 @@ void add(const Item& item, const std::optional<QString>& base)
     const auto folder = directory(base);
     if (!folder)
         throw FileAccessError(kFolder, QStringLiteral("There is no shared folder for captured items."));
+    if (!item.hasFileSafeID())
+        throw FileAccessError(item.id, QStringLiteral("A captured item's id must be UUID text."));
     Item copy = item;
     if (!copy.userID)
         copy.userID = accountID(base);
@@ -127,7 +129,10 @@ void remove(const Item& item, const std::optional<QString>& base)
     const auto folder = directory(base);
     if (!folder)
         return;
-    QFile::remove(item.filePath.isEmpty() ? QDir(*folder).filePath(itemFileName(item)) : item.filePath);
+    if (!item.filePath.isEmpty())
+        QFile::remove(item.filePath);
+    else if (item.hasFileSafeID())
+        QFile::remove(QDir(*folder).filePath(itemFileName(item)));
 }
 
 std::optional<QString> accountID(const std::optional<QString>& base)

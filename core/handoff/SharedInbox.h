@@ -62,6 +62,10 @@ struct Item {
     static std::optional<Item> decoded(const QByteArray& bytes);
 
     bool operator==(const Item& other) const;
+
+    // Whether the id is UUID text, so it can name a file in the folder and
+    // nothing outside it.
+    bool hasFileSafeID() const;
 };
 
 // The group id: the table's "TFAppGroup" when it is text starting with
@@ -75,7 +79,8 @@ std::optional<QString> groupContainer(const QString& group);
 // `base` or the container, with "SharedInbox" appended; not created.
 std::optional<QString> directory(const std::optional<QString>& base);
 
-// Throws FileAccessError when there is no folder or the write fails.
+// Throws FileAccessError when there is no folder, the id is not UUID text
+// or the write fails.
 void add(const Item& item, const std::optional<QString>& base);
 // Oldest first; unreadable files and other extensions are skipped and left.
 std::vector<Item> pending(const std::optional<QString>& base);

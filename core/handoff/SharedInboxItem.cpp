@@ -152,6 +152,13 @@ std::optional<Item> Item::decoded(const QByteArray& bytes)
     return item;
 }
 
+bool Item::hasFileSafeID() const
+{
+    static const QRegularExpression uuid(QStringLiteral(
+        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    return uuid.match(id).hasMatch();
+}
+
 bool Item::operator==(const Item& other) const
 {
     return id == other.id && title == other.title && url == other.url && text == other.text

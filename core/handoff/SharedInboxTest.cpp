@@ -161,6 +161,23 @@ TEST_F(SharedInboxFiles, RemoveDeletesTheListedFileAndIgnoresAMissingOne)
     EXPECT_TRUE(SharedInbox::pending(base()).empty());
 }
 
+TEST_F(SharedInboxFiles, CraftedIdsNeverNameAFileOutsideTheFolder)
+{
+    const QString outside = dir.path() + s("/x.json");
+    QFile victim(outside);
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("keep");
+    victim.close();
+    for (const char* id : {"../x", "/tmp/x", "", "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b/../../x"}) {
+        auto item = SharedInbox::Item::make({.title = s("t")});
+        item.id = s(id);
+        EXPECT_THROW(SharedInbox::add(item, base()), FileAccessError) << id;
+        SharedInbox::remove(item, base());
+    }
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(SharedInbox::pending(base()).empty());
+}
+
 TEST_F(SharedInboxFiles, TheSnapshotFlagIsOffUntilSet)
 {
     EXPECT_FALSE(SharedInbox::snapshotsOn(base()));
