@@ -173,4 +173,22 @@ ImportResult importShared(SyncEngine& engine, const QString& into, const std::op
     return result;
 }
 
+QCoro::Task<void> describeLinks(SyncEngine& engine, std::vector<TaskRecord> tasks)
+{
+    for (const auto& task : tasks) {
+        std::vector<LinkRecord> links;
+        try {
+            links = engine.store().links(task.id);
+        } catch (const TfError& error) {
+            const QString message = QString::fromUtf8(error.what());
+            engine.log([&] { return QStringLiteral("describeLinks: ") + message; });
+            continue;
+        }
+        for (const auto& link : links) {
+            if (!link.title || !link.description)
+                co_await engine.describeFromPage(link.id);
+        }
+    }
+}
+
 } // namespace tf

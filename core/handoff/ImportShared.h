@@ -3,6 +3,7 @@
 #include "core/handoff/SharedInbox.h"
 #include "core/model/records/RecordTypes.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -31,5 +32,9 @@ struct ImportResult {
 // `copies`, a private folder that lives until their upload.
 ImportResult importShared(SyncEngine& engine, const QString& into, const std::optional<QString>& base,
     const QString& copies);
+
+// Fills the links of these to-dos that lack a title or description from
+// their pages, one link at a time; never fails.
+QCoro::Task<void> describeLinks(SyncEngine& engine, std::vector<TaskRecord> tasks);
 
 } // namespace tf

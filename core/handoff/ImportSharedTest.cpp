@@ -1,6 +1,8 @@
 #include "core/handoff/ImportShared.h"
 
 #include "core/model/records/LinkRecord.h"
+#include "core/sync/LinkPreviewSource.h"
+#include "platform/async/Blocking.h"
 #include "testing/sync/LocalEditFixture.h"
 #include "testing/sync/SyncEngineFixture.h"
 
@@ -246,6 +248,39 @@ TEST_F(ImportSharedTest, AFailingItemIsReportedAndLeftWhileTheOthersGoOn)
     EXPECT_EQ(fixed.tasks[0].id, bad.id);
     EXPECT_EQ(fixed.tasks[1].id, first.id);
     EXPECT_EQ(fixed.tasks[2].id, second.id);
+}
+
+class CountingPreviews : public LinkPreviewSource {
+public:
+    QStringList asked;
+    QCoro::Task<Preview> preview(QString url, bool, QDateTime) override
+    {
+        asked.append(url);
+        co_return Preview{QStringLiteral("Title"), QStringLiteral("About"), std::nullopt};
+    }
+};
+
+TEST_F(ImportSharedTest, DescribingAsksOnlyForLinksThatLackTitleOrDescription)
+{
+    auto previews = std::make_shared<CountingPreviews>();
+    engine->setLinkPreviewSource(previews);
+    auto it = item("Mail", 1, s("message:%3Cm@example.com%3E"));
+    it.linkTitle = s("Subject");
+    SharedInbox::add(it, base());
+    const auto result = run();
+    ASSERT_EQ(result.tasks.size(), 1u);
+    LinkEdits::NewLink full;
+    full.title = s("Known");
+    full.description = s("Known too");
+    engine->links().addLink(it.id, s("https://full.example"), full, s("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a51"));
+    engine->links().addLink(it.id, s("https://bare.example"), {}, s("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a52"));
+    blockOn(describeLinks(*engine, result.tasks));
+    EXPECT_EQ(previews->asked, QStringList{s("https://bare.example")});
+    for (const auto& link : store->links(it.id)) {
+        if (link.url == s("https://bare.example")) {
+            EXPECT_EQ(link.title, s("Title"));
+        }
+    }
 }
 
 } // namespace
