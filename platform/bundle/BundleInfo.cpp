@@ -16,6 +16,7 @@ const QVariantMap& table()
         add(updatePublicKeyKey, configured::updatePublicKey);
         add(mapSearchHostKey, configured::mapSearchHost);
         add(webSearchHostKey, configured::webSearchHost);
+        add(appGroupKey, configured::appGroup);
         return out;
     }();
     return values;

@@ -3,8 +3,8 @@
 #include <QVariantMap>
 
 // The program's information table, compiled in at configure time (the CMake
-// cache variables TF_UPDATE_FEED, TF_UPDATE_PUBLIC_KEY, TF_MAP_SEARCH_HOST and
-// TF_WEB_SEARCH_HOST, all empty by default). Code that reads it takes the
+// cache variables TF_UPDATE_FEED, TF_UPDATE_PUBLIC_KEY, TF_MAP_SEARCH_HOST,
+// TF_WEB_SEARCH_HOST and TF_APP_GROUP, all empty by default). Code that reads it takes the
 // table as an argument, so tests pass their own.
 namespace tf::BundleInfo {
 
@@ -16,6 +16,9 @@ inline constexpr char updatePublicKeyKey[] = "TFUpdatePublicKey";
 // flight numbers found in text open; without them those links are not offered.
 inline constexpr char mapSearchHostKey[] = "TFMapSearchHost";
 inline constexpr char webSearchHostKey[] = "TFWebSearchHost";
+
+// The application group the programs share a container in.
+inline constexpr char appGroupKey[] = "TFAppGroup";
 
 // The compiled-in table; a value configured empty is left out.
 const QVariantMap& table();

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/error/TfError.h"
+
+namespace tf {
+
+// A capture that found nothing to keep: no address and no title.
+class CaptureError : public TfError {
+public:
+    CaptureError();
+};
+
+} // namespace tf

@@ -1,0 +1,287 @@
+#include "core/handoff/ImportShared.h"
+
+#include "core/model/records/LinkRecord.h"
+#include "core/sync/LinkPreviewSource.h"
+#include "platform/async/Blocking.h"
+#include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/SyncEngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace tf {
+namespace {
+
+using testing::kMe;
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QDateTime at(int minute)
+{
+    return QDateTime(QDate(2026, 5, 4), QTime(9, minute), Qt::UTC);
+}
+
+class ImportSharedTest : public testing::SyncEngineFixture {
+protected:
+    QTemporaryDir dir;
+    QTemporaryDir copiesDir;
+    QString inbox() const { return dir.path() + s("/SharedInbox"); }
+    std::optional<QString> base() const { return dir.path(); }
+
+    void SetUp() override
+    {
+        store->setMeta(s("user_id"), kMe);
+        put(testing::makeList(s("L-inbox")));
+        put(testing::makeList(s("L-work")));
+    }
+
+    SharedInbox::Item item(const char* title, int minute, std::optional<QString> url = std::nullopt)
+    {
+        return SharedInbox::Item::make({.title = s(title), .url = std::move(url), .createdAt = at(minute)});
+    }
+    void addSnapshot(SharedInbox::Item& it, const QString& name)
+    {
+        QDir().mkpath(inbox());
+        QFile f(inbox() + s("/") + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("picture");
+        it.snapshotPath = name;
+    }
+    ImportResult run(const QString& into = s("L-inbox"))
+    {
+        return importShared(*engine, into, base(), copiesDir.path());
+    }
+    std::vector<FileRecord> files(const QString& taskID)
+    {
+        return store->read([&](sql::Handle& h) { return Store::readFiles(taskID, h); });
+    }
+    QStringList inboxFiles() const { return QDir(inbox()).entryList(QDir::Files); }
+};
+
+TEST_F(ImportSharedTest, AWebAddressMakesALinkItemAndOtherAddressesOneLinkRecord)
+{
+    auto web = item("Article", 1, s("https://news.example/a"));
+    web.text = s("Worth reading");
+    auto mail = item("Invoice", 2, s("message:%3Cm1@example.com%3E"));
+    mail.linkTitle = s(" Invoice ");
+    mail.siteName = s("Bob");
+    auto plain = item("Call Ann", 3, s("not an address"));
+    for (const auto& it : {web, mail, plain})
+        SharedInbox::add(it, base());
+
+    const auto result = run();
+    EXPECT_TRUE(result.failures.empty());
+    ASSERT_EQ(result.tasks.size(), 3u);
+    EXPECT_EQ(result.tasks[0].id, web.id);
+    EXPECT_EQ(result.tasks[0].kind(), TaskRecord::Kind::link);
+    EXPECT_EQ(result.tasks[0].url, s("https://news.example/a"));
+    EXPECT_TRUE(store->links(web.id).empty());
+    EXPECT_EQ(result.tasks[1].kind(), TaskRecord::Kind::todo);
+    const auto links = store->links(mail.id);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].url, *mail.url);
+    EXPECT_EQ(links[0].title, s("Invoice"));
+    EXPECT_EQ(links[0].siteName, s("Bob"));
+    EXPECT_TRUE(store->links(plain.id).empty());
+    for (const auto& task : result.tasks)
+        EXPECT_EQ(task.listID, s("L-inbox"));
+    EXPECT_TRUE(store->read([&](sql::Handle& h) { return Store::pageOfTask(web.id, h).has_value(); }));
+    EXPECT_TRUE(store->read([&](sql::Handle& h) { return Store::pageOfTask(plain.id, h).has_value(); }));
+    EXPECT_FALSE(store->read([&](sql::Handle& h) { return Store::pageOfTask(mail.id, h).has_value(); }));
+    EXPECT_TRUE(inboxFiles().isEmpty());
+    EXPECT_TRUE(run().tasks.empty());
+}
+
+TEST_F(ImportSharedTest, TheItemsListDecidesAndAnUnknownListWithoutUserWaits)
+{
+    const struct {
+        const char* listID;
+        bool withUser;
+        const char* expected; // null: waits
+    } cases[] = {
+        {"L-work", false, "L-work"},
+        {"L-gone", false, nullptr},
+        {"L-gone", true, "L-inbox"},
+        {nullptr, false, "L-inbox"},
+        {"L-inbox", false, "L-inbox"},
+    };
+    int minute = 0;
+    for (const auto& c : cases) {
+        auto it = item("t", ++minute);
+        if (c.listID)
+            it.listID = s(c.listID);
+        if (c.withUser)
+            it.userID = kMe;
+        SharedInbox::add(it, base());
+        const auto result = run();
+        SCOPED_TRACE(minute);
+        if (!c.expected) {
+            EXPECT_TRUE(result.tasks.empty());
+            EXPECT_TRUE(QFileInfo::exists(inbox() + s("/") + it.id + s(".json")));
+            QFile::remove(inbox() + s("/") + it.id + s(".json"));
+            continue;
+        }
+        ASSERT_EQ(result.tasks.size(), 1u);
+        EXPECT_EQ(result.tasks[0].listID, s(c.expected));
+    }
+}
+
+TEST_F(ImportSharedTest, SnapshotsAreAttachedByTypeAndMarkTheFirstLink)
+{
+    const struct {
+        const char* extension;
+        const char* type;
+    } cases[] = {{"png", "image/png"}, {"PNG", "image/png"}, {"jpg", "image/jpeg"}};
+    int minute = 0;
+    for (const auto& c : cases) {
+        auto it = item("Mail", ++minute, s("message:%3Cm@example.com%3E"));
+        addSnapshot(it, it.id + s("-snapshot.") + s(c.extension));
+        SharedInbox::add(it, base());
+        const auto result = run();
+        ASSERT_EQ(result.tasks.size(), 1u);
+        const auto attached = files(it.id);
+        ASSERT_EQ(attached.size(), 1u);
+        EXPECT_EQ(attached[0].name, s("tf-snapshot-") + it.id + s("-") + *it.snapshotPath);
+        EXPECT_EQ(attached[0].contentType, s(c.type));
+        EXPECT_TRUE(QFileInfo::exists(copiesDir.path() + s("/") + attached[0].name));
+        EXPECT_EQ(store->links(it.id).at(0).snapshotFileID, attached[0].id);
+        EXPECT_TRUE(inboxFiles().isEmpty());
+    }
+    auto missing = item("No picture", 9);
+    missing.snapshotPath = s("gone.png");
+    SharedInbox::add(missing, base());
+    ASSERT_EQ(run().tasks.size(), 1u);
+    EXPECT_TRUE(files(missing.id).empty());
+    EXPECT_TRUE(inboxFiles().isEmpty());
+}
+
+TEST_F(ImportSharedTest, ARerunAfterAnInterruptedItemDoublesNothing)
+{
+    auto it = item("Mail", 1, s("message:%3Cm@example.com%3E"));
+    it.text = s("Some text");
+    addSnapshot(it, it.id + s("-snapshot.png"));
+    SharedInbox::add(it, base());
+    const QString itemFile = inbox() + s("/") + it.id + s(".json");
+    QFile::copy(itemFile, dir.path() + s("/item.keep"));
+    QFile::copy(inbox() + s("/") + *it.snapshotPath, dir.path() + s("/snapshot.keep"));
+    ASSERT_EQ(run().tasks.size(), 1u);
+    const QString before = testing::everything(*store);
+
+    // As if the run had stopped just before deleting the files.
+    QFile::copy(dir.path() + s("/item.keep"), itemFile);
+    QFile::copy(dir.path() + s("/snapshot.keep"), inbox() + s("/") + *it.snapshotPath);
+    const auto again = run();
+    ASSERT_EQ(again.tasks.size(), 1u);
+    EXPECT_EQ(testing::everything(*store), before);
+    EXPECT_EQ(store->links(it.id).size(), 1u);
+    EXPECT_EQ(files(it.id).size(), 1u);
+    EXPECT_TRUE(inboxFiles().isEmpty());
+}
+
+TEST_F(ImportSharedTest, CraftedSnapshotPathsAndIdsAreNotFollowed)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + s("/secret.png");
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("private");
+    }
+    QDir().mkpath(inbox());
+    ASSERT_TRUE(QFile::link(outside, inbox() + s("/linked.png")));
+    QDir().mkpath(inbox() + s("/sub"));
+    QFile::copy(outside, inbox() + s("/sub/inner.png"));
+    const char* paths[] = {"../secret.png", "linked.png", "sub/inner.png", "sub", ".."};
+    int minute = 0;
+    std::vector<QString> ids;
+    for (const char* path : paths) {
+        auto it = item("t", ++minute);
+        it.snapshotPath = s(path);
+        SharedInbox::add(it, base());
+        ids.push_back(it.id);
+    }
+    SharedInbox::add(item("t", 0), base());
+    // A file whose id would name a path: skipped and left.
+    QFile crafted(inbox() + s("/crafted.json"));
+    ASSERT_TRUE(crafted.open(QIODevice::WriteOnly));
+    crafted.write(R"({"id":"../x","title":"t","createdAt":"2026-05-04T09:00:00Z"})");
+    crafted.close();
+
+    ASSERT_EQ(run().tasks.size(), 6u);
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    for (const auto& id : ids)
+        EXPECT_TRUE(files(id).empty());
+    EXPECT_TRUE(QFileInfo(inbox() + s("/linked.png")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(inbox() + s("/crafted.json")));
+    EXPECT_FALSE(store->read([&](sql::Handle& h) { return Store::find<TaskRecord>(s("../x"), h).has_value(); }));
+}
+
+TEST_F(ImportSharedTest, AFailingItemIsReportedAndLeftWhileTheOthersGoOn)
+{
+    auto first = item("first", 1);
+    auto second = item("second", 2);
+    for (const auto& it : {first, second})
+        SharedInbox::add(it, base());
+    // The target list is not in the database: both are refused, both stay.
+    const auto refused = run(s("L-missing"));
+    EXPECT_TRUE(refused.tasks.empty());
+    ASSERT_EQ(refused.failures.size(), 2u);
+    EXPECT_EQ(refused.failures[0].itemID, first.id);
+    EXPECT_FALSE(refused.failures[0].message.isEmpty());
+    EXPECT_EQ(inboxFiles().size(), 2);
+
+    auto bad = item("bad", 0);
+    bad.listID = s("L-missing");
+    bad.userID = kMe;
+    SharedInbox::add(bad, base());
+    const auto result = run(s("L-missing"));
+    EXPECT_EQ(result.failures.size(), 3u);
+    const auto fixed = run();
+    ASSERT_EQ(fixed.tasks.size(), 3u);
+    EXPECT_EQ(fixed.tasks[0].id, bad.id);
+    EXPECT_EQ(fixed.tasks[1].id, first.id);
+    EXPECT_EQ(fixed.tasks[2].id, second.id);
+}
+
+class CountingPreviews : public LinkPreviewSource {
+public:
+    QStringList asked;
+    QCoro::Task<Preview> preview(QString url, bool, QDateTime) override
+    {
+        asked.append(url);
+        co_return Preview{QStringLiteral("Title"), QStringLiteral("About"), std::nullopt};
+    }
+};
+
+TEST_F(ImportSharedTest, DescribingAsksOnlyForLinksThatLackTitleOrDescription)
+{
+    auto previews = std::make_shared<CountingPreviews>();
+    engine->setLinkPreviewSource(previews);
+    auto it = item("Mail", 1, s("message:%3Cm@example.com%3E"));
+    it.linkTitle = s("Subject");
+    SharedInbox::add(it, base());
+    const auto result = run();
+    ASSERT_EQ(result.tasks.size(), 1u);
+    LinkEdits::NewLink full;
+    full.title = s("Known");
+    full.description = s("Known too");
+    engine->links().addLink(it.id, s("https://full.example"), full, s("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a51"));
+    engine->links().addLink(it.id, s("https://bare.example"), {}, s("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a52"));
+    blockOn(describeLinks(*engine, result.tasks));
+    EXPECT_EQ(previews->asked, QStringList{s("https://bare.example")});
+    for (const auto& link : store->links(it.id)) {
+        if (link.url == s("https://bare.example")) {
+            EXPECT_EQ(link.title, s("Title"));
+        }
+    }
+}
+
+} // namespace
+} // namespace tf

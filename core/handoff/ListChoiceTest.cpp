@@ -1,0 +1,102 @@
+#include "core/handoff/ListChoice.h"
+
+#include "testing/store/StoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace tf {
+namespace {
+
+using SharedInbox::ListChoice;
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class ListChoiceFiles : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::optional<QString> base() const { return dir.path(); }
+    QString file() const { return dir.path() + s("/lists.json"); }
+    QByteArray content()
+    {
+        QFile f(file());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+};
+
+TEST_F(ListChoiceFiles, SavingWritesOnlyOnChange)
+{
+    const std::vector<ListChoice> two{{s("L1"), s("Inbox")}, {s("L2"), s("Work \"x\"")}};
+    EXPECT_TRUE(SharedInbox::saveLists(two, base()));
+    EXPECT_EQ(content(), QByteArray(R"([{"id":"L1","title":"Inbox"},{"id":"L2","title":"Work \"x\""}])"));
+    // The same choices spelled differently: a rewrite would show.
+    const QByteArray spaced = R"([ {"title":"Inbox", "id":"L1"}, {"id":"L2","title":"Work \"x\""} ])";
+    {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(spaced);
+    }
+    EXPECT_FALSE(SharedInbox::saveLists(two, base()));
+    EXPECT_EQ(content(), spaced);
+    EXPECT_EQ(SharedInbox::lists(base()), two);
+
+    const std::vector<ListChoice> reordered{two[1], two[0]};
+    EXPECT_TRUE(SharedInbox::saveLists(reordered, base()));
+    EXPECT_EQ(SharedInbox::lists(base()), reordered);
+    EXPECT_TRUE(SharedInbox::saveLists({}, base()));
+    EXPECT_EQ(content(), QByteArray("[]"));
+}
+
+TEST_F(ListChoiceFiles, DamagedFilesReadAsNoneAndAreRewritten)
+{
+    const char* damaged[] = {"not json", "{}", R"([{"id":"L1"}])", R"([{"id":1,"title":"t"}])", R"([5])"};
+    for (const char* text : damaged) {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        EXPECT_TRUE(SharedInbox::lists(base()).empty()) << text;
+        EXPECT_TRUE(SharedInbox::saveLists({}, base())) << text;
+        EXPECT_EQ(content(), QByteArray("[]"));
+    }
+    EXPECT_TRUE(SharedInbox::lists(dir.path() + s("/missing")).empty());
+}
+
+class ListChoiceStore : public testing::SignedInStoreFixture {};
+
+TEST_F(ListChoiceStore, TheInboxComesFirstAsInbox)
+{
+    auto work = testing::makeList(s("L-work"));
+    work.title = s("Work");
+    work.position = s("a0");
+    auto inbox = testing::makeList(s("L-inbox"));
+    inbox.title = s("Anything");
+    inbox.isInbox = true;
+    inbox.position = s("a5");
+    auto home = testing::makeList(s("L-home"));
+    home.title = s("Home");
+    home.position = s("a3");
+    for (const auto& list : {work, inbox, home}) {
+        put(list);
+        put(testing::makeMembership(s("m-") + list.id, testing::kMe, list.id));
+    }
+    const auto got = SharedInbox::choices(*store);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), (ListChoice{s("L-inbox"), s("Inbox")}));
+    std::vector<ListChoice> expected{{s("L-inbox"), s("Inbox")}};
+    for (const auto& list : store->lists()) {
+        if (!list.isInbox)
+            expected.push_back({list.id, list.title});
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(got.size(), 3u);
+}
+
+} // namespace
+} // namespace tf
