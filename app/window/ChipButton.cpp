@@ -44,10 +44,8 @@ ChipButton::ChipButton(const QString& symbol, QWidget* parent)
     stack_->addWidget(icon_);
     stack_->addWidget(label_);
     stack_->addWidget(owner_);
-    stack_->addStretch(1);
-    stack_->setAlignment(Qt::AlignVCenter);
+    stack_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setFixedHeight(chipHeight);
-    setMinimumWidth(chipHeight);
     setSymbolTint(palette().color(QPalette::WindowText));
 }
 
@@ -117,12 +115,8 @@ void ChipButton::update(const QString& title, bool on, bool alert, const Palette
 
 QSize ChipButton::sizeHint() const
 {
-    const int glyph = avatar_ && !avatar_->isHidden() ? avatarSide : symbolSide;
-    int textWidth = label_->sizeHint().width();
-    if (!owner_->isHidden()) {
-        textWidth += spacing + owner_->sizeHint().width();
-    }
-    return {std::max(chipHeight, glyph + leftInset() + spacing + textWidth + rightInset), chipHeight};
+    // The stack counts the shown glyph, the insets, the spacing and the texts.
+    return {std::max(chipHeight, stack_->sizeHint().width()), chipHeight};
 }
 
 QSize ChipButton::minimumSizeHint() const

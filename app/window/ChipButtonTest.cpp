@@ -36,6 +36,12 @@ TEST_F(ChipButtonTest, EmptyLabelStillMakesASquareChip)
     EXPECT_GE(c.width(), 28);
     EXPECT_EQ(c.height(), 28);
     EXPECT_GE(c.sizeHint().width(), 28);
+
+    // A layout never squeezes the text: the chip's least width is its whole text.
+    c.update(QStringLiteral("Next Wednesday"), true, false, model->palette(), nullptr, std::nullopt, std::nullopt);
+    EXPECT_EQ(c.minimumSizeHint(), c.sizeHint());
+    EXPECT_EQ(c.sizeHint().width(), 6 + 16 + 6 + c.label()->sizeHint().width() + 10);
+    EXPECT_EQ(c.minimumSize().width(), 0) << "no fixed least width to override the text's";
 }
 
 TEST_F(ChipButtonTest, FillAndTextColoursFollowOnAndAlert)
