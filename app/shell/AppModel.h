@@ -84,6 +84,9 @@ public:
         kit::Prompter* prompter = nullptr;
         // The window an alert is shown on as a sheet; none means modal.
         std::function<QWidget*()> mainWindow;
+        // Asks for an image file on a window (none: modal) and calls back
+        // only with a chosen path; none: the desktop's file dialog.
+        std::function<void(QWidget*, std::function<void(const QString&)>)> choosePicture;
         // The program's light or dark state; none leaves it alone.
         kit::AppearanceService* appearance = nullptr;
         // Where failed writes are recorded; the shared log when none.
@@ -145,6 +148,12 @@ public:
     // the failure alert and redrawn. `then` runs after either, unless the
     // model is gone by then.
     void perform(Action action, std::function<void()> then = {});
+
+    // The account picture: asks for an image file and uploads it as the
+    // signed-in user's picture; cancelling does nothing.
+    void pickPicture(QWidget* window);
+    // "image/png" for a ".png" file in any letter case, else "image/jpeg".
+    static QString pictureContentType(const QString& path);
 
     // One storeDidChange at the next turn of the event loop, however often
     // it is asked for meanwhile.
