@@ -209,7 +209,9 @@ TEST_F(LinkPreviewsTest, BadPagesGiveEmptyOrPartialPreviewsNeverAFailure)
         EXPECT_EQ(entry.preview.image, std::nullopt);
         EXPECT_EQ(entry.pictureFile, std::nullopt);
     }
-    EXPECT_LE(web.count("/loop"), 6) << "redirects stop at their cap";
+    // Qt resends a request once when the connection closes under it, so each
+    // hop may be asked twice; a loop without a cap would run to the time-out.
+    EXPECT_LE(web.count("/loop"), 2 * (WebFetch::Settings{}.maxRedirects + 1)) << "redirects stop at their cap";
     EXPECT_TRUE(load(QStringLiteral("not an address at all")).preview.isEmpty());
     EXPECT_TRUE(load(QStringLiteral("mailto:someone@example.com")).preview.isEmpty());
     EXPECT_TRUE(exists(QStringLiteral("mailto:someone@example.com"), ".json"));
