@@ -1,21 +1,15 @@
 #include "core/handoff/CapturePreview.h"
 
 #include "core/model/records/LinkRecord.h"
+#include "testing/store/RecordMakers.h"
 
 #include <gtest/gtest.h>
 
 namespace tf {
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-std::optional<QString> o(const char* text)
-{
-    return text ? std::optional(s(text)) : std::nullopt;
-}
+using testing::qs;
+using testing::qsOrNone;
 
 TEST(CapturePreview, SiteLabelAndFetchFollowTheAddress)
 {
@@ -37,14 +31,14 @@ TEST(CapturePreview, SiteLabelAndFetchFollowTheAddress)
         {"mailto:ann@example.com", nullptr, nullptr, false},
     };
     for (const auto& c : cases) {
-        SharedInbox::Item item = SharedInbox::Item::make({.title = s("t"), .url = o(c.url), .siteName = o(c.siteName)});
+        SharedInbox::Item item = SharedInbox::Item::make({.title = qs("t"), .url = qsOrNone(c.url), .siteName = qsOrNone(c.siteName)});
         SCOPED_TRACE(c.url ? c.url : "(none)");
         const auto preview = CapturePreview::of(item);
         if (c.url && std::string_view(c.url) == "mailto:ann@example.com") {
             // Not a web or mail-message address: labelled by its short form.
             ASSERT_EQ(preview.has_value(), LinkRecord::isAddress(*item.url));
             if (preview) {
-                EXPECT_EQ(preview->site, s("🔗 ") + LinkRecord::shortAddress(*item.url));
+                EXPECT_EQ(preview->site, qs("🔗 ") + LinkRecord::shortAddress(*item.url));
                 EXPECT_FALSE(preview->fetches);
             }
             continue;
@@ -52,7 +46,7 @@ TEST(CapturePreview, SiteLabelAndFetchFollowTheAddress)
         ASSERT_EQ(preview.has_value(), c.site != nullptr);
         if (!preview)
             continue;
-        EXPECT_EQ(preview->site, s(c.site));
+        EXPECT_EQ(preview->site, qs(c.site));
         EXPECT_EQ(preview->fetches, c.fetches);
         EXPECT_FALSE(preview->description);
     }
@@ -66,14 +60,14 @@ TEST(CapturePreview, DescriptionIsTheFirstNonBlankOneCut)
         std::optional<QString> fetched;
         std::optional<QString> expected;
     } cases[] = {
-        {s("   "), s(" From page \n"), s("From page")},
-        {s(" Own "), s("From page"), s("Own")},
+        {qs("   "), qs(" From page \n"), qs("From page")},
+        {qs(" Own "), qs("From page"), qs("Own")},
         {std::nullopt, std::nullopt, std::nullopt},
         {longText, std::nullopt, longText.left(300)},
-        {s("\n"), s("\t"), std::nullopt},
+        {qs("\n"), qs("\t"), std::nullopt},
     };
     for (const auto& c : cases) {
-        SharedInbox::Item item = SharedInbox::Item::make({.title = s("t"), .url = s("https://a.example")});
+        SharedInbox::Item item = SharedInbox::Item::make({.title = qs("t"), .url = qs("https://a.example")});
         item.linkDescription = c.own;
         LinkPreview fetched;
         fetched.description = c.fetched;

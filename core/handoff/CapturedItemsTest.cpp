@@ -3,6 +3,7 @@
 #include "core/handoff/CaptureError.h"
 #include "core/model/records/LinkRecord.h"
 #include "core/net/FileAccessError.h"
+#include "testing/store/RecordMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,8 @@
 namespace tf {
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-std::optional<QString> o(const char* text)
-{
-    return text ? std::optional(s(text)) : std::nullopt;
-}
+using testing::qs;
+using testing::qsOrNone;
 
 TEST(CapturedItemsFromText, TitleAndTextFollowTheSharedValues)
 {
@@ -47,14 +41,14 @@ TEST(CapturedItemsFromText, TitleAndTextFollowTheSharedValues)
         {"Only line https://a.example", "https://a.example", nullptr, "Only line", nullptr},
     };
     for (const auto& c : cases) {
-        const auto item = CapturedItems::fromText(o(c.text), o(c.url), o(c.pageTitle));
+        const auto item = CapturedItems::fromText(qsOrNone(c.text), qsOrNone(c.url), qsOrNone(c.pageTitle));
         SCOPED_TRACE(c.text ? c.text : "(none)");
         ASSERT_EQ(item.has_value(), c.title != nullptr);
         if (!item)
             continue;
-        EXPECT_EQ(item->title, s(c.title));
-        EXPECT_EQ(item->text, o(c.itemText));
-        EXPECT_EQ(item->url, o(c.url));
+        EXPECT_EQ(item->title, qs(c.title));
+        EXPECT_EQ(item->text, qsOrNone(c.itemText));
+        EXPECT_EQ(item->url, qsOrNone(c.url));
         EXPECT_FALSE(item->linkTitle);
     }
 }
@@ -66,36 +60,36 @@ TEST(CapturedItemsFromText, TitlesAreCutTo250Characters)
     // Cut at characters, not code units: a flag is two scalars.
     QString emoji;
     for (int i = 0; i < 300; ++i)
-        emoji += s("🇫🇷");
+        emoji += qs("🇫🇷");
     EXPECT_EQ(CapturedItems::fromText(std::nullopt, std::nullopt, emoji)->title, emoji.left(250 * 4));
 }
 
 TEST(CapturedItemsFromPage, PageValuesFillTheLinkFields)
 {
-    const QVariantMap page{{s("url"), s(" https://www.news.example/a ")}, {s("title"), s("Headline")},
-        {s("selection"), s("quoted part")}, {s("description"), QString(1500, QLatin1Char('d'))},
-        {s("image"), s("not an address")}};
+    const QVariantMap page{{qs("url"), qs(" https://www.news.example/a ")}, {qs("title"), qs("Headline")},
+        {qs("selection"), qs("quoted part")}, {qs("description"), QString(1500, QLatin1Char('d'))},
+        {qs("image"), qs("not an address")}};
     const auto item = CapturedItems::fromPage(page);
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->title, s("Headline"));
-    EXPECT_EQ(item->url, s("https://www.news.example/a"));
-    EXPECT_EQ(item->text, s("quoted part"));
-    EXPECT_EQ(item->linkTitle, s("Headline"));
+    EXPECT_EQ(item->title, qs("Headline"));
+    EXPECT_EQ(item->url, qs("https://www.news.example/a"));
+    EXPECT_EQ(item->text, qs("quoted part"));
+    EXPECT_EQ(item->linkTitle, qs("Headline"));
     EXPECT_EQ(item->linkDescription->size(), 1000);
     EXPECT_FALSE(item->imageURL);
-    EXPECT_EQ(item->siteName, s("news.example"));
+    EXPECT_EQ(item->siteName, qs("news.example"));
 
-    const QVariantMap withSite{{s("url"), s("https://a.example")}, {s("site"), s("A Site")},
-        {s("image"), s("https://a.example/i.png")}, {s("title"), 7}};
+    const QVariantMap withSite{{qs("url"), qs("https://a.example")}, {qs("site"), qs("A Site")},
+        {qs("image"), qs("https://a.example/i.png")}, {qs("title"), 7}};
     const auto other = CapturedItems::fromPage(withSite);
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->siteName, s("A Site"));
-    EXPECT_EQ(other->imageURL, s("https://a.example/i.png"));
-    EXPECT_EQ(other->title, s("a.example"));
+    EXPECT_EQ(other->siteName, qs("A Site"));
+    EXPECT_EQ(other->imageURL, qs("https://a.example/i.png"));
+    EXPECT_EQ(other->title, qs("a.example"));
     EXPECT_FALSE(other->linkTitle);
 
-    EXPECT_FALSE(CapturedItems::fromPage({{s("title"), s("No address")}}));
-    EXPECT_FALSE(CapturedItems::fromPage({{s("url"), 5}, {s("title"), s("t")}}));
+    EXPECT_FALSE(CapturedItems::fromPage({{qs("title"), qs("No address")}}));
+    EXPECT_FALSE(CapturedItems::fromPage({{qs("url"), 5}, {qs("title"), qs("t")}}));
 }
 
 TEST(CapturedItemsEmail, SenderAndSubjectNameTheItem)
@@ -114,36 +108,36 @@ TEST(CapturedItemsEmail, SenderAndSubjectNameTheItem)
         {"", "plain@example.com", "Email from plain@example.com", "plain@example.com", nullptr},
     };
     for (const auto& c : cases) {
-        const auto item = CapturedItems::email(s(c.subject), s(c.sender), s("m1@example.com"));
-        EXPECT_EQ(item.title, s(c.title));
-        EXPECT_EQ(item.siteName, s(c.site));
-        EXPECT_EQ(item.linkTitle, o(c.linkTitle));
-        EXPECT_EQ(item.url, LinkRecord::mailURL(s("m1@example.com")));
+        const auto item = CapturedItems::email(qs(c.subject), qs(c.sender), qs("m1@example.com"));
+        EXPECT_EQ(item.title, qs(c.title));
+        EXPECT_EQ(item.siteName, qs(c.site));
+        EXPECT_EQ(item.linkTitle, qsOrNone(c.linkTitle));
+        EXPECT_EQ(item.url, LinkRecord::mailURL(qs("m1@example.com")));
         EXPECT_FALSE(item.text);
     }
 }
 
 TEST(CapturedItemsPreviewTitle, OnlyAnUntouchedTitleTakesThePreview)
 {
-    EXPECT_EQ(CapturedItems::titleAfterPreview(s("a.example"), s("a.example"), s(" Real ")), s("Real"));
-    EXPECT_EQ(CapturedItems::titleAfterPreview(s("Mine"), s("a.example"), s("Real")), s("Mine"));
-    EXPECT_EQ(CapturedItems::titleAfterPreview(s("a.example"), s("a.example"), s("  ")), s("a.example"));
-    EXPECT_EQ(CapturedItems::titleAfterPreview(s("a.example"), s("a.example"), std::nullopt), s("a.example"));
+    EXPECT_EQ(CapturedItems::titleAfterPreview(qs("a.example"), qs("a.example"), qs(" Real ")), qs("Real"));
+    EXPECT_EQ(CapturedItems::titleAfterPreview(qs("Mine"), qs("a.example"), qs("Real")), qs("Mine"));
+    EXPECT_EQ(CapturedItems::titleAfterPreview(qs("a.example"), qs("a.example"), qs("  ")), qs("a.example"));
+    EXPECT_EQ(CapturedItems::titleAfterPreview(qs("a.example"), qs("a.example"), std::nullopt), qs("a.example"));
 }
 
 class CaptureFiles : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     std::optional<QString> base() const { return dir.path(); }
-    QString inbox() const { return dir.path() + s("/SharedInbox"); }
+    QString inbox() const { return dir.path() + qs("/SharedInbox"); }
 
     static QString dataAddress(const char* type, qsizetype bytes)
     {
-        return s("data:image/") + s(type) + s(";base64,") + QString::fromLatin1(QByteArray(bytes, 'p').toBase64());
+        return qs("data:image/") + qs(type) + qs(";base64,") + QString::fromLatin1(QByteArray(bytes, 'p').toBase64());
     }
     QVariantMap page(const QString& snapshot) const
     {
-        return {{s("url"), s("https://a.example/p")}, {s("title"), s("P")}, {s("snapshot"), snapshot}};
+        return {{qs("url"), qs("https://a.example/p")}, {qs("title"), qs("P")}, {qs("snapshot"), snapshot}};
     }
 };
 
@@ -157,13 +151,13 @@ TEST_F(CaptureFiles, TheSnapshotIsKeptBesideTheItemWhenItDecodesWithinBounds)
         {dataAddress("webp", 10), "jpg"},
         {dataAddress("png", CapturedItems::maximumSnapshotBytes), "png"},
         {dataAddress("png", CapturedItems::maximumSnapshotBytes + 1), nullptr},
-        {s("data:image/png;base64"), nullptr},
-        {s("data:image/png;base64,aGVsbG8=\n"), nullptr},
-        {s("data:image/png;base64,aGVs bG8="), nullptr},
-        {s("data:image/png;base64,aGVsbG8"), nullptr},
-        {s("data:image/png;base64,aé"), nullptr},
-        {s("data:text/plain;base64,aGVsbG8="), nullptr},
-        {s(" data:image/png;base64,aGVsbG8="), nullptr},
+        {qs("data:image/png;base64"), nullptr},
+        {qs("data:image/png;base64,aGVsbG8=\n"), nullptr},
+        {qs("data:image/png;base64,aGVs bG8="), nullptr},
+        {qs("data:image/png;base64,aGVsbG8"), nullptr},
+        {qs("data:image/png;base64,aé"), nullptr},
+        {qs("data:text/plain;base64,aGVsbG8="), nullptr},
+        {qs(" data:image/png;base64,aGVsbG8="), nullptr},
     };
     for (const auto& c : cases) {
         QDir(inbox()).removeRecursively();
@@ -176,16 +170,16 @@ TEST_F(CaptureFiles, TheSnapshotIsKeptBesideTheItemWhenItDecodesWithinBounds)
             EXPECT_EQ(QDir(inbox()).entryList(QDir::Files).size(), 1);
             continue;
         }
-        const QString name = items[0].id + s("-snapshot.") + s(c.extension);
+        const QString name = items[0].id + qs("-snapshot.") + qs(c.extension);
         EXPECT_EQ(items[0].snapshotPath, name);
-        EXPECT_TRUE(QFileInfo(inbox() + s("/") + name).isFile());
+        EXPECT_TRUE(QFileInfo(inbox() + qs("/") + name).isFile());
     }
 }
 
 TEST_F(CaptureFiles, APageWithoutAddressIsRefusedAndWritesNothing)
 {
     try {
-        CapturedItems::addCapture({{s("title"), s("P")}, {s("snapshot"), dataAddress("png", 4)}}, base());
+        CapturedItems::addCapture({{qs("title"), qs("P")}, {qs("snapshot"), dataAddress("png", 4)}}, base());
         FAIL() << "no failure";
     } catch (const CaptureError& error) {
         EXPECT_STREQ(error.what(), "Nothing to capture on this page.");
@@ -199,8 +193,8 @@ TEST_F(CaptureFiles, AFailedItemWriteTakesItsSnapshotWithIt)
     std::optional<QString> snapshotSeen;
     const auto failingWrite = [&](const SharedInbox::Item& item, const std::optional<QString>&) {
         snapshotSeen = item.snapshotPath;
-        ASSERT_TRUE(QFileInfo(inbox() + s("/") + *item.snapshotPath).isFile());
-        throw FileAccessError(s("item"), s("disk full"));
+        ASSERT_TRUE(QFileInfo(inbox() + qs("/") + *item.snapshotPath).isFile());
+        throw FileAccessError(qs("item"), qs("disk full"));
     };
     EXPECT_THROW(CapturedItems::addCapture(page(dataAddress("png", 16)), base(), failingWrite), FileAccessError);
     ASSERT_TRUE(snapshotSeen);

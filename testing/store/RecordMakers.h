@@ -21,6 +21,12 @@ inline QString qs(const char* text)
     return QString::fromUtf8(text);
 }
 
+// The same, with a null pointer for no text.
+inline std::optional<QString> qsOrNone(const char* text)
+{
+    return text ? std::optional(qs(text)) : std::nullopt;
+}
+
 inline ListRecord makeList(const QString& id, std::int64_t revision = 5,
                            std::optional<QString> sharedFolderID = std::nullopt)
 {
