@@ -71,7 +71,9 @@ struct Desktop {
     tf::FallbackSecretStore secrets{keychain};
     tf::kit::DialogPrompter prompter;
     tf::kit::ActionRouter router;
-    QSettings defaults;
+    // The user defaults' one file, which the push choice and a window model
+    // without its own also use.
+    QSettings defaults{QStringLiteral("Tallyforge")};
     std::unique_ptr<tf::app::UpdateCheck> updates;
 };
 
