@@ -1,9 +1,11 @@
 #include "testing/keychain/PrivateSecretService.h"
 #include "testing/server/ServerHarness.h"
+#include "testing/server/SyncTestClient.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -51,13 +53,20 @@ protected:
         return env;
     }
 
-    std::unique_ptr<QProcess> start() const
+    std::unique_ptr<QProcess> start(const QStringList& arguments = {}) const
     {
         auto program = std::make_unique<QProcess>();
         program->setProcessEnvironment(environment());
         program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program->start(QStringLiteral(TF_APP_PROGRAM), {});
+        program->start(QStringLiteral(TF_APP_PROGRAM), arguments);
         return program;
+    }
+
+    // The place the running program last showed, as its user defaults keep it.
+    QString lastSelection() const
+    {
+        const QSettings defaults(folder.filePath(QStringLiteral("config/Tallyforge.conf")), QSettings::IniFormat);
+        return defaults.value(QStringLiteral("lastSelection")).toString();
     }
 
     bool signedIn() const { return QFile::exists(QDir(folder.filePath(QStringLiteral("home"))).filePath(QStringLiteral("account.json"))); }
@@ -87,6 +96,29 @@ TEST_F(Program, ASecondStartHandsOverAndEnds)
     ASSERT_TRUE(ended(*second));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    ::kill(pid_t(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(*first));
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+TEST_F(Program, ASecondStartWithAListLinkSelectsThatListInTheFirst)
+{
+    st::SyncTestClient erin(harness, QStringLiteral("erin@example.org"));
+    const QString garden = st::newId();
+    ASSERT_EQ(erin.createList(garden, QStringLiteral("Garden")).status, 200);
+    auto first = start();
+    ASSERT_TRUE(st::spinUntil([&] { return signedIn(); }, 60000));
+    ASSERT_TRUE(st::spinUntil([&] { return logged(QStringLiteral("socket GET /root")) > 0; }, 60000));
+    ASSERT_TRUE(st::spinUntil([&] { return lastSelection().startsWith(QStringLiteral("list:")); }, 60000));
+    ASSERT_NE(lastSelection(), QStringLiteral("list:") + garden);
+
+    auto second = start({QStringLiteral("tallyforge://list/") + garden});
+    ASSERT_TRUE(ended(*second));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(st::spinUntil([&] { return lastSelection() == QStringLiteral("list:") + garden; }, 60000))
+        << lastSelection().toStdString();
     EXPECT_EQ(first->state(), QProcess::Running);
     ::kill(pid_t(first->processId()), SIGTERM);
     ASSERT_TRUE(ended(*first));

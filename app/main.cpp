@@ -1,6 +1,7 @@
 #include "app/due/Notifications.h"
 #include "app/sharing/SecurityWindowController.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/StartMessage.h"
 #include "app/shell/ThemeSoundOutput.h"
 #include "app/shell/UpdateCheck.h"
 #include "app/signin/BrowserAuthSession.h"
@@ -17,6 +18,7 @@
 #include "platform/error/TfError.h"
 #include "platform/keychain/FallbackSecretStore.h"
 #include "platform/keychain/KeychainSecretStore.h"
+#include "platform/notifications/DesktopPushRegistrar.h"
 #include "platform/process/SingleInstance.h"
 #include "platform/process/StopSignals.h"
 #include "platform/session/BusSessionState.h"
@@ -71,6 +73,8 @@ struct Desktop {
     tf::FallbackSecretStore secrets{keychain};
     tf::kit::DialogPrompter prompter;
     tf::kit::ActionRouter router;
+    // The desktop has no push service: asked, it never gives a token.
+    tf::DesktopPushRegistrar push;
     // The user defaults' one file, which the push choice and a window model
     // without its own also use.
     QSettings defaults{QStringLiteral("Tallyforge")};
@@ -119,6 +123,9 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
         return secrets->keptForThisSessionOnly(account.tokenItem());
     };
     setup.quit = [] { QCoreApplication::exit(0); };
+    setup.pushRegistrar = &desktop.push;
+    setup.bundleFolder = QCoreApplication::applicationDirPath();
+    setup.bundleID = QStringLiteral("tallyforge");
     setup.hooks.notificationsStart = [](tf::app::AppModel& model) { tf::app::Notifications::shared().start(model); };
     // What the old session left outside the delegate: waiting reminders, the
     // badge, and the devices window with its code.
@@ -132,9 +139,11 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
 
 int run(QApplication& app)
 {
-    // A second start hands over to the first and ends.
+    // A second start hands its links (or a reopen) over to the first and
+    // ends.
+    const QStringList links = tf::app::StartMessage::links(QCoreApplication::arguments());
     tf::SingleInstance instance(tf::SingleInstance::defaultAddress(QStringLiteral("tallyforge")));
-    if (instance.handOver("reopen")) {
+    if (instance.handOver(tf::app::StartMessage::encode(links))) {
         return 0;
     }
     instance.listen();
@@ -142,10 +151,17 @@ int run(QApplication& app)
     Desktop desktop;
     tf::app::AppDelegate delegate(setupFor(desktop));
     QObject::connect(&instance, &tf::SingleInstance::received, &delegate, [&delegate](const QByteArray& message) {
-        if (message == "reopen") {
+        const std::optional<QStringList> handed = tf::app::StartMessage::decode(message);
+        if (!handed) {
+            return;
+        }
+        if (handed->isEmpty()) {
             delegate.reopen();
+        } else {
+            delegate.openLinks(*handed);
         }
     });
+    delegate.openLinks(links);
     // The menu, the signals and the end of the desktop session all quit
     // the same way: after the last push.
     QObject::connect(&stop, &tf::StopSignals::stopRequested, &delegate, &tf::app::AppDelegate::requestQuit);
@@ -163,6 +179,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     nameTheProgram();
+    QGuiApplication::setDesktopFileName(QStringLiteral("tallyforge"));
     // The program lives on in the background (capture hot key, hand-off)
     // when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);

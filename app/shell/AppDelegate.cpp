@@ -3,15 +3,12 @@
 #include "app/shell/AppError.h"
 #include "app/shell/ForeignStore.h"
 #include "app/signin/AutomaticSignIn.h"
+#include "app/window/MainMenu.h"
 #include "app/window/MainWindowController.h"
 #include "core/net/UserFacingError.h"
-#include "kit/actions/ActionRouter.h"
 #include "kit/actions/Prompter.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QWidget>
 
 namespace tf::app {
@@ -43,6 +40,7 @@ AppDelegate::~AppDelegate()
     otherWindows_.clear();
     mainWindow_.reset();
     model_.reset();
+    mainMenu_.reset();
 }
 
 QCoro::Task<void> AppDelegate::applicationDidFinishLaunching()
@@ -82,32 +80,7 @@ QCoro::Task<void> AppDelegate::applicationDidFinishLaunching()
     if (std::exchange(reopenPending_, false)) {
         reopen();
     }
-}
-
-void AppDelegate::buildMenu()
-{
-    ownMenu_ = std::make_unique<QMenu>(QStringLiteral("Tallyforge"));
-    appMenu_ = ownMenu_.get();
-    if (!setup_.router) {
-        return;
-    }
-    setup_.router->setApplicationDelegate(this);
-    if (setup_.checkForUpdates) {
-        setup_.router->addItem(appMenu_, tr("Check for Updates\u2026"), QStringLiteral("checkForUpdates:"));
-        appMenu_->addSeparator();
-    }
-    setup_.router->addItem(appMenu_, tr("New Window"), QStringLiteral("newWindow:"), QKeySequence::New);
-    setup_.router->addItem(appMenu_, tr("Sign Out\u2026"), QStringLiteral("signOut:"));
-    appMenu_->addSeparator();
-    setup_.router->addItem(appMenu_, tr("Quit Tallyforge"), QStringLiteral("terminate:"), QKeySequence::Quit);
-    setup_.router->watch(appMenu_);
-}
-
-void AppDelegate::addMenu(MainWindowController& controller)
-{
-    if (appMenu_ && controller.window()) {
-        controller.window()->menuBar()->addMenu(appMenu_);
-    }
+    openLinks(std::exchange(pendingLinks_, {}));
 }
 
 void AppDelegate::log(const QString& line)
@@ -134,43 +107,6 @@ void AppDelegate::reopen()
 void AppDelegate::requestQuit()
 {
     termination_.request();
-}
-
-bool AppDelegate::handles(const QString& selector) const
-{
-    static const QStringList answered = {QStringLiteral("newWindow:"), QStringLiteral("showMainWindow:"),
-        QStringLiteral("signOut:"), QStringLiteral("terminate:"), QStringLiteral("checkForUpdates:")};
-    return answered.contains(selector);
-}
-
-bool AppDelegate::validate(QAction* item)
-{
-    const QString selector = kit::ActionRouter::selector(item);
-    if (selector == QStringLiteral("newWindow:") || selector == QStringLiteral("showMainWindow:")) {
-        return model_ != nullptr;
-    }
-    if (selector == QStringLiteral("signOut:")) {
-        return model_ != nullptr && !signingOut_;
-    }
-    if (selector == QStringLiteral("checkForUpdates:")) {
-        return bool(setup_.checkForUpdates);
-    }
-    return true;
-}
-
-void AppDelegate::perform(const QString& selector, QAction*)
-{
-    if (selector == QStringLiteral("newWindow:")) {
-        newWindow();
-    } else if (selector == QStringLiteral("showMainWindow:")) {
-        showMainWindow();
-    } else if (selector == QStringLiteral("signOut:")) {
-        signOut();
-    } else if (selector == QStringLiteral("terminate:")) {
-        requestQuit();
-    } else if (selector == QStringLiteral("checkForUpdates:") && setup_.checkForUpdates) {
-        setup_.checkForUpdates();
-    }
 }
 
 } // namespace tf::app

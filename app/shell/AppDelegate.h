@@ -5,6 +5,7 @@
 #include "app/shell/Termination.h"
 #include "app/signin/SignInLaunch.h"
 #include "app/signin/SignInWindowController.h"
+#include "core/net/PushDevice.h"
 #include "kit/actions/Responder.h"
 
 #include <QCoro/QCoroTask>
@@ -20,6 +21,7 @@
 class QMenu;
 
 namespace tf {
+class PushRegistrar;
 class SecretStore;
 namespace kit {
 class ActionRouter;
@@ -29,6 +31,7 @@ class Prompter;
 
 namespace tf::app {
 
+class MainMenu;
 class MainWindowController;
 
 // The one holder of the program's session: who is signed in, the primary
@@ -57,6 +60,14 @@ public:
         // Sign-out: the index, the extensions' files and everything kept
         // for the old session outside the delegate.
         std::function<void()> signedOut;
+        // The help panels, the diagnostic report and the command-line
+        // tool's install dialog: their menu items are enabled once set.
+        std::function<void(AppDelegate&)> showKeyboardShortcuts;
+        std::function<void(AppDelegate&)> showQuickAddTips;
+        std::function<void(AppDelegate&)> sendDiagnosticReport;
+        std::function<void(AppDelegate&)> installCommandLineTool;
+        // A to-do link from outside, with the main window to show it in.
+        std::function<void(const QString& link, MainWindowController&)> openTaskLinks;
     };
 
     struct Setup {
@@ -78,6 +89,11 @@ public:
         // Made once, at launch; none: no update check.
         std::function<void(AppDelegate&)> startUpdater;
         std::function<void()> checkForUpdates;
+        // Asks the desktop for a push device token; none: never asked.
+        PushRegistrar* pushRegistrar = nullptr;
+        // The program's folder, where a provisioning profile would be.
+        QString bundleFolder;
+        QString bundleID;
         Hooks hooks;
     };
 
@@ -102,7 +118,9 @@ public:
     };
     const std::vector<OtherWindow>& otherWindows() const { return otherWindows_; }
     SignInWindowController* signInWindow() override { return signInWindow_.get(); }
-    QMenu* applicationMenu() const { return appMenu_; }
+    // The menu bar every main window shows; none before the launch.
+    MainMenu* mainMenu() const { return mainMenu_.get(); }
+    QMenu* applicationMenu() const;
     Termination& termination() { return termination_; }
 
     // The session (SignInLaunch).
@@ -133,6 +151,27 @@ public:
 
     // Quitting through the termination controller.
     void requestQuit();
+    // The program's name and version in our own about box.
+    void showAbout();
+    // The account picture chooser as a sheet on the main window.
+    void changePicture();
+
+    // Links from outside, in the order given (AppDelegateLinks.cpp): a web
+    // sign-in callback only to a waiting sign-in; a join link asks first in
+    // the main window; a list link selects the list; a to-do link goes to
+    // openTaskLinks; anything else is ignored. While signed out, or while
+    // the sign-in window shows, links are dropped; links that come before
+    // the launch has decided wait for it.
+    void openLinks(const QStringList& links);
+    // A search result of the desktop opened: selects its to-do in its list.
+    // False when there is no session or no such to-do is stored.
+    bool continueUserActivity(const QString& taskID);
+
+    // Push registration (AppDelegatePush.cpp): asks for a device token
+    // while push is wanted, and hands a token to the server.
+    void pushTurnedOn();
+    void didRegisterForRemoteNotifications(const QByteArray& token);
+    void didFailToRegisterForRemoteNotifications(const QString& reason);
 
     bool handles(const QString& selector) const override;
     bool validate(QAction* item) override;
@@ -144,10 +183,19 @@ public:
 signals:
     void sessionStarted();
     void signedOut();
+    // After every push registration step.
+    void pushDidChange();
 
 private:
     void buildMenu();
+    void openLink(const QString& link);
+    void installPushOnHandler(AppModel& model);
+    bool pushWanted() const;
+    static QCoro::Task<void> sendPushDevice(QPointer<AppDelegate> self, std::shared_ptr<SocketTransport> transport,
+                                           PushDevice device);
     void addMenu(MainWindowController& controller);
+    // The hook that answers a menu action of a piece built elsewhere.
+    const std::function<void(AppDelegate&)>* hookFor(const QString& selector) const;
     AppModel::Sources modelSources();
     bool makeModel(const Account& account, bool retried = false);
     void offerAfterFailure(const Account& account, const std::exception_ptr& error, bool retried);
@@ -167,11 +215,11 @@ private:
     std::unique_ptr<MainWindowController> mainWindow_;
     std::vector<OtherWindow> otherWindows_;
     std::unique_ptr<SignInWindowController> signInWindow_;
-    QMenu* appMenu_ = nullptr;
-    std::unique_ptr<QMenu> ownMenu_;
+    std::unique_ptr<MainMenu> mainMenu_;
     Termination termination_;
     bool launched_ = false;
     bool reopenPending_ = false;
+    QStringList pendingLinks_;
     bool signingOut_ = false;
     bool toldSessionOnly_ = false;
     // The account whose store could not be opened: sign-out still ends its

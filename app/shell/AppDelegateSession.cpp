@@ -127,6 +127,7 @@ void AppDelegate::startSession(const Account& account, bool startsNewAccount)
     if (setup_.hooks.notificationsStart) {
         setup_.hooks.notificationsStart(model);
     }
+    installPushOnHandler(model);
     if (setup_.hooks.pushOnHandler) {
         setup_.hooks.pushOnHandler(model);
     }

@@ -5,6 +5,8 @@
 #include "core/net/SyncCoordinator.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/TaskEdits.h"
+#include "core/themes/TfVersion.h"
+#include "app/window/MainMenu.h"
 #include "core/store/Store.h"
 #include "core/store/RowCoding.h"
 #include "kit/drawing/Pictures.h"
@@ -152,7 +154,7 @@ TEST_F(Windows, EachNewWindowIsOffsetFromTheKeyWindowAndShowsItsSelection)
     ASSERT_EQ(delegate->otherWindows().size(), 2u);
     QMainWindow* third = delegate->otherWindows()[1].controller->window();
     EXPECT_EQ(third->geometry().topLeft(), second->geometry().topLeft() + QPoint(28, 28));
-    EXPECT_EQ(third->menuBar()->actions().size(), 1);
+    EXPECT_EQ(third->menuBar()->actions().size(), 7);
 }
 
 TEST_F(Windows, ClosingAFurtherWindowKeepsSyncing)
@@ -174,23 +176,59 @@ TEST_F(Windows, ClosingAFurtherWindowKeepsSyncing)
     }));
 }
 
-TEST_F(Windows, TheMenuRoutesSignOutAndQuitToTheDelegate)
+TEST_F(Windows, TheMenuRoutesTheApplicationsActionsToTheDelegate)
 {
     launch();
     QMenu* menu = delegate->applicationMenu();
     ASSERT_NE(menu, nullptr);
-    QStringList titles;
-    for (QAction* item : menu->actions()) {
-        if (!item->isSeparator()) {
-            titles << kit::ActionRouter::title(item);
-        }
-    }
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("New Window"), QStringLiteral("Sign Out\u2026"),
-                          QStringLiteral("Quit Tallyforge")}));
+    const auto item = [&](const char* selector) { return delegate->mainMenu()->items(QString::fromLatin1(selector)).at(0); };
     router.validateMenu(menu);
-    EXPECT_FALSE(menu->actions()[1]->isEnabled()) << "nobody is signed in";
+    EXPECT_FALSE(item("signOut:")->isEnabled()) << "nobody is signed in";
+    EXPECT_FALSE(item("changePicture:")->isEnabled());
+    // Their pieces are not in this build: no responder, so disabled.
+    EXPECT_FALSE(item("installCommandLineTool:")->isEnabled());
+    EXPECT_TRUE(item("orderFrontStandardAboutPanel:")->isEnabled());
     EXPECT_TRUE(router.send(QStringLiteral("terminate:")));
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(Windows, PiecesBuiltElsewhereAnswerTheirItemsThroughTheirHooks)
+{
+    std::vector<std::string> ran;
+    app::AppDelegate::Setup s = setup();
+    s.hooks.showKeyboardShortcuts = [&](app::AppDelegate&) { ran.emplace_back("shortcuts"); };
+    s.hooks.sendDiagnosticReport = [&](app::AppDelegate&) { ran.emplace_back("report"); };
+    launch(std::move(s));
+    QMenu* help = delegate->mainMenu()->helpMenu();
+    router.validateMenu(help);
+    std::vector<bool> enabled;
+    for (const QAction* item : help->actions()) {
+        if (!item->isSeparator()) {
+            enabled.push_back(item->isEnabled());
+        }
+    }
+    EXPECT_EQ(enabled, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(router.send(QStringLiteral("showKeyboardShortcuts:")));
+    EXPECT_TRUE(router.send(QStringLiteral("sendDiagnosticReport:")));
+    EXPECT_FALSE(router.send(QStringLiteral("showQuickAddTips:")));
+    EXPECT_EQ(ran, (std::vector<std::string>{"shortcuts", "report"}));
+}
+
+TEST_F(Windows, AboutShowsTheProgramsVersionAndChangePictureWorksOnTheMainWindow)
+{
+    saveAnn();
+    launch();
+    ASSERT_TRUE(inSession());
+    const std::size_t before = prompter.asked().size();
+    prompter.answer(QStringLiteral("OK"));
+    EXPECT_TRUE(router.send(QStringLiteral("orderFrontStandardAboutPanel:")));
+    drainEvents();
+    ASSERT_EQ(prompter.asked().size(), before + 1);
+    EXPECT_EQ(prompter.asked().back().message, QStringLiteral("Tallyforge"));
+    EXPECT_TRUE(prompter.asked().back().informative.startsWith(QStringLiteral("Version ") + TfVersion::number()));
+    QAction* picture = delegate->mainMenu()->items(QStringLiteral("changePicture:")).at(0);
+    router.validateMenu(delegate->applicationMenu());
+    EXPECT_TRUE(picture->isEnabled());
 }
 
 TEST_F(Windows, TheUpdateCheckIsOfferedOnlyWithAnUpdater)
@@ -205,7 +243,7 @@ TEST_F(Windows, TheUpdateCheckIsOfferedOnlyWithAnUpdater)
     s.checkForUpdates = [&] { ++checks; };
     launch(std::move(s));
     EXPECT_EQ(started, 1);
-    QAction* first = delegate->applicationMenu()->actions().value(0);
+    QAction* first = delegate->applicationMenu()->actions().value(1);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(kit::ActionRouter::title(first), QStringLiteral("Check for Updates\u2026"));
     EXPECT_TRUE(router.send(QStringLiteral("checkForUpdates:")));

@@ -236,6 +236,12 @@ public:
     AgentsList::Scope agentsScope() const { return contents_->agentsScope(); }
     void setAgentsScope(AgentsList::Scope scope) { contents_->setAgentsScope(scope); }
 
+    // Joining through an invite link (AppModelJoin.cpp): the engine joins;
+    // then a list is selected, a folder's first stored list. A failure is
+    // shown in the failure alert, is not logged and keeps the selection.
+    // Nothing happens to a window whose model is gone by then.
+    QCoro::Task<void> join(QString inviteLink);
+
     // Reports, blocks and the security window (AppModelSharing.cpp).
     // The program's prompter, the one failure alerts use; none in a model
     // made without one.
@@ -270,6 +276,7 @@ private:
     void watchSession();
     void watchTimeChanges();
     void reportIdle(double seconds);
+    static QCoro::Task<void> joinThrough(QPointer<AppModel> model, std::shared_ptr<SyncEngine> engine, QString link);
     static QCoro::Task<void> readIdle(QPointer<AppModel> model, std::shared_ptr<IdleSource> source);
     void takeFeedback();
     void observeStore(bool required);

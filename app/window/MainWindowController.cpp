@@ -346,10 +346,18 @@ void MainWindowController::goForward()
     model_.navigate(false);
 }
 
+bool MainWindowController::validateUndo(QAction* item)
+{
+    const bool undo = kit::ActionRouter::selector(item) == QStringLiteral("undo:");
+    kit::ActionRouter::setTitle(item, undo ? undo_.undoMenuItemTitle() : undo_.redoMenuItemTitle());
+    return undo ? undo_.canUndo() : undo_.canRedo();
+}
+
 bool MainWindowController::handles(const QString& selector) const
 {
     static const QStringList answered{QStringLiteral("goBack:"), QStringLiteral("goForward:"),
-        QStringLiteral("toggleSidebar:"), QStringLiteral("undoFromToast:")};
+        QStringLiteral("toggleSidebar:"), QStringLiteral("undoFromToast:"), QStringLiteral("undo:"),
+        QStringLiteral("redo:"), QStringLiteral("joinWithLink:")};
     return answered.contains(selector);
 }
 
@@ -361,6 +369,9 @@ bool MainWindowController::validate(QAction* item)
     }
     if (selector == QStringLiteral("goForward:")) {
         return !model_.forwardStack().empty();
+    }
+    if (selector == QStringLiteral("undo:") || selector == QStringLiteral("redo:")) {
+        return validateUndo(item);
     }
     return true;
 }
@@ -375,6 +386,12 @@ void MainWindowController::perform(const QString& selector, QAction*)
         toggleSidebar();
     } else if (selector == QStringLiteral("undoFromToast:")) {
         undoFromToast();
+    } else if (selector == QStringLiteral("undo:")) {
+        undo_.undo();
+    } else if (selector == QStringLiteral("redo:")) {
+        undo_.redo();
+    } else if (selector == QStringLiteral("joinWithLink:")) {
+        joinWithLink();
     }
 }
 

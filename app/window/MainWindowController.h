@@ -135,6 +135,11 @@ public:
     void goBack();
     void goForward();
     void toggleSidebar();
+    // Asks for an invite link in a sheet and joins through it once the user
+    // confirms; cancelling or a blank answer does nothing. The field starts
+    // with `offered`, else with the pasteboard's text when that holds an
+    // invite link.
+    void joinWithLink(const std::optional<QString>& offered = std::nullopt);
 
     // The toolbar's items, by identifier, in their order now.
     QStringList toolbarItemIdentifiers() const;
@@ -174,6 +179,7 @@ private:
     QCoro::Task<void> hideSyncIconLater(Clock::Duration wait, std::uint64_t generation);
     std::vector<QRect> screenAreas() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool validateUndo(QAction* item);
 
     AppModel& model_;
     Options options_;

@@ -1,5 +1,8 @@
 #include "kit/actions/ActionRouter.h"
 
+#include "kit/actions/TextCommands.h"
+#include "kit/actions/WindowCommands.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -112,6 +115,33 @@ void ActionRouter::appendLinks(QWidget* widget, std::vector<Responder*>& out) co
             }
         }
     }
+    if (Responder* standard = standardLink(widget)) {
+        out.push_back(standard);
+    }
+}
+
+Responder* ActionRouter::standardLink(QWidget* widget) const
+{
+    const bool text = TextCommands::serves(widget);
+    if (!text && !widget->isWindow()) {
+        return nullptr;
+    }
+    standard_.erase(std::remove_if(standard_.begin(), standard_.end(),
+                        [](const StandardLink& link) { return link.widget.isNull(); }),
+        standard_.end());
+    for (const StandardLink& link : standard_) {
+        if (link.widget == widget) {
+            return link.responder.get();
+        }
+    }
+    std::unique_ptr<Responder> made;
+    if (text) {
+        made = std::make_unique<TextCommands>(widget);
+    } else {
+        made = std::make_unique<WindowCommands>(widget);
+    }
+    standard_.push_back({widget, std::move(made)});
+    return standard_.back().responder.get();
 }
 
 std::vector<Responder*> ActionRouter::chain(QWidget* window) const
@@ -210,6 +240,11 @@ bool ActionRouter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
+        // The field's own editing keys never reach a menu item.
+        if (TextCommands::ownsKeys(qobject_cast<QWidget*>(watched), *keyEvent)) {
+            keyEvent->accept();
+            return true;
+        }
         const Qt::KeyboardModifiers mods = keyEvent->modifiers() & ~Qt::KeypadModifier;
         const int key = keyEvent->key();
         if (key != 0 && key != Qt::Key_unknown && key != Qt::Key_Control && key != Qt::Key_Shift

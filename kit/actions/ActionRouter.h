@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -19,7 +20,8 @@ namespace tf::kit {
 // Menu items without targets: each item carries a selector, and the router
 // finds the responder that answers it by walking the key window's chain:
 // focus widget → its parents up to the window (each widget, then the
-// controllers attached to it) → the application delegate. An item no
+// controllers attached to it; a text field's editing commands after the
+// field, the window's own commands last) → the application delegate. An item no
 // responder answers is disabled. Items are validated when their menu is
 // about to show and again right before a shortcut fires or an item runs,
 // so a disabled item never runs.
@@ -80,6 +82,8 @@ private:
     void validateShortcut(const QKeySequence& keys, QWidget* window);
     QWidget* keyWindow() const;
     void appendLinks(QWidget* widget, std::vector<Responder*>& out) const;
+    // The built-in links of a text widget or a window, made on first use.
+    Responder* standardLink(QWidget* widget) const;
 
     struct Attachment {
         QPointer<QWidget> view;
@@ -89,6 +93,11 @@ private:
     QPointer<QObject> delegate_;
     std::function<QWidget*()> keyWindowProvider_;
     std::vector<QPointer<QAction>> items_;
+    struct StandardLink {
+        QPointer<QWidget> widget;
+        std::unique_ptr<Responder> responder;
+    };
+    mutable std::vector<StandardLink> standard_;
     // The window whose chain the last validation asked; a triggered item is
     // sent to the same chain.
     QPointer<QWidget> validatedWindow_;

@@ -23,8 +23,9 @@ bool confirm(Prompter& prompter, const QString& message, const QString& informat
     return prompter.ask(prompt).button == 0;
 }
 
-std::optional<QString> askForText(Prompter& prompter, const QString& message, const QString& informative,
-                                  const QString& placeholder, const QString& text)
+namespace {
+
+Prompt textPrompt(const QString& message, const QString& informative, const QString& placeholder, const QString& text)
 {
     Prompt prompt;
     prompt.kind = Prompt::Kind::text;
@@ -33,15 +34,36 @@ std::optional<QString> askForText(Prompter& prompter, const QString& message, co
     prompt.placeholder = placeholder;
     prompt.text = text;
     prompt.buttons = {tr("OK"), tr("Cancel")};
-    const PromptAnswer answer = prompter.ask(prompt);
+    return prompt;
+}
+
+std::optional<QString> entered(const PromptAnswer& answer)
+{
     if (answer.button != 0) {
         return std::nullopt;
     }
-    QString entered = trimmedSpacesAndTabs(answer.text);
-    if (entered.isEmpty()) {
+    QString trimmed = trimmedSpacesAndTabs(answer.text);
+    if (trimmed.isEmpty()) {
         return std::nullopt;
     }
-    return entered;
+    return trimmed;
+}
+
+} // namespace
+
+std::optional<QString> askForText(Prompter& prompter, const QString& message, const QString& informative,
+                                  const QString& placeholder, const QString& text)
+{
+    return entered(prompter.ask(textPrompt(message, informative, placeholder, text)));
+}
+
+void askForTextSheet(Prompter& prompter, QWidget* window, const QString& message, const QString& informative,
+                     const QString& placeholder, const QString& text,
+                     std::function<void(std::optional<QString>)> done)
+{
+    Prompt prompt = textPrompt(message, informative, placeholder, text);
+    prompt.window = window;
+    prompter.askSheet(prompt, [done = std::move(done)](const PromptAnswer& answer) { done(entered(answer)); });
 }
 
 void alert(Prompter& prompter, const QString& message, const QString& informative, Prompt::Style style)

@@ -15,6 +15,12 @@ bool confirm(Prompter& prompter, const QString& message, const QString& informat
 std::optional<QString> askForText(Prompter& prompter, const QString& message, const QString& informative,
                                   const QString& placeholder, const QString& text);
 
+// The same question as a sheet on `window`: `done` gets the answer once it
+// is given, without holding up the event loop meanwhile.
+void askForTextSheet(Prompter& prompter, QWidget* window, const QString& message, const QString& informative,
+                     const QString& placeholder, const QString& text,
+                     std::function<void(std::optional<QString>)> done);
+
 // A message with one "OK" button.
 void alert(Prompter& prompter, const QString& message, const QString& informative,
            Prompt::Style style = Prompt::Style::informational);

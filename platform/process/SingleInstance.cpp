@@ -7,6 +7,9 @@
 #include <QLocalSocket>
 #include <QPointer>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace tf {
 
 namespace {
@@ -14,6 +17,28 @@ namespace {
 // One message per connection: its text and a newline, answered with "ok\n"
 // once the running program has taken it.
 constexpr char taken[] = "ok\n";
+
+// Whether the process at the other end of a local socket runs as this user.
+bool peerIsThisUser(const QLocalSocket& socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const qintptr fd = socket.socketDescriptor();
+    if (fd < 0 || getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        return false;
+    }
+    return peer.uid == getuid();
+}
+
+bool printable(const QByteArray& line)
+{
+    for (const char c : line) {
+        if (c < 0x20 || c > 0x7E) {
+            return false;
+        }
+    }
+    return !line.isEmpty();
+}
 
 } // namespace
 
@@ -34,7 +59,7 @@ bool SingleInstance::handOver(const QByteArray& message, int waitMs) const
 {
     QLocalSocket socket;
     socket.connectToServer(address_);
-    if (!socket.waitForConnected(waitMs)) {
+    if (!socket.waitForConnected(waitMs) || !peerIsThisUser(socket)) {
         return false;
     }
     socket.write(message + '\n');
@@ -72,16 +97,37 @@ void SingleInstance::accept()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsThisUser(*socket)) {
+            socket->abort();
+            continue;
+        }
+        // A line longer than a message never ends up in memory.
+        socket->setReadBufferSize(maxMessage + 1);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket = QPointer(socket)] {
-            if (!socket || !socket->canReadLine()) {
-                return;
+            if (socket) {
+                read(socket);
             }
-            const QByteArray message = socket->readLine().trimmed();
-            socket->write(taken);
-            socket->flush();
-            emit received(message);
         });
     }
+}
+
+void SingleInstance::read(QLocalSocket* socket)
+{
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > maxMessage) {
+            socket->abort();
+        }
+        return;
+    }
+    const QByteArray line = socket->readLine(maxMessage + 2);
+    const QByteArray message = line.endsWith('\n') ? line.chopped(1) : QByteArray();
+    if (!printable(message)) {
+        socket->abort();
+        return;
+    }
+    socket->write(taken);
+    socket->flush();
+    emit received(message);
 }
 
 } // namespace tf

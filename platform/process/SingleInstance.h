@@ -5,12 +5,17 @@
 #include <QString>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace tf {
 
 // One running program per user: the first start listens on a local socket
-// in the user's runtime folder; a later start hands its message ("reopen")
-// to it and ends. A socket left by a program that died is taken over.
+// in the user's runtime folder; a later start hands its message ("reopen",
+// or the links it was started with) to it and ends. A socket left by a
+// program that died is taken over. Any local program can knock, so both
+// ends check that the other runs as this user, and a message is one line
+// of printable ASCII of at most maxMessage bytes: anything else is cut off
+// unanswered.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -18,12 +23,14 @@ public:
     // The per-user socket: "<name>.socket" in $XDG_RUNTIME_DIR, else a
     // name the local-socket layer keys by user.
     static QString defaultAddress(const QString& name);
+    static constexpr qint64 maxMessage = 64 * 1024;
 
     explicit SingleInstance(QString address, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Hands `message` to a running program and waits (at most `waitMs`)
-    // for it to take it; false when none answers.
+    // for it to take it; false when none answers, or when the one
+    // listening is not this user's.
     bool handOver(const QByteArray& message, int waitMs = 10000) const;
     // Starts answering later starts; throws TfError when the socket cannot
     // be made.
@@ -34,6 +41,7 @@ signals:
 
 private:
     void accept();
+    void read(QLocalSocket* socket);
 
     QString address_;
     QLocalServer* server_ = nullptr;
