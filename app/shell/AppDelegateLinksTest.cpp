@@ -201,6 +201,44 @@ TEST_F(Links, AJoinLinkAsksFirstAndJoinsOnlyOnOK)
     prompter.answer(QStringLiteral("OK"));
     delegate->openLinks({QStringLiteral("tallyforge://join/") + inviteToken("shared_folder_id", folder)});
     ASSERT_TRUE(runUntil([&] { return model.selection() == Selection::list(kitchen); }));
+
+    // A folder without a list yet joins and leaves the window where it is.
+    const QString empty = st::newId();
+    ok(ann.post(QStringLiteral("/shared_folders"), JSONValue::object({{"id", empty}, {"revision", 0},
+        {"title", "Shed"}, {"membership_id", st::newId()}, {"sidebar_position", "a8"}})));
+    prompter.answer(QStringLiteral("OK"));
+    delegate->openLinks({QStringLiteral("tallyforge://join/") + inviteToken("shared_folder_id", empty)});
+    ASSERT_TRUE(runUntil([&] {
+        return !st::items(bob.getIds(QStringLiteral("/shared_folders"), {empty}).body, "objects").empty();
+    }));
+    drainEvents();
+    EXPECT_EQ(model.selection(), Selection::list(kitchen));
+
+    // A link the server refuses: the failure alert, the window unmoved.
+    prompter.answer(QStringLiteral("OK"));
+    prompter.answer(QStringLiteral("OK"));
+    delegate->openLinks({QStringLiteral("tallyforge://join/NoSuchTokenNoSuchToken")});
+    ASSERT_TRUE(runUntil([&] { return prompter.asked().back().message == QStringLiteral("That didn't work"); }));
+    EXPECT_EQ(model.selection(), Selection::list(kitchen));
+}
+
+TEST_F(Links, AWindowClosedWhileItJoinsIsLeftAlone)
+{
+    const QString errands = st::newId();
+    ok(ann.createList(errands, QStringLiteral("Errands")));
+    bobSignedIn();
+    const std::optional<Selection> before = delegate->model()->selection();
+    delegate->openWindow(std::nullopt);
+    ASSERT_EQ(delegate->otherWindows().size(), 1u);
+    app::MainWindowController& other = *delegate->otherWindows()[0].controller;
+    prompter.answer(QStringLiteral("OK"));
+    other.joinWithLink(QStringLiteral("tallyforge://join/") + inviteToken("list_id", errands));
+    drainEvents();
+    other.window()->close();
+    ASSERT_TRUE(runUntil([&] { return delegate->otherWindows().empty(); }));
+    ASSERT_TRUE(runUntil([&] { return bobSees(errands); })) << "the join itself goes on";
+    drainEvents();
+    EXPECT_EQ(delegate->model()->selection(), before);
 }
 
 TEST_F(Links, TheJoinDialogOffersOnlyALinkFromThePasteboardAndShowsTheEnginesSentence)

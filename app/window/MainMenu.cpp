@@ -159,10 +159,23 @@ MainMenu::MainMenu(kit::ActionRouter& router, Options options, QObject* parent)
 
 MainMenu::~MainMenu() = default;
 
-QMenu* MainMenu::addMenu(const char* title)
+QMenu* MainMenu::makeMenu()
 {
     owned_.push_back(std::make_unique<QMenu>());
     QMenu* menu = owned_.back().get();
+    // Shared by every window, the menus take the look of the one they open
+    // in (a window may be dark while the desktop is light).
+    connect(menu, &QMenu::aboutToShow, this, [menu] {
+        if (const QWidget* window = QApplication::activeWindow()) {
+            menu->setPalette(window->palette());
+        }
+    });
+    return menu;
+}
+
+QMenu* MainMenu::addMenu(const char* title)
+{
+    QMenu* menu = makeMenu();
     // The menus' own titles are used as they stand.
     menu->setTitle(QString::fromUtf8(title));
     menu->menuAction()->setIconText(QString::fromUtf8(title));
@@ -190,8 +203,7 @@ void MainMenu::build()
 
     QMenu* view = addMenu("View");
     add(view, viewRowsBeforeSort);
-    owned_.push_back(std::make_unique<QMenu>());
-    QMenu* sort = owned_.back().get();
+    QMenu* sort = makeMenu();
     sort->setTitle(QStringLiteral("Sort List"));
     router_.watch(sort);
     for (const SortChoice& choice : sortChoices) {

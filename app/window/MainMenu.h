@@ -59,6 +59,7 @@ public:
 
 private:
     void build();
+    QMenu* makeMenu();
     QMenu* addMenu(const char* title);
     std::vector<QWidget*> openWindows() const;
 

@@ -433,6 +433,8 @@ TEST_F(MainMenuTest, PicturesOfEachMenuOpenOnTheMainWindow)
             menuBar->setActiveAction(m->menuAction());
             drainEvents();
             ASSERT_TRUE(m->isVisible()) << m->title().toStdString();
+            EXPECT_EQ(m->palette().color(QPalette::Window), window->window()->palette().color(QPalette::Window))
+                << "the menu takes the window's look";
             // The window with the open menu drawn where it stands.
             QPixmap picture = window->window()->grab();
             {
