@@ -1,5 +1,8 @@
 #include "core/themes/TfVersion.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -20,4 +23,24 @@ TEST(Tallyforge, VersionPrintsTheDescribedVersion)
     const QString described = tf::TfVersion::described(QStringLiteral(TF_APP_PROGRAM));
     EXPECT_TRUE(described.startsWith(tf::TfVersion::number() + QStringLiteral(" (built ")));
     EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()), described + QStringLiteral("\n"));
+}
+
+// The entry scripts/run installs is what makes the desktop hand the two
+// link schemes to the program, with the links as arguments.
+TEST(Tallyforge, TheDesktopEntryTakesBothLinkSchemes)
+{
+    QFile entry(QDir(QStringLiteral(TF_APP_SOURCE_DIR)).filePath(QStringLiteral("tallyforge.desktop.in")));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QMap<QString, QString> keys;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0) {
+            keys.insert(line.left(equals), line.mid(equals + 1));
+        }
+    }
+    EXPECT_EQ(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
+    EXPECT_EQ(keys.value(QStringLiteral("Exec")), QStringLiteral("@TALLYFORGE@ %U"));
+    const QStringList types = keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    EXPECT_TRUE(types.contains(QStringLiteral("x-scheme-handler/tallyforge")));
+    EXPECT_TRUE(types.contains(QStringLiteral("x-scheme-handler/tf")));
 }
