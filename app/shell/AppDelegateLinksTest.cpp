@@ -381,13 +381,17 @@ protected:
         ASSERT_TRUE(runUntil([&] { return synced() && delegate->model()->transport().pushOn() == true; }));
     }
 
+    // Each device the server keeps: token, platform, environment, bundle.
     QStringList serverTokens()
     {
         sql::Database db(QDir(pushHarness.dataDir()).filePath(QStringLiteral("server.sqlite")));
         return db.read([](sql::Handle& h) {
             QStringList tokens;
-            for (const sql::Row& row : h.query(QStringLiteral("SELECT token FROM push_devices"))) {
-                tokens << row.text(QStringLiteral("token"));
+            for (const sql::Row& row :
+                h.query(QStringLiteral("SELECT token, platform, environment, bundle_id FROM push_devices"))) {
+                tokens << QStringList{row.text(QStringLiteral("token")), row.text(QStringLiteral("platform")),
+                    row.text(QStringLiteral("environment")), row.text(QStringLiteral("bundle_id"))}
+                              .join(QLatin1Char(' '));
             }
             return tokens;
         });
@@ -409,7 +413,8 @@ TEST_F(Push, ATokenIsSentOnlyWhilePushIsWantedAndEachStepIsTold)
     PushSetting::setWanted(defaults, true);
     registrar.token(QByteArray::fromHex("00ff10ab"));
     ASSERT_TRUE(runUntil([&] { return changes == 2; }));
-    EXPECT_EQ(serverTokens(), QStringList{"00ff10ab"});
+    // No provisioning profile ships with the program: production.
+    EXPECT_EQ(serverTokens(), QStringList{"00ff10ab macos production tallyforge"});
 }
 
 TEST_F(Push, AFailureWritesItsLineAndATokenWithoutASessionSendsNothing)
