@@ -335,6 +335,30 @@ TEST_F(MainMenuTest, TheEditMenuServesTheFocusedTextField)
     EXPECT_EQ(field->text(), QString());
 }
 
+TEST_F(MainMenuTest, TheKeyWindowAnswersFullScreenAndClose)
+{
+    auto model = primary();
+    const auto bar = menu();
+    auto window = shownWindow(*model, *bar);
+    QMainWindow* shown = window->window();
+    QAction* fullScreen = only(*bar, "toggleFullScreen:");
+    QMenu* view = bar->menus()[4];
+
+    router.validateMenu(view, shown);
+    EXPECT_EQ(ActionRouter::title(fullScreen), QStringLiteral("Enter Full Screen"));
+    fullScreen->trigger();
+    EXPECT_TRUE(shown->isFullScreen());
+    router.validateMenu(view, shown);
+    EXPECT_EQ(ActionRouter::title(fullScreen), QStringLiteral("Exit Full Screen"));
+    fullScreen->trigger();
+    EXPECT_FALSE(shown->isFullScreen());
+
+    QTest::keyClick(shown, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(shown->isVisible());
+    router.validateMenu(bar->menus()[1], shown);
+    EXPECT_FALSE(only(*bar, "performClose:")->isEnabled()) << "a closed window closes nothing";
+}
+
 TEST_F(MainMenuTest, WithoutAMainWindowOnlyTheApplicationsItemsStayEnabled)
 {
     auto model = primary();
