@@ -301,6 +301,16 @@ TEST_F(MainMenuTest, InATextFieldCtrlBackspaceDeletesAWordAndNoToDo)
     QTest::keyClick(field, Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(field->text(), QStringLiteral("buy oat "));
     EXPECT_TRUE(panes.performed.empty());
+
+    // The window's own chords still work from inside the field.
+    Answering commands{{QStringLiteral("showCommandBar:"), QStringLiteral("focusSearch:"),
+        QStringLiteral("toggleStarred:"), QStringLiteral("goToSmartList:")}};
+    router.attach(window->window(), &commands);
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_F, Qt::Key_S, Qt::Key_1}) {
+        QTest::keyClick(field, key, Qt::ControlModifier);
+    }
+    EXPECT_EQ(commands.performed, (QStringList{"showCommandBar:", "focusSearch:", "toggleStarred:", "goToSmartList:"}));
+    EXPECT_EQ(field->text(), QStringLiteral("buy oat "));
 }
 
 TEST_F(MainMenuTest, TheEditMenuServesTheFocusedTextField)
