@@ -4,23 +4,24 @@
 #include "app/shell/ProgramPasteboard.h"
 #include "app/shell/StartMessage.h"
 #include "app/window/MainWindowController.h"
+#include "core/net/PushSetting.h"
 #include "core/net/SocketTransport.h"
+#include "core/net/UserFacingError.h"
 #include "core/store/Store.h"
+#include "kit/actions/DialogPrompter.h"
 #include "kit/desktop/AppPasteboard.h"
 #include "platform/notifications/PushRegistrar.h"
 #include "platform/sql/Database.h"
 #include "testing/app/AppDelegateFixture.h"
 #include "testing/app/Gallery.h"
 
-#include "core/net/PushSetting.h"
-#include "core/net/UserFacingError.h"
-#include "kit/actions/DialogPrompter.h"
-
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPalette>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,13 @@ protected:
         return st::textAt(st::at(made.body, "link"), "token");
     }
 
+    // Join requests the stand-in has seen, from anyone.
+    int joinRequests() const
+    {
+        return int(std::count_if(harness.logLines.begin(), harness.logLines.end(),
+            [](const QString& line) { return line.contains(QStringLiteral("/invite_links/join")); }));
+    }
+
     bool bobSees(const QString& listID)
     {
         return !st::items(bob.getIds(QStringLiteral("/lists"), {listID}).body, "objects").empty();
@@ -142,6 +150,7 @@ TEST_F(Links, ListAndToDoLinksOnARunningSessionAndEverythingElseIgnored)
     drainEvents();
     EXPECT_EQ(model.selection(), before);
     EXPECT_EQ(prompter.asked().size(), prompts) << "an ignored join link asks nothing";
+    EXPECT_EQ(joinRequests(), 0);
     EXPECT_TRUE(taskLinks.isEmpty());
 
     // Several in one hand-over, each by its own rule.
@@ -160,6 +169,7 @@ TEST_F(Links, SignedOutOrSigningInEveryLinkIsDropped)
         QStringLiteral("tf://task/") + list});
     drainEvents();
     EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_EQ(joinRequests(), 0);
     EXPECT_TRUE(taskLinks.isEmpty());
     EXPECT_EQ(delegate->model(), nullptr);
 }
@@ -187,6 +197,7 @@ TEST_F(Links, AJoinLinkAsksFirstAndJoinsOnlyOnOK)
     ASSERT_FALSE(prompter.asked().empty());
     EXPECT_EQ(prompter.asked().back().message, QStringLiteral("Join with Invite Link"));
     EXPECT_EQ(prompter.asked().back().text, listLink);
+    EXPECT_EQ(joinRequests(), 0);
     EXPECT_FALSE(bobSees(groceries));
     const std::optional<Selection> before = model.selection();
     EXPECT_NE(before, Selection::list(groceries));
@@ -195,6 +206,7 @@ TEST_F(Links, AJoinLinkAsksFirstAndJoinsOnlyOnOK)
     prompter.answer(QStringLiteral("OK"));
     delegate->openLinks({listLink});
     ASSERT_TRUE(runUntil([&] { return model.selection() == Selection::list(groceries); }));
+    EXPECT_EQ(joinRequests(), 1);
     EXPECT_TRUE(bobSees(groceries));
 
     // A folder: its first stored list.
