@@ -9,6 +9,7 @@
 #include "core/net/UserFacingError.h"
 #include "core/store/Store.h"
 #include "kit/actions/DialogPrompter.h"
+#include "kit/desktop/ApplicationPalette.h"
 #include "kit/desktop/AppPasteboard.h"
 #include "platform/notifications/PushRegistrar.h"
 #include "platform/sql/Database.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPalette>
 
 #include <algorithm>
 
@@ -310,16 +310,10 @@ TEST_F(Links, PictureOfTheJoinDialogFilledInFromALink)
     const Gallery gallery(QStringLiteral("join"));
     for (const char* mode : {"light", "dark"}) {
         std::unique_ptr<QDialog> dialog(kit::DialogPrompter::build(prompter.asked().back(), window));
-        if (QString::fromLatin1(mode) == QStringLiteral("dark")) {
-            QPalette dark = dialog->palette();
-            dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x26));
-            dark.setColor(QPalette::WindowText, Qt::white);
-            dark.setColor(QPalette::Base, QColor(0x1c, 0x1c, 0x1e));
-            dark.setColor(QPalette::Text, Qt::white);
-            dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3c));
-            dark.setColor(QPalette::ButtonText, Qt::white);
-            dialog->setPalette(dark);
-        }
+        const bool dark = QString::fromLatin1(mode) == QStringLiteral("dark");
+        dialog->setPalette(dark ? kit::ApplicationPalette::dark() : kit::ApplicationPalette::light());
+        // The picture draws the view alone: the ground comes from its palette.
+        dialog->setAutoFillBackground(true);
         dialog->show();
         drainEvents();
         const auto* field = dialog->findChild<QLineEdit*>();
