@@ -3,10 +3,12 @@
 #include "app/shell/AppError.h"
 #include "app/shell/ForeignStore.h"
 #include "app/signin/AutomaticSignIn.h"
+#include "app/signin/SignInSnapshot.h"
 #include "app/window/MainWindowController.h"
 #include "core/net/UserFacingError.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/Prompter.h"
+#include "platform/process/EndProcess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,6 +76,12 @@ QCoro::Task<void> AppDelegate::applicationDidFinishLaunching()
     } else if (setup_.environment.contains(QStringLiteral("TF_SIGN_IN_EMAIL"))) {
         AutomaticSignIn::automaticSignIn(*this, setup_.environment.value(QStringLiteral("TF_SIGN_IN_EMAIL")),
             setup_.environment, *setup_.secrets, *setup_.sources.clock);
+    } else if (setup_.environment.contains(QStringLiteral("TF_SNAPSHOT"))) {
+        // A scripted run without an account pictures the sign-in window.
+        SignInSnapshot::prepareAppearance(setup_.environment);
+        showSignIn();
+        SignInSnapshot::stage(signInWindow_.get(), setup_.environment, *setup_.sources.clock,
+            [](int status) { endProcessNow(status); });
     } else {
         showSignIn();
         activate(signInWindow_ ? signInWindow_->window() : nullptr);
