@@ -52,19 +52,23 @@ private:
     bool byEvent_;
 };
 
-// A Qt slot without arguments named `name` on `object`.
-bool invokeSlot(QObject* object, const QString& name)
+// A public Qt slot without arguments named `name` on `widget`. QObject's
+// own (deleteLater) never answer a script, and QWidget's (close, hide) only
+// on the window, as a window's commands do.
+bool invokeSlot(QWidget* widget, const QString& name)
 {
-    const QMetaObject* meta = object->metaObject();
+    const QMetaObject* meta = widget->metaObject();
     const int index = meta->indexOfMethod((name + QStringLiteral("()")).toLatin1().constData());
-    if (index < 0) {
+    const int first = widget->isWindow() ? QObject::staticMetaObject.methodCount()
+                                         : QWidget::staticMetaObject.methodCount();
+    if (index < first) {
         return false;
     }
     const QMetaMethod method = meta->method(index);
     if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Public) {
         return false;
     }
-    return method.invoke(object, Qt::DirectConnection);
+    return method.invoke(widget, Qt::DirectConnection);
 }
 
 } // namespace
@@ -98,16 +102,20 @@ void ScriptCommands::nobodyHandled(const QString& name)
 
 QCoro::Task<void> ScriptCommands::run(QString name, QString argument)
 {
-    const auto body = bodies().find(name);
-    if (body != bodies().end()) {
-        co_await body->second(*this, std::move(argument));
-        co_return;
+    try {
+        const auto body = bodies().find(name);
+        if (body != bodies().end()) {
+            co_await body->second(*this, std::move(argument));
+        } else if (ScriptCommandNames::family(name)) {
+            nobodyHandled(name);
+        } else {
+            fallback(name);
+        }
+    } catch (const std::exception& error) {
+        // One failing step never ends the run.
+        snapshotLog(QStringLiteral("snapshot: step failed (") + name + QStringLiteral(": ") +
+                    QString::fromUtf8(error.what()) + QLatin1Char(')'));
     }
-    if (ScriptCommandNames::family(name)) {
-        nobodyHandled(name);
-        co_return;
-    }
-    fallback(name);
 }
 
 void ScriptCommands::fallback(const QString& name)
