@@ -52,33 +52,6 @@ QCoro::Task<void> syncOnce(QPointer<MainWindowController> controller)
     }
 }
 
-void selectionStage(AppModel& model, const QString& name)
-{
-    if (const std::optional<SmartList> smart = Store::smartListFromRawValue(name)) {
-        model.setSelection(Selection::smart(*smart));
-        return;
-    }
-    std::vector<ListRecord> lists;
-    try {
-        lists = model.store().lists();
-    } catch (const std::exception&) {
-        return;
-    }
-    if (const std::optional<ListRecord> list = ScriptLookups::listNamed(name, lists)) {
-        model.setSelection(Selection::list(list->id));
-    }
-}
-
-bool taskStage(AppModel& model, const QString& title)
-{
-    const std::optional<TaskRecord> task = ScriptLookups::taskTitled(title, model.shownTasks().open);
-    if (!task) {
-        return false;
-    }
-    model.setSelectedTaskIDs({task->id});
-    return true;
-}
-
 // The undo group of one page step, closed before the next step.
 class PageGroup {
 public:
@@ -156,6 +129,33 @@ QCoro::Task<void> endOfRun(QPointer<MainWindowController> controller, const Laun
 
 } // namespace
 
+void applySelection(AppModel& model, const QString& name)
+{
+    if (const std::optional<SmartList> smart = Store::smartListFromRawValue(name)) {
+        model.setSelection(Selection::smart(*smart));
+        return;
+    }
+    std::vector<ListRecord> lists;
+    try {
+        lists = model.store().lists();
+    } catch (const std::exception&) {
+        return;
+    }
+    if (const std::optional<ListRecord> list = ScriptLookups::listNamed(name, lists)) {
+        model.setSelection(Selection::list(list->id));
+    }
+}
+
+bool applyTask(AppModel& model, const QString& title)
+{
+    const std::optional<TaskRecord> task = ScriptLookups::taskTitled(title, model.shownTasks().open);
+    if (!task) {
+        return false;
+    }
+    model.setSelectedTaskIDs({task->id});
+    return true;
+}
+
 Hooks& hooks()
 {
     static Hooks shared;
@@ -207,10 +207,10 @@ QCoro::Task<void> run(QPointer<MainWindowController> controller, Launch launch, 
         co_await syncOnce(controller);
         co_await drain();
         if (controller && environment.contains(selectKey)) {
-            selectionStage(controller->model(), environment.value(selectKey));
+            applySelection(controller->model(), environment.value(selectKey));
         }
         co_await drain();
-        if (controller && environment.contains(taskKey) && taskStage(controller->model(), environment.value(taskKey))) {
+        if (controller && environment.contains(taskKey) && applyTask(controller->model(), environment.value(taskKey))) {
             co_await drain();
         }
         runningFlag() = true;

@@ -16,6 +16,7 @@ class UndoManager;
 
 namespace tf::app {
 
+class AppModel;
 class MainWindowController;
 class ScriptCommands;
 class Settle;
@@ -58,6 +59,14 @@ bool scriptRunning();
 // (even empty), starts the run on `controller` and returns at once;
 // otherwise does nothing.
 void startIfRequested(MainWindowController& controller, Launch launch);
+
+// The selection stage: a smart list by raw name, else the first list of
+// that title in the store's order ("Inbox" also the inbox); nothing else
+// changes when none matches or the lists cannot be read.
+void applySelection(AppModel& model, const QString& name);
+// The to-do stage: selects the first open to-do of the selection with that
+// title; false when there is none.
+bool applyTask(AppModel& model, const QString& title);
 
 // The run itself; it ends the process.
 QCoro::Task<void> run(QPointer<MainWindowController> controller, Launch launch, QString shotPath);
