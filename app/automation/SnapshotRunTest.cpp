@@ -190,6 +190,38 @@ TEST_F(SnapshotRun, UnwritableOutputsLeaveNothingAndTheRunStillEndsWithZero)
     EXPECT_FALSE(QImage(shot).isNull());
 }
 
+TEST_F(SnapshotRun, WithoutASessionTheSignInWindowIsPicturedAndTheProgramEnds)
+{
+    struct Case {
+        const char* name;
+        bool signsIn;
+        bool serverGone;
+    };
+    // No account and no address to sign in with; an automatic sign-in
+    // against a server that is gone.
+    const Case cases[] = {{"no-account", false, false}, {"sign-in-failed", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shot = path(QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        const QString facts = path(QString::fromLatin1(c.name) + QStringLiteral(".json"));
+        QProcessEnvironment env = environment({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts}});
+        if (!c.signsIn) {
+            env.remove(QStringLiteral("TF_SIGN_IN_EMAIL"));
+        }
+        if (c.serverGone) {
+            env.insert(QStringLiteral("TF_SERVER_URL"), QStringLiteral("http://127.0.0.1:1"));
+        }
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TF_APP_PROGRAM), {});
+        ASSERT_TRUE(ended(program));
+        expectCleanEnd(program);
+        EXPECT_FALSE(QImage(shot).isNull());
+        EXPECT_FALSE(QFile::exists(facts)) << "no session, no run";
+        EXPECT_FALSE(QFile::exists(QDir(home()).filePath(QStringLiteral("account.json"))));
+    }
+}
+
 TEST_F(SnapshotRun, AChangeQueuedWhileTheServerIsGoneLeavesOneUnsettledStep)
 {
     seed(false);
