@@ -95,7 +95,7 @@ void prepareScriptedRun(Desktop& desktop, tf::app::AppDelegate::Setup& setup)
         tf::app::SnapshotMode::Launch launch;
         launch.environment = environment;
         launch.router = router;
-        tf::app::SnapshotMode::startIfRequested(controller, std::move(launch));
+        tf::app::startSnapshotModeIfRequested(controller, std::move(launch));
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/automation/RedactSecrets.h"
 #include "app/automation/RunRecords.h"
+#include "app/automation/ScriptDriver.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/Place.h"
 #include "app/shell/ProgramPasteboard.h"
@@ -88,12 +89,13 @@ QString kindName(const TaskRecord& task)
 // "starred" and "kinds", over the open to-dos the selection shows.
 void addShownTasks(const AppModel& model, QJsonObject& report)
 {
+    const std::vector<TaskRecord> shown = model.shownTasks().open;
     QJsonArray starred;
+    for (const TaskRecord& task : ScriptDriver::starredOnly(shown)) {
+        starred.append(task.title);
+    }
     QJsonObject kinds;
-    for (const TaskRecord& task : model.shownTasks().open) {
-        if (task.starred) {
-            starred.append(task.title);
-        }
+    for (const TaskRecord& task : shown) {
         if (!kinds.contains(task.title)) {
             kinds.insert(task.title, kindName(task));
         }
@@ -135,10 +137,14 @@ QJsonObject facts(MainWindowController& controller)
     return report;
 }
 
-void write(MainWindowController& controller, const QString& path)
+} // namespace tf::app::LayoutReport
+
+namespace tf::app {
+
+void writeLayoutReport(MainWindowController& controller, const QString& path)
 {
     // QJsonObject keeps its keys sorted, nested objects included.
-    const QByteArray bytes = QJsonDocument(facts(controller)).toJson(QJsonDocument::Indented);
+    const QByteArray bytes = QJsonDocument(LayoutReport::facts(controller)).toJson(QJsonDocument::Indented);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return;
@@ -147,4 +153,4 @@ void write(MainWindowController& controller, const QString& path)
     file.close();
 }
 
-} // namespace tf::app::LayoutReport
+} // namespace tf::app

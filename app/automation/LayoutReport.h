@@ -16,13 +16,14 @@ namespace LayoutReport {
 
 QJsonObject facts(MainWindowController& controller);
 
-// Pretty-printed, replacing any file at `path`; nothing is written when
-// the file cannot be, and nothing is reported.
-void write(MainWindowController& controller, const QString& path);
-
 // A window history entry as the report shows it: the selection's case and
 // value, a space, the number of to-dos selected there.
 QString placeDescription(const Place& place);
 
 } // namespace LayoutReport
+
+// The facts, pretty-printed, replacing any file at `path`; nothing is
+// written when the file cannot be, and nothing is reported.
+void writeLayoutReport(MainWindowController& controller, const QString& path);
+
 } // namespace tf::app

@@ -104,7 +104,7 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(4096, 'x'));
     old.close();
-    app::LayoutReport::write(*window, path);
+    app::writeLayoutReport(*window, path);
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -167,7 +167,7 @@ TEST_F(LayoutReportTest, AReportThatCannotBeWrittenLeavesNothingBehind)
     auto window = makeWindow(*model);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing/report.json"));
-    app::LayoutReport::write(*window, path);
+    app::writeLayoutReport(*window, path);
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -100,7 +100,7 @@ void ScriptCommands::nobodyHandled(const QString& name)
     RunRecords::unhandledSteps().append(name);
 }
 
-QCoro::Task<void> ScriptCommands::run(QString name, QString argument)
+QCoro::Task<void> ScriptCommands::runScriptCommand(QString name, QString argument)
 {
     try {
         const auto body = bodies().find(name);

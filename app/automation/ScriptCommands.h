@@ -47,7 +47,7 @@ public:
 
     explicit ScriptCommands(Context context);
 
-    QCoro::Task<void> run(QString name, QString argument);
+    QCoro::Task<void> runScriptCommand(QString name, QString argument);
 
     const Context& context() const { return context_; }
     WaitState& waitState() { return wait_; }

@@ -85,7 +85,7 @@ protected:
     }
     void TearDown() override { app::setSnapshotLogSink(previousSink); }
 
-    void step(const QString& name, const QString& argument = {}) { blockOn(commands->run(name, argument)); }
+    void step(const QString& name, const QString& argument = {}) { blockOn(commands->runScriptCommand(name, argument)); }
 };
 
 TEST_F(ScriptCommandsTest, EachActionIsOneUndoGroupAndUndoAndRedoRunOutsideAnyGroup)
@@ -147,14 +147,14 @@ TEST_F(ScriptCommandsTest, SleepAndWaitReadTheirNumbersAndFallBackOnBadOnes)
     };
     const Case cases[] = {{"", 300ms}, {"abc", 300ms}, {"1200", 1200ms}, {"+50", 50ms}, {"1.5", 300ms}};
     for (const Case& c : cases) {
-        QCoro::Task<void> sleep = commands->run(QStringLiteral("sleep"), QString::fromUtf8(c.argument));
+        QCoro::Task<void> sleep = commands->runScriptCommand(QStringLiteral("sleep"), QString::fromUtf8(c.argument));
         clock.advance(c.slept - 1ms);
         EXPECT_FALSE(sleep.isReady()) << c.argument;
         clock.advance(1ms);
         EXPECT_TRUE(sleep.isReady()) << c.argument;
     }
     for (const char* none : {"0", "-5"}) {
-        EXPECT_TRUE(commands->run(QStringLiteral("sleep"), QString::fromUtf8(none)).isReady()) << none;
+        EXPECT_TRUE(commands->runScriptCommand(QStringLiteral("sleep"), QString::fromUtf8(none)).isReady()) << none;
     }
     EXPECT_TRUE(app::RunRecords::unhandledSteps().isEmpty());
 }

@@ -119,7 +119,7 @@ QCoro::Task<void> endOfRun(QPointer<MainWindowController> controller, const Laun
         co_await waitWhileSyncing(controller, *launch.clock);
     }
     if (controller && environment.contains(reportKey)) {
-        LayoutReport::write(*controller, environment.value(reportKey));
+        writeLayoutReport(*controller, environment.value(reportKey));
     }
     if (environment.contains(dumpKey)) {
         writeDump(environment.value(dumpKey));
@@ -167,13 +167,9 @@ bool scriptRunning()
     return runningFlag();
 }
 
-void startIfRequested(MainWindowController& controller, Launch launch)
+void setScriptRunning()
 {
-    if (!launch.environment.contains(snapshotKey)) {
-        return;
-    }
-    const QString shotPath = launch.environment.value(snapshotKey);
-    run(QPointer<MainWindowController>(&controller), std::move(launch), shotPath);
+    runningFlag() = true;
 }
 
 QCoro::Task<void> runSteps(QPointer<MainWindowController> controller, ScriptCommands& commands, Settle& settle,
@@ -192,14 +188,30 @@ QCoro::Task<void> runSteps(QPointer<MainWindowController> controller, ScriptComm
             handled = co_await hooks().dialogStep(name, argument, *controller, shotPath);
         }
         if (!handled) {
-            co_await commands.run(name, argument);
+            co_await commands.runScriptCommand(name, argument);
         }
         co_await settle.step(stepLimit);
     }
     group.close();
 }
 
-QCoro::Task<void> run(QPointer<MainWindowController> controller, Launch launch, QString shotPath)
+} // namespace tf::app::SnapshotMode
+
+namespace tf::app {
+
+// The stages above, in order.
+using namespace SnapshotMode;
+
+void startSnapshotModeIfRequested(MainWindowController& controller, Launch launch)
+{
+    if (!launch.environment.contains(snapshotKey)) {
+        return;
+    }
+    const QString shotPath = launch.environment.value(snapshotKey);
+    runSnapshotMode(QPointer<MainWindowController>(&controller), std::move(launch), shotPath);
+}
+
+QCoro::Task<void> runSnapshotMode(QPointer<MainWindowController> controller, Launch launch, QString shotPath)
 {
     const std::function<void(int)> exit = launch.exit ? launch.exit : [](int status) { endProcessNow(status); };
     try {
@@ -207,20 +219,20 @@ QCoro::Task<void> run(QPointer<MainWindowController> controller, Launch launch, 
         co_await syncOnce(controller);
         co_await drain();
         if (controller && environment.contains(selectKey)) {
-            applySelection(controller->model(), environment.value(selectKey));
+            SnapshotMode::applySelection(controller->model(), environment.value(selectKey));
         }
         co_await drain();
-        if (controller && environment.contains(taskKey) && applyTask(controller->model(), environment.value(taskKey))) {
+        if (controller && environment.contains(taskKey) && SnapshotMode::applyTask(controller->model(), environment.value(taskKey))) {
             co_await drain();
         }
-        runningFlag() = true;
+        SnapshotMode::setScriptRunning();
         if (hooks().watchDialogs) {
             hooks().watchDialogs();
         }
         if (controller) {
             Settle settle(controller->model(), Settle::Sources{launch.clock, nullptr, {}});
             ScriptCommands commands({controller.data(), &controller->model(), &settle, launch.router, launch.clock});
-            co_await runSteps(controller, commands, settle, SnapshotScript::steps(environment.value(actionsKey)),
+            co_await SnapshotMode::runSteps(controller, commands, settle, SnapshotScript::steps(environment.value(actionsKey)),
                 shotPath);
         }
         co_await syncOnce(controller);
@@ -232,4 +244,4 @@ QCoro::Task<void> run(QPointer<MainWindowController> controller, Launch launch, 
     exit(0);
 }
 
-} // namespace tf::app::SnapshotMode
+} // namespace tf::app

@@ -52,13 +52,9 @@ struct Hooks {
 };
 Hooks& hooks();
 
-// Set just before the first step and never cleared.
 bool scriptRunning();
+void setScriptRunning();
 
-// The session start's hook: with TF_SNAPSHOT in the launch's environment
-// (even empty), starts the run on `controller` and returns at once;
-// otherwise does nothing.
-void startIfRequested(MainWindowController& controller, Launch launch);
 
 // The selection stage: a smart list by raw name, else the first list of
 // that title in the store's order ("Inbox" also the inbox); nothing else
@@ -68,16 +64,23 @@ void applySelection(AppModel& model, const QString& name);
 // title; false when there is none.
 bool applyTask(AppModel& model, const QString& title);
 
-// The run itself; it ends the process.
-QCoro::Task<void> run(QPointer<MainWindowController> controller, Launch launch, QString shotPath);
-
 // The step loop over parsed steps, with the run's settle after each.
 QCoro::Task<void> runSteps(QPointer<MainWindowController> controller, ScriptCommands& commands,
     Settle& settle, QStringList steps, QString shotPath);
 
 } // namespace SnapshotMode
 
-// Under the names the rest of the program uses.
+// The session start's hook: with TF_SNAPSHOT in the launch's environment
+// (even empty), starts the run on `controller` and returns at once;
+// otherwise does nothing.
+void startSnapshotModeIfRequested(MainWindowController& controller, SnapshotMode::Launch launch);
+
+// The run itself; it ends the process.
+QCoro::Task<void> runSnapshotMode(
+    QPointer<MainWindowController> controller, SnapshotMode::Launch launch, QString shotPath);
+
+// Set just before the first step and never cleared; the page editor's
+// slash menu does not pop up while it is set.
 inline bool snapshotScriptRunning()
 {
     return SnapshotMode::scriptRunning();
