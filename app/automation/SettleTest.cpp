@@ -82,6 +82,23 @@ TEST_F(SettleTest, AStepThatNeverRestsIsLoggedAndRecordedOnceAtItsLimit)
     EXPECT_EQ(settle->waiters(), 0u);
 }
 
+TEST_F(SettleTest, AChangeWakesEveryWaiterOnceAndTheirTimersWakeNobodyLater)
+{
+    auto settle = makeSettle();
+    QCoro::Task<void> first = settle->nextChange(5.0);
+    QCoro::Task<void> second = settle->nextChange(1.0);
+    EXPECT_EQ(settle->waiters(), 2u);
+    emit model->storeDidChange();
+    EXPECT_TRUE(first.isReady());
+    EXPECT_TRUE(second.isReady());
+    EXPECT_EQ(settle->waiters(), 0u);
+    QCoro::Task<void> third = settle->nextChange(10.0);
+    // The first two timers still run out; each only wakes who waits then.
+    clock.advance(std::chrono::seconds(5));
+    EXPECT_TRUE(third.isReady());
+    EXPECT_EQ(settle->changes(), 1);
+}
+
 TEST_F(SettleTest, AStepEndsAsSoonAsTheLastDeferredWorkEnds)
 {
     deferred.begin();

@@ -84,22 +84,6 @@ private:
     QPointer<kit::UndoManager> undo_;
 };
 
-QCoro::Task<void> waitWhileSyncing(QPointer<MainWindowController> controller, Clock& clock)
-{
-    const QDateTime deadline = clock.now()
-        .addMSecs(MainWindowController::syncShownMinimum(true).count())
-        .addSecs(1);
-    const QString syncing = MainWindowController::tr("Syncing\u2026");
-    while (controller && controller->statusIcon() && controller->statusIcon()->text() == syncing &&
-           clock.now() < deadline) {
-        try {
-            co_await clock.sleep(syncingCheck);
-        } catch (const ClockStopped&) {
-            co_return;
-        }
-    }
-}
-
 void writeDump(const QString& path)
 {
     if (!hooks().dumpWindows) {
@@ -160,6 +144,22 @@ Hooks& hooks()
 {
     static Hooks shared;
     return shared;
+}
+
+QCoro::Task<void> waitWhileSyncing(QPointer<MainWindowController> controller, Clock& clock)
+{
+    const QDateTime deadline = clock.now()
+        .addMSecs(MainWindowController::syncShownMinimum(true).count())
+        .addSecs(1);
+    const QString syncing = MainWindowController::tr("Syncing\u2026");
+    while (controller && controller->statusIcon() && controller->statusIcon()->text() == syncing &&
+           clock.now() < deadline) {
+        try {
+            co_await clock.sleep(syncingCheck);
+        } catch (const ClockStopped&) {
+            co_return;
+        }
+    }
 }
 
 bool scriptRunning()

@@ -64,6 +64,10 @@ void applySelection(AppModel& model, const QString& name);
 // title; false when there is none.
 bool applyTask(AppModel& model, const QString& title);
 
+// The end of run's wait while the toolbar reads "Syncing…": at most the
+// minimum showing time of a scripted run (none) and one second more.
+QCoro::Task<void> waitWhileSyncing(QPointer<MainWindowController> controller, Clock& clock);
+
 // The step loop over parsed steps, with the run's settle after each.
 QCoro::Task<void> runSteps(QPointer<MainWindowController> controller, ScriptCommands& commands,
     Settle& settle, QStringList steps, QString shotPath);

@@ -5,6 +5,7 @@
 #include "app/automation/Settle.h"
 #include "app/automation/SnapshotLog.h"
 #include "app/shell/DeferredWork.h"
+#include "app/window/SyncStatusIcon.h"
 #include "kit/actions/UndoManager.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/MainWindowFixture.h"
@@ -104,6 +105,27 @@ TEST_F(StepLoopTest, EmptyStepsGetNoOfferAndNoSettleWhileTakenStepsStillSettle)
     EXPECT_EQ(drains, 6);
     EXPECT_EQ(app::RunRecords::unhandledSteps(), QStringList{QStringLiteral("Paste")});
     EXPECT_TRUE(app::RunRecords::unsettledSteps().isEmpty());
+}
+
+TEST_F(StepLoopTest, TheEndOfRunWaitsAtMostASecondForSyncingToClear)
+{
+    using namespace std::chrono_literals;
+    model->syncStatusChanged(SyncStatus::syncing());
+    clock.advance(0ms);
+    ASSERT_EQ(window->statusIcon()->text(), QStringLiteral("Syncing\u2026"));
+    QCoro::Task<void> stuck = app::SnapshotMode::waitWhileSyncing(window.get(), clock);
+    clock.advance(950ms);
+    EXPECT_FALSE(stuck.isReady());
+    clock.advance(50ms);
+    EXPECT_TRUE(stuck.isReady());
+
+    QCoro::Task<void> cleared = app::SnapshotMode::waitWhileSyncing(window.get(), clock);
+    clock.advance(100ms);
+    EXPECT_FALSE(cleared.isReady());
+    model->syncStatusChanged(SyncStatus::idle(clock.now()));
+    clock.advance(50ms);
+    EXPECT_NE(window->statusIcon()->text(), QStringLiteral("Syncing\u2026"));
+    EXPECT_TRUE(cleared.isReady()) << "at the next check after the status moved on";
 }
 
 } // namespace
