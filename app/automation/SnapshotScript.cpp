@@ -79,4 +79,11 @@ QStringList pieces(const QString& argument, QChar separator)
     return argument.split(separator, Qt::SkipEmptyParts);
 }
 
+QStringList typedLines(const QString& argument)
+{
+    QString text = argument;
+    text.replace(QStringLiteral("\\s"), QStringLiteral(" "));
+    return text.split(QStringLiteral("\\n"));
+}
+
 } // namespace tf::app::SnapshotScript

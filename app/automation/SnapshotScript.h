@@ -35,5 +35,9 @@ std::optional<std::int64_t> number(const QString& text);
 // The argument split at `separator` with empty pieces dropped.
 QStringList pieces(const QString& argument, QChar separator = QLatin1Char('|'));
 
+// Typed text of a step: each backslash-s is a space, then the text is
+// split into lines at each backslash-n (a step cannot hold a ";").
+QStringList typedLines(const QString& argument);
+
 } // namespace SnapshotScript
 } // namespace tf::app

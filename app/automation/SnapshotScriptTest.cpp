@@ -83,6 +83,30 @@ TEST(SnapshotScript, NumbersAreSignedDecimalIntegersAndNothingElse)
     }
 }
 
+TEST(SnapshotScript, ArgumentsSplitIntoPiecesAndTypedLines)
+{
+    EXPECT_EQ(SnapshotScript::pieces(u("|a||b c|")), (QStringList{u("a"), u("b c")}));
+    EXPECT_EQ(SnapshotScript::pieces(u("x>y"), QLatin1Char('>')), (QStringList{u("x"), u("y")}));
+    EXPECT_TRUE(SnapshotScript::pieces(u("||")).isEmpty());
+    struct Case {
+        const char* argument;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"", {u("")}},
+        {"ab", {u("ab")}},
+        // One line break and nothing else.
+        {"\\n", {u(""), u("")}},
+        {"\\s", {u(" ")}},
+        {"a\\sb\\nc", {u("a b"), u("c")}},
+        // Only those two escapes.
+        {"a\\tb\\", {u("a\\tb\\")}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SnapshotScript::typedLines(u(c.argument)), c.lines) << c.argument;
+    }
+}
+
 ListRecord list(const char* id, const char* title, bool inbox = false)
 {
     ListRecord out;
