@@ -1,6 +1,8 @@
+#include "app/automation/SnapshotMode.h"
 #include "app/due/Notifications.h"
 #include "app/sharing/SecurityWindowController.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/ProgramPasteboard.h"
 #include "app/shell/StartMessage.h"
 #include "app/shell/ThemeSoundOutput.h"
 #include "app/shell/UpdateCheck.h"
@@ -81,6 +83,26 @@ struct Desktop {
     std::unique_ptr<tf::app::UpdateCheck> updates;
 };
 
+// A scripted run (TF_SNAPSHOT, even empty) shows nothing of itself: an
+// in-memory pasteboard, no caret blinking, and not one line of Qt's on
+// standard output or error. Its run starts with the session.
+void prepareScriptedRun(Desktop& desktop, tf::app::AppDelegate::Setup& setup)
+{
+    if (!setup.environment.contains(QStringLiteral("TF_SNAPSHOT"))) {
+        return;
+    }
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QApplication::setCursorFlashTime(0);
+    tf::app::ProgramPasteboard::useMemory();
+    setup.hooks.snapshotMode = [environment = setup.environment, router = &desktop.router](
+                                   tf::app::MainWindowController& controller) {
+        tf::app::SnapshotMode::Launch launch;
+        launch.environment = environment;
+        launch.router = router;
+        tf::app::startSnapshotModeIfRequested(controller, std::move(launch));
+    };
+}
+
 // An updater only with a feed and key compiled in, and never in automation.
 void offerUpdates(Desktop& desktop, tf::app::AppDelegate::Setup& setup)
 {
@@ -134,6 +156,7 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
         tf::app::SecurityWindowController::drop();
     };
     offerUpdates(desktop, setup);
+    prepareScriptedRun(desktop, setup);
     return setup;
 }
 

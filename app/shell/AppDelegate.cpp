@@ -4,9 +4,11 @@
 #include "app/shell/ForeignStore.h"
 #include "app/signin/AutomaticSignIn.h"
 #include "app/window/MainMenu.h"
+#include "app/signin/SignInSnapshot.h"
 #include "app/window/MainWindowController.h"
 #include "core/net/UserFacingError.h"
 #include "kit/actions/Prompter.h"
+#include "platform/process/EndProcess.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -14,6 +16,14 @@
 namespace tf::app {
 
 namespace {
+
+// A scripted run signing in by itself, without the window driven step by
+// step (that driver ends on its own).
+bool waitsForAutomaticSignIn(const QProcessEnvironment& environment)
+{
+    return environment.contains(QStringLiteral("TF_SNAPSHOT")) &&
+           environment.value(QStringLiteral("TF_SIGN_IN_WITH_CODE")) != QStringLiteral("1");
+}
 
 void activate(QWidget* window)
 {
@@ -70,8 +80,26 @@ QCoro::Task<void> AppDelegate::applicationDidFinishLaunching()
         startSession(*account, false);
         activate(mainQWidget());
     } else if (setup_.environment.contains(QStringLiteral("TF_SIGN_IN_EMAIL"))) {
-        AutomaticSignIn::automaticSignIn(*this, setup_.environment.value(QStringLiteral("TF_SIGN_IN_EMAIL")),
-            setup_.environment, *setup_.secrets, *setup_.sources.clock);
+        QCoro::Task<void> signIn = AutomaticSignIn::automaticSignIn(*this,
+            setup_.environment.value(QStringLiteral("TF_SIGN_IN_EMAIL")), setup_.environment, *setup_.secrets,
+            *setup_.sources.clock);
+        if (waitsForAutomaticSignIn(setup_.environment)) {
+            co_await std::move(signIn);
+            if (!self) {
+                co_return;
+            }
+            if (!model_ && signInWindow_) {
+                // A scripted run whose sign-in failed would wait for a person.
+                SignInSnapshot::saveSignInSnapshot(signInWindow_.get(), setup_.environment.value(QStringLiteral("TF_SNAPSHOT")),
+                    [](int status) { endProcessNow(status); });
+            }
+        }
+    } else if (setup_.environment.contains(QStringLiteral("TF_SNAPSHOT"))) {
+        // A scripted run without an account pictures the sign-in window.
+        SignInSnapshot::prepareAppearance(setup_.environment);
+        showSignIn();
+        SignInSnapshot::stage(signInWindow_.get(), setup_.environment, *setup_.sources.clock,
+            [](int status) { endProcessNow(status); });
     } else {
         showSignIn();
         activate(signInWindow_ ? signInWindow_->window() : nullptr);

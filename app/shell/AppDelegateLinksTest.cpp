@@ -269,7 +269,7 @@ TEST_F(Links, TheJoinDialogOffersOnlyALinkFromThePasteboardAndShowsTheEnginesSen
         {"", ""},
     };
     for (const Case& c : cases) {
-        app::appPasteboard().setText(QString::fromUtf8(c.copied));
+        app::ProgramPasteboard::shared().setText(QString::fromUtf8(c.copied));
         prompter.answer(QStringLiteral("Cancel"));
         window.joinWithLink();
         drainEvents();

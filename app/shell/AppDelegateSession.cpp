@@ -196,6 +196,8 @@ std::unique_ptr<MainWindowController> AppDelegate::makeWindow(AppModel& model)
     MainWindowController::Options options;
     options.settings = setup_.sources.settings;
     options.router = setup_.router;
+    // The launch's copy decides, not the live environment.
+    options.automation = setup_.environment.contains(QStringLiteral("TF_SNAPSHOT"));
     auto controller = std::make_unique<MainWindowController>(model, options);
     addMenu(*controller);
     return controller;

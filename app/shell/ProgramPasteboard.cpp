@@ -4,17 +4,29 @@
 
 #include <memory>
 
-namespace tf::app {
+namespace tf::app::ProgramPasteboard {
 
-kit::AppPasteboard& appPasteboard()
+namespace {
+
+std::unique_ptr<kit::AppPasteboard>& current()
 {
-    static const std::unique_ptr<kit::AppPasteboard> pasteboard = []() -> std::unique_ptr<kit::AppPasteboard> {
-        if (qEnvironmentVariableIsSet("TF_SNAPSHOT")) {
-            return std::make_unique<kit::MemoryPasteboard>();
-        }
-        return std::make_unique<kit::ClipboardPasteboard>();
-    }();
-    return *pasteboard;
+    static std::unique_ptr<kit::AppPasteboard> pasteboard;
+    return pasteboard;
 }
 
-} // namespace tf::app
+} // namespace
+
+kit::AppPasteboard& shared()
+{
+    if (!current()) {
+        current() = std::make_unique<kit::ClipboardPasteboard>();
+    }
+    return *current();
+}
+
+void useMemory()
+{
+    current() = std::make_unique<kit::MemoryPasteboard>();
+}
+
+} // namespace tf::app::ProgramPasteboard

@@ -17,7 +17,7 @@ void MainWindowController::joinWithLink(const std::optional<QString>& offered)
     QString initial;
     if (offered) {
         initial = *offered;
-    } else if (const std::optional<QString> copied = appPasteboard().text(); copied && InviteLink::tokenIn(*copied)) {
+    } else if (const std::optional<QString> copied = ProgramPasteboard::shared().text(); copied && InviteLink::tokenIn(*copied)) {
         // Only a link is offered back: other copied text starts empty.
         initial = *copied;
     }

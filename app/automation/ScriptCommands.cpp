@@ -1,0 +1,188 @@
+#include "app/automation/ScriptCommands.h"
+
+#include "app/automation/RunRecords.h"
+#include "app/automation/ScriptCommandNames.h"
+#include "app/automation/Settle.h"
+#include "app/automation/SnapshotLog.h"
+#include "app/automation/SnapshotScript.h"
+#include "app/shell/AppModel.h"
+#include "app/tasks/TaskListViewController.h"
+#include "app/window/MainWindowController.h"
+#include "kit/actions/ActionRouter.h"
+#include "kit/actions/UndoManager.h"
+#include "platform/clock/Clock.h"
+
+#include <QMainWindow>
+#include <QMetaMethod>
+
+namespace tf::app {
+
+namespace {
+
+constexpr double defaultWaitSeconds = 0.3;
+constexpr std::int64_t defaultSleepMs = 300;
+
+// The undo manager's grouping for one fallback step; the manager's own
+// grouping by event is given back afterwards.
+class StepGroup {
+public:
+    StepGroup(kit::UndoManager& undo, bool open) : undo_(&undo), open_(open), byEvent_(undo.groupsByEvent())
+    {
+        undo_->setGroupsByEvent(false);
+        if (open_) {
+            undo_->beginUndoGrouping();
+        }
+    }
+    ~StepGroup()
+    {
+        if (!undo_) {
+            return;
+        }
+        if (open_ && undo_->groupingLevel() > 0) {
+            undo_->endUndoGrouping();
+        }
+        undo_->setGroupsByEvent(byEvent_);
+    }
+    StepGroup(const StepGroup&) = delete;
+    StepGroup& operator=(const StepGroup&) = delete;
+
+private:
+    QPointer<kit::UndoManager> undo_;
+    bool open_;
+    bool byEvent_;
+};
+
+// A public Qt slot without arguments named `name` on `widget`. QObject's
+// own (deleteLater) never answer a script, and QWidget's (close, hide) only
+// on the window, as a window's commands do.
+bool invokeSlot(QWidget* widget, const QString& name)
+{
+    const QMetaObject* meta = widget->metaObject();
+    const int index = meta->indexOfMethod((name + QStringLiteral("()")).toLatin1().constData());
+    const int first = widget->isWindow() ? QObject::staticMetaObject.methodCount()
+                                         : QWidget::staticMetaObject.methodCount();
+    if (index < first) {
+        return false;
+    }
+    const QMetaMethod method = meta->method(index);
+    if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Public) {
+        return false;
+    }
+    return method.invoke(widget, Qt::DirectConnection);
+}
+
+} // namespace
+
+ScriptCommands::ScriptCommands(Context context) : context_(context)
+{
+    if (!context_.clock) {
+        context_.clock = &Clock::system();
+    }
+}
+
+const std::map<QString, ScriptCommands::Body>& ScriptCommands::bodies()
+{
+    static const std::map<QString, Body> built = {
+        {QStringLiteral("wait"), &ScriptCommands::waitCommand},
+        {QStringLiteral("sleep"), &ScriptCommands::sleepCommand},
+    };
+    return built;
+}
+
+bool ScriptCommands::opensUndoGroup(const QString& name)
+{
+    return !name.startsWith(QStringLiteral("undo")) && !name.startsWith(QStringLiteral("redo"));
+}
+
+void ScriptCommands::nobodyHandled(const QString& name)
+{
+    snapshotLog(QStringLiteral("snapshot: nobody handled ") + name);
+    RunRecords::unhandledSteps().append(name);
+}
+
+QCoro::Task<void> ScriptCommands::runScriptCommand(QString name, QString argument)
+{
+    try {
+        const auto body = bodies().find(name);
+        if (body != bodies().end()) {
+            co_await body->second(*this, std::move(argument));
+        } else if (ScriptCommandNames::family(name)) {
+            nobodyHandled(name);
+        } else {
+            fallback(name);
+        }
+    } catch (const std::exception& error) {
+        // One failing step never ends the run.
+        snapshotLog(QStringLiteral("snapshot: step failed (") + name + QStringLiteral(": ") +
+                    QString::fromUtf8(error.what()) + QLatin1Char(')'));
+    }
+}
+
+void ScriptCommands::fallback(const QString& name)
+{
+    if (!context_.controller || !context_.controller->window()) {
+        nobodyHandled(name);
+        return;
+    }
+    const StepGroup group(context_.controller->undoManager(), opensUndoGroup(name));
+    if (!sendUpChain(name)) {
+        nobodyHandled(name);
+    }
+}
+
+bool ScriptCommands::sendUpChain(const QString& name)
+{
+    MainWindowController& controller = *context_.controller;
+    QMainWindow* window = controller.window();
+    // The to-do list takes the focus first, so that actions such as
+    // selectAll reach its table.
+    if (TaskListViewController* tasks = controller.tasks()) {
+        tasks->setFocus(Qt::OtherFocusReason);
+    }
+    const QString selector = name + QLatin1Char(':');
+    if (context_.router) {
+        if (kit::Responder* target = context_.router->target(selector, window)) {
+            target->perform(selector, nullptr);
+            return true;
+        }
+    }
+    QWidget* from = window->focusWidget() ? window->focusWidget() : controller.tasks();
+    for (QWidget* widget = from; widget; widget = widget->parentWidget()) {
+        if (invokeSlot(widget, name)) {
+            return true;
+        }
+        if (widget == window) {
+            break;
+        }
+    }
+    return false;
+}
+
+QCoro::Task<void> ScriptCommands::waitCommand(ScriptCommands& commands, QString argument)
+{
+    const std::optional<std::int64_t> ms = SnapshotScript::number(argument);
+    const double limit = ms ? double(*ms) / 1000.0 : defaultWaitSeconds;
+    WaitState& state = commands.wait_;
+    if (commands.context_.settle) {
+        // After a "run" the wait also needs a change counted since it; the
+        // server's root is not read here, so no root condition applies.
+        co_await commands.context_.settle->wait(state.baseline, state.anyChange, std::nullopt, 0, limit);
+    }
+    state.anyChange = true;
+    state.baseline = 0;
+}
+
+QCoro::Task<void> ScriptCommands::sleepCommand(ScriptCommands& commands, QString argument)
+{
+    const std::int64_t ms = SnapshotScript::number(argument).value_or(defaultSleepMs);
+    if (ms <= 0) {
+        co_return;
+    }
+    try {
+        co_await commands.context_.clock->sleep(Settle::duration(double(ms) / 1000.0));
+    } catch (const ClockStopped&) {
+        // A sleep that ends early ends the step all the same.
+    }
+}
+
+} // namespace tf::app

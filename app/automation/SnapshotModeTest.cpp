@@ -1,0 +1,132 @@
+#include "app/automation/SnapshotMode.h"
+
+#include "app/automation/RunRecords.h"
+#include "app/automation/ScriptCommands.h"
+#include "app/automation/Settle.h"
+#include "app/automation/SnapshotLog.h"
+#include "app/shell/DeferredWork.h"
+#include "app/window/SyncStatusIcon.h"
+#include "kit/actions/UndoManager.h"
+#include "platform/async/Blocking.h"
+#include "testing/app/MainWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tf::testing {
+namespace {
+
+// The step loop over a window whose model is at rest, with a page editor's
+// undo manager lent through the hook and the dialog answering standing in
+// for steps that edit the page.
+class StepLoopTest : public MainWindowFixture {
+protected:
+    std::unique_ptr<app::AppModel> model;
+    std::unique_ptr<app::MainWindowController> window;
+    app::DeferredWork deferred{clock};
+    std::unique_ptr<app::Settle> settle;
+    std::unique_ptr<app::ScriptCommands> commands;
+    kit::UndoManager pageUndo;
+    int drains = 0;
+    int text = 0;
+    QStringList offered;
+    QList<int> levels;
+    app::SnapshotLogSink previousSink;
+
+    void SetUp() override
+    {
+        zone = QString();
+        automation = true;
+        model = primary();
+        model->syncStatusChanged(SyncStatus::idle(clock.now()));
+        window = makeWindow(*model);
+        app::Settle::Sources sources;
+        sources.clock = &clock;
+        sources.deferred = &deferred;
+        sources.drain = [this]() -> QCoro::Task<void> {
+            ++drains;
+            co_return;
+        };
+        settle = std::make_unique<app::Settle>(*model, sources);
+        commands = std::make_unique<app::ScriptCommands>(
+            app::ScriptCommands::Context{window.get(), model.get(), settle.get(), nullptr, &clock});
+        app::RunRecords::clearForTest();
+        previousSink = app::setSnapshotLogSink([](const QString&) {});
+        auto& hooks = app::SnapshotMode::hooks();
+        hooks.pageUndo = [this](app::MainWindowController&) { return &pageUndo; };
+        // Each "pageEdit" step types two characters as two undoable edits.
+        hooks.dialogStep = [this](QString name, QString, app::MainWindowController&, QString) -> QCoro::Task<bool> {
+            offered << name;
+            levels << pageUndo.groupingLevel();
+            if (name == QStringLiteral("pageEdit")) {
+                edit(1);
+                edit(1);
+            }
+            co_return name.startsWith(QStringLiteral("page"));
+        };
+    }
+    void TearDown() override
+    {
+        app::SnapshotMode::hooks() = {};
+        app::setSnapshotLogSink(previousSink);
+    }
+
+    void edit(int by)
+    {
+        text += by;
+        pageUndo.registerUndo(nullptr, [this, by] { edit(-by); });
+    }
+
+    void runSteps(const QStringList& steps)
+    {
+        blockOn(app::SnapshotMode::runSteps(window.get(), *commands, *settle, steps, QStringLiteral("/tmp/x.png")));
+    }
+};
+
+TEST_F(StepLoopTest, EveryPageStepIsOneUndoGroupAndPageUndoAndRedoRunOutsideOne)
+{
+    runSteps({QStringLiteral("pageEdit"), QStringLiteral("pageEdit"), QStringLiteral("pageUndo"),
+        QStringLiteral("pageRedo"), QStringLiteral("sleep:0")});
+    EXPECT_EQ(text, 4);
+    EXPECT_EQ(levels, (QList<int>{1, 1, 0, 0, 0}));
+    pageUndo.undo();
+    EXPECT_EQ(text, 2) << "the last step's two edits at once";
+    pageUndo.undo();
+    EXPECT_EQ(text, 0);
+    EXPECT_FALSE(pageUndo.canUndo());
+    EXPECT_EQ(pageUndo.groupingLevel(), 0);
+    EXPECT_TRUE(pageUndo.groupsByEvent());
+}
+
+TEST_F(StepLoopTest, EmptyStepsGetNoOfferAndNoSettleWhileTakenStepsStillSettle)
+{
+    runSteps({QString(), QStringLiteral("pageEdit"), QString(), QStringLiteral("wait:0"), QStringLiteral("Paste")});
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("pageEdit"), QStringLiteral("wait"), QStringLiteral("Paste")}));
+    // Two drains per step wait, and the quiet wait of zero adds none.
+    EXPECT_EQ(drains, 6);
+    EXPECT_EQ(app::RunRecords::unhandledSteps(), QStringList{QStringLiteral("Paste")});
+    EXPECT_TRUE(app::RunRecords::unsettledSteps().isEmpty());
+}
+
+TEST_F(StepLoopTest, TheEndOfRunWaitsAtMostASecondForSyncingToClear)
+{
+    using namespace std::chrono_literals;
+    model->syncStatusChanged(SyncStatus::syncing());
+    clock.advance(0ms);
+    ASSERT_EQ(window->statusIcon()->text(), QStringLiteral("Syncing\u2026"));
+    QCoro::Task<void> stuck = app::SnapshotMode::waitWhileSyncing(window.get(), clock);
+    clock.advance(950ms);
+    EXPECT_FALSE(stuck.isReady());
+    clock.advance(50ms);
+    EXPECT_TRUE(stuck.isReady());
+
+    QCoro::Task<void> cleared = app::SnapshotMode::waitWhileSyncing(window.get(), clock);
+    clock.advance(100ms);
+    EXPECT_FALSE(cleared.isReady());
+    model->syncStatusChanged(SyncStatus::idle(clock.now()));
+    clock.advance(50ms);
+    EXPECT_NE(window->statusIcon()->text(), QStringLiteral("Syncing\u2026"));
+    EXPECT_TRUE(cleared.isReady()) << "at the next check after the status moved on";
+}
+
+} // namespace
+} // namespace tf::testing

@@ -1,0 +1,252 @@
+// The program itself, run by script against the stand-in server of this
+// test: what a harness sees of a run (exit status, report, picture, nothing
+// on standard output or error). Review pictures of a seeded run go to
+// gallery/automation in the build folder.
+#include "core/model/records/EntityType.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "testing/app/Gallery.h"
+#include "testing/server/SyncTestClient.h"
+#include "testing/store/RecordMakers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace st = tf::server::testing;
+
+constexpr int runGuardMs = 90000;
+
+class SnapshotRun : public ::testing::Test {
+protected:
+    st::Harness harness{[](tf::server::ServerOptions& options) { options.dev = true; }};
+    QTemporaryDir folder;
+    QString email = QStringLiteral("erin@example.org");
+    QString groceries = st::newId();
+
+    // The account as the server holds it before the program first starts.
+    void seed(bool dark)
+    {
+        st::SyncTestClient erin(harness, email);
+        ASSERT_EQ(erin.createList(groceries, QStringLiteral("Groceries")).status, 200);
+        ASSERT_EQ(erin.createTask(st::newId(), groceries, QStringLiteral("Milk")).status, 200);
+        ASSERT_EQ(erin.createTask(st::newId(), groceries, QStringLiteral("Bread")).status, 200);
+        if (dark) {
+            ASSERT_EQ(erin.post(QStringLiteral("/settings"),
+                          tf::JSONValue::object({{"id", st::newId()}, {"revision", 0}, {"key", "appearance"},
+                              {"value", "dark"}}))
+                          .status,
+                200);
+        }
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+    QString home() const { return path(QStringLiteral("home")); }
+
+    QProcessEnvironment environment(const QMap<QString, QString>& run) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& key : env.keys()) {
+            if (key.startsWith(QStringLiteral("TF_"))) {
+                env.remove(key);
+            }
+        }
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TF_APP_HOME"), home());
+        env.insert(QStringLiteral("TF_GROUP_HOME"), path(QStringLiteral("group")));
+        env.insert(QStringLiteral("TF_REDUCE_MOTION"), QStringLiteral("1"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        env.insert(QStringLiteral("TF_SERVER_URL"), harness.base());
+        env.insert(QStringLiteral("TF_SIGN_IN_EMAIL"), email);
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        for (auto it = run.constBegin(); it != run.constEnd(); ++it) {
+            env.insert(it.key(), it.value());
+        }
+        return env;
+    }
+
+    std::unique_ptr<QProcess> start(const QMap<QString, QString>& run) const
+    {
+        auto program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(environment(run));
+        program->start(QStringLiteral(TF_APP_PROGRAM), {});
+        return program;
+    }
+
+    static bool ended(QProcess& program)
+    {
+        return st::spinUntil([&] { return program.state() == QProcess::NotRunning; }, runGuardMs);
+    }
+
+    static void expectCleanEnd(QProcess& program)
+    {
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
+        EXPECT_EQ(program.readAllStandardError(), QByteArray());
+    }
+
+    static QJsonObject report(const QString& file)
+    {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QJsonDocument::fromJson(in.readAll()).object();
+    }
+
+    int logged(const QString& start) const
+    {
+        int n = 0;
+        for (const QString& line : harness.logLines) {
+            n += line.startsWith(start) ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+TEST_F(SnapshotRun, AScriptOfActionsBadNamesBlanksAndBadNumbersEndsWithItsReportAndPicture)
+{
+    seed(false);
+    const QString shot = path(QStringLiteral("run.png"));
+    const QString facts = path(QStringLiteral("report.json"));
+    auto program = start({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts},
+        {"TF_SNAPSHOT_SELECT", "Groceries"}, {"TF_SNAPSHOT_TASK", "Milk"},
+        {"TF_SNAPSHOT_ACTIONS", " toggleSidebar ;; nobodyHere;  \t ;wait:abc;sleep:ten;toggleSidebar;Paste; select :x"}});
+    ASSERT_TRUE(ended(*program));
+    expectCleanEnd(*program);
+
+    const QJsonObject out = report(facts);
+    ASSERT_FALSE(out.isEmpty());
+    EXPECT_EQ(out.value("unhandled_steps").toArray(), QJsonArray({"nobodyHere", "Paste", "select "}));
+    EXPECT_EQ(out.value("unsettled_steps").toArray(), QJsonArray());
+    EXPECT_EQ(out.value("selection").toString(), QStringLiteral("Groceries"));
+    EXPECT_EQ(out.value("selected").toArray(), QJsonArray({"Milk"}));
+    EXPECT_EQ(out.value("kinds").toObject(), (QJsonObject{{"Bread", "todo"}, {"Milk", "todo"}}));
+    EXPECT_EQ(out.value("clipboard").toString(), QString());
+    EXPECT_FALSE(out.value("palette_dark").toBool());
+
+    const QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(1180, 760)) << "the automation window's size at pixel ratio 1";
+    EXPECT_TRUE(picture.hasAlphaChannel());
+    EXPECT_EQ(logged(QStringLiteral("POST /api/dev/session")), 1);
+}
+
+TEST_F(SnapshotRun, WithoutAScriptTheRunStillSyncsTwiceAndWritesItsPictureLightAndDark)
+{
+    const tf::testing::Gallery gallery(QStringLiteral("automation"));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark) {
+            // Another account in a home of its own.
+            QDir(home()).removeRecursively();
+            email = QStringLiteral("dana@example.org");
+            groceries = st::newId();
+        }
+        seed(dark);
+        const QString shot = gallery.path(dark ? QStringLiteral("seeded-run-dark") : QStringLiteral("seeded-run-light"));
+        QFile::remove(shot);
+        const QString facts = path(QStringLiteral("report.json"));
+        const int rounds = logged(QStringLiteral("socket GET /root"));
+        auto program = start({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts}, {"TF_SNAPSHOT_SELECT", "Groceries"}});
+        ASSERT_TRUE(ended(*program));
+        expectCleanEnd(*program);
+        EXPECT_GE(logged(QStringLiteral("socket GET /root")) - rounds, 2) << "a first and a last sync";
+        EXPECT_EQ(report(facts).value("palette_dark").toBool(), dark);
+        EXPECT_EQ(QImage(shot).size(), QSize(1180, 760));
+    }
+}
+
+TEST_F(SnapshotRun, UnwritableOutputsLeaveNothingAndTheRunStillEndsWithZero)
+{
+    seed(false);
+    const QString missing = path(QStringLiteral("no/such/folder"));
+    auto program = start({{"TF_SNAPSHOT", missing + QStringLiteral("/run.png")},
+        {"TF_SNAPSHOT_REPORT", missing + QStringLiteral("/report.json")}, {"TF_SNAPSHOT_ACTIONS", "close"}});
+    ASSERT_TRUE(ended(*program));
+    expectCleanEnd(*program);
+    EXPECT_FALSE(QDir(missing).exists());
+
+    // A step that closes the main window still leaves both outputs.
+    const QString shot = path(QStringLiteral("closed.png"));
+    const QString facts = path(QStringLiteral("closed.json"));
+    auto again = start({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts}, {"TF_SNAPSHOT_ACTIONS", "close"}});
+    ASSERT_TRUE(ended(*again));
+    expectCleanEnd(*again);
+    EXPECT_FALSE(report(facts).isEmpty());
+    EXPECT_FALSE(QImage(shot).isNull());
+}
+
+TEST_F(SnapshotRun, WithoutASessionTheSignInWindowIsPicturedAndTheProgramEnds)
+{
+    struct Case {
+        const char* name;
+        bool signsIn;
+        bool serverGone;
+    };
+    // No account and no address to sign in with; an automatic sign-in
+    // against a server that is gone.
+    const Case cases[] = {{"no-account", false, false}, {"sign-in-failed", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shot = path(QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        const QString facts = path(QString::fromLatin1(c.name) + QStringLiteral(".json"));
+        QProcessEnvironment env = environment({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts}});
+        if (!c.signsIn) {
+            env.remove(QStringLiteral("TF_SIGN_IN_EMAIL"));
+        }
+        if (c.serverGone) {
+            env.insert(QStringLiteral("TF_SERVER_URL"), QStringLiteral("http://127.0.0.1:1"));
+        }
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TF_APP_PROGRAM), {});
+        ASSERT_TRUE(ended(program));
+        expectCleanEnd(program);
+        EXPECT_FALSE(QImage(shot).isNull());
+        EXPECT_FALSE(QFile::exists(facts)) << "no session, no run";
+        EXPECT_FALSE(QFile::exists(QDir(home()).filePath(QStringLiteral("account.json"))));
+    }
+}
+
+TEST_F(SnapshotRun, AChangeQueuedWhileTheServerIsGoneLeavesOneUnsettledStep)
+{
+    seed(false);
+    const QString facts = path(QStringLiteral("report.json"));
+    auto program = start({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
+        {"TF_SNAPSHOT_ACTIONS", "sleep:6000"}});
+    // The first sync has reached the server: the script's one step sleeps.
+    ASSERT_TRUE(st::spinUntil([&] { return logged(QStringLiteral("socket GET /root")) > 0; }, runGuardMs));
+    harness.stop();
+    {
+        tf::Store store(QDir(home()).filePath(QStringLiteral("store.sqlite")));
+        const tf::ListRecord list = tf::testing::makeList(st::newId(), 0);
+        store.write([&](tf::sql::Handle& h) {
+            tf::RowCoding::insert(h, list);
+            tf::Store::upsertPending(tf::EntityType::list, list.id, tf::PendingKind::create, h);
+        });
+    }
+    ASSERT_TRUE(ended(*program));
+    expectCleanEnd(*program);
+    const QJsonArray unsettled = report(facts).value("unsettled_steps").toArray();
+    ASSERT_EQ(unsettled.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^(offline|failed|syncing)(\\(\".*\"\\))? unsent:true deferred:0$"))
+                    .match(unsettled.at(0).toString())
+                    .hasMatch())
+        << unsettled.at(0).toString().toStdString();
+}
+
+} // namespace
