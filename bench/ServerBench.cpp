@@ -836,12 +836,16 @@ void bodies(quint16 port, qint64 pid, qint64 budget)
         120000);
     const double seconds = static_cast<double>(all.nsecsElapsed()) / 1e9;
     const std::vector<double> smallMs = small.stop();
+    // Refused for the budget before being read, or read whole (and refused
+    // for the title's length).
+    const auto busy = std::count_if(clients.begin(), clients.end(),
+        [](const auto& c) { return c->peek(13) == "HTTP/1.1 503 "; });
     auto atMost = [](const std::vector<double>& ms) { return ms.empty() ? -1.0 : *std::max_element(ms.begin(), ms.end()); };
     auto median = [](const std::vector<double>& ms) { return ms.empty() ? -1.0 : percentile(ms, 0.5); };
     std::printf("memory   50 clients posting 15 MiB bodies: tf-server's peak +%.1f MiB resident (body budget %.0f MiB), all answered in "
-                "%.1f s; another user's %zu small writes meanwhile answered in p50 %.1f ms, at most %.1f ms; "
+                "%.1f s (%td refused as busy); another user's %zu small writes meanwhile answered in p50 %.1f ms, at most %.1f ms; "
                 "without the bodies p50 %.1f ms, at most %.1f ms\n",
-        static_cast<double>(peak - idle) / MiB, static_cast<double>(budget) / MiB, seconds, smallMs.size(), median(smallMs),
+        static_cast<double>(peak - idle) / MiB, static_cast<double>(budget) / MiB, seconds, busy, smallMs.size(), median(smallMs),
         atMost(smallMs), median(aloneMs), atMost(aloneMs));
     std::fflush(stdout);
 }

@@ -64,6 +64,14 @@ qint64 RestBody::memoryNeeded() const
     return request_.chunked ? ApiService::maxBodyBytes : qMin(*request_.contentLength, ApiService::maxBodyBytes);
 }
 
+qint64 RestBody::memoryToPrepare() const
+{
+    // While the text is parsed its longest string is held twice more by
+    // the parser, and the parsed form keeps text as UTF-16: about four
+    // times the text beside it.
+    return 4 * memoryNeeded();
+}
+
 QString RestBody::turnKey() const
 {
     return turnKey_;
