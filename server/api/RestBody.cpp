@@ -66,10 +66,9 @@ qint64 RestBody::memoryNeeded() const
 
 qint64 RestBody::memoryToPrepare() const
 {
-    // While the text is parsed its longest string is held twice more by
-    // the parser, and the parsed form keeps text as UTF-16: about four
-    // times the text beside it.
-    return 4 * memoryNeeded();
+    // A body of many short values may hold more, up to a few tens of MiB:
+    // only the preparer's few places parse such bodies at once.
+    return ApiService::parsedBytesPerTextByte * memoryNeeded();
 }
 
 QString RestBody::turnKey() const
