@@ -19,7 +19,8 @@
 //   - peak resident growth of the tf-server program (beside the
 //     benchmark, in its own process) while 50 clients post 15 MiB bodies
 //     at once, beside the body budget, and how long another user's small
-//     writes take meanwhile (one after another, from their own thread).
+//     writes take meanwhile (one after another, from their own thread):
+//     once bodies of one long text, once bodies of many empty values.
 // Arguments name the figures to run (fan-out, writes, stalled, bodies);
 // none runs them all.
 // TF_BENCH_DIR names the folder of the data (default: the temporary one);
@@ -784,14 +785,13 @@ private:
     std::vector<double> ms_;
 };
 
-// Fifty clients post 15 MiB bodies at once to the server program of pid
+// Fifty clients post `body` (15 MiB) at once to the server program of pid
 // `pid`; another user's small writes meanwhile.
-void bodies(quint16 port, qint64 pid, qint64 budget)
+void bodies(quint16 port, qint64 pid, qint64 budget, const char* kind, const QByteArray& body)
 {
-    const Account poster = signUp(port, QStringLiteral("poster@example.org"));
-    const Account other = signUp(port, QStringLiteral("other@example.org"));
-    const qint64 size = 15 * MiB;
-    const QByteArray body = "{\"title\":\"" + QByteArray(size - 12, 'x') + "\"}";
+    const QString name = QString::fromLatin1(kind).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const Account poster = signUp(port, QStringLiteral("poster-%1@example.org").arg(name));
+    const Account other = signUp(port, QStringLiteral("other-%1@example.org").arg(name));
     // The floor: the same small writes with nothing else to do.
     SmallWrites alone(port, other);
     alone.start();
@@ -836,12 +836,16 @@ void bodies(quint16 port, qint64 pid, qint64 budget)
         120000);
     const double seconds = static_cast<double>(all.nsecsElapsed()) / 1e9;
     const std::vector<double> smallMs = small.stop();
+    // Refused for the budget before being read, or read whole (and refused
+    // for the title's length).
+    const auto busy = std::count_if(clients.begin(), clients.end(),
+        [](const auto& c) { return c->peek(13) == "HTTP/1.1 503 "; });
     auto atMost = [](const std::vector<double>& ms) { return ms.empty() ? -1.0 : *std::max_element(ms.begin(), ms.end()); };
     auto median = [](const std::vector<double>& ms) { return ms.empty() ? -1.0 : percentile(ms, 0.5); };
-    std::printf("memory   50 clients posting 15 MiB bodies: tf-server's peak +%.1f MiB resident (body budget %.0f MiB), all answered in "
-                "%.1f s; another user's %zu small writes meanwhile answered in p50 %.1f ms, at most %.1f ms; "
+    std::printf("memory   50 clients posting 15 MiB bodies of %s: tf-server's peak +%.1f MiB resident (body budget %.0f MiB), all answered in "
+                "%.1f s (%td refused as busy); another user's %zu small writes meanwhile answered in p50 %.1f ms, at most %.1f ms; "
                 "without the bodies p50 %.1f ms, at most %.1f ms\n",
-        static_cast<double>(peak - idle) / MiB, static_cast<double>(budget) / MiB, seconds, smallMs.size(), median(smallMs),
+        kind, static_cast<double>(peak - idle) / MiB, static_cast<double>(budget) / MiB, seconds, busy, smallMs.size(), median(smallMs),
         atMost(smallMs), median(aloneMs), atMost(aloneMs));
     std::fflush(stdout);
 }
@@ -857,7 +861,11 @@ void programBodies(const QTemporaryDir& dir, qint64 budget)
     if (program.waitForStarted() && program.waitForReadyRead(30000)) {
         const QByteArray line = program.readLine();
         const quint16 programPort = static_cast<quint16>(line.mid(line.lastIndexOf(':') + 1).trimmed().toUInt());
-        bodies(programPort, program.processId(), budget);
+        const qint64 size = 15 * MiB;
+        bodies(programPort, program.processId(), budget, "one long text",
+            "{\"title\":\"" + QByteArray(size - 12, 'x') + "\"}");
+        bodies(programPort, program.processId(), budget, "empty values",
+            "{\"title\":[" + QByteArray("{},").repeated((size - 14) / 3) + "{}]}");
         program.terminate();
         program.waitForFinished();
     } else {

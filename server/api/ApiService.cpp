@@ -8,6 +8,9 @@
 #include "server/log/ServerLog.h"
 #include "server/request/ApiFailure.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace tf::server {
 
 namespace {
@@ -24,11 +27,24 @@ HttpResponse jsonResponse(int status, const JSONValue& body)
 
 } // namespace
 
+qint64 ApiService::parsedBytesAllowed(qint64 textBytes)
+{
+    constexpr qint64 least = 32 * 1024 * 1024;
+    return std::max(parsedBytesPerTextByte * textBytes, least);
+}
+
 JSONValue ApiService::parseBody(const QByteArray& text)
 {
     if (text.trimmed().isEmpty())
         return JSONValue::Object{};
-    auto value = JSONValue::tryParse(text, maxBodyDepth);
+    std::optional<JSONValue> value;
+    try {
+        value = JSONValue::parse(text, maxBodyDepth, parsedBytesAllowed(text.size()));
+    } catch (const JSONTooLarge&) {
+        throw ApiFailure::error(413, QStringLiteral("too_large"), QStringLiteral("The request body holds too many values"));
+    } catch (const JSONError&) {
+        // Told apart below: nested too deeply, or no JSON at all.
+    }
     if (!value && JsonDepth::exceeds(text, maxBodyDepth))
         throw ApiFailure::error(413, QStringLiteral("too_large"), QStringLiteral("The request body is nested too deeply"));
     if (!value)

@@ -72,6 +72,12 @@ public:
     // the request's ApiFailure. Needs nothing of the service, so it may run
     // on any thread.
     static JSONValue parseBody(const QByteArray& text);
+    // The memory a body's parsed form may take: this many bytes a byte of
+    // text (its texts in UTF-16, and the parser's copies of the one it
+    // scans), which the body budget counts for it, or 32 MiB when that is
+    // more, room for a small body of many short values.
+    static constexpr qint64 parsedBytesPerTextByte = 4;
+    static qint64 parsedBytesAllowed(qint64 textBytes);
 
     static constexpr int maxBodyDepth = 64;
     static constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;

@@ -64,6 +64,13 @@ qint64 RestBody::memoryNeeded() const
     return request_.chunked ? ApiService::maxBodyBytes : qMin(*request_.contentLength, ApiService::maxBodyBytes);
 }
 
+qint64 RestBody::memoryToPrepare() const
+{
+    // A body of many short values may hold more, up to a few tens of MiB:
+    // only the preparer's few places parse such bodies at once.
+    return ApiService::parsedBytesPerTextByte * memoryNeeded();
+}
+
 QString RestBody::turnKey() const
 {
     return turnKey_;

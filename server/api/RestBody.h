@@ -24,6 +24,7 @@ public:
     void prepare() override;
     HttpResponse finish() override;
     qint64 memoryNeeded() const override;
+    qint64 memoryToPrepare() const override;
     QString turnKey() const override;
     HttpResponse refusal(HttpResponse response) const override;
 

@@ -174,6 +174,12 @@ TEST(DiagnosticReports, SupportAddressOnRefusalsBeforeTheHandler)
                 return c.next();
             },
             413, "too_large"},
+        {"small, but many values once parsed", {},
+            [&](RawHttp& c, const QByteArray& t) {
+                c.send(withBody(t, route, "{\"text\":[" + QByteArray("{},").repeated(700'000) + "{}]}"));
+                return c.next();
+            },
+            413, "too_large"},
         {"broken chunk framing", {},
             [&](RawHttp& c, const QByteArray& t) {
                 c.send(post(t, route, "Transfer-Encoding: chunked\r\n") + "zz\r\n{}\r\n0\r\n\r\n");

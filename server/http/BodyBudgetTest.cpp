@@ -18,18 +18,24 @@ int startingWith(const std::vector<std::unique_ptr<RawHttp>>& clients, const QBy
     return n;
 }
 
-// Fifty large bodies at once against a budget of four of them: four are
-// read, four wait unread, the rest are refused before any byte of theirs is
-// read; a small write of someone else goes through meanwhile.
+QByteArray largePost(const QByteArray& token, qint64 size)
+{
+    return "POST /api/v1/tasks HTTP/1.1\r\nAuthorization: Bearer " + token
+        + "\r\nExpect: 100-continue\r\nContent-Length: " + QByteArray::number(size) + "\r\n\r\n";
+}
+
+// Fifty large bodies at once against a budget of four of them, each
+// counted with what parsing it takes (five times its bytes): four are read,
+// four wait unread, the rest are refused before any byte of theirs is read;
+// a small write of someone else goes through meanwhile.
 TEST(BodyBudget, LargeBodiesTakeTurnsWhileSmallOnesGoThrough)
 {
     FakeClock clock;
-    Harness h([](ServerOptions& o) { o.bodyBudgetBytes = 60 * MiB; }, &clock);
+    Harness h([](ServerOptions& o) { o.bodyBudgetBytes = 4 * 5 * 15 * MiB; }, &clock);
     SyncTestClient ann(h, QStringLiteral("ann@example.org"));
     SyncTestClient bo(h, QStringLiteral("bo@example.org"));
     const qint64 size = 15 * MiB;
-    const QByteArray head = "POST /api/v1/tasks HTTP/1.1\r\nAuthorization: Bearer " + ann.token
-        + "\r\nExpect: 100-continue\r\nContent-Length: " + QByteArray::number(size) + "\r\n\r\n";
+    const QByteArray head = largePost(ann.token, size);
     std::vector<std::unique_ptr<RawHttp>> clients;
     for (int i = 0; i < 50; ++i) {
         clients.push_back(std::make_unique<RawHttp>(h.server().port()));
@@ -75,6 +81,34 @@ TEST(BodyBudget, LargeBodiesTakeTurnsWhileSmallOnesGoThrough)
     RawHttp later(h.server().port());
     later.send(head);
     EXPECT_EQ(later.next()->status, 100);
+}
+
+// A budget that holds a body's bytes but not what parsing them takes: the
+// body is read alone. Of two more, one waits and one is refused (the one
+// waiting already asks for the whole budget); the one waiting is read once
+// the first is answered.
+TEST(BodyBudget, BodyParsedPastTheBudgetIsReadAlone)
+{
+    FakeClock clock;
+    Harness h([](ServerOptions& o) { o.bodyBudgetBytes = 40 * MiB; }, &clock);
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    const qint64 size = 15 * MiB;
+    RawHttp first(h.server().port());
+    first.send(largePost(ann.token, size));
+    EXPECT_EQ(first.next()->status, 100);
+    std::vector<std::unique_ptr<RawHttp>> more;
+    for (int i = 0; i < 2; ++i) {
+        more.push_back(std::make_unique<RawHttp>(h.server().port()));
+        more.back()->send(largePost(ann.token, size));
+    }
+    ASSERT_TRUE(spinUntil([&] { return startingWith(more, "HTTP/1.1 503 ") == 1; }));
+    RawHttp& waiting = more[0]->pending().isEmpty() ? *more[0] : *more[1];
+    EXPECT_TRUE(waiting.pending().isEmpty());
+    first.sendFill(size);
+    EXPECT_EQ(first.next()->status, 400);
+    EXPECT_EQ(waiting.next()->status, 100);
+    waiting.sendFill(size);
+    EXPECT_EQ(waiting.next()->status, 400);
 }
 
 } // namespace

@@ -15,9 +15,9 @@ namespace tf::server {
 // before their turn, so that the request thread never spends a turn
 // parsing one while small requests wait. A body holds one of a few places
 // from the start of its preparation until its request is answered or
-// dropped (give()), so prepared bodies waiting for their turn take memory
-// for at most that many beside the body budget; one that finds no place
-// waits for one, unprepared.
+// dropped (give()), so only that many are parsed or wait parsed at once
+// (the body budget counts what they hold); one that finds no place waits
+// for one, unprepared.
 class BodyPreparer : public QObject {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 namespace tf::server {
@@ -224,9 +225,12 @@ void HttpConnection::headReady()
 
 bool HttpConnection::reserveBody()
 {
-    const qint64 bytes = body_->memoryNeeded();
-    if (!handlers_.budget || bytes < largeBodyBytes)
+    const qint64 text = body_->memoryNeeded();
+    if (!handlers_.budget || text < largeBodyBytes)
         return true;
+    // What a body holds once parsed may pass the whole budget while its
+    // bytes fit: it then waits until it can have the budget to itself.
+    const qint64 bytes = std::max(text, std::min(text + body_->memoryToPrepare(), handlers_.budget->capacity()));
     QPointer<HttpConnection> self(this);
     switch (handlers_.budget->take(bytes, [self] { if (self) self->admitted(); }, waiter_)) {
     case BodyBudget::Answer::Taken:

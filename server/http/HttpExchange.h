@@ -75,6 +75,9 @@ public:
     // Bytes of memory the body takes while it is read (0 for one streamed
     // to disk): what it asks of the body budget before it is read.
     virtual qint64 memoryNeeded() const { return 0; }
+    // The memory prepare() and its result take beyond the body's bytes,
+    // at most, until the request is answered: asked of the budget too.
+    virtual qint64 memoryToPrepare() const { return 0; }
     // Requests of one key (a user, an address) take turns with those of
     // others; empty: answered at once.
     virtual QString turnKey() const { return {}; }

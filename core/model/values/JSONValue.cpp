@@ -23,7 +23,7 @@ class Builder {
 public:
     using json = nlohmann::json;
 
-    explicit Builder(int maxDepth) : maxDepth_(maxDepth) {}
+    Builder(int maxDepth, qint64 maxBytes) : maxDepth_(maxDepth), maxBytes_(maxBytes) {}
 
     bool null() { return add(JSONValue()); }
     bool boolean(bool b) { return add(JSONValue(b)); }
@@ -35,14 +35,14 @@ public:
             return fail(QStringLiteral("number out of range"));
         return add(JSONValue(d));
     }
-    bool string(json::string_t& s) { return add(JSONValue(shared(s, values_))); }
+    bool string(json::string_t& s) { return add(JSONValue(shared(s, values_))) && holds(0); }
     bool binary(json::binary_t&) { return fail(QStringLiteral("binary values are not JSON")); }
 
     bool start_object(std::size_t) { return open(Frame::Kind::Object); }
     bool key(json::string_t& k)
     {
         stack_.back().key = shared(k, keys_);
-        return true;
+        return holds(0);
     }
     bool end_object() { return close(JSONValue(std::move(stack_.back().object))); }
 
@@ -56,6 +56,7 @@ public:
 
     JSONValue take() { return std::move(result_); }
     const QString& error() const { return error_; }
+    bool tooLarge() const { return tooLarge_; }
 
 private:
     struct Frame {
@@ -73,17 +74,40 @@ private:
     static constexpr std::size_t maxInternedBytes = 64;
     using Interned = std::unordered_map<std::string, QString>;
 
-    static QString shared(const std::string& k, Interned& table)
+    QString shared(const std::string& k, Interned& table)
     {
         if (k.size() > maxInternedBytes)
-            return QString::fromStdString(k);
+            return held(QString::fromStdString(k));
         const auto found = table.find(k);
         if (found != table.end())
             return found->second;
-        QString text = QString::fromStdString(k);
+        QString text = held(QString::fromStdString(k));
         if (table.size() < maxInterned)
             table.emplace(k, text);
         return text;
+    }
+
+    // What the parsed form holds, roughly: a text's UTF-16 with its header,
+    // a container's shared header, an array slot (twice, for the room a
+    // growing array keeps spare) or a member's tree node.
+    static constexpr qint64 textBytes = 32;
+    static constexpr qint64 containerBytes = 64;
+    static constexpr qint64 slotBytes = 2 * static_cast<qint64>(sizeof(JSONValue));
+    static constexpr qint64 memberBytes = 96;
+
+    QString held(QString text)
+    {
+        held_ += textBytes + 2 * text.size();
+        return text;
+    }
+
+    bool holds(qint64 more)
+    {
+        held_ += more;
+        if (held_ <= maxBytes_)
+            return true;
+        tooLarge_ = true;
+        return fail(QStringLiteral("the parsed form would pass %1 bytes").arg(maxBytes_));
     }
 
     bool fail(QString message)
@@ -98,7 +122,7 @@ private:
         if (static_cast<int>(stack_.size()) >= maxDepth_)
             return fail(QStringLiteral("nesting deeper than %1").arg(maxDepth_));
         stack_.push_back(Frame{kind, {}, {}, {}});
-        return true;
+        return holds(containerBytes);
     }
 
     bool close(JSONValue value)
@@ -116,9 +140,9 @@ private:
         Frame& top = stack_.back();
         if (top.kind == Frame::Kind::Array) {
             top.array.push_back(std::move(value));
-            return true;
+            return holds(slotBytes);
         }
-        return addMember(top, std::move(value));
+        return addMember(top, std::move(value)) && holds(memberBytes);
     }
 
     // Writers usually sort their keys, so a key after the last one goes in at
@@ -137,6 +161,9 @@ private:
     }
 
     int maxDepth_;
+    qint64 maxBytes_;
+    qint64 held_ = 0;
+    bool tooLarge_ = false;
     std::vector<Frame> stack_;
     Interned keys_;
     Interned values_;
@@ -389,12 +416,19 @@ const JSONValue::Object* JSONValue::objectValue() const
 
 JSONValue JSONValue::parse(const QByteArray& utf8, int maxDepth)
 {
-    Builder builder(maxDepth);
+    return parse(utf8, maxDepth, std::numeric_limits<qint64>::max());
+}
+
+JSONValue JSONValue::parse(const QByteArray& utf8, int maxDepth, qint64 maxBytes)
+{
+    Builder builder(maxDepth, maxBytes);
     const auto* begin = reinterpret_cast<const std::uint8_t*>(utf8.constData());
     bool ok = nlohmann::json::sax_parse(begin, begin + utf8.size(), &builder,
         nlohmann::json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/false);
     if (!ok) {
         QString why = builder.error().isEmpty() ? QStringLiteral("malformed JSON") : builder.error();
+        if (builder.tooLarge())
+            throw JSONTooLarge(QStringLiteral("JSON could not be read: %1").arg(why));
         throw JSONError(QStringLiteral("JSON could not be read: %1").arg(why));
     }
     return builder.take();

@@ -22,6 +22,12 @@ public:
     using TfError::TfError;
 };
 
+// Reading stopped: the parsed form would take more memory than allowed.
+class JSONTooLarge : public JSONError {
+public:
+    using JSONError::JSONError;
+};
+
 // The one in-memory form of untyped JSON. Numbers are doubles; writing
 // follows the integer rule (whole and below 10^15 → digits only) and sorts
 // object keys. Equality compares texts by canonical equivalence.
@@ -71,9 +77,12 @@ public:
     const Array* arrayValue() const;
     const Object* objectValue() const;
 
-    // Parsing: strict JSON, at most `maxDepth` nested arrays/objects.
+    // Parsing: strict JSON, at most `maxDepth` nested arrays/objects, and
+    // JSONTooLarge once the parsed form would hold about `maxBytes` (a
+    // small text of many empty values takes many times its size).
     static constexpr int defaultMaxDepth = 512;
     static JSONValue parse(const QByteArray& utf8, int maxDepth = defaultMaxDepth);
+    static JSONValue parse(const QByteArray& utf8, int maxDepth, qint64 maxBytes);
     static std::optional<JSONValue> tryParse(const QByteArray& utf8, int maxDepth = defaultMaxDepth) noexcept;
 
     // Compact JSON, sorted keys, the integer rule; throws JSONError on a

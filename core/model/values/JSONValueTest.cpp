@@ -145,6 +145,49 @@ TEST(JSONValueRead, NestingIsLimited)
     EXPECT_NO_THROW(JSONValue::parse("7", 0));
 }
 
+// The parsed form's memory is bounded: a text of many empty values takes
+// many times its size, a long text about twice its bytes.
+TEST(JSONValueRead, ParsedMemoryIsLimited)
+{
+    struct Case {
+        const char* what;
+        QByteArray text;
+        qint64 maxBytes;
+        bool parses;
+    };
+    const QByteArray longText = "\"" + QByteArray(100'000, 'x') + "\"";
+    const Case cases[] = {
+        {"a long text within twice and a bit", longText, 201'000, true},
+        {"a long text past it", longText, 150'000, false},
+        {"empty objects in an array", "[" + QByteArray("{},").repeated(10'000) + "{}]", 1'000'000, false},
+        {"the same, fewer", "[" + QByteArray("{},").repeated(1'000) + "{}]", 1'000'000, true},
+        {"members of one object", "{" + [] {
+             QByteArray members;
+             for (int i = 0; i < 20'000; ++i)
+                 members += "\"k" + QByteArray::number(i) + "\":0,";
+             return members;
+         }() + "\"end\":0}", 1'000'000, false},
+        {"nothing to hold", "7", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.parses)
+            EXPECT_NO_THROW(JSONValue::parse(c.text, JSONValue::defaultMaxDepth, c.maxBytes));
+        else
+            EXPECT_THROW(JSONValue::parse(c.text, JSONValue::defaultMaxDepth, c.maxBytes), JSONTooLarge);
+        // Without a limit every one of them parses.
+        EXPECT_NO_THROW(JSONValue::parse(c.text));
+    }
+    // Broken text stays a plain error, whatever the limit.
+    try {
+        JSONValue::parse("[{},", JSONValue::defaultMaxDepth, 1'000'000);
+        ADD_FAILURE() << "parsed broken text";
+    } catch (const JSONTooLarge&) {
+        ADD_FAILURE() << "broken text reported as too large";
+    } catch (const JSONError&) {
+    }
+}
+
 TEST(JSONValueAccess, AccessorsGiveNoneForOtherKinds)
 {
     JSONValue obj = JSONValue::object({{"k", nullptr}, {"n", 7.9}});
