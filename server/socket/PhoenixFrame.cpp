@@ -1,5 +1,7 @@
 #include "server/socket/PhoenixFrame.h"
 
+#include "server/api/ApiService.h"
+
 namespace tf::server {
 
 namespace {
@@ -30,9 +32,14 @@ JSONValue refValue(const std::optional<QString>& ref)
 
 std::optional<PhoenixFrame> PhoenixFrame::parse(const QByteArray& text)
 {
-    auto value = JSONValue::tryParse(text, frameDepth);
-    if (!value)
+    // A message of many small values parses to many times its size: the same
+    // bound as a request body's keeps one message from taking the memory.
+    std::optional<JSONValue> value;
+    try {
+        value = JSONValue::parse(text, frameDepth, ApiService::parsedBytesAllowed(text.size()));
+    } catch (const JSONError&) {
         return std::nullopt;
+    }
     const JSONValue::Array* items = value->arrayValue();
     if (!items || items->size() != 5)
         return std::nullopt;
