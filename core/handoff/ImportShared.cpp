@@ -4,6 +4,7 @@
 #include "core/model/records/LinkRecord.h"
 #include "core/model/values/Text.h"
 #include "core/model/values/UUIDv7.h"
+#include "core/net/UserFacingError.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/error/TfError.h"
@@ -221,7 +222,7 @@ ImportResult importShared(SyncEngine& engine, const QString& into, const std::op
             if (auto task = importItem(engine, item, into, base, copies))
                 result.tasks.push_back(std::move(*task));
         } catch (const TfError& error) {
-            result.failures.push_back({item.id, QString::fromUtf8(error.what())});
+            result.failures.push_back({item.id, error.message(), UserFacingError::words(error)});
         }
     }
     return result;
