@@ -253,10 +253,12 @@ TEST_F(ImportSharedTest, AFailingItemIsReportedAndLeftWhileTheOthersGoOn)
 
 TEST_F(ImportSharedTest, RefusedCreatesAndAttachmentsAreReportedAndLeft)
 {
+    std::shared_ptr<SyncEngine> importer = engine;
+    constexpr std::int64_t smallFileBytes = 1000000;
     const struct {
         const char* what;
         std::function<SharedInbox::Item()> refused;
-        QString reason;
+        std::function<QString(const SharedInbox::Item&)> reason;
         std::function<bool(const QString& id)> nothingAdded;
     } cases[] = {
         {"a full list",
@@ -270,7 +272,7 @@ TEST_F(ImportSharedTest, RefusedCreatesAndAttachmentsAreReportedAndLeft)
                 it.listID = s("L-full");
                 return it;
             },
-            Limits::sentence(Limits::listFullText(), engine->limits().tasksPerList),
+            [&](const SharedInbox::Item&) { return Limits::sentence(Limits::listFullText(), engine->limits().tasksPerList); },
             [&](const QString& id) {
                 return !store->read([&](sql::Handle& h) { return Store::find<TaskRecord>(id, h).has_value(); });
             }},
@@ -298,11 +300,26 @@ TEST_F(ImportSharedTest, RefusedCreatesAndAttachmentsAreReportedAndLeft)
                 });
                 return it;
             },
-            Limits::sentence(Limits::taskFullText(), engine->limits().filesPerTask),
+            [&](const SharedInbox::Item&) { return Limits::sentence(Limits::taskFullText(), engine->limits().filesPerTask); },
             [&](const QString& id) {
                 return files(id).size() == static_cast<std::size_t>(engine->limits().filesPerTask)
                     && store->links(id).size() == 1u;
             }},
+        {"a snapshot too big",
+            [&] {
+                Limits smaller;
+                smaller.fileBytes = smallFileBytes;
+                importer = SyncEngine::create(store, server, kMe, clock, smaller);
+                auto it = item("Big picture", 1);
+                addSnapshot(it, it.id + s("-snapshot.jpg"));
+                QFile big(inbox() + s("/") + *it.snapshotPath);
+                EXPECT_TRUE(big.resize(smaller.fileBytes + 1));
+                return it;
+            },
+            [](const SharedInbox::Item& it) {
+                return Limits::fileTooBigSentence(s("tf-snapshot-") + it.id + s("-") + *it.snapshotPath, smallFileBytes);
+            },
+            [&](const QString& id) { return files(id).empty(); }},
     };
     int minute = 10;
     for (const auto& c : cases) {
@@ -314,11 +331,11 @@ TEST_F(ImportSharedTest, RefusedCreatesAndAttachmentsAreReportedAndLeft)
         const QStringList leftFiles = QStringList{refused.id + s(".json")}
             + (refused.snapshotPath ? QStringList{*refused.snapshotPath} : QStringList{});
 
-        const auto result = run();
+        const auto result = importShared(*importer, s("L-inbox"), base(), copiesDir.path());
         ASSERT_EQ(result.failures.size(), 1u);
         EXPECT_EQ(result.failures[0].itemID, refused.id);
-        EXPECT_TRUE(result.failures[0].message.contains(c.reason)) << result.failures[0].message.toStdString();
-        EXPECT_EQ(result.failures[0].words, c.reason);
+        EXPECT_TRUE(result.failures[0].message.contains(c.reason(refused))) << result.failures[0].message.toStdString();
+        EXPECT_EQ(result.failures[0].words, c.reason(refused));
         ASSERT_EQ(result.tasks.size(), 1u) << "the run goes on";
         EXPECT_EQ(result.tasks[0].id, after.id);
         QStringList left = inboxFiles();
