@@ -112,8 +112,7 @@ void takeBackRows(SyncEngine& engine, const QString& taskID, const Rows& before)
                 engine.links().deleteLink(id);
         }
     } catch (const TfError& error) {
-        const QString message = QString::fromUtf8(error.what());
-        engine.log([&] { return QStringLiteral("importShared: rows of a failed note stay: ") + message; });
+        engine.log([&] { return QStringLiteral("importShared: rows of a failed note stay: ") + error.message(); });
     }
 }
 
