@@ -40,10 +40,25 @@ void ScriptedHttpServer::accept()
             *buffer += socket->readAll();
             if (auto request = parse(*buffer)) {
                 requests.push_back(*request);
-                respond(socket, script(*request));
+                if (hold(*request)) {
+                    held_.emplace_back(socket, *request);
+                } else {
+                    respond(socket, script(*request));
+                }
             }
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void ScriptedHttpServer::releaseHeld()
+{
+    auto waiting = std::move(held_);
+    held_.clear();
+    for (const auto& [socket, request] : waiting) {
+        if (socket) {
+            respond(socket, script(request));
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -11,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-class QTcpSocket;
 
 namespace tf {
 
@@ -50,6 +51,11 @@ public:
 
     std::vector<Request> requests;
     std::function<Reply(const Request&)> script = [](const Request&) { return Reply{}; };
+    // Requests it picks wait for releaseHeld, which answers them from the
+    // script as it is then, oldest first.
+    std::function<bool(const Request&)> hold = [](const Request&) { return false; };
+    std::size_t heldCount() const { return held_.size(); }
+    void releaseHeld();
 
 private:
     void accept();
@@ -57,6 +63,7 @@ private:
     static void respond(QTcpSocket* socket, const Reply& reply);
 
     QTcpServer server_;
+    std::vector<std::pair<QPointer<QTcpSocket>, Request>> held_;
 };
 
 } // namespace tf

@@ -135,7 +135,7 @@ void AvatarView::reload()
     setAccessibleName(user ? user->name : QStringLiteral("?"));
     const bool needsLoad = slot_.show(user ? user->avatarKey : std::nullopt);
     if (!slot_.loaded) {
-        image_ = QImage();
+        setImage(QImage());
     }
     update();
     emit reloaded();
@@ -149,7 +149,7 @@ void AvatarView::startLoad(const UserRecord& user)
     const std::shared_ptr<FileCache> files = FileCache::shared();
     if (std::optional<QImage> held = AvatarPictures::cachedPicture(user, *files)) {
         if (slot_.didLoad(*user.avatarKey)) {
-            image_ = *held;
+            setImage(*held);
             update();
             return;
         }
@@ -172,7 +172,7 @@ QCoro::Task<void> AvatarView::load(QPointer<AvatarView> self, UserRecord user)
     }
     std::optional<QImage> image = AvatarPictures::picture(*user.avatarKey, *path);
     if (image && self->slot_.didLoad(*user.avatarKey)) {
-        self->image_ = *image;
+        self->setImage(*image);
         self->update();
     }
 }
@@ -360,17 +360,43 @@ void AvatarView::drawAgent(QPainter& painter, const UserRecord& user)
     drawAgentEyes(painter, eyes, bounds, true, dark);
 }
 
+void AvatarView::setImage(const QImage& image)
+{
+    image_ = image;
+    face_ = QImage();
+}
+
+// The picture scaled into the circle once per size and pixel ratio: scaling
+// and clipping it on every paint costs more than a frame for a screen of
+// avatars.
+const QImage& AvatarView::roundFace(qreal ratio)
+{
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (face_.size() == pixels && face_.devicePixelRatio() == ratio) {
+        return face_;
+    }
+    face_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    face_.setDevicePixelRatio(ratio);
+    face_.fill(Qt::transparent);
+    QPainter painter(&face_);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(rect()));
+    painter.setClipPath(circle);
+    painter.drawImage(QRectF(rect()), image_);
+    return face_;
+}
+
 void AvatarView::drawPerson(QPainter& painter, const std::optional<UserRecord>& user)
 {
+    if (!image_.isNull()) {
+        painter.drawImage(QPointF(0, 0), roundFace(painter.device()->devicePixelRatioF()));
+        return;
+    }
     const QRectF bounds = rect();
     QPainterPath circle;
     circle.addEllipse(bounds);
     painter.setClipPath(circle);
-    if (!image_.isNull()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(bounds, image_);
-        return;
-    }
     const QString name = user ? user->name : fallbackName_.value_or(QStringLiteral("?"));
     painter.fillRect(bounds, QColor::fromHsvF(static_cast<float>(StableHash::hue(name)), 0.45f, 0.75f, 1.0f));
     const QString initials = Initials::of(name);

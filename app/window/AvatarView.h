@@ -73,6 +73,8 @@ private:
     static QCoro::Task<void> load(QPointer<AvatarView> self, UserRecord user);
     static QCoro::Task<void> runClock(QPointer<AvatarView> self, std::uint64_t generation);
     void setHovering(bool hovering);
+    void setImage(const QImage& image);
+    const QImage& roundFace(qreal ratio);
     void drawAgent(QPainter& painter, const UserRecord& user);
     void drawPerson(QPainter& painter, const std::optional<UserRecord>& user);
     void drawBadge(QPainter& painter);
@@ -84,6 +86,8 @@ private:
     std::optional<QString> fallbackName_;
     std::optional<double> initialsSize_;
     QImage image_;
+    // image_ clipped to the circle at the size it was last drawn.
+    QImage face_;
     PictureSlot slot_;
     std::optional<QString> drawnName_;
     std::optional<AgentWorkStatus> agentStatus_;

@@ -4,6 +4,7 @@
 #include "core/model/records/LinkRecord.h"
 #include "core/model/values/Text.h"
 #include "core/model/values/UUIDv7.h"
+#include "core/net/UserFacingError.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/error/TfError.h"
@@ -40,10 +41,18 @@ TaskRecord makeTask(SyncEngine& engine, const SharedInbox::Item& item, const QSt
     TaskEdits::NewTask options;
     options.id = item.id;
     options.atTop = true;
-    const TaskRecord task = engine.store().write(
+    return engine.store().write(
         [&](sql::Handle& h) { return engine.tasks().createTaskImpl(listID, item.title, options, true, h); });
+}
+
+// A hand-sorted list names every to-do it has placed, so one it does not
+// name was made by a run that stopped before placing it.
+void placeAfterStarred(SyncEngine& engine, const TaskRecord& task)
+{
+    const auto order = engine.store().preference(task.listID);
+    if (order && order->manualOrder.contains(task.id))
+        return;
     engine.order().placeNewTaskAfterStarred(task);
-    return task;
 }
 
 TaskRecord addLink(SyncEngine& engine, const SharedInbox::Item& item, TaskRecord task)
@@ -73,14 +82,58 @@ TaskRecord addLink(SyncEngine& engine, const SharedInbox::Item& item, TaskRecord
     return engine.tasks().existingTask(task.id);
 }
 
+struct Rows {
+    QStringList subtasks;
+    QStringList links;
+};
+
+Rows rowsOf(SyncEngine& engine, const QString& taskID)
+{
+    Rows rows;
+    for (const auto& subtask : engine.store().subtasks(taskID))
+        rows.subtasks.append(subtask.id);
+    for (const auto& link : engine.store().links(taskID))
+        rows.links.append(link.id);
+    return rows;
+}
+
+// Takes back the rows made since `before`; a failure to do so is logged, as
+// the caller reports the failure that led here.
+void takeBackRows(SyncEngine& engine, const QString& taskID, const Rows& before)
+{
+    try {
+        const Rows now = rowsOf(engine, taskID);
+        for (const auto& id : now.subtasks) {
+            if (!before.subtasks.contains(id))
+                engine.subtasks().deleteSubtask(id);
+        }
+        for (const auto& id : now.links) {
+            if (!before.links.contains(id))
+                engine.links().deleteLink(id);
+        }
+    } catch (const TfError& error) {
+        engine.log([&] { return QStringLiteral("importShared: rows of a failed note stay: ") + error.message(); });
+    }
+}
+
+// The note's subtasks and links are written before its page. When the page
+// fails they are taken back, or the next run, finding no page, would make
+// them a second time.
 void writeNote(SyncEngine& engine, const SharedInbox::Item& item, const TaskRecord& task)
 {
     const auto note = item.note();
     if (!note)
         return;
     const bool hasPage = engine.store().read([&](sql::Handle& h) { return Store::pageOfTask(task.id, h).has_value(); });
-    if (!hasPage)
+    if (hasPage)
+        return;
+    const Rows before = rowsOf(engine, task.id);
+    try {
         engine.pages().writeAtEndOfPage(task.id, *note);
+    } catch (const TfError&) {
+        takeBackRows(engine, task.id, before);
+        throw;
+    }
 }
 
 // The snapshot file inside the folder: a bare name of a regular file, never
@@ -146,6 +199,7 @@ std::optional<TaskRecord> importItem(SyncEngine& engine, const SharedInbox::Item
             return std::nullopt;
         task = makeTask(engine, item, *list);
     }
+    placeAfterStarred(engine, *task);
     task = addLink(engine, item, *task);
     writeNote(engine, item, *task);
     attachSnapshot(engine, item, *task, base, copies);
@@ -167,7 +221,7 @@ ImportResult importShared(SyncEngine& engine, const QString& into, const std::op
             if (auto task = importItem(engine, item, into, base, copies))
                 result.tasks.push_back(std::move(*task));
         } catch (const TfError& error) {
-            result.failures.push_back({item.id, QString::fromUtf8(error.what())});
+            result.failures.push_back({item.id, error.message(), UserFacingError::words(error)});
         }
     }
     return result;

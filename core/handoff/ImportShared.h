@@ -18,7 +18,9 @@ class SyncEngine;
 struct ImportResult {
     struct Failure {
         QString itemID;
+        // The error as logs want it, and the sentence the user is shown.
         QString message;
+        QString words;
     };
     std::vector<TaskRecord> tasks;
     std::vector<Failure> failures;

@@ -1,6 +1,7 @@
 #include "core/handoff/ImportShared.h"
 
 #include "core/model/records/LinkRecord.h"
+#include "core/model/rules/Limits.h"
 #include "core/sync/LinkPreviewSource.h"
 #include "platform/async/Blocking.h"
 #include "testing/sync/LocalEditFixture.h"
@@ -248,6 +249,104 @@ TEST_F(ImportSharedTest, AFailingItemIsReportedAndLeftWhileTheOthersGoOn)
     EXPECT_EQ(fixed.tasks[0].id, bad.id);
     EXPECT_EQ(fixed.tasks[1].id, first.id);
     EXPECT_EQ(fixed.tasks[2].id, second.id);
+}
+
+TEST_F(ImportSharedTest, RefusedCreatesAndAttachmentsAreReportedAndLeft)
+{
+    std::shared_ptr<SyncEngine> importer = engine;
+    constexpr std::int64_t smallFileBytes = 1000000;
+    const struct {
+        const char* what;
+        std::function<SharedInbox::Item()> refused;
+        std::function<QString(const SharedInbox::Item&)> reason;
+        std::function<bool(const QString& id)> nothingAdded;
+    } cases[] = {
+        {"a full list",
+            [&] {
+                put(testing::makeList(s("L-full")));
+                store->write([&](sql::Handle& h) {
+                    for (int i = 0; i < engine->limits().tasksPerList; ++i)
+                        RowCoding::insert(h, testing::makeTask(s("T-%1").arg(i), s("L-full")));
+                });
+                auto it = item("Into a full list", 1);
+                it.listID = s("L-full");
+                return it;
+            },
+            [&](const SharedInbox::Item&) { return Limits::sentence(Limits::listFullText(), engine->limits().tasksPerList); },
+            [&](const QString& id) {
+                return !store->read([&](sql::Handle& h) { return Store::find<TaskRecord>(id, h).has_value(); });
+            }},
+        {"a to-do with all the files it may have",
+            [&] {
+                auto it = item("Snapshot", 1, s("message:%3Cm@example.com%3E"));
+                addSnapshot(it, it.id + s("-snapshot.png"));
+                // An earlier run made the to-do; it has since been filled.
+                TaskRecord task = testing::makeTask(it.id, s("L-inbox"));
+                store->write([&](sql::Handle& h) {
+                    RowCoding::insert(h, task);
+                    for (int i = 0; i < engine->limits().filesPerTask; ++i) {
+                        FileRecord file;
+                        file.id = s("F-%1").arg(i);
+                        file.revision = 1;
+                        file.taskID = task.id;
+                        file.listID = task.listID;
+                        file.uploaderID = kMe;
+                        file.name = s("file-%1.txt").arg(i);
+                        file.contentType = s("text/plain");
+                        file.byteSize = 1;
+                        file.state = FileRecord::ready;
+                        RowCoding::insert(h, file);
+                    }
+                });
+                return it;
+            },
+            [&](const SharedInbox::Item&) { return Limits::sentence(Limits::taskFullText(), engine->limits().filesPerTask); },
+            [&](const QString& id) {
+                return files(id).size() == static_cast<std::size_t>(engine->limits().filesPerTask)
+                    && store->links(id).size() == 1u;
+            }},
+        {"a snapshot too big",
+            [&] {
+                Limits smaller;
+                smaller.fileBytes = smallFileBytes;
+                importer = SyncEngine::create(store, server, kMe, clock, smaller);
+                auto it = item("Big picture", 1);
+                addSnapshot(it, it.id + s("-snapshot.jpg"));
+                QFile big(inbox() + s("/") + *it.snapshotPath);
+                EXPECT_TRUE(big.resize(smaller.fileBytes + 1));
+                return it;
+            },
+            [](const SharedInbox::Item& it) {
+                return Limits::fileTooBigSentence(s("tf-snapshot-") + it.id + s("-") + *it.snapshotPath, smallFileBytes);
+            },
+            [&](const QString& id) { return files(id).empty(); }},
+    };
+    int minute = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto refused = c.refused();
+        SharedInbox::add(refused, base());
+        const auto after = item("Next", ++minute);
+        SharedInbox::add(after, base());
+        const QStringList leftFiles = QStringList{refused.id + s(".json")}
+            + (refused.snapshotPath ? QStringList{*refused.snapshotPath} : QStringList{});
+
+        const auto result = importShared(*importer, s("L-inbox"), base(), copiesDir.path());
+        ASSERT_EQ(result.failures.size(), 1u);
+        EXPECT_EQ(result.failures[0].itemID, refused.id);
+        EXPECT_TRUE(result.failures[0].message.contains(c.reason(refused))) << result.failures[0].message.toStdString();
+        EXPECT_EQ(result.failures[0].words, c.reason(refused));
+        ASSERT_EQ(result.tasks.size(), 1u) << "the run goes on";
+        EXPECT_EQ(result.tasks[0].id, after.id);
+        QStringList left = inboxFiles();
+        left.sort();
+        QStringList expected = leftFiles;
+        expected.sort();
+        EXPECT_EQ(left, expected) << "the refused item keeps its files";
+        EXPECT_TRUE(c.nothingAdded(refused.id));
+        for (const auto& name : leftFiles)
+            QFile::remove(inbox() + s("/") + name);
+    }
 }
 
 class CountingPreviews : public LinkPreviewSource {

@@ -57,6 +57,11 @@ std::shared_ptr<FileCache> FileCache::shared()
     return cache;
 }
 
+void FileCache::setShared(std::shared_ptr<FileCache> cache)
+{
+    sharedSlot() = std::move(cache);
+}
+
 QString FileCache::defaultDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Tallyforge");

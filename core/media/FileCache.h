@@ -32,6 +32,9 @@ public:
     // made when missing (a failure shows later, in each operation).
     static std::shared_ptr<FileCache> create(std::optional<QString> directory = std::nullopt);
     static std::shared_ptr<FileCache> shared();
+    // Puts another cache in the shared one's place (tests keep theirs in a
+    // temporary folder); none makes the default one again on next use.
+    static void setShared(std::shared_ptr<FileCache> cache);
     static QString defaultDirectory();
 
     const QString& directory() const { return directory_; }

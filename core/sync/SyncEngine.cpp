@@ -7,16 +7,18 @@
 namespace tf {
 
 std::shared_ptr<SyncEngine> SyncEngine::create(std::shared_ptr<Store> store, std::shared_ptr<ApiTransport> transport,
-                                               QString userID, Clock& clock)
+                                               QString userID, Clock& clock, Limits limits)
 {
     // The meta write comes first: when it fails, no engine exists.
     store->setMeta(QStringLiteral("user_id"), userID);
-    return std::shared_ptr<SyncEngine>(new SyncEngine(std::move(store), std::move(transport), std::move(userID), clock));
+    return std::shared_ptr<SyncEngine>(
+        new SyncEngine(std::move(store), std::move(transport), std::move(userID), clock, limits));
 }
 
 SyncEngine::SyncEngine(std::shared_ptr<Store> store, std::shared_ptr<ApiTransport> transport, QString userID,
-                       Clock& clock)
-    : store_(std::move(store)), userID_(std::move(userID)), transport_(std::move(transport)), clock_(clock)
+                       Clock& clock, Limits limits)
+    : store_(std::move(store)), userID_(std::move(userID)), transport_(std::move(transport)), limits_(limits),
+      clock_(clock)
 {
     turn_->setReleaser([this] { releaseNetworkLock(); });
     const auto toLog = [this](const QString& line) { logger_(line); };

@@ -118,8 +118,10 @@ public:
 
     // Writes the user id under meta "user_id" in one write; that write's
     // failure fails the creation.
+    // `limits` other than the built-in ones, which are the server's defaults,
+    // for a server that bounds differently.
     static std::shared_ptr<SyncEngine> create(std::shared_ptr<Store> store, std::shared_ptr<ApiTransport> transport,
-                                              QString userID, Clock& clock);
+                                              QString userID, Clock& clock, Limits limits = {});
     // Callers still waiting for the turn end with EngineStopped.
     ~SyncEngine();
     SyncEngine(const SyncEngine&) = delete;
@@ -548,7 +550,8 @@ public:
     QCoro::Task<void> linkApple(QString identityToken);
 
 private:
-    SyncEngine(std::shared_ptr<Store> store, std::shared_ptr<ApiTransport> transport, QString userID, Clock& clock);
+    SyncEngine(std::shared_ptr<Store> store, std::shared_ptr<ApiTransport> transport, QString userID, Clock& clock,
+               Limits limits);
 
     // The turn: Algorithm B hands the turn on, or drains the held live
     // updates and frees it, telling the live-change handler once if one
