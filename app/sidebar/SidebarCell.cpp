@@ -20,6 +20,8 @@ namespace tf::app {
 
 namespace {
 
+// The band of a selected row starts 10 px in; icons sit inside it.
+constexpr int leading = 18;
 constexpr int iconWidth = 18;
 constexpr int titleGap = 8;
 constexpr int markGap = 6;
@@ -242,7 +244,7 @@ void SidebarCell::layoutParts()
 {
     const int band = std::min(height(), bandHeight);
     const auto centred = [band](int h) { return (band - h) / 2; };
-    const int lead = contentsMargins().left();
+    const int lead = contentsMargins().left() + leading;
     const int lineHeight = std::max(title_->sizeHint().height(), 18);
     icon_->setGeometry(lead, centred(iconWidth), iconWidth, iconWidth);
     const int countWidth = count_->text().isEmpty() ? 0 : count_->sizeHint().width();
