@@ -268,3 +268,55 @@ TEST_F(SidebarTest, TheKeyCapsShowLinuxKeysAndSendTheirActionsUpTheChain)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SidebarTest, ListsMayBeAddedToASharedFolderOnlyWithTheWriteRight)
+{
+    struct Case {
+        const char* role;
+        const char* status;
+        bool mayAdd;
+    };
+    const Case cases[] = {{"editor", "accepted", true}, {"owner", "accepted", true}, {"viewer", "accepted", false},
+        {"editor", "pending", false}};
+    show();
+    for (const Case& c : cases) {
+        FolderMembershipRecord m = makeFolderMembership(QStringLiteral("fm-x"), account.userID, QStringLiteral("x"));
+        m.role = QString::fromLatin1(c.role);
+        m.status = QString::fromLatin1(c.status);
+        put(m);
+        EXPECT_EQ(sidebar->canAddLists(QStringLiteral("x")), c.mayAdd) << c.role << ' ' << c.status;
+    }
+    EXPECT_FALSE(sidebar->canAddLists(QStringLiteral("not-mine")));
+
+    putSharedFolder(QStringLiteral("team"), QStringLiteral("Team"), QStringLiteral("viewer"), {QStringLiteral("plans")});
+    changed();
+    sidebar->toggleExpanded(QStringLiteral("folder:team"));
+    settle();
+    EXPECT_TRUE(cell(QStringLiteral("folder:team"))->addButton()->isHidden());
+    EXPECT_EQ(field("folder:team", "count"), QString());
+}
+
+TEST_F(SidebarTest, SortingPutsListsInTitleOrderAndAClickOnThePictureAsksForOne)
+{
+    int asked = 0;
+    AppModel::Sources s = sources();
+    s.choosePicture = [&](QWidget*, std::function<void(const QString&)>) { ++asked; };
+    sidebar.reset();
+    model = std::make_unique<AppModel>(account, s);
+    putList(QStringLiteral("z"), QStringLiteral("Zebra"), QStringLiteral("a"));
+    putList(QStringLiteral("b"), QStringLiteral("Bees"), QStringLiteral("b"));
+    putList(QStringLiteral("m"), QStringLiteral("Moths"), QStringLiteral("c"));
+    show();
+    sidebar->sortListsAlphabetically();
+    settle();
+    EXPECT_EQ(rows().mid(rows().indexOf(QStringLiteral("header:lists")) + 1), QStringList({"list:b", "list:m", "list:z"}));
+
+    QTest::mouseClick(sidebar->avatar(), Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(sidebar->avatar()->toolTip(), QStringLiteral("Change your picture…"));
+    EXPECT_TRUE(sidebar->avatar()->isEditable());
+}
+
+} // namespace
