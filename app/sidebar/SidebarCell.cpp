@@ -60,6 +60,20 @@ QPixmap emojiImage(const QString& emoji, qreal ratio)
     return image;
 }
 
+// Rows are filled on every reload; each tinted symbol is drawn once.
+QPixmap symbol(const QString& name, int side, const QColor& tint, qreal ratio)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = name + QLatin1Char('/') + QString::number(side) + QLatin1Char('/') + tint.name(QColor::HexArgb)
+        + QLatin1Char('@') + QString::number(ratio);
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) {
+        return *it;
+    }
+    const QPixmap made = kit::Symbols::pixmap(name, QSize(side, side), tint, ratio);
+    cache.insert(key, made);
+    return made;
+}
+
 QToolButton* smallButton(QWidget* parent, const QString& name, const QString& label)
 {
     auto* button = new QToolButton(parent);
@@ -100,7 +114,7 @@ void SidebarCell::configure(const SidebarNode& node, const Palette& palette, boo
     node_ = node;
     canAdd_ = canAdd && expanded && node.isFolder();
     const QColor secondary = themeColor(palette.colors.fgSecondary);
-    addButton_->setIcon(kit::Symbols::pixmap(QStringLiteral("plus"), QSize(12, 12), secondary, devicePixelRatioF()));
+    addButton_->setIcon(symbol(QStringLiteral("plus"), 12, secondary, devicePixelRatioF()));
     addButton_->setIconSize(QSize(12, 12));
     addCentreInset_ = QFontMetrics(palette.font(13, QFont::Medium)).horizontalAdvance(QLatin1Char('0')) / 2 + countInset;
     addButton_->setVisible(canAdd_);
@@ -118,7 +132,7 @@ void SidebarCell::configure(const SidebarNode& node, const Palette& palette, boo
     configureCount(node, palette, expanded);
     sharedMark_->setVisible(node.shared);
     sharedMark_->setIcon(
-        kit::Symbols::pixmap(QStringLiteral("person.2"), QSize(markWidth, markWidth), secondary, devicePixelRatioF()));
+        symbol(QStringLiteral("person.2"), markWidth, secondary, devicePixelRatioF()));
     sharedMark_->setIconSize(QSize(markWidth, markWidth));
     layoutParts();
 }
@@ -147,7 +161,7 @@ void SidebarCell::configureIcon(const SidebarNode& node, const Palette& palette,
         list && std::holds_alternative<SidebarNode::List>(node.kind) ? ListTitle::emoji(*list) : std::nullopt;
     if (node.isFolder()) {
         iconName_ = expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right");
-        icon_->setPixmap(kit::Symbols::pixmap(iconName_, QSize(11, 11), tint, ratio));
+        icon_->setPixmap(symbol(iconName_, 11, tint, ratio));
         icon_->setAccessibleName(expanded ? tr("Open folder") : tr("Closed folder"));
     } else if (emoji) {
         iconName_ = *emoji;
@@ -155,7 +169,7 @@ void SidebarCell::configureIcon(const SidebarNode& node, const Palette& palette,
         icon_->setAccessibleName({});
     } else {
         iconName_ = node.symbolName();
-        icon_->setPixmap(kit::Symbols::pixmap(iconName_, QSize(16, 16), tint, ratio));
+        icon_->setPixmap(symbol(iconName_, 16, tint, ratio));
         icon_->setAccessibleName({});
     }
 }

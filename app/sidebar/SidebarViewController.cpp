@@ -186,18 +186,25 @@ std::vector<SidebarNode> SidebarViewController::buildNodes() const
 void SidebarViewController::styleChrome()
 {
     const Palette& palette = model_->palette();
+    std::optional<UserRecord> me;
+    try {
+        me = model_->store().fetch<UserRecord>(model_->account().userID);
+    } catch (const std::exception&) {
+    }
+    const QString name = me && !me->name.isEmpty() ? me->name : model_->account().email;
+    // Restyling the same look again would only repaint every child.
+    const QString key = palette.drawnKey() + QLatin1Char('\n') + name;
+    if (key == chromeKey_) {
+        return;
+    }
+    chromeKey_ = key;
     const ColorSet::Colors& colors = palette.colors;
     QPalette ground = this->palette();
     ground.setColor(QPalette::Window, themeColor(colors.bgBase));
     setPalette(ground);
     setAutoFillBackground(true);
 
-    std::optional<UserRecord> me;
-    try {
-        me = model_->store().fetch<UserRecord>(model_->account().userID);
-    } catch (const std::exception&) {
-    }
-    profileLabel_->setText(me && !me->name.isEmpty() ? me->name : model_->account().email);
+    profileLabel_->setText(name);
     profileLabel_->setFont(palette.font(15, QFont::DemiBold));
     setInk(profileLabel_, themeColor(colors.fgPrimary));
 

@@ -146,6 +146,8 @@ private:
     KeyCapButton* commandKey_ = nullptr;
     KeyCapButton* helpKey_ = nullptr;
 
+    // The look and name the header and footer were last styled with.
+    QString chromeKey_;
     std::optional<Appearance> drawnAppearance_;
     std::optional<bool> drawnDark_;
     std::vector<SidebarNode> nodes_;
