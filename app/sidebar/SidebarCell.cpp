@@ -131,6 +131,9 @@ void SidebarCell::configure(const SidebarNode& node, const Palette& palette, boo
     field_->setFont(title_->font());
     configureCount(node, palette, expanded);
     sharedMark_->setVisible(node.shared);
+    setAccessibleName(count_->isHidden() || count_->text().isEmpty()
+            ? node.title
+            : node.title + QStringLiteral(", ") + (count_->accessibleName().isEmpty() ? count_->text() : count_->accessibleName()));
     sharedMark_->setIcon(
         symbol(QStringLiteral("person.2"), markWidth, secondary, devicePixelRatioF()));
     sharedMark_->setIconSize(QSize(markWidth, markWidth));
@@ -150,6 +153,7 @@ void SidebarCell::configureHeader(const SidebarNode& node, const Palette& palett
     count_->clear();
     count_->setAccessibleName({});
     sharedMark_->hide();
+    setAccessibleName(node.title);
 }
 
 void SidebarCell::configureIcon(const SidebarNode& node, const Palette& palette, bool selected, bool expanded)

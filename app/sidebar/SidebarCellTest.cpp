@@ -97,6 +97,9 @@ TEST_F(CellFixture, CountsDotsAndTheHeader)
     SidebarNode none = listNode(QStringLiteral("Empty"));
     cell.configure(none, paletteWith(), false, false, false);
     EXPECT_EQ(cell.count()->text(), QString());
+    EXPECT_EQ(cell.accessibleName(), QStringLiteral("Empty"));
+    cell.configure(listNode(QStringLiteral("Errands"), 4), paletteWith(), false, false, false);
+    EXPECT_EQ(cell.accessibleName(), QStringLiteral("Errands, 4"));
 
     SidebarNode invite;
     invite.kind = SidebarNode::Invitation{{QStringLiteral("m1"), QStringLiteral("Trip"), kBob, QStringLiteral("editor"),
@@ -106,6 +109,7 @@ TEST_F(CellFixture, CountsDotsAndTheHeader)
     EXPECT_EQ(cell.count()->text(), QString(QChar(0x25CF)));
     EXPECT_EQ(cell.count()->accessibleName(), QStringLiteral("New invitation"));
     EXPECT_EQ(cell.count()->palette().color(QPalette::WindowText), themeColor(paletteWith().colors.link));
+    EXPECT_EQ(cell.accessibleName(), QStringLiteral("Trip, New invitation"));
 
     SidebarNode header;
     header.title = QStringLiteral("Lists");

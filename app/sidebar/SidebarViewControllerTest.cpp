@@ -86,6 +86,11 @@ TEST_F(SidebarTest, SelectionTravelsBothWaysAndFoldersAndTheHeaderNeverTakeIt)
         EXPECT_EQ(selectedRows(), QStringList({"list:errands"})) << refused.toStdString();
     }
 
+    // The click opened the folder; the arrow keys pass over its row.
+    QTest::keyClick(&outline().table(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(model->selection(), Selection::list(QStringLiteral("garden")));
+
     model->setSelection(Selection::smart(SmartList::Today));
     settle();
     EXPECT_EQ(selectedRows(), QStringList({"smart:today"}));
