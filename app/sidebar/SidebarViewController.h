@@ -1,34 +1,163 @@
 #pragma once
 
+#include "app/sidebar/SidebarNode.h"
+#include "core/model/rules/NameEdit.h"
+#include "core/themes/Appearance.h"
+#include "kit/actions/FieldCommands.h"
+#include "kit/actions/Responder.h"
+#include "kit/actions/ActionRouter.h"
+#include "kit/tables/OutlineTable.h"
+
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
 class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+namespace tf {
+class SyncEngine;
+namespace kit {
+class ElidedLabel;
+} // namespace kit
+} // namespace tf
 
 namespace tf::app {
 
 class AppModel;
+class AvatarView;
+class KeyCapButton;
+class SidebarCell;
 
-// The left pane of a main window. For now it holds its header, in which
-// the window places its accessory (the sync status symbol) at the trailing
-// end; the lists come with the sidebar itself.
-class SidebarViewController : public QWidget {
+// The left pane of a main window: the header (the user's picture and name,
+// then the window's accessory, its sync symbol), the tree of the Inbox,
+// smart lists, search, invitations, lists and folders, and the footer with
+// New List and two key caps. It rebuilds the tree on every store change
+// and redraws only when the tree or the look changed, shows the window's
+// place as the selected row and writes the user's choice back into the
+// model, keeps open folders under "expandedFolders" in the user defaults,
+// and renames lists and folders where they stand.
+class SidebarViewController : public QWidget, public kit::Responder, private kit::OutlineSource {
     Q_OBJECT
 
 public:
-    static constexpr int headerHeight = 38;
+    static constexpr int indentPerLevel = 26;
+    static constexpr int footerHeight = 52;
+    static constexpr int renameRetries = 20;
+    static constexpr std::chrono::milliseconds renameRetryDelay{50};
+    static inline const QString expandedFoldersKey = QStringLiteral("expandedFolders");
 
     explicit SidebarViewController(AppModel& model, QWidget* parent = nullptr);
+    ~SidebarViewController() override;
 
     AppModel* model() const { return model_; }
     // Shown at the header's trailing end; replaces an earlier one.
     void setHeaderAccessory(QWidget* accessory);
     QWidget* headerAccessory() const { return accessory_; }
+    // Where the key caps send their actions; none sends nothing.
+    void setRouter(kit::ActionRouter* router);
+
+    // The tree as the store holds it now, for the model's place.
+    std::vector<SidebarNode> buildNodes() const;
+    const std::vector<SidebarNode>& nodes() const { return nodes_; }
+    const SidebarNode* node(const QString& key) const { return findNode(nodes_, key); }
+
+    // Restyles the header and footer and rebuilds the tree when it or the
+    // look changed (held back while a rename is open).
+    void reload();
+    // Shows the model's place as the selected row, opening its folder once.
+    void selectCurrent();
+    void restyleRows();
+
+    void newList();
+    // 0: the Inbox; 1 to 4: assigned, starred, today, tomorrow.
+    void goToSmartList(int tag);
+    void sortListsAlphabetically();
+    void changeAvatar();
+    void toggleExpanded(const QString& key);
+    bool canAddLists(const QString& sharedFolderID) const;
+
+    // Renaming in place: starts on the row of `key`, trying again every
+    // 50 ms on the model's clock while the row has not appeared.
+    void beginRename(const QString& key, int retries);
+    const std::optional<NameEdit>& renaming() const { return renaming_; }
+    // Return, Tab and Escape of the rename field; true when handled.
+    bool renameCommand(kit::FieldCommand command);
+
+    kit::OutlineTable& outline() const { return *outline_; }
+    SidebarCell* cellFor(const QString& key) const;
+    const std::set<QString>& expandedFolders() const { return expanded_; }
+    kit::ElidedLabel* profileLabel() const { return profileLabel_; }
+    AvatarView* avatar() const { return avatar_; }
+    QPushButton* newListButton() const { return newListButton_; }
+    KeyCapButton* commandKey() const { return commandKey_; }
+    KeyCapButton* helpKey() const { return helpKey_; }
+    // How many times a row was filled since the pane was made.
+    int cellConfigurations() const { return cellConfigurations_; }
+
+    bool handles(const QString& selector) const override;
+    void perform(const QString& selector, QAction* sender) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildHeader();
+    QWidget* buildFooter();
+    void styleChrome();
+    bool themeChanged();
+    void selectionMoved();
+    void setExpanded(const QString& key, bool open);
+    void saveExpanded();
+    void configureCell(SidebarCell& cell, const SidebarNode& node);
+    void sendForRow(const QString& selector, const SidebarCell& cell);
+    void endRename();
+    void saveName(const SidebarNode& node, const QString& name);
+    // Runs a local edit: success nudges the sync, a refusal is logged and
+    // shown nowhere.
+    bool quietly(const QString& what, const std::function<void(SyncEngine&)>& edit);
+
+    QStringList children(const kit::OutlineTable& outline, const QString& parent) const override;
+    bool isExpandable(const kit::OutlineTable& outline, const QString& item) const override;
+    int heightOfItem(const kit::OutlineTable& outline, const QString& item) const override;
+    QString identifierOfItem(const kit::OutlineTable& outline, const QString& item) const override;
+    QWidget* makeItemWidget(kit::OutlineTable& outline, const QString& identifier) override;
+    void configureItemWidget(kit::OutlineTable& outline, QWidget* widget, const QString& item, int level) override;
+    bool shouldSelectItem(const kit::OutlineTable& outline, const QString& item) const override;
+    void selectionDidChange(kit::OutlineTable& outline) override;
+    void clickedItem(kit::OutlineTable& outline, const QString& item, Qt::KeyboardModifiers modifiers) override;
+
     QPointer<AppModel> model_;
-    QHBoxLayout* header_;
+    QPointer<kit::ActionRouter> router_;
+    kit::OutlineTable* outline_;
+    QHBoxLayout* header_ = nullptr;
+    kit::ElidedLabel* profileLabel_ = nullptr;
+    AvatarView* avatar_ = nullptr;
     QPointer<QWidget> accessory_;
+    QLabel* newListIcon_ = nullptr;
+    QLabel* newListLabel_ = nullptr;
+    QPushButton* newListButton_ = nullptr;
+    KeyCapButton* commandKey_ = nullptr;
+    KeyCapButton* helpKey_ = nullptr;
+
+    // The look and name the header and footer were last styled with.
+    QString chromeKey_;
+    std::optional<Appearance> drawnAppearance_;
+    std::optional<bool> drawnDark_;
+    std::vector<SidebarNode> nodes_;
+    std::set<QString> expanded_;
+    bool reloading_ = false;
+    std::optional<Selection> revealed_;
+    std::optional<NameEdit> renaming_;
+    // A rebuild held back by the rename, caught up when it ends.
+    bool heldBack_ = false;
+    int cellConfigurations_ = 0;
 };
 
 } // namespace tf::app

@@ -91,6 +91,7 @@ void MainWindowController::buildSplit()
     statusIcon_ = new SyncStatusIcon(model_.clock(), [this] { return reduceMotion(); });
     sidebar_ = new SidebarViewController(model_);
     sidebar_->setHeaderAccessory(statusIcon_);
+    sidebar_->setRouter(options_.router);
     tasks_ = new TaskListViewController(model_);
     detail_ = new TaskDetailViewController(model_);
     sidebar_->resize(sidebarWidth, 760);

@@ -49,6 +49,13 @@ QFont SystemFonts::mono(int pixelSize, QFont::Weight weight)
     return sized(QFontDatabase::systemFont(QFontDatabase::FixedFont), pixelSize, weight);
 }
 
+QFont SystemFonts::emoji(int pixelSize)
+{
+    QFont font = plain(pixelSize, QFont::Normal);
+    font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
+    return font;
+}
+
 std::optional<QString> SystemFonts::roundedFamily(const QStringList& families)
 {
     static const QRegularExpression word(QStringLiteral("\\bRounded\\b"), QRegularExpression::CaseInsensitiveOption);

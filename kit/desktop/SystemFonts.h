@@ -18,6 +18,9 @@ public:
     static QFont rounded(int pixelSize, QFont::Weight weight);
     static QFont serif(int pixelSize, QFont::Weight weight);
     static QFont mono(int pixelSize, QFont::Weight weight);
+    // Colour emoji (Noto Color Emoji), whatever design the text around
+    // them takes; the plain font's fallback where it is missing.
+    static QFont emoji(int pixelSize);
 
     // The family taken for rounded among these, in their order.
     static std::optional<QString> roundedFamily(const QStringList& families);

@@ -28,6 +28,19 @@ void OutlineTable::setSource(OutlineSource* source)
     table_->setSource(this);
 }
 
+void OutlineTable::setIndentPerLevel(int pixels)
+{
+    if (pixels == indentPerLevel_) {
+        return;
+    }
+    indentPerLevel_ = pixels;
+    std::vector<int> rows;
+    for (const auto& [row, widget] : table_->liveRows()) {
+        rows.push_back(row);
+    }
+    table_->reloadRows(rows);
+}
+
 void OutlineTable::flattenInto(const QString& parent, int level, std::vector<Node>& out) const
 {
     for (const QString& key : source_->children(*this, parent)) {
@@ -196,7 +209,7 @@ OutlineDrop OutlineTable::dropFor(const DropTarget& target, int pointerX) const
     const Node* upper = row > 0 ? &nodes_[static_cast<std::size_t>(row - 1)] : nullptr;
     const int lowest = lower ? lower->level : 0;
     const int deepest = upper ? std::max(lowest, upper->level + (isExpanded(upper->key) ? 1 : 0)) : lowest;
-    const int level = std::clamp(pointerX / indentPerLevel, lowest, deepest);
+    const int level = std::clamp(pointerX / indentPerLevel_, lowest, deepest);
     if (lower && level == lower->level) {
         return {OutlineDrop::Kind::between, {}, lower->parent, indexAmongSiblings(*lower)};
     }
@@ -230,7 +243,7 @@ void OutlineTable::configureRowWidget(RowTable&, QWidget* widget, int row)
 {
     const Node& node = nodes_[static_cast<std::size_t>(row)];
     const QMargins margins = widget->contentsMargins();
-    widget->setContentsMargins(node.level * indentPerLevel, margins.top(), margins.right(), margins.bottom());
+    widget->setContentsMargins(node.level * indentPerLevel_, margins.top(), margins.right(), margins.bottom());
     source_->configureItemWidget(*this, widget, node.key, node.level);
 }
 
@@ -251,6 +264,20 @@ void OutlineTable::selectionDidChange(RowTable&)
     emit selectionChanged();
     if (source_) {
         source_->selectionDidChange(*this);
+    }
+}
+
+void OutlineTable::clickedRow(RowTable&, int row, Qt::KeyboardModifiers modifiers)
+{
+    if (source_) {
+        source_->clickedItem(*this, itemAt(row), modifiers);
+    }
+}
+
+void OutlineTable::doubleClickedRow(RowTable&, int row)
+{
+    if (source_) {
+        source_->doubleClickedItem(*this, itemAt(row));
     }
 }
 
@@ -279,7 +306,7 @@ DropTarget OutlineTable::targetFor(const OutlineDrop& drop) const
         return {rowOf(drop.item), DropTarget::Position::on};
     }
     const int level = drop.parent.isEmpty() ? 0 : levelOf(drop.parent) + 1;
-    const int indent = level * indentPerLevel;
+    const int indent = level * indentPerLevel_;
     const QStringList siblings = source_->children(*this, drop.parent);
     if (drop.index < siblings.size() && rowOf(siblings[drop.index]) >= 0) {
         return {rowOf(siblings[drop.index]), DropTarget::Position::above, indent};

@@ -46,6 +46,20 @@ public:
         return true;
     }
     virtual void selectionDidChange(OutlineTable& outline) { (void)outline; }
+    // Every press of the button on a row, selectable or not (after the
+    // selection moved); `item` is empty below the last row. The second
+    // press of a double click comes as doubleClickedItem alone.
+    virtual void clickedItem(OutlineTable& outline, const QString& item, Qt::KeyboardModifiers modifiers)
+    {
+        (void)outline;
+        (void)item;
+        (void)modifiers;
+    }
+    virtual void doubleClickedItem(OutlineTable& outline, const QString& item)
+    {
+        (void)outline;
+        (void)item;
+    }
     virtual QMimeData* dragData(OutlineTable& outline, const QStringList& items)
     {
         (void)outline;
@@ -72,18 +86,22 @@ public:
 };
 
 // A RowTable over a tree flattened into rows: folders open and close (their
-// children slide in and out), each level indents its rows by
-// `indentPerLevel`, and the selection stays on the same items whatever
+// children slide in and out), each level indents its rows by the owner's
+// indentation per level, and the selection stays on the same items whatever
 // opens, closes or reloads.
 class OutlineTable : public QWidget, private RowTableSource {
     Q_OBJECT
 
 public:
-    static constexpr int indentPerLevel = 16;
+    static constexpr int defaultIndentPerLevel = 16;
 
     explicit OutlineTable(QWidget* parent = nullptr, Clock& clock = Clock::system());
 
     void setSource(OutlineSource* source);
+    // How far each level's rows move right; drops between rows pick their
+    // level by the same step. Rows in view take a new value at once.
+    void setIndentPerLevel(int pixels);
+    int indentPerLevel() const { return indentPerLevel_; }
     RowTable& table() { return *table_; }
     const RowTable& table() const { return *table_; }
 
@@ -109,7 +127,7 @@ public:
     // The drop a table target means in the tree. Between rows the pointer's
     // x picks the level, from the lower row's up to the upper row's (one
     // deeper into an open folder with nothing shown in it): each level
-    // `indentPerLevel` further right.
+    // `indentPerLevel()` further right.
     OutlineDrop dropFor(const DropTarget& target, int pointerX = 0) const;
 
 signals:
@@ -137,6 +155,8 @@ private:
     void configureRowWidget(RowTable& table, QWidget* widget, int row) override;
     bool shouldSelectRow(const RowTable& table, int row) const override;
     void selectionDidChange(RowTable& table) override;
+    void clickedRow(RowTable& table, int row, Qt::KeyboardModifiers modifiers) override;
+    void doubleClickedRow(RowTable& table, int row) override;
     QMimeData* dragData(RowTable& table, const std::vector<int>& rows) override;
     Qt::DropAction validateDrop(RowTable& table, const QMimeData* data, bool fromThisTable, DropTarget& target) override;
     bool acceptDrop(RowTable& table, const QMimeData* data, const DropTarget& target) override;
@@ -148,6 +168,7 @@ private:
     std::set<QString> expanded_;
     QStringList selectedKeys_;
     bool applyingSelection_ = false;
+    int indentPerLevel_ = defaultIndentPerLevel;
     // The drop the source last validated, by the table target it came from.
     OutlineDrop lastDrop_;
 };

@@ -4,6 +4,7 @@
 #include <QDragMoveEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST_F(OutlineFixture, FoldersOpenAndCloseWithTheirChildrenIndented)
     EXPECT_EQ(outline.parentOf("garden").toStdString(), "home");
     QWidget* garden = outline.table().widgetForRow(3);
     EXPECT_EQ(static_cast<QLabel*>(garden)->text().toStdString(), "  garden");
-    EXPECT_EQ(garden->contentsMargins().left(), OutlineTable::indentPerLevel);
+    EXPECT_EQ(garden->contentsMargins().left(), OutlineTable::defaultIndentPerLevel);
     EXPECT_EQ(outline.table().widgetForRow(4)->contentsMargins().left(), 0);
 
     outline.expand("work");
@@ -131,7 +132,7 @@ TEST_F(OutlineFixture, ThePointersDepthPicksTheLevelOfADropBetweenRows)
     outline.expand("misc", false);
     // Rows: inbox, home, groceries, garden, work, launch, misc.
     ASSERT_EQ(outline.rows(), QStringList({"inbox", "home", "groceries", "garden", "work", "launch", "misc"}));
-    const int deeper = OutlineTable::indentPerLevel + 4;
+    const int deeper = OutlineTable::defaultIndentPerLevel + 4;
     struct Case {
         int row;
         int x;
@@ -191,11 +192,57 @@ TEST_F(OutlineFixture, ADragBelowAnOpenFolderShowsAndDropsAtThePointersLevel)
         return table.dropIndicator();
     };
     EXPECT_EQ(over(2), (DropTarget{4, DropTarget::Position::above, 0}));
-    const int deeper = OutlineTable::indentPerLevel + 4;
-    EXPECT_EQ(over(deeper), (DropTarget{4, DropTarget::Position::above, OutlineTable::indentPerLevel}));
+    const int deeper = OutlineTable::defaultIndentPerLevel + 4;
+    EXPECT_EQ(over(deeper), (DropTarget{4, DropTarget::Position::above, OutlineTable::defaultIndentPerLevel}));
 
     QDropEvent drop(QPointF(deeper, gapAboveWork), Qt::MoveAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(viewport, &drop);
     ASSERT_EQ(drops.dropped.size(), 1u);
     EXPECT_EQ(drops.dropped[0], (OutlineDrop{OutlineDrop::Kind::between, {}, "home", 2}));
+}
+
+TEST_F(OutlineFixture, TheOwnersIndentMovesRowsAndTheLevelsOfDrops)
+{
+    outline.expand("home", false);
+    outline.setIndentPerLevel(26);
+    EXPECT_EQ(outline.table().widgetForRow(outline.rowOf("garden"))->contentsMargins().left(), 26);
+    EXPECT_EQ(outline.table().widgetForRow(outline.rowOf("work"))->contentsMargins().left(), 0);
+    const int work = outline.rowOf("work");
+    // 20 px in is level 1 by the default step, still the top level by 26.
+    EXPECT_EQ(outline.dropFor({work, DropTarget::Position::above}, 20), (OutlineDrop{OutlineDrop::Kind::between, {}, {}, 2}));
+    EXPECT_EQ(outline.dropFor({work, DropTarget::Position::above}, 30),
+        (OutlineDrop{OutlineDrop::Kind::between, {}, "home", 2}));
+}
+
+// Folders cannot be selected; every press and double press is recorded.
+class ClickTree : public Tree {
+public:
+    QStringList clicks;
+    bool shouldSelectItem(const OutlineTable&, const QString& item) const override { return !kids.count(item); }
+    void clickedItem(OutlineTable&, const QString& item, Qt::KeyboardModifiers) override
+    {
+        clicks.append(QStringLiteral("click ") + item);
+    }
+    void doubleClickedItem(OutlineTable&, const QString& item) override
+    {
+        clicks.append(QStringLiteral("double ") + item);
+    }
+};
+
+TEST_F(OutlineFixture, ClicksOnRowsThatCannotBeSelectedStillReachTheSource)
+{
+    ClickTree clicks;
+    outline.setSource(&clicks);
+    QWidget* viewport = outline.table().viewport();
+    const auto centre = [&](const QString& item) { return outline.table().rectOfRow(outline.rowOf(item)).center(); };
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("home"));
+    EXPECT_TRUE(outline.selectedItems().isEmpty());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("misc"));
+    EXPECT_EQ(outline.selectedItems(), QStringList({"misc"}));
+    // A double click as the desktop sends it: a click, then the double press.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre("work"));
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, centre("work"));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, outline.table().rectOfRow(3).bottom() + 40));
+    EXPECT_EQ(clicks.clicks,
+        QStringList({"click home", "click misc", "click work", "double work", "click "}));
 }

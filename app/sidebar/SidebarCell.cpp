@@ -1,0 +1,282 @@
+#include "app/sidebar/SidebarCell.h"
+
+#include "app/shell/ThemeColor.h"
+#include "app/sidebar/SidebarRenameField.h"
+#include "core/model/rules/ListTitle.h"
+#include "kit/desktop/Symbols.h"
+#include "kit/desktop/SystemFonts.h"
+#include "kit/text/ElidedLabel.h"
+#include "kit/text/PlainToolTip.h"
+
+#include <QHash>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace tf::app {
+
+namespace {
+
+// The band of a selected row starts 10 px in; icons sit inside it.
+constexpr int leading = 18;
+constexpr int iconWidth = 18;
+constexpr int titleGap = 8;
+constexpr int markGap = 6;
+constexpr int markWidth = 15;
+constexpr int countGap = 12;
+constexpr int countInset = 20;
+constexpr int addWidth = 18;
+constexpr int addHeight = 22;
+// The row without the pixels folded in below it.
+constexpr int bandHeight = 36;
+
+void setInk(QWidget* widget, const QColor& ink)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, ink);
+    p.setColor(QPalette::Text, ink);
+    widget->setPalette(p);
+}
+
+// A list's emoji drawn as its icon, in the emoji font whatever the theme's.
+QPixmap emojiImage(const QString& emoji, qreal ratio)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = emoji + QLatin1Char('@') + QString::number(ratio);
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) {
+        return *it;
+    }
+    QPixmap image(QSize(iconWidth, iconWidth) * ratio);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(kit::SystemFonts::emoji(14));
+    painter.drawText(QRect(0, 0, iconWidth, iconWidth), Qt::AlignCenter, emoji);
+    painter.end();
+    cache.insert(key, image);
+    return image;
+}
+
+// Rows are filled on every reload; each tinted symbol is drawn once.
+QPixmap symbol(const QString& name, int side, const QColor& tint, qreal ratio)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = name + QLatin1Char('/') + QString::number(side) + QLatin1Char('/') + tint.name(QColor::HexArgb)
+        + QLatin1Char('@') + QString::number(ratio);
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) {
+        return *it;
+    }
+    const QPixmap made = kit::Symbols::pixmap(name, QSize(side, side), tint, ratio);
+    cache.insert(key, made);
+    return made;
+}
+
+QToolButton* smallButton(QWidget* parent, const QString& name, const QString& label)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAccessibleName(label);
+    button->setToolTip(kit::plainToolTip(label));
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    return button;
+}
+
+} // namespace
+
+SidebarCell::SidebarCell(QWidget* parent)
+    : QWidget(parent), icon_(new QLabel(this)), title_(new kit::ElidedLabel(this)), field_(new SidebarRenameField(this)),
+      sharedMark_(smallButton(this, QStringLiteral("shared"), tr("Share…"))), count_(new QLabel(this)),
+      addButton_(smallButton(this, QStringLiteral("add"), tr("New List in Folder")))
+{
+    setObjectName(identifier);
+    icon_->setObjectName(QStringLiteral("icon"));
+    icon_->setAlignment(Qt::AlignCenter);
+    title_->setObjectName(QStringLiteral("title"));
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    field_->setObjectName(QStringLiteral("rename"));
+    field_->hide();
+    count_->setObjectName(QStringLiteral("count"));
+    count_->setTextFormat(Qt::PlainText);
+    count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addButton_->hide();
+    connect(sharedMark_, &QToolButton::clicked, this, &SidebarCell::shareFromMark);
+    connect(addButton_, &QToolButton::clicked, this, &SidebarCell::newListInFolder);
+}
+
+void SidebarCell::configure(const SidebarNode& node, const Palette& palette, bool selected, bool expanded, bool canAdd)
+{
+    drawnTheme_ = palette.drawnKey();
+    node_ = node;
+    canAdd_ = canAdd && expanded && node.isFolder();
+    const QColor secondary = themeColor(palette.colors.fgSecondary);
+    addButton_->setIcon(symbol(QStringLiteral("plus"), 12, secondary, devicePixelRatioF()));
+    addButton_->setIconSize(QSize(12, 12));
+    addCentreInset_ = QFontMetrics(palette.font(13, QFont::Medium)).horizontalAdvance(QLatin1Char('0')) / 2 + countInset;
+    addButton_->setVisible(canAdd_);
+    count_->setVisible(!canAdd_);
+    if (node.isHeader()) {
+        configureHeader(node, palette);
+        layoutParts();
+        return;
+    }
+    configureIcon(node, palette, selected, expanded);
+    title_->setFont(palette.font(14, selected ? QFont::DemiBold : QFont::Medium));
+    setInk(title_, themeColor(selected ? palette.colors.navActive : palette.colors.fgPrimary));
+    title_->setText(node.title);
+    field_->setFont(title_->font());
+    configureCount(node, palette, expanded);
+    sharedMark_->setVisible(node.shared);
+    setAccessibleName(count_->isHidden() || count_->text().isEmpty()
+            ? node.title
+            : node.title + QStringLiteral(", ") + (count_->accessibleName().isEmpty() ? count_->text() : count_->accessibleName()));
+    sharedMark_->setIcon(
+        symbol(QStringLiteral("person.2"), markWidth, secondary, devicePixelRatioF()));
+    sharedMark_->setIconSize(QSize(markWidth, markWidth));
+    layoutParts();
+}
+
+void SidebarCell::configureHeader(const SidebarNode& node, const Palette& palette)
+{
+    icon_->clear();
+    icon_->setAccessibleName({});
+    iconName_.clear();
+    QFont font = palette.font(11, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    title_->setFont(font);
+    setInk(title_, themeColor(palette.colors.fgSecondary));
+    title_->setText(node.title.toUpper());
+    count_->clear();
+    count_->setAccessibleName({});
+    sharedMark_->hide();
+    setAccessibleName(node.title);
+}
+
+void SidebarCell::configureIcon(const SidebarNode& node, const Palette& palette, bool selected, bool expanded)
+{
+    const QColor tint = themeColor(selected ? palette.colors.navActive : palette.colors.navIcon);
+    const qreal ratio = devicePixelRatioF();
+    const ListRecord* list = node.listRecord();
+    const std::optional<QString> emoji =
+        list && std::holds_alternative<SidebarNode::List>(node.kind) ? ListTitle::emoji(*list) : std::nullopt;
+    if (node.isFolder()) {
+        iconName_ = expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right");
+        icon_->setPixmap(symbol(iconName_, 11, tint, ratio));
+        icon_->setAccessibleName(expanded ? tr("Open folder") : tr("Closed folder"));
+    } else if (emoji) {
+        iconName_ = *emoji;
+        icon_->setPixmap(emojiImage(*emoji, ratio));
+        icon_->setAccessibleName({});
+    } else {
+        iconName_ = node.symbolName();
+        icon_->setPixmap(symbol(iconName_, 16, tint, ratio));
+        icon_->setAccessibleName({});
+    }
+}
+
+void SidebarCell::configureCount(const SidebarNode& node, const Palette& palette, bool expanded)
+{
+    if (std::holds_alternative<SidebarNode::Invitation>(node.kind)) {
+        count_->setText(QString(QChar(0x25CF)));
+        count_->setFont(palette.font(10, QFont::Medium));
+        setInk(count_, themeColor(palette.colors.link));
+        count_->setAccessibleName(tr("New invitation"));
+        return;
+    }
+    if (canAdd_) {
+        count_->setText(QStringLiteral("0"));
+    } else if (node.count < 1 || (node.isFolder() && expanded)) {
+        count_->clear();
+    } else {
+        count_->setText(QString::number(node.count));
+    }
+    count_->setFont(palette.font(13, QFont::Medium));
+    setInk(count_, themeColor(palette.colors.fgSecondary));
+    count_->setAccessibleName({});
+}
+
+void SidebarCell::setRowSelected(bool selected)
+{
+    if (selected != rowSelected_) {
+        rowSelected_ = selected;
+        update();
+    }
+}
+
+void SidebarCell::setTint(const QColor& tint)
+{
+    if (tint != tint_) {
+        tint_ = tint;
+        update();
+    }
+}
+
+void SidebarCell::beginEditing(const QString& text)
+{
+    field_->setText(text);
+    field_->setGeometry(title_->x(), title_->y(), sharedMark_->x() - markGap - title_->x(), title_->height());
+    title_->hide();
+    field_->show();
+    field_->setFocus(Qt::OtherFocusReason);
+    field_->selectAll();
+}
+
+QString SidebarCell::endEditing()
+{
+    const QString text = field_->text();
+    field_->hide();
+    title_->show();
+    return text;
+}
+
+bool SidebarCell::isEditing() const
+{
+    return !field_->isHidden();
+}
+
+void SidebarCell::paintEvent(QPaintEvent*)
+{
+    if (!rowSelected_ || tint_.alpha() == 0) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, width(), bandHeight).adjusted(10, 1, -10, -1), 8, 8);
+    painter.fillPath(shape, tint_);
+}
+
+void SidebarCell::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutParts();
+}
+
+// Hidden parts keep their place: the title always ends before the shared
+// mark's room, and the count's right edge stays put.
+void SidebarCell::layoutParts()
+{
+    const int band = std::min(height(), bandHeight);
+    const auto centred = [band](int h) { return (band - h) / 2; };
+    const int lead = contentsMargins().left() + leading;
+    const int lineHeight = std::max(title_->sizeHint().height(), 18);
+    icon_->setGeometry(lead, centred(iconWidth), iconWidth, iconWidth);
+    const int countWidth = count_->text().isEmpty() ? 0 : count_->sizeHint().width();
+    const int countRight = width() - countInset;
+    count_->setGeometry(countRight - countWidth, centred(lineHeight), countWidth, lineHeight);
+    const int markLeft = countRight - countWidth - countGap - markWidth;
+    sharedMark_->setGeometry(markLeft, centred(markWidth), markWidth, markWidth);
+    const int titleLeft = lead + iconWidth + titleGap;
+    const int titleWidth = std::max(0, std::min(title_->sizeHint().width(), markLeft - markGap - titleLeft));
+    title_->setGeometry(titleLeft, centred(lineHeight), titleWidth, lineHeight);
+    if (isEditing()) {
+        field_->setGeometry(titleLeft, centred(lineHeight), std::max(0, markLeft - markGap - titleLeft), lineHeight);
+    }
+    addButton_->setGeometry(width() - addCentreInset_ - addWidth / 2, centred(addHeight), addWidth, addHeight);
+}
+
+} // namespace tf::app

@@ -1,0 +1,162 @@
+// The sidebar's rows drawn for one node at a time: count against add button,
+// the invitation dot, the header, the emoji icon, long titles and fonts.
+
+#include "app/shell/ThemeColor.h"
+#include "app/sidebar/SidebarCell.h"
+#include "core/model/rules/ListTitle.h"
+#include "kit/text/ElidedLabel.h"
+#include "testing/store/RecordMakers.h"
+
+#include <QLabel>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace tf;
+using namespace tf::app;
+using namespace tf::testing;
+
+namespace {
+
+Palette paletteWith(Theme::Font font = Theme::Font::grotesk)
+{
+    Appearance appearance = Appearance::defaultAppearance();
+    appearance.font = font;
+    return Palette::make(appearance, false);
+}
+
+SidebarNode listNode(const QString& title, std::int64_t count = 0, bool shared = false)
+{
+    SidebarNode node;
+    ListRecord list = makeList(QStringLiteral("l1"));
+    list.title = title;
+    node.kind = SidebarNode::List{list};
+    node.title = ListTitle::split(title).name;
+    node.count = count;
+    node.shared = shared;
+    return node;
+}
+
+SidebarNode folderNode(bool sharedFolder, std::int64_t lists)
+{
+    SidebarNode node;
+    if (sharedFolder) {
+        node.kind = SidebarNode::SharedFolder{makeSharedFolder(QStringLiteral("f1"))};
+    } else {
+        node.kind = SidebarNode::PrivateFolder{makePrivateFolder(QStringLiteral("f1"), kMe)};
+    }
+    node.title = QStringLiteral("Folder");
+    node.count = lists;
+    node.shared = sharedFolder;
+    return node;
+}
+
+struct CellFixture : ::testing::Test {
+    SidebarCell cell;
+    CellFixture()
+    {
+        cell.resize(248, SidebarCell::rowHeight);
+        cell.show();
+    }
+};
+
+TEST_F(CellFixture, AnOpenFolderOneMayAddToShowsItsButtonInPlaceOfTheCount)
+{
+    struct Case {
+        const char* name;
+        bool shared;
+        bool expanded;
+        bool canAdd;
+        bool button;
+        QString count;
+        QString icon;
+    };
+    const Case cases[] = {
+        {"open, may add", false, true, true, true, "", "chevron.down"},
+        {"closed, may add", false, false, true, false, "3", "chevron.right"},
+        {"open shared folder without the right", true, true, false, false, "", "chevron.down"},
+        {"closed shared folder without the right", true, false, false, false, "3", "chevron.right"},
+    };
+    for (const Case& c : cases) {
+        cell.configure(folderNode(c.shared, 3), paletteWith(), false, c.expanded, c.canAdd);
+        EXPECT_EQ(!cell.addButton()->isHidden(), c.button) << c.name;
+        EXPECT_EQ(cell.count()->isHidden() ? QString() : cell.count()->text(), c.count) << c.name;
+        EXPECT_EQ(cell.iconName(), c.icon) << c.name;
+        EXPECT_EQ(!cell.sharedMark()->isHidden(), c.shared) << c.name;
+    }
+    // The button stands where a one-digit count would: both end 20 px in.
+    cell.configure(folderNode(false, 3), paletteWith(), false, false, true);
+    const QRect digit = cell.count()->geometry();
+    cell.configure(folderNode(false, 3), paletteWith(), false, true, true);
+    EXPECT_NEAR(cell.addButton()->geometry().center().x(), digit.center().x(), 2);
+    EXPECT_EQ(cell.addButton()->accessibleName(), QStringLiteral("New List in Folder"));
+}
+
+TEST_F(CellFixture, CountsDotsAndTheHeader)
+{
+    SidebarNode none = listNode(QStringLiteral("Empty"));
+    cell.configure(none, paletteWith(), false, false, false);
+    EXPECT_EQ(cell.count()->text(), QString());
+    EXPECT_EQ(cell.accessibleName(), QStringLiteral("Empty"));
+    cell.configure(listNode(QStringLiteral("Errands"), 4), paletteWith(), false, false, false);
+    EXPECT_EQ(cell.accessibleName(), QStringLiteral("Errands, 4"));
+
+    SidebarNode invite;
+    invite.kind = SidebarNode::Invitation{{QStringLiteral("m1"), QStringLiteral("Trip"), kBob, QStringLiteral("editor"),
+        false, QStringLiteral("l2")}};
+    invite.title = QStringLiteral("Trip");
+    cell.configure(invite, paletteWith(), false, false, false);
+    EXPECT_EQ(cell.count()->text(), QString(QChar(0x25CF)));
+    EXPECT_EQ(cell.count()->accessibleName(), QStringLiteral("New invitation"));
+    EXPECT_EQ(cell.count()->palette().color(QPalette::WindowText), themeColor(paletteWith().colors.link));
+    EXPECT_EQ(cell.accessibleName(), QStringLiteral("Trip, New invitation"));
+
+    SidebarNode header;
+    header.title = QStringLiteral("Lists");
+    cell.configure(header, paletteWith(), false, false, false);
+    EXPECT_EQ(cell.title()->text(), QStringLiteral("LISTS"));
+    EXPECT_NEAR(cell.title()->font().letterSpacing(), 0.6, 0.01);
+    EXPECT_EQ(cell.title()->font().pixelSize(), 11);
+    EXPECT_TRUE(cell.iconName().isEmpty());
+    EXPECT_TRUE(cell.sharedMark()->isHidden());
+    EXPECT_EQ(cell.count()->text(), QString()) << "the header drops the count it had";
+}
+
+TEST_F(CellFixture, ALongTitleEndsBeforeTheSharedMarkAndTheCountKeepsItsWidth)
+{
+    cell.configure(listNode(QString(80, QLatin1Char('W')), 1234, true), paletteWith(), false, false, false);
+    EXPECT_TRUE(cell.title()->shownText().endsWith(QChar(0x2026)));
+    EXPECT_LE(cell.title()->geometry().right() + 6, cell.sharedMark()->geometry().left());
+    EXPECT_GE(cell.count()->width(), cell.count()->fontMetrics().horizontalAdvance(QStringLiteral("1234")));
+    EXPECT_EQ(cell.count()->geometry().right() + 1, cell.width() - 20);
+    EXPECT_EQ(cell.sharedMark()->geometry().right() + 1 + 12, cell.count()->geometry().left());
+}
+
+TEST_F(CellFixture, TheEmojiIconIgnoresTheThemesFontWhileTitlesFollowIt)
+{
+    cell.configure(listNode(QStringLiteral("🛒 Groceries")), paletteWith(Theme::Font::grotesk), false, false, false);
+    const QImage plain = cell.findChild<QLabel*>(QStringLiteral("icon"))->pixmap().toImage();
+    const QFont plainTitle = cell.title()->font();
+    const QFont plainCount = cell.count()->font();
+    cell.configure(listNode(QStringLiteral("🛒 Groceries")), paletteWith(Theme::Font::mono), false, false, false);
+    EXPECT_EQ(cell.findChild<QLabel*>(QStringLiteral("icon"))->pixmap().toImage(), plain);
+    EXPECT_NE(cell.title()->font().family(), plainTitle.family());
+    EXPECT_NE(cell.count()->font().family(), plainCount.family());
+    EXPECT_EQ(cell.iconName(), QStringLiteral("🛒"));
+    EXPECT_EQ(cell.title()->text(), QStringLiteral("Groceries"));
+}
+
+TEST_F(CellFixture, TheSelectedRowIsATintedRoundedBandAndAnOtherRowIsClear)
+{
+    cell.configure(listNode(QStringLiteral("Errands")), paletteWith(), true, false, false);
+    cell.setTint(QColor(0x20, 0x60, 0xE0));
+    const auto middle = [&] { return cell.grab().toImage().pixelColor(QPoint(124, 18) * cell.devicePixelRatioF()); };
+    const auto edge = [&] { return cell.grab().toImage().pixelColor(QPoint(4, 18) * cell.devicePixelRatioF()); };
+    cell.setRowSelected(true);
+    EXPECT_EQ(middle(), QColor(0x20, 0x60, 0xE0));
+    EXPECT_NE(edge(), QColor(0x20, 0x60, 0xE0)) << "the band is inset 10 px";
+    cell.setRowSelected(false);
+    EXPECT_NE(middle(), QColor(0x20, 0x60, 0xE0));
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "app/sidebar/SidebarTree.h"
+
+#include "core/model/rules/ListTitle.h"
+#include "core/store/Store.h"
+
+#include <QCoreApplication>
+
+namespace tf::app::SidebarTree {
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("SidebarTree", source);
+}
+
+// A failed read is an empty answer: the sidebar shows what it can.
+template <class Read>
+auto orEmpty(Read read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::int64_t countOf(const std::map<QString, std::int64_t>& counts, const QString& id)
+{
+    const auto it = counts.find(id);
+    return it == counts.end() ? 0 : it->second;
+}
+
+struct Counts {
+    std::map<QString, std::int64_t> open;
+    std::map<QString, std::int64_t> members;
+};
+
+SidebarNode listNode(const ListRecord& list, const Counts& counts, bool inFolder)
+{
+    SidebarNode node;
+    node.kind = SidebarNode::List{list};
+    node.title = inFolder && list.isInbox ? ListTitle::sidebarName(list) : ListTitle::split(list.title).name;
+    node.count = countOf(counts.open, list.id);
+    node.shared = countOf(counts.members, list.id) > 1;
+    return node;
+}
+
+template <class Folder>
+SidebarNode folderNode(Folder folder, const QString& title, const std::vector<ListRecord>& lists,
+                       const Counts& counts, bool shared)
+{
+    SidebarNode node;
+    node.kind = std::move(folder);
+    node.title = title;
+    for (const ListRecord& list : lists) {
+        node.children.push_back(listNode(list, counts, true));
+    }
+    node.count = static_cast<std::int64_t>(node.children.size());
+    node.shared = shared;
+    return node;
+}
+
+SidebarNode invitationNode(SidebarNode::Invite invite)
+{
+    SidebarNode node;
+    node.title = invite.title;
+    node.kind = SidebarNode::Invitation{std::move(invite)};
+    return node;
+}
+
+std::vector<SidebarNode> invitations(const Store& store)
+{
+    std::vector<SidebarNode> out;
+    for (const MembershipRecord& m : orEmpty([&] { return store.myMemberships(); })) {
+        if (m.status == QLatin1String("accepted")) {
+            continue;
+        }
+        const auto list = orEmpty([&] { return store.fetch<ListRecord>(m.listID); });
+        out.push_back(invitationNode(
+            {m.id, list ? list->title : text("A shared list"), m.invitedByID, m.role, false, m.listID}));
+    }
+    for (const FolderMembershipRecord& m : orEmpty([&] { return store.myFolderMemberships(); })) {
+        if (m.status == QLatin1String("accepted")) {
+            continue;
+        }
+        const auto folder = orEmpty([&] { return store.fetch<SharedFolderRecord>(m.sharedFolderID); });
+        out.push_back(invitationNode(
+            {m.id, folder ? folder->title : text("A shared folder"), m.invitedByID, m.role, true, std::nullopt}));
+    }
+    return out;
+}
+
+const ListRecord* inboxOf(const SidebarItem& item)
+{
+    const auto* list = std::get_if<SidebarItem::List>(&item.value);
+    return list && list->list.isInbox ? &list->list : nullptr;
+}
+
+} // namespace
+
+std::vector<SidebarNode> build(const Store& store, const Inputs& inputs)
+{
+    const Counts counts{orEmpty([&] { return store.openCounts(); }), orEmpty([&] { return store.memberCounts(); })};
+    std::vector<SidebarNode> invites = invitations(store);
+    const std::vector<SidebarItem> items = orEmpty([&] { return store.sidebar(); });
+
+    std::vector<SidebarNode> nodes;
+    for (const SidebarItem& item : items) {
+        if (const ListRecord* inbox = inboxOf(item)) {
+            SidebarNode node;
+            node.kind = SidebarNode::Inbox{*inbox};
+            node.title = QStringLiteral("Inbox");
+            node.count = countOf(counts.open, inbox->id);
+            nodes.push_back(std::move(node));
+        }
+    }
+    for (const auto& [list, count] : orEmpty([&] { return store.visibleSmartLists(inputs.today); })) {
+        SidebarNode node;
+        node.kind = SidebarNode::Smart{list};
+        node.title = Store::title(list);
+        node.count = list == SmartList::Completed ? 0 : count;
+        nodes.push_back(std::move(node));
+    }
+    if (inputs.selection && inputs.selection->kind() == Selection::Case::search) {
+        SidebarNode node;
+        node.kind = SidebarNode::Search{inputs.selection->text()};
+        node.title = QChar(0x201C) + inputs.selection->text() + QChar(0x201D);
+        node.count = inputs.searchCount ? inputs.searchCount() : 0;
+        nodes.push_back(std::move(node));
+    }
+    const bool onlyInboxes = std::all_of(items.begin(), items.end(), [](const SidebarItem& i) { return inboxOf(i); });
+    if (!invites.empty() || !onlyInboxes) {
+        SidebarNode header;
+        header.kind = SidebarNode::Header{};
+        header.title = text("Lists");
+        nodes.push_back(std::move(header));
+    }
+    for (SidebarNode& invite : invites) {
+        nodes.push_back(std::move(invite));
+    }
+    for (const SidebarItem& item : items) {
+        if (const auto* list = std::get_if<SidebarItem::List>(&item.value)) {
+            if (!list->list.isInbox) {
+                nodes.push_back(listNode(list->list, counts, false));
+            }
+        } else if (const auto* folder = std::get_if<SidebarItem::PrivateFolder>(&item.value)) {
+            nodes.push_back(folderNode(
+                SidebarNode::PrivateFolder{folder->folder}, folder->folder.title, folder->lists, counts, false));
+        } else if (const auto* shared = std::get_if<SidebarItem::SharedFolder>(&item.value)) {
+            nodes.push_back(folderNode(
+                SidebarNode::SharedFolder{shared->folder}, shared->folder.title, shared->lists, counts, true));
+        }
+    }
+    return nodes;
+}
+
+} // namespace tf::app::SidebarTree

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/sidebar/SidebarNode.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tf {
+class Store;
+}
+
+namespace tf::app {
+
+// Builds the sidebar's whole tree from the store, top to bottom: the Inbox,
+// the smart lists shown, the running search, the "Lists" header, pending
+// invitations, then lists and folders in the user's order. Every read that
+// fails counts as empty, so a broken store shows a short tree, never an
+// error.
+namespace SidebarTree {
+
+struct Inputs {
+    // The window's place; a search adds its row.
+    std::optional<Selection> selection;
+    // Today's day key, for the smart lists' counts.
+    QString today;
+    // How many results the running search has; asked only for a search.
+    std::function<std::int64_t()> searchCount;
+};
+
+std::vector<SidebarNode> build(const Store& store, const Inputs& inputs);
+
+} // namespace SidebarTree
+
+} // namespace tf::app

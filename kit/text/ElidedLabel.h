@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLabel>
+
+namespace tf::kit {
+
+// A one-line label of plain text that ends in "…" where its text does not
+// fit, instead of growing or clipping. text() stays the whole text, so that
+// readers of the row (tests, the automation mode, assistive technology) get
+// it all.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+
+    // The text as drawn at the current width.
+    QString shownText() const;
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace tf::kit

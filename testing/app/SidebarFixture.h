@@ -1,0 +1,145 @@
+#pragma once
+
+// Test code only: a sidebar on screen over a window model of
+// AppModelFixture, with the records the sidebar shows written straight into
+// the store, told to the pane as store changes, and the rows read as a
+// person sees them.
+
+#include "app/sidebar/SidebarCell.h"
+#include "app/sidebar/SidebarViewController.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "kit/tables/RowFields.h"
+#include "testing/app/AppModelFixture.h"
+#include "testing/store/RecordMakers.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+namespace tf::testing {
+
+class SidebarFixture : public AppModelFixture {
+protected:
+    std::unique_ptr<app::AppModel> model = primary();
+    std::unique_ptr<app::SidebarViewController> sidebar;
+
+    ~SidebarFixture() override
+    {
+        sidebar.reset();
+        model.reset();
+    }
+
+    app::SidebarViewController& show()
+    {
+        sidebar = std::make_unique<app::SidebarViewController>(*model);
+        sidebar->resize(248, 720);
+        sidebar->show();
+        QApplication::setActiveWindow(sidebar.get());
+        settle();
+        return *sidebar;
+    }
+
+    // Lets queued store changes and row animations finish.
+    void settle()
+    {
+        drainEvents();
+        clock.advance(std::chrono::milliseconds(250));
+        drainEvents();
+    }
+    void changed()
+    {
+        model->noteStoreChange();
+        settle();
+    }
+
+    template <class R>
+    void put(const R& record)
+    {
+        model->store().write([&](sql::Handle& h) {
+            if (!RowCoding::update(h, record)) {
+                RowCoding::insert(h, record);
+            }
+        });
+    }
+    // A list of mine at sidebar position `position`, in a private folder
+    // when given.
+    QString putList(const QString& id, const QString& title, const QString& position,
+                    std::optional<QString> folder = std::nullopt)
+    {
+        ListRecord list = makeList(id);
+        list.title = title;
+        put(list);
+        MembershipRecord m = makeMembership(QStringLiteral("m-") + id, account.userID, id);
+        m.role = QStringLiteral("owner");
+        m.sidebarPosition = position;
+        m.privateFolderID = std::move(folder);
+        put(m);
+        return id;
+    }
+    void putFolder(const QString& id, const QString& title, const QString& position)
+    {
+        put(PrivateFolderRecord(id, 5, account.userID, title, position));
+    }
+    // A shared folder I belong to with `role`, holding lists `ids`.
+    void putSharedFolder(const QString& id, const QString& title, const QString& role, const QStringList& ids)
+    {
+        SharedFolderRecord folder = makeSharedFolder(id);
+        folder.title = title;
+        put(folder);
+        FolderMembershipRecord m = makeFolderMembership(QStringLiteral("fm-") + id, account.userID, id);
+        m.role = role;
+        m.sidebarPosition = QStringLiteral("z") + id;
+        put(m);
+        for (const QString& listID : ids) {
+            ListRecord list = makeList(listID, 5, id);
+            put(list);
+        }
+    }
+    void putInvite(const QString& membershipID, const QString& listID)
+    {
+        MembershipRecord m = makeMembership(membershipID, account.userID, listID);
+        m.status = QStringLiteral("pending");
+        put(m);
+    }
+    void putMe(const QString& name)
+    {
+        UserRecord me = makeUser(account.userID);
+        me.name = name;
+        put(me);
+    }
+    void putSetting(const QString& key, const QString& value)
+    {
+        SettingRecord s = makeSetting(QStringLiteral("s-") + key, account.userID);
+        s.key = key;
+        s.value = value;
+        put(s);
+    }
+
+    kit::OutlineTable& outline() { return sidebar->outline(); }
+    QStringList rows() { return outline().rows(); }
+    app::SidebarCell* cell(const QString& key) { return sidebar->cellFor(key); }
+    QString field(const QString& key, const QString& name) { return kit::RowFields::value(cell(key), name); }
+    QPoint centreOf(const QString& key)
+    {
+        const kit::RowTable& table = outline().table();
+        return table.rectOfRow(outline().rowOf(key)).center() - QPoint(0, table.verticalScrollBar()->value());
+    }
+    void click(const QString& key)
+    {
+        QTest::mouseClick(outline().table().viewport(), Qt::LeftButton, {}, centreOf(key));
+        settle();
+    }
+    // As the desktop sends one: a click, then the double press.
+    void doubleClick(const QString& key)
+    {
+        QTest::mouseClick(outline().table().viewport(), Qt::LeftButton, {}, centreOf(key));
+        QTest::mouseDClick(outline().table().viewport(), Qt::LeftButton, {}, centreOf(key));
+        settle();
+    }
+    QStringList selectedRows() { return outline().selectedItems(); }
+};
+
+} // namespace tf::testing
