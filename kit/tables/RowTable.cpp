@@ -1,9 +1,11 @@
 #include "kit/tables/RowTable.h"
 
 #include "kit/desktop/MotionPreference.h"
+#include "kit/tables/SelectableRow.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWidget>
@@ -229,6 +231,21 @@ void RowTable::fill(QWidget* widget, int row)
     if (!name.isEmpty()) {
         widget->setAccessibleName(name);
     }
+    tellSelected(widget, row);
+}
+
+void RowTable::tellSelected(QWidget* widget, int row) const
+{
+    if (auto* selectable = dynamic_cast<SelectableRow*>(widget)) {
+        selectable->setRowSelected(selected_.count(row) > 0);
+    }
+}
+
+void RowTable::tellLiveRowsSelected() const
+{
+    for (const auto& [row, live] : live_) {
+        tellSelected(live.widget, row);
+    }
 }
 
 void RowTable::release(int row)
@@ -292,6 +309,7 @@ void RowTable::setSelection(std::set<int> rows)
         return;
     }
     selected_ = std::move(rows);
+    tellLiveRowsSelected();
     viewport()->update();
     emit selectionChanged();
     if (source_) {
@@ -414,9 +432,14 @@ bool RowTable::viewportEvent(QEvent* event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void RowTable::paintRows(QPaintEvent*)
+void RowTable::paintBehindRows(QPainter&, const QRect&)
+{
+}
+
+void RowTable::paintRows(QPaintEvent* event)
 {
     QPainter painter(viewport());
+    paintBehindRows(painter, event->rect());
     const auto [from, to] = visibleRows();
     for (int row = from; row < to; ++row) {
         QRect rect = rectOfRow(row).translated(0, -scrollY());

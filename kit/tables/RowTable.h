@@ -126,6 +126,11 @@ signals:
     void selectionChanged();
 
 protected:
+    // Paints what lies behind the rows (rules below the last row, a
+    // background of its own) before the selection fill, the separators and
+    // the row widgets; `exposed` is in viewport coordinates.
+    virtual void paintBehindRows(QPainter& painter, const QRect& exposed);
+
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
@@ -172,6 +177,8 @@ private:
     void fill(QWidget* widget, int row);
     void release(int row);
     void park(QWidget* widget, const QString& identifier);
+    void tellSelected(QWidget* widget, int row) const;
+    void tellLiveRowsSelected() const;
     int scrollY() const;
     void paintRows(QPaintEvent* event);
     void setSelection(std::set<int> rows);

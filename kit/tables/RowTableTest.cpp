@@ -3,6 +3,7 @@
 #include "kit/desktop/DesktopSettings.h"
 #include "kit/desktop/MotionPreference.h"
 #include "kit/tables/RowFields.h"
+#include "kit/tables/SelectableRow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,11 +13,14 @@
 #include <QImage>
 #include <QMap>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 using namespace tf;
@@ -661,4 +665,98 @@ TEST_F(RowTableFixture, SeparatorsAndSelectionArePaintedUnderTheRows)
     EXPECT_EQ(picture.pixelColor(x, 45), QColor(0, 0, 255));  // inside the selected row 1
     EXPECT_NE(picture.pixelColor(x, 15), QColor(255, 0, 0));
     EXPECT_NE(picture.pixelColor(x, 89), QColor(255, 0, 0));  // no line under the last row
+}
+
+namespace {
+
+// A row widget that keeps what its table last told it.
+class SelectableLabel : public QLabel, public SelectableRow {
+public:
+    bool selected = false;
+    void setRowSelected(bool value) override { selected = value; }
+};
+
+class SelectableSource : public KeySource {
+public:
+    QWidget* makeRowWidget(RowTable&, const QString&) override { return new SelectableLabel; }
+};
+
+// A table that paints a green band behind everything below its last row.
+class BandTable : public RowTable {
+public:
+    using RowTable::RowTable;
+    QRect lastExposed;
+
+protected:
+    void paintBehindRows(QPainter& painter, const QRect& exposed) override
+    {
+        lastExposed = exposed;
+        const int end = numberOfRows() > 0 ? rectOfRow(numberOfRows() - 1).bottom() + 1 - verticalScrollBar()->value() : 0;
+        painter.fillRect(QRect(0, end, viewport()->width(), viewport()->height() - end), QColor(0, 200, 0));
+    }
+};
+
+} // namespace
+
+TEST_F(RowTableFixture, RowWidgetsLearnWhetherTheirRowIsSelected)
+{
+    SelectableSource selectable;
+    selectable.keys = numbered(200);
+    table.setSource(&selectable);
+    const auto selectedKeys = [&] {
+        QStringList out;
+        for (const auto& [row, widget] : table.liveRows()) {
+            auto* label = static_cast<SelectableLabel*>(widget);
+            if (label->selected) {
+                out.append(label->text());
+            }
+        }
+        return out;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QStringList selected;
+    };
+    const Step steps[] = {
+        {"a click", [&] { QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, QPoint(10, 45)); }, {"1"}},
+        {"extending", [&] { table.selectRows({3}, true); }, {"1", "3"}},
+        {"a row inserted above moves the selection with its widgets",
+         [&] {
+             selectable.keys.insert(0, "new");
+             table.insertRows({0}, RowTable::Animation::none);
+         },
+         {"1", "3"}},
+        {"removing a selected row",
+         [&] {
+             selectable.keys.remove(2);
+             table.removeRows({2}, RowTable::Animation::none);
+         },
+         {"3"}},
+        {"scrolling reuses the selected widget for other rows",
+         [&] { table.verticalScrollBar()->setValue(3000); }, {}},
+        {"scrolling back", [&] { table.verticalScrollBar()->setValue(0); }, {"3"}},
+        {"deselecting", [&] { table.deselectAll(); }, {}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(selectedKeys(), step.selected) << step.what;
+    }
+}
+
+TEST_F(RowTableFixture, WhatLiesBehindTheRowsIsPaintedUnderThem)
+{
+    BandTable band(nullptr, clock);
+    band.resize(400, 300);
+    band.setSelectionColor(QColor(0, 0, 255));
+    source.keys = {"a", "b"};
+    band.setSource(&source);
+    band.selectRows({1}, false);
+    band.show();
+    const QImage picture = band.viewport()->grab().toImage();
+    const int x = band.viewport()->width() - 5;
+    EXPECT_EQ(picture.pixelColor(x, 45), QColor(0, 0, 255)); // the selection fill over the hook
+    EXPECT_EQ(picture.pixelColor(x, 61), QColor(0, 200, 0));
+    EXPECT_EQ(picture.pixelColor(x, 290), QColor(0, 200, 0));
+    EXPECT_FALSE(band.lastExposed.isEmpty());
 }
