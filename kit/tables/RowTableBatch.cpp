@@ -163,7 +163,7 @@ void RowTable::animateBatch(const std::map<int, int>& fromY, const std::set<int>
     }
     for (const Ghost& ghost : ghosts_) {
         const int y = ghost.y - scrollY();
-        ghost.widget->setGeometry(0, y, viewport()->width(), ghost.height);
+        ghost.widget->setGeometry(leftInset_, y, std::max(viewport()->width() - leftInset_ - rightInset_, 0), ghost.height);
         ghost.widget->show();
         ghost.widget->raise();
         paths_.push_back({ghost.widget, y, slides ? y - ghost.height : y, 1.0, 0.0});
@@ -183,7 +183,7 @@ void RowTable::animateBatch(const std::map<int, int>& fromY, const std::set<int>
 void RowTable::stepAnimation(double t)
 {
     for (const Path& path : paths_) {
-        path.widget->move(0, path.fromY + static_cast<int>((path.toY - path.fromY) * t));
+        path.widget->move(leftInset_, path.fromY + static_cast<int>((path.toY - path.fromY) * t));
         if (path.fromOpacity != 1.0 || path.toOpacity != 1.0) {
             setOpacity(path.widget, path.fromOpacity + (path.toOpacity - path.fromOpacity) * t);
         }
