@@ -91,7 +91,7 @@ void MainWindowController::buildSplit()
     statusIcon_ = new SyncStatusIcon(model_.clock(), [this] { return reduceMotion(); });
     sidebar_ = new SidebarViewController(model_);
     sidebar_->setHeaderAccessory(statusIcon_);
-    tasks_ = new TaskListViewController(model_);
+    tasks_ = new TaskListViewController(model_, {nullptr, options_.router, options_.windowIsActive});
     detail_ = new TaskDetailViewController(model_);
     sidebar_->resize(sidebarWidth, 760);
     split_->addPane(sidebar_, {sidebarWidth, sidebarWidth, true, false, false});
