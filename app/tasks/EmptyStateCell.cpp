@@ -17,9 +17,7 @@ void EmptyStateCell::configure(const QString& text, const RowCellColors& colors)
     label_->setText(text);
     label_->setAccessibleName(text);
     label_->setFont(colors.font(14, QFont::Medium));
-    QPalette ink = label_->palette();
-    ink.setColor(QPalette::WindowText, colors.secondary);
-    label_->setPalette(ink);
+    RowCellColors::setInk(label_, colors.secondary);
     resizeEvent(nullptr);
 }
 

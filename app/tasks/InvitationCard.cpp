@@ -2,20 +2,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace tf::app {
-
-namespace {
-
-void setInk(QWidget* widget, const QColor& color)
-{
-    QPalette ink = widget->palette();
-    ink.setColor(QPalette::WindowText, color);
-    ink.setColor(QPalette::ButtonText, color);
-    widget->setPalette(ink);
-}
-
-} // namespace
 
 InvitationCard::InvitationCard(std::function<void(const QString&)> send, QWidget* parent)
     : QWidget(parent),
@@ -30,7 +19,10 @@ InvitationCard::InvitationCard(std::function<void(const QString&)> send, QWidget
     who_->setAlignment(Qt::AlignCenter);
     role_->setTextFormat(Qt::PlainText);
     role_->setAlignment(Qt::AlignCenter);
-    accept_->setShortcut(QKeySequence(Qt::Key_Return));
+    // Return accepts from anywhere in the window while the card shows; the
+    // shortcut clicks at once, where a button's own would animate first.
+    auto* returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this, nullptr, nullptr, Qt::WindowShortcut);
+    connect(returnKey, &QShortcut::activated, accept_, &QPushButton::click);
     report_->setFlat(true);
     report_->setObjectName(QStringLiteral("report-invitation"));
     const auto wire = [this, send](QPushButton* button, const QString& action) {
@@ -57,10 +49,10 @@ void InvitationCard::configure(const TaskListInvitation& invitation, const RowCe
 {
     who_->setText(whoText(invitation));
     who_->setFont(colors.font(17, QFont::DemiBold));
-    setInk(who_, colors.primary);
+    RowCellColors::setInk(who_, colors.primary);
     role_->setText(roleText(invitation));
     role_->setFont(colors.font(13, QFont::Medium));
-    setInk(role_, colors.secondary);
+    RowCellColors::setInk(role_, colors.secondary);
     report_->setFont(colors.font(12, QFont::Medium));
     report_->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }").arg(colors.secondary.name(QColor::HexArgb)));
     resizeEvent(nullptr);

@@ -1,5 +1,7 @@
 #include "app/tasks/TaskCell.h"
 
+#include "app/tasks/RowCellColors.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -19,15 +21,26 @@ TaskCell::TaskCell(QWidget* parent) : QWidget(parent), title_(new QLabel(this))
 void TaskCell::configure(const TaskRowContent& content, const QColor& ink, const QFont& font)
 {
     content_ = content;
-    const QString text = content.task.title;
     title_->setFont(font);
-    QPalette colours = title_->palette();
-    colours.setColor(QPalette::WindowText, ink);
-    title_->setPalette(colours);
-    const QString shown = title_->fontMetrics().elidedText(text, Qt::ElideRight, std::max(title_->width(), 1));
-    title_->setText(title_->width() > 1 ? shown : text);
+    RowCellColors::setInk(title_, ink);
+    setAccessibleName(content.task.title);
+    showTitle();
+}
+
+void TaskCell::showTitle()
+{
+    // One line: a long title ends in an ellipsis at the width it has.
+    const QString& text = content_.task.title;
+    const int room = contentsRect().width() - 32;
+    const QString shown = room > 0 ? title_->fontMetrics().elidedText(text, Qt::ElideRight, room) : text;
+    title_->setText(shown);
     title_->setToolTip(shown == text ? QString() : text);
-    setAccessibleName(text);
+}
+
+void TaskCell::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showTitle();
 }
 
 } // namespace tf::app

@@ -22,7 +22,12 @@ public:
     const TaskRowContent& content() const { return content_; }
     QLabel* title() const { return title_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void showTitle();
+
     TaskRowContent content_;
     QLabel* title_;
 };

@@ -30,9 +30,9 @@ TaskTableView::TaskTableView(AppModel& model, DeferredWork& deferred, QWidget* p
     setAccessibleName(tr("To-dos"));
     setFrameShape(QFrame::NoFrame);
     setSelectionColor(QColor());
+    // The pane's background shows through between and below the cards.
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("background: transparent;"));
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeScrollBar(); });
     placeScrollBar();
 }

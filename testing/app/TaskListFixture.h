@@ -1,7 +1,7 @@
 #pragma once
 
 // Test code only: the to-do list pane over a window model of
-// AppModelFixture, in a shown window of its own, with delayed work on the
+// MainWindowFixture (its settings and activity), in a shown window of its own, with delayed work on the
 // test's clock; the rows it draws as short readable texts.
 
 #include "app/shell/DeferredWork.h"
@@ -9,7 +9,7 @@
 #include "app/tasks/TaskTableView.h"
 #include "core/sync/TaskEdits.h"
 #include "core/present/TestPrinting.h"
-#include "testing/app/AppModelFixture.h"
+#include "testing/app/MainWindowFixture.h"
 
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -17,11 +17,10 @@
 
 namespace tf::testing {
 
-class TaskListFixture : public AppModelFixture {
+class TaskListFixture : public MainWindowFixture {
 protected:
     std::unique_ptr<app::AppModel> model = primary();
     app::DeferredWork deferred{clock};
-    bool windowActive = true;
     QWidget window;
     app::TaskListViewController* pane = nullptr;
 
