@@ -45,6 +45,16 @@ void draw(QWidget& view, QImage& image)
     benchmark::DoNotOptimize(image.constBits());
 }
 
+// At the screen's own pixel ratio, the one the table's pictures of itself
+// (the cross-fade's) are taken at.
+QImage canvas(const QWidget& view)
+{
+    const qreal ratio = view.devicePixelRatioF();
+    QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 QString titleOf(int i, int version)
 {
     return QStringLiteral("To-do number %1 with a title of ordinary length").arg(i) + (version ? QStringLiteral(" (%1)").arg(version) : QString());
@@ -93,15 +103,17 @@ struct Pane {
         window.show();
         QObject::connect(model.get(), &app::AppModel::storeDidChange, [this] { ++storeChanges; });
         model->setSelection(app::Selection::list(list));
-        image = QImage(pane->table()->size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
+        image = canvas(*pane->table());
         spin();
     }
 
-    void changeOne(int version)
+    // The write itself is not timed: the plain list has no database.
+    void changeOne(int version, benchmark::State& state)
     {
+        state.PauseTiming();
         changing.title = titleOf(3, version);
         model->store().write([&](sql::Handle& h) { RowCoding::update(h, changing); });
+        state.ResumeTiming();
         const int before = storeChanges;
         model->noteStoreChange();
         while (storeChanges == before) {
@@ -127,12 +139,11 @@ struct PlainList {
         list.setModel(&model);
         list.resize(560, 620);
         list.show();
-        image = QImage(list.size() * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
+        image = canvas(list);
         spin();
     }
 
-    void changeOne(int version)
+    void changeOne(int version, benchmark::State&)
     {
         model.setData(model.index(3), titleOf(3, version));
         spin();
@@ -156,7 +167,7 @@ void PaneStoreChange(benchmark::State& state)
     Pane p;
     int version = 0;
     for (auto _ : state) {
-        p.changeOne(++version);
+        p.changeOne(++version, state);
     }
 }
 
@@ -165,7 +176,7 @@ void PlainStoreChange(benchmark::State& state)
     PlainList p;
     int version = 0;
     for (auto _ : state) {
-        p.changeOne(++version);
+        p.changeOne(++version, state);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/media/GroupedByList.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/model/rules/ScrollClamp.h"
+#include "core/model/records/EntityType.h"
 #include "core/present/AgentStore.h"
 #include "core/present/EmptyState.h"
 #include "core/present/GroupingStore.h"
@@ -30,13 +31,21 @@ QStringList keysOf(const std::vector<TaskListRow>& rows)
 
 } // namespace
 
+void TaskListViewController::storeChanged()
+{
+    answeringStoreChange_ = true;
+    reload();
+    answeringStoreChange_ = false;
+}
+
 void TaskListViewController::reload()
 {
     updateHeader();
     if (draggingFromList_) {
         return;
     }
-    std::vector<Row> rows = newRows();
+    std::optional<std::vector<Row>> patched = answeringStoreChange_ ? patchedRows() : std::nullopt;
+    std::vector<Row> rows = patched ? std::move(*patched) : newRows();
     holdStarredRow(rows);
     const QStringList wanted = model_->selectedTaskIDs();
     const bool same = drawn_ && *drawn_ == rows;
@@ -47,7 +56,7 @@ void TaskListViewController::reload()
         applyingSelection_ = false;
     }
     if (!same) {
-        const std::vector<Row> old = drawn_.value_or(std::vector<Row>());
+        const std::vector<Row> old = drawn_ ? std::move(*drawn_) : std::vector<Row>();
         drawn_ = std::move(rows);
         applyingSelection_ = true;
         applyRows(old, *drawn_);
@@ -98,6 +107,47 @@ std::vector<TaskListRow> TaskListViewController::newRows()
         } else if (const std::optional<QString> text = emptyText()) {
             rows.push_back(Row::empty(*text));
         }
+    }
+    return rows;
+}
+
+std::optional<std::vector<TaskListRow>> TaskListViewController::patchedRows() const
+{
+    // A change of a few to-dos of a plain list that leaves each where it
+    // was (same list, place and state) only redraws those rows: the list's
+    // other rows need not be read again.
+    const auto& selection = model_->selection();
+    const StoreChange& change = model_->lastChange();
+    if (!drawn_ || !selection || selection->kind() != Selection::Case::list || change.ids.size() != 1
+        || change.ids.begin()->first != EntityType::Case::task || model_->grouping() != Grouping::ungrouped
+        || !(model_->itemFilter() == ItemFilter::all())) {
+        return std::nullopt;
+    }
+    const Store& store = model_->store();
+    std::vector<Row> rows = *drawn_;
+    try {
+        if (const std::optional<ListPreferenceRecord> order = store.preference(selection->text());
+            order && order->sort != QStringLiteral("manual")) {
+            return std::nullopt;
+        }
+        for (const QString& id : change.ids.begin()->second) {
+            const std::optional<TaskRecord> task = store.fetch<TaskRecord>(id);
+            const auto drawnRow = std::find_if(rows.begin(), rows.end(), [&](const Row& row) {
+                return row.content() && row.content()->task.id == id;
+            });
+            if (!task || drawnRow == rows.end()) {
+                return std::nullopt;
+            }
+            const TaskRecord& was = drawnRow->content()->task;
+            if (task->listID != was.listID || task->position != was.position || task->completed != was.completed
+               ) {
+                return std::nullopt;
+            }
+            *drawnRow = Row::task(TaskRowContent::make(*task, store, model_->pendingCompletions(), false, std::nullopt,
+                model_->clock().now()));
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
     return rows;
 }
@@ -204,6 +254,10 @@ void TaskListViewController::applyRows(const std::vector<Row>& oldRows, const st
     const bool onScreen = table_->window() && table_->isVisible();
     if (!onScreen || !windowIsKey() || oldRows.empty()) {
         table_->reloadData();
+        return;
+    }
+    if (oldRows.size() + rows.size() > kit::RowTable::animatedLimit) {
+        table_->crossfade(kit::RowTable::crossfadeDuration);
         return;
     }
     table_->applyKeyChange(keysOf(oldRows), keysOf(rows),
@@ -339,6 +393,9 @@ QStringList TaskListViewController::tableSelectedTaskIDs() const
 
 std::vector<int> TaskListViewController::rowIndexes(const QStringList& taskIDs) const
 {
+    if (taskIDs.isEmpty()) {
+        return {};
+    }
     std::vector<std::optional<Grouping::Row>> rows;
     if (drawn_) {
         rows.reserve(drawn_->size());

@@ -207,3 +207,36 @@ TEST_F(TaskListReload, AJustStarredRowStaysInPlaceWhileItsStarDraws)
     drainEvents();
     EXPECT_EQ(rows().front(), QStringLiteral("To-do 1"));
 }
+
+TEST_F(TaskListReload, EditsOfSomeToDosRedrawThemAndMovesReorder)
+{
+    fill(3);
+    show(Selection::list(groceries));
+    settle();
+    const QString last = pane->drawnRows().back().content()->task.position;
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"a renamed to-do", [&] { model->engine().tasks().updateTask(ids[1], [](TaskRecord& t) { t.title = QStringLiteral("Renamed"); }); },
+            {"To-do 0", "Renamed", "To-do 2"}},
+        {"a starred one stays", [&] { model->engine().tasks().updateTask(ids[0], [](TaskRecord& t) { t.starred = true; }); },
+            {"To-do 0", "Renamed", "To-do 2"}},
+        {"one moved to the end", [&] { model->engine().tasks().updateTask(ids[0], [&](TaskRecord& t) { t.position = last + QStringLiteral("z"); }); },
+            {"Renamed", "To-do 2", "To-do 0"}},
+        {"one ticked", [&] { model->engine().tasks().completeTask(ids[2], true); }, {"Renamed", "To-do 0", "toggle 1 hidden"}},
+        {"one deleted", [&] { model->engine().tasks().deleteTask(ids[1]); }, {"To-do 0", "toggle 1 hidden"}},
+    };
+    for (const Case& c : cases) {
+        c.edit();
+        drainEvents();
+        settle();
+        EXPECT_EQ(rows(), c.rows) << c.what;
+        QStringList tasks = rows();
+        tasks.removeIf([](const QString& r) { return r.startsWith(QStringLiteral("toggle")); });
+        EXPECT_EQ(widgetsShow().mid(0, tasks.size()), tasks) << c.what;
+    }
+    EXPECT_TRUE(pane->drawnRows().front().content()->task.starred);
+}

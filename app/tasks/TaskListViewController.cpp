@@ -46,7 +46,7 @@ TaskListViewController::TaskListViewController(AppModel& model, Options options,
     if (options_.router) {
         options_.router->attach(this, this);
     }
-    connect(&model, &AppModel::storeDidChange, this, &TaskListViewController::reload);
+    connect(&model, &AppModel::storeDidChange, this, &TaskListViewController::storeChanged);
     connect(&model, &AppModel::pendingCompletionsDidChange, this, &TaskListViewController::pendingCompletionsChanged);
     connect(&model, &AppModel::selectionDidChange, this, &TaskListViewController::selectionChanged);
     connect(&model, &AppModel::taskSelectionDidChange, this, &TaskListViewController::applyModelTaskSelection);

@@ -176,7 +176,9 @@ private:
     void enableRoutedControls();
     RowCellColors cellColors();
 
+    void storeChanged();
     std::vector<Row> newRows();
+    std::optional<std::vector<Row>> patchedRows() const;
     void applyRows(const std::vector<Row>& oldRows, const std::vector<Row>& rows);
     void holdStarredRow(std::vector<Row>& rows);
     void selectRowsQuietly(const std::vector<int>& rows);
@@ -219,6 +221,9 @@ private:
     std::function<void(const QString&)> detailOpener_;
     std::optional<QDateTime> heldStarStart_;
     QSet<QString> pickedRowKeys_;
+    // Set while a reload answers a store change, whose changed records the
+    // model tells.
+    bool answeringStoreChange_ = false;
 };
 
 } // namespace tf::app
