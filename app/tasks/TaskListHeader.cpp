@@ -9,6 +9,7 @@
 #include "app/shell/controls/ListBackgroundView.h"
 #include "app/tasks/TaskTableView.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/present/ForgivingRead.h"
 #include "core/store/Store.h"
 #include "kit/desktop/Symbols.h"
 
@@ -45,11 +46,7 @@ void TaskListViewController::updateHeader()
 
     bool listExists = false;
     if (const std::optional<QString> id = currentListID()) {
-        try {
-            listExists = model_->store().fetch<ListRecord>(*id).has_value();
-        } catch (const std::exception&) {
-            listExists = false;
-        }
+        listExists = present::orNeutral([&] { return model_->store().fetch<ListRecord>(*id).has_value(); }, false);
     }
     addField_->setPlaceholderText(listExists ? tr("Add a to-do, page, link, or file") : tr("Add a to-do\u2026"));
 

@@ -10,6 +10,7 @@
 #include "core/model/records/EntityType.h"
 #include "core/present/AgentStore.h"
 #include "core/present/EmptyState.h"
+#include "core/present/ForgivingRead.h"
 #include "core/present/GroupingStore.h"
 #include "core/store/Store.h"
 
@@ -218,13 +219,13 @@ std::optional<QString> TaskListViewController::emptyText() const
     }
     switch (selection->kind()) {
     case Selection::Case::list: {
-        bool inbox = false;
-        try {
-            const std::optional<ListRecord> list = model_->store().fetch<ListRecord>(selection->text());
-            inbox = list && list->isInbox;
-        } catch (const std::exception&) {
-            inbox = false;
-        }
+        // A list that cannot be read counts as not the inbox.
+        const bool inbox = present::orNeutral(
+            [&] {
+                const std::optional<ListRecord> list = model_->store().fetch<ListRecord>(selection->text());
+                return list && list->isInbox;
+            },
+            false);
         return EmptyState::text(inbox);
     }
     case Selection::Case::smart:

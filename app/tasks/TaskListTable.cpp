@@ -11,6 +11,7 @@
 #include "app/tasks/TaskRowView.h"
 #include "app/tasks/TaskTableView.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/present/ForgivingRead.h"
 #include "core/store/Store.h"
 
 #include <QSettings>
@@ -23,16 +24,6 @@ namespace {
 
 const QString showCompletedKey = QStringLiteral("showCompleted");
 
-template <class Read>
-auto readOrNone(Read read) -> decltype(read())
-{
-    try {
-        return read();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 } // namespace
 
 std::optional<TaskListInvitation> TaskListViewController::pendingInvitation() const
@@ -44,14 +35,14 @@ std::optional<TaskListInvitation> TaskListViewController::pendingInvitation() co
     const Store& store = model_->store();
     const auto pending = [](const auto& membership) { return membership.status != QStringLiteral("accepted"); };
     if (selection->kind() == Selection::Case::folderInvitation) {
-        const auto folders = readOrNone([&] { return store.myFolderMemberships(); });
+        const auto folders = present::orNeutral([&] { return store.myFolderMemberships(); }, std::vector<FolderMembershipRecord>());
         const auto found = std::find_if(folders.begin(), folders.end(),
             [&](const auto& m) { return m.id == selection->text() && pending(m); });
         if (found != folders.end()) {
             return Invitation{found->id, model_->userName(found->invitedByID), found->role, true};
         }
     } else if (const std::optional<QString> listID = selection->listID()) {
-        const auto lists = readOrNone([&] { return store.myMemberships(); });
+        const auto lists = present::orNeutral([&] { return store.myMemberships(); }, std::vector<MembershipRecord>());
         const auto found = std::find_if(lists.begin(), lists.end(),
             [&](const auto& m) { return m.listID == *listID && pending(m); });
         if (found != lists.end()) {

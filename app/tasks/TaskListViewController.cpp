@@ -12,6 +12,7 @@
 #include "app/tasks/TaskTableView.h"
 #include "app/window/Motion.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/present/ForgivingRead.h"
 #include "core/store/Store.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/desktop/Symbols.h"
@@ -309,12 +310,8 @@ std::optional<ListRecord> TaskListViewController::renamableList() const
     if (!id) {
         return std::nullopt;
     }
-    std::optional<ListRecord> list;
-    try {
-        list = model_->store().fetch<ListRecord>(*id);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    const std::optional<ListRecord> list
+        = present::orFailed([&] { return model_->store().fetch<ListRecord>(*id); }).value_or(std::nullopt);
     if (!list || list->isInbox || pendingInvitation()) {
         return std::nullopt;
     }
