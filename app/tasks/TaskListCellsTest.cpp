@@ -260,3 +260,46 @@ TEST_F(TaskListCells, ScrolledToDoCellsAreReused)
     EXPECT_EQ(table().madeWidgets(), made);
     EXPECT_LT(made, 60);
 }
+
+TEST_F(TaskListCells, ToDoCardsDrawRaisedDoneSelectedAndRingedLooks)
+{
+    const QColor raised(250, 250, 250), done(230, 240, 230), selected(200, 220, 255), ring(255, 0, 0);
+    app::TaskRowView card;
+    card.resize(300, 46);
+    card.setLook({raised, done, selected, ring});
+    const auto at = [&](int x, int y) { return card.grab().toImage().pixelColor(x, y); };
+    struct Case {
+        const char* what;
+        bool completed;
+        bool isSelected;
+        bool menuTarget;
+        QColor middle;
+        QColor edge;
+    };
+    const Case cases[] = {
+        {"open", false, false, false, raised, raised},
+        {"completed", true, false, false, done, done},
+        {"selected over completed", true, true, false, selected, selected},
+        {"the context menu's target", false, false, true, raised, ring},
+    };
+    for (const Case& c : cases) {
+        card.setCompleted(c.completed);
+        card.setRowSelected(c.isSelected);
+        card.setMenuTarget(c.menuTarget);
+        EXPECT_EQ(at(150, 23), c.middle) << c.what;
+        EXPECT_EQ(at(150, 2), c.edge) << c.what;
+        EXPECT_NE(at(150, 0), c.middle) << c.what << ": the seam stays clear";
+    }
+
+    // In the table the selection reaches the card.
+    const QString groceries = list(QStringLiteral("Groceries"));
+    task(groceries, QStringLiteral("Milk"));
+    show(Selection::list(groceries));
+    auto* shown = qobject_cast<app::TaskRowView*>(rowWidget(0));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->rowSelected());
+    table().selectRows({0}, false);
+    EXPECT_TRUE(shown->rowSelected());
+    pane->setMenuRingID(pane->drawnRows().front().content()->task.id);
+    EXPECT_TRUE(shown->menuTarget());
+}
