@@ -1,6 +1,7 @@
 #include "app/tasks/SectionHeaderCell.h"
 #include "app/tasks/TaskCell.h"
 #include "app/tasks/TaskRowView.h"
+#include "app/window/Motion.h"
 #include "testing/app/TaskListFixture.h"
 
 #include <QLabel>
@@ -88,10 +89,17 @@ TEST_F(TaskListReload, ChangesAnimateByRowsOrCrossFadeAndASelectionChangeDrawsPl
                 task(other, QStringLiteral("Unseen"));
             },
             false, false},
+        {"inactive, while the automation watches the motion",
+            [&] {
+                app::motionWatched = true;
+                task(other, QStringLiteral("Watched"));
+            },
+            true, false},
     };
     for (const Case& c : cases) {
         c.change();
         drainEvents();
+        app::motionWatched = false;
         EXPECT_EQ(table().isAnimating(), c.animates) << c.what;
         EXPECT_EQ(crossfading(), c.crossfades) << c.what;
         settle();
