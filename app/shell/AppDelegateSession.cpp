@@ -3,6 +3,7 @@
 #include "app/shell/AppError.h"
 #include "app/shell/AppHome.h"
 #include "app/shell/ForeignStore.h"
+#include "app/tasks/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
 #include "core/net/UserFacingError.h"
 #include "core/sync/SyncEngine.h"
@@ -200,6 +201,12 @@ std::unique_ptr<MainWindowController> AppDelegate::makeWindow(AppModel& model)
     options.automation = setup_.environment.contains(QStringLiteral("TF_SNAPSHOT"));
     auto controller = std::make_unique<MainWindowController>(model, options);
     addMenu(*controller);
+    // A double-clicked to-do opens in a window of its own.
+    controller->tasks()->setDetailOpener([self = QPointer<AppDelegate>(this)](const QString& taskID) {
+        if (self) {
+            self->openDetailWindow(taskID);
+        }
+    });
     return controller;
 }
 

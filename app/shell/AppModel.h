@@ -193,6 +193,9 @@ public:
     std::optional<QDateTime> starMotion(const QString& taskID);
     // The start of the to-do's running check animation.
     std::optional<QDateTime> checkMotion(const QString& taskID) const;
+    // The one to-do the last star change starred alone, whose row the list
+    // holds in place while its star draws.
+    const std::optional<QString>& singleStarID() const { return singleStarID_; }
     void announceAgent(const QString& taskID, const std::optional<AgentFace>& face);
     HapticFeedback& haptics() const { return *haptics_; }
     Announcer& announcer() const { return *announcer_; }
@@ -268,6 +271,8 @@ signals:
     void showToast(const QString& message, bool undo);
     // Asks the window of this model to show the search for `query`.
     void searchFor(const QString& query);
+    // Asks the detail pane to edit the selected to-do's title.
+    void editTaskTitle();
 
 private:
     void setUpPrimary();

@@ -1,15 +1,207 @@
 #include "app/tasks/TaskListViewController.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/DeferredWork.h"
+#include "app/shell/ThemeColor.h"
+#include "app/shell/controls/FieldWell.h"
+#include "app/shell/controls/FocusField.h"
+#include "app/shell/controls/GlassButton.h"
+#include "app/shell/controls/IconButton.h"
+#include "app/shell/controls/ListBackgroundView.h"
+#include "app/tasks/SidewaysScrollView.h"
+#include "app/tasks/TaskTableView.h"
+#include "app/window/Motion.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/present/ForgivingRead.h"
+#include "core/store/Store.h"
+#include "kit/actions/ActionRouter.h"
+#include "kit/desktop/Symbols.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSplitter>
 
 namespace tf::app {
 
-TaskListViewController::TaskListViewController(AppModel& model, QWidget* parent) : QWidget(parent), model_(&model)
+namespace {
+
+QIcon symbol(const QString& name, const QColor& tint, int size)
+{
+    return QIcon(kit::Symbols::pixmap(name, QSize(size, size), tint));
+}
+
+} // namespace
+
+TaskListViewController::TaskListViewController(AppModel& model, Options options, QWidget* parent)
+    : QWidget(parent),
+      model_(&model),
+      options_(std::move(options)),
+      deferred_(options_.deferred ? options_.deferred : &DeferredWork::shared())
 {
     setObjectName(QStringLiteral("TaskListViewController"));
     setAccessibleName(tr("To-dos"));
+    build();
+    if (options_.router) {
+        options_.router->attach(this, this);
+    }
+    connect(&model, &AppModel::storeDidChange, this, &TaskListViewController::storeChanged);
+    connect(&model, &AppModel::pendingCompletionsDidChange, this, &TaskListViewController::pendingCompletionsChanged);
+    connect(&model, &AppModel::selectionDidChange, this, &TaskListViewController::selectionChanged);
+    connect(&model, &AppModel::taskSelectionDidChange, this, &TaskListViewController::applyModelTaskSelection);
+    selectionChanged();
+}
+
+TaskListViewController::~TaskListViewController()
+{
+    // The table's widgets ask the source while they go.
+    table_->setSource(nullptr);
+}
+
+void TaskListViewController::setRouter(kit::ActionRouter* router)
+{
+    options_.router = router;
+    table_->setRouter(router);
+    if (router) {
+        router->attach(this, this);
+    }
+    enableRoutedControls();
+}
+
+void TaskListViewController::build()
+{
+    background_ = new ListBackgroundView(this);
+
+    titleLabel_ = new FocusField(this);
+    titleLabel_->setObjectName(QStringLiteral("listTitle"));
+    titleLabel_->setAccessibleName(tr("List title"));
+    titleLabel_->setFrame(false);
+    titleLabel_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    titleLabel_->setReadOnly(true);
+    titleLabel_->setFocusPolicy(Qt::ClickFocus);
+    titleLabel_->setOnFocus([self = QPointer<TaskListViewController>(this)] {
+        if (self) {
+            self->titleFocused();
+        }
+    });
+
+    buildHeaderControls();
+
+    filterBar_ = new QWidget;
+    filterBar_->setObjectName(QStringLiteral("filterBar"));
+    auto* filterLayout = new QHBoxLayout(filterBar_);
+    filterLayout->setContentsMargins(0, 0, 0, 0);
+    filterLayout->setSpacing(6);
+    filterBar_->hide();
+    filterScroll_ = new SidewaysScrollView(this);
+    filterScroll_->setWidget(filterBar_);
+    filterScroll_->hide();
+
+    table_ = new TaskTableView(*model_, *deferred_, this);
+    table_->setRouter(options_.router);
+    table_->setMotion(nullptr);
+    table_->setStarToggle([this] { toggleStarOfSelection(); });
+    table_->setSource(this);
+
+    linkCard_ = new QWidget(this);
+    linkCard_->setObjectName(QStringLiteral("add-link-card"));
+    linkCard_->hide();
+
+    // The stacking order: later views above earlier ones.
+    background_->lower();
+    table_->raise();
+    filterScroll_->raise();
+    linkCard_->raise();
+    enableRoutedControls();
+}
+
+void TaskListViewController::buildHeaderControls()
+{
+    const QColor tint = palette().color(QPalette::WindowText);
+
+    people_ = new QWidget(this);
+    people_->setObjectName(QStringLiteral("people"));
+    peopleLayout_ = new QHBoxLayout(people_);
+    peopleLayout_->setContentsMargins(0, 0, 0, 0);
+    peopleLayout_->setSpacing(-3);
+    people_->setToolTip(tr("Members"));
+    people_->hide();
+
+    shareButton_ = new GlassButton(this);
+    shareButton_->setObjectName(QStringLiteral("share"));
+    shareButton_->setText(QStringLiteral(" ") + tr("Share"));
+    shareButton_->setIcon(symbol(QStringLiteral("person.badge.plus"), tint, 14));
+    shareButton_->setExactFrame(true);
+    shareButton_->setToolTip(tr("Share this list"));
+    connect(shareButton_, &QAbstractButton::clicked, this, [this] { sendAction(QStringLiteral("shareCurrentList")); });
+
+    menuButton_ = new GlassButton(this);
+    menuButton_->setObjectName(QStringLiteral("list-menu"));
+    menuButton_->setCircle(true);
+    menuButton_->setIcon(symbol(QStringLiteral("ellipsis"), tint, 14));
+    menuButton_->setToolTip(tr("List options"));
+    menuButton_->setAccessibleName(tr("List options"));
+    connect(menuButton_, &QAbstractButton::clicked, this, [this] { sendAction(QStringLiteral("showListMenu:")); });
+
+    addWell_ = new FieldWell(this);
+    addWell_->setObjectName(QStringLiteral("addWell"));
+    addWell_->setRadius(12);
+
+    addIcon_ = new IconButton(this);
+    addIcon_->setObjectName(QStringLiteral("addIcon"));
+    addIcon_->setIcon(symbol(QStringLiteral("plus"), tint, 16));
+    addIcon_->setAccessibleName(tr("Add"));
+    addIcon_->setToolTip(tr("Add a page, photo, scan or file"));
+    connect(addIcon_, &QAbstractButton::clicked, this, [this] { sendAction(QStringLiteral("showAddMenu:")); });
+
+    addField_ = new FocusField(this);
+    addField_->setObjectName(QStringLiteral("addField"));
+    addField_->setPlaceholderText(tr("Add a to-do\u2026"));
+    addField_->setFrame(false);
+    addField_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    addWell_->setField(addField_);
+    addField_->setOnFocus([self = QPointer<TaskListViewController>(this)] {
+        if (self) {
+            self->paintAddWell();
+        }
+    });
+    connect(addField_, &QLineEdit::editingFinished, this, [this] { paintAddWell(); });
+    connect(addField_, &QLineEdit::returnPressed, this, [this] { sendAction(QStringLiteral("addTask")); });
+
+    // Linux has no dictation: the microphone keeps its place, hidden.
+    micButton_ = new IconButton(this);
+    micButton_->setObjectName(QStringLiteral("mic"));
+    micButton_->setIcon(symbol(QStringLiteral("mic"), tint, 16));
+    micButton_->setAccessibleName(tr("Dictate"));
+    micButton_->setToolTip(tr("Dictate"));
+    micButton_->hide();
+
+    chipBar_ = new QWidget(this);
+    chipBar_->setObjectName(QStringLiteral("add-chips"));
+    auto* chips = new QHBoxLayout(chipBar_);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(6);
+    chipBar_->hide();
+}
+
+void TaskListViewController::sendAction(const QString& selector)
+{
+    if (options_.router) {
+        options_.router->send(selector, nullptr, window());
+    }
+}
+
+void TaskListViewController::enableRoutedControls()
+{
+    const auto answered = [this](const QString& selector) {
+        return options_.router && options_.router->target(selector, window()) != nullptr;
+    };
+    shareButton_->setEnabled(answered(QStringLiteral("shareCurrentList")));
+    menuButton_->setEnabled(answered(QStringLiteral("showListMenu:")));
+    addIcon_->setEnabled(answered(QStringLiteral("showAddMenu:")));
+    addField_->setReadOnly(!answered(QStringLiteral("addTask")));
 }
 
 bool TaskListViewController::sidebarShowing() const
@@ -25,23 +217,171 @@ bool TaskListViewController::sidebarShowing() const
     return !split->widget(0)->isHidden() && split->sizes().value(0) > 0;
 }
 
-void TaskListViewController::tellSidebarShown()
-{
-    if (sidebarShown_) {
-        sidebarShown_(sidebarShowing());
-    }
-}
-
 void TaskListViewController::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    tellSidebarShown();
+    afterLayout();
 }
 
 void TaskListViewController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    tellSidebarShown();
+    afterLayout();
+}
+
+void TaskListViewController::afterLayout()
+{
+    // With the sidebar collapsed the pane starts at the window's edge, and
+    // the title moves up beside the window's own controls.
+    const bool shown = sidebarShowing();
+    titleTop_ = shown ? 18 : 6;
+    layoutPane();
+    if (window() != this && sidebarShown_) {
+        sidebarShown_(shown);
+    }
+}
+
+void TaskListViewController::layoutPane()
+{
+    const int w = width();
+    const int h = height();
+    background_->setGeometry(rect());
+
+    const QRect menu(w - 24 - 32, titleTop_ + (44 - 32) / 2, 32, 32);
+    menuButton_->setGeometry(menu);
+    const int shareWidth = shareButton_->sizeHint().width();
+    shareButton_->setGeometry(menu.left() - 8 - shareWidth, menu.top(), shareWidth, 32);
+    const QSize peopleSize = people_->sizeHint().expandedTo(QSize(0, 0));
+    people_->setGeometry(menu.left() - 10 - peopleSize.width(), titleTop_ + (44 - peopleSize.height()) / 2,
+        peopleSize.width(), peopleSize.height());
+    const int titleEnd = std::min(people_->geometry().left(), shareButton_->geometry().left()) - 12;
+    const int titleWidth = titleLabel_->fontMetrics().horizontalAdvance(titleLabel_->text()) + 12;
+    titleLabel_->setGeometry(22, titleTop_, std::max(std::min(titleWidth, titleEnd - 22), 0), 44);
+
+    const QRect well(20, titleTop_ + 44 + 10, std::max(w - 44, 0), 44);
+    addWell_->setGeometry(well);
+    const QSize icon = addIcon_->sizeHint();
+    addIcon_->setGeometry(well.left() + 22 - icon.width() / 2, well.center().y() - icon.height() / 2 + 1, icon.width(), icon.height());
+    const QSize mic = micButton_->sizeHint();
+    const QRect micRect(well.right() + 1 - 14 - mic.width(), well.center().y() - mic.height() / 2 + 1, mic.width(), mic.height());
+    micButton_->setGeometry(micRect);
+    const int chipsWidth = chipBar_->sizeHint().width();
+    const QRect chips(micRect.left() - 6 - chipsWidth, well.center().y() - 12 + 1, chipsWidth, 24);
+    chipBar_->setGeometry(chips);
+    const int fieldEnd = fieldToChip_ ? chips.left() - 6 : micRect.left() - 8;
+    const int fieldHeight = addField_->sizeHint().height();
+    addField_->setGeometry(well.left() + 48, well.center().y() - fieldHeight / 2 + 1, std::max(fieldEnd - well.left() - 48, 0), fieldHeight);
+
+    const QRect card(well.left(), well.bottom() + 1 + linkCardTop_, well.width(), linkCardHeight_);
+    linkCard_->setGeometry(card);
+    const QRect strip(well.left(), card.bottom() + 1 + filterTop_, well.width(), filterHeight_);
+    filterScroll_->setGeometry(strip);
+    filterBar_->setFixedHeight(filterHeight_);
+    filterBar_->adjustSize();
+
+    const int tableTop = strip.bottom() + 1 + 8;
+    table_->setGeometry(0, tableTop, w, std::max(h - tableTop, 0));
+}
+
+void TaskListViewController::selectionChanged()
+{
+    if (titleLabel_->hasFocus() && !titleLabel_->isReadOnly()) {
+        const std::optional<ListRecord> list = renamableList();
+        if (!titleEdit_ || !list || list->id != titleEdit_->id) {
+            table_->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    background_->setListID(currentListID());
+    crossfade(background_, model_->clock(), model_->reduceMotion(), 0.18);
+    drawn_.reset();
+    reload();
+    table_->verticalScrollBar()->setValue(0);
+}
+
+std::optional<QString> TaskListViewController::currentListID() const
+{
+    const auto& selection = model_->selection();
+    return selection ? selection->listID() : std::nullopt;
+}
+
+std::optional<ListRecord> TaskListViewController::renamableList() const
+{
+    const std::optional<QString> id = currentListID();
+    if (!id) {
+        return std::nullopt;
+    }
+    const std::optional<ListRecord> list
+        = present::orFailed([&] { return model_->store().fetch<ListRecord>(*id); }).value_or(std::nullopt);
+    if (!list || list->isInbox || pendingInvitation()) {
+        return std::nullopt;
+    }
+    return list;
+}
+
+void TaskListViewController::titleFocused()
+{
+    const std::optional<ListRecord> list = renamableList();
+    titleEdit_ = list ? std::optional<NameEdit>(NameEdit{list->id, list->title}) : std::nullopt;
+}
+
+void TaskListViewController::paintAddWell()
+{
+    const Palette& palette = model_->palette();
+    const bool editing = addField_->hasFocus();
+    addWell_->setFill(themeColor(editing ? palette.colors.bgRaised : palette.colors.bgSunken));
+    addWell_->setRing(editing ? std::optional<QColor>(themeColor(palette.colors.borderSelected)) : std::nullopt);
+    addIcon_->setIcon(symbol(QStringLiteral("plus"), themeColor(editing ? palette.colors.buttons : palette.colors.fgSecondary), 16));
+}
+
+void TaskListViewController::mousePressEvent(QMouseEvent* event)
+{
+    clickedMargin(event->position().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
+void TaskListViewController::clickedMargin(const QPoint& at)
+{
+    QWidget* hit = childAt(at);
+    const bool empty = !hit || hit == background_ || hit == table_->viewport() || hit == filterScroll_->viewport()
+        || qobject_cast<QAbstractScrollArea*>(hit);
+    if (empty && !model_->selectedTaskIDs().isEmpty()) {
+        table_->handleClick(-1, false);
+    }
+}
+
+QStringList TaskListViewController::rowLineFacts() const
+{
+    QStringList lines;
+    for (const Row& row : drawnRows()) {
+        if (const TaskRowContent* content = row.content(); content && !content->task.completed) {
+            lines.append(content->task.title);
+        } else if (const Row::Header* header = row.sectionHeader()) {
+            lines.append(QStringLiteral("# ") + header->title + (header->owner ? QStringLiteral(" ") + *header->owner : QString()));
+        }
+    }
+    return lines;
+}
+
+QStringList TaskListViewController::selectedRowFacts() const
+{
+    QStringList out;
+    for (int row : table_->selectedRows()) {
+        if (const std::optional<QString> label = rowLabel(row)) {
+            out.append(*label);
+        }
+    }
+    return out;
+}
+
+bool TaskListViewController::windowIsKey() const
+{
+    if (motionWatched) {
+        return true;
+    }
+    if (options_.windowIsActive) {
+        return options_.windowIsActive();
+    }
+    return window()->isActiveWindow();
 }
 
 } // namespace tf::app

@@ -1,37 +1,229 @@
 #pragma once
 
+#include "app/tasks/TaskListInvitation.h"
+#include "app/tasks/TaskListRow.h"
+#include "core/model/rules/NameEdit.h"
+#include "core/net/ListPresence.h"
+#include "core/themes/Appearance.h"
+#include "kit/actions/Responder.h"
+#include "kit/tables/RowTableSource.h"
+
+#include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QHBoxLayout;
+
+namespace tf {
+struct ListRecord;
+} // namespace tf
+
+namespace tf::kit {
+class ActionRouter;
+} // namespace tf::kit
 
 namespace tf::app {
 
 class AppModel;
+class DeferredWork;
+class FieldWell;
+class FocusField;
+class GlassButton;
+class IconButton;
+class ListBackgroundView;
+struct RowCellColors;
+class SidewaysScrollView;
+class TaskTableView;
 
-// The middle pane of a main window, where the to-dos of the selection go.
-// It tells its window on every layout whether the sidebar beside it shows,
-// so that the window can move the toolbar's Back and Forward.
-class TaskListViewController : public QWidget {
+// The middle pane of a main window: the title of the selection, the add
+// field in its well, the link card and filter strip places, and the table
+// of to-dos with its completed block, headers, empty texts and invitation
+// card. It reloads on every store change of its window's model, animates
+// only the rows that changed, and keeps the selection and the scroll
+// position. It tells its window on every layout whether the sidebar shows.
+class TaskListViewController : public QWidget, public kit::RowTableSource, public kit::Responder {
     Q_OBJECT
 
 public:
-    explicit TaskListViewController(AppModel& model, QWidget* parent = nullptr);
+    using Row = TaskListRow;
+    using Invitation = TaskListInvitation;
+
+    struct Options {
+        // Delayed work (the deselect, the second reload); none: the
+        // program's own, on the system clock.
+        DeferredWork* deferred = nullptr;
+        // Where commands of other pieces go; none leaves their controls
+        // disabled.
+        kit::ActionRouter* router = nullptr;
+        // Whether the pane's window is the active one; none asks the window.
+        std::function<bool()> windowIsActive;
+    };
+
+    // How long after a completion's tick the pane draws its rows again.
+    static constexpr double pendingRedrawSeconds = 3.05;
+    // How long a just-starred row stays where it was.
+    static constexpr double heldStarSeconds = 0.19;
+
+    TaskListViewController(AppModel& model, Options options, QWidget* parent = nullptr);
+    explicit TaskListViewController(AppModel& model, QWidget* parent = nullptr)
+        : TaskListViewController(model, Options(), parent)
+    {
+    }
+    ~TaskListViewController() override;
 
     AppModel* model() const { return model_; }
+    TaskTableView* table() const { return table_; }
+    FocusField* titleLabel() const { return titleLabel_; }
+    FocusField* addField() const { return addField_; }
+    FieldWell* addWell() const { return addWell_; }
+    IconButton* addIcon() const { return addIcon_; }
+    IconButton* micButton() const { return micButton_; }
+    QWidget* chipBar() const { return chipBar_; }
+    GlassButton* shareButton() const { return shareButton_; }
+    GlassButton* menuButton() const { return menuButton_; }
+    QWidget* people() const { return people_; }
+    QWidget* filterBar() const { return filterBar_; }
+    SidewaysScrollView* filterScroll() const { return filterScroll_; }
+    QWidget* linkCard() const { return linkCard_; }
+    ListBackgroundView* background() const { return background_; }
+    const std::optional<NameEdit>& titleEdit() const { return titleEdit_; }
+    int titleTop() const { return titleTop_; }
+    void setRouter(kit::ActionRouter* router);
+
+    // The window sets it; it hears after each layout whether the sidebar shows.
     void setSidebarShownCallback(std::function<void(bool)> callback) { sidebarShown_ = std::move(callback); }
     // Whether the pane before this one in its split shows at all.
     bool sidebarShowing() const;
+    // Opens a to-do in a window of its own; the program sets it.
+    void setDetailOpener(std::function<void(const QString& taskID)> opener) { detailOpener_ = std::move(opener); }
+
+    // Construction and layout (TaskListViewController.cpp).
+    void selectionChanged();
+    void clickedMargin(const QPoint& at);
+    std::optional<ListRecord> renamableList() const;
+    void titleFocused();
+    void paintAddWell();
+    std::optional<QString> currentListID() const;
+    // The drawn rows, or none before the first reload.
+    const std::vector<Row>& drawnRows() const;
+    const std::optional<std::vector<Row>>& drawn() const { return drawn_; }
+    QStringList rowLineFacts() const;
+    QStringList selectedRowFacts() const;
+
+    // The header (TaskListHeader.cpp).
+    void updateHeader();
+
+    // Rows, reload and selection (TaskListReload.cpp).
+    void reload();
+    void pendingCompletionsChanged();
+    void applyModelTaskSelection();
+    QStringList tableSelectedTaskIDs() const;
+    std::vector<int> rowIndexes(const QStringList& taskIDs) const;
+    std::optional<QString> rowLabel(int row) const;
+    std::optional<QString> emptyText() const;
+    std::vector<Row> rowsForOpenTasks(const std::vector<TaskRecord>& open) const;
+    void clampScrollToContent();
+    const QSet<QString>& pickedRowKeys() const { return pickedRowKeys_; }
+    bool applyingSelection() const { return applyingSelection_; }
+    // A drag from the table holds the rows; its end reloads.
+    void setDraggingFromList(bool dragging) { draggingFromList_ = dragging; }
+    // The star start of the row held in place, while one is.
+    const std::optional<QDateTime>& heldStarStart() const { return heldStarStart_; }
+
+    // Invitations and the completed block (TaskListTable.cpp).
+    std::optional<Invitation> pendingInvitation() const;
+    void toggleShowCompleted();
+    bool showCompleted() const;
+    void toggleStarOfSelection();
+    void doubleClicked(int row);
+    // The context menu's ring; the row redraws.
+    void setMenuRingID(std::optional<QString> taskID);
+
+    // The table's rows (TaskListTable.cpp).
+    int numberOfRows(const kit::RowTable& table) const override;
+    int heightOfRow(const kit::RowTable& table, int row) const override;
+    QString identifierOfRow(const kit::RowTable& table, int row) const override;
+    QWidget* makeRowWidget(kit::RowTable& table, const QString& identifier) override;
+    void configureRowWidget(kit::RowTable& table, QWidget* widget, int row) override;
+    QString accessibleNameOfRow(const kit::RowTable& table, int row) const override;
+    bool shouldSelectRow(const kit::RowTable& table, int row) const override;
+    void selectionDidChange(kit::RowTable& table) override;
+    void doubleClickedRow(kit::RowTable& table, int row) override;
+
+    bool handles(const QString& selector) const override;
+    bool validate(QAction* item) override;
+    void perform(const QString& selector, QAction* sender) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void tellSidebarShown();
+    void build();
+    void buildHeaderControls();
+    void layoutPane();
+    void afterLayout();
+    bool windowIsKey() const;
+    // Sends a command of another piece up the window's chain.
+    void sendAction(const QString& selector);
+    void enableRoutedControls();
+    RowCellColors cellColors();
+
+    void storeChanged();
+    std::vector<Row> newRows();
+    std::optional<std::vector<Row>> patchedRows() const;
+    void applyRows(const std::vector<Row>& oldRows, const std::vector<Row>& rows);
+    void holdStarredRow(std::vector<Row>& rows);
+    void selectRowsQuietly(const std::vector<int>& rows);
+    void setBottomInset(int inset);
+    bool repaintNeeded();
 
     QPointer<AppModel> model_;
+    Options options_;
+    DeferredWork* deferred_;
+    TaskTableView* table_ = nullptr;
+    FocusField* titleLabel_ = nullptr;
+    std::optional<NameEdit> titleEdit_;
+    FocusField* addField_ = nullptr;
+    IconButton* micButton_ = nullptr;
+    QWidget* chipBar_ = nullptr;
+    bool fieldToChip_ = false;
+    FieldWell* addWell_ = nullptr;
+    IconButton* addIcon_ = nullptr;
+    GlassButton* shareButton_ = nullptr;
+    GlassButton* menuButton_ = nullptr;
+    QWidget* people_ = nullptr;
+    QHBoxLayout* peopleLayout_ = nullptr;
+    QWidget* filterBar_ = nullptr;
+    SidewaysScrollView* filterScroll_ = nullptr;
+    int filterHeight_ = 0;
+    QWidget* linkCard_ = nullptr;
+    int linkCardTop_ = 0;
+    int linkCardHeight_ = 0;
+    int filterTop_ = 0;
+    ListBackgroundView* background_ = nullptr;
+    std::optional<std::vector<Row>> drawn_;
+    bool draggingFromList_ = false;
+    bool applyingSelection_ = false;
+    std::optional<Appearance> drawnAppearance_;
+    std::optional<bool> drawnDark_;
+    std::vector<ListPresence::Person> drawnPresence_;
+    std::optional<QString> menuRingID_;
+    int titleTop_ = 18;
     std::function<void(bool)> sidebarShown_;
+    std::function<void(const QString&)> detailOpener_;
+    std::optional<QDateTime> heldStarStart_;
+    QSet<QString> pickedRowKeys_;
+    // Set while a reload answers a store change, whose changed records the
+    // model tells.
+    bool answeringStoreChange_ = false;
 };
 
 } // namespace tf::app

@@ -92,7 +92,7 @@ void MainWindowController::buildSplit()
     sidebar_ = new SidebarViewController(model_);
     sidebar_->setHeaderAccessory(statusIcon_);
     sidebar_->setRouter(options_.router);
-    tasks_ = new TaskListViewController(model_);
+    tasks_ = new TaskListViewController(model_, {nullptr, options_.router, options_.windowIsActive});
     detail_ = new TaskDetailViewController(model_);
     sidebar_->resize(sidebarWidth, 760);
     split_->addPane(sidebar_, {sidebarWidth, sidebarWidth, true, false, false});

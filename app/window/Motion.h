@@ -29,4 +29,8 @@ void crossfade(QWidget* view, Clock& clock, bool reduceMotion, double seconds);
 // The duration of a cross-fade under reduced motion.
 inline constexpr double reducedCrossfadeSeconds = 0.08;
 
+// Set while the automation mode watches the motion: row animations then
+// treat a window that is not the active one as active.
+inline bool motionWatched = false;
+
 } // namespace tf::app

@@ -120,7 +120,7 @@ QRect RowTable::rectOfRow(int row) const
         return {};
     }
     const int top = topInset_ + offsets_[static_cast<std::size_t>(row)];
-    return QRect(0, top, viewport()->width(), offsets_[static_cast<std::size_t>(row) + 1] - offsets_[static_cast<std::size_t>(row)]);
+    return QRect(leftInset_, top, std::max(viewport()->width() - leftInset_ - rightInset_, 0), offsets_[static_cast<std::size_t>(row) + 1] - offsets_[static_cast<std::size_t>(row)]);
 }
 
 int RowTable::rowAtContentY(int y) const
@@ -192,7 +192,7 @@ void RowTable::layoutRows()
         const auto found = live_.find(row);
         if (found != live_.end()) {
             const QRect rect = rectOfRow(row);
-            found->second.widget->setGeometry(0, rect.top() - scrollY(), viewport()->width(), rect.height());
+            found->second.widget->setGeometry(rect.left(), rect.top() - scrollY(), rect.width(), rect.height());
             found->second.widget->show();
         }
     }
@@ -287,6 +287,17 @@ void RowTable::setContentInsets(int top, int bottom)
     topInset_ = top;
     bottomInset_ = bottom;
     updateScrollRange();
+    layoutRows();
+    viewport()->update();
+}
+
+void RowTable::setSideInsets(int left, int right)
+{
+    if (left == leftInset_ && right == rightInset_) {
+        return;
+    }
+    leftInset_ = left;
+    rightInset_ = right;
     layoutRows();
     viewport()->update();
 }

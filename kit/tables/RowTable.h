@@ -79,7 +79,7 @@ public:
                         const std::function<bool(int oldRow, int newRow)>& differs);
 
     int numberOfRows() const { return count_; }
-    // In content coordinates (the top inset included).
+    // In content coordinates (the top and side insets included).
     QRect rectOfRow(int row) const;
     // The row at a content y, or -1.
     int rowAtContentY(int y) const;
@@ -99,6 +99,10 @@ public:
     void setContentInsets(int top, int bottom);
     int topInset() const { return topInset_; }
     int bottomInset() const { return bottomInset_; }
+    // Rows keep this far from the viewport's left and right edges.
+    void setSideInsets(int left, int right);
+    int leftInset() const { return leftInset_; }
+    int rightInset() const { return rightInset_; }
     // Lines between rows in this colour; an invalid colour draws none.
     void setSeparatorColor(const QColor& color);
     void setSelectionColor(const QColor& color);
@@ -205,6 +209,8 @@ private:
     int clicked_ = -1;
     int topInset_ = 0;
     int bottomInset_ = 0;
+    int leftInset_ = 0;
+    int rightInset_ = 0;
     QColor separator_;
     QColor selection_;
     int updateLevel_ = 0;

@@ -7,6 +7,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPainter>
 #include <QHash>
 #include <QScrollBar>
 #include <QSet>
@@ -26,6 +27,30 @@ void setOpacity(QWidget* widget, double opacity)
     }
     effect->setOpacity(opacity);
 }
+
+// The rows as they were, fading out over the new ones. It paints its own
+// opacity: an opacity effect would draw the whole picture once more
+// offscreen on every frame.
+class FadingPicture : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setOpacity(double opacity)
+    {
+        opacity_ = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.drawPixmap(rect(), pixmap());
+    }
+
+private:
+    double opacity_ = 1.0;
+};
 
 } // namespace
 
@@ -163,7 +188,7 @@ void RowTable::animateBatch(const std::map<int, int>& fromY, const std::set<int>
     }
     for (const Ghost& ghost : ghosts_) {
         const int y = ghost.y - scrollY();
-        ghost.widget->setGeometry(0, y, viewport()->width(), ghost.height);
+        ghost.widget->setGeometry(leftInset_, y, std::max(viewport()->width() - leftInset_ - rightInset_, 0), ghost.height);
         ghost.widget->show();
         ghost.widget->raise();
         paths_.push_back({ghost.widget, y, slides ? y - ghost.height : y, 1.0, 0.0});
@@ -183,7 +208,7 @@ void RowTable::animateBatch(const std::map<int, int>& fromY, const std::set<int>
 void RowTable::stepAnimation(double t)
 {
     for (const Path& path : paths_) {
-        path.widget->move(0, path.fromY + static_cast<int>((path.toY - path.fromY) * t));
+        path.widget->move(leftInset_, path.fromY + static_cast<int>((path.toY - path.fromY) * t));
         if (path.fromOpacity != 1.0 || path.toOpacity != 1.0) {
             setOpacity(path.widget, path.fromOpacity + (path.toOpacity - path.fromOpacity) * t);
         }
@@ -255,7 +280,7 @@ void RowTable::applyKeyChange(const QStringList& oldKeys, const QStringList& new
 
 void RowTable::crossfade(std::chrono::milliseconds duration)
 {
-    auto* picture = new QLabel(viewport());
+    auto* picture = new FadingPicture(viewport());
     picture->setPixmap(viewport()->grab());
     picture->setGeometry(viewport()->rect());
     reloadData();
@@ -265,11 +290,11 @@ void RowTable::crossfade(std::chrono::milliseconds duration)
     }
     picture->show();
     picture->raise();
-    QPointer<QLabel> alive(picture);
+    QPointer<FadingPicture> alive(picture);
     Motion::run(
         clock_, duration, Motion::easeInOut, [alive] { return !alive.isNull(); },
         [alive](double t) {
-            setOpacity(alive, 1.0 - t);
+            alive->setOpacity(1.0 - t);
             if (t >= 1.0) {
                 alive->deleteLater();
             }

@@ -310,6 +310,20 @@ TEST_F(RowTableFixture, InsetsMoveTheRows)
     EXPECT_EQ(widgetShowing("a")->y(), 10);
     EXPECT_EQ(table.rowAt(QPoint(5, 5)), -1);
     EXPECT_EQ(table.rowAt(QPoint(5, 15)), 0);
+
+    table.setSideInsets(20, 24);
+    const QRect a = widgetShowing("a")->geometry();
+    EXPECT_EQ(a.left(), 20);
+    EXPECT_EQ(a.right(), table.viewport()->width() - 25);
+    EXPECT_EQ(table.rectOfRow(1).left(), 20);
+    // Rows inserted while sliding in land inside the insets too.
+    source.keys.insert(0, "c");
+    table.insertRows({0});
+    clock.advance(RowTable::batchDuration * 2);
+    QCoreApplication::processEvents();
+    table.finishAnimation();
+    EXPECT_EQ(widgetShowing("c")->x(), 20);
+    EXPECT_EQ(widgetShowing("a")->x(), 20);
 }
 
 TEST_F(RowTableFixture, ACrossfadeShowsTheNewRowsUnderTheOldPicture)

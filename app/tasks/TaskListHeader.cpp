@@ -1,0 +1,85 @@
+#include "app/tasks/TaskListViewController.h"
+
+#include "app/shell/AppModel.h"
+#include "app/shell/ThemeColor.h"
+#include "app/shell/controls/FieldWell.h"
+#include "app/shell/controls/FocusField.h"
+#include "app/shell/controls/GlassButton.h"
+#include "app/shell/controls/IconButton.h"
+#include "app/shell/controls/ListBackgroundView.h"
+#include "app/tasks/TaskTableView.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/present/ForgivingRead.h"
+#include "core/store/Store.h"
+#include "kit/desktop/Symbols.h"
+
+namespace tf::app {
+
+namespace {
+
+void setTextColour(QWidget* widget, const QColor& text, const QColor& placeholder)
+{
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::Text, text);
+    colours.setColor(QPalette::WindowText, text);
+    colours.setColor(QPalette::PlaceholderText, placeholder);
+    widget->setPalette(colours);
+}
+
+} // namespace
+
+void TaskListViewController::updateHeader()
+{
+    const Palette& palette = model_->palette();
+    const auto& colors = palette.colors;
+    const auto& selection = model_->selection();
+
+    // The title, unless the user is typing a new one.
+    const bool editingTitle = titleLabel_->hasFocus() && !titleLabel_->isReadOnly();
+    if (!editingTitle) {
+        titleLabel_->setText(model_->selectionTitle());
+        titleLabel_->setCursorPosition(0);
+    }
+    const bool renamable = renamableList().has_value();
+    titleLabel_->setReadOnly(!renamable);
+    titleLabel_->setFocusPolicy(renamable ? Qt::ClickFocus : Qt::NoFocus);
+
+    bool listExists = false;
+    if (const std::optional<QString> id = currentListID()) {
+        listExists = present::orNeutral([&] { return model_->store().fetch<ListRecord>(*id).has_value(); }, false);
+    }
+    addField_->setPlaceholderText(listExists ? tr("Add a to-do, page, link, or file") : tr("Add a to-do\u2026"));
+
+    const bool search = selection && selection->kind() == Selection::Case::search;
+    const bool addHidden = search || pendingInvitation().has_value();
+
+    background_->setTheme(palette.appearance.theme);
+    background_->setDark(colors.dark);
+
+    titleLabel_->setFont(palette.font(30, QFont::Bold));
+    setTextColour(titleLabel_, themeColor(colors.title), themeColor(colors.fgSecondary));
+
+    QColor rule = themeColor(colors.borderSubtle);
+    rule.setAlphaF(rule.alphaF() * 0.6);
+    table_->setRuleColor(rule);
+
+    addField_->setFont(palette.font(15, QFont::Normal));
+    setTextColour(addField_, themeColor(colors.fgPrimary), themeColor(colors.fgSecondary));
+    micButton_->setIcon(QIcon(kit::Symbols::pixmap(QStringLiteral("mic"), QSize(16, 16), themeColor(colors.fgSecondary))));
+    paintAddWell();
+
+    addField_->setHidden(addHidden);
+    addWell_->setHidden(addHidden);
+    addIcon_->setHidden(addHidden);
+
+    for (GlassButton* button : {shareButton_, menuButton_}) {
+        button->setGlass(themeColor(colors.glass));
+        button->setBorder(themeColor(colors.borderBase));
+        button->setInk(themeColor(colors.fgPrimary));
+    }
+    shareButton_->setFont(palette.font(14, QFont::Normal));
+    enableRoutedControls();
+    layoutPane();
+}
+
+} // namespace tf::app

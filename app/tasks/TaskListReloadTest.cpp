@@ -1,0 +1,250 @@
+#include "app/tasks/SectionHeaderCell.h"
+#include "app/tasks/TaskCell.h"
+#include "app/tasks/TaskRowView.h"
+#include "app/window/Motion.h"
+#include "testing/app/TaskListFixture.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace std::chrono_literals;
+using namespace tf;
+using namespace tf::testing;
+using app::Selection;
+
+namespace {
+
+class TaskListReload : public TaskListFixture {
+protected:
+    QString groceries = list(QStringLiteral("Groceries"));
+    QStringList ids;
+
+    void fill(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            ids.append(task(groceries, QStringLiteral("To-do %1").arg(i)));
+        }
+    }
+    // Whether a fading picture of the old rows lies over the table.
+    bool crossfading() const
+    {
+        for (QLabel* label : table().viewport()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->isVisible() && !label->pixmap().isNull()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void settle()
+    {
+        clock.advance(1s);
+        drainEvents();
+        // The faded pictures go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // What the live row widgets show, in row order, as rows() says it.
+    QStringList widgetsShow() const
+    {
+        QStringList out;
+        for (const auto& [row, widget] : table().liveRows()) {
+            if (auto* card = qobject_cast<app::TaskRowView*>(widget)) {
+                out.append(card->cell()->content().task.title);
+            } else if (auto* header = qobject_cast<app::SectionHeaderCell*>(widget)) {
+                out.append(QStringLiteral("# ") + header->text());
+            } else {
+                out.append(QStringLiteral("?"));
+            }
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(TaskListReload, ChangesAnimateByRowsOrCrossFadeAndASelectionChangeDrawsPlainly)
+{
+    fill(3);
+    const QString other = list(QStringLiteral("Other"));
+    task(other, QStringLiteral("Elsewhere"));
+    show(Selection::list(groceries));
+    settle();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool animates;
+        bool crossfades;
+    };
+    const Case cases[] = {
+        {"a new to-do beside the others", [&] { task(groceries, QStringLiteral("New")); }, true, false},
+        {"another grouping: no key survives",
+            [&] { model->setGroupings({{QStringLiteral("list:") + groceries, Grouping::tag}}); }, false, true},
+        {"back to plain rows", [&] { model->setGroupings({}); }, false, true},
+        {"another list", [&] { model->setSelection(Selection::list(other)); }, false, false},
+        {"in an inactive window",
+            [&] {
+                windowActive = false;
+                task(other, QStringLiteral("Unseen"));
+            },
+            false, false},
+        {"inactive, while the automation watches the motion",
+            [&] {
+                app::motionWatched = true;
+                task(other, QStringLiteral("Watched"));
+            },
+            true, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        drainEvents();
+        app::motionWatched = false;
+        EXPECT_EQ(table().isAnimating(), c.animates) << c.what;
+        EXPECT_EQ(crossfading(), c.crossfades) << c.what;
+        settle();
+        EXPECT_EQ(widgetsShow(), rows()) << c.what;
+    }
+}
+
+TEST_F(TaskListReload, TooManyRowsCrossFadeInsteadOfSliding)
+{
+    fill(500);
+    show(Selection::list(groceries));
+    settle();
+    for (int i = 0; i < 100; ++i) {
+        model->engine().tasks().deleteTask(ids[i]);
+    }
+    drainEvents();
+    EXPECT_FALSE(table().isAnimating());
+    EXPECT_TRUE(crossfading());
+    EXPECT_EQ(table().numberOfRows(), 400);
+}
+
+TEST_F(TaskListReload, AReloadDuringAnAnimationEndsItWithTheNewRows)
+{
+    fill(3);
+    show(Selection::list(groceries));
+    settle();
+    task(groceries, QStringLiteral("First"));
+    drainEvents();
+    ASSERT_TRUE(table().isAnimating());
+    clock.advance(50ms);
+    task(groceries, QStringLiteral("Second"));
+    drainEvents();
+    settle();
+    EXPECT_EQ(widgetsShow(), rows());
+    EXPECT_EQ(rows().mid(3), (QStringList{"First", "Second"}));
+}
+
+TEST_F(TaskListReload, HeadersOfTheSameTitleStillShowTheirOwnRows)
+{
+    const QString second = list(QStringLiteral("Groceries"));
+    task(groceries, QStringLiteral("Milk"));
+    task(second, QStringLiteral("Milk powder"));
+    show(Selection::search(QStringLiteral("milk")));
+    settle();
+    ASSERT_EQ(rows(), (QStringList{"# Groceries", "Milk", "# Groceries", "Milk powder"}));
+    task(second, QStringLiteral("Milk chocolate"));
+    drainEvents();
+    settle();
+    EXPECT_EQ(table().numberOfRows(), static_cast<int>(pane->drawnRows().size()));
+    EXPECT_EQ(widgetsShow(), rows());
+}
+
+TEST_F(TaskListReload, ASelectedToDoThatLeavesTheListLeavesTheSelection)
+{
+    fill(3);
+    const QString other = list(QStringLiteral("Other"));
+    show(Selection::list(groceries));
+    table().selectRows({1}, false);
+    ASSERT_EQ(model->selectedTaskIDs(), QStringList{ids[1]});
+    model->engine().tasks().moveTask(ids[1], other);
+    drainEvents();
+    EXPECT_TRUE(model->selectedTaskIDs().isEmpty());
+    EXPECT_TRUE(table().selectedRows().empty());
+
+    // The model's selection shows in the table, and back.
+    model->setSelectedTaskIDs({ids[2]});
+    drainEvents();
+    EXPECT_EQ(table().selectedRows(), std::vector<int>{1});
+}
+
+TEST_F(TaskListReload, APendingTickDrawsTheRowsNowAndOnceTheTickHasPassed)
+{
+    fill(2);
+    complete(task(groceries, QStringLiteral("Done before")));
+    show(Selection::list(groceries));
+    ASSERT_EQ(rows().last(), QStringLiteral("toggle 1 hidden"));
+    // A choice the pane only reads when it reloads.
+    setShowCompleted(true);
+    emit model->pendingCompletionsDidChange();
+    drainEvents();
+    EXPECT_EQ(rows().last(), QStringLiteral("Done before (done)")) << "at once";
+    setShowCompleted(false);
+    clock.advance(3s);
+    drainEvents();
+    EXPECT_EQ(rows().last(), QStringLiteral("Done before (done)")) << "not before 3.05 s";
+    clock.advance(60ms);
+    drainEvents();
+    EXPECT_EQ(rows().last(), QStringLiteral("toggle 1 hidden"));
+}
+
+TEST_F(TaskListReload, AJustStarredRowStaysInPlaceWhileItsStarDraws)
+{
+    fill(3);
+    show(Selection::list(groceries));
+    settle();
+    const QString top = pane->drawnRows().front().content()->task.position;
+    // Starred and moved to the top in one change.
+    model->setStarred({ids[2]}, true);
+    model->engine().tasks().updateTask(ids[2], [&](TaskRecord& t) { t.position = QStringLiteral("0") + top; });
+    drainEvents();
+    EXPECT_EQ(rows(), (QStringList{"To-do 0", "To-do 1", "To-do 2"})) << "held";
+    EXPECT_TRUE(pane->drawnRows()[2].content()->task.starred) << "drawn starred in place";
+    EXPECT_TRUE(pane->heldStarStart().has_value());
+    clock.advance(200ms);
+    drainEvents();
+    EXPECT_EQ(rows(), (QStringList{"To-do 2", "To-do 0", "To-do 1"})) << "released";
+    EXPECT_FALSE(pane->heldStarStart().has_value());
+
+    // With reduced motion it moves at once.
+    reduced = true;
+    model->setStarred({ids[1]}, true);
+    model->engine().tasks().updateTask(ids[1], [&](TaskRecord& t) { t.position = QStringLiteral("00") + top; });
+    drainEvents();
+    EXPECT_EQ(rows().front(), QStringLiteral("To-do 1"));
+}
+
+TEST_F(TaskListReload, EditsOfSomeToDosRedrawThemAndMovesReorder)
+{
+    fill(3);
+    show(Selection::list(groceries));
+    settle();
+    const QString last = pane->drawnRows().back().content()->task.position;
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"a renamed to-do", [&] { model->engine().tasks().updateTask(ids[1], [](TaskRecord& t) { t.title = QStringLiteral("Renamed"); }); },
+            {"To-do 0", "Renamed", "To-do 2"}},
+        {"a starred one stays", [&] { model->engine().tasks().updateTask(ids[0], [](TaskRecord& t) { t.starred = true; }); },
+            {"To-do 0", "Renamed", "To-do 2"}},
+        {"one moved to the end", [&] { model->engine().tasks().updateTask(ids[0], [&](TaskRecord& t) { t.position = last + QStringLiteral("z"); }); },
+            {"Renamed", "To-do 2", "To-do 0"}},
+        {"one ticked", [&] { model->engine().tasks().completeTask(ids[2], true); }, {"Renamed", "To-do 0", "toggle 1 hidden"}},
+        {"one deleted", [&] { model->engine().tasks().deleteTask(ids[1]); }, {"To-do 0", "toggle 1 hidden"}},
+    };
+    for (const Case& c : cases) {
+        c.edit();
+        drainEvents();
+        settle();
+        EXPECT_EQ(rows(), c.rows) << c.what;
+        QStringList tasks = rows();
+        tasks.removeIf([](const QString& r) { return r.startsWith(QStringLiteral("toggle")); });
+        EXPECT_EQ(widgetsShow().mid(0, tasks.size()), tasks) << c.what;
+    }
+    EXPECT_TRUE(pane->drawnRows().front().content()->task.starred);
+}

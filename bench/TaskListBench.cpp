@@ -1,0 +1,217 @@
+// The to-do list pane as a person feels it on a list of 10,000 to-dos,
+// against a plain QListView showing the same titles: a store change that
+// alters one to-do (the pane reloads its rows and the table is drawn
+// again), and scrolling by a page (drawn). Each should stay inside a 16 ms
+// frame.
+//
+//   build/release/bench/TaskListBench
+
+#include "RatioReporter.h"
+
+#include "app/shell/AppModel.h"
+#include "app/tasks/TaskListViewController.h"
+#include "app/tasks/TaskTableView.h"
+#include "core/net/NetworkWatcher.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "core/sync/SyncEngine.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QListView>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+using namespace tf;
+
+constexpr int todos = 10000;
+
+void spin()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void draw(QWidget& view, QImage& image)
+{
+    image.fill(Qt::transparent);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    benchmark::DoNotOptimize(image.constBits());
+}
+
+// At the screen's own pixel ratio, the one the table's pictures of itself
+// (the cross-fade's) are taken at.
+QImage canvas(const QWidget& view)
+{
+    const qreal ratio = view.devicePixelRatioF();
+    QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QString titleOf(int i, int version)
+{
+    return QStringLiteral("To-do number %1 with a title of ordinary length").arg(i) + (version ? QStringLiteral(" (%1)").arg(version) : QString());
+}
+
+struct Pane {
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> defaults;
+    std::unique_ptr<app::AppModel> model;
+    QWidget window;
+    app::TaskListViewController* pane = nullptr;
+    TaskRecord changing;
+    int storeChanges = 0;
+    QImage image;
+
+    Pane()
+    {
+        qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+        defaults = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+        app::AppModel::Sources sources;
+        sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
+        sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
+        sources.settings = defaults.get();
+        const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench@example.org"),
+            QStringLiteral("token"), QStringLiteral("u-bench")};
+        model = std::make_unique<app::AppModel>(account, sources);
+        const QString list = model->engine().tasks().createList(QStringLiteral("Big")).id;
+        model->store().write([&](sql::Handle& h) {
+            for (int i = 0; i < todos; ++i) {
+                TaskRecord task(QStringLiteral("t-%1").arg(i, 5, 10, QLatin1Char('0')), 1, list, titleOf(i, 0),
+                    QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), false, std::nullopt, std::nullopt,
+                    std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+                RowCoding::insert(h, task);
+                if (i == 3) {
+                    changing = task;
+                }
+            }
+        });
+        app::TaskListViewController::Options options;
+        options.windowIsActive = [] { return true; };
+        pane = new app::TaskListViewController(*model, options, &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(pane);
+        window.resize(560, 760);
+        window.show();
+        QObject::connect(model.get(), &app::AppModel::storeDidChange, [this] { ++storeChanges; });
+        model->setSelection(app::Selection::list(list));
+        image = canvas(*pane->table());
+        spin();
+    }
+
+    // The write itself is not timed: the plain list has no database.
+    void changeOne(int version, benchmark::State& state)
+    {
+        state.PauseTiming();
+        changing.title = titleOf(3, version);
+        model->store().write([&](sql::Handle& h) { RowCoding::update(h, changing); });
+        state.ResumeTiming();
+        const int before = storeChanges;
+        model->noteStoreChange();
+        while (storeChanges == before) {
+            spin();
+        }
+        draw(*pane->table(), image);
+    }
+};
+
+struct PlainList {
+    QStringList titles;
+    QStringListModel model;
+    QListView list;
+    QImage image;
+
+    PlainList()
+    {
+        for (int i = 0; i < todos; ++i) {
+            titles.append(titleOf(i, 0));
+        }
+        model.setStringList(titles);
+        list.setUniformItemSizes(true);
+        list.setModel(&model);
+        list.resize(560, 620);
+        list.show();
+        image = canvas(list);
+        spin();
+    }
+
+    void changeOne(int version, benchmark::State&)
+    {
+        model.setData(model.index(3), titleOf(3, version));
+        spin();
+        draw(list, image);
+    }
+};
+
+template <class View>
+void scrollByPage(QAbstractScrollArea& area, View& view, int run)
+{
+    QScrollBar* bar = area.verticalScrollBar();
+    const int next = bar->value() + bar->pageStep();
+    bar->setValue(next > bar->maximum() ? 0 : next);
+    spin();
+    draw(area, view.image);
+    (void)run;
+}
+
+void PaneStoreChange(benchmark::State& state)
+{
+    Pane p;
+    int version = 0;
+    for (auto _ : state) {
+        p.changeOne(++version, state);
+    }
+}
+
+void PlainStoreChange(benchmark::State& state)
+{
+    PlainList p;
+    int version = 0;
+    for (auto _ : state) {
+        p.changeOne(++version, state);
+    }
+}
+
+void PaneScroll(benchmark::State& state)
+{
+    Pane p;
+    int run = 0;
+    for (auto _ : state) {
+        scrollByPage(*p.pane->table(), p, run++);
+    }
+}
+
+void PlainScroll(benchmark::State& state)
+{
+    PlainList p;
+    int run = 0;
+    for (auto _ : state) {
+        scrollByPage(p.list, p, run++);
+    }
+}
+
+BENCHMARK(PaneStoreChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainStoreChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainScroll)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    tf::bench::RatioReporter reporter("The to-do list pane / a plain QListView, 10,000 to-dos",
+        {{"store change, one to-do", "PaneStoreChange", "PlainStoreChange"}, {"scroll by a page", "PaneScroll", "PlainScroll"}});
+    return tf::bench::runWithRatios(argc, argv, reporter);
+}
