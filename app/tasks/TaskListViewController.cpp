@@ -104,6 +104,9 @@ void TaskListViewController::build()
     table_->setMotion(nullptr);
     table_->setStarToggle([this] { toggleStarOfSelection(); });
     table_->setSource(this);
+    // Focus given to the pane (a scripted step, the window's first focus) is
+    // the table's, so that its actions such as selectAll: answer.
+    setFocusProxy(table_);
 
     linkCard_ = new QWidget(this);
     linkCard_->setObjectName(QStringLiteral("add-link-card"));
