@@ -5,6 +5,18 @@
 
 namespace tf {
 
+SpotlightIndex& SpotlightIndex::shared()
+{
+    static SpotlightIndex instance(desktopIndex());
+    return instance;
+}
+
+DesktopSearchIndex& SpotlightIndex::desktopIndex()
+{
+    static DesktopSearchIndex index;
+    return index;
+}
+
 QString SpotlightIndex::Entry::signature() const
 {
     return title + QLatin1Char('|') + list + QLatin1Char('|') + due.value_or(QString());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/spotlight/DesktopSearchIndex.h"
 #include "platform/spotlight/SearchIndex.h"
 #include "platform/spotlight/UserActivity.h"
 
@@ -36,6 +37,11 @@ public:
     };
 
     explicit SpotlightIndex(SearchIndex& index) : index_(index) {}
+
+    // The program's one instance, over the program's own desktop index.
+    static SpotlightIndex& shared();
+    // That index, which the shell's search provider answers from.
+    static DesktopSearchIndex& desktopIndex();
 
     // The open items of every kind in the lists the user sees, in the
     // store's order. Throws the store's errors.

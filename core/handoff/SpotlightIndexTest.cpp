@@ -120,6 +120,14 @@ TEST_F(SpotlightIndexTest, AFailedStoreReadChangesNothing)
     EXPECT_TRUE(index.calls.empty());
 }
 
+TEST_F(SpotlightIndexTest, TheSharedInstanceFeedsTheProgramsOwnIndex)
+{
+    SpotlightIndex::shared().update(*store);
+    EXPECT_EQ(SpotlightIndex::desktopIndex().search({qs("title"), qs("work")}), (QStringList{qs("b"), qs("p")}));
+    SpotlightIndex::shared().clear();
+    EXPECT_EQ(SpotlightIndex::desktopIndex().size(), 0u);
+}
+
 TEST(SpotlightTaskIDTest, OnlyATextUnderTheKeyNamesAToDo)
 {
     struct Case {

@@ -74,9 +74,14 @@ TEST_F(WidgetActionsTest, TicksQueueEachIDOnceInTextOrder)
 
 TEST_F(WidgetActionsTest, ADamagedQueueReadsAsEmptyAndAnEmptyOneRemovesTheFile)
 {
+    auto server = std::make_shared<FakeTransport>();
+    server->fallback = [](const FakeTransport::Request&) { return taskReply(3, true); };
     for (const QByteArray& bad : {QByteArray("[1,2]"), QByteArray("{\"a\":1}"), QByteArray("[\"a\""), QByteArray()}) {
         writeFile("widget-completed.json", bad);
         EXPECT_TRUE(WidgetActions::queued(base()).isEmpty()) << bad.constData();
+        // The next tick writes a sound queue over it.
+        tick(s("t9"), server);
+        EXPECT_EQ(WidgetActions::queued(base()), QStringList{s("t9")}) << bad.constData();
     }
     WidgetActions::saveQueued({s("x")}, base());
     WidgetActions::saveQueued({}, base());

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace tf {
 namespace {
@@ -42,7 +44,9 @@ QString text(const Json& value)
 
 std::int64_t integer(const Json& value)
 {
-    if (!value.is_number_integer())
+    // Integers past 2^63 would come back wrapped.
+    if (!value.is_number_integer()
+        || (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())))
         throw Refused();
     return value.get<std::int64_t>();
 }
@@ -232,7 +236,7 @@ std::optional<WidgetSnapshot> WidgetSnapshot::decoded(const QByteArray& bytes)
     } catch (const Refused&) {
         return std::nullopt;
     } catch (const Json::exception&) {
-        // A count beyond 64 bits.
+        // A value the JSON library cannot hand over as the type asked.
         return std::nullopt;
     }
 }

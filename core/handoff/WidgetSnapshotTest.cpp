@@ -136,6 +136,7 @@ TEST(WidgetSnapshotCodingTest, AMissingOrMistypedRequiredKeyRefusesTheFile)
         {"list without count", [](Json& j) { j["lists"][0].erase("count"); }, false},
         {"due value as text", [](Json& j) { j["due"]["2026-05-04"] = "2"; }, false},
         {"theme as number", [](Json& j) { j["theme"] = 3; }, false},
+        {"count past 64 bits", [](Json& j) { j["count"] = std::uint64_t(1) << 63; }, false},
         {"not an object", [](Json& j) { j = Json::array(); }, false},
         {"unknown keys", [](Json& j) { j["extra"] = 1; j["items"][0]["note"] = "x"; }, true},
         {"no optional keys", [](Json& j) { j.erase("lists"); j.erase("due"); j.erase("font"); }, true},
