@@ -667,6 +667,19 @@ public:
     // nothing. Its own id never counts.
     static std::vector<Pending> queuedCreatesNamedBy(const Pending& change, sql::Handle& h);
     std::vector<Pending> queuedCreatesNamedBy(const Pending& change) const;
+
+public:
+    // ---- What the desktop widgets show (StoreWidgetReads.cpp) ----
+    // Open items of every kind whose due day key is on or before `day`
+    // (compared as text), in no particular order.
+    std::vector<TaskRecord> openTasksDueBy(const QString& day) const;
+    // The first open to-dos of a list (no kind word or exactly "todo") by
+    // position then id, at most `limit` of them, and how many there are.
+    struct OpenTodos {
+        std::vector<TaskRecord> first;
+        std::int64_t count = 0;
+    };
+    OpenTodos openTodos(const QString& listID, std::int64_t limit) const;
 };
 
 } // namespace tf

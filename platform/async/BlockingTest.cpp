@@ -1,5 +1,6 @@
 #include "platform/async/Blocking.h"
 
+#include "platform/async/OneShot.h"
 #include "platform/clock/Clock.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,32 @@ QCoro::Task<int> immediate()
 TEST(BlockingTest, taskThatIsAlreadyDoneNeedsNoLoop)
 {
     EXPECT_EQ(blockOn(immediate()), 7);
+}
+
+} // namespace
+} // namespace tf
+
+namespace tf {
+namespace {
+
+QCoro::Task<int> answerWhenGiven(OneShot<int> answer)
+{
+    co_return co_await answer;
+}
+
+TEST(BlockingForTest, givesTheAnswerWithinTheLimitOrNoneAndLetsALateAnswerLand)
+{
+    FakeClock clock;
+    advanceFromTheLoop(clock);
+    EXPECT_EQ(blockOnFor(answerAfterSleep(clock), 10s), 42);
+    advanceFromTheLoop(clock);
+    EXPECT_THROW(blockOnFor(failAfterSleep(clock), 10s), TfError);
+
+    // A service that never answers in time: the wait ends, and the answer
+    // that comes after it finds nobody waiting.
+    OneShot<int> late;
+    EXPECT_EQ(blockOnFor(answerWhenGiven(late), 1ms), std::nullopt);
+    EXPECT_TRUE(late.resolve(7));
 }
 
 } // namespace
