@@ -8,6 +8,12 @@
 
 #include <memory>
 
+// GLib names a field "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
 namespace tf::testing {
 namespace {
 
@@ -29,6 +35,13 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        // The secret library's session bus connection raises SIGTERM when
+        // its bus goes away, as GLib does for a desktop session's end; this
+        // bus ends with the suite, while the rest of the binary runs on.
+        if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+            g_dbus_connection_set_exit_on_close(bus, FALSE);
+            g_object_unref(bus);
+        }
         delete service_;
         service_ = nullptr;
     }
