@@ -1,5 +1,6 @@
 #include "server/ServerSchema.h"
 
+#include "server/auth/Connections.h"
 #include "server/auth/Devices.h"
 #include "server/auth/LinkedIdentities.h"
 #include "server/auth/SecurityEvents.h"
@@ -11,6 +12,7 @@
 #include "server/handlers/ListDuplicate.h"
 #include "server/handlers/WebSignIn.h"
 #include "server/model/AccountEmails.h"
+#include "server/model/Agents.h"
 #include "server/model/Avatars.h"
 #include "server/model/HistoryLog.h"
 #include "server/model/IdRegistry.h"
@@ -55,6 +57,7 @@ sql::Migrator migrator()
     migrator.add(QStringLiteral("v9 list copies, calendar feeds"),
         together({ListDuplicate::createTables, CalendarFeed::createTables}));
     migrator.add(QStringLiteral("v11 rows by to-do"), RecordCascade::indexByTask);
+    migrator.add(QStringLiteral("v12 agents and connections"), together({Agents::createTables, Connections::createTables}));
     return migrator;
 }
 

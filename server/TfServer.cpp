@@ -8,8 +8,10 @@
 #include "server/api/ServerContext.h"
 #include "server/auth/ServerKey.h"
 #include "server/handlers/AccountRoutes.h"
+#include "server/handlers/AgentRoutes.h"
 #include "server/handlers/AvatarRoutes.h"
 #include "server/handlers/CalendarFeed.h"
+#include "server/handlers/ConnectionRoutes.h"
 #include "server/handlers/DeviceRoutes.h"
 #include "server/handlers/EmailLinks.h"
 #include "server/backup/BackupFolder.h"
@@ -198,6 +200,8 @@ void TfServer::buildRoutes()
     DeviceRoutes::add(api_->v1());
     AvatarRoutes::add(api_->v1());
     SyncRoutes::add(api_->v1(), *hub_);
+    AgentRoutes::add(api_->v1());
+    ConnectionRoutes::add(api_->v1());
 }
 
 void TfServer::listen()

@@ -195,6 +195,9 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
         }
         if (caller.isSignedIn())
             checkRate(caller);
+        // A connection without "tf:write" only reads, whatever the route.
+        if (route.auth == Router::Auth::Bearer && method != QLatin1String("GET") && !caller.hasScope(QStringLiteral("tf:write")))
+            throw ApiFailure::forbidden();
         ApiCall call(context_, h, caller, method, match.args, std::move(requestBody), now);
         JSONValue reply = route.handler(call);
         ChangeResult result = call.takeResult();
