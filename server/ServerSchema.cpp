@@ -12,6 +12,7 @@
 #include "server/handlers/ListDuplicate.h"
 #include "server/handlers/WebSignIn.h"
 #include "server/model/AccountEmails.h"
+#include "server/model/AgentClaims.h"
 #include "server/model/Agents.h"
 #include "server/model/Avatars.h"
 #include "server/model/HistoryLog.h"
@@ -57,7 +58,7 @@ sql::Migrator migrator()
     migrator.add(QStringLiteral("v9 list copies, calendar feeds"),
         together({ListDuplicate::createTables, CalendarFeed::createTables}));
     migrator.add(QStringLiteral("v11 rows by to-do"), RecordCascade::indexByTask);
-    migrator.add(QStringLiteral("v12 agents and connections"), together({Agents::createTables, Connections::createTables}));
+    migrator.add(QStringLiteral("v12 agents, connections, claims"), together({Agents::createTables, Connections::createTables, AgentClaims::createTables}));
     return migrator;
 }
 

@@ -9,6 +9,7 @@
 #include "server/auth/ServerKey.h"
 #include "server/handlers/AccountRoutes.h"
 #include "server/handlers/AgentRoutes.h"
+#include "server/handlers/AgentWorkRoutes.h"
 #include "server/handlers/AvatarRoutes.h"
 #include "server/handlers/CalendarFeed.h"
 #include "server/handlers/ConnectionRoutes.h"
@@ -201,6 +202,7 @@ void TfServer::buildRoutes()
     AvatarRoutes::add(api_->v1());
     SyncRoutes::add(api_->v1(), *hub_);
     AgentRoutes::add(api_->v1());
+    AgentWorkRoutes::add(api_->v1());
     ConnectionRoutes::add(api_->v1());
 }
 

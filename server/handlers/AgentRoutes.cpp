@@ -5,10 +5,10 @@
 #include "server/api/ApiCall.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
+#include "server/handlers/AgentAccess.h"
 #include "server/handlers/AgentDeletion.h"
 #include "server/handlers/AgentObject.h"
 #include "server/handlers/ConnectionChanges.h"
-#include "server/model/Access.h"
 #include "server/model/Accounts.h"
 #include "server/records/RecordValues.h"
 #include "server/request/ApiFailure.h"
@@ -19,21 +19,6 @@ namespace tf::server::AgentRoutes {
 namespace {
 
 const QString kName = QStringLiteral("name");
-
-// The caller's own agent; someone else's agent the caller sees is 403,
-// any other id 404.
-Agents::Agent ownAgent(ApiCall& call, const QString& id)
-{
-    auto agent = Agents::find(call.h, id);
-    if (!agent)
-        throw ApiFailure::notFound();
-    if (agent->ownerId != call.caller.userId) {
-        if (Access::viewersOfUser(call.h, id).count(call.caller.userId))
-            throw ApiFailure::forbidden();
-        throw ApiFailure::notFound();
-    }
-    return *agent;
-}
 
 // A body member that, when present, must be a text of `allowed`; empty
 // when absent or null.
@@ -100,7 +85,7 @@ JSONValue create(ApiCall& call)
 
 JSONValue update(ApiCall& call)
 {
-    const Agents::Agent agent = ownAgent(call, call.arg(0));
+    const Agents::Agent agent = AgentAccess::owned(call, call.arg(0));
     const QString pickup = wordIn(call, QStringLiteral("pickup_from"), Agents::isPickup);
     const QString color = wordIn(call, QStringLiteral("agent_color"),
         [](const QString& w) { return AgentColor::fromRawValue(w).has_value(); });
@@ -117,7 +102,7 @@ JSONValue update(ApiCall& call)
 
 JSONValue newMcpUrl(ApiCall& call)
 {
-    const Agents::Agent agent = ownAgent(call, call.arg(0));
+    const Agents::Agent agent = AgentAccess::owned(call, call.arg(0));
     const QString secret = Agents::renewMcpSecret(call.h, agent.id, call.now);
     call.notifyAccount(agent.ownerId);
     return JSONValue::object({{QStringLiteral("mcp_url"), JSONValue::object({{QStringLiteral("url"), mcpUrl(call, secret)}})}});
@@ -125,7 +110,7 @@ JSONValue newMcpUrl(ApiCall& call)
 
 JSONValue token(ApiCall& call)
 {
-    const Agents::Agent agent = ownAgent(call, call.arg(0));
+    const Agents::Agent agent = AgentAccess::owned(call, call.arg(0));
     const Connections::Issued issued =
         ConnectionChanges::add(call, agent.ownerId, agent.id, Accounts::nameOf(call.h, agent.id));
     return JSONValue::object({{QStringLiteral("token"), issued.token}, {QStringLiteral("profile"), QStringLiteral("agent:") + agent.id}});
@@ -133,7 +118,7 @@ JSONValue token(ApiCall& call)
 
 JSONValue signOut(ApiCall& call)
 {
-    const Agents::Agent agent = ownAgent(call, call.arg(0));
+    const Agents::Agent agent = AgentAccess::owned(call, call.arg(0));
     auto c = Connections::find(call.h, call.arg(1));
     if (!c || c->actorId != agent.id)
         throw ApiFailure::notFound();
@@ -143,7 +128,7 @@ JSONValue signOut(ApiCall& call)
 
 JSONValue remove(ApiCall& call)
 {
-    const Agents::Agent agent = ownAgent(call, call.arg(0));
+    const Agents::Agent agent = AgentAccess::owned(call, call.arg(0));
     AgentDeletion::run(call, agent.id);
     call.notifyAccount(agent.ownerId);
     return JSONValue::Object{};

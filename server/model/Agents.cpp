@@ -4,6 +4,7 @@
 #include "core/model/values/UUIDv7.h"
 #include "platform/sql/Handle.h"
 #include "server/auth/Secrets.h"
+#include "server/model/AgentClaims.h"
 #include "server/store/WireTime.h"
 
 namespace tf::server::Agents {
@@ -98,6 +99,7 @@ QString renewMcpSecret(sql::Handle& h, const QString& agentId, const QDateTime& 
 void forget(sql::Handle& h, const QString& agentId)
 {
     h.execute(QStringLiteral("DELETE FROM agents WHERE user_id = ?"), {agentId});
+    AgentClaims::forgetAgent(h, agentId);
 }
 
 } // namespace tf::server::Agents

@@ -44,6 +44,7 @@ std::vector<Agent> ofOwner(sql::Handle& h, const QString& ownerId);
 void setPickup(sql::Handle& h, const QString& agentId, const QString& pickupFrom);
 // A new MCP address secret (the old one stops); returns it.
 QString renewMcpSecret(sql::Handle& h, const QString& agentId, const QDateTime& now);
+// Its settings and claims.
 void forget(sql::Handle& h, const QString& agentId);
 
 } // namespace Agents
