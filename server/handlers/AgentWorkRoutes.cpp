@@ -7,7 +7,7 @@
 #include "server/handlers/AgentInbox.h"
 #include "server/model/Access.h"
 #include "server/model/AgentClaims.h"
-#include "server/records/OrderKeys.h"
+#include "server/records/ListMembers.h"
 #include "server/records/PersonalLists.h"
 #include "server/records/RecordValues.h"
 #include "server/request/ApiFailure.h"
@@ -113,17 +113,6 @@ QString checkedTitle(ApiCall& call)
     return *title;
 }
 
-void addMember(Change& change, const QString& listId, const QString& userId, const char* role, const char* status,
-    const QString& invitedBy)
-{
-    change.create(RecordKinds::listMembership(), UUIDv7::generate(change.now()),
-        {{QStringLiteral("user_id"), userId}, {QStringLiteral("list_id"), listId}, {QStringLiteral("role"), QString::fromLatin1(role)},
-            {QStringLiteral("can_invite"), false}, {QStringLiteral("status"), QString::fromLatin1(status)},
-            {QStringLiteral("sidebar_position"), OrderKeys::nextSidebarKey(change.handle(), userId)},
-            {QStringLiteral("invited_by_id"), invitedBy}},
-        invitedBy);
-}
-
 // The list belongs to the person; the agent works in it. A person other
 // than the agent's owner is invited and accepts.
 JSONValue listFor(ApiCall& call)
@@ -147,8 +136,9 @@ JSONValue listFor(ApiCall& call)
         {{QStringLiteral("title"), title}, {QStringLiteral("position"), QStringLiteral("a0")}, {QStringLiteral("is_inbox"), false},
             {QStringLiteral("created_by_id"), agent->id}, {QStringLiteral("created_at"), at}, {QStringLiteral("updated_at"), at}},
         agent->id);
-    addMember(change, listId, *person, "owner", invited ? "pending" : "accepted", agent->id);
-    addMember(change, listId, agent->id, "editor", "accepted", agent->id);
+    ListMembers::add(change, listId, *person, QStringLiteral("owner"),
+        invited ? QStringLiteral("pending") : QStringLiteral("accepted"), agent->id);
+    ListMembers::add(change, listId, agent->id, QStringLiteral("editor"), QStringLiteral("accepted"), agent->id);
     change.setPrimary(RecordKinds::list(), listId);
     return JSONValue::object({{QStringLiteral("object"), JSONValue::object({{QStringLiteral("id"), listId}})},
         {QStringLiteral("for"), *person}, {QStringLiteral("invited"), invited}});

@@ -265,5 +265,69 @@ TEST(AgentWorkQueue, ListsMadeForPeople)
     }
 }
 
+TEST(AgentWorkQueue, AssigningAnOwnAgentOnAnOwnListPutsItThere)
+{
+    Team t;
+    MadeAgent helper = makeAgent(t.h, t.ann, JSONValue::object({{"name", "Helper"}}));
+    auto list = [&](SyncTestClient& owner, const char* title) {
+        const QString id = newId();
+        EXPECT_EQ(owner.createList(id, QString::fromLatin1(title)).status, 200);
+        return id;
+    };
+    const QString alone = list(t.ann, "Mine");
+    const QString withHelper = list(t.ann, "Mine and Helper's");
+    addAgentToList(t.ann, helper.id, withHelper);
+    const QString sharedWithBo = list(t.ann, "Ours");
+    inviteAccepted(t.ann, t.bo, QStringLiteral("bo@example.org"), "list_id", sharedWithBo, "viewer");
+    const QString bosOwn = list(t.bo, "Bo's");
+    inviteAccepted(t.bo, t.ann, QStringLiteral("ann@example.org"), "list_id", bosOwn, "editor");
+    const QString folderId = newId();
+    object(t.ann.post(QStringLiteral("/shared_folders"), JSONValue::object({{"id", folderId}, {"revision", 0}, {"title", "Home"},
+                                                             {"membership_id", newId()}, {"sidebar_position", "a7"}})));
+    const QString foldered = newId();
+    object(t.ann.post(QStringLiteral("/lists"), JSONValue::object({{"id", foldered}, {"revision", 0}, {"title", "In a folder"},
+                                                    {"position", "a1"}, {"is_inbox", false}, {"shared_folder_id", folderId}})));
+
+    struct Case {
+        const char* name;
+        SyncTestClient* who;
+        QString listId;
+        QString agentId;
+        bool put; // assign on an update, else on the create
+        int status;
+    };
+    const Case cases[] = {
+        {"a list of the owner's alone", &t.ann, alone, t.agent.id, true, 200},
+        {"one with another own agent, on the create", &t.ann, withHelper, t.agent.id, false, 200},
+        {"a list shared with a person", &t.ann, sharedWithBo, t.agent.id, true, 422},
+        {"someone else's list", &t.ann, bosOwn, t.agent.id, true, 422},
+        {"another's agent on one's own list", &t.bo, bosOwn, t.agent.id, true, 422},
+        {"a list in a shared folder", &t.ann, foldered, t.agent.id, true, 422},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString taskId = newId();
+        JSONValue body = SyncTestClient::taskBody(taskId, c.listId, QStringLiteral("Sort the photos"));
+        if (!c.put)
+            body = with(body, {{"assignee_id", c.agentId}});
+        HttpResult r = c.who->post(QStringLiteral("/tasks"), body);
+        ASSERT_EQ(r.status, c.put ? 200 : c.status) << r.raw.toStdString();
+        if (c.put)
+            r = c.who->put(QStringLiteral("/tasks/") + taskId, with(at(r.body, "object"), {{"assignee_id", c.agentId}}));
+        EXPECT_EQ(r.status, c.status) << r.raw.toStdString();
+        const bool agentReads = !items(t.agent.client->getIds(QStringLiteral("/tasks"), {taskId}).body, "objects").empty();
+        EXPECT_EQ(agentReads, c.status == 200);
+    }
+    // The membership came with the change: an editor, accepted, invited by the owner.
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("list_id"), alone);
+    QStringList members;
+    for (const JSONValue& m : items(t.ann.get(QStringLiteral("/list_memberships"), q).body, "objects")) {
+        if (textAt(m, "user_id") == t.agent.id)
+            members << textAt(m, "role") + QLatin1Char(' ') + textAt(m, "status") + QLatin1Char(' ') + textAt(m, "invited_by_id");
+    }
+    EXPECT_EQ(members, QStringList{"editor accepted " + t.ann.userId});
+}
+
 } // namespace
 } // namespace tf::server
