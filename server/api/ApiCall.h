@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace tf::sql {
@@ -17,6 +18,7 @@ class Handle;
 
 namespace tf::server {
 
+class LaterReply;
 struct ServerContext;
 
 // One request as a handler sees it, whether it came over REST or as a
@@ -57,12 +59,19 @@ public:
     // changes that are no synced record; no root rises.
     void notifyAccount(const QString& userId);
 
+    // For a REST request: its answer is given later through the returned
+    // object, and what the handler returns is not sent. The transaction
+    // still ends when the handler returns.
+    std::shared_ptr<LaterReply> replyLater();
+    const std::shared_ptr<LaterReply>& later() const { return later_; }
+
 private:
     std::optional<Change> change_;
     ChangeResult result_;
     bool committed_ = false;
     std::optional<ApiFailure> committedFailure_;
     QStringList notified_;
+    std::shared_ptr<LaterReply> later_;
 };
 
 } // namespace tf::server

@@ -142,6 +142,7 @@ HttpResponse ApiService::answer(const HttpRequest& request, Outcome outcome)
         outcome.body = dressed(match ? match->route : nullptr, std::move(outcome.body));
     }
     HttpResponse response = jsonResponse(outcome.status, outcome.body);
+    response.later = std::move(outcome.later);
     if (!outcome.messages.empty()) {
         response.after = [this, messages = std::make_shared<Messages>(std::move(outcome.messages))] {
             deliver(*messages);
@@ -207,6 +208,7 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
             outcome.body = call.committedFailure()->body();
         } else {
             outcome.body = std::move(reply);
+            outcome.later = call.later();
         }
     });
     return outcome;
@@ -246,12 +248,12 @@ void ApiService::checkRate(const Caller& caller)
 ApiService::Outcome ApiService::failure(const std::exception& e) const
 {
     if (const auto* refusal = dynamic_cast<const ApiFailure*>(&e))
-        return Outcome{refusal->status(), refusal->body(), {}};
+        return Outcome{refusal->status(), refusal->body(), {}, {}};
     context_.log.warning(QStringLiteral("request failed: %1").arg(QString::fromUtf8(e.what())));
     return Outcome{500,
         JSONValue::object({{QStringLiteral("error"), QStringLiteral("server_error")},
             {QStringLiteral("message"), QStringLiteral("The server had a problem")}}),
-        {}};
+        {}, {}};
 }
 
 } // namespace tf::server

@@ -30,6 +30,8 @@ public:
         int status = 200;
         JSONValue body;
         Messages messages;
+        // Set when the handler answers later (REST only).
+        std::shared_ptr<LaterReply> later;
     };
 
     explicit ApiService(ServerContext& context);

@@ -13,6 +13,8 @@
 
 namespace tf::server {
 
+class LaterReply;
+
 // One HTTP request as the server's handlers see it: no Qt server types.
 struct HttpRequest {
     QString method;
@@ -53,6 +55,9 @@ struct HttpResponse {
     // Runs once the response is handed to the connection (live messages
     // that must leave after the writer's reply).
     std::function<void()> after;
+    // When set, the answer comes later through it (LaterReply.h); the rest
+    // of this response is not sent.
+    std::shared_ptr<LaterReply> later;
 };
 
 // A request body as it arrives: JSON collected up to its cap, or an upload
