@@ -8,7 +8,10 @@
 #include "server/api/ServerContext.h"
 #include "server/auth/ServerKey.h"
 #include "server/handlers/AccountRoutes.h"
+#include "server/handlers/AgentConnectPages.h"
 #include "server/handlers/AgentRoutes.h"
+#include "server/handlers/AgentSignInRoutes.h"
+#include "server/handlers/AgentSignInWaits.h"
 #include "server/handlers/AgentWorkRoutes.h"
 #include "server/handlers/AvatarRoutes.h"
 #include "server/handlers/CalendarFeed.h"
@@ -196,6 +199,8 @@ void TfServer::buildRoutes()
 
     SignInRoutes::add(api_->root(), options_.dev);
     WebSignIn::add(api_->root());
+    signInWaits_ = std::make_unique<AgentSignInWaits>(clock_);
+    AgentSignInRoutes::add(api_->root(), *signInWaits_);
     UserRoutes::add(api_->v1());
     AccountRoutes::add(api_->v1());
     DeviceRoutes::add(api_->v1());
@@ -252,6 +257,8 @@ HttpStart TfServer::startRequest(const HttpRequest& head)
             return std::move(*addressPage);
         if (auto signInPage = WebSignIn::page(*context_, head))
             return std::move(*signInPage);
+        if (auto connectPage = AgentConnectPages::page(*context_, *signInWaits_, head))
+            return std::move(*connectPage);
         ApiService::Admission admitted = api_->admit(head);
         if (admitted.refusal)
             return HttpStart{std::move(admitted.refusal), nullptr};

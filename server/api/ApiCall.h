@@ -6,6 +6,7 @@
 #include "server/request/Caller.h"
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,8 @@ public:
     QStringList pathArgs;
     JSONValue body;
     QDateTime now;
+    // The client's address (REST only; null over the socket).
+    QHostAddress remote;
 
     const QString& arg(int i) const { return pathArgs.at(i); }
     // A member of the body when it is a string.

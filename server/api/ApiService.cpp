@@ -114,7 +114,7 @@ HttpResponse ApiService::handleHttp(const HttpRequest& request, const std::funct
         if (!match)
             throw ApiFailure::noRoute();
         outcome = run(*match, std::nullopt, request.bearerToken(),
-            [&](const Router::Route& route) { return restBody(request, route, parsed); }, request.method);
+            [&](const Router::Route& route) { return restBody(request, route, parsed); }, request.method, request.remote);
     } catch (const std::exception& e) {
         outcome = failure(e);
     }
@@ -178,7 +178,8 @@ std::optional<Caller> ApiService::authenticate(const QByteArray& token)
 }
 
 ApiService::Outcome ApiService::run(const Router::Match& match, const std::optional<Caller>& preset,
-    const QByteArray& bearer, const std::function<JSONValue(const Router::Route&)>& body, const QString& method)
+    const QByteArray& bearer, const std::function<JSONValue(const Router::Route&)>& body, const QString& method,
+    const QHostAddress& remote)
 {
     const Router::Route& route = *match.route;
     JSONValue requestBody = body(route);
@@ -200,6 +201,7 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
         if (route.auth == Router::Auth::Bearer && method != QLatin1String("GET") && !caller.hasScope(QStringLiteral("tf:write")))
             throw ApiFailure::forbidden();
         ApiCall call(context_, h, caller, method, match.args, std::move(requestBody), now);
+        call.remote = remote;
         JSONValue reply = route.handler(call);
         ChangeResult result = call.takeResult();
         outcome.messages = std::move(result.messages);

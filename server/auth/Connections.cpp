@@ -55,16 +55,22 @@ const QStringList& allScopes()
     return scopes;
 }
 
-Issued add(sql::Handle& h, const QString& ownerId, const QString& actorId, const QString& name, const QDateTime& now,
-    const QString& token)
+Issued add(sql::Handle& h, const QString& ownerId, const QString& actorId, const QString& name, const QDateTime& now)
 {
-    Issued out{UUIDv7::generate(now), token.isEmpty() ? Secrets::newToken() : token};
+    const QString token = Secrets::newToken();
+    return Issued{addHashed(h, ownerId, actorId, name, now, Secrets::hash(token.toUtf8())), token};
+}
+
+QString addHashed(sql::Handle& h, const QString& ownerId, const QString& actorId, const QString& name, const QDateTime& now,
+    const QString& tokenHash)
+{
+    const QString id = UUIDv7::generate(now);
     const QString at = WireTime::format(now);
     const QString mode = actorId == ownerId ? QStringLiteral("self") : QStringLiteral("agent");
     h.execute(QStringLiteral("INSERT INTO connections (id, owner_id, actor_id, mode, token_hash, name, scopes, created_at,"
                              " last_used_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {out.id, ownerId, actorId, mode, Secrets::hash(out.token.toUtf8()), name, allScopes().join(QLatin1Char(' ')), at, at});
-    return out;
+        {id, ownerId, actorId, mode, tokenHash, name, allScopes().join(QLatin1Char(' ')), at, at});
+    return id;
 }
 
 std::optional<Caller> authenticate(sql::Handle& h, DeviceUse& use, const QByteArray& token, const QDateTime& now)

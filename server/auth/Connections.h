@@ -43,10 +43,12 @@ struct Issued {
     QString token;
 };
 
-// A new connection with every scope; `token` is the caller's own (a device
-// sign-in made it), else a fresh one is made.
-Issued add(sql::Handle& h, const QString& ownerId, const QString& actorId, const QString& name, const QDateTime& now,
-    const QString& token = {});
+// A new connection with every scope and a fresh token.
+Issued add(sql::Handle& h, const QString& ownerId, const QString& actorId, const QString& name, const QDateTime& now);
+// The same for a token the program made itself, known only by its hash (a
+// device sign-in); returns the connection's id.
+QString addHashed(sql::Handle& h, const QString& ownerId, const QString& actorId, const QString& name, const QDateTime& now,
+    const QString& tokenHash);
 
 // The caller a live connection token acts as, its use noted in `use`.
 std::optional<Caller> authenticate(sql::Handle& h, DeviceUse& use, const QByteArray& token, const QDateTime& now);

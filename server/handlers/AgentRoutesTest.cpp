@@ -99,7 +99,9 @@ TEST(AgentRoutes, SettingsTokensAddressAndDeletion)
     const QString url = textAt(at(address.body, "mcp_url"), "url");
     EXPECT_TRUE(url.startsWith(h.base() + QStringLiteral("/mcp/")));
     EXPECT_NE(url, agent.mcpUrl);
-    EXPECT_EQ(h.request(QStringLiteral("GET"), QUrl(url).path()).status, 404); // handed out, not served
+    const HttpResult mcp = h.request(QStringLiteral("GET"), QUrl(url).path());
+    EXPECT_EQ(mcp.status, 404); // handed out, not served
+    EXPECT_EQ(mcp.body, JSONValue::object({{"error", "no_route"}}));
 
     // Signing one sign-in out stops its token only.
     const JSONValue::Array signIns = items(agentAsListed(ann, agent.id), "sign_ins");

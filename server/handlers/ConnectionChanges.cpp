@@ -15,24 +15,36 @@ void closeSockets(ApiCall& call, const QString& connectionId)
         call.server.closeDevice(connectionId);
 }
 
-QString described(ApiCall& call, const Connections::Connection& c)
+QString described(sql::Handle& h, const Connections::Connection& c)
 {
     if (c.mode == QLatin1String("self"))
         return c.name;
-    return QStringLiteral("%1 as %2").arg(c.name, Accounts::nameOf(call.h, c.actorId));
+    return QStringLiteral("%1 as %2").arg(c.name, Accounts::nameOf(h, c.actorId));
+}
+
+void recordAdded(sql::Handle& h, const QString& connectionId, const QDateTime& now)
+{
+    if (auto c = Connections::find(h, connectionId))
+        SecurityEvents::record(h, c->ownerId, QStringLiteral("connection_added"),
+            QStringLiteral("Connected %1").arg(described(h, *c)), now);
 }
 
 } // namespace
 
-Connections::Issued add(ApiCall& call, const QString& ownerId, const QString& actorId, const QString& name,
-    const QString& token)
+Connections::Issued add(ApiCall& call, const QString& ownerId, const QString& actorId, const QString& name)
 {
-    const Connections::Issued issued = Connections::add(call.h, ownerId, actorId, name, call.now, token);
-    if (auto c = Connections::find(call.h, issued.id))
-        SecurityEvents::record(call.h, ownerId, QStringLiteral("connection_added"),
-            QStringLiteral("Connected %1").arg(described(call, *c)), call.now);
+    const Connections::Issued issued = Connections::add(call.h, ownerId, actorId, name, call.now);
+    recordAdded(call.h, issued.id, call.now);
     call.notifyAccount(ownerId);
     return issued;
+}
+
+QString addHashed(sql::Handle& h, const QString& ownerId, const QString& actorId, const QString& name, const QDateTime& now,
+    const QString& tokenHash)
+{
+    const QString id = Connections::addHashed(h, ownerId, actorId, name, now, tokenHash);
+    recordAdded(h, id, now);
+    return id;
 }
 
 void removeScope(ApiCall& call, const Connections::Connection& c, const QString& scope)
@@ -41,7 +53,7 @@ void removeScope(ApiCall& call, const Connections::Connection& c, const QString&
         return;
     Connections::removeScope(call.h, c.id, scope);
     SecurityEvents::record(call.h, c.ownerId, QStringLiteral("connection_removed"),
-        QStringLiteral("Removed %1 from %2").arg(scope, described(call, c)), call.now);
+        QStringLiteral("Removed %1 from %2").arg(scope, described(call.h, c)), call.now);
     closeSockets(call, c.id);
     call.notifyAccount(c.ownerId);
 }
@@ -50,7 +62,7 @@ void revoke(ApiCall& call, const Connections::Connection& c)
 {
     Connections::revoke(call.h, c.id);
     SecurityEvents::record(call.h, c.ownerId, QStringLiteral("connection_removed"),
-        QStringLiteral("Disconnected %1").arg(described(call, c)), call.now);
+        QStringLiteral("Disconnected %1").arg(described(call.h, c)), call.now);
     closeSockets(call, c.id);
     call.notifyAccount(c.ownerId);
 }

@@ -2,7 +2,12 @@
 
 #include "server/auth/Connections.h"
 
+#include <QDateTime>
 #include <QString>
+
+namespace tf::sql {
+class Handle;
+}
 
 namespace tf::server {
 
@@ -13,10 +18,11 @@ class ApiCall;
 // open sockets (they sign in again and are held to what is left).
 namespace ConnectionChanges {
 
-// Makes a connection acting as `actorId` and records it; `token` as in
-// Connections::add.
-Connections::Issued add(ApiCall& call, const QString& ownerId, const QString& actorId, const QString& name,
-    const QString& token = {});
+// Makes a connection acting as `actorId` and records it.
+Connections::Issued add(ApiCall& call, const QString& ownerId, const QString& actorId, const QString& name);
+// The same for a token known by its hash; returns the connection's id.
+QString addHashed(sql::Handle& h, const QString& ownerId, const QString& actorId, const QString& name, const QDateTime& now,
+    const QString& tokenHash);
 void removeScope(ApiCall& call, const Connections::Connection& c, const QString& scope);
 void revoke(ApiCall& call, const Connections::Connection& c);
 // Every connection acting as `actorId` or belonging to it.

@@ -24,6 +24,8 @@ struct HttpRequest {
     QByteArray body;
     QByteArray authorization;
     QByteArray contentType;
+    // Every "Cookie" header, joined by "; ".
+    QByteArray cookie;
     QHostAddress remote;
     // The announced "Content-Length"; nullopt when none was sent.
     std::optional<qint64> contentLength;
@@ -37,6 +39,8 @@ struct HttpRequest {
     QString target() const;
     // The bearer token of the "Authorization" header, or empty.
     QByteArray bearerToken() const;
+    // The value of one cookie, or empty.
+    QByteArray cookieValue(const QByteArray& name) const;
     // A body may follow the head.
     bool hasBody() const { return chunked || contentLength.value_or(0) > 0; }
 };
