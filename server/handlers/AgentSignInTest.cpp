@@ -1,4 +1,5 @@
 #include "testing/server/AgentFixture.h"
+#include "testing/server/RawHttp.h"
 
 #include <QNetworkCookieJar>
 #include <QRegularExpression>
@@ -284,6 +285,35 @@ TEST(AgentSignIn, ConnectPagesRefuseAndGuard)
     for (int i = 0; i < 40; ++i)
         lastStatus = stranger.get(QStringLiteral("/connect/") + code).status;
     EXPECT_EQ(lastStatus, 429);
+}
+
+TEST(AgentSignIn, AHeldWaitKeepsItsConnectionAndWhatFollowsInOrder)
+{
+    FakeClock clock;
+    // A connection idle for 5 s is closed, unless a wait holds it.
+    Harness h([](ServerOptions& o) { o.httpTimeout = std::chrono::seconds(5); }, &clock);
+    const QByteArray start = JSONValue::object({{"token", tokenA}, {"agent", "a"}, {"device", "d"}}).serialize();
+    ASSERT_EQ(h.request(QStringLiteral("POST"), QStringLiteral("/api/sign_in/agent"), start).status, 200);
+    const std::size_t sleeping = clock.sleeperCount();
+    RawHttp client(h.server().port()); // its idle watch sleeps on the clock, then the wait's timer
+    const QByteArray wait = JSONValue::object({{"token", tokenA}}).serialize();
+    client.send("POST /api/sign_in/agent/wait HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(wait.size()) + "\r\n\r\n" + wait + "GET /api/sign_in/options HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(spinUntil([&] { return clock.sleeperCount() >= sleeping + 2; }));
+    for (int i = 0; i < 24; ++i) {
+        clock.advance(std::chrono::seconds(1));
+        EXPECT_EQ(h.request(QStringLiteral("GET"), QStringLiteral("/api/sign_in/options")).status, 200);
+    }
+    EXPECT_TRUE(client.pending().isEmpty()); // neither the wait nor the request behind it
+    EXPECT_FALSE(client.closed);
+    clock.advance(std::chrono::seconds(1));
+    const auto waited = client.next();
+    ASSERT_TRUE(waited);
+    EXPECT_EQ(waited->json, JSONValue::object({{"status", "waiting"}}));
+    const auto behind = client.next();
+    ASSERT_TRUE(behind);
+    EXPECT_EQ(behind->status, 200);
+    EXPECT_TRUE(behind->json.find(QStringLiteral("try_without_account")));
 }
 
 } // namespace
