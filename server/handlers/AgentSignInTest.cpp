@@ -280,6 +280,14 @@ TEST(AgentSignIn, ConnectPagesRefuseAndGuard)
     EXPECT_TRUE(cookie.contains("HttpOnly") && cookie.contains("SameSite=Strict")) << cookie.toStdString();
     reply->deleteLater();
 
+    // Starts per address are limited too, with the time to wait.
+    HttpResult lastStart;
+    for (int i = 0; i < 40 && lastStart.status != 429; ++i)
+        lastStart = f.h.post(QStringLiteral("/api/sign_in/agent"),
+            JSONValue::object({{"token", QString(41, QLatin1Char('e')) + QString::number(10 + i)}, {"agent", "a"}, {"device", "d"}}));
+    EXPECT_EQ(lastStart.status, 429);
+    EXPECT_GT(at(lastStart.body, "retry_after").intValue().value_or(0), 0);
+
     // Lookups per address are limited.
     int lastStatus = 0;
     for (int i = 0; i < 40; ++i)
