@@ -257,7 +257,7 @@ HttpStart TfServer::startRequest(const HttpRequest& head)
             return std::move(*addressPage);
         if (auto signInPage = WebSignIn::page(*context_, head))
             return std::move(*signInPage);
-        if (auto connectPage = AgentConnectPages::page(*context_, *signInWaits_, head))
+        if (auto connectPage = AgentConnectPages::page(*context_, *api_, *signInWaits_, head))
             return std::move(*connectPage);
         ApiService::Admission admitted = api_->admit(head);
         if (admitted.refusal)

@@ -3,6 +3,8 @@
 #include "platform/clock/Clock.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
+#include "server/api/ApiCall.h"
+#include "server/api/ApiService.h"
 #include "server/api/ServerContext.h"
 #include "server/auth/AgentSignIns.h"
 #include "server/auth/Secrets.h"
@@ -122,8 +124,8 @@ QString decisionForm(sql::Handle& h, const QString& code, const AgentSignIns::Si
 
 class Pages {
 public:
-    Pages(ServerContext& context, AgentSignInWaits& waits, HttpRequest head)
-        : context_(context), waits_(waits), head_(std::move(head)), now_(context.clock.now())
+    Pages(ServerContext& context, ApiService& api, AgentSignInWaits& waits, HttpRequest head)
+        : context_(context), api_(api), waits_(waits), head_(std::move(head)), now_(context.clock.now())
     {
     }
 
@@ -226,38 +228,50 @@ private:
             QString text;
             QString signInId;
             QString decided;
+            ApiService::Messages messages;
         };
+        const auto refused = [](int status, QString text) { return Outcome{status, std::move(text), {}, {}, {}}; };
         const Outcome out = context_.db.write([&](sql::Handle& h) {
             const auto session = sessionOf(h, head_, now_);
             if (!session)
-                return Outcome{403, QStringLiteral("Sign in on this page first"), {}, {}};
+                return refused(403, QStringLiteral("Sign in on this page first"));
             if (formToken.isEmpty() || formToken != session->formToken)
-                return Outcome{403, QStringLiteral("That form has expired. Reload the page and try again"), {}, {}};
+                return refused(403, QStringLiteral("That form has expired. Reload the page and try again"));
             const auto signIn = AgentSignIns::byCode(h, code, now_);
             if (!signIn)
-                return Outcome{404, QStringLiteral("That code isn't valid any more. Start the sign-in again"), {}, {}};
+                return refused(404, QStringLiteral("That code isn't valid any more. Start the sign-in again"));
             if (!as) {
                 AgentSignIns::decide(h, signIn->id, QStringLiteral("denied"));
-                return Outcome{200, QStringLiteral("The sign-in was denied. You can close this page"), signIn->id, QStringLiteral("denied")};
+                return Outcome{200, QStringLiteral("The sign-in was denied. You can close this page"), signIn->id, QStringLiteral("denied"), {}};
             }
             QString actor = session->userId;
             if (*as != QLatin1String("me")) {
                 const auto agent = Agents::find(h, *as);
                 if (!agent || agent->ownerId != session->userId)
-                    return Outcome{404, QStringLiteral("That agent isn't yours"), {}, {}};
+                    return refused(404, QStringLiteral("That agent isn't yours"));
                 actor = agent->id;
             }
             const QString name = signIn->deviceText.isEmpty() ? QStringLiteral("Agent program") : signIn->deviceText;
             ConnectionChanges::addHashed(h, session->userId, actor, name, now_, AgentSignIns::tokenHash(h, signIn->id));
             AgentSignIns::decide(h, signIn->id, QStringLiteral("allowed"));
-            return Outcome{200, QStringLiteral("The sign-in is allowed. You can close this page"), signIn->id, QStringLiteral("allowed")};
+            // The person's clients hear of the new connection.
+            Caller person;
+            person.userId = session->userId;
+            ApiCall call(context_, h, person, head_.method, {}, JSONValue::Object{}, now_);
+            call.notifyAccount(session->userId);
+            return Outcome{200, QStringLiteral("The sign-in is allowed. You can close this page"), signIn->id,
+                QStringLiteral("allowed"), call.takeResult().messages};
         });
         if (!out.decided.isEmpty())
             waits_.decided(out.signInId, out.decided);
-        return message(out.status, out.text);
+        HttpResponse response = message(out.status, out.text);
+        if (!out.messages.empty())
+            response.after = [&api = api_, messages = std::make_shared<ApiService::Messages>(out.messages)] { api.deliver(*messages); };
+        return response;
     }
 
     ServerContext& context_;
+    ApiService& api_;
     AgentSignInWaits& waits_;
     HttpRequest head_;
     QDateTime now_;
@@ -272,7 +286,7 @@ void createTables(sql::Handle& h)
         " form_token TEXT NOT NULL, expires_at INTEGER NOT NULL);"));
 }
 
-std::optional<HttpStart> page(ServerContext& context, AgentSignInWaits& waits, const HttpRequest& head)
+std::optional<HttpStart> page(ServerContext& context, ApiService& api, AgentSignInWaits& waits, const HttpRequest& head)
 {
     if (head.path != root && !head.path.startsWith(root + QLatin1Char('/')))
         return std::nullopt;
@@ -294,14 +308,14 @@ std::optional<HttpStart> page(ServerContext& context, AgentSignInWaits& waits, c
                                     .arg(root)));
     }
     if (head.method == QLatin1String("POST")) {
-        auto pages = std::make_shared<Pages>(context, waits, head);
+        auto pages = std::make_shared<Pages>(context, api, waits, head);
         return HttpStart{std::nullopt, std::make_unique<FormBody>(context, head, [pages, code](const QUrlQuery& fields) {
             return pages->submitted(code, fields);
         })};
     }
     if (head.method != QLatin1String("GET"))
         return logged(message(405, QStringLiteral("This page only shows and posts its forms")));
-    Pages pages(context, waits, head);
+    Pages pages(context, api, waits, head);
     return logged(pages.show(code));
 }
 

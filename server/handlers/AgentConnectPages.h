@@ -11,6 +11,7 @@ class Handle;
 namespace tf::server {
 
 class AgentSignInWaits;
+class ApiService;
 struct ServerContext;
 
 // The browser pages that decide an agent device sign-in: /connect asks for
@@ -26,7 +27,7 @@ void createTables(sql::Handle& h);
 inline constexpr qint64 sessionLifetimeMs = 60 * 60 * 1000;
 
 // nullopt for any other request.
-std::optional<HttpStart> page(ServerContext& context, AgentSignInWaits& waits, const HttpRequest& head);
+std::optional<HttpStart> page(ServerContext& context, ApiService& api, AgentSignInWaits& waits, const HttpRequest& head);
 
 } // namespace AgentConnectPages
 

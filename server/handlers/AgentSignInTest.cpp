@@ -160,9 +160,14 @@ TEST(AgentSignIn, AllowAsAnAgentEndToEnd)
     // The agent the program named comes first.
     EXPECT_LT(decision.html.indexOf(QStringLiteral("Allow as Scout")), decision.html.indexOf(QStringLiteral("Allow as me")));
 
+    TestSocket& annSocket = f.ann.socket();
+    annSocket.received.clear();
     const Page allowed = browser.post(QStringLiteral("/connect/") + code,
         Browser::form({{"action", "allow"}, {"as", f.agent.id}, {"form_token", Browser::formToken(decision.html)}}));
     EXPECT_EQ(allowed.status, 200) << allowed.html.toStdString();
+    const auto accountMessage = annSocket.waitForPush(QStringLiteral("user:") + f.ann.userId, QStringLiteral("change"));
+    ASSERT_TRUE(accountMessage);
+    EXPECT_EQ(*accountMessage, JSONValue::object({{"objects", JSONValue::Array{}}}));
     EXPECT_EQ(first->status(), QStringLiteral("allowed"));
     EXPECT_EQ(second->status(), QStringLiteral("allowed"));
     const HttpResult me = f.h.request(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), {}, tokenA.toUtf8());
