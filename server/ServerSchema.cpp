@@ -1,9 +1,12 @@
 #include "server/ServerSchema.h"
 
+#include "server/auth/AgentSignIns.h"
+#include "server/auth/Connections.h"
 #include "server/auth/Devices.h"
 #include "server/auth/LinkedIdentities.h"
 #include "server/auth/SecurityEvents.h"
 #include "server/auth/SignInCodes.h"
+#include "server/handlers/AgentConnectPages.h"
 #include "server/handlers/BlockRoutes.h"
 #include "server/handlers/CalendarFeed.h"
 #include "server/handlers/EmailLinks.h"
@@ -11,6 +14,8 @@
 #include "server/handlers/ListDuplicate.h"
 #include "server/handlers/WebSignIn.h"
 #include "server/model/AccountEmails.h"
+#include "server/model/AgentClaims.h"
+#include "server/model/Agents.h"
 #include "server/model/Avatars.h"
 #include "server/model/HistoryLog.h"
 #include "server/model/IdRegistry.h"
@@ -55,6 +60,8 @@ sql::Migrator migrator()
     migrator.add(QStringLiteral("v9 list copies, calendar feeds"),
         together({ListDuplicate::createTables, CalendarFeed::createTables}));
     migrator.add(QStringLiteral("v11 rows by to-do"), RecordCascade::indexByTask);
+    migrator.add(QStringLiteral("v12 agents, connections, claims, agent sign-ins"), together({Agents::createTables, Connections::createTables, AgentClaims::createTables, AgentSignIns::createTables,
+            AgentConnectPages::createTables}));
     return migrator;
 }
 

@@ -8,8 +8,14 @@
 #include "server/api/ServerContext.h"
 #include "server/auth/ServerKey.h"
 #include "server/handlers/AccountRoutes.h"
+#include "server/handlers/AgentConnectPages.h"
+#include "server/handlers/AgentRoutes.h"
+#include "server/handlers/AgentSignInRoutes.h"
+#include "server/handlers/AgentSignInWaits.h"
+#include "server/handlers/AgentWorkRoutes.h"
 #include "server/handlers/AvatarRoutes.h"
 #include "server/handlers/CalendarFeed.h"
+#include "server/handlers/ConnectionRoutes.h"
 #include "server/handlers/DeviceRoutes.h"
 #include "server/handlers/EmailLinks.h"
 #include "server/backup/BackupFolder.h"
@@ -193,11 +199,16 @@ void TfServer::buildRoutes()
 
     SignInRoutes::add(api_->root(), options_.dev);
     WebSignIn::add(api_->root());
+    signInWaits_ = std::make_unique<AgentSignInWaits>(clock_);
+    AgentSignInRoutes::add(api_->root(), *signInWaits_);
     UserRoutes::add(api_->v1());
     AccountRoutes::add(api_->v1());
     DeviceRoutes::add(api_->v1());
     AvatarRoutes::add(api_->v1());
     SyncRoutes::add(api_->v1(), *hub_);
+    AgentRoutes::add(api_->v1());
+    AgentWorkRoutes::add(api_->v1());
+    ConnectionRoutes::add(api_->v1());
 }
 
 void TfServer::listen()
@@ -246,6 +257,8 @@ HttpStart TfServer::startRequest(const HttpRequest& head)
             return std::move(*addressPage);
         if (auto signInPage = WebSignIn::page(*context_, head))
             return std::move(*signInPage);
+        if (auto connectPage = AgentConnectPages::page(*context_, *api_, *signInWaits_, head))
+            return std::move(*connectPage);
         ApiService::Admission admitted = api_->admit(head);
         if (admitted.refusal)
             return HttpStart{std::move(admitted.refusal), nullptr};

@@ -20,6 +20,7 @@ class Database;
 
 namespace tf::server {
 
+class AgentSignInWaits;
 class ApiService;
 class BodyBudget;
 class BodyPreparer;
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<SocketThreads> socketThreads_;
     std::unique_ptr<SocketHub> hub_;
     std::unique_ptr<HttpFront> front_;
+    std::unique_ptr<AgentSignInWaits> signInWaits_;
     QByteArray codeKey_;
     quint16 port_ = 0;
 };

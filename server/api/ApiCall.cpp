@@ -1,6 +1,7 @@
 #include "server/api/ApiCall.h"
 
 #include "server/api/ServerContext.h"
+#include "server/http/LaterReply.h"
 #include "server/model/HistoryLog.h"
 
 namespace tf::server {
@@ -40,6 +41,13 @@ void ApiCall::notifyAccount(const QString& userId)
 {
     if (!notified_.contains(userId))
         notified_.append(userId);
+}
+
+std::shared_ptr<LaterReply> ApiCall::replyLater()
+{
+    if (!later_)
+        later_ = std::make_shared<LaterReply>();
+    return later_;
 }
 
 ChangeResult ApiCall::takeResult()

@@ -6,9 +6,11 @@
 #include "server/request/Caller.h"
 
 #include <QDateTime>
+#include <QHostAddress>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace tf::sql {
@@ -17,6 +19,7 @@ class Handle;
 
 namespace tf::server {
 
+class LaterReply;
 struct ServerContext;
 
 // One request as a handler sees it, whether it came over REST or as a
@@ -34,6 +37,8 @@ public:
     QStringList pathArgs;
     JSONValue body;
     QDateTime now;
+    // The client's address (REST only; null over the socket).
+    QHostAddress remote;
 
     const QString& arg(int i) const { return pathArgs.at(i); }
     // A member of the body when it is a string.
@@ -57,12 +62,19 @@ public:
     // changes that are no synced record; no root rises.
     void notifyAccount(const QString& userId);
 
+    // For a REST request: its answer is given later through the returned
+    // object, and what the handler returns is not sent. The transaction
+    // still ends when the handler returns.
+    std::shared_ptr<LaterReply> replyLater();
+    const std::shared_ptr<LaterReply>& later() const { return later_; }
+
 private:
     std::optional<Change> change_;
     ChangeResult result_;
     bool committed_ = false;
     std::optional<ApiFailure> committedFailure_;
     QStringList notified_;
+    std::shared_ptr<LaterReply> later_;
 };
 
 } // namespace tf::server

@@ -130,7 +130,7 @@ HttpResponse ApiService::handleHttp(const HttpRequest& request, const std::funct
         if (!match)
             throw ApiFailure::noRoute();
         outcome = run(*match, std::nullopt, request.bearerToken(),
-            [&](const Router::Route& route) { return restBody(request, route, parsed); }, request.method);
+            [&](const Router::Route& route) { return restBody(request, route, parsed); }, request.method, request.remote);
     } catch (const std::exception& e) {
         outcome = failure(e);
     }
@@ -158,6 +158,7 @@ HttpResponse ApiService::answer(const HttpRequest& request, Outcome outcome)
         outcome.body = dressed(match ? match->route : nullptr, std::move(outcome.body));
     }
     HttpResponse response = jsonResponse(outcome.status, outcome.body);
+    response.later = std::move(outcome.later);
     if (!outcome.messages.empty()) {
         response.after = [this, messages = std::make_shared<Messages>(std::move(outcome.messages))] {
             deliver(*messages);
@@ -193,7 +194,8 @@ std::optional<Caller> ApiService::authenticate(const QByteArray& token)
 }
 
 ApiService::Outcome ApiService::run(const Router::Match& match, const std::optional<Caller>& preset,
-    const QByteArray& bearer, const std::function<JSONValue(const Router::Route&)>& body, const QString& method)
+    const QByteArray& bearer, const std::function<JSONValue(const Router::Route&)>& body, const QString& method,
+    const QHostAddress& remote)
 {
     const Router::Route& route = *match.route;
     JSONValue requestBody = body(route);
@@ -211,7 +213,11 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
         }
         if (caller.isSignedIn())
             checkRate(caller);
+        // A connection without "tf:write" only reads, whatever the route.
+        if (route.auth == Router::Auth::Bearer && method != QLatin1String("GET") && !caller.hasScope(QStringLiteral("tf:write")))
+            throw ApiFailure::forbidden();
         ApiCall call(context_, h, caller, method, match.args, std::move(requestBody), now);
+        call.remote = remote;
         JSONValue reply = route.handler(call);
         ChangeResult result = call.takeResult();
         outcome.messages = std::move(result.messages);
@@ -220,6 +226,7 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
             outcome.body = call.committedFailure()->body();
         } else {
             outcome.body = std::move(reply);
+            outcome.later = call.later();
         }
     });
     return outcome;
@@ -259,12 +266,12 @@ void ApiService::checkRate(const Caller& caller)
 ApiService::Outcome ApiService::failure(const std::exception& e) const
 {
     if (const auto* refusal = dynamic_cast<const ApiFailure*>(&e))
-        return Outcome{refusal->status(), refusal->body(), {}};
+        return Outcome{refusal->status(), refusal->body(), {}, {}};
     context_.log.warning(QStringLiteral("request failed: %1").arg(QString::fromUtf8(e.what())));
     return Outcome{500,
         JSONValue::object({{QStringLiteral("error"), QStringLiteral("server_error")},
             {QStringLiteral("message"), QStringLiteral("The server had a problem")}}),
-        {}};
+        {}, {}};
 }
 
 } // namespace tf::server

@@ -7,6 +7,7 @@
 #include "server/http/RateLimiter.h"
 #include "server/request/Caller.h"
 
+#include <QHostAddress>
 #include <QString>
 
 #include <functional>
@@ -30,6 +31,8 @@ public:
         int status = 200;
         JSONValue body;
         Messages messages;
+        // Set when the handler answers later (REST only).
+        std::shared_ptr<LaterReply> later;
     };
 
     explicit ApiService(ServerContext& context);
@@ -92,7 +95,7 @@ private:
     // A refusal's body as `route` (if any) has its refusals.
     JSONValue dressed(const Router::Route* route, JSONValue body) const;
     Outcome run(const Router::Match& match, const std::optional<Caller>& preset, const QByteArray& bearer,
-        const std::function<JSONValue(const Router::Route&)>& body, const QString& method);
+        const std::function<JSONValue(const Router::Route&)>& body, const QString& method, const QHostAddress& remote = {});
     JSONValue restBody(const HttpRequest& request, const Router::Route& route,
         const std::function<JSONValue()>& parsed) const;
     JSONValue socketBody(const QString& method, const JSONValue& params, const Router::Route& route) const;

@@ -19,9 +19,12 @@ QDateTime DeviceUse::lastUsed(const QString& deviceId, const QDateTime& stored) 
 
 void DeviceUse::write(sql::Handle& h)
 {
-    for (auto it = unwritten_.cbegin(); it != unwritten_.cend(); ++it)
-        h.execute(QStringLiteral("UPDATE devices SET last_used_at = max(last_used_at, ?) WHERE id = ?"),
-            {WireTime::format(it.value()), it.key()});
+    // Ids are UUIDs: one is a device's or a connection's, never both.
+    for (auto it = unwritten_.cbegin(); it != unwritten_.cend(); ++it) {
+        for (const QString& table : {QStringLiteral("devices"), QStringLiteral("connections")})
+            h.execute(QStringLiteral("UPDATE %1 SET last_used_at = max(last_used_at, ?) WHERE id = ?").arg(table),
+                {WireTime::format(it.value()), it.key()});
+    }
     unwritten_.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/model/values/UUIDv7.h"
 #include "platform/sql/Handle.h"
+#include "server/auth/Connections.h"
 #include "server/auth/DeviceUse.h"
 #include "server/auth/Secrets.h"
 #include "server/auth/SecurityEvents.h"
@@ -38,7 +39,7 @@ std::optional<Caller> authenticate(sql::Handle& h, DeviceUse& use, const QByteAr
     auto row = h.queryOne(QStringLiteral("SELECT id, user_id, last_used_at FROM devices WHERE token_hash = ? AND revoked = 0"),
         {Secrets::hash(token)});
     if (!row)
-        return std::nullopt;
+        return Connections::authenticate(h, use, token, now);
     const QString deviceId = row->text(QStringLiteral("id"));
     // A long unused token stops here; its row is signed out when the
     // account's devices are next listed. A use held in memory is never

@@ -32,7 +32,7 @@ Issued signIn(sql::Handle& h, const QString& userId, const QString& name, const 
 // A token unused this long stops working (its device is revoked).
 inline constexpr qint64 maxIdleMs = 90LL * 24 * 60 * 60 * 1000;
 
-// The caller a live token acts as, noting the use in `use` (nothing is
+// The caller a live session or connection token acts as, noting the use in `use` (nothing is
 // written); nullopt for an unknown, revoked or long unused token.
 std::optional<Caller> authenticate(sql::Handle& h, DeviceUse& use, const QByteArray& token, const QDateTime& now);
 // Revokes a device's token and forgets its push devices.

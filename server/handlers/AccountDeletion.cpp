@@ -5,7 +5,9 @@
 #include "server/api/ServerContext.h"
 #include "server/auth/Devices.h"
 #include "server/auth/LinkedIdentities.h"
+#include "server/handlers/ConnectionChanges.h"
 #include "server/model/AccountEmails.h"
+#include "server/model/Agents.h"
 #include "server/model/Change.h"
 #include "server/records/RecordCascade.h"
 
@@ -55,24 +57,12 @@ void removeOwnedContainers(Change& change, const QString& userId)
     }
 }
 
-// The person's memberships of what others keep, and its own rows.
-void removePerson(Change& change, const QString& userId)
-{
-    for (const RecordKind* kind : {&RecordKinds::listMembership(), &RecordKinds::folderMembership()}) {
-        for (const StoredRow& row : change.store().where(*kind, kUserId, userId))
-            change.remove(*kind, row.id);
-    }
-    for (const RecordKind& kind : RecordKinds::all()) {
-        if (!kind.isUserLevel())
-            continue;
-        for (const StoredRow& row : change.store().where(kind, kUserId, userId))
-            change.remove(kind, row.id);
-    }
-}
-
 void forget(ApiCall& call, const QString& userId)
 {
     sql::Handle& h = call.h;
+    // Before the events go: revoking records some.
+    ConnectionChanges::revokeAllOf(call, userId);
+    Agents::forget(h, userId);
     AccountEmails::eraseAll(h, userId);
     LinkedIdentities::unlinkAll(h, userId);
     const QStringList ownRows{QStringLiteral("email_links"), QStringLiteral("security_events"), QStringLiteral("avatars")};
@@ -91,6 +81,20 @@ void forget(ApiCall& call, const QString& userId)
 }
 
 } // namespace
+
+void removePerson(Change& change, const QString& userId)
+{
+    for (const RecordKind* kind : {&RecordKinds::listMembership(), &RecordKinds::folderMembership()}) {
+        for (const StoredRow& row : change.store().where(*kind, kUserId, userId))
+            change.remove(*kind, row.id);
+    }
+    for (const RecordKind& kind : RecordKinds::all()) {
+        if (!kind.isUserLevel())
+            continue;
+        for (const StoredRow& row : change.store().where(kind, kUserId, userId))
+            change.remove(kind, row.id);
+    }
+}
 
 void run(ApiCall& call, const QString& userId)
 {

@@ -5,6 +5,7 @@
 namespace tf::server {
 
 class ApiCall;
+class Change;
 
 // Deleting an account, in the request's one change: the lists and shared
 // folders nobody else owns with everything in them, the account's
@@ -14,6 +15,8 @@ class ApiCall;
 namespace AccountDeletion {
 
 void run(ApiCall& call, const QString& userId);
+// The person's memberships of what others keep, and its own user-level rows.
+void removePerson(Change& change, const QString& userId);
 
 } // namespace AccountDeletion
 

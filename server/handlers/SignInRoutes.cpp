@@ -8,6 +8,7 @@
 #include "server/auth/Devices.h"
 #include "server/auth/SecurityEvents.h"
 #include "server/auth/SignInCodes.h"
+#include "server/handlers/ConnectionChanges.h"
 #include "server/handlers/SignInAccounts.h"
 #include "server/mail/Outbox.h"
 #include "server/model/Accounts.h"
@@ -111,7 +112,10 @@ JSONValue tryWithoutAccount(ApiCall& call)
 
 JSONValue signOut(ApiCall& call)
 {
-    if (call.caller.isSignedIn()) {
+    if (call.caller.isSignedIn() && !call.caller.via.isEmpty()) {
+        if (auto connection = Connections::find(call.h, call.caller.deviceId))
+            ConnectionChanges::revoke(call, *connection);
+    } else if (call.caller.isSignedIn()) {
         if (auto device = call.h.queryOne(QStringLiteral("SELECT name FROM devices WHERE id = ? AND revoked = 0"),
                 {call.caller.deviceId}))
             SecurityEvents::record(call.h, call.caller.userId, QStringLiteral("sign_out"),

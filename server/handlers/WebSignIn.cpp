@@ -7,6 +7,7 @@
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
 #include "server/auth/Secrets.h"
+#include "server/handlers/FormBody.h"
 #include "server/handlers/HtmlPage.h"
 #include "server/handlers/SignInAccounts.h"
 #include "server/log/ServerLog.h"
@@ -23,7 +24,6 @@ namespace tf::server::WebSignIn {
 namespace {
 
 const QString pagePath = QStringLiteral("/auth/apple");
-constexpr qsizetype maxFormBytes = 16 * 1024;
 
 HttpResponse callback(const QString& key, const QString& value)
 {
@@ -83,41 +83,6 @@ HttpResponse submitted(ServerContext& context, const QUrlQuery& fields)
     return callback(QStringLiteral("code"), code);
 }
 
-// The form's body, small and URL-encoded.
-class FormBody : public HttpBody {
-public:
-    FormBody(ServerContext& context, HttpRequest head) : context_(context), head_(std::move(head)) {}
-
-    std::optional<HttpResponse> append(const char* data, qsizetype size) override
-    {
-        if (body_.size() + size > maxFormBytes)
-            return logged(HtmlPage::message(413, QStringLiteral("That form is too large")));
-        body_.append(data, size);
-        return std::nullopt;
-    }
-
-    HttpResponse finish() override
-    {
-        try {
-            return logged(submitted(context_, QUrlQuery(QString::fromUtf8(body_).replace(QLatin1Char('+'), QLatin1Char(' ')))));
-        } catch (const std::exception& e) {
-            context_.log.warning(QStringLiteral("request failed: %1").arg(QString::fromUtf8(e.what())));
-            return logged(HtmlPage::message(500, QStringLiteral("The server had a problem. Try again later")));
-        }
-    }
-
-private:
-    HttpResponse logged(HttpResponse response) const
-    {
-        context_.log.request(head_.method, head_.target(), response.status);
-        return response;
-    }
-
-    ServerContext& context_;
-    HttpRequest head_;
-    QByteArray body_;
-};
-
 ApiFailure wrongCode()
 {
     return ApiFailure::error(401, QStringLiteral("wrong_code"), QStringLiteral("That sign-in didn't work. Try again"));
@@ -173,7 +138,8 @@ std::optional<HttpStart> page(ServerContext& context, const HttpRequest& head)
     if (!context.options.dev)
         return logged(callback(QStringLiteral("error"), QStringLiteral("unavailable")));
     if (head.method == QLatin1String("POST"))
-        return HttpStart{std::nullopt, std::make_unique<FormBody>(context, head)};
+        return HttpStart{std::nullopt,
+            std::make_unique<FormBody>(context, head, [&context](const QUrlQuery& fields) { return submitted(context, fields); })};
     const QString challenge = head.query.queryItemValue(QStringLiteral("challenge"), QUrl::FullyDecoded);
     if (!isChallenge(challenge))
         return logged(callback(QStringLiteral("error"), QStringLiteral("invalid_request")));

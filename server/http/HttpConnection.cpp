@@ -3,6 +3,7 @@
 #include "core/model/values/JSONValue.h"
 #include "platform/clock/Clock.h"
 #include "server/http/IdleWatch.h"
+#include "server/http/LaterReply.h"
 
 #include <QPointer>
 
@@ -92,7 +93,7 @@ HttpConnection::HttpConnection(QTcpSocket* socket, const Handlers& handlers, Clo
             streamFile();
     });
     connect(socket_, &QTcpSocket::disconnected, this, &HttpConnection::end);
-    IdleWatch::start(QPointer<QObject>(this), clock_, idleLimit, [this] { return lastProgress_; },
+    IdleWatch::start(QPointer<QObject>(this), clock_, idleLimit, [this] { return held_ ? clock_.now() : lastProgress_; },
         [this] { socket_->abort(); end(); });
     pump();
 }
@@ -384,6 +385,10 @@ void HttpConnection::answer(bool keepAlive)
 
 void HttpConnection::respond(HttpResponse response, bool keepAlive, bool bodyLeft)
 {
+    if (response.later && !bodyLeft) {
+        hold(std::move(response), keepAlive);
+        return;
+    }
     lastProgress_ = clock_.now();
     if (!response.bodyFile.isEmpty()) {
         file_ = std::make_unique<QFile>(response.bodyFile);
@@ -413,6 +418,22 @@ void HttpConnection::respond(HttpResponse response, bool keepAlive, bool bodyLef
     else if (!keepAlive)
         closeAfterWrite();
     // The writer's reply is on its way before anyone hears of the change.
+    if (response.after)
+        response.after();
+}
+
+void HttpConnection::hold(HttpResponse response, bool keepAlive)
+{
+    state_ = State::Waiting;
+    held_ = std::move(response.later);
+    held_->deliverTo([self = QPointer<HttpConnection>(this), keepAlive](HttpResponse answer) {
+        if (!self || self->ended_)
+            return;
+        self->held_.reset();
+        self->state_ = State::Reading;
+        self->respond(std::move(answer), keepAlive);
+        self->pump();
+    });
     if (response.after)
         response.after();
 }
@@ -474,6 +495,8 @@ void HttpConnection::end()
     if (ended_)
         return;
     ended_ = true;
+    if (held_)
+        std::exchange(held_, {})->drop();
     body_.reset();
     releaseBody();
     file_.reset();

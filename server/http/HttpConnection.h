@@ -76,6 +76,7 @@ private:
     // `bodyLeft`: the request's body was not read; the connection drops
     // what still comes and closes.
     void respond(HttpResponse response, bool keepAlive, bool bodyLeft = false);
+    void hold(HttpResponse response, bool keepAlive);
     void streamFile();
     void refuse(int status, const QByteArray& code, const QString& message);
     void linger();
@@ -103,6 +104,8 @@ private:
     std::optional<HttpResponse> ready_;
     std::optional<HttpResponse> early_;
     std::unique_ptr<QFile> file_;
+    // A request whose answer comes later; nothing behind it is read.
+    std::shared_ptr<LaterReply> held_;
     bool keepAliveAfterFile_ = true;
     QDateTime lastProgress_;
     qint64 sinceProgress_ = 0;

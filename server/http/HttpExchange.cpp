@@ -16,4 +16,14 @@ QByteArray HttpRequest::bearerToken() const
     return authorization.mid(prefix.size()).trimmed();
 }
 
+QByteArray HttpRequest::cookieValue(const QByteArray& name) const
+{
+    for (const QByteArray& pair : cookie.split(';')) {
+        const QByteArray trimmed = pair.trimmed();
+        if (trimmed.startsWith(name + '='))
+            return trimmed.mid(name.size() + 1);
+    }
+    return {};
+}
+
 } // namespace tf::server

@@ -13,6 +13,8 @@
 
 namespace tf::server {
 
+class LaterReply;
+
 // One HTTP request as the server's handlers see it: no Qt server types.
 struct HttpRequest {
     QString method;
@@ -22,6 +24,8 @@ struct HttpRequest {
     QByteArray body;
     QByteArray authorization;
     QByteArray contentType;
+    // Every "Cookie" header, joined by "; ".
+    QByteArray cookie;
     QHostAddress remote;
     // The announced "Content-Length"; nullopt when none was sent.
     std::optional<qint64> contentLength;
@@ -35,6 +39,8 @@ struct HttpRequest {
     QString target() const;
     // The bearer token of the "Authorization" header, or empty.
     QByteArray bearerToken() const;
+    // The value of one cookie, or empty.
+    QByteArray cookieValue(const QByteArray& name) const;
     // A body may follow the head.
     bool hasBody() const { return chunked || contentLength.value_or(0) > 0; }
 };
@@ -53,6 +59,9 @@ struct HttpResponse {
     // Runs once the response is handed to the connection (live messages
     // that must leave after the writer's reply).
     std::function<void()> after;
+    // When set, the answer comes later through it (LaterReply.h); the rest
+    // of this response is not sent.
+    std::shared_ptr<LaterReply> later;
 };
 
 // A request body as it arrives: JSON collected up to its cap, or an upload

@@ -102,6 +102,8 @@ void RequestParser::takeHeader(const QByteArray& name, const QByteArray& value)
         head_.webSocketKey = value;
     } else if (name == "sec-websocket-version") {
         head_.webSocketVersion = value;
+    } else if (name == "cookie") {
+        head_.cookie = head_.cookie.isEmpty() ? value : head_.cookie + "; " + value;
     }
 }
 

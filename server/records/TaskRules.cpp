@@ -3,6 +3,7 @@
 #include "core/model/rules/Limits.h"
 #include "server/model/Change.h"
 #include "server/records/LimitRefusal.h"
+#include "server/records/OwnAgentAssignment.h"
 #include "server/records/RecordCascade.h"
 #include "server/records/RecordPush.h"
 #include "server/records/Recurrence.h"
@@ -45,7 +46,7 @@ void checkAssignee(RecordPush& push, const JSONValue::Object& fields, const Stor
     if (assignee.isEmpty())
         return;
     const QString listId = valueIn(fields, kListId, current).stringValue().value_or(QString());
-    if (!Access::readsList(push.before(), listId, assignee))
+    if (!Access::readsList(push.before(), listId, assignee) && !OwnAgentAssignment::joinList(push, listId, assignee))
         throw ApiFailure::invalidField(kAssignee, QStringLiteral("has no access to this list"),
             QStringLiteral("That person can't see this list"));
 }
