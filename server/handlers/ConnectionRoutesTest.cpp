@@ -126,6 +126,26 @@ TEST(ConnectionTokens, ARemovedScopeHoldsFromTheNextRequest)
     EXPECT_EQ(eventKinds(s.ann).mid(0, 3), (QStringList{"connection_removed", "connection_removed", "connection_added"}));
 }
 
+TEST(ConnectionTokens, DeletingTheOwnersAccountStopsItsAgentsTokens)
+{
+    Shared s;
+    SyncTestClient& agent = *s.agent.client;
+    ASSERT_EQ(agent.get(QStringLiteral("/user")).status, 200);
+    TestSocket socket(TestSocket::url(s.h.base(), agent.token));
+    ASSERT_EQ(textAt(socket.join(QStringLiteral("user:") + s.agent.id), "status"), QStringLiteral("ok"));
+
+    const QString annPath = QStringLiteral("/users/") + s.ann.userId;
+    const HttpResult code = s.ann.post(annPath + QStringLiteral("/deletion_code"), JSONValue::Object{});
+    ASSERT_EQ(s.ann.send(QStringLiteral("DELETE"), annPath, JSONValue::object({{"code", textAt(code.body, "dev_code")}})).status,
+        200);
+
+    EXPECT_TRUE(spinUntil([&] { return socket.closed; }));
+    EXPECT_EQ(agent.get(QStringLiteral("/user")).status, 401);
+    EXPECT_EQ(agent.createTask(newId(), s.listId, QStringLiteral("After the owner left")).status, 401);
+    TestSocket later(TestSocket::url(s.h.base(), agent.token));
+    EXPECT_NE(textAt(later.join(QStringLiteral("user:") + s.agent.id), "status"), QStringLiteral("ok"));
+}
+
 TEST(ConnectionTokens, RefusalsAndSigningOut)
 {
     Shared s;
