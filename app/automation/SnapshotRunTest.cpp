@@ -227,7 +227,8 @@ TEST_F(SnapshotRun, AQueuedAnswerCancelsTheSignOutConfirmationAndTheReportSaysWh
     seed(false);
     const QString shot = path(QStringLiteral("run.png"));
     const QString facts = path(QStringLiteral("report.json"));
-    auto program = start({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts},
+    const QString dump = path(QStringLiteral("dump.txt"));
+    auto program = start({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts}, {"TF_SNAPSHOT_DUMP", dump},
         {"TF_SNAPSHOT_ACTIONS", "answer:Cancel;signOut:;toggleSidebar"}});
     ASSERT_TRUE(ended(*program));
     expectCleanEnd(*program);
@@ -247,6 +248,13 @@ TEST_F(SnapshotRun, AQueuedAnswerCancelsTheSignOutConfirmationAndTheReportSaysWh
     EXPECT_FALSE(QImage(path(QStringLiteral("run-dialog1.png"))).isNull());
     EXPECT_FALSE(QImage(shot).isNull());
     EXPECT_TRUE(QFile::exists(QDir(home()).filePath(QStringLiteral("account.json")))) << "still signed in";
+
+    QFile text(dump);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(text.readAll());
+    EXPECT_TRUE(lines.startsWith(QStringLiteral("window \""))) << lines.left(200).toStdString();
+    EXPECT_TRUE(lines.endsWith(QLatin1Char('\n')));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Sign out?"))) << "the answered confirmation is gone";
 }
 
 TEST_F(SnapshotRun, AChangeQueuedWhileTheServerIsGoneLeavesOneUnsettledStep)
