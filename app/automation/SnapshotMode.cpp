@@ -96,7 +96,7 @@ QCoro::Task<void> endOfRun(QPointer<MainWindowController> controller, const Laun
     if (environment.contains(dumpKey)) {
         writeWindowDump(environment.value(dumpKey));
     }
-    writeWindowSnapshot(controller.data(), shotPath);
+    writeWindowSnapshot(controller.data(), shotPath, environment);
 }
 
 } // namespace
