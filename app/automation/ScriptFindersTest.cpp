@@ -248,6 +248,59 @@ TEST(ScriptFinders, PeopleRowsAddressesAndWindowsTakeTheFirstExactMatch)
     EXPECT_EQ(finders::visibleWindow(QStringLiteral("groceries")), nullptr);
 }
 
+TEST(ScriptFinders, AddFieldChipsAnswerToWhatTappingDoesOrToWhatTheyShow)
+{
+    using Chip = AddChoices::Chip;
+    const std::vector<Chip> chips = {Chip::dateChip({QStringLiteral("Today"), {}}, false),
+        Chip::dateChip({QStringLiteral("Tomorrow"), {}}, true), Chip::starChip(false),
+        Chip::assignChip(QStringLiteral("u-dana"))};
+    const std::vector<Chip> starred = {Chip::starChip(true), Chip::assignChip(std::nullopt)};
+    const auto nameOf = [](const QString& id) { return id == QStringLiteral("u-dana") ? QStringLiteral("Dana") : QString(); };
+    const auto id = [](const std::optional<Chip>& chip) { return chip ? chip->id() : QStringLiteral("none"); };
+
+    EXPECT_EQ(id(lookups::firstDateChip(chips)), QStringLiteral("date:Today"));
+    EXPECT_EQ(id(lookups::firstDateChip(starred)), QStringLiteral("none"));
+    struct Case {
+        const char* title;
+        const std::vector<Chip>* among;
+        const char* byAction;
+        const char* byShown;
+    };
+    const Case cases[] = {
+        {"Today", &chips, "date:Today", "date:Today"},
+        {"Tomorrow", &chips, "none", "date:Tomorrow"},
+        {"Remove Date (Tomorrow)", &chips, "date:Tomorrow", "none"},
+        {"Star", &chips, "star", "star"},
+        {"Unstar", &chips, "none", "none"},
+        {"Starred", &chips, "none", "none"},
+        {"Unstar", &starred, "star", "none"},
+        {"Star", &starred, "none", "none"},
+        {"Starred", &starred, "none", "star"},
+        {"Assign To", &chips, "assign", "none"},
+        {"Dana", &chips, "none", "assign"},
+        {"Assign", &chips, "none", "none"},
+        {"Assign", &starred, "none", "assign"},
+    };
+    for (const Case& c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        EXPECT_EQ(id(lookups::chip(title, *c.among)), QString::fromLatin1(c.byAction)) << c.title;
+        EXPECT_EQ(id(lookups::chip(title, *c.among, nameOf)), QString::fromLatin1(c.byShown)) << c.title;
+    }
+}
+
+TEST(ScriptFinders, InviteTokensKeepTheReadablePiecesInOrder)
+{
+    const QList<InviteSuggestion> suggestions = {
+        InviteSuggestion::agent(QStringLiteral("u-bot"), QStringLiteral("Helper"), QStringLiteral("u-bot"), {})};
+    const std::vector<InviteTokens::Token> tokens =
+        lookups::inviteTokens({"dana@x.org", "not an address", "Helper"}, suggestions);
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens[0].kind, InviteTokens::Token::Kind::email);
+    EXPECT_EQ(tokens[0].address, QStringLiteral("dana@x.org"));
+    EXPECT_EQ(tokens[1].kind, InviteTokens::Token::Kind::agent);
+    EXPECT_EQ(tokens[1].address, QStringLiteral("u-bot"));
+}
+
 TEST(ScriptFinders, ViewsOfAClassStopAtTheFirstOfANestAndItemsCarryTheDragType)
 {
     QWidget root;
