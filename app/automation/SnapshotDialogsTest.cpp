@@ -1,6 +1,7 @@
 #include "app/automation/SnapshotDialogs.h"
 
 #include "kit/actions/DialogPrompter.h"
+#include "kit/desktop/ApplicationPalette.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/MainWindowFixture.h"
@@ -193,6 +194,26 @@ TEST_F(SnapshotDialogsTest, TypingWaitsForADialogWithAFieldAndAMissingButtonAbor
         {"Who is it for?", "Shown, not typed in", "OK", ""}};
     EXPECT_EQ(dialogs::seen(), expected);
     EXPECT_FALSE(QImage(gallery.path(QStringLiteral("answered-dialog2"))).isNull());
+}
+
+TEST_F(SnapshotDialogsTest, TheDialogPictureShowsTheLookInForceLightAndDark)
+{
+    const Gallery gallery(QStringLiteral("automation"));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        dialogs::resetForTest();
+        kit::ApplicationPalette::show(dark);
+        const QString shot = gallery.path(dark ? QStringLiteral("confirm-dark") : QStringLiteral("confirm-light"));
+        const QString picture = dialogs::picturePath(shot, 1);
+        QFile::remove(picture);
+        ASSERT_TRUE(step(QStringLiteral("answer"), QStringLiteral("Keep"), shot));
+        EXPECT_EQ(run(confirm(QStringLiteral("Delete “Groceries” and its 12 to-dos?"), {"Delete", "Keep"})).clicked,
+            QStringLiteral("Keep"));
+        const QImage image(picture);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixelColor(2, 2).lightness() < 128, dark);
+    }
+    kit::ApplicationPalette::show(false);
 }
 
 TEST_F(SnapshotDialogsTest, ASheetWithoutTheButtonStaysForTheNextAnswer)
