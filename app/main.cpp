@@ -1,3 +1,4 @@
+#include "app/automation/SnapshotHooks.h"
 #include "app/automation/SnapshotMode.h"
 #include "app/due/Notifications.h"
 #include "app/sharing/SecurityWindowController.h"
@@ -94,6 +95,7 @@ void prepareScriptedRun(Desktop& desktop, tf::app::AppDelegate::Setup& setup)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication::setCursorFlashTime(0);
     tf::app::ProgramPasteboard::useMemory();
+    tf::app::installSnapshotHooks(&desktop.prompter);
     setup.hooks.snapshotMode = [environment = setup.environment, router = &desktop.router](
                                    tf::app::MainWindowController& controller) {
         tf::app::SnapshotMode::Launch launch;

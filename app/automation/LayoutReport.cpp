@@ -3,6 +3,7 @@
 #include "app/automation/RedactSecrets.h"
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptDriver.h"
+#include "app/automation/SnapshotDialogs.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/Place.h"
 #include "app/shell/ProgramPasteboard.h"
@@ -104,6 +105,16 @@ void addShownTasks(const AppModel& model, QJsonObject& report)
     report.insert(QStringLiteral("kinds"), kinds);
 }
 
+QJsonArray dialogRecords()
+{
+    QJsonArray out;
+    for (const SnapshotDialogs::Seen& seen : SnapshotDialogs::seen()) {
+        out.append(QJsonObject{{QStringLiteral("title"), seen.title}, {QStringLiteral("text"), seen.text},
+            {QStringLiteral("pressed"), seen.pressed}, {QStringLiteral("field"), seen.field}});
+    }
+    return out;
+}
+
 bool animates(const MainWindowController& controller)
 {
     const QMainWindow* window = controller.window();
@@ -133,6 +144,9 @@ QJsonObject facts(MainWindowController& controller)
     report.insert(QStringLiteral("palette_dark"), model.palette().colors.dark);
     report.insert(QStringLiteral("detail_open"), !controller.split().isCollapsed(MainWindowController::detailPane));
     report.insert(QStringLiteral("animates"), animates(controller));
+    report.insert(QStringLiteral("dialogs"), dialogRecords());
+    report.insert(QStringLiteral("alerts_or_sheets"), texts(SnapshotDialogs::openDialogs()));
+    report.insert(QStringLiteral("alerts_or_sheets_seen"), texts(SnapshotDialogs::noticed()));
     report.insert(QStringLiteral("clipboard"), redactSecrets(ProgramPasteboard::shared().text().value_or(QString())));
     return report;
 }

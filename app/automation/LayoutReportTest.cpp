@@ -114,8 +114,8 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     ASSERT_EQ(error.error, QJsonParseError::NoError) << "the old file is replaced whole";
     EXPECT_TRUE(text.contains("\n    \"")) << "pretty printed";
 
-    const QStringList keys = {"animates", "back_stack", "can_go_back", "can_go_forward", "clipboard", "detail_open",
-        "kinds", "palette_dark", "selected", "selection", "sign_in_steps", "starred", "unhandled_steps",
+    const QStringList keys = {"alerts_or_sheets", "alerts_or_sheets_seen", "animates", "back_stack", "can_go_back",
+        "can_go_forward", "clipboard", "detail_open", "dialogs", "kinds", "palette_dark", "selected", "selection", "sign_in_steps", "starred", "unhandled_steps",
         "unsettled_steps"};
     EXPECT_EQ(report.keys(), keys);
     // The file itself lists them in that order, nested objects too.

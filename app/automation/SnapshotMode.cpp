@@ -7,6 +7,7 @@
 #include "app/automation/Settle.h"
 #include "app/automation/SnapshotLog.h"
 #include "app/automation/SnapshotScript.h"
+#include "app/automation/WindowDumpFile.h"
 #include "app/automation/WindowSnapshot.h"
 #include "app/shell/AppModel.h"
 #include "app/window/MainWindowController.h"
@@ -17,7 +18,6 @@
 #include "platform/process/EndProcess.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 namespace tf::app::SnapshotMode {
 
@@ -84,18 +84,6 @@ private:
     QPointer<kit::UndoManager> undo_;
 };
 
-void writeDump(const QString& path)
-{
-    if (!hooks().dumpWindows) {
-        return;
-    }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(hooks().dumpWindows().toUtf8());
-        file.commit();
-    }
-}
-
 QCoro::Task<void> endOfRun(QPointer<MainWindowController> controller, const Launch& launch, QString shotPath)
 {
     const QProcessEnvironment& environment = launch.environment;
@@ -106,9 +94,9 @@ QCoro::Task<void> endOfRun(QPointer<MainWindowController> controller, const Laun
         writeLayoutReport(*controller, environment.value(reportKey));
     }
     if (environment.contains(dumpKey)) {
-        writeDump(environment.value(dumpKey));
+        writeWindowDump(environment.value(dumpKey));
     }
-    writeWindowSnapshot(controller.data(), shotPath);
+    writeWindowSnapshot(controller.data(), shotPath, environment);
 }
 
 } // namespace

@@ -222,6 +222,41 @@ TEST_F(SnapshotRun, WithoutASessionTheSignInWindowIsPicturedAndTheProgramEnds)
     }
 }
 
+TEST_F(SnapshotRun, AQueuedAnswerCancelsTheSignOutConfirmationAndTheReportSaysWhatItShowed)
+{
+    seed(false);
+    const QString shot = path(QStringLiteral("run.png"));
+    const QString facts = path(QStringLiteral("report.json"));
+    const QString dump = path(QStringLiteral("dump.txt"));
+    auto program = start({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts}, {"TF_SNAPSHOT_DUMP", dump},
+        {"TF_SNAPSHOT_ACTIONS", "answer:Cancel;signOut:;toggleSidebar"}});
+    ASSERT_TRUE(ended(*program));
+    expectCleanEnd(*program);
+
+    const QJsonObject out = report(facts);
+    const QJsonArray dialogs = out.value("dialogs").toArray();
+    ASSERT_EQ(dialogs.size(), 1);
+    const QJsonObject seen = dialogs.at(0).toObject();
+    EXPECT_EQ(seen.value("title").toString(), QStringLiteral("Sign out?"));
+    EXPECT_TRUE(seen.value("text").toString().startsWith(QStringLiteral("Changes that haven't synced yet are lost")))
+        << seen.value("text").toString().toStdString();
+    EXPECT_EQ(seen.value("pressed").toString(), QStringLiteral("Cancel"));
+    EXPECT_EQ(seen.value("field").toString(), QString());
+    // Other notices (a keychain this machine lacks) may stay up; the answered one is gone.
+    EXPECT_FALSE(out.value("alerts_or_sheets").toArray().contains(QStringLiteral("QMessageBox: Sign out?")));
+    EXPECT_EQ(out.value("unhandled_steps").toArray(), QJsonArray());
+    EXPECT_FALSE(QImage(path(QStringLiteral("run-dialog1.png"))).isNull());
+    EXPECT_FALSE(QImage(shot).isNull());
+    EXPECT_TRUE(QFile::exists(QDir(home()).filePath(QStringLiteral("account.json")))) << "still signed in";
+
+    QFile text(dump);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(text.readAll());
+    EXPECT_TRUE(lines.startsWith(QStringLiteral("window \""))) << lines.left(200).toStdString();
+    EXPECT_TRUE(lines.endsWith(QLatin1Char('\n')));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Sign out?"))) << "the answered confirmation is gone";
+}
+
 TEST_F(SnapshotRun, AChangeQueuedWhileTheServerIsGoneLeavesOneUnsettledStep)
 {
     seed(false);

@@ -1,5 +1,7 @@
 #include "app/automation/WindowSnapshot.h"
 
+#include "app/automation/BackdropPicture.h"
+#include "app/automation/SnapshotWindows.h"
 #include "app/window/MainWindowController.h"
 #include "kit/drawing/Pictures.h"
 
@@ -7,14 +9,24 @@
 
 namespace tf::app {
 
-void writeWindowSnapshot(MainWindowController* controller, const QString& path)
+void writeWindowSnapshot(MainWindowController* controller, const QString& path, const QProcessEnvironment& environment)
 {
-    QMainWindow* window = controller ? controller->window() : nullptr;
+    const QString key = QStringLiteral("TF_SNAPSHOT_WINDOW");
+    const QString name = environment.contains(key) ? environment.value(key) : QString();
+    QWidget* window = SnapshotWindows::find(name);
     if (!window) {
-        return;
+        QMainWindow* main = controller ? controller->window() : nullptr;
+        if (!main) {
+            return;
+        }
+        if (!main->isVisible()) {
+            main->show();
+        }
+        window = main;
     }
-    if (!window->isVisible()) {
-        window->show();
+    if (SnapshotWindows::onBackdrop(name)) {
+        renderOnBackdrop(window, path);
+        return;
     }
     kit::Pictures::renderPNG(window, path);
 }

@@ -91,7 +91,7 @@ QCoro::Task<void> AppDelegate::applicationDidFinishLaunching()
             if (!model_ && signInWindow_) {
                 // A scripted run whose sign-in failed would wait for a person.
                 SignInSnapshot::saveSignInSnapshot(signInWindow_.get(), setup_.environment.value(QStringLiteral("TF_SNAPSHOT")),
-                    [](int status) { endProcessNow(status); });
+                    setup_.environment, [](int status) { endProcessNow(status); });
             }
         }
     } else if (setup_.environment.contains(QStringLiteral("TF_SNAPSHOT"))) {

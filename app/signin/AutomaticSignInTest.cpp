@@ -1,5 +1,6 @@
 // Signing in at launch without a person, and the automation mode's pictures
 // of the sign-in window; waits run on a fake clock.
+#include "app/automation/SnapshotMode.h"
 #include "app/shell/AppHome.h"
 #include "app/signin/AutomaticSignIn.h"
 #include "app/signin/SignInLaunch.h"
@@ -213,10 +214,36 @@ TEST_F(AutomaticSignInTest, APictureAloneIsDrawnAfterItsDelayAndEndsWithZero)
     clock.advance(std::chrono::seconds(5));
     EXPECT_TRUE(exits.empty()) << "the automatic sign-in drives the window instead";
 
-    app::SignInSnapshot::saveSignInSnapshot(nullptr, shot, [&](int status) { exits.push_back(status); });
+    app::SignInSnapshot::saveSignInSnapshot(nullptr, shot, {}, [&](int status) { exits.push_back(status); });
     w.window()->hide();
-    app::SignInSnapshot::saveSignInSnapshot(controller.get(), shot, [&](int status) { exits.push_back(status); });
+    app::SignInSnapshot::saveSignInSnapshot(controller.get(), shot, {}, [&](int status) { exits.push_back(status); });
     EXPECT_EQ(exits, (std::vector<int>{1, 1})) << "nothing to draw";
+}
+
+TEST_F(AutomaticSignInTest, TheDumpIsWrittenBesideThePictureWhenTheEnvironmentNamesOne)
+{
+    QTemporaryDir files;
+    const QString shot = files.filePath(QStringLiteral("sign-in.png"));
+    const QString dump = files.filePath(QStringLiteral("sign-in.txt"));
+    const QString unwritable = files.filePath(QStringLiteral("no/such/folder/sign-in.txt"));
+    open();
+    app::SnapshotMode::hooks().dumpWindows = [] { return QStringLiteral("window \"Sign In \u2014 Tallyforge\"\n"); };
+    std::vector<int> exits;
+    const auto save = [&](const QString& dumpPath) {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("TF_SNAPSHOT_DUMP"), dumpPath);
+        app::SignInSnapshot::saveSignInSnapshot(controller.get(), shot, env, [&](int status) { exits.push_back(status); });
+    };
+    save(dump);
+    save(unwritable);
+    app::SnapshotMode::hooks() = {};
+
+    EXPECT_EQ(exits, (std::vector<int>{0, 0})) << "a dump that cannot be written changes nothing";
+    EXPECT_GT(QFileInfo(shot).size(), 0);
+    QFile written(dump);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), QStringLiteral("window \"Sign In \u2014 Tallyforge\"\n"));
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
 }
 
 TEST_F(AutomaticSignInTest, TheEnvironmentPutsTheWindowInTheStateToDraw)

@@ -1,5 +1,6 @@
 #include "app/signin/SignInSnapshot.h"
 
+#include "app/automation/WindowDumpFile.h"
 #include "app/signin/SignInWindowController.h"
 #include "kit/desktop/ApplicationPalette.h"
 #include "kit/drawing/Pictures.h"
@@ -88,10 +89,11 @@ QCoro::Task<void> stage(SignInWindowController* target, QProcessEnvironment envi
     } catch (const ClockStopped&) {
         co_return;
     }
-    saveSignInSnapshot(window.data(), environment.value(snapshotKey), exit);
+    saveSignInSnapshot(window.data(), environment.value(snapshotKey), environment, exit);
 }
 
-void saveSignInSnapshot(SignInWindowController* window, const QString& path, const Exit& exit)
+void saveSignInSnapshot(
+    SignInWindowController* window, const QString& path, const QProcessEnvironment& environment, const Exit& exit)
 {
     QWidget* view = window ? window->window() : nullptr;
     if (!view || view->isHidden() || view->size().isEmpty()) {
@@ -99,6 +101,10 @@ void saveSignInSnapshot(SignInWindowController* window, const QString& path, con
         return;
     }
     kit::Pictures::renderPNG(view, path);
+    const QString dumpKey = QStringLiteral("TF_SNAPSHOT_DUMP");
+    if (environment.contains(dumpKey)) {
+        writeWindowDump(environment.value(dumpKey));
+    }
     exit(0);
 }
 

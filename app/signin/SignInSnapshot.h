@@ -38,10 +38,12 @@ QCoro::Task<void> stage(SignInWindowController* target, QProcessEnvironment envi
 // Puts the window in the state the environment names, at once.
 void applyState(SignInWindowController& window, const QProcessEnvironment& environment);
 
-// Draws the window to `path` and ends with 0, or with 1 when there is no
-// window or nothing of it to draw. A picture that cannot be written is
+// Draws the window to `path`, writes the window dump to TF_SNAPSHOT_DUMP
+// when `environment` names one, and ends with 0; or ends with 1 when there
+// is no window or nothing of it to draw. Files that cannot be written are
 // ignored.
-void saveSignInSnapshot(SignInWindowController* window, const QString& path, const Exit& exit);
+void saveSignInSnapshot(
+    SignInWindowController* window, const QString& path, const QProcessEnvironment& environment, const Exit& exit);
 
 // The samples the staged steps show.
 QString sampleEmail();

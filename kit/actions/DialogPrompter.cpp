@@ -170,6 +170,7 @@ void DialogPrompter::showNext(QWidget* window)
     queue.showing = dialog;
     queue.showingDone = std::move(next.done);
     connect(dialog, &QDialog::finished, this, [this, window, dialog](int result) { finished(window, dialog, result); });
+    emit sheetBegins(window);
     dialog->open();
 }
 

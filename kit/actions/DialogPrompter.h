@@ -31,6 +31,10 @@ public:
     // The sheet showing on `window`, if any.
     QDialog* sheetOn(QWidget* window) const;
 
+signals:
+    // A window-modal dialog is about to show on `window`.
+    void sheetBegins(QWidget* window);
+
 private:
     struct Pending {
         Prompt prompt;

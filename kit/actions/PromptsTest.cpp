@@ -208,6 +208,8 @@ TEST(DialogPrompter, SheetsOnOneWindowComeOneAtATime)
     QWidget window;
     window.show();
     std::vector<int> answers;
+    std::vector<QWidget*> begun;
+    QObject::connect(&prompter, &DialogPrompter::sheetBegins, [&begun](QWidget* on) { begun.push_back(on); });
     for (const char* message : {"first", "second"}) {
         Prompt prompt;
         prompt.kind = Prompt::Kind::confirm;
@@ -220,6 +222,8 @@ TEST(DialogPrompter, SheetsOnOneWindowComeOneAtATime)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->windowModality(), Qt::WindowModal);
     EXPECT_EQ(qobject_cast<QMessageBox*>(first)->text().toStdString(), "first");
+    // The waiting sheet has not begun yet.
+    EXPECT_EQ(begun, std::vector<QWidget*>({&window}));
     press(first, "Go");
     QDialog* second = prompter.sheetOn(&window);
     ASSERT_TRUE(second);
@@ -227,6 +231,7 @@ TEST(DialogPrompter, SheetsOnOneWindowComeOneAtATime)
     EXPECT_EQ(qobject_cast<QMessageBox*>(second)->text().toStdString(), "second");
     press(second, "Cancel");
     EXPECT_EQ(answers, std::vector<int>({0, 1}));
+    EXPECT_EQ(begun, std::vector<QWidget*>({&window, &window}));
     EXPECT_EQ(prompter.sheetOn(&window), nullptr);
 }
 

@@ -1,0 +1,22 @@
+#include "app/automation/WindowDumpFile.h"
+
+#include "app/automation/SnapshotMode.h"
+
+#include <QSaveFile>
+
+namespace tf::app {
+
+void writeWindowDump(const QString& path)
+{
+    const auto& dump = SnapshotMode::hooks().dumpWindows;
+    if (!dump) {
+        return;
+    }
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(dump().toUtf8());
+        file.commit();
+    }
+}
+
+} // namespace tf::app
