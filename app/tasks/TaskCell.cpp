@@ -51,11 +51,11 @@ View* named(View* view, const QString& name)
 
 } // namespace
 
-TaskCell::TaskCell(AppModel& model, QWidget* parent)
+TaskCell::TaskCell(AppModel& model, QWidget* parent, KindTile::Sources tiles)
     : QWidget(parent),
       model_(model),
       check_(named(new ThemeCheckbox(this, motionOf(model)), QStringLiteral("check"))),
-      kindTile_(new KindTile(this)),
+      kindTile_(new KindTile(std::move(tiles), this)),
       title_(named(new TaskTitleLabel(motionOf(model), this), QStringLiteral("title"))),
       meta_(named(new kit::ElidedLabel(this), QStringLiteral("meta"))),
       herePill_(named(new ChipLabel(this), QStringLiteral("herePill"))),

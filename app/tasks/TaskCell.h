@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/controls/ThemeDrawn.h"
+#include "app/tasks/KindTile.h"
 #include "app/window/Hashtags.h"
 #include "core/present/TaskRowContent.h"
 
@@ -17,7 +18,6 @@ class AvatarView;
 class ChipLabel;
 class CountChip;
 class HoverImageButton;
-class KindTile;
 class TaskTitleLabel;
 class ThemeCheckbox;
 struct Palette;
@@ -34,7 +34,8 @@ class TaskCell : public QWidget, public ThemeDrawn {
 public:
     static inline const QString identifier = QStringLiteral("TaskCell");
 
-    explicit TaskCell(AppModel& model, QWidget* parent = nullptr);
+    // `tiles`: where the kind tile takes marks and pictures from (the shared caches when empty).
+    explicit TaskCell(AppModel& model, QWidget* parent = nullptr, KindTile::Sources tiles = {});
 
     void configure(const TaskRowContent& content);
     const TaskRowContent& content() const { return content_; }
