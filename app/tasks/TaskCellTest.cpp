@@ -7,10 +7,15 @@
 #include "app/shell/marks/ThemeCheckbox.h"
 #include "app/tasks/TaskTitleLabel.h"
 #include "app/window/AvatarView.h"
+#include "core/media/FileCache.h"
+#include "core/media/LinkMarks.h"
+#include "core/media/LinkPreviews.h"
 #include "kit/tables/RowFields.h"
 #include "testing/app/TaskListFixture.h"
 
+#include <QBuffer>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -307,6 +312,69 @@ TEST_F(TaskCellContent, AssigneeShowsTheirFaceWithATooltip)
         EXPECT_EQ(cell.assignee()->userID(), c.assignee) << c.what;
     }
     EXPECT_EQ(cell.assignee()->size(), QSize(20, 20));
+}
+
+} // namespace
+
+namespace {
+
+// Link pages that answer after a second of the test's time with a picture.
+class TaskCellPictures : public TaskCellContent {
+protected:
+    QTemporaryDir folder;
+    std::shared_ptr<LinkPreviews> previews = LinkPreviews::create(
+        folder.filePath(QStringLiteral("previews")),
+        [this](QUrl url) -> QCoro::Task<std::optional<LinkPreviews::Page>> {
+            co_await clock.sleep(std::chrono::seconds(1));
+            co_return LinkPreviews::Page{
+                QStringLiteral("<html><head><title>Shop</title><meta property=\"og:image\" "
+                               "content=\"http://127.0.0.1:1/p.png\"></head></html>"),
+                url};
+        },
+        [](QUrl) -> QCoro::Task<std::optional<QByteArray>> {
+            QImage picture(64, 64, QImage::Format_RGB32);
+            picture.fill(Qt::blue);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            co_return bytes;
+        });
+    std::shared_ptr<LinkMarks> marks = std::make_shared<LinkMarks>(previews);
+    std::shared_ptr<FileCache> files = FileCache::create(folder.filePath(QStringLiteral("files")));
+    app::TaskCell reused{*model, nullptr, app::KindTile::Sources{marks, files}};
+    app::TaskCell kept{*model, nullptr, app::KindTile::Sources{marks, files}};
+
+    TaskCellPictures()
+    {
+        reused.resize(640, 46);
+        kept.resize(640, 46);
+    }
+    TaskRowContent link(const QString& id) const
+    {
+        TaskRowContent content = open(QStringLiteral("Shop"));
+        content.task.id = id;
+        content.task.kindValue = QStringLiteral("link");
+        content.task.url = QStringLiteral("http://127.0.0.1:1/shop");
+        return content;
+    }
+};
+
+TEST_F(TaskCellPictures, ALatePictureChangesOnlyACellThatStillShowsItsItem)
+{
+    reused.configure(link(QStringLiteral("t-link")));
+    kept.configure(link(QStringLiteral("t-link")));
+    EXPECT_TRUE(reused.kindTile()->loading());
+    TaskRowContent other = open(QStringLiteral("Call Bo"));
+    other.task.id = QStringLiteral("t-other");
+    reused.configure(other);
+
+    clock.advance(std::chrono::seconds(2));
+    EXPECT_TRUE(runUntil([&] { return !kept.kindTile()->image().isNull(); })) << "the cell still showing the link";
+    EXPECT_EQ(reused.content().task.id, "t-other");
+    EXPECT_TRUE(reused.kindTile()->isHidden());
+    EXPECT_FALSE(reused.check()->isHidden());
+    EXPECT_EQ(kit::RowFields::value(&reused, QStringLiteral("title")), "Call Bo");
 }
 
 } // namespace
