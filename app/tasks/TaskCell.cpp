@@ -27,6 +27,7 @@ constexpr int boxSide = 44;
 constexpr int starWidth = 38;
 constexpr int starHeight = 44;
 constexpr int indicatorSpacing = 8;
+constexpr int assigneeSide = 20;
 
 MotionContext motionOf(AppModel& model)
 {
@@ -63,7 +64,7 @@ TaskCell::TaskCell(AppModel& model, QWidget* parent, KindTile::Sources tiles)
       links_(named(new CountChip(this), QStringLiteral("links"))),
       comments_(named(new CountChip(this), QStringLiteral("comments"))),
       date_(makeLabel(QStringLiteral("date"), this)),
-      assignee_(named(new AvatarView(model, 20, this), QStringLiteral("assignee"))),
+      assignee_(named(new AvatarView(model, assigneeSide, this), QStringLiteral("assignee"))),
       star_(named(new HoverImageButton(this), QStringLiteral("star")))
 {
     setObjectName(identifier);
@@ -187,7 +188,7 @@ void TaskCell::layOut()
         if (shown->isHidden()) {
             continue;
         }
-        const QSize size = shown->sizeHint();
+        const QSize size = shown == assignee_ ? QSize(assigneeSide, assigneeSide) : shown->sizeHint();
         if (!first) {
             right -= indicatorSpacing;
         }
