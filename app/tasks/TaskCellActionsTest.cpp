@@ -6,6 +6,7 @@
 #include "core/present/ActionMotion.h"
 #include "core/themes/ThemeSoundPlayer.h"
 #include "testing/app/TaskListFixture.h"
+#include "testing/app/WidgetPixels.h"
 #include "testing/themes/RecordingSoundOutput.h"
 
 #include <QScopeGuard>
@@ -79,6 +80,26 @@ TEST_F(TaskCellActions, ATickStrikesTheTitleWithTheBoxAndCompletesAfterTheDelay)
     pass(300ms);
     EXPECT_TRUE(runUntil([&] { return completed(); })) << "written once 0.55 s have passed";
     EXPECT_TRUE(runUntil([&] { return sounds.played.size() == 1; })) << "the theme's sound plays once";
+}
+
+TEST_F(TaskCellActions, TheLineIsNoWiderThanTheText)
+{
+    tick();
+    pass(240ms);
+    app::TaskTitleLabel& title = *cell().title();
+    ASSERT_TRUE(title.strike());
+    // Room to spare on the right: the line must still end with the text.
+    title.resize(title.width() + 200, title.height());
+    const QImage image = drawn(title);
+    const int middle = title.height() / 2;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, middle).alpha() > 0) {
+            last = x;
+        }
+    }
+    EXPECT_GT(last, title.textWidth() * 0.9) << "the line is drawn";
+    EXPECT_LE(last, std::ceil(title.textWidth())) << "and stops at the text's end";
 }
 
 TEST_F(TaskCellActions, ReducedMotionShortensTheDelayAndStrikesAtOnce)
