@@ -314,6 +314,21 @@ TEST_F(TaskCellContent, AssigneeShowsTheirFaceWithATooltip)
     EXPECT_EQ(cell.assignee()->size(), QSize(20, 20));
 }
 
+TEST_F(TaskCellContent, RemembersTheLookItWasDrawnWith)
+{
+    EXPECT_FALSE(cell.drawnTheme()) << "nothing drawn yet";
+    cell.configure(open());
+    const std::optional<QString> light = cell.drawnTheme();
+    EXPECT_EQ(light, model->palette().drawnKey());
+    putSetting(*model, QStringLiteral("appearance"), QStringLiteral("dark"));
+    drainEvents();
+    ASSERT_NE(model->palette().drawnKey(), light) << "the look changed";
+    EXPECT_EQ(cell.drawnTheme(), light) << "until the cell is drawn again";
+    cell.configure(open());
+    EXPECT_EQ(cell.drawnTheme(), model->palette().drawnKey());
+    EXPECT_EQ(titleInkAt(*cell.title(), 0), color(&Colors::fgPrimary)) << "in the new look's colours";
+}
+
 } // namespace
 
 namespace {
