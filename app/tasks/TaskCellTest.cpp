@@ -267,7 +267,7 @@ TEST_F(TaskCellContent, TitlesStayPlainTextAndElide)
         {"markup and an ampersand", QStringLiteral("<b>Fish</b> & chips #food"), {20}},
         {"empty", QString(), {}},
         {"tags in other scripts", QStringLiteral("#買い物 и #дом"), {0, 7}},
-        {"a hash inside a word", QStringLiteral("issue#4 ok"), {}},
+        {"a hash inside a word", QStringLiteral("room#4 ok"), {}},
     };
     for (const Case& c : cases) {
         cell.configure(open(c.title));
