@@ -1,16 +1,27 @@
-// The to-do list pane as a person feels it on a list of 10,000 to-dos,
-// against a plain QListView showing the same titles: a store change that
-// alters one to-do (the pane reloads its rows and the table is drawn
-// again), and scrolling by a page (drawn). Each should stay inside a 16 ms
-// frame.
+// The to-do list pane as a person feels it on a list of 10,000 to-dos
+// (some starred, some due, titles with tags), against a plain QListView
+// showing the same titles: a store change that alters one to-do (the pane
+// reloads its rows and the table is drawn again), and scrolling by a page
+// (drawn). Each should stay inside a 16 ms frame.
+//
+// And a tick on that list, frame by frame on a hand-driven clock: the click
+// until the pending row is drawn, every 16 ms frame of the box and the
+// strike, and the end of the delay until the completion is stored and the
+// list drawn again; against the bare completion written to a store and
+// committed. The counters give the slowest click, frame of the motion and
+// commit; each should stay inside 16 ms.
 //
 //   build/release/bench/TaskListBench
 
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/marks/ThemeCheckbox.h"
+#include "app/tasks/TaskCell.h"
 #include "app/tasks/TaskListViewController.h"
+#include "app/tasks/TaskRowView.h"
 #include "app/tasks/TaskTableView.h"
+#include "platform/clock/Clock.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
@@ -20,11 +31,14 @@
 #include <QImage>
 #include <QListView>
 #include <QScrollBar>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QStringListModel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -57,7 +71,8 @@ QImage canvas(const QWidget& view)
 
 QString titleOf(int i, int version)
 {
-    return QStringLiteral("To-do number %1 with a title of ordinary length").arg(i) + (version ? QStringLiteral(" (%1)").arg(version) : QString());
+    return QStringLiteral("To-do number %1 with a title of ordinary length #%2").arg(i).arg(i % 2 ? "home" : "work")
+        + (version ? QStringLiteral(" (%1)").arg(version) : QString());
 }
 
 struct Pane {
@@ -70,7 +85,8 @@ struct Pane {
     int storeChanges = 0;
     QImage image;
 
-    Pane()
+    // Hand-driven when given, so that a tick can be stepped frame by frame.
+    explicit Pane(Clock* clock = nullptr)
     {
         qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
         defaults = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
@@ -78,6 +94,9 @@ struct Pane {
         sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
         sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
         sources.settings = defaults.get();
+        if (clock) {
+            sources.clock = clock;
+        }
         const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench@example.org"),
             QStringLiteral("token"), QStringLiteral("u-bench")};
         model = std::make_unique<app::AppModel>(account, sources);
@@ -85,7 +104,9 @@ struct Pane {
         model->store().write([&](sql::Handle& h) {
             for (int i = 0; i < todos; ++i) {
                 TaskRecord task(QStringLiteral("t-%1").arg(i, 5, 10, QLatin1Char('0')), 1, list, titleOf(i, 0),
-                    QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), false, std::nullopt, std::nullopt,
+                    QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), i % 3 == 0,
+                    i % 5 == 0 ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))) : std::nullopt,
+                    std::nullopt,
                     std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
                 RowCoding::insert(h, task);
                 if (i == 3) {
@@ -151,6 +172,74 @@ struct PlainList {
     }
 };
 
+// One tick of the list's first to-do, each step timed as the frame it is.
+struct TickPath {
+    FakeClock clock{QDateTime::currentDateTimeUtc()};
+    Pane pane{&clock};
+    double worstClickMs = 0;
+    double worstMotionMs = 0;
+    double worstCommitMs = 0;
+
+    app::TaskCell& firstCell() const
+    {
+        return *qobject_cast<app::TaskRowView*>(pane.pane->table()->widgetForRow(0))->cell();
+    }
+    // Times one step until it is drawn; keeps the slowest in `worst`.
+    template <class Step>
+    double frame(double& worst, Step step)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        spin();
+        draw(*pane.pane->table(), pane.image);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        worst = std::max(worst, ms);
+        return ms;
+    }
+    void waitForStore(int before)
+    {
+        while (pane.storeChanges == before) {
+            spin();
+        }
+    }
+    void tick(benchmark::State& state)
+    {
+        using namespace std::chrono_literals;
+        const QString id = firstCell().content().task.id;
+        frame(worstClickMs, [&] { firstCell().check()->click(); });
+        for (int ms = 16; ms <= 320; ms += 16) {
+            frame(worstMotionMs, [&] { clock.advance(16ms); });
+        }
+        const int before = pane.storeChanges;
+        frame(worstCommitMs, [&] {
+            clock.advance(250ms);
+            waitForStore(before);
+        });
+        state.PauseTiming();
+        const int reopened = pane.storeChanges;
+        pane.model->engine().tasks().completeTask(id, false);
+        waitForStore(reopened);
+        spin();
+        state.ResumeTiming();
+    }
+};
+
+// The anchor: the completion alone, written through the engine and
+// committed, on a store of the same size.
+struct BareCompletion {
+    Pane pane;
+
+    void complete(benchmark::State& state)
+    {
+        pane.model->engine().tasks().completeTask(pane.changing.id, true);
+        state.PauseTiming();
+        pane.model->engine().tasks().completeTask(pane.changing.id, false);
+        spin();
+        state.ResumeTiming();
+    }
+};
+
 template <class View>
 void scrollByPage(QAbstractScrollArea& area, View& view, int run)
 {
@@ -198,10 +287,31 @@ void PlainScroll(benchmark::State& state)
     }
 }
 
+void PaneTick(benchmark::State& state)
+{
+    TickPath p;
+    for (auto _ : state) {
+        p.tick(state);
+    }
+    state.counters["click_ms"] = p.worstClickMs;
+    state.counters["motion_frame_ms"] = p.worstMotionMs;
+    state.counters["commit_ms"] = p.worstCommitMs;
+}
+
+void BareComplete(benchmark::State& state)
+{
+    BareCompletion p;
+    for (auto _ : state) {
+        p.complete(state);
+    }
+}
+
 BENCHMARK(PaneStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareComplete)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -212,6 +322,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("The to-do list pane / a plain QListView, 10,000 to-dos",
-        {{"store change, one to-do", "PaneStoreChange", "PlainStoreChange"}, {"scroll by a page", "PaneScroll", "PlainScroll"}});
+        {{"store change, one to-do", "PaneStoreChange", "PlainStoreChange"}, {"scroll by a page", "PaneScroll", "PlainScroll"},
+            {"tick to store, every frame", "PaneTick", "BareComplete"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -37,6 +37,14 @@ KindTile::~KindTile()
     cancelLoad();
 }
 
+void KindTile::setRadius(double radius)
+{
+    if (radius != radius_) {
+        radius_ = radius;
+        update();
+    }
+}
+
 void KindTile::cancelLoad()
 {
     if (loading_) {
@@ -186,22 +194,25 @@ QCoro::Task<void> KindTile::fetchFile(QPointer<KindTile> tile, std::shared_ptr<F
 
 void KindTile::paintPage(QPainter& painter) const
 {
-    // A sheet with its top right corner folded, in the ink.
-    const QRectF sheet = QRectF(rect()).adjusted(width() * 0.3, height() * 0.22, -width() * 0.3, -height() * 0.22);
-    const double fold = sheet.width() * 0.35;
-    QPainterPath outline;
-    outline.moveTo(sheet.topLeft());
-    outline.lineTo(sheet.right() - fold, sheet.top());
-    outline.lineTo(sheet.right(), sheet.top() + fold);
-    outline.lineTo(sheet.bottomRight());
-    outline.lineTo(sheet.bottomLeft());
-    outline.closeSubpath();
-    painter.strokePath(outline, QPen(ink_, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // A sheet with its top right corner folded over: the fold filled, the
+    // outline fainter and open where the fold is.
+    const QRectF sheet = QRectF(rect()).adjusted(6, 5, -6, -5);
+    const double fold = 6;
     QPainterPath corner;
     corner.moveTo(sheet.right() - fold, sheet.top());
-    corner.lineTo(sheet.right() - fold, sheet.top() + fold);
     corner.lineTo(sheet.right(), sheet.top() + fold);
-    painter.strokePath(corner, QPen(ink_, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    corner.lineTo(sheet.right() - fold, sheet.top() + fold);
+    corner.closeSubpath();
+    painter.fillPath(corner, ink_);
+    QPainterPath outline;
+    outline.moveTo(sheet.right() - fold, sheet.top());
+    outline.lineTo(sheet.topLeft());
+    outline.lineTo(sheet.bottomLeft());
+    outline.lineTo(sheet.bottomRight());
+    outline.lineTo(sheet.right(), sheet.top() + fold);
+    QColor faint = ink_;
+    faint.setAlphaF(float(ink_.alphaF() * 0.55));
+    painter.strokePath(outline, QPen(faint, 1.2));
 }
 
 void KindTile::paintEvent(QPaintEvent*)

@@ -61,6 +61,8 @@ public:
     const std::optional<QString>& loadingAddress() const { return loadingAddress_; }
     bool loading() const { return loading_ != nullptr; }
     bool pictureEdge() const { return pictureEdge_; }
+    double radius() const { return radius_; }
+    void setRadius(double radius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

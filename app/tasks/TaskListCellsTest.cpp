@@ -264,7 +264,7 @@ TEST_F(TaskListCells, ScrolledToDoCellsAreReused)
 TEST_F(TaskListCells, ToDoCardsDrawRaisedDoneSelectedAndRingedLooks)
 {
     const QColor raised(250, 250, 250), done(230, 240, 230), selected(200, 220, 255), ring(255, 0, 0);
-    app::TaskRowView card;
+    app::TaskRowView card(*model);
     card.resize(300, 46);
     card.setLook({raised, done, selected, ring});
     const auto at = [&](int x, int y) { return card.grab().toImage().pixelColor(x, y); };

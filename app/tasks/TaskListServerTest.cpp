@@ -2,6 +2,9 @@
 
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredWork.h"
+#include "app/shell/marks/ThemeCheckbox.h"
+#include "app/tasks/TaskCell.h"
+#include "app/tasks/TaskRowView.h"
 #include "app/tasks/TaskTableView.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/net/SyncCoordinator.h"
@@ -97,6 +100,45 @@ TEST_F(TaskListServer, ASecondClientsToDosArriveLiveAndItsInvitationShowsTheCard
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->role, QStringLiteral("editor"));
     EXPECT_FALSE(shown->isFolder);
+}
+
+TEST_F(TaskListServer, ATickReachesTheServerAfterTheDelayAndACancelledOneNever)
+{
+    const QString list = st::newId();
+    const QString bank = st::newId();
+    const QString letter = st::newId();
+    ok(ann.createList(list, QStringLiteral("Errands")));
+    ok(ann.createTask(bank, list, QStringLiteral("Call the bank")));
+    ok(ann.createTask(letter, list, QStringLiteral("Post the letter")));
+    blockOn(model->coordinator().syncNow());
+    model->setSelection(app::Selection::list(list));
+    ASSERT_TRUE(runUntil([&] { return titles().size() == 2; })) << titles().join(", ").toStdString();
+    const auto check = [&](const QString& id) -> app::ThemeCheckbox* {
+        for (int row = 0; row < static_cast<int>(pane->drawnRows().size()); ++row) {
+            auto* card = qobject_cast<app::TaskRowView*>(pane->table()->widgetForRow(row));
+            if (card && card->cell()->content().task.id == id) {
+                return card->cell()->check();
+            }
+        }
+        return nullptr;
+    };
+    const auto doneOnServer = [&](const QString& id) {
+        const JSONValue::Array objects = st::items(ann.getIds(QStringLiteral("/tasks"), {id}).body, "objects");
+        return !objects.empty() && st::at(objects.front(), "completed").boolValue().value_or(false);
+    };
+
+    // The bank's tick is taken back at once; the letter's is ticked after it.
+    ASSERT_NE(check(bank), nullptr);
+    check(bank)->click();
+    drainEvents();
+    check(bank)->click();
+    drainEvents();
+    ASSERT_NE(check(letter), nullptr);
+    check(letter)->click();
+    EXPECT_FALSE(doneOnServer(letter)) << "nothing is sent before the delay";
+    ASSERT_TRUE(runUntil([&] { return doneOnServer(letter); })) << "the tick reaches the server";
+    blockOn(model->coordinator().syncNow());
+    EXPECT_FALSE(doneOnServer(bank)) << "the cancelled tick sent nothing";
 }
 
 } // namespace

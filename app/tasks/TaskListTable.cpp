@@ -150,7 +150,7 @@ QWidget* TaskListViewController::makeRowWidget(kit::RowTable&, const QString& id
 {
     QPointer<TaskListViewController> self(this);
     if (identifier == TaskCell::identifier) {
-        return new TaskRowView;
+        return new TaskRowView(*model_);
     }
     if (identifier == CompletedToggleCell::identifier) {
         return new CompletedToggleCell([self] {
@@ -183,7 +183,7 @@ void TaskListViewController::configureRowWidget(kit::RowTable&, QWidget* widget,
             themeColor(palette.colors.bgSelected), themeColor(palette.colors.buttons)});
         card->setCompleted(content->task.completed);
         card->setMenuTarget(menuRingID_ && *menuRingID_ == content->task.id);
-        card->cell()->configure(*content, colors.primary, palette.font(15, QFont::Normal));
+        card->cell()->configure(*content);
     } else if (const Row::CompletedToggle* toggle = value.toggle()) {
         static_cast<CompletedToggleCell*>(widget)->configure(toggle->shown, colors);
     } else if (const QString* text = value.emptyText()) {

@@ -8,9 +8,9 @@
 
 namespace tf::app {
 
-TaskRowView::TaskRowView(QWidget* parent)
+TaskRowView::TaskRowView(AppModel& model, QWidget* parent)
     : QWidget(parent),
-      cell_(new TaskCell(this)),
+      cell_(new TaskCell(model, this)),
       hover_(new HoverTracker(this, HoverTracker::Scope::activeWindow, [this](bool) { update(); }))
 {
     setObjectName(QStringLiteral("TaskRowView"));

@@ -7,6 +7,7 @@
 
 namespace tf::app {
 
+class AppModel;
 class HoverTracker;
 class TaskCell;
 
@@ -25,7 +26,7 @@ public:
         bool operator==(const Look&) const = default;
     };
 
-    explicit TaskRowView(QWidget* parent = nullptr);
+    explicit TaskRowView(AppModel& model, QWidget* parent = nullptr);
 
     TaskCell* cell() const { return cell_; }
     bool completed() const { return completed_; }

@@ -97,4 +97,48 @@ std::vector<TagHit> hashtagRects(const QWidget& field, const QTextDocument& text
     return hits;
 }
 
+std::vector<TagHit> hashtagRectsOnLine(const QWidget& field, const QTextDocument& text, double visibleWidth)
+{
+    const QString plain = text.toPlainText();
+    if (plain.isEmpty() || visibleWidth <= 0) {
+        return {};
+    }
+    const std::unique_ptr<QTextDocument> scratch(text.clone());
+    scratch->setDocumentMargin(0);
+    QTextOption option = scratch->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    scratch->setDefaultTextOption(option);
+    scratch->setTextWidth(-1);
+    const double yOffset = (field.height() - scratch->size().height()) * 0.5;
+    const QWidget* target = field.parentWidget() ? field.parentWidget() : field.window();
+    const QPointF origin = field.mapTo(target, QPointF(0, 0));
+    const QRectF shown(0, -1e6, visibleWidth, 2e6);
+
+    std::vector<TagHit> hits;
+    for (const TagRange& range : hashtagRanges(plain)) {
+        const QTextBlock block = scratch->findBlock(range.start);
+        const QTextLayout* layout = block.layout();
+        if (!layout) {
+            continue;
+        }
+        const int start = range.start - block.position();
+        const QRectF box = glyphBox(*layout, start, start + range.length).intersected(shown);
+        if (box.isEmpty()) {
+            continue;
+        }
+        hits.push_back({plain.mid(range.start, range.length), box.translated(0, yOffset).translated(origin)});
+    }
+    return hits;
+}
+
+std::optional<QString> hashtagAt(const std::vector<TagHit>& hits, const QPointF& point)
+{
+    for (const TagHit& hit : hits) {
+        if (hit.rect.contains(point)) {
+            return hit.tag;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace tf::app

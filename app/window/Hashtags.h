@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QRegularExpression;
@@ -41,5 +42,14 @@ void markHashtags(QTextDocument& text, const QColor& color);
 // its window when it has none). A tag broken over two lines gets the box of
 // both parts.
 std::vector<TagHit> hashtagRects(const QWidget& field, const QTextDocument& text);
+
+// The same for a title drawn on one line from the field's left edge without
+// padding, centred vertically, of which only `visibleWidth` shows (the rest
+// gives way to an ellipsis): a tag past that edge has no box, a tag it cuts
+// only its shown part.
+std::vector<TagHit> hashtagRectsOnLine(const QWidget& field, const QTextDocument& text, double visibleWidth);
+
+// The tag whose box holds `point`, if any.
+std::optional<QString> hashtagAt(const std::vector<TagHit>& hits, const QPointF& point);
 
 } // namespace tf::app

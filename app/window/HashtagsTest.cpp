@@ -108,3 +108,58 @@ TEST(Hashtags, WrappedTagSpansBothLinesAndNarrowFieldsStillLayOut)
     const auto empty = titled(QString());
     EXPECT_TRUE(hashtagRects(field, *empty).empty());
 }
+
+TEST(Hashtags, OneLineRectsStopWhereTheTitleIsCut)
+{
+    QWidget parent;
+    QWidget field(&parent);
+    field.setGeometry(50, 10, 120, 30);
+    const auto document = titled(QStringLiteral("Buy #milk and then #bread"));
+    const std::vector<TagHit> whole = hashtagRectsOnLine(field, *document, 1000);
+    ASSERT_EQ(whole.size(), 2u);
+    EXPECT_NEAR(whole[0].rect.center().y(), 10 + 15, 1.5) << "centred in the field";
+    EXPECT_EQ(whole[0].rect.height(), whole[1].rect.height()) << "one line, never wrapped";
+    EXPECT_GT(whole[1].rect.right(), 50 + 120) << "laid out past the field's width";
+
+    struct Case {
+        const char* what;
+        double visible;
+        std::vector<QString> tags;
+    };
+    const double cut = whole[1].rect.left() - 50 + 5;
+    const Case cases[] = {
+        {"all of it shows", 1000, {"#milk", "#bread"}},
+        {"the second tag is cut", cut, {"#milk", "#bread"}},
+        {"only the first shows", whole[0].rect.right() - 50 + 1, {"#milk"}},
+        {"nothing shows", 0, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TagHit> hits = hashtagRectsOnLine(field, *document, c.visible);
+        std::vector<QString> tags;
+        for (const TagHit& hit : hits) {
+            tags.push_back(hit.tag);
+            EXPECT_LE(hit.rect.right(), 50 + c.visible + 0.01) << c.what;
+        }
+        EXPECT_EQ(tags, c.tags) << c.what;
+    }
+}
+
+TEST(Hashtags, APointFindsTheTagUnderIt)
+{
+    const std::vector<TagHit> hits = {{QStringLiteral("#a"), QRectF(10, 0, 20, 10)},
+        {QStringLiteral("#b"), QRectF(40, 0, 20, 10)}};
+    struct Case {
+        QPointF point;
+        std::optional<QString> tag;
+    };
+    const Case cases[] = {
+        {{15, 5}, QStringLiteral("#a")},
+        {{45, 5}, QStringLiteral("#b")},
+        {{35, 5}, std::nullopt},
+        {{15, 20}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hashtagAt(hits, c.point), c.tag) << c.point.x() << "," << c.point.y();
+    }
+    EXPECT_EQ(hashtagAt({}, QPointF(1, 1)), std::nullopt);
+}
