@@ -9,6 +9,7 @@
 #include "platform/async/Blocking.h"
 #include "kit/desktop/ApplicationPalette.h"
 #include "testing/app/MainWindowFixture.h"
+#include "testing/store/TableRows.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/WidgetPixels.h"
 
@@ -193,6 +194,24 @@ TEST_F(Assigning, APickAssignsOrClearsAndClosesAtOnce)
         EXPECT_TRUE(runUntil([&] { return !AssignPopover::shown(); }));
         EXPECT_TRUE(runUntil([&] { return model->store().fetch<TaskRecord>(id)->assigneeID == c.assignee; }));
     }
+}
+
+TEST_F(Assigning, ARefusedAssignmentAlertsAndKeepsNothingHalfDone)
+{
+    const QString id = task(sharedList, QStringLiteral("u-bo"));
+    AssignPopover popover(*model, id);
+    // The to-do goes while the picker is open.
+    deleteRowsWhere(model->store(), QStringLiteral("tasks"), QStringLiteral("id"), id);
+    prompter.answer(QStringLiteral("OK"));
+    popover.pick(popover.rows()[2]);
+    ASSERT_TRUE(runUntil([&] { return !prompter.asked().empty(); }));
+    EXPECT_EQ(prompter.asked().back().message, QStringLiteral("That didn't work"));
+    EXPECT_FALSE(model->store().fetch<TaskRecord>(id).has_value());
+    // A button that is not one of the rows does nothing.
+    AssignRow stranger(*model, QStringLiteral("u-cy"), QStringLiteral("Cy"), false, model->palette(), std::nullopt);
+    popover.pick(&stranger);
+    drainEvents();
+    EXPECT_EQ(prompter.asked().size(), 1U);
 }
 
 TEST_F(Assigning, ReviewPictures)
