@@ -1,4 +1,5 @@
 #include "app/automation/SnapshotMode.h"
+#include "app/capture/CaptureHooks.h"
 #include "app/due/Notifications.h"
 #include "app/sharing/SecurityWindowController.h"
 #include "app/shell/AppDelegate.h"
@@ -149,6 +150,7 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     setup.bundleFolder = QCoreApplication::applicationDirPath();
     setup.bundleID = QStringLiteral("tallyforge");
     setup.hooks.notificationsStart = [](tf::app::AppModel& model) { tf::app::Notifications::shared().start(model); };
+    tf::app::installCaptureHooks(setup.hooks);
     // What the old session left outside the delegate: waiting reminders, the
     // badge, and the devices window with its code.
     setup.hooks.signedOut = [] {
