@@ -1,5 +1,6 @@
 #include "app/automation/SnapshotMode.h"
 #include "app/capture/CaptureHooks.h"
+#include "app/capture/QuickCapturePanel.h"
 #include "app/due/Notifications.h"
 #include "app/sharing/SecurityWindowController.h"
 #include "app/shell/AppDelegate.h"
@@ -150,7 +151,6 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     setup.bundleFolder = QCoreApplication::applicationDirPath();
     setup.bundleID = QStringLiteral("tallyforge");
     setup.hooks.notificationsStart = [](tf::app::AppModel& model) { tf::app::Notifications::shared().start(model); };
-    tf::app::installCaptureHooks(setup.hooks);
     // What the old session left outside the delegate: waiting reminders, the
     // badge, and the devices window with its code.
     setup.hooks.signedOut = [] {
@@ -159,6 +159,7 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     };
     offerUpdates(desktop, setup);
     prepareScriptedRun(desktop, setup);
+    tf::app::installCaptureHooks(setup);
     return setup;
 }
 
@@ -212,8 +213,12 @@ int main(int argc, char** argv)
     tf::kit::AudioSounds sounds;
     tf::app::ThemeSoundOutput themeSounds(sounds);
     tf::ThemeSoundPlayer::shared().setOutput(&themeSounds);
+    tf::app::QuickCapturePanel::desktop().sounds = &sounds;
     // The player outlives the program's sounds: it is silent from here on.
-    const auto silence = qScopeGuard([] { tf::ThemeSoundPlayer::shared().setOutput(nullptr); });
+    const auto silence = qScopeGuard([] {
+        tf::ThemeSoundPlayer::shared().setOutput(nullptr);
+        tf::app::QuickCapturePanel::desktop().sounds = nullptr;
+    });
     // Clicks on notifications shown before are heard before any session.
     tf::app::Notifications::shared().attach();
     try {

@@ -1,12 +1,61 @@
 #include "app/capture/CaptureHooks.h"
 
 #include "app/capture/AddToInbox.h"
+#include "app/capture/ApplicationBusService.h"
+#include "app/capture/ServicesProvider.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <memory>
 
 namespace tf::app {
+namespace {
 
-void installCaptureHooks(AppDelegate::Hooks& hooks)
+// One of each for the whole run, like the delegate they serve.
+struct Installed {
+    std::unique_ptr<ServicesProvider> services;
+    std::unique_ptr<ApplicationBusService> bus;
+};
+
+Installed& installed()
 {
-    hooks.importLeftoverCaptures = [](AppModel& model) { importLeftoverCaptures(model); };
+    static Installed shared;
+    return shared;
+}
+
+void installServices(AppDelegate& delegate, kit::Prompter* prompter)
+{
+    QPointer<AppDelegate> weak(&delegate);
+    Installed& parts = installed();
+    parts.services = std::make_unique<ServicesProvider>(
+        ServicesProvider::Setup{[weak] { return weak ? weak->model() : nullptr; }, nullptr});
+    ApplicationBusService::Setup setup;
+    setup.services = parts.services.get();
+    setup.primarySelection = [] { return QGuiApplication::clipboard()->text(QClipboard::Selection); };
+    setup.reopen = [weak] {
+        if (weak)
+            weak->reopen();
+    };
+    setup.open = [weak](const QStringList& links) {
+        if (weak)
+            weak->openLinks(links);
+    };
+    setup.prompter = prompter;
+    parts.bus = std::make_unique<ApplicationBusService>(setup);
+    // Without a session bus the program simply offers no actions.
+    if (!parts.bus->install(QDBusConnection::sessionBus()))
+        qWarning("capture: the program's actions are not on the session bus");
+}
+
+} // namespace
+
+void installCaptureHooks(AppDelegate::Setup& setup)
+{
+    setup.hooks.installServices = [prompter = setup.prompter](AppDelegate& delegate) {
+        installServices(delegate, prompter);
+    };
+    setup.hooks.importLeftoverCaptures = [](AppModel& model) { importLeftoverCaptures(model); };
 }
 
 } // namespace tf::app

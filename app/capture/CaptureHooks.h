@@ -4,7 +4,9 @@
 
 namespace tf::app {
 
-// Fills in what capture does at launch and session start.
-void installCaptureHooks(AppDelegate::Hooks& hooks);
+// Fills in what capture does at launch and session start: the program on
+// the session bus with its actions, and the import of what captures cut
+// short by the last run left. Uses the setup's prompter for refusals.
+void installCaptureHooks(AppDelegate::Setup& setup);
 
 } // namespace tf::app
