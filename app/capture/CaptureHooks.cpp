@@ -2,6 +2,7 @@
 
 #include "app/capture/AddToInbox.h"
 #include "app/capture/ApplicationBusService.h"
+#include "app/capture/GlobalHotKey.h"
 #include "app/capture/ServicesProvider.h"
 
 #include <QClipboard>
@@ -54,6 +55,12 @@ void installCaptureHooks(AppDelegate::Setup& setup)
 {
     setup.hooks.installServices = [prompter = setup.prompter](AppDelegate& delegate) {
         installServices(delegate, prompter);
+    };
+    setup.hooks.installHotKey = [defaults = setup.sources.settings](AppDelegate& delegate) {
+        if (!defaults)
+            return;
+        QPointer<AppDelegate> weak(&delegate);
+        registerCaptureHotKey(*defaults, captureHotKeyGrabber(), [weak] { return weak ? weak->model() : nullptr; });
     };
     setup.hooks.importLeftoverCaptures = [](AppModel& model) { importLeftoverCaptures(model); };
 }

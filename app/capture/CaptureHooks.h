@@ -5,8 +5,9 @@
 namespace tf::app {
 
 // Fills in what capture does at launch and session start: the program on
-// the session bus with its actions, and the import of what captures cut
-// short by the last run left. Uses the setup's prompter for refusals.
+// the session bus with its actions, the capture hot key, and the import of
+// what captures cut short by the last run left. Uses the setup's
+// prompter for refusals and its user defaults for the hot key.
 void installCaptureHooks(AppDelegate::Setup& setup);
 
 } // namespace tf::app

@@ -1,6 +1,7 @@
 #include "app/capture/QuickCapturePanel.h"
 
 #include "app/capture/AddToInbox.h"
+#include "app/capture/Capture.h"
 #include "app/capture/CapturePicture.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/ThemeColor.h"
@@ -73,12 +74,24 @@ QuickCapturePanel* QuickCapturePanel::current()
 }
 
 void QuickCapturePanel::present(AppModel& model, std::optional<SharedInbox::Item> item,
-    std::optional<RunningApplication> returnTo)
+    std::optional<RunningApplication> returnTo, quint32 keyTime)
 {
     delete currentPanel().data();
     auto* panel = new QuickCapturePanel(model, std::move(item), std::move(returnTo));
     currentPanel() = panel;
-    panel->showPanel();
+    panel->showPanel(keyTime);
+}
+
+void QuickCapturePanel::captureFrontmost(AppModel* model, quint32 keyTime)
+{
+    if (!model)
+        return;
+    CaptureSystem* system = desktop().capture;
+    // Read now, while the user's program is still in front.
+    const std::optional<RunningApplication> front =
+        system ? Capture::frontmostOtherApplication(*system) : std::nullopt;
+    std::optional<SharedInbox::Item> item = system ? Capture::item(*system, front) : std::nullopt;
+    present(*model, std::move(item), front, keyTime);
 }
 
 QuickCapturePanel::QuickCapturePanel(AppModel& model, std::optional<SharedInbox::Item> item,
@@ -270,7 +283,7 @@ QString QuickCapturePanel::detailLine(const std::optional<SharedInbox::Item>& it
     return QStringLiteral("“") + Text::firstCharacters(lines.front(), detailLength) + QStringLiteral("”");
 }
 
-void QuickCapturePanel::showPanel()
+void QuickCapturePanel::showPanel(quint32 keyTime)
 {
     const QRect fallback(0, 0, 1440, 900);
     std::optional<QRect> area = desktop().screenArea ? desktop().screenArea() : std::nullopt;
@@ -282,7 +295,7 @@ void QuickCapturePanel::showPanel()
     show();
     raise();
     if (desktop().takeKeyboard)
-        desktop().takeKeyboard(*this);
+        desktop().takeKeyboard(*this, keyTime);
     else
         activateWindow();
     field_->setFocus(Qt::ActiveWindowFocusReason);

@@ -33,6 +33,7 @@ namespace tf::app {
 
 class AppModel;
 class CapturePicture;
+class CaptureSystem;
 class CardView;
 
 // The small card the capture hot key opens over whatever the user works in:
@@ -51,8 +52,11 @@ public:
         // None: the process's own store.
         std::shared_ptr<LinkPreviews> previews;
         // Gives the keyboard to the card even while the program is not the
-        // active one; none: an ordinary activation.
-        std::function<void(QWidget&)> takeKeyboard;
+        // active one, with the time of the key press that asked (0: none);
+        // none: an ordinary activation.
+        std::function<void(QWidget&, quint32 time)> takeKeyboard;
+        // What the hot key captures from; none captures nothing.
+        CaptureSystem* capture = nullptr;
         // Brings the program the user came from back to the front.
         std::function<void(const RunningApplication&)> returnTo;
         // None: the primary screen's free area.
@@ -66,7 +70,10 @@ public:
 
     // Closes the open card (without returning anywhere) and shows a new one.
     static void present(AppModel& model, std::optional<SharedInbox::Item> item,
-        std::optional<RunningApplication> returnTo);
+        std::optional<RunningApplication> returnTo, quint32 keyTime = 0);
+    // The hot key's action: what the program in front shows, in a new card
+    // that returns to it; nothing before sign-in.
+    static void captureFrontmost(AppModel* model, quint32 keyTime = 0);
     static QuickCapturePanel* current();
 
     QuickCapturePanel(AppModel& model, std::optional<SharedInbox::Item> item,
@@ -74,7 +81,7 @@ public:
     ~QuickCapturePanel() override;
 
     // Placed 28 % down the screen's free area, centred, with the keyboard.
-    void showPanel();
+    void showPanel(quint32 keyTime = 0);
     void updatePreview(const std::optional<LinkPreview>& preview);
     static QString detailLine(const std::optional<SharedInbox::Item>& item);
     void add();
