@@ -109,6 +109,9 @@ TEST_F(AddToInboxServer, TwoQuickAdditionsKeepTheirOwnFolders)
     EXPECT_EQ(localTask(first.id)->title, QStringLiteral("First"));
     EXPECT_EQ(localTask(second.id)->listID, errands);
     EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_EQ(QFileInfo(app::captureFolders()).permissions() & (QFile::ReadGroup | QFile::ReadOther |
+                  QFile::WriteGroup | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+        QFile::Permissions()) << "nobody else may plant or read items there";
 }
 
 TEST_F(AddToInboxServer, WhatAnEndedRunLeftIsImportedAtTheNextStart)
