@@ -1,6 +1,7 @@
 #include "app/automation/SnapshotMode.h"
 #include "app/capture/CaptureHooks.h"
 #include "app/capture/QuickCapturePanel.h"
+#include "app/capture/StartAction.h"
 #include "app/due/Notifications.h"
 #include "app/sharing/SecurityWindowController.h"
 #include "app/shell/AppDelegate.h"
@@ -163,13 +164,29 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     return setup;
 }
 
+// A desktop entry's action waits until the launch has decided who is
+// signed in.
+QCoro::Task<void> launch(tf::app::AppDelegate& delegate, std::optional<QString> action)
+{
+    try {
+        co_await delegate.applicationDidFinishLaunching();
+    } catch (const tf::TfError& error) {
+        std::fprintf(stderr, "tallyforge: %s\n", error.what());
+        co_return;
+    }
+    if (action) {
+        tf::app::runCaptureAction(*action);
+    }
+}
+
 int run(QApplication& app)
 {
     // A second start hands its links (or a reopen) over to the first and
     // ends.
     const QStringList links = tf::app::StartMessage::links(QCoreApplication::arguments());
+    const std::optional<QString> action = tf::app::StartAction::named(QCoreApplication::arguments());
     tf::SingleInstance instance(tf::SingleInstance::defaultAddress(QStringLiteral("tallyforge")));
-    if (instance.handOver(tf::app::StartMessage::encode(links))) {
+    if (instance.handOver(action ? tf::app::StartAction::encode(*action) : tf::app::StartMessage::encode(links))) {
         return 0;
     }
     instance.listen();
@@ -177,6 +194,10 @@ int run(QApplication& app)
     Desktop desktop;
     tf::app::AppDelegate delegate(setupFor(desktop));
     QObject::connect(&instance, &tf::SingleInstance::received, &delegate, [&delegate](const QByteArray& message) {
+        if (const std::optional<QString> asked = tf::app::StartAction::decode(message)) {
+            tf::app::runCaptureAction(*asked);
+            return;
+        }
         const std::optional<QStringList> handed = tf::app::StartMessage::decode(message);
         if (!handed) {
             return;
@@ -192,7 +213,7 @@ int run(QApplication& app)
     // the same way: after the last push.
     QObject::connect(&stop, &tf::StopSignals::stopRequested, &delegate, &tf::app::AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate, &tf::app::AppDelegate::requestQuit);
-    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    QTimer::singleShot(0, &delegate, [&delegate, action] { launch(delegate, action); });
     return QApplication::exec();
 }
 

@@ -5,8 +5,12 @@
 #include "app/capture/GlobalHotKey.h"
 #include "app/capture/ServicesProvider.h"
 
+#include "kit/actions/Prompter.h"
+
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include <memory>
 
@@ -17,12 +21,18 @@ namespace {
 struct Installed {
     std::unique_ptr<ServicesProvider> services;
     std::unique_ptr<ApplicationBusService> bus;
+    kit::Prompter* prompter = nullptr;
 };
 
 Installed& installed()
 {
     static Installed shared;
     return shared;
+}
+
+QString primarySelection()
+{
+    return QGuiApplication::clipboard()->text(QClipboard::Selection);
 }
 
 void installServices(AppDelegate& delegate, kit::Prompter* prompter)
@@ -33,7 +43,7 @@ void installServices(AppDelegate& delegate, kit::Prompter* prompter)
         ServicesProvider::Setup{[weak] { return weak ? weak->model() : nullptr; }, nullptr});
     ApplicationBusService::Setup setup;
     setup.services = parts.services.get();
-    setup.primarySelection = [] { return QGuiApplication::clipboard()->text(QClipboard::Selection); };
+    setup.primarySelection = primarySelection;
     setup.reopen = [weak] {
         if (weak)
             weak->reopen();
@@ -43,6 +53,7 @@ void installServices(AppDelegate& delegate, kit::Prompter* prompter)
             weak->openLinks(links);
     };
     setup.prompter = prompter;
+    parts.prompter = prompter;
     parts.bus = std::make_unique<ApplicationBusService>(setup);
     // Without a session bus the program simply offers no actions.
     if (!parts.bus->install(QDBusConnection::sessionBus()))
@@ -50,6 +61,28 @@ void installServices(AppDelegate& delegate, kit::Prompter* prompter)
 }
 
 } // namespace
+
+void runCaptureAction(const QString& action)
+{
+    Installed& parts = installed();
+    if (!parts.services)
+        return;
+    std::optional<QString> refusal;
+    if (action == QStringLiteral("add-text")) {
+        QMimeData pasteboard;
+        pasteboard.setText(primarySelection());
+        refusal = parts.services->addFromPasteboard(pasteboard);
+    } else if (action == QStringLiteral("capture")) {
+        refusal = parts.services->captureFromFrontmost();
+    }
+    if (!refusal || !parts.prompter)
+        return;
+    kit::Prompt prompt;
+    prompt.kind = kit::Prompt::Kind::alert;
+    prompt.message = *refusal;
+    prompt.buttons = {QCoreApplication::translate("ServicesProvider", "OK")};
+    parts.prompter->ask(prompt);
+}
 
 void installCaptureHooks(AppDelegate::Setup& setup)
 {

@@ -10,4 +10,8 @@ namespace tf::app {
 // prompter for refusals and its user defaults for the hot key.
 void installCaptureHooks(AppDelegate::Setup& setup);
 
+// Runs a desktop entry's action ("add-text" from the desktop's selection,
+// "capture") as the session bus would; a refusal shows its alert.
+void runCaptureAction(const QString& action);
+
 } // namespace tf::app
