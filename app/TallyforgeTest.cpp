@@ -25,22 +25,55 @@ TEST(Tallyforge, VersionPrintsTheDescribedVersion)
     EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()), described + QStringLiteral("\n"));
 }
 
+namespace {
+
+// The entry's keys, group by group.
+QMap<QString, QMap<QString, QString>> desktopEntryGroups()
+{
+    QFile entry(QDir(QStringLiteral(TF_APP_SOURCE_DIR)).filePath(QStringLiteral("tallyforge.desktop.in")));
+    EXPECT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QMap<QString, QMap<QString, QString>> groups;
+    QString group;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            group = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0) {
+            groups[group].insert(line.left(equals), line.mid(equals + 1));
+        }
+    }
+    return groups;
+}
+
+} // namespace
+
 // The entry scripts/run installs is what makes the desktop hand the two
 // link schemes to the program, with the links as arguments.
 TEST(Tallyforge, TheDesktopEntryTakesBothLinkSchemes)
 {
-    QFile entry(QDir(QStringLiteral(TF_APP_SOURCE_DIR)).filePath(QStringLiteral("tallyforge.desktop.in")));
-    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
-    QMap<QString, QString> keys;
-    for (const QString& line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals > 0) {
-            keys.insert(line.left(equals), line.mid(equals + 1));
-        }
-    }
+    const QMap<QString, QString> keys = desktopEntryGroups().value(QStringLiteral("Desktop Entry"));
     EXPECT_EQ(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
     EXPECT_EQ(keys.value(QStringLiteral("Exec")), QStringLiteral("@TALLYFORGE@ %U"));
     const QStringList types = keys.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     EXPECT_TRUE(types.contains(QStringLiteral("x-scheme-handler/tallyforge")));
     EXPECT_TRUE(types.contains(QStringLiteral("x-scheme-handler/tf")));
+}
+
+// The launcher's two capture actions start the program with the action's
+// name, which a running program takes over its one-program channel.
+TEST(Tallyforge, TheDesktopEntryOffersBothCaptureActions)
+{
+    const QMap<QString, QMap<QString, QString>> groups = desktopEntryGroups();
+    const QStringList actions = groups.value(QStringLiteral("Desktop Entry"))
+                                    .value(QStringLiteral("Actions"))
+                                    .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    EXPECT_EQ(actions, (QStringList{QStringLiteral("add-text"), QStringLiteral("capture")}));
+    for (const QString& action : actions) {
+        SCOPED_TRACE(action.toStdString());
+        const QMap<QString, QString> keys = groups.value(QStringLiteral("Desktop Action ") + action);
+        EXPECT_FALSE(keys.value(QStringLiteral("Name")).isEmpty());
+        EXPECT_EQ(keys.value(QStringLiteral("Exec")), QStringLiteral("@TALLYFORGE@ --action ") + action);
+    }
 }

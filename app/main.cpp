@@ -1,5 +1,8 @@
 #include "app/automation/SnapshotHooks.h"
 #include "app/automation/SnapshotMode.h"
+#include "app/capture/CaptureHooks.h"
+#include "app/capture/QuickCapturePanel.h"
+#include "app/capture/StartAction.h"
 #include "app/due/Notifications.h"
 #include "app/sharing/SecurityWindowController.h"
 #include "app/shell/AppDelegate.h"
@@ -159,7 +162,23 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     };
     offerUpdates(desktop, setup);
     prepareScriptedRun(desktop, setup);
+    tf::app::installCaptureHooks(setup);
     return setup;
+}
+
+// A desktop entry's action waits until the launch has decided who is
+// signed in.
+QCoro::Task<void> launch(tf::app::AppDelegate& delegate, std::optional<QString> action)
+{
+    try {
+        co_await delegate.applicationDidFinishLaunching();
+    } catch (const tf::TfError& error) {
+        std::fprintf(stderr, "tallyforge: %s\n", error.what());
+        co_return;
+    }
+    if (action) {
+        tf::app::runCaptureAction(*action);
+    }
 }
 
 int run(QApplication& app)
@@ -167,8 +186,9 @@ int run(QApplication& app)
     // A second start hands its links (or a reopen) over to the first and
     // ends.
     const QStringList links = tf::app::StartMessage::links(QCoreApplication::arguments());
+    const std::optional<QString> action = tf::app::StartAction::named(QCoreApplication::arguments());
     tf::SingleInstance instance(tf::SingleInstance::defaultAddress(QStringLiteral("tallyforge")));
-    if (instance.handOver(tf::app::StartMessage::encode(links))) {
+    if (instance.handOver(action ? tf::app::StartAction::encode(*action) : tf::app::StartMessage::encode(links))) {
         return 0;
     }
     instance.listen();
@@ -176,6 +196,10 @@ int run(QApplication& app)
     Desktop desktop;
     tf::app::AppDelegate delegate(setupFor(desktop));
     QObject::connect(&instance, &tf::SingleInstance::received, &delegate, [&delegate](const QByteArray& message) {
+        if (const std::optional<QString> asked = tf::app::StartAction::decode(message)) {
+            tf::app::runCaptureAction(*asked);
+            return;
+        }
         const std::optional<QStringList> handed = tf::app::StartMessage::decode(message);
         if (!handed) {
             return;
@@ -191,7 +215,7 @@ int run(QApplication& app)
     // the same way: after the last push.
     QObject::connect(&stop, &tf::StopSignals::stopRequested, &delegate, &tf::app::AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate, &tf::app::AppDelegate::requestQuit);
-    QTimer::singleShot(0, &delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });
+    QTimer::singleShot(0, &delegate, [&delegate, action] { launch(delegate, action); });
     return QApplication::exec();
 }
 
@@ -212,8 +236,12 @@ int main(int argc, char** argv)
     tf::kit::AudioSounds sounds;
     tf::app::ThemeSoundOutput themeSounds(sounds);
     tf::ThemeSoundPlayer::shared().setOutput(&themeSounds);
+    tf::app::QuickCapturePanel::desktop().sounds = &sounds;
     // The player outlives the program's sounds: it is silent from here on.
-    const auto silence = qScopeGuard([] { tf::ThemeSoundPlayer::shared().setOutput(nullptr); });
+    const auto silence = qScopeGuard([] {
+        tf::ThemeSoundPlayer::shared().setOutput(nullptr);
+        tf::app::QuickCapturePanel::desktop().sounds = nullptr;
+    });
     // Clicks on notifications shown before are heard before any session.
     tf::app::Notifications::shared().attach();
     try {

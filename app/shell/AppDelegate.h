@@ -52,6 +52,8 @@ public:
         std::function<void(AppModel&)> notificationsStart;
         std::function<void(AppModel&)> pushOnHandler;
         std::function<void(AppModel&)> agentsStart;
+        // Session start: what captures cut short by the last run left.
+        std::function<void(AppModel&)> importLeftoverCaptures;
         std::function<void(MainWindowController&)> snapshotMode;
         // Each store change of the primary model, and once at session start.
         std::function<void(AppModel&)> scheduleIndex;

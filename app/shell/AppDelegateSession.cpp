@@ -135,6 +135,9 @@ void AppDelegate::startSession(const Account& account, bool startsNewAccount)
     if (setup_.hooks.agentsStart) {
         setup_.hooks.agentsStart(model);
     }
+    if (setup_.hooks.importLeftoverCaptures) {
+        setup_.hooks.importLeftoverCaptures(model);
+    }
     if (setup_.hooks.snapshotMode) {
         setup_.hooks.snapshotMode(*mainWindow_);
     }
