@@ -23,13 +23,6 @@ using app::Selection;
 
 namespace {
 
-class Recorder : public QObject, public kit::Responder {
-public:
-    QStringList sent;
-    bool handles(const QString&) const override { return true; }
-    void perform(const QString& selector, QAction*) override { sent.append(selector); }
-};
-
 class TaskListCells : public TaskListFixture {
 protected:
     template <class Cell>
@@ -181,7 +174,7 @@ TEST_F(TaskListCells, TheNonTaskRowsShowTheirTexts)
 TEST_F(TaskListCells, TheInvitationCardNamesWhoInvitedAndReturnAccepts)
 {
     kit::ActionRouter router;
-    Recorder recorder;
+    RecordingResponder recorder;
     router.attach(&window, &recorder);
     pane->setRouter(&router);
     putUser(QStringLiteral("u-bob"), QStringLiteral("Bob"));

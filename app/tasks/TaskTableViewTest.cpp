@@ -18,19 +18,10 @@ using app::Selection;
 
 namespace {
 
-// The last link of the window's chain: answers every command and keeps
-// what it was sent.
-class Recorder : public QObject, public kit::Responder {
-public:
-    QStringList sent;
-    bool handles(const QString&) const override { return true; }
-    void perform(const QString& selector, QAction*) override { sent.append(selector); }
-};
-
 class TaskTableClicks : public TaskListFixture {
 protected:
     kit::ActionRouter router;
-    Recorder recorder;
+    RecordingResponder recorder;
     QString groceries;
     QStringList ids;
 

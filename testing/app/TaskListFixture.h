@@ -17,6 +17,15 @@
 
 namespace tf::testing {
 
+// The last link of the window's chain: answers every command and keeps
+// what it was sent.
+class RecordingResponder : public QObject, public kit::Responder {
+public:
+    QStringList sent;
+    bool handles(const QString&) const override { return true; }
+    void perform(const QString& selector, QAction*) override { sent.append(selector); }
+};
+
 class TaskListFixture : public MainWindowFixture {
 protected:
     std::unique_ptr<app::AppModel> model = primary();
