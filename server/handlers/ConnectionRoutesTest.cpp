@@ -128,22 +128,29 @@ TEST(ConnectionTokens, ARemovedScopeHoldsFromTheNextRequest)
 
 TEST(ConnectionTokens, DeletingTheOwnersAccountStopsItsAgentsTokens)
 {
-    Shared s;
-    SyncTestClient& agent = *s.agent.client;
+    // Development mode hands out the mailed deletion code.
+    Harness h([](ServerOptions& o) { o.dev = true; });
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    MadeAgent made = makeAgent(h, ann, JSONValue::object({{"name", "Scout"}}));
+    const QString listId = newId();
+    ASSERT_EQ(ann.createList(listId, QStringLiteral("Errands")).status, 200);
+    addAgentToList(ann, made.id, listId);
+    SyncTestClient& agent = *made.client;
     ASSERT_EQ(agent.get(QStringLiteral("/user")).status, 200);
-    TestSocket socket(TestSocket::url(s.h.base(), agent.token));
-    ASSERT_EQ(textAt(socket.join(QStringLiteral("user:") + s.agent.id), "status"), QStringLiteral("ok"));
+    TestSocket socket(TestSocket::url(h.base(), agent.token));
+    ASSERT_EQ(textAt(socket.join(QStringLiteral("user:") + made.id), "status"), QStringLiteral("ok"));
 
-    const QString annPath = QStringLiteral("/users/") + s.ann.userId;
-    const HttpResult code = s.ann.post(annPath + QStringLiteral("/deletion_code"), JSONValue::Object{});
-    ASSERT_EQ(s.ann.send(QStringLiteral("DELETE"), annPath, JSONValue::object({{"code", textAt(code.body, "dev_code")}})).status,
-        200);
+    const QString annPath = QStringLiteral("/users/") + ann.userId;
+    const HttpResult code = ann.post(annPath + QStringLiteral("/deletion_code"), JSONValue::Object{});
+    const HttpResult deleted =
+        ann.send(QStringLiteral("DELETE"), annPath, JSONValue::object({{"code", textAt(code.body, "dev_code")}}));
+    ASSERT_EQ(deleted.status, 200) << deleted.body.serialize().toStdString();
 
     EXPECT_TRUE(spinUntil([&] { return socket.closed; }));
     EXPECT_EQ(agent.get(QStringLiteral("/user")).status, 401);
-    EXPECT_EQ(agent.createTask(newId(), s.listId, QStringLiteral("After the owner left")).status, 401);
-    TestSocket later(TestSocket::url(s.h.base(), agent.token));
-    EXPECT_NE(textAt(later.join(QStringLiteral("user:") + s.agent.id), "status"), QStringLiteral("ok"));
+    EXPECT_EQ(agent.createTask(newId(), listId, QStringLiteral("After the owner left")).status, 401);
+    TestSocket later(TestSocket::url(h.base(), agent.token));
+    EXPECT_NE(textAt(later.join(QStringLiteral("user:") + made.id), "status"), QStringLiteral("ok"));
 }
 
 TEST(ConnectionTokens, RefusalsAndSigningOut)
