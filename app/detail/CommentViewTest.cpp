@@ -303,10 +303,7 @@ TEST_F(CommentViews, ReviewPictures)
     for (const bool dark : {false, true}) {
         const app::Palette palette = app::Palette::make(Appearance::defaultAppearance(), dark);
         QWidget sheet;
-        sheet.setAutoFillBackground(true);
-        QPalette back = sheet.palette();
-        back.setColor(QPalette::Window, app::themeColor(palette.colors.bgRaised));
-        sheet.setPalette(back);
+        fillBackdrop(sheet, app::themeColor(palette.colors.bgRaised));
         sheet.resize(340, 200);
         struct Shown {
             const char* text;

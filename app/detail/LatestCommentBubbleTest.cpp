@@ -203,10 +203,7 @@ TEST_F(LatestBubble, ReviewPictures)
     for (const bool dark : {false, true}) {
         const app::Palette palette = app::Palette::make(Appearance::defaultAppearance(), dark);
         QWidget sheet;
-        sheet.setAutoFillBackground(true);
-        QPalette back = sheet.palette();
-        back.setColor(QPalette::Window, app::themeColor(palette.colors.bgBase));
-        sheet.setPalette(back);
+        fillBackdrop(sheet, app::themeColor(palette.colors.bgBase));
         sheet.resize(340, 130);
         auto* fade = new FadeView(&sheet);
         fade->setGeometry(0, 20, 340, 110);

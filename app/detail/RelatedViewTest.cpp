@@ -262,10 +262,7 @@ TEST_F(RelatedRows, ReviewPictures)
     for (const bool dark : {false, true}) {
         const app::Palette palette = app::Palette::make(Appearance::defaultAppearance(), dark);
         QWidget sheet;
-        sheet.setAutoFillBackground(true);
-        QPalette back = sheet.palette();
-        back.setColor(QPalette::Window, app::themeColor(palette.colors.bgRaised));
-        sheet.setPalette(back);
+        fillBackdrop(sheet, app::themeColor(palette.colors.bgRaised));
         auto* view = new RelatedView(*model, &sheet);
         view->refill(task, palette);
         view->setGeometry(10, 10, 380, view->sizeHint().height());

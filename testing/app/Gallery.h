@@ -7,12 +7,24 @@
 
 #include "kit/drawing/Pictures.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
 namespace tf::testing {
+
+// A picture's backdrop: the view behind the pieces shown, filled with the
+// colour they sit on in the program.
+inline void fillBackdrop(QWidget& sheet, const QColor& color)
+{
+    sheet.setAutoFillBackground(true);
+    QPalette back = sheet.palette();
+    back.setColor(QPalette::Window, color);
+    sheet.setPalette(back);
+}
 
 class Gallery {
 public:
