@@ -245,6 +245,9 @@ public:
             });
         co_return co_await std::move(call);
     }
+    // One serverCall, its reply dropped, then a sync round with a walk; the
+    // walk's failure is thrown, the server's change standing.
+    QCoro::Task<void> callThenWalk(QString method, QString path, JSONValue body);
     // A live update from the server: dropped while offline, held back while
     // the turn is taken (applied at its release), else applied at once.
     // True when it needs a walk.
@@ -593,12 +596,10 @@ private:
     bool takeLiveMessage(const PhoenixClient::Message& message);
     bool applyLiveOrOweWalk(const LiveUpdate& update);
     void tellLiveChange() const;
-    // "/users/<own id>/<tail>"; one direct call, its reply dropped, then a
-    // sync round with a walk.
+    // "/users/<own id>/<tail>".
     QString ownUserPath(const QString& tail) const;
     // Every membership of the target but the user's own, removed and queued.
     void removeOtherMembers(const InviteTarget& target);
-    QCoro::Task<void> callThenWalk(QString method, QString path, JSONValue body);
 
     // In declaration order, as the engine's state is listed.
     std::shared_ptr<Store> store_;
