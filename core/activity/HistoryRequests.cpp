@@ -28,7 +28,7 @@ QCoro::Task<T> readLog(SyncEngine& engine, HistorySubject subject, std::function
     if (subject.id.isEmpty())
         throw SyncEngine::EngineError::notFound(subject.id);
     QCoro::Task<T> call = engine.serverCallThen<T>(QStringLiteral("GET"), QStringLiteral("/history"),
-        JSONValue::object({{subject.parameter, subject.id}}),
+        JSONValue::object({{subject.parameter(), subject.id}}),
         [read](const JSONValue& reply) { return read(ReplyValues::array(reply, QStringLiteral("history"))); });
     co_return co_await std::move(call);
 }

@@ -4,6 +4,7 @@
 
 #include "core/activity/ActivityFeed.h"
 #include "core/activity/HistoryRequests.h"
+#include "core/net/ApiError.h"
 #include "platform/async/TaskProbe.h"
 #include "testing/sync/ServerRoundFixture.h"
 
@@ -134,6 +135,26 @@ TEST_F(HistoryServer, RestoringAListToAnEarlierEntryRemovesWhatWasAddedSinceLoca
     ASSERT_TRUE(localMilk());
     EXPECT_EQ(localMilk()->title, QStringLiteral("Oat milk"));
     EXPECT_TRUE(localMilk()->completed);
+}
+
+TEST_F(HistoryServer, AnEntryTheServerCannotPutBackIsRefusedAndNothingIsWalked)
+{
+    ok(ann.post(QStringLiteral("/subtasks"), JSONValue::object({{"id", st::newId()}, {"task_id", milk},
+                                                 {"title", "Ask Ed"}, {"completed", false}, {"position", "a0"},
+                                                 {"revision", 0}})));
+    tick();
+    const HistoryEntry added = history(HistorySubject::task(milk)).front();
+    ASSERT_EQ(added.entity, QStringLiteral("subtask"));
+    EXPECT_FALSE(added.restorable()) << "the entry says what the server will refuse";
+    const qsizetype walks = annLaptop.transport->paths.count(QStringLiteral("/root"));
+    try {
+        blockOn(activity::restore(*annLaptop.engine, added));
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const ApiError& error) {
+        EXPECT_EQ(error.status(), 422);
+    }
+    EXPECT_EQ(annLaptop.transport->paths.count(QStringLiteral("/root")), walks);
+    EXPECT_FALSE(annLaptop.engine->networkBusy());
 }
 
 TEST_F(HistoryServer, TwoLoadsStartedTogetherReachTheServerOneAfterTheOther)

@@ -7,12 +7,16 @@ namespace tf {
 // Whose change log to read: a to-do's (its own entries and its children's)
 // or a list's (the list's and all its rows').
 struct HistorySubject {
-    // The request's one parameter: "task_id" or "list_id".
-    QString parameter;
+    enum class Kind { task, list };
+
+    Kind kind = Kind::task;
     QString id;
 
-    static HistorySubject task(QString taskID) { return {QStringLiteral("task_id"), std::move(taskID)}; }
-    static HistorySubject list(QString listID) { return {QStringLiteral("list_id"), std::move(listID)}; }
+    static HistorySubject task(QString taskID) { return {Kind::task, std::move(taskID)}; }
+    static HistorySubject list(QString listID) { return {Kind::list, std::move(listID)}; }
+
+    // The log request's one parameter: "task_id" or "list_id".
+    QString parameter() const { return kind == Kind::task ? QStringLiteral("task_id") : QStringLiteral("list_id"); }
 
     bool operator==(const HistorySubject&) const = default;
 };

@@ -108,5 +108,22 @@ TEST_F(AgentWorkServer, AListMadeForAPersonIsTheirsOrAnInvitation)
     EXPECT_EQ(trip->title, QStringLiteral("Trip ideas"));
 }
 
+TEST_F(AgentWorkServer, OfflineNoRequestReachesTheServer)
+{
+    assignedToScout(QStringLiteral("Buy stamps"));
+    const std::vector<AgentWorkItem> waiting = queue(scoutDevice);
+    ASSERT_EQ(waiting.size(), 1u);
+    const qsizetype before = harness.logLines.size();
+    SyncEngine& engine = *scoutDevice.engine;
+    engine.setOffline(true);
+    EXPECT_THROW(blockOn(agents::agentWorkQueue(engine, scout.id)), SyncEngine::EngineError);
+    EXPECT_THROW(blockOn(agents::claimAgentWork(engine, scout.id, waiting[0], QStringLiteral("tf"), {})),
+        SyncEngine::EngineError);
+    EXPECT_THROW(blockOn(agents::makeListFor(engine, ann.userId, QStringLiteral("Trip"))), SyncEngine::EngineError);
+    EXPECT_EQ(harness.logLines.size(), before);
+    engine.setOffline(false);
+    EXPECT_EQ(queue(scoutDevice), waiting) << "the item was not claimed";
+}
+
 } // namespace
 } // namespace tf
