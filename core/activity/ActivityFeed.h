@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/activity/ActivityItem.h"
+#include "core/activity/HistoryEntry.h"
 
 #include <QDateTime>
 #include <QString>
@@ -99,6 +100,11 @@ struct Feed {
 
 // Items in any order; equal times keep their order.
 Feed build(const std::vector<ActivityItem>& items, const QDateTime& now, const QTimeZone& zone);
+
+// The server's log as activity items, in the log's order, so that a feed
+// can show it like the local activity. Entries whose time does not parse
+// are left out; none is unread.
+std::vector<ActivityItem> items(const std::vector<HistoryEntry>& history);
 
 // "now" under a minute (the future too), then whole minutes ("59m"), then
 // whole hours ("25h").

@@ -67,7 +67,9 @@ struct Device {
 
 class ServerRoundFixture : public ::testing::Test {
 protected:
-    st::Harness harness{[](server::ServerOptions& options) { options.dev = true; }};
+    // The server's time, which tests move on so that changes have moments of their own.
+    FakeClock serverClock;
+    st::Harness harness{[](server::ServerOptions& options) { options.dev = true; }, &serverClock};
 
     // A new device of the client's user with an empty store.
     Device device(const st::SyncTestClient& client)
