@@ -49,8 +49,8 @@ QCoro::Task<QString> duplicateList(SyncEngine& engine, QString listID, std::opti
     JSONValue::Object body{{QStringLiteral("id"), id}};
     if (title)
         body.emplace(QStringLiteral("title"), *title);
-    QCoro::Task<void> call = engine.callThenWalk(
-        post, RequestPath::make({QStringLiteral("lists"), listID, QStringLiteral("duplicate")}), JSONValue(std::move(body)));
+    const QString path = RequestPath::make({QStringLiteral("lists"), listID, QStringLiteral("duplicate")});
+    QCoro::Task<void> call = engine.callThenWalk(post, path, JSONValue(std::move(body)));
     co_await std::move(call);
     co_return id;
 }
@@ -91,7 +91,8 @@ QCoro::Task<ImportCounts> importFrom(SyncEngine& engine, QString source, std::ve
     if (!files.empty()) {
         JSONValue::Array sent;
         for (const ImportFile& file : files)
-            sent.push_back(JSONValue::object({{QStringLiteral("name"), file.name}, {QStringLiteral("content"), file.content}}));
+            sent.push_back(JSONValue::object(
+                {{QStringLiteral("name"), file.name}, {QStringLiteral("content"), file.content}}));
         body.emplace(QStringLiteral("files"), JSONValue(std::move(sent)));
     }
     if (lists)

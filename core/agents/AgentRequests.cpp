@@ -81,7 +81,8 @@ QCoro::Task<void> renameAgent(SyncEngine& engine, Agent agent, QString name)
 {
     const JSONValue body = JSONValue::object({{QStringLiteral("name"), name},
                                               {QStringLiteral("revision"), JSONValue(agent.user.revision)}});
-    QCoro::Task<JSONValue> call = agentCall(engine, put, RequestPath::make({QStringLiteral("users"), agent.id()}), body);
+    const QString path = RequestPath::make({QStringLiteral("users"), agent.id()});
+    QCoro::Task<JSONValue> call = agentCall(engine, put, path, body);
     co_await std::move(call);
 }
 

@@ -5,6 +5,7 @@
 #include "core/agents/AgentRequests.h"
 #include "core/agents/AgentsDirectory.h"
 #include "core/net/ApiError.h"
+#include "core/net/DiagnosticLog.h"
 #include "core/net/HTTPTransport.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
@@ -94,13 +95,15 @@ TEST_F(AgentsServer, AnAgentsLifeFromCreationToDeletion)
     EXPECT_TRUE(tokenWorks(second.token, made.agent.id()));
     EXPECT_FALSE(blockOn(agents::newAgentURL(*engine, made.agent.id())).isEmpty());
 
-    // Tokens live in memory only: not in the database, not in the engine's log.
+    // Tokens live in memory only: not in the database, not in the engine's or the diagnostic log.
     blockOn(engine->sync(true));
     const QByteArray stored = storedBytes();
     ASSERT_FALSE(stored.isEmpty());
     for (const QString& token : {made.token, second.token}) {
         EXPECT_FALSE(stored.contains(token.toUtf8()));
         EXPECT_FALSE(logged.join(u'\n').contains(token));
+        for (const DiagnosticReport::Problem& problem : DiagnosticLog::shared().entries())
+            EXPECT_FALSE(problem.message.contains(token));
     }
 
     // A sign-in signed out stops working; deleting ends the agent.

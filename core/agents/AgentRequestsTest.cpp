@@ -7,6 +7,7 @@
 #include "core/net/ApiError.h"
 #include "core/sync/EngineStopped.h"
 #include "platform/async/Blocking.h"
+#include "platform/sql/SqlError.h"
 #include "testing/agents/AgentJSON.h"
 #include "testing/sync/SyncEngineFixture.h"
 
@@ -251,6 +252,18 @@ TEST_F(AgentInvitations, ARefusedInvitationMarksNothing)
     EXPECT_THROW(blockOn(agents::inviteAgentToFolder(*engine, "a1", "f1", "editor")), ApiError);
     EXPECT_FALSE(engine->networkBusy());
     EXPECT_EQ(rows(QStringLiteral("shared_folders")), 0);
+}
+
+TEST_F(AgentInvitations, AMarkingThatFailsIsThrownThoughTheServerDidIt)
+{
+    store->write([](sql::Handle& h) { h.execute(QStringLiteral("ALTER TABLE pending RENAME TO pending_gone")); });
+    server->answer("POST", "/folder_memberships",
+                   JSONValue::object({{"changes", JSONValue::array({JSONValue::object(
+                                                      {{"type", "folder_membership"}, {"id", "m1"}, {"revision", 1},
+                                                       {"shared_folder_id", "f1"}, {"user_id", "a1"}})})}}));
+    EXPECT_THROW(blockOn(agents::inviteAgentToFolder(*engine, "a1", "f1", "editor")), sql::SqlError);
+    EXPECT_EQ(server->requests.size(), 1u);
+    EXPECT_FALSE(engine->networkBusy());
 }
 
 TEST_F(AgentInvitations, RemovingFromAFolderWorksOfflineAndNeedsAMembership)

@@ -77,7 +77,8 @@ std::vector<MCPConnections::App> AgentsDirectory::connections(const QString& sig
     return out;
 }
 
-std::vector<AgentsDirectory::Folder> AgentsDirectory::joinable(const Agent& agent, const std::vector<Folder>& candidates)
+std::vector<AgentsDirectory::Folder> AgentsDirectory::joinable(const Agent& agent,
+                                                               const std::vector<Folder>& candidates)
 {
     QSet<QString> joined;
     for (const Agent::Place& place : placesOf(agent)) {
@@ -96,7 +97,8 @@ QStringList AgentsDirectory::lines(const Agent& agent)
 {
     QStringList out;
     for (const Agent::Place& place : placesOf(agent)) {
-        const QString kind = place.kind == Agent::Place::Kind::list ? QStringLiteral("List · ") : QStringLiteral("Folder · ");
+        const bool isList = place.kind == Agent::Place::Kind::list;
+        const QString kind = isList ? QStringLiteral("List · ") : QStringLiteral("Folder · ");
         out.append(kind + place.title);
     }
     if (agent.worksInHidden >= 1)
