@@ -266,6 +266,19 @@ TEST_F(AgentInvitations, AMarkingThatFailsIsThrownThoughTheServerDidIt)
     EXPECT_FALSE(engine->networkBusy());
 }
 
+TEST_F(AgentInvitations, AnEngineGoneBeforeTheReplyMarksNothing)
+{
+    server->hold("POST", "/folder_memberships");
+    QCoro::Task<void> invited = agents::inviteAgentToFolder(*engine, "a1", "f1", "editor");
+    ASSERT_EQ(server->heldCount(), 1u);
+    engine.reset();
+    server->held(0).resolve(JSONValue::object(
+        {{"changes", JSONValue::array({JSONValue::object({{"type", "shared_folder"}, {"id", "f1"}, {"revision", 2},
+                                                          {"title", "House"}})})}}));
+    EXPECT_THROW(blockOn(std::move(invited)), EngineStopped);
+    EXPECT_EQ(rows(QStringLiteral("shared_folders")), 0);
+}
+
 TEST_F(AgentInvitations, RemovingFromAFolderWorksOfflineAndNeedsAMembership)
 {
     put(makeSharedFolder(QStringLiteral("f1")));
