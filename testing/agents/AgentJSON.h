@@ -5,9 +5,12 @@
 
 #include "core/model/values/JSONValue.h"
 
+#include <QByteArray>
 #include <QLocale>
+#include <QtGlobal>
 #include <QString>
 
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -29,16 +32,31 @@ inline JSONValue agentJSON(const QString& id, const QString& name,
     return JSONValue(std::move(object));
 }
 
-// Pins the default locale to US English for wording tests, and back after.
+// Pins the default locale to US English and the system zone to UTC for
+// wording tests, and puts both back after.
 class EnglishLocale {
 public:
-    EnglishLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~EnglishLocale() { QLocale::setDefault(before_); }
+    EnglishLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        qputenv("TZ", "UTC");
+        tzset();
+    }
+    ~EnglishLocale()
+    {
+        QLocale::setDefault(before_);
+        if (zone_.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone_);
+        tzset();
+    }
     EnglishLocale(const EnglishLocale&) = delete;
     EnglishLocale& operator=(const EnglishLocale&) = delete;
 
 private:
     QLocale before_;
+    QByteArray zone_ = qgetenv("TZ");
 };
 
 } // namespace tf::testing
