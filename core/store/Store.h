@@ -475,6 +475,15 @@ public:
     // case ignored. The users table is not read when nobody is left.
     std::vector<UserRecord> peopleYouWorkWith(const InviteTarget& target) const;
 
+    // ---- Shared folders for the agents pane (StoreAgentFolders.cpp) ----
+    // The shared folders the user may add an agent to: accepted memberships
+    // as owner, admin or editor, by title with ASCII letter case ignored, as
+    // (id, title). One read.
+    std::vector<std::pair<QString, QString>> foldersForAgents(const QString& me) const;
+    // The id of the user's membership of the shared folder, of any status,
+    // or none. One read.
+    std::optional<QString> folderMembershipID(const QString& userID, const QString& folderID) const;
+
 public:
     // ---- Statements of the local edits, the walk, the apply and the push ----
     // Each runs inside the caller's read or write and opens none, unless it
