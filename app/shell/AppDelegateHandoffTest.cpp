@@ -227,6 +227,30 @@ TEST_F(Handoff, WithoutAnInboxTheItemsWaitUntilOneExists)
     EXPECT_TRUE(inboxFiles().isEmpty());
 }
 
+TEST_F(Handoff, TriggersAtOnceImportEachItemOnce)
+{
+    const QString list = st::newId();
+    const QString paint = st::newId();
+    ok(ann.createList(list, s("House")));
+    ok(ann.createTask(paint, list, s("Paint the door")));
+    annInSession();
+    const std::size_t before = store().tasks(*inbox()).size();
+    leave(capture("Milk", ann.userId));
+    leave(capture("Bread", ann.userId));
+    WidgetActions::saveQueued({paint}, container());
+
+    delegate->drainSharedInbox();
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    delegate->drainSharedInbox();
+    ASSERT_TRUE(runUntil([&] { return !toasts.empty(); }));
+    drainEvents();
+    EXPECT_EQ(toasts, (std::vector<QString>{s("Added 2 to-dos from the Share menu")}));
+    EXPECT_EQ(store().tasks(*inbox()).size(), before + 2);
+    EXPECT_TRUE(task(paint)->completed);
+    EXPECT_TRUE(WidgetActions::queued(container()).isEmpty());
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
 TEST_F(Handoff, AWidgetTickIsAppliedHereAndReachesTheServer)
 {
     const QString list = st::newId();
