@@ -347,6 +347,28 @@ TEST_F(Handoff, ASignOutInsideTheSecondRefreshesNothingAndClearsWhatWasShared)
     EXPECT_TRUE(SharedInbox::lists(container()).empty());
 }
 
+TEST_F(Handoff, TheSessionStartDrainsWhatWaitedAndRefreshesASecondLater)
+{
+    ok(ann.createTask(st::newId(), ann.inboxId(), s("Renew the passport")));
+    annInSession();
+    closeDelegate();
+    const SharedInbox::Item item = capture("Left while the program was closed", ann.userId);
+    leave(item);
+    reloads = 0;
+    launch(handoffSetup());
+    ASSERT_TRUE(inSession());
+    ASSERT_TRUE(runUntil([&] { return task(item.id).has_value(); })) << "drained at the start, before any trigger";
+    EXPECT_TRUE(inboxFiles().isEmpty());
+    EXPECT_EQ(SharedInbox::accountID(container()), ann.userId);
+    drainEvents();
+    EXPECT_TRUE(delegate->indexQueued());
+    EXPECT_EQ(reloads, 0);
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(runUntil([&] { return !delegate->refreshing(); }));
+    drainEvents();
+    EXPECT_EQ(reloads, 1);
+}
+
 TEST_F(Handoff, EachTriggerStartsADrainAndNoneDoesAnythingAfterSignOut)
 {
     annInSession();
