@@ -253,8 +253,20 @@ QCoro::Task<void> AppDelegate::refreshIndexAndExtensionFiles()
             return ExtensionFiles::publish(
                 *stored, account.userID, WidgetActions::Auth{account.server, account.token}, *secrets, *clock, container);
         });
-    const bool changed = co_await published;
-    co_await indexed;
+    // Both are awaited whatever the other did: they read the store held here.
+    // Neither writer's failure is the user's business; the next refresh
+    // tries again.
+    bool changed = false;
+    try {
+        changed = co_await published;
+    } catch (const std::exception& error) {
+        qWarning("refresh: the extensions' files: %s", error.what());
+    }
+    try {
+        co_await indexed;
+    } catch (const std::exception& error) {
+        qWarning("refresh: the search index: %s", error.what());
+    }
     if (!self) {
         co_return;
     }
@@ -278,7 +290,12 @@ QCoro::Task<void> AppDelegate::handoffCleared()
     QPointer<AppDelegate> self(this);
     std::vector<QFuture<void>> clearing = std::exchange(clearing_, {});
     for (QFuture<void>& cleared : clearing) {
-        co_await cleared;
+        try {
+            co_await cleared;
+        } catch (const std::exception& error) {
+            // The sign-out goes on; the next session's start writes anew.
+            qWarning("sign-out: the shared files or the search index: %s", error.what());
+        }
     }
     if (self && self->setup_.hooks.reloadWidgets) {
         self->setup_.hooks.reloadWidgets();
