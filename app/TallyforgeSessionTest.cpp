@@ -40,6 +40,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("TF_APP_HOME"), folder.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("TF_GROUP_HOME"), folder.filePath(QStringLiteral("group")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("TF_SERVER_URL"), harness.base());

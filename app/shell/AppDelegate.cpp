@@ -1,5 +1,6 @@
 #include "app/shell/AppDelegate.h"
 
+#include "app/shell/AlertedSentences.h"
 #include "app/shell/AppError.h"
 #include "app/shell/ForeignStore.h"
 #include "app/signin/AutomaticSignIn.h"
@@ -11,6 +12,7 @@
 #include "platform/process/EndProcess.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QWidget>
 
 namespace tf::app {
@@ -37,9 +39,12 @@ void activate(QWidget* window)
 
 AppDelegate::AppDelegate(Setup setup, QObject* parent)
     : QObject(parent), setup_(std::move(setup)),
-      termination_([this] { return model_.get(); }, [this] { if (setup_.quit) setup_.quit(); })
+      termination_([this] { return model_.get(); }, [this] { if (setup_.quit) setup_.quit(); }),
+      indexQueue_(std::make_unique<QThreadPool>()), filesQueue_(std::make_unique<QThreadPool>())
 {
     setup_.signIn.secrets = setup_.secrets;
+    indexQueue_->setMaxThreadCount(1);
+    filesQueue_->setMaxThreadCount(1);
 }
 
 AppDelegate::~AppDelegate()

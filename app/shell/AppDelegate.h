@@ -9,6 +9,7 @@
 #include "kit/actions/Responder.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QProcessEnvironment>
@@ -19,10 +20,13 @@
 #include <vector>
 
 class QMenu;
+class QThreadPool;
 
 namespace tf {
 class PushRegistrar;
 class SecretStore;
+class SpotlightIndex;
+struct TaskRecord;
 namespace kit {
 class ActionRouter;
 class Prompter;
@@ -31,6 +35,7 @@ class Prompter;
 
 namespace tf::app {
 
+class AlertedSentences;
 class MainMenu;
 class MainWindowController;
 
@@ -48,19 +53,18 @@ public:
         // Launch: the desktop's application actions and the capture hot key.
         std::function<void(AppDelegate&)> installServices;
         std::function<void(AppDelegate&)> installHotKey;
-        std::function<void(AppModel&)> extensionFilesBegin;
         std::function<void(AppModel&)> notificationsStart;
         std::function<void(AppModel&)> pushOnHandler;
         std::function<void(AppModel&)> agentsStart;
         // Session start: what captures cut short by the last run left.
         std::function<void(AppModel&)> importLeftoverCaptures;
         std::function<void(MainWindowController&)> snapshotMode;
-        // Each store change of the primary model, and once at session start.
-        std::function<void(AppModel&)> scheduleIndex;
-        // The program became active; also once at session start.
-        std::function<void(AppModel&)> drainSharedInbox;
-        // Sign-out: the index, the extensions' files and everything kept
-        // for the old session outside the delegate.
+        // After the widgets' files changed, and at sign-out: asks the widget
+        // program to redraw. It follows its files by itself, so none is
+        // needed for that.
+        std::function<void()> reloadWidgets;
+        // Sign-out: everything kept for the old session outside the
+        // delegate.
         std::function<void()> signedOut;
         // The help panels, the diagnostic report and the command-line
         // tool's install dialog: their menu items are enabled once set.
@@ -93,6 +97,11 @@ public:
         std::function<void()> checkForUpdates;
         // Asks the desktop for a push device token; none: never asked.
         PushRegistrar* pushRegistrar = nullptr;
+        // The folder the program shares with its extensions; none: the
+        // group container.
+        std::optional<QString> container;
+        // The desktop search index of the to-dos; none: the program's own.
+        SpotlightIndex* searchIndex = nullptr;
         // The program's folder, where a provisioning profile would be.
         QString bundleFolder;
         QString bundleID;
@@ -169,6 +178,23 @@ public:
     // False when there is no session or no such to-do is stored.
     bool continueUserActivity(const QString& taskID);
 
+    // The hand-off with the extensions (AppDelegateHandoff.cpp). The drain
+    // applies the widget's ticks and imports the captured items of the
+    // signed-in user, each step through the model's write path; a failure
+    // whose sentence was shown before in this session is only logged.
+    void drainSharedInbox();
+    // The toast of an import: the one title, else the count.
+    void announceSharedItems(const std::vector<TaskRecord>& tasks, AppModel& model);
+    // Asks for one refresh a second from now unless one is asked for
+    // already; later changes do not put it off.
+    void scheduleSpotlightIndex();
+    bool indexQueued() const { return indexQueued_; }
+    // From a refresh's start until its index update and files are done.
+    bool refreshing() const { return refreshing_ > 0; }
+    // Updates the search index and writes the extensions' files, both off
+    // the main thread; ends when both are done.
+    QCoro::Task<void> refreshIndexAndExtensionFiles();
+
     // Push registration (AppDelegatePush.cpp): asks for a device token
     // while push is wanted, and hands a token to the server.
     void pushTurnedOn();
@@ -229,6 +255,25 @@ private:
     std::optional<Account> failedAccount_;
     std::optional<QCoro::Task<void>> signOutTask_;
     std::vector<QMetaObject::Connection> triggers_;
+
+    // The hand-off with the extensions (AppDelegateHandoff.cpp).
+    SpotlightIndex& searchIndex() const;
+    void startHandoff(AppModel& model);
+    void drainWidgetTicks(AppModel& model);
+    void drainCapturedItems(AppModel& model);
+    static QCoro::Task<void> refreshAfterDelay(QPointer<AppDelegate> self, Clock* clock);
+    static QCoro::Task<void> drainEvery(QPointer<AppDelegate> self, Clock* clock);
+    void clearHandoff();
+    QCoro::Task<void> handoffCleared();
+    bool indexQueued_ = false;
+    int refreshing_ = 0;
+    // The sentences the drain's failures have shown this session.
+    std::shared_ptr<AlertedSentences> alerted_;
+    // One worker each, so that a sign-out's clearing comes after the
+    // refresh already under way.
+    std::unique_ptr<QThreadPool> indexQueue_;
+    std::unique_ptr<QThreadPool> filesQueue_;
+    std::vector<QFuture<void>> clearing_;
 };
 
 } // namespace tf::app

@@ -12,16 +12,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMainWindow>
-#include <QTimer>
 
 namespace tf::app {
 
 namespace {
 
 constexpr int newWindowOffset = 28;
-constexpr int drainInterval = 15000;
 
 } // namespace
 
@@ -119,9 +116,7 @@ void AppDelegate::startSession(const Account& account, bool startsNewAccount)
     }
     model_->setStartsNewAccount(startsNewAccount);
     AppModel& model = *model_;
-    if (setup_.hooks.extensionFilesBegin) {
-        setup_.hooks.extensionFilesBegin(model);
-    }
+    startHandoff(model);
     mainWindow_ = makeWindow(model);
     mainWindow_->showWindow();
     model.startSync();
@@ -160,39 +155,6 @@ void AppDelegate::tellIfSignInIsNotKept(const Account& account)
     prompt.buttons = {tr("OK")};
     prompt.window = mainQWidget();
     setup_.prompter->askSheet(prompt, [](const kit::PromptAnswer&) {});
-}
-
-void AppDelegate::startTriggers(AppModel& model)
-{
-    QPointer<AppDelegate> self(this);
-    const Hooks& hooks = setup_.hooks;
-    if (hooks.scheduleIndex) {
-        connect(&model, &AppModel::storeDidChange, this, [self, &model] {
-            if (self && self->model_.get() == &model) {
-                self->setup_.hooks.scheduleIndex(model);
-            }
-        });
-        hooks.scheduleIndex(model);
-    }
-    if (!hooks.drainSharedInbox) {
-        return;
-    }
-    const auto drain = [self] {
-        if (self && self->model_) {
-            self->setup_.hooks.drainSharedInbox(*self->model_);
-        }
-    };
-    triggers_.push_back(connect(qApp, &QGuiApplication::applicationStateChanged, this,
-        [drain](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive) {
-                drain();
-            }
-        }));
-    auto* timer = new QTimer(this);
-    timer->setInterval(drainInterval);
-    connect(timer, &QTimer::timeout, this, drain);
-    timer->start();
-    drain();
 }
 
 std::unique_ptr<MainWindowController> AppDelegate::makeWindow(AppModel& model)

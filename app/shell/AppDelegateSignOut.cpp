@@ -58,6 +58,7 @@ void AppDelegate::performSignOut()
         return;
     }
     signingOut_ = true;
+    clearHandoff();
     if (setup_.hooks.signedOut) {
         setup_.hooks.signedOut();
     }
@@ -123,6 +124,10 @@ QCoro::Task<void> AppDelegate::localSignOut()
         co_return;
     }
     co_await removeAppHome(*setup_.secrets);
+    if (!self) {
+        co_return;
+    }
+    co_await handoffCleared();
     if (!self) {
         co_return;
     }

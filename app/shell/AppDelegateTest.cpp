@@ -135,17 +135,14 @@ TEST_F(Launch, TheHooksOfOtherPiecesRunInTheirOrder)
         ran.emplace_back(d.applicationMenu() ? "services after the menu" : "services");
     };
     s.hooks.installHotKey = note("hot key");
-    s.hooks.extensionFilesBegin = note("extension files");
     s.hooks.notificationsStart = note("notifications");
     s.hooks.pushOnHandler = note("push");
     s.hooks.agentsStart = note("agents");
     s.hooks.snapshotMode = note("snapshot");
-    s.hooks.scheduleIndex = note("index");
-    s.hooks.drainSharedInbox = note("drain");
     s.hooks.signedOut = note("signed out");
     launch(std::move(s));
-    EXPECT_EQ(ran, (std::vector<std::string>{"updater", "services after the menu", "hot key", "extension files",
-                       "notifications", "push", "agents", "snapshot", "index", "drain"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"updater", "services after the menu", "hot key", "notifications", "push",
+                       "agents", "snapshot"}));
     ran.clear();
     delegate->performSignOut();
     ASSERT_TRUE(runUntil([&] {

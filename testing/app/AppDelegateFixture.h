@@ -65,6 +65,7 @@ protected:
             co_return answer;
         };
         s.quit = [this] { ++quits; };
+        s.container = group.path();
         return s;
     }
 
@@ -123,6 +124,8 @@ protected:
     FakeClock clock;
     QTemporaryDir folder;
     QString home;
+    // Stands in for the folder shared with the extensions.
+    QTemporaryDir group;
     QSettings defaults{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     MemorySecretStore secrets;
     kit::ScriptedPrompter prompter;
