@@ -283,3 +283,57 @@ TEST_F(TaskListReload, EditsOfSomeToDosRedrawThemAndMovesReorder)
     }
     EXPECT_TRUE(pane->drawnRows().front().content()->task.starred);
 }
+
+// The rows a store change of to-dos amends are the rows a full read draws,
+// in a plain list, one grouped by tag and one sorted by title.
+TEST_F(TaskListReload, RowsAmendedFromAChangeEqualAFullRead)
+{
+    QString milk = task(groceries, QStringLiteral("Milk #dairy"));
+    const QString bread = task(groceries, QStringLiteral("Bread"));
+    const QString eggs = task(groceries, QStringLiteral("Eggs #dairy"));
+    const auto tasks = [&] { return &model->engine().tasks(); };
+    struct Edit {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Edit edits[] = {
+        {"a rename in place", [&] { tasks()->updateTask(bread, [](TaskRecord& t) { t.title = QStringLiteral("Rye bread"); }); }},
+        {"a new tag", [&] { tasks()->updateTask(bread, [](TaskRecord& t) { t.title = QStringLiteral("Rye bread #bakery"); }); }},
+        {"a rename that sorts elsewhere", [&] { tasks()->updateTask(milk, [](TaskRecord& t) { t.title = QStringLiteral("Almond milk #dairy"); }); }},
+        {"a star", [&] { tasks()->updateTask(eggs, [](TaskRecord& t) { t.starred = true; }); }},
+        {"a completion", [&] { complete(eggs); }},
+        {"a reopening", [&] { tasks()->completeTask(eggs, false); }},
+        {"a new to-do", [&] { task(groceries, QStringLiteral("Butter #dairy")); }},
+        {"a deletion", [&] { tasks()->deleteTask(milk); }},
+    };
+    struct Setup {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Setup setups[] = {
+        {"plain", [] {}},
+        {"grouped by tag", [&] { model->setGroupings({{QStringLiteral("list:") + groceries, Grouping::tag}}); }},
+        {"sorted by title",
+            [&] {
+                model->setGroupings({});
+                model->engine().order().setSort(groceries, QStringLiteral("alpha"));
+            }},
+    };
+    setShowCompleted(true);
+    show(Selection::list(groceries));
+    for (const Setup& setup : setups) {
+        setup.apply();
+        drainEvents();
+        for (const Edit& e : edits) {
+            e.edit();
+            drainEvents();
+            const std::vector<app::TaskListRow> amended = pane->drawnRows();
+            const QStringList shown = rows();
+            pane->reload();
+            EXPECT_TRUE(amended == pane->drawnRows()) << setup.what << ", " << e.what;
+            EXPECT_EQ(shown, rows()) << setup.what << ", " << e.what;
+        }
+        milk = task(groceries, QStringLiteral("Milk #dairy"));
+        drainEvents();
+    }
+}
