@@ -125,6 +125,11 @@ struct Pane {
         QObject::connect(model.get(), &app::AppModel::storeDidChange, [this] { ++storeChanges; });
         model->setSelection(app::Selection::list(list));
         image = canvas(*pane->table());
+        // The filling write is told at a later turn: the pane answers it
+        // before anything is timed.
+        while (storeChanges == 0) {
+            spin();
+        }
         spin();
     }
 

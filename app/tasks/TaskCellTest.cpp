@@ -393,3 +393,107 @@ TEST_F(TaskCellPictures, ALatePictureChangesOnlyACellThatStillShowsItsItem)
 }
 
 } // namespace
+
+namespace {
+
+// Reads of the people and to-dos a row names that fail: the tables are gone.
+class TaskCellFailedReads : public TaskCellContent {
+protected:
+    void dropTable(const char* table)
+    {
+        model->store().write([&](sql::Handle& h) { h.execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table)); });
+    }
+};
+
+TEST_F(TaskCellFailedReads, UnreadablePeopleShowAsSomeone)
+{
+    dropTable("users");
+    TaskRowContent content = open();
+    content.task.assigneeID = QStringLiteral("u-bo");
+    model->setPresent({{QStringLiteral("u-bo"), content.task.id, false}, {account.userID, content.task.id, false}});
+    cell.configure(content);
+    EXPECT_EQ(cell.assignee()->toolTip(), "Assigned to Someone");
+    EXPECT_FALSE(cell.assignee()->isHidden());
+    EXPECT_EQ(value(&cell, QStringLiteral("herePill")), "S M \u00B7\u00B7\u00B7");
+    EXPECT_EQ(accessibleText(&cell, QStringLiteral("herePill")), "Someone has it open, Me has it open");
+    EXPECT_EQ(value(&cell, QStringLiteral("title")), "Buy milk #home");
+}
+
+TEST_F(TaskCellFailedReads, ATapOnAnUnreadableToDoGoesByTheRowsOwnRecord)
+{
+    struct Case {
+        const char* what;
+        bool completed;
+        bool pending; // a completion waits for its delay
+    };
+    const Case cases[] = {
+        {"an open row ticks", false, true},
+        {"a done row reopens", true, false},
+    };
+    dropTable("tasks");
+    for (const Case& c : cases) {
+        TaskRowContent content = open();
+        content.task.completed = c.completed;
+        content.state = TaskRowState(content.task, model->pendingCompletions(), clock.now());
+        cell.configure(content);
+        // The failed write is shown to the person.
+        prompter.answer(QStringLiteral("OK"));
+        const std::size_t alerts = prompter.asked().size();
+        cell.check()->click();
+        EXPECT_EQ(model->pendingCompletions().contains(content.task.id, clock.now()), c.pending) << c.what;
+        EXPECT_EQ(cell.check()->checkState(), c.completed ? Qt::Checked : Qt::Unchecked)
+            << c.what << ": the box shows the row until the list redraws it";
+        // The write after the delay fails in the model, not in the event loop.
+        clock.advance(std::chrono::seconds(1));
+        EXPECT_TRUE(runUntil([&] { return prompter.asked().size() == alerts + 1; })) << c.what;
+        EXPECT_TRUE(model->pendingCompletions().isEmpty()) << c.what;
+        EXPECT_EQ(value(&cell, QStringLiteral("title")), "Buy milk #home") << c.what;
+    }
+}
+
+// Link pages that never answer within the test.
+class TaskCellStalledPictures : public TaskCellContent {
+protected:
+    QTemporaryDir folder;
+    std::shared_ptr<LinkPreviews> previews = LinkPreviews::create(
+        folder.filePath(QStringLiteral("previews")),
+        [this](QUrl) -> QCoro::Task<std::optional<LinkPreviews::Page>> {
+            co_await clock.sleep(std::chrono::hours(24));
+            co_return std::nullopt;
+        },
+        [](QUrl) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; });
+    app::KindTile::Sources sources{std::make_shared<LinkMarks>(previews),
+        FileCache::create(folder.filePath(QStringLiteral("files")))};
+};
+
+TEST_F(TaskCellStalledPictures, AMarkThatNeverComesLeavesTheArrowAndTheRowsBelowDraw)
+{
+    std::vector<std::unique_ptr<app::TaskCell>> cells;
+    const QStringList titles{"Shop", "Call Bo", "Pay rent"};
+    for (const QString& title : titles) {
+        auto& cell = *cells.emplace_back(std::make_unique<app::TaskCell>(*model, nullptr, sources));
+        cell.resize(640, 46);
+        TaskRowContent content = open(title);
+        content.task.id = QStringLiteral("t-") + title;
+        if (title == QStringLiteral("Shop")) {
+            content.task.kindValue = QStringLiteral("link");
+            content.task.url = QStringLiteral("http://127.0.0.1:1/shop");
+        }
+        cell.configure(content);
+    }
+    clock.advance(std::chrono::hours(2));
+    drainEvents();
+    const app::KindTile& tile = *cells[0]->kindTile();
+    EXPECT_TRUE(tile.loading()) << "still waiting";
+    EXPECT_EQ(tile.label(), QStringLiteral("\u2197")) << "the arrow stays";
+    EXPECT_TRUE(tile.image().isNull());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(value(cells[i].get(), QStringLiteral("title")), titles[static_cast<qsizetype>(i)]);
+        const QImage picture = cells[i]->grab().toImage();
+        EXPECT_FALSE(picture.isNull()) << titles[static_cast<qsizetype>(i)].toStdString();
+    }
+    EXPECT_FALSE(cells[1]->check()->isHidden()) << "the rows below are whole";
+    EXPECT_FALSE(cells[2]->check()->isHidden());
+}
+
+} // namespace

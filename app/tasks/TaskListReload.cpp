@@ -45,8 +45,11 @@ void TaskListViewController::reload()
     if (draggingFromList_) {
         return;
     }
-    std::optional<std::vector<Row>> patched = answeringStoreChange_ ? patchedRows() : std::nullopt;
-    std::vector<Row> rows = patched ? std::move(*patched) : newRows();
+    const std::optional<ShownListTasks::Changes> changes = answeringStoreChange_ ? amendShownList() : std::nullopt;
+    if (changes && redrawInPlace(*changes)) {
+        return;
+    }
+    std::vector<Row> rows = changes ? amendedRows(*changes) : newRows();
     holdStarredRow(rows);
     const QStringList wanted = model_->selectedTaskIDs();
     const bool same = drawn_ && *drawn_ == rows;
@@ -75,22 +78,36 @@ void TaskListViewController::reload()
 
 std::vector<TaskListRow> TaskListViewController::newRows()
 {
-    const SelectionContents::Shown shown = model_->shownTasks();
+    SelectionContents::Shown shown = model_->shownTasks();
+    std::vector<Row> rows = rowsOf(shown, {});
+    const auto& selection = model_->selection();
+    shownList_.reset();
+    if (selection && selection->kind() == Selection::Case::list && model_->itemFilter() == ItemFilter::all()) {
+        try {
+            std::optional<ListPreferenceRecord> preference = model_->store().preference(selection->text());
+            shownList_.emplace(selection->text(), std::move(shown), std::move(preference));
+        } catch (const std::exception& error) {
+            // The next change reads the whole list again.
+            qWarning("a list's sort could not be read: %s", error.what());
+        }
+    }
+    return rows;
+}
+
+std::vector<TaskListRow> TaskListViewController::rowsOf(const SelectionContents::Shown& shown, const DrawnContents& drawn)
+{
     const auto& selection = model_->selection();
     const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
     const bool listed = showCompleted();
     std::vector<Row> rows;
     const auto addDone = [&] {
-        const bool showList = !(selection && selection->kind() == Selection::Case::list);
-        for (TaskRowContent& content : TaskRowContent::makeAll(shown.done, model_->store(),
-                 model_->pendingCompletions(), showList, smart, model_->clock().now())) {
-            rows.push_back(Row::task(std::move(content)));
-        }
+        std::vector<Row> done = taskRows(shown.done, drawn);
+        rows.insert(rows.end(), std::make_move_iterator(done.begin()), std::make_move_iterator(done.end()));
     };
     if (smart == SmartList::Completed) {
         addDone();
     } else {
-        rows = rowsForOpenTasks(shown.open);
+        rows = rowsForOpenTasks(shown.open, drawn);
         if (!shown.done.empty()) {
             rows.push_back(Row::completedToggle(static_cast<int>(shown.done.size()), listed));
             if (listed) {
@@ -112,57 +129,62 @@ std::vector<TaskListRow> TaskListViewController::newRows()
     return rows;
 }
 
-std::optional<std::vector<TaskListRow>> TaskListViewController::patchedRows() const
+std::vector<TaskListRow> TaskListViewController::taskRows(
+    const std::vector<TaskRecord>& tasks, const DrawnContents& drawn) const
 {
-    // A change of a few to-dos of a plain list that leaves each where it
-    // was (same list, place and state) only redraws those rows: the list's
-    // other rows need not be read again.
     const auto& selection = model_->selection();
-    const StoreChange& change = model_->lastChange();
-    if (!drawn_ || !selection || selection->kind() != Selection::Case::list || change.ids.size() != 1
-        || change.ids.begin()->first != EntityType::Case::task || model_->grouping() != Grouping::ungrouped
-        || !(model_->itemFilter() == ItemFilter::all())) {
-        return std::nullopt;
+    const bool showList = !(selection && selection->kind() == Selection::Case::list);
+    const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
+    const QDateTime now = model_->clock().now();
+    const PendingCompletions& pending = model_->pendingCompletions();
+    std::vector<Row> rows;
+    rows.reserve(tasks.size());
+    if (drawn.isEmpty()) {
+        for (TaskRowContent& content : TaskRowContent::makeAll(tasks, model_->store(), pending, showList, smart, now)) {
+            rows.push_back(Row::task(std::move(content)));
+        }
+        return rows;
     }
-    const Store& store = model_->store();
-    std::vector<Row> rows = *drawn_;
-    try {
-        if (const std::optional<ListPreferenceRecord> order = store.preference(selection->text());
-            order && order->sort != QStringLiteral("manual")) {
-            return std::nullopt;
+    // A drawn row of the same day is taken as it is, with the tick state of
+    // now; the others are made afresh, together.
+    const QString today = Store::localDate(now, 0);
+    std::vector<const Row*> kept(tasks.size(), nullptr);
+    std::vector<TaskRecord> fresh;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        const Row* row = drawn.value(tasks[i].id);
+        if (row && row->content()->today == today) {
+            kept[i] = row;
+        } else {
+            fresh.push_back(tasks[i]);
         }
-        for (const QString& id : change.ids.begin()->second) {
-            const std::optional<TaskRecord> task = store.fetch<TaskRecord>(id);
-            const auto drawnRow = std::find_if(rows.begin(), rows.end(), [&](const Row& row) {
-                return row.content() && row.content()->task.id == id;
-            });
-            if (!task || drawnRow == rows.end()) {
-                return std::nullopt;
-            }
-            const TaskRecord& was = drawnRow->content()->task;
-            if (task->listID != was.listID || task->position != was.position || task->completed != was.completed
-               ) {
-                return std::nullopt;
-            }
-            *drawnRow = Row::task(TaskRowContent::make(*task, store, model_->pendingCompletions(), false, std::nullopt,
-                model_->clock().now()));
+    }
+    std::vector<TaskRowContent> made = TaskRowContent::makeAll(fresh, model_->store(), pending, showList, smart, now);
+    auto next = made.begin();
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (!kept[i]) {
+            rows.push_back(Row::task(std::move(*next++)));
+            continue;
         }
-    } catch (const std::exception&) {
-        return std::nullopt;
+        const TaskRowContent& content = *kept[i]->content();
+        const TaskRowState state(tasks[i], pending, now);
+        if (state == content.state && !content.section) {
+            rows.push_back(*kept[i]);
+            continue;
+        }
+        TaskRowContent redrawn = content.inSection(std::nullopt);
+        redrawn.state = state;
+        rows.push_back(Row::task(std::move(redrawn)));
     }
     return rows;
 }
 
-std::vector<TaskListRow> TaskListViewController::rowsForOpenTasks(const std::vector<TaskRecord>& open) const
+std::vector<TaskListRow> TaskListViewController::rowsForOpenTasks(
+    const std::vector<TaskRecord>& open, const DrawnContents& drawn) const
 {
     const auto& selection = model_->selection();
     const Store& store = model_->store();
     const QDateTime now = model_->clock().now();
-    const bool showList = !(selection && selection->kind() == Selection::Case::list);
-    const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
-    const auto contents = [&](const std::vector<TaskRecord>& tasks) {
-        return TaskRowContent::makeAll(tasks, store, model_->pendingCompletions(), showList, smart, now);
-    };
+    const auto contents = [&](const std::vector<TaskRecord>& tasks) { return taskRows(tasks, drawn); };
     std::vector<Row> rows;
     if (selection && selection->kind() == Selection::Case::search) {
         std::vector<media::ListGroup> groups;
@@ -173,8 +195,8 @@ std::vector<TaskListRow> TaskListViewController::rowsForOpenTasks(const std::vec
         }
         for (const media::ListGroup& group : groups) {
             rows.push_back(Row::header(group.list.isInbox ? QStringLiteral("Inbox") : group.list.title));
-            for (TaskRowContent& content : contents(group.tasks)) {
-                rows.push_back(Row::task(std::move(content)));
+            for (Row& row : contents(group.tasks)) {
+                rows.push_back(std::move(row));
             }
         }
         return rows;
@@ -187,10 +209,7 @@ std::vector<TaskListRow> TaskListViewController::rowsForOpenTasks(const std::vec
         sections.reset();
     }
     if (!sections) {
-        for (TaskRowContent& content : contents(open)) {
-            rows.push_back(Row::task(std::move(content)));
-        }
-        return rows;
+        return contents(open);
     }
     for (const present::TaskSection& section : *sections) {
         std::optional<QString> owner;
@@ -204,8 +223,8 @@ std::vector<TaskListRow> TaskListViewController::rowsForOpenTasks(const std::vec
             }
         }
         rows.push_back(Row::header(section.title, owner));
-        for (const TaskRowContent& content : contents(section.tasks)) {
-            rows.push_back(Row::task(content.inSection(section.id)));
+        for (const Row& row : contents(section.tasks)) {
+            rows.push_back(Row::task(row.content()->inSection(section.id)));
         }
     }
     return rows;
@@ -355,16 +374,50 @@ void TaskListViewController::clampScrollToContent()
 
 void TaskListViewController::pendingCompletionsChanged()
 {
-    reload();
+    redrawTickStates();
     QPointer<TaskListViewController> self(this);
     deferred_->run(std::make_shared<DeferredItem>(
                        [self] {
                            if (self) {
-                               self->reload();
+                               self->redrawTickStates();
                            }
                        },
                        this),
         pendingRedrawSeconds);
+}
+
+void TaskListViewController::redrawTickStates()
+{
+    if (!drawn_) {
+        reload();
+        return;
+    }
+    // A pending completion changes only how its own rows draw (their box,
+    // strike and due text); the rows stay where they are until the store
+    // changes. A drag from the table holds every row.
+    if (draggingFromList_) {
+        return;
+    }
+    const PendingCompletions& pending = model_->pendingCompletions();
+    const QDateTime now = model_->clock().now();
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < drawn_->size(); ++i) {
+        const TaskRowContent* content = (*drawn_)[i].content();
+        if (!content) {
+            continue;
+        }
+        const TaskRowState state(content->task, pending, now);
+        if (state == content->state) {
+            continue;
+        }
+        TaskRowContent redrawn = *content;
+        redrawn.state = state;
+        (*drawn_)[i] = Row::task(std::move(redrawn));
+        changed.push_back(static_cast<int>(i));
+    }
+    if (!changed.empty()) {
+        table_->reloadRows(changed);
+    }
 }
 
 void TaskListViewController::applyModelTaskSelection()

@@ -1,6 +1,8 @@
 #include "app/tasks/SectionHeaderCell.h"
 #include "app/tasks/TaskCell.h"
 #include "app/tasks/TaskRowView.h"
+#include "app/shell/marks/ThemeCheckbox.h"
+#include "app/tasks/TaskTitleLabel.h"
 #include "app/window/Motion.h"
 #include "testing/app/TaskListFixture.h"
 
@@ -172,22 +174,55 @@ TEST_F(TaskListReload, ASelectedToDoThatLeavesTheListLeavesTheSelection)
 
 TEST_F(TaskListReload, APendingTickDrawsTheRowsNowAndOnceTheTickHasPassed)
 {
-    fill(2);
+    fill(3);
     complete(task(groceries, QStringLiteral("Done before")));
     show(Selection::list(groceries));
-    ASSERT_EQ(rows().last(), QStringLiteral("toggle 1 hidden"));
-    // A choice the pane only reads when it reloads.
-    setShowCompleted(true);
-    emit model->pendingCompletionsDidChange();
+    settle();
+    ASSERT_EQ(rows(), (QStringList{"To-do 0", "To-do 1", "To-do 2", "toggle 1 hidden"}));
+    // What the live row of a to-do shows: its box, and whether the title is
+    // struck or being struck.
+    const auto drawnAs = [&](const QString& title) -> QString {
+        for (const auto& [row, widget] : table().liveRows()) {
+            auto* card = qobject_cast<app::TaskRowView*>(widget);
+            if (card && card->cell()->content().task.title == title) {
+                const app::TaskCell& cell = *card->cell();
+                const bool ticked = cell.check()->checkState() == Qt::Checked;
+                return QString::fromLatin1(ticked ? "ticked" : "open") + QString::fromLatin1(cell.title()->isPlaying() ? " striking" : "");
+            }
+        }
+        return QStringLiteral("not drawn");
+    };
+
+    // A tick: its row alone draws ticked at once, in its place.
+    model->tapCompletion(*model->store().fetch<TaskRecord>(ids[1]), model->completionDelay());
     drainEvents();
-    EXPECT_EQ(rows().last(), QStringLiteral("Done before (done)")) << "at once";
-    setShowCompleted(false);
+    EXPECT_EQ(drawnAs(QStringLiteral("To-do 1")), QStringLiteral("ticked striking")) << "at once";
+    EXPECT_EQ(drawnAs(QStringLiteral("To-do 0")), QStringLiteral("open"));
+    EXPECT_EQ(drawnAs(QStringLiteral("To-do 2")), QStringLiteral("open"));
+    EXPECT_EQ(rows(), (QStringList{"To-do 0", "To-do 1", "To-do 2", "toggle 1 hidden"}));
+
+    // Once the delay has passed it is stored and leaves the open rows.
+    clock.advance(600ms);
+    ASSERT_TRUE(runUntil([&] { return model->store().fetch<TaskRecord>(ids[1])->completed; }));
+    drainEvents();
+    settle();
+    EXPECT_EQ(rows(), (QStringList{"To-do 0", "To-do 2", "toggle 2 hidden"}));
+    EXPECT_EQ(widgetsShow().mid(0, 2), (QStringList{"To-do 0", "To-do 2"}));
+    EXPECT_EQ(drawnAs(QStringLiteral("To-do 1")), QStringLiteral("not drawn"));
+    EXPECT_TRUE(model->pendingCompletions().isEmpty());
+
+    // A pending tick that is never written draws ticked until it has
+    // passed (3 s), and open again from the redraw after it.
+    model->complete({ids[2]}, 10.0);
+    drainEvents();
+    EXPECT_EQ(drawnAs(QStringLiteral("To-do 2")), QStringLiteral("ticked striking"));
     clock.advance(3s);
     drainEvents();
-    EXPECT_EQ(rows().last(), QStringLiteral("Done before (done)")) << "not before 3.05 s";
+    EXPECT_TRUE(drawnAs(QStringLiteral("To-do 2")).startsWith(QStringLiteral("ticked"))) << "not before 3.05 s";
     clock.advance(60ms);
     drainEvents();
-    EXPECT_EQ(rows().last(), QStringLiteral("toggle 1 hidden"));
+    EXPECT_EQ(drawnAs(QStringLiteral("To-do 2")), QStringLiteral("open"));
+    EXPECT_EQ(rows(), (QStringList{"To-do 0", "To-do 2", "toggle 2 hidden"}));
 }
 
 TEST_F(TaskListReload, AJustStarredRowStaysInPlaceWhileItsStarDraws)
@@ -247,4 +282,58 @@ TEST_F(TaskListReload, EditsOfSomeToDosRedrawThemAndMovesReorder)
         EXPECT_EQ(widgetsShow().mid(0, tasks.size()), tasks) << c.what;
     }
     EXPECT_TRUE(pane->drawnRows().front().content()->task.starred);
+}
+
+// The rows a store change of to-dos amends are the rows a full read draws,
+// in a plain list, one grouped by tag and one sorted by title.
+TEST_F(TaskListReload, RowsAmendedFromAChangeEqualAFullRead)
+{
+    QString milk = task(groceries, QStringLiteral("Milk #dairy"));
+    const QString bread = task(groceries, QStringLiteral("Bread"));
+    const QString eggs = task(groceries, QStringLiteral("Eggs #dairy"));
+    const auto tasks = [&] { return &model->engine().tasks(); };
+    struct Edit {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Edit edits[] = {
+        {"a rename in place", [&] { tasks()->updateTask(bread, [](TaskRecord& t) { t.title = QStringLiteral("Rye bread"); }); }},
+        {"a new tag", [&] { tasks()->updateTask(bread, [](TaskRecord& t) { t.title = QStringLiteral("Rye bread #bakery"); }); }},
+        {"a rename that sorts elsewhere", [&] { tasks()->updateTask(milk, [](TaskRecord& t) { t.title = QStringLiteral("Almond milk #dairy"); }); }},
+        {"a star", [&] { tasks()->updateTask(eggs, [](TaskRecord& t) { t.starred = true; }); }},
+        {"a completion", [&] { complete(eggs); }},
+        {"a reopening", [&] { tasks()->completeTask(eggs, false); }},
+        {"a new to-do", [&] { task(groceries, QStringLiteral("Butter #dairy")); }},
+        {"a deletion", [&] { tasks()->deleteTask(milk); }},
+    };
+    struct Setup {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Setup setups[] = {
+        {"plain", [] {}},
+        {"grouped by tag", [&] { model->setGroupings({{QStringLiteral("list:") + groceries, Grouping::tag}}); }},
+        {"sorted by title",
+            [&] {
+                model->setGroupings({});
+                model->engine().order().setSort(groceries, QStringLiteral("alpha"));
+            }},
+    };
+    setShowCompleted(true);
+    show(Selection::list(groceries));
+    for (const Setup& setup : setups) {
+        setup.apply();
+        drainEvents();
+        for (const Edit& e : edits) {
+            e.edit();
+            drainEvents();
+            const std::vector<app::TaskListRow> amended = pane->drawnRows();
+            const QStringList shown = rows();
+            pane->reload();
+            EXPECT_TRUE(amended == pane->drawnRows()) << setup.what << ", " << e.what;
+            EXPECT_EQ(shown, rows()) << setup.what << ", " << e.what;
+        }
+        milk = task(groceries, QStringLiteral("Milk #dairy"));
+        drainEvents();
+    }
 }

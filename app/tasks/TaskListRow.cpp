@@ -2,6 +2,16 @@
 
 namespace tf::app {
 
+bool TaskListRow::operator==(const TaskListRow& other) const
+{
+    const TaskRowContent* mine = content();
+    const TaskRowContent* theirs = other.content();
+    if (mine || theirs) {
+        return mine && theirs && (mine == theirs || *mine == *theirs);
+    }
+    return value_ == other.value_;
+}
+
 QString TaskListRow::diffKey() const
 {
     switch (kind()) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -13,7 +14,9 @@ namespace tf::app {
 // One row of the to-do table: a to-do, the row that shows or hides the
 // completed block, an empty text, a section header or a pending
 // invitation. Rows are values: the reload compares them to find what it
-// must redraw, and their keys to find what it may animate.
+// must redraw, and their keys to find what it may animate. A to-do's
+// content is shared between copies, so that a reload that keeps most rows
+// of a long list copies none of their contents.
 class TaskListRow {
 public:
     enum class Kind { task, completedToggle, empty, header, invitation };
@@ -30,7 +33,10 @@ public:
         bool operator==(const Header&) const = default;
     };
 
-    static TaskListRow task(TaskRowContent content) { return TaskListRow(std::move(content)); }
+    static TaskListRow task(TaskRowContent content)
+    {
+        return TaskListRow(std::make_shared<const TaskRowContent>(std::move(content)));
+    }
     static TaskListRow completedToggle(int count, bool shown) { return TaskListRow(CompletedToggle{count, shown}); }
     static TaskListRow empty(QString text) { return TaskListRow(std::move(text)); }
     static TaskListRow header(QString title, std::optional<QString> owner = std::nullopt)
@@ -41,7 +47,11 @@ public:
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
     // Null unless the row is of that kind.
-    const TaskRowContent* content() const { return std::get_if<TaskRowContent>(&value_); }
+    const TaskRowContent* content() const
+    {
+        const auto* shared = std::get_if<Content>(&value_);
+        return shared ? shared->get() : nullptr;
+    }
     const CompletedToggle* toggle() const { return std::get_if<CompletedToggle>(&value_); }
     const QString* emptyText() const { return std::get_if<QString>(&value_); }
     const Header* sectionHeader() const { return std::get_if<Header>(&value_); }
@@ -56,10 +66,12 @@ public:
     // Only to-do rows can be selected.
     bool selectable() const { return kind() == Kind::task; }
 
-    bool operator==(const TaskListRow&) const = default;
+    // By value, contents too.
+    bool operator==(const TaskListRow& other) const;
 
 private:
-    using Value = std::variant<TaskRowContent, CompletedToggle, QString, Header, TaskListInvitation>;
+    using Content = std::shared_ptr<const TaskRowContent>;
+    using Value = std::variant<Content, CompletedToggle, QString, Header, TaskListInvitation>;
     explicit TaskListRow(Value value) : value_(std::move(value)) {}
 
     Value value_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/tasks/ShownListTasks.h"
 #include "app/tasks/TaskListInvitation.h"
 #include "app/tasks/TaskListRow.h"
 #include "core/model/rules/NameEdit.h"
@@ -9,6 +10,7 @@
 #include "kit/tables/RowTableSource.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -53,6 +55,9 @@ class TaskListViewController : public QWidget, public kit::RowTableSource, publi
 public:
     using Row = TaskListRow;
     using Invitation = TaskListInvitation;
+    // The contents of drawn rows a reload may take again, by to-do id: those
+    // of to-dos the change did not touch.
+    using DrawnContents = QHash<QString, const TaskListRow*>;
 
     struct Options {
         // Delayed work (the deselect, the second reload); none: the
@@ -127,7 +132,7 @@ public:
     std::vector<int> rowIndexes(const QStringList& taskIDs) const;
     std::optional<QString> rowLabel(int row) const;
     std::optional<QString> emptyText() const;
-    std::vector<Row> rowsForOpenTasks(const std::vector<TaskRecord>& open) const;
+    std::vector<Row> rowsForOpenTasks(const std::vector<TaskRecord>& open, const DrawnContents& drawn = {}) const;
     void clampScrollToContent();
     const QSet<QString>& pickedRowKeys() const { return pickedRowKeys_; }
     bool applyingSelection() const { return applyingSelection_; }
@@ -178,7 +183,13 @@ private:
 
     void storeChanged();
     std::vector<Row> newRows();
-    std::optional<std::vector<Row>> patchedRows() const;
+    // Rows amended from a store change of to-dos alone (TaskListAmend.cpp).
+    std::optional<ShownListTasks::Changes> amendShownList();
+    bool redrawInPlace(const ShownListTasks::Changes& changes);
+    std::vector<Row> amendedRows(const ShownListTasks::Changes& changes);
+    std::vector<Row> rowsOf(const SelectionContents::Shown& shown, const DrawnContents& drawn);
+    std::vector<Row> taskRows(const std::vector<TaskRecord>& tasks, const DrawnContents& drawn) const;
+    void redrawTickStates();
     void applyRows(const std::vector<Row>& oldRows, const std::vector<Row>& rows);
     void holdStarredRow(std::vector<Row>& rows);
     void selectRowsQuietly(const std::vector<int>& rows);
@@ -224,6 +235,9 @@ private:
     // Set while a reload answers a store change, whose changed records the
     // model tells.
     bool answeringStoreChange_ = false;
+    // What the drawn rows of a plain list were made from, for the next
+    // store change to amend.
+    std::optional<ShownListTasks> shownList_;
 };
 
 } // namespace tf::app

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/shell/SelectionContents.h"
+#include "core/model/records/RecordTypes.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tf {
+class Store;
+} // namespace tf
+
+namespace tf::app {
+
+// The to-dos a plain list shows, kept so that a store change of a few of
+// them is applied without reading the list's other to-dos again. Every
+// sort word orders the to-dos by their own fields alone (the manual order
+// by the preference's ids), so a changed to-do is put back where a full
+// read would put it.
+class ShownListTasks {
+public:
+    struct Change {
+        // Whether the list showed the to-do before the change.
+        bool wasShown = false;
+        // The to-do as stored now; none once it is gone.
+        std::optional<TaskRecord> task;
+    };
+    // By to-do id; to-dos the list neither showed nor shows are left out.
+    using Changes = std::map<QString, Change>;
+
+    // From a full read of the list, unfiltered, under its preference.
+    ShownListTasks(QString listID, SelectionContents::Shown shown, std::optional<ListPreferenceRecord> preference);
+
+    const QString& listID() const { return listID_; }
+    const std::optional<ListPreferenceRecord>& preference() const { return preference_; }
+
+    // Takes the to-dos with these ids as the store holds them now: gone,
+    // moved to another list, or changed in place. Throws what the reads
+    // throw; the caller then drops it and reads the list afresh.
+    Changes apply(const QSet<QString>& taskIDs, const Store& store);
+
+    // Open and done to-dos in the order the list shows them.
+    const SelectionContents::Shown& shown() const { return shown_; }
+
+    // Whether a to-do that changed from `was` to `now` keeps its place among
+    // the list's rows under the list's sort: the same list and state, and
+    // none of the fields that sort looks at changed.
+    static bool keepsItsPlace(const TaskRecord& was, const TaskRecord& now,
+        const std::optional<ListPreferenceRecord>& preference);
+
+private:
+    // Whether `a` comes before `b` among the open to-dos.
+    bool before(const TaskRecord& a, const TaskRecord& b) const;
+
+    QString listID_;
+    SelectionContents::Shown shown_;
+    std::optional<ListPreferenceRecord> preference_;
+    QString sort_;
+    // The manual order's places by id, the first mention counting.
+    QHash<QString, qsizetype> manual_;
+};
+
+} // namespace tf::app
