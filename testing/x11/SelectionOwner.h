@@ -46,6 +46,10 @@ public:
         xcb_send_event(connection_.get(), 0, window_, 0, reinterpret_cast<const char*>(&message));
         xcb_flush(connection_.get());
         thread_.join();
+        // Given up before the connection closes, so that a late close
+        // cannot take the selection from the next owner.
+        xcb_set_selection_owner(connection_.get(), XCB_WINDOW_NONE, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
+        roundTrip(connection_.get());
     }
     SelectionOwner(const SelectionOwner&) = delete;
     SelectionOwner& operator=(const SelectionOwner&) = delete;
