@@ -15,7 +15,9 @@
 namespace tf::testing {
 
 // An Xvfb of the test's own on a display the server picks (-displayfd),
-// so tests never meet a desktop's windows or each other's.
+// so tests never meet a desktop's windows or each other's. It keeps its
+// state when its last client leaves (-noreset): a test's clients come and
+// go, and a reset would drop a selection just taken.
 class PrivateXServer {
 public:
     PrivateXServer()
@@ -24,6 +26,7 @@ public:
             return;
         server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                  QStringLiteral("-noreset"),
                                                   QStringLiteral("-screen"), QStringLiteral("0"),
                                                   QStringLiteral("1280x800x24")});
         if (!server_.waitForStarted(5000) || !server_.waitForReadyRead(10000))
