@@ -54,6 +54,9 @@ void installX11CaptureDesktop()
         parts.capture = std::make_unique<X11CaptureSystem>(connection);
         parts.grabber = std::make_unique<X11HotKeyGrabber>(connection);
         QObject::connect(qGuiApp, &QCoreApplication::aboutToQuit, qGuiApp, uninstall);
+        // An application that ends without its event loop: the post
+        // routines run before the toolkit closes its connection.
+        qAddPostRoutine(uninstall);
     }
     captureHotKeyGrabber() = parts.grabber.get();
     QuickCapturePanel::Desktop& desktop = QuickCapturePanel::desktop();
