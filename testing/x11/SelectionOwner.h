@@ -11,8 +11,9 @@
 namespace tf::testing {
 
 // Another program on the private server: a window that owns PRIMARY and
-// answers for it from a thread of its own, in the targets it was given
-// (none: it holds the selection and never answers).
+// answers for it from a thread of its own, in the targets it was given and
+// with their list (TARGETS); given none, it holds the selection and never
+// answers.
 class SelectionOwner {
 public:
     struct Answer {
@@ -28,6 +29,7 @@ public:
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, rootOf(c), 0, 0, 10, 10, 0,
             XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
         stop_ = atom(c, "TF_TEST_STOP");
+        targetsAtom_ = atom(c, "TARGETS");
         for (const Answer& answer : answers_)
             targets_.push_back(atom(c, answer.target));
         xcb_set_selection_owner(c, window_, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
@@ -86,6 +88,14 @@ private:
         notify.selection = request.selection;
         notify.target = request.target;
         notify.property = XCB_ATOM_NONE;
+        // What a real owner lists first, and what the toolkit asks first.
+        if (request.target == targetsAtom_) {
+            std::vector<xcb_atom_t> offered = targets_;
+            offered.push_back(targetsAtom_);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property, XCB_ATOM_ATOM, 32,
+                static_cast<uint32_t>(offered.size()), offered.data());
+            notify.property = request.property;
+        }
         for (std::size_t i = 0; i < targets_.size(); ++i) {
             if (targets_[i] != request.target)
                 continue;
@@ -102,6 +112,7 @@ private:
     std::vector<xcb_atom_t> targets_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     xcb_atom_t stop_ = XCB_ATOM_NONE;
+    xcb_atom_t targetsAtom_ = XCB_ATOM_NONE;
     std::thread thread_;
     std::atomic<int> requests_{0};
 };
