@@ -1,3 +1,4 @@
+#include "app/capture/ApplicationBusService.h"
 #include "core/themes/TfVersion.h"
 
 #include <QDir>
@@ -30,7 +31,9 @@ namespace {
 // The entry's keys, group by group.
 QMap<QString, QMap<QString, QString>> desktopEntryGroups()
 {
-    QFile entry(QDir(QStringLiteral(TF_APP_SOURCE_DIR)).filePath(QStringLiteral("tallyforge.desktop.in")));
+    // Named after the program's bus name, as desktops look entries up by it.
+    QFile entry(QDir(QStringLiteral(TF_APP_SOURCE_DIR))
+                    .filePath(tf::app::ApplicationBusService::serviceName + QStringLiteral(".desktop.in")));
     EXPECT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
     QMap<QString, QMap<QString, QString>> groups;
     QString group;

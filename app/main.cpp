@@ -1,5 +1,6 @@
 #include "app/automation/SnapshotHooks.h"
 #include "app/automation/SnapshotMode.h"
+#include "app/capture/ApplicationBusService.h"
 #include "app/capture/CaptureHooks.h"
 #include "app/capture/QuickCapturePanel.h"
 #include "app/capture/StartAction.h"
@@ -228,7 +229,8 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     nameTheProgram();
-    QGuiApplication::setDesktopFileName(QStringLiteral("tallyforge"));
+    // The entry is named after the bus name, as the desktop expects.
+    QGuiApplication::setDesktopFileName(tf::app::ApplicationBusService::serviceName);
     // The program lives on in the background (capture hot key, hand-off)
     // when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,10 +1,13 @@
 #include "app/capture/AddToInbox.h"
 
 #include "core/handoff/CapturedItems.h"
+#include "core/media/PagePreviewSource.h"
+#include "core/media/WebFetch.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "testing/capture/AddToInboxFixture.h"
+#include "testing/media/PageServer.h"
 
 #include <QFile>
 
@@ -66,6 +69,46 @@ TEST_F(AddToInboxServer, TheToDoAndItsLinkReachTheServerAndTheToastNamesThePlace
             EXPECT_EQ(links[0].url, *item.url);
         }
     }
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(AddToInboxServer, WithPagePreviewsWiredTheImportKeepsWhatCaptureReadAndFetchesNothing)
+{
+    // The program's own wiring: links described through a preview store,
+    // here over a loopback page server. A captured page becomes a link
+    // to-do (its preview is loaded where it is shown) and a mail message's
+    // link is no web page, so describing the new links asks the web for
+    // nothing.
+    QTemporaryDir cache;
+    PageServer web;
+    web.page("/article", "<meta property=\"og:title\" content=\"The article\">"
+                         "<meta name=\"description\" content=\"What it says\">");
+    auto fetch = std::make_shared<WebFetch>();
+    model->engine().setLinkPreviewSource(std::make_shared<PagePreviewSource>(
+        LinkPreviews::create(cache.path(), LinkPreviews::loaderOf(fetch), LinkPreviews::fetcherOf(fetch))));
+    const SharedInbox::Item pageItem = *CapturedItems::fromText(QStringLiteral("Quoted words"),
+        web.address("/article"), QStringLiteral("Tab title"));
+    const SharedInbox::Item mail = CapturedItems::email(QStringLiteral("Invoice"),
+        QStringLiteral("Bob <b@example.org>"), QStringLiteral("m-8@example.org"));
+
+    app::addToInbox(pageItem, *model);
+    app::addToInbox(mail, *model);
+    ASSERT_TRUE(runUntil([&] { return localTask(pageItem.id) && localTask(mail.id) && leftFolders().isEmpty(); }));
+    blockOn(model->engine().pushPending());
+
+    Device other = device(ann);
+    other.sync(true);
+    const auto page = other.find<TaskRecord>(pageItem.id);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->kind(), TaskRecord::Kind::link);
+    EXPECT_EQ(page->url, web.address("/article"));
+    EXPECT_TRUE(other.store->links(pageItem.id).empty());
+    const std::vector<LinkRecord> mailLinks = other.store->links(mail.id);
+    ASSERT_EQ(mailLinks.size(), 1u);
+    EXPECT_EQ(mailLinks[0].url, *mail.url);
+    EXPECT_EQ(mailLinks[0].title, QStringLiteral("Invoice"));
+    EXPECT_EQ(mailLinks[0].description, std::nullopt);
+    EXPECT_EQ(web.count("/article"), 0);
     EXPECT_TRUE(prompter.asked().empty());
 }
 

@@ -3,7 +3,9 @@
 #include "app/capture/AddToInbox.h"
 #include "app/capture/ApplicationBusService.h"
 #include "app/capture/GlobalHotKey.h"
+#include "app/capture/QuickCapturePanel.h"
 #include "app/capture/ServicesProvider.h"
+#include "app/capture/X11CaptureDesktop.h"
 
 #include "kit/actions/Prompter.h"
 
@@ -37,10 +39,12 @@ QString primarySelection()
 
 void installServices(AppDelegate& delegate, kit::Prompter* prompter)
 {
+    // The desktop's capture first: the "capture" action reads through it.
+    installX11CaptureDesktop();
     QPointer<AppDelegate> weak(&delegate);
     Installed& parts = installed();
-    parts.services = std::make_unique<ServicesProvider>(
-        ServicesProvider::Setup{[weak] { return weak ? weak->model() : nullptr; }, nullptr});
+    parts.services = std::make_unique<ServicesProvider>(ServicesProvider::Setup{
+        [weak] { return weak ? weak->model() : nullptr; }, QuickCapturePanel::desktop().capture});
     ApplicationBusService::Setup setup;
     setup.services = parts.services.get();
     setup.primarySelection = primarySelection;

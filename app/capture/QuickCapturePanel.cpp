@@ -292,7 +292,11 @@ void QuickCapturePanel::showPanel(quint32 keyTime)
     const QRect screen = area.value_or(fallback);
     fitHeight();
     move(screen.left() + (screen.width() - cardWidth) / 2, screen.top() + qRound(0.28 * screen.height()));
+    if (desktop().showEverywhere)
+        desktop().showEverywhere(*this);
     show();
+    if (desktop().showEverywhere)
+        desktop().showEverywhere(*this);
     raise();
     if (desktop().takeKeyboard)
         desktop().takeKeyboard(*this, keyTime);

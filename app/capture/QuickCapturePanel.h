@@ -61,6 +61,9 @@ public:
         std::function<void(const RunningApplication&)> returnTo;
         // None: the primary screen's free area.
         std::function<std::optional<QRect>()> screenArea;
+        // Puts the card on every workspace; asked just before and just
+        // after it is shown. None: the desktop's own placement.
+        std::function<void(QWidget&)> showEverywhere;
     };
     static Desktop& desktop();
 

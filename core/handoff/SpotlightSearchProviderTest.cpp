@@ -108,7 +108,7 @@ TEST(SearchProviderWithoutBusTest, NoSessionBusIsQuiet)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.startsWith(qs("[Shell Search Provider]\n")));
-    for (const QString& line : {qs("DesktopId=tallyforge.desktop"), qs("BusName=") + SearchProvider::busName,
+    for (const QString& line : {qs("DesktopId=com.corvane.Tallyforge.desktop"), qs("BusName=") + SearchProvider::busName,
              qs("ObjectPath=") + SearchProvider::objectPath, qs("Version=2")})
         EXPECT_TRUE(text.contains(line + qs("\n"))) << line.toStdString();
 }

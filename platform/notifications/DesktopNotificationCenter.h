@@ -37,7 +37,7 @@ public:
         SessionState* session = nullptr;
         QString appName = QStringLiteral("Tallyforge");
         // The desktop entry's name without ".desktop", also the icon's name.
-        QString desktopEntry = QStringLiteral("tallyforge");
+        QString desktopEntry = QStringLiteral("com.corvane.Tallyforge");
     };
 
     DesktopNotificationCenter(QDBusConnection bus, Sources sources, QObject* parent = nullptr);

@@ -124,11 +124,11 @@ TEST_F(DesktopNotificationCenterTest, ShowsARequestAtItsTimeWithItsTextsAndHands
     ASSERT_TRUE(waitFor([&] { return daemon.shown.size() == 1; }));
     const auto& shown = daemon.shown.front();
     EXPECT_EQ(shown.appName, QStringLiteral("Tallyforge"));
-    EXPECT_EQ(shown.icon, QStringLiteral("tallyforge"));
+    EXPECT_EQ(shown.icon, QStringLiteral("com.corvane.Tallyforge"));
     EXPECT_EQ(shown.summary, QStringLiteral("Buy <milk>"));
     EXPECT_EQ(shown.body, QStringLiteral("Home &amp; Garden"));
     EXPECT_EQ(shown.actions, (QStringList{QStringLiteral("default"), QStringLiteral("Open")}));
-    EXPECT_EQ(shown.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("tallyforge"));
+    EXPECT_EQ(shown.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("com.corvane.Tallyforge"));
     EXPECT_EQ(shown.hints.value(QStringLiteral("sound-name")).toString(), QStringLiteral("message-new-instant"));
     EXPECT_TRUE(center->pendingRequests().empty());
 

@@ -15,7 +15,7 @@ namespace tf {
 // without a bus nothing is sent and nothing fails.
 class LauncherBadgeSink final : public BadgeSink {
 public:
-    explicit LauncherBadgeSink(QDBusConnection bus, QString desktopEntry = QStringLiteral("tallyforge.desktop"));
+    explicit LauncherBadgeSink(QDBusConnection bus, QString desktopEntry = QStringLiteral("com.corvane.Tallyforge.desktop"));
 
     void setCount(std::int64_t count) override;
 

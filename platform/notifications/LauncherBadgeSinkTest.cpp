@@ -55,6 +55,12 @@ TEST(LauncherBadgeSink, SendsTheCountAndClearsItForZeroAndBelow)
     LauncherListener listener;
     ASSERT_TRUE(dock.connect(QString(), LauncherBadgeSink::path, LauncherBadgeSink::interface, QStringLiteral("Update"),
         &listener, SLOT(update(QDBusMessage))));
+    // The match rule goes to the bus without waiting for it to be applied;
+    // the bus handles the dock's messages in order, so once a call of the
+    // dock's is answered the rule is in force and no update can slip by.
+    const QDBusMessage answered = dock.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    ASSERT_EQ(answered.type(), QDBusMessage::ReplyMessage) << answered.errorMessage().toStdString();
     {
         LauncherBadgeSink badge(program);
         for (std::int64_t count : {12, 12, 0, -3, 1, 7})
@@ -69,7 +75,7 @@ TEST(LauncherBadgeSink, SendsTheCountAndClearsItForZeroAndBelow)
     const std::pair<qint64, bool> expected[] = {{12, true}, {0, false}, {1, true}, {7, true}};
     ASSERT_EQ(listener.updates.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        EXPECT_EQ(listener.updates[i].appURI, QStringLiteral("application://tallyforge.desktop"));
+        EXPECT_EQ(listener.updates[i].appURI, QStringLiteral("application://com.corvane.Tallyforge.desktop"));
         EXPECT_EQ(listener.updates[i].count, expected[i].first) << i;
         EXPECT_EQ(listener.updates[i].visible, expected[i].second) << i;
     }

@@ -34,7 +34,7 @@ public:
     bool start(QDBusConnection bus);
 
     // What the shell reads to find the provider (installed by the launch).
-    static QByteArray description(const QString& desktopID = QStringLiteral("tallyforge.desktop"));
+    static QByteArray description(const QString& desktopID = QStringLiteral("com.corvane.Tallyforge.desktop"));
     // Writes it as descriptionFileName into the folder, replacing it whole;
     // false when that fails.
     static bool writeDescription(const QString& folder);
