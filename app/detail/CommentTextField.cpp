@@ -55,13 +55,16 @@ CommentTextField::CommentTextField(kit::Prompter* prompter, QWidget* parent)
 
 void CommentTextField::setBody(std::unique_ptr<QTextDocument> body)
 {
-    // The text control deletes the document it made itself.
     body->setDocumentMargin(0);
     // No page yet: taking the document in would lay it out once at its own
     // width and then again at ours.
     body->setPageSize(QSizeF(0, 0));
     body->setParent(this);
+    // The text control deletes the document it made itself; an earlier body
+    // is ours to delete.
+    QTextDocument* const previous = document()->parent() == this ? document() : nullptr;
     setDocument(body.release());
+    delete previous;
     heights_.clear();
     connect(document(), &QTextDocument::contentsChanged, this, [this] { heights_.clear(); });
     updateGeometry();

@@ -17,6 +17,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -327,6 +328,17 @@ TEST_F(CommentViews, AMeasureAtAnotherWidthLeavesTheShownTextAtItsOwn)
     clickLink(linked->text());
     ASSERT_EQ(CommentTextField::clickedLinks().size(), before + 1);
     EXPECT_EQ(CommentTextField::clickedLinks().back(), QStringLiteral("https://example.org/far"));
+}
+
+TEST_F(CommentViews, ANewBodyReplacesTheOldOneWhichIsFreed)
+{
+    auto view = comment(QStringLiteral("First words"));
+    CommentTextField& field = view->text();
+    const QPointer<QTextDocument> first = field.document();
+    field.setBody(app::detail::commentBodyText(QStringLiteral("Second words"), model->palette()));
+    EXPECT_FALSE(first) << "a field shown for long keeps no earlier texts";
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("Second words"));
+    EXPECT_EQ(field.findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 TEST_F(CommentViews, ReviewPictures)
