@@ -185,6 +185,43 @@ TEST_F(DetailServer, AnUnlinkReachesTheServerAndTheRowLeavesTheOtherWindow)
     EXPECT_TRUE(prompter.asked().empty());
 }
 
+// Bob only views Ann's list: the server refuses his unlink and his row comes back.
+class DetailServerViewer : public DetailServer {
+protected:
+    void SetUp() override
+    {
+        ok(ann.createList(list, QStringLiteral("Home")));
+        ok(ann.createTask(task, list, QStringLiteral("Paint the fence")));
+        const JSONValue invite = ok(ann.post(QStringLiteral("/list_memberships"),
+            JSONValue::object({{"id", st::newId()}, {"list_id", list}, {"email", bobMail}, {"role", "viewer"}})));
+        ok(bob.put(QStringLiteral("/list_memberships/") + st::textAt(invite, "id"),
+            st::with(invite, {{"status", "accepted"}})));
+    }
+};
+
+TEST_F(DetailServerViewer, AnUnlinkTheServerRefusesToastsAndTheRowComesBack)
+{
+    start();
+    const QString quote = anns->engine().tasks().createTask(list, QStringLiteral("Get a quote"), {}).id;
+    const QString link = anns->engine().linkItems(task, quote)->id;
+    blockOn(anns->coordinator().syncNow());
+    ASSERT_TRUE(syncUntil([&] { return onServer(QStringLiteral("/item_links"), link).has_value(); }));
+
+    QWidget bobsWindow;
+    RelatedView* bobsView = relatedOf(*bobs, task, bobsWindow);
+    bobsWindow.show();
+    ASSERT_TRUE(syncUntil([&] { return rowTitles(*bobsView) == QStringList{QStringLiteral("Get a quote")}; }));
+    ModelSignals told(*bobs);
+
+    QTest::mouseClick(bobsView->rows()[0]->findChild<QWidget*>(QStringLiteral("unlink")), Qt::LeftButton);
+    ASSERT_TRUE(syncUntil([&] { return !told.toasts.empty(); })) << "the refusal is told";
+    EXPECT_FALSE(told.toasts.front().isEmpty());
+    ASSERT_TRUE(syncUntil([&] { return rowTitles(*bobsView) == QStringList{QStringLiteral("Get a quote")}; }))
+        << "the refused unlink is undone";
+    EXPECT_TRUE(onServer(QStringLiteral("/item_links"), link).has_value());
+    EXPECT_TRUE(prompter.asked().empty()) << "nothing failed on Bob's side";
+}
+
 TEST_F(DetailServer, ThePreviewWindowShowsAFileDownloadedFromTheServer)
 {
     start();
