@@ -2,6 +2,13 @@
 // cost a switch of the shown to-do rests on, against 200 plain word-wrapped
 // labels with the same texts. Both must stay well inside a frame.
 //
+// Argument 1 lets the loop take its turn before the thread goes, as in the
+// program, where views are shown (and so polished) a turn before a switch
+// deletes them. Argument 0 deletes them in the same turn: every widget then
+// still has its posted polish request, and each deletion searches the
+// queue of posted events, a cost that grows with the square of the number
+// of widgets and that only this measure pays.
+//
 //   build/release/bench/CommentViewBench
 #include "RatioReporter.h"
 
@@ -69,6 +76,9 @@ void CommentViews(benchmark::State& state)
         thread.resize(width, thread.heightForWidth(width));
         column->activate();
         benchmark::DoNotOptimize(thread.sizeHint());
+        if (state.range(0) == 1) {
+            QCoreApplication::sendPostedEvents();
+        }
     }
 }
 
@@ -89,11 +99,14 @@ void PlainLabels(benchmark::State& state)
         thread.resize(width, thread.heightForWidth(width));
         column->activate();
         benchmark::DoNotOptimize(thread.sizeHint());
+        if (state.range(0) == 1) {
+            QCoreApplication::sendPostedEvents();
+        }
     }
 }
 
-BENCHMARK(CommentViews)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(CommentViews)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -104,6 +117,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("Comment views against plain labels",
-                                      {{"200 comments", "CommentViews", "PlainLabels"}});
+        {{"200 comments", "CommentViews/0", "PlainLabels/0"},
+            {"200, a loop turn", "CommentViews/1", "PlainLabels/1"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -8,6 +8,7 @@
 #include "kit/actions/Popover.h"
 #include "platform/async/Blocking.h"
 #include "kit/desktop/ApplicationPalette.h"
+#include "kit/text/ElidedLabel.h"
 #include "testing/app/MainWindowFixture.h"
 #include "testing/store/TableRows.h"
 #include "testing/app/Gallery.h"
@@ -15,6 +16,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -193,6 +195,83 @@ TEST_F(Assigning, APickAssignsOrClearsAndClosesAtOnce)
         QTest::mouseClick(content->rows()[c.row], Qt::LeftButton, {}, {5, 5});
         EXPECT_TRUE(runUntil([&] { return !AssignPopover::shown(); }));
         EXPECT_TRUE(runUntil([&] { return model->store().fetch<TaskRecord>(id)->assigneeID == c.assignee; }));
+    }
+}
+
+TEST_F(Assigning, ThePickerOpensBelowTheChipAndOverItWithoutRoomBelow)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString id = task(sharedList, QStringLiteral("u-bo"));
+    struct Case {
+        const char* name;
+        int windowTop;
+        kit::Popover::Edge edge;
+    };
+    const Case cases[] = {
+        {"room below", room.top(), kit::Popover::Edge::below},
+        {"at the screen's foot", room.bottom() + 1 - 60, kit::Popover::Edge::above},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        window.setGeometry(room.left() + 100, c.windowTop, 300, 60);
+        auto* chip = new QPushButton(QStringLiteral("Who"), &window);
+        chip->setGeometry(20, 20, 80, 24);
+        ASSERT_TRUE(activate(window)) << c.name;
+        kit::Popover* popover = AssignPopover::open(chip, *model, id);
+        const QRect shown = popover->frameGeometry();
+        const QRect anchor(chip->mapToGlobal(QPoint(0, 0)), chip->size());
+        EXPECT_EQ(popover->shownEdge(), c.edge) << c.name;
+        if (c.edge == kit::Popover::Edge::below) {
+            EXPECT_GT(shown.top(), anchor.bottom()) << c.name;
+        } else {
+            EXPECT_LT(shown.bottom(), anchor.top()) << c.name;
+        }
+        EXPECT_TRUE(room.contains(shown)) << c.name;
+        popover->close();
+    }
+}
+
+TEST_F(Assigning, NamesShowWholeWhileTheyFitAndEndInAnEllipsisOnlyWithoutRoom)
+{
+    user(QStringLiteral("u-long"), QStringLiteral("Bartholomew Fitzgerald-Montgomery the Third"));
+    member(QStringLiteral("u-long"), sharedList);
+    struct Case {
+        const char* list;
+        QString listID;
+        QString id;
+        bool elided;
+    };
+    const Case cases[] = {
+        {"a short name", sharedList, QStringLiteral("u-bo"), false},
+        {"a name wider than the row", sharedList, QStringLiteral("u-long"), true},
+        {"an agent and its owner", privateList, QStringLiteral("u-scout"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        AssignPopover popover(*model, task(c.listID, std::nullopt));
+        popover.show();
+        drainEvents();
+        AssignRow* row = nullptr;
+        for (AssignRow* candidate : popover.rows()) {
+            if (candidate->id() == c.id) {
+                row = candidate;
+            }
+        }
+        ASSERT_NE(row, nullptr);
+        std::vector<kit::ElidedLabel*> labels{&row->nameLabel()};
+        if (row->ownerLabel()) {
+            labels.push_back(row->ownerLabel());
+        }
+        for (kit::ElidedLabel* label : labels) {
+            EXPECT_GT(label->width(), 0) << label->text().toStdString();
+            EXPECT_LT(label->geometry().right(), row->width() - 10) << "inside the row's margin";
+        }
+        EXPECT_EQ(row->nameLabel().shownText().endsWith(QChar(0x2026)), c.elided) << row->nameLabel().shownText().toStdString();
+        if (!c.elided) {
+            for (kit::ElidedLabel* label : labels) {
+                EXPECT_EQ(label->shownText(), label->text());
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/shell/controls/HoverTracker.h"
 #include "app/window/AvatarView.h"
 #include "kit/desktop/Symbols.h"
+#include "kit/text/ElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,10 +16,9 @@ namespace tf::app::detail {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+kit::ElidedLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new kit::ElidedLabel(parent);
     label->setText(text);
     label->setFont(font);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -9,6 +9,10 @@
 
 class QLabel;
 
+namespace tf::kit {
+class ElidedLabel;
+}
+
 namespace tf::app {
 class AppModel;
 class HoverTracker;
@@ -32,9 +36,9 @@ public:
     const QString& id() const { return id_; }
     bool hovering() const;
     const QColor& hoverFill() const { return hoverFill_; }
-    QLabel& nameLabel() const { return *name_; }
+    kit::ElidedLabel& nameLabel() const { return *name_; }
     // An agent's owner after its name; null otherwise.
-    QLabel* ownerLabel() const { return owner_; }
+    kit::ElidedLabel* ownerLabel() const { return owner_; }
     // Shown only on the current assignee.
     QLabel& checkmark() const { return *check_; }
 
@@ -48,8 +52,8 @@ protected:
 private:
     QString id_;
     QColor hoverFill_ = Qt::transparent;
-    QLabel* name_;
-    QLabel* owner_ = nullptr;
+    kit::ElidedLabel* name_;
+    kit::ElidedLabel* owner_ = nullptr;
     QLabel* check_;
     HoverTracker* tracker_;
 };

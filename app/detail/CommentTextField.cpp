@@ -6,12 +6,27 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTextDocument>
 #include <QtMath>
 
 namespace tf::app::detail {
+
+namespace {
+
+// The width the latest comment text was laid out at. The comments of a
+// thread share one width, so a new text starts there and, in the usual
+// case, is laid out once, as it is set.
+int& sharedWidth()
+{
+    static int width = 0;
+    return width;
+}
+
+} // namespace
 
 CommentTextField::CommentTextField(kit::Prompter* prompter, QWidget* parent)
     : QTextBrowser(parent), prompter_(prompter)
@@ -22,6 +37,8 @@ CommentTextField::CommentTextField(kit::Prompter* prompter, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(sharedWidth());
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::LinksAccessibleByMouse);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -38,11 +55,18 @@ CommentTextField::CommentTextField(kit::Prompter* prompter, QWidget* parent)
 
 void CommentTextField::setBody(std::unique_ptr<QTextDocument> body)
 {
-    // The text control deletes the document it made itself.
     body->setDocumentMargin(0);
+    // No page yet: taking the document in would lay it out once at its own
+    // width and then again at ours.
+    body->setPageSize(QSizeF(0, 0));
     body->setParent(this);
+    // The text control deletes the document it made itself; an earlier body
+    // is ours to delete.
+    QTextDocument* const previous = document()->parent() == this ? document() : nullptr;
     setDocument(body.release());
-    measure_.reset();
+    delete previous;
+    heights_.clear();
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { heights_.clear(); });
     updateGeometry();
 }
 
@@ -72,15 +96,55 @@ void CommentTextField::followLink(const QUrl& url)
 
 int CommentTextField::heightForWidth(int width) const
 {
-    // The shown document follows the viewport's width (the text edit sets
-    // it back on every change), so other widths are measured on a copy.
-    if (!measure_) {
-        measure_.reset(document()->clone());
+    // Laying the text out is most of what a comment costs: the shown
+    // document is measured itself, and a layout asks the same few widths
+    // again and again (its hint's and the one it gives), so their heights
+    // are kept. A width that is not given is undone before the text is next
+    // drawn or hit.
+    for (const auto& [measured, height] : heights_) {
+        if (measured == width) {
+            return height;
+        }
     }
-    if (measure_->textWidth() != width) {
-        measure_->setTextWidth(width);
+    const_cast<CommentTextField*>(this)->wrapAt(width);
+    const int height = qCeil(document()->size().height());
+    if (heights_.size() == 3) {
+        heights_.erase(heights_.begin());
     }
-    return qCeil(measure_->size().height());
+    heights_.emplace_back(width, height);
+    return height;
+}
+
+int CommentTextField::laidWidth() const
+{
+    return lineWrapColumnOrWidth();
+}
+
+void CommentTextField::wrapAt(int width)
+{
+    if (lineWrapColumnOrWidth() != width) {
+        setLineWrapColumnOrWidth(width);
+    }
+    sharedWidth() = width;
+}
+
+void CommentTextField::fitToViewport()
+{
+    wrapAt(viewport()->width());
+}
+
+void CommentTextField::resizeEvent(QResizeEvent* event)
+{
+    // The base class would lay the text out again even at the width it was
+    // just measured at.
+    fitToViewport();
+    event->accept();
+}
+
+void CommentTextField::mousePressEvent(QMouseEvent* event)
+{
+    fitToViewport();
+    QTextBrowser::mousePressEvent(event);
 }
 
 QSize CommentTextField::sizeHint() const
@@ -96,6 +160,7 @@ QSize CommentTextField::minimumSizeHint() const
 
 std::unique_ptr<QMenu> CommentTextField::menuAt(const QPoint& pos)
 {
+    fitToViewport();
     auto* comment = qobject_cast<CommentView*>(parentWidget());
     if (!comment) {
         return std::unique_ptr<QMenu>(createStandardContextMenu(pos));
@@ -138,6 +203,7 @@ void CommentTextField::paintEvent(QPaintEvent* event)
     // Drawn here rather than by the base class, whose selection recolours
     // every selected character; here a selection only lays its highlight
     // under the text.
+    fitToViewport();
     QPainter painter(viewport());
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();

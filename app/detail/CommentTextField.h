@@ -5,6 +5,8 @@
 #include <QTextBrowser>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QMenu;
 
@@ -45,6 +47,8 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // The width the text is laid out at now.
+    int laidWidth() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -52,12 +56,18 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void followLink(const QUrl& url);
+    void wrapAt(int width);
+    // Lays the text out at the shown width again after a measure at another.
+    void fitToViewport();
 
     kit::Prompter* prompter_;
-    mutable std::unique_ptr<QTextDocument> measure_;
+    // The text's height at the widths measured last.
+    mutable std::vector<std::pair<int, int>> heights_;
 };
 
 } // namespace tf::app::detail

@@ -42,7 +42,11 @@ CommentView::~CommentView() = default;
 void CommentView::setMeta(const QString& line)
 {
     meta_->setText(line);
-    place();
+    // Not yet given a size, it is placed by its first resize: placing it at
+    // the default size would lay its text out for nothing.
+    if (testAttribute(Qt::WA_Resized)) {
+        place();
+    }
     updateGeometry();
 }
 
@@ -54,7 +58,10 @@ int CommentView::heightForWidth(int width) const
 
 QSize CommentView::sizeHint() const
 {
-    const int width = qMax(this->width(), 240);
+    // At the width the text is laid out at already: a hint must not lay it
+    // out again.
+    const int laid = text_->laidWidth();
+    const int width = laid > 0 ? laid + textLeft : qMax(this->width(), 240);
     return {width, heightForWidth(width)};
 }
 

@@ -17,6 +17,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -295,6 +296,49 @@ TEST_F(CommentViews, TheTextTakesTheWidthRightOfTheFaceAndGrowsWithIt)
     EXPECT_GT(longOne->height(), shortOne->height() + 40);
     // Narrower, the long text takes more lines.
     EXPECT_GT(longOne->heightForWidth(200), longOne->heightForWidth(320));
+}
+
+TEST_F(CommentViews, AMeasureAtAnotherWidthLeavesTheShownTextAtItsOwn)
+{
+    auto view = comment(QString(QStringLiteral("words that wrap in a comment ")).repeated(6));
+    CommentTextField& field = view->text();
+    const int shown = field.height();
+    const int narrow = field.heightForWidth(120);
+    EXPECT_GT(narrow, shown) << "narrower, more lines";
+    const QColor ink = app::themeColor(model->palette().colors.fgPrimary);
+    const QRect inked = pixelBounds(drawn(field), [&](const QColor& c) {
+        return c.alpha() > 200 && qAbs(c.red() - ink.red()) < 40 && qAbs(c.green() - ink.green()) < 40
+            && qAbs(c.blue() - ink.blue()) < 40;
+    });
+    EXPECT_GT(inked.width(), 200) << "drawn at its own width, not the one measured";
+    EXPECT_LE(inked.bottom(), shown);
+    // Asked again, both widths answer as before.
+    EXPECT_EQ(field.heightForWidth(120), narrow);
+    EXPECT_EQ(field.heightForWidth(field.width()), shown);
+
+    // After a measure, a click on the text as drawn reaches its link.
+    qputenv("TF_SNAPSHOT", "1");
+    auto linked = std::make_unique<CommentView>(*model);
+    linked->text().setBody(linkedText(QStringLiteral("https://example.org/far"), Qt::red));
+    linked->resize(320, linked->heightForWidth(320));
+    linked->show();
+    linked->text().heightForWidth(20);
+    drawn(linked->text());
+    const qsizetype before = CommentTextField::clickedLinks().size();
+    clickLink(linked->text());
+    ASSERT_EQ(CommentTextField::clickedLinks().size(), before + 1);
+    EXPECT_EQ(CommentTextField::clickedLinks().back(), QStringLiteral("https://example.org/far"));
+}
+
+TEST_F(CommentViews, ANewBodyReplacesTheOldOneWhichIsFreed)
+{
+    auto view = comment(QStringLiteral("First words"));
+    CommentTextField& field = view->text();
+    const QPointer<QTextDocument> first = field.document();
+    field.setBody(app::detail::commentBodyText(QStringLiteral("Second words"), model->palette()));
+    EXPECT_FALSE(first) << "a field shown for long keeps no earlier texts";
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("Second words"));
+    EXPECT_EQ(field.findChildren<QTextDocument*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 TEST_F(CommentViews, ReviewPictures)

@@ -2,7 +2,12 @@
 #include "app/detail/LatestCommentBubble.h"
 
 #include "app/shell/ThemeColor.h"
+#include "app/window/AvatarPictures.h"
 #include "app/window/AvatarView.h"
+#include "core/media/FileCache.h"
+#include "core/model/rules/AgentColor.h"
+#include "core/present/AgentAvatar.h"
+#include "core/store/RowCoding.h"
 #include "core/present/CommentText.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
@@ -13,6 +18,7 @@
 #include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -23,11 +29,12 @@ namespace {
 using app::detail::FadeView;
 using app::detail::LatestCommentBubble;
 
-CommentContent content(const QString& text, const QString& author, std::optional<QString> owner, bool mine)
+CommentContent content(const QString& text, const QString& author, std::optional<QString> owner, bool mine,
+    std::optional<QString> authorID = std::nullopt)
 {
     CommentRecord comment = makeComment(QStringLiteral("c-1"), QStringLiteral("t-1"), QStringLiteral("l-1"));
     comment.text = text;
-    comment.authorID = mine ? QStringLiteral("u-ann") : QStringLiteral("u-bo");
+    comment.authorID = authorID.value_or(mine ? QStringLiteral("u-ann") : QStringLiteral("u-bo"));
     return CommentContent(comment, author, std::move(owner), mine, QStringLiteral("now"));
 }
 
@@ -41,8 +48,67 @@ void clickInWindow(QWidget& window, const QPoint& at)
 class LatestBubble : public AppModelFixture {
 protected:
     std::unique_ptr<app::AppModel> model = primary();
-    ~LatestBubble() override { blockOn(model->shutdown()); }
+    QTemporaryDir pictures;
+
+    LatestBubble()
+    {
+        FileCache::setShared(FileCache::create(pictures.filePath(QStringLiteral("cache"))));
+        app::AvatarPictures::clear();
+    }
+    ~LatestBubble() override
+    {
+        blockOn(model->shutdown());
+        FileCache::setShared(nullptr);
+        app::AvatarPictures::clear();
+    }
+
+    void putUser(const UserRecord& user)
+    {
+        model->store().write([&](sql::Handle& h) { RowCoding::insert(h, user); });
+        model->noteStoreChange();
+        drainEvents();
+    }
+    // Ann with a picture of one colour, held as a downloaded one would be.
+    void annWithPicture(const QColor& colour)
+    {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString path = pictures.filePath(QStringLiteral("ann.png"));
+        ASSERT_TRUE(image.save(path, "PNG"));
+        ASSERT_TRUE(app::AvatarPictures::picture(QStringLiteral("k-ann"), path));
+        UserRecord ann = makeUser(account.userID);
+        ann.name = QStringLiteral("Ann Lee");
+        ann.avatarKey = QStringLiteral("k-ann");
+        putUser(ann);
+    }
+    // Bo's agent, in teal.
+    void helperOfBo()
+    {
+        UserRecord bo = makeUser(QStringLiteral("u-bo"));
+        bo.name = QStringLiteral("Bo");
+        putUser(bo);
+        UserRecord bot = makeUser(QStringLiteral("u-bot"));
+        bot.name = QStringLiteral("Helper");
+        bot.kind = QStringLiteral("agent");
+        bot.agentColor = QStringLiteral("teal");
+        bot.ownerID = QStringLiteral("u-bo");
+        putUser(bot);
+    }
+    static CommentContent ownComment(const QString& text)
+    {
+        return content(text, QStringLiteral("Ann Lee"), std::nullopt, true);
+    }
+    static CommentContent agentComment(const QString& text)
+    {
+        return content(text, QStringLiteral("Helper"), QStringLiteral("Bo"), false, QStringLiteral("u-bot"));
+    }
 };
+
+bool closeTo(const QColor& got, const QColor& want)
+{
+    return got.alpha() > 200 && qAbs(got.red() - want.red()) < 24 && qAbs(got.green() - want.green()) < 24
+        && qAbs(got.blue() - want.blue()) < 24;
+}
 
 TEST_F(LatestBubble, AuthorLinesAndOneLineOfText)
 {
@@ -73,6 +139,48 @@ TEST_F(LatestBubble, AuthorLinesAndOneLineOfText)
         EXPECT_EQ(bubble.accessibleName(),
             QStringLiteral("Latest comment: ") + CommentText::plain(c.latest.comment.text))
             << c.name;
+    }
+}
+
+TEST_F(LatestBubble, TheFaceIsTheOwnPictureAnAgentsHexagonOrInitials)
+{
+    const QColor own(30, 30, 220);
+    annWithPicture(own);
+    helperOfBo();
+    const QColor teal = app::themeColor(AgentColor(AgentColor::teal).hex(false));
+    struct Case {
+        const char* name;
+        CommentContent latest;
+        QString who;
+        bool picture;
+        bool hexagon;
+        QString spoken;
+    };
+    const Case cases[] = {
+        {"my own, with my picture", ownComment(QStringLiteral("Painted")), QStringLiteral("You"), true, false,
+            QStringLiteral("Ann Lee")},
+        {"an agent's", agentComment(QStringLiteral("Ordered the paint")), QStringLiteral("Helper Bo"), false, true,
+            AgentAvatar::label(QStringLiteral("Helper"), QStringLiteral("Bo"), std::nullopt)},
+        {"a person without a picture", content(QStringLiteral("Nice"), QStringLiteral("Bo"), std::nullopt, false),
+            QStringLiteral("Bo"), false, false, QStringLiteral("Bo")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* bubble = new LatestCommentBubble(*model, &window);
+        bubble->setGeometry(0, 0, 300, 46);
+        window.resize(300, 46);
+        window.show();
+        bubble->fill(c.latest, 1, model->palette());
+        drainEvents();
+        app::AvatarView& face = bubble->avatar();
+        EXPECT_EQ(bubble->who(), c.who);
+        EXPECT_EQ(face.hasPicture(), c.picture);
+        EXPECT_EQ(face.accessibleName(), c.spoken);
+        const QImage drawnFace = drawn(face);
+        EXPECT_EQ(closeTo(drawnFace.pixelColor(12, 12), own), c.picture);
+        const QRect body = pixelBounds(drawnFace, [&](const QColor& p) { return closeTo(p, teal); });
+        EXPECT_EQ(!body.isEmpty(), c.hexagon);
     }
 }
 
@@ -200,20 +308,36 @@ TEST_F(LatestBubble, TheFadeIsAGradientOver28PixelsThenSolidAndClicksPassThrough
 TEST_F(LatestBubble, ReviewPictures)
 {
     const Gallery gallery(QStringLiteral("comments"));
-    for (const bool dark : {false, true}) {
-        const app::Palette palette = app::Palette::make(Appearance::defaultAppearance(), dark);
-        QWidget sheet;
-        fillBackdrop(sheet, app::themeColor(palette.colors.bgBase));
-        sheet.resize(340, 130);
-        auto* fade = new FadeView(&sheet);
-        fade->setGeometry(0, 20, 340, 110);
-        auto* bubble = new LatestCommentBubble(*model, &sheet);
-        bubble->setFade(fade);
-        bubble->setGeometry(10, 50, 320, 46);
-        bubble->fill(content(QStringLiteral("The newest comment, long enough that it ends in an ellipsis somewhere"),
-                         QStringLiteral("Helper"), QStringLiteral("Bo"), false),
-            12, palette);
-        EXPECT_TRUE(gallery.save(sheet, dark ? QStringLiteral("bubble-dark") : QStringLiteral("bubble-light")));
+    annWithPicture(QColor(40, 120, 200));
+    helperOfBo();
+    struct Variant {
+        const char* name;
+        CommentContent latest;
+        int others;
+    };
+    const Variant variants[] = {
+        {"bubble", content(QStringLiteral("The newest comment, long enough that it ends in an ellipsis somewhere"),
+                       QStringLiteral("Helper"), QStringLiteral("Bo"), false),
+            12},
+        {"bubble-own", ownComment(QStringLiteral("Bought the white paint, two tins")), 0},
+        {"bubble-agent", agentComment(QStringLiteral("Ordered the paint for Saturday")), 3},
+    };
+    for (const Variant& v : variants) {
+        for (const bool dark : {false, true}) {
+            const app::Palette palette = app::Palette::make(Appearance::defaultAppearance(), dark);
+            QWidget sheet;
+            fillBackdrop(sheet, app::themeColor(palette.colors.bgBase));
+            sheet.resize(340, 130);
+            auto* fade = new FadeView(&sheet);
+            fade->setGeometry(0, 20, 340, 110);
+            auto* bubble = new LatestCommentBubble(*model, &sheet);
+            bubble->setFade(fade);
+            bubble->setGeometry(10, 50, 320, 46);
+            bubble->fill(v.latest, v.others, palette);
+            drainEvents();
+            const QString name = QString::fromUtf8(v.name) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            EXPECT_TRUE(gallery.save(sheet, name)) << name.toStdString();
+        }
     }
 }
 

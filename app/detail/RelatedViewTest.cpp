@@ -14,6 +14,7 @@
 #include "testing/app/AppModelFixture.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/WidgetPixels.h"
+#include "testing/store/TableRows.h"
 
 #include <QTest>
 
@@ -70,7 +71,13 @@ protected:
     {
         return model->engine().tasks().createTask(list, title, {}).id;
     }
-    QString link(const QString& from, const QString& to) { return model->engine().linkItems(from, to)->id; }
+    // Links are listed by id, and ids made in one millisecond fall in any
+    // order: each link is made a millisecond after the last.
+    QString link(const QString& from, const QString& to)
+    {
+        clock.advance(Clock::Duration(1));
+        return model->engine().linkItems(from, to)->id;
+    }
 
     void insertLink(const QString& id, const QString& other, const QString& otherList)
     {
@@ -201,6 +208,29 @@ TEST_F(RelatedRows, UnlinkRemovesTheLinkThroughTheModel)
     ASSERT_TRUE(runUntil([&] { return present::relatedItems(model->store(), task).empty(); }));
     view.refill(task, model->palette());
     EXPECT_TRUE(view.isHidden());
+}
+
+TEST_F(RelatedRows, ARefusedUnlinkAlertsAndKeepsTheRow)
+{
+    link(task, todo(home, QStringLiteral("Keep me")));
+    RelatedView view(*model);
+    QObject::connect(model.get(), &app::AppModel::storeDidChange, &view, [&] { view.refill(task, model->palette()); });
+    view.refill(task, model->palette());
+    ASSERT_EQ(view.rows().size(), 1);
+    QWidget* const row = view.rows()[0];
+    // The disk refuses the write.
+    failWrites(model->store(), QStringLiteral("DELETE"), QStringLiteral("item_links"), QStringLiteral("disk full"),
+        std::nullopt);
+    prompter.answer(QStringLiteral("OK"));
+    QTest::mouseClick(row->findChild<QWidget*>(QStringLiteral("unlink")), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !prompter.asked().empty(); }));
+    EXPECT_EQ(prompter.asked().back().message, QStringLiteral("That didn't work"));
+    drainEvents();
+    EXPECT_EQ(present::relatedItems(model->store(), task).size(), 1U);
+    ASSERT_EQ(view.rows().size(), 1);
+    EXPECT_EQ(view.rows()[0], row) << "the same row stays";
+    EXPECT_FALSE(view.isHidden());
+    EXPECT_EQ(faceOf(*row).title, QStringLiteral("Keep me"));
 }
 
 TEST_F(RelatedRows, MarkDrawings)

@@ -132,7 +132,9 @@ void AvatarView::reload()
 {
     const std::optional<UserRecord> user = readUser();
     drawnName_ = user ? std::optional<QString>(user->name) : std::nullopt;
-    setAccessibleName(user ? user->name : QStringLiteral("?"));
+    // An agent reads as its label from the first draw, not only after the
+    // next store change.
+    setAccessibleName(user && user->isAgent() ? agentLabel(user) : user ? user->name : QStringLiteral("?"));
     const bool needsLoad = slot_.show(user ? user->avatarKey : std::nullopt);
     if (!slot_.loaded) {
         setImage(QImage());

@@ -38,6 +38,9 @@ public:
     void setEditable(bool editable);
 
     bool hasPicture() const { return !image_.isNull(); }
+    // The key of the picture drawn now; none while initials show or the
+    // picture of a new key is still on its way.
+    std::optional<QString> pictureKey() const { return slot_.loaded && hasPicture() ? slot_.key : std::nullopt; }
     bool clockRunning() const { return clockGeneration_ != 0; }
     bool hovering() const { return hovering_; }
 

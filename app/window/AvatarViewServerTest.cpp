@@ -1,18 +1,11 @@
 #include "app/window/AvatarView.h"
 
-#include "app/shell/AppModel.h"
 #include "app/window/AvatarPictures.h"
-#include "core/media/FileCache.h"
-#include "core/net/NetworkWatcher.h"
 #include "core/store/Store.h"
-#include "platform/async/Blocking.h"
-#include "testing/app/AppModelFixture.h"
+#include "testing/app/ServerWindowsFixture.h"
 #include "testing/app/WidgetPixels.h"
-#include "testing/sync/ServerRoundFixture.h"
 
 #include <QImage>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -21,61 +14,11 @@ namespace tf::testing {
 namespace {
 
 // Ann changes her picture in her window; Bob, who shares a list with her,
-// sees it in his. Both against the stand-in server on 127.0.0.1 in
-// development mode, over the real socket, on the test's clock.
-class AvatarViewServer : public AnnAndBobFixture {
+// sees it in his.
+class AvatarViewServer : public ServerWindowsFixture {
 protected:
-    FakeClock clock;
-    QTemporaryDir folder;
-    QSettings defaults{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
-    QString chosen;
+    AvatarViewServer() { app::AvatarPictures::clear(); }
 
-    const QByteArray savedHome = qgetenv("TF_APP_HOME");
-
-    AvatarViewServer()
-    {
-        qputenv("TF_APP_HOME", folder.filePath(QStringLiteral("home")).toUtf8());
-        FileCache::setShared(FileCache::create(folder.filePath(QStringLiteral("cache"))));
-        app::AvatarPictures::clear();
-    }
-    ~AvatarViewServer() override
-    {
-        FileCache::setShared(nullptr);
-        if (savedHome.isEmpty()) {
-            qunsetenv("TF_APP_HOME");
-        } else {
-            qputenv("TF_APP_HOME", savedHome);
-        }
-    }
-
-    std::unique_ptr<app::AppModel> model(const st::SyncTestClient& client)
-    {
-        app::AppModel::Sources s;
-        s.clock = &clock;
-        s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-        s.timeZoneID = [] { return QStringLiteral("UTC"); };
-        s.storePath = folder.filePath(client.userId + QStringLiteral(".sqlite"));
-        s.settings = &defaults;
-        s.choosePicture = [this](QWidget*, std::function<void(const QString&)> answer) { answer(chosen); };
-        const app::Account account{harness.base(), client.userId + QStringLiteral("@example.org"),
-            QString::fromUtf8(client.token), client.userId};
-        return std::make_unique<app::AppModel>(account, s);
-    }
-    void startSyncing(app::AppModel& m)
-    {
-        blockOn(m.startSync());
-        ASSERT_TRUE(runUntil([&] { return m.syncStatus().kind() == SyncStatus::Kind::idle; }));
-        drainEvents();
-    }
-    // Lets the coordinator's debounce pass once it sleeps on it.
-    bool advanceDebounce()
-    {
-        const std::optional<QDateTime> next = clock.nextDeadline();
-        if (next && clock.now().msecsTo(*next) <= 400) {
-            clock.advance(Clock::Duration(clock.now().msecsTo(*next)));
-        }
-        return false;
-    }
     QString picture(const char* name, const QColor& colour, const char* format)
     {
         QImage image(32, 32, QImage::Format_RGB32);
@@ -135,11 +78,9 @@ TEST_F(AvatarViewServer, ANewPictureOfEitherTypeReachesTheOtherClientsAvatar)
         const QString key = keyOf(*anns, ann.userId).value_or(QString());
         EXPECT_TRUE(key.endsWith(QString::fromUtf8(c.keyEnd))) << key.toStdString();
 
-        ASSERT_TRUE(runUntil([&] {
-            advanceDebounce();
-            return keyOf(*bobs, ann.userId) == key && face->hasPicture();
-        }));
-        drainEvents();
+        // Bob's store learns the key a turn before his view reloads, and the
+        // picture arrives later still: wait for the view to draw that key.
+        ASSERT_TRUE(syncUntil([&] { return face->pictureKey() == key; }));
         const QColor shown = drawn(*face).pixelColor(20, 20);
         EXPECT_TRUE(near(shown, c.colour)) << shown.name().toStdString();
     }

@@ -9,7 +9,10 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Preferred, not Ignored: a layout takes an ignored widget's size hint
+    // as zero, so beside a stretch the label would get no room at all. Its
+    // wish is the whole text; the minimum hint lets it shrink to nothing.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 QString ElidedLabel::shownText() const
