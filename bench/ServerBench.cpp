@@ -12,7 +12,8 @@
 //     and the list, memberships and roots it moves up, one transaction a
 //     to-do, as the server commits): once in narrow tables of their own,
 //     and once in a copy of the server's database, with its rows as they
-//     are stored and its indexes;
+//     are stored and its indexes; in short rounds that take turns, the
+//     ratio the median of the rounds';
 //   - a stalled reader on a busy page: how long each change takes to reach
 //     the last of 100 readers while one more socket joined never reads,
 //     beside the same without it; the stalled one is closed at its bound;
@@ -512,80 +513,103 @@ void stalledReader(quint16 port, int samples)
 // one commit, in a WAL file like the server's: the to-do, its id and its
 // history entry, and the list, the members' memberships and their roots
 // one revision up, by hand-written statements.
-double rawCommitsPerSecond(const QString& dir, int members, int rows)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open(QStringLiteral("%1/raw.sqlite").arg(dir).toUtf8().constData(), &db);
-    sqlite3_exec(db,
-        "PRAGMA journal_mode = WAL;"
-        "CREATE TABLE tasks (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, content_revision INTEGER NOT NULL,"
-        " list_id TEXT NOT NULL, title TEXT NOT NULL, position TEXT NOT NULL, starred INTEGER NOT NULL,"
-        " completed INTEGER NOT NULL, kind TEXT, created_at TEXT, updated_at TEXT, created_by_id TEXT);"
-        "CREATE TABLE ids (id TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, creator_id TEXT NOT NULL, revision INTEGER);"
-        "CREATE TABLE history (id TEXT PRIMARY KEY NOT NULL, entity_id TEXT NOT NULL, list_id TEXT, at TEXT, data TEXT);"
-        "CREATE TABLE lists (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL);"
-        "CREATE TABLE memberships (id TEXT PRIMARY KEY NOT NULL, list_id TEXT NOT NULL, user_id TEXT NOT NULL,"
-        " revision INTEGER NOT NULL);"
-        "CREATE INDEX memberships_list ON memberships (list_id);"
-        "CREATE TABLE roots (id TEXT PRIMARY KEY NOT NULL, user_id TEXT NOT NULL, revision INTEGER NOT NULL);",
-        nullptr, nullptr, nullptr);
-    const QByteArray list = newId().toUtf8();
-    auto exec = [db](const QByteArray& sql) { sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr); };
-    exec("INSERT INTO lists VALUES ('" + list + "', 1)");
-    for (int m = 0; m < members; ++m) {
-        const QByteArray user = newId().toUtf8();
-        exec("INSERT INTO memberships VALUES ('" + newId().toUtf8() + "', '" + list + "', '" + user + "', 1)");
-        exec("INSERT INTO roots VALUES ('" + newId().toUtf8() + "', '" + user + "', 1)");
+class RawCommits {
+public:
+    RawCommits(const QString& dir, int members)
+    {
+        sqlite3_open(QStringLiteral("%1/raw.sqlite").arg(dir).toUtf8().constData(), &db_);
+        sqlite3_exec(db_,
+            "PRAGMA journal_mode = WAL;"
+            "CREATE TABLE tasks (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, content_revision INTEGER NOT NULL,"
+            " list_id TEXT NOT NULL, title TEXT NOT NULL, position TEXT NOT NULL, starred INTEGER NOT NULL,"
+            " completed INTEGER NOT NULL, kind TEXT, created_at TEXT, updated_at TEXT, created_by_id TEXT);"
+            "CREATE TABLE ids (id TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, creator_id TEXT NOT NULL, revision INTEGER);"
+            "CREATE TABLE history (id TEXT PRIMARY KEY NOT NULL, entity_id TEXT NOT NULL, list_id TEXT, at TEXT, data TEXT);"
+            "CREATE TABLE lists (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL);"
+            "CREATE TABLE memberships (id TEXT PRIMARY KEY NOT NULL, list_id TEXT NOT NULL, user_id TEXT NOT NULL,"
+            " revision INTEGER NOT NULL);"
+            "CREATE INDEX memberships_list ON memberships (list_id);"
+            "CREATE TABLE roots (id TEXT PRIMARY KEY NOT NULL, user_id TEXT NOT NULL, revision INTEGER NOT NULL);",
+            nullptr, nullptr, nullptr);
+        list_ = newId().toUtf8();
+        exec("INSERT INTO lists VALUES ('" + list_ + "', 1)");
+        for (int m = 0; m < members; ++m) {
+            const QByteArray user = newId().toUtf8();
+            exec("INSERT INTO memberships VALUES ('" + newId().toUtf8() + "', '" + list_ + "', '" + user + "', 1)");
+            exec("INSERT INTO roots VALUES ('" + newId().toUtf8() + "', '" + user + "', 1)");
+        }
+        task_ = prepare("INSERT INTO tasks VALUES (?1, 1, 1, ?2, 'Fan-out', 'a0', 0, 0, 'todo', ?3, ?3, ?2)");
+        id_ = prepare("INSERT INTO ids VALUES (?1, 'task', ?2, 1)");
+        entry_ = prepare("INSERT INTO history VALUES (?1, ?2, ?3, ?4, '{\"title\":\"Fan-out\"}')");
+        bumps_[0] = prepare("UPDATE lists SET revision = revision + 1 WHERE id = ?1");
+        bumps_[1] = prepare("UPDATE memberships SET revision = revision + 1 WHERE list_id = ?1");
+        bumps_[2] = prepare("UPDATE roots SET revision = revision + 1");
     }
-    auto prepare = [db](const char* sql) {
+    ~RawCommits()
+    {
+        for (sqlite3_stmt* st : {task_, id_, entry_, bumps_[0], bumps_[1], bumps_[2]})
+            sqlite3_finalize(st);
+        sqlite3_close(db_);
+    }
+    RawCommits(const RawCommits&) = delete;
+    RawCommits& operator=(const RawCommits&) = delete;
+
+    // Seconds that `rows` to-dos take, one commit each.
+    double run(int rows)
+    {
+        const QByteArray at = QByteArrayLiteral("2026-01-01T00:00:00.000Z");
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < rows; ++i) {
+            const QByteArray taskId = newId().toUtf8();
+            exec("BEGIN IMMEDIATE");
+            text(task_, 1, taskId);
+            text(task_, 2, list_);
+            text(task_, 3, at);
+            step(task_);
+            text(id_, 1, taskId);
+            text(id_, 2, list_);
+            step(id_);
+            text(entry_, 1, newId().toUtf8());
+            text(entry_, 2, taskId);
+            text(entry_, 3, list_);
+            text(entry_, 4, at);
+            step(entry_);
+            for (sqlite3_stmt* bump : bumps_) {
+                if (sqlite3_bind_parameter_count(bump) > 0)
+                    text(bump, 1, list_);
+                step(bump);
+            }
+            exec("COMMIT");
+        }
+        return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    }
+
+private:
+    void exec(const QByteArray& sql) { sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr); }
+    sqlite3_stmt* prepare(const char* sql)
+    {
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
         return statement;
-    };
-    sqlite3_stmt* task = prepare("INSERT INTO tasks VALUES (?1, 1, 1, ?2, 'Fan-out', 'a0', 0, 0, 'todo', ?3, ?3, ?2)");
-    sqlite3_stmt* id = prepare("INSERT INTO ids VALUES (?1, 'task', ?2, 1)");
-    sqlite3_stmt* entry = prepare("INSERT INTO history VALUES (?1, ?2, ?3, ?4, '{\"title\":\"Fan-out\"}')");
-    sqlite3_stmt* bumps[] = {prepare("UPDATE lists SET revision = revision + 1 WHERE id = ?1"),
-        prepare("UPDATE memberships SET revision = revision + 1 WHERE list_id = ?1"),
-        prepare("UPDATE roots SET revision = revision + 1")};
-    const QByteArray at = QByteArrayLiteral("2026-01-01T00:00:00.000Z");
-    auto text = [](sqlite3_stmt* st, int i, const QByteArray& v) {
+    }
+    static void text(sqlite3_stmt* st, int i, const QByteArray& v)
+    {
         sqlite3_bind_text(st, i, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    };
-    auto run = [](sqlite3_stmt* st) {
+    }
+    static void step(sqlite3_stmt* st)
+    {
         sqlite3_step(st);
         sqlite3_reset(st);
-    };
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < rows; ++i) {
-        const QByteArray taskId = newId().toUtf8();
-        exec("BEGIN IMMEDIATE");
-        text(task, 1, taskId);
-        text(task, 2, list);
-        text(task, 3, at);
-        run(task);
-        text(id, 1, taskId);
-        text(id, 2, list);
-        run(id);
-        text(entry, 1, newId().toUtf8());
-        text(entry, 2, taskId);
-        text(entry, 3, list);
-        text(entry, 4, at);
-        run(entry);
-        for (sqlite3_stmt* bump : bumps) {
-            if (sqlite3_bind_parameter_count(bump) > 0)
-                text(bump, 1, list);
-            run(bump);
-        }
-        exec("COMMIT");
     }
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    for (sqlite3_stmt* st : {task, id, entry, bumps[0], bumps[1], bumps[2]})
-        sqlite3_finalize(st);
-    sqlite3_close(db);
-    return rows / seconds;
-}
+
+    sqlite3* db_ = nullptr;
+    QByteArray list_;
+    sqlite3_stmt* task_ = nullptr;
+    sqlite3_stmt* id_ = nullptr;
+    sqlite3_stmt* entry_ = nullptr;
+    sqlite3_stmt* bumps_[3] = {};
+};
 
 // A row of the server's, to be written again under new ids: its columns
 // and values as read, and an INSERT of them all.
@@ -651,61 +675,81 @@ private:
 // the server wrote for the last one, under new ids (the to-do, its id and
 // its history entry), and the list, the list's memberships and their
 // owners' roots one revision up, by hand-written statements.
-double rawSameRowsPerSecond(const QString& dir, const QString& listId, int rows)
-{
-    const QByteArray copy = QStringLiteral("%1/raw-same.sqlite").arg(dir).toUtf8();
-    sqlite3* server = nullptr;
-    sqlite3_open_v2(QStringLiteral("%1/server.sqlite").arg(dir).toUtf8().constData(), &server, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_exec(server, "VACUUM INTO '" + copy + "'", nullptr, nullptr, nullptr);
-    sqlite3_close(server);
-    sqlite3* db = nullptr;
-    sqlite3_open(copy.constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    const QByteArray list = listId.toUtf8();
-    QByteArray last;
+class RawSameRows {
+public:
+    RawSameRows(const QString& dir, const QString& listId)
     {
-        sqlite3_stmt* find = nullptr;
-        sqlite3_prepare_v2(db, "SELECT id FROM tasks WHERE list_id = ?1 ORDER BY rowid DESC LIMIT 1", -1, &find, nullptr);
-        sqlite3_bind_text(find, 1, list.constData(), static_cast<int>(list.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(find) == SQLITE_ROW)
-            last = reinterpret_cast<const char*>(sqlite3_column_text(find, 0));
-        sqlite3_finalize(find);
-    }
-    RowCopy task(db, "tasks", "id = ?1", last);
-    RowCopy id(db, "ids", "id = ?1", last);
-    RowCopy entry(db, "history", "entity_id = ?1", last);
-    sqlite3_stmt* bumps[3] = {};
-    const char* bumpSql[] = {"UPDATE lists SET revision = revision + 1 WHERE id = ?1",
-        "UPDATE list_memberships SET revision = revision + 1 WHERE list_id = ?1",
-        "UPDATE roots SET revision = revision + 1 WHERE user_id IN (SELECT user_id FROM list_memberships WHERE list_id = ?1)"};
-    for (int i = 0; i < 3; ++i) {
-        sqlite3_prepare_v2(db, bumpSql[i], -1, &bumps[i], nullptr);
-        sqlite3_bind_text(bumps[i], 1, list.constData(), static_cast<int>(list.size()), SQLITE_TRANSIENT);
-    }
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < rows; ++i) {
-        const QByteArray taskId = newId().toUtf8();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        task.write({{"id", taskId}});
-        id.write({{"id", taskId}});
-        entry.write({{"seq", QByteArray()}, {"id", newId().toUtf8()}, {"entity_id", taskId}, {"task_id", taskId}});
-        for (sqlite3_stmt* bump : bumps) {
-            sqlite3_step(bump);
-            sqlite3_reset(bump);
+        const QByteArray copy = QStringLiteral("%1/raw-same.sqlite").arg(dir).toUtf8();
+        sqlite3* server = nullptr;
+        sqlite3_open_v2(QStringLiteral("%1/server.sqlite").arg(dir).toUtf8().constData(), &server, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_exec(server, "VACUUM INTO '" + copy + "'", nullptr, nullptr, nullptr);
+        sqlite3_close(server);
+        sqlite3_open(copy.constData(), &db_);
+        sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        const QByteArray list = listId.toUtf8();
+        QByteArray last;
+        {
+            sqlite3_stmt* find = nullptr;
+            sqlite3_prepare_v2(db_, "SELECT id FROM tasks WHERE list_id = ?1 ORDER BY rowid DESC LIMIT 1", -1, &find, nullptr);
+            sqlite3_bind_text(find, 1, list.constData(), static_cast<int>(list.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(find) == SQLITE_ROW)
+                last = reinterpret_cast<const char*>(sqlite3_column_text(find, 0));
+            sqlite3_finalize(find);
         }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        task_ = std::make_unique<RowCopy>(db_, "tasks", "id = ?1", last);
+        id_ = std::make_unique<RowCopy>(db_, "ids", "id = ?1", last);
+        entry_ = std::make_unique<RowCopy>(db_, "history", "entity_id = ?1", last);
+        const char* bumpSql[] = {"UPDATE lists SET revision = revision + 1 WHERE id = ?1",
+            "UPDATE list_memberships SET revision = revision + 1 WHERE list_id = ?1",
+            "UPDATE roots SET revision = revision + 1 WHERE user_id IN (SELECT user_id FROM list_memberships WHERE list_id = ?1)"};
+        for (int i = 0; i < 3; ++i) {
+            sqlite3_prepare_v2(db_, bumpSql[i], -1, &bumps_[i], nullptr);
+            sqlite3_bind_text(bumps_[i], 1, list.constData(), static_cast<int>(list.size()), SQLITE_TRANSIENT);
+        }
     }
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    for (const RowCopy* copied : {&task, &id, &entry}) {
-        if (!copied->error().isEmpty())
-            std::printf("writes   the copy of a row failed: %s\n", copied->error().constData());
+    ~RawSameRows()
+    {
+        for (const RowCopy* copied : {task_.get(), id_.get(), entry_.get()}) {
+            if (!copied->error().isEmpty())
+                std::printf("writes   the copy of a row failed: %s\n", copied->error().constData());
+        }
+        for (sqlite3_stmt* bump : bumps_)
+            sqlite3_finalize(bump);
+        task_.reset();
+        id_.reset();
+        entry_.reset();
+        sqlite3_close(db_);
     }
-    for (sqlite3_stmt* bump : bumps)
-        sqlite3_finalize(bump);
-    sqlite3_close(db);
-    return rows / seconds;
-}
+    RawSameRows(const RawSameRows&) = delete;
+    RawSameRows& operator=(const RawSameRows&) = delete;
+
+    // Seconds that `rows` to-dos take, one commit each.
+    double run(int rows)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < rows; ++i) {
+            const QByteArray taskId = newId().toUtf8();
+            sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            task_->write({{"id", taskId}});
+            id_->write({{"id", taskId}});
+            entry_->write({{"seq", QByteArray()}, {"id", newId().toUtf8()}, {"entity_id", taskId}, {"task_id", taskId}});
+            for (sqlite3_stmt* bump : bumps_) {
+                sqlite3_step(bump);
+                sqlite3_reset(bump);
+            }
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<RowCopy> task_;
+    std::unique_ptr<RowCopy> id_;
+    std::unique_ptr<RowCopy> entry_;
+    sqlite3_stmt* bumps_[3] = {};
+};
 
 // One whole response read from `socket`, waiting on it (a client that
 // spun instead would take a core from the server on a busy machine).
@@ -727,25 +771,52 @@ bool awaitResponse(QTcpSocket& socket)
     }
 }
 
+// Short rounds of the server's writes and of each floor's take turns, and
+// the ratio is the median of the rounds' ratios: a disk or a machine busy
+// for a moment slows one round of each, not one side of the figure.
 void writesPerSecond(quint16 port, const QString& dir, const std::vector<Account>& people)
 {
-    const int writes = 400;
+    const int rounds = 16;
+    const int writesEach = 25;
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, port);
     client.waitForConnected();
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < writes; ++i) {
-        client.write(request("POST", "/api/v1/tasks", taskBody(people.front().listId), people.front().token));
-        if (!awaitResponse(client))
-            break;
+    auto serverWrites = [&](int writes) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < writes; ++i) {
+            client.write(request("POST", "/api/v1/tasks", taskBody(people.front().listId), people.front().token));
+            if (!awaitResponse(client))
+                break;
+        }
+        return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    };
+    // The first writes leave the rows that the floor of the same rows copies.
+    serverWrites(2 * writesEach);
+    RawCommits raw(dir, static_cast<int>(people.size()));
+    RawSameRows same(dir, people.front().listId);
+    raw.run(writesEach);
+    same.run(writesEach);
+    double ours = 0;
+    double narrow = 0;
+    double copied = 0;
+    std::vector<double> narrowRatios;
+    std::vector<double> copiedRatios;
+    for (int r = 0; r < rounds; ++r) {
+        const double o = serverWrites(writesEach);
+        const double n = raw.run(writesEach);
+        const double c = same.run(writesEach);
+        ours += o;
+        narrow += n;
+        copied += c;
+        narrowRatios.push_back(n / o);
+        copiedRatios.push_back(c / o);
     }
-    const double ours = writes / (static_cast<double>(timer.nsecsElapsed()) / 1e9);
-    const double raw = rawCommitsPerSecond(dir, static_cast<int>(people.size()), writes);
-    const double same = rawSameRowsPerSecond(dir, people.front().listId, writes);
+    const double writes = rounds * writesEach;
     std::printf("writes   list of %zu members: %7.0f to-dos/s  raw SQLite commits of narrow rows %7.0f/s  = %5.2fx; "
-                "of the server's own rows and indexes %7.0f/s  = %5.2fx\n",
-        people.size(), ours, raw, ours / raw, same, ours / same);
+                "of the server's own rows and indexes %7.0f/s  = %5.2fx (median of %d rounds; p10 %.2fx)\n",
+        people.size(), writes / ours, writes / narrow, percentile(narrowRatios, 0.5), writes / copied,
+        percentile(copiedRatios, 0.5), rounds, percentile(copiedRatios, 0.1));
     std::fflush(stdout);
 }
 

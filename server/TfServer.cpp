@@ -174,7 +174,10 @@ void TfServer::buildRoutes()
         WebSocketLink::Limits{ChannelSocket::maxMessageBytes, options_.socketBacklogBytes});
     hub_ = std::make_unique<SocketHub>(*socketThreads_, *turns_, clock_, options_.socketTimeout,
         [this](const QByteArray& token) { return api_->authenticate(token); }, log_);
-    context_->closeDevice = [hub = hub_.get()](const QString& deviceId) { hub->closeDevice(deviceId); };
+    context_->closeDevice = [hub = hub_.get(), api = api_.get()](const QString& deviceId) {
+        api->forgetDevice(deviceId);
+        hub->closeDevice(deviceId);
+    };
     context_->listensFor = [hub = hub_.get()](const QString& userId) {
         return hub->listens(QStringLiteral("user:") + userId);
     };

@@ -104,13 +104,19 @@ ApiService::Admission ApiService::admit(const HttpRequest& head)
     auto match = matchOf(head.method, head.path);
     if (!match)
         return {refuse(head, ApiFailure::noRoute()), {}};
-    // One look at the token for both: the request checks it again when it runs.
-    const auto caller = authenticate(head.bearerToken());
-    if (match->route->auth == Router::Auth::Bearer && !caller)
+    // One look at the token for both: the request checks it again when it
+    // runs. A token a request has just checked is not read again for this.
+    const QByteArray token = head.bearerToken();
+    std::optional<QString> userId = admitted_.userOf(token, context_.clock.now());
+    if (!userId) {
+        if (const auto caller = authenticate(token))
+            userId = caller->userId;
+    }
+    if (match->route->auth == Router::Auth::Bearer && !userId)
         return {refuse(head, ApiFailure::unauthorized()), {}};
     if (head.contentLength.value_or(0) > maxBodyBytes)
         return {refuse(head, ApiFailure::tooLarge()), {}};
-    return {std::nullopt, caller ? QStringLiteral("user:") + caller->userId : QStringLiteral("address:") + head.remote.toString()};
+    return {std::nullopt, userId ? QStringLiteral("user:") + *userId : QStringLiteral("address:") + head.remote.toString()};
 }
 
 HttpResponse ApiService::refuse(const HttpRequest& request, const ApiFailure& failure) const
@@ -205,6 +211,10 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
         Caller caller = preset.value_or(Caller{});
         if (!preset && route.auth != Router::Auth::None) {
             auto found = Devices::authenticate(h, context_.deviceUse, bearer, now);
+            if (found)
+                admitted_.remember(bearer, *found, now);
+            else
+                admitted_.forget(bearer);
             if (!found && route.auth == Router::Auth::Bearer)
                 throw ApiFailure::unauthorized();
             caller = found.value_or(Caller{});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/values/JSONValue.h"
+#include "server/api/AdmittedTokens.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
 #include "server/http/HttpExchange.h"
@@ -70,6 +71,8 @@ public:
 
     // A token's caller, in its own transaction; nullopt when unknown.
     std::optional<Caller> authenticate(const QByteArray& token);
+    // The device was signed out: its token is looked up again.
+    void forgetDevice(const QString& deviceId) { admitted_.forgetDevice(deviceId); }
 
     // A JSON object body as handlers take it (null or empty: {}); throws
     // the request's ApiFailure. Needs nothing of the service, so it may run
@@ -107,6 +110,7 @@ private:
     Router v1_;
     Router root_;
     RateLimiter rateLimiter_;
+    AdmittedTokens admitted_;
     Deliver deliver_;
 };
 

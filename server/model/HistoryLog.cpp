@@ -68,7 +68,7 @@ public:
             if (!before && !after)
                 return;
             const StoredRow& row = after ? *after : *before;
-            written_[kind.type + QLatin1Char('/') + row.id] = row.fields;
+            written_[kind.type + QLatin1Char('/') + row.id] = &row.fields;
             if (kind.type == QLatin1String("task") && !before)
                 newTasks_.insert(row.id);
             else if (kind.type == QLatin1String("comment"))
@@ -84,7 +84,7 @@ public:
         // way the change's own copy holds it, without a read per entry.
         const auto written = written_.constFind(kind.type + QLatin1Char('/') + id);
         if (written != written_.constEnd())
-            return *written;
+            return **written;
         if (auto stored = store_.fetch(kind, id))
             return stored->fields;
         return {};
@@ -97,7 +97,7 @@ public:
             return {};
         const auto written = written_.constFind(kind.type + QLatin1Char('/') + id);
         if (written != written_.constEnd())
-            return textOf(*written, column);
+            return textOf(**written, column);
         const auto value = h_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(column, kind.table), {id});
         return value && value->text() ? *value->text() : QString();
     }
@@ -114,7 +114,8 @@ public:
 private:
     sql::Handle& h_;
     RecordStore& store_;
-    QHash<QString, JSONValue::Object> written_;
+    // The change's own rows, which outlive this.
+    QHash<QString, const JSONValue::Object*> written_;
     QSet<QString> newTasks_;
     QSet<QString> commented_;
 };
@@ -184,8 +185,8 @@ void record(sql::Handle& h, Change& change, const QString& via)
         if (!isLogged(kind.type) || (!before && !after))
             return;
         const QString action = !before ? QStringLiteral("created") : !after ? QStringLiteral("deleted") : QStringLiteral("updated");
-        const JSONValue::Object b = fieldsOf(before);
-        const JSONValue::Object a = fieldsOf(after);
+        JSONValue::Object b = fieldsOf(before);
+        JSONValue::Object a = fieldsOf(after);
         const JSONValue::Array changes = fieldChanges(kind, b, a);
         if (action == QLatin1String("updated") && changes.empty())
             return;
@@ -193,9 +194,12 @@ void record(sql::Handle& h, Change& change, const QString& via)
         const bool isTask = kind.type == QLatin1String("task");
         const QString taskId = isTask ? row.id : row.text(kTaskId);
         const QString listId = kind.type == QLatin1String("list") ? row.id : row.text(kListId);
-        const JSONValue::Object task = isTask ? row.fields : around.row(RecordKinds::task(), taskId);
+        JSONValue::Object otherTask;
+        if (!isTask)
+            otherTask = around.row(RecordKinds::task(), taskId);
+        const JSONValue::Object& task = isTask ? row.fields : otherTask;
 
-        HistoryWording::Facts facts{kind.type, action, after && after->revision > 1, b, a,
+        HistoryWording::Facts facts{kind.type, action, after && after->revision > 1, std::move(b), std::move(a),
             HistoryWording::title(QStringLiteral("task"), task)};
         QStringList names;
         for (const JSONValue& c : changes)

@@ -95,6 +95,9 @@ Channel::Outcome DocumentChannel::handle(ChannelSocket& socket, const QString& t
 
 void DocumentChannel::closeLost()
 {
+    // Most changes come while no document is open: no read for them.
+    if (topics_.empty())
+        return;
     std::vector<std::pair<QString, QString>> lost; // user, topic
     db_.read([&](sql::Handle& h) {
         AccessData data(h);

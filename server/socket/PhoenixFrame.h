@@ -17,6 +17,11 @@ struct PhoenixFrame {
     QString topic;
     QString event;
     JSONValue payload;
+    // Why the payload was left unread (then it is null): a frame whose
+    // payload would take too much memory once parsed, or nests too deeply,
+    // still gets its refusal.
+    enum class Unread { no, tooManyValues, nestedTooDeeply };
+    Unread unread = Unread::no;
 
     // nullopt for anything that is not a five-element array with a text
     // topic and event and text-or-null references.

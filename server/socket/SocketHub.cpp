@@ -2,9 +2,9 @@
 
 #include "platform/clock/Clock.h"
 #include "server/log/ServerLog.h"
+#include "server/request/ApiFailure.h"
 #include "server/socket/ChannelSocket.h"
 #include "server/websocket/WebSocketFrame.h"
-
 
 #include <QPointer>
 
@@ -72,12 +72,31 @@ void SocketHub::received(ChannelSocket* socket, const PhoenixFrame& frame)
 
 void SocketHub::handle(ChannelSocket& socket, const PhoenixFrame& frame)
 {
-    if (frame.event == QLatin1String("phx_join"))
+    if (frame.unread != PhoenixFrame::Unread::no)
+        refuseUnread(socket, frame);
+    else if (frame.event == QLatin1String("phx_join"))
         handleJoin(socket, frame);
     else if (frame.event == QLatin1String("phx_leave"))
         handleLeave(socket, frame);
     else
         handleEvent(socket, frame);
+}
+
+void SocketHub::refuseUnread(ChannelSocket& socket, const PhoenixFrame& frame)
+{
+    const QString message = frame.unread == PhoenixFrame::Unread::tooManyValues
+        ? QStringLiteral("The request body holds too many values")
+        : QStringLiteral("The request body is nested too deeply");
+    // A request is refused as its REST form would be; any other event with
+    // its reason alone.
+    if (frame.event == QLatin1String("request")) {
+        socket.send(frame.reply(false,
+            JSONValue::object({{QStringLiteral("status"), JSONValue(413)},
+                {QStringLiteral("body"), ApiFailure::error(413, QStringLiteral("too_large"), message).body()}})));
+        log_.request(QStringLiteral("socket request"), frame.topic, 413);
+    } else {
+        socket.send(frame.reply(false, Channel::refuse(QStringLiteral("too_large")).response));
+    }
 }
 
 void SocketHub::handleJoin(ChannelSocket& socket, const PhoenixFrame& frame)

@@ -66,6 +66,8 @@ public:
 private:
     void received(ChannelSocket* socket, const PhoenixFrame& frame);
     void handle(ChannelSocket& socket, const PhoenixFrame& frame);
+    // A frame whose payload was too large to read gets its refusal only.
+    void refuseUnread(ChannelSocket& socket, const PhoenixFrame& frame);
     void handleJoin(ChannelSocket& socket, const PhoenixFrame& frame);
     void handleLeave(ChannelSocket& socket, const PhoenixFrame& frame);
     void handleEvent(ChannelSocket& socket, const PhoenixFrame& frame);
