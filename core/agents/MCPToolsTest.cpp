@@ -4,13 +4,12 @@
 #include "core/agents/MCPTools.h"
 
 #include "testing/agents/CatalogueGolden.h"
+#include "testing/agents/JSONPrinting.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
-#include <cmath>
-#include <limits>
 
 namespace tf::testing {
 namespace {
