@@ -2,6 +2,7 @@
 
 #include "core/agents/MCPAnswers.h"
 
+#include "platform/sql/SqlError.h"
 #include "testing/agents/JSONPrinting.h"
 #include "testing/agents/MCPAccount.h"
 
@@ -125,6 +126,18 @@ TEST_F(MCPAnswersListsTest, WithoutASignedInUserTheOverviewIsEmpty)
     const JSONValue overview = answers().lists();
     EXPECT_EQ(get(overview, "lists"), JSONValue(JSONValue::Array{}));
     EXPECT_EQ(get(overview, "invitations"), JSONValue(0));
+}
+
+TEST_F(MCPAnswersListsTest, AFailedReadIsThrownUnchanged)
+{
+    const MCPAnswers made = answers();
+    store.write([](sql::Handle& h) { h.query(QStringLiteral("DROP TABLE folder_memberships")); });
+    EXPECT_THROW(made.lists(), sql::SqlError);
+    EXPECT_THROW(made.list(stored("l-team")), sql::SqlError);
+    EXPECT_THROW(made.invitations(), sql::SqlError);
+    EXPECT_THROW(made.search(JSONValue::Object{{QStringLiteral("status"), "all"}}, std::nullopt), sql::SqlError);
+    store.write([](sql::Handle& h) { h.query(QStringLiteral("DROP TABLE users")); });
+    EXPECT_THROW(answers(), sql::SqlError);
 }
 
 } // namespace
