@@ -7,8 +7,11 @@ namespace {
 
 using Parameters = std::initializer_list<std::pair<const QString, JSONValue>>;
 
-const QString timesNote =
-    QStringLiteral(" Times are ISO 8601 in UTC (like 2026-12-05T09:30:00.000Z); null means not set or not known.");
+// The closing sentence of every description of an answer that holds times.
+QString timesNote()
+{
+    return QStringLiteral(" Times are ISO 8601 in UTC (like 2026-12-05T09:30:00.000Z); null means not set or not known.");
+}
 
 Tool tool(const QString& name, bool readOnly, const QString& description, Parameters parameters,
     QStringList required)
@@ -37,22 +40,22 @@ std::vector<Tool> catalogue(const Numbers& n)
     std::vector<Tool> out;
     out.reserve(36);
     out.push_back(tool(QStringLiteral("lists"), true,
-        QStringLiteral("Every list (the Inbox first, then by title), the smart lists with their counts, and how many invitations are waiting (see invitations). Each list: id, title, inbox, shared, member_count, owner (id, name), my_role (owner, editor, commenter or viewer), folder (id, title, shared), open and completed to-do counts, created_by/created_by_id, created_at, and updated_at (the last change to the list or anything in it).") + timesNote,
+        QStringLiteral("Every list (the Inbox first, then by title), the smart lists with their counts, and how many invitations are waiting (see invitations). Each list: id, title, inbox, shared, member_count, owner (id, name), my_role (owner, editor, commenter or viewer), folder (id, title, shared), open and completed to-do counts, created_by/created_by_id, created_at, and updated_at (the last change to the list or anything in it).") + timesNote(),
         {},
         {}));
     out.push_back(tool(QStringLiteral("list"), true,
-        QStringLiteral("One list in full: what lists shows for it, plus its members (id, name, kind person or agent, role, and via: list, or folder when they're in it through its shared folder).") + timesNote,
+        QStringLiteral("One list in full: what lists shows for it, plus its members (id, name, kind person or agent, role, and via: list, or folder when they're in it through its shared folder).") + timesNote(),
         {{QStringLiteral("list"), listParameter()}},
         {QStringLiteral("list")}));
     out.push_back(tool(QStringLiteral("tasks"), true,
-        QStringLiteral("The to-dos in a list (in its order) or a smart list. Each to-do: id, title, kind (todo, page, link or file; a link has its url), list and list_id, position (its order in the list), completed, completed_at and completed_by/completed_by_id, starred, due_date (YYYY-MM-DD, a calendar day), due_today and overdue (true only for an open to-do due today, or before today, in time_zone; a completed one is neither), time_zone (the IANA zone today is reckoned in, like America/New_York), repeats, reminder (yours), assigned_to/assignee_id, assigned_by/assigned_by_id and assigned_at, created_by/created_by_id, created_at, updated_at (the to-do's own fields; a new comment doesn't change it), and counts (subtasks, subtasks_done, comments, links, files).") + timesNote,
+        QStringLiteral("The to-dos in a list (in its order) or a smart list. Each to-do: id, title, kind (todo, page, link or file; a link has its url), list and list_id, position (its order in the list), completed, completed_at and completed_by/completed_by_id, starred, due_date (YYYY-MM-DD, a calendar day), due_today and overdue (true only for an open to-do due today, or before today, in time_zone; a completed one is neither), time_zone (the IANA zone today is reckoned in, like America/New_York), repeats, reminder (yours), assigned_to/assignee_id, assigned_by/assigned_by_id and assigned_at, created_by/created_by_id, created_at, updated_at (the to-do's own fields; a new comment doesn't change it), and counts (subtasks, subtasks_done, comments, links, files).") + timesNote(),
         {{QStringLiteral("list"), property(QStringLiteral("A list (id or title) or a smart list: today, tomorrow, starred, assigned, agents (to-dos assigned to your agents), all, completed."), QStringLiteral("string"))},
             {QStringLiteral("include_completed"), property(QStringLiteral("Include completed to-dos."), QStringLiteral("boolean"))},
             {QStringLiteral("limit"), property(QStringLiteral("At most this many (default %1, at most %2).").arg(n.page).arg(n.maxPage), QStringLiteral("integer"))},
             {QStringLiteral("offset"), property(QStringLiteral("Skip this many first (the next page, when you got limit of them)."), QStringLiteral("integer"))}},
         {QStringLiteral("list")}));
     out.push_back(tool(QStringLiteral("task"), true,
-        QStringLiteral("One to-do in full: everything tasks shows, plus its page (the to-do's own writing), subtasks (completed, position, created_by, times), comments (the latest %1, oldest first: author/author_id, text, created_at, edited_at; comments_truncated when there are more), files (name, bytes, type, state, uploaded_by, created_at), links (url, title, description, site_name, created_by, created_at), related items, and agent_status.").arg(n.comments) + timesNote,
+        QStringLiteral("One to-do in full: everything tasks shows, plus its page (the to-do's own writing), subtasks (completed, position, created_by, times), comments (the latest %1, oldest first: author/author_id, text, created_at, edited_at; comments_truncated when there are more), files (name, bytes, type, state, uploaded_by, created_at), links (url, title, description, site_name, created_by, created_at), related items, and agent_status.").arg(n.comments) + timesNote(),
         {{QStringLiteral("task"), taskParameter()}},
         {QStringLiteral("task")}));
     out.push_back(tool(QStringLiteral("file"), true,
@@ -60,7 +63,7 @@ std::vector<Tool> catalogue(const Numbers& n)
         {{QStringLiteral("file"), property(QStringLiteral("The file's id."), QStringLiteral("string"))}},
         {QStringLiteral("file")}));
     out.push_back(tool(QStringLiteral("search"), true,
-        QStringLiteral("Find to-dos across your lists: by words in their titles, pages and comments (query), by filters (a #hashtag is tag), or both. Give query or at least one filter. Open to-dos only unless status says otherwise. At most %1 results, with the same fields as tasks.").arg(n.searchLimit) + timesNote,
+        QStringLiteral("Find to-dos across your lists: by words in their titles, pages and comments (query), by filters (a #hashtag is tag), or both. Give query or at least one filter. Open to-dos only unless status says otherwise. At most %1 results, with the same fields as tasks.").arg(n.searchLimit) + timesNote(),
         {{QStringLiteral("query"), property(QStringLiteral("Words to find."), QStringLiteral("string"))},
             {QStringLiteral("list_id"), property(QStringLiteral("Only this list (its id, or its exact title)."), QStringLiteral("string"))},
             {QStringLiteral("status"), choice(QStringLiteral("open (the default), completed or all."), {QStringLiteral("open"), QStringLiteral("completed"), QStringLiteral("all")})},
@@ -76,13 +79,13 @@ std::vector<Tool> catalogue(const Numbers& n)
         {},
         {}));
     out.push_back(tool(QStringLiteral("activity"), true,
-        QStringLiteral("What happened, newest first, to a to-do (and its notes, comments, files, subtasks, links and page) or to a list (and everything in it). Give task or list. Each entry: at, actor/actor_id, action (created, updated, deleted or restored), entity (task, list, note, comment, file, subtask, link or page), entity_id, task_id, changes (field, from, to; long text cut short) and text (a sentence).") + timesNote,
+        QStringLiteral("What happened, newest first, to a to-do (and its notes, comments, files, subtasks, links and page) or to a list (and everything in it). Give task or list. Each entry: at, actor/actor_id, action (created, updated, deleted or restored), entity (task, list, note, comment, file, subtask, link or page), entity_id, task_id, changes (field, from, to; long text cut short) and text (a sentence).") + timesNote(),
         {{QStringLiteral("task"), taskParameter()},
             {QStringLiteral("list"), listParameter()},
             {QStringLiteral("limit"), property(QStringLiteral("At most this many entries (default %1, at most %2).").arg(n.activity).arg(n.maxActivity), QStringLiteral("integer"))}},
         {}));
     out.push_back(tool(QStringLiteral("invitations"), true,
-        QStringLiteral("Invitations waiting for you: lists and shared folders someone invited you to, oldest first. Each invitation: id (for accept_invitation or decline_invitation), kind (list or folder), title, list_id (a list's) or folder_id (a folder's), role (what you'd be: owner, editor, commenter or viewer), invited_by/invited_by_id, and invited_at.") + timesNote,
+        QStringLiteral("Invitations waiting for you: lists and shared folders someone invited you to, oldest first. Each invitation: id (for accept_invitation or decline_invitation), kind (list or folder), title, list_id (a list's) or folder_id (a folder's), role (what you'd be: owner, editor, commenter or viewer), invited_by/invited_by_id, and invited_at.") + timesNote(),
         {},
         {}));
     out.push_back(tool(QStringLiteral("add_task"), false,
@@ -107,7 +110,7 @@ std::vector<Tool> catalogue(const Numbers& n)
             {QStringLiteral("assignee"), property(QStringLiteral("Assign it to a member of its list (a name, \"me\" for yourself, or \"none\"). An agent hands work back by assigning the person who assigned it."), QStringLiteral("string"))}},
         {QStringLiteral("task")}));
     out.push_back(tool(QStringLiteral("work_queue"), true,
-        QStringLiteral("Your work queue as an agent (not anyone's Inbox list; for that, use tasks with list Inbox): to-dos assigned to you, and comments asking you something, that you haven't answered yet. Each item: task_id, title, list/list_id, due_date, task_created_at, trigger, reason, at (when it was assigned, or the comment was written), comment (id, author/author_id, text, created_at) and session_url. Claim each one before you start on it.") + timesNote,
+        QStringLiteral("Your work queue as an agent (not anyone's Inbox list; for that, use tasks with list Inbox): to-dos assigned to you, and comments asking you something, that you haven't answered yet. Each item: task_id, title, list/list_id, due_date, task_created_at, trigger, reason, at (when it was assigned, or the comment was written), comment (id, author/author_id, text, created_at) and session_url. Claim each one before you start on it.") + timesNote(),
         {},
         {}));
     out.push_back(tool(QStringLiteral("claim"), false,
