@@ -69,6 +69,23 @@ TEST_F(MCPAnswersListsTest, EdgesOfTheListMembers)
     }
 }
 
+TEST_F(MCPAnswersListsTest, OnlyMyOwnAgentsLeaveAListUnshared)
+{
+    struct Case {
+        const char* member;
+        bool shared;
+    };
+    const Case cases[] = {{"u-bot", false}, {"u-zed", true}, {"u-ann", true}, {"u-ghost", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        put(listMember(at(25, 8), c.member, "l-B", "editor"));
+        EXPECT_EQ(get(answers().list(stored("l-B")), "shared"), JSONValue(c.shared));
+        store.write([&](sql::Handle& h) {
+            h.query(QStringLiteral("DELETE FROM list_memberships WHERE id = ?"), {at(25, 8)});
+        });
+    }
+}
+
 TEST_F(MCPAnswersListsTest, AMissingFolderRowFallsThroughToTheNextCase)
 {
     ListRecord moved = stored("l-b");
