@@ -2,17 +2,12 @@
 
 #include "core/agents/MCPAnswers.h"
 
-#include "testing/agents/JSONPrinting.h"
+#include "testing/agents/JSONTesting.h"
 
 #include <gtest/gtest.h>
 
 namespace tf::testing {
 namespace {
-
-JSONValue json(const char* text)
-{
-    return JSONValue::parse(QByteArray(text));
-}
 
 JSONValue::Array entries(const JSONValue::Array& history, std::int64_t limit = 50)
 {

@@ -2,18 +2,13 @@
 
 #include "core/agents/MCPAnswers.h"
 
-#include "testing/agents/JSONPrinting.h"
+#include "testing/agents/JSONTesting.h"
 #include "testing/agents/MCPAccount.h"
 
 #include <gtest/gtest.h>
 
 namespace tf::testing {
 namespace {
-
-JSONValue json(const char* text)
-{
-    return JSONValue::parse(QByteArray(text));
-}
 
 // The object with its "id" set, for ids made at fixed instants.
 JSONValue withID(const char* text, const QString& id, const char* key = "id")

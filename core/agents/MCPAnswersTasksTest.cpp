@@ -3,23 +3,13 @@
 #include "core/agents/MCPAnswers.h"
 
 #include "platform/sql/SqlError.h"
-#include "testing/agents/JSONPrinting.h"
+#include "testing/agents/JSONTesting.h"
 #include "testing/agents/MCPAccount.h"
 
 #include <gtest/gtest.h>
 
 namespace tf::testing {
 namespace {
-
-JSONValue json(const char* text)
-{
-    return JSONValue::parse(QByteArray(text));
-}
-
-JSONValue get(const JSONValue& value, const char* key)
-{
-    return value[QString::fromLatin1(key)].value_or(JSONValue());
-}
 
 class MCPAnswersTasksTest : public MCPAccount {
 protected:

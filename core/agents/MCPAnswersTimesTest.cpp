@@ -2,7 +2,7 @@
 
 #include "core/agents/MCPAnswers.h"
 
-#include "testing/agents/JSONPrinting.h"
+#include "testing/agents/JSONTesting.h"
 
 #include <gtest/gtest.h>
 

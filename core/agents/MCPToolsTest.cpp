@@ -4,7 +4,7 @@
 #include "core/agents/MCPTools.h"
 
 #include "testing/agents/CatalogueGolden.h"
-#include "testing/agents/JSONPrinting.h"
+#include "testing/agents/JSONTesting.h"
 
 #include <gtest/gtest.h>
 
