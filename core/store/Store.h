@@ -678,6 +678,37 @@ public:
     std::vector<Pending> queuedCreatesNamedBy(const Pending& change) const;
 
 public:
+    // ---- What the MCP answers read (StoreAnswerReads.cpp) ----
+    struct ChildCounts {
+        std::int64_t subtasks = 0;
+        std::int64_t subtasksDone = 0;
+        std::int64_t comments = 0;
+        std::int64_t links = 0;
+        std::int64_t files = 0;
+        bool operator==(const ChildCounts&) const = default;
+    };
+    // The children of the given to-dos, counted in four grouped queries over
+    // the whole tables in one read; a to-do without children is left out.
+    std::map<QString, ChildCounts> childCounts(const QSet<QString>& taskIDs) const;
+    // The user's reminders in the database's own order.
+    static std::vector<ReminderRecord> remindersOf(const QString& userID, sql::Handle& h);
+    // Every item of the list, whatever its kind, by completion.
+    struct ItemTally {
+        std::int64_t open = 0;
+        std::int64_t completed = 0;
+    };
+    ItemTally itemTally(const QString& listID) const;
+    // The user's pending memberships whose list or shared folder is stored,
+    // each with that row; both in the database's own order, in one read.
+    struct Invitations {
+        std::vector<std::pair<MembershipRecord, ListRecord>> lists;
+        std::vector<std::pair<FolderMembershipRecord, SharedFolderRecord>> folders;
+    };
+    Invitations pendingInvitations(const QString& userID) const;
+    // How many pendingInvitations gives, counted by the database.
+    std::int64_t waitingInvitationCount(const QString& userID) const;
+
+public:
     // ---- What the desktop widgets show (StoreWidgetReads.cpp) ----
     // Open items of every kind whose due day key is on or before `day`
     // (compared as text), in no particular order.
