@@ -33,6 +33,9 @@ struct Size {
     // Each rounded to the nearest whole pixel, halves away from zero.
     static Size rounded(double width, double height);
     QString text() const;
+    // {"width", "height"}, both required; throws JSONError otherwise.
+    JSONValue toJSON() const;
+    static Size fromJSON(const JSONValue& json);
     bool operator==(const Size&) const = default;
 };
 
@@ -45,6 +48,10 @@ struct Counts {
     std::int64_t subtasks = 0;
     std::int64_t comments = 0;
     std::int64_t files = 0;
+    // Every count required, under "lists", "folders", "open_todos",
+    // "completed_todos", "subtasks", "comments" and "files".
+    JSONValue toJSON() const;
+    static Counts fromJSON(const JSONValue& json);
     bool operator==(const Counts&) const = default;
 };
 
@@ -73,6 +80,11 @@ struct Facts {
     std::optional<Size> window;
     std::optional<Size> screen;
     std::vector<Problem> problems;
+    // Snake-case keys; optional facts written only when present. Reading
+    // requires "generated_at", "app_name", "platform", "signed_in" and
+    // "problems" and throws JSONError for a missing or mistyped member.
+    JSONValue toJSON() const;
+    static Facts fromJSON(const JSONValue& json);
     bool operator==(const Facts&) const = default;
 };
 

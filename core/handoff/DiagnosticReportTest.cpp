@@ -253,5 +253,82 @@ TEST(DiagnosticReportValues, OsVersionsStatusesAndHosts)
     EXPECT_EQ(dr::Size::rounded(-0.5, 2.5).text(), QStringLiteral("-1x3"));
 }
 
+TEST(DiagnosticReportCoding, FactsRoundTripUnderSnakeCaseKeys)
+{
+    dr::Facts full;
+    full.generatedAt = at("2026-03-09T14:05:07.640Z");
+    full.appName = QStringLiteral("Tallyforge");
+    full.version = QStringLiteral("0.1.0");
+    full.build = QStringLiteral("412");
+    full.platform = QStringLiteral("Linux");
+    full.osVersion = QStringLiteral("24.04");
+    full.deviceModel = QString();
+    full.locale = QStringLiteral("en_US");
+    full.timeZone = QStringLiteral("UTC");
+    full.serverHost = QStringLiteral("sync.tally.example");
+    full.signedIn = true;
+    full.accountKind = QStringLiteral("guest");
+    full.accountID = QStringLiteral("u-me");
+    full.syncStatus = QStringLiteral("idle");
+    full.connected = false;
+    full.lastSynced = at("2026-03-09T14:00:00.250Z");
+    full.writesWaiting = 3;
+    full.lastSyncError = QStringLiteral("offline");
+    full.counts = dr::Counts{1, 2, 3, 4, 5, 6, 7};
+    full.theme = QStringLiteral("Classic");
+    full.appearance = QStringLiteral("dark");
+    full.window = dr::Size{1440, 900};
+    full.screen = dr::Size{2560, 1440};
+    full.problems = {{at("2026-03-09T13:59:00.000Z"), QStringLiteral("sync"), QStringLiteral("offline")}};
+
+    const JSONValue json = full.toJSON();
+    const JSONValue::Object& members = *json.objectValue();
+    QStringList keys;
+    for (const auto& [key, value] : members)
+        keys.append(key);
+    EXPECT_EQ(keys, (QStringList{"account_id", "account_kind", "app_name", "appearance", "build", "connected", "counts",
+                                 "device_model", "generated_at", "last_sync_error", "last_synced", "locale", "os_version",
+                                 "platform", "problems", "screen", "server_host", "signed_in", "sync_status", "theme",
+                                 "time_zone", "version", "window", "writes_waiting"}));
+    EXPECT_EQ(*json[QStringLiteral("counts")],
+              JSONValue::object({{"lists", 1}, {"folders", 2}, {"open_todos", 3}, {"completed_todos", 4},
+                                 {"subtasks", 5}, {"comments", 6}, {"files", 7}}));
+    EXPECT_EQ(dr::Facts::fromJSON(json), full);
+    EXPECT_EQ(dr::Facts::fromJSON(JSONValue::parse(json.serialize())), full);
+
+    dr::Facts bare;
+    bare.generatedAt = full.generatedAt;
+    bare.appName = QStringLiteral("Tallyforge");
+    bare.platform = QStringLiteral("Linux");
+    EXPECT_EQ(bare.toJSON().objectValue()->size(), 5u);
+    EXPECT_EQ(dr::Facts::fromJSON(bare.toJSON()), bare);
+}
+
+TEST(DiagnosticReportCoding, MissingOrMistypedMembersAreRefused)
+{
+    dr::Facts bare;
+    bare.generatedAt = at("2026-03-09T14:05:07Z");
+    bare.appName = QStringLiteral("Tallyforge");
+    bare.platform = QStringLiteral("Linux");
+    const JSONValue::Object members = *bare.toJSON().objectValue();
+    for (const char* key : {"generated_at", "app_name", "platform", "signed_in", "problems"}) {
+        JSONValue::Object without = members;
+        without.erase(QString::fromLatin1(key));
+        EXPECT_THROW(dr::Facts::fromJSON(JSONValue(without)), JSONError) << key;
+    }
+    const std::pair<const char*, JSONValue> mistyped[] = {
+        {"signed_in", JSONValue("yes")},
+        {"generated_at", JSONValue("yesterday")},
+        {"counts", JSONValue::object({{"lists", 1}})},
+        {"window", JSONValue::object({{"width", "wide"}, {"height", 2}})},
+        {"connected", JSONValue(1)},
+    };
+    for (const auto& [key, value] : mistyped) {
+        JSONValue::Object changed = members;
+        changed[QString::fromLatin1(key)] = value;
+        EXPECT_THROW(dr::Facts::fromJSON(JSONValue(changed)), JSONError) << key;
+    }
+}
+
 } // namespace
 } // namespace tf
