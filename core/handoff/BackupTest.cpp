@@ -5,9 +5,14 @@
 #include "core/net/ServerSecurity.h"
 #include "platform/async/Blocking.h"
 #include "testing/ScriptedHttpServer.h"
+#include "testing/themes/EventsUntil.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,6 +139,53 @@ TEST_F(BackupTest, NoServerMeansANetworkErrorAndNothingWritten)
     // Nothing listens on port 1.
     EXPECT_THROW(blockOn(Backup::download(QUrl(QStringLiteral("http://127.0.0.1:1")), QStringLiteral("tok"), destination)),
                  NetworkError);
+    EXPECT_EQ(contentOf(destination), QByteArray("earlier backup"));
+}
+
+// Answers each download with 200 and half the announced body, then closes.
+class HalfAnswer {
+public:
+    HalfAnswer()
+    {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            QTcpSocket* peer = server_.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+                peer->readAll();
+                peer->write("HTTP/1.1 200 OK\r\nContent-Length: 600000\r\n\r\n");
+                peer->write(QByteArray(300000, 'z'));
+                peer->disconnectFromHost();
+            });
+            QObject::connect(peer, &QTcpSocket::disconnected, peer, [this, peer] {
+                ++closed;
+                peer->deleteLater();
+            });
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
+    int closed = 0;
+
+private:
+    QTcpServer server_;
+};
+
+TEST_F(BackupTest, ADownloadCutOffMidwayKeepsTheEarlierBackupAndNoOtherFile)
+{
+    write(destination, "earlier backup");
+    HalfAnswer half;
+    EXPECT_THROW(blockOn(Backup::download(half.url(), QStringLiteral("tok"), destination)), NetworkError);
+    EXPECT_EQ(filesInFolder(), QStringList{QFileInfo(destination).fileName()});
+    EXPECT_EQ(contentOf(destination), QByteArray("earlier backup"));
+
+    // The window that asked is gone and nobody awaits the transfer: it still
+    // runs to its end by itself.
+    {
+        QCoro::Task<Backup::Saved> abandoned = Backup::download(half.url(), QStringLiteral("tok"), destination);
+    }
+    ASSERT_TRUE(testing::eventsUntil([&] { return half.closed == 2; }));
+    server.replyAlways({404, "{}"});
+    EXPECT_THROW(download(), ApiError);
+    EXPECT_EQ(filesInFolder(), QStringList{QFileInfo(destination).fileName()});
     EXPECT_EQ(contentOf(destination), QByteArray("earlier backup"));
 }
 
