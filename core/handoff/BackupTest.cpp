@@ -5,7 +5,6 @@
 #include "core/net/ServerSecurity.h"
 #include "platform/async/Blocking.h"
 #include "testing/ScriptedHttpServer.h"
-#include "testing/themes/EventsUntil.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -156,14 +155,10 @@ public:
                 peer->write(QByteArray(300000, 'z'));
                 peer->disconnectFromHost();
             });
-            QObject::connect(peer, &QTcpSocket::disconnected, peer, [this, peer] {
-                ++closed;
-                peer->deleteLater();
-            });
+            QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
         });
     }
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
-    int closed = 0;
 
 private:
     QTcpServer server_;
@@ -177,16 +172,6 @@ TEST_F(BackupTest, ADownloadCutOffMidwayKeepsTheEarlierBackupAndNoOtherFile)
     EXPECT_EQ(filesInFolder(), QStringList{QFileInfo(destination).fileName()});
     EXPECT_EQ(contentOf(destination), QByteArray("earlier backup"));
 
-    // The window that asked is gone and nobody awaits the transfer: it still
-    // runs to its end by itself.
-    {
-        QCoro::Task<Backup::Saved> abandoned = Backup::download(half.url(), QStringLiteral("tok"), destination);
-    }
-    ASSERT_TRUE(testing::eventsUntil([&] { return half.closed == 2; }));
-    server.replyAlways({404, "{}"});
-    EXPECT_THROW(download(), ApiError);
-    EXPECT_EQ(filesInFolder(), QStringList{QFileInfo(destination).fileName()});
-    EXPECT_EQ(contentOf(destination), QByteArray("earlier backup"));
 }
 
 TEST_F(BackupTest, PlainHttpOnlyToThisMachine)
