@@ -1,6 +1,13 @@
 #include "core/handoff/DiagnosticReport.h"
 
 #include "core/net/DiagnosticLog.h"
+#include "core/net/SocketTransport.h"
+#include "core/net/SocketTransportLink.h"
+#include "core/net/SyncCoordinator.h"
+#include "core/sync/SyncEngine.h"
+#include "platform/clock/Clock.h"
+#include "testing/net/FakeTransport.h"
+#include "testing/net/FakeWebSocket.h"
 #include "core/store/Store.h"
 #include "platform/bundle/BundleInfo.h"
 #include "testing/store/StoreFixture.h"
@@ -215,6 +222,30 @@ TEST_F(DiagnosticReportTest, GatherCountsRowsAndNamesThePersonsKind)
     EXPECT_EQ(dr::accountKind(*store), QStringLiteral("agent"));
     store->setMeta(QStringLiteral("user_id"), std::nullopt);
     EXPECT_EQ(dr::accountKind(*store), std::nullopt);
+}
+
+TEST_F(DiagnosticReportTest, GatherReadsACoordinatorBeforeItsFirstRoundAndASocketNeverOpened)
+{
+    signInGuest();
+    FakeClock clock;
+    auto engine = SyncEngine::create(store, std::make_shared<FakeTransport>(), kMe, clock);
+    auto socket = SocketTransport::create(QUrl(QStringLiteral("http://127.0.0.1:4780")), QStringLiteral("tok"), kMe,
+                                          std::make_shared<FakeWebSocketConnector>(), clock);
+    SyncCoordinator::Seams seams;
+    seams.clock = &clock;
+    seams.log = &log;
+    const SyncCoordinator::Options options{std::chrono::seconds(600), std::chrono::milliseconds(400),
+                                           std::chrono::seconds(10), std::chrono::seconds(1)};
+    auto coordinator = SyncCoordinator::create(std::shared_ptr<SyncDriver>(engine), std::make_shared<SocketTransportLink>(socket),
+                                               options, std::unique_ptr<NetworkWatcher>(), seams);
+    const dr::Facts facts = dr::gather(program(), QStringLiteral("http://127.0.0.1:4780"), *store, *coordinator, *socket,
+                                       SyncStatus::syncing());
+    EXPECT_EQ(facts.connected, false);
+    EXPECT_EQ(facts.lastSynced, std::nullopt);
+    EXPECT_EQ(facts.lastSyncError, std::nullopt);
+    EXPECT_EQ(facts.syncStatus, QStringLiteral("syncing"));
+    EXPECT_EQ(facts.serverHost, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(facts.accountKind, QStringLiteral("guest"));
 }
 
 TEST(DiagnosticReportValues, OsVersionsStatusesAndHosts)
