@@ -720,6 +720,24 @@ public:
         std::int64_t count = 0;
     };
     OpenTodos openTodos(const QString& listID, std::int64_t limit) const;
+
+public:
+    // ---- Row counts for the diagnostic report (StoreDiagnosticCounts.cpp) ----
+    struct RowCounts {
+        std::int64_t lists = 0;
+        std::int64_t privateFolders = 0;
+        std::int64_t sharedFolders = 0;
+        std::int64_t openTasks = 0;
+        std::int64_t completedTasks = 0;
+        std::int64_t subtasks = 0;
+        std::int64_t comments = 0;
+        std::int64_t files = 0;
+        bool operator==(const RowCounts&) const = default;
+    };
+    // All eight in one read (a null count is 0); throws the database error.
+    RowCounts rowCounts() const;
+    // Rows of the change queue; throws the database error.
+    std::int64_t pendingCount() const;
 };
 
 } // namespace tf

@@ -17,6 +17,9 @@ const QVariantMap& table()
         add(mapSearchHostKey, configured::mapSearchHost);
         add(webSearchHostKey, configured::webSearchHost);
         add(appGroupKey, configured::appGroup);
+        add(nameKey, configured::name);
+        add(versionKey, configured::version);
+        add(buildKey, configured::build);
         return out;
     }();
     return values;

@@ -4,7 +4,8 @@
 
 // The program's information table, compiled in at configure time (the CMake
 // cache variables TF_UPDATE_FEED, TF_UPDATE_PUBLIC_KEY, TF_MAP_SEARCH_HOST,
-// TF_WEB_SEARCH_HOST and TF_APP_GROUP, all empty by default). Code that reads it takes the
+// TF_WEB_SEARCH_HOST, TF_APP_GROUP and TF_BUILD_NUMBER, all empty by
+// default, and the project's name and version). Code that reads it takes the
 // table as an argument, so tests pass their own.
 namespace tf::BundleInfo {
 
@@ -19,6 +20,11 @@ inline constexpr char webSearchHostKey[] = "TFWebSearchHost";
 
 // The application group the programs share a container in.
 inline constexpr char appGroupKey[] = "TFAppGroup";
+
+// The program's name, its version ("0.1.0") and its build.
+inline constexpr char nameKey[] = "CFBundleName";
+inline constexpr char versionKey[] = "CFBundleShortVersionString";
+inline constexpr char buildKey[] = "CFBundleVersion";
 
 // The compiled-in table; a value configured empty is left out.
 const QVariantMap& table();
