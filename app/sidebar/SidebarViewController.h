@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/sidebar/SidebarNode.h"
+#include "core/model/rules/ListLeaving.h"
 #include "core/model/rules/NameEdit.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/store/SidebarItem.h"
 #include "core/themes/Appearance.h"
 #include "kit/actions/FieldCommands.h"
 #include "kit/actions/Responder.h"
@@ -13,11 +16,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
 class QHBoxLayout;
+class QMenu;
 class QLabel;
 class QPushButton;
 
@@ -83,6 +88,15 @@ public:
     void toggleExpanded(const QString& key);
     bool canAddLists(const QString& sharedFolderID) const;
 
+    // The context menu and its rules (SidebarViewControllerMenu.cpp).
+    // Replaces `menu`'s items with what right-clicking `node` (none: the
+    // background) offers; every item is enabled and routed to this pane.
+    void fillMenu(QMenu& menu, const std::optional<SidebarNode>& node);
+    // Whether any of my memberships of the shared folder is an owner's.
+    bool ownsSharedFolder(const std::optional<QString>& folderID) const;
+    // What leaving `list` means for me, if I can leave it at all.
+    std::optional<ListLeaving> leaveChoice(const ListRecord& list) const;
+
     // Renaming in place: starts on the row of `key`, trying again every
     // 50 ms on the model's clock while the row has not appeared.
     void beginRename(const QString& key, int retries);
@@ -123,6 +137,18 @@ private:
     // shown nowhere.
     bool quietly(const QString& what, const std::function<void(SyncEngine&)>& edit);
 
+    // My memberships; failed reads count as none.
+    std::optional<MembershipRecord> myListMembership(const QString& listID) const;
+    std::optional<FolderMembershipRecord> myFolderMembership(const QString& folderID) const;
+    std::vector<SidebarItem> sidebarItems() const;
+    bool mayManage(const ListRecord& list) const;
+    kit::ActionRouter& menuRouter();
+    QAction* addMenuItem(QMenu& menu, const QString& title, const QString& selector, const QVariant& subject = {});
+    void fillListMenu(QMenu& menu, const SidebarNode& node, const ListRecord& list);
+    void fillMoveMenus(QMenu& menu, const ListRecord& list);
+    void fillFolderMenu(QMenu& menu, const SidebarNode& node, const QString& sharedFolderID);
+    void fillInvitationMenu(QMenu& menu, const SidebarNode::Invite& invite);
+
     QStringList children(const kit::OutlineTable& outline, const QString& parent) const override;
     bool isExpandable(const kit::OutlineTable& outline, const QString& item) const override;
     int heightOfItem(const kit::OutlineTable& outline, const QString& item) const override;
@@ -132,9 +158,12 @@ private:
     bool shouldSelectItem(const kit::OutlineTable& outline, const QString& item) const override;
     void selectionDidChange(kit::OutlineTable& outline) override;
     void clickedItem(kit::OutlineTable& outline, const QString& item, Qt::KeyboardModifiers modifiers) override;
+    void fillContextMenu(kit::OutlineTable& outline, QMenu& menu, const std::optional<QString>& item) override;
 
     QPointer<AppModel> model_;
     QPointer<kit::ActionRouter> router_;
+    // Routes the context menu's items when no router was given.
+    std::unique_ptr<kit::ActionRouter> ownRouter_;
     kit::OutlineTable* outline_;
     QHBoxLayout* header_ = nullptr;
     kit::ElidedLabel* profileLabel_ = nullptr;
