@@ -38,26 +38,10 @@ class SidebarMenu : public SidebarFixture {
 protected:
     QMenu menu;
 
-    // Mine: Groceries at the top; Paint in the private folder "Home &
-    // Garden"; an empty private folder Work; the shared folder Team I own
-    // with Plans in it; the shared folder Club where I edit, with Rota; Bob's
-    // list Trip where I edit.
     void SetUp() override
     {
         addInbox(*model);
-        putList(QStringLiteral("groceries"), QStringLiteral("Groceries"), QStringLiteral("a"));
-        putFolder(QStringLiteral("home"), QStringLiteral("Home & Garden"), QStringLiteral("b"));
-        putList(QStringLiteral("paint"), QStringLiteral("Paint"), QStringLiteral("c"), QStringLiteral("home"));
-        putFolder(QStringLiteral("work"), QStringLiteral("Work"), QStringLiteral("d"));
-        putSharedFolder(QStringLiteral("team"), QStringLiteral("Team"), QStringLiteral("owner"), {QStringLiteral("plans")});
-        putSharedFolder(QStringLiteral("club"), QStringLiteral("Club"), QStringLiteral("editor"), {QStringLiteral("rota")});
-        ListRecord trip = makeList(QStringLiteral("trip"));
-        trip.title = QStringLiteral("Trip");
-        put(trip);
-        MembershipRecord editor = makeMembership(QStringLiteral("m-trip"), account.userID, QStringLiteral("trip"));
-        editor.role = QStringLiteral("editor");
-        editor.sidebarPosition = QStringLiteral("e");
-        put(editor);
+        putEveryKindOfRow();
         show();
     }
 

@@ -79,22 +79,4 @@ bool SidebarViewController::canAddLists(const QString& sharedFolderID) const
     return Roles::can(mine->role, false, mine->status == QLatin1String("accepted"), QStringLiteral("write_tasks"));
 }
 
-bool SidebarViewController::handles(const QString& selector) const
-{
-    static const QStringList answered{
-        QStringLiteral("newList:"), QStringLiteral("goToSmartList:"), QStringLiteral("sortListsAlphabetically:")};
-    return answered.contains(selector);
-}
-
-void SidebarViewController::perform(const QString& selector, QAction* sender)
-{
-    if (selector == QStringLiteral("newList:")) {
-        newList();
-    } else if (selector == QStringLiteral("goToSmartList:")) {
-        goToSmartList(sender ? kit::ActionRouter::tag(sender) : -1);
-    } else if (selector == QStringLiteral("sortListsAlphabetically:")) {
-        sortListsAlphabetically();
-    }
-}
-
 } // namespace tf::app
