@@ -24,6 +24,22 @@
 
 namespace tf::testing {
 
+// The item titled `title` of `menu` or of one of its submenus; null when
+// there is none.
+inline QAction* findMenuItem(const QMenu& menu, const QString& title)
+{
+    for (QAction* item : menu.actions()) {
+        if (item->menu()) {
+            if (QAction* inner = findMenuItem(*item->menu(), title)) {
+                return inner;
+            }
+        } else if (kit::ActionRouter::title(item) == title) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
 class SidebarFixture : public AppModelFixture {
 protected:
     std::unique_ptr<app::AppModel> model = primary();
@@ -154,22 +170,8 @@ protected:
             return nullptr;
         }
         sidebar->fillMenu(menu, node ? std::optional<app::SidebarNode>(*node) : std::nullopt);
-        return findItem(menu, title);
+        return findMenuItem(menu, title);
     }
-    static QAction* findItem(const QMenu& menu, const QString& title)
-    {
-        for (QAction* item : menu.actions()) {
-            if (item->menu()) {
-                if (QAction* inner = findItem(*item->menu(), title)) {
-                    return inner;
-                }
-            } else if (kit::ActionRouter::title(item) == title) {
-                return item;
-            }
-        }
-        return nullptr;
-    }
-
     kit::OutlineTable& outline() { return sidebar->outline(); }
     QStringList rows() { return outline().rows(); }
     app::SidebarCell* cell(const QString& key) { return sidebar->cellFor(key); }
