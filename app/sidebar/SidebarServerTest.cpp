@@ -275,5 +275,31 @@ TEST_F(SidebarServer, DuplicatesLeavesAndRefusalsReachTheServer)
     EXPECT_EQ(model->selection(), place);
 }
 
+TEST_F(SidebarServer, APaneClosedWhileItsTaskWaitsAsksAndSelectsNothing)
+{
+    const QString house = st::newId(), kitchen = st::newId(), paint = st::newId();
+    shareFolder(ann, house, kitchen, bob, bobMail);
+    ok(ann.createList(paint, QStringLiteral("Paint")));
+    syncNow();
+    ASSERT_TRUE(until([&] { return hasRow(QStringLiteral("list:") + paint) && hasRow(QStringLiteral("folder:") + house); }));
+    const std::optional<app::Selection> place = model->selection();
+    const auto copies = [&] {
+        int n = 0;
+        for (const JSONValue& m : st::items(ann.get(QStringLiteral("/list_memberships")).body, "objects")) {
+            n += st::textAt(serverList(st::textAt(m, "list_id")), "title") == QStringLiteral("Paint (copy)");
+        }
+        return n;
+    };
+
+    choose(QStringLiteral("list:") + paint, QStringLiteral("House"));
+    choose(QStringLiteral("list:") + paint, QStringLiteral("Duplicate"));
+    sidebar.reset();
+    ASSERT_TRUE(until([&] { return copies() == 1; }));
+    drainEvents();
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_TRUE(st::at(serverList(paint), "shared_folder_id").isNull());
+    EXPECT_EQ(model->selection(), place);
+}
+
 } // namespace
 } // namespace tf::testing
