@@ -275,6 +275,54 @@ TEST_F(SidebarServer, DuplicatesLeavesAndRefusalsReachTheServer)
     EXPECT_EQ(model->selection(), place);
 }
 
+TEST_F(SidebarServer, DeletesAndLeavesOfFoldersAndListsReachTheServer)
+{
+    const QString mine = st::newId(), house = st::newId(), kitchen = st::newId(), club = st::newId(), rota = st::newId();
+    ok(ann.createList(mine, QStringLiteral("Mine")));
+    shareFolder(ann, house, kitchen, bob, bobMail);
+    shareFolder(bob, club, rota, ann, annMail);
+    syncNow();
+    const QString stuff = model->engine().memberships().createPrivateFolder(QStringLiteral("Stuff")).id;
+    ASSERT_TRUE(until([&] {
+        return hasRow(QStringLiteral("list:") + mine) && hasRow(QStringLiteral("folder:") + house)
+            && hasRow(QStringLiteral("folder:") + club) && hasRow(QStringLiteral("folder:") + stuff);
+    }));
+    const auto folderIDs = [&](st::SyncTestClient& who) {
+        QStringList ids;
+        for (const JSONValue& m : st::items(who.get(QStringLiteral("/folder_memberships")).body, "objects")) {
+            if (st::textAt(m, "user_id") == who.userId) {
+                ids << st::textAt(m, "shared_folder_id");
+            }
+        }
+        return ids;
+    };
+
+    const struct {
+        QString key;
+        const char* item;
+        const char* button;
+    } cases[] = {
+        {QStringLiteral("list:") + mine, "Delete List…", "Delete"},
+        {QStringLiteral("folder:") + stuff, "Delete Folder…", "Delete"},
+        {QStringLiteral("folder:") + house, "Delete Folder…", "Delete"},
+        {QStringLiteral("folder:") + club, "Leave Folder…", "Leave"},
+    };
+    for (const auto& c : cases) {
+        prompter.answer(QString::fromLatin1(c.button));
+        choose(c.key, QString::fromUtf8(c.item));
+        ASSERT_TRUE(until([&] { return !hasRow(c.key); })) << c.key.toStdString();
+    }
+    syncNow();
+    EXPECT_TRUE(until([&] {
+        return serverList(mine).isNull() && serverList(kitchen).isNull() && !folderIDs(ann).contains(club)
+            && !folderIDs(bob).contains(house);
+    }));
+    // Deleting the shared folder took its list from Bob too; Bob's own
+    // folder lives on without Ann.
+    EXPECT_TRUE(st::items(bob.getIds(QStringLiteral("/lists"), {kitchen}).body, "objects").empty());
+    EXPECT_TRUE(folderIDs(bob).contains(club));
+}
+
 TEST_F(SidebarServer, APaneClosedWhileItsTaskWaitsAsksAndSelectsNothing)
 {
     const QString house = st::newId(), kitchen = st::newId(), paint = st::newId();
