@@ -4,6 +4,7 @@
 #include "app/shell/AppHome.h"
 #include "app/shell/ForeignStore.h"
 #include "app/tasks/TaskListViewController.h"
+#include "app/sidebar/SidebarViewController.h"
 #include "app/window/MainWindowController.h"
 #include "core/net/UserFacingError.h"
 #include "core/sync/SyncEngine.h"
@@ -166,6 +167,12 @@ std::unique_ptr<MainWindowController> AppDelegate::makeWindow(AppModel& model)
     options.automation = setup_.environment.contains(QStringLiteral("TF_SNAPSHOT"));
     auto controller = std::make_unique<MainWindowController>(model, options);
     addMenu(*controller);
+    // The sidebar's Open in New Window.
+    controller->sidebar()->setWindowOpener([self = QPointer<AppDelegate>(this)](const Selection& place) {
+        if (self) {
+            self->openWindow(place);
+        }
+    });
     // A double-clicked to-do opens in a window of its own.
     controller->tasks()->setDetailOpener([self = QPointer<AppDelegate>(this)](const QString& taskID) {
         if (self) {

@@ -6,6 +6,7 @@
 #include "core/model/records/SharedFolderRecord.h"
 #include "core/model/values/SmartList.h"
 
+#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
@@ -97,3 +98,6 @@ const SidebarNode* findNode(const std::vector<SidebarNode>& nodes, const QString
 const SidebarNode* findNode(const std::vector<SidebarNode>& nodes, const Selection& selection);
 
 } // namespace tf::app
+
+// Menu items carry the node they were made for.
+Q_DECLARE_METATYPE(tf::app::SidebarNode)

@@ -10,8 +10,14 @@
 #include "testing/app/AppModelFixture.h"
 #include "testing/app/SidebarFixture.h"
 #include "testing/sync/ServerRoundFixture.h"
+#include "app/sidebar/SidebarMove.h"
+#include "core/sync/MembershipEdits.h"
+#include "core/sync/SyncEngine.h"
+#include "kit/actions/ScriptedPrompter.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -30,10 +36,13 @@ protected:
     QSettings defaults{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     std::unique_ptr<app::AppModel> model;
     std::unique_ptr<app::SidebarViewController> sidebar;
+    kit::ScriptedPrompter prompter;
+    std::vector<app::ShareTarget> shared;
 
     void SetUp() override
     {
         app::AppModel::Sources s;
+        s.prompter = &prompter;
         s.clock = &clock;
         s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
         s.timeZoneID = [] { return QStringLiteral("UTC"); };
@@ -47,6 +56,7 @@ protected:
         sidebar->resize(248, 720);
         sidebar->show();
         QApplication::setActiveWindow(sidebar.get());
+        sidebar->setSharingOpener([this](const app::ShareTarget& target) { shared.push_back(target); });
     }
     void TearDown() override
     {
@@ -72,6 +82,29 @@ protected:
         const JSONValue::Array found = st::items(ann.getIds(QStringLiteral("/lists"), {listID}).body, "objects");
         return found.empty() ? QString() : st::textAt(found.front(), "title");
     }
+    JSONValue serverList(const QString& listID)
+    {
+        const JSONValue::Array found = st::items(ann.getIds(QStringLiteral("/lists"), {listID}).body, "objects");
+        return found.empty() ? JSONValue() : found.front();
+    }
+    bool hasRow(const QString& key) { return sidebar->node(key) != nullptr; }
+    bool inFolder(const QString& key, const QString& folderKey)
+    {
+        const app::SidebarNode* folder = sidebar->node(folderKey);
+        return folder && findNode(folder->children, key);
+    }
+    // Chooses the item titled `title` of the row's menu, as a person would.
+    void choose(const QString& key, const QString& title)
+    {
+        QMenu menu;
+        const app::SidebarNode* node = sidebar->node(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        sidebar->fillMenu(menu, *node);
+        QAction* item = findMenuItem(menu, title);
+        ASSERT_NE(item, nullptr) << title.toStdString();
+        item->trigger();
+    }
+    std::size_t asked() const { return prompter.asked().size(); }
     void rename(const QString& key, const QString& typed)
     {
         sidebar->beginRename(key, 0);
@@ -128,6 +161,192 @@ TEST_F(SidebarServer, InvitationsAndTheSharedMarkArriveLive)
         return hasRow(QStringLiteral("Trip"), true, false) && hasRow(QStringLiteral("House"), true, false)
             && hasRow(QStringLiteral("Paint"), false, true);
     })) << sidebar->outline().rows().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(SidebarServer, MovingIntoASharedFolderAsksWhoGainsAccessFirst)
+{
+    const QString house = st::newId(), kitchen = st::newId(), paint = st::newId();
+    shareFolder(ann, house, kitchen, bob, bobMail);
+    ok(ann.createList(paint, QStringLiteral("Paint")));
+    syncNow();
+    ASSERT_TRUE(until([&] { return hasRow(QStringLiteral("list:") + paint) && hasRow(QStringLiteral("folder:") + house); }));
+
+    prompter.answer(QStringLiteral("Cancel"));
+    choose(QStringLiteral("list:") + paint, QStringLiteral("House"));
+    ASSERT_TRUE(until([&] { return asked() == 1; }));
+    const kit::Prompt question = prompter.asked().back();
+    EXPECT_EQ(question.message, QStringLiteral("Move the list?"));
+    EXPECT_TRUE(question.informative.startsWith(QStringLiteral("Gains access: "))) << question.informative.toStdString();
+    EXPECT_FALSE(question.informative.contains(QStringLiteral("Loses access")));
+    EXPECT_EQ(question.buttons, QStringList({"Move", "Cancel"}));
+    drainEvents();
+    EXPECT_TRUE(st::at(serverList(paint), "shared_folder_id").isNull());
+
+    prompter.answer(QStringLiteral("Move"));
+    choose(QStringLiteral("list:") + paint, QStringLiteral("House"));
+    ASSERT_TRUE(until([&] { return st::textAt(serverList(paint), "shared_folder_id") == house; }));
+    ASSERT_TRUE(until([&] { return inFolder(QStringLiteral("list:") + paint, QStringLiteral("folder:") + house); }));
+
+    // Out again: Bob loses it.
+    prompter.answer(QStringLiteral("Move"));
+    choose(QStringLiteral("list:") + paint, QStringLiteral("Out of the Shared Folder"));
+    ASSERT_TRUE(until([&] { return st::at(serverList(paint), "shared_folder_id").isNull(); }));
+    EXPECT_TRUE(prompter.asked().back().informative.startsWith(QStringLiteral("Loses access: ")));
+}
+
+TEST_F(SidebarServer, SharingAPrivateFolderLeavesOtherPeoplesListsOutAndSaysSo)
+{
+    const QString mine = st::newId(), trip = st::newId();
+    ok(ann.createList(mine, QStringLiteral("Mine")));
+    ok(bob.createList(trip, QStringLiteral("Trip")));
+    shareList(bob, trip, ann, annMail);
+    syncNow();
+    ASSERT_TRUE(until([&] { return hasRow(QStringLiteral("list:") + mine) && hasRow(QStringLiteral("list:") + trip); }));
+    const QString stuff = model->engine().memberships().createPrivateFolder(QStringLiteral("Stuff & <b>Things</b>")).id;
+    model->engine().memberships().placeList(mine, stuff);
+    model->engine().memberships().placeList(trip, stuff);
+    // Both lists sit in the folder on the server too before it is shared.
+    ASSERT_TRUE(until([&] {
+        syncNow();
+        int filed = 0;
+        for (const JSONValue& m : st::items(ann.get(QStringLiteral("/list_memberships")).body, "objects")) {
+            filed += st::textAt(m, "private_folder_id") == stuff;
+        }
+        return filed == 2 && inFolder(QStringLiteral("list:") + trip, QStringLiteral("folder:") + stuff);
+    }));
+
+    prompter.answer(QStringLiteral("Cancel"));
+    choose(QStringLiteral("folder:") + stuff, QStringLiteral("Share Folder…"));
+    EXPECT_EQ(prompter.asked().back().message, QStringLiteral("Share “Stuff & <b>Things</b>”?"));
+    EXPECT_EQ(prompter.asked().back().informative,
+        QStringLiteral("It becomes a shared folder: people you invite can open every list in it. This can't be undone."));
+    drainEvents();
+    EXPECT_TRUE(hasRow(QStringLiteral("folder:") + stuff));
+    EXPECT_TRUE(shared.empty());
+
+    prompter.answer(QStringLiteral("Share"));
+    prompter.answer(QStringLiteral("OK"));
+    choose(QStringLiteral("folder:") + stuff, QStringLiteral("Share Folder…"));
+    ASSERT_TRUE(until([&] { return !shared.empty(); }));
+    const kit::Prompt alert = prompter.asked().back();
+    EXPECT_EQ(alert.message, QStringLiteral("Some lists stayed out"));
+    EXPECT_EQ(alert.informative,
+        QStringLiteral("1 list(s) belong to someone else and weren't moved into the shared folder."));
+    ASSERT_NE(shared.front().folderRecord(), nullptr);
+    const QString folder = shared.front().folderRecord()->id;
+    EXPECT_EQ(shared.front().folderRecord()->title, QStringLiteral("Stuff & <b>Things</b>"));
+    EXPECT_EQ(st::textAt(serverList(mine), "shared_folder_id"), folder);
+    EXPECT_TRUE(st::at(serverList(trip), "shared_folder_id").isNull());
+}
+
+TEST_F(SidebarServer, DuplicatesLeavesAndRefusalsReachTheServer)
+{
+    const QString groceries = st::newId(), trip = st::newId();
+    ok(ann.createList(groceries, QStringLiteral("Groceries")));
+    ok(bob.createList(trip, QStringLiteral("Trip")));
+    shareList(bob, trip, ann, annMail);
+    syncNow();
+    ASSERT_TRUE(until([&] { return hasRow(QStringLiteral("list:") + groceries) && hasRow(QStringLiteral("list:") + trip); }));
+
+    choose(QStringLiteral("list:") + groceries, QStringLiteral("Duplicate"));
+    // The copy is selected once the server has made it.
+    ASSERT_TRUE(until([&] {
+        return model->selection() && model->selection()->listID() != groceries
+            && st::textAt(serverList(*model->selection()->listID()), "title") == QStringLiteral("Groceries (copy)");
+    }));
+    EXPECT_TRUE(prompter.asked().empty());
+
+    prompter.answer(QStringLiteral("Leave"));
+    choose(QStringLiteral("list:") + trip, QStringLiteral("Leave List…"));
+    EXPECT_EQ(prompter.asked().back().message, QStringLiteral("Leave “Trip”?"));
+    syncNow();
+    ASSERT_TRUE(until([&] { return !hasRow(QStringLiteral("list:") + trip); }));
+    for (const JSONValue& m : st::items(ann.get(QStringLiteral("/list_memberships")).body, "objects")) {
+        EXPECT_NE(st::textAt(m, "list_id"), trip);
+    }
+
+    // Offline the copy fails and says so; nothing is selected.
+    const std::optional<app::Selection> place = model->selection();
+    model->engine().setOffline(true);
+    prompter.answer(QStringLiteral("OK"));
+    choose(QStringLiteral("list:") + groceries, QStringLiteral("Duplicate"));
+    ASSERT_TRUE(until([&] { return prompter.pending() == 0; }));
+    EXPECT_EQ(prompter.asked().back().message, QStringLiteral("That didn't work"));
+    EXPECT_EQ(model->selection(), place);
+}
+
+TEST_F(SidebarServer, DeletesAndLeavesOfFoldersAndListsReachTheServer)
+{
+    const QString mine = st::newId(), house = st::newId(), kitchen = st::newId(), club = st::newId(), rota = st::newId();
+    ok(ann.createList(mine, QStringLiteral("Mine")));
+    shareFolder(ann, house, kitchen, bob, bobMail);
+    shareFolder(bob, club, rota, ann, annMail);
+    syncNow();
+    const QString stuff = model->engine().memberships().createPrivateFolder(QStringLiteral("Stuff")).id;
+    ASSERT_TRUE(until([&] {
+        return hasRow(QStringLiteral("list:") + mine) && hasRow(QStringLiteral("folder:") + house)
+            && hasRow(QStringLiteral("folder:") + club) && hasRow(QStringLiteral("folder:") + stuff);
+    }));
+    const auto folderIDs = [&](st::SyncTestClient& who) {
+        QStringList ids;
+        for (const JSONValue& m : st::items(who.get(QStringLiteral("/folder_memberships")).body, "objects")) {
+            if (st::textAt(m, "user_id") == who.userId) {
+                ids << st::textAt(m, "shared_folder_id");
+            }
+        }
+        return ids;
+    };
+
+    const struct {
+        QString key;
+        const char* item;
+        const char* button;
+    } cases[] = {
+        {QStringLiteral("list:") + mine, "Delete List…", "Delete"},
+        {QStringLiteral("folder:") + stuff, "Delete Folder…", "Delete"},
+        {QStringLiteral("folder:") + house, "Delete Folder…", "Delete"},
+        {QStringLiteral("folder:") + club, "Leave Folder…", "Leave"},
+    };
+    for (const auto& c : cases) {
+        prompter.answer(QString::fromLatin1(c.button));
+        choose(c.key, QString::fromUtf8(c.item));
+        ASSERT_TRUE(until([&] { return !hasRow(c.key); })) << c.key.toStdString();
+    }
+    syncNow();
+    EXPECT_TRUE(until([&] {
+        return serverList(mine).isNull() && serverList(kitchen).isNull() && !folderIDs(ann).contains(club)
+            && !folderIDs(bob).contains(house);
+    }));
+    // Deleting the shared folder took its list from Bob too; Bob's own
+    // folder lives on without Ann.
+    EXPECT_TRUE(st::items(bob.getIds(QStringLiteral("/lists"), {kitchen}).body, "objects").empty());
+    EXPECT_TRUE(folderIDs(bob).contains(club));
+}
+
+TEST_F(SidebarServer, APaneClosedWhileItsTaskWaitsAsksAndSelectsNothing)
+{
+    const QString house = st::newId(), kitchen = st::newId(), paint = st::newId();
+    shareFolder(ann, house, kitchen, bob, bobMail);
+    ok(ann.createList(paint, QStringLiteral("Paint")));
+    syncNow();
+    ASSERT_TRUE(until([&] { return hasRow(QStringLiteral("list:") + paint) && hasRow(QStringLiteral("folder:") + house); }));
+    const std::optional<app::Selection> place = model->selection();
+    const auto copies = [&] {
+        int n = 0;
+        for (const JSONValue& m : st::items(ann.get(QStringLiteral("/list_memberships")).body, "objects")) {
+            n += st::textAt(serverList(st::textAt(m, "list_id")), "title") == QStringLiteral("Paint (copy)");
+        }
+        return n;
+    };
+
+    choose(QStringLiteral("list:") + paint, QStringLiteral("House"));
+    choose(QStringLiteral("list:") + paint, QStringLiteral("Duplicate"));
+    sidebar.reset();
+    ASSERT_TRUE(until([&] { return copies() == 1; }));
+    drainEvents();
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_TRUE(st::at(serverList(paint), "shared_folder_id").isNull());
+    EXPECT_EQ(model->selection(), place);
 }
 
 } // namespace

@@ -167,12 +167,12 @@ bool SidebarViewController::eventFilter(QObject* watched, QEvent* event)
 // The row's buttons act on their row: the item that asks carries its key.
 void SidebarViewController::sendForRow(const QString& selector, const SidebarCell& cell)
 {
-    if (!router_ || !cell.node()) {
+    if (!cell.node()) {
         return;
     }
     QAction item(this);
     kit::ActionRouter::setRepresentedObject(&item, cell.node()->key());
-    router_->send(selector, &item, window());
+    menuRouter().send(selector, &item, window());
 }
 
 std::vector<SidebarNode> SidebarViewController::buildNodes() const

@@ -1,27 +1,36 @@
 #pragma once
 
+#include "app/sidebar/ShareTarget.h"
 #include "app/sidebar/SidebarNode.h"
+#include "core/model/rules/ListLeaving.h"
 #include "core/model/rules/NameEdit.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/store/SidebarItem.h"
+#include "core/sync/AccessChange.h"
 #include "core/themes/Appearance.h"
 #include "kit/actions/FieldCommands.h"
 #include "kit/actions/Responder.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/tables/OutlineTable.h"
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
 class QHBoxLayout;
+class QMenu;
 class QLabel;
 class QPushButton;
 
 namespace tf {
+class SyncCoordinator;
 class SyncEngine;
 namespace kit {
 class ElidedLabel;
@@ -83,6 +92,35 @@ public:
     void toggleExpanded(const QString& key);
     bool canAddLists(const QString& sharedFolderID) const;
 
+    // The context menu and its rules (SidebarViewControllerMenu.cpp).
+    // Replaces `menu`'s items with what right-clicking `node` (none: the
+    // background) offers; every item is enabled and routed to this pane.
+    void fillMenu(QMenu& menu, const std::optional<SidebarNode>& node);
+    // Whether any of my memberships of the shared folder is an owner's.
+    bool ownsSharedFolder(const std::optional<QString>& folderID) const;
+    // What leaving `list` means for me, if I can leave it at all.
+    std::optional<ListLeaving> leaveChoice(const ListRecord& list) const;
+
+    // The list and folder actions (SidebarViewControllerListActions.cpp,
+    // SidebarViewControllerShareActions.cpp). Where they open other windows:
+    // the sharing window, a list's history, a further main window; none
+    // opens nothing.
+    using SharingOpener = std::function<void(const ShareTarget&)>;
+    using HistoryOpener = std::function<void(const ListRecord&)>;
+    using WindowOpener = std::function<void(const Selection&)>;
+    void setSharingOpener(SharingOpener opener) { sharingOpener_ = std::move(opener); }
+    void setHistoryOpener(HistoryOpener opener) { historyOpener_ = std::move(opener); }
+    void setWindowOpener(WindowOpener opener) { windowOpener_ = std::move(opener); }
+    // Asks, then deletes or leaves `list` as leaveChoice says.
+    void deleteOrLeaveList(const ListRecord& list);
+    // The "Move the list?" question for moving `listID` into `sharedFolderID`
+    // (none: out of its shared folder), with who gains and loses access.
+    // Throws what the access question throws.
+    static QCoro::Task<bool> confirmAccessChange(QPointer<SidebarViewController> sidebar, QString listID,
+                                                 std::optional<QString> sharedFolderID);
+    // The informative text of that question.
+    static QString accessChangeText(const AccessChange& change);
+
     // Renaming in place: starts on the row of `key`, trying again every
     // 50 ms on the model's clock while the row has not appeared.
     void beginRename(const QString& key, int retries);
@@ -123,6 +161,46 @@ private:
     // shown nowhere.
     bool quietly(const QString& what, const std::function<void(SyncEngine&)>& edit);
 
+    // The node an action's item stands for, as the tree holds it now; none
+    // when the item carries something else or the row is gone.
+    std::optional<SidebarNode> subjectNode(const QAction* sender) const;
+    void newFolder();
+    void newSharedFolder();
+    void newListInFolder(const QAction* sender);
+    void renameItem(const QAction* sender);
+    void duplicateItem(const QAction* sender);
+    void showListHistory(const QAction* sender);
+    void shareItem(const QAction* sender);
+    void shareList();
+    void openInNewWindow(const QAction* sender);
+    void placeInFolder(const QAction* sender);
+    void moveToSharedFolder(const QAction* sender);
+    void sharePrivateFolder(const QAction* sender);
+    void deleteItem(const QAction* sender);
+    void deleteFolder(const SidebarNode& node);
+    void openSharing(const ShareTarget& target);
+    bool ask(const QString& message, const QString& informative, const QString& button);
+    void showFailure(const std::exception_ptr& error);
+    static QCoro::Task<void> runDuplicate(QPointer<SidebarViewController> sidebar, std::shared_ptr<SyncEngine> engine,
+                                          QString listID);
+    static QCoro::Task<void> runMove(QPointer<SidebarViewController> sidebar, std::shared_ptr<SyncEngine> engine,
+                                     std::shared_ptr<SyncCoordinator> coordinator, QString listID,
+                                     std::optional<QString> sharedFolderID);
+    static QCoro::Task<void> runShareFolder(QPointer<SidebarViewController> sidebar, std::shared_ptr<SyncEngine> engine,
+                                            std::shared_ptr<SyncCoordinator> coordinator, QString folderID);
+
+    // My memberships; failed reads count as none.
+    std::optional<MembershipRecord> myListMembership(const QString& listID) const;
+    std::optional<FolderMembershipRecord> myFolderMembership(const QString& folderID) const;
+    std::vector<SidebarItem> sidebarItems() const;
+    bool mayManage(const ListRecord& list) const;
+    kit::ActionRouter& menuRouter();
+    QAction* addMenuItem(QMenu& menu, const QString& title, const QString& selector, const QVariant& subject = {});
+    void fillListMenu(QMenu& menu, const SidebarNode& node, const ListRecord& list);
+    void fillMoveMenus(QMenu& menu, const ListRecord& list);
+    void fillFolderMenu(QMenu& menu, const SidebarNode& node, const QString& sharedFolderID);
+    void fillInvitationMenu(QMenu& menu, const SidebarNode::Invite& invite);
+
     QStringList children(const kit::OutlineTable& outline, const QString& parent) const override;
     bool isExpandable(const kit::OutlineTable& outline, const QString& item) const override;
     int heightOfItem(const kit::OutlineTable& outline, const QString& item) const override;
@@ -132,9 +210,15 @@ private:
     bool shouldSelectItem(const kit::OutlineTable& outline, const QString& item) const override;
     void selectionDidChange(kit::OutlineTable& outline) override;
     void clickedItem(kit::OutlineTable& outline, const QString& item, Qt::KeyboardModifiers modifiers) override;
+    void fillContextMenu(kit::OutlineTable& outline, QMenu& menu, const std::optional<QString>& item) override;
 
     QPointer<AppModel> model_;
     QPointer<kit::ActionRouter> router_;
+    // Routes the context menu's items when no router was given.
+    std::unique_ptr<kit::ActionRouter> ownRouter_;
+    SharingOpener sharingOpener_;
+    HistoryOpener historyOpener_;
+    WindowOpener windowOpener_;
     kit::OutlineTable* outline_;
     QHBoxLayout* header_ = nullptr;
     kit::ElidedLabel* profileLabel_ = nullptr;

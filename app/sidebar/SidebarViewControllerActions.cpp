@@ -72,36 +72,11 @@ void SidebarViewController::changeAvatar()
 
 bool SidebarViewController::canAddLists(const QString& sharedFolderID) const
 {
-    std::vector<FolderMembershipRecord> memberships;
-    try {
-        memberships = model_->store().membershipsOfFolder(sharedFolderID);
-    } catch (const std::exception&) {
-    }
-    const QString me = model_->account().userID;
-    const auto mine =
-        std::find_if(memberships.begin(), memberships.end(), [&](const FolderMembershipRecord& m) { return m.userID == me; });
-    if (mine == memberships.end()) {
+    const std::optional<FolderMembershipRecord> mine = myFolderMembership(sharedFolderID);
+    if (!mine) {
         return Roles::can(QString(), false, false, QStringLiteral("write_tasks"));
     }
     return Roles::can(mine->role, false, mine->status == QLatin1String("accepted"), QStringLiteral("write_tasks"));
-}
-
-bool SidebarViewController::handles(const QString& selector) const
-{
-    static const QStringList answered{
-        QStringLiteral("newList:"), QStringLiteral("goToSmartList:"), QStringLiteral("sortListsAlphabetically:")};
-    return answered.contains(selector);
-}
-
-void SidebarViewController::perform(const QString& selector, QAction* sender)
-{
-    if (selector == QStringLiteral("newList:")) {
-        newList();
-    } else if (selector == QStringLiteral("goToSmartList:")) {
-        goToSmartList(sender ? kit::ActionRouter::tag(sender) : -1);
-    } else if (selector == QStringLiteral("sortListsAlphabetically:")) {
-        sortListsAlphabetically();
-    }
 }
 
 } // namespace tf::app

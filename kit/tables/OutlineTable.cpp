@@ -326,4 +326,13 @@ bool OutlineTable::acceptDrop(RowTable&, const QMimeData* data, const DropTarget
     return source_->acceptDrop(*this, data, lastDrop_);
 }
 
+void OutlineTable::fillContextMenu(RowTable&, QMenu& menu, int row)
+{
+    if (!source_) {
+        return;
+    }
+    const QString item = itemAt(row);
+    source_->fillContextMenu(*this, menu, item.isEmpty() ? std::nullopt : std::optional<QString>(item));
+}
+
 } // namespace tf::kit

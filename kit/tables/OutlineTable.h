@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -75,6 +76,14 @@ public:
         (void)fromThisOutline;
         (void)drop;
         return Qt::IgnoreAction;
+    }
+    // The context menu of `item` (none: the background); a menu left empty
+    // does not open.
+    virtual void fillContextMenu(OutlineTable& outline, QMenu& menu, const std::optional<QString>& item)
+    {
+        (void)outline;
+        (void)menu;
+        (void)item;
     }
     virtual bool acceptDrop(OutlineTable& outline, const QMimeData* data, const OutlineDrop& drop)
     {
@@ -160,6 +169,7 @@ private:
     QMimeData* dragData(RowTable& table, const std::vector<int>& rows) override;
     Qt::DropAction validateDrop(RowTable& table, const QMimeData* data, bool fromThisTable, DropTarget& target) override;
     bool acceptDrop(RowTable& table, const QMimeData* data, const DropTarget& target) override;
+    void fillContextMenu(RowTable& table, QMenu& menu, int row) override;
 
     RowTable* table_;
     OutlineSource* source_ = nullptr;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QLabel>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -40,6 +42,15 @@ public:
     void configureItemWidget(OutlineTable&, QWidget* widget, const QString& item, int level) override
     {
         static_cast<QLabel*>(widget)->setText(QString(level * 2, ' ') + item);
+    }
+    // "misc" has no menu; the background offers "New".
+    void fillContextMenu(OutlineTable&, QMenu& menu, const std::optional<QString>& item) override
+    {
+        if (!item) {
+            menu.addAction("New");
+        } else if (*item != "misc") {
+            menu.addAction("Open " + *item);
+        }
     }
 };
 
@@ -245,4 +256,36 @@ TEST_F(OutlineFixture, ClicksOnRowsThatCannotBeSelectedStillReachTheSource)
     QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, outline.table().rectOfRow(3).bottom() + 40));
     EXPECT_EQ(clicks.clicks,
         QStringList({"click home", "click misc", "click work", "double work", "click "}));
+}
+
+TEST_F(OutlineFixture, TheContextMenuIsForTheItemUnderThePointer)
+{
+    outline.expand("home");
+    clock.advance(200ms);
+    QStringList shown;
+    QPoint shownAt;
+    outline.table().setMenuRunner([&](QMenu& menu, const QPoint& global) {
+        for (QAction* item : menu.actions()) {
+            shown << item->text();
+        }
+        shownAt = global;
+    });
+    QWidget* viewport = outline.table().viewport();
+    const auto rightClick = [&](const QPoint& at) {
+        shown.clear();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        return shown;
+    };
+    const auto centre = [&](const QString& item) { return outline.table().rectOfRow(outline.rowOf(item)).center(); };
+
+    EXPECT_EQ(rightClick(centre("garden")), QStringList({"Open garden"}));
+    EXPECT_EQ(shownAt, viewport->mapToGlobal(centre("garden")));
+    EXPECT_EQ(rightClick(centre("home")), QStringList({"Open home"}));
+    // Below the last row is the background.
+    EXPECT_EQ(rightClick(QPoint(20, viewport->height() - 4)), QStringList({"New"}));
+    // An empty menu never opens.
+    shownAt = {};
+    EXPECT_EQ(rightClick(centre("misc")), QStringList());
+    EXPECT_EQ(shownAt, QPoint());
 }

@@ -3,6 +3,7 @@
 #include "kit/desktop/MotionPreference.h"
 #include "kit/tables/SelectableRow.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -438,6 +439,10 @@ bool RowTable::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Paint) {
         paintRows(static_cast<QPaintEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        openContextMenu(static_cast<QContextMenuEvent*>(event)->pos());
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QDrag;
+class QMenu;
 class QPainter;
 
 namespace tf::kit {
@@ -123,6 +124,12 @@ public:
     // runner of their own here.
     using DragRunner = std::function<Qt::DropAction(QDrag& drag)>;
     void setDragRunner(DragRunner runner);
+    // Opens the context menu for the row at a viewport point (a right click
+    // or the menu key), filled by the source. The menu runs through the
+    // runner, by default as a popup at the pointer; headless runs read it.
+    using MenuRunner = std::function<void(QMenu& menu, const QPoint& globalPos)>;
+    void setMenuRunner(MenuRunner runner);
+    void openContextMenu(const QPoint& viewportPoint);
     // Where the pointer of the drag being validated is, in the viewport.
     QPoint dragPosition() const { return dragPosition_; }
 
@@ -221,6 +228,7 @@ private:
     std::vector<Path> paths_;
     std::optional<DropTarget> indicator_;
     DragRunner dragRunner_;
+    MenuRunner menuRunner_;
     QPoint dragPosition_;
     QPoint pressAt_;
     int pressedRow_ = -1;

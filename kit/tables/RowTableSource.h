@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QMenu;
 class QMimeData;
 class QWidget;
 
@@ -96,6 +97,14 @@ public:
         (void)data;
         (void)target;
         return false;
+    }
+    // The context menu of `row` (-1: the background under the rows); a
+    // menu left empty does not open.
+    virtual void fillContextMenu(RowTable& table, QMenu& menu, int row)
+    {
+        (void)table;
+        (void)menu;
+        (void)row;
     }
 };
 
