@@ -85,6 +85,8 @@ protected:
             return out;
         }
         for (auto* chip : pane->chipBar()->findChildren<app::AddChipButton*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(chip->isVisibleTo(pane) && chip->width() > 0 && pane->chipBar()->width() >= chip->width())
+                << "the chip has room on screen";
             out.push_back({chip->text().trimmed(), chip->toolTip(), chip->fill().has_value()});
         }
         return out;
@@ -367,6 +369,20 @@ TEST_F(AddField, ReviewPictures)
         pane->showChipMenu(Chip::starChip(false));
         pane->assignNew(account.userID);
         EXPECT_TRUE(gallery.save(window, QStringLiteral("chosen") + mode));
+        for (const bool people : {false, true}) {
+            if (people) {
+                pane->showChipMenu(Chip::assignChip(account.userID));
+            } else {
+                pane->showChoicesMenu(pane->chipBar());
+            }
+            drainEvents();
+            QMenu* open = pane->openChipMenu();
+            ASSERT_NE(open, nullptr);
+            EXPECT_TRUE(open->isVisible()) << "popped up, not run modally";
+            EXPECT_TRUE(gallery.save(*open, (people ? QStringLiteral("assign-menu") : QStringLiteral("choices-menu")) + mode));
+            open->close();
+            drainEvents();
+        }
         clearField();
         type(QStringLiteral("https://example.com/recipes"));
         EXPECT_TRUE(gallery.save(window, QStringLiteral("link") + mode));

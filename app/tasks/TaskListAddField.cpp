@@ -144,6 +144,7 @@ void TaskListViewController::drawChips()
         button->setProperty("tag", tag);
         connect(button, &QAbstractButton::clicked, this, [this, tag, button] { clickChip(tag, button); });
         bar->addWidget(button);
+        button->show();
     }
     if (hasMenu) {
         auto* more = new QToolButton(chipBar_);
@@ -156,7 +157,9 @@ void TaskListViewController::drawChips()
         more->setFixedSize(24, 24);
         connect(more, &QToolButton::clicked, this, [this, more] { showChoicesMenu(more); });
         bar->addWidget(more);
+        more->show();
     }
+    bar->activate();
     chipBar_->adjustSize();
     layoutPane();
 }
