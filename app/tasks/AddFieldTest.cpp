@@ -351,8 +351,10 @@ TEST_F(AddWithoutInbox, NothingIsAddedAndNothingShown)
         model->addItem(QStringLiteral("Lost"), QuickAdd::Dates::read(), true, std::nullopt);
         drainEvents();
     }
-    show(Selection::list(errands));
-    EXPECT_TRUE(model->store().tasks(errands).empty());
+    ASSERT_FALSE(model->targetListID().has_value()) << "no inbox to add to";
+    for (const ListRecord& list : model->store().lists()) {
+        EXPECT_TRUE(model->store().tasks(list.id).empty()) << list.title.toStdString();
+    }
     EXPECT_TRUE(prompter.asked().empty());
 }
 
