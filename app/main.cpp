@@ -8,6 +8,7 @@
 #include "app/sharing/SecurityWindowController.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ProgramPasteboard.h"
+#include "app/shell/ProgramSounds.h"
 #include "app/shell/StartMessage.h"
 #include "app/shell/ThemeSoundOutput.h"
 #include "app/shell/UpdateCheck.h"
@@ -239,10 +240,12 @@ int main(int argc, char** argv)
     tf::app::ThemeSoundOutput themeSounds(sounds);
     tf::ThemeSoundPlayer::shared().setOutput(&themeSounds);
     tf::app::QuickCapturePanel::desktop().sounds = &sounds;
+    tf::app::setProgramSounds(&sounds);
     // The player outlives the program's sounds: it is silent from here on.
     const auto silence = qScopeGuard([] {
         tf::ThemeSoundPlayer::shared().setOutput(nullptr);
         tf::app::QuickCapturePanel::desktop().sounds = nullptr;
+        tf::app::setProgramSounds(nullptr);
     });
     // Clicks on notifications shown before are heard before any session.
     tf::app::Notifications::shared().attach();

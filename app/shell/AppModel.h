@@ -9,6 +9,7 @@
 #include "core/present/ActionMotion.h"
 #include "core/present/AgentAnnouncements.h"
 #include "core/present/PendingCompletions.h"
+#include "core/present/QuickAdd.h"
 #include "core/present/TaskRowState.h"
 #include "core/net/ListPresence.h"
 #include "core/net/SyncStatus.h"
@@ -238,6 +239,14 @@ public:
     void setGroupings(const std::map<QString, Grouping>& groupings) { contents_->setGroupings(groupings); }
     AgentsList::Scope agentsScope() const { return contents_->agentsScope(); }
     void setAgentsScope(AgentsList::Scope scope) { contents_->setAgentsScope(scope); }
+
+    // Adding one item from a typed line (AppModelAddItem.cpp): to the
+    // selected list, or to the inbox for any other selection; nothing
+    // without one. A list reads the line as a to-do, page, link or file; any
+    // other selection adds a to-do that takes the smart list's due date,
+    // star or assignee. Returns at once; failures go through perform.
+    void addItem(const QString& text, const QuickAdd::Dates& dates, bool starred,
+        const std::optional<QString>& assigneeID);
 
     // Joining through an invite link (AppModelJoin.cpp): the engine joins;
     // then a list is selected, a folder's first stored list. A failure is

@@ -79,7 +79,7 @@ void TaskListViewController::updateHeader()
     }
     shareButton_->setFont(palette.font(14, QFont::Normal));
     enableRoutedControls();
-    layoutPane();
+    drawChips();
 }
 
 } // namespace tf::app

@@ -230,7 +230,8 @@ void TaskListViewController::doubleClickedRow(kit::RowTable&, int row)
 
 bool TaskListViewController::handles(const QString& selector) const
 {
-    return selector == QStringLiteral("toggleShowCompleted:");
+    return selector == QStringLiteral("toggleShowCompleted:") || selector == QStringLiteral("addTask")
+        || selector == QStringLiteral("newTask:");
 }
 
 bool TaskListViewController::validate(QAction*)
@@ -242,6 +243,10 @@ void TaskListViewController::perform(const QString& selector, QAction*)
 {
     if (selector == QStringLiteral("toggleShowCompleted:")) {
         toggleShowCompleted();
+    } else if (selector == QStringLiteral("addTask")) {
+        addTask();
+    } else if (selector == QStringLiteral("newTask:")) {
+        newTask();
     }
 }
 

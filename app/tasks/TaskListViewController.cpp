@@ -171,7 +171,9 @@ void TaskListViewController::buildHeaderControls()
         }
     });
     connect(addField_, &QLineEdit::editingFinished, this, [this] { paintAddWell(); });
-    connect(addField_, &QLineEdit::returnPressed, this, [this] { sendAction(QStringLiteral("addTask")); });
+    connect(addField_, &QLineEdit::returnPressed, this, &TaskListViewController::addTask);
+    connect(addField_, &QLineEdit::textEdited, this, &TaskListViewController::addFieldEdited);
+    addField_->setCommandHandler([this](kit::FieldCommand command) { return addFieldCommand(command); });
 
     // Linux has no dictation: the microphone keeps its place, hidden.
     micButton_ = new IconButton(this);
@@ -204,7 +206,6 @@ void TaskListViewController::enableRoutedControls()
     shareButton_->setEnabled(answered(QStringLiteral("shareCurrentList")));
     menuButton_->setEnabled(answered(QStringLiteral("showListMenu:")));
     addIcon_->setEnabled(answered(QStringLiteral("showAddMenu:")));
-    addField_->setReadOnly(!answered(QStringLiteral("addTask")));
 }
 
 bool TaskListViewController::sidebarShowing() const

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/tasks/AddChipFace.h"
 #include "app/tasks/ShownListTasks.h"
 #include "app/tasks/TaskListInvitation.h"
 #include "app/tasks/TaskListRow.h"
 #include "core/model/rules/NameEdit.h"
 #include "core/net/ListPresence.h"
+#include "core/present/AddChoices.h"
 #include "core/themes/Appearance.h"
+#include "kit/actions/FieldCommands.h"
 #include "kit/actions/Responder.h"
 #include "kit/tables/RowTableSource.h"
 
@@ -20,6 +23,8 @@
 #include <vector>
 
 class QLabel;
+class QMenu;
+class QTimeZone;
 class QHBoxLayout;
 
 namespace tf {
@@ -28,6 +33,7 @@ struct ListRecord;
 
 namespace tf::kit {
 class ActionRouter;
+class Sounds;
 } // namespace tf::kit
 
 namespace tf::app {
@@ -68,6 +74,8 @@ public:
         kit::ActionRouter* router = nullptr;
         // Whether the pane's window is the active one; none asks the window.
         std::function<bool()> windowIsActive;
+        // What "Pop" plays on; none: the program's sounds.
+        kit::Sounds* sounds = nullptr;
     };
 
     // How long after a completion's tick the pane draws its rows again.
@@ -123,6 +131,38 @@ public:
 
     // The header (TaskListHeader.cpp).
     void updateHeader();
+
+    // The add field's choices and chips, and adding (TaskListAddField.cpp).
+    using ChipLine = std::vector<AddChoices::Chip> (AddChoices::*)(const QString&, bool, bool, const QDateTime&,
+        const QTimeZone&) const;
+    const AddChoices& addChoices() const { return addChoices_; }
+    const std::vector<AddChoices::Chip>& drawnChips() const { return drawnChips_; }
+    std::vector<AddChoices::Chip> withAddFieldLine(ChipLine line) const;
+    std::vector<AddChoices::Chip> addFieldChips() const;
+    std::vector<AddChoices::Chip> addFieldMenuChips() const;
+    AddChipFace chipFace(const AddChoices::Chip& chip) const;
+    void drawChips();
+    // Uses a chip: a date or the star changes the choices, the assignee
+    // opens the assign menu under `under` (the chip bar when none).
+    void showChipMenu(const AddChoices::Chip& chip, QWidget* under = nullptr);
+    void clickChip(int tag, QWidget* sender);
+    void addTask();
+    // The people a new to-do of the selected list can be given to.
+    QMenu* assignMenu();
+    void assignNew(const std::optional<QString>& userID);
+    std::optional<QString> assigneeTitle(const QString& userID) const;
+    // The menu last popped up from the chips, while it is open.
+    QMenu* openChipMenu() const;
+
+    // The choices menu, the link card and focusing the add field
+    // (TaskListChoicesMenu.cpp).
+    QMenu* choicesMenu();
+    void showChoicesMenu(QWidget* sender);
+    void menuChip(int tag);
+    void updateLinkCard();
+    // The address the link card previews; none while it is hidden.
+    const std::optional<QString>& linkCardAddress() const { return linkCardAddress_; }
+    void newTask();
 
     // Rows, reload and selection (TaskListReload.cpp).
     void reload();
@@ -180,6 +220,9 @@ private:
     void sendAction(const QString& selector);
     void enableRoutedControls();
     RowCellColors cellColors();
+    void addFieldEdited(const QString& text);
+    bool addFieldCommand(kit::FieldCommand command);
+    void popUp(QMenu* menu, QWidget* under);
 
     void storeChanged();
     std::vector<Row> newRows();
@@ -206,6 +249,9 @@ private:
     IconButton* micButton_ = nullptr;
     QWidget* chipBar_ = nullptr;
     bool fieldToChip_ = false;
+    AddChoices addChoices_;
+    std::vector<AddChoices::Chip> drawnChips_;
+    QPointer<QMenu> openChipMenu_;
     FieldWell* addWell_ = nullptr;
     IconButton* addIcon_ = nullptr;
     GlassButton* shareButton_ = nullptr;
@@ -218,6 +264,7 @@ private:
     QWidget* linkCard_ = nullptr;
     int linkCardTop_ = 0;
     int linkCardHeight_ = 0;
+    std::optional<QString> linkCardAddress_;
     int filterTop_ = 0;
     ListBackgroundView* background_ = nullptr;
     std::optional<std::vector<Row>> drawn_;

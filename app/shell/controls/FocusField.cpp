@@ -1,5 +1,6 @@
 #include "app/shell/controls/FocusField.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace tf::app {
@@ -7,6 +8,17 @@ namespace tf::app {
 FocusField::FocusField(QWidget* parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::editingFinished, this, &FocusField::scheduleOnFocus);
+}
+
+// Tab never reaches keyPressEvent: the widget's focus chain takes it first.
+bool FocusField::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && onCommand_
+        && kit::offerFieldCommand(*static_cast<QKeyEvent*>(event), onCommand_)) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
 }
 
 void FocusField::focusInEvent(QFocusEvent* event)

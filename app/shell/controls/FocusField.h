@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/actions/FieldCommands.h"
+
 #include <QLineEdit>
 
 #include <functional>
@@ -17,8 +19,12 @@ public:
     explicit FocusField(QWidget* parent = nullptr);
 
     void setOnFocus(std::function<void()> onFocus) { onFocus_ = std::move(onFocus); }
+    // Return, Tab and Escape go to the owner first; one it did not handle
+    // does what the field does by itself.
+    void setCommandHandler(kit::FieldCommandHandler handler) { onCommand_ = std::move(handler); }
 
 protected:
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -26,6 +32,7 @@ private:
     void scheduleOnFocus();
 
     std::function<void()> onFocus_;
+    kit::FieldCommandHandler onCommand_;
     bool scheduled_ = false;
 };
 

@@ -1,0 +1,171 @@
+#include "app/shell/AppModel.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/net/NetworkWatcher.h"
+#include "core/net/SyncCoordinator.h"
+#include "core/store/Store.h"
+#include "core/sync/SyncEngine.h"
+#include "platform/async/Blocking.h"
+#include "testing/app/AppModelFixture.h"
+#include "testing/sync/ServerRoundFixture.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tf::testing {
+namespace {
+
+// Ann's window model against the stand-in server on 127.0.0.1; what an add
+// left is read back from the server.
+class AddItemServer : public AnnAndBobFixture {
+protected:
+    QTemporaryDir folder;
+    QSettings defaults{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+    std::unique_ptr<app::AppModel> model;
+    const QString errands = st::newId();
+    const QString shared = st::newId();
+    QString inbox;
+
+    void SetUp() override
+    {
+        ok(ann.createList(errands, QStringLiteral("Errands")));
+        ok(ann.createList(shared, QStringLiteral("House")));
+        shareList(ann, shared, bob, bobMail);
+        inbox = ann.inboxId();
+        app::AppModel::Sources s;
+        s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
+        s.timeZoneID = [] { return QStringLiteral("UTC"); };
+        s.storePath = folder.filePath(QStringLiteral("ann.sqlite"));
+        s.settings = &defaults;
+        const app::Account account{harness.base(), annMail, QString::fromUtf8(ann.token), ann.userId};
+        model = std::make_unique<app::AppModel>(account, s);
+        blockOn(model->startSync());
+        ASSERT_TRUE(runUntil([&] { return model->syncStatus().kind() == SyncStatus::Kind::idle; }));
+    }
+    void TearDown() override { blockOn(model->shutdown()); }
+
+    void setSetting(const QString& key, const QString& value)
+    {
+        model->engine().settings().setSetting(key, value);
+    }
+
+    // The local to-do of that title, once it is there.
+    std::optional<TaskRecord> added(const QString& listID, const QString& title) const
+    {
+        for (const TaskRecord& task : model->store().tasks(listID)) {
+            if (task.title == title) {
+                return task;
+            }
+        }
+        return std::nullopt;
+    }
+
+    JSONValue onServer(const QString& id)
+    {
+        const JSONValue::Array objects = st::items(ann.getIds(QStringLiteral("/tasks"), {id}).body, "objects");
+        return objects.empty() ? JSONValue() : objects.front();
+    }
+};
+
+QString textOf(const JSONValue& object, const char* key)
+{
+    const JSONValue value = st::at(object, key);
+    return value.stringValue() ? *value.stringValue() : QString();
+}
+
+TEST_F(AddItemServer, EachSelectionAndInputReachesTheServerWithItsListAndFields)
+{
+    const QString today = Store::localDate(model->clock().now(), 0);
+    const QString tomorrow = Store::dayAfter(today);
+    QuickAdd chosen;
+    chosen.title = QStringLiteral("Pay rent");
+    chosen.dueDate = QStringLiteral("2031-05-06");
+
+    struct Case {
+        const char* what;
+        std::optional<app::Selection> selection;
+        QString text;
+        QuickAdd::Dates dates;
+        bool starred;
+        bool assignBob;
+        QString smartDates;
+        // Expected, on the server.
+        QString list;
+        QString title;
+        QString due;
+        bool isStarred;
+        QString assignee;
+        QString kind;
+        QString repeat;
+    };
+    const QString me = ann.userId;
+    const QString bobID = bob.userId;
+    const std::vector<Case> cases{
+        {"today", app::Selection::smart(SmartList::Today), QStringLiteral("Water plants"), QuickAdd::Dates::tapped(), false, false, QStringLiteral("true"), inbox, QStringLiteral("Water plants"), today, false, QStringLiteral(""), QStringLiteral("todo"), QStringLiteral("")},
+        {"tomorrow", app::Selection::smart(SmartList::Tomorrow), QStringLiteral("Post letter"), QuickAdd::Dates::tapped(), false, false, QStringLiteral("true"), inbox, QStringLiteral("Post letter"), tomorrow, false, QStringLiteral(""), QStringLiteral("todo"), QStringLiteral("")},
+        {"starred", app::Selection::smart(SmartList::Starred), QStringLiteral("Call mum"), QuickAdd::Dates::tapped(), false, false, QStringLiteral("true"), inbox, QStringLiteral("Call mum"), QStringLiteral(""), true, QStringLiteral(""), QStringLiteral("todo"), QStringLiteral("")},
+        {"assigned: me", app::Selection::smart(SmartList::Assigned), QStringLiteral("Fix tap"), QuickAdd::Dates::tapped(), false, false, QStringLiteral("true"), inbox, QStringLiteral("Fix tap"), QStringLiteral(""), false, me, QStringLiteral("todo"), QStringLiteral("")},
+        {"all: plain", app::Selection::smart(SmartList::All), QStringLiteral("Read book"), QuickAdd::Dates::tapped(), false, false, QStringLiteral("true"), inbox, QStringLiteral("Read book"), QStringLiteral(""), false, QStringLiteral(""), QStringLiteral("todo"), QStringLiteral("")},
+        {"search: plain", app::Selection::search(QStringLiteral("zzz")), QStringLiteral("Buy soap"), QuickAdd::Dates::tapped(), false, false, QStringLiteral("true"), inbox, QStringLiteral("Buy soap"), QStringLiteral(""), false, QStringLiteral(""), QStringLiteral("todo"), QStringLiteral("")},
+        {"a list", app::Selection::list(errands), QStringLiteral("Buy milk"), QuickAdd::Dates::tapped(), false, false, QStringLiteral("true"), errands, QStringLiteral("Buy milk"), QStringLiteral(""), false, QStringLiteral(""), QStringLiteral("todo"), QStringLiteral("")},
+        {"a chosen date", app::Selection::list(errands), QStringLiteral("Pay rent"), QuickAdd::Dates::tapped(chosen), false, false, QStringLiteral("true"), errands, QStringLiteral("Pay rent"), QStringLiteral("2031-05-06"), false, QStringLiteral(""), QStringLiteral("todo"), QStringLiteral("")},
+        {"a typed date read", app::Selection::smart(SmartList::All), QStringLiteral("Bake bread tomorrow"), QuickAdd::Dates::read(), false, false, QStringLiteral("true"), inbox, QStringLiteral("Bake bread"), tomorrow, false, QStringLiteral(""), QStringLiteral("todo"), QStringLiteral("")},
+        {"a typed date kept with smart dates off", app::Selection::smart(SmartList::All), QStringLiteral("Wash car tomorrow"), QuickAdd::Dates::read(), false, false, QStringLiteral("false"), inbox, QStringLiteral("Wash car tomorrow"), QStringLiteral(""), false, QStringLiteral(""), QStringLiteral("todo"), QStringLiteral("")},
+        {"star marks", app::Selection::list(errands), QStringLiteral("! Renew pass"), QuickAdd::Dates::tapped(), false, false, QStringLiteral("true"), errands, QStringLiteral("Renew pass"), QStringLiteral(""), true, QStringLiteral(""), QStringLiteral("todo"), QStringLiteral("")},
+        {"a chosen star", app::Selection::smart(SmartList::All), QStringLiteral("Book flight"), QuickAdd::Dates::tapped(), true, false, QStringLiteral("true"), inbox, QStringLiteral("Book flight"), QStringLiteral(""), true, QStringLiteral(""), QStringLiteral("todo"), QStringLiteral("")},
+        {"a repeat", app::Selection::smart(SmartList::All), QStringLiteral("Stretch every day"), QuickAdd::Dates::read(), false, false, QStringLiteral("true"), inbox, QStringLiteral("Stretch"), QStringLiteral(""), false, QStringLiteral(""), QStringLiteral("todo"), QStringLiteral("day")},
+        {"a chosen assignee", app::Selection::list(shared), QStringLiteral("Mow lawn"), QuickAdd::Dates::tapped(), false, true, QStringLiteral("true"), shared, QStringLiteral("Mow lawn"), QStringLiteral(""), false, bobID, QStringLiteral("todo"), QStringLiteral("")},
+        {"a link", app::Selection::list(errands), QStringLiteral("http://127.0.0.1:9/recipes Recipes"), QuickAdd::Dates::tapped(), false, false, QStringLiteral("true"), errands, QStringLiteral("Recipes"), QStringLiteral(""), false, QStringLiteral(""), QStringLiteral("link"), QStringLiteral("")},
+        {"a page", app::Selection::list(errands), QStringLiteral("page: Trip; pack bags"), QuickAdd::Dates::tapped(), false, false, QStringLiteral("true"), errands, QStringLiteral("Trip"), QStringLiteral(""), false, QStringLiteral(""), QStringLiteral("page"), QStringLiteral("")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setSetting(QStringLiteral("smart_dates"), c.smartDates);
+        model->setSelection(c.selection);
+        model->addItem(c.text, c.dates, c.starred, c.assignBob ? std::optional(bobID) : std::nullopt);
+        std::optional<TaskRecord> local;
+        ASSERT_TRUE(runUntil([&] { return (local = added(c.list, c.title)).has_value(); }));
+        JSONValue remote;
+        ASSERT_TRUE(runUntil([&] { return !(remote = onServer(local->id)).isNull(); })) << "pushed";
+        EXPECT_EQ(textOf(remote, "list_id"), c.list);
+        EXPECT_EQ(textOf(remote, "title"), c.title);
+        EXPECT_EQ(textOf(remote, "due_date"), c.due);
+        EXPECT_EQ(st::at(remote, "starred").boolValue().value_or(false), c.isStarred);
+        EXPECT_EQ(textOf(remote, "kind"), c.kind);
+        EXPECT_EQ(textOf(remote, "recurrence_type"), c.repeat);
+        ASSERT_TRUE(runUntil([&] { return textOf(onServer(local->id), "assignee_id") == c.assignee; }))
+            << textOf(onServer(local->id), "assignee_id").toStdString();
+    }
+}
+
+TEST_F(AddItemServer, TheTopSettingPutsAToDoFromASmartListFirstInTheInbox)
+{
+    model->setSelection(app::Selection::smart(SmartList::All));
+    model->addItem(QStringLiteral("First"), QuickAdd::Dates::tapped(), false, std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return added(inbox, QStringLiteral("First")).has_value(); }));
+    setSetting(QStringLiteral("new_todo_position"), QStringLiteral("top"));
+    model->addItem(QStringLiteral("Second"), QuickAdd::Dates::tapped(), false, std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return added(inbox, QStringLiteral("Second")).has_value(); }));
+    const QString first = added(inbox, QStringLiteral("First"))->id;
+    const QString second = added(inbox, QStringLiteral("Second"))->id;
+    ASSERT_TRUE(runUntil([&] {
+        const QString a = textOf(onServer(first), "position");
+        const QString b = textOf(onServer(second), "position");
+        return !a.isEmpty() && !b.isEmpty() && b < a;
+    })) << "the second is above the first on the server";
+}
+
+TEST_F(AddItemServer, BlankTextAddsNothing)
+{
+    model->setSelection(app::Selection::smart(SmartList::All));
+    const std::size_t before = model->store().tasks(inbox).size();
+    for (const QString& blank : {QString(), QStringLiteral("   "), QStringLiteral(" \t\n ")}) {
+        model->addItem(blank, QuickAdd::Dates::read(), true, std::nullopt);
+    }
+    drainEvents();
+    EXPECT_EQ(model->store().tasks(inbox).size(), before);
+}
+
+} // namespace
+} // namespace tf::testing
