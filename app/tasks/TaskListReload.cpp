@@ -3,6 +3,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredItem.h"
 #include "app/shell/DeferredWork.h"
+#include "app/tasks/TaskListEdit.h"
 #include "app/tasks/TaskTableView.h"
 #include "core/media/GroupedByList.h"
 #include "core/model/records/RecordTypes.h"
@@ -277,7 +278,21 @@ void TaskListViewController::applyRows(const std::vector<Row>& oldRows, const st
         return;
     }
     if (oldRows.size() + rows.size() > kit::RowTable::animatedLimit) {
-        table_->crossfade(kit::RowTable::crossfadeDuration);
+        const std::optional<TaskListEdit> edit = TaskListEdit::between(oldRows, rows);
+        if (!edit) {
+            table_->crossfade(kit::RowTable::crossfadeDuration);
+            return;
+        }
+        // The rows that stay keep their widgets under the fading picture.
+        table_->crossfade(kit::RowTable::crossfadeDuration, [&] {
+            table_->beginUpdates();
+            table_->removeRows(edit->removals, kit::RowTable::Animation::none);
+            table_->insertRows(edit->insertions, kit::RowTable::Animation::none);
+            table_->endUpdates();
+            if (!edit->changed.empty()) {
+                table_->reloadRows(edit->changed);
+            }
+        });
         return;
     }
     table_->applyKeyChange(keysOf(oldRows), keysOf(rows),
