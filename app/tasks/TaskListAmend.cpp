@@ -109,14 +109,19 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder
     std::vector<const Row*> kept;
     std::vector<TaskRecord> fresh;
     std::size_t next = 0;
+    // Asked of every row: the few ids are compared, not looked up.
+    QStringList changedIDs;
+    for (const auto& [id, change] : changes) {
+        changedIDs.append(id);
+    }
     const auto passed = [&](const Row& row) {
         const TaskRowContent* content = row.content();
-        return row.kind() == Row::Kind::completedToggle || (content && changes.count(content->task.id) > 0);
+        return row.kind() == Row::Kind::completedToggle || (content && changedIDs.contains(content->task.id));
     };
     const auto take = [&](const std::vector<TaskRecord>& tasks) {
         for (const TaskRecord& task : tasks) {
             order.push_back(&task);
-            if (changes.count(task.id) > 0) {
+            if (changedIDs.contains(task.id)) {
                 kept.push_back(nullptr);
                 fresh.push_back(task);
                 continue;

@@ -415,10 +415,16 @@ void TaskListViewController::redrawTickStates()
     }
     const PendingCompletions& pending = model_->pendingCompletions();
     const QDateTime now = model_->clock().now();
+    // Only a row drawn completing or one of a pending to-do can draw
+    // otherwise now; the few pending ids are compared, not looked up.
+    QStringList pendingIDs;
+    for (const auto& [id, entry] : pending.entries) {
+        pendingIDs.append(id);
+    }
     std::vector<int> changed;
     for (std::size_t i = 0; i < drawn_->size(); ++i) {
         const TaskRowContent* content = (*drawn_)[i].content();
-        if (!content) {
+        if (!content || (!content->state.completing && !pendingIDs.contains(content->task.id))) {
             continue;
         }
         const TaskRowState state(content->task, pending, now);
