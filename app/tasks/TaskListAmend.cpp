@@ -140,8 +140,10 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder
     if (!take(shown.open) || (listed && !take(shown.done))) {
         return std::nullopt;
     }
-    std::vector<TaskRowContent> made
-        = TaskRowContent::makeAll(fresh, model_->store(), pending, false, std::nullopt, now);
+    // Reads cost even for no to-dos.
+    std::vector<TaskRowContent> made = fresh.empty()
+        ? std::vector<TaskRowContent>()
+        : TaskRowContent::makeAll(fresh, model_->store(), pending, false, std::nullopt, now);
     auto madeNext = made.begin();
     std::vector<Row> rows;
     rows.reserve(order.size() + 1);
