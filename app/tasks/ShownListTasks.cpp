@@ -82,8 +82,11 @@ bool ShownListTasks::before(const TaskRecord& a, const TaskRecord& b) const
 ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, const Store& store)
 {
     Changes changes;
+    // Asked of every to-do: a few ids are compared, not hashed.
+    const QStringList few = taskIDs.size() <= 8 ? QStringList(taskIDs.begin(), taskIDs.end()) : QStringList();
+    const auto named = [&](const QString& id) { return few.isEmpty() ? taskIDs.contains(id) : few.contains(id); };
     const auto leaving = [&](const TaskRecord& task) {
-        if (!taskIDs.contains(task.id)) {
+        if (!named(task.id)) {
             return false;
         }
         changes[task.id].wasShown = true;

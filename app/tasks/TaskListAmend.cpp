@@ -73,6 +73,9 @@ bool TaskListViewController::redrawInPlace(const ShownListTasks::Changes& change
 
 std::vector<TaskListRow> TaskListViewController::amendedRows(const ShownListTasks::Changes& changes)
 {
+    if (std::optional<std::vector<Row>> rows = rowsInDrawnOrder(changes)) {
+        return std::move(*rows);
+    }
     DrawnContents drawn;
     drawn.reserve(static_cast<qsizetype>(drawn_->size()));
     for (const Row& row : *drawn_) {
@@ -82,6 +85,91 @@ std::vector<TaskListRow> TaskListViewController::amendedRows(const ShownListTask
         }
     }
     return rowsOf(shownList_->shown(), drawn);
+}
+
+std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder(const ShownListTasks::Changes& changes)
+{
+    // The to-dos that did not change keep their order among themselves, so
+    // the plain list's new rows are the drawn ones taken in turn, with only
+    // the changed to-dos made afresh. Rows that do not line up (sections,
+    // an invitation, another day) go the long way.
+    if (model_->grouping() != Grouping::ungrouped || pendingInvitation()) {
+        return std::nullopt;
+    }
+    const SelectionContents::Shown& shown = shownList_->shown();
+    if (shown.open.empty() && shown.done.empty()) {
+        return std::nullopt;
+    }
+    const bool listed = showCompleted();
+    const QDateTime now = model_->clock().now();
+    const QString today = Store::localDate(now, 0);
+    const PendingCompletions& pending = model_->pendingCompletions();
+    const std::vector<Row>& drawn = *drawn_;
+    std::vector<const TaskRecord*> order;
+    std::vector<const Row*> kept;
+    std::vector<TaskRecord> fresh;
+    std::size_t next = 0;
+    // Asked of every row: the few ids are compared, not looked up.
+    QStringList changedIDs;
+    for (const auto& [id, change] : changes) {
+        changedIDs.append(id);
+    }
+    const auto passed = [&](const Row& row) {
+        const TaskRowContent* content = row.content();
+        return row.kind() == Row::Kind::completedToggle || (content && changedIDs.contains(content->task.id));
+    };
+    const auto take = [&](const std::vector<TaskRecord>& tasks) {
+        for (const TaskRecord& task : tasks) {
+            order.push_back(&task);
+            if (changedIDs.contains(task.id)) {
+                kept.push_back(nullptr);
+                fresh.push_back(task);
+                continue;
+            }
+            while (next < drawn.size() && passed(drawn[next])) {
+                ++next;
+            }
+            const TaskRowContent* content = next < drawn.size() ? drawn[next].content() : nullptr;
+            if (!content || content->task.id != task.id || content->section || content->today != today) {
+                return false;
+            }
+            kept.push_back(&drawn[next++]);
+        }
+        return true;
+    };
+    if (!take(shown.open) || (listed && !take(shown.done))) {
+        return std::nullopt;
+    }
+    // Reads cost even for no to-dos.
+    std::vector<TaskRowContent> made = fresh.empty()
+        ? std::vector<TaskRowContent>()
+        : TaskRowContent::makeAll(fresh, model_->store(), pending, false, std::nullopt, now);
+    auto madeNext = made.begin();
+    std::vector<Row> rows;
+    rows.reserve(order.size() + 1);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i == shown.open.size()) {
+            rows.push_back(Row::completedToggle(static_cast<int>(shown.done.size()), listed));
+        }
+        if (!kept[i]) {
+            rows.push_back(Row::task(std::move(*madeNext++)));
+            continue;
+        }
+        const TaskRowContent& content = *kept[i]->content();
+        const TaskRowState state(*order[i], pending, now);
+        if (state == content.state) {
+            rows.push_back(*kept[i]);
+            continue;
+        }
+        TaskRowContent redrawn = content;
+        redrawn.state = state;
+        rows.push_back(Row::task(std::move(redrawn)));
+    }
+    if (order.size() == shown.open.size() && !shown.done.empty()) {
+        rows.push_back(Row::completedToggle(static_cast<int>(shown.done.size()), listed));
+    }
+    table_->setRuleGap(listed && !shown.done.empty() ? 24 : 0);
+    return rows;
 }
 
 } // namespace tf::app

@@ -3,6 +3,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredItem.h"
 #include "app/shell/DeferredWork.h"
+#include "app/tasks/TaskListEdit.h"
 #include "app/tasks/TaskTableView.h"
 #include "core/media/GroupedByList.h"
 #include "core/model/records/RecordTypes.h"
@@ -277,7 +278,21 @@ void TaskListViewController::applyRows(const std::vector<Row>& oldRows, const st
         return;
     }
     if (oldRows.size() + rows.size() > kit::RowTable::animatedLimit) {
-        table_->crossfade(kit::RowTable::crossfadeDuration);
+        const std::optional<TaskListEdit> edit = TaskListEdit::between(oldRows, rows);
+        if (!edit) {
+            table_->crossfade(kit::RowTable::crossfadeDuration);
+            return;
+        }
+        // The rows that stay keep their widgets under the fading picture.
+        table_->crossfade(kit::RowTable::crossfadeDuration, [&] {
+            table_->beginUpdates();
+            table_->removeRows(edit->removals, kit::RowTable::Animation::none);
+            table_->insertRows(edit->insertions, kit::RowTable::Animation::none);
+            table_->endUpdates();
+            if (!edit->changed.empty()) {
+                table_->reloadRows(edit->changed);
+            }
+        });
         return;
     }
     table_->applyKeyChange(keysOf(oldRows), keysOf(rows),
@@ -400,10 +415,16 @@ void TaskListViewController::redrawTickStates()
     }
     const PendingCompletions& pending = model_->pendingCompletions();
     const QDateTime now = model_->clock().now();
+    // Only a row drawn completing or one of a pending to-do can draw
+    // otherwise now; the few pending ids are compared, not looked up.
+    QStringList pendingIDs;
+    for (const auto& [id, entry] : pending.entries) {
+        pendingIDs.append(id);
+    }
     std::vector<int> changed;
     for (std::size_t i = 0; i < drawn_->size(); ++i) {
         const TaskRowContent* content = (*drawn_)[i].content();
-        if (!content) {
+        if (!content || (!content->state.completing && !pendingIDs.contains(content->task.id))) {
             continue;
         }
         const TaskRowState state(content->task, pending, now);

@@ -123,6 +123,51 @@ TEST_F(TaskListReload, TooManyRowsCrossFadeInsteadOfSliding)
     EXPECT_EQ(table().numberOfRows(), 400);
 }
 
+// In a long list a change of one to-do fades over the new rows; the rows in
+// view that stay keep their widgets, and every widget shows its row.
+TEST_F(TaskListReload, AChangeInALongListCrossFadesAndKeepsTheWidgetsOfRowsThatStay)
+{
+    fill(420);
+    show(Selection::list(groceries));
+    settle();
+    const auto widgetOf = [&](const QString& title) -> QWidget* {
+        for (const auto& [row, widget] : table().liveRows()) {
+            auto* card = qobject_cast<app::TaskRowView*>(widget);
+            if (card && card->cell()->content().task.title == title) {
+                return widget;
+            }
+        }
+        return nullptr;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* staying;
+    };
+    const Case cases[] = {
+        {"the first to-do completed", [&] { complete(ids[0]); }, "To-do 1"},
+        {"a to-do in view deleted", [&] { model->engine().tasks().deleteTask(ids[3]); }, "To-do 2"},
+        {"a new to-do at the end", [&] { task(groceries, QStringLiteral("Late")); }, "To-do 1"},
+        {"the completed shown", [&] {
+             setShowCompleted(true);
+             complete(ids[1]);
+         }, "To-do 2"},
+    };
+    for (const Case& c : cases) {
+        QWidget* const staying = widgetOf(QString::fromUtf8(c.staying));
+        ASSERT_NE(staying, nullptr) << c.what;
+        c.change();
+        drainEvents();
+        EXPECT_TRUE(crossfading()) << c.what;
+        EXPECT_EQ(widgetOf(QString::fromUtf8(c.staying)), staying) << c.what;
+        settle();
+        EXPECT_EQ(widgetsShow(), rows().mid(0, static_cast<qsizetype>(widgetsShow().size()))) << c.what;
+        const std::vector<app::TaskListRow> drawn = pane->drawnRows();
+        pane->reload();
+        EXPECT_TRUE(drawn == pane->drawnRows()) << c.what;
+    }
+}
+
 TEST_F(TaskListReload, AReloadDuringAnAnimationEndsItWithTheNewRows)
 {
     fill(3);
@@ -285,7 +330,8 @@ TEST_F(TaskListReload, EditsOfSomeToDosRedrawThemAndMovesReorder)
 }
 
 // The rows a store change of to-dos amends are the rows a full read draws,
-// in a plain list, one grouped by tag and one sorted by title.
+// in a plain list, one grouped by tag, one sorted by title and one with its
+// completed to-dos hidden.
 TEST_F(TaskListReload, RowsAmendedFromAChangeEqualAFullRead)
 {
     QString milk = task(groceries, QStringLiteral("Milk #dairy"));
@@ -317,6 +363,11 @@ TEST_F(TaskListReload, RowsAmendedFromAChangeEqualAFullRead)
             [&] {
                 model->setGroupings({});
                 model->engine().order().setSort(groceries, QStringLiteral("alpha"));
+            }},
+        {"completed hidden",
+            [&] {
+                setShowCompleted(false);
+                pane->reload();
             }},
     };
     setShowCompleted(true);

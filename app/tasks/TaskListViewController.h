@@ -230,6 +230,7 @@ private:
     std::optional<ShownListTasks::Changes> amendShownList();
     bool redrawInPlace(const ShownListTasks::Changes& changes);
     std::vector<Row> amendedRows(const ShownListTasks::Changes& changes);
+    std::optional<std::vector<Row>> rowsInDrawnOrder(const ShownListTasks::Changes& changes);
     std::vector<Row> rowsOf(const SelectionContents::Shown& shown, const DrawnContents& drawn);
     std::vector<Row> taskRows(const std::vector<TaskRecord>& tasks, const DrawnContents& drawn) const;
     void redrawTickStates();

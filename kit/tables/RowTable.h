@@ -67,6 +67,9 @@ public:
 
     // Reloads under a fading picture of the rows as they were.
     void crossfade(std::chrono::milliseconds duration);
+    // Runs `change` (a batch without animation, reloads of rows) under it
+    // instead: the rows that stay keep their widgets.
+    void crossfade(std::chrono::milliseconds duration, const std::function<void()>& change);
 
     // Brings the table from rows with `oldKeys` to the source's rows with
     // `newKeys` as the lists do: a plain reload when there were no rows or

@@ -5,12 +5,14 @@
 #include "kit/desktop/Motion.h"
 #include "kit/tables/RowDiff.h"
 
+#include <QBackingStore>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QHash>
 #include <QScrollBar>
 #include <QSet>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -51,6 +53,29 @@ protected:
 private:
     double opacity_ = 1.0;
 };
+
+// What the viewport shows: where the window's last frame is kept in memory
+// (the raster platforms), a copy of its part of it, which costs far less
+// than painting every row in view once more; else a fresh painting.
+QPixmap shownPicture(QWidget& viewport)
+{
+    QWidget* window = viewport.window();
+    QBackingStore* store = viewport.isVisible() && window->windowHandle() && window->windowHandle()->isExposed()
+        ? viewport.backingStore()
+        : nullptr;
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (device && device->devType() == QInternal::Image) {
+        const QImage& frame = *static_cast<QImage*>(device);
+        const qreal ratio = frame.devicePixelRatio();
+        const QRect area(viewport.mapTo(window, QPoint(0, 0)) * ratio, viewport.size() * ratio);
+        if (frame.rect().contains(area)) {
+            QImage shown = frame.copy(area);
+            shown.setDevicePixelRatio(ratio);
+            return QPixmap::fromImage(std::move(shown));
+        }
+    }
+    return viewport.grab();
+}
 
 } // namespace
 
@@ -280,10 +305,15 @@ void RowTable::applyKeyChange(const QStringList& oldKeys, const QStringList& new
 
 void RowTable::crossfade(std::chrono::milliseconds duration)
 {
+    crossfade(duration, [this] { reloadData(); });
+}
+
+void RowTable::crossfade(std::chrono::milliseconds duration, const std::function<void()>& change)
+{
     auto* picture = new FadingPicture(viewport());
-    picture->setPixmap(viewport()->grab());
+    picture->setPixmap(shownPicture(*viewport()));
     picture->setGeometry(viewport()->rect());
-    reloadData();
+    change();
     if (reducedMotion() || duration <= std::chrono::milliseconds::zero()) {
         delete picture;
         return;

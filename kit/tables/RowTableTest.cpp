@@ -345,6 +345,37 @@ TEST_F(RowTableFixture, ACrossfadeShowsTheNewRowsUnderTheOldPicture)
     EXPECT_EQ(pictures(), 0);
 }
 
+// A change run under the fade: the picture is the table as it was shown,
+// the rows that stay keep their widgets and only the new row is filled.
+TEST_F(RowTableFixture, ACrossfadedChangeFadesFromTheShownRowsAndKeepsTheStayingWidgets)
+{
+    use({"a", "b", "c"});
+    table.viewport()->repaint();
+    QCoreApplication::processEvents();
+    const QImage before = table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QWidget* const b = widgetShowing("b");
+    source.keys = {"b", "c", "d"};
+    table.crossfade(180ms, [&] {
+        table.beginUpdates();
+        table.removeRows({0}, RowTable::Animation::none);
+        table.insertRows({2}, RowTable::Animation::none);
+        table.endUpdates();
+    });
+    EXPECT_EQ(shown(), QStringList({"b", "c", "d"}));
+    EXPECT_EQ(widgetShowing("b"), b);
+    EXPECT_TRUE(laidOutInOrder());
+    QImage picture;
+    for (QLabel* label : table.viewport()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->isVisible() && !label->pixmap().isNull()) {
+            picture = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        }
+    }
+    EXPECT_EQ(picture, before);
+    clock.advance(180ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
+}
+
 namespace {
 
 // Accepts drags of rows between the first three rows only, and records
