@@ -335,6 +335,9 @@ TEST_F(Handoff, ASignOutInsideTheSecondRefreshesNothingAndClearsWhatWasShared)
         clock.advance(std::chrono::seconds(1));
         return delegate->signInWindow() != nullptr;
     }));
+    // The server's sign-out runs on its own; it must have ended before the test does.
+    ASSERT_TRUE(runUntil([&] { return ann.get(QStringLiteral("/root")).status == 401; }));
+    drainEvents();
     clock.advance(std::chrono::seconds(2));
     drainEvents();
     EXPECT_EQ(indexedCalls(), before);
@@ -403,6 +406,9 @@ TEST_F(Handoff, EachTriggerStartsADrainAndNoneDoesAnythingAfterSignOut)
         clock.advance(std::chrono::seconds(1));
         return delegate->signInWindow() != nullptr;
     }));
+    // The server's sign-out runs on its own; it must have ended before the test does.
+    ASSERT_TRUE(runUntil([&] { return ann.get(QStringLiteral("/root")).status == 401; }));
+    drainEvents();
     const SharedInbox::Item late = capture("After the session", ann.userId);
     leave(late);
     WidgetActions::saveQueued({st::newId()}, container());

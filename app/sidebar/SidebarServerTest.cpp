@@ -16,6 +16,7 @@
 #include "kit/actions/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
@@ -23,6 +24,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tf::testing {
 namespace {
@@ -70,10 +73,17 @@ protected:
         drainEvents();
     }
     // Lets live changes, their debounced rounds and the row animations run.
+    // The clock never runs ahead of real time: on a loaded machine it would
+    // time the socket's requests out before the server answers.
     bool until(const std::function<bool()>& done)
     {
+        QElapsedTimer real;
+        real.start();
+        qint64 advanced = 0;
         return runUntil([&] {
-            clock.advance(100ms);
+            const qint64 step = std::min<qint64>(100, real.elapsed() - advanced);
+            clock.advance(std::chrono::milliseconds(step));
+            advanced += step;
             return done();
         });
     }
