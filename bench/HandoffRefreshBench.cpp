@@ -10,7 +10,6 @@
 #include "RatioReporter.h"
 
 #include "app/shell/AppDelegate.h"
-#include "app/shell/AppHome.h"
 #include "bench/LoopStall.h"
 #include "core/handoff/ExtensionFiles.h"
 #include "core/handoff/SpotlightIndex.h"
@@ -20,14 +19,10 @@
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/ScriptedPrompter.h"
 #include "platform/async/Blocking.h"
-#include "platform/keychain/MemorySecretStore.h"
 #include "platform/spotlight/DesktopSearchIndex.h"
-#include "testing/store/LargeAccount.h"
+#include "testing/app/SavedLargeAccount.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -39,9 +34,7 @@ constexpr int tasks = 10'000;
 
 // A session over a saved account, offline, with its own container and index.
 struct Session {
-    QTemporaryDir dir;
-    MemorySecretStore secrets;
-    std::unique_ptr<QSettings> defaults;
+    testing::SavedLargeAccount saved{tasks};
     kit::ScriptedPrompter prompter;
     kit::ActionRouter router;
     DesktopSearchIndex desktop;
@@ -51,24 +44,14 @@ struct Session {
 
     Session()
     {
-        qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
-        defaults = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
-        QDir().mkpath(app::appHomeDirectory());
-        {
-            Store store(app::AppHome::path(app::AppHome::storeFile()));
-            testing::LargeAccount::fill(store, tasks);
-        }
-        const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("me@example.com"),
-            QStringLiteral("token"), testing::LargeAccount::me};
-        blockOn(account.save(secrets));
         app::AppDelegate::Setup setup;
         setup.environment = QProcessEnvironment();
-        setup.secrets = &secrets;
+        setup.secrets = &saved.secrets;
         setup.prompter = &prompter;
         setup.router = &router;
         setup.sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-        setup.sources.settings = defaults.get();
-        setup.container = dir.filePath(QStringLiteral("group"));
+        setup.sources.settings = saved.defaults.get();
+        setup.container = saved.dir.filePath(QStringLiteral("group"));
         setup.searchIndex = &index;
         delegate = std::make_unique<app::AppDelegate>(setup);
         blockOn(delegate->applicationDidFinishLaunching());
@@ -136,8 +119,8 @@ void OnTheMainThread(benchmark::State& state)
     measureStall(state, [](Session& s) {
         const app::Account& account = s.delegate->model()->account();
         s.index.update(s.store());
-        ExtensionFiles::publish(s.store(), account.userID, {account.server, account.token}, s.secrets,
-            Clock::system(), s.dir.filePath(QStringLiteral("group")));
+        ExtensionFiles::publish(s.store(), account.userID, {account.server, account.token}, s.saved.secrets,
+            Clock::system(), s.saved.dir.filePath(QStringLiteral("group")));
     });
 }
 

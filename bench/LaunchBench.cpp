@@ -15,14 +15,10 @@
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/ScriptedPrompter.h"
 #include "platform/async/Blocking.h"
-#include "platform/keychain/MemorySecretStore.h"
-#include "testing/store/LargeAccount.h"
+#include "testing/app/SavedLargeAccount.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -33,36 +29,15 @@ using namespace tf;
 constexpr int tasks = 10'000;
 
 // A saved account over a store made once for every run.
-struct SavedAccount {
-    QTemporaryDir dir;
-    MemorySecretStore secrets;
-    std::unique_ptr<QSettings> defaults;
-
-    SavedAccount()
-    {
-        qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
-        defaults = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
-        QDir().mkpath(app::appHomeDirectory());
-        {
-            Store store(app::AppHome::path(app::AppHome::storeFile()));
-            testing::LargeAccount::fill(store, tasks);
-        }
-        // Nobody answers there: the launch runs offline, as on a train.
-        const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("me@example.com"),
-            QStringLiteral("token"), testing::LargeAccount::me};
-        blockOn(account.save(secrets));
-    }
-};
-
-SavedAccount& saved()
+testing::SavedLargeAccount& saved()
 {
-    static SavedAccount account;
+    static testing::SavedLargeAccount account(tasks);
     return account;
 }
 
 void Launch(benchmark::State& state)
 {
-    SavedAccount& account = saved();
+    testing::SavedLargeAccount& account = saved();
     kit::ScriptedPrompter prompter;
     kit::ActionRouter router;
     QImage image(QSize(1180, 760) * 2, QImage::Format_ARGB32_Premultiplied);
