@@ -32,6 +32,7 @@
 #include "server/http/HttpFront.h"
 #include "server/log/ServerLog.h"
 #include "server/mail/Outbox.h"
+#include "server/model/AccessCache.h"
 #include "server/records/FileBlobs.h"
 #include "server/request/ApiFailure.h"
 #include "server/socket/ChannelSocket.h"
@@ -157,6 +158,7 @@ void TfServer::openStorage()
         dbOptions.changedRows = false;
         db_ = std::make_unique<sql::Database>(database, dbOptions);
         ServerSchema::migrate(*db_);
+        access_ = std::make_unique<AccessCache>(*db_);
     } catch (const TfError& e) {
         throw ServerStartError(QStringLiteral("cannot open the data folder: %1").arg(e.message()));
     }
@@ -167,7 +169,7 @@ void TfServer::openStorage()
 
 void TfServer::buildRoutes()
 {
-    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, {}, codeKey_, {}});
+    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, {}, codeKey_, {}, access_.get()});
     api_ = std::make_unique<ApiService>(*context_);
     turns_ = std::make_unique<FairTurns>();
     socketThreads_ = std::make_unique<SocketThreads>(options_.socketThreads,

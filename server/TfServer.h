@@ -20,6 +20,7 @@ class Database;
 
 namespace tf::server {
 
+class AccessCache;
 class AgentSignInWaits;
 class ApiService;
 class BodyBudget;
@@ -76,6 +77,7 @@ private:
     Clock& clock_;
     const ServerLog& log_;
     std::unique_ptr<sql::Database> db_;
+    std::unique_ptr<AccessCache> access_;
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<ApiService> api_;

@@ -172,9 +172,44 @@ int DatabaseCore::onLogCommit(void* context, sqlite3*, const char*, int logPages
     return SQLITE_OK;
 }
 
-void DatabaseCore::onUpdate(void* context, int, const char*, const char*, long long)
+void DatabaseCore::onUpdate(void* context, int, const char*, const char* table, long long)
 {
-    static_cast<DatabaseCore*>(context)->changed_ = true;
+    auto* self = static_cast<DatabaseCore*>(context);
+    self->changed_ = true;
+    for (Watched& w : self->watched_) {
+        if (std::strcmp(w.table.constData(), table) == 0)
+            ++w.writes;
+    }
+}
+
+std::uint64_t DatabaseCore::writeCount(const QString& table)
+{
+    const QByteArray name = table.toUtf8();
+    for (const Watched& w : watched_) {
+        if (w.table == name)
+            return w.writes;
+    }
+    if (watched_.empty())
+        watchedDataVersion_ = dataVersion();
+    watched_.push_back(Watched{name, 0});
+    return 0;
+}
+
+void DatabaseCore::moveWatched()
+{
+    for (Watched& w : watched_)
+        ++w.writes;
+}
+
+void DatabaseCore::watchOthers()
+{
+    if (watched_.empty())
+        return;
+    const std::int64_t version = dataVersion();
+    if (version != watchedDataVersion_) {
+        watchedDataVersion_ = version;
+        moveWatched();
+    }
 }
 
 void DatabaseCore::onPreUpdate(void* context, sqlite3* db, int op, const char* database, const char* table,
@@ -204,8 +239,10 @@ void DatabaseCore::runInternal(Statement& statement)
 
 void DatabaseCore::rollbackQuietly()
 {
-    // A rolled back step may have changed a table's shape.
+    // A rolled back step may have changed a table's shape, and the rows
+    // counted as written are back as they were.
     tableColumns_.clear();
+    moveWatched();
     if (sqlite3_get_autocommit(db_))
         return;
     try {
@@ -264,6 +301,7 @@ void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::func
     runInternal(begin);
     activeHandle_ = &handle;
     try {
+        watchOthers();
         body(handle);
         activeHandle_ = nullptr;
         runInternal(*commit_);

@@ -47,6 +47,8 @@ public:
     static void checkNotTransactionControl(const QString& sql);
     void checkStillInTransaction(const Statement& statement) const;
     sqlite3* connection() const { return db_; }
+    // See Handle::writeCount.
+    std::uint64_t writeCount(const QString& table);
 
     // Table shapes as PRAGMA table_info gave them, kept until a statement
     // that may change a shape runs or a transaction rolls back.
@@ -112,6 +114,13 @@ private:
     void readPinned(const std::function<void(Handle&)>& body);
     void unpin();
 
+    // Moves every watched table's count: their rows may differ from what
+    // was read of them.
+    void moveWatched();
+    // At the start of a transaction: moves the counts when another
+    // connection committed since the last one.
+    void watchOthers();
+
     // The database whose part the current thread is reading, if any.
     static thread_local const DatabaseCore* readingPartOf;
 
@@ -148,6 +157,14 @@ private:
     Handle writeHandle_{*this, false};
     bool changed_ = false;
     ChangedRows changedRows_;
+    // Tables whose writes are counted (Handle::writeCount); mostly none or
+    // one, so the update hook compares names.
+    struct Watched {
+        QByteArray table;
+        std::uint64_t writes = 0;
+    };
+    std::vector<Watched> watched_;
+    std::int64_t watchedDataVersion_ = 0;
 
     QHash<QString, std::shared_ptr<Statement>> cache_;
     QHash<QString, QStringList> tableColumns_;

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <vector>
 #include <thread>
 
 namespace tf::sql {
@@ -217,6 +220,68 @@ TEST_F(DatabaseTest, KeptTableShapesFollowChangesAndRollbacks)
     }),
         std::runtime_error);
     EXPECT_EQ(columns(), QStringList({"id", "note"}));
+}
+
+// A count that stays the same while the table may have changed lets a
+// cache of its rows serve stale rows: each way a table's rows can change
+// under a connection must move it, and nothing else may.
+TEST_F(DatabaseTest, WriteCountsMoveWithEveryWayTheRowsCanChange)
+{
+    db.write([](Handle& h) {
+        h.executeScript(QStringLiteral("CREATE TEMP TABLE moves (n INTEGER);"
+                                       "INSERT INTO moves VALUES (0);"
+                                       "CREATE TEMP TRIGGER items_moved AFTER UPDATE OF t ON main.items"
+                                       " BEGIN UPDATE moves SET n = n + 1; END;"));
+        h.execute(QStringLiteral("INSERT INTO items (id, t) VALUES ('a', 'x')"));
+    });
+    auto count = [&](const char* table) {
+        return db.read([&](Handle& h) { return h.writeCount(QString::fromLatin1(table)); });
+    };
+    std::uint64_t items = count("items");
+    std::uint64_t moves = count("moves");
+    struct Case {
+        const char* what;
+        std::function<void()> step;
+        bool itemsMove;
+        bool movesMove;
+    };
+    Database other(dir.filePath(QStringLiteral("test.sqlite")));
+    const std::vector<Case> cases{
+        {"a read", [&] { db.read([](Handle& h) { h.query(QStringLiteral("SELECT * FROM items")); }); }, false, false},
+        {"a write to another table", [&] { db.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO other (note) VALUES ('n')")); }); },
+            false, false},
+        {"an update of a column the trigger skips", [&] { db.write([](Handle& h) { h.execute(QStringLiteral("UPDATE items SET n = 2")); }); },
+            true, false},
+        {"an update the trigger watches, through the trigger",
+            [&] { db.write([](Handle& h) { h.execute(QStringLiteral("UPDATE items SET t = 'y'")); }); }, true, true},
+        {"a rolled back write",
+            [&] {
+                EXPECT_THROW(db.write([](Handle& h) {
+                    h.execute(QStringLiteral("INSERT INTO other (note) VALUES ('n')"));
+                    throw std::runtime_error("undone");
+                }),
+                    std::runtime_error);
+            },
+            true, true},
+        {"another connection's commit",
+            [&] { other.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO other (note) VALUES ('o')")); }); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.step();
+        const std::uint64_t itemsNow = count("items");
+        const std::uint64_t movesNow = count("moves");
+        EXPECT_EQ(itemsNow != items, c.itemsMove);
+        EXPECT_EQ(movesNow != moves, c.movesMove);
+        items = itemsNow;
+        moves = movesNow;
+    }
+    // Within one write, the count moves as the rows are written.
+    db.write([&](Handle& h) {
+        const std::uint64_t before = h.writeCount(QStringLiteral("moves"));
+        h.execute(QStringLiteral("UPDATE items SET t = 'z'"));
+        EXPECT_NE(h.writeCount(QStringLiteral("moves")), before);
+    });
 }
 
 TEST_F(DatabaseTest, ObserversHearCommitsThatChangedRowsOnly)

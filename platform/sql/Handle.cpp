@@ -33,6 +33,12 @@ void Handle::executeScript(const QString& sql)
     }
 }
 
+std::uint64_t Handle::writeCount(const QString& table)
+{
+    core_.checkUsable(*this);
+    return core_.writeCount(table);
+}
+
 std::vector<Row> Handle::query(const QString& sql, const Arguments& arguments)
 {
     std::vector<Row> rows;

@@ -51,6 +51,13 @@ public:
     // when there is no such table.
     QStringList columns(const QString& table);
 
+    // A count that moves whenever the rows of `table` (of any database of
+    // the connection, the temporary one included) may have changed as seen
+    // here: one for each row this connection writes to it, and one for each
+    // rollback and each commit of another connection. Equal counts mean the
+    // table is as it was. The first call for a table starts its count.
+    std::uint64_t writeCount(const QString& table);
+
     // Rows changed by the last INSERT, UPDATE or DELETE.
     std::int64_t changes() const;
     std::int64_t lastInsertRowID() const;

@@ -23,7 +23,7 @@ std::optional<QString> ApiCall::text(const QString& key) const
 Change& ApiCall::change(const QString& actorId)
 {
     if (!change_)
-        change_.emplace(h, actorId.isEmpty() ? caller.userId : actorId, now);
+        change_.emplace(h, actorId.isEmpty() ? caller.userId : actorId, now, server.access);
     return *change_;
 }
 

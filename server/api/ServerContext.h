@@ -17,6 +17,7 @@ class Database;
 
 namespace tf::server {
 
+class AccessCache;
 class Outbox;
 class ServerLog;
 
@@ -37,6 +38,9 @@ struct ServerContext {
     QByteArray codeKey;
     // Last uses of devices not written yet.
     DeviceUse deviceUse = {};
+    // Access facts kept across requests on `db`'s connection (none: read
+    // anew by each request).
+    AccessCache* access = nullptr;
 };
 
 } // namespace tf::server

@@ -1,6 +1,7 @@
 #include "server/handlers/WalkRoutes.h"
 
 #include "server/api/ApiCall.h"
+#include "server/api/ServerContext.h"
 #include "server/request/ApiFailure.h"
 #include "server/api/Router.h"
 #include "server/records/RecordCascade.h"
@@ -34,7 +35,7 @@ QString param(const ApiCall& call, const QString& key)
 
 JSONValue listLists(ApiCall& call)
 {
-    Reach reach(call.h, call.caller.userId);
+    Reach reach(call.h, call.caller.userId, call.server.access);
     if (auto wanted = ids(call))
         return Reach::objects(reach.visibleByIds(RecordKinds::list(), *wanted));
     const QString folderId = param(call, kFolderId);
@@ -47,7 +48,7 @@ JSONValue listLists(ApiCall& call)
 
 JSONValue listMemberships(ApiCall& call, const RecordKind& kind, const QString& container)
 {
-    Reach reach(call.h, call.caller.userId);
+    Reach reach(call.h, call.caller.userId, call.server.access);
     if (auto wanted = ids(call))
         return Reach::objects(reach.visibleByIds(kind, *wanted));
     const QString containerId = param(call, container);
@@ -64,7 +65,7 @@ JSONValue listMemberships(ApiCall& call, const RecordKind& kind, const QString& 
 
 JSONValue listSharedFolders(ApiCall& call)
 {
-    Reach reach(call.h, call.caller.userId);
+    Reach reach(call.h, call.caller.userId, call.server.access);
     if (auto wanted = ids(call))
         return Reach::objects(reach.visibleByIds(RecordKinds::sharedFolder(), *wanted));
     return Reach::objects(reach.sharedFoldersOfUser());
@@ -72,7 +73,7 @@ JSONValue listSharedFolders(ApiCall& call)
 
 JSONValue listByIds(ApiCall& call, const RecordKind& kind, bool idsRequired)
 {
-    Reach reach(call.h, call.caller.userId);
+    Reach reach(call.h, call.caller.userId, call.server.access);
     auto wanted = ids(call);
     if (!wanted && idsRequired)
         throw ApiFailure::invalidField(kIds, QStringLiteral("is required"), QStringLiteral("Ids are required"));
@@ -94,7 +95,7 @@ JSONValue revisionsOf(Reach& reach, const RecordKind& kind, const QString& listI
 
 JSONValue children(ApiCall& call)
 {
-    Reach reach(call.h, call.caller.userId);
+    Reach reach(call.h, call.caller.userId, call.server.access);
     const QString listId = call.arg(0);
     if (!reach.seesList(listId))
         throw ApiFailure::notFound();
@@ -110,7 +111,7 @@ JSONValue children(ApiCall& call)
 
 JSONValue kindRevisions(ApiCall& call, const RecordKind& kind)
 {
-    Reach reach(call.h, call.caller.userId);
+    Reach reach(call.h, call.caller.userId, call.server.access);
     const QString listId = param(call, kListId);
     if (!reach.seesList(listId))
         throw ApiFailure::notFound();

@@ -2,6 +2,7 @@
 
 #include "platform/sql/Handle.h"
 #include "platform/sql/LiveRow.h"
+#include "server/model/AccessCache.h"
 
 namespace tf::server {
 
@@ -10,7 +11,7 @@ namespace {
 QString membersOf(const QString& table, const QString& column)
 {
     // Only a pending invitation looks for a block.
-    return QStringLiteral("SELECT id, user_id, role, can_invite, status, revision,"
+    return QStringLiteral("SELECT id, user_id, role, can_invite, status,"
                           " CASE WHEN m.status = 'pending' THEN %3 ELSE 0 END FROM %1 m WHERE %2 = ?")
         .arg(table, column, AccessData::hiddenInvitation(QStringLiteral("m")));
 }
@@ -23,39 +24,47 @@ std::vector<Member> readMembers(sql::Handle& h, const QString& sql, const QStrin
         if (!role)
             return;
         out.push_back(Member{row.text(0), row.text(1), *role, !row.isNull(3) && row.boolean(3),
-            row.utf8(4) == QByteArrayView("accepted"), row.integer(5), row.integer(6) != 0});
+            row.utf8(4) == QByteArrayView("accepted"), row.integer(5) != 0});
     });
     return out;
 }
 
 } // namespace
 
+std::shared_ptr<const AccessData::ListFacts> AccessData::readList(sql::Handle& h, const QString& listId)
+{
+    auto facts = std::make_shared<ListFacts>();
+    if (auto row = h.queryOne(QStringLiteral("SELECT shared_folder_id FROM lists WHERE id = ?"), {listId})) {
+        facts->exists = true;
+        facts->sharedFolderId = row->optionalText(QStringLiteral("shared_folder_id")).value_or(QString());
+        static const QString sql = membersOf(QStringLiteral("list_memberships"), QStringLiteral("list_id"));
+        facts->members = readMembers(h, sql, listId);
+    }
+    return facts;
+}
+
+std::shared_ptr<const AccessData::Members> AccessData::readFolder(sql::Handle& h, const QString& folderId)
+{
+    if (!h.queryOne(QStringLiteral("SELECT id FROM shared_folders WHERE id = ?"), {folderId}))
+        return nullptr;
+    static const QString sql = membersOf(QStringLiteral("folder_memberships"), QStringLiteral("shared_folder_id"));
+    return std::make_shared<const Members>(readMembers(h, sql, folderId));
+}
+
 const AccessData::ListFacts& AccessData::list(const QString& listId)
 {
     auto it = lists_.find(listId);
-    if (it != lists_.end())
-        return it->second;
-    ListFacts facts;
-    if (auto row = h_.queryOne(QStringLiteral("SELECT shared_folder_id FROM lists WHERE id = ?"), {listId})) {
-        facts.exists = true;
-        facts.sharedFolderId = row->optionalText(QStringLiteral("shared_folder_id")).value_or(QString());
-        static const QString sql = membersOf(QStringLiteral("list_memberships"), QStringLiteral("list_id"));
-        facts.members = readMembers(h_, sql, listId);
-    }
-    return lists_.emplace(listId, std::move(facts)).first->second;
+    if (it == lists_.end())
+        it = lists_.emplace(listId, shared_ ? shared_->list(h_, listId) : readList(h_, listId)).first;
+    return *it->second;
 }
 
-const std::vector<Member>* AccessData::folder(const QString& folderId)
+const AccessData::Members* AccessData::folder(const QString& folderId)
 {
     auto it = folders_.find(folderId);
-    if (it == folders_.end()) {
-        std::optional<std::vector<Member>> members;
-        static const QString sql = membersOf(QStringLiteral("folder_memberships"), QStringLiteral("shared_folder_id"));
-        if (h_.queryOne(QStringLiteral("SELECT id FROM shared_folders WHERE id = ?"), {folderId}))
-            members = readMembers(h_, sql, folderId);
-        it = folders_.emplace(folderId, std::move(members)).first;
-    }
-    return it->second ? &*it->second : nullptr;
+    if (it == folders_.end())
+        it = folders_.emplace(folderId, shared_ ? shared_->folder(h_, folderId) : readFolder(h_, folderId)).first;
+    return it->second.get();
 }
 
 QString AccessData::hiddenInvitation(const QString& alias)

@@ -4,9 +4,8 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <map>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace tf::sql {
@@ -15,6 +14,8 @@ class Handle;
 
 namespace tf::server {
 
+class AccessCache;
+
 // One membership as access decisions need it.
 struct Member {
     QString membershipId;
@@ -22,7 +23,6 @@ struct Member {
     Role::Name role;
     bool canInvite = false;
     bool accepted = false;
-    std::int64_t revision = 0;
     // A pending invitation from someone its invitee blocked: stored, but it
     // gives the invitee no sight of the list or folder.
     bool hidden = false;
@@ -31,20 +31,26 @@ struct Member {
 // The facts that decide who reaches a list or folder, read once per id and
 // then kept. A change keeps one from before its writes (it pins every list
 // and folder it is about to change first), so that "who saw this before"
-// stays answerable after the rows moved.
+// stays answerable after the rows moved. Given an AccessCache, facts not
+// read yet come from it, as they are now.
 class AccessData {
 public:
-    explicit AccessData(sql::Handle& handle) : h_(handle) {}
+    explicit AccessData(sql::Handle& handle, AccessCache* shared = nullptr) : h_(handle), shared_(shared) {}
 
     struct ListFacts {
         bool exists = false;
         QString sharedFolderId; // empty outside a folder
         std::vector<Member> members;
     };
+    using Members = std::vector<Member>;
 
     const ListFacts& list(const QString& listId);
     // nullptr when the folder does not exist.
-    const std::vector<Member>* folder(const QString& folderId);
+    const Members* folder(const QString& folderId);
+
+    // The facts as stored now (a folder's: null when it does not exist).
+    static std::shared_ptr<const ListFacts> readList(sql::Handle& h, const QString& listId);
+    static std::shared_ptr<const Members> readFolder(sql::Handle& h, const QString& folderId);
 
     // SQL that holds for a membership row (under `alias`) that is a pending
     // invitation from someone its invitee blocked: stored, but hidden from
@@ -57,8 +63,9 @@ public:
 
 private:
     sql::Handle& h_;
-    std::map<QString, ListFacts> lists_;
-    std::map<QString, std::optional<std::vector<Member>>> folders_;
+    AccessCache* shared_;
+    std::map<QString, std::shared_ptr<const ListFacts>> lists_;
+    std::map<QString, std::shared_ptr<const Members>> folders_;
 };
 
 } // namespace tf::server

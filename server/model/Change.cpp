@@ -67,8 +67,8 @@ private:
 
 } // namespace
 
-Change::Change(sql::Handle& handle, QString actorId, QDateTime now)
-    : h_(handle), store_(handle), before_(handle), actorId_(std::move(actorId)), now_(std::move(now)),
+Change::Change(sql::Handle& handle, QString actorId, QDateTime now, AccessCache* shared)
+    : h_(handle), store_(handle), shared_(shared), before_(handle, shared), actorId_(std::move(actorId)), now_(std::move(now)),
       groupId_(UUIDv7::generate(now_))
 {
 }
@@ -264,11 +264,14 @@ void Change::bumpContainers(const Containers& c, const UserSet& audience, const 
         const bool all = members && writtenIds(kind).isEmpty()
             && std::all_of(members->begin(), members->end(),
                 [&](const Member& m) { return !m.hidden && audience.count(m.userId); });
-        if (all) {
+        if (all && told.empty()) {
             store_.bumpWhere(kind, column, containerId);
-            for (const Member& m : *members) {
-                if (told.count(m.userId))
-                    ownBumps[m.userId].push_back(Bumped{kind.type, m.membershipId, m.revision + 1});
+            return;
+        }
+        if (all) {
+            for (const RecordStore::Owned& own : store_.bumpAllOf(kind, column, containerId)) {
+                if (told.count(own.userId))
+                    ownBumps[own.userId].push_back(Bumped{kind.type, own.id, own.revision});
             }
             return;
         }
@@ -419,7 +422,7 @@ ChangeResult Change::commit(const Listening& listening)
 
     // Without such a row the facts from before still hold, and are not
     // read again.
-    AccessData after = movesAccess() ? AccessData(h_) : before_;
+    AccessData after = movesAccess() ? AccessData(h_, shared_) : before_;
     UserSet audience;
     for (Touch& t : touched_) {
         if (t.after)

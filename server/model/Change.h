@@ -39,7 +39,8 @@ struct ChangeResult {
 // personal fingerprint, and works out every user's message.
 class Change {
 public:
-    Change(sql::Handle& handle, QString actorId, QDateTime now);
+    // `shared`: facts kept across requests on this connection, if any.
+    Change(sql::Handle& handle, QString actorId, QDateTime now, AccessCache* shared = nullptr);
 
     // The access facts from before this change's writes.
     AccessData& before() { return before_; }
@@ -144,6 +145,7 @@ private:
 
     sql::Handle& h_;
     RecordStore store_;
+    AccessCache* shared_;
     AccessData before_;
     QString actorId_;
     QDateTime now_;

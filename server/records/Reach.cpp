@@ -4,7 +4,10 @@
 
 namespace tf::server {
 
-Reach::Reach(sql::Handle& h, QString userId) : h_(h), userId_(std::move(userId)), store_(h), data_(h) {}
+Reach::Reach(sql::Handle& h, QString userId, AccessCache* shared)
+    : h_(h), userId_(std::move(userId)), store_(h), data_(h, shared)
+{
+}
 
 bool Reach::sees(const StoredRow& row)
 {

@@ -14,7 +14,7 @@ namespace tf::server {
 // sets of rows.
 class Reach {
 public:
-    Reach(sql::Handle& h, QString userId);
+    Reach(sql::Handle& h, QString userId, AccessCache* shared = nullptr);
 
     const QString& userId() const { return userId_; }
     RecordStore& store() { return store_; }

@@ -1,5 +1,6 @@
 #include "server/records/RecordPush.h"
 
+#include "server/api/ServerContext.h"
 #include "server/model/Change.h"
 #include "server/request/ApiFailure.h"
 #include "server/store/WireTime.h"
@@ -85,7 +86,7 @@ void RecordPush::closeLostTopics(const TopicCloser& close)
 {
     if (!close || watched_.empty())
         return;
-    AccessData after(call.h);
+    AccessData after(call.h, call.server.access);
     for (const auto& [listId, readers] : watched_) {
         const UserSet now = Access::readersOfList(after, listId);
         for (const QString& user : readers) {

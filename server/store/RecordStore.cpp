@@ -295,4 +295,14 @@ void RecordStore::bumpWhere(const RecordKind& kind, const QString& column, const
     h_.execute(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2 = ?").arg(kind.table, column), {value});
 }
 
+std::vector<RecordStore::Owned> RecordStore::bumpAllOf(const RecordKind& kind, const QString& column, const QString& value)
+{
+    if (!kind.field(column) || !kind.field(QStringLiteral("user_id")))
+        throw sql::SqlError(21, QStringLiteral("no column %1 or user_id in %2").arg(column, kind.table));
+    std::vector<Owned> out;
+    h_.eachInPlace(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2 = ? RETURNING id, user_id, revision").arg(kind.table, column),
+        {value}, [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); });
+    return out;
+}
+
 } // namespace tf::server

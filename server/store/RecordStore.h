@@ -46,6 +46,8 @@ public:
     void bump(const RecordKind& kind, const QString& id);
     // The same for every row whose `column` (a field of the kind) is `value`.
     void bumpWhere(const RecordKind& kind, const QString& column, const QString& value);
+    // The same, handing back each bumped row of a kind with an owner.
+    std::vector<Owned> bumpAllOf(const RecordKind& kind, const QString& column, const QString& value);
 
     sql::Handle& handle() { return h_; }
 
