@@ -44,20 +44,33 @@ bool openInBrowser(const QUrl& url)
     return opener.startDetached();
 }
 
+// The user a GET /user reply names; ApiError 500 when it names none.
+Who readWho(const JSONValue& body)
+{
+    const JSONValue user = body[QStringLiteral("object")].value_or(JSONValue());
+    auto text = [&](const char* key) {
+        return user[QString::fromLatin1(key)].value_or(JSONValue()).stringValue().value_or(QString());
+    };
+    Who who;
+    who.id = text("id");
+    who.name = text("name");
+    who.kind = text("kind") == QLatin1String("agent") ? QStringLiteral("agent") : QStringLiteral("person");
+    if (who.id.isEmpty())
+        throw ApiError(500, JSONValue());
+    return who;
+}
+
 QCoro::Task<Who> whoIs(QUrl server, QString token)
 {
     const QString method = QStringLiteral("GET");
     const QString path = QStringLiteral("api/v1/user");
-    const SignInRequest::Reply reply = co_await SignInRequest::send(server, method, path, std::nullopt, token);
+    // Every argument a local: GCC 12 mishandles temporaries in a co_await's operand.
+    const std::optional<JSONValue> noBody;
+    const SignInRequest::Reply reply = co_await SignInRequest::send(server, method, path, noBody, token);
     if (reply.status < 200 || reply.status > 299)
         throw ApiError(reply.status, reply.body);
-    const JSONValue user = reply.body[QStringLiteral("object")].value_or(JSONValue());
-    auto text = [&](const char* key) {
-        return user[QString::fromLatin1(key)].value_or(JSONValue()).stringValue().value_or(QString());
-    };
-    if (text("id").isEmpty())
-        throw ApiError(500, JSONValue());
-    co_return Who{text("id"), text("name"), text("kind") == QLatin1String("agent") ? QStringLiteral("agent") : QStringLiteral("person")};
+    const Who who = readWho(reply.body);
+    co_return who;
 }
 
 // Ends the token's session; a failure is reported, never thrown.
@@ -65,8 +78,9 @@ QCoro::Task<bool> revoke(QUrl server, QString token)
 {
     const QString method = QStringLiteral("DELETE");
     const QString path = QStringLiteral("api/session");
+    const std::optional<JSONValue> noBody;
     try {
-        const SignInRequest::Reply reply = co_await SignInRequest::send(server, method, path, std::nullopt, token);
+        const SignInRequest::Reply reply = co_await SignInRequest::send(server, method, path, noBody, token);
         co_return (reply.status >= 200 && reply.status <= 299) || reply.status == 401;
     } catch (const std::exception& error) {
         Console::err(QStringLiteral("Could not revoke the sign-in: ") + UserFacingError::words(error));
@@ -99,9 +113,12 @@ QCoro::Task<int> signIn(CommandLine line)
 {
     const QUrl server = CliHome::server(line.value(QStringLiteral("--server")));
     const std::optional<QString> agent = line.value(QStringLiteral("--agent"));
-    const QString device = QSysInfo::machineHostName();
-    const AgentSignIn::Request request = co_await AgentSignIn::start(
-        server, agent.value_or(QStringLiteral("tf")), device.isEmpty() ? QStringLiteral("tf") : device, QDateTime::currentDateTimeUtc());
+    // Every argument a local: GCC 12 mishandles temporaries in a co_await's operand.
+    const QString agentText = agent.value_or(QStringLiteral("tf"));
+    const QString host = QSysInfo::machineHostName();
+    const QString device = host.isEmpty() ? QStringLiteral("tf") : host;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const AgentSignIn::Request request = co_await AgentSignIn::start(server, agentText, device, now);
     bool opened = AgentSignIn::opensBrowser(line.has(QStringLiteral("--no-browser")), environment(), true);
     if (opened)
         opened = openInBrowser(request.url());
@@ -117,7 +134,8 @@ QCoro::Task<int> signIn(CommandLine line)
     Who who;
     std::exception_ptr failure;
     try {
-        who = co_await whoIs(server, request.token);
+        const Who fetched = co_await whoIs(server, request.token);
+        who = fetched;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -143,7 +143,8 @@ QCoro::Task<JSONValue> McpCalls::call(QString name, JSONValue::Object arguments,
         co_return errorResult(notSignedIn);
     Answer answer;
     try {
-        answer = co_await this->answer(name, std::move(arguments));
+        Answer answered = co_await this->answer(name, std::move(arguments));
+        answer = std::move(answered);
     } catch (const MCPError& error) {
         answer.error = QString::fromUtf8(error.what());
     } catch (const std::exception& error) {
@@ -185,7 +186,8 @@ QCoro::Task<McpCalls::Answer> McpCalls::answer(QString name, JSONValue::Object a
     } else if (name == QLatin1String("task")) {
         out.json = answers.detail(resolver.task(requiredText(arguments, "task")));
     } else if (name == QLatin1String("file")) {
-        out = co_await file(arguments, answers);
+        Answer fetched = co_await file(arguments, answers);
+        out = std::move(fetched);
     } else if (name == QLatin1String("search")) {
         std::optional<QString> listID;
         if (const std::optional<QString> given = optionalText(arguments, "list_id")) {
@@ -219,7 +221,8 @@ QCoro::Task<McpCalls::Answer> McpCalls::answer(QString name, JSONValue::Object a
             queue.push_back(answers.workItem(item));
         out.json = wrapped("work_queue", std::move(queue));
     } else if (name == QLatin1String("claim")) {
-        out = co_await claim(arguments, resolver);
+        Answer claimed = co_await claim(arguments, resolver);
+        out = std::move(claimed);
     }
     co_return out;
 }
@@ -295,7 +298,10 @@ QCoro::Task<McpCalls::Answer> McpCalls::claim(const JSONValue::Object& arguments
     item.trigger = requiredText(arguments, "trigger");
     const std::optional<QString> sessionURL = optionalText(arguments, "session_url");
     SyncEngine& engine = engineOf(*session_);
-    const ClaimResult result = co_await agents::claimAgentWork(engine, session_->profile().userID, item, QStringLiteral("tf"), sessionURL);
+    // Locals, not temporaries, in a co_await's operand (GCC 12).
+    const QString agentID = session_->profile().userID;
+    const QString runner = QStringLiteral("tf");
+    const ClaimResult result = co_await agents::claimAgentWork(engine, agentID, item, runner, sessionURL);
     Answer out;
     if (result.kind == ClaimResult::Kind::taken)
         out.error = QStringLiteral("Someone has claimed this already: leave it to them");

@@ -110,7 +110,12 @@ QCoro::Task<Request> start(QUrl baseURL, QString agent, QString device, QDateTim
     const std::optional<std::int64_t> seconds = wholeSeconds(reply[QStringLiteral("expires_in")].value_or(JSONValue()));
     if (!code || !isCode(*code) || !seconds)
         throw ApiError(500, reply);
-    co_return Request{token, *code, now.addSecs(*seconds), baseURL};
+    Request request;
+    request.token = token;
+    request.code = *code;
+    request.expires = now.addSecs(*seconds);
+    request.server = baseURL;
+    co_return request;
 }
 
 QCoro::Task<Answer> wait(Request request, Seams seams)
