@@ -39,10 +39,14 @@ public:
     {
     }
 
-    void look()
+    // `first`: the look at start, which says on standard error where the
+    // watch begins.
+    void look(bool first = false)
     {
         const WatchSnapshot now = activity::watchSnapshot(store_);
         if (const std::optional<WatchMark> seen = saved()) {
+            if (first)
+                Console::err(QStringLiteral("Watching: what changed since the last look comes first."));
             for (const WatchEvent& event : WatchEvent::between(*seen, now)) {
                 if (filter_.matches(event))
                     Console::out(WatchCommand::eventJSON(event).serialize() + '\n');
@@ -137,7 +141,7 @@ int WatchCommand::run(const CommandLine& line)
         Console::err(QStringLiteral("Could not sync (%1): watching the local copy.").arg(UserFacingError::words(failure)));
 
     Watcher watcher(session.store(), filter, profile->path(QStringLiteral("watch-") + filter.key() + QStringLiteral(".json")));
-    watcher.look();
+    watcher.look(true);
 
     // Looks again once a burst of changes has settled: the engine's writes
     // when this process syncs, the other process's rounds otherwise.
