@@ -2,6 +2,7 @@
 
 #include "core/net/ApiError.h"
 #include "core/net/QtWebSocketConnector.h"
+#include "core/net/SignInRequest.h"
 #include "core/net/SocketTransport.h"
 #include "core/net/SocketTransportLink.h"
 #include "core/net/SyncCoordinator.h"
@@ -34,7 +35,8 @@ bool isSignedOut(const std::exception_ptr& error)
 AccountSession::AccountSession(Profile profile, Clock& clock)
     : profile_(std::move(profile)), clock_(clock), lock_(profile_.lockPath())
 {
-    const QString token = profile_.token();
+    token_ = profile_.token();
+    const QString& token = token_;
     store_ = std::make_shared<Store>(profile_.storePath());
     // A lock left by a process that died is taken over; a live one is not.
     lock_.setStaleLockTime(0);
@@ -72,6 +74,24 @@ QCoro::Task<AccountSession::Round> AccountSession::freshen()
         co_await coordinator_->syncAndWait();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (failure && !isSignedOut(failure)) {
+        // A refused socket does not say why: ask the server plainly whether
+        // the token still holds.
+        const QUrl server = profile_.server;
+        const QString method = QStringLiteral("GET");
+        const QString path = QStringLiteral("api/v1/user");
+        const std::optional<JSONValue> noBody;
+        const QString token = token_;
+        bool refused = false;
+        try {
+            const SignInRequest::Reply reply = co_await SignInRequest::send(server, method, path, noBody, token);
+            refused = reply.status == 401;
+        } catch (const std::exception&) {
+            // Unreachable: the failure stands as it is.
+        }
+        if (refused)
+            signedOut_ = true;
     }
     if (failure)
         noteFailure(failure);

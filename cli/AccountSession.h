@@ -67,6 +67,7 @@ private:
 
     Profile profile_;
     Clock& clock_;
+    QString token_;
     QLockFile lock_;
     std::shared_ptr<Store> store_;
     std::shared_ptr<SocketTransport> transport_;
