@@ -128,6 +128,29 @@ TEST_F(LoginFixture, RefusedOrUnreachableServersEndWithASentence)
     EXPECT_TRUE(profileFolders().isEmpty());
 }
 
+TEST_F(LoginFixture, TheBrowserOpensWithTheAddressAsOneArgument)
+{
+    // A stand-in opener that records each argument on a line of its own.
+    QTemporaryDir bin;
+    const QString seen = bin.filePath(QStringLiteral("seen"));
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '%1'; done\n").arg(seen).toUtf8());
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QMap<QString, QString> env{{QStringLiteral("DISPLAY"), QStringLiteral(":99")},
+        {QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH")}};
+
+    const LoginRun run = loginAndDecide(h, home.path(), QStringLiteral("ann@example.org"), QStringLiteral("me"), {}, {}, env);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith("Opening this page in your browser.")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("(Or go to "));
+    QFile file(seen);
+    ASSERT_TRUE(spinUntil([&] { return file.exists() && file.size() > 0; }));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), (h.base() + QStringLiteral("/connect/") + run.code + QLatin1Char('\n')).toUtf8());
+}
+
 TEST_F(LoginFixture, LogoutRevokesTheTokenAndDropsTheProfile)
 {
     ASSERT_EQ(loginAndDecide(h, home.path(), QStringLiteral("ann@example.org"), QStringLiteral("me")).exitCode, 0);

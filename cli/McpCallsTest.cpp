@@ -119,6 +119,20 @@ TEST_F(CallsFixture, WrappersPagingAndRefusedArguments)
     EXPECT_TRUE(history.isArray() || history.isObject()) << s.call("activity", {{"list", "Errands"}}).description().toStdString();
 }
 
+TEST_F(CallsFixture, ACancelledCallIsNeverAnswered)
+{
+    McpSession s(home.path(), flags());
+    // The call waits on its first sync round when the cancellation is read.
+    s.tf.write(R"({"jsonrpc":"2.0","id":50,"method":"tools/call","params":{"name":"lists"}})" "\n"
+               R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":50}})" "\n"
+               R"({"jsonrpc":"2.0","id":51,"method":"ping"})" "\n");
+    EXPECT_EQ(member(JSONValue::parse(s.tf.nextLine().value_or("null")), "id"), JSONValue(51));
+    EXPECT_TRUE(s.answer("lists").isObject());
+    s.tf.closeInput();
+    EXPECT_EQ(s.tf.waitForExit(), 0);
+    EXPECT_FALSE(s.tf.out.contains(R"("id":50)")) << s.tf.out.toStdString();
+}
+
 TEST_F(CallsFixture, StructuredContentOnlyUnderItsVersion)
 {
     McpSession s(home.path(), flags(), "2025-03-26");

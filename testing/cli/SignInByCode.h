@@ -19,9 +19,9 @@ struct LoginRun {
 // caller ends it another way through `whileWaiting`).
 inline LoginRun loginAndDecide(server::testing::Harness& h, const QString& home, const QString& email,
     const std::optional<QString>& decision, const QStringList& flags = {},
-    const std::function<void(TfProcess&)>& whileWaiting = {})
+    const std::function<void(TfProcess&)>& whileWaiting = {}, const QMap<QString, QString>& env = {})
 {
-    TfProcess tf(home, QStringList{QStringLiteral("login"), QStringLiteral("--server"), h.base()} + flags);
+    TfProcess tf(home, QStringList{QStringLiteral("login"), QStringLiteral("--server"), h.base()} + flags, env);
     LoginRun run;
     run.code = tf.waitForError(QRegularExpression(QStringLiteral("Check that it shows this code: (\\S+)\n"))).value_or(QString());
     if (!run.code.isEmpty() && decision) {

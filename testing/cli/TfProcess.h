@@ -23,12 +23,15 @@ inline QString tfProgram()
 
 class TfProcess {
 public:
-    TfProcess(const QString& home, const QStringList& arguments)
+    // No display and no remote shell unless `extra` sets them.
+    TfProcess(const QString& home, const QStringList& arguments, const QMap<QString, QString>& extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TF_CLI_HOME"), home);
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "TF_SERVER_URL", "SSH_CONNECTION", "SSH_TTY"})
             env.remove(QString::fromLatin1(name));
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            env.insert(it.key(), it.value());
         process_.setProcessEnvironment(env);
         QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { out += process_.readAllStandardOutput(); });
         QObject::connect(&process_, &QProcess::readyReadStandardError, [this] { err += process_.readAllStandardError(); });
