@@ -81,7 +81,7 @@ TEST_F(LoginFixture, AllowedKeepsTheTokenPrivateAndOutOfEveryOutput)
     }
 }
 
-TEST_F(LoginFixture, DeniedExpiredOrTheWrongAgentKeepsNothing)
+TEST_F(LoginFixture, DeniedExpiredInterruptedOrTheWrongAgentKeepsNothing)
 {
     const LoginRun denied = loginAndDecide(h, home.path(), QStringLiteral("ann@example.org"), QStringLiteral("deny"));
     EXPECT_EQ(denied.exitCode, 1);
@@ -91,6 +91,11 @@ TEST_F(LoginFixture, DeniedExpiredOrTheWrongAgentKeepsNothing)
         [this](TfProcess&) { clock.advance(601s); });
     EXPECT_EQ(expired.exitCode, 1);
     EXPECT_TRUE(expired.err.contains("expired")) << expired.err.toStdString();
+
+    const LoginRun interrupted = loginAndDecide(h, home.path(), QStringLiteral("ann@example.org"), std::nullopt, {},
+        [](TfProcess& tf) { tf.terminate(); });
+    EXPECT_EQ(interrupted.exitCode, 1);
+    EXPECT_TRUE(interrupted.err.contains("Interrupted. Nothing was kept.")) << interrupted.err.toStdString();
 
     // Allowed as the person while the program asked for its agent: undone.
     const int before = connections();

@@ -144,7 +144,7 @@ int WatchCommand::run(const CommandLine& line)
     watcher.look(true);
 
     // Looks again once a burst of changes has settled: the engine's writes
-    // when this process syncs, the other process's rounds otherwise.
+    // when this process syncs, the other process's writes otherwise.
     QTimer settle;
     settle.setSingleShot(true);
     settle.setInterval(50);
@@ -154,14 +154,19 @@ int WatchCommand::run(const CommandLine& line)
     if (session.ownsEngine()) {
         changes = session.store().onChange([&settle](const StoreChange&) { settle.start(); });
     } else {
-        const QString synced = profile->path(QStringLiteral("last-sync"));
-        if (!QFile::exists(synced))
-            QFile(synced).open(QIODevice::WriteOnly);
-        others.addPath(synced);
-        QObject::connect(&others, &QFileSystemWatcher::fileChanged, [&settle, &others, synced] {
+        // The other process's writes reach the database files (the
+        // write-ahead log first): each change to them is a reason to look.
+        const QStringList files = {profile->storePath() + QStringLiteral("-wal"), profile->storePath()};
+        for (const QString& file : files) {
+            if (QFile::exists(file))
+                others.addPath(file);
+        }
+        QObject::connect(&others, &QFileSystemWatcher::fileChanged, [&settle, &others, files] {
             settle.start();
-            if (!others.files().contains(synced))
-                others.addPath(synced);
+            for (const QString& file : files) {
+                if (!others.files().contains(file) && QFile::exists(file))
+                    others.addPath(file);
+            }
         });
     }
     QEventLoop loop;

@@ -74,6 +74,19 @@ TEST_F(WatchFixture, ReportsAnotherMembersChangesOnceEachAcrossRestarts)
     }
 }
 
+TEST_F(WatchFixture, BesideAnotherProcessThatSyncsItWatchesTheSharedCopy)
+{
+    TfProcess mcp(home.path(), {QStringLiteral("mcp"), QStringLiteral("--server"), h.base(), QStringLiteral("--agent"), scout.id});
+    mcp.write(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})" "\n"
+              R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"lists"}})" "\n");
+    ASSERT_TRUE(mcp.nextLine() && mcp.nextLine()) << mcp.err.toStdString();
+    auto tf = watch();
+    const QString added = add("Seen through the other process");
+    EXPECT_EQ(kindAndTask(tf->nextLine()), std::make_pair(QStringLiteral("new-task"), added)) << tf->err.toStdString();
+    tf->terminate();
+    EXPECT_EQ(tf->waitForExit(), 0);
+}
+
 TEST(WatchCommand, FlagsMakeTheFilterAndItsKey)
 {
     const std::map<QString, CommandLine::Accepted> accepted = {{QStringLiteral("watch"),
