@@ -133,6 +133,29 @@ TEST_F(CallsFixture, ACancelledCallIsNeverAnswered)
     EXPECT_FALSE(s.tf.out.contains(R"("id":50)")) << s.tf.out.toStdString();
 }
 
+TEST_F(CallsFixture, AFileAnswersItsFieldsThenItsContents)
+{
+    const QString fileId = newId();
+    const QByteArray bytes("receipt bytes");
+    const HttpResult announced = ann.post(QStringLiteral("/files"),
+        JSONValue::object({{"id", fileId}, {"task_id", open[0]}, {"name", "receipt.txt"}, {"content_type", "text/plain"},
+            {"byte_size", static_cast<long long>(bytes.size())}, {"state", "pending"}, {"revision", 0}}));
+    ASSERT_EQ(announced.status, 200) << announced.raw.toStdString();
+    ASSERT_EQ(h.request(QStringLiteral("PUT"), QUrl(textAt(announced.body, "upload_url")).path(), bytes).status, 200);
+    ASSERT_EQ(ann.put(QStringLiteral("/files/") + fileId, with(at(announced.body, "object"), {{"state", "ready"}})).status, 200);
+
+    McpSession s(home.path(), flags());
+    const JSONValue result = s.call("file", {{"file", fileId}});
+    EXPECT_EQ(member(result, "isError"), JSONValue(false)) << result.description().toStdString();
+    const QStringList texts = blockTexts(result);
+    ASSERT_EQ(texts.size(), 2) << result.description().toStdString();
+    const JSONValue fields = JSONValue::parse(texts[0].toUtf8());
+    EXPECT_EQ(member(fields, "id"), JSONValue(fileId));
+    EXPECT_EQ(member(fields, "name"), JSONValue("receipt.txt"));
+    EXPECT_EQ(member(fields, "task_id"), JSONValue(open[0]));
+    EXPECT_EQ(texts[1], QStringLiteral("receipt bytes"));
+}
+
 TEST_F(CallsFixture, StructuredContentOnlyUnderItsVersion)
 {
     McpSession s(home.path(), flags(), "2025-03-26");
