@@ -57,13 +57,15 @@ struct SdkFixture : ::testing::Test {
     JSONValue run(const QStringList& role)
     {
         const NodeRun r = runInScripts(node,
-            QStringList{QStringLiteral("mcp-check.mjs"), tfProgram(), home.path(), h.base(), QStringLiteral("Buy milk")} + role, 90000);
+            QStringList{QStringLiteral("mcp-check.mjs"), tfProgram(), home.path(), h.base(), QStringLiteral("Buy milk")} + role, 90000,
+            {{QStringLiteral("TF_SYNC_LOG"), QStringLiteral("1")}});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         const JSONValue out = JSONValue::tryParse(r.out.trimmed().split('\n').last()).value_or(JSONValue());
         const QString tfErrors = member(out, "stderr").stringValue().value_or(QString());
         EXPECT_FALSE(tfErrors.contains(QStringLiteral("Sanitizer")) || tfErrors.contains(QStringLiteral("runtime error")))
             << tfErrors.toStdString();
-        // No credential in anything tf wrote.
+        EXPECT_TRUE(tfErrors.contains(QStringLiteral("sync "))) << "the engine's log reaches standard error";
+        // No credential in anything tf wrote, its log included.
         QDirIterator credentials(home.path(), {QStringLiteral("credential")}, QDir::Files, QDirIterator::Subdirectories);
         while (credentials.hasNext()) {
             QFile file(credentials.next());
