@@ -158,7 +158,14 @@ TEST_F(LoginFixture, TheBrowserOpensWithTheAddressAsOneArgument)
 
 TEST_F(LoginFixture, LogoutRevokesTheTokenAndDropsTheProfile)
 {
+    // Signing in again replaces the profile's token and revokes the old one.
     ASSERT_EQ(loginAndDecide(h, home.path(), QStringLiteral("ann@example.org"), QStringLiteral("me")).exitCode, 0);
+    const QByteArray first = credential();
+    ASSERT_EQ(loginAndDecide(h, home.path(), QStringLiteral("ann@example.org"), QStringLiteral("me")).exitCode, 0);
+    EXPECT_EQ(profileFolders().size(), 1);
+    EXPECT_NE(credential(), first);
+    EXPECT_EQ(h.request(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), {}, first).status, 401);
+
     const QByteArray token = credential();
     ASSERT_EQ(h.request(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), {}, token).status, 200);
 
