@@ -28,7 +28,7 @@ QString firstText(const JSONValue& result)
     return content && !content->empty() ? member(content->front(), "text").stringValue().value_or(QString()) : QString();
 }
 
-struct SdkFixture : ::testing::Test {
+struct TfMcpSdk : ::testing::Test {
     Harness h;
     SyncTestClient ann{h, QStringLiteral("ann@example.org")};
     MadeAgent scout = makeAgent(h, ann, JSONValue::object({{"name", "Scout"}}));
@@ -92,7 +92,7 @@ struct SdkFixture : ::testing::Test {
     }
 };
 
-TEST_F(SdkFixture, AnAgentSeesItsToolsAndClaimsItsWorkOnce)
+TEST_F(TfMcpSdk, AnAgentSeesItsToolsAndClaimsItsWorkOnce)
 {
     const JSONValue seen = run({QStringLiteral("agent"), scout.id});
     EXPECT_EQ(member(member(seen, "server"), "name"), JSONValue("tf"));
@@ -127,7 +127,7 @@ TEST_F(SdkFixture, AnAgentSeesItsToolsAndClaimsItsWorkOnce)
     EXPECT_EQ(member(claims[1], "isError"), JSONValue(true)) << claims[1].description().toStdString();
 }
 
-TEST_F(SdkFixture, APersonSeesTheInboxFirstAndNoAgentTools)
+TEST_F(TfMcpSdk, APersonSeesTheInboxFirstAndNoAgentTools)
 {
     const JSONValue seen = run({QStringLiteral("person")});
     expectCatalogue(member(seen, "tools"), false);
