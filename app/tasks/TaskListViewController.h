@@ -45,6 +45,7 @@ class FocusField;
 class GlassButton;
 class IconButton;
 class ListBackgroundView;
+class ListTitleField;
 struct RowCellColors;
 class SidewaysScrollView;
 class TaskTableView;
@@ -92,7 +93,7 @@ public:
 
     AppModel* model() const { return model_; }
     TaskTableView* table() const { return table_; }
-    FocusField* titleLabel() const { return titleLabel_; }
+    ListTitleField* titleLabel() const { return titleLabel_; }
     FocusField* addField() const { return addField_; }
     FieldWell* addWell() const { return addWell_; }
     IconButton* addIcon() const { return addIcon_; }
@@ -120,7 +121,6 @@ public:
     void selectionChanged();
     void clickedMargin(const QPoint& at);
     std::optional<ListRecord> renamableList() const;
-    void titleFocused();
     void paintAddWell();
     std::optional<QString> currentListID() const;
     // The drawn rows, or none before the first reload.
@@ -131,6 +131,13 @@ public:
 
     // The header (TaskListHeader.cpp).
     void updateHeader();
+
+    // Renaming the list in its title (TaskListTitle.cpp): the rename begins
+    // with the focus or the first edit and is saved when editing ends.
+    void titleFocused();
+    void titleEdited();
+    void endTitleEdit();
+    bool titleFieldCommand(kit::FieldCommand command);
 
     // The add field's choices and chips, and adding (TaskListAddField.cpp).
     using ChipLine = std::vector<AddChoices::Chip> (AddChoices::*)(const QString&, bool, bool, const QDateTime&,
@@ -244,7 +251,7 @@ private:
     Options options_;
     DeferredWork* deferred_;
     TaskTableView* table_ = nullptr;
-    FocusField* titleLabel_ = nullptr;
+    ListTitleField* titleLabel_ = nullptr;
     std::optional<NameEdit> titleEdit_;
     FocusField* addField_ = nullptr;
     IconButton* micButton_ = nullptr;
