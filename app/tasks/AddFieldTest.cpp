@@ -242,14 +242,20 @@ TEST_F(AddField, SlashAloneOpensTheAddMenuAndEscapeGoesToTheTable)
 {
     type(QStringLiteral("/"));
     EXPECT_EQ(field().text(), QString());
-    EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("showAddMenu:")});
+    QMenu* menu = pane->openChipMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("add-menu"));
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    drainEvents();
 
     // A "/" with more text is text.
+    field().setFocus();
     type(QStringLiteral("Notes"));
     key(Qt::Key_Home);
     type(QStringLiteral("/"));
     EXPECT_EQ(field().text(), QStringLiteral("/Notes"));
-    EXPECT_EQ(recorder.sent.size(), 1);
+    EXPECT_TRUE(pane->openChipMenu() == nullptr || !pane->openChipMenu()->isVisible());
 
     key(Qt::Key_Escape);
     EXPECT_TRUE(table().hasFocus());

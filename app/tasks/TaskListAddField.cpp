@@ -273,7 +273,7 @@ void TaskListViewController::addFieldEdited(const QString& text)
     if (text == QStringLiteral("/")) {
         addField_->setText(QString());
         drawChips();
-        sendAction(QStringLiteral("showAddMenu:"));
+        showAddMenu();
     }
 }
 

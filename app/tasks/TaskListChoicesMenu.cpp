@@ -75,9 +75,7 @@ void TaskListViewController::updateLinkCard()
 
 void TaskListViewController::newTask()
 {
-    if (window() && window()->isVisible()) {
-        addField_->setFocus(Qt::ShortcutFocusReason);
-    }
+    focusAddField();
 }
 
 } // namespace tf::app

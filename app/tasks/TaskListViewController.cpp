@@ -157,7 +157,7 @@ void TaskListViewController::buildHeaderControls()
     addIcon_->setIcon(symbol(QStringLiteral("plus"), tint, 16));
     addIcon_->setAccessibleName(tr("Add"));
     addIcon_->setToolTip(tr("Add a page, photo, scan or file"));
-    connect(addIcon_, &QAbstractButton::clicked, this, [this] { sendAction(QStringLiteral("showAddMenu:")); });
+    connect(addIcon_, &QAbstractButton::clicked, this, &TaskListViewController::showAddMenu);
 
     addField_ = new FocusField(this);
     addField_->setObjectName(QStringLiteral("addField"));
@@ -205,7 +205,6 @@ void TaskListViewController::enableRoutedControls()
     };
     shareButton_->setEnabled(answered(QStringLiteral("shareCurrentList")));
     menuButton_->setEnabled(answered(QStringLiteral("showListMenu:")));
-    addIcon_->setEnabled(answered(QStringLiteral("showAddMenu:")));
 }
 
 bool TaskListViewController::sidebarShowing() const

@@ -171,6 +171,15 @@ public:
     const std::optional<QString>& linkCardAddress() const { return linkCardAddress_; }
     void newTask();
 
+    // The add menu and new pages (TaskListAddMenu.cpp).
+    QMenu* addMenu();
+    void showAddMenu();
+    void focusAddField();
+    // A page from the add field's text, in the list new items go to.
+    void newPage();
+    // Whether a page can be made here: a list is shown and reads.
+    bool pageAllowed() const;
+
     // Rows, reload and selection (TaskListReload.cpp).
     void reload();
     void pendingCompletionsChanged();
