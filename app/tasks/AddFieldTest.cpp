@@ -2,6 +2,7 @@
 #include "app/shell/controls/FocusField.h"
 #include "app/shell/controls/IconButton.h"
 #include "app/tasks/AddChipButton.h"
+#include "app/tasks/AddLinkCardView.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/desktop/Sounds.h"
 #include "testing/app/Gallery.h"
@@ -46,6 +47,7 @@ protected:
         options.deferred = &deferred;
         options.windowIsActive = [] { return true; };
         options.sounds = &sounds;
+        options.previews = previews;
         pane = new app::TaskListViewController(*model, options, &window);
         window.layout()->addWidget(pane);
         pane->setRouter(&router);

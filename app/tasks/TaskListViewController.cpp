@@ -8,6 +8,7 @@
 #include "app/shell/controls/GlassButton.h"
 #include "app/shell/controls/IconButton.h"
 #include "app/shell/controls/ListBackgroundView.h"
+#include "app/tasks/AddLinkCardView.h"
 #include "app/tasks/ListTitleField.h"
 #include "app/tasks/SidewaysScrollView.h"
 #include "app/tasks/TaskTableView.h"
@@ -108,8 +109,7 @@ void TaskListViewController::build()
     // the table's, so that its actions such as selectAll: answer.
     setFocusProxy(table_);
 
-    linkCard_ = new QWidget(this);
-    linkCard_->setObjectName(QStringLiteral("add-link-card"));
+    linkCard_ = new AddLinkCardView(model_->clock(), options_.previews, this);
     linkCard_->hide();
 
     // The stacking order: later views above earlier ones.

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,7 @@ class QTimeZone;
 class QHBoxLayout;
 
 namespace tf {
+class LinkPreviews;
 struct ListRecord;
 } // namespace tf
 
@@ -38,6 +40,7 @@ class Sounds;
 
 namespace tf::app {
 
+class AddLinkCardView;
 class AppModel;
 class DeferredWork;
 class FieldWell;
@@ -77,6 +80,8 @@ public:
         std::function<bool()> windowIsActive;
         // What "Pop" plays on; none: the program's sounds.
         kit::Sounds* sounds = nullptr;
+        // Where the link card reads pages; none: the process's store.
+        std::shared_ptr<LinkPreviews> previews = nullptr;
     };
 
     // How long after a completion's tick the pane draws its rows again.
@@ -104,7 +109,7 @@ public:
     QWidget* people() const { return people_; }
     QWidget* filterBar() const { return filterBar_; }
     SidewaysScrollView* filterScroll() const { return filterScroll_; }
-    QWidget* linkCard() const { return linkCard_; }
+    AddLinkCardView* linkCard() const { return linkCard_; }
     ListBackgroundView* background() const { return background_; }
     const std::optional<NameEdit>& titleEdit() const { return titleEdit_; }
     int titleTop() const { return titleTop_; }
@@ -278,7 +283,7 @@ private:
     QWidget* filterBar_ = nullptr;
     SidewaysScrollView* filterScroll_ = nullptr;
     int filterHeight_ = 0;
-    QWidget* linkCard_ = nullptr;
+    AddLinkCardView* linkCard_ = nullptr;
     int linkCardTop_ = 0;
     int linkCardHeight_ = 0;
     std::optional<QString> linkCardAddress_;
