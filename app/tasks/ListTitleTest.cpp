@@ -94,6 +94,14 @@ TEST_F(ListTitle, TheFieldIsAsWideAsItsTextWhileTyping)
     EXPECT_LT(field().width(), field().fontMetrics().horizontalAdvance(field().text()) + 16) << "no room beyond the text";
     EXPECT_TRUE(pane->titleEdit().has_value());
     EXPECT_EQ(pane->titleEdit()->original, QStringLiteral("Errands"));
+
+    // A new name from elsewhere fits as well.
+    table().setFocus();
+    drainEvents();
+    model->engine().tasks().renameList(errands, QStringLiteral("Errands and chores"));
+    changed();
+    EXPECT_EQ(field().text(), QStringLiteral("Errands and chores"));
+    EXPECT_GE(field().width(), field().fontMetrics().horizontalAdvance(field().text()));
 }
 
 TEST_F(ListTitle, SmartListsAndTheInboxAreNotRenamed)
@@ -123,10 +131,12 @@ TEST_F(ListTitle, ReviewPictures)
     Gallery gallery(QStringLiteral("list-title"));
     for (const bool dark : {false, true}) {
         putSetting(*model, QStringLiteral("appearance"), dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        // The list's cross-fade from the first selection ends on the clock.
+        clock.advance(std::chrono::seconds(1));
         drainEvents();
         field().setFocus();
         drainEvents();
-        field().setText(QStringLiteral("Errands for the weekend"));
+        field().setText(QStringLiteral("Errands and chores"));
         field().setCursorPosition(static_cast<int>(field().text().size()));
         drainEvents();
         EXPECT_TRUE(gallery.save(window, dark ? QStringLiteral("editing-dark") : QStringLiteral("editing-light")));

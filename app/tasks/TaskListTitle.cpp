@@ -18,12 +18,6 @@ void TaskListViewController::titleFocused()
     titleEdit_ = list ? std::optional<NameEdit>(NameEdit{list->id, list->title}) : std::nullopt;
 }
 
-void TaskListViewController::titleEdited()
-{
-    titleFocused();
-    layoutPane();
-}
-
 void TaskListViewController::endTitleEdit()
 {
     const std::optional<NameEdit> edit = std::exchange(titleEdit_, std::nullopt);
@@ -43,7 +37,6 @@ void TaskListViewController::endTitleEdit()
     }
     titleLabel_->setText(model_->selectionTitle());
     titleLabel_->setCursorPosition(0);
-    layoutPane();
 }
 
 bool TaskListViewController::titleFieldCommand(kit::FieldCommand command)
@@ -56,7 +49,6 @@ bool TaskListViewController::titleFieldCommand(kit::FieldCommand command)
         titleEdit_.reset();
         titleLabel_->setText(model_->selectionTitle());
         titleLabel_->setCursorPosition(0);
-        layoutPane();
         table_->setFocus(Qt::ShortcutFocusReason);
         return true;
     default:
