@@ -3,6 +3,7 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/store/Store.h"
 #include "kit/actions/ActionRouter.h"
+#include "testing/app/Gallery.h"
 #include "testing/app/TaskListFixture.h"
 
 #include <QMenu>
@@ -157,6 +158,23 @@ TEST_F(AddMenu, TheNewPageItemIsOffWhereNoPageCanBeMade)
         pane->addField()->setFocus();
         drainEvents();
         EXPECT_EQ(router.validate(item, &window), c.enabled);
+    }
+}
+
+TEST_F(AddMenu, ReviewPictures)
+{
+    Gallery gallery(QStringLiteral("add-menu"));
+    for (const bool dark : {false, true}) {
+        putSetting(*model, QStringLiteral("appearance"), dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        clock.advance(std::chrono::seconds(1));
+        drainEvents();
+        pane->showAddMenu();
+        drainEvents();
+        QMenu* menu = pane->openChipMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(gallery.save(*menu, dark ? QStringLiteral("menu-dark") : QStringLiteral("menu-light")));
+        menu->close();
+        drainEvents();
     }
 }
 
