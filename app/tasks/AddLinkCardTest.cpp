@@ -1,5 +1,6 @@
 #include "app/shell/controls/FocusField.h"
 #include "app/tasks/AddLinkCardView.h"
+#include "testing/ScriptedHttpServer.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/TaskListFixture.h"
 
@@ -131,6 +132,33 @@ TEST_F(AddLinkCard, APaneGoneWhileAPageIsReadIsLeftAlone)
     pane = nullptr;
     wait(1000ms);
     EXPECT_EQ(reads[QStringLiteral("https://example.com/away")], 1);
+}
+
+TEST_F(AddLinkCard, APageServedOnTheLoopbackShowsItsTitleAndSite)
+{
+    ScriptedHttpServer site;
+    site.replyAlways({200, "<html><head><title>Bread &amp; Butter</title></head><body>Knead.</body></html>",
+        {{"Content-Type", "text/html; charset=utf-8"}}});
+    delete pane;
+    app::TaskListViewController::Options options;
+    options.deferred = &deferred;
+    options.windowIsActive = [] { return true; };
+    options.previews = LinkPreviews::create(root.filePath(QStringLiteral("loopback-previews")));
+    pane = new app::TaskListViewController(*model, options, &window);
+    window.layout()->addWidget(pane);
+    drainEvents();
+
+    const QString address = site.url(QStringLiteral("/bread")).toString();
+    type(address);
+    EXPECT_EQ(seen(), QStringLiteral("Reading the page… | 127.0.0.1"));
+    wait(400ms);
+    ASSERT_TRUE(runUntil([&] { return card().title()->text() == QStringLiteral("Bread & Butter"); })) << seen().toStdString();
+    EXPECT_EQ(card().site()->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(card().title()->textFormat(), Qt::PlainText) << "a page's title is text, never markup";
+    ASSERT_FALSE(site.requests.empty());
+    EXPECT_EQ(site.requests.front().path(), QStringLiteral("/bread"));
+    EXPECT_EQ(site.requests.front().headers.count("authorization"), 0u) << "no token goes to a page";
+    ASSERT_TRUE(runUntil([&] { return !options.previews->isLoading(address); }));
 }
 
 TEST_F(AddLinkCard, ReviewPictures)
