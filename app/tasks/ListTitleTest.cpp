@@ -126,6 +126,19 @@ TEST_F(ListTitle, ANewSelectionWhileEditingShowsItsOwnTitle)
     EXPECT_EQ(field().text(), QStringLiteral("Home"));
 }
 
+TEST_F(ListTitle, AVisitThatTypedNothingNeverRenamesTheNextList)
+{
+    const QString home = list(QStringLiteral("Home"));
+    field().setFocus();
+    drainEvents();
+    table().setFocus();
+    drainEvents();
+    show(Selection::list(home));
+    retype(QStringLiteral("House"), Qt::Key_Return);
+    EXPECT_EQ(storedTitle(), QStringLiteral("Errands"));
+    EXPECT_EQ(model->store().fetch<ListRecord>(home)->title, QStringLiteral("House"));
+}
+
 TEST_F(ListTitle, ReviewPictures)
 {
     Gallery gallery(QStringLiteral("list-title"));

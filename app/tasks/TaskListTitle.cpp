@@ -9,13 +9,19 @@
 
 namespace tf::app {
 
+// Each focus begins afresh: a rename left over from a visit that typed
+// nothing must never rename a list shown since.
 void TaskListViewController::titleFocused()
 {
-    if (titleEdit_) {
-        return;
-    }
     const std::optional<ListRecord> list = renamableList();
     titleEdit_ = list ? std::optional<NameEdit>(NameEdit{list->id, list->title}) : std::nullopt;
+}
+
+void TaskListViewController::titleEdited()
+{
+    if (!titleEdit_) {
+        titleFocused();
+    }
 }
 
 void TaskListViewController::endTitleEdit()

@@ -85,7 +85,7 @@ void TaskListViewController::build()
     titleLabel_->setFocusPolicy(Qt::ClickFocus);
     titleLabel_->setOnFocus([this] { titleFocused(); });
     titleLabel_->setCommandHandler([this](kit::FieldCommand command) { return titleFieldCommand(command); });
-    connect(titleLabel_, &QLineEdit::textEdited, this, &TaskListViewController::titleFocused);
+    connect(titleLabel_, &QLineEdit::textEdited, this, &TaskListViewController::titleEdited);
     connect(titleLabel_, &QLineEdit::textChanged, this, &TaskListViewController::layoutPane);
     connect(titleLabel_, &QLineEdit::editingFinished, this, &TaskListViewController::endTitleEdit);
 

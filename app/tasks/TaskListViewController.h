@@ -140,6 +140,7 @@ public:
     // Renaming the list in its title (TaskListTitle.cpp): the rename begins
     // with the focus or the first edit and is saved when editing ends.
     void titleFocused();
+    void titleEdited();
     void endTitleEdit();
     bool titleFieldCommand(kit::FieldCommand command);
 
