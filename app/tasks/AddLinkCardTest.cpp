@@ -123,6 +123,30 @@ TEST_F(AddLinkCard, TypingOnCancelsTheReadAndAnOldPageNeverShows)
     EXPECT_EQ(seen(), QStringLiteral("Page at /next | example.org"));
 }
 
+TEST_F(AddLinkCard, OnlyWebAddressesAreRead)
+{
+    struct Case {
+        const char* typed;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"https://example.com/a", true},
+        {"http://example.com/b", true},
+        {"ftp://example.com/c", false},
+        {"file:///etc/passwd", false},
+        {"mailto:ann@example.com", false},
+        {"javascript:alert(1)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        retype(QString::fromUtf8(c.typed));
+        EXPECT_EQ(!card().isHidden(), c.shown);
+        wait(400ms);
+        drainEvents();
+        EXPECT_EQ(reads.count(QString::fromUtf8(c.typed)) > 0, c.shown);
+    }
+}
+
 TEST_F(AddLinkCard, APaneGoneWhileAPageIsReadIsLeftAlone)
 {
     serving->delay = 1000ms;
