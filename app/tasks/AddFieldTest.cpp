@@ -2,7 +2,9 @@
 #include "app/shell/controls/FocusField.h"
 #include "app/shell/controls/IconButton.h"
 #include "app/tasks/AddChipButton.h"
+#include "app/tasks/AddLinkCardView.h"
 #include "kit/actions/ActionRouter.h"
+#include "kit/actions/MenuInk.h"
 #include "kit/desktop/Sounds.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/TaskListFixture.h"
@@ -46,6 +48,7 @@ protected:
         options.deferred = &deferred;
         options.windowIsActive = [] { return true; };
         options.sounds = &sounds;
+        options.previews = previews;
         pane = new app::TaskListViewController(*model, options, &window);
         window.layout()->addWidget(pane);
         pane->setRouter(&router);
@@ -104,6 +107,20 @@ protected:
             }
         }
         return std::nullopt;
+    }
+    // The user's own agent "Scout & Sons", whose owner is "Ann".
+    void addAgent()
+    {
+        model->store().write([&](sql::Handle& h) {
+            UserRecord me = makeUser(account.userID);
+            me.name = QStringLiteral("Ann Lee");
+            UserRecord scout = makeUser(QStringLiteral("u-scout"));
+            scout.name = QStringLiteral("Scout & Sons");
+            scout.kind = QStringLiteral("agent");
+            scout.ownerID = account.userID;
+            RowCoding::insert(h, me);
+            RowCoding::insert(h, scout);
+        });
     }
     QStringList menuTitles(const QMenu& menu) const
     {
@@ -242,14 +259,20 @@ TEST_F(AddField, SlashAloneOpensTheAddMenuAndEscapeGoesToTheTable)
 {
     type(QStringLiteral("/"));
     EXPECT_EQ(field().text(), QString());
-    EXPECT_EQ(recorder.sent, QStringList{QStringLiteral("showAddMenu:")});
+    QMenu* menu = pane->openChipMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("add-menu"));
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+    drainEvents();
 
     // A "/" with more text is text.
+    field().setFocus();
     type(QStringLiteral("Notes"));
     key(Qt::Key_Home);
     type(QStringLiteral("/"));
     EXPECT_EQ(field().text(), QStringLiteral("/Notes"));
-    EXPECT_EQ(recorder.sent.size(), 1);
+    EXPECT_TRUE(pane->openChipMenu() == nullptr || !pane->openChipMenu()->isVisible());
 
     key(Qt::Key_Escape);
     EXPECT_TRUE(table().hasFocus());
@@ -308,6 +331,19 @@ TEST_F(AddField, TheAssignMenuChecksTheChosenPersonAndOffersNoOne)
     EXPECT_TRUE(smart->actions().isEmpty()) << "no list, no people";
 }
 
+TEST_F(AddField, AnAgentsOwnerFollowsItsNameInTheQuieterColour)
+{
+    addAgent();
+    std::unique_ptr<QMenu> menu(pane->assignMenu());
+    EXPECT_EQ(menuTitles(*menu), (QStringList{"Me", "Scout && Sons Ann"}));
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(kit::MenuInk::tailOf(*menu->actions()[1]), QStringLiteral("Ann"));
+    EXPECT_FALSE(kit::MenuInk::tailOf(*menu->actions()[0]).has_value());
+    menu->actions()[1]->trigger();
+    drainEvents();
+    EXPECT_EQ(pane->addChoices().assigneeID, QStringLiteral("u-scout"));
+}
+
 TEST_F(AddField, ATypedAddressShowsTheLinkCardBelowTheField)
 {
     type(QStringLiteral("https://example.com/recipes"));
@@ -361,8 +397,11 @@ TEST_F(AddWithoutInbox, NothingIsAddedAndNothingShown)
 TEST_F(AddField, ReviewPictures)
 {
     Gallery gallery(QStringLiteral("add-field"));
+    addAgent();
     for (const bool dark : {false, true}) {
         putSetting(*model, QStringLiteral("appearance"), dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        // The list's cross-fade from the first selection ends on the clock.
+        clock.advance(std::chrono::seconds(1));
         const QString mode = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         clearField();
         type(QStringLiteral("Pay rent tomorrow"));

@@ -2,10 +2,12 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/net/SyncCoordinator.h"
+#include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
+#include "testing/store/RecordMakers.h"
 #include "testing/sync/ServerRoundFixture.h"
 
 #include <QSettings>
@@ -136,6 +138,62 @@ TEST_F(AddItemServer, EachSelectionAndInputReachesTheServerWithItsListAndFields)
         EXPECT_EQ(textOf(remote, "recurrence_type"), c.repeat);
         ASSERT_TRUE(runUntil([&] { return textOf(onServer(local->id), "assignee_id") == c.assignee; }))
             << textOf(onServer(local->id), "assignee_id").toStdString();
+    }
+}
+
+TEST_F(AddItemServer, MentionsAndRemindersReachTheServer)
+{
+    const QString tomorrow = Store::dayAfter(Store::localDate(model->clock().now(), 0));
+    const QString me = ann.userId;
+    const QString bobID = bob.userId;
+    struct Case {
+        const char* what;
+        QString text;
+        std::optional<QString> chosen;
+        // Expected, on the server.
+        QString title;
+        QString assignee;
+        QString due;
+        QString remindAt;
+    };
+    const std::vector<Case> cases{
+        {"a mention assigns the member", QStringLiteral("Mow lawn @Bob"), std::nullopt, QStringLiteral("Mow lawn"), bobID,
+            QString(), QString()},
+        {"a chosen assignee beats the mention", QStringLiteral("Rake leaves @Bob"), me, QStringLiteral("Rake leaves"), me,
+            QString(), QString()},
+        {"a reminder", QStringLiteral("Call plumber tomorrow 9am"), std::nullopt, QStringLiteral("Call plumber"), QString(),
+            tomorrow, tomorrow + QStringLiteral("T09:00:00Z")},
+    };
+    model->setSelection(app::Selection::list(shared));
+    // The name a mention is read by, as Bob's device would have given it.
+    model->store().write([&](sql::Handle& h) {
+        std::optional<UserRecord> known = Store::fetch<UserRecord>(bobID, h);
+        UserRecord user = known ? *known : makeUser(bobID);
+        user.name = QStringLiteral("Bob");
+        if (known) {
+            RowCoding::update(h, user);
+        } else {
+            RowCoding::insert(h, user);
+        }
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->addItem(c.text, QuickAdd::Dates::read(), false, c.chosen);
+        std::optional<TaskRecord> local;
+        ASSERT_TRUE(runUntil([&] { return (local = added(shared, c.title)).has_value(); }));
+        ASSERT_TRUE(runUntil([&] {
+            const JSONValue remote = onServer(local->id);
+            return !remote.isNull() && textOf(remote, "assignee_id") == c.assignee;
+        })) << textOf(onServer(local->id), "assignee_id").toStdString();
+        const JSONValue remote = onServer(local->id);
+        EXPECT_EQ(textOf(remote, "title"), c.title);
+        EXPECT_EQ(textOf(remote, "due_date"), c.due);
+        const std::optional<ReminderRecord> reminder = model->store().reminder(local->id);
+        EXPECT_EQ(reminder ? reminder->remindAt : QString(), c.remindAt);
+        if (reminder) {
+            ASSERT_TRUE(runUntil([&] { return !model->store().pending(EntityType::reminder, reminder->id).has_value(); }))
+                << "the server took the reminder";
+        }
     }
 }
 

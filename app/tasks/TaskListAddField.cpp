@@ -13,6 +13,7 @@
 #include "core/present/MixedAdd.h"
 #include "core/store/Store.h"
 #include "core/themes/StoreAppearance.h"
+#include "kit/actions/MenuInk.h"
 #include "kit/desktop/Sounds.h"
 #include "kit/desktop/Symbols.h"
 
@@ -214,7 +215,13 @@ QMenu* TaskListViewController::assignMenu()
         return menu;
     }
     for (const detail::AssignChoice& choice : detail::assignChoices(*listID, *model_)) {
-        QAction* item = menu->addAction(escapedMnemonics(choice.name));
+        // An agent's owner follows its name, in the quieter colour.
+        const std::optional<QString>& owner = choice.member.owner;
+        QAction* item = menu->addAction(
+            escapedMnemonics(owner ? choice.member.name + QStringLiteral(" ") + *owner : choice.name));
+        if (owner) {
+            kit::MenuInk::setTail(*item, *owner, themeColor(model_->palette().colors.fgSecondary));
+        }
         item->setData(choice.id);
         item->setCheckable(true);
         item->setChecked(addChoices_.assigneeID == choice.id);
@@ -273,7 +280,7 @@ void TaskListViewController::addFieldEdited(const QString& text)
     if (text == QStringLiteral("/")) {
         addField_->setText(QString());
         drawChips();
-        sendAction(QStringLiteral("showAddMenu:"));
+        showAddMenu();
     }
 }
 

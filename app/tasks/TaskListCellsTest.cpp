@@ -1,3 +1,4 @@
+#include "app/tasks/ListTitleField.h"
 #include "app/tasks/CompletedToggleCell.h"
 #include "app/tasks/EmptyStateCell.h"
 #include "app/tasks/InvitationCard.h"

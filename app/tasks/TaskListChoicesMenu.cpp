@@ -2,6 +2,7 @@
 
 #include "app/shell/AppModel.h"
 #include "app/shell/controls/FocusField.h"
+#include "app/tasks/AddLinkCardView.h"
 #include "app/tasks/ChipMenuTitle.h"
 #include "core/present/MixedAdd.h"
 #include "kit/desktop/Symbols.h"
@@ -68,6 +69,9 @@ void TaskListViewController::updateLinkCard()
 {
     linkCardAddress_ = addField_->isHidden() ? std::nullopt : MixedAdd::previewAddress(addField_->text());
     const bool shown = linkCardAddress_.has_value();
+    linkCard_->setThemePalette(model_->palette());
+    linkCard_->render();
+    linkCard_->show(linkCardAddress_);
     linkCard_->setHidden(!shown);
     linkCardHeight_ = shown ? 56 : 0;
     linkCardTop_ = shown ? 8 : 0;
@@ -75,9 +79,7 @@ void TaskListViewController::updateLinkCard()
 
 void TaskListViewController::newTask()
 {
-    if (window() && window()->isVisible()) {
-        addField_->setFocus(Qt::ShortcutFocusReason);
-    }
+    focusAddField();
 }
 
 } // namespace tf::app

@@ -7,6 +7,7 @@
 #include "app/shell/controls/GlassButton.h"
 #include "app/shell/controls/IconButton.h"
 #include "app/shell/controls/ListBackgroundView.h"
+#include "app/tasks/ListTitleField.h"
 #include "app/tasks/TaskTableView.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/ForgivingRead.h"

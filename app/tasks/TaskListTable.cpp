@@ -13,6 +13,7 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/present/ForgivingRead.h"
 #include "core/store/Store.h"
+#include "kit/actions/ActionRouter.h"
 
 #include <QSettings>
 
@@ -231,11 +232,15 @@ void TaskListViewController::doubleClickedRow(kit::RowTable&, int row)
 bool TaskListViewController::handles(const QString& selector) const
 {
     return selector == QStringLiteral("toggleShowCompleted:") || selector == QStringLiteral("addTask")
-        || selector == QStringLiteral("newTask:");
+        || selector == QStringLiteral("newTask:") || selector == QStringLiteral("showAddMenu:")
+        || selector == QStringLiteral("newPage:");
 }
 
-bool TaskListViewController::validate(QAction*)
+bool TaskListViewController::validate(QAction* item)
 {
+    if (item && kit::ActionRouter::selector(item) == QStringLiteral("newPage:")) {
+        return pageAllowed();
+    }
     return true;
 }
 
@@ -247,6 +252,10 @@ void TaskListViewController::perform(const QString& selector, QAction*)
         addTask();
     } else if (selector == QStringLiteral("newTask:")) {
         newTask();
+    } else if (selector == QStringLiteral("showAddMenu:")) {
+        showAddMenu();
+    } else if (selector == QStringLiteral("newPage:")) {
+        newPage();
     }
 }
 

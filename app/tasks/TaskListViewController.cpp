@@ -8,6 +8,8 @@
 #include "app/shell/controls/GlassButton.h"
 #include "app/shell/controls/IconButton.h"
 #include "app/shell/controls/ListBackgroundView.h"
+#include "app/tasks/AddLinkCardView.h"
+#include "app/tasks/ListTitleField.h"
 #include "app/tasks/SidewaysScrollView.h"
 #include "app/tasks/TaskTableView.h"
 #include "app/window/Motion.h"
@@ -74,18 +76,18 @@ void TaskListViewController::build()
 {
     background_ = new ListBackgroundView(this);
 
-    titleLabel_ = new FocusField(this);
+    titleLabel_ = new ListTitleField(this);
     titleLabel_->setObjectName(QStringLiteral("listTitle"));
     titleLabel_->setAccessibleName(tr("List title"));
     titleLabel_->setFrame(false);
     titleLabel_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     titleLabel_->setReadOnly(true);
     titleLabel_->setFocusPolicy(Qt::ClickFocus);
-    titleLabel_->setOnFocus([self = QPointer<TaskListViewController>(this)] {
-        if (self) {
-            self->titleFocused();
-        }
-    });
+    titleLabel_->setOnFocus([this] { titleFocused(); });
+    titleLabel_->setCommandHandler([this](kit::FieldCommand command) { return titleFieldCommand(command); });
+    connect(titleLabel_, &QLineEdit::textEdited, this, &TaskListViewController::titleEdited);
+    connect(titleLabel_, &QLineEdit::textChanged, this, &TaskListViewController::layoutPane);
+    connect(titleLabel_, &QLineEdit::editingFinished, this, &TaskListViewController::endTitleEdit);
 
     buildHeaderControls();
 
@@ -108,8 +110,7 @@ void TaskListViewController::build()
     // the table's, so that its actions such as selectAll: answer.
     setFocusProxy(table_);
 
-    linkCard_ = new QWidget(this);
-    linkCard_->setObjectName(QStringLiteral("add-link-card"));
+    linkCard_ = new AddLinkCardView(model_->clock(), options_.previews, this);
     linkCard_->hide();
 
     // The stacking order: later views above earlier ones.
@@ -157,7 +158,7 @@ void TaskListViewController::buildHeaderControls()
     addIcon_->setIcon(symbol(QStringLiteral("plus"), tint, 16));
     addIcon_->setAccessibleName(tr("Add"));
     addIcon_->setToolTip(tr("Add a page, photo, scan or file"));
-    connect(addIcon_, &QAbstractButton::clicked, this, [this] { sendAction(QStringLiteral("showAddMenu:")); });
+    connect(addIcon_, &QAbstractButton::clicked, this, &TaskListViewController::showAddMenu);
 
     addField_ = new FocusField(this);
     addField_->setObjectName(QStringLiteral("addField"));
@@ -205,7 +206,6 @@ void TaskListViewController::enableRoutedControls()
     };
     shareButton_->setEnabled(answered(QStringLiteral("shareCurrentList")));
     menuButton_->setEnabled(answered(QStringLiteral("showListMenu:")));
-    addIcon_->setEnabled(answered(QStringLiteral("showAddMenu:")));
 }
 
 bool TaskListViewController::sidebarShowing() const
@@ -259,7 +259,7 @@ void TaskListViewController::layoutPane()
     people_->setGeometry(menu.left() - 10 - peopleSize.width(), titleTop_ + (44 - peopleSize.height()) / 2,
         peopleSize.width(), peopleSize.height());
     const int titleEnd = std::min(people_->geometry().left(), shareButton_->geometry().left()) - 12;
-    const int titleWidth = titleLabel_->fontMetrics().horizontalAdvance(titleLabel_->text()) + 12;
+    const int titleWidth = titleLabel_->sizeHint().width();
     titleLabel_->setGeometry(22, titleTop_, std::max(std::min(titleWidth, titleEnd - 22), 0), 44);
 
     const QRect well(20, titleTop_ + 44 + 10, std::max(w - 44, 0), 44);
@@ -320,12 +320,6 @@ std::optional<ListRecord> TaskListViewController::renamableList() const
         return std::nullopt;
     }
     return list;
-}
-
-void TaskListViewController::titleFocused()
-{
-    const std::optional<ListRecord> list = renamableList();
-    titleEdit_ = list ? std::optional<NameEdit>(NameEdit{list->id, list->title}) : std::nullopt;
 }
 
 void TaskListViewController::paintAddWell()

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,7 @@ class QTimeZone;
 class QHBoxLayout;
 
 namespace tf {
+class LinkPreviews;
 struct ListRecord;
 } // namespace tf
 
@@ -38,6 +40,7 @@ class Sounds;
 
 namespace tf::app {
 
+class AddLinkCardView;
 class AppModel;
 class DeferredWork;
 class FieldWell;
@@ -45,6 +48,7 @@ class FocusField;
 class GlassButton;
 class IconButton;
 class ListBackgroundView;
+class ListTitleField;
 struct RowCellColors;
 class SidewaysScrollView;
 class TaskTableView;
@@ -76,6 +80,8 @@ public:
         std::function<bool()> windowIsActive;
         // What "Pop" plays on; none: the program's sounds.
         kit::Sounds* sounds = nullptr;
+        // Where the link card reads pages; none: the process's store.
+        std::shared_ptr<LinkPreviews> previews = nullptr;
     };
 
     // How long after a completion's tick the pane draws its rows again.
@@ -92,7 +98,7 @@ public:
 
     AppModel* model() const { return model_; }
     TaskTableView* table() const { return table_; }
-    FocusField* titleLabel() const { return titleLabel_; }
+    ListTitleField* titleLabel() const { return titleLabel_; }
     FocusField* addField() const { return addField_; }
     FieldWell* addWell() const { return addWell_; }
     IconButton* addIcon() const { return addIcon_; }
@@ -103,7 +109,7 @@ public:
     QWidget* people() const { return people_; }
     QWidget* filterBar() const { return filterBar_; }
     SidewaysScrollView* filterScroll() const { return filterScroll_; }
-    QWidget* linkCard() const { return linkCard_; }
+    AddLinkCardView* linkCard() const { return linkCard_; }
     ListBackgroundView* background() const { return background_; }
     const std::optional<NameEdit>& titleEdit() const { return titleEdit_; }
     int titleTop() const { return titleTop_; }
@@ -120,7 +126,6 @@ public:
     void selectionChanged();
     void clickedMargin(const QPoint& at);
     std::optional<ListRecord> renamableList() const;
-    void titleFocused();
     void paintAddWell();
     std::optional<QString> currentListID() const;
     // The drawn rows, or none before the first reload.
@@ -131,6 +136,13 @@ public:
 
     // The header (TaskListHeader.cpp).
     void updateHeader();
+
+    // Renaming the list in its title (TaskListTitle.cpp): the rename begins
+    // with the focus or the first edit and is saved when editing ends.
+    void titleFocused();
+    void titleEdited();
+    void endTitleEdit();
+    bool titleFieldCommand(kit::FieldCommand command);
 
     // The add field's choices and chips, and adding (TaskListAddField.cpp).
     using ChipLine = std::vector<AddChoices::Chip> (AddChoices::*)(const QString&, bool, bool, const QDateTime&,
@@ -163,6 +175,15 @@ public:
     // The address the link card previews; none while it is hidden.
     const std::optional<QString>& linkCardAddress() const { return linkCardAddress_; }
     void newTask();
+
+    // The add menu and new pages (TaskListAddMenu.cpp).
+    QMenu* addMenu();
+    void showAddMenu();
+    void focusAddField();
+    // A page from the add field's text, in the list new items go to.
+    void newPage();
+    // Whether a page can be made here: a list is shown and reads.
+    bool pageAllowed() const;
 
     // Rows, reload and selection (TaskListReload.cpp).
     void reload();
@@ -244,7 +265,7 @@ private:
     Options options_;
     DeferredWork* deferred_;
     TaskTableView* table_ = nullptr;
-    FocusField* titleLabel_ = nullptr;
+    ListTitleField* titleLabel_ = nullptr;
     std::optional<NameEdit> titleEdit_;
     FocusField* addField_ = nullptr;
     IconButton* micButton_ = nullptr;
@@ -262,7 +283,7 @@ private:
     QWidget* filterBar_ = nullptr;
     SidewaysScrollView* filterScroll_ = nullptr;
     int filterHeight_ = 0;
-    QWidget* linkCard_ = nullptr;
+    AddLinkCardView* linkCard_ = nullptr;
     int linkCardTop_ = 0;
     int linkCardHeight_ = 0;
     std::optional<QString> linkCardAddress_;

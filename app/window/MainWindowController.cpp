@@ -358,7 +358,7 @@ bool MainWindowController::handles(const QString& selector) const
 {
     static const QStringList answered{QStringLiteral("goBack:"), QStringLiteral("goForward:"),
         QStringLiteral("toggleSidebar:"), QStringLiteral("undoFromToast:"), QStringLiteral("undo:"),
-        QStringLiteral("redo:"), QStringLiteral("joinWithLink:")};
+        QStringLiteral("redo:"), QStringLiteral("joinWithLink:"), QStringLiteral("newTask:"), QStringLiteral("newPage:")};
     return answered.contains(selector);
 }
 
@@ -373,6 +373,9 @@ bool MainWindowController::validate(QAction* item)
     }
     if (selector == QStringLiteral("undo:") || selector == QStringLiteral("redo:")) {
         return validateUndo(item);
+    }
+    if (selector == QStringLiteral("newPage:")) {
+        return tasks_->pageAllowed();
     }
     return true;
 }
@@ -393,6 +396,11 @@ void MainWindowController::perform(const QString& selector, QAction*)
         undo_.redo();
     } else if (selector == QStringLiteral("joinWithLink:")) {
         joinWithLink();
+    } else if (selector == QStringLiteral("newTask:")) {
+        // From the sidebar or the detail pane too: the keys go to the add field.
+        tasks_->newTask();
+    } else if (selector == QStringLiteral("newPage:")) {
+        tasks_->newPage();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/detail/TaskDetailViewController.h"
 #include "app/sidebar/SidebarViewController.h"
+#include "app/shell/controls/FocusField.h"
 #include "app/tasks/TaskListViewController.h"
 #include "app/window/MouseNavigationMonitor.h"
 #include "app/window/SyncStatusIcon.h"
@@ -332,6 +333,35 @@ TEST_F(MainWindowTest, BackAndForwardFollowTheSidebarAndTheHistory)
     EXPECT_TRUE(router.validate(forwardItem, window->window()));
     EXPECT_TRUE(router.send(QStringLiteral("goForward:"), nullptr, window->window()));
     EXPECT_EQ(model->selection(), Selection::list(other));
+}
+
+TEST_F(MainWindowTest, NewToDoAndNewPageReachTheListFromAnyPane)
+{
+    auto model = primary();
+    addInbox(*model);
+    const QString errands = addList(*model, QStringLiteral("Errands"));
+    auto window = makeWindow(*model);
+    window->showWindow();
+    model->setSelection(Selection::list(errands));
+    drainEvents();
+    kit::ActionRouter router;
+    router.attach(window->window(), window.get());
+    QAction* newPage = router.makeAction(QStringLiteral("New Page"), QStringLiteral("newPage:"), &router);
+    for (QWidget* pane : {static_cast<QWidget*>(window->sidebar()), static_cast<QWidget*>(window->detail())}) {
+        SCOPED_TRACE(pane->objectName().toStdString());
+        window->window()->activateWindow();
+        pane->setFocus();
+        drainEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == pane || pane->isAncestorOf(focus)) << "the keys are in that pane";
+        EXPECT_TRUE(router.send(QStringLiteral("newTask:"), nullptr, window->window()));
+        drainEvents();
+        EXPECT_TRUE(window->tasks()->addField()->hasFocus());
+        EXPECT_TRUE(router.validate(newPage, window->window()));
+    }
+    model->setSelection(Selection::smart(SmartList::Today));
+    drainEvents();
+    EXPECT_FALSE(router.validate(newPage, window->window())) << "no page outside a list";
 }
 
 class Recorder : public QWidget {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 #include <optional>
 
@@ -18,6 +19,11 @@ namespace MenuInk {
 // also a menu it is added to later.
 void set(QAction& action, const QColor& color);
 std::optional<QColor> of(const QAction& action);
+// Draws the end of the action's text, `tail` (as the title ends, after a
+// space), in its own colour: an agent's owner after the agent's name. A
+// selected item draws whole in the highlight's colour.
+void setTail(QAction& action, const QString& tail, const QColor& color);
+std::optional<QString> tailOf(const QAction& action);
 // Makes a menu draw its items' colours; set does this for every menu that
 // gets an inked action.
 void install(QMenu& menu);

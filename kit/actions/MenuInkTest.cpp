@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -84,4 +85,38 @@ TEST(MenuInk, AMenuThatGetsTheActionLaterDrawsItWithoutBeingTold)
     plain.addAction(QStringLiteral("Copy Everything"));
     plain.addAction(QStringLiteral("Paste"));
     EXPECT_EQ(plain.style(), QApplication::style());
+}
+
+TEST(MenuInk, ATailDrawsInItsColourAfterTheHeadInTheItemsOwn)
+{
+    QMenu menu;
+    QAction* agent = menu.addAction(QStringLiteral("Scout && Co Ann"));
+    QAction* person = menu.addAction(QStringLiteral("Bob Smith Ann"));
+    person->setCheckable(true);
+    person->setChecked(true);
+    for (QAction* action : {agent, person}) {
+        MenuInk::setTail(*action, QStringLiteral("Ann"), QColor(220, 30, 30));
+    }
+    EXPECT_EQ(MenuInk::tailOf(*agent), QStringLiteral("Ann"));
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    for (QAction* action : {agent, person}) {
+        SCOPED_TRACE(action->text().toStdString());
+        const QRect r = menu.actionGeometry(action);
+        const QRect item = QRect(r.topLeft() * ratio, r.size() * ratio) & image.rect();
+        // Where the red ink is, the tail is: only after the head's letters.
+        int first = -1;
+        for (int x = item.left(); x <= item.right() && first < 0; ++x) {
+            if (redPixels(image, QRect(x, item.top(), 1, item.height())) > 0) {
+                first = x;
+            }
+        }
+        ASSERT_GE(first, 0) << "the tail is drawn red";
+        EXPECT_GT(redPixels(image, item), 10);
+        const QString head = action->text().replace(QStringLiteral("&&"), QStringLiteral("&")).chopped(3);
+        const int headWidth = static_cast<int>(QFontMetrics(menu.font()).horizontalAdvance(head) * ratio);
+        EXPECT_GT(first - item.left(), headWidth) << "the head keeps the item's colour";
+    }
+    EXPECT_FALSE(MenuInk::tailOf(QAction()).has_value());
 }

@@ -7,6 +7,7 @@
 #include "app/shell/DeferredWork.h"
 #include "app/tasks/TaskListViewController.h"
 #include "app/tasks/TaskTableView.h"
+#include "core/media/LinkPreviews.h"
 #include "core/sync/TaskEdits.h"
 #include "core/present/TestPrinting.h"
 #include "testing/app/MainWindowFixture.h"
@@ -32,6 +33,27 @@ protected:
     app::DeferredWork deferred{clock};
     QWidget window;
     app::TaskListViewController* pane = nullptr;
+    // Pages and pictures the link card reads: none, unless a test serves
+    // some; a page comes after `delay` on the test's clock. Shared with the
+    // loads, which may end after the test.
+    struct Serving {
+        std::function<std::optional<LinkPreviews::Page>(const QUrl&)> page = [](const QUrl&) {
+            return std::optional<LinkPreviews::Page>();
+        };
+        std::function<std::optional<QByteArray>(const QUrl&)> data = [](const QUrl&) {
+            return std::optional<QByteArray>();
+        };
+        std::chrono::milliseconds delay{0};
+    };
+    std::shared_ptr<Serving> serving = std::make_shared<Serving>();
+    std::shared_ptr<LinkPreviews> previews = LinkPreviews::create(root.filePath(QStringLiteral("link-previews")),
+        [serving = serving, clock = &clock](QUrl url) -> QCoro::Task<std::optional<LinkPreviews::Page>> {
+            if (serving->delay.count() > 0) {
+                co_await clock->sleep(serving->delay);
+            }
+            co_return serving->page(url);
+        },
+        [serving = serving](QUrl url) -> QCoro::Task<std::optional<QByteArray>> { co_return serving->data(url); });
 
     TaskListFixture()
     {
@@ -40,6 +62,7 @@ protected:
         app::TaskListViewController::Options options;
         options.deferred = &deferred;
         options.windowIsActive = [this] { return windowActive; };
+        options.previews = previews;
         pane = new app::TaskListViewController(*model, options, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
