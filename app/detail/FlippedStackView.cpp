@@ -31,16 +31,26 @@ FlippedStackView::FlippedStackView(QWidget* parent) : QWidget(parent)
 
 void FlippedStackView::addArrangedView(QWidget* view, int spacingAfter)
 {
-    if (!view) {
-        return;
+    addArrangedViews({view}, spacingAfter);
+}
+
+void FlippedStackView::addArrangedViews(const std::vector<QWidget*>& views, int spacingAfter)
+{
+    // Placing them all first keeps the adds from laying out once per view.
+    placing_ = true;
+    for (QWidget* view : views) {
+        if (!view) {
+            continue;
+        }
+        view->setParent(this);
+        view->installEventFilter(this);
+        views_.push_back(view);
+        spacing_.push_back(spacingAfter);
+        if (!view->isHidden()) {
+            view->show();
+        }
     }
-    view->setParent(this);
-    view->installEventFilter(this);
-    views_.push_back(view);
-    spacing_.push_back(spacingAfter);
-    if (!view->isHidden()) {
-        view->show();
-    }
+    placing_ = false;
     relayout();
 }
 
