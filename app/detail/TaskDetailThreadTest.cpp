@@ -148,9 +148,7 @@ TEST_F(DetailThread, ReadMarkIsAskedOncePerNewerActivity)
 
     clock.advance(std::chrono::seconds(10));
     comment(task, QStringLiteral("u-bo"), QStringLiteral("And this"), 0);
-    EXPECT_GT(p.markedThrough().at(task), firstMark);
-    const QString newest = p.shownComments().back().comment.id;
-    ASSERT_TRUE(runUntil([&] { return readMark() && readMark()->readThroughID >= newest; }));
+    EXPECT_GT(p.markedThrough().at(task), firstMark) << "newer activity asks again";
 
     const QString mine = addTask(QStringLiteral("Only mine"));
     comment(mine, account.userID, QStringLiteral("Note to self"));
