@@ -122,6 +122,8 @@ void TaskDetailViewController::buildBody()
         }
     };
     scroll_->setWidget(content_);
+    // The card's fill shows through the body.
+    content_->setAutoFillBackground(false);
     scrollBar_ = new QScrollBar(Qt::Vertical, card_);
     scrollBar_->setObjectName(QStringLiteral("detailScrollBar"));
     QScrollBar* inner = scroll_->verticalScrollBar();
@@ -143,6 +145,7 @@ void TaskDetailViewController::buildHeader()
     titleField_ = new DetailTitleField(header_);
     titleField_->setAccessibleName(tr("Title"));
     titleField_->letOwnerSizeHeight();
+    titleField_->viewport()->setAutoFillBackground(false);
     titleField_->onTag = [pane = QPointer(this)](const QString& tag) {
         if (pane && pane->model_) {
             emit pane->model_->searchFor(tag);

@@ -377,3 +377,26 @@ TEST_F(DetailPane, TheWellGrowsWithItsTextUpToItsLimit)
 
 } // namespace
 } // namespace tf::testing
+
+namespace tf::testing {
+namespace {
+
+TEST_F(DetailPane, LateFitsAndScrollsAfterThePaneIsGoneDoNothing)
+{
+    const QString task = addTask(QStringLiteral("Short"));
+    for (int i = 0; i < 8; ++i) {
+        comment(task, QStringLiteral("u-bo"), QStringLiteral("Comment %1").arg(i), 100 - i);
+    }
+    select({task});
+    app::TaskDetailViewController& p = open();
+    p.resize(380, 760);
+    p.scrollToComments();
+    changeTask(task, [](TaskRecord& t) { t.title = QStringLiteral("Now a title long enough to wrap onto a second line"); });
+    pane.reset();
+    drainEvents();
+    changeTask(task, [](TaskRecord& t) { t.title = QStringLiteral("Changed once the pane is gone"); });
+    EXPECT_EQ(model->store().fetch<TaskRecord>(task)->title, QStringLiteral("Changed once the pane is gone"));
+}
+
+} // namespace
+} // namespace tf::testing

@@ -82,6 +82,7 @@ void TaskDetailViewController::applyTheme(const Palette& palette)
     const TextLook title = titleAttributes(palette);
     titleField_->setFont(title.font);
     setInk(titleField_, QPalette::Text, themeColor(c.fgPrimary));
+    setInk(titleField_, QPalette::Base, Qt::transparent);
     setInk(titleField_, QPalette::PlaceholderText, themeColor(c.fgTertiary));
     titleField_->setPlaceholderText(tr("Title"));
     titleTypingAttributes() = title;
@@ -92,6 +93,7 @@ void TaskDetailViewController::applyTheme(const Palette& palette)
     commentWell_->setFill(themeColor(c.bgBase));
     commentField_->setFont(palette.font(14, QFont::Normal));
     setInk(commentField_, QPalette::Text, themeColor(c.fgPrimary));
+    setInk(commentField_, QPalette::Base, Qt::transparent);
     setInk(commentField_, QPalette::PlaceholderText, themeColor(c.detailActions));
     micButton_->setRest(QIcon(kit::Symbols::pixmap(QStringLiteral("mic"), QSize(16, 16),
                                                    themeColor(c.detailActions), devicePixelRatioF())));
