@@ -42,11 +42,14 @@ void FlippedStackView::addArrangedViews(const std::vector<QWidget*>& views, int 
         if (!view) {
             continue;
         }
+        // Only a view hidden on purpose stays hidden: one made without a
+        // parent counts as hidden too, and under a shown stack would stay so.
+        const bool keepHidden = view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide);
         view->setParent(this);
         view->installEventFilter(this);
         views_.push_back(view);
         spacing_.push_back(spacingAfter);
-        if (!view->isHidden()) {
+        if (!keepHidden) {
             view->show();
         }
     }

@@ -259,6 +259,8 @@ TEST_F(DetailThread, TheScrollToTheThreadIsAnimatedUnlessMotionIsReduced)
     }
     select({task});
     app::TaskDetailViewController& p = open();
+    ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == 20u; }));
+    drainEvents();
     QScrollBar* bar = p.scroll()->verticalScrollBar();
     p.scrollToComments();
     EXPECT_LT(bar->value(), p.commentsBox()->y()) << "moving, not there yet";
@@ -269,6 +271,31 @@ TEST_F(DetailThread, TheScrollToTheThreadIsAnimatedUnlessMotionIsReduced)
     reduced = true;
     p.scrollToComments();
     EXPECT_EQ(bar->value(), target);
+}
+
+TEST_F(DetailThread, ALongThreadArrivesOverTheNextTurnsAndASwitchStopsIt)
+{
+    const std::size_t batch = app::TaskDetailViewController::threadBatch;
+    const int many = int(batch) * 3 + 2;
+    for (int i = 0; i < many; ++i) {
+        comment(task, QStringLiteral("u-bo"), QStringLiteral("Long thread %1").arg(i), 5000 - i);
+    }
+    const QString other = addTask(QStringLiteral("Short thread"));
+    comment(other, QStringLiteral("u-bo"), QStringLiteral("Only one"));
+    app::TaskDetailViewController& p = open();
+
+    model->setSelectedTaskIDs({task});
+    EXPECT_EQ(p.commentViews().size(), batch) << "the first views at once";
+    EXPECT_EQ(p.shownComments().size(), std::size_t(many));
+    ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == std::size_t(many); }));
+    EXPECT_EQ(p.commentViews().back()->text().toPlainText(), QStringLiteral("Long thread %1").arg(many - 1));
+
+    select({other});
+    model->setSelectedTaskIDs({task});
+    model->setSelectedTaskIDs({other});
+    drainEvents();
+    ASSERT_EQ(p.commentViews().size(), 1u) << "an older build adds nothing to the new thread";
+    EXPECT_EQ(p.commentViews().front()->text().toPlainText(), QStringLiteral("Only one"));
 }
 
 } // namespace

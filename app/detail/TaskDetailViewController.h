@@ -176,6 +176,8 @@ public:
     static constexpr int starTrailing = 16;
     static constexpr int barHeight = 36;
     static constexpr int commentSpacing = 18;
+    // Comment views made in one turn of the event loop.
+    static constexpr std::size_t threadBatch = 8;
 
 signals:
     // After every redraw that found the selected to-do.
@@ -207,6 +209,7 @@ private:
     void drawWhenChip(const TaskRecord& task, const Palette& palette, const QDateTime& now);
     void drawWhoChip(const TaskRecord& task, const Palette& palette);
     void rebuildThread(const std::vector<CommentContent>& comments, const Palette& palette);
+    void appendCommentViews(const Palette& palette);
     void considerReadMark(const QString& taskID);
     void scrollTo(int y, bool animated);
     bool commentFieldIsEditing() const;
@@ -258,6 +261,8 @@ private:
     FieldEnd fieldEnd_ = FieldEnd::well;
     bool commentHover_ = false;
     bool titleFitQueued_ = false;
+    // Counts thread rebuilds, so a batch of an older one stops.
+    int threadBuild_ = 0;
 
     std::optional<TaskRecord> task_;
     std::vector<CommentContent> shownComments_;

@@ -26,8 +26,13 @@ using namespace detail;
 
 namespace {
 
+// Each change of a palette or font runs down every child, hundreds of
+// comment views included, so only a real change is made.
 void setInk(QWidget* view, QPalette::ColorRole role, const QColor& color)
 {
+    if (view->palette().color(role) == color && view->palette().isBrushSet(QPalette::Active, role)) {
+        return;
+    }
     QPalette p = view->palette();
     p.setColor(role, color);
     view->setPalette(p);
@@ -54,6 +59,13 @@ int textHeight(const QString& text, const QFont& font, double width)
     return int(std::ceil(scratch.size().height()));
 }
 
+void setFontOf(QWidget* view, const QFont& font)
+{
+    if (view->font() != font) {
+        view->setFont(font);
+    }
+}
+
 } // namespace
 
 std::optional<Palette>& detailPalette()
@@ -65,7 +77,9 @@ std::optional<Palette>& detailPalette()
 void TaskDetailViewController::applyTheme(const Palette& palette)
 {
     const ColorSet::Colors& c = palette.colors;
-    setAutoFillBackground(true);
+    if (!autoFillBackground()) {
+        setAutoFillBackground(true);
+    }
     setInk(this, QPalette::Window, themeColor(fillsWindow_ ? c.bgRaised : c.bgBase));
     card_->setDrawnTheme(palette.drawnKey());
     card_->setFill(themeColor(c.bgRaised));
@@ -80,7 +94,7 @@ void TaskDetailViewController::applyTheme(const Palette& palette)
     check_->setTick(themeColor(c.onSolid));
 
     const TextLook title = titleAttributes(palette);
-    titleField_->setFont(title.font);
+    setFontOf(titleField_, title.font);
     setInk(titleField_, QPalette::Text, themeColor(c.fgPrimary));
     setInk(titleField_, QPalette::Base, Qt::transparent);
     setInk(titleField_, QPalette::PlaceholderText, themeColor(c.fgTertiary));
@@ -91,7 +105,7 @@ void TaskDetailViewController::applyTheme(const Palette& palette)
     }
 
     commentWell_->setFill(themeColor(c.bgBase));
-    commentField_->setFont(palette.font(14, QFont::Normal));
+    setFontOf(commentField_, palette.font(14, QFont::Normal));
     setInk(commentField_, QPalette::Text, themeColor(c.fgPrimary));
     setInk(commentField_, QPalette::Base, Qt::transparent);
     setInk(commentField_, QPalette::PlaceholderText, themeColor(c.detailActions));
@@ -112,7 +126,7 @@ void TaskDetailViewController::updateSendButton()
     const QColor ink = themeColor(shown ? palette.colors.buttons : palette.colors.fgSecondary);
     setInk(sendComment_, QPalette::ButtonText, ink);
     setInk(sendComment_, QPalette::WindowText, ink);
-    sendComment_->setFont(palette.font(13, QFont::DemiBold));
+    setFontOf(sendComment_, palette.font(13, QFont::DemiBold));
     updateMicButton();
 }
 

@@ -17,6 +17,9 @@
 #include "core/sync/SyncEngine.h"
 
 #include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace tf::app {
 
@@ -151,19 +154,38 @@ void TaskDetailViewController::rebuildThread(const std::vector<CommentContent>& 
 {
     shownComments_ = comments;
     shownCommentsTheme_ = palette.drawnKey();
+    ++threadBuild_;
     auto* stack = makeCommentsStack();
     stack->resize(commentsBox_->width(), 0);
-    std::vector<QWidget*> views;
-    views.reserve(comments.size());
-    for (const CommentContent& content : comments) {
-        views.push_back(makeCommentView(content, palette));
-    }
-    stack->addArrangedViews(views, commentSpacing);
     commentsStack_->hide();
     commentsStack_->deleteLater();
     commentsStack_ = stack;
-    placeThread();
     commentsBox_->setHidden(comments.empty());
+    appendCommentViews(palette);
+}
+
+void TaskDetailViewController::appendCommentViews(const Palette& palette)
+{
+    const std::size_t from = commentsStack_->arrangedViews().size();
+    const std::size_t to = std::min(shownComments_.size(), from + threadBatch);
+    std::vector<QWidget*> views;
+    views.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i) {
+        views.push_back(makeCommentView(shownComments_[i], palette));
+    }
+    commentsStack_->addArrangedViews(views, commentSpacing);
+    placeThread();
+    content_->relayout();
+    if (to < shownComments_.size()) {
+        // The rest of a long thread follows over the next turns, so a switch
+        // draws within a frame; the thread starts below the first screenful.
+        QTimer::singleShot(0, this, [this, build = threadBuild_, palette] {
+            if (build == threadBuild_) {
+                appendCommentViews(palette);
+            }
+        });
+        return;
+    }
     if (hooks.revealSentComment) {
         hooks.revealSentComment();
     }
