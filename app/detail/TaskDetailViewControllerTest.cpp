@@ -2,6 +2,7 @@
 
 #include "app/detail/DetailHeaderView.h"
 #include "app/detail/DetailTitleField.h"
+#include "app/detail/DropView.h"
 #include "app/detail/FadeView.h"
 #include "app/detail/FlippedStackView.h"
 #include "app/detail/LatestCommentBubble.h"
@@ -16,6 +17,7 @@
 #include "testing/app/DetailPaneFixture.h"
 
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QScrollArea>
@@ -380,6 +382,28 @@ TEST_F(DetailPane, TheWellGrowsWithItsTextUpToItsLimit)
 
 namespace tf::testing {
 namespace {
+
+TEST_F(DetailPane, ATagInTheTitleAsksForASearchAndDropsNeedAPage)
+{
+    const QString task = addTask(QStringLiteral("Buy paint #errand"));
+    select({task});
+    app::TaskDetailViewController& p = open();
+    std::vector<QString> searched;
+    QObject::connect(model.get(), &app::AppModel::searchFor, [&](const QString& query) { searched.push_back(query); });
+    app::detail::DetailTitleField* title = p.titleField();
+    const std::vector<app::TagHit> targets = title->tagTargets();
+    ASSERT_EQ(targets.size(), 1u);
+    const QPoint at = title->viewport()->mapFrom(title, targets[0].rect.center().toPoint());
+    QTest::mouseClick(title->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(searched, std::vector<QString>{QStringLiteral("#errand")});
+    EXPECT_FALSE(title->isEditing());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
+    EXPECT_FALSE(p.root()->perform(files)) << "the page area takes no drops yet";
+    p.closePageEditor();
+    EXPECT_FALSE(p.root()->perform(files)) << "without a page every drop is refused";
+}
 
 TEST_F(DetailPane, LateFitsAndScrollsAfterThePaneIsGoneDoNothing)
 {
