@@ -146,8 +146,19 @@ void DetailTitleField::insertFromMimeData(const QMimeData* source)
     }
 }
 
+void DetailTitleField::letOwnerSizeHeight()
+{
+    ownHeight_ = false;
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+}
+
 void DetailTitleField::fitHeight()
 {
+    if (!ownHeight_) {
+        verticalScrollBar()->setValue(0);
+        return;
+    }
     const int height = std::max(1, int(std::ceil(document()->size().height())));
     if (height != this->height()) {
         setFixedHeight(height);

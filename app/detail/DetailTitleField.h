@@ -36,6 +36,10 @@ public:
     void setTitle(const QString& title);
     QString title() const { return toPlainText(); }
 
+    // The owner sets the height from now on; the field only keeps its text
+    // at the top.
+    void letOwnerSizeHeight();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -55,6 +59,8 @@ private:
     const TagHit* tagAt(const QPoint& viewportPoint, std::vector<TagHit>& targets) const;
     void updateCursor(const QPoint& viewportPoint);
     void fitHeight();
+
+    bool ownHeight_ = true;
 };
 
 } // namespace tf::app::detail

@@ -31,16 +31,29 @@ FlippedStackView::FlippedStackView(QWidget* parent) : QWidget(parent)
 
 void FlippedStackView::addArrangedView(QWidget* view, int spacingAfter)
 {
-    if (!view) {
-        return;
+    addArrangedViews({view}, spacingAfter);
+}
+
+void FlippedStackView::addArrangedViews(const std::vector<QWidget*>& views, int spacingAfter)
+{
+    // Placing them all first keeps the adds from laying out once per view.
+    placing_ = true;
+    for (QWidget* view : views) {
+        if (!view) {
+            continue;
+        }
+        // Only a view hidden on purpose stays hidden: one made without a
+        // parent counts as hidden too, and under a shown stack would stay so.
+        const bool keepHidden = view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        view->setParent(this);
+        view->installEventFilter(this);
+        views_.push_back(view);
+        spacing_.push_back(spacingAfter);
+        if (!keepHidden) {
+            view->show();
+        }
     }
-    view->setParent(this);
-    view->installEventFilter(this);
-    views_.push_back(view);
-    spacing_.push_back(spacingAfter);
-    if (!view->isHidden()) {
-        view->show();
-    }
+    placing_ = false;
     relayout();
 }
 

@@ -19,6 +19,8 @@ public:
     std::function<void()> onLayout;
 
     void addArrangedView(QWidget* view, int spacingAfter = 0);
+    // Adds them all with one layout pass.
+    void addArrangedViews(const std::vector<QWidget*>& views, int spacingAfter);
     void setSpacingAfter(QWidget* view, int spacing);
     void setMargins(const QMargins& margins);
     const std::vector<QWidget*>& arrangedViews() const { return views_; }

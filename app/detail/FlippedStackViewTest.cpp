@@ -42,3 +42,24 @@ TEST(FlippedStackView, StacksShownViewsFromTheTopAndReportsEachPass)
     EXPECT_EQ(last->geometry().top(), 96);
     EXPECT_EQ(stack.heightForWidth(200), 116);
 }
+
+TEST(FlippedStackView, ViewsAddedToAShownStackShowUnlessHiddenOnPurpose)
+{
+    FlippedStackView stack;
+    stack.resize(200, 300);
+    stack.show();
+    QApplication::processEvents();
+    auto* made = new QWidget;
+    made->setFixedHeight(30);
+    auto* hidden = new QWidget;
+    hidden->setFixedHeight(40);
+    hidden->hide();
+    auto* after = new QWidget;
+    after->setFixedHeight(20);
+    stack.addArrangedViews({made, hidden, after}, 5);
+    QApplication::processEvents();
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_EQ(after->geometry(), QRect(0, 35, 200, 20));
+    EXPECT_EQ(stack.minimumHeight(), 30 + 5 + 20);
+}

@@ -1,25 +1,275 @@
 #pragma once
 
+#include "app/shell/Palette.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/present/CommentContent.h"
+
+#include <QDateTime>
 #include <QPointer>
+#include <QSet>
+#include <QUrl>
 #include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QMimeData;
+class QPropertyAnimation;
+class QScrollArea;
+class QPushButton;
+class QScrollBar;
+class QTextEdit;
 
 namespace tf::app {
 
 class AppModel;
+class CardView;
+class ChipButton;
+class FieldWell;
+class GlassButton;
+class Hairline;
+class HoverImageButton;
+class PageEditor;
+class ThemeCheckbox;
 
-// The right pane of a main window: the one selected to-do of its model.
-// The window opens it for exactly one selected to-do and closes it
-// otherwise.
+namespace detail {
+class CommentView;
+class DetailHeaderView;
+class DetailTitleField;
+class DropView;
+class FadeView;
+class FlippedStackView;
+class ItemPreview;
+class LatestCommentBubble;
+class RelatedView;
+} // namespace detail
+
+// Whether a comment text has anything but spaces and tabs (a line break
+// counts).
+bool hasSendableText(const QString& text);
+
+// The palette the last themed detail pane drew with, one for the program;
+// none until a pane was themed. Main thread only.
+std::optional<Palette>& detailPalette();
+
+// The detail pane of one to-do: a card with a fixed header (checkbox, title,
+// When and Who chips, star) floating over a scrolling body (preview card,
+// related items, the page, the comment thread) and the comment bar pinned
+// to the card's bottom. It draws the one selected to-do of its model, whole,
+// on every store, completion and selection change, and never touches a
+// title being typed.
 class TaskDetailViewController : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TaskDetailViewController(AppModel& model, QWidget* parent = nullptr);
+    // `fillsWindow`: the pane is a window of its own, so the card has no
+    // outer margins and no rounded corners.
+    explicit TaskDetailViewController(AppModel& model, bool fillsWindow = false, QWidget* parent = nullptr);
+    ~TaskDetailViewController() override;
+
+    // What later parts of the pane fill in; each does nothing while empty.
+    struct Hooks {
+        std::function<void()> editTitle;
+        // Right after the thread was rebuilt.
+        std::function<void()> revealSentComment;
+        std::function<void(const TaskRecord& task, const std::optional<FileRecord>& file)> showItemPreview;
+        std::function<void(QWidget* anchor, const QString& taskID)> showDuePopover;
+    };
+    Hooks hooks;
 
     AppModel* model() const { return model_; }
+    bool fillsWindow() const { return fillsWindow_; }
+    const std::optional<TaskRecord>& task() const { return task_; }
+
+    // Drawing (TaskDetailViewControllerRender.cpp).
+    void reload();
+    void selectionChanged();
+    void showTitle(const QString& title);
+    QString assigneeName(const QString& userID) const;
+    void hostPage(const QString& taskID);
+    void closePageEditor();
+    void showComments(const TaskRecord& task, const QDateTime& now);
+
+    // The thread (TaskDetailViewControllerThread.cpp).
+    std::vector<CommentContent> commentContents(const QDateTime& now) const;
+    detail::CommentView* makeCommentView(const CommentContent& content, const Palette& palette);
+    void editComment(const QString& commentID);
+    void deleteComment(const QString& commentID);
+    const std::vector<CommentContent>& shownComments() const { return shownComments_; }
+    const std::map<QString, QDateTime>& markedThrough() const { return markedThrough_; }
+    std::vector<detail::CommentView*> commentViews() const;
+
+    // Theme (TaskDetailViewControllerTheme.cpp).
+    void applyTheme(const Palette& palette);
+    void updateSendButton();
+    void updateMicButton();
+    void fitCommentWell();
+
+    // Layout upkeep (TaskDetailViewControllerUpkeep.cpp).
+    void relayout();
+    void fitTitleHeight(bool now);
+    void updateCommentsFold();
+    void updateLatestBubble();
+    void scrollToComments();
+    bool commentsOutOfView() const;
+    // Hands a drop to the page; refused without one.
+    bool acceptDrop(const QMimeData& data);
+    void addLink(const QUrl& address, const std::optional<QString>& title);
+    void showDuePopover(QWidget* from);
+    void startSubtask();
+
+    // The geometry's changing numbers.
+    double titleHeight() const { return titleHeight_; }
+    int titleLeft() const { return titleLeft_; }
+    int commentWellHeight() const { return commentWellHeight_; }
+    int commentFieldTop() const { return commentFieldInset_; }
+    int commentsFoldHeight() const { return commentsFoldHeight_; }
+    int headerHeight() const;
+    // Where the comment field ends: before Send, before the mic, or inside
+    // the well.
+    enum class FieldEnd { send, mic, well };
+    FieldEnd commentFieldEnd() const { return fieldEnd_; }
+
+    ThemeCheckbox* check() const { return check_; }
+    detail::DetailTitleField* titleField() const { return titleField_; }
+    HoverImageButton* star() const { return star_; }
+    ChipButton* whenChip() const { return whenChip_; }
+    ChipButton* whoChip() const { return whoChip_; }
+    QWidget* chipsRow() const { return chipsRow_; }
+    CardView* card() const { return card_; }
+    detail::DetailHeaderView* header() const { return header_; }
+    QScrollArea* scroll() const { return scroll_; }
+    QScrollBar* scrollBar() const { return scrollBar_; }
+    detail::FlippedStackView* content() const { return content_; }
+    QWidget* headerRoom() const { return headerRoom_; }
+    detail::ItemPreview* itemPreview() const { return itemPreview_; }
+    detail::RelatedView* relatedView() const { return relatedView_; }
+    QWidget* pageHost() const { return pageHost_; }
+    PageEditor* pageEditor() const { return pageEditor_; }
+    QWidget* commentsFold() const { return commentsFold_; }
+    QWidget* commentsBox() const { return commentsBox_; }
+    Hairline* commentsRule() const { return commentsRule_; }
+    detail::FlippedStackView* commentsStack() const { return commentsStack_; }
+    detail::LatestCommentBubble* latestBubble() const { return latestBubble_; }
+    detail::FadeView* bubbleFade() const { return bubbleFade_; }
+    QWidget* commentRow() const { return commentRow_; }
+    GlassButton* plusButton() const { return plusButton_; }
+    GlassButton* optionsButton() const { return optionsButton_; }
+    FieldWell* commentWell() const { return commentWell_; }
+    QTextEdit* commentField() const { return commentField_; }
+    QPushButton* sendComment() const { return sendComment_; }
+    HoverImageButton* micButton() const { return micButton_; }
+    QWidget* mentionBar() const { return mentionBar_; }
+    detail::DropView* root() const { return root_; }
+
+    // Card coordinates: the geometry the numbers above are measured in.
+    static constexpr int cardMargin = 12;
+    static constexpr int titleTop = 16;
+    static constexpr int titleTrailing = 52;
+    static constexpr int chipsGap = 8;
+    static constexpr int headerBelowChips = 20;
+    static constexpr int starWidth = 26;
+    static constexpr int starHeight = 51;
+    static constexpr int starTrailing = 16;
+    static constexpr int barHeight = 36;
+    static constexpr int commentSpacing = 18;
+    // Comment views made in one turn of the event loop.
+    static constexpr std::size_t threadBatch = 8;
+
+signals:
+    // After every redraw that found the selected to-do.
+    void reloaded();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildHeader();
+    void buildBody();
+    void buildCommentBar();
+    void buildOverlays();
+    void placeCard();
+    void placeHeader();
+    void placeScroll();
+    void placeCommentBar();
+    void placeWell();
+    void placeOverlays();
+    void placeBodySections();
+    void sizeContent();
+    detail::FlippedStackView* makeCommentsStack();
+    void placeThread();
+    void syncScrollBar();
+    void observe();
+    void drawCheckbox(const TaskRecord& task, const QDateTime& now);
+    void drawStar(const TaskRecord& task, const Palette& palette, const QDateTime& now);
+    void drawWhenChip(const TaskRecord& task, const Palette& palette, const QDateTime& now);
+    void drawWhoChip(const TaskRecord& task, const Palette& palette);
+    void rebuildThread(const std::vector<CommentContent>& comments, const Palette& palette);
+    void appendCommentViews(const Palette& palette);
+    void considerReadMark(const QString& taskID);
+    void scrollTo(int y, bool animated);
+    bool commentFieldIsEditing() const;
+
     QPointer<AppModel> model_;
+    bool fillsWindow_;
+
+    detail::DropView* root_;
+    CardView* card_;
+    QScrollArea* scroll_;
+    QScrollBar* scrollBar_;
+    detail::FlippedStackView* content_;
+    QWidget* headerRoom_;
+    detail::ItemPreview* itemPreview_;
+    detail::RelatedView* relatedView_;
+    QWidget* pageHost_;
+    PageEditor* pageEditor_ = nullptr;
+    QWidget* commentsFold_;
+    QWidget* commentsBox_;
+    Hairline* commentsRule_;
+    detail::FlippedStackView* commentsStack_;
+    detail::DetailHeaderView* header_;
+    ThemeCheckbox* check_;
+    detail::DetailTitleField* titleField_;
+    QWidget* chipsRow_;
+    ChipButton* whenChip_;
+    ChipButton* whoChip_;
+    detail::FadeView* bubbleFade_;
+    detail::LatestCommentBubble* latestBubble_;
+    QWidget* commentRow_;
+    GlassButton* plusButton_;
+    FieldWell* commentWell_;
+    QTextEdit* commentField_;
+    QPushButton* sendComment_;
+    HoverImageButton* micButton_;
+    GlassButton* optionsButton_;
+    HoverImageButton* star_;
+    QWidget* mentionBar_;
+    QPropertyAnimation* scrollMotion_ = nullptr;
+
+    double titleHeight_ = 24;
+    int titleLeft_ = 50;
+    int commentWellHeight_ = barHeight;
+    int commentFieldInset_ = 11;
+    int plusWidth_ = 36;
+    int plusGap_ = 12;
+    int optionsGap_ = 12;
+    int commentsFoldHeight_ = 0;
+    FieldEnd fieldEnd_ = FieldEnd::well;
+    bool commentHover_ = false;
+    bool titleFitQueued_ = false;
+    // Counts thread rebuilds, so a batch of an older one stops.
+    int threadBuild_ = 0;
+
+    std::optional<TaskRecord> task_;
+    std::vector<CommentContent> shownComments_;
+    std::optional<QString> shownCommentsTheme_;
+    std::map<QString, QDateTime> markedThrough_;
+    QSet<QString> pageHiding_;
+    std::optional<QString> drawnTitle_;
 };
 
 } // namespace tf::app

@@ -132,6 +132,7 @@ void AvatarView::reload()
 {
     const std::optional<UserRecord> user = readUser();
     drawnName_ = user ? std::optional<QString>(user->name) : std::nullopt;
+    drawnAgent_ = user && user->isAgent();
     // An agent reads as its label from the first draw, not only after the
     // next store change.
     setAccessibleName(user && user->isAgent() ? agentLabel(user) : user ? user->name : QStringLiteral("?"));
@@ -181,6 +182,12 @@ QCoro::Task<void> AvatarView::load(QPointer<AvatarView> self, UserRecord user)
 
 void AvatarView::reloadIfChanged()
 {
+    // A commit that touched no user leaves a loaded person's face as drawn;
+    // a thread of hundreds of faces then reads nothing.
+    const StoreChange& change = model_.lastChange();
+    if (!change.ids.empty() && !change.ids.count(EntityType::user) && slot_.loaded && !drawnAgent_) {
+        return;
+    }
     const std::optional<UserRecord> user = readUser();
     const std::optional<QString> key = user ? user->avatarKey : std::nullopt;
     const std::optional<QString> name = user ? std::optional<QString>(user->name) : std::nullopt;

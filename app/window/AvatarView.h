@@ -93,6 +93,7 @@ private:
     QImage face_;
     PictureSlot slot_;
     std::optional<QString> drawnName_;
+    bool drawnAgent_ = false;
     std::optional<AgentWorkStatus> agentStatus_;
     std::optional<QDateTime> agentLiveUntil_;
     std::optional<QString> agentTaskID_;

@@ -34,6 +34,9 @@ ChipButton::ChipButton(const QString& symbol, QWidget* parent)
     icon_->setFixedSize(symbolSide, symbolSide);
     for (QLabel* text : {label_, owner_}) {
         text->setTextFormat(Qt::PlainText);
+        // Inside a button a label would take the button's text role, which
+        // update() leaves alone.
+        text->setForegroundRole(QPalette::WindowText);
     }
     owner_->hide();
     for (QWidget* child : {static_cast<QWidget*>(icon_), static_cast<QWidget*>(label_), static_cast<QWidget*>(owner_)}) {

@@ -71,6 +71,22 @@ TEST_F(ChipButtonTest, FillAndTextColoursFollowOnAndAlert)
     }
 }
 
+TEST_F(ChipButtonTest, TheTextIsDrawnInItsColour)
+{
+    const ColorSet::Colors& colours = model->palette().colors;
+    ChipButton& c = chip();
+    for (bool alert : {false, true}) {
+        c.update(QStringLiteral("Tomorrow"), false, alert, model->palette(), nullptr, std::nullopt, std::nullopt);
+        const QColor ink = themeColor(alert ? colours.fgDanger : colours.pills);
+        const QImage picture = drawn(*c.label());
+        const QRect inked = pixelBounds(picture, [&](const QColor& p) {
+            return p.alpha() > 200 && qAbs(p.red() - ink.red()) < 12 && qAbs(p.green() - ink.green()) < 12
+                && qAbs(p.blue() - ink.blue()) < 12;
+        });
+        EXPECT_FALSE(inked.isEmpty()) << "the label's glyphs take its colour, alert " << alert;
+    }
+}
+
 TEST_F(ChipButtonTest, PersonAndSymbolShareOneAvatarAndSwitchTheInset)
 {
     putUser(person(QStringLiteral("u-ann"), QStringLiteral("Ann Lee")));

@@ -1,0 +1,250 @@
+#include "app/detail/TaskDetailViewController.h"
+
+#include "app/detail/CommentTextField.h"
+#include "app/detail/CommentView.h"
+#include "app/detail/DetailText.h"
+#include "app/detail/FlippedStackView.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/ThemeColor.h"
+#include "app/sidebar/Questions.h"
+#include "app/window/AvatarView.h"
+#include "core/accounts/ReportPrompt.h"
+#include "core/model/values/UUIDv7.h"
+#include "core/present/ForgivingRead.h"
+#include "core/present/MemberName.h"
+#include "core/present/RelativeTime.h"
+#include "core/store/Store.h"
+#include "core/sync/SyncEngine.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tf::app {
+
+using namespace detail;
+
+namespace {
+
+// The authors of a thread and, for agents, their owners, read at once.
+QHash<QString, UserRecord> authorsOf(const Store& store, const std::vector<CommentRecord>& comments)
+{
+    QStringList ids;
+    for (const CommentRecord& comment : comments) {
+        if (!ids.contains(comment.authorID)) {
+            ids.push_back(comment.authorID);
+        }
+    }
+    QHash<QString, UserRecord> users = present::orNeutral([&] { return store.usersByID(ids); }, QHash<QString, UserRecord>{});
+    QStringList owners;
+    for (const UserRecord& user : std::as_const(users)) {
+        if (user.isAgent() && user.ownerID && !users.contains(*user.ownerID) && !owners.contains(*user.ownerID)) {
+            owners.push_back(*user.ownerID);
+        }
+    }
+    if (!owners.isEmpty()) {
+        users.insert(present::orNeutral([&] { return store.usersByID(owners); }, QHash<QString, UserRecord>{}));
+    }
+    return users;
+}
+
+std::optional<MemberName> memberOf(const QHash<QString, UserRecord>& users, const QString& id)
+{
+    const auto user = users.constFind(id);
+    if (user == users.cend()) {
+        return std::nullopt;
+    }
+    std::optional<QString> ownerName;
+    if (user->isAgent() && user->ownerID) {
+        if (const auto owner = users.constFind(*user->ownerID); owner != users.cend()) {
+            ownerName = owner->name;
+        }
+    }
+    return present::memberName(*user, ownerName);
+}
+
+QString metaLine(const CommentContent& content)
+{
+    QStringList parts;
+    const QString who = content.isMine ? TaskDetailViewController::tr("You")
+                        : content.authorOwner ? content.author + QLatin1Char(' ') + *content.authorOwner
+                                              : content.author;
+    for (const QString& part : {who, content.time,
+                                content.comment.editedAt ? TaskDetailViewController::tr("edited") : QString()}) {
+        if (!part.isEmpty()) {
+            parts.push_back(part);
+        }
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+} // namespace
+
+std::vector<CommentContent> TaskDetailViewController::commentContents(const QDateTime& now) const
+{
+    if (!model_ || !task_) {
+        return {};
+    }
+    const Store& store = model_->store();
+    const QString& me = model_->account().userID;
+    const std::vector<CommentRecord> comments =
+        present::orNeutral([&] { return store.comments(task_->id); }, std::vector<CommentRecord>{});
+    const QHash<QString, UserRecord> users = authorsOf(store, comments);
+    std::vector<CommentContent> contents;
+    contents.reserve(comments.size());
+    for (const CommentRecord& comment : comments) {
+        const std::optional<MemberName> member = memberOf(users, comment.authorID);
+        const QString author = member                   ? member->name
+                               : comment.authorID == me ? QStringLiteral("Me")
+                                                        : QStringLiteral("Someone");
+        const std::optional<QDateTime> made = UUIDv7::dateOf(comment.id);
+        contents.emplace_back(comment, author, member ? member->owner : std::nullopt, comment.authorID == me,
+                              made ? RelativeTime::text(*made, now) : QString());
+    }
+    return contents;
+}
+
+CommentView* TaskDetailViewController::makeCommentView(const CommentContent& content, const Palette& palette)
+{
+    auto* view = new CommentView(*model_);
+    const CommentRecord& comment = content.comment;
+    view->avatar().setUserID(comment.authorID);
+    view->text().setBody(commentBodyText(comment.text, palette));
+    const QString& me = model_->account().userID;
+    view->setReport(ReportPrompt::comment(comment, model_->store(), me));
+    QLabel& meta = view->meta();
+    meta.setFont(palette.font(11, QFont::Normal));
+    QPalette ink = meta.palette();
+    ink.setColor(QPalette::WindowText, themeColor(palette.colors.fgTertiary));
+    meta.setPalette(ink);
+    view->setMeta(metaLine(content));
+    if (comment.authorID == me) {
+        const QString id = comment.id;
+        view->setEdit([pane = QPointer(this), id] {
+            if (pane) {
+                pane->editComment(id);
+            }
+        });
+        view->setDelete([pane = QPointer(this), id] {
+            if (pane) {
+                pane->deleteComment(id);
+            }
+        });
+    }
+    return view;
+}
+
+void TaskDetailViewController::showComments(const TaskRecord& task, const QDateTime& now)
+{
+    const Palette& palette = model_->palette();
+    const std::vector<CommentContent> comments = commentContents(now);
+    const bool drawn = !commentsStack_->arrangedViews().empty() || comments.empty();
+    if (comments == shownComments_ && shownCommentsTheme_ == palette.drawnKey() && drawn) {
+        commentsBox_->setHidden(comments.empty());
+        updateLatestBubble();
+        return;
+    }
+    rebuildThread(comments, palette);
+    considerReadMark(task.id);
+    updateLatestBubble();
+}
+
+void TaskDetailViewController::rebuildThread(const std::vector<CommentContent>& comments, const Palette& palette)
+{
+    shownComments_ = comments;
+    shownCommentsTheme_ = palette.drawnKey();
+    ++threadBuild_;
+    auto* stack = makeCommentsStack();
+    stack->resize(commentsBox_->width(), 0);
+    commentsStack_->hide();
+    commentsStack_->deleteLater();
+    commentsStack_ = stack;
+    commentsBox_->setHidden(comments.empty());
+    appendCommentViews(palette);
+}
+
+void TaskDetailViewController::appendCommentViews(const Palette& palette)
+{
+    const std::size_t from = commentsStack_->arrangedViews().size();
+    const std::size_t to = std::min(shownComments_.size(), from + threadBatch);
+    std::vector<QWidget*> views;
+    views.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i) {
+        views.push_back(makeCommentView(shownComments_[i], palette));
+    }
+    commentsStack_->addArrangedViews(views, commentSpacing);
+    placeThread();
+    content_->relayout();
+    if (to < shownComments_.size()) {
+        // The rest of a long thread follows over the next turns, so a switch
+        // draws within a frame; the thread starts below the first screenful.
+        QTimer::singleShot(0, this, [this, build = threadBuild_, palette] {
+            if (build == threadBuild_) {
+                appendCommentViews(palette);
+            }
+        });
+        return;
+    }
+    if (hooks.revealSentComment) {
+        hooks.revealSentComment();
+    }
+}
+
+std::vector<CommentView*> TaskDetailViewController::commentViews() const
+{
+    std::vector<CommentView*> views;
+    for (QWidget* view : commentsStack_->arrangedViews()) {
+        views.push_back(static_cast<CommentView*>(view));
+    }
+    return views;
+}
+
+void TaskDetailViewController::considerReadMark(const QString& taskID)
+{
+    const std::optional<std::optional<QDateTime>> latest =
+        present::orFailed([&] { return model_->store().latestActivity(taskID); });
+    if (!latest || !*latest) {
+        return;
+    }
+    const auto marked = markedThrough_.find(taskID);
+    if (marked != markedThrough_.end() && !(**latest > marked->second)) {
+        return;
+    }
+    markedThrough_[taskID] = model_->clock().now();
+    model_->perform([taskID](SyncEngine& engine) -> QCoro::Task<void> {
+        engine.details().markRead(taskID);
+        co_return;
+    });
+}
+
+void TaskDetailViewController::editComment(const QString& commentID)
+{
+    const auto found = std::find_if(shownComments_.begin(), shownComments_.end(),
+                                    [&](const CommentContent& c) { return c.comment.id == commentID; });
+    if (found == shownComments_.end() || !model_) {
+        return;
+    }
+    const QString current = found->comment.text;
+    const std::optional<QString> text = askForText(model_->prompter(), tr("Edit Comment"), {}, {}, current);
+    if (!text || *text == current) {
+        return;
+    }
+    model_->perform([commentID, edited = *text](SyncEngine& engine) -> QCoro::Task<void> {
+        engine.details().editComment(commentID, edited);
+        co_return;
+    });
+}
+
+void TaskDetailViewController::deleteComment(const QString& commentID)
+{
+    if (!model_ || !confirm(model_->prompter(), tr("Delete this comment?"), {}, tr("Delete"))) {
+        return;
+    }
+    model_->perform([commentID](SyncEngine& engine) -> QCoro::Task<void> {
+        engine.details().deleteComment(commentID);
+        co_return;
+    });
+}
+
+} // namespace tf::app
