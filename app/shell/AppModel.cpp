@@ -236,12 +236,16 @@ void AppModel::postStoreChange()
     paletteCache_.reset();
     repairSelection();
     lastChange_ = std::exchange(pendingChange_, StoreChange{});
+    const bool endedPending = takePendingEnds();
     if (redrawProbe_) {
         redrawProbe_(true);
     }
     emit storeDidChange();
     if (redrawProbe_) {
         redrawProbe_(false);
+    }
+    if (endedPending) {
+        emit pendingCompletionsDidChange();
     }
 }
 

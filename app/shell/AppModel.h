@@ -308,6 +308,8 @@ private:
     void actionFailed(const std::exception_ptr& error);
     void setPendingCompletions(PendingCompletions pending);
     void endPending(const QStringList& taskIDs);
+    void endPendingWithChange(const QStringList& taskIDs);
+    bool takePendingEnds();
     void completeDue(const QStringList& taskIDs, const std::vector<std::int64_t>& tokens);
     static QCoro::Task<void> afterDelay(QPointer<AppModel> model, Clock* clock, Clock::Duration delay,
         QStringList taskIDs, std::vector<std::int64_t> tokens);
@@ -342,6 +344,8 @@ private:
     std::shared_ptr<bool> idleStopped_ = std::make_shared<bool>(false);
 
     PendingCompletions pendingCompletions_;
+    // Written ticks whose pending state ends with the next store-change post.
+    QStringList pendingEnds_;
     ActionMotion::Starts actionStarts_;
     std::optional<QString> singleStarID_;
     std::optional<QDateTime> awaitingStarDraw_;

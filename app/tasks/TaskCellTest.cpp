@@ -446,7 +446,8 @@ TEST_F(TaskCellFailedReads, ATapOnAnUnreadableToDoGoesByTheRowsOwnRecord)
         // The write after the delay fails in the model, not in the event loop.
         clock.advance(std::chrono::seconds(1));
         EXPECT_TRUE(runUntil([&] { return prompter.asked().size() == alerts + 1; })) << c.what;
-        EXPECT_TRUE(model->pendingCompletions().isEmpty()) << c.what;
+        // It ends with the store-change post that follows the alert.
+        EXPECT_TRUE(runUntil([&] { return model->pendingCompletions().isEmpty(); })) << c.what;
         EXPECT_EQ(value(&cell, QStringLiteral("title")), "Buy milk #home") << c.what;
     }
 }
