@@ -134,6 +134,9 @@ public:
     // people present or a choice of the window, after which panes redraw
     // everything.
     const StoreChange& lastChange() const { return lastChange_; }
+    // Whether a change names to-dos and nothing else: every other fact a
+    // window shows (the look, lists, people) stands as it was.
+    static bool changesToDosAlone(const StoreChange& change);
 
     // The theme colours, built once between two store-change posts.
     const Palette& palette();
@@ -298,6 +301,7 @@ private:
     void applyAppearance();
     void watchAppearance();
     void postStoreChange();
+    void noteWholeChange();
     void showRefusal(const QString& message);
     void startClock();
     void startIdleTimer();
@@ -330,6 +334,7 @@ private:
     Subscription loggerSubscription_;
     Subscription statusSubscription_;
     bool changePosted_ = false;
+    bool wholeChangePending_ = false;
     StoreChange pendingChange_;
     StoreChange lastChange_;
     std::optional<Palette> paletteCache_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/Palette.h"
 #include "app/tasks/AddChipFace.h"
 #include "app/tasks/ShownListTasks.h"
 #include "app/tasks/TaskListInvitation.h"
@@ -131,6 +132,7 @@ public:
 
     // The header (TaskListHeader.cpp).
     void updateHeader();
+    void paintHeaderLook(const Palette& palette);
 
     // The add field's choices and chips, and adding (TaskListAddField.cpp).
     using ChipLine = std::vector<AddChoices::Chip> (AddChoices::*)(const QString&, bool, bool, const QDateTime&,
@@ -283,6 +285,8 @@ private:
     // Set while a reload answers a store change, whose changed records the
     // model tells.
     bool answeringStoreChange_ = false;
+    // The look the header was last drawn with.
+    std::optional<Palette> headerLook_;
     // What the drawn rows of a plain list were made from, for the next
     // store change to amend.
     std::optional<ShownListTasks> shownList_;
