@@ -9,7 +9,7 @@
 // strike, and the end of the delay until the completion is stored and the
 // list drawn again; against the bare completion written to a store and
 // committed. The counters give the slowest click, frame of the motion and
-// commit; each should stay inside 16 ms.
+// commit (and the median commit); each should stay inside 16 ms.
 //
 //   build/release/bench/TaskListBench
 
@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -184,6 +185,7 @@ struct TickPath {
     double worstClickMs = 0;
     double worstMotionMs = 0;
     double worstCommitMs = 0;
+    std::vector<double> commits;
 
     app::TaskCell& firstCell() const
     {
@@ -217,10 +219,10 @@ struct TickPath {
             frame(worstMotionMs, [&] { clock.advance(16ms); });
         }
         const int before = pane.storeChanges;
-        frame(worstCommitMs, [&] {
+        commits.push_back(frame(worstCommitMs, [&] {
             clock.advance(250ms);
             waitForStore(before);
-        });
+        }));
         state.PauseTiming();
         const int reopened = pane.storeChanges;
         pane.model->engine().tasks().completeTask(id, false);
@@ -301,6 +303,10 @@ void PaneTick(benchmark::State& state)
     state.counters["click_ms"] = p.worstClickMs;
     state.counters["motion_frame_ms"] = p.worstMotionMs;
     state.counters["commit_ms"] = p.worstCommitMs;
+    // The slowest of a few frames follows the machine's load; the median
+    // shows the step itself.
+    std::sort(p.commits.begin(), p.commits.end());
+    state.counters["commit_median_ms"] = p.commits.empty() ? 0 : p.commits[p.commits.size() / 2];
 }
 
 void BareComplete(benchmark::State& state)

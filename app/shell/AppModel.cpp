@@ -155,7 +155,7 @@ void AppModel::watchTimeChanges()
 {
     if (TimeChanges* changes = sources_.timeChanges) {
         for (auto signal : {&TimeChanges::dayChanged, &TimeChanges::clockChanged, &TimeChanges::zoneChanged}) {
-            connect(changes, signal, this, &AppModel::noteStoreChange);
+            connect(changes, signal, this, &AppModel::noteWholeChange);
         }
     }
 }
@@ -209,7 +209,7 @@ const Palette& AppModel::palette()
 void AppModel::watchAppearance()
 {
     if (sources_.appearance) {
-        connect(sources_.appearance, &kit::AppearanceService::changed, this, [this] { noteStoreChange(); });
+        connect(sources_.appearance, &kit::AppearanceService::changed, this, [this] { noteWholeChange(); });
     }
 }
 
@@ -229,13 +229,31 @@ void AppModel::noteStoreChange()
     QTimer::singleShot(0, this, &AppModel::postStoreChange);
 }
 
+// The look, the clock, the calendar or a failed edit: merged with store
+// changes of the same turn, the post names nothing, so that every pane
+// reads afresh rather than amending the few records named.
+void AppModel::noteWholeChange()
+{
+    wholeChangePending_ = true;
+    noteStoreChange();
+}
+
 void AppModel::postStoreChange()
 {
     changePosted_ = false;
-    applyAppearance();
-    paletteCache_.reset();
+    StoreChange change = std::exchange(pendingChange_, StoreChange{});
+    if (std::exchange(wholeChangePending_, false)) {
+        change.ids.clear();
+    }
+    // Settings are records too: a change of to-dos alone leaves the look as
+    // it was, and skips its reads.
+    if (!changesToDosAlone(change)) {
+        applyAppearance();
+        paletteCache_.reset();
+    }
     repairSelection();
-    lastChange_ = std::exchange(pendingChange_, StoreChange{});
+    lastChange_ = std::move(change);
+    const bool endedPending = takePendingEnds();
     if (redrawProbe_) {
         redrawProbe_(true);
     }
@@ -243,6 +261,14 @@ void AppModel::postStoreChange()
     if (redrawProbe_) {
         redrawProbe_(false);
     }
+    if (endedPending) {
+        emit pendingCompletionsDidChange();
+    }
+}
+
+bool AppModel::changesToDosAlone(const StoreChange& change)
+{
+    return change.ids.size() == 1 && change.ids.begin()->first == EntityType::Case::task;
 }
 
 void AppModel::setPresent(std::vector<ListPresence::Person> people)
@@ -280,7 +306,7 @@ QCoro::Task<void> AppModel::runClock(QPointer<AppModel> model, std::shared_ptr<b
             if (*stopped || !model) {
                 co_return;
             }
-            model->noteStoreChange();
+            model->noteWholeChange();
         }
     } catch (const ClockStopped&) {
         // The clock went first: there is nothing left to tick for.
@@ -419,7 +445,7 @@ void AppModel::actionFailed(const std::exception_ptr& error)
     if (sources_.prompter) {
         showError(error, *sources_.prompter, sources_.mainWindow ? sources_.mainWindow() : nullptr);
     }
-    noteStoreChange();
+    noteWholeChange();
 }
 
 } // namespace tf::app

@@ -134,6 +134,9 @@ public:
     // people present or a choice of the window, after which panes redraw
     // everything.
     const StoreChange& lastChange() const { return lastChange_; }
+    // Whether a change names to-dos and nothing else: every other fact a
+    // window shows (the look, lists, people) stands as it was.
+    static bool changesToDosAlone(const StoreChange& change);
 
     // The theme colours, built once between two store-change posts.
     const Palette& palette();
@@ -298,6 +301,7 @@ private:
     void applyAppearance();
     void watchAppearance();
     void postStoreChange();
+    void noteWholeChange();
     void showRefusal(const QString& message);
     void startClock();
     void startIdleTimer();
@@ -308,6 +312,8 @@ private:
     void actionFailed(const std::exception_ptr& error);
     void setPendingCompletions(PendingCompletions pending);
     void endPending(const QStringList& taskIDs);
+    void endPendingWithChange(const QStringList& taskIDs);
+    bool takePendingEnds();
     void completeDue(const QStringList& taskIDs, const std::vector<std::int64_t>& tokens);
     static QCoro::Task<void> afterDelay(QPointer<AppModel> model, Clock* clock, Clock::Duration delay,
         QStringList taskIDs, std::vector<std::int64_t> tokens);
@@ -328,6 +334,7 @@ private:
     Subscription loggerSubscription_;
     Subscription statusSubscription_;
     bool changePosted_ = false;
+    bool wholeChangePending_ = false;
     StoreChange pendingChange_;
     StoreChange lastChange_;
     std::optional<Palette> paletteCache_;
@@ -342,6 +349,8 @@ private:
     std::shared_ptr<bool> idleStopped_ = std::make_shared<bool>(false);
 
     PendingCompletions pendingCompletions_;
+    // Written ticks whose pending state ends with the next store-change post.
+    QStringList pendingEnds_;
     ActionMotion::Starts actionStarts_;
     std::optional<QString> singleStarID_;
     std::optional<QDateTime> awaitingStarDraw_;

@@ -54,6 +54,34 @@ void AppModel::endPending(const QStringList& taskIDs)
     }
 }
 
+// A written tick's pending state ends in the same post as its record's
+// change: a row drawn from the open record before the change arrives would
+// otherwise show the to-do open again for a frame. The ids are told as
+// changed to-dos, so a pane amends those rows alone even when the write
+// was told at an earlier turn or failed.
+void AppModel::endPendingWithChange(const QStringList& taskIDs)
+{
+    pendingEnds_.append(taskIDs);
+    pendingChange_.ids[EntityType::Case::task].unite(QSet<QString>(taskIDs.begin(), taskIDs.end()));
+    noteStoreChange();
+}
+
+bool AppModel::takePendingEnds()
+{
+    if (pendingEnds_.isEmpty()) {
+        return false;
+    }
+    PendingCompletions next = pendingCompletions_;
+    for (const QString& id : std::exchange(pendingEnds_, {})) {
+        next.end(id);
+    }
+    if (next == pendingCompletions_) {
+        return false;
+    }
+    pendingCompletions_ = std::move(next);
+    return true;
+}
+
 CompletionTap AppModel::tapCompletion(const TaskRecord& task, double delay)
 {
     const CompletionTap tap = completionTap(task, pendingCompletions_, clock().now());
@@ -131,7 +159,7 @@ void AppModel::completeDue(const QStringList& taskIDs, const std::vector<std::in
         },
         [self, due] {
             if (self) {
-                self->endPending(due);
+                self->endPendingWithChange(due);
             }
         });
 }

@@ -89,12 +89,29 @@ TEST_F(AppModelActions, TicksOfToDosAndAPageWriteTheToDosInOrder)
     EXPECT_EQ(model->haptics().performed(), std::vector<HapticFeedback::Pattern>{HapticFeedback::Pattern::generic});
     EXPECT_FALSE(model->pendingCompletions().contains(page, clock.now()));
 
+    // Both ends are told once, after the store change of their commits,
+    // and that change names them.
+    QStringList toldWithChange;
+    bool pendingAtChange = true;
+    const QMetaObject::Connection told = QObject::connect(model.get(), &AppModel::storeDidChange, [&] {
+        const auto found = model->lastChange().ids.find(EntityType::task);
+        if (found != model->lastChange().ids.end()) {
+            toldWithChange = found->second.values();
+            toldWithChange.sort();
+            pendingAtChange = !model->pendingCompletions().isEmpty();
+        }
+    });
     wait(550ms);
+    QObject::disconnect(told);
     EXPECT_EQ(commits, (std::vector<QStringList>{{b}, {a}}));
     EXPECT_TRUE(stored(a).completed);
     EXPECT_FALSE(stored(page).completed);
     EXPECT_TRUE(model->pendingCompletions().isEmpty());
-    EXPECT_EQ(pendingSignals, 4);
+    EXPECT_EQ(pendingSignals, 3);
+    QStringList both{a, b};
+    both.sort();
+    EXPECT_EQ(toldWithChange, both);
+    EXPECT_FALSE(pendingAtChange) << "the change is told with the completions ended";
     EXPECT_FALSE(model->checkMotion(a)) << "the animation ended long ago";
 }
 

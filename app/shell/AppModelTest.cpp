@@ -250,8 +250,10 @@ TEST_F(AppModelTest, TheDesktopTurningDarkRedrawsWithTheDarkSetUnlessTheUserChos
     struct Case {
         const char* mode;
         bool dark;
+        // A to-do written in the same turn as the desktop's change.
+        bool withToDo;
     };
-    for (const Case& c : {Case{"system", true}, Case{"light", false}}) {
+    for (const Case& c : {Case{"system", true, true}, Case{"system", true, false}, Case{"light", false, false}}) {
         useHome(QString::fromUtf8(c.mode));
         kit::DesktopSettings desktop;
         desktop.reportColorScheme(kit::DesktopSettings::ColorScheme::light);
@@ -260,13 +262,20 @@ TEST_F(AppModelTest, TheDesktopTurningDarkRedrawsWithTheDarkSetUnlessTheUserChos
         s.appearance = &service;
         AppModel model(account, s);
         model.engine().settings().setSettings({{QStringLiteral("appearance"), QString::fromUtf8(c.mode)}});
+        const QString list = addList(model, QStringLiteral("Home"));
         drainEvents();
         ModelSignals told(model);
         const app::Palette before = model.palette();
 
+        if (c.withToDo) {
+            model.engine().tasks().createTask(list, QStringLiteral("Paint"), {});
+        }
         desktop.reportColorScheme(kit::DesktopSettings::ColorScheme::dark);
         drainEvents();
-        EXPECT_EQ(told.storeChanges, c.dark ? 1 : 0) << c.mode;
+        EXPECT_EQ(told.storeChanges, c.dark || c.withToDo ? 1 : 0) << c.mode;
+        if (c.withToDo) {
+            EXPECT_TRUE(model.lastChange().ids.empty()) << "the panes redraw everything with the new look";
+        }
         EXPECT_EQ(service.isDark(), c.dark) << c.mode;
         EXPECT_EQ(model.palette(), app::Palette::make(model.store(), c.dark)) << c.mode;
         EXPECT_EQ(model.palette() == before, !c.dark) << c.mode;

@@ -16,8 +16,12 @@
 #include "kit/actions/KeyChord.h"
 #include "kit/text/PlainToolTip.h"
 
+#include <QHash>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
+
+#include <initializer_list>
 
 namespace tf::app {
 
@@ -35,6 +39,41 @@ QColor faded(QColor color, double alpha)
 {
     color.setAlphaF(float(color.alphaF() * alpha));
     return color;
+}
+
+// The star at rest or under the pointer, drawn once per look and kept for
+// every row: drawing its paths at each paint of each row costs frames of a
+// long list. Bitmaps at one and two pixels per point stay sharp on either
+// screen; every mode shows the same picture, as the drawn image does.
+QIcon keptRibbon(const kit::DrawnImage& image, const QString& key)
+{
+    static QHash<QString, QIcon> kept;
+    if (const auto found = kept.constFind(key); found != kept.cend()) {
+        return *found;
+    }
+    if (kept.size() >= 64) {
+        kept.clear();
+    }
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QPixmap pixmap = QPixmap::fromImage(image.render(ratio));
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+            for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+                icon.addPixmap(pixmap, mode, state);
+            }
+        }
+    }
+    kept.insert(key, icon);
+    return icon;
+}
+
+QString colourKey(std::initializer_list<QColor> colours)
+{
+    QString key;
+    for (const QColor& colour : colours) {
+        key += QString::number(colour.rgba64(), 16) + QLatin1Char('/');
+    }
+    return key;
 }
 
 } // namespace
@@ -233,12 +272,17 @@ void TaskCell::configureStar(const Palette& palette)
     const bool starred = content_.task.starred;
     if (starred) {
         const QColor ribbon = themeColor(palette.colors.ribbon);
+        const QColor hover = faded(ribbon, 0.75);
         const QColor on = themeColor(palette.colors.onRibbon);
-        star_->setRest(starRibbonImage(ribbon, on, ActionMotion::settled.ms).icon());
-        star_->setHover(starRibbonImage(faded(ribbon, 0.75), on, ActionMotion::settled.ms).icon());
+        star_->setRest(keptRibbon(starRibbonImage(ribbon, on, ActionMotion::settled.ms),
+            QStringLiteral("starred/") + colourKey({ribbon, on})));
+        star_->setHover(keptRibbon(starRibbonImage(hover, on, ActionMotion::settled.ms),
+            QStringLiteral("starred/") + colourKey({hover, on})));
     } else {
-        star_->setRest(unstarredRibbonImage(themeColor(palette.colors.fillBase)).icon());
-        star_->setHover(unstarredRibbonImage(themeColor(palette.colors.fillHover)).icon());
+        const QColor rest = themeColor(palette.colors.fillBase);
+        const QColor hover = themeColor(palette.colors.fillHover);
+        star_->setRest(keptRibbon(unstarredRibbonImage(rest), QStringLiteral("star/") + colourKey({rest})));
+        star_->setHover(keptRibbon(unstarredRibbonImage(hover), QStringLiteral("star/") + colourKey({hover})));
     }
     star_->setAccessibleName(starred ? tr("Starred") : tr("Star"));
     star_->setToolTip(shortcutTip(starred ? tr("Unstar") : tr("Star"), QStringLiteral("⌘S")));

@@ -4,10 +4,12 @@
 #include "app/shell/controls/ChipLabel.h"
 #include "app/shell/controls/CountChip.h"
 #include "app/shell/controls/HoverImageButton.h"
+#include "app/shell/marks/StarRibbon.h"
 #include "app/shell/marks/ThemeCheckbox.h"
 #include "app/tasks/TaskTitleLabel.h"
 #include "app/window/AvatarView.h"
 #include "core/media/FileCache.h"
+#include "core/present/ActionMotion.h"
 #include "core/media/LinkMarks.h"
 #include "core/media/LinkPreviews.h"
 #include "kit/tables/RowFields.h"
@@ -329,6 +331,40 @@ TEST_F(TaskCellContent, RemembersTheLookItWasDrawnWith)
     EXPECT_EQ(titleInkAt(*cell.title(), 0), color(&Colors::fgPrimary)) << "in the new look's colours";
 }
 
+TEST_F(TaskCellContent, TheStarShowsItsRibbonInTheLookOfTheRowAtEitherRatio)
+{
+    struct Case {
+        const char* look;
+        bool starred;
+    };
+    const QSize size = app::ribbonImageSize.toSize();
+    for (const Case& c : {Case{"light", false}, Case{"light", true}, Case{"dark", false}, Case{"dark", true}}) {
+        putSetting(*model, QStringLiteral("appearance"), QString::fromUtf8(c.look));
+        drainEvents();
+        TaskRowContent content = open();
+        content.task.starred = c.starred;
+        cell.configure(content);
+        const QColor ribbon = color(&Colors::ribbon);
+        const QColor on = color(&Colors::onRibbon);
+        QColor faded = ribbon;
+        faded.setAlphaF(float(ribbon.alphaF() * 0.75));
+        const kit::DrawnImage rest = c.starred ? app::starRibbonImage(ribbon, on, ActionMotion::settled.ms)
+                                               : app::unstarredRibbonImage(color(&Colors::fillBase));
+        const kit::DrawnImage hover = c.starred ? app::starRibbonImage(faded, on, ActionMotion::settled.ms)
+                                                : app::unstarredRibbonImage(color(&Colors::fillHover));
+        for (const qreal ratio : {1.0, 2.0}) {
+            const auto shown = [&](const QIcon& icon) {
+                return icon.pixmap(size, ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            };
+            const auto drawn = [&](const kit::DrawnImage& image) {
+                return image.render(ratio).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            };
+            EXPECT_EQ(shown(cell.star()->rest()), drawn(rest)) << c.look << " " << c.starred << " at " << ratio;
+            EXPECT_EQ(shown(cell.star()->hover()), drawn(hover)) << c.look << " " << c.starred << " at " << ratio;
+        }
+    }
+}
+
 } // namespace
 
 namespace {
@@ -446,7 +482,8 @@ TEST_F(TaskCellFailedReads, ATapOnAnUnreadableToDoGoesByTheRowsOwnRecord)
         // The write after the delay fails in the model, not in the event loop.
         clock.advance(std::chrono::seconds(1));
         EXPECT_TRUE(runUntil([&] { return prompter.asked().size() == alerts + 1; })) << c.what;
-        EXPECT_TRUE(model->pendingCompletions().isEmpty()) << c.what;
+        // It ends with the store-change post that follows the alert.
+        EXPECT_TRUE(runUntil([&] { return model->pendingCompletions().isEmpty(); })) << c.what;
         EXPECT_EQ(value(&cell, QStringLiteral("title")), "Buy milk #home") << c.what;
     }
 }

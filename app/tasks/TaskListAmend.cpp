@@ -2,7 +2,6 @@
 
 #include "app/shell/AppModel.h"
 #include "app/tasks/TaskTableView.h"
-#include "core/model/records/EntityType.h"
 #include "core/store/Store.h"
 
 #include <algorithm>
@@ -17,8 +16,8 @@ std::optional<ShownListTasks::Changes> TaskListViewController::amendShownList()
     const auto& selection = model_->selection();
     const StoreChange& change = model_->lastChange();
     if (!drawn_ || !shownList_ || !selection || selection->kind() != Selection::Case::list
-        || selection->text() != shownList_->listID() || change.ids.size() != 1
-        || change.ids.begin()->first != EntityType::Case::task || !(model_->itemFilter() == ItemFilter::all())) {
+        || selection->text() != shownList_->listID() || !AppModel::changesToDosAlone(change)
+        || !(model_->itemFilter() == ItemFilter::all())) {
         return std::nullopt;
     }
     const Store& store = model_->store();

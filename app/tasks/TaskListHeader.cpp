@@ -32,7 +32,6 @@ void setTextColour(QWidget* widget, const QColor& text, const QColor& placeholde
 void TaskListViewController::updateHeader()
 {
     const Palette& palette = model_->palette();
-    const auto& colors = palette.colors;
     const auto& selection = model_->selection();
 
     // The title, unless the user is typing a new one.
@@ -54,6 +53,23 @@ void TaskListViewController::updateHeader()
     const bool search = selection && selection->kind() == Selection::Case::search;
     const bool addHidden = search || pendingInvitation().has_value();
 
+    // A change of to-dos alone leaves the header's look as it was drawn;
+    // anything else (the desktop's fonts among it) draws it again.
+    if (!(answeringStoreChange_ && AppModel::changesToDosAlone(model_->lastChange()) && headerLook_ == palette)) {
+        paintHeaderLook(palette);
+    }
+
+    addField_->setHidden(addHidden);
+    addWell_->setHidden(addHidden);
+    addIcon_->setHidden(addHidden);
+    enableRoutedControls();
+    drawChips();
+}
+
+void TaskListViewController::paintHeaderLook(const Palette& palette)
+{
+    headerLook_ = palette;
+    const auto& colors = palette.colors;
     background_->setTheme(palette.appearance.theme);
     background_->setDark(colors.dark);
 
@@ -69,18 +85,12 @@ void TaskListViewController::updateHeader()
     micButton_->setIcon(QIcon(kit::Symbols::pixmap(QStringLiteral("mic"), QSize(16, 16), themeColor(colors.fgSecondary))));
     paintAddWell();
 
-    addField_->setHidden(addHidden);
-    addWell_->setHidden(addHidden);
-    addIcon_->setHidden(addHidden);
-
     for (GlassButton* button : {shareButton_, menuButton_}) {
         button->setGlass(themeColor(colors.glass));
         button->setBorder(themeColor(colors.borderBase));
         button->setInk(themeColor(colors.fgPrimary));
     }
     shareButton_->setFont(palette.font(14, QFont::Normal));
-    enableRoutedControls();
-    drawChips();
 }
 
 } // namespace tf::app

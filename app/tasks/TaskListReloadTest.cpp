@@ -246,11 +246,20 @@ TEST_F(TaskListReload, APendingTickDrawsTheRowsNowAndOnceTheTickHasPassed)
     EXPECT_EQ(drawnAs(QStringLiteral("To-do 2")), QStringLiteral("open"));
     EXPECT_EQ(rows(), (QStringList{"To-do 0", "To-do 1", "To-do 2", "toggle 1 hidden"}));
 
-    // Once the delay has passed it is stored and leaves the open rows.
+    // Once the delay has passed it is stored and leaves the open rows,
+    // never drawn open on the way, whatever the pane is told first.
+    QStringList drawnOnTheWay;
+    const auto note = [&] { drawnOnTheWay.append(drawnAs(QStringLiteral("To-do 1"))); };
+    const QMetaObject::Connection ends = QObject::connect(model.get(), &app::AppModel::pendingCompletionsDidChange, note);
+    const QMetaObject::Connection changes = QObject::connect(model.get(), &app::AppModel::storeDidChange, note);
     clock.advance(600ms);
     ASSERT_TRUE(runUntil([&] { return model->store().fetch<TaskRecord>(ids[1])->completed; }));
     drainEvents();
     settle();
+    QObject::disconnect(ends);
+    QObject::disconnect(changes);
+    EXPECT_FALSE(drawnOnTheWay.isEmpty());
+    EXPECT_FALSE(drawnOnTheWay.contains(QStringLiteral("open"))) << drawnOnTheWay.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(rows(), (QStringList{"To-do 0", "To-do 2", "toggle 2 hidden"}));
     EXPECT_EQ(widgetsShow().mid(0, 2), (QStringList{"To-do 0", "To-do 2"}));
     EXPECT_EQ(drawnAs(QStringLiteral("To-do 1")), QStringLiteral("not drawn"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/Palette.h"
 #include "app/tasks/AddChipFace.h"
 #include "app/tasks/ShownListTasks.h"
 #include "app/tasks/TaskListInvitation.h"
@@ -136,6 +137,7 @@ public:
 
     // The header (TaskListHeader.cpp).
     void updateHeader();
+    void paintHeaderLook(const Palette& palette);
 
     // Renaming the list in its title (TaskListTitle.cpp): the rename begins
     // with the focus or the first edit and is saved when editing ends.
@@ -304,6 +306,8 @@ private:
     // Set while a reload answers a store change, whose changed records the
     // model tells.
     bool answeringStoreChange_ = false;
+    // The look the header was last drawn with.
+    std::optional<Palette> headerLook_;
     // What the drawn rows of a plain list were made from, for the next
     // store change to amend.
     std::optional<ShownListTasks> shownList_;
