@@ -9,6 +9,7 @@
 #include "app/shell/controls/IconButton.h"
 #include "app/shell/controls/ListBackgroundView.h"
 #include "app/tasks/SidewaysScrollView.h"
+#include "app/tasks/TaskActions.h"
 #include "app/tasks/TaskTableView.h"
 #include "app/window/Motion.h"
 #include "core/model/records/RecordTypes.h"
@@ -44,6 +45,7 @@ TaskListViewController::TaskListViewController(AppModel& model, Options options,
     setObjectName(QStringLiteral("TaskListViewController"));
     setAccessibleName(tr("To-dos"));
     build();
+    actions_ = new TaskActions(*this, {options_.undo, options_.sounds, {}, {}});
     if (options_.router) {
         options_.router->attach(this, this);
     }

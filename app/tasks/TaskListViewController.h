@@ -34,6 +34,7 @@ struct ListRecord;
 namespace tf::kit {
 class ActionRouter;
 class Sounds;
+class UndoManager;
 } // namespace tf::kit
 
 namespace tf::app {
@@ -47,6 +48,7 @@ class IconButton;
 class ListBackgroundView;
 struct RowCellColors;
 class SidewaysScrollView;
+class TaskActions;
 class TaskTableView;
 
 // The middle pane of a main window: the title of the selection, the add
@@ -76,6 +78,8 @@ public:
         std::function<bool()> windowIsActive;
         // What "Pop" plays on; none: the program's sounds.
         kit::Sounds* sounds = nullptr;
+        // Where the commands register their undo; none: the main window's.
+        kit::UndoManager* undo = nullptr;
     };
 
     // How long after a completion's tick the pane draws its rows again.
@@ -189,6 +193,10 @@ public:
     void doubleClicked(int row);
     // The context menu's ring; the row redraws.
     void setMenuRingID(std::optional<QString> taskID);
+    const std::optional<QString>& menuRingID() const { return menuRingID_; }
+    // The commands on the selected to-dos and the context menu.
+    TaskActions* actions() const { return actions_; }
+    void fillContextMenu(kit::RowTable& table, QMenu& menu, int row) override;
 
     // The table's rows (TaskListTable.cpp).
     int numberOfRows(const kit::RowTable& table) const override;
@@ -242,6 +250,7 @@ private:
 
     QPointer<AppModel> model_;
     Options options_;
+    TaskActions* actions_ = nullptr;
     DeferredWork* deferred_;
     TaskTableView* table_ = nullptr;
     FocusField* titleLabel_ = nullptr;
