@@ -58,6 +58,7 @@ public:
 
     void setHistoryOpener(std::function<void(const TaskRecord&)> opener) { options_.historyOpener = std::move(opener); }
     void setFileChooser(decltype(Options::chooseFiles) chooser) { options_.chooseFiles = std::move(chooser); }
+    void setUndoManager(kit::UndoManager* undo) { options_.undo = undo; }
 
     // The selectors these commands answer, in no particular order.
     static const QStringList& selectors();
