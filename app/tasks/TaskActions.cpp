@@ -186,7 +186,10 @@ void TaskActions::setCompleted(const QStringList& taskIDs, bool complete)
                 self->setCompleted(taskIDs, !complete);
             }
         });
-        undo->setActionName(complete ? tr("Complete") : tr("Uncomplete"));
+        // Undo and redo keep the name of the step they replay.
+        if (!undo->isUndoing() && !undo->isRedoing()) {
+            undo->setActionName(complete ? tr("Complete") : tr("Uncomplete"));
+        }
     }
     if (complete) {
         model().complete(taskIDs, model().completionDelay());
@@ -216,7 +219,9 @@ void TaskActions::setStarred(const QStringList& taskIDs, bool starred)
                 self->setStarred(taskIDs, !starred);
             }
         });
-        undo->setActionName(starred ? tr("Star") : tr("Unstar"));
+        if (!undo->isUndoing() && !undo->isRedoing()) {
+            undo->setActionName(starred ? tr("Star") : tr("Unstar"));
+        }
     }
     model().setStarred(taskIDs, starred);
 }

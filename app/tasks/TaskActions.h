@@ -96,8 +96,8 @@ public:
     void setDueDate(const std::optional<QString>& dueDate, QAction* sender);
     using DueDates = std::vector<std::pair<QString, std::optional<QString>>>;
     void restoreDueDates(const DueDates& previous);
-    // Brings back those of `deleted` whose delete went through, and only
-    // while the newest entry of the undo log is one of them.
+    // Brings back those of `deleted` whose delete went through, each from
+    // its own entry of the undo log, and nothing else.
     void restoreDeleted(std::shared_ptr<const QStringList> deleted);
     // To-do id and the list it was in.
     using Moves = std::vector<std::pair<QString, QString>>;

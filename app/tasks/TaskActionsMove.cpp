@@ -107,15 +107,11 @@ void TaskActions::restoreDeleted(std::shared_ptr<const QStringList> deleted)
         return;
     }
     model().perform([deleted](SyncEngine& engine) -> QCoro::Task<void> {
-        QStringList waiting = *deleted;
-        // Entries logged since by other deletions (another window, another
-        // step) stay for their own undo.
-        while (!waiting.isEmpty()) {
-            const std::optional<UndoEntry> newest = engine.store().newestUndo();
-            if (!newest || !waiting.removeOne(newest->taskID)) {
-                break;
-            }
-            QCoro::Task<std::optional<TaskRecord>> restoring = engine.undoDelete();
+        // Each from its own entry, newest first: entries logged since by
+        // other deletions (another window, another step) stay for their own
+        // undo, and a to-do brought back meanwhile has none left.
+        for (auto id = deleted->crbegin(); id != deleted->crend(); ++id) {
+            QCoro::Task<std::optional<TaskRecord>> restoring = engine.undoDelete(*id);
             co_await std::move(restoring);
         }
     });
