@@ -149,6 +149,7 @@ private:
     QAction* addMenuItem(QMenu& menu, const QString& title, const QString& selector);
     void watchMenu(QMenu& menu);
     void playPop();
+    void inListOrder(QStringList& additions) const;
     bool validateSort(QAction* item);
 
     TaskListViewController& pane_;

@@ -27,6 +27,8 @@
 #include <QMimeDatabase>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tf::app {
 
 namespace {
@@ -82,9 +84,11 @@ void TaskActions::paste()
     if (!text || !model().targetListID()) {
         return;
     }
+    QStringList titles = pastedTitles(*text);
+    inListOrder(titles);
     // One alert for the whole paste, however many lines fail.
     const std::shared_ptr<AppModel::AlertBatch> batch = model().openAlertBatch();
-    for (const QString& title : pastedTitles(*text)) {
+    for (const QString& title : titles) {
         model().addItem(title, QuickAdd::Dates::tapped(), false, std::nullopt);
     }
 }
@@ -199,6 +203,7 @@ bool TaskActions::addFiles(const QList<QUrl>& urls)
     if (paths.isEmpty()) {
         return false;
     }
+    inListOrder(paths);
     const std::shared_ptr<AppModel::AlertBatch> batch = model().openAlertBatch();
     for (const QString& path : paths) {
         const QString type = contentType(path);
@@ -217,6 +222,17 @@ bool TaskActions::addFiles(const QList<QUrl>& urls)
     }
     playPop();
     return true;
+}
+
+void TaskActions::inListOrder(QStringList& additions) const
+{
+    // New items going on top would stand in the list in reverse: the last
+    // goes first so that the block reads as it was given.
+    const bool onTop = present::orNeutral(
+        [&] { return model().store().setting(QStringLiteral("new_todo_position")) == QStringLiteral("top"); }, false);
+    if (onTop) {
+        std::reverse(additions.begin(), additions.end());
+    }
 }
 
 void TaskActions::playPop()
