@@ -1,6 +1,7 @@
 #include "app/tasks/TaskActions.h"
 
 #include "app/shell/AppModel.h"
+#include "app/tasks/SlicedLoop.h"
 #include "app/tasks/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
 #include "core/model/records/RecordTypes.h"
@@ -15,6 +16,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QThread>
+
+#include <QHash>
 
 #include <map>
 
@@ -252,21 +255,28 @@ void TaskActions::setDueDate(const std::optional<QString>& dueDate, QAction* sen
     for (auto& [id, due] : wanted) {
         due = dueDate;
     }
-    model().perform([wanted](SyncEngine& engine) -> QCoro::Task<void> {
-        for (const auto& [id, due] : wanted) {
-            engine.tasks().updateTask(id, [&due](TaskRecord& task) { task.dueDate = due; });
-        }
-        co_return;
-    });
+    writeDueDates(wanted);
 }
 
 void TaskActions::restoreDueDates(const DueDates& previous)
 {
-    model().perform([previous](SyncEngine& engine) -> QCoro::Task<void> {
-        for (const auto& [id, due] : previous) {
+    writeDueDates(previous);
+}
+
+void TaskActions::writeDueDates(const DueDates& dates)
+{
+    QStringList ids;
+    QHash<QString, std::optional<QString>> dueOf;
+    for (const auto& [id, due] : dates) {
+        ids.append(id);
+        dueOf.insert(id, due);
+    }
+    model().perform([ids, dueOf](SyncEngine& engine) -> QCoro::Task<void> {
+        QCoro::Task<void> writing = inSlices(ids, [&engine, dueOf](const QString& id) {
+            const std::optional<QString> due = dueOf.value(id);
             engine.tasks().updateTask(id, [&due](TaskRecord& task) { task.dueDate = due; });
-        }
-        co_return;
+        });
+        co_await std::move(writing);
     });
 }
 
@@ -282,10 +292,8 @@ void TaskActions::turnIntoTodos(QAction* sender)
         return;
     }
     model().perform([ids](SyncEngine& engine) -> QCoro::Task<void> {
-        for (const QString& id : ids) {
-            engine.setKind(id, TaskRecord::Kind::todo);
-        }
-        co_return;
+        QCoro::Task<void> turning = inSlices(ids, [&engine](const QString& id) { engine.setKind(id, TaskRecord::Kind::todo); });
+        co_await std::move(turning);
     });
 }
 

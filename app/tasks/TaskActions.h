@@ -96,6 +96,8 @@ public:
     void setDueDate(const std::optional<QString>& dueDate, QAction* sender);
     using DueDates = std::vector<std::pair<QString, std::optional<QString>>>;
     void restoreDueDates(const DueDates& previous);
+    // One run over all of them, in order, stopping at the first failure.
+    void writeDueDates(const DueDates& dates);
     // Brings back those of `deleted` whose delete went through, each from
     // its own entry of the undo log, and nothing else.
     void restoreDeleted(std::shared_ptr<const QStringList> deleted);

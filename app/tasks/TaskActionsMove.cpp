@@ -3,6 +3,7 @@
 #include "app/tasks/TaskActions.h"
 
 #include "app/shell/AppModel.h"
+#include "app/tasks/SlicedLoop.h"
 #include "app/tasks/TaskListViewController.h"
 #include "core/media/LinkPreviews.h"
 #include "core/media/LinkTitles.h"
@@ -14,6 +15,7 @@
 #include "kit/actions/UndoManager.h"
 
 #include <QAction>
+#include <QHash>
 
 namespace tf::app {
 
@@ -92,11 +94,11 @@ void TaskActions::deleteTasks(QAction* sender)
         model().setSelectedTaskIDs(selected);
     }
     model().perform([ids, deleted](SyncEngine& engine) -> QCoro::Task<void> {
-        for (const QString& id : ids) {
+        QCoro::Task<void> deleting = inSlices(ids, [&engine, deleted](const QString& id) {
             engine.tasks().deleteTask(id);
             deleted->append(id);
-        }
-        co_return;
+        });
+        co_await std::move(deleting);
     });
     emit model().showToast(message, true);
 }
@@ -110,10 +112,12 @@ void TaskActions::restoreDeleted(std::shared_ptr<const QStringList> deleted)
         // Each from its own entry, newest first: entries logged since by
         // other deletions (another window, another step) stay for their own
         // undo, and a to-do brought back meanwhile has none left.
-        for (auto id = deleted->crbegin(); id != deleted->crend(); ++id) {
-            QCoro::Task<std::optional<TaskRecord>> restoring = engine.undoDelete(*id);
-            co_await std::move(restoring);
-        }
+        QStringList newestFirst(deleted->crbegin(), deleted->crend());
+        QCoro::Task<void> restoring = inSlicesAwaiting(newestFirst, [&engine](const QString& id) -> QCoro::Task<void> {
+            QCoro::Task<std::optional<TaskRecord>> one = engine.undoDelete(id);
+            co_await std::move(one);
+        });
+        co_await std::move(restoring);
     });
 }
 
@@ -145,24 +149,33 @@ void TaskActions::moveToList(QAction* sender)
 
 void TaskActions::move(const Moves& moves, const QString& listID)
 {
-    model().perform([moves, listID](SyncEngine& engine) -> QCoro::Task<void> {
-        for (const auto& [id, from] : moves) {
-            engine.tasks().moveTask(id, listID);
-        }
-        co_return;
+    QStringList ids;
+    for (const auto& [id, from] : moves) {
+        ids.append(id);
+    }
+    model().perform([ids, listID](SyncEngine& engine) -> QCoro::Task<void> {
+        QCoro::Task<void> moving = inSlices(ids, [&engine, listID](const QString& id) { engine.tasks().moveTask(id, listID); });
+        co_await std::move(moving);
     });
 }
 
 void TaskActions::moveBack(const Moves& moves)
 {
-    model().perform([moves](SyncEngine& engine) -> QCoro::Task<void> {
-        for (const auto& [id, from] : moves) {
+    QStringList ids;
+    QHash<QString, QString> formerList;
+    for (const auto& [id, from] : moves) {
+        ids.append(id);
+        formerList.insert(id, from);
+    }
+    model().perform([ids, formerList](SyncEngine& engine) -> QCoro::Task<void> {
+        QCoro::Task<void> moving = inSlices(ids, [&engine, formerList](const QString& id) {
+            const QString from = formerList.value(id);
             const std::optional<TaskRecord> now = engine.store().fetch<TaskRecord>(id);
             if (now && now->listID != from) {
                 engine.tasks().moveTask(id, from);
             }
-        }
-        co_return;
+        });
+        co_await std::move(moving);
     });
 }
 
