@@ -168,6 +168,11 @@ TEST_F(TaskContextMenu, ItemsFollowWhatTheTargetsAre)
     const QStringList plainToDo{"Complete", "Star", "—", "Due Today", "Due Tomorrow", "Assign To >", "—",
         "Move to List >", "Copy", "Copy Link (off)", "—", "Delete"};
     EXPECT_EQ(menuAt(rowOf(ids[0]), QStringLiteral("Move to List")), with(plainToDo, lists)) << "one plain to-do";
+    withMenu(rowOf(ids[0]), [&](QMenu& menu) {
+        const QAction* garden = item(*submenu(menu, QStringLiteral("Move to List")), QStringLiteral("Weekend & Garden"));
+        ASSERT_NE(garden, nullptr);
+        EXPECT_EQ(garden->text(), QStringLiteral("Weekend && Garden")) << "a list's \"&\" is no mnemonic";
+    });
 
     EXPECT_EQ(menuAt(rowOf(ids[1])), (QStringList{"Complete", "Star", "—", "Due Today", "Due Tomorrow",
                                          "Remove Due Date", "Assign To >", "—", "Move to List >", "Copy",

@@ -44,8 +44,9 @@ TaskListViewController::TaskListViewController(AppModel& model, Options options,
 {
     setObjectName(QStringLiteral("TaskListViewController"));
     setAccessibleName(tr("To-dos"));
-    build();
+    // Before the controls, which ask the chain what it answers.
     actions_ = new TaskActions(*this, {options_.undo, options_.sounds, {}, {}});
+    build();
     if (options_.router) {
         options_.router->attach(this, this);
     }
