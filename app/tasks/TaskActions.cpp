@@ -1,7 +1,7 @@
 #include "app/tasks/TaskActions.h"
 
 #include "app/shell/AppModel.h"
-#include "app/tasks/SlicedLoop.h"
+#include "app/shell/SlicedLoop.h"
 #include "app/tasks/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
 #include "core/model/records/RecordTypes.h"

@@ -3,7 +3,7 @@
 #include "app/tasks/TaskActions.h"
 
 #include "app/shell/AppModel.h"
-#include "app/tasks/SlicedLoop.h"
+#include "app/shell/SlicedLoop.h"
 #include "app/tasks/TaskListViewController.h"
 #include "core/media/LinkPreviews.h"
 #include "core/media/LinkTitles.h"

@@ -1,4 +1,4 @@
-#include "app/tasks/SlicedLoop.h"
+#include "app/shell/SlicedLoop.h"
 
 #include "platform/async/Blocking.h"
 #include "platform/error/TfError.h"
