@@ -417,11 +417,26 @@ QCoro::Task<void> AppModel::shutdown()
 
 void AppModel::perform(Action action, std::function<void()> then)
 {
-    static_cast<void>(runAction(QPointer<AppModel>(this), std::move(action), engine_, coordinator_, std::move(then)));
+    static_cast<void>(runAction(QPointer<AppModel>(this), std::move(action), engine_, coordinator_, std::move(then),
+        alertBatch_.lock()));
+}
+
+std::shared_ptr<AlertBatch> AppModel::openAlertBatch()
+{
+    if (std::shared_ptr<AlertBatch> open = alertBatch_.lock()) {
+        return open;
+    }
+    auto batch = std::make_shared<AlertBatch>([model = QPointer<AppModel>(this)](const std::exception_ptr& error) {
+        if (model) {
+            model->showFailure(error);
+        }
+    });
+    alertBatch_ = batch;
+    return batch;
 }
 
 QCoro::Task<void> AppModel::runAction(QPointer<AppModel> model, Action action, std::shared_ptr<SyncEngine> engine,
-    std::shared_ptr<SyncCoordinator> coordinator, std::function<void()> then)
+    std::shared_ptr<SyncCoordinator> coordinator, std::function<void()> then, std::shared_ptr<AlertBatch> batch)
 {
     std::exception_ptr failure;
     try {
@@ -432,20 +447,29 @@ QCoro::Task<void> AppModel::runAction(QPointer<AppModel> model, Action action, s
     if (!failure) {
         coordinator->nudge();
     } else if (model) {
-        model->actionFailed(failure);
+        model->actionFailed(failure, batch.get());
     }
     if (model && then) {
         then();
     }
 }
 
-void AppModel::actionFailed(const std::exception_ptr& error)
+void AppModel::actionFailed(const std::exception_ptr& error, AlertBatch* batch)
 {
     (sources_.log ? *sources_.log : DiagnosticLog::shared()).record(QStringLiteral("edit"), DiagnosticLog::describe(error), clock().now());
+    if (batch) {
+        batch->fail(error);
+    } else {
+        showFailure(error);
+    }
+    noteWholeChange();
+}
+
+void AppModel::showFailure(const std::exception_ptr& error)
+{
     if (sources_.prompter) {
         showError(error, *sources_.prompter, sources_.mainWindow ? sources_.mainWindow() : nullptr);
     }
-    noteWholeChange();
 }
 
 } // namespace tf::app

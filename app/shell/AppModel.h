@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/Account.h"
+#include "app/shell/AlertBatch.h"
 #include "app/shell/Announcer.h"
 #include "app/shell/HapticFeedback.h"
 #include "app/shell/Palette.h"
@@ -152,6 +153,11 @@ public:
     // the failure alert and redrawn. `then` runs after either, unless the
     // model is gone by then.
     void perform(Action action, std::function<void()> then = {});
+    // While the answer is held, failures of the actions performed are
+    // logged one by one and shown in one alert once the last has ended; an
+    // open batch is shared by whoever opens one meanwhile.
+    using AlertBatch = app::AlertBatch;
+    std::shared_ptr<AlertBatch> openAlertBatch();
 
     // The account picture: asks for an image file and uploads it as the
     // signed-in user's picture; cancelling does nothing.
@@ -308,8 +314,9 @@ private:
     static QCoro::Task<void> runClock(QPointer<AppModel> model, std::shared_ptr<bool> stopped, Clock* clock);
     static QCoro::Task<void> runIdleChecks(QPointer<AppModel> model, std::shared_ptr<bool> stopped, Clock* clock);
     static QCoro::Task<void> runAction(QPointer<AppModel> model, Action action, std::shared_ptr<SyncEngine> engine,
-        std::shared_ptr<SyncCoordinator> coordinator, std::function<void()> then);
-    void actionFailed(const std::exception_ptr& error);
+        std::shared_ptr<SyncCoordinator> coordinator, std::function<void()> then, std::shared_ptr<AlertBatch> batch);
+    void actionFailed(const std::exception_ptr& error, AlertBatch* batch = nullptr);
+    void showFailure(const std::exception_ptr& error);
     void setPendingCompletions(PendingCompletions pending);
     void endPending(const QStringList& taskIDs);
     void endPendingWithChange(const QStringList& taskIDs);
@@ -339,6 +346,7 @@ private:
     StoreChange lastChange_;
     std::optional<Palette> paletteCache_;
     std::function<void(bool)> redrawProbe_;
+    std::weak_ptr<AlertBatch> alertBatch_;
 
     SyncStatus syncStatus_ = SyncStatus::syncing();
     std::vector<ListPresence::Person> present_;

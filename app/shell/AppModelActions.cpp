@@ -1,5 +1,6 @@
 #include "app/shell/AppModel.h"
 
+#include "app/shell/SlicedLoop.h"
 #include "core/net/DiagnosticLog.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
@@ -47,11 +48,12 @@ void AppModel::setPendingCompletions(PendingCompletions pending)
 
 void AppModel::endPending(const QStringList& taskIDs)
 {
+    // One change for all of them: the panes redraw once, not once a to-do.
+    PendingCompletions next = pendingCompletions_;
     for (const QString& id : taskIDs) {
-        PendingCompletions next = pendingCompletions_;
         next.end(id);
-        setPendingCompletions(std::move(next));
     }
+    setPendingCompletions(std::move(next));
 }
 
 // A written tick's pending state ends in the same post as its record's
@@ -116,11 +118,11 @@ void AppModel::complete(const QStringList& taskIDs, double delay)
     }
     startActionMotion(actionsOf(Motion::Kind::check, kept));
     std::vector<std::int64_t> tokens;
+    PendingCompletions next = pendingCompletions_;
     for (const QString& id : kept) {
-        PendingCompletions next = pendingCompletions_;
         tokens.push_back(next.begin(id, clock().now()));
-        setPendingCompletions(std::move(next));
     }
+    setPendingCompletions(std::move(next));
     const auto wait = Clock::Duration(static_cast<Clock::Duration::rep>(std::llround(delay * 1000)));
     static_cast<void>(afterDelay(QPointer<AppModel>(this), sources_.clock, wait, kept, std::move(tokens)));
 }
@@ -152,10 +154,8 @@ void AppModel::completeDue(const QStringList& taskIDs, const std::vector<std::in
     const QPointer<AppModel> self(this);
     perform(
         [due](SyncEngine& engine) -> QCoro::Task<void> {
-            for (const QString& id : due) {
-                engine.tasks().completeTask(id, true);
-            }
-            co_return;
+            QCoro::Task<void> completing = inSlices(due, [&engine](const QString& id) { engine.tasks().completeTask(id, true); });
+            co_await std::move(completing);
         },
         [self, due] {
             if (self) {

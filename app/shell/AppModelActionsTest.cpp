@@ -82,7 +82,7 @@ TEST_F(AppModelActions, ASecondTapInsideTheDelayTakesTheTickBack)
 TEST_F(AppModelActions, TicksOfToDosAndAPageWriteTheToDosInOrder)
 {
     model->complete({b, page, a}, 0.55);
-    EXPECT_EQ(pendingSignals, 2);
+    EXPECT_EQ(pendingSignals, 1) << "one redraw for the whole tick";
     EXPECT_TRUE(model->checkMotion(b));
     EXPECT_TRUE(model->checkMotion(a));
     EXPECT_FALSE(model->checkMotion(page));
@@ -107,7 +107,7 @@ TEST_F(AppModelActions, TicksOfToDosAndAPageWriteTheToDosInOrder)
     EXPECT_TRUE(stored(a).completed);
     EXPECT_FALSE(stored(page).completed);
     EXPECT_TRUE(model->pendingCompletions().isEmpty());
-    EXPECT_EQ(pendingSignals, 3);
+    EXPECT_EQ(pendingSignals, 2) << "one for the start and one for both ends";
     QStringList both{a, b};
     both.sort();
     EXPECT_EQ(toldWithChange, both);
@@ -207,7 +207,10 @@ TEST_F(AppModelActions, WritesStopAtTheFirstErrorWithOneAlert)
 
     prompter.answer(QStringLiteral("OK"));
     model->complete({c, missing, b}, 0.55);
-    EXPECT_EQ(pendingSignals, 3) << "one that cannot be read counts as a to-do";
+    EXPECT_EQ(pendingSignals, 1);
+    for (const QString& id : {c, missing, b}) {
+        EXPECT_TRUE(model->pendingCompletions().contains(id, clock.now())) << "one that cannot be read counts as a to-do";
+    }
     wait(550ms);
     EXPECT_TRUE(stored(c).completed);
     EXPECT_FALSE(stored(b).completed);

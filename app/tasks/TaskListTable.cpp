@@ -7,6 +7,7 @@
 #include "app/tasks/InvitationCard.h"
 #include "app/tasks/RowCellColors.h"
 #include "app/tasks/SectionHeaderCell.h"
+#include "app/tasks/TaskActions.h"
 #include "app/tasks/TaskCell.h"
 #include "app/tasks/TaskRowView.h"
 #include "app/tasks/TaskTableView.h"
@@ -229,11 +230,19 @@ void TaskListViewController::doubleClickedRow(kit::RowTable&, int row)
     doubleClicked(row);
 }
 
+void TaskListViewController::fillContextMenu(kit::RowTable&, QMenu& menu, int row)
+{
+    // The items are validated along the chain from the focus, which a right
+    // click brings here as a click would.
+    table_->setFocus(Qt::MouseFocusReason);
+    actions_->menuNeedsUpdate(menu, row);
+}
+
 bool TaskListViewController::handles(const QString& selector) const
 {
     return selector == QStringLiteral("toggleShowCompleted:") || selector == QStringLiteral("addTask")
         || selector == QStringLiteral("newTask:") || selector == QStringLiteral("showAddMenu:")
-        || selector == QStringLiteral("newPage:");
+        || selector == QStringLiteral("newPage:") || actions_->handles(selector);
 }
 
 bool TaskListViewController::validate(QAction* item)
@@ -241,12 +250,14 @@ bool TaskListViewController::validate(QAction* item)
     if (item && kit::ActionRouter::selector(item) == QStringLiteral("newPage:")) {
         return pageAllowed();
     }
-    return true;
+    return actions_->validate(item);
 }
 
-void TaskListViewController::perform(const QString& selector, QAction*)
+void TaskListViewController::perform(const QString& selector, QAction* sender)
 {
-    if (selector == QStringLiteral("toggleShowCompleted:")) {
+    if (actions_->handles(selector)) {
+        actions_->perform(selector, sender);
+    } else if (selector == QStringLiteral("toggleShowCompleted:")) {
         toggleShowCompleted();
     } else if (selector == QStringLiteral("addTask")) {
         addTask();

@@ -11,6 +11,7 @@
 #include "app/tasks/AddLinkCardView.h"
 #include "app/tasks/ListTitleField.h"
 #include "app/tasks/SidewaysScrollView.h"
+#include "app/tasks/TaskActions.h"
 #include "app/tasks/TaskTableView.h"
 #include "app/window/Motion.h"
 #include "core/model/records/RecordTypes.h"
@@ -45,6 +46,8 @@ TaskListViewController::TaskListViewController(AppModel& model, Options options,
 {
     setObjectName(QStringLiteral("TaskListViewController"));
     setAccessibleName(tr("To-dos"));
+    // Before the controls, which ask the chain what it answers.
+    actions_ = new TaskActions(*this, {options_.undo, options_.sounds, {}, {}});
     build();
     if (options_.router) {
         options_.router->attach(this, this);

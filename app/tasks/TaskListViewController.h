@@ -37,6 +37,7 @@ struct ListRecord;
 namespace tf::kit {
 class ActionRouter;
 class Sounds;
+class UndoManager;
 } // namespace tf::kit
 
 namespace tf::app {
@@ -52,6 +53,7 @@ class ListBackgroundView;
 class ListTitleField;
 struct RowCellColors;
 class SidewaysScrollView;
+class TaskActions;
 class TaskTableView;
 
 // The middle pane of a main window: the title of the selection, the add
@@ -83,6 +85,8 @@ public:
         kit::Sounds* sounds = nullptr;
         // Where the link card reads pages; none: the process's store.
         std::shared_ptr<LinkPreviews> previews = nullptr;
+        // Where the commands register their undo; none: the main window's.
+        kit::UndoManager* undo = nullptr;
     };
 
     // How long after a completion's tick the pane draws its rows again.
@@ -212,6 +216,10 @@ public:
     void doubleClicked(int row);
     // The context menu's ring; the row redraws.
     void setMenuRingID(std::optional<QString> taskID);
+    const std::optional<QString>& menuRingID() const { return menuRingID_; }
+    // The commands on the selected to-dos and the context menu.
+    TaskActions* actions() const { return actions_; }
+    void fillContextMenu(kit::RowTable& table, QMenu& menu, int row) override;
 
     // The table's rows (TaskListTable.cpp).
     int numberOfRows(const kit::RowTable& table) const override;
@@ -265,6 +273,7 @@ private:
 
     QPointer<AppModel> model_;
     Options options_;
+    TaskActions* actions_ = nullptr;
     DeferredWork* deferred_;
     TaskTableView* table_ = nullptr;
     ListTitleField* titleLabel_ = nullptr;

@@ -27,7 +27,9 @@ protected:
 
     TaskTableClicks()
     {
-        router.attach(&window, &recorder);
+        // Right behind the table, ahead of the pane's own commands: it hears
+        // what the keys send.
+        router.attach(pane->table(), &recorder);
         pane->setRouter(&router);
         groceries = list(QStringLiteral("Groceries"));
         for (const char* title : {"Milk", "Bread", "Eggs"}) {

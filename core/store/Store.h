@@ -364,6 +364,11 @@ public:
     // The newest undo entry, decoded. None when the log is empty; a malformed entry throws its JSON or
     // decoding error and stays.
     std::optional<UndoEntry> newestUndo() const;
+    // The newest undo entry of one to-do (StoreUndoOf.cpp), decoded alike;
+    // none when its delete left none.
+    std::optional<UndoEntry> undoEntry(const QString& taskID) const;
+    // The one undo-log row a query of seq, entity_id and object finds.
+    static std::optional<UndoEntry> undoRow(sql::Handle& h, const QString& query, const sql::Arguments& arguments);
     // The title of the to-do the next undo brings back.
     std::optional<QString> lastUndoable() const;
     // Puts a deleted to-do back while its delete is still queued, with the

@@ -15,16 +15,20 @@ std::optional<PendingKind> priorPending(std::int64_t seq, sql::Handle& h)
 
 } // namespace
 
+std::optional<UndoEntry> Store::undoRow(sql::Handle& h, const QString& query, const sql::Arguments& arguments)
+{
+    const std::optional<sql::Row> row = h.queryOne(query, arguments);
+    if (!row)
+        return std::nullopt;
+    const QByteArray object = row->text(QStringLiteral("object")).toUtf8();
+    return UndoEntry{row->integer(QStringLiteral("seq")), row->text(QStringLiteral("entity_id")),
+                     TaskRecord::decode(JSONValue::parse(object))};
+}
+
 std::optional<Store::UndoEntry> Store::newestUndo() const
 {
-    return read([](sql::Handle& h) -> std::optional<UndoEntry> {
-        const std::optional<sql::Row> row =
-            h.queryOne(QStringLiteral("SELECT seq, entity_id, object FROM undo_log ORDER BY seq DESC LIMIT 1"));
-        if (!row)
-            return std::nullopt;
-        const QByteArray object = row->text(QStringLiteral("object")).toUtf8();
-        return UndoEntry{row->integer(QStringLiteral("seq")), row->text(QStringLiteral("entity_id")),
-                         TaskRecord::decode(JSONValue::parse(object))};
+    return read([](sql::Handle& h) {
+        return undoRow(h, QStringLiteral("SELECT seq, entity_id, object FROM undo_log ORDER BY seq DESC LIMIT 1"), {});
     });
 }
 

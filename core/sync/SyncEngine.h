@@ -45,6 +45,7 @@
 #include "core/sync/SidebarEdits.h"
 #include "core/sync/SubtaskEdits.h"
 #include "core/sync/TakenLiveCounts.h"
+#include "core/store/UndoEntry.h"
 #include "core/sync/TaskEdits.h"
 #include "core/sync/UserLevel.h"
 #include "platform/clock/Clock.h"
@@ -501,6 +502,9 @@ public:
     // locally while its delete is still queued, else through the server.
     // None when the log is empty. A failure keeps the entry.
     QCoro::Task<std::optional<TaskRecord>> undoDelete();
+    // The same for the newest entry of one to-do, whatever was deleted
+    // since; none when it has no entry.
+    QCoro::Task<std::optional<TaskRecord>> undoDelete(QString taskID);
     // Fills the gaps of a web link from its page's preview (SyncEngineLinks.cpp).
     // Never fails: a failure is logged and leaves the link as it was.
     QCoro::Task<void> describeFromPage(QString linkID);
@@ -553,6 +557,7 @@ public:
     QCoro::Task<void> linkApple(QString identityToken);
 
 private:
+    QCoro::Task<std::optional<TaskRecord>> restoreUndo(std::optional<UndoEntry> entry);
     SyncEngine(std::shared_ptr<Store> store, std::shared_ptr<ApiTransport> transport, QString userID, Clock& clock,
                Limits limits);
 

@@ -16,7 +16,18 @@ bool restoreUndoLocally(Store& store, const UndoEntry& entry)
 
 QCoro::Task<std::optional<TaskRecord>> SyncEngine::undoDelete()
 {
-    const std::optional<UndoEntry> entry = store_->newestUndo();
+    QCoro::Task<std::optional<TaskRecord>> restoring = restoreUndo(store_->newestUndo());
+    co_return co_await std::move(restoring);
+}
+
+QCoro::Task<std::optional<TaskRecord>> SyncEngine::undoDelete(QString taskID)
+{
+    QCoro::Task<std::optional<TaskRecord>> restoring = restoreUndo(store_->undoEntry(taskID));
+    co_return co_await std::move(restoring);
+}
+
+QCoro::Task<std::optional<TaskRecord>> SyncEngine::restoreUndo(std::optional<UndoEntry> entry)
+{
     if (!entry)
         co_return std::nullopt;
     // A delete being sent right now is waited for, never raced.

@@ -269,5 +269,34 @@ TEST_F(SyncEngineUndoTest, AChangeThatSettlesMakesUndoRestoreToNoQueuedChange)
     EXPECT_EQ(testing::rowsWhereNull(*store, "undo_log", "prior_pending"), 1);
 }
 
+TEST_F(SyncEngineUndoTest, UndoOfOneToDoTakesItsOwnEntryAndLeavesNewerOnes)
+{
+    for (const char* id : {"t1", "t2", "t3"}) {
+        put(makeTask(QString::fromLatin1(id), kList));
+        engine->tasks().deleteTask(QString::fromLatin1(id));
+    }
+    struct Case {
+        const char* id;
+        bool restored;
+        std::optional<QString> nextUndo; // the title the plain undo would bring back
+    };
+    const Case cases[] = {
+        {"t1", true, QStringLiteral("To-do t3")},
+        {"t1", false, QStringLiteral("To-do t3")},
+        {"t-never", false, QStringLiteral("To-do t3")},
+        {"t3", true, QStringLiteral("To-do t2")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::optional<TaskRecord> restored = blockOn(engine->undoDelete(QString::fromLatin1(c.id)));
+        EXPECT_EQ(restored.has_value(), c.restored);
+        if (c.restored) {
+            EXPECT_TRUE(taskRow(QString::fromLatin1(c.id)));
+        }
+        EXPECT_EQ(store->lastUndoable(), c.nextUndo);
+    }
+    EXPECT_FALSE(taskRow(QStringLiteral("t2")));
+}
+
 } // namespace
 } // namespace tf

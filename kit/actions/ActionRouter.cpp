@@ -63,7 +63,7 @@ QAction* ActionRouter::makeAction(const QString& title, const QString& selector,
 
 QAction* ActionRouter::route(QAction* item, const QString& title, const QString& selector)
 {
-    item->setProperty(selectorProperty, selector);
+    setSelector(item, selector);
     setTitle(item, title);
     item->setProperty(titleProperty, title);
     connect(item, &QAction::triggered, this, [this, item] { triggered(item); });
@@ -262,6 +262,11 @@ bool ActionRouter::eventFilter(QObject* watched, QEvent* event)
 QString ActionRouter::selector(const QAction* item)
 {
     return item->property(selectorProperty).toString();
+}
+
+void ActionRouter::setSelector(QAction* item, const QString& selector)
+{
+    item->setProperty(selectorProperty, selector);
 }
 
 void ActionRouter::setTitle(QAction* item, const QString& title)

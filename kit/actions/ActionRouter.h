@@ -63,6 +63,9 @@ public:
     bool send(const QString& selector, QAction* sender = nullptr, QWidget* window = nullptr);
 
     static QString selector(const QAction* item);
+    // Gives an item its selector without routing it: a menu that runs its
+    // items on a target of its own still validates them by selector.
+    static void setSelector(QAction* item, const QString& selector);
     // Sets a title shown as plain text (menus would take "&" as a mnemonic).
     static void setTitle(QAction* item, const QString& title);
     // The title as built or last set, unescaped.
