@@ -100,7 +100,7 @@ TEST_F(CallsFixture, WrappersPagingAndRefusedArguments)
         {"search", {{"query", "Open"}, {"list_id", "Nowhere"}}, "list_id Nowhere is no list of yours"},
         {"activity", {}, "Give exactly one of task or list"},
         {"activity", {{"task", "Open a1"}, {"list", "Errands"}}, "Give exactly one of task or list"},
-        {"add_task", {{"list", "Errands"}, {"title", "New"}}, "add_task is not available yet"},
+        {"add_task", {{"list", "Errands"}}, "Give title or titles"},
         {"delete_list", {{"list", "Errands"}}, "delete_list is not available yet"},
         {"file", {{"file", "f1"}}, "No file has the id \"f1\""},
     };

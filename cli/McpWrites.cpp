@@ -1,0 +1,90 @@
+#include "cli/McpWrites.h"
+
+#include "cli/AccountSession.h"
+#include "cli/McpWritesScope.h"
+#include "cli/WriteRound.h"
+#include "core/agents/MCPError.h"
+#include "core/store/Store.h"
+#include "core/sync/SyncEngine.h"
+
+namespace tf::cli {
+
+namespace {
+
+std::optional<QString> ownerOf(const Store& store, const QString& me, bool isAgent)
+{
+    if (!isAgent)
+        return std::nullopt;
+    const std::optional<UserRecord> user = store.fetch<UserRecord>(me);
+    return user ? user->ownerID : std::nullopt;
+}
+
+const QStringList& carried()
+{
+    static const QStringList tools{QStringLiteral("add_task"), QStringLiteral("update_task"), QStringLiteral("delete_task"),
+        QStringLiteral("add_item")};
+    return tools;
+}
+
+} // namespace
+
+McpWrites::Scope::Scope(const Store& store, const QTimeZone& zone, const QDateTime& now, bool isAgent)
+    : store(store), answers(store, zone, now), owner(ownerOf(store, answers.me(), isAgent)),
+      resolver(store, answers.me(), owner), rights(store, answers.me())
+{
+}
+
+McpWrites::McpWrites(AccountSession& session, QTimeZone zone, bool isAgent)
+    : session_(session), engine_(*session.engine()), zone_(std::move(zone)), isAgent_(isAgent)
+{
+}
+
+bool McpWrites::carriesOut(const QString& tool)
+{
+    return carried().contains(tool);
+}
+
+McpWrites::Scope McpWrites::scope() const
+{
+    return Scope(session_.store(), zone_, now(), isAgent_);
+}
+
+QDateTime McpWrites::now() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+QCoro::Task<ToolAnswer> McpWrites::call(QString tool, JSONValue::Object arguments)
+{
+    // Heard from before the first edit, so that no refusal is missed.
+    WriteRound round(engine_);
+    Edit edit;
+    if (tool == QLatin1String("add_task"))
+        edit = addTask(arguments);
+    else if (tool == QLatin1String("update_task"))
+        edit = updateTask(arguments);
+    else if (tool == QLatin1String("delete_task"))
+        edit = deleteTask(arguments);
+    else if (tool == QLatin1String("add_item"))
+        edit = addItem(arguments);
+    co_await round.run();
+
+    ToolAnswer out;
+    if (const std::optional<QString> refused = round.refusalOf(edit.ids)) {
+        out.error = *refused;
+        co_return out;
+    }
+    if (!edit.stoppedPartWay.isEmpty()) {
+        out.error = edit.stoppedPartWay;
+        if (round.queued())
+            out.error += QLatin1Char(' ') + WriteRound::queuedNote();
+        co_return out;
+    }
+    const Scope after = scope();
+    out.json = edit.answer(after.answers);
+    if (round.queued())
+        out.notes << WriteRound::queuedNote();
+    co_return out;
+}
+
+} // namespace tf::cli

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "cli/ToolAnswer.h"
+#include "core/model/values/JSONValue.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <functional>
+#include <optional>
+
+namespace tf {
+class MCPAnswers;
+class Store;
+class SyncEngine;
+} // namespace tf
+
+namespace tf::cli {
+
+class AccountSession;
+class Resolver;
+class ToolRights;
+
+// The tools that change data. Each reads and checks all its arguments and
+// the acting user's rights first, then makes its local edits through the
+// engine (each its own write), then runs a push round, and answers from the
+// local copy as the round left it. A refusal of the call's own records is
+// an error with the server's words, the engine having undone it; a server
+// out of reach is no error: the answer says the change waits to be sent.
+// The tools are split into topic files (McpWrites*.cpp) by group.
+class McpWrites {
+public:
+    McpWrites(AccountSession& session, QTimeZone zone, bool isAgent);
+
+    static bool carriesOut(const QString& tool);
+    // MCPError or the engine's errors are thrown for what is refused before
+    // anything is written.
+    QCoro::Task<ToolAnswer> call(QString tool, JSONValue::Object arguments);
+
+    // What a tool did locally: the records whose refusal refuses the call,
+    // the answer to build after the round, and, for a tool of several steps
+    // that stopped part-way, the sentence saying which were kept.
+    struct Edit {
+        QStringList ids;
+        std::function<JSONValue(const MCPAnswers&)> answer;
+        QString stoppedPartWay;
+    };
+
+    // The acting user and what the tools look things up with, made afresh
+    // for each call from the copy as it is.
+    struct Scope;
+
+private:
+    Scope scope() const;
+    QCoro::Task<ToolAnswer> finish(Edit edit);
+    QDateTime now() const;
+
+    // To-dos (McpWritesTasks.cpp).
+    Edit addTask(const JSONValue::Object& arguments);
+    Edit updateTask(const JSONValue::Object& arguments);
+    Edit deleteTask(const JSONValue::Object& arguments);
+    Edit addItem(const JSONValue::Object& arguments);
+
+    AccountSession& session_;
+    SyncEngine& engine_;
+    QTimeZone zone_;
+    bool isAgent_;
+};
+
+} // namespace tf::cli
