@@ -22,7 +22,8 @@ std::optional<QString> ownerOf(const Store& store, const QString& me, bool isAge
 const QStringList& carried()
 {
     static const QStringList tools{QStringLiteral("add_task"), QStringLiteral("update_task"), QStringLiteral("delete_task"),
-        QStringLiteral("add_item")};
+        QStringLiteral("add_item"), QStringLiteral("create_list"), QStringLiteral("update_list"), QStringLiteral("delete_list"),
+        QStringLiteral("create_folder")};
     return tools;
 }
 
@@ -67,6 +68,14 @@ QCoro::Task<ToolAnswer> McpWrites::call(QString tool, JSONValue::Object argument
         edit = deleteTask(arguments);
     else if (tool == QLatin1String("add_item"))
         edit = addItem(arguments);
+    else if (tool == QLatin1String("create_list"))
+        edit = co_await createList(arguments);
+    else if (tool == QLatin1String("update_list"))
+        edit = co_await updateList(arguments);
+    else if (tool == QLatin1String("delete_list"))
+        edit = deleteList(arguments);
+    else if (tool == QLatin1String("create_folder"))
+        edit = createFolder(arguments);
     co_await round.run();
 
     ToolAnswer out;

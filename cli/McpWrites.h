@@ -62,6 +62,11 @@ private:
     Edit updateTask(const JSONValue::Object& arguments);
     Edit deleteTask(const JSONValue::Object& arguments);
     Edit addItem(const JSONValue::Object& arguments);
+    // Lists and folders (McpWritesLists.cpp).
+    QCoro::Task<Edit> createList(JSONValue::Object arguments);
+    QCoro::Task<Edit> updateList(JSONValue::Object arguments);
+    Edit deleteList(const JSONValue::Object& arguments);
+    Edit createFolder(const JSONValue::Object& arguments);
 
     AccountSession& session_;
     SyncEngine& engine_;
