@@ -30,6 +30,14 @@ QString requiredText(const JSONValue::Object& arguments, const char* key)
     return *text;
 }
 
+QString nonBlank(const JSONValue::Object& arguments, const char* key)
+{
+    const QString text = requiredText(arguments, key);
+    if (text.trimmed().isEmpty())
+        throw MCPError(QStringLiteral("%1 is empty").arg(QLatin1String(key)));
+    return text;
+}
+
 std::optional<bool> givenBool(const JSONValue::Object& arguments, const char* key)
 {
     const JSONValue* value = argument(arguments, key);

@@ -15,6 +15,8 @@ const JSONValue* argument(const JSONValue::Object& arguments, const char* key);
 std::optional<QString> optionalText(const JSONValue::Object& arguments, const char* key);
 // Given and not empty.
 QString requiredText(const JSONValue::Object& arguments, const char* key);
+// Given and not blank.
+QString nonBlank(const JSONValue::Object& arguments, const char* key);
 // False when not given.
 bool optionalBool(const JSONValue::Object& arguments, const char* key);
 std::optional<bool> givenBool(const JSONValue::Object& arguments, const char* key);

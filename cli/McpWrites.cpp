@@ -23,16 +23,50 @@ const QStringList& carried()
 {
     static const QStringList tools{QStringLiteral("add_task"), QStringLiteral("update_task"), QStringLiteral("delete_task"),
         QStringLiteral("add_item"), QStringLiteral("create_list"), QStringLiteral("update_list"), QStringLiteral("delete_list"),
-        QStringLiteral("create_folder")};
+        QStringLiteral("create_folder"), QStringLiteral("comment"), QStringLiteral("update_comment"), QStringLiteral("delete_comment"),
+        QStringLiteral("add_link"), QStringLiteral("delete_link"), QStringLiteral("write_page"), QStringLiteral("replace_in_page"),
+        QStringLiteral("add_subtask"), QStringLiteral("update_subtask"), QStringLiteral("delete_subtask")};
     return tools;
 }
 
 } // namespace
 
+const std::map<QString, McpWrites::Edit (McpWrites::*)(const JSONValue::Object&)>& McpWrites::plainTools()
+{
+    static const std::map<QString, Edit (McpWrites::*)(const JSONValue::Object&)> tools{
+        {QStringLiteral("comment"), &McpWrites::comment},
+        {QStringLiteral("update_comment"), &McpWrites::updateComment},
+        {QStringLiteral("delete_comment"), &McpWrites::deleteComment},
+        {QStringLiteral("add_link"), &McpWrites::addLink},
+        {QStringLiteral("delete_link"), &McpWrites::deleteLink},
+        {QStringLiteral("write_page"), &McpWrites::writePage},
+        {QStringLiteral("replace_in_page"), &McpWrites::replaceInPage},
+        {QStringLiteral("add_subtask"), &McpWrites::addSubtask},
+        {QStringLiteral("update_subtask"), &McpWrites::updateSubtask},
+        {QStringLiteral("delete_subtask"), &McpWrites::deleteSubtask},
+    };
+    return tools;
+}
+
 McpWrites::Scope::Scope(const Store& store, const QTimeZone& zone, const QDateTime& now, bool isAgent)
     : store(store), answers(store, zone, now), owner(ownerOf(store, answers.me(), isAgent)),
       resolver(store, answers.me(), owner), rights(store, answers.me())
 {
+}
+
+ListRecord McpWrites::Scope::listOf(const QString& listID) const
+{
+    const std::optional<ListRecord> list = store.fetch<ListRecord>(listID);
+    if (!list)
+        throw MCPError(QStringLiteral("That to-do's list is not in tf's copy yet"));
+    return *list;
+}
+
+TaskRecord McpWrites::Scope::writableTask(const JSONValue::Object& arguments, const QString& what) const
+{
+    const TaskRecord task = resolver.task(McpArguments::requiredText(arguments, "task"));
+    rights.need(listOf(task.listID), "write_tasks", what);
+    return task;
 }
 
 McpWrites::McpWrites(AccountSession& session, QTimeZone zone, bool isAgent)
@@ -76,6 +110,8 @@ QCoro::Task<ToolAnswer> McpWrites::call(QString tool, JSONValue::Object argument
         edit = deleteList(arguments);
     else if (tool == QLatin1String("create_folder"))
         edit = createFolder(arguments);
+    else if (const auto plain = plainTools().find(tool); plain != plainTools().end())
+        edit = (this->*plain->second)(arguments);
     co_await round.run();
 
     ToolAnswer out;

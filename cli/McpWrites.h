@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace tf {
@@ -54,6 +55,8 @@ public:
 
 private:
     Scope scope() const;
+    // The tools whose edits are all local, by name.
+    static const std::map<QString, Edit (McpWrites::*)(const JSONValue::Object&)>& plainTools();
     QCoro::Task<ToolAnswer> finish(Edit edit);
     QDateTime now() const;
 
@@ -67,6 +70,18 @@ private:
     QCoro::Task<Edit> updateList(JSONValue::Object arguments);
     Edit deleteList(const JSONValue::Object& arguments);
     Edit createFolder(const JSONValue::Object& arguments);
+    // Comments and links on a to-do (McpWritesNotes.cpp).
+    Edit comment(const JSONValue::Object& arguments);
+    Edit updateComment(const JSONValue::Object& arguments);
+    Edit deleteComment(const JSONValue::Object& arguments);
+    Edit addLink(const JSONValue::Object& arguments);
+    Edit deleteLink(const JSONValue::Object& arguments);
+    // Pages and subtasks (McpWritesPages.cpp).
+    Edit writePage(const JSONValue::Object& arguments);
+    Edit replaceInPage(const JSONValue::Object& arguments);
+    Edit addSubtask(const JSONValue::Object& arguments);
+    Edit updateSubtask(const JSONValue::Object& arguments);
+    Edit deleteSubtask(const JSONValue::Object& arguments);
 
     AccountSession& session_;
     SyncEngine& engine_;

@@ -13,14 +13,6 @@ using namespace McpArguments;
 
 namespace {
 
-QString titleOf(const JSONValue::Object& arguments)
-{
-    const QString title = requiredText(arguments, "title");
-    if (title.trimmed().isEmpty())
-        throw MCPError(QStringLiteral("title is empty"));
-    return title;
-}
-
 // The person a list is for: a user id, or a name as the task tool shows
 // it, among the people the agent knows; none gives the agent's owner.
 QString personFor(const McpWrites::Scope& scope, const std::optional<QString>& text)
@@ -57,7 +49,7 @@ std::function<JSONValue(const MCPAnswers&)> listAnswer(const Store& store, const
 QCoro::Task<McpWrites::Edit> McpWrites::createList(JSONValue::Object arguments)
 {
     const Scope s = scope();
-    const QString title = titleOf(arguments);
+    const QString title = nonBlank(arguments, "title");
     const std::optional<QString> forText = optionalText(arguments, "for");
     Edit edit;
     if (!isAgent_) {
@@ -147,7 +139,7 @@ McpWrites::Edit McpWrites::deleteList(const JSONValue::Object& arguments)
 
 McpWrites::Edit McpWrites::createFolder(const JSONValue::Object& arguments)
 {
-    const QString title = titleOf(arguments);
+    const QString title = nonBlank(arguments, "title");
     const bool shared = optionalBool(arguments, "shared");
     const QString id = shared ? engine_.memberships().createSharedFolder(title).id : engine_.memberships().createPrivateFolder(title).id;
     Edit edit;

@@ -132,14 +132,6 @@ ListRecord writableList(const McpWrites::Scope& scope, const QString& text, cons
     return list;
 }
 
-TaskRecord writableTask(const McpWrites::Scope& scope, const JSONValue::Object& arguments, const QString& what)
-{
-    const TaskRecord task = scope.resolver.task(requiredText(arguments, "task"));
-    if (const std::optional<ListRecord> list = scope.store.fetch<ListRecord>(task.listID))
-        scope.rights.need(*list, "write_tasks", what);
-    return task;
-}
-
 } // namespace
 
 McpWrites::Edit McpWrites::addTask(const JSONValue::Object& arguments)
@@ -196,7 +188,7 @@ McpWrites::Edit McpWrites::addTask(const JSONValue::Object& arguments)
 McpWrites::Edit McpWrites::updateTask(const JSONValue::Object& arguments)
 {
     const Scope s = scope();
-    const TaskRecord task = writableTask(s, arguments, QStringLiteral("change its to-dos"));
+    const TaskRecord task = s.writableTask(arguments, QStringLiteral("change its to-dos"));
 
     // Every argument is read before the first change.
     const std::optional<QString> title = optionalText(arguments, "title");
@@ -276,7 +268,7 @@ McpWrites::Edit McpWrites::updateTask(const JSONValue::Object& arguments)
 McpWrites::Edit McpWrites::deleteTask(const JSONValue::Object& arguments)
 {
     const Scope s = scope();
-    const TaskRecord task = writableTask(s, arguments, QStringLiteral("delete its to-dos"));
+    const TaskRecord task = s.writableTask(arguments, QStringLiteral("delete its to-dos"));
     engine_.tasks().deleteTask(task.id);
     Edit edit;
     edit.ids << task.id;
