@@ -25,7 +25,9 @@ const QStringList& carried()
         QStringLiteral("add_item"), QStringLiteral("create_list"), QStringLiteral("update_list"), QStringLiteral("delete_list"),
         QStringLiteral("create_folder"), QStringLiteral("comment"), QStringLiteral("update_comment"), QStringLiteral("delete_comment"),
         QStringLiteral("add_link"), QStringLiteral("delete_link"), QStringLiteral("write_page"), QStringLiteral("replace_in_page"),
-        QStringLiteral("add_subtask"), QStringLiteral("update_subtask"), QStringLiteral("delete_subtask")};
+        QStringLiteral("add_subtask"), QStringLiteral("update_subtask"), QStringLiteral("delete_subtask"),
+        QStringLiteral("accept_invitation"), QStringLiteral("decline_invitation"), QStringLiteral("invite"),
+        QStringLiteral("remove_member"), QStringLiteral("set_role")};
     return tools;
 }
 
@@ -44,6 +46,8 @@ const std::map<QString, McpWrites::Edit (McpWrites::*)(const JSONValue::Object&)
         {QStringLiteral("add_subtask"), &McpWrites::addSubtask},
         {QStringLiteral("update_subtask"), &McpWrites::updateSubtask},
         {QStringLiteral("delete_subtask"), &McpWrites::deleteSubtask},
+        {QStringLiteral("remove_member"), &McpWrites::removeMember},
+        {QStringLiteral("set_role"), &McpWrites::setRole},
     };
     return tools;
 }
@@ -110,9 +114,15 @@ QCoro::Task<ToolAnswer> McpWrites::call(QString tool, JSONValue::Object argument
         edit = deleteList(arguments);
     else if (tool == QLatin1String("create_folder"))
         edit = createFolder(arguments);
+    else if (tool == QLatin1String("accept_invitation") || tool == QLatin1String("decline_invitation"))
+        edit = answerInvitation(arguments, tool == QLatin1String("accept_invitation"));
+    else if (tool == QLatin1String("invite"))
+        edit = co_await invite(arguments);
     else if (const auto plain = plainTools().find(tool); plain != plainTools().end())
         edit = (this->*plain->second)(arguments);
     co_await round.run();
+    if (edit.walkAfter && !round.queued())
+        co_await engine_.walk();
 
     ToolAnswer out;
     if (const std::optional<QString> refused = round.refusalOf(edit.ids)) {

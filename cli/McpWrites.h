@@ -47,6 +47,8 @@ public:
         QStringList ids;
         std::function<JSONValue(const MCPAnswers&)> answer;
         QString stoppedPartWay;
+        // Walk after the round: what the change opened reaches the copy.
+        bool walkAfter = false;
     };
 
     // The acting user and what the tools look things up with, made afresh
@@ -82,6 +84,11 @@ private:
     Edit addSubtask(const JSONValue::Object& arguments);
     Edit updateSubtask(const JSONValue::Object& arguments);
     Edit deleteSubtask(const JSONValue::Object& arguments);
+    // Invitations, members and roles (McpWritesSharing.cpp).
+    Edit answerInvitation(const JSONValue::Object& arguments, bool accept);
+    QCoro::Task<Edit> invite(JSONValue::Object arguments);
+    Edit removeMember(const JSONValue::Object& arguments);
+    Edit setRole(const JSONValue::Object& arguments);
 
     AccountSession& session_;
     SyncEngine& engine_;
