@@ -88,8 +88,6 @@ QCoro::Task<JSONValue> McpCalls::call(QString name, JSONValue::Object arguments,
     if (!session_)
         co_return errorResult(notSignedIn);
     const bool writes = McpWrites::carriesOut(name);
-    if (!tool->readOnly && !writes && name != QLatin1String("claim"))
-        co_return errorResult(QStringLiteral("%1 is not available yet").arg(name));
     if (writes && !session_->engine())
         co_return errorResult(QStringLiteral("Another tf process is syncing this sign-in: this one changes nothing"));
     if (writes && session_->engine()->isOffline())

@@ -101,7 +101,7 @@ TEST_F(CallsFixture, WrappersPagingAndRefusedArguments)
         {"activity", {}, "Give exactly one of task or list"},
         {"activity", {{"task", "Open a1"}, {"list", "Errands"}}, "Give exactly one of task or list"},
         {"add_task", {{"list", "Errands"}}, "Give title or titles"},
-        {"attach_file", {{"task", "Open a1"}}, "attach_file is not available yet"},
+        {"attach_file", {{"task", "Open a1"}}, "Give exactly one of data, byte_size or file"},
         {"file", {{"file", "f1"}}, "No file has the id \"f1\""},
     };
     for (const Refusal& r : refusals) {

@@ -27,7 +27,7 @@ const QStringList& carried()
         QStringLiteral("add_link"), QStringLiteral("delete_link"), QStringLiteral("write_page"), QStringLiteral("replace_in_page"),
         QStringLiteral("add_subtask"), QStringLiteral("update_subtask"), QStringLiteral("delete_subtask"),
         QStringLiteral("accept_invitation"), QStringLiteral("decline_invitation"), QStringLiteral("invite"),
-        QStringLiteral("remove_member"), QStringLiteral("set_role")};
+        QStringLiteral("remove_member"), QStringLiteral("set_role"), QStringLiteral("attach_file"), QStringLiteral("delete_file")};
     return tools;
 }
 
@@ -48,6 +48,7 @@ const std::map<QString, McpWrites::Edit (McpWrites::*)(const JSONValue::Object&)
         {QStringLiteral("delete_subtask"), &McpWrites::deleteSubtask},
         {QStringLiteral("remove_member"), &McpWrites::removeMember},
         {QStringLiteral("set_role"), &McpWrites::setRole},
+        {QStringLiteral("delete_file"), &McpWrites::deleteFile},
     };
     return tools;
 }
@@ -118,11 +119,15 @@ QCoro::Task<ToolAnswer> McpWrites::call(QString tool, JSONValue::Object argument
         edit = answerInvitation(arguments, tool == QLatin1String("accept_invitation"));
     else if (tool == QLatin1String("invite"))
         edit = co_await invite(arguments);
+    else if (tool == QLatin1String("attach_file"))
+        edit = co_await attachFile(arguments);
     else if (const auto plain = plainTools().find(tool); plain != plainTools().end())
         edit = (this->*plain->second)(arguments);
     co_await round.run();
     if (edit.walkAfter && !round.queued())
         co_await engine_.walk();
+    if (edit.afterRound)
+        edit.afterRound();
 
     ToolAnswer out;
     if (const std::optional<QString> refused = round.refusalOf(edit.ids)) {

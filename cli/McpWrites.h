@@ -49,6 +49,8 @@ public:
         QString stoppedPartWay;
         // Walk after the round: what the change opened reaches the copy.
         bool walkAfter = false;
+        // Run after the round: what the round sent needs no longer.
+        std::function<void()> afterRound;
     };
 
     // The acting user and what the tools look things up with, made afresh
@@ -89,6 +91,9 @@ private:
     QCoro::Task<Edit> invite(JSONValue::Object arguments);
     Edit removeMember(const JSONValue::Object& arguments);
     Edit setRole(const JSONValue::Object& arguments);
+    // Files (McpWritesFiles.cpp).
+    QCoro::Task<Edit> attachFile(JSONValue::Object arguments);
+    Edit deleteFile(const JSONValue::Object& arguments);
 
     AccountSession& session_;
     SyncEngine& engine_;

@@ -230,3 +230,40 @@ TEST_F(TaskWrites, ACommenterIsRefusedByTfAndByTheServer)
 
 } // namespace
 } // namespace tf::cli::testing
+
+namespace tf::cli::testing {
+namespace {
+
+TEST_F(TaskWrites, AChangeMadeWhileTheServerIsAwayIsKeptAndSentByTheNextRun)
+{
+    const QStringList server = flags(); // the same port after the restart
+    {
+        McpSession s(home.path(), server);
+        ASSERT_EQ(errorOf(s.call("lists")), QString());
+        s.tf.closeInput();
+        EXPECT_EQ(s.tf.waitForExit(), 0);
+    }
+    h.stop();
+    QString id;
+    {
+        McpSession s(home.path(), server);
+        const JSONValue result = s.call("add_task", {{"list", "Errands"}, {"title", "Water plants"}});
+        EXPECT_EQ(errorOf(result), QString());
+        const QStringList texts = blockTexts(result);
+        ASSERT_GE(texts.size(), 2) << result.description().toStdString();
+        id = idsOf(member(JSONValue::tryParse(texts[0].toUtf8()).value_or(JSONValue()), "added")).value(0);
+        EXPECT_FALSE(id.isEmpty());
+        EXPECT_TRUE(texts.contains(QStringLiteral("Saved in tf's copy; the server can't be reached right now, so the change will be sent when it can.")))
+            << texts.join(QLatin1Char('\n')).toStdString();
+        s.tf.closeInput();
+        EXPECT_EQ(s.tf.waitForExit(), 0);
+    }
+    h.startAgain();
+    McpSession s(home.path(), server);
+    ASSERT_EQ(errorOf(s.call("update_task", {{"task", "Buy milk"}, {"starred", true}})), QString());
+    EXPECT_EQ(member(taskOnServer(id), "title"), JSONValue("Water plants"));
+    EXPECT_EQ(member(taskOnServer(first), "starred"), JSONValue(true));
+}
+
+} // namespace
+} // namespace tf::cli::testing
