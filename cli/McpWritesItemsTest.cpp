@@ -83,6 +83,10 @@ TEST_F(ItemWrites, CommentsAndLinksAnswerTheirKeysAndReachTheServer)
         const QString error = errorOf(s.call(r.tool, r.arguments));
         EXPECT_TRUE(error.startsWith(QString::fromLatin1(r.says))) << error.toStdString();
     }
+    // Too long a comment: the client's limit sentence, nothing sent.
+    const QString longText = errorOf(s.call("comment", {{"task", first}, {"text", QString(10001, QLatin1Char('w'))}}));
+    EXPECT_TRUE(longText.endsWith(QStringLiteral("(at most 10,000)."))) << longText.toStdString();
+    EXPECT_EQ(member(s.answer("task", {{"task", first}}), "comments").arrayValue()->size(), 1u);
     const JSONValue theirs = onServer(ann, "comments", bobs);
     EXPECT_EQ(member(theirs, "text"), JSONValue("Which milk?"));
     // The server refuses the same edit sent past tf.

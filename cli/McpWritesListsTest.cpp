@@ -74,6 +74,15 @@ TEST_F(ListWrites, APersonsListsAndFolders)
     }
     EXPECT_EQ(member(onServer(ann, "lists", list), "title"), JSONValue("Food"));
 
+    // Too long a name: the client's limit sentence, nothing sent.
+    const QString tooLong(256, QLatin1Char('n'));
+    for (const char* tool : {"create_list", "update_list"}) {
+        SCOPED_TRACE(tool);
+        const QString error = errorOf(s.call(tool, {{"list", list}, {"title", tooLong}}));
+        EXPECT_TRUE(error.endsWith(QStringLiteral("(at most 255)."))) << error.toStdString();
+    }
+    EXPECT_EQ(member(onServer(ann, "lists", list), "title"), JSONValue("Food"));
+
     EXPECT_EQ(s.answer("delete_list", {{"list", "Food"}}), JSONValue::object({{"deleted", list}}));
     EXPECT_EQ(onServer(ann, "lists", list), JSONValue());
 }
