@@ -1,5 +1,6 @@
 #include "cli/AccountSession.h"
 
+#include "cli/Console.h"
 #include "core/net/ApiError.h"
 #include "core/net/QtWebSocketConnector.h"
 #include "core/net/SignInRequest.h"
@@ -44,6 +45,8 @@ AccountSession::AccountSession(Profile profile, Clock& clock)
         return;
     transport_ = SocketTransport::create(profile_.server, token, profile_.userID, std::make_shared<QtWebSocketConnector>(), clock_);
     engine_ = SyncEngine::create(store_, transport_, profile_.userID, clock_);
+    if (qEnvironmentVariableIsSet("TF_SYNC_LOG"))
+        loggerSubscription_ = engine_->addLogger([](const QString& line) { Console::err(QStringLiteral("sync ") + line); });
     SyncCoordinator::Seams seams;
     seams.clock = &clock_;
     coordinator_ = SyncCoordinator::create(
@@ -57,6 +60,7 @@ AccountSession::AccountSession(Profile profile, Clock& clock)
 AccountSession::~AccountSession()
 {
     statusSubscription_.cancel();
+    loggerSubscription_.cancel();
 }
 
 QCoro::Task<void> AccountSession::start()

@@ -74,6 +74,7 @@ private:
     std::shared_ptr<SyncEngine> engine_;
     std::shared_ptr<SyncCoordinator> coordinator_;
     Subscription statusSubscription_;
+    Subscription loggerSubscription_;
     std::optional<QDateTime> lastSynced_;
     bool signedOut_ = false;
 };

@@ -151,6 +151,17 @@ QCoro::Task<int> signIn(CommandLine line)
         co_return 1;
     }
     const QString home = CliHome::path();
+    // A sign-in again replaces the profile's token: the old one is revoked,
+    // so that no live token is left behind without a profile.
+    QString replaced;
+    for (const Profile& existing : Profile::onServer(home, server)) {
+        if (existing.userID == who.id) {
+            try {
+                replaced = existing.token();
+            } catch (const CliError&) {
+            }
+        }
+    }
     try {
         Profile::save(home, server, who.id, who.name, who.kind, request.token);
     } catch (...) {
@@ -160,6 +171,8 @@ QCoro::Task<int> signIn(CommandLine line)
         co_await revoke(server, request.token);
         std::rethrow_exception(failure);
     }
+    if (!replaced.isEmpty() && replaced != request.token)
+        co_await revoke(server, replaced);
     Console::err(QStringLiteral("Signed in as %1 on %2.").arg(who.name.isEmpty() ? who.id : who.name, server.toString()));
     co_return 0;
 }

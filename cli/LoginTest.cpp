@@ -18,7 +18,7 @@ namespace {
 using namespace server::testing;
 using namespace std::chrono_literals;
 
-struct LoginFixture : ::testing::Test {
+struct TfLogin : ::testing::Test {
     FakeClock clock;
     Harness h{{}, &clock};
     SyncTestClient ann{h, QStringLiteral("ann@example.org")};
@@ -44,7 +44,7 @@ struct LoginFixture : ::testing::Test {
     int connections() { return static_cast<int>(items(ann.get(QStringLiteral("/connections")).body, "connections").size()); }
 };
 
-TEST_F(LoginFixture, AllowedKeepsTheTokenPrivateAndOutOfEveryOutput)
+TEST_F(TfLogin, AllowedKeepsTheTokenPrivateAndOutOfEveryOutput)
 {
     struct Case {
         const char* name;
@@ -81,7 +81,7 @@ TEST_F(LoginFixture, AllowedKeepsTheTokenPrivateAndOutOfEveryOutput)
     }
 }
 
-TEST_F(LoginFixture, DeniedExpiredInterruptedOrTheWrongAgentKeepsNothing)
+TEST_F(TfLogin, DeniedExpiredInterruptedOrTheWrongAgentKeepsNothing)
 {
     const LoginRun denied = loginAndDecide(h, home.path(), QStringLiteral("ann@example.org"), QStringLiteral("deny"));
     EXPECT_EQ(denied.exitCode, 1);
@@ -108,7 +108,7 @@ TEST_F(LoginFixture, DeniedExpiredInterruptedOrTheWrongAgentKeepsNothing)
     EXPECT_TRUE(profileFolders().isEmpty());
 }
 
-TEST_F(LoginFixture, RefusedOrUnreachableServersEndWithASentence)
+TEST_F(TfLogin, RefusedOrUnreachableServersEndWithASentence)
 {
     struct Case {
         const char* name;
@@ -133,7 +133,7 @@ TEST_F(LoginFixture, RefusedOrUnreachableServersEndWithASentence)
     EXPECT_TRUE(profileFolders().isEmpty());
 }
 
-TEST_F(LoginFixture, TheBrowserOpensWithTheAddressAsOneArgument)
+TEST_F(TfLogin, TheBrowserOpensWithTheAddressAsOneArgument)
 {
     // A stand-in opener that records each argument on a line of its own.
     QTemporaryDir bin;
@@ -156,9 +156,16 @@ TEST_F(LoginFixture, TheBrowserOpensWithTheAddressAsOneArgument)
     EXPECT_EQ(file.readAll(), (h.base() + QStringLiteral("/connect/") + run.code + QLatin1Char('\n')).toUtf8());
 }
 
-TEST_F(LoginFixture, LogoutRevokesTheTokenAndDropsTheProfile)
+TEST_F(TfLogin, LogoutRevokesTheTokenAndDropsTheProfile)
 {
+    // Signing in again replaces the profile's token and revokes the old one.
     ASSERT_EQ(loginAndDecide(h, home.path(), QStringLiteral("ann@example.org"), QStringLiteral("me")).exitCode, 0);
+    const QByteArray first = credential();
+    ASSERT_EQ(loginAndDecide(h, home.path(), QStringLiteral("ann@example.org"), QStringLiteral("me")).exitCode, 0);
+    EXPECT_EQ(profileFolders().size(), 1);
+    EXPECT_NE(credential(), first);
+    EXPECT_EQ(h.request(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), {}, first).status, 401);
+
     const QByteArray token = credential();
     ASSERT_EQ(h.request(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), {}, token).status, 200);
 

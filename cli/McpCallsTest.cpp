@@ -14,7 +14,7 @@ namespace {
 
 using namespace server::testing;
 
-struct CallsFixture : ::testing::Test {
+struct TfMcpCalls : ::testing::Test {
     Harness h;
     SyncTestClient ann{h, QStringLiteral("ann@example.org")};
     QTemporaryDir home;
@@ -50,7 +50,7 @@ struct CallsFixture : ::testing::Test {
     }
 };
 
-TEST_F(CallsFixture, WrappersPagingAndRefusedArguments)
+TEST_F(TfMcpCalls, WrappersPagingAndRefusedArguments)
 {
     McpSession s(home.path(), flags());
     ASSERT_TRUE(s.initialized);
@@ -119,7 +119,7 @@ TEST_F(CallsFixture, WrappersPagingAndRefusedArguments)
     EXPECT_TRUE(history.isArray() || history.isObject()) << s.call("activity", {{"list", "Errands"}}).description().toStdString();
 }
 
-TEST_F(CallsFixture, ACancelledCallIsNeverAnswered)
+TEST_F(TfMcpCalls, ACancelledCallIsNeverAnswered)
 {
     McpSession s(home.path(), flags());
     // The call waits on its first sync round when the cancellation is read.
@@ -133,7 +133,7 @@ TEST_F(CallsFixture, ACancelledCallIsNeverAnswered)
     EXPECT_FALSE(s.tf.out.contains(R"("id":50)")) << s.tf.out.toStdString();
 }
 
-TEST_F(CallsFixture, AFileAnswersItsFieldsThenItsContents)
+TEST_F(TfMcpCalls, AFileAnswersItsFieldsThenItsContents)
 {
     const QString fileId = newId();
     const QByteArray bytes("receipt bytes");
@@ -156,7 +156,7 @@ TEST_F(CallsFixture, AFileAnswersItsFieldsThenItsContents)
     EXPECT_EQ(texts[1], QStringLiteral("receipt bytes"));
 }
 
-TEST_F(CallsFixture, StructuredContentOnlyUnderItsVersion)
+TEST_F(TfMcpCalls, StructuredContentOnlyUnderItsVersion)
 {
     McpSession s(home.path(), flags(), "2025-03-26");
     ASSERT_TRUE(s.initialized);
@@ -165,7 +165,7 @@ TEST_F(CallsFixture, StructuredContentOnlyUnderItsVersion)
     EXPECT_EQ(member(result, "structuredContent"), JSONValue());
 }
 
-TEST_F(CallsFixture, AnUnreachableServerAnswersFromTheLocalCopyAndARevokedTokenAsksForASignIn)
+TEST_F(TfMcpCalls, AnUnreachableServerAnswersFromTheLocalCopyAndARevokedTokenAsksForASignIn)
 {
     const QStringList server = flags(); // the same port after the restart
     {
@@ -196,7 +196,7 @@ TEST_F(CallsFixture, AnUnreachableServerAnswersFromTheLocalCopyAndARevokedTokenA
     }
 }
 
-TEST_F(CallsFixture, ASecondProcessOnTheProfileReadsButDoesNotReachTheServer)
+TEST_F(TfMcpCalls, ASecondProcessOnTheProfileReadsButDoesNotReachTheServer)
 {
     McpSession first(home.path(), flags());
     ASSERT_TRUE(first.answer("lists").isObject());

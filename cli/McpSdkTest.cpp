@@ -28,7 +28,7 @@ QString firstText(const JSONValue& result)
     return content && !content->empty() ? member(content->front(), "text").stringValue().value_or(QString()) : QString();
 }
 
-struct SdkFixture : ::testing::Test {
+struct TfMcpSdk : ::testing::Test {
     Harness h;
     SyncTestClient ann{h, QStringLiteral("ann@example.org")};
     MadeAgent scout = makeAgent(h, ann, JSONValue::object({{"name", "Scout"}}));
@@ -57,13 +57,15 @@ struct SdkFixture : ::testing::Test {
     JSONValue run(const QStringList& role)
     {
         const NodeRun r = runInScripts(node,
-            QStringList{QStringLiteral("mcp-check.mjs"), tfProgram(), home.path(), h.base(), QStringLiteral("Buy milk")} + role, 90000);
+            QStringList{QStringLiteral("mcp-check.mjs"), tfProgram(), home.path(), h.base(), QStringLiteral("Buy milk")} + role, 90000,
+            {{QStringLiteral("TF_SYNC_LOG"), QStringLiteral("1")}});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         const JSONValue out = JSONValue::tryParse(r.out.trimmed().split('\n').last()).value_or(JSONValue());
         const QString tfErrors = member(out, "stderr").stringValue().value_or(QString());
         EXPECT_FALSE(tfErrors.contains(QStringLiteral("Sanitizer")) || tfErrors.contains(QStringLiteral("runtime error")))
             << tfErrors.toStdString();
-        // No credential in anything tf wrote.
+        EXPECT_TRUE(tfErrors.contains(QStringLiteral("sync "))) << "the engine's log reaches standard error";
+        // No credential in anything tf wrote, its log included.
         QDirIterator credentials(home.path(), {QStringLiteral("credential")}, QDir::Files, QDirIterator::Subdirectories);
         while (credentials.hasNext()) {
             QFile file(credentials.next());
@@ -90,7 +92,7 @@ struct SdkFixture : ::testing::Test {
     }
 };
 
-TEST_F(SdkFixture, AnAgentSeesItsToolsAndClaimsItsWorkOnce)
+TEST_F(TfMcpSdk, AnAgentSeesItsToolsAndClaimsItsWorkOnce)
 {
     const JSONValue seen = run({QStringLiteral("agent"), scout.id});
     EXPECT_EQ(member(member(seen, "server"), "name"), JSONValue("tf"));
@@ -125,7 +127,7 @@ TEST_F(SdkFixture, AnAgentSeesItsToolsAndClaimsItsWorkOnce)
     EXPECT_EQ(member(claims[1], "isError"), JSONValue(true)) << claims[1].description().toStdString();
 }
 
-TEST_F(SdkFixture, APersonSeesTheInboxFirstAndNoAgentTools)
+TEST_F(TfMcpSdk, APersonSeesTheInboxFirstAndNoAgentTools)
 {
     const JSONValue seen = run({QStringLiteral("person")});
     expectCatalogue(member(seen, "tools"), false);

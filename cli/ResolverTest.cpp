@@ -20,7 +20,7 @@ QString uuid()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-class ResolverTest : public SignedInStoreFixture {
+class ResolverLookups : public SignedInStoreFixture {
 protected:
     QString inbox = uuid(), bobsInbox = uuid(), errands = uuid(), errandsToo = uuid(), hidden = uuid();
     QString call = uuid(), milk = uuid(), milkToo = uuid(), secret = uuid();
@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(ResolverTest, ToDosResolveByIdLinkOrExactTitleAmongVisibleOnes)
+TEST_F(ResolverLookups, ToDosResolveByIdLinkOrExactTitleAmongVisibleOnes)
 {
     const Resolver r(*store, kMe, std::nullopt);
     struct Case {
@@ -95,7 +95,7 @@ TEST_F(ResolverTest, ToDosResolveByIdLinkOrExactTitleAmongVisibleOnes)
     }
 }
 
-TEST_F(ResolverTest, ListsResolveByIdTitleOrInboxForPersonAndAgent)
+TEST_F(ResolverLookups, ListsResolveByIdTitleOrInboxForPersonAndAgent)
 {
     struct Case {
         const char* name;

@@ -13,7 +13,7 @@ namespace {
 
 using namespace server::testing;
 
-struct WatchFixture : ::testing::Test {
+struct TfWatch : ::testing::Test {
     Harness h;
     SyncTestClient ann{h, QStringLiteral("ann@example.org")};
     MadeAgent scout = makeAgent(h, ann, JSONValue::object({{"name", "Scout"}}));
@@ -47,7 +47,7 @@ struct WatchFixture : ::testing::Test {
     }
 };
 
-TEST_F(WatchFixture, ReportsAnotherMembersChangesOnceEachAcrossRestarts)
+TEST_F(TfWatch, ReportsAnotherMembersChangesOnceEachAcrossRestarts)
 {
     std::vector<std::pair<QString, QString>> seen;
     {
@@ -74,7 +74,7 @@ TEST_F(WatchFixture, ReportsAnotherMembersChangesOnceEachAcrossRestarts)
     }
 }
 
-TEST_F(WatchFixture, BesideAnotherProcessThatSyncsItWatchesTheSharedCopy)
+TEST_F(TfWatch, BesideAnotherProcessThatSyncsItWatchesTheSharedCopy)
 {
     TfProcess mcp(home.path(), {QStringLiteral("mcp"), QStringLiteral("--server"), h.base(), QStringLiteral("--agent"), scout.id});
     mcp.write(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})" "\n"

@@ -24,9 +24,14 @@ inline QString nodeScripts()
     return QStringLiteral(TF_CLI_TESTS_JS);
 }
 
-inline NodeRun runInScripts(const QString& program, const QStringList& arguments, int guardMs)
+inline NodeRun runInScripts(const QString& program, const QStringList& arguments, int guardMs,
+    const QMap<QString, QString>& extraEnv = {})
 {
     QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+        env.insert(it.key(), it.value());
+    process.setProcessEnvironment(env);
     process.setWorkingDirectory(nodeScripts());
     process.start(program, arguments);
     spinUntil([&] { return process.state() == QProcess::NotRunning; }, guardMs);
