@@ -12,7 +12,7 @@ namespace {
 
 using namespace server::testing;
 
-using FileWrites = WritesFixture;
+using TfMcpFileWrites = WritesFixture;
 
 JSONValue parsed(const JSONValue& result)
 {
@@ -43,7 +43,7 @@ QStringList filesUnder(const QString& folder)
     return out;
 }
 
-TEST_F(FileWrites, SmallFilesGoAsBase64UpToTheLimit)
+TEST_F(TfMcpFileWrites, SmallFilesGoAsBase64UpToTheLimit)
 {
     McpSession s(home.path(), flags());
     const QByteArray bytes("receipt bytes");
@@ -93,7 +93,7 @@ TEST_F(FileWrites, SmallFilesGoAsBase64UpToTheLimit)
     EXPECT_EQ(onServer(ann, "files", id), JSONValue());
 }
 
-TEST_F(FileWrites, ALargeFileIsAnnouncedUploadedByTheCallerThenFinished)
+TEST_F(TfMcpFileWrites, ALargeFileIsAnnouncedUploadedByTheCallerThenFinished)
 {
     McpSession s(home.path(), flags());
     const QByteArray bytes(300000, 'z');

@@ -10,7 +10,7 @@ namespace {
 
 using namespace server::testing;
 
-using ItemWrites = WritesFixture;
+using TfMcpItemWrites = WritesFixture;
 
 JSONValue parsed(const JSONValue& result)
 {
@@ -22,7 +22,7 @@ QString text(const JSONValue& v, const char* key)
     return member(v, key).stringValue().value_or(QString());
 }
 
-TEST_F(ItemWrites, CommentsAndLinksAnswerTheirKeysAndReachTheServer)
+TEST_F(TfMcpItemWrites, CommentsAndLinksAnswerTheirKeysAndReachTheServer)
 {
     inviteAccepted(ann, bob, QStringLiteral("bob@example.org"), "list_id", errands, "editor");
     const QString bobs = newId();
@@ -93,7 +93,7 @@ TEST_F(ItemWrites, CommentsAndLinksAnswerTheirKeysAndReachTheServer)
     EXPECT_EQ(ann.put(QStringLiteral("/comments/") + bobs, with(theirs, {{"text", "Any"}})).status, 403);
 }
 
-TEST_F(ItemWrites, PagesTakeMarkdownAndReplaceOnlyASingleMatch)
+TEST_F(TfMcpItemWrites, PagesTakeMarkdownAndReplaceOnlyASingleMatch)
 {
     McpSession s(home.path(), flags());
     const JSONValue page = parsed(s.call("write_page", {{"task", first}, {"text", "# Plan\nThe milk and the milk jug\n[ ] Find the jug\nhttps://example.org/jugs"}}));

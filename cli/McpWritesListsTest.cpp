@@ -10,7 +10,7 @@ namespace {
 
 using namespace server::testing;
 
-using ListWrites = WritesFixture;
+using TfMcpListWrites = WritesFixture;
 
 QString idIn(const JSONValue& answer, const char* key)
 {
@@ -27,7 +27,7 @@ JSONValue membershipOf(SyncTestClient& as, const QString& listId, const QString&
     return JSONValue();
 }
 
-TEST_F(ListWrites, APersonsListsAndFolders)
+TEST_F(TfMcpListWrites, APersonsListsAndFolders)
 {
     McpSession s(home.path(), flags());
     const JSONValue created = s.answer("create_list", {{"title", "Groceries"}});
@@ -87,7 +87,7 @@ TEST_F(ListWrites, APersonsListsAndFolders)
     EXPECT_EQ(onServer(ann, "lists", list), JSONValue());
 }
 
-TEST_F(ListWrites, AnAgentMakesListsForItsOwnerAndForSomeoneItWorksWith)
+TEST_F(TfMcpListWrites, AnAgentMakesListsForItsOwnerAndForSomeoneItWorksWith)
 {
     MadeAgent scout = makeAgent(h, ann, JSONValue::object({{"name", "Scout"}}));
     inviteAccepted(ann, bob, QStringLiteral("bob@example.org"), "list_id", errands, "editor");
@@ -113,7 +113,7 @@ TEST_F(ListWrites, AnAgentMakesListsForItsOwnerAndForSomeoneItWorksWith)
     EXPECT_TRUE(errorOf(s.call("create_list", {{"title", "x"}, {"for", "Nobody"}})).startsWith(QStringLiteral("for: no one you work with is called \"Nobody\"")));
 }
 
-TEST_F(ListWrites, AViewerIsRefusedByTfAndByTheServer)
+TEST_F(TfMcpListWrites, AViewerIsRefusedByTfAndByTheServer)
 {
     const QString theirs = newId();
     ASSERT_EQ(bob.createList(theirs, QStringLiteral("Bob's chores")).status, 200);

@@ -12,14 +12,14 @@ namespace {
 
 using namespace server::testing;
 
-using SdkWrites = WritesFixture;
+using TfMcpSdkWrites = WritesFixture;
 
 JSONValue structured(const JSONValue& seen, const char* call)
 {
     return member(member(seen, call), "structuredContent");
 }
 
-TEST_F(SdkWrites, AddTaskWithTitlesThenTasksShowsThemDated)
+TEST_F(TfMcpSdkWrites, AddTaskWithTitlesThenTasksShowsThemDated)
 {
     const QString node = readyNode();
     if (node.isEmpty())

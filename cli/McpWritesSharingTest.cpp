@@ -10,7 +10,7 @@ namespace {
 
 using namespace server::testing;
 
-using SharingWrites = WritesFixture;
+using TfMcpSharingWrites = WritesFixture;
 
 JSONValue parsed(const JSONValue& result)
 {
@@ -34,7 +34,7 @@ QString sharedFolder(SyncTestClient& who, const char* title)
     return id;
 }
 
-TEST_F(SharingWrites, InvitationsToListsAndFoldersAreAcceptedOrDeclined)
+TEST_F(TfMcpSharingWrites, InvitationsToListsAndFoldersAreAcceptedOrDeclined)
 {
     struct Case {
         const char* name;
@@ -88,7 +88,7 @@ TEST_F(SharingWrites, InvitationsToListsAndFoldersAreAcceptedOrDeclined)
     EXPECT_TRUE(errorOf(s.call("accept_invitation", {{"invitation", memberships[0]}})).startsWith(QStringLiteral("No invitation waiting for you")));
 }
 
-TEST_F(SharingWrites, InviteChangeTheRoleAndRemoveAMember)
+TEST_F(TfMcpSharingWrites, InviteChangeTheRoleAndRemoveAMember)
 {
     McpSession s(home.path(), flags());
     const JSONValue invited = member(parsed(s.call("invite", {{"list", "Errands"}, {"email", "Bob <bob@example.org>"}, {"role", "commenter"}})), "invited");
@@ -128,7 +128,7 @@ TEST_F(SharingWrites, InviteChangeTheRoleAndRemoveAMember)
     }
 }
 
-TEST_F(SharingWrites, RightsAreCheckedByTfAndAgainByTheServer)
+TEST_F(TfMcpSharingWrites, RightsAreCheckedByTfAndAgainByTheServer)
 {
     // Bob's list, where Ann is an admin and Cleo an editor; Bob's folder,
     // where Ann is a viewer.

@@ -27,9 +27,9 @@ QString tomorrow()
     return QDate::currentDate().addDays(1).toString(Qt::ISODate);
 }
 
-using TaskWrites = WritesFixture;
+using TfMcpTaskWrites = WritesFixture;
 
-TEST_F(TaskWrites, AddTaskReadsDatesFromEachTitleUnlessLiteral)
+TEST_F(TfMcpTaskWrites, AddTaskReadsDatesFromEachTitleUnlessLiteral)
 {
     McpSession s(home.path(), flags());
     const JSONValue added = s.answer("add_task", {{"list", "Errands"}, {"titles", JSONValue::array({"Buy bread", "Call mom tomorrow"})}});
@@ -76,7 +76,7 @@ TEST_F(TaskWrites, AddTaskReadsDatesFromEachTitleUnlessLiteral)
     EXPECT_EQ(member(s.answer("tasks", {{"list", "Errands"}}), "total").intValue().value_or(-1), before);
 }
 
-TEST_F(TaskWrites, UpdateTaskChangesOnlyTheFieldsGiven)
+TEST_F(TfMcpTaskWrites, UpdateTaskChangesOnlyTheFieldsGiven)
 {
     const QString other = newId();
     ASSERT_EQ(ann.createList(other, QStringLiteral("Home")).status, 200);
@@ -161,7 +161,7 @@ TEST_F(TaskWrites, UpdateTaskChangesOnlyTheFieldsGiven)
     EXPECT_EQ(taskOnServer(first), unchanged);
 }
 
-TEST_F(TaskWrites, DeleteTaskAndItemsOfEachKind)
+TEST_F(TfMcpTaskWrites, DeleteTaskAndItemsOfEachKind)
 {
     McpSession s(home.path(), flags());
     EXPECT_EQ(s.answer("delete_task", {{"task", "Post letter"}}), JSONValue::object({{"deleted", second}}));
@@ -203,7 +203,7 @@ TEST_F(TaskWrites, DeleteTaskAndItemsOfEachKind)
     EXPECT_EQ(member(s.answer("tasks", {{"list", "Errands"}}), "total"), JSONValue(3));
 }
 
-TEST_F(TaskWrites, ACommenterIsRefusedByTfAndByTheServer)
+TEST_F(TfMcpTaskWrites, ACommenterIsRefusedByTfAndByTheServer)
 {
     const QString shared = newId();
     ASSERT_EQ(bob.createList(shared, QStringLiteral("Bob's chores")).status, 200);
@@ -234,7 +234,7 @@ TEST_F(TaskWrites, ACommenterIsRefusedByTfAndByTheServer)
 namespace tf::cli::testing {
 namespace {
 
-TEST_F(TaskWrites, AChangeMadeWhileTheServerIsAwayIsKeptAndSentByTheNextRun)
+TEST_F(TfMcpTaskWrites, AChangeMadeWhileTheServerIsAwayIsKeptAndSentByTheNextRun)
 {
     const QStringList server = flags(); // the same port after the restart
     {
