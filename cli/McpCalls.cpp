@@ -1,7 +1,10 @@
 #include "cli/McpCalls.h"
 
 #include "cli/AccountSession.h"
+#include "cli/McpArguments.h"
+#include "cli/McpWrites.h"
 #include "cli/Resolver.h"
+#include "cli/ToolAnswer.h"
 #include "core/activity/HistoryRequests.h"
 #include "core/agents/AgentWorkQueue.h"
 #include "core/agents/MCPAnswers.h"
@@ -18,15 +21,9 @@ namespace tf::cli {
 
 namespace {
 
-const QString notSignedIn = QStringLiteral("Not signed in: run tf login");
+using namespace McpArguments;
 
-// What a tool answers: the JSON of the answer, or the content blocks of a
-// file, or a sentence that is an error.
-struct Result {
-    std::optional<JSONValue> json;
-    JSONValue::Array blocks;
-    QString error;
-};
+const QString notSignedIn = QStringLiteral("Not signed in: run tf login");
 
 JSONValue textBlock(const QString& text)
 {
@@ -36,51 +33,6 @@ JSONValue textBlock(const QString& text)
 JSONValue errorResult(const QString& sentence)
 {
     return JSONValue::object({{QStringLiteral("content"), JSONValue::array({textBlock(sentence)})}, {QStringLiteral("isError"), true}});
-}
-
-const JSONValue* argument(const JSONValue::Object& arguments, const char* key)
-{
-    const auto it = arguments.find(QString::fromLatin1(key));
-    return it == arguments.end() || it->second.isNull() ? nullptr : &it->second;
-}
-
-std::optional<QString> optionalText(const JSONValue::Object& arguments, const char* key)
-{
-    const JSONValue* value = argument(arguments, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->stringValue())
-        throw MCPError(QStringLiteral("%1 is a string").arg(QLatin1String(key)));
-    return value->stringValue();
-}
-
-QString requiredText(const JSONValue::Object& arguments, const char* key)
-{
-    const std::optional<QString> text = optionalText(arguments, key);
-    if (!text || text->isEmpty())
-        throw MCPError(QStringLiteral("%1 is required").arg(QLatin1String(key)));
-    return *text;
-}
-
-bool optionalBool(const JSONValue::Object& arguments, const char* key)
-{
-    const JSONValue* value = argument(arguments, key);
-    if (!value)
-        return false;
-    if (!value->boolValue())
-        throw MCPError(QStringLiteral("%1 is true or false").arg(QLatin1String(key)));
-    return *value->boolValue();
-}
-
-std::int64_t offset(const JSONValue::Object& arguments)
-{
-    const JSONValue* value = argument(arguments, "offset");
-    if (!value)
-        return 0;
-    const std::optional<double> number = value->numberValue();
-    if (!number || *number < 0 || *number != std::floor(*number) || *number > 9e15)
-        throw MCPError(QStringLiteral("offset is a whole number, 0 or more"));
-    return static_cast<std::int64_t>(*number);
 }
 
 JSONValue wrapped(const char* name, JSONValue::Array items)
@@ -114,7 +66,7 @@ QString staleNote(const std::optional<QDateTime>& synced)
 
 } // namespace
 
-struct McpCalls::Answer : Result {};
+struct McpCalls::Answer : ToolAnswer {};
 
 McpCalls::McpCalls(AccountSession* session, QTimeZone zone) : session_(session), zone_(std::move(zone))
 {
@@ -135,8 +87,11 @@ QCoro::Task<JSONValue> McpCalls::call(QString name, JSONValue::Object arguments,
         throw InvalidToolCall(QStringLiteral("The tool %1 is offered only to agents").arg(name));
     if (!session_)
         co_return errorResult(notSignedIn);
-    if (!tool->readOnly && name != QLatin1String("claim"))
-        co_return errorResult(QStringLiteral("%1 is not available yet").arg(name));
+    const bool writes = McpWrites::carriesOut(name);
+    if (writes && !session_->engine())
+        co_return errorResult(QStringLiteral("Another tf process is syncing this sign-in: this one changes nothing"));
+    if (writes && session_->engine()->isOffline())
+        co_return errorResult(QStringLiteral("tf is offline: nothing was changed"));
 
     const std::exception_ptr stale = (co_await session_->freshen()).failure;
     if (session_->signedOut())
@@ -158,6 +113,8 @@ QCoro::Task<JSONValue> McpCalls::call(QString name, JSONValue::Object arguments,
     JSONValue::Array content = answer.blocks;
     if (answer.json)
         content.push_back(textBlock(QString::fromUtf8(answer.json->serialize())));
+    for (const QString& note : answer.notes)
+        content.push_back(textBlock(note));
     if (stale && UserFacingError::isUnreachable(stale))
         content.push_back(textBlock(staleNote(session_->lastSynced())));
     JSONValue::Object out{{QStringLiteral("content"), JSONValue(std::move(content))}, {QStringLiteral("isError"), false}};
@@ -220,6 +177,10 @@ QCoro::Task<McpCalls::Answer> McpCalls::answer(QString name, JSONValue::Object a
         for (const AgentWorkItem& item : items)
             queue.push_back(answers.workItem(item));
         out.json = wrapped("work_queue", std::move(queue));
+    } else if (McpWrites::carriesOut(name)) {
+        McpWrites writes(*session_, zone_, isAgent_);
+        ToolAnswer written = co_await writes.call(name, std::move(arguments));
+        static_cast<ToolAnswer&>(out) = std::move(written);
     } else if (name == QLatin1String("claim")) {
         Answer claimed = co_await claim(arguments, resolver);
         out = std::move(claimed);

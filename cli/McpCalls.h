@@ -15,9 +15,9 @@ class Resolver;
 
 // The tools carried out for one profile: the read answers from its local
 // copy (freshened by a sync round when one is owed), the work queue and
-// claims through its engine. Refused arguments and failures are answers
-// with isError and the sentence; the tools that change data are not
-// available yet.
+// claims through its engine, the tools that change data through McpWrites.
+// Refused arguments and failures are answers with isError and the
+// sentence.
 class McpCalls final : public ToolCaller {
 public:
     // No session: not signed in, and every call says so.

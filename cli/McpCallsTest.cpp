@@ -100,8 +100,8 @@ TEST_F(TfMcpCalls, WrappersPagingAndRefusedArguments)
         {"search", {{"query", "Open"}, {"list_id", "Nowhere"}}, "list_id Nowhere is no list of yours"},
         {"activity", {}, "Give exactly one of task or list"},
         {"activity", {{"task", "Open a1"}, {"list", "Errands"}}, "Give exactly one of task or list"},
-        {"add_task", {{"list", "Errands"}, {"title", "New"}}, "add_task is not available yet"},
-        {"delete_list", {{"list", "Errands"}}, "delete_list is not available yet"},
+        {"add_task", {{"list", "Errands"}}, "Give title or titles"},
+        {"attach_file", {{"task", "Open a1"}}, "Give exactly one of data, byte_size or file"},
         {"file", {{"file", "f1"}}, "No file has the id \"f1\""},
     };
     for (const Refusal& r : refusals) {

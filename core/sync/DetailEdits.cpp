@@ -138,7 +138,7 @@ QString DetailEdits::mergeLiveNoteChanges(const QString& noteID, const QByteArra
 }
 
 FileRecord DetailEdits::attachFile(const QString& taskID, const QString& path, const QString& contentType,
-                                   const QString& id)
+                                   const QString& id, const std::optional<QString>& name)
 {
     const TaskRecord task = context_.existing<TaskRecord>(taskID);
     const QFileInfo info(path);
@@ -154,7 +154,7 @@ FileRecord DetailEdits::attachFile(const QString& taskID, const QString& path, c
     file.taskID = task.id;
     file.listID = task.listID;
     file.uploaderID = context_.userID;
-    file.name = info.fileName();
+    file.name = name.value_or(info.fileName());
     file.contentType = contentType;
     file.byteSize = info.size();
     file.state = FileRecord::pending;

@@ -46,7 +46,10 @@ public:
     // EngineError::notFound (the to-do), FileAccessError when the path is
     // not a readable file, EngineError::invalid when the to-do is full or
     // the file too big; nothing is written then.
-    FileRecord attachFile(const QString& taskID, const QString& path, const QString& contentType, const QString& id);
+    // `name`, when given, is what the file is called instead of the path's
+    // own file name.
+    FileRecord attachFile(const QString& taskID, const QString& path, const QString& contentType, const QString& id,
+                          const std::optional<QString>& name = std::nullopt);
     // Removes the file and queues its delete (a create never sent goes
     // without a trace), with its upload row.
     void deleteFile(const QString& fileID);

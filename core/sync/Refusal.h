@@ -19,8 +19,12 @@ class Refusal {
 public:
     // `settings`: for refused settings, each key with the value that was
     // sent; empty for every other kind of record.
-    Refusal(EntityType type, std::map<QString, QString> settings, std::optional<QString> reason, std::int64_t status)
-        : type_(type), settings_(std::move(settings)), reason_(std::move(reason)), status_(status)
+    // `recordID`: the refused record, so that a caller can tell its own
+    // changes from others'; empty for settings sent together.
+    Refusal(EntityType type, std::map<QString, QString> settings, std::optional<QString> reason, std::int64_t status,
+            QString recordID = {})
+        : type_(type), settings_(std::move(settings)), reason_(std::move(reason)), status_(status),
+          recordID_(std::move(recordID))
     {
     }
 
@@ -28,6 +32,7 @@ public:
     const std::map<QString, QString>& settings() const { return settings_; }
     const std::optional<QString>& reason() const { return reason_; }
     std::int64_t status() const { return status_; }
+    const QString& recordID() const { return recordID_; }
 
     // The server's "message" text; else the first text of the
     // alphabetically first "fields" entry that has one; else the error code.
@@ -45,6 +50,7 @@ private:
     std::map<QString, QString> settings_;
     std::optional<QString> reason_;
     std::int64_t status_;
+    QString recordID_;
 };
 
 } // namespace tf

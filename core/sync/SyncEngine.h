@@ -22,6 +22,7 @@
 #include "core/store/SentCreate.h"
 #include "core/store/ServerChildren.h"
 #include "core/sync/AccessChange.h"
+#include "core/sync/AnnouncedFile.h"
 #include "core/sync/DeletionCode.h"
 #include "core/sync/DetailEdits.h"
 #include "core/sync/EditContext.h"
@@ -498,6 +499,13 @@ public:
     // The file's bytes, fetched through a private working folder that is
     // gone again whatever happens.
     QCoro::Task<QByteArray> fileData(FileRecord file);
+    // A file whose bytes someone else uploads: announced now, the server's
+    // pending file kept in the copy, and confirmed later once the bytes are
+    // there. Nothing is queued: a refusal or a failure is thrown, the
+    // engine offline is EngineError::offline, a file that does not fit its
+    // to-do EngineError::invalid before anything is sent.
+    QCoro::Task<AnnouncedFile> announceFile(FileRecord file);
+    QCoro::Task<FileRecord> confirmFile(QString fileID);
     // Brings back the to-do of the newest undo entry (SyncEngineUndo.cpp):
     // locally while its delete is still queued, else through the server.
     // None when the log is empty. A failure keeps the entry.

@@ -4,6 +4,7 @@
 #include "core/net/ByteTransfer.h"
 #include "core/net/FileAccessError.h"
 #include "core/net/RequestPath.h"
+#include "core/store/RoomChecks.h"
 #include "core/store/Store.h"
 #include "core/sync/ServerObject.h"
 #include "core/sync/SyncEngineMerge.h"
@@ -117,6 +118,42 @@ void SyncEngine::settleFileCreate(const JSONValue& reply, const Pending& change,
     const Pending answered{EntityType::file, change.id, PendingKind::create, sent.generation};
     applyReply(reply, answered, sent.again, createMergeStep<FileRecord>(change.id, sent.json));
     store_->write([&](sql::Handle& h) { Store::forgetFileUpload(change.id, h); });
+}
+
+QCoro::Task<AnnouncedFile> SyncEngine::announceFile(FileRecord file)
+{
+    file.revision = 0;
+    file.state = FileRecord::pending;
+    store_->read([&](sql::Handle& h) { RoomChecks::ensureFileFits(file, limits_, h); });
+    QCoro::Task<JSONValue> call = serverCall(QStringLiteral("POST"), filesPath(), JSONValue(file.json()));
+    const JSONValue reply = co_await std::move(call);
+    const JSONValue* object = reply.find(QStringLiteral("object"));
+    const std::optional<QUrl> uploadURL = uploadAddress(reply);
+    if (!object || !object->objectValue() || !uploadURL)
+        throw EngineError::invalid(QStringLiteral("The server named no place for the file's bytes."));
+    const FileRecord kept = store_->write([&](sql::Handle& h) {
+        apply(*object, h, false);
+        return Store::find<FileRecord>(file.id, h).value_or(file);
+    });
+    co_return AnnouncedFile{kept, *uploadURL};
+}
+
+QCoro::Task<FileRecord> SyncEngine::confirmFile(QString fileID)
+{
+    const std::optional<FileRecord> file = store_->read([&](sql::Handle& h) { return Store::find<FileRecord>(fileID, h); });
+    if (!file)
+        throw EngineError::notFound(fileID);
+    JSONValue::Object body = file->json();
+    body[QStringLiteral("revision")] = JSONValue(file->revision);
+    body[QStringLiteral("state")] = JSONValue(FileRecord::ready);
+    QCoro::Task<JSONValue> call = serverCall(QStringLiteral("PUT"), filePath(fileID), JSONValue(std::move(body)));
+    const JSONValue reply = co_await std::move(call);
+    const JSONValue* object = reply.find(QStringLiteral("object"));
+    co_return store_->write([&](sql::Handle& h) {
+        if (object && object->objectValue())
+            apply(*object, h, false);
+        return Store::find<FileRecord>(fileID, h).value_or(*file);
+    });
 }
 
 QCoro::Task<QUrl> SyncEngine::downloadURL(QString fileID)

@@ -134,7 +134,7 @@ bool revertAnswered(const SyncEngine& engine, const ApiError& error, const Pendi
     });
     // Told only once the change is undone, and never for a row edited meanwhile.
     if (reverted && !gone)
-        engine.reportRefusal(Refusal(sent.type, std::move(named), Refusal::reason(error), error.status()));
+        engine.reportRefusal(Refusal(sent.type, std::move(named), Refusal::reason(error), error.status(), sent.id));
     return reverted;
 }
 
@@ -177,7 +177,7 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change)
         const bool removed = store_->write(
             [&](sql::Handle& h) { return Store::resolveRefusedCreate<R>(change.id, sent.generation, h); });
         if (removed && refusalHandler_)
-            refusalHandler_(Refusal(change.type, refusedSettings(*row), Refusal::reason(error), error.status()));
+            refusalHandler_(Refusal(change.type, refusedSettings(*row), Refusal::reason(error), error.status(), change.id));
     }
 }
 
@@ -276,7 +276,7 @@ QCoro::Task<void> SyncEngine::pushDelete(Pending change)
                 // A refused delete puts the record back, whatever changed
                 // meanwhile, and says why, as every refused change does.
                 store_->write([&](sql::Handle& h) { revert<R>(std::nullopt, change.id, h); });
-                reportRefusal(Refusal(change.type, {}, Refusal::reason(error), error.status()));
+                reportRefusal(Refusal(change.type, {}, Refusal::reason(error), error.status(), change.id));
                 co_return;
             }
             const JSONValue* current = error.body().find(QStringLiteral("current"));
