@@ -5,6 +5,7 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace tf::app::detail {
 namespace {
@@ -32,6 +33,15 @@ FlippedStackView::FlippedStackView(QWidget* parent) : QWidget(parent)
 void FlippedStackView::addArrangedView(QWidget* view, int spacingAfter)
 {
     addArrangedViews({view}, spacingAfter);
+}
+
+std::vector<QWidget*> FlippedStackView::takeArrangedViews()
+{
+    for (QWidget* view : views_) {
+        view->removeEventFilter(this);
+    }
+    spacing_.clear();
+    return std::exchange(views_, {});
 }
 
 void FlippedStackView::addArrangedViews(const std::vector<QWidget*>& views, int spacingAfter)

@@ -24,6 +24,9 @@ public:
     void setSpacingAfter(QWidget* view, int spacing);
     void setMargins(const QMargins& margins);
     const std::vector<QWidget*>& arrangedViews() const { return views_; }
+    // Stops arranging every view and hands them over, still children of the
+    // stack, so the owner can delete them a few at a time.
+    std::vector<QWidget*> takeArrangedViews();
 
     // Places every view now and runs onLayout.
     void relayout();

@@ -298,5 +298,40 @@ TEST_F(DetailThread, ALongThreadArrivesOverTheNextTurnsAndASwitchStopsIt)
     EXPECT_EQ(p.commentViews().front()->text().toPlainText(), QStringLiteral("Only one"));
 }
 
+TEST_F(DetailThread, ALeftThreadIsHiddenAtOnceAndItsViewsGoOverTheNextTurns)
+{
+    const int many = int(app::TaskDetailViewController::dropBatch) * 2 + 3;
+    for (int i = 0; i < many; ++i) {
+        comment(task, QStringLiteral("u-bo"), QStringLiteral("Long thread %1").arg(i), 5000 - i);
+    }
+    const QString other = addTask(QStringLiteral("Short thread"));
+    comment(other, QStringLiteral("u-bo"), QStringLiteral("Only one"));
+    app::TaskDetailViewController& p = open();
+    model->setSelectedTaskIDs({task});
+    ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == std::size_t(many); }));
+    const QPointer<QWidget> leftStack = p.commentsStack();
+    std::vector<QPointer<QWidget>> left;
+    for (app::detail::CommentView* view : p.commentViews()) {
+        left.emplace_back(view);
+    }
+
+    model->setSelectedTaskIDs({other});
+    model->setSelectedTaskIDs({task});
+    model->setSelectedTaskIDs({other});
+    for (const QPointer<QWidget>& view : left) {
+        ASSERT_TRUE(view.isNull() || !view->isVisible()) << "no view of a left thread shows";
+    }
+    ASSERT_EQ(p.commentViews().size(), 1u);
+    EXPECT_TRUE(p.commentViews().front()->isVisible());
+    EXPECT_GT(p.retiredViewCount(), app::TaskDetailViewController::dropBatch) << "not all deleted in the switch";
+
+    ASSERT_TRUE(runUntil([&] { return p.retiredViewCount() == 0; }));
+    for (const QPointer<QWidget>& view : left) {
+        EXPECT_TRUE(view.isNull());
+    }
+    EXPECT_TRUE(leftStack.isNull()) << "the left thread's stack is gone too";
+    EXPECT_EQ(p.commentViews().front()->text().toPlainText(), QStringLiteral("Only one"));
+}
+
 } // namespace
 } // namespace tf::testing

@@ -178,6 +178,10 @@ public:
     static constexpr int commentSpacing = 18;
     // Comment views made in one turn of the event loop.
     static constexpr std::size_t threadBatch = 8;
+    // Views of a left thread deleted in one turn.
+    static constexpr std::size_t dropBatch = 12;
+    // Views of left threads not yet deleted.
+    std::size_t retiredViewCount() const;
 
 signals:
     // After every redraw that found the selected to-do.
@@ -210,6 +214,8 @@ private:
     void drawWhoChip(const TaskRecord& task, const Palette& palette);
     void rebuildThread(const std::vector<CommentContent>& comments, const Palette& palette);
     void appendCommentViews(const Palette& palette);
+    void retireThread(detail::FlippedStackView* stack);
+    void dropRetiredViews();
     void considerReadMark(const QString& taskID);
     void scrollTo(int y, bool animated);
     bool commentFieldIsEditing() const;
@@ -263,6 +269,13 @@ private:
     bool titleFitQueued_ = false;
     // Counts thread rebuilds, so a batch of an older one stops.
     int threadBuild_ = 0;
+
+    // Left threads, hidden, and their views still to delete.
+    struct Retired {
+        QPointer<QWidget> stack;
+        std::vector<QPointer<QWidget>> views;
+    };
+    std::vector<Retired> retired_;
 
     std::optional<TaskRecord> task_;
     std::vector<CommentContent> shownComments_;

@@ -157,8 +157,7 @@ void TaskDetailViewController::rebuildThread(const std::vector<CommentContent>& 
     ++threadBuild_;
     auto* stack = makeCommentsStack();
     stack->resize(commentsBox_->width(), 0);
-    commentsStack_->hide();
-    commentsStack_->deleteLater();
+    retireThread(commentsStack_);
     commentsStack_ = stack;
     commentsBox_->setHidden(comments.empty());
     appendCommentViews(palette);
@@ -189,6 +188,48 @@ void TaskDetailViewController::appendCommentViews(const Palette& palette)
     if (hooks.revealSentComment) {
         hooks.revealSentComment();
     }
+}
+
+void TaskDetailViewController::retireThread(FlippedStackView* stack)
+{
+    // Hidden at once as a whole; deleting 200 views at once would cost the
+    // switch its frame, so they go over the next turns.
+    stack->hide();
+    stack->onLayout = {};
+    const std::vector<QWidget*> views = stack->takeArrangedViews();
+    retired_.push_back(Retired{stack, {views.begin(), views.end()}});
+    if (retired_.size() == 1) {
+        QTimer::singleShot(0, this, &TaskDetailViewController::dropRetiredViews);
+    }
+}
+
+void TaskDetailViewController::dropRetiredViews()
+{
+    std::size_t budget = dropBatch;
+    while (!retired_.empty() && (budget > 0 || retired_.front().views.empty())) {
+        Retired& oldest = retired_.front();
+        while (!oldest.views.empty() && budget > 0) {
+            delete oldest.views.back().data();
+            oldest.views.pop_back();
+            --budget;
+        }
+        if (oldest.views.empty()) {
+            delete oldest.stack.data();
+            retired_.erase(retired_.begin());
+        }
+    }
+    if (!retired_.empty()) {
+        QTimer::singleShot(0, this, &TaskDetailViewController::dropRetiredViews);
+    }
+}
+
+std::size_t TaskDetailViewController::retiredViewCount() const
+{
+    std::size_t count = 0;
+    for (const Retired& retired : retired_) {
+        count += retired.views.size();
+    }
+    return count;
 }
 
 std::vector<CommentView*> TaskDetailViewController::commentViews() const
