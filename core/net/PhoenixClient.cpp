@@ -262,6 +262,11 @@ QCoro::Task<void> PhoenixClient::heartbeatLoop(std::weak_ptr<PhoenixClient> weak
     std::int64_t generation)
 {
     for (;;) {
+        // The clock lives as long as the client: a heartbeat that held the
+        // last reference must not sleep on it once the client is gone.
+        if (weak.expired()) {
+            co_return;
+        }
         try {
             co_await clock.sleep(interval);
         } catch (const ClockStopped&) {
