@@ -128,8 +128,10 @@ TEST_F(TfMcpTaskWrites, UpdateTaskChangesOnlyTheFieldsGiven)
     // A reminder is the acting user's own: the answer shows it.
     const JSONValue reminded = s.answer("update_task", {{"task", first}, {"reminder", "2027-03-04T09:30:00+02:00"}});
     EXPECT_EQ(member(member(reminded, "updated"), "reminder"), JSONValue("2027-03-04T07:30:00.000Z"));
-    const JSONValue cleared = s.answer("update_task", {{"task", first}, {"reminder", "none"}});
-    EXPECT_EQ(member(member(cleared, "updated"), "reminder"), JSONValue());
+    ASSERT_EQ(errorOf(s.call("update_task", {{"task", first}, {"reminder", "none"}})), QString());
+    for (const JSONValue& kept : server::testing::items(ann.get(QStringLiteral("/reminders")).body, "objects")) {
+        EXPECT_NE(textAt(kept, "task_id"), first) << "the cleared reminder is gone from the server";
+    }
 
     // Refused forms name the argument and change nothing.
     const JSONValue unchanged = taskOnServer(first);
