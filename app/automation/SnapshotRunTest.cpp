@@ -6,6 +6,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "testing/app/Gallery.h"
+#include "testing/keychain/PrivateSecretService.h"
 #include "testing/server/SyncTestClient.h"
 #include "testing/store/RecordMakers.h"
 
@@ -94,8 +95,9 @@ protected:
     {
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
-        EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
-        EXPECT_EQ(program.readAllStandardError(), QByteArray());
+        // As text, so that a sanitizer's report reads whole in the failure.
+        EXPECT_EQ(program.readAllStandardOutput().toStdString(), "");
+        EXPECT_EQ(program.readAllStandardError().toStdString(), "");
     }
 
     static QJsonObject report(const QString& file)
@@ -224,12 +226,18 @@ TEST_F(SnapshotRun, WithoutASessionTheSignInWindowIsPicturedAndTheProgramEnds)
 
 TEST_F(SnapshotRun, AQueuedAnswerCancelsTheSignOutConfirmationAndTheReportSaysWhatItShowed)
 {
+    // With a keyring, so that no notice of a sign-in kept for this session
+    // only can come up first and take the queued answer.
+    const tf::testing::PrivateSecretService secrets;
+    if (!secrets.ready()) {
+        GTEST_SKIP() << "no Secret Service daemon on this machine";
+    }
     seed(false);
     const QString shot = path(QStringLiteral("run.png"));
     const QString facts = path(QStringLiteral("report.json"));
     const QString dump = path(QStringLiteral("dump.txt"));
     auto program = start({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts}, {"TF_SNAPSHOT_DUMP", dump},
-        {"TF_SNAPSHOT_ACTIONS", "answer:Cancel;signOut:;toggleSidebar"}});
+        {"TF_SNAPSHOT_ACTIONS", "answer:Cancel;signOut:;toggleSidebar"}, {"DBUS_SESSION_BUS_ADDRESS", secrets.busAddress()}});
     ASSERT_TRUE(ended(*program));
     expectCleanEnd(*program);
 
@@ -242,8 +250,7 @@ TEST_F(SnapshotRun, AQueuedAnswerCancelsTheSignOutConfirmationAndTheReportSaysWh
         << seen.value("text").toString().toStdString();
     EXPECT_EQ(seen.value("pressed").toString(), QStringLiteral("Cancel"));
     EXPECT_EQ(seen.value("field").toString(), QString());
-    // Other notices (a keychain this machine lacks) may stay up; the answered one is gone.
-    EXPECT_FALSE(out.value("alerts_or_sheets").toArray().contains(QStringLiteral("QMessageBox: Sign out?")));
+    EXPECT_EQ(out.value("alerts_or_sheets").toArray(), QJsonArray());
     EXPECT_EQ(out.value("unhandled_steps").toArray(), QJsonArray());
     EXPECT_FALSE(QImage(path(QStringLiteral("run-dialog1.png"))).isNull());
     EXPECT_FALSE(QImage(shot).isNull());

@@ -1,8 +1,12 @@
 #include "platform/keychain/KeychainSecretStore.h"
 
-#include "platform/async/OneShot.h"
 #include "platform/keychain/SecretStoreError.h"
 
+#include <QCoro/QCoroFuture>
+#include <QMetaObject>
+#include <QObject>
+#include <QPromise>
+#include <QThread>
 #include <qt6keychain/keychain.h>
 
 #include <memory>
@@ -10,15 +14,56 @@
 namespace tf {
 namespace {
 
-// A job is deleted later, not in place: the coroutine resumes inside the
-// job's own finished signal.
-template <class J>
-using JobHandle = std::unique_ptr<J, void (*)(J*)>;
+enum class Operation { write, read, remove };
 
-template <class J>
-JobHandle<J> makeJob(const QString& service, const SecretStore::Key& key)
+// What a finished job said, copied out on the job's own thread.
+struct Outcome {
+    QKeychain::Error error = QKeychain::OtherError;
+    QString errorString;
+    QString text;
+};
+
+// Fulfils its future exactly once: with the job's outcome, or as a failure
+// when the job never ran (the store went away first).
+class PendingOutcome {
+public:
+    PendingOutcome() { promise_.start(); }
+    ~PendingOutcome()
+    {
+        if (!given_) {
+            give({QKeychain::OtherError, QStringLiteral("The secret store closed before it answered."), {}});
+        }
+    }
+    PendingOutcome(const PendingOutcome&) = delete;
+    PendingOutcome& operator=(const PendingOutcome&) = delete;
+
+    QFuture<Outcome> future() { return promise_.future(); }
+    void give(Outcome outcome)
+    {
+        given_ = true;
+        promise_.addResult(std::move(outcome));
+        promise_.finish();
+    }
+
+private:
+    QPromise<Outcome> promise_;
+    bool given_ = false;
+};
+
+QKeychain::Job* makeJob(Operation operation, const QString& service, const SecretStore::Key& key, const QString& secret)
 {
-    JobHandle<J> job(new J(service), [](J* j) { j->deleteLater(); });
+    QKeychain::Job* job = nullptr;
+    switch (operation) {
+    case Operation::write: {
+        auto* writing = new QKeychain::WritePasswordJob(service);
+        writing->setTextData(secret);
+        job = writing;
+        break;
+    }
+    case Operation::read: job = new QKeychain::ReadPasswordJob(service); break;
+    case Operation::remove: job = new QKeychain::DeletePasswordJob(service); break;
+    }
+    // Deleted by us once it has said what it had to say.
     job->setAutoDelete(false);
     // No plaintext file when no store answers.
     job->setInsecureFallback(false);
@@ -27,13 +72,22 @@ JobHandle<J> makeJob(const QString& service, const SecretStore::Key& key)
     return job;
 }
 
-// Connected before the start, so that a job that ends at once is not missed.
-QCoro::Task<void> run(QKeychain::Job& job)
+// On the home thread: the job from start to end, its outcome copied into
+// `pending` before the job goes.
+void runJob(Operation operation, const QString& service, const SecretStore::Key& key, const QString& secret,
+    const std::shared_ptr<PendingOutcome>& pending)
 {
-    OneShot<bool> finished;
-    QObject::connect(&job, &QKeychain::Job::finished, [finished](QKeychain::Job*) mutable { finished.resolve(true); });
-    job.start();
-    co_await finished;
+    QKeychain::Job* job = makeJob(operation, service, key, secret);
+    // Connected before the start, so that a job that ends at once is not missed.
+    QObject::connect(job, &QKeychain::Job::finished, job, [pending](QKeychain::Job* done) {
+        Outcome outcome{done->error(), done->errorString(), {}};
+        if (auto* reading = qobject_cast<QKeychain::ReadPasswordJob*>(done)) {
+            outcome.text = reading->textData();
+        }
+        pending->give(std::move(outcome));
+        done->deleteLater();
+    });
+    job->start();
 }
 
 SecretStoreError::Reason reasonOf(QKeychain::Error error)
@@ -51,45 +105,62 @@ SecretStoreError::Reason reasonOf(QKeychain::Error error)
     return SecretStoreError::Reason::failed;
 }
 
-void throwUnlessDone(const QKeychain::Job& job)
+void throwUnlessDone(const Outcome& outcome)
 {
-    if (job.error() != QKeychain::NoError) {
-        throw SecretStoreError(reasonOf(job.error()), job.errorString());
+    if (outcome.error != QKeychain::NoError) {
+        throw SecretStoreError(reasonOf(outcome.error), outcome.errorString);
     }
+}
+
+QCoro::Task<Outcome> perform(
+    QObject* home, Operation operation, QString service, SecretStore::Key key, QString secret = {})
+{
+    auto pending = std::make_shared<PendingOutcome>();
+    QFuture<Outcome> outcome = pending->future();
+    if (QThread::currentThread() == home->thread()) {
+        runJob(operation, service, key, secret, pending);
+    } else {
+        QMetaObject::invokeMethod(
+            home,
+            [operation, service, key, secret, pending] { runJob(operation, service, key, secret, pending); },
+            Qt::QueuedConnection);
+    }
+    pending.reset();
+    co_return co_await outcome;
 }
 
 } // namespace
 
-KeychainSecretStore::KeychainSecretStore(QString service) : service_(std::move(service)) {}
+KeychainSecretStore::KeychainSecretStore(QString service)
+    : service_(std::move(service)), home_(std::make_unique<QObject>())
+{
+}
+
+KeychainSecretStore::~KeychainSecretStore() = default;
 
 QCoro::Task<SecretStore::Kept> KeychainSecretStore::write(Key key, QString secret)
 {
-    auto job = makeJob<QKeychain::WritePasswordJob>(service_, key);
-    job->setTextData(secret);
-    co_await run(*job);
-    throwUnlessDone(*job);
+    throwUnlessDone(co_await perform(home_.get(), Operation::write, service_, key, std::move(secret)));
     co_return Kept::stored;
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(Key key)
 {
-    auto job = makeJob<QKeychain::ReadPasswordJob>(service_, key);
-    co_await run(*job);
-    if (job->error() == QKeychain::EntryNotFound) {
+    const Outcome outcome = co_await perform(home_.get(), Operation::read, service_, key);
+    if (outcome.error == QKeychain::EntryNotFound) {
         co_return std::nullopt;
     }
-    throwUnlessDone(*job);
-    co_return job->textData();
+    throwUnlessDone(outcome);
+    co_return outcome.text;
 }
 
 QCoro::Task<void> KeychainSecretStore::remove(Key key)
 {
-    auto job = makeJob<QKeychain::DeletePasswordJob>(service_, key);
-    co_await run(*job);
-    if (job->error() == QKeychain::EntryNotFound) {
+    const Outcome outcome = co_await perform(home_.get(), Operation::remove, service_, key);
+    if (outcome.error == QKeychain::EntryNotFound) {
         co_return;
     }
-    throwUnlessDone(*job);
+    throwUnlessDone(outcome);
 }
 
 } // namespace tf

@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 // GLib names a field "signals", which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -84,6 +91,43 @@ TEST_F(KeychainSecretStoreTest, ItemsOfAnotherServiceNameStayApart)
     EXPECT_EQ(blockOn(other.read(alice)), std::nullopt);
     blockOn(other.remove(alice));
     EXPECT_EQ(blockOn(store.read(alice)), QStringLiteral("ours"));
+}
+
+// The handoff's publisher reaches the store from a worker thread, and may
+// stop waiting while its job is still out.
+TEST_F(KeychainSecretStoreTest, CallsFromOtherThreadsEachGetTheirOwnAnswerWhileThisThreadUsesTheStoreToo)
+{
+    constexpr int workers = 4;
+    std::vector<std::optional<QString>> answers(workers);
+    std::atomic_int finished = 0;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < workers; ++i) {
+        threads.emplace_back(QThread::create([this, i, &answers, &finished] {
+            const SecretStore::Key key{QStringLiteral("u-worker-%1").arg(i), alice.server};
+            // One gives up at once; its write still lands.
+            if (i == 0) {
+                EXPECT_EQ(blockOnFor(store.read(alice), std::chrono::milliseconds(0)), std::nullopt);
+            }
+            blockOn(store.write(key, QStringLiteral("secret %1").arg(i)));
+            answers[i] = blockOn(store.read(key));
+            blockOn(store.remove(key));
+            ++finished;
+        }));
+        threads.back()->start();
+    }
+    blockOn(store.write(alice, QStringLiteral("main")));
+    const QDeadlineTimer guard(30000);
+    while (finished < workers && !guard.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    for (auto& thread : threads) {
+        thread->wait();
+    }
+    ASSERT_EQ(finished, workers) << "a worker's call was never answered";
+    for (int i = 0; i < workers; ++i) {
+        EXPECT_EQ(answers[i], QStringLiteral("secret %1").arg(i));
+    }
+    EXPECT_EQ(blockOn(store.read(alice)), QStringLiteral("main"));
 }
 
 } // namespace
