@@ -1,21 +1,12 @@
 #include "app/tasks/TaskActions.h"
 
-#include "app/shell/AppModel.h"
-#include "app/shell/DeferredWork.h"
 #include "app/tasks/TaskListViewController.h"
-#include "core/net/NetworkWatcher.h"
 #include "core/net/SyncCoordinator.h"
 #include "core/store/Store.h"
 #include "kit/actions/ActionRouter.h"
-#include "kit/actions/UndoManager.h"
-#include "platform/async/Blocking.h"
-#include "testing/app/AppModelFixture.h"
-#include "testing/sync/ServerRoundFixture.h"
+#include "testing/app/ServerWindowsFixture.h"
 
 #include <QAction>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -24,39 +15,16 @@ namespace {
 
 // Ann's commands on her to-dos against the stand-in server on 127.0.0.1
 // in development mode, over the real socket, with their undo steps.
-class TaskActionsServer : public AnnAndBobFixture {
+class TaskActionsServer : public ServerWindowsFixture {
 protected:
-    QTemporaryDir folder;
-    QSettings defaults{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
-    std::unique_ptr<app::AppModel> model;
-    app::DeferredWork deferred{Clock::system()};
-    kit::UndoManager undo;
-    QWidget window;
-    app::TaskListViewController* pane = nullptr;
     QString errands, home;
     QStringList ids;
 
     void SetUp() override
     {
-        app::AppModel::Sources s;
-        s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-        s.timeZoneID = [] { return QStringLiteral("UTC"); };
-        s.storePath = folder.filePath(QStringLiteral("ann.sqlite"));
-        s.settings = &defaults;
-        const app::Account account{harness.base(), annMail, QString::fromUtf8(ann.token), ann.userId};
-        model = std::make_unique<app::AppModel>(account, s);
-        app::TaskListViewController::Options options;
-        options.deferred = &deferred;
-        options.windowIsActive = [] { return true; };
-        options.undo = &undo;
-        pane = new app::TaskListViewController(*model, options, &window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(pane);
-        window.resize(560, 700);
-        window.show();
-        blockOn(model->startSync());
-        ASSERT_TRUE(runUntil([&] { return model->syncStatus().kind() == SyncStatus::Kind::idle; }));
+        anns = model(ann, &Clock::system());
+        showPane(*anns);
+        startSyncing(*anns);
 
         errands = st::newId();
         home = st::newId();
@@ -65,11 +33,10 @@ protected:
         ids = {st::newId(), st::newId()};
         ok(ann.createTask(ids[0], errands, QStringLiteral("Bank")));
         ok(ann.createTask(ids[1], errands, QStringLiteral("Letter")));
-        blockOn(model->coordinator().syncNow());
-        model->setSelection(app::Selection::list(errands));
-        ASSERT_TRUE(runUntil([&] { return model->store().tasks(errands).size() == 2; }));
+        blockOn(anns->coordinator().syncNow());
+        anns->setSelection(app::Selection::list(errands));
+        ASSERT_TRUE(runUntil([&] { return anns->store().tasks(errands).size() == 2; }));
     }
-    void TearDown() override { blockOn(model->shutdown()); }
 
     // The server's copy of each to-do, "-" once it is gone.
     QStringList onServer()
@@ -111,7 +78,7 @@ protected:
 
 TEST_F(TaskActionsServer, CommandsAndTheirUndoReachTheServer)
 {
-    model->engine().tasks().completeTask(ids[1], true);
+    anns->engine().tasks().completeTask(ids[1], true);
     ASSERT_TRUE(serverShows({"Bank", "Letter done"}));
     const QString tomorrow = Store::localDate(QDateTime::currentDateTimeUtc(), 1);
 
@@ -139,11 +106,11 @@ TEST_F(TaskActionsServer, CommandsAndTheirUndoReachTheServer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         undo.removeAllActions();
-        model->setSelectedTaskIDs(ids);
+        anns->setSelectedTaskIDs(ids);
         QAction sender;
         kit::ActionRouter::setSelector(&sender, c.selector);
         kit::ActionRouter::setRepresentedObject(&sender, c.value);
-        pane->actions()->perform(c.selector, &sender);
+        listPane->actions()->perform(c.selector, &sender);
         ASSERT_TRUE(serverShows(c.after)) << onServer().join(", ").toStdString();
         EXPECT_EQ(undo.canUndo(), !c.undoName.isEmpty());
         if (c.undoName.isEmpty()) {
