@@ -18,7 +18,7 @@ namespace tf::testing {
 // over while it shows; it closes afterwards.
 inline void withContextMenu(kit::RowTable& table, const QPoint& at, const std::function<void(QMenu&)>& use)
 {
-    table.setMenuRunner([&](QMenu& menu, const QPoint& where) {
+    table.setMenuRunner([use](QMenu& menu, const QPoint& where) {
         menu.popup(where);
         drainEvents();
         use(menu);
