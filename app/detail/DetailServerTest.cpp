@@ -31,7 +31,6 @@ using app::detail::RelatedView;
 class DetailServer : public ServerWindowsFixture {
 protected:
     const QString list = st::newId(), task = st::newId();
-    std::unique_ptr<app::AppModel> anns, bobs;
 
     void SetUp() override
     {
@@ -54,11 +53,7 @@ protected:
         if (app::PreviewPanel* panel = QuickLooker::shared().panel()) {
             panel->close();
         }
-        for (auto* m : {bobs.get(), anns.get()}) {
-            if (m) {
-                blockOn(m->shutdown());
-            }
-        }
+        ServerWindowsFixture::TearDown();
     }
 
     // The record as the server holds it now; none once it is deleted.

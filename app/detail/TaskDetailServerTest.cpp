@@ -19,7 +19,6 @@ namespace {
 class DetailPaneServer : public ServerWindowsFixture {
 protected:
     const QString list = st::newId(), task = st::newId();
-    std::unique_ptr<app::AppModel> anns, bobs;
     std::unique_ptr<app::TaskDetailViewController> pane;
 
     void SetUp() override
@@ -40,11 +39,7 @@ protected:
     void TearDown() override
     {
         pane.reset();
-        for (auto* m : {bobs.get(), anns.get()}) {
-            if (m) {
-                blockOn(m->shutdown());
-            }
-        }
+        ServerWindowsFixture::TearDown();
     }
 
     std::optional<JSONValue> onServer(const QString& path, const QString& id)

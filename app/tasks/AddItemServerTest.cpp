@@ -1,17 +1,9 @@
-#include "app/shell/AppModel.h"
 #include "core/model/records/RecordTypes.h"
-#include "core/net/NetworkWatcher.h"
-#include "core/net/SyncCoordinator.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
-#include "platform/async/Blocking.h"
-#include "testing/app/AppModelFixture.h"
+#include "testing/app/ServerWindowsFixture.h"
 #include "testing/store/RecordMakers.h"
-#include "testing/sync/ServerRoundFixture.h"
-
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +12,8 @@ namespace {
 
 // Ann's window model against the stand-in server on 127.0.0.1; what an add
 // left is read back from the server.
-class AddItemServer : public AnnAndBobFixture {
+class AddItemServer : public ServerWindowsFixture {
 protected:
-    QTemporaryDir folder;
-    QSettings defaults{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
-    std::unique_ptr<app::AppModel> model;
     const QString errands = st::newId();
     const QString shared = st::newId();
     QString inbox;
@@ -35,27 +24,19 @@ protected:
         ok(ann.createList(shared, QStringLiteral("House")));
         shareList(ann, shared, bob, bobMail);
         inbox = ann.inboxId();
-        app::AppModel::Sources s;
-        s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-        s.timeZoneID = [] { return QStringLiteral("UTC"); };
-        s.storePath = folder.filePath(QStringLiteral("ann.sqlite"));
-        s.settings = &defaults;
-        const app::Account account{harness.base(), annMail, QString::fromUtf8(ann.token), ann.userId};
-        model = std::make_unique<app::AppModel>(account, s);
-        blockOn(model->startSync());
-        ASSERT_TRUE(runUntil([&] { return model->syncStatus().kind() == SyncStatus::Kind::idle; }));
+        anns = model(ann, &Clock::system());
+        startSyncing(*anns);
     }
-    void TearDown() override { blockOn(model->shutdown()); }
 
     void setSetting(const QString& key, const QString& value)
     {
-        model->engine().settings().setSetting(key, value);
+        anns->engine().settings().setSetting(key, value);
     }
 
     // The local to-do of that title, once it is there.
     std::optional<TaskRecord> added(const QString& listID, const QString& title) const
     {
-        for (const TaskRecord& task : model->store().tasks(listID)) {
+        for (const TaskRecord& task : anns->store().tasks(listID)) {
             if (task.title == title) {
                 return task;
             }
@@ -78,7 +59,7 @@ QString textOf(const JSONValue& object, const char* key)
 
 TEST_F(AddItemServer, EachSelectionAndInputReachesTheServerWithItsListAndFields)
 {
-    const QString today = Store::localDate(model->clock().now(), 0);
+    const QString today = Store::localDate(anns->clock().now(), 0);
     const QString tomorrow = Store::dayAfter(today);
     QuickAdd chosen;
     chosen.title = QStringLiteral("Pay rent");
@@ -124,8 +105,8 @@ TEST_F(AddItemServer, EachSelectionAndInputReachesTheServerWithItsListAndFields)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setSetting(QStringLiteral("smart_dates"), c.smartDates);
-        model->setSelection(c.selection);
-        model->addItem(c.text, c.dates, c.starred, c.assignBob ? std::optional(bobID) : std::nullopt);
+        anns->setSelection(c.selection);
+        anns->addItem(c.text, c.dates, c.starred, c.assignBob ? std::optional(bobID) : std::nullopt);
         std::optional<TaskRecord> local;
         ASSERT_TRUE(runUntil([&] { return (local = added(c.list, c.title)).has_value(); }));
         JSONValue remote;
@@ -143,7 +124,7 @@ TEST_F(AddItemServer, EachSelectionAndInputReachesTheServerWithItsListAndFields)
 
 TEST_F(AddItemServer, MentionsAndRemindersReachTheServer)
 {
-    const QString tomorrow = Store::dayAfter(Store::localDate(model->clock().now(), 0));
+    const QString tomorrow = Store::dayAfter(Store::localDate(anns->clock().now(), 0));
     const QString me = ann.userId;
     const QString bobID = bob.userId;
     struct Case {
@@ -164,9 +145,9 @@ TEST_F(AddItemServer, MentionsAndRemindersReachTheServer)
         {"a reminder", QStringLiteral("Call plumber tomorrow 9am"), std::nullopt, QStringLiteral("Call plumber"), QString(),
             tomorrow, tomorrow + QStringLiteral("T09:00:00Z")},
     };
-    model->setSelection(app::Selection::list(shared));
+    anns->setSelection(app::Selection::list(shared));
     // The name a mention is read by, as Bob's device would have given it.
-    model->store().write([&](sql::Handle& h) {
+    anns->store().write([&](sql::Handle& h) {
         std::optional<UserRecord> known = Store::fetch<UserRecord>(bobID, h);
         UserRecord user = known ? *known : makeUser(bobID);
         user.name = QStringLiteral("Bob");
@@ -178,7 +159,7 @@ TEST_F(AddItemServer, MentionsAndRemindersReachTheServer)
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        model->addItem(c.text, QuickAdd::Dates::read(), false, c.chosen);
+        anns->addItem(c.text, QuickAdd::Dates::read(), false, c.chosen);
         std::optional<TaskRecord> local;
         ASSERT_TRUE(runUntil([&] { return (local = added(shared, c.title)).has_value(); }));
         ASSERT_TRUE(runUntil([&] {
@@ -188,10 +169,10 @@ TEST_F(AddItemServer, MentionsAndRemindersReachTheServer)
         const JSONValue remote = onServer(local->id);
         EXPECT_EQ(textOf(remote, "title"), c.title);
         EXPECT_EQ(textOf(remote, "due_date"), c.due);
-        const std::optional<ReminderRecord> reminder = model->store().reminder(local->id);
+        const std::optional<ReminderRecord> reminder = anns->store().reminder(local->id);
         EXPECT_EQ(reminder ? reminder->remindAt : QString(), c.remindAt);
         if (reminder) {
-            ASSERT_TRUE(runUntil([&] { return !model->store().pending(EntityType::reminder, reminder->id).has_value(); }))
+            ASSERT_TRUE(runUntil([&] { return !anns->store().pending(EntityType::reminder, reminder->id).has_value(); }))
                 << "the server took the reminder";
         }
     }
@@ -199,11 +180,11 @@ TEST_F(AddItemServer, MentionsAndRemindersReachTheServer)
 
 TEST_F(AddItemServer, TheTopSettingPutsAToDoFromASmartListFirstInTheInbox)
 {
-    model->setSelection(app::Selection::smart(SmartList::All));
-    model->addItem(QStringLiteral("First"), QuickAdd::Dates::tapped(), false, std::nullopt);
+    anns->setSelection(app::Selection::smart(SmartList::All));
+    anns->addItem(QStringLiteral("First"), QuickAdd::Dates::tapped(), false, std::nullopt);
     ASSERT_TRUE(runUntil([&] { return added(inbox, QStringLiteral("First")).has_value(); }));
     setSetting(QStringLiteral("new_todo_position"), QStringLiteral("top"));
-    model->addItem(QStringLiteral("Second"), QuickAdd::Dates::tapped(), false, std::nullopt);
+    anns->addItem(QStringLiteral("Second"), QuickAdd::Dates::tapped(), false, std::nullopt);
     ASSERT_TRUE(runUntil([&] { return added(inbox, QStringLiteral("Second")).has_value(); }));
     const QString first = added(inbox, QStringLiteral("First"))->id;
     const QString second = added(inbox, QStringLiteral("Second"))->id;
@@ -216,13 +197,13 @@ TEST_F(AddItemServer, TheTopSettingPutsAToDoFromASmartListFirstInTheInbox)
 
 TEST_F(AddItemServer, BlankTextAddsNothing)
 {
-    model->setSelection(app::Selection::smart(SmartList::All));
-    const std::size_t before = model->store().tasks(inbox).size();
+    anns->setSelection(app::Selection::smart(SmartList::All));
+    const std::size_t before = anns->store().tasks(inbox).size();
     for (const QString& blank : {QString(), QStringLiteral("   "), QStringLiteral(" \t\n ")}) {
-        model->addItem(blank, QuickAdd::Dates::read(), true, std::nullopt);
+        anns->addItem(blank, QuickAdd::Dates::read(), true, std::nullopt);
     }
     drainEvents();
-    EXPECT_EQ(model->store().tasks(inbox).size(), before);
+    EXPECT_EQ(anns->store().tasks(inbox).size(), before);
 }
 
 } // namespace

@@ -1,20 +1,11 @@
 #include "app/tasks/TaskListViewController.h"
 
-#include "app/shell/AppModel.h"
-#include "app/shell/DeferredWork.h"
 #include "app/shell/marks/ThemeCheckbox.h"
 #include "app/tasks/TaskCell.h"
 #include "app/tasks/TaskRowView.h"
 #include "app/tasks/TaskTableView.h"
-#include "core/net/NetworkWatcher.h"
 #include "core/net/SyncCoordinator.h"
-#include "platform/async/Blocking.h"
-#include "testing/app/AppModelFixture.h"
-#include "testing/sync/ServerRoundFixture.h"
-
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QVBoxLayout>
+#include "testing/app/ServerWindowsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,42 +16,19 @@ using namespace std::chrono_literals;
 
 // Ann's to-do list against the stand-in server on 127.0.0.1 in development
 // mode, over the real socket; Bob edits through the server's API.
-class TaskListServer : public AnnAndBobFixture {
+class TaskListServer : public ServerWindowsFixture {
 protected:
-    QTemporaryDir folder;
-    QSettings defaults{folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
-    std::unique_ptr<app::AppModel> model;
-    app::DeferredWork deferred{Clock::system()};
-    QWidget window;
-    app::TaskListViewController* pane = nullptr;
-
     void SetUp() override
     {
-        app::AppModel::Sources s;
-        s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-        s.timeZoneID = [] { return QStringLiteral("UTC"); };
-        s.storePath = folder.filePath(QStringLiteral("ann.sqlite"));
-        s.settings = &defaults;
-        const app::Account account{harness.base(), annMail, QString::fromUtf8(ann.token), ann.userId};
-        model = std::make_unique<app::AppModel>(account, s);
-        app::TaskListViewController::Options options;
-        options.deferred = &deferred;
-        options.windowIsActive = [] { return true; };
-        pane = new app::TaskListViewController(*model, options, &window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(pane);
-        window.resize(560, 700);
-        window.show();
-        blockOn(model->startSync());
-        ASSERT_TRUE(runUntil([&] { return model->syncStatus().kind() == SyncStatus::Kind::idle; }));
+        anns = model(ann, &Clock::system());
+        showPane(*anns);
+        startSyncing(*anns);
     }
-    void TearDown() override { blockOn(model->shutdown()); }
 
     QStringList titles() const
     {
         QStringList out;
-        for (const app::TaskListRow& row : pane->drawnRows()) {
+        for (const app::TaskListRow& row : listPane->drawnRows()) {
             if (row.content()) {
                 out.append(row.content()->task.title);
             }
@@ -75,12 +43,12 @@ TEST_F(TaskListServer, ASecondClientsToDosArriveLiveAndItsInvitationShowsTheCard
     ok(ann.createList(list, QStringLiteral("Shared")));
     ok(ann.createTask(st::newId(), list, QStringLiteral("Paint")));
     shareList(ann, list, bob, bobMail);
-    blockOn(model->coordinator().syncNow());
-    model->setSelection(app::Selection::list(list));
+    blockOn(anns->coordinator().syncNow());
+    anns->setSelection(app::Selection::list(list));
     ASSERT_TRUE(runUntil([&] { return titles() == QStringList{"Paint"}; })) << titles().join(", ").toStdString();
 
     bool animated = false;
-    QObject::connect(model.get(), &app::AppModel::storeDidChange, pane, [&] { animated = animated || pane->table()->isAnimating(); });
+    QObject::connect(anns.get(), &app::AppModel::storeDidChange, listPane, [&] { animated = animated || listPane->table()->isAnimating(); });
     ok(bob.createTask(st::newId(), list, QStringLiteral("Buy brushes")));
     ASSERT_TRUE(runUntil([&] { return titles().contains(QStringLiteral("Buy brushes")); }))
         << titles().join(", ").toStdString();
@@ -92,11 +60,11 @@ TEST_F(TaskListServer, ASecondClientsToDosArriveLiveAndItsInvitationShowsTheCard
     ok(bob.createTask(st::newId(), bobs, QStringLiteral("Tickets")));
     ok(bob.post(QStringLiteral("/list_memberships"),
         JSONValue::object({{"id", st::newId()}, {"list_id", bobs}, {"email", annMail}, {"role", "editor"}})));
-    blockOn(model->coordinator().syncNow());
-    model->setSelection(app::Selection::list(bobs));
-    ASSERT_TRUE(runUntil([&] { return pane->pendingInvitation().has_value(); }));
-    ASSERT_EQ(pane->drawnRows().size(), 1u);
-    const app::TaskListInvitation* shown = pane->drawnRows().front().pendingInvitation();
+    blockOn(anns->coordinator().syncNow());
+    anns->setSelection(app::Selection::list(bobs));
+    ASSERT_TRUE(runUntil([&] { return listPane->pendingInvitation().has_value(); }));
+    ASSERT_EQ(listPane->drawnRows().size(), 1u);
+    const app::TaskListInvitation* shown = listPane->drawnRows().front().pendingInvitation();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->role, QStringLiteral("editor"));
     EXPECT_FALSE(shown->isFolder);
@@ -110,12 +78,12 @@ TEST_F(TaskListServer, ATickReachesTheServerAfterTheDelayAndACancelledOneNever)
     ok(ann.createList(list, QStringLiteral("Errands")));
     ok(ann.createTask(bank, list, QStringLiteral("Call the bank")));
     ok(ann.createTask(letter, list, QStringLiteral("Post the letter")));
-    blockOn(model->coordinator().syncNow());
-    model->setSelection(app::Selection::list(list));
+    blockOn(anns->coordinator().syncNow());
+    anns->setSelection(app::Selection::list(list));
     ASSERT_TRUE(runUntil([&] { return titles().size() == 2; })) << titles().join(", ").toStdString();
     const auto check = [&](const QString& id) -> app::ThemeCheckbox* {
-        for (int row = 0; row < static_cast<int>(pane->drawnRows().size()); ++row) {
-            auto* card = qobject_cast<app::TaskRowView*>(pane->table()->widgetForRow(row));
+        for (int row = 0; row < static_cast<int>(listPane->drawnRows().size()); ++row) {
+            auto* card = qobject_cast<app::TaskRowView*>(listPane->table()->widgetForRow(row));
             if (card && card->cell()->content().task.id == id) {
                 return card->cell()->check();
             }
@@ -137,7 +105,7 @@ TEST_F(TaskListServer, ATickReachesTheServerAfterTheDelayAndACancelledOneNever)
     check(letter)->click();
     EXPECT_FALSE(doneOnServer(letter)) << "nothing is sent before the delay";
     ASSERT_TRUE(runUntil([&] { return doneOnServer(letter); })) << "the tick reaches the server";
-    blockOn(model->coordinator().syncNow());
+    blockOn(anns->coordinator().syncNow());
     EXPECT_FALSE(doneOnServer(bank)) << "the cancelled tick sent nothing";
 }
 

@@ -2,19 +2,26 @@
 
 // Test code only: window models of Ann and Bob against the stand-in server
 // on 127.0.0.1 in development mode, over the real socket, on the test's
-// clock, of which only the coordinator's debounce is ever let pass. Each
+// clock, of which only the coordinator's debounce is ever let pass (or on
+// the system's, for tests that wait out the program's own delays). Each
 // model has a store of its own; files go through one shared file cache.
+// A to-do list pane can be shown over a model in a window of its own.
 
 #include "app/shell/AppModel.h"
+#include "app/shell/DeferredWork.h"
+#include "app/tasks/TaskListViewController.h"
 #include "core/media/FileCache.h"
 #include "core/net/NetworkWatcher.h"
 #include "kit/actions/ScriptedPrompter.h"
+#include "kit/actions/UndoManager.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
 #include "testing/sync/ServerRoundFixture.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -29,6 +36,15 @@ protected:
     kit::ScriptedPrompter prompter;
     // What the picture chooser answers.
     QString chosen;
+    // The windows of Ann and Bob, once a test makes them; shut down in
+    // TearDown.
+    std::unique_ptr<app::AppModel> anns, bobs;
+    // The shown pane's delayed work and its commands' undo steps.
+    app::DeferredWork deferred{Clock::system()};
+    kit::UndoManager undo;
+    // Closed before the models it shows go.
+    std::unique_ptr<QWidget> window;
+    app::TaskListViewController* listPane = nullptr;
 
     const QByteArray savedHome = qgetenv("TF_APP_HOME");
 
@@ -46,19 +62,28 @@ protected:
             qputenv("TF_APP_HOME", savedHome);
         }
     }
+    void TearDown() override
+    {
+        for (auto* m : {bobs.get(), anns.get()}) {
+            if (m) {
+                blockOn(m->shutdown());
+            }
+        }
+    }
 
-    std::unique_ptr<app::AppModel> model(const st::SyncTestClient& client)
+    // The client's window model, on the test's clock unless told otherwise.
+    std::unique_ptr<app::AppModel> model(const st::SyncTestClient& client, Clock* on = nullptr)
     {
         app::AppModel::Sources s;
-        s.clock = &clock;
+        s.clock = on ? on : &clock;
         s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
         s.timeZoneID = [] { return QStringLiteral("UTC"); };
         s.storePath = folder.filePath(client.userId + QStringLiteral(".sqlite"));
         s.settings = &defaults;
         s.prompter = &prompter;
         s.choosePicture = [this](QWidget*, std::function<void(const QString&)> answer) { answer(chosen); };
-        const app::Account account{harness.base(), client.userId + QStringLiteral("@example.org"),
-            QString::fromUtf8(client.token), client.userId};
+        const QString mail = client.userId == bob.userId ? bobMail : annMail;
+        const app::Account account{harness.base(), mail, QString::fromUtf8(client.token), client.userId};
         return std::make_unique<app::AppModel>(account, s);
     }
     void startSyncing(app::AppModel& m)
@@ -66,6 +91,23 @@ protected:
         blockOn(m.startSync());
         ASSERT_TRUE(runUntil([&] { return m.syncStatus().kind() == SyncStatus::Kind::idle; }));
         drainEvents();
+    }
+    // The model's to-do list pane filling a shown window, its commands'
+    // undo steps on `undo`.
+    app::TaskListViewController& showPane(app::AppModel& m)
+    {
+        window = std::make_unique<QWidget>();
+        app::TaskListViewController::Options options;
+        options.deferred = &deferred;
+        options.windowIsActive = [] { return true; };
+        options.undo = &undo;
+        listPane = new app::TaskListViewController(m, options, window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(listPane);
+        window->resize(560, 700);
+        window->show();
+        return *listPane;
     }
     // Lets the coordinator's debounce pass once it sleeps on it.
     bool advanceDebounce()

@@ -3,7 +3,7 @@
 // Test code only: the to-do list pane of TaskListFixture with its commands
 // on an undo manager of the test's, the program's pasteboard in memory and
 // its sounds recorded; the context menu opened at a row and read as short
-// texts while it shows.
+// texts while it shows (MenuReading.h).
 
 #include "app/shell/ProgramPasteboard.h"
 #include "app/shell/ProgramSounds.h"
@@ -12,6 +12,7 @@
 #include "kit/actions/UndoManager.h"
 #include "kit/desktop/AppPasteboard.h"
 #include "kit/desktop/Sounds.h"
+#include "testing/app/MenuReading.h"
 #include "testing/app/TaskListFixture.h"
 
 #include <QAction>
@@ -59,74 +60,13 @@ protected:
     // while it shows; it closes afterwards.
     void withMenu(int row, const std::function<void(QMenu&)>& use)
     {
-        table().setMenuRunner([&](QMenu& menu, const QPoint& at) {
-            menu.popup(at);
-            drainEvents();
-            use(menu);
-            menu.hide();
-            drainEvents();
-        });
         const QPoint below(table().viewport()->width() / 2, table().viewport()->height() - 2);
-        table().openContextMenu(row < 0 ? below : middleOf(row));
-        drainEvents();
+        withContextMenu(table(), row < 0 ? below : middleOf(row), use);
     }
-    // Each item as its title, "—" for a separator, "Title >" for a submenu,
-    // with " (off)" when disabled and " ✓" when ticked; hidden ones left out.
-    static QStringList items(const QMenu& menu)
-    {
-        QStringList out;
-        for (const QAction* item : menu.actions()) {
-            if (!item->isVisible()) {
-                continue;
-            }
-            if (item->isSeparator()) {
-                out.append(QStringLiteral("—"));
-                continue;
-            }
-            QString text = kit::ActionRouter::title(item);
-            if (text.isEmpty()) {
-                text = item->text();
-            }
-            if (item->menu()) {
-                text += QStringLiteral(" >");
-            }
-            if (!item->isEnabled()) {
-                text += QStringLiteral(" (off)");
-            }
-            if (item->isChecked()) {
-                text += QStringLiteral(" \u2713");
-            }
-            out.append(text);
-        }
-        return out;
-    }
-    static QMenu* submenu(const QMenu& menu, const QString& title)
-    {
-        for (const QAction* item : menu.actions()) {
-            if (item->menu() && item->text() == title) {
-                return item->menu();
-            }
-        }
-        return nullptr;
-    }
-    static QAction* item(const QMenu& menu, const QString& title)
-    {
-        for (QAction* item : menu.actions()) {
-            if (kit::ActionRouter::title(item) == title) {
-                return item;
-            }
-        }
-        return nullptr;
-    }
-    // Chooses an item of an open menu (opening its submenu first).
-    void choose(QMenu& menu, const QString& title)
-    {
-        if (QAction* found = item(menu, title)) {
-            emit menu.aboutToShow();
-            found->trigger();
-            drainEvents();
-        }
-    }
+    static QStringList items(const QMenu& menu) { return menuItems(menu); }
+    static QMenu* submenu(const QMenu& menu, const QString& title) { return submenuTitled(menu, title); }
+    static QAction* item(const QMenu& menu, const QString& title) { return itemTitled(menu, title); }
+    void choose(QMenu& menu, const QString& title) { chooseItem(menu, title); }
     // A menu item outside the context menu, as the main menu holds them.
     std::unique_ptr<QAction> mainItem(const QString& title, const QString& selector, const QVariant& value = {})
     {
