@@ -102,7 +102,7 @@ QCoro::Task<ToolAnswer> McpWrites::call(QString tool, JSONValue::Object argument
     if (tool == QLatin1String("add_task"))
         edit = addTask(arguments);
     else if (tool == QLatin1String("update_task"))
-        edit = updateTask(arguments);
+        edit = co_await updateTask(arguments);
     else if (tool == QLatin1String("delete_task"))
         edit = deleteTask(arguments);
     else if (tool == QLatin1String("add_item"))

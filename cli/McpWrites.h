@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ToolAnswer.h"
+#include "core/model/records/UserRecord.h"
 #include "core/model/values/JSONValue.h"
 
 #include <QCoro/QCoroTask>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace tf {
 class MCPAnswers;
@@ -66,7 +68,9 @@ private:
 
     // To-dos (McpWritesTasks.cpp).
     Edit addTask(const JSONValue::Object& arguments);
-    Edit updateTask(const JSONValue::Object& arguments);
+    QCoro::Task<Edit> updateTask(JSONValue::Object arguments);
+    // The acting person's own agents, with their names.
+    QCoro::Task<std::vector<UserRecord>> ownAgents();
     Edit deleteTask(const JSONValue::Object& arguments);
     Edit addItem(const JSONValue::Object& arguments);
     // Lists and folders (McpWritesLists.cpp).
