@@ -22,7 +22,6 @@ class SyncEngine;
 
 namespace tf::cli {
 
-class AccountSession;
 class Resolver;
 class ToolRights;
 
@@ -35,7 +34,8 @@ class ToolRights;
 // The tools are split into topic files (McpWrites*.cpp) by group.
 class McpWrites {
 public:
-    McpWrites(AccountSession& session, QTimeZone zone, bool isAgent);
+    // `uploads`: the private folder where attached bytes are written.
+    McpWrites(Store& store, SyncEngine& engine, QString uploads, QTimeZone zone, bool isAgent);
 
     static bool carriesOut(const QString& tool);
     // MCPError or the engine's errors are thrown for what is refused before
@@ -99,8 +99,9 @@ private:
     QCoro::Task<Edit> attachFile(JSONValue::Object arguments);
     Edit deleteFile(const JSONValue::Object& arguments);
 
-    AccountSession& session_;
+    Store& store_;
     SyncEngine& engine_;
+    QString uploads_;
     QTimeZone zone_;
     bool isAgent_;
 };

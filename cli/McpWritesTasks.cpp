@@ -1,4 +1,3 @@
-#include "cli/AccountSession.h"
 #include "cli/McpArguments.h"
 #include "cli/McpWrites.h"
 #include "cli/McpWritesScope.h"
@@ -186,7 +185,7 @@ McpWrites::Edit McpWrites::addTask(const JSONValue::Object& arguments)
     edit.answer = [this, ids](const MCPAnswers& answers) {
         std::vector<TaskRecord> added;
         for (const QString& id : ids) {
-            if (const std::optional<TaskRecord> task = session_.store().fetch<TaskRecord>(id))
+            if (const std::optional<TaskRecord> task = store_.fetch<TaskRecord>(id))
                 added.push_back(*task);
         }
         return JSONValue::object({{QStringLiteral("added"), JSONValue(answers.tasks(added))}});
@@ -198,7 +197,7 @@ QCoro::Task<std::vector<UserRecord>> McpWrites::ownAgents()
 {
     std::vector<UserRecord> out;
     const QString me = scope().me();
-    for (const UserRecord& user : session_.store().fetchAll<UserRecord>()) {
+    for (const UserRecord& user : store_.fetchAll<UserRecord>()) {
         if (user.ownerID == me)
             out.push_back(user);
     }
@@ -296,7 +295,7 @@ QCoro::Task<McpWrites::Edit> McpWrites::updateTask(JSONValue::Object arguments)
     Edit edit;
     edit.ids << task.id;
     edit.answer = [this, id = task.id](const MCPAnswers& answers) {
-        const std::optional<TaskRecord> now = session_.store().fetch<TaskRecord>(id);
+        const std::optional<TaskRecord> now = store_.fetch<TaskRecord>(id);
         return JSONValue::object({{QStringLiteral("updated"), now ? answers.task(*now) : JSONValue()}});
     };
     co_return edit;
@@ -352,7 +351,7 @@ McpWrites::Edit McpWrites::addItem(const JSONValue::Object& arguments)
         }
     }
     edit.answer = [this, id = item.id](const MCPAnswers& answers) {
-        const std::optional<TaskRecord> now = session_.store().fetch<TaskRecord>(id);
+        const std::optional<TaskRecord> now = store_.fetch<TaskRecord>(id);
         return JSONValue::object({{QStringLiteral("added"), now ? answers.task(*now) : JSONValue()}});
     };
     return edit;
