@@ -178,7 +178,8 @@ QCoro::Task<McpCalls::Answer> McpCalls::answer(QString name, JSONValue::Object a
             queue.push_back(answers.workItem(item));
         out.json = wrapped("work_queue", std::move(queue));
     } else if (McpWrites::carriesOut(name)) {
-        McpWrites writes(*session_, zone_, isAgent_);
+        McpWrites writes(session_->store(), *session_->engine(), session_->profile().path(QStringLiteral("uploads")), zone_,
+                         isAgent_);
         ToolAnswer written = co_await writes.call(name, std::move(arguments));
         static_cast<ToolAnswer&>(out) = std::move(written);
     } else if (name == QLatin1String("claim")) {

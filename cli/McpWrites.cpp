@@ -1,6 +1,5 @@
 #include "cli/McpWrites.h"
 
-#include "cli/AccountSession.h"
 #include "cli/McpWritesScope.h"
 #include "cli/WriteRound.h"
 #include "core/agents/MCPError.h"
@@ -74,8 +73,8 @@ TaskRecord McpWrites::Scope::writableTask(const JSONValue::Object& arguments, co
     return task;
 }
 
-McpWrites::McpWrites(AccountSession& session, QTimeZone zone, bool isAgent)
-    : session_(session), engine_(*session.engine()), zone_(std::move(zone)), isAgent_(isAgent)
+McpWrites::McpWrites(Store& store, SyncEngine& engine, QString uploads, QTimeZone zone, bool isAgent)
+    : store_(store), engine_(engine), uploads_(std::move(uploads)), zone_(std::move(zone)), isAgent_(isAgent)
 {
 }
 
@@ -86,7 +85,7 @@ bool McpWrites::carriesOut(const QString& tool)
 
 McpWrites::Scope McpWrites::scope() const
 {
-    return Scope(session_.store(), zone_, now(), isAgent_);
+    return Scope(store_, zone_, now(), isAgent_);
 }
 
 QDateTime McpWrites::now() const
@@ -102,7 +101,7 @@ QCoro::Task<ToolAnswer> McpWrites::call(QString tool, JSONValue::Object argument
     if (tool == QLatin1String("add_task"))
         edit = addTask(arguments);
     else if (tool == QLatin1String("update_task"))
-        edit = updateTask(arguments);
+        edit = co_await updateTask(arguments);
     else if (tool == QLatin1String("delete_task"))
         edit = deleteTask(arguments);
     else if (tool == QLatin1String("add_item"))

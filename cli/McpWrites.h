@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/ToolAnswer.h"
+#include "core/model/records/UserRecord.h"
 #include "core/model/values/JSONValue.h"
 
 #include <QCoro/QCoroTask>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace tf {
 class MCPAnswers;
@@ -20,7 +22,6 @@ class SyncEngine;
 
 namespace tf::cli {
 
-class AccountSession;
 class Resolver;
 class ToolRights;
 
@@ -33,7 +34,8 @@ class ToolRights;
 // The tools are split into topic files (McpWrites*.cpp) by group.
 class McpWrites {
 public:
-    McpWrites(AccountSession& session, QTimeZone zone, bool isAgent);
+    // `uploads`: the private folder where attached bytes are written.
+    McpWrites(Store& store, SyncEngine& engine, QString uploads, QTimeZone zone, bool isAgent);
 
     static bool carriesOut(const QString& tool);
     // MCPError or the engine's errors are thrown for what is refused before
@@ -66,7 +68,9 @@ private:
 
     // To-dos (McpWritesTasks.cpp).
     Edit addTask(const JSONValue::Object& arguments);
-    Edit updateTask(const JSONValue::Object& arguments);
+    QCoro::Task<Edit> updateTask(JSONValue::Object arguments);
+    // The acting person's own agents, with their names.
+    QCoro::Task<std::vector<UserRecord>> ownAgents();
     Edit deleteTask(const JSONValue::Object& arguments);
     Edit addItem(const JSONValue::Object& arguments);
     // Lists and folders (McpWritesLists.cpp).
@@ -95,8 +99,9 @@ private:
     QCoro::Task<Edit> attachFile(JSONValue::Object arguments);
     Edit deleteFile(const JSONValue::Object& arguments);
 
-    AccountSession& session_;
+    Store& store_;
     SyncEngine& engine_;
+    QString uploads_;
     QTimeZone zone_;
     bool isAgent_;
 };

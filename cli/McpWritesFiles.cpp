@@ -1,4 +1,3 @@
-#include "cli/AccountSession.h"
 #include "cli/McpArguments.h"
 #include "cli/McpWrites.h"
 #include "cli/McpWritesScope.h"
@@ -63,7 +62,7 @@ QCoro::Task<McpWrites::Edit> McpWrites::attachFile(JSONValue::Object arguments)
         if (file.state != FileRecord::pending)
             throw MCPError(QStringLiteral("file: \"%1\" is attached already").arg(file.id));
         co_await engine_.confirmFile(file.id);
-        edit.answer = fileAnswer(session_.store(), file.id);
+        edit.answer = fileAnswer(store_, file.id);
         co_return edit;
     }
 
@@ -86,7 +85,7 @@ QCoro::Task<McpWrites::Edit> McpWrites::attachFile(JSONValue::Object arguments)
         engine_.limits().ensureFileSize(name, *byteSize);
         const AnnouncedFile announced = co_await engine_.announceFile(file);
         const QString upload = announced.uploadURL.toString(QUrl::FullyEncoded);
-        edit.answer = [&store = session_.store(), id, upload](const MCPAnswers& answers) {
+        edit.answer = [&store = store_, id, upload](const MCPAnswers& answers) {
             const std::optional<FileRecord> now = store.fetch<FileRecord>(id);
             return JSONValue::object({{QStringLiteral("id"), id}, {QStringLiteral("upload_url"), upload},
                 {QStringLiteral("file"), now ? answers.file(*now) : JSONValue()}});
@@ -97,7 +96,7 @@ QCoro::Task<McpWrites::Edit> McpWrites::attachFile(JSONValue::Object arguments)
     // The bytes wait in a file of tf's own, named by the id, never by the
     // name the caller gave; it goes once the server has them.
     const QByteArray bytes = decoded(*data);
-    const QString folder = session_.profile().path(QStringLiteral("uploads"));
+    const QString folder = uploads_;
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(id);
     PrivateFile::write(path, bytes);
@@ -108,8 +107,8 @@ QCoro::Task<McpWrites::Edit> McpWrites::attachFile(JSONValue::Object arguments)
         throw;
     }
     edit.ids << id;
-    edit.answer = fileAnswer(session_.store(), id);
-    edit.afterRound = [&store = session_.store(), id, path] {
+    edit.answer = fileAnswer(store_, id);
+    edit.afterRound = [&store = store_, id, path] {
         const std::optional<FileRecord> file = store.fetch<FileRecord>(id);
         if (!file || file->state != FileRecord::pending)
             QFile::remove(path);

@@ -1,4 +1,3 @@
-#include "cli/AccountSession.h"
 #include "cli/McpArguments.h"
 #include "cli/McpWrites.h"
 #include "cli/McpWritesScope.h"
@@ -57,7 +56,7 @@ QCoro::Task<McpWrites::Edit> McpWrites::createList(JSONValue::Object arguments)
             throw MCPError(QStringLiteral("for is for agents: your list is your own"));
         const ListRecord list = engine_.tasks().createList(title);
         edit.ids << list.id;
-        edit.answer = listAnswer(session_.store(), "created", list.id);
+        edit.answer = listAnswer(store_, "created", list.id);
         co_return edit;
     }
     // The server makes an agent's list, owned by the person; it reaches
@@ -65,9 +64,9 @@ QCoro::Task<McpWrites::Edit> McpWrites::createList(JSONValue::Object arguments)
     const QString person = personFor(s, forText);
     const ListForPerson made = co_await agents::makeListFor(engine_, person, title);
     co_await engine_.walk();
-    if (made.listID.isEmpty() || !session_.store().fetch<ListRecord>(made.listID))
+    if (made.listID.isEmpty() || !store_.fetch<ListRecord>(made.listID))
         throw MCPError(QStringLiteral("The server made the list but didn't say which it is: see lists"));
-    edit.answer = listAnswer(session_.store(), "created", made.listID);
+    edit.answer = listAnswer(store_, "created", made.listID);
     co_return edit;
 }
 
@@ -119,7 +118,7 @@ QCoro::Task<McpWrites::Edit> McpWrites::updateList(JSONValue::Object arguments)
     }
     if (shared || list.sharedFolderID)
         co_await engine_.walk();
-    edit.answer = listAnswer(session_.store(), "updated", list.id);
+    edit.answer = listAnswer(store_, "updated", list.id);
     co_return edit;
 }
 

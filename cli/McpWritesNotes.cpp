@@ -1,4 +1,3 @@
-#include "cli/AccountSession.h"
 #include "cli/McpArguments.h"
 #include "cli/McpWrites.h"
 #include "cli/McpWritesScope.h"
@@ -22,7 +21,7 @@ McpWrites::Edit McpWrites::comment(const JSONValue::Object& arguments)
     Edit edit;
     edit.ids << made.id;
     edit.answer = [this, id = made.id](const MCPAnswers& answers) {
-        const std::optional<CommentRecord> now = session_.store().fetch<CommentRecord>(id);
+        const std::optional<CommentRecord> now = store_.fetch<CommentRecord>(id);
         return JSONValue::object({{QStringLiteral("added_comment"), id}, {QStringLiteral("comment"), now ? answers.comment(*now) : JSONValue()}});
     };
     return edit;
@@ -38,7 +37,7 @@ McpWrites::Edit McpWrites::updateComment(const JSONValue::Object& arguments)
     Edit edit;
     edit.ids << comment.id;
     edit.answer = [this, id = comment.id](const MCPAnswers& answers) {
-        const std::optional<CommentRecord> now = session_.store().fetch<CommentRecord>(id);
+        const std::optional<CommentRecord> now = store_.fetch<CommentRecord>(id);
         return JSONValue::object({{QStringLiteral("updated"), now ? answers.comment(*now) : JSONValue()}});
     };
     return edit;
@@ -71,7 +70,7 @@ McpWrites::Edit McpWrites::addLink(const JSONValue::Object& arguments)
     Edit edit;
     edit.ids << link.id;
     edit.answer = [this, id = link.id](const MCPAnswers& answers) {
-        const std::optional<LinkRecord> now = session_.store().fetch<LinkRecord>(id);
+        const std::optional<LinkRecord> now = store_.fetch<LinkRecord>(id);
         return JSONValue::object({{QStringLiteral("added_link"), id}, {QStringLiteral("link"), now ? answers.link(*now) : JSONValue()}});
     };
     return edit;

@@ -1,4 +1,3 @@
-#include "cli/AccountSession.h"
 #include "cli/McpArguments.h"
 #include "cli/McpWrites.h"
 #include "cli/McpWritesScope.h"
@@ -48,7 +47,7 @@ McpWrites::Edit McpWrites::writePage(const JSONValue::Object& arguments)
     const Scope s = scope();
     const TaskRecord task = s.writableTask(arguments, QStringLiteral("write on its to-dos' pages"));
     const QString text = nonBlank(arguments, "text");
-    Store& store = session_.store();
+    Store& store = store_;
     Edit edit;
     edit.ids << task.id;
     const qsizetype before = childRows(store, task.id);
@@ -75,7 +74,7 @@ McpWrites::Edit McpWrites::replaceInPage(const JSONValue::Object& arguments)
     const std::optional<QString> replacement = optionalText(arguments, "new");
     if (!replacement)
         throw MCPError(QStringLiteral("new is required (empty deletes the words)"));
-    Store& store = session_.store();
+    Store& store = store_;
     const std::vector<PageBlock> blocks = store.read([&](sql::Handle& h) { return PageReads::blocks(task.id, h); });
     std::vector<PageEdit> edits;
     try {
@@ -99,7 +98,7 @@ McpWrites::Edit McpWrites::addSubtask(const JSONValue::Object& arguments)
     const SubtaskRecord subtask = engine_.pages().addSubtaskOnPage(task.id, title, false);
     Edit edit;
     edit.ids << subtask.id;
-    edit.answer = subtaskAnswer(session_.store(), subtask.id);
+    edit.answer = subtaskAnswer(store_, subtask.id);
     return edit;
 }
 
@@ -120,7 +119,7 @@ McpWrites::Edit McpWrites::updateSubtask(const JSONValue::Object& arguments)
         engine_.subtasks().setSubtask(subtask.id, *completed);
     Edit edit;
     edit.ids << subtask.id;
-    edit.answer = subtaskAnswer(session_.store(), subtask.id);
+    edit.answer = subtaskAnswer(store_, subtask.id);
     return edit;
 }
 

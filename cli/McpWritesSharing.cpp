@@ -1,4 +1,3 @@
-#include "cli/AccountSession.h"
 #include "cli/McpArguments.h"
 #include "cli/McpWrites.h"
 #include "cli/McpWritesScope.h"

@@ -1,7 +1,7 @@
-#include "cli/AccountSession.h"
 #include "cli/McpArguments.h"
 #include "cli/McpWrites.h"
 #include "cli/McpWritesScope.h"
+#include "core/agents/AgentRequests.h"
 #include "core/agents/MCPError.h"
 #include "core/net/UserFacingError.h"
 #include "core/present/QuickAdd.h"
@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace tf::cli {
 
@@ -96,26 +98,32 @@ std::optional<QString> reminderOf(const QString& text)
     return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
 }
 
-// The member an assignee argument names among the list's choices.
-std::optional<QString> assigneeOf(const McpWrites::Scope& scope, const QString& text, const QString& listID)
+// The member an assignee argument names among the list's choices; the
+// user's own agents are named by their records, which the copy may lack.
+std::optional<QString> assigneeOf(const McpWrites::Scope& scope, const QString& text, const QString& listID,
+                                  const std::vector<UserRecord>& ownAgents)
 {
     if (text == none)
         return std::nullopt;
-    QStringList ownAgents;
-    for (const UserRecord& user : scope.store.fetchAll<UserRecord>()) {
-        if (user.ownerID == scope.me())
-            ownAgents << user.id;
-    }
-    const QStringList choices = scope.store.assignChoices(listID, ownAgents);
+    QStringList agentIDs;
+    for (const UserRecord& agent : ownAgents)
+        agentIDs << agent.id;
+    const QStringList choices = scope.store.assignChoices(listID, agentIDs);
     if (text.compare(QLatin1String("me"), Qt::CaseInsensitive) == 0) {
         if (!choices.contains(scope.me()))
             throw MCPError(QStringLiteral("assignee: you're not a member of this to-do's list"));
         return scope.me();
     }
+    const auto nameOf = [&](const QString& id) {
+        for (const UserRecord& agent : ownAgents) {
+            if (agent.id == id)
+                return agent.name;
+        }
+        return scope.answers.personName(id).stringValue().value_or(QString());
+    };
     QStringList found;
     for (const QString& id : choices) {
-        const QString name = scope.answers.personName(id).stringValue().value_or(QString());
-        if (id == text || name.compare(text, Qt::CaseInsensitive) == 0)
+        if (id == text || nameOf(id).compare(text, Qt::CaseInsensitive) == 0)
             found << id;
     }
     if (found.isEmpty())
@@ -177,7 +185,7 @@ McpWrites::Edit McpWrites::addTask(const JSONValue::Object& arguments)
     edit.answer = [this, ids](const MCPAnswers& answers) {
         std::vector<TaskRecord> added;
         for (const QString& id : ids) {
-            if (const std::optional<TaskRecord> task = session_.store().fetch<TaskRecord>(id))
+            if (const std::optional<TaskRecord> task = store_.fetch<TaskRecord>(id))
                 added.push_back(*task);
         }
         return JSONValue::object({{QStringLiteral("added"), JSONValue(answers.tasks(added))}});
@@ -185,8 +193,37 @@ McpWrites::Edit McpWrites::addTask(const JSONValue::Object& arguments)
     return edit;
 }
 
-McpWrites::Edit McpWrites::updateTask(const JSONValue::Object& arguments)
+QCoro::Task<std::vector<UserRecord>> McpWrites::ownAgents()
 {
+    std::vector<UserRecord> out;
+    const QString me = scope().me();
+    for (const UserRecord& user : store_.fetchAll<UserRecord>()) {
+        if (user.ownerID == me)
+            out.push_back(user);
+    }
+    // An agent on none of the person's lists is in no walk: the server
+    // names them all. Out of reach, the copy's must do.
+    if (isAgent_)
+        co_return out;
+    try {
+        const std::vector<Agent> listed = co_await agents::agents(engine_);
+        for (const Agent& agent : listed) {
+            if (std::none_of(out.begin(), out.end(), [&](const UserRecord& u) { return u.id == agent.user.id; }))
+                out.push_back(agent.user);
+        }
+    } catch (const std::exception& error) {
+        engine_.log([&] { return QStringLiteral("tf: the agents could not be listed: ") + UserFacingError::words(error); });
+    }
+    co_return out;
+}
+
+QCoro::Task<McpWrites::Edit> McpWrites::updateTask(JSONValue::Object arguments)
+{
+    const std::optional<QString> assigneeText = optionalText(arguments, "assignee");
+    std::vector<UserRecord> agents;
+    if (assigneeText && *assigneeText != none)
+        agents = co_await ownAgents();
+
     const Scope s = scope();
     const TaskRecord task = s.writableTask(arguments, QStringLiteral("change its to-dos"));
 
@@ -223,9 +260,8 @@ McpWrites::Edit McpWrites::updateTask(const JSONValue::Object& arguments)
             throw MCPError(QStringLiteral("%1 names a to-do in another list").arg(QLatin1String(key)));
         placement = beforeText ? Placement::before(other.id) : Placement::after(other.id);
     }
-    const std::optional<QString> assigneeText = optionalText(arguments, "assignee");
     const std::optional<std::optional<QString>> assignee =
-        assigneeText ? std::optional(assigneeOf(s, *assigneeText, listAfter)) : std::nullopt;
+        assigneeText ? std::optional(assigneeOf(s, *assigneeText, listAfter, agents)) : std::nullopt;
 
     if (destination)
         engine_.tasks().moveTask(task.id, destination->id);
@@ -259,10 +295,10 @@ McpWrites::Edit McpWrites::updateTask(const JSONValue::Object& arguments)
     Edit edit;
     edit.ids << task.id;
     edit.answer = [this, id = task.id](const MCPAnswers& answers) {
-        const std::optional<TaskRecord> now = session_.store().fetch<TaskRecord>(id);
+        const std::optional<TaskRecord> now = store_.fetch<TaskRecord>(id);
         return JSONValue::object({{QStringLiteral("updated"), now ? answers.task(*now) : JSONValue()}});
     };
-    return edit;
+    co_return edit;
 }
 
 McpWrites::Edit McpWrites::deleteTask(const JSONValue::Object& arguments)
@@ -315,7 +351,7 @@ McpWrites::Edit McpWrites::addItem(const JSONValue::Object& arguments)
         }
     }
     edit.answer = [this, id = item.id](const MCPAnswers& answers) {
-        const std::optional<TaskRecord> now = session_.store().fetch<TaskRecord>(id);
+        const std::optional<TaskRecord> now = store_.fetch<TaskRecord>(id);
         return JSONValue::object({{QStringLiteral("added"), now ? answers.task(*now) : JSONValue()}});
     };
     return edit;

@@ -1,8 +1,10 @@
 // The to-do tools of tf mcp against the in-process server: adding several
 // with dates read from their titles, each field form of update_task as the
 // server then holds it, refused arguments that write nothing, deleting and
-// adding pages and links as items.
+// adding pages and links as items, a cleared reminder whose earlier set is
+// echoed late.
 
+#include "testing/cli/HoldingProxy.h"
 #include "testing/cli/WritesFixture.h"
 
 #include <QDate>
@@ -265,6 +267,45 @@ TEST_F(TfMcpTaskWrites, AChangeMadeWhileTheServerIsAwayIsKeptAndSentByTheNextRun
     ASSERT_EQ(errorOf(s.call("update_task", {{"task", "Buy milk"}, {"starred", true}})), QString());
     EXPECT_EQ(member(taskOnServer(id), "title"), JSONValue("Water plants"));
     EXPECT_EQ(member(taskOnServer(first), "starred"), JSONValue(true));
+}
+
+
+TEST_F(TfMcpTaskWrites, AClearedReminderStaysClearedWhenTheEchoOfItsSetComesLate)
+{
+    // tf's socket and requests pass a relay that holds back what the test says.
+    HoldingProxy relay(h.server().port());
+    const QStringList relayed{QStringLiteral("--server"), relay.base()};
+    ASSERT_EQ(loginAndDecide(h, home.path(), QStringLiteral("ann@example.org"), QStringLiteral("me"), relayed).exitCode, 0);
+    McpSession s(home.path(), relayed, "2025-06-18", {{QStringLiteral("TF_SYNC_LOG"), QStringLiteral("1")}});
+    ASSERT_EQ(errorOf(s.call("tasks", {{"list", "Errands"}})), QString());
+    ASSERT_TRUE(spinUntil([&] { return relay.passedWith({"phx_reply", "user:", "\"ok\""}); })) << "tf listens";
+
+    relay.holdLive();
+    const JSONValue set = s.answer("update_task", {{"task", first}, {"reminder", "2027-03-04T09:30:00Z"}});
+    ASSERT_EQ(member(member(set, "updated"), "reminder"), JSONValue("2027-03-04T09:30:00.000Z"));
+    const QByteArray aboutIt = first.toUtf8();
+    ASSERT_TRUE(spinUntil([&] { return relay.holdsLiveWith(aboutIt); })) << "the set's echo is held";
+
+    // The clear reaches the server; while its reply waits, the set's echo
+    // reaches tf, which takes it after the reply.
+    relay.holdRepliesTo(QStringLiteral("DELETE"));
+    s.send(QStringLiteral("tools/call"), JSONValue::object({{"name", "update_task"},
+        {"arguments", JSONValue::object({{"task", first}, {"reminder", "none"}})}}));
+    ASSERT_TRUE(spinUntil([&] { return relay.holdsReply(); })) << s.tf.err.toStdString();
+    relay.releaseLiveThrough(aboutIt);
+    ASSERT_TRUE(s.tf.waitForError(QRegularExpression(QStringLiteral("live: reminder"))));
+    relay.releaseReplies();
+
+    const JSONValue cleared = member(s.reply(), "result");
+    ASSERT_EQ(errorOf(cleared), QString());
+    const JSONValue updated = member(JSONValue::tryParse(blockTexts(cleared).value(0).toUtf8()).value_or(JSONValue()), "updated");
+    EXPECT_EQ(member(updated, "id"), JSONValue(first));
+    EXPECT_EQ(member(updated, "reminder"), JSONValue()) << updated.description().toStdString();
+    for (const JSONValue& kept : server::testing::items(ann.get(QStringLiteral("/reminders")).body, "objects")) {
+        EXPECT_NE(textAt(kept, "task_id"), first) << "the server holds no reminder of it";
+    }
+    relay.releaseLive();
+    EXPECT_EQ(member(member(s.answer("task", {{"task", first}}), "task"), "reminder"), JSONValue());
 }
 
 } // namespace

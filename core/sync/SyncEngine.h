@@ -21,6 +21,7 @@
 #include "core/store/QueueMembers.h"
 #include "core/store/SentCreate.h"
 #include "core/store/ServerChildren.h"
+#include "core/sync/AcceptedDeletions.h"
 #include "core/sync/AccessChange.h"
 #include "core/sync/AnnouncedFile.h"
 #include "core/sync/DeletionCode.h"
@@ -628,6 +629,7 @@ private:
     Subscribers<const WalkProgress&> progressHandler_;
     WalkProgress walkProgress_;
     std::set<QString> deleting_;
+    AcceptedDeletions acceptedDeletions_;
     std::shared_ptr<NetworkTurn> turn_ = std::make_shared<NetworkTurn>();
     std::vector<LiveUpdate> queuedLive_;
     bool walkOwed_ = true;

@@ -159,8 +159,10 @@ bool SyncEngine::applyLiveNow(const LiveUpdate& update)
             [&h](const LiveKey& key) { return heldRevision(key, h); },
             [&h](const LiveKey& key) { return hasPendingChange(key, h); });
         if (const LivePlan::Apply* apply = planned.applying()) {
-            for (std::size_t i : apply->objects)
-                this->apply(update.objects.at(i), h, false);
+            for (std::size_t i : apply->objects) {
+                if (!acceptedDeletions_.outdates(update.objects.at(i)))
+                    this->apply(update.objects.at(i), h, false);
+            }
             recordRevisions(apply->revisions, h);
         }
         return planned;

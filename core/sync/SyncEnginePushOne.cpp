@@ -8,6 +8,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace tf {
 
 namespace {
@@ -261,7 +263,13 @@ QCoro::Task<void> SyncEngine::pushDelete(Pending change)
             QCoro::Task<JSONValue> sent = transport_->request(
                 QStringLiteral("DELETE"), recordPath(change.type, change.id),
                 JSONValue(JSONValue::Object{{QStringLiteral("revision"), JSONValue(revision)}}));
-            co_await std::move(sent);
+            const JSONValue reply = co_await std::move(sent);
+            // The reply is read for one thing only: the revision the server
+            // gave the deletion, when it says.
+            const JSONValue* deleted = reply.find(QStringLiteral("object"));
+            const JSONValue* deletedAt = deleted ? deleted->find(QStringLiteral("revision")) : nullptr;
+            acceptedDeletions_.note(LiveKey{change.type.rawValue(), change.id},
+                                    std::max(revision, integerPart(deletedAt, revision)));
             store_->write([&](sql::Handle& h) { Store::settlePending(change.type, change.id, h); });
             co_return;
         } catch (const ApiError& error) {
@@ -269,6 +277,7 @@ QCoro::Task<void> SyncEngine::pushDelete(Pending change)
                 throw;
             if (error.status() == 404) {
                 // Already gone on the server.
+                acceptedDeletions_.note(LiveKey{change.type.rawValue(), change.id}, revision);
                 store_->write([&](sql::Handle& h) { Store::dropPending(change.type, change.id, h); });
                 co_return;
             }

@@ -67,8 +67,9 @@ void SyncEngine::markStale(const std::vector<JSONValue>& objects)
             if (!type || !id)
                 continue;
             collectPlaces(*type, object, *id, places, h);
-            // A queued change of the user's stays as it is.
-            if (!Store::pending(*type, *id, h))
+            // A queued change of the user's stays as it is, and a record
+            // deleted here stays deleted.
+            if (!Store::pending(*type, *id, h) && !acceptedDeletions_.outdates(object))
                 apply(object, h, true);
         }
         Store::markStaleLists(places.lists, places.folders, userID_, h);

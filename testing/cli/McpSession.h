@@ -25,19 +25,29 @@ inline QStringList blockTexts(const JSONValue& result)
 
 class McpSession {
 public:
-    McpSession(const QString& home, const QStringList& flags, const char* version = "2025-06-18")
-        : tf(home, QStringList{QStringLiteral("mcp")} + flags)
+    McpSession(const QString& home, const QStringList& flags, const char* version = "2025-06-18",
+        const QMap<QString, QString>& env = {})
+        : tf(home, QStringList{QStringLiteral("mcp")} + flags, env)
     {
-        const JSONValue reply = ask(QStringLiteral("initialize"),
+        const JSONValue hello = ask(QStringLiteral("initialize"),
             JSONValue::object({{"protocolVersion", version}, {"capabilities", JSONValue::Object{}},
                 {"clientInfo", JSONValue::object({{"name", "test"}, {"version", "1"}})}}));
-        initialized = member(member(reply, "result"), "protocolVersion") == JSONValue(version);
+        initialized = member(member(hello, "result"), "protocolVersion") == JSONValue(version);
     }
 
     JSONValue ask(const QString& method, const JSONValue& params)
     {
+        send(method, params);
+        return reply();
+    }
+    // A request whose reply the test reads later with reply().
+    void send(const QString& method, const JSONValue& params)
+    {
         const int id = ++lastId_;
         tf.write(JSONValue::object({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}}).serialize() + '\n');
+    }
+    JSONValue reply()
+    {
         const std::optional<QByteArray> line = tf.nextLine(90000);
         return line ? JSONValue::tryParse(*line).value_or(JSONValue()) : JSONValue();
     }

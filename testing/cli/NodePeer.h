@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -44,14 +45,22 @@ inline NodeRun runInScripts(const QString& program, const QStringList& arguments
 }
 
 // Node.js with the scripts' packages installed (npm ci from the committed
-// lock file when they are missing); empty when Node.js is not there.
+// lock file when they are missing); empty when Node.js is not there. Tests
+// run side by side: one installs while the others wait for it, so that none
+// starts on a half-written tree, and the check is for the file the scripts
+// load, which an install writes late.
 inline QString readyNode()
 {
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
     if (node.isEmpty() || npm.isEmpty())
         return {};
-    if (!QFileInfo::exists(QDir(nodeScripts()).filePath(QStringLiteral("node_modules/@modelcontextprotocol/sdk")))) {
+    const QString key = QString::number(qHash(nodeScripts()), 16);
+    QLockFile installing(QDir(QDir::tempPath()).filePath(QStringLiteral("tf-tests-js-%1.lock").arg(key)));
+    installing.setStaleLockTime(0);
+    installing.lock();
+    const QString client = QStringLiteral("node_modules/@modelcontextprotocol/sdk/dist/esm/client/index.js");
+    if (!QFileInfo::exists(QDir(nodeScripts()).filePath(client))) {
         const NodeRun install = runInScripts(npm, {QStringLiteral("ci"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund")}, 120000);
         EXPECT_EQ(install.exitCode, 0) << install.err.toStdString();
     }

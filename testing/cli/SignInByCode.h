@@ -21,7 +21,11 @@ inline LoginRun loginAndDecide(server::testing::Harness& h, const QString& home,
     const std::optional<QString>& decision, const QStringList& flags = {},
     const std::function<void(TfProcess&)>& whileWaiting = {}, const QMap<QString, QString>& env = {})
 {
-    TfProcess tf(home, QStringList{QStringLiteral("login"), QStringLiteral("--server"), h.base()} + flags, env);
+    // A "--server" among the flags (a relay in front of `h`) replaces h's own address.
+    QStringList arguments{QStringLiteral("login")};
+    if (!flags.contains(QStringLiteral("--server")))
+        arguments << QStringLiteral("--server") << h.base();
+    TfProcess tf(home, arguments + flags, env);
     LoginRun run;
     run.code = tf.waitForError(QRegularExpression(QStringLiteral("Check that it shows this code: (\\S+)\n"))).value_or(QString());
     if (!run.code.isEmpty() && decision) {
