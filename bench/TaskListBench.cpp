@@ -1,8 +1,9 @@
 // The to-do list pane as a person feels it on a list of 10,000 to-dos
 // (some starred, some due, titles with tags), against a plain QListView
 // showing the same titles: a store change that alters one to-do (the pane
-// reloads its rows and the table is drawn again), and scrolling by a page
-// (drawn). Each should stay inside a 16 ms frame.
+// reloads its rows and the window paints the table), and scrolling by a
+// page (until painted). Each should stay inside a 16 ms frame. A step is
+// timed until the event loop has painted it once, as the screen would.
 //
 // And a tick on that list, frame by frame on a hand-driven clock: the click
 // until the pending row is drawn, every 16 ms frame of the box and the
@@ -13,6 +14,7 @@
 //
 //   build/release/bench/TaskListBench
 
+#include "PaintCount.h"
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
@@ -28,7 +30,6 @@
 #include "core/sync/SyncEngine.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QListView>
 #include <QScrollBar>
 #include <QElapsedTimer>
@@ -53,23 +54,6 @@ void spin()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void draw(QWidget& view, QImage& image)
-{
-    image.fill(Qt::transparent);
-    view.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    benchmark::DoNotOptimize(image.constBits());
-}
-
-// At the screen's own pixel ratio, the one the table's pictures of itself
-// (the cross-fade's) are taken at.
-QImage canvas(const QWidget& view)
-{
-    const qreal ratio = view.devicePixelRatioF();
-    QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    return image;
-}
-
 QString titleOf(int i, int version)
 {
     return QStringLiteral("To-do number %1 with a title of ordinary length #%2").arg(i).arg(i % 2 ? "home" : "work")
@@ -84,7 +68,7 @@ struct Pane {
     app::TaskListViewController* pane = nullptr;
     TaskRecord changing;
     int storeChanges = 0;
-    QImage image;
+    std::unique_ptr<bench::PaintCount> paints;
 
     // Hand-driven when given, so that a tick can be stepped frame by frame.
     explicit Pane(Clock* clock = nullptr)
@@ -125,7 +109,7 @@ struct Pane {
         window.show();
         QObject::connect(model.get(), &app::AppModel::storeDidChange, [this] { ++storeChanges; });
         model->setSelection(app::Selection::list(list));
-        image = canvas(*pane->table());
+        paints = std::make_unique<bench::PaintCount>(*pane->table());
         // The filling write is told at a later turn: the pane answers it
         // before anything is timed.
         while (storeChanges == 0) {
@@ -142,11 +126,12 @@ struct Pane {
         model->store().write([&](sql::Handle& h) { RowCoding::update(h, changing); });
         state.ResumeTiming();
         const int before = storeChanges;
+        const int painted = paints->count();
         model->noteStoreChange();
         while (storeChanges == before) {
             spin();
         }
-        draw(*pane->table(), image);
+        paints->waitSince(painted);
     }
 };
 
@@ -154,7 +139,7 @@ struct PlainList {
     QStringList titles;
     QStringListModel model;
     QListView list;
-    QImage image;
+    std::unique_ptr<bench::PaintCount> paints;
 
     PlainList()
     {
@@ -166,15 +151,16 @@ struct PlainList {
         list.setModel(&model);
         list.resize(560, 620);
         list.show();
-        image = canvas(list);
+        paints = std::make_unique<bench::PaintCount>(list);
         spin();
     }
 
     void changeOne(int version, benchmark::State&)
     {
+        const int painted = paints->count();
         model.setData(model.index(3), titleOf(3, version));
         spin();
-        draw(list, image);
+        paints->waitSince(painted);
     }
 };
 
@@ -191,15 +177,20 @@ struct TickPath {
     {
         return *qobject_cast<app::TaskRowView*>(pane.pane->table()->widgetForRow(0))->cell();
     }
-    // Times one step until it is drawn; keeps the slowest in `worst`.
+    // Times one step and the turn of the event loop that paints what it
+    // changed (until the table has painted, when the step must show);
+    // keeps the slowest in `worst`.
     template <class Step>
-    double frame(double& worst, Step step)
+    double frame(double& worst, bool shows, Step step)
     {
+        const int painted = pane.paints->count();
         QElapsedTimer timer;
         timer.start();
         step();
         spin();
-        draw(*pane.pane->table(), pane.image);
+        if (shows) {
+            pane.paints->waitSince(painted);
+        }
         const double ms = timer.nsecsElapsed() / 1e6;
         worst = std::max(worst, ms);
         return ms;
@@ -214,12 +205,12 @@ struct TickPath {
     {
         using namespace std::chrono_literals;
         const QString id = firstCell().content().task.id;
-        frame(worstClickMs, [&] { firstCell().check()->click(); });
+        frame(worstClickMs, true, [&] { firstCell().check()->click(); });
         for (int ms = 16; ms <= 320; ms += 16) {
-            frame(worstMotionMs, [&] { clock.advance(16ms); });
+            frame(worstMotionMs, false, [&] { clock.advance(16ms); });
         }
         const int before = pane.storeChanges;
-        commits.push_back(frame(worstCommitMs, [&] {
+        commits.push_back(frame(worstCommitMs, true, [&] {
             clock.advance(250ms);
             waitForStore(before);
         }));
@@ -252,9 +243,10 @@ void scrollByPage(QAbstractScrollArea& area, View& view, int run)
 {
     QScrollBar* bar = area.verticalScrollBar();
     const int next = bar->value() + bar->pageStep();
+    const int painted = view.paints->count();
     bar->setValue(next > bar->maximum() ? 0 : next);
     spin();
-    draw(area, view.image);
+    view.paints->waitSince(painted);
     (void)run;
 }
 

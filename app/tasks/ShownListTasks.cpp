@@ -1,5 +1,6 @@
 #include "app/tasks/ShownListTasks.h"
 
+#include "app/tasks/TaskIDSet.h"
 #include "core/model/rules/RecordOrder.h"
 #include "core/store/Store.h"
 
@@ -82,11 +83,9 @@ bool ShownListTasks::before(const TaskRecord& a, const TaskRecord& b) const
 ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, const Store& store)
 {
     Changes changes;
-    // Asked of every to-do: a few ids are compared, not hashed.
-    const QStringList few = taskIDs.size() <= 8 ? QStringList(taskIDs.begin(), taskIDs.end()) : QStringList();
-    const auto named = [&](const QString& id) { return few.isEmpty() ? taskIDs.contains(id) : few.contains(id); };
+    const TaskIDSet named(taskIDs);
     const auto leaving = [&](const TaskRecord& task) {
-        if (!named(task.id)) {
+        if (!named.contains(task.id)) {
             return false;
         }
         changes[task.id].wasShown = true;

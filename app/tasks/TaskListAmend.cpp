@@ -1,6 +1,7 @@
 #include "app/tasks/TaskListViewController.h"
 
 #include "app/shell/AppModel.h"
+#include "app/tasks/TaskIDSet.h"
 #include "app/tasks/TaskTableView.h"
 #include "core/store/Store.h"
 
@@ -108,11 +109,8 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder
     std::vector<const Row*> kept;
     std::vector<TaskRecord> fresh;
     std::size_t next = 0;
-    // Asked of every row: the few ids are compared, not looked up.
-    QStringList changedIDs;
-    for (const auto& [id, change] : changes) {
-        changedIDs.append(id);
-    }
+    const TaskIDSet changedIDs = TaskIDSet::ofKeys(changes);
+    const TaskIDSet pendingIDs = TaskIDSet::ofKeys(pending.entries);
     const auto passed = [&](const Row& row) {
         const TaskRowContent* content = row.content();
         return row.kind() == Row::Kind::completedToggle || (content && changedIDs.contains(content->task.id));
@@ -155,6 +153,12 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder
             continue;
         }
         const TaskRowContent& content = *kept[i]->content();
+        // A to-do that did not change draws otherwise only while a tick of
+        // it is pending or was drawn pending.
+        if (!content.state.completing && !pendingIDs.contains(order[i]->id)) {
+            rows.push_back(*kept[i]);
+            continue;
+        }
         const TaskRowState state(*order[i], pending, now);
         if (state == content.state) {
             rows.push_back(*kept[i]);

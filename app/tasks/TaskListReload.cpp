@@ -416,15 +416,11 @@ void TaskListViewController::redrawTickStates()
     const PendingCompletions& pending = model_->pendingCompletions();
     const QDateTime now = model_->clock().now();
     // Only a row drawn completing or one of a pending to-do can draw
-    // otherwise now; the few pending ids are compared, not looked up.
-    QStringList pendingIDs;
-    for (const auto& [id, entry] : pending.entries) {
-        pendingIDs.append(id);
-    }
+    // otherwise now.
     std::vector<int> changed;
     for (std::size_t i = 0; i < drawn_->size(); ++i) {
         const TaskRowContent* content = (*drawn_)[i].content();
-        if (!content || (!content->state.completing && !pendingIDs.contains(content->task.id))) {
+        if (!content || (!content->state.completing && !pending.entries.count(content->task.id))) {
             continue;
         }
         const TaskRowState state(content->task, pending, now);
@@ -454,12 +450,16 @@ void TaskListViewController::applyModelTaskSelection()
 QStringList TaskListViewController::tableSelectedTaskIDs() const
 {
     QStringList ids;
+    // A to-do drawn in several sections counts once, in its first place.
+    QSet<QString> seen;
     const std::vector<Row>& rows = drawnRows();
     for (int row : table_->selectedRows()) {
         if (row < 0 || row >= static_cast<int>(rows.size())) {
             continue;
         }
-        if (const TaskRowContent* content = rows[static_cast<std::size_t>(row)].content(); content && !ids.contains(content->task.id)) {
+        const TaskRowContent* content = rows[static_cast<std::size_t>(row)].content();
+        if (content && !seen.contains(content->task.id)) {
+            seen.insert(content->task.id);
             ids.append(content->task.id);
         }
     }

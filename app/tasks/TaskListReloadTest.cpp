@@ -397,3 +397,100 @@ TEST_F(TaskListReload, RowsAmendedFromAChangeEqualAFullRead)
         drainEvents();
     }
 }
+
+// Changes of many to-dos in one store turn, some of them selected: the rows
+// are those of a full read, the selection keeps exactly the selected to-dos
+// still shown (in their own rows), and every live cell shows its row's
+// to-do as it is now, selected or not.
+TEST_F(TaskListReload, ManyToDosChangedAtOnceKeepTheSelectionAndRedrawTheirCells)
+{
+    fill(30);
+    const QString other = list(QStringLiteral("Other"));
+    setShowCompleted(false);
+    show(Selection::list(groceries));
+    settle();
+    QStringList picked;
+    for (int i = 0; i < 30; i += 2) {
+        picked.append(ids[i]);
+    }
+    const QSet<QString> selected(picked.begin(), picked.end());
+    model->setSelectedTaskIDs(picked);
+    drainEvents();
+    const auto tasks = [&] { return &model->engine().tasks(); };
+    const auto each = [&](int from, int to, const std::function<void(const QString&)>& edit) {
+        for (int i = from; i < to; ++i) {
+            edit(ids[i]);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        // To-dos whose drawn tick is pending afterwards.
+        QStringList pending;
+    };
+    const QStringList ticked = ids.mid(10, 12);
+    const Case cases[] = {
+        {"twelve renamed in place",
+            [&] { each(0, 12, [&](const QString& id) { tasks()->updateTask(id, [](TaskRecord& t) { t.title += QStringLiteral(" (renamed)"); }); }); },
+            {}},
+        {"ten new ones at the top",
+            [&] {
+                TaskEdits::NewTask atTop;
+                atTop.atTop = true;
+                for (int i = 0; i < 10; ++i) {
+                    ids.append(tasks()->createTask(groceries, QStringLiteral("New %1").arg(i), atTop).id);
+                }
+            },
+            {}},
+        {"twelve ticks pending", [&] { model->complete(ticked, model->completionDelay()); }, ticked},
+        {"the ticks written", [&] { clock.advance(1s); }, {}},
+        {"nine moved away", [&] { each(22, 31, [&](const QString& id) { tasks()->moveTask(id, other); }); }, {}},
+        {"ten deleted, others renamed",
+            [&] {
+                each(0, 10, [&](const QString& id) { tasks()->deleteTask(id); });
+                each(31, 40, [&](const QString& id) { tasks()->updateTask(id, [](TaskRecord& t) { t.title += QStringLiteral("!"); }); });
+            },
+            {}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        drainEvents();
+        if (c.pending.isEmpty()) {
+            settle();
+        }
+        // The amended rows are those of a full read.
+        const std::vector<app::TaskListRow> amended = pane->drawnRows();
+        const QStringList shown = rows();
+        pane->reload();
+        EXPECT_TRUE(amended == pane->drawnRows()) << c.what;
+        EXPECT_EQ(shown, rows()) << c.what;
+        QStringList expected;
+        QStringList completing;
+        for (const app::TaskListRow& row : pane->drawnRows()) {
+            if (const TaskRowContent* content = row.content()) {
+                if (selected.contains(content->task.id)) {
+                    expected.append(content->task.id);
+                }
+                if (content->state.completing) {
+                    completing.append(content->task.id);
+                }
+            }
+        }
+        EXPECT_EQ(model->selectedTaskIDs(), expected) << c.what;
+        EXPECT_EQ(pane->tableSelectedTaskIDs(), expected) << c.what;
+        EXPECT_EQ(completing, c.pending) << c.what;
+        int cells = 0;
+        for (const auto& [row, widget] : table().liveRows()) {
+            const auto* card = qobject_cast<app::TaskRowView*>(widget);
+            const TaskRowContent* content = pane->drawnRows()[static_cast<std::size_t>(row)].content();
+            if (!card || !content) {
+                continue;
+            }
+            ++cells;
+            EXPECT_EQ(card->cell()->content().task.title, content->task.title) << c.what << ", row " << row;
+            EXPECT_EQ(card->rowSelected(), selected.contains(content->task.id)) << c.what << ", row " << row;
+            EXPECT_EQ(card->cell()->check()->checkState() == Qt::Checked, content->state.checked) << c.what << ", row " << row;
+        }
+        EXPECT_GT(cells, 8) << c.what;
+    }
+}

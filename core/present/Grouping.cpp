@@ -263,21 +263,27 @@ std::vector<qsizetype> Grouping::selectedRows(const QStringList& selected, const
     const QSet<QString> wanted(selected.begin(), selected.end());
     QSet<QString> placed;
     std::vector<qsizetype> taken;
+    // One pass: the rows the user picked, and the first row of every other
+    // wanted to-do.
+    QHash<QString, qsizetype> firstRow;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::optional<Row>& row = rows[i];
-        if (row && wanted.contains(row->id) && picked.contains(row->key)) {
+        if (!row || !wanted.contains(row->id)) {
+            continue;
+        }
+        if (picked.contains(row->key)) {
             taken.push_back(static_cast<qsizetype>(i));
             placed.insert(row->id);
+        } else if (!firstRow.contains(row->id)) {
+            firstRow.insert(row->id, static_cast<qsizetype>(i));
         }
     }
     for (const QString& id : selected) {
         if (placed.contains(id))
             continue;
-        const auto first = std::find_if(rows.begin(), rows.end(), [&](const std::optional<Row>& row) {
-            return row && row->id == id;
-        });
-        if (first != rows.end()) {
-            taken.push_back(static_cast<qsizetype>(first - rows.begin()));
+        const auto first = firstRow.constFind(id);
+        if (first != firstRow.constEnd()) {
+            taken.push_back(*first);
             placed.insert(id);
         }
     }

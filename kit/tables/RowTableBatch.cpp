@@ -32,13 +32,21 @@ void setOpacity(QWidget* widget, double opacity)
 
 // The rows as they were, fading out over the new ones. It paints its own
 // opacity: an opacity effect would draw the whole picture once more
-// offscreen on every frame.
+// offscreen on every frame. While it is fully opaque and covers the
+// viewport with a picture of the window itself, nothing under it shows, so
+// the rows beneath are not painted until it starts to fade.
 class FadingPicture : public QLabel {
 public:
     using QLabel::QLabel;
+    void setOpaque(bool opaque)
+    {
+        opaque_ = opaque;
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque_ && opacity_ >= 1.0);
+    }
     void setOpacity(double opacity)
     {
         opacity_ = opacity;
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque_ && opacity_ >= 1.0);
         update();
     }
 
@@ -52,13 +60,16 @@ protected:
 
 private:
     double opacity_ = 1.0;
+    bool opaque_ = false;
 };
 
 // What the viewport shows: where the window's last frame is kept in memory
 // (the raster platforms), a copy of its part of it, which costs far less
-// than painting every row in view once more; else a fresh painting.
-QPixmap shownPicture(QWidget& viewport)
+// than painting every row in view once more; else a fresh painting. A copy
+// of the frame of a window that is not see-through covers every pixel.
+QPixmap shownPicture(QWidget& viewport, bool* opaque)
 {
+    *opaque = false;
     QWidget* window = viewport.window();
     QBackingStore* store = viewport.isVisible() && window->windowHandle() && window->windowHandle()->isExposed()
         ? viewport.backingStore()
@@ -71,6 +82,7 @@ QPixmap shownPicture(QWidget& viewport)
         if (frame.rect().contains(area)) {
             QImage shown = frame.copy(area);
             shown.setDevicePixelRatio(ratio);
+            *opaque = !window->testAttribute(Qt::WA_TranslucentBackground);
             return QPixmap::fromImage(std::move(shown));
         }
     }
@@ -311,7 +323,9 @@ void RowTable::crossfade(std::chrono::milliseconds duration)
 void RowTable::crossfade(std::chrono::milliseconds duration, const std::function<void()>& change)
 {
     auto* picture = new FadingPicture(viewport());
-    picture->setPixmap(shownPicture(*viewport()));
+    bool opaque = false;
+    picture->setPixmap(shownPicture(*viewport(), &opaque));
+    picture->setOpaque(opaque);
     picture->setGeometry(viewport()->rect());
     change();
     if (reducedMotion() || duration <= std::chrono::milliseconds::zero()) {

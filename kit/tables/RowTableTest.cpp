@@ -378,6 +378,60 @@ TEST_F(RowTableFixture, ACrossfadedChangeFadesFromTheShownRowsAndKeepsTheStaying
 
 namespace {
 
+// Counts the paint events a widget's children receive.
+class ChildPaints : public QObject {
+public:
+    int count = 0;
+    explicit ChildPaints(QWidget& parent)
+    {
+        for (QWidget* child : parent.findChildren<QWidget*>()) {
+            child->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
+// While the old picture is fully opaque it alone is painted; once it fades
+// the new rows are painted under it, and the window shows a mix of both.
+TEST_F(RowTableFixture, AnOpaqueCrossfadePictureHidesTheRowsUntilItFades)
+{
+    use({"a", "b", "c"});
+    table.viewport()->repaint();
+    QCoreApplication::processEvents();
+    const auto frame = [&] {
+        table.viewport()->repaint();
+        return table.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = frame();
+    source.keys = {"x", "y", "z"};
+    table.crossfade(180ms);
+    struct Step {
+        const char* what;
+        std::chrono::milliseconds advance;
+        bool rowsPainted;
+    };
+    const Step steps[] = {{"opaque", 0ms, false}, {"half faded", 90ms, true}};
+    for (const Step& step : steps) {
+        clock.advance(step.advance);
+        ChildPaints paints(*table.viewport());
+        const QImage now = frame();
+        // The picture itself paints once either way.
+        EXPECT_EQ(paints.count > 1, step.rowsPainted) << step.what;
+        EXPECT_EQ(now == before, !step.rowsPainted) << step.what;
+    }
+    clock.advance(90ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(frame(), before);
+}
+
+namespace {
+
 // Accepts drags of rows between the first three rows only, and records
 // drops.
 class DroppingSource : public KeySource {
