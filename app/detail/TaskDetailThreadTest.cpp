@@ -5,8 +5,11 @@
 #include "app/detail/FadeView.h"
 #include "app/detail/FlippedStackView.h"
 #include "app/detail/LatestCommentBubble.h"
+#include "app/detail/MetaLineLabel.h"
+#include "app/shell/ThemeColor.h"
 #include "app/window/AvatarView.h"
 #include "testing/app/DetailPaneFixture.h"
+#include "testing/app/WidgetPixels.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -20,6 +23,24 @@ namespace tf::testing {
 namespace {
 
 using app::detail::CommentView;
+
+// The strongest ink drawn over the columns of `word` in a one-line label,
+// one pixel in from each side so that the neighbours' edges do not count.
+double inkOver(const QImage& image, const app::detail::MetaLineLabel& label, const QString& word)
+{
+    const QString& text = label.text();
+    const qsizetype at = text.indexOf(word);
+    const QFontMetricsF metrics(label.font());
+    const int from = int(metrics.horizontalAdvance(text.left(at))) + 1;
+    const int to = int(metrics.horizontalAdvance(text.left(at + word.size()))) - 1;
+    double strongest = 0;
+    for (int x = from; x < to; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            strongest = std::max(strongest, double(image.pixelColor(x, y).alphaF()));
+        }
+    }
+    return strongest;
+}
 
 QStringList menuTitles(CommentView& view)
 {
@@ -81,12 +102,13 @@ TEST_F(DetailThread, MetaLinesNameTheAuthorTimeAndEdits)
         QString text;
         QString meta;
         bool ownMenu;
+        std::optional<kit::TextRange> faint = std::nullopt;
     };
     const Want want[] = {
         {QStringLiteral("Mine"), QStringLiteral("You · 3 hours ago"), true},
         {QStringLiteral("Mine, edited"), QStringLiteral("You · 2 minutes ago · edited"), true},
         {QStringLiteral("From Bo"), QStringLiteral("Bo Reyes · 2 minutes ago"), false},
-        {QStringLiteral("From the agent"), QStringLiteral("Scout Bo · 2 minutes ago"), false},
+        {QStringLiteral("From the agent"), QStringLiteral("Scout Bo · 2 minutes ago"), false, kit::TextRange{6, 2}},
         {QStringLiteral("From nobody we know"), QStringLiteral("Someone · 2 minutes ago"), false},
         {QStringLiteral("No time in my id"), QStringLiteral("Bo Reyes"), false},
     };
@@ -95,12 +117,53 @@ TEST_F(DetailThread, MetaLinesNameTheAuthorTimeAndEdits)
     for (std::size_t i = 0; i < views.size(); ++i) {
         EXPECT_EQ(views[i]->text().toPlainText(), want[i].text) << i;
         EXPECT_EQ(views[i]->meta().text(), want[i].meta) << i;
+        EXPECT_EQ(views[i]->meta().faint(), want[i].faint) << i;
         const QStringList titles = menuTitles(*views[i]);
         EXPECT_EQ(titles.contains(QStringLiteral("Edit Comment…")), want[i].ownMenu) << i;
         EXPECT_EQ(titles.contains(QStringLiteral("Delete Comment")), want[i].ownMenu) << i;
         EXPECT_EQ(views[i]->avatar().userID(), p.shownComments()[i].comment.authorID) << i;
     }
     EXPECT_EQ(p.shownComments()[3].authorOwner, QStringLiteral("Bo"));
+}
+
+TEST_F(DetailThread, AnAgentsOwnerIsDrawnFainterThanItsNameAndTheTime)
+{
+    comment(task, QStringLiteral("u-scout"), QStringLiteral("From the agent"), 130);
+    comment(task, QStringLiteral("u-bo"), QStringLiteral("From Bo"), 120);
+    select({task});
+    app::TaskDetailViewController& p = open();
+    const std::vector<CommentView*> views = p.commentViews();
+    ASSERT_EQ(views.size(), 2u);
+    struct Word {
+        std::size_t view;
+        QString word;
+        double share;
+    };
+    // Each against the first word of its line, the name.
+    const Word words[] = {
+        {0, QStringLiteral("Bo"), app::detail::MetaLineLabel::fainter},
+        {0, QStringLiteral("minutes"), 1},
+        {1, QStringLiteral("Reyes"), 1},
+        {1, QStringLiteral("minutes"), 1},
+    };
+    const QColor tertiary = app::themeColor(model->palette().colors.fgTertiary);
+    for (const Word& w : words) {
+        app::detail::MetaLineLabel& meta = views[w.view]->meta();
+        const QImage image = drawn(meta);
+        const double name = inkOver(image, meta, meta.text().section(QLatin1Char(' '), 0, 0));
+        EXPECT_NEAR(name, tertiary.alphaF(), 0.1) << meta.text().toStdString();
+        EXPECT_NEAR(inkOver(image, meta, w.word) / name, w.share, 0.08) << w.word.toStdString();
+    }
+    const QColor ink = views[0]->meta().palette().color(QPalette::WindowText);
+    EXPECT_EQ(ink.rgb(), tertiary.rgb());
+
+    // Too narrow for the line, the owner still starts fainter where it shows.
+    app::detail::MetaLineLabel& agent = views[0]->meta();
+    agent.resize(int(QFontMetricsF(agent.font()).horizontalAdvance(QStringLiteral("Scout Bo ·"))), agent.height());
+    ASSERT_TRUE(agent.shownText().endsWith(QChar(0x2026)));
+    const QImage narrow = drawn(agent);
+    EXPECT_NEAR(inkOver(narrow, agent, QStringLiteral("Bo")) / inkOver(narrow, agent, QStringLiteral("Scout")),
+                app::detail::MetaLineLabel::fainter, 0.08);
 }
 
 TEST_F(DetailThread, AnUnchangedThreadKeepsItsViewsAndANewCommentOrThemeRebuildsIt)

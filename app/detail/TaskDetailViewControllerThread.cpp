@@ -4,6 +4,7 @@
 #include "app/detail/CommentView.h"
 #include "app/detail/DetailText.h"
 #include "app/detail/FlippedStackView.h"
+#include "app/detail/MetaLineLabel.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/ThemeColor.h"
 #include "app/sidebar/Questions.h"
@@ -16,7 +17,6 @@
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 
-#include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
@@ -64,19 +64,32 @@ std::optional<MemberName> memberOf(const QHash<QString, UserRecord>& users, cons
     return present::memberName(*user, ownerName);
 }
 
-QString metaLine(const CommentContent& content)
+struct MetaLine {
+    QString text;
+    std::optional<kit::TextRange> owner;
+};
+
+// Author (with an agent's owner), time and "edited", those not empty joined
+// by a middle dot; the owner is marked to be drawn fainter.
+MetaLine metaLine(const CommentContent& content)
 {
+    MetaLine line;
+    QString who = content.author;
+    if (content.isMine) {
+        who = TaskDetailViewController::tr("You");
+    } else if (content.authorOwner) {
+        line.owner = kit::TextRange{int(content.author.size()) + 1, int(content.authorOwner->size())};
+        who += QLatin1Char(' ') + *content.authorOwner;
+    }
     QStringList parts;
-    const QString who = content.isMine ? TaskDetailViewController::tr("You")
-                        : content.authorOwner ? content.author + QLatin1Char(' ') + *content.authorOwner
-                                              : content.author;
     for (const QString& part : {who, content.time,
                                 content.comment.editedAt ? TaskDetailViewController::tr("edited") : QString()}) {
         if (!part.isEmpty()) {
             parts.push_back(part);
         }
     }
-    return parts.join(QStringLiteral(" · "));
+    line.text = parts.join(QStringLiteral(" · "));
+    return line;
 }
 
 } // namespace
@@ -113,12 +126,13 @@ CommentView* TaskDetailViewController::makeCommentView(const CommentContent& con
     view->text().setBody(commentBodyText(comment.text, palette));
     const QString& me = model_->account().userID;
     view->setReport(ReportPrompt::comment(comment, model_->store(), me));
-    QLabel& meta = view->meta();
+    MetaLineLabel& meta = view->meta();
     meta.setFont(palette.font(11, QFont::Normal));
     QPalette ink = meta.palette();
     ink.setColor(QPalette::WindowText, themeColor(palette.colors.fgTertiary));
     meta.setPalette(ink);
-    view->setMeta(metaLine(content));
+    const MetaLine line = metaLine(content);
+    view->setMeta(line.text, line.owner);
     if (comment.authorID == me) {
         const QString id = comment.id;
         view->setEdit([pane = QPointer(this), id] {
