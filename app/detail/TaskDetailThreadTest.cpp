@@ -348,8 +348,12 @@ TEST_F(DetailThread, ALongThreadArrivesOverTheNextTurnsAndASwitchStopsIt)
     app::TaskDetailViewController& p = open();
 
     model->setSelectedTaskIDs({task});
-    EXPECT_EQ(p.commentViews().size(), batch) << "the first views at once";
+    ASSERT_EQ(p.commentViews().size(), 1u) << "below the first screenful, only the first comment at once";
+    EXPECT_TRUE(p.latestBubble()->isVisibleTo(&p)) << "the bubble follows the first comment's place";
+    EXPECT_EQ(p.latestBubble()->line(), QStringLiteral("Long thread %1").arg(many - 1));
     EXPECT_EQ(p.shownComments().size(), std::size_t(many));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.commentViews().size(), 1 + batch) << "a few more each turn";
     ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == std::size_t(many); }));
     EXPECT_EQ(p.commentViews().back()->text().toPlainText(), QStringLiteral("Long thread %1").arg(many - 1));
 
@@ -359,6 +363,54 @@ TEST_F(DetailThread, ALongThreadArrivesOverTheNextTurnsAndASwitchStopsIt)
     drainEvents();
     ASSERT_EQ(p.commentViews().size(), 1u) << "an older build adds nothing to the new thread";
     EXPECT_EQ(p.commentViews().front()->text().toPlainText(), QStringLiteral("Only one"));
+}
+
+TEST_F(DetailThread, ARebuildWhileScrolledIntoTheThreadFillsTheViewportAtOnce)
+{
+    reduced = true;
+    const int many = 40;
+    for (int i = 0; i < many; ++i) {
+        comment(task, QStringLiteral("u-bo"),
+                i % 3 ? QStringLiteral("Short %1").arg(i)
+                      : QStringLiteral("A longer comment that wraps over more than one line, number %1").arg(i),
+                5000 - i);
+    }
+    select({task});
+    app::TaskDetailViewController& p = open();
+    ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == std::size_t(many); }));
+    p.scrollToComments();
+    QScrollBar* bar = p.scroll()->verticalScrollBar();
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+
+    // What the first frame after the rebuild holds, before any later turn.
+    struct Seen {
+        std::size_t views = 0;
+        int scrolled = 0;
+        int lastBottom = 0;
+        int beforeLastBottom = 0;
+    };
+    std::optional<Seen> seen;
+    QWidget* viewport = p.scroll()->viewport();
+    const auto bottomInView = [&](QWidget* view) { return view->mapTo(viewport, QPoint(0, view->height())).y(); };
+    QObject::connect(&p, &app::TaskDetailViewController::reloaded, &p, [&] {
+        const std::vector<CommentView*> views = p.commentViews();
+        if (seen || views.size() < 2) {
+            return;
+        }
+        seen = Seen{views.size(), bar->value(), bottomInView(views.back()), bottomInView(views[views.size() - 2])};
+    });
+    CommentRecord newest = makeComment(UUIDv7::generate(clock.now()), task, list);
+    newest.authorID = QStringLiteral("u-bo");
+    newest.text = QStringLiteral("Newest");
+    model->store().write([&](sql::Handle& h) { RowCoding::insert(h, newest); });
+    model->noteStoreChange();
+    ASSERT_TRUE(runUntil([&] { return seen.has_value(); }));
+    EXPECT_LT(seen->views, std::size_t(many)) << "not the whole thread at once";
+    EXPECT_EQ(seen->scrolled, scrolled) << "the body keeps its place";
+    EXPECT_GE(seen->lastBottom, viewport->height()) << "no gap at the bottom of the viewport";
+    EXPECT_LT(seen->beforeLastBottom, viewport->height()) << "no more views than the viewport shows";
+    ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == std::size_t(many + 1); }));
 }
 
 TEST_F(DetailThread, ALeftThreadIsHiddenAtOnceAndItsViewsGoOverTheNextTurns)
@@ -382,7 +434,7 @@ TEST_F(DetailThread, ALeftThreadIsHiddenAtOnceAndItsViewsGoOverTheNextTurns)
     model->setSelectedTaskIDs({task});
     model->setSelectedTaskIDs({other});
     for (const QPointer<QWidget>& view : left) {
-        ASSERT_TRUE(view.isNull() || !view->isVisible()) << "no view of a left thread shows";
+        ASSERT_TRUE(view.isNull() || view->visibleRegion().isEmpty()) << "nothing of a left thread shows";
     }
     ASSERT_EQ(p.commentViews().size(), 1u);
     EXPECT_TRUE(p.commentViews().front()->isVisible());
@@ -394,6 +446,18 @@ TEST_F(DetailThread, ALeftThreadIsHiddenAtOnceAndItsViewsGoOverTheNextTurns)
     }
     EXPECT_TRUE(leftStack.isNull()) << "the left thread's stack is gone too";
     EXPECT_EQ(p.commentViews().front()->text().toPlainText(), QStringLiteral("Only one"));
+
+    // A left thread that holds the keyboard lets go of it.
+    ASSERT_TRUE(activate(p));
+    model->setSelectedTaskIDs({task});
+    ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == std::size_t(many); }));
+    p.commentViews()[2]->text().setFocus();
+    ASSERT_TRUE(runUntil([&] { return p.commentViews()[2]->text().hasFocus(); }));
+    const QPointer<QWidget> focused = p.commentsStack();
+    model->setSelectedTaskIDs({other});
+    ASSERT_FALSE(focused.isNull());
+    EXPECT_FALSE(focused->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(focused->visibleRegion().isEmpty());
 }
 
 } // namespace

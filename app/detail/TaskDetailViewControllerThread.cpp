@@ -17,6 +17,9 @@
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -169,32 +172,58 @@ void TaskDetailViewController::rebuildThread(const std::vector<CommentContent>& 
     shownComments_ = comments;
     shownCommentsTheme_ = palette.drawnKey();
     ++threadBuild_;
+    const int room = threadRoomInView();
     auto* stack = makeCommentsStack();
     stack->resize(commentsBox_->width(), 0);
     retireThread(commentsStack_);
     commentsStack_ = stack;
     commentsBox_->setHidden(comments.empty());
-    appendCommentViews(palette);
+    appendCommentViews(palette, room);
 }
 
-void TaskDetailViewController::appendCommentViews(const Palette& palette)
+int TaskDetailViewController::threadRoomInView() const
+{
+    // At the top of the body the fold keeps the whole thread below the
+    // first screenful, whatever the layout left by another to-do says.
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    if (scrolled == 0 || commentsBox_->isHidden()) {
+        return 0;
+    }
+    const int threadStart = commentsBox_->y() + threadTop - scrolled;
+    return std::max(0, scroll_->viewport()->height() - threadStart);
+}
+
+void TaskDetailViewController::appendCommentViews(const Palette& palette, std::optional<int> room)
 {
     const std::size_t from = commentsStack_->arrangedViews().size();
-    const std::size_t to = std::min(shownComments_.size(), from + threadBatch);
+    const int width = commentsBox_->width();
     std::vector<QWidget*> views;
-    views.reserve(to - from);
-    for (std::size_t i = from; i < to; ++i) {
-        views.push_back(makeCommentView(shownComments_[i], palette));
+    // Where the last view made ends, from the thread's top.
+    int bottom = -commentSpacing;
+    // A first turn makes what the viewport shows of the thread, and at
+    // least the first comment, whose place the bubble follows; later turns
+    // a few more each.
+    for (std::size_t i = from; i < shownComments_.size(); ++i) {
+        const bool enough = room ? !views.empty() && bottom >= *room : views.size() == threadBatch;
+        if (enough) {
+            break;
+        }
+        CommentView* view = makeCommentView(shownComments_[i], palette);
+        if (room) {
+            bottom += commentSpacing + view->heightForWidth(width);
+        }
+        views.push_back(view);
     }
+    const std::size_t to = from + views.size();
     commentsStack_->addArrangedViews(views, commentSpacing);
     placeThread();
     content_->relayout();
     if (to < shownComments_.size()) {
         // The rest of a long thread follows over the next turns, so a switch
-        // draws within a frame; the thread starts below the first screenful.
+        // draws within a frame.
         QTimer::singleShot(0, this, [this, build = threadBuild_, palette] {
             if (build == threadBuild_) {
-                appendCommentViews(palette);
+                appendCommentViews(palette, std::nullopt);
             }
         });
         return;
@@ -206,9 +235,16 @@ void TaskDetailViewController::appendCommentViews(const Palette& palette)
 
 void TaskDetailViewController::retireThread(FlippedStackView* stack)
 {
-    // Hidden at once as a whole; deleting 200 views at once would cost the
-    // switch its frame, so they go over the next turns.
-    stack->hide();
+    // Gone from the screen at once, as a whole: moved out of the box, which
+    // clips it away, since hiding it would walk every view of the thread.
+    // Only a thread holding the keyboard is hidden, so the focus leaves it.
+    // Deleting 200 views at once would cost the switch its frame, so they
+    // go over the next turns.
+    if (stack->isAncestorOf(QApplication::focusWidget())) {
+        stack->hide();
+    } else {
+        stack->move(-stack->width() - 1, stack->y());
+    }
     stack->onLayout = {};
     const std::vector<QWidget*> views = stack->takeArrangedViews();
     retired_.push_back(Retired{stack, {views.begin(), views.end()}});
