@@ -352,7 +352,9 @@ TEST_F(DetailThread, ALongThreadArrivesOverTheNextTurnsAndASwitchStopsIt)
     EXPECT_TRUE(p.latestBubble()->isVisibleTo(&p)) << "the bubble follows the first comment's place";
     EXPECT_EQ(p.latestBubble()->line(), QStringLiteral("Long thread %1").arg(many - 1));
     EXPECT_EQ(p.shownComments().size(), std::size_t(many));
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(p.commentViews().size(), 1u) << "what was posted in the switch, its layout and paint, goes first";
+    ASSERT_TRUE(runUntil([&] { return p.commentViews().size() > 1; }));
     EXPECT_EQ(p.commentViews().size(), 1 + batch) << "a few more each turn";
     ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == std::size_t(many); }));
     EXPECT_EQ(p.commentViews().back()->text().toPlainText(), QStringLiteral("Long thread %1").arg(many - 1));
@@ -439,6 +441,9 @@ TEST_F(DetailThread, ALeftThreadIsHiddenAtOnceAndItsViewsGoOverTheNextTurns)
     ASSERT_EQ(p.commentViews().size(), 1u);
     EXPECT_TRUE(p.commentViews().front()->isVisible());
     EXPECT_GT(p.retiredViewCount(), app::TaskDetailViewController::dropBatch) << "not all deleted in the switch";
+    const std::size_t retired = p.retiredViewCount();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(p.retiredViewCount(), retired) << "none deleted in the pass that paints the switch";
 
     ASSERT_TRUE(runUntil([&] { return p.retiredViewCount() == 0; }));
     for (const QPointer<QWidget>& view : left) {

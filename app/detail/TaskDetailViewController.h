@@ -22,6 +22,7 @@ class QScrollArea;
 class QPushButton;
 class QScrollBar;
 class QTextEdit;
+class QTimer;
 
 namespace tf::app {
 
@@ -222,6 +223,9 @@ private:
     void appendCommentViews(const Palette& palette, std::optional<int> room);
     void retireThread(detail::FlippedStackView* stack);
     void dropRetiredViews();
+    QTimer* threadTurn();
+    QTimer* dropTurn();
+    QTimer* laterTurn(std::function<void()> work);
     void considerReadMark(const QString& taskID);
     void scrollTo(int y, bool animated);
     bool commentFieldIsEditing() const;
@@ -273,8 +277,10 @@ private:
     FieldEnd fieldEnd_ = FieldEnd::well;
     bool commentHover_ = false;
     bool titleFitQueued_ = false;
-    // Counts thread rebuilds, so a batch of an older one stops.
-    int threadBuild_ = 0;
+    // The palette the thread being made is drawn with.
+    std::optional<Palette> threadPalette_;
+    QTimer* threadTurn_ = nullptr;
+    QTimer* dropTurn_ = nullptr;
 
     // Left threads, hidden, and their views still to delete.
     struct Retired {

@@ -171,7 +171,6 @@ void TaskDetailViewController::rebuildThread(const std::vector<CommentContent>& 
 {
     shownComments_ = comments;
     shownCommentsTheme_ = palette.drawnKey();
-    ++threadBuild_;
     const int room = threadRoomInView();
     auto* stack = makeCommentsStack();
     stack->resize(commentsBox_->width(), 0);
@@ -221,11 +220,8 @@ void TaskDetailViewController::appendCommentViews(const Palette& palette, std::o
     if (to < shownComments_.size()) {
         // The rest of a long thread follows over the next turns, so a switch
         // draws within a frame.
-        QTimer::singleShot(0, this, [this, build = threadBuild_, palette] {
-            if (build == threadBuild_) {
-                appendCommentViews(palette, std::nullopt);
-            }
-        });
+        threadPalette_ = palette;
+        threadTurn()->start();
         return;
     }
     if (hooks.revealSentComment) {
@@ -248,9 +244,7 @@ void TaskDetailViewController::retireThread(FlippedStackView* stack)
     stack->onLayout = {};
     const std::vector<QWidget*> views = stack->takeArrangedViews();
     retired_.push_back(Retired{stack, {views.begin(), views.end()}});
-    if (retired_.size() == 1) {
-        QTimer::singleShot(0, this, &TaskDetailViewController::dropRetiredViews);
-    }
+    dropTurn()->start();
 }
 
 void TaskDetailViewController::dropRetiredViews()
@@ -269,8 +263,39 @@ void TaskDetailViewController::dropRetiredViews()
         }
     }
     if (!retired_.empty()) {
-        QTimer::singleShot(0, this, &TaskDetailViewController::dropRetiredViews);
+        dropTurn()->start();
     }
+}
+
+// The later turns run on timers, not as posted calls: posted ones would run
+// in the same pass as the switch's layout and paint, and cost its frame.
+QTimer* TaskDetailViewController::threadTurn()
+{
+    if (!threadTurn_) {
+        threadTurn_ = laterTurn([this] {
+            if (threadPalette_ && commentsStack_->arrangedViews().size() < shownComments_.size()) {
+                appendCommentViews(*threadPalette_, std::nullopt);
+            }
+        });
+    }
+    return threadTurn_;
+}
+
+QTimer* TaskDetailViewController::dropTurn()
+{
+    if (!dropTurn_) {
+        dropTurn_ = laterTurn([this] { dropRetiredViews(); });
+    }
+    return dropTurn_;
+}
+
+QTimer* TaskDetailViewController::laterTurn(std::function<void()> work)
+{
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    connect(timer, &QTimer::timeout, this, std::move(work));
+    return timer;
 }
 
 std::size_t TaskDetailViewController::retiredViewCount() const
