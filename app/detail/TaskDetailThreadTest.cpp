@@ -11,6 +11,7 @@
 #include "testing/app/DetailPaneFixture.h"
 #include "testing/app/WidgetPixels.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -354,7 +355,12 @@ TEST_F(DetailThread, ALongThreadArrivesOverTheNextTurnsAndASwitchStopsIt)
     EXPECT_EQ(p.shownComments().size(), std::size_t(many));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(p.commentViews().size(), 1u) << "what was posted in the switch, its layout and paint, goes first";
-    ASSERT_TRUE(runUntil([&] { return p.commentViews().size() > 1; }));
+    // One pass of the loop at a time: a pass runs one later turn at most.
+    QElapsedTimer waited;
+    waited.start();
+    while (p.commentViews().size() == 1 && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+    }
     EXPECT_EQ(p.commentViews().size(), 1 + batch) << "a few more each turn";
     ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == std::size_t(many); }));
     EXPECT_EQ(p.commentViews().back()->text().toPlainText(), QStringLiteral("Long thread %1").arg(many - 1));
