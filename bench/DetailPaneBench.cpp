@@ -4,8 +4,10 @@
 // made anew, its first views at once and the rest over the next turns).
 // Each beside the bare store reads the redraw makes, and the switch also
 // beside 200 plain word-wrapped labels with the same texts made after those
-// reads. The change and the switch's first turn must stay within a frame
-// (16 ms); "SwitchWhole" is the switch until the last comment is placed.
+// reads. The change and the switch's first turn (the signal and every event
+// it posts, its layout and paint among them) must stay within a frame
+// (16 ms), each of them: "slowest_ms" is the slowest. "SwitchWhole" is the
+// switch until the last comment is placed.
 //
 //   build/release/bench/DetailPaneBench
 #include "RatioReporter.h"
@@ -25,6 +27,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -133,6 +137,23 @@ Window& window()
     return *held();
 }
 
+// The slowest iteration, beside the mean: each must fit a frame, not only
+// their average.
+class Slowest {
+public:
+    // Seconds, for SetIterationTime.
+    double note(qint64 nanoseconds)
+    {
+        const double seconds = double(nanoseconds) / 1e9;
+        slowest_ = std::max(slowest_, seconds);
+        return seconds;
+    }
+    void report(benchmark::State& state) const { state.counters["slowest_ms"] = slowest_ * 1e3; }
+
+private:
+    double slowest_ = 0;
+};
+
 // Lets the pane finish the thread it is making and drop the one it left.
 void finish(Window& w)
 {
@@ -169,6 +190,7 @@ void UnrelatedChange(benchmark::State& state)
             posted = true;
         }
     });
+    Slowest slowest;
     for (auto _ : state) {
         renameOther(w, ++n);
         posted = false;
@@ -177,8 +199,9 @@ void UnrelatedChange(benchmark::State& state)
         }
         QCoreApplication::sendPostedEvents();
         benchmark::DoNotOptimize(w.pane->content()->height());
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(slowest.note(timer.nsecsElapsed()));
     }
+    slowest.report(state);
     w.model->setRedrawProbe({});
 }
 
@@ -195,16 +218,18 @@ void Switch(benchmark::State& state)
     Window& w = window();
     bool toSecond = true;
     finish(w);
+    Slowest slowest;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         w.model->setSelectedTaskIDs({toSecond ? w.second : w.first});
         QCoreApplication::sendPostedEvents();
         benchmark::DoNotOptimize(w.pane->content()->height());
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(slowest.note(timer.nsecsElapsed()));
         toSecond = !toSecond;
         finish(w);
     }
+    slowest.report(state);
 }
 
 // The same until the last comment view is made and placed.

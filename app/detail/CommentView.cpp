@@ -2,6 +2,7 @@
 
 #include "app/detail/CommentTextField.h"
 #include "app/detail/DetailText.h"
+#include "app/detail/MetaLineLabel.h"
 #include "app/sharing/ClosureMenuItem.h"
 #include "app/sharing/ReportMenuItem.h"
 #include "app/shell/AppModel.h"
@@ -10,7 +11,6 @@
 #include "kit/desktop/AppPasteboard.h"
 
 #include <QContextMenuEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 
@@ -29,8 +29,7 @@ CommentView::CommentView(AppModel& model, QWidget* parent)
     : QWidget(parent), model_(model)
 {
     text_ = new CommentTextField(model.prompter(), this);
-    meta_ = new QLabel(this);
-    meta_->setTextFormat(Qt::PlainText);
+    meta_ = new MetaLineLabel(this);
     avatar_ = new AvatarView(model, avatarSide, this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -39,9 +38,9 @@ CommentView::CommentView(AppModel& model, QWidget* parent)
 
 CommentView::~CommentView() = default;
 
-void CommentView::setMeta(const QString& line)
+void CommentView::setMeta(const QString& line, std::optional<kit::TextRange> faint)
 {
-    meta_->setText(line);
+    meta_->setLine(line, faint);
     // Not yet given a size, it is placed by its first resize: placing it at
     // the default size would lay its text out for nothing.
     if (testAttribute(Qt::WA_Resized)) {

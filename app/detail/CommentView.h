@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/detail/MetaLineLabel.h"
 #include "core/accounts/ReportPrompt.h"
 
 #include <QWidget>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QMenu;
 
 namespace tf::app {
@@ -33,8 +33,10 @@ public:
 
     AvatarView& avatar() const { return *avatar_; }
     CommentTextField& text() const { return *text_; }
-    QLabel& meta() const { return *meta_; }
-    void setMeta(const QString& line);
+    MetaLineLabel& meta() const { return *meta_; }
+    // The line under the text; `faint` is the stretch drawn fainter (an
+    // agent's owner).
+    void setMeta(const QString& line, std::optional<kit::TextRange> faint = std::nullopt);
 
     void setReport(std::optional<ReportPrompt> report) { report_ = std::move(report); }
     void setEdit(std::function<void()> edit) { edit_ = std::move(edit); }
@@ -59,7 +61,7 @@ private:
     AppModel& model_;
     AvatarView* avatar_;
     CommentTextField* text_;
-    QLabel* meta_;
+    MetaLineLabel* meta_;
     std::optional<ReportPrompt> report_;
     std::function<void()> edit_;
     std::function<void()> delete_;

@@ -2,6 +2,7 @@
 #include "app/detail/CommentView.h"
 
 #include "app/detail/DetailText.h"
+#include "app/detail/MetaLineLabel.h"
 #include "app/sharing/ClosureMenuItem.h"
 #include "app/window/AvatarView.h"
 #include "app/shell/ProgramPasteboard.h"
@@ -352,17 +353,18 @@ TEST_F(CommentViews, ReviewPictures)
         struct Shown {
             const char* text;
             const char* meta;
+            std::optional<kit::TextRange> owner;
         };
         const Shown shown[] = {
-            {"My own comment with **bold** and a link https://example.org", "You · 2 min · edited"},
-            {"Someone else's comment\nover two lines", "Bo · 5 min"},
-            {"An agent wrote `code` here", "Helper (Ann's agent) · now"},
+            {"My own comment with **bold** and a link https://example.org", "You · 2 min · edited", std::nullopt},
+            {"Someone else's comment\nover two lines", "Bo · 5 min", std::nullopt},
+            {"An agent wrote `code` here", "Helper Ann · now", kit::TextRange{7, 3}},
         };
         int y = 8;
         for (const Shown& s : shown) {
             auto* view = new CommentView(*model, &sheet);
             view->text().setBody(app::detail::commentBodyText(QString::fromUtf8(s.text), palette));
-            view->setMeta(QString::fromUtf8(s.meta));
+            view->setMeta(QString::fromUtf8(s.meta), s.owner);
             // The pane colours the meta line.
             QPalette meta = view->meta().palette();
             meta.setColor(QPalette::WindowText, app::themeColor(palette.colors.fgTertiary));

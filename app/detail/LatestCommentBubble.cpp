@@ -62,6 +62,11 @@ QSize LatestCommentBubble::sizeHint() const
 
 void LatestCommentBubble::fill(const CommentContent& latest, int others, const Palette& palette)
 {
+    Filled now{latest, others, palette.drawnKey()};
+    if (filled_ == now) {
+        return;
+    }
+    filled_ = std::move(now);
     palette_ = palette;
     if (avatar_->userID() != latest.comment.authorID) {
         avatar_->setUserID(latest.comment.authorID);

@@ -38,7 +38,11 @@ public:
     std::function<void()> onClick;
 
     // The pane places the fade; the bubble only colours it.
-    void setFade(FadeView* fade) { fade_ = fade; }
+    void setFade(FadeView* fade)
+    {
+        fade_ = fade;
+        filled_.reset();
+    }
 
     AvatarView& avatar() const { return *avatar_; }
     // The one line of comment text, the author line and the count, as set;
@@ -72,6 +76,14 @@ private:
     // Where the owner part of the author line starts, when there is one.
     std::optional<qsizetype> ownerFrom_;
     std::optional<Palette> palette_;
+    // What it was filled with last, so the same again costs nothing.
+    struct Filled {
+        CommentContent latest;
+        int others;
+        QString drawnKey;
+        friend bool operator==(const Filled&, const Filled&) = default;
+    };
+    std::optional<Filled> filled_;
 };
 
 } // namespace tf::app::detail

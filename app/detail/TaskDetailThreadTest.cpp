@@ -5,9 +5,13 @@
 #include "app/detail/FadeView.h"
 #include "app/detail/FlippedStackView.h"
 #include "app/detail/LatestCommentBubble.h"
+#include "app/detail/MetaLineLabel.h"
+#include "app/shell/ThemeColor.h"
 #include "app/window/AvatarView.h"
 #include "testing/app/DetailPaneFixture.h"
+#include "testing/app/WidgetPixels.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -20,6 +24,24 @@ namespace tf::testing {
 namespace {
 
 using app::detail::CommentView;
+
+// The strongest ink drawn over the columns of `word` in a one-line label,
+// one pixel in from each side so that the neighbours' edges do not count.
+double inkOver(const QImage& image, const app::detail::MetaLineLabel& label, const QString& word)
+{
+    const QString& text = label.text();
+    const qsizetype at = text.indexOf(word);
+    const QFontMetricsF metrics(label.font());
+    const int from = int(metrics.horizontalAdvance(text.left(at))) + 1;
+    const int to = int(metrics.horizontalAdvance(text.left(at + word.size()))) - 1;
+    double strongest = 0;
+    for (int x = from; x < to; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            strongest = std::max(strongest, double(image.pixelColor(x, y).alphaF()));
+        }
+    }
+    return strongest;
+}
 
 QStringList menuTitles(CommentView& view)
 {
@@ -81,12 +103,13 @@ TEST_F(DetailThread, MetaLinesNameTheAuthorTimeAndEdits)
         QString text;
         QString meta;
         bool ownMenu;
+        std::optional<kit::TextRange> faint = std::nullopt;
     };
     const Want want[] = {
         {QStringLiteral("Mine"), QStringLiteral("You · 3 hours ago"), true},
         {QStringLiteral("Mine, edited"), QStringLiteral("You · 2 minutes ago · edited"), true},
         {QStringLiteral("From Bo"), QStringLiteral("Bo Reyes · 2 minutes ago"), false},
-        {QStringLiteral("From the agent"), QStringLiteral("Scout Bo · 2 minutes ago"), false},
+        {QStringLiteral("From the agent"), QStringLiteral("Scout Bo · 2 minutes ago"), false, kit::TextRange{6, 2}},
         {QStringLiteral("From nobody we know"), QStringLiteral("Someone · 2 minutes ago"), false},
         {QStringLiteral("No time in my id"), QStringLiteral("Bo Reyes"), false},
     };
@@ -95,12 +118,53 @@ TEST_F(DetailThread, MetaLinesNameTheAuthorTimeAndEdits)
     for (std::size_t i = 0; i < views.size(); ++i) {
         EXPECT_EQ(views[i]->text().toPlainText(), want[i].text) << i;
         EXPECT_EQ(views[i]->meta().text(), want[i].meta) << i;
+        EXPECT_EQ(views[i]->meta().faint(), want[i].faint) << i;
         const QStringList titles = menuTitles(*views[i]);
         EXPECT_EQ(titles.contains(QStringLiteral("Edit Comment…")), want[i].ownMenu) << i;
         EXPECT_EQ(titles.contains(QStringLiteral("Delete Comment")), want[i].ownMenu) << i;
         EXPECT_EQ(views[i]->avatar().userID(), p.shownComments()[i].comment.authorID) << i;
     }
     EXPECT_EQ(p.shownComments()[3].authorOwner, QStringLiteral("Bo"));
+}
+
+TEST_F(DetailThread, AnAgentsOwnerIsDrawnFainterThanItsNameAndTheTime)
+{
+    comment(task, QStringLiteral("u-scout"), QStringLiteral("From the agent"), 130);
+    comment(task, QStringLiteral("u-bo"), QStringLiteral("From Bo"), 120);
+    select({task});
+    app::TaskDetailViewController& p = open();
+    const std::vector<CommentView*> views = p.commentViews();
+    ASSERT_EQ(views.size(), 2u);
+    struct Word {
+        std::size_t view;
+        QString word;
+        double share;
+    };
+    // Each against the first word of its line, the name.
+    const Word words[] = {
+        {0, QStringLiteral("Bo"), app::detail::MetaLineLabel::fainter},
+        {0, QStringLiteral("minutes"), 1},
+        {1, QStringLiteral("Reyes"), 1},
+        {1, QStringLiteral("minutes"), 1},
+    };
+    const QColor tertiary = app::themeColor(model->palette().colors.fgTertiary);
+    for (const Word& w : words) {
+        app::detail::MetaLineLabel& meta = views[w.view]->meta();
+        const QImage image = drawn(meta);
+        const double name = inkOver(image, meta, meta.text().section(QLatin1Char(' '), 0, 0));
+        EXPECT_NEAR(name, tertiary.alphaF(), 0.1) << meta.text().toStdString();
+        EXPECT_NEAR(inkOver(image, meta, w.word) / name, w.share, 0.08) << w.word.toStdString();
+    }
+    const QColor ink = views[0]->meta().palette().color(QPalette::WindowText);
+    EXPECT_EQ(ink.rgb(), tertiary.rgb());
+
+    // Too narrow for the line, the owner still starts fainter where it shows.
+    app::detail::MetaLineLabel& agent = views[0]->meta();
+    agent.resize(int(QFontMetricsF(agent.font()).horizontalAdvance(QStringLiteral("Scout Bo ·"))), agent.height());
+    ASSERT_TRUE(agent.shownText().endsWith(QChar(0x2026)));
+    const QImage narrow = drawn(agent);
+    EXPECT_NEAR(inkOver(narrow, agent, QStringLiteral("Bo")) / inkOver(narrow, agent, QStringLiteral("Scout")),
+                app::detail::MetaLineLabel::fainter, 0.08);
 }
 
 TEST_F(DetailThread, AnUnchangedThreadKeepsItsViewsAndANewCommentOrThemeRebuildsIt)
@@ -285,8 +349,19 @@ TEST_F(DetailThread, ALongThreadArrivesOverTheNextTurnsAndASwitchStopsIt)
     app::TaskDetailViewController& p = open();
 
     model->setSelectedTaskIDs({task});
-    EXPECT_EQ(p.commentViews().size(), batch) << "the first views at once";
+    ASSERT_EQ(p.commentViews().size(), 1u) << "below the first screenful, only the first comment at once";
+    EXPECT_TRUE(p.latestBubble()->isVisibleTo(&p)) << "the bubble follows the first comment's place";
+    EXPECT_EQ(p.latestBubble()->line(), QStringLiteral("Long thread %1").arg(many - 1));
     EXPECT_EQ(p.shownComments().size(), std::size_t(many));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(p.commentViews().size(), 1u) << "what was posted in the switch, its layout and paint, goes first";
+    // One pass of the loop at a time: a pass runs one later turn at most.
+    QElapsedTimer waited;
+    waited.start();
+    while (p.commentViews().size() == 1 && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(p.commentViews().size(), 1 + batch) << "a few more each turn";
     ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == std::size_t(many); }));
     EXPECT_EQ(p.commentViews().back()->text().toPlainText(), QStringLiteral("Long thread %1").arg(many - 1));
 
@@ -296,6 +371,54 @@ TEST_F(DetailThread, ALongThreadArrivesOverTheNextTurnsAndASwitchStopsIt)
     drainEvents();
     ASSERT_EQ(p.commentViews().size(), 1u) << "an older build adds nothing to the new thread";
     EXPECT_EQ(p.commentViews().front()->text().toPlainText(), QStringLiteral("Only one"));
+}
+
+TEST_F(DetailThread, ARebuildWhileScrolledIntoTheThreadFillsTheViewportAtOnce)
+{
+    reduced = true;
+    const int many = 40;
+    for (int i = 0; i < many; ++i) {
+        comment(task, QStringLiteral("u-bo"),
+                i % 3 ? QStringLiteral("Short %1").arg(i)
+                      : QStringLiteral("A longer comment that wraps over more than one line, number %1").arg(i),
+                5000 - i);
+    }
+    select({task});
+    app::TaskDetailViewController& p = open();
+    ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == std::size_t(many); }));
+    p.scrollToComments();
+    QScrollBar* bar = p.scroll()->verticalScrollBar();
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+
+    // What the first frame after the rebuild holds, before any later turn.
+    struct Seen {
+        std::size_t views = 0;
+        int scrolled = 0;
+        int lastBottom = 0;
+        int beforeLastBottom = 0;
+    };
+    std::optional<Seen> seen;
+    QWidget* viewport = p.scroll()->viewport();
+    const auto bottomInView = [&](QWidget* view) { return view->mapTo(viewport, QPoint(0, view->height())).y(); };
+    QObject::connect(&p, &app::TaskDetailViewController::reloaded, &p, [&] {
+        const std::vector<CommentView*> views = p.commentViews();
+        if (seen || views.size() < 2) {
+            return;
+        }
+        seen = Seen{views.size(), bar->value(), bottomInView(views.back()), bottomInView(views[views.size() - 2])};
+    });
+    CommentRecord newest = makeComment(UUIDv7::generate(clock.now()), task, list);
+    newest.authorID = QStringLiteral("u-bo");
+    newest.text = QStringLiteral("Newest");
+    model->store().write([&](sql::Handle& h) { RowCoding::insert(h, newest); });
+    model->noteStoreChange();
+    ASSERT_TRUE(runUntil([&] { return seen.has_value(); }));
+    EXPECT_LT(seen->views, std::size_t(many)) << "not the whole thread at once";
+    EXPECT_EQ(seen->scrolled, scrolled) << "the body keeps its place";
+    EXPECT_GE(seen->lastBottom, viewport->height()) << "no gap at the bottom of the viewport";
+    EXPECT_LT(seen->beforeLastBottom, viewport->height()) << "no more views than the viewport shows";
+    ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == std::size_t(many + 1); }));
 }
 
 TEST_F(DetailThread, ALeftThreadIsHiddenAtOnceAndItsViewsGoOverTheNextTurns)
@@ -319,11 +442,14 @@ TEST_F(DetailThread, ALeftThreadIsHiddenAtOnceAndItsViewsGoOverTheNextTurns)
     model->setSelectedTaskIDs({task});
     model->setSelectedTaskIDs({other});
     for (const QPointer<QWidget>& view : left) {
-        ASSERT_TRUE(view.isNull() || !view->isVisible()) << "no view of a left thread shows";
+        ASSERT_TRUE(view.isNull() || view->visibleRegion().isEmpty()) << "nothing of a left thread shows";
     }
     ASSERT_EQ(p.commentViews().size(), 1u);
     EXPECT_TRUE(p.commentViews().front()->isVisible());
     EXPECT_GT(p.retiredViewCount(), app::TaskDetailViewController::dropBatch) << "not all deleted in the switch";
+    const std::size_t retired = p.retiredViewCount();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(p.retiredViewCount(), retired) << "none deleted in the pass that paints the switch";
 
     ASSERT_TRUE(runUntil([&] { return p.retiredViewCount() == 0; }));
     for (const QPointer<QWidget>& view : left) {
@@ -331,6 +457,18 @@ TEST_F(DetailThread, ALeftThreadIsHiddenAtOnceAndItsViewsGoOverTheNextTurns)
     }
     EXPECT_TRUE(leftStack.isNull()) << "the left thread's stack is gone too";
     EXPECT_EQ(p.commentViews().front()->text().toPlainText(), QStringLiteral("Only one"));
+
+    // A left thread that holds the keyboard lets go of it.
+    ASSERT_TRUE(activate(p));
+    model->setSelectedTaskIDs({task});
+    ASSERT_TRUE(runUntil([&] { return p.commentViews().size() == std::size_t(many); }));
+    p.commentViews()[2]->text().setFocus();
+    ASSERT_TRUE(runUntil([&] { return p.commentViews()[2]->text().hasFocus(); }));
+    const QPointer<QWidget> focused = p.commentsStack();
+    model->setSelectedTaskIDs({other});
+    ASSERT_FALSE(focused.isNull());
+    EXPECT_FALSE(focused->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(focused->visibleRegion().isEmpty());
 }
 
 } // namespace

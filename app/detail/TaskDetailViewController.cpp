@@ -45,10 +45,6 @@ void makeCircle(GlassButton* button, const QString& symbol, const QString& name)
     button->setFocusPolicy(Qt::NoFocus);
 }
 
-// The rule sits 12 into the thread's box, the first comment 16 below it.
-constexpr int ruleTop = 12;
-constexpr int threadTop = ruleTop + 1 + 16;
-
 } // namespace
 
 bool hasSendableText(const QString& text)

@@ -22,6 +22,7 @@ class QScrollArea;
 class QPushButton;
 class QScrollBar;
 class QTextEdit;
+class QTimer;
 
 namespace tf::app {
 
@@ -176,8 +177,13 @@ public:
     static constexpr int starTrailing = 16;
     static constexpr int barHeight = 36;
     static constexpr int commentSpacing = 18;
-    // Comment views made in one turn of the event loop.
+    // Comment views made in each turn after a thread's first.
     static constexpr std::size_t threadBatch = 8;
+    // The rule sits 12 into the thread's box, the first comment 16 below it.
+    static constexpr int ruleTop = 12;
+    static constexpr int threadTop = ruleTop + 1 + 16;
+    // How much of the thread the viewport shows, in pixels.
+    int threadRoomInView() const;
     // Views of a left thread deleted in one turn.
     static constexpr std::size_t dropBatch = 12;
     // Views of left threads not yet deleted.
@@ -213,9 +219,13 @@ private:
     void drawWhenChip(const TaskRecord& task, const Palette& palette, const QDateTime& now);
     void drawWhoChip(const TaskRecord& task, const Palette& palette);
     void rebuildThread(const std::vector<CommentContent>& comments, const Palette& palette);
-    void appendCommentViews(const Palette& palette);
+    // `room`: the pixels of thread to fill at once; none for a later batch.
+    void appendCommentViews(const Palette& palette, std::optional<int> room);
     void retireThread(detail::FlippedStackView* stack);
     void dropRetiredViews();
+    QTimer* threadTurn();
+    QTimer* dropTurn();
+    QTimer* laterTurn(std::function<void()> work);
     void considerReadMark(const QString& taskID);
     void scrollTo(int y, bool animated);
     bool commentFieldIsEditing() const;
@@ -267,8 +277,10 @@ private:
     FieldEnd fieldEnd_ = FieldEnd::well;
     bool commentHover_ = false;
     bool titleFitQueued_ = false;
-    // Counts thread rebuilds, so a batch of an older one stops.
-    int threadBuild_ = 0;
+    // The palette the thread being made is drawn with.
+    std::optional<Palette> threadPalette_;
+    QTimer* threadTurn_ = nullptr;
+    QTimer* dropTurn_ = nullptr;
 
     // Left threads, hidden, and their views still to delete.
     struct Retired {

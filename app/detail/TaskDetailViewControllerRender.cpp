@@ -86,10 +86,12 @@ void TaskDetailViewController::selectionChanged()
     itemPreview_->stopVideo();
     shownComments_.clear();
     task_.reset();
+    // At the top before the redraw, so the new thread is made for the
+    // first screenful, not for where the left one was scrolled to.
+    scrollTo(0, false);
     reload();
     relayout();
     content_->relayout();
-    scrollTo(0, false);
 }
 
 void TaskDetailViewController::reload()

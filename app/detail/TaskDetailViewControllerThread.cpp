@@ -4,6 +4,7 @@
 #include "app/detail/CommentView.h"
 #include "app/detail/DetailText.h"
 #include "app/detail/FlippedStackView.h"
+#include "app/detail/MetaLineLabel.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/ThemeColor.h"
 #include "app/sidebar/Questions.h"
@@ -16,7 +17,9 @@
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 
-#include <QLabel>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -64,19 +67,32 @@ std::optional<MemberName> memberOf(const QHash<QString, UserRecord>& users, cons
     return present::memberName(*user, ownerName);
 }
 
-QString metaLine(const CommentContent& content)
+struct MetaLine {
+    QString text;
+    std::optional<kit::TextRange> owner;
+};
+
+// Author (with an agent's owner), time and "edited", those not empty joined
+// by a middle dot; the owner is marked to be drawn fainter.
+MetaLine metaLine(const CommentContent& content)
 {
+    MetaLine line;
+    QString who = content.author;
+    if (content.isMine) {
+        who = TaskDetailViewController::tr("You");
+    } else if (content.authorOwner) {
+        line.owner = kit::TextRange{int(content.author.size()) + 1, int(content.authorOwner->size())};
+        who += QLatin1Char(' ') + *content.authorOwner;
+    }
     QStringList parts;
-    const QString who = content.isMine ? TaskDetailViewController::tr("You")
-                        : content.authorOwner ? content.author + QLatin1Char(' ') + *content.authorOwner
-                                              : content.author;
     for (const QString& part : {who, content.time,
                                 content.comment.editedAt ? TaskDetailViewController::tr("edited") : QString()}) {
         if (!part.isEmpty()) {
             parts.push_back(part);
         }
     }
-    return parts.join(QStringLiteral(" · "));
+    line.text = parts.join(QStringLiteral(" · "));
+    return line;
 }
 
 } // namespace
@@ -113,12 +129,13 @@ CommentView* TaskDetailViewController::makeCommentView(const CommentContent& con
     view->text().setBody(commentBodyText(comment.text, palette));
     const QString& me = model_->account().userID;
     view->setReport(ReportPrompt::comment(comment, model_->store(), me));
-    QLabel& meta = view->meta();
+    MetaLineLabel& meta = view->meta();
     meta.setFont(palette.font(11, QFont::Normal));
     QPalette ink = meta.palette();
     ink.setColor(QPalette::WindowText, themeColor(palette.colors.fgTertiary));
     meta.setPalette(ink);
-    view->setMeta(metaLine(content));
+    const MetaLine line = metaLine(content);
+    view->setMeta(line.text, line.owner);
     if (comment.authorID == me) {
         const QString id = comment.id;
         view->setEdit([pane = QPointer(this), id] {
@@ -154,35 +171,57 @@ void TaskDetailViewController::rebuildThread(const std::vector<CommentContent>& 
 {
     shownComments_ = comments;
     shownCommentsTheme_ = palette.drawnKey();
-    ++threadBuild_;
+    const int room = threadRoomInView();
     auto* stack = makeCommentsStack();
     stack->resize(commentsBox_->width(), 0);
     retireThread(commentsStack_);
     commentsStack_ = stack;
     commentsBox_->setHidden(comments.empty());
-    appendCommentViews(palette);
+    appendCommentViews(palette, room);
 }
 
-void TaskDetailViewController::appendCommentViews(const Palette& palette)
+int TaskDetailViewController::threadRoomInView() const
+{
+    // At the top of the body the fold keeps the whole thread below the
+    // first screenful, whatever the layout left by another to-do says.
+    const int scrolled = scroll_->verticalScrollBar()->value();
+    if (scrolled == 0 || commentsBox_->isHidden()) {
+        return 0;
+    }
+    const int threadStart = commentsBox_->y() + threadTop - scrolled;
+    return std::max(0, scroll_->viewport()->height() - threadStart);
+}
+
+void TaskDetailViewController::appendCommentViews(const Palette& palette, std::optional<int> room)
 {
     const std::size_t from = commentsStack_->arrangedViews().size();
-    const std::size_t to = std::min(shownComments_.size(), from + threadBatch);
+    const int width = commentsBox_->width();
     std::vector<QWidget*> views;
-    views.reserve(to - from);
-    for (std::size_t i = from; i < to; ++i) {
-        views.push_back(makeCommentView(shownComments_[i], palette));
+    // Where the last view made ends, from the thread's top.
+    int bottom = -commentSpacing;
+    // A first turn makes what the viewport shows of the thread, and at
+    // least the first comment, whose place the bubble follows; later turns
+    // a few more each.
+    for (std::size_t i = from; i < shownComments_.size(); ++i) {
+        const bool enough = room ? !views.empty() && bottom >= *room : views.size() == threadBatch;
+        if (enough) {
+            break;
+        }
+        CommentView* view = makeCommentView(shownComments_[i], palette);
+        if (room) {
+            bottom += commentSpacing + view->heightForWidth(width);
+        }
+        views.push_back(view);
     }
+    const std::size_t to = from + views.size();
     commentsStack_->addArrangedViews(views, commentSpacing);
     placeThread();
     content_->relayout();
     if (to < shownComments_.size()) {
         // The rest of a long thread follows over the next turns, so a switch
-        // draws within a frame; the thread starts below the first screenful.
-        QTimer::singleShot(0, this, [this, build = threadBuild_, palette] {
-            if (build == threadBuild_) {
-                appendCommentViews(palette);
-            }
-        });
+        // draws within a frame.
+        threadPalette_ = palette;
+        threadTurn()->start();
         return;
     }
     if (hooks.revealSentComment) {
@@ -192,15 +231,20 @@ void TaskDetailViewController::appendCommentViews(const Palette& palette)
 
 void TaskDetailViewController::retireThread(FlippedStackView* stack)
 {
-    // Hidden at once as a whole; deleting 200 views at once would cost the
-    // switch its frame, so they go over the next turns.
-    stack->hide();
+    // Gone from the screen at once, as a whole: moved out of the box, which
+    // clips it away, since hiding it would walk every view of the thread.
+    // Only a thread holding the keyboard is hidden, so the focus leaves it.
+    // Deleting 200 views at once would cost the switch its frame, so they
+    // go over the next turns.
+    if (stack->isAncestorOf(QApplication::focusWidget())) {
+        stack->hide();
+    } else {
+        stack->move(-stack->width() - 1, stack->y());
+    }
     stack->onLayout = {};
     const std::vector<QWidget*> views = stack->takeArrangedViews();
     retired_.push_back(Retired{stack, {views.begin(), views.end()}});
-    if (retired_.size() == 1) {
-        QTimer::singleShot(0, this, &TaskDetailViewController::dropRetiredViews);
-    }
+    dropTurn()->start();
 }
 
 void TaskDetailViewController::dropRetiredViews()
@@ -219,8 +263,39 @@ void TaskDetailViewController::dropRetiredViews()
         }
     }
     if (!retired_.empty()) {
-        QTimer::singleShot(0, this, &TaskDetailViewController::dropRetiredViews);
+        dropTurn()->start();
     }
+}
+
+// The later turns run on timers, not as posted calls: posted ones would run
+// in the same pass as the switch's layout and paint, and cost its frame.
+QTimer* TaskDetailViewController::threadTurn()
+{
+    if (!threadTurn_) {
+        threadTurn_ = laterTurn([this] {
+            if (threadPalette_ && commentsStack_->arrangedViews().size() < shownComments_.size()) {
+                appendCommentViews(*threadPalette_, std::nullopt);
+            }
+        });
+    }
+    return threadTurn_;
+}
+
+QTimer* TaskDetailViewController::dropTurn()
+{
+    if (!dropTurn_) {
+        dropTurn_ = laterTurn([this] { dropRetiredViews(); });
+    }
+    return dropTurn_;
+}
+
+QTimer* TaskDetailViewController::laterTurn(std::function<void()> work)
+{
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    connect(timer, &QTimer::timeout, this, std::move(work));
+    return timer;
 }
 
 std::size_t TaskDetailViewController::retiredViewCount() const

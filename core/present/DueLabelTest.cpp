@@ -133,6 +133,24 @@ TEST(DueLabel, SummaryTimesInZonesWithoutAStandardName)
     EXPECT_EQ(DueLabel::summary(day, afterChange, false, day, german), QStringLiteral("Today 03:30"));
 }
 
+TEST(RelativeTime, EachTextIsInTheLocaleAskedFor)
+{
+    const QDateTime now(QDate(2026, 3, 3), QTime(12, 0), QTimeZone::utc());
+    const QDateTime before = now.addSecs(-120);
+    struct Case {
+        QLocale locale;
+        const char* text;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2 minutes ago"},
+        {QLocale(QLocale::German, QLocale::Germany), "vor 2 Minuten"},
+        {QLocale(QLocale::German, QLocale::Germany), "vor 2 Minuten"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2 minutes ago"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RelativeTime::text(before, now, c.locale), QString::fromUtf8(c.text)) << c.locale.name().toStdString();
+    }
+}
+
 TEST(RelativeTime, LargestWholeUnitOfTheElapsedMinutes)
 {
     const QDateTime now(QDate(2026, 3, 3), QTime(12, 0), QTimeZone::utc());

@@ -8,6 +8,7 @@
 #include <unicode/reldatefmt.h>
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace tf::RelativeTime {
@@ -38,6 +39,25 @@ std::pair<double, URelativeDateTimeUnit> largestUnit(const QDateTime& since, con
     return {static_cast<double>(minutes), UDAT_REL_UNIT_MINUTE};
 }
 
+// Making a formatter costs more than formatting, and a thread of comments
+// formats hundreds at once: one per thread is kept for the locale used last.
+icu::RelativeDateTimeFormatter* formatterFor(const QLocale& locale)
+{
+    thread_local std::unique_ptr<icu::RelativeDateTimeFormatter> formatter;
+    thread_local QString formatterLocale;
+    const QString name = locale.name();
+    if (!formatter || name != formatterLocale) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::RelativeDateTimeFormatter>(icu::Locale(name.toStdString().c_str()), nullptr,
+            UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+        if (U_FAILURE(status))
+            return nullptr;
+        formatter = std::move(made);
+        formatterLocale = name;
+    }
+    return formatter.get();
+}
+
 } // namespace
 
 QString text(const QDateTime& time, const QDateTime& now, const QLocale& locale)
@@ -50,13 +70,12 @@ QString text(const QDateTime& time, const QDateTime& now, const QLocale& locale)
     const QDateTime since = now.addSecs(-minutes * 60);
     const auto [value, unit] = largestUnit(since, now, minutes);
 
-    UErrorCode status = U_ZERO_ERROR;
-    icu::RelativeDateTimeFormatter formatter(icu::Locale(locale.name().toStdString().c_str()), nullptr,
-        UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
-    if (U_FAILURE(status))
+    icu::RelativeDateTimeFormatter* formatter = formatterFor(locale);
+    if (!formatter)
         return QString();
+    UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString out;
-    formatter.formatNumeric(-value, unit, out, status);
+    formatter->formatNumeric(-value, unit, out, status);
     if (U_FAILURE(status))
         return QString();
     return Text::fromIcu(out);
