@@ -98,15 +98,11 @@ TEST_F(TfMcpWriteRefusals, WithoutAnEngineOfItsOwnOrOfflineNothingIsWritten)
 TEST_F(TfMcpWriteRefusals, TheServerRefusesWhatAStaleCopyAllowedAndTheChangeIsUndone)
 {
     // Bob's list, Ann an editor of it.
-    const QString chores = newId();
-    ASSERT_EQ(bob.createList(chores, QStringLiteral("Bob's chores")).status, 200);
-    const QString sweep = newId();
-    ASSERT_EQ(bob.createTask(sweep, chores, QStringLiteral("Sweep")).status, 200);
-    const QString membership = newId();
-    const HttpResult invited = bob.post(QStringLiteral("/list_memberships"),
-        JSONValue::object({{"id", membership}, {"list_id", chores}, {"email", "ann@example.org"}, {"role", "editor"}}));
-    ASSERT_EQ(invited.status, 200) << invited.raw.toStdString();
-    ASSERT_EQ(ann.put(QStringLiteral("/list_memberships/") + membership, with(at(invited.body, "object"), {{"status", "accepted"}})).status, 200);
+    const BobsList bobs = bobsListWithAnn(QStringLiteral("Bob's chores"), QStringLiteral("Sweep"), "editor");
+    ASSERT_FALSE(HasFailure());
+    const QString& chores = bobs.list;
+    const QString& sweep = bobs.task;
+    const QString& membership = bobs.membership;
 
     HoldingProxy relay(h.server().port());
     const QStringList relayed{QStringLiteral("--server"), relay.base()};

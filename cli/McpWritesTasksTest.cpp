@@ -209,17 +209,9 @@ TEST_F(TfMcpTaskWrites, DeleteTaskAndItemsOfEachKind)
 
 TEST_F(TfMcpTaskWrites, ACommenterIsRefusedByTfAndByTheServer)
 {
-    const QString shared = newId();
-    ASSERT_EQ(bob.createList(shared, QStringLiteral("Bob's chores")).status, 200);
-    const QString chore = newId();
-    ASSERT_EQ(bob.createTask(chore, shared, QStringLiteral("Sweep")).status, 200);
-    const QString membership = newId();
-    const HttpResult invited = bob.post(QStringLiteral("/list_memberships"),
-        JSONValue::object({{"id", membership}, {"list_id", shared}, {"email", "ann@example.org"}, {"role", "commenter"}}));
-    ASSERT_EQ(invited.status, 200) << invited.raw.toStdString();
-    JSONValue::Object accepted = *at(invited.body, "object").objectValue();
-    accepted[QStringLiteral("status")] = QStringLiteral("accepted");
-    ASSERT_EQ(ann.put(QStringLiteral("/list_memberships/") + membership, JSONValue(accepted)).status, 200);
+    const BobsList bobs = bobsListWithAnn(QStringLiteral("Bob's chores"), QStringLiteral("Sweep"), "commenter");
+    ASSERT_FALSE(HasFailure());
+    const QString& chore = bobs.task;
 
     McpSession s(home.path(), flags());
     EXPECT_EQ(errorOf(s.call("add_task", {{"list", "Bob's chores"}, {"title", "Mop"}})),

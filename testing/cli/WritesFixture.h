@@ -40,6 +40,30 @@ struct WritesFixture : ::testing::Test {
     }
     JSONValue taskOnServer(const QString& id) { return onServer(ann, "tasks", id); }
 
+    // A list of Bob's holding one to-do, with Ann a member of it in `role`
+    // (invited and accepted). Fails the test on any refusal.
+    struct BobsList {
+        QString list;
+        QString task;
+        QString membership;
+    };
+    BobsList bobsListWithAnn(const QString& title, const QString& taskTitle, const char* role)
+    {
+        using namespace server::testing;
+        BobsList made{newId(), newId(), newId()};
+        EXPECT_EQ(bob.createList(made.list, title).status, 200);
+        EXPECT_EQ(bob.createTask(made.task, made.list, taskTitle).status, 200);
+        const HttpResult invited = bob.post(QStringLiteral("/list_memberships"),
+            JSONValue::object({{"id", made.membership}, {"list_id", made.list}, {"email", "ann@example.org"},
+                {"role", QString::fromLatin1(role)}}));
+        EXPECT_EQ(invited.status, 200) << invited.raw.toStdString();
+        EXPECT_EQ(ann.put(QStringLiteral("/list_memberships/") + made.membership,
+                      with(at(invited.body, "object"), {{"status", "accepted"}}))
+                      .status,
+            200);
+        return made;
+    }
+
     // The error sentence of a result, empty when it is no error.
     static QString errorOf(const JSONValue& result)
     {
