@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPushButton>
+
+#include <optional>
+
+namespace tf::app::detail {
+
+// One person offered above the comment well: "@" and the name, and for an
+// agent its owner's name after it in the secondary colour. The name it
+// completes is its object name.
+class MentionButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    MentionButton(const QString& name, const std::optional<QString>& owner, QWidget* parent = nullptr);
+
+    QString name() const { return objectName(); }
+    const std::optional<QString>& owner() const { return owner_; }
+    void setOwnerInk(const QColor& ink);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString ownerRun() const;
+
+    std::optional<QString> owner_;
+    QColor ownerInk_;
+};
+
+} // namespace tf::app::detail
