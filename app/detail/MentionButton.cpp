@@ -1,8 +1,6 @@
 #include "app/detail/MentionButton.h"
 
 #include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace tf::app::detail {
 
@@ -12,12 +10,14 @@ MentionButton::MentionButton(const QString& name, const std::optional<QString>& 
     setObjectName(name);
     setFocusPolicy(Qt::NoFocus);
     setAutoDefault(false);
-    ownerInk_ = palette().color(QPalette::PlaceholderText);
+    setFlat(true);
 }
 
-void MentionButton::setOwnerInk(const QColor& ink)
+void MentionButton::setLook(const QColor& fill, const QColor& ink, const QColor& ownerInk)
 {
-    ownerInk_ = ink;
+    fill_ = fill;
+    ink_ = ink;
+    ownerInk_ = ownerInk;
     update();
 }
 
@@ -28,34 +28,29 @@ QString MentionButton::ownerRun() const
 
 QSize MentionButton::sizeHint() const
 {
-    QSize size = QPushButton::sizeHint();
-    if (owner_) {
-        size.rwidth() += fontMetrics().horizontalAdvance(ownerRun());
-    }
-    return size;
+    const QFontMetrics metrics = fontMetrics();
+    const int width = metrics.horizontalAdvance(text() + ownerRun());
+    return {width + 2 * padding, metrics.height() + 8};
 }
 
-void MentionButton::paintEvent(QPaintEvent* event)
+void MentionButton::paintEvent(QPaintEvent*)
 {
-    if (!owner_) {
-        QPushButton::paintEvent(event);
-        return;
-    }
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    painter.drawControl(QStyle::CE_PushButton, option);
-    const QRect inside = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isDown() ? fill_.darker(115) : fill_);
+    const QRectF chip = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
     const QString first = text();
     const int firstWidth = fontMetrics().horizontalAdvance(first);
-    const int total = firstWidth + fontMetrics().horizontalAdvance(ownerRun());
-    QRect run(inside.left() + std::max(0, (inside.width() - total) / 2), inside.top(), firstWidth, inside.height());
-    painter.setPen(palette().color(QPalette::ButtonText));
+    QRect run(padding, 0, firstWidth, height());
+    painter.setPen(ink_);
     painter.drawText(run, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, first);
-    run = QRect(run.right() + 1, inside.top(), total - firstWidth, inside.height());
-    painter.setPen(ownerInk_);
-    painter.drawText(run, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, ownerRun());
+    if (owner_) {
+        run = QRect(run.right() + 1, 0, width() - run.right() - 1, height());
+        painter.setPen(ownerInk_);
+        painter.drawText(run, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, ownerRun());
+    }
 }
 
 } // namespace tf::app::detail

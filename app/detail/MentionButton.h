@@ -17,7 +17,8 @@ public:
 
     QString name() const { return objectName(); }
     const std::optional<QString>& owner() const { return owner_; }
-    void setOwnerInk(const QColor& ink);
+    // The chip's fill, its name's ink and the owner's ink.
+    void setLook(const QColor& fill, const QColor& ink, const QColor& ownerInk);
 
     QSize sizeHint() const override;
 
@@ -27,7 +28,11 @@ protected:
 private:
     QString ownerRun() const;
 
+    static constexpr int padding = 10;
+
     std::optional<QString> owner_;
+    QColor fill_;
+    QColor ink_;
     QColor ownerInk_;
 };
 

@@ -137,6 +137,7 @@ public:
     void pickMention(const QString& name);
     const std::optional<Mention::Typing>& mentionTyping() const { return mentionTyping_; }
     void dismissMentions();
+    void themeMentionBar(const Palette& palette);
     // Whether the comment field is being edited; read afresh each time.
     bool commentBarIsWriting() const { return commentFieldIsEditing(); }
     // The state the bar was last laid out for.

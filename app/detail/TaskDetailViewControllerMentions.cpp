@@ -81,14 +81,23 @@ void TaskDetailViewController::updateMentionBar()
         const bool known = member != members->end();
         auto* button = new MentionButton(name, known ? member->second.owner : std::nullopt, mentionBar_);
         button->setAccessibleName(tr("Mention %1").arg(known ? member->second.spoken : name));
-        button->setOwnerInk(themeColor(palette.colors.fgSecondary));
         connect(button, &QPushButton::clicked, this, [this, name] { pickMention(name); });
         row->addWidget(button);
     }
+    themeMentionBar(palette);
     mentionBar_->setVisible(!offered.isEmpty());
     if (!offered.isEmpty()) {
         mentionBar_->raise();
         placeOverlays();
+    }
+}
+
+void TaskDetailViewController::themeMentionBar(const Palette& palette)
+{
+    for (MentionButton* button : mentionBar_->findChildren<MentionButton*>(Qt::FindDirectChildrenOnly)) {
+        button->setFont(palette.font(13, QFont::Medium));
+        button->setLook(themeColor(palette.colors.fillBase), themeColor(palette.colors.fgPrimary),
+                        themeColor(palette.colors.fgSecondary));
     }
 }
 

@@ -116,6 +116,7 @@ void TaskDetailViewController::applyTheme(const Palette& palette)
     themeGlass(plusButton_, palette);
     themeGlass(optionsButton_, palette);
     commentsRule_->setColor(themeColor(c.borderSubtle));
+    themeMentionBar(palette);
 }
 
 void TaskDetailViewController::updateSendButton()
