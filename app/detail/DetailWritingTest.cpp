@@ -70,7 +70,7 @@ protected:
     }
 };
 
-enum class Ending { returnKey, escape, clickElsewhere, otherSelected };
+enum class Ending { returnKey, escape, clickElsewhere, otherSelected, windowClosed };
 
 TEST_F(DetailWriting, EndingATitleEditSavesToTheToDoItBeganOnOrDrawsTheStoredTitleBack)
 {
@@ -92,6 +92,7 @@ TEST_F(DetailWriting, EndingATitleEditSavesToTheToDoItBeganOnOrDrawsTheStoredTit
         {"  Paint #garden fence ", Ending::escape, "Paint #garden fence", "Paint #garden fence"},
         {"Renamed", Ending::otherSelected, "Renamed", std::nullopt},
         {"", Ending::otherSelected, "Paint the fence", std::nullopt},
+        {"Paint it blue", Ending::windowClosed, "Paint it blue", "Paint it blue"},
     };
     const QString other = addTask(QStringLiteral("Other"));
     app::TaskDetailViewController* p = nullptr;
@@ -121,9 +122,17 @@ TEST_F(DetailWriting, EndingATitleEditSavesToTheToDoItBeganOnOrDrawsTheStoredTit
         case Ending::otherSelected:
             select({other});
             break;
+        case Ending::windowClosed:
+            p->close();
+            drainEvents();
+            p->show();
+            p->activateWindow();
+            ASSERT_TRUE(runUntil([&] { return p->isActiveWindow(); }));
+            break;
         }
         drainEvents();
-        EXPECT_FALSE(field->hasFocus());
+        // A window shown again gives the field its focus back: a new edit.
+        EXPECT_EQ(field->hasFocus(), c.ending == Ending::windowClosed);
         EXPECT_EQ(storedTitle(task), QString::fromUtf8(c.stored));
         EXPECT_EQ(storedTitle(other), QStringLiteral("Other")) << "never the newly shown one";
         EXPECT_EQ(field->title(), c.drawn ? QString::fromUtf8(*c.drawn) : QStringLiteral("Other"));
