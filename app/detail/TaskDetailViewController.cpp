@@ -1,5 +1,6 @@
 #include "app/detail/TaskDetailViewController.h"
 
+#include "app/detail/ClickWatch.h"
 #include "app/detail/DetailHeaderView.h"
 #include "app/detail/DetailTitleField.h"
 #include "app/detail/DropView.h"
@@ -20,6 +21,7 @@
 #include "kit/desktop/Symbols.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -71,10 +73,20 @@ TaskDetailViewController::TaskDetailViewController(AppModel& model, bool fillsWi
     mentionBar_->hide();
     root_->onDrop = [pane = QPointer(this)](const QMimeData& data) { return pane && pane->acceptDrop(data); };
     observe();
+    watchWriting();
     selectionChanged();
 }
 
-TaskDetailViewController::~TaskDetailViewController() = default;
+TaskDetailViewController::~TaskDetailViewController()
+{
+    // The widget's own teardown moves the focus; nothing of this class may
+    // hear of it.
+    disconnect(focusWatch_);
+    titleField_->disconnect(this);
+    commentField_->disconnect(this);
+    commentField_->removeEventFilter(this);
+    delete clickWatch_;
+}
 
 void TaskDetailViewController::buildBody()
 {
@@ -220,11 +232,10 @@ void TaskDetailViewController::buildCommentBar()
             pane->updateMicButton();
         }
     });
-    connect(commentField_, &QTextEdit::textChanged, this, [this] {
-        sendComment_->setEnabled(hasSendableText(commentField_->toPlainText()));
-        updateSendButton();
-        fitCommentWell();
-    });
+    connect(commentField_, &QTextEdit::textChanged, this, &TaskDetailViewController::commentTextChanged);
+    connect(sendComment_, &QPushButton::clicked, this, &TaskDetailViewController::addComment);
+    connect(optionsButton_, &QAbstractButton::clicked, this, &TaskDetailViewController::optionsOrClose);
+    connect(micButton_, &QAbstractButton::clicked, this, [this] { commentField_->setFocus(Qt::OtherFocusReason); });
 }
 
 void TaskDetailViewController::resizeEvent(QResizeEvent* event)
@@ -390,6 +401,13 @@ bool TaskDetailViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == commentsBox_ && event->type() == QEvent::Resize) {
         placeThread();
+    }
+    if (watched == commentField_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (kit::offerFieldCommand(*key, [this](kit::FieldCommand c) { return handleCommentCommand(c); })) {
+            event->accept();
+            return true;
+        }
     }
     if (watched == commentField_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         updateMicButton();

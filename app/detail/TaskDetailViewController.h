@@ -3,6 +3,9 @@
 #include "app/shell/Palette.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/CommentContent.h"
+#include "core/present/MemberName.h"
+#include "core/present/Mention.h"
+#include "kit/actions/FieldCommands.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -37,6 +40,7 @@ class PageEditor;
 class ThemeCheckbox;
 
 namespace detail {
+class ClickWatch;
 class CommentView;
 class DetailHeaderView;
 class DetailTitleField;
@@ -78,6 +82,7 @@ public:
         std::function<void()> revealSentComment;
         std::function<void(const TaskRecord& task, const std::optional<FileRecord>& file)> showItemPreview;
         std::function<void(QWidget* anchor, const QString& taskID)> showDuePopover;
+        std::function<void(QWidget* anchor)> showOptionsMenu;
     };
     Hooks hooks;
 
@@ -121,6 +126,40 @@ public:
     void addLink(const QUrl& address, const std::optional<QString>& title);
     void showDuePopover(QWidget* from);
     void startSubtask();
+
+    // Writing: the title edited in place (TaskDetailViewControllerTitle.cpp),
+    // mentions offered while a comment is typed (...Mentions.cpp) and the
+    // comment bar's writing state, keys and posting (...CommentBar.cpp).
+    void editTitle();
+    void beginTitleEdit();
+    void endTitleEdit();
+    void updateMentionBar();
+    void pickMention(const QString& name);
+    const std::optional<Mention::Typing>& mentionTyping() const { return mentionTyping_; }
+    void dismissMentions();
+    void themeMentionBar(const Palette& palette);
+    // Whether the comment field is being edited; read afresh each time.
+    bool commentBarIsWriting() const { return commentFieldIsEditing(); }
+    // The state the bar was last laid out for.
+    bool commentBarWriting() const { return commentBarWriting_; }
+    void updateCommentBarWriting();
+    void handleWatchedClick(QWidget* target, const QPoint& globalPos);
+    void optionsOrClose();
+    void returnFocusToList();
+    bool handleCommentCommand(kit::FieldCommand command);
+    bool handleTitleCommand(kit::FieldCommand command);
+    void commentTextChanged();
+    void addComment();
+    void revealSentComment();
+    // Linux offers no dictation service: the program leaves this false.
+    void setDictationAvailable(bool available);
+    // A click lands on the close button when it was pressed while writing.
+    bool optionsClickCloses() const { return optionsClickCloses_; }
+    int plusWidth() const { return plusWidth_; }
+    double plusAlpha() const { return plusAlpha_; }
+    static constexpr int foldMilliseconds = 220;
+    static constexpr int wellCap = 140;
+    static constexpr std::size_t offerCap = 6;
 
     // The geometry's changing numbers.
     double titleHeight() const { return titleHeight_; }
@@ -195,6 +234,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -229,6 +270,18 @@ private:
     void considerReadMark(const QString& taskID);
     void scrollTo(int y, bool animated);
     bool commentFieldIsEditing() const;
+    void watchWriting();
+    void watchFocus();
+    void foldStep();
+    void settleFold(bool writing);
+    void setPlus(int width, int gap, double alpha);
+    void restoreTitle();
+    void saveTitle(const QString& taskID, const QString& title);
+    void postComment(const QString& taskID, const QString& text);
+    void commentFailed(const QString& sent);
+    void setCommentCaret(qsizetype utf16);
+    const QStringList& listMentionNames(const QString& listID);
+    const std::map<QString, MemberName>& listMentionMembers(const QString& listID);
 
     QPointer<AppModel> model_;
     bool fillsWindow_;
@@ -295,6 +348,41 @@ private:
     std::map<QString, QDateTime> markedThrough_;
     QSet<QString> pageHiding_;
     std::optional<QString> drawnTitle_;
+
+    // Writing.
+    struct TitleBase {
+        QString taskID;
+        QString title;
+    };
+    std::optional<TitleBase> titleBase_;
+    std::optional<Mention::Typing> mentionTyping_;
+    struct SentComment {
+        QString taskID;
+        QString text;
+    };
+    std::optional<SentComment> sentComment_;
+    bool commentBarWriting_ = false;
+    bool optionsClickCloses_ = false;
+    bool dictationAvailable_ = false;
+    double plusAlpha_ = 1;
+    detail::ClickWatch* clickWatch_ = nullptr;
+    QMetaObject::Connection focusWatch_;
+    struct Fold {
+        bool writing = false;
+        QDateTime start;
+        int fromWidth = 0;
+        int fromGap = 0;
+        double fromAlpha = 0;
+    };
+    std::optional<Fold> fold_;
+    QTimer* foldTimer_ = nullptr;
+    // The list's mention reads, kept until the next store change.
+    struct MentionReads {
+        QString listID;
+        std::optional<QStringList> names;
+        std::optional<std::map<QString, MemberName>> members;
+    };
+    MentionReads mentionReads_;
 };
 
 } // namespace tf::app

@@ -356,6 +356,9 @@ TEST_F(DetailPane, SendShowsWithTextAndTheFieldEndsBeforeIt)
     p.commentField()->clear();
     p.commentField()->setFocus();
     ASSERT_TRUE(runUntil([&] { return p.commentField()->hasFocus(); }));
+    EXPECT_TRUE(p.micButton()->isHidden()) << "no dictation here, so no mic";
+    EXPECT_EQ(p.commentFieldEnd(), End::well);
+    p.setDictationAvailable(true);
     EXPECT_EQ(p.commentFieldEnd(), End::mic) << "a shown mic ends the field";
     EXPECT_EQ(p.commentField()->geometry().right() + 1, p.micButton()->x() - 4);
 }

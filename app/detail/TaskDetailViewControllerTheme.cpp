@@ -116,6 +116,7 @@ void TaskDetailViewController::applyTheme(const Palette& palette)
     themeGlass(plusButton_, palette);
     themeGlass(optionsButton_, palette);
     commentsRule_->setColor(themeColor(c.borderSubtle));
+    themeMentionBar(palette);
 }
 
 void TaskDetailViewController::updateSendButton()
@@ -137,7 +138,7 @@ bool TaskDetailViewController::commentFieldIsEditing() const
 
 void TaskDetailViewController::updateMicButton()
 {
-    micButton_->setVisible(commentHover_ || commentFieldIsEditing());
+    micButton_->setVisible(dictationAvailable_ && (commentHover_ || commentFieldIsEditing()));
     const FieldEnd end = !sendComment_->isHidden() ? FieldEnd::send
                          : !micButton_->isHidden() ? FieldEnd::mic
                                                    : FieldEnd::well;
@@ -153,7 +154,7 @@ void TaskDetailViewController::fitCommentWell()
     const QFont font = commentField_->font();
     const int inset = std::max(0, (barHeight - textHeight(QStringLiteral("X"), font, width)) / 2);
     const int text = textHeight(commentField_->toPlainText(), font, width);
-    const int well = std::clamp(2 * inset + text, barHeight, 140);
+    const int well = std::clamp(2 * inset + text, barHeight, wellCap);
     if (inset == commentFieldInset_ && well == commentWellHeight_) {
         return;
     }
