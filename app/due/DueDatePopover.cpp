@@ -47,6 +47,8 @@ QToolButton* pullDown(const QString& name, QWidget* parent)
     // The chevron follows the title.
     button->setLayoutDirection(Qt::RightToLeft);
     button->setMenu(new QMenu(button));
+    // The chevron of the title stands for the menu.
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     button->setAccessibleName(name);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;

@@ -1,15 +1,19 @@
 #include "app/due/DueDatePopover.h"
 
+#include "app/due/DayCell.h"
 #include "app/due/MonthGrid.h"
 #include "app/due/WhenRow.h"
 #include "app/shell/ProgramSounds.h"
+#include "core/net/DiagnosticLog.h"
 #include "core/sync/ReminderEdits.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/TaskEdits.h"
 #include "kit/desktop/Sounds.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
+#include "testing/app/Gallery.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -402,5 +406,106 @@ TEST_F(DueDatePopoverTest, HeightStaysWithinTheRoomBelowTheChip)
         EXPECT_EQ(content->height(), std::min(fitting, *available));
         shown->close();
         drainEvents();
+    }
+}
+
+TEST_F(DueDatePopoverTest, EngineFailureAlertsOnceLogsAnEditAndKeepsTheStoredState)
+{
+    schedule(QStringLiteral("2024-03-06"));
+    auto popover = open();
+    model->engine().tasks().deleteTask(task);
+    drainEvents();
+    ASSERT_EQ(popover->heading()->text(), QStringLiteral("Due Wed, Mar 6"));
+    const auto edits = [] {
+        const auto entries = DiagnosticLog::shared().entries();
+        return std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.kind == QStringLiteral("edit"); });
+    };
+    const auto logged = edits();
+    const std::size_t asked = prompter.asked().size();
+
+    popover->pickDay(QStringLiteral("2024-03-08"));
+    ASSERT_TRUE(runUntil([&] { return prompter.asked().size() > asked; }));
+    drainEvents();
+    EXPECT_EQ(prompter.asked().size(), asked + 1);
+    EXPECT_EQ(edits(), logged + 1);
+    EXPECT_EQ(popover->heading()->text(), QStringLiteral("Due Wed, Mar 6"));
+    EXPECT_FALSE(popover->problem());
+}
+
+TEST_F(DueDatePopoverTest, GridKeysAndReturnPickADueDay)
+{
+    schedule(QStringLiteral("2024-03-06"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    kit::Popover* shown = DueDatePopover::show(chip, *model, task);
+    auto* content = qobject_cast<DueDatePopover*>(shown->content());
+    DayCell* due = nullptr;
+    for (DayCell* cell : content->month()->days()) {
+        if (cell->day() == QStringLiteral("2024-03-06")) {
+            due = cell;
+        }
+    }
+    ASSERT_TRUE(due);
+    due->setFocus();
+    edits.clear();
+    QTest::keyClick(due, Qt::Key_Down);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    QTest::keyClick(focused, Qt::Key_Return);
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0].kind, DueEdit::Kind(DueEdit::SetDue{QStringLiteral("2024-03-13")}));
+}
+
+TEST_F(DueDatePopoverTest, ReviewPictures)
+{
+    const std::vector<std::pair<QString, std::function<void(DueDatePopover&)>>> states = {
+        {QStringLiteral("nothing"), [](DueDatePopover&) {}},
+        {QStringLiteral("today-relative"),
+            [this](DueDatePopover&) {
+                schedule(QStringLiteral("2024-03-04"));
+                relative(0, QStringLiteral("18:00"));
+            }},
+        {QStringLiteral("fixed-other-zone"),
+            [this](DueDatePopover&) { fixed(QStringLiteral("2024-03-06T14:00:00Z"), QStringLiteral("America/New_York")); }},
+        {QStringLiteral("denied"),
+            [this](DueDatePopover& p) {
+                permission = PushSetting::Permission::denied;
+                schedule(QStringLiteral("2024-03-06"));
+                p.toggleRemind();
+            }},
+        {QStringLiteral("past"),
+            [this](DueDatePopover& p) {
+                schedule(QStringLiteral("2024-03-05"));
+                relative(0, QStringLiteral("09:00"));
+                drainEvents();
+                p.pickDayFromMenu(-1);
+            }},
+    };
+    Gallery gallery(QStringLiteral("due-popover"));
+    for (bool dark : {false, true}) {
+        SettingRecord look = makeSetting(QStringLiteral("s-appearance"), account.userID);
+        look.key = QStringLiteral("appearance");
+        look.value = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        model->store().write([&](sql::Handle& h) {
+            if (!RowCoding::update(h, look)) {
+                RowCoding::insert(h, look);
+            }
+        });
+        for (const auto& [name, setUp] : states) {
+            SCOPED_TRACE(name.toStdString());
+            model->engine().reminders().clearSchedule(task);
+            permission = PushSetting::Permission::allowed;
+            auto popover = open();
+            setUp(*popover);
+            drainEvents();
+            EXPECT_TRUE(gallery.save(*popover, name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))));
+        }
+        schedule(QStringLiteral("2024-03-06"));
+        fixed(QStringLiteral("2024-03-07T08:00:00Z"), zone);
+        auto popover = open();
+        popover->showDayPicker();
+        drainEvents();
+        ASSERT_TRUE(popover->dayPopover());
+        EXPECT_TRUE(gallery.save(*popover->dayPopover(), dark ? QStringLiteral("day-picker-dark") : QStringLiteral("day-picker-light")));
     }
 }
