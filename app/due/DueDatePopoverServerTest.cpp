@@ -76,8 +76,9 @@ TEST_F(DueDatePopoverServer, TheScheduleReachesTheServerAndAnotherWindowRedrawsI
         const std::optional<TaskRecord> seen = anns->store().fetch<TaskRecord>(task);
         return seen && seen->dueDate == moved;
     }));
-    EXPECT_TRUE(syncUntil([&] { return popover.month()->shownMonth() == moved.left(8) + QStringLiteral("01"); }));
-    EXPECT_EQ(popover.heading()->text(), When::heading(moved, today, true)) << "Bob's change redraws Ann's popover";
+    EXPECT_TRUE(syncUntil([&] { return popover.heading()->text() == When::heading(moved, today, true); }))
+        << "Bob's change redraws Ann's popover";
+    EXPECT_EQ(popover.month()->shownMonth(), moved.left(8) + QStringLiteral("01"));
 
     popover.clearEverything();
     ASSERT_TRUE(syncUntil([&] {
