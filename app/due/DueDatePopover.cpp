@@ -141,6 +141,9 @@ DueDatePopover::Permissions& DueDatePopover::permissions()
 
 kit::Popover* DueDatePopover::show(QWidget* from, AppModel& model, const QString& taskID)
 {
+    if (!from) {
+        return nullptr;
+    }
     auto* content = new DueDatePopover(model, taskID);
     content->chip_ = from;
     auto* popover = new kit::Popover(content);

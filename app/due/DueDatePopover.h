@@ -70,7 +70,8 @@ public:
 
     using QWidget::show;
     // Opens a new popover under `from` (over it without room below); it
-    // becomes shown(), replacing the one before without closing it.
+    // becomes shown(), replacing the one before without closing it. Null
+    // without a chip.
     static kit::Popover* show(QWidget* from, AppModel& model, const QString& taskID);
     // The popover that shows a When popover now, while it exists.
     static QPointer<kit::Popover>& shown();
