@@ -170,6 +170,7 @@ void TaskDetailViewController::buildHeader()
     chips->setSpacing(8);
     whenChip_ = new ChipButton(QStringLiteral("calendar"), chipsRow_);
     whoChip_ = new ChipButton(QStringLiteral("person"), chipsRow_);
+    connect(whenChip_, &QAbstractButton::clicked, this, [this] { showDuePopover(whenChip_); });
     chips->addWidget(whenChip_);
     chips->addWidget(whoChip_);
     chips->addStretch(1);

@@ -81,6 +81,7 @@ public:
         // Right after the thread was rebuilt.
         std::function<void()> revealSentComment;
         std::function<void(const TaskRecord& task, const std::optional<FileRecord>& file)> showItemPreview;
+        // None opens the When popover.
         std::function<void(QWidget* anchor, const QString& taskID)> showDuePopover;
         std::function<void(QWidget* anchor)> showOptionsMenu;
     };

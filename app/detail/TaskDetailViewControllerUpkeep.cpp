@@ -5,6 +5,7 @@
 #include "app/detail/FadeView.h"
 #include "app/detail/FlippedStackView.h"
 #include "app/detail/LatestCommentBubble.h"
+#include "app/due/DueDatePopover.h"
 #include "app/page/PageEditor.h"
 #include "app/shell/AppModel.h"
 
@@ -105,8 +106,13 @@ void TaskDetailViewController::addLink(const QUrl& address, const std::optional<
 
 void TaskDetailViewController::showDuePopover(QWidget* from)
 {
-    if (task_ && hooks.showDuePopover) {
+    if (!task_) {
+        return;
+    }
+    if (hooks.showDuePopover) {
         hooks.showDuePopover(from, task_->id);
+    } else {
+        DueDatePopover::show(from, *model_, task_->id);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QTimeZone>
 
 #include <exception>
 #include <functional>
@@ -130,6 +131,9 @@ public:
     const std::vector<ListPresence::Person>& present() const { return present_; }
     bool reduceMotion() const { return sources_.reduceMotion && sources_.reduceMotion(); }
     Clock& clock() const { return *sources_.clock; }
+    // The desktop's time zone (the sources' when given), the one local days
+    // and reminder times are read in (AppModelZone.cpp).
+    QTimeZone timeZone() const;
     // What the commits of the last store-change post changed, merged; empty
     // when the post came from the clock, the calendar, the appearance, the
     // people present or a choice of the window, after which panes redraw
