@@ -70,6 +70,7 @@ void TaskListViewController::updateHeader()
     drawChips();
 
     const int stripHeight = filterHeight_;
+    updateFilterBar();
     updateFilterStrip();
     const bool moved = updatePeopleAndButtons();
     if (moved || stripHeight != filterHeight_) {

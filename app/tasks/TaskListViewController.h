@@ -9,6 +9,7 @@
 #include "core/model/rules/NameEdit.h"
 #include "core/net/ListPresence.h"
 #include "core/present/AddChoices.h"
+#include "core/present/ItemFilter.h"
 #include "core/themes/Appearance.h"
 #include "kit/actions/FieldCommands.h"
 #include "kit/actions/Responder.h"
@@ -25,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QMenu;
 class QTimeZone;
@@ -160,6 +162,16 @@ public:
     // Stores the grouping the item names for the selection.
     void pickGrouping(const QAction* sender);
     void deleteOrLeaveList();
+    // The filter bar of a list and the Agents' scope bar (ListHeaderFilterBar.cpp).
+    void updateFilterBar();
+    void updateAgentsScopeBar();
+    QAbstractButton* makeFilterPill(int index, const ItemFilter::Pill& pill, const ItemFilter& selected,
+        bool switchable, const Palette& palette);
+    QMenu* showAllMenu(QWidget* pill);
+    void pickFilter(const QString& id);
+    void pickAgentsScope(const QString& identifier);
+    // What the bar was drawn from; empty before the first fill.
+    QString filterBarToken() const;
 
     // Renaming the list in its title (TaskListTitle.cpp): the rename begins
     // with the focus or the first edit and is saved when editing ends.
@@ -277,6 +289,7 @@ private:
     QAction* addListMenuItem(QMenu& menu, const QString& title, const QString& selector);
     void fillSortMenu(QMenu& menu);
     void fillGroupMenu(QMenu& menu);
+    void replaceFilterPills(const QString& token, const std::vector<QAbstractButton*>& pills);
     // Answers whether the buttons or the people row changed their place.
     bool updatePeopleAndButtons();
 
