@@ -7,7 +7,11 @@
 #include "app/shell/controls/GlassButton.h"
 #include "app/shell/controls/IconButton.h"
 #include "app/shell/controls/ListBackgroundView.h"
+#include "app/window/MainWindowController.h"
+#include "app/tasks/HeaderPerson.h"
 #include "app/tasks/ListTitleField.h"
+#include "app/tasks/PresenceRow.h"
+#include "app/tasks/SidewaysScrollView.h"
 #include "app/tasks/TaskTableView.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/ForgivingRead.h"
@@ -64,6 +68,70 @@ void TaskListViewController::updateHeader()
     addIcon_->setHidden(addHidden);
     enableRoutedControls();
     drawChips();
+
+    const int stripHeight = filterHeight_;
+    updateFilterBar();
+    updateFilterStrip();
+    const bool moved = updatePeopleAndButtons();
+    if (moved || stripHeight != filterHeight_) {
+        layoutPane();
+    }
+}
+
+void TaskListViewController::updateFilterStrip()
+{
+    const bool hidden = !filterBarShown_;
+    filterBar_->setHidden(hidden);
+    filterScroll_->setHidden(hidden);
+    filterHeight_ = hidden ? 0 : 26;
+    filterTop_ = hidden ? 0 : 10;
+}
+
+bool TaskListViewController::updatePeopleAndButtons()
+{
+    const std::optional<ListRecord> shareable = shareableList();
+    QStringList others;
+    if (shareable) {
+        others = present::orNeutral([&] { return model_->store().people(shareable->id); }, QStringList());
+        others.removeAll(model_->account().userID);
+    }
+    const bool invitation = pendingInvitation().has_value();
+    const QRect menuWas = menuButton_->isHidden() ? QRect() : menuButton_->geometry();
+    const bool shareWas = shareButton_->isHidden();
+    const bool peopleWas = people_->isHidden();
+
+    menuButton_->setHidden(invitation || listMenuItems().empty());
+    shareButton_->setHidden(!shareable || !others.isEmpty() || invitation);
+    people_->setHidden(!shareable || others.isEmpty());
+    const bool rebuilt = people_->show(HeaderPerson::ordered(others, model_->present()));
+
+    return rebuilt || menuWas != (menuButton_->isHidden() ? QRect() : menuButton_->geometry())
+        || shareWas != shareButton_->isHidden() || peopleWas != people_->isHidden();
+}
+
+std::optional<ListRecord> TaskListViewController::shareableList() const
+{
+    const std::optional<Selection>& selection = model_->selection();
+    if (!selection || selection->kind() != Selection::Case::list) {
+        return std::nullopt;
+    }
+    const std::optional<QString> id = selection->listID();
+    if (!id) {
+        return std::nullopt;
+    }
+    std::optional<ListRecord> list
+        = present::orNeutral([&] { return model_->store().fetch<ListRecord>(*id); }, std::optional<ListRecord>());
+    if (list && list->isInbox) {
+        return std::nullopt;
+    }
+    return list;
+}
+
+void TaskListViewController::shareCurrentList()
+{
+    if (MainWindowController* controller = MainWindowController::of(window())) {
+        controller->shareList();
+    }
 }
 
 void TaskListViewController::paintHeaderLook(const Palette& palette)

@@ -1,6 +1,7 @@
 #include "app/tasks/TaskListViewController.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/controls/GlassButton.h"
 #include "app/shell/ThemeColor.h"
 #include "app/tasks/CompletedToggleCell.h"
 #include "app/tasks/EmptyStateCell.h"
@@ -242,7 +243,10 @@ bool TaskListViewController::handles(const QString& selector) const
 {
     return selector == QStringLiteral("toggleShowCompleted:") || selector == QStringLiteral("addTask")
         || selector == QStringLiteral("newTask:") || selector == QStringLiteral("showAddMenu:")
-        || selector == QStringLiteral("newPage:") || actions_->handles(selector);
+        || selector == QStringLiteral("newPage:") || selector == QStringLiteral("shareCurrentList")
+        || selector == QStringLiteral("showListMenu:") || selector == QStringLiteral("pickGrouping:")
+        || selector == QStringLiteral("deleteOrLeaveList:")
+        || actions_->handles(selector);
 }
 
 bool TaskListViewController::validate(QAction* item)
@@ -267,6 +271,14 @@ void TaskListViewController::perform(const QString& selector, QAction* sender)
         showAddMenu();
     } else if (selector == QStringLiteral("newPage:")) {
         newPage();
+    } else if (selector == QStringLiteral("shareCurrentList")) {
+        shareCurrentList();
+    } else if (selector == QStringLiteral("showListMenu:")) {
+        showListMenu(menuButton_);
+    } else if (selector == QStringLiteral("pickGrouping:")) {
+        pickGrouping(sender);
+    } else if (selector == QStringLiteral("deleteOrLeaveList:")) {
+        deleteOrLeaveList();
     }
 }
 

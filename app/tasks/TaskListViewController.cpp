@@ -10,6 +10,7 @@
 #include "app/shell/controls/ListBackgroundView.h"
 #include "app/tasks/AddLinkCardView.h"
 #include "app/tasks/ListTitleField.h"
+#include "app/tasks/PresenceRow.h"
 #include "app/tasks/SidewaysScrollView.h"
 #include "app/tasks/TaskActions.h"
 #include "app/tasks/TaskTableView.h"
@@ -128,13 +129,11 @@ void TaskListViewController::buildHeaderControls()
 {
     const QColor tint = palette().color(QPalette::WindowText);
 
-    people_ = new QWidget(this);
+    people_ = new PresenceRow(*model_, AvatarStack::header, this);
     people_->setObjectName(QStringLiteral("people"));
-    peopleLayout_ = new QHBoxLayout(people_);
-    peopleLayout_->setContentsMargins(0, 0, 0, 0);
-    peopleLayout_->setSpacing(-3);
-    people_->setToolTip(tr("Members"));
+    people_->setAccessibleName(tr("Members"));
     people_->hide();
+    connect(people_, &PresenceRow::clicked, this, [this] { sendAction(QStringLiteral("shareCurrentList")); });
 
     shareButton_ = new GlassButton(this);
     shareButton_->setObjectName(QStringLiteral("share"));
@@ -261,7 +260,13 @@ void TaskListViewController::layoutPane()
     const QSize peopleSize = people_->sizeHint().expandedTo(QSize(0, 0));
     people_->setGeometry(menu.left() - 10 - peopleSize.width(), titleTop_ + (44 - peopleSize.height()) / 2,
         peopleSize.width(), peopleSize.height());
-    const int titleEnd = std::min(people_->geometry().left(), shareButton_->geometry().left()) - 12;
+    int titleEnd = menuButton_->isHidden() ? w - 24 : menu.left();
+    for (const QWidget* beside : {static_cast<QWidget*>(people_), static_cast<QWidget*>(shareButton_)}) {
+        if (!beside->isHidden()) {
+            titleEnd = std::min(titleEnd, beside->geometry().left());
+        }
+    }
+    titleEnd -= 12;
     const int titleWidth = titleLabel_->sizeHint().width();
     titleLabel_->setGeometry(22, titleTop_, std::max(std::min(titleWidth, titleEnd - 22), 0), 44);
 

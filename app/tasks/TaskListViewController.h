@@ -5,9 +5,11 @@
 #include "app/tasks/ShownListTasks.h"
 #include "app/tasks/TaskListInvitation.h"
 #include "app/tasks/TaskListRow.h"
+#include "core/model/rules/ListMenu.h"
 #include "core/model/rules/NameEdit.h"
 #include "core/net/ListPresence.h"
 #include "core/present/AddChoices.h"
+#include "core/present/ItemFilter.h"
 #include "core/themes/Appearance.h"
 #include "kit/actions/FieldCommands.h"
 #include "kit/actions/Responder.h"
@@ -24,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
 class QLabel;
 class QMenu;
 class QTimeZone;
@@ -51,6 +54,7 @@ class GlassButton;
 class IconButton;
 class ListBackgroundView;
 class ListTitleField;
+class PresenceRow;
 struct RowCellColors;
 class SidewaysScrollView;
 class TaskActions;
@@ -111,7 +115,7 @@ public:
     QWidget* chipBar() const { return chipBar_; }
     GlassButton* shareButton() const { return shareButton_; }
     GlassButton* menuButton() const { return menuButton_; }
-    QWidget* people() const { return people_; }
+    PresenceRow* people() const { return people_; }
     QWidget* filterBar() const { return filterBar_; }
     SidewaysScrollView* filterScroll() const { return filterScroll_; }
     AddLinkCardView* linkCard() const { return linkCard_; }
@@ -142,6 +146,32 @@ public:
     // The header (TaskListHeader.cpp).
     void updateHeader();
     void paintHeaderLook(const Palette& palette);
+    // The selected list when it exists and is not the inbox.
+    std::optional<ListRecord> shareableList() const;
+    // Opens the sharing of the selected list in a main window.
+    void shareCurrentList();
+    // The list menu's subject and its sections (ListHeaderMenu.cpp).
+    std::optional<ListMenu::Subject> listMenuSubject() const;
+    std::vector<ListMenu::Section> listMenuItems() const;
+    // The list menu, made anew for each opening, and its commands.
+    QMenu* makeListMenu();
+    QAction* menuItem(QMenu& menu, const ListMenu::Item& item);
+    void showListMenu(QWidget* sender);
+    // The list menu while it is open.
+    QMenu* openListMenu() const;
+    // Stores the grouping the item names for the selection.
+    void pickGrouping(const QAction* sender);
+    void deleteOrLeaveList();
+    // The filter bar of a list and the Agents' scope bar (ListHeaderFilterBar.cpp).
+    void updateFilterBar();
+    void updateAgentsScopeBar();
+    QAbstractButton* makeFilterPill(int index, const ItemFilter::Pill& pill, const ItemFilter& selected,
+        bool switchable, const Palette& palette);
+    QMenu* showAllMenu(QWidget* pill);
+    void pickFilter(const QString& id);
+    void pickAgentsScope(const QString& identifier);
+    // What the bar was drawn from; empty before the first fill.
+    QString filterBarToken() const;
 
     // Renaming the list in its title (TaskListTitle.cpp): the rename begins
     // with the focus or the first edit and is saved when editing ends.
@@ -254,6 +284,14 @@ private:
     void addFieldEdited(const QString& text);
     bool addFieldCommand(kit::FieldCommand command);
     void popUp(QMenu* menu, QWidget* under);
+    // Steps of the header (TaskListHeader.cpp).
+    void updateFilterStrip();
+    QAction* addListMenuItem(QMenu& menu, const QString& title, const QString& selector);
+    void fillSortMenu(QMenu& menu);
+    void fillGroupMenu(QMenu& menu);
+    void replaceFilterPills(const QString& token, const std::vector<QAbstractButton*>& pills);
+    // Answers whether the buttons or the people row changed their place.
+    bool updatePeopleAndButtons();
 
     void storeChanged();
     std::vector<Row> newRows();
@@ -285,15 +323,17 @@ private:
     AddChoices addChoices_;
     std::vector<AddChoices::Chip> drawnChips_;
     QPointer<QMenu> openChipMenu_;
+    QPointer<QMenu> openListMenu_;
     FieldWell* addWell_ = nullptr;
     IconButton* addIcon_ = nullptr;
     GlassButton* shareButton_ = nullptr;
     GlassButton* menuButton_ = nullptr;
-    QWidget* people_ = nullptr;
-    QHBoxLayout* peopleLayout_ = nullptr;
+    PresenceRow* people_ = nullptr;
     QWidget* filterBar_ = nullptr;
     SidewaysScrollView* filterScroll_ = nullptr;
     int filterHeight_ = 0;
+    // Whether the filter bar has pills to show.
+    bool filterBarShown_ = false;
     AddLinkCardView* linkCard_ = nullptr;
     int linkCardTop_ = 0;
     int linkCardHeight_ = 0;

@@ -337,10 +337,22 @@ void AvatarView::leaveEvent(QEvent* event)
     setHovering(false);
 }
 
+void AvatarView::setCutOut(const std::optional<QPainterPath>& shape)
+{
+    if (cutOut_ == shape) {
+        return;
+    }
+    cutOut_ = shape;
+    update();
+}
+
 void AvatarView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (cutOut_) {
+        painter.setClipPath(*cutOut_);
+    }
     painter.save();
     const std::optional<UserRecord> user = readUser();
     if (user && user->isAgent()) {

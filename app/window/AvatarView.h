@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QImage>
+#include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
 
@@ -36,6 +37,10 @@ public:
     void setAgentTaskID(const std::optional<QString>& taskID);
     bool isEditable() const { return editable_; }
     void setEditable(bool editable);
+    // Where the face may be painted, in the view's coordinates; none: all
+    // of it. A row of overlapping avatars cuts the next one's place out.
+    const std::optional<QPainterPath>& cutOut() const { return cutOut_; }
+    void setCutOut(const std::optional<QPainterPath>& shape);
 
     bool hasPicture() const { return !image_.isNull(); }
     // The key of the picture drawn now; none while initials show or the
@@ -88,6 +93,7 @@ private:
     std::optional<QString> userID_;
     std::optional<QString> fallbackName_;
     std::optional<double> initialsSize_;
+    std::optional<QPainterPath> cutOut_;
     QImage image_;
     // image_ clipped to the circle at the size it was last drawn.
     QImage face_;

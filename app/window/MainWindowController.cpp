@@ -354,6 +354,11 @@ bool MainWindowController::validateUndo(QAction* item)
     return undo ? undo_.canUndo() : undo_.canRedo();
 }
 
+void MainWindowController::shareList()
+{
+    sidebar_->perform(QStringLiteral("shareList:"), nullptr);
+}
+
 bool MainWindowController::handles(const QString& selector) const
 {
     static const QStringList answered{QStringLiteral("goBack:"), QStringLiteral("goForward:"),

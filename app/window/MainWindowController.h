@@ -122,6 +122,9 @@ public:
     // default width unless pane sizes were kept, and lets it widen after.
     void showWindow();
 
+    // Opens the sharing of the selected list, as the sidebar's menu does.
+    void shareList();
+
     void applyTheme();
     void selectionChanged();
     void taskSelectionChanged();

@@ -27,10 +27,19 @@ void PresenceRing::setColor(const QColor& color)
     update();
 }
 
+void PresenceRing::setCutOut(const std::optional<QPainterPath>& shape)
+{
+    cutOut_ = shape;
+    update();
+}
+
 void PresenceRing::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (cutOut_) {
+        painter.setClipPath(*cutOut_);
+    }
     painter.setPen(QPen(color_, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));

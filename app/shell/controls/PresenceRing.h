@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QPainterPath>
 #include <QWidget>
+
+#include <optional>
 
 namespace tf::app {
 
@@ -18,12 +21,16 @@ public:
 
     QColor color() const { return color_; }
     void setColor(const QColor& color);
+    // Where the ring may be painted, in the ring's coordinates; none: all of it.
+    const std::optional<QPainterPath>& cutOut() const { return cutOut_; }
+    void setCutOut(const std::optional<QPainterPath>& shape);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor color_;
+    std::optional<QPainterPath> cutOut_;
 };
 
 } // namespace tf::app

@@ -135,7 +135,7 @@ std::vector<SortChoice> sortChoices(bool inbox)
     if (inbox) {
         return {{shared, tr("Manual Order")}, alpha, recent};
     }
-    return {{shared, tr("Shared Order")}, alpha, recent, {manual, tr("My Order")}};
+    return {{shared, tr("Shared Order")}, alpha, recent, {manual, tr("My Own Order")}};
 }
 
 QString checkedSort(const std::optional<QString>& value, bool inbox)
