@@ -132,7 +132,7 @@ public:
     // at most pasteLineLimit.
     static QStringList droppedLines(const QString& text);
     // The message id a "message:" address names, without angle brackets.
-    static QString mailMessageID(const QUrl& url);
+    static QString mailMessageID(const QString& address);
     // The pasted lines that become to-dos, in order.
     static QStringList pastedTitles(const QString& text);
 

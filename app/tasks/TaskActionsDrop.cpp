@@ -7,6 +7,7 @@
 #include "core/handoff/HandoffFiles.h"
 #include "core/handoff/ImportShared.h"
 #include "core/handoff/SharedInbox.h"
+#include "core/model/records/LinkRecord.h"
 #include "core/net/DiagnosticLog.h"
 #include "core/present/QuickAdd.h"
 #include "core/sync/SyncEngine.h"
@@ -16,6 +17,8 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace tf::app {
 
@@ -81,9 +84,9 @@ QStringList TaskActions::droppedLines(const QString& text)
     return lines;
 }
 
-QString TaskActions::mailMessageID(const QUrl& url)
+QString TaskActions::mailMessageID(const QString& address)
 {
-    QString id = url.toString(QUrl::FullyEncoded).mid(QStringLiteral("message:").size());
+    QString id = address.mid(QStringLiteral("message:").size());
     if (id.startsWith(QStringLiteral("//"))) {
         id = id.mid(2);
     }
@@ -103,15 +106,29 @@ bool TaskActions::dropItems(const QMimeData& data)
     const std::optional<QString> target = model().targetListID();
     const QList<QUrl> urls = data.hasUrls() ? data.urls() : QList<QUrl>();
     QList<QUrl> files;
-    std::vector<QUrl> messages;
     std::vector<QUrl> links;
     for (const QUrl& url : urls) {
         if (url.isLocalFile()) {
             files.append(url);
-        } else if (url.scheme().compare(QStringLiteral("message"), Qt::CaseInsensitive) == 0) {
-            messages.push_back(url);
         } else if (isWebLink(url)) {
             links.push_back(url);
+        }
+    }
+    // A "message://" address whose id holds "<" and "@" parses to no valid
+    // address; the plain text beside it still names it.
+    QStringList messages;
+    const bool mailScheme = std::any_of(urls.begin(), urls.end(),
+        [](const QUrl& url) { return url.scheme().compare(QStringLiteral("message"), Qt::CaseInsensitive) == 0; });
+    for (const QUrl& url : urls) {
+        if (url.isValid() && url.scheme().compare(QStringLiteral("message"), Qt::CaseInsensitive) == 0) {
+            messages.append(url.toString(QUrl::FullyEncoded));
+        }
+    }
+    if (mailScheme && messages.isEmpty() && data.hasText()) {
+        for (const QString& line : data.text().split(QLatin1Char('\n'))) {
+            if (const QString address = line.trimmed(); address.startsWith(QStringLiteral("message:"), Qt::CaseInsensitive)) {
+                messages.append(address);
+            }
         }
     }
     if (!files.isEmpty()) {
@@ -125,9 +142,9 @@ bool TaskActions::dropItems(const QMimeData& data)
     if (!messages.empty()) {
         // No mail program answers for its selected message here, so each
         // message comes in as a plain "Email" item that links to it.
-        for (const QUrl& message : messages) {
+        for (const QString& message : messages) {
             SharedInbox::Item item = SharedInbox::Item::make({QStringLiteral("Email"),
-                message.toString(QUrl::FullyEncoded)});
+                LinkRecord::mailURL(mailMessageID(message))});
             item.siteName = QStringLiteral("Mail");
             item.listID = *target;
             addToInbox(item, model());
