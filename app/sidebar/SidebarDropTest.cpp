@@ -7,6 +7,7 @@
 #include "testing/app/SidebarFixture.h"
 
 #include <QMimeData>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,47 @@ TEST_F(SidebarDrop, MovedToDosGoBackOnUndoExceptThoseAlreadyHome)
     drainEvents();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move")) << "a drop on its own list still makes a step";
     EXPECT_EQ(stored(post).listID, errands);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SidebarDrop, AListDroppedOnAFolderRowGoesIntoItAndBackOutAtTheRootsEnd)
+{
+    const auto folderOf = [&](const QString& listID) {
+        for (const MembershipRecord& m : model->store().membershipsOfList(listID)) {
+            if (m.userID == account.userID) {
+                return m.privateFolderID;
+            }
+        }
+        return std::optional<QString>();
+    };
+    kit::OutlineSource& source = *outline().outlineSource();
+    std::unique_ptr<QMimeData> data(source.dragData(outline(), {QStringLiteral("list:") + groceries}));
+    ASSERT_NE(data, nullptr);
+    OutlineDrop ontoWork = on(QStringLiteral("folder:") + work);
+    ASSERT_EQ(source.validateDrop(outline(), data.get(), true, ontoWork), Qt::MoveAction);
+    EXPECT_TRUE(source.acceptDrop(outline(), data.get(), ontoWork));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return folderOf(groceries) == work; }, 20000));
+    settle();
+
+    OutlineDrop atEnd{OutlineDrop::Kind::between, {}, {}, static_cast<int>(sidebar->nodes().size())};
+    ASSERT_EQ(source.validateDrop(outline(), data.get(), true, atEnd), Qt::MoveAction);
+    EXPECT_TRUE(source.acceptDrop(outline(), data.get(), atEnd));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !folderOf(groceries).has_value(); }, 20000));
+    settle();
+    QStringList lists;
+    for (const app::SidebarNode& node : sidebar->nodes()) {
+        if (std::holds_alternative<app::SidebarNode::List>(node.kind) || node.isFolder()) {
+            lists.append(node.title);
+        }
+    }
+    EXPECT_EQ(lists.value(lists.size() - 1), QStringLiteral("Groceries")) << lists.join(", ").toStdString();
+
+    std::unique_ptr<QMimeData> inboxDrag(app::TaskPasteboard::sidebarItemData({QStringLiteral("list:") + inbox}));
+    OutlineDrop again = atEnd;
+    EXPECT_EQ(source.validateDrop(outline(), inboxDrag.get(), true, again), Qt::IgnoreAction) << "the inbox never moves";
 }
 
 } // namespace
