@@ -7,6 +7,9 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/store/SidebarItem.h"
 #include "core/sync/AccessChange.h"
+#include "core/sync/SidebarEdits.h"
+#include "core/model/values/Placement.h"
+#include "core/model/values/SmartList.h"
 #include "core/themes/Appearance.h"
 #include "kit/actions/FieldCommands.h"
 #include "kit/actions/Responder.h"
@@ -27,6 +30,7 @@
 class QHBoxLayout;
 class QMenu;
 class QLabel;
+class QMimeData;
 class QPushButton;
 
 namespace tf {
@@ -34,6 +38,7 @@ class SyncCoordinator;
 class SyncEngine;
 namespace kit {
 class ElidedLabel;
+class UndoManager;
 } // namespace kit
 } // namespace tf
 
@@ -120,6 +125,17 @@ public:
                                                  std::optional<QString> sharedFolderID);
     // The informative text of that question.
     static QString accessChangeText(const AccessChange& change);
+
+    // Drag and drop (SidebarViewControllerDrop.cpp): lists and folders
+    // move within the sidebar; to-dos dropped on a list move there, on
+    // Assigned, Starred, Today or Tomorrow they change that field. The
+    // to-do drops register their undo; list and folder moves have none.
+    void setUndoManager(kit::UndoManager* undo) { undo_ = undo; }
+    void moveTasks(const QStringList& taskIDs, const QString& listID);
+    void setDueOrAssign(const QStringList& taskIDs, SmartList smart);
+    const SidebarNode* draggedNode(const QMimeData* data) const;
+    bool canDrop(const ListRecord& list, const SidebarEdits::SidebarHome& home) const;
+    void dropList(const ListRecord& list, const SidebarEdits::SidebarHome& home, const Placement& placement);
 
     // Renaming in place: starts on the row of `key`, trying again every
     // 50 ms on the model's clock while the row has not appeared.
@@ -211,9 +227,17 @@ private:
     void selectionDidChange(kit::OutlineTable& outline) override;
     void clickedItem(kit::OutlineTable& outline, const QString& item, Qt::KeyboardModifiers modifiers) override;
     void fillContextMenu(kit::OutlineTable& outline, QMenu& menu, const std::optional<QString>& item) override;
+    QMimeData* dragData(kit::OutlineTable& outline, const QStringList& items) override;
+    Qt::DropAction validateDrop(kit::OutlineTable& outline, const QMimeData* data, bool fromThisOutline,
+        kit::OutlineDrop& drop) override;
+    bool acceptDrop(kit::OutlineTable& outline, const QMimeData* data, const kit::OutlineDrop& drop) override;
+    kit::UndoManager* undoManager() const;
+    static QCoro::Task<void> runDropList(QPointer<SidebarViewController> sidebar, std::shared_ptr<SyncEngine> engine,
+        std::shared_ptr<SyncCoordinator> coordinator, QString listID, SidebarEdits::SidebarHome home, Placement placement);
 
     QPointer<AppModel> model_;
     QPointer<kit::ActionRouter> router_;
+    kit::UndoManager* undo_ = nullptr;
     // Routes the context menu's items when no router was given.
     std::unique_ptr<kit::ActionRouter> ownRouter_;
     SharingOpener sharingOpener_;

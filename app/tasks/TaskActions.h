@@ -15,6 +15,7 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QWidget;
 
 namespace tf::kit {
@@ -123,6 +124,15 @@ public:
     // the shown list, or as to-dos holding the file in the inbox; false when
     // nothing could be added.
     bool addFiles(const QList<QUrl>& urls);
+    // Outside content dropped on the table (TaskActionsDrop.cpp): files,
+    // else mail messages, else web links, else lines of text, each added
+    // where the list places new items; false when nothing was taken.
+    bool dropItems(const QMimeData& data);
+    // The dropped lines that become to-dos: trimmed, blank ones left out,
+    // at most pasteLineLimit.
+    static QStringList droppedLines(const QString& text);
+    // The message id a "message:" address names, without angle brackets.
+    static QString mailMessageID(const QString& address);
     // The pasted lines that become to-dos, in order.
     static QStringList pastedTitles(const QString& text);
 

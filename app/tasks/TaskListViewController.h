@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -27,7 +28,9 @@
 #include <vector>
 
 class QAbstractButton;
+class QImage;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QTimeZone;
 class QHBoxLayout;
@@ -262,6 +265,38 @@ public:
     void selectionDidChange(kit::RowTable& table) override;
     void doubleClickedRow(kit::RowTable& table, int row) override;
 
+    // Dragging to-dos out of the table and dropping onto it
+    // (TaskListDrag.cpp). A drag's pictures are taken when it starts and
+    // kept by to-do id until it ends.
+    struct DragPicture {
+        QRect frame;
+        QPixmap image;
+    };
+    QMimeData* dragData(kit::RowTable& table, const std::vector<int>& rows) override;
+    QPixmap dragPictureOfRow(kit::RowTable& table, int row) override;
+    void dragEnded(kit::RowTable& table) override;
+    Qt::DropAction validateDrop(kit::RowTable& table, const QMimeData* data, bool fromThisTable,
+        kit::DropTarget& target) override;
+    bool acceptDrop(kit::RowTable& table, const QMimeData* data, const kit::DropTarget& target) override;
+    // Whether what is shown now can be put in order by dragging.
+    bool canReorder() const;
+    // The open to-do rows from row 0 up to the first row that is none.
+    int leadingOpenRows() const;
+    // Puts the dragged to-dos together before the open to-do at `row` (in
+    // open to-do rows), at the bottom past the last; row -1 (a drop from
+    // another window) brings them into this list at its bottom.
+    bool moveTasks(const QStringList& ids, int row);
+    // The automation mode imitates a drag with it.
+    void markDraggingFromList() { draggingFromList_ = true; }
+    bool draggingFromList() const { return draggingFromList_; }
+    const QHash<QString, DragPicture>& dragPictures() const { return dragPictures_; }
+    std::optional<DragPicture> dragPicture(int row) const;
+    // The view drawn as it looks shown, even while it is hidden.
+    static std::optional<QPixmap> rowSnapshot(QWidget& view);
+    // The share of the picture that is drawn (not transparent), sampled on
+    // every second pixel of every second line.
+    static double drawnFraction(const QImage& image);
+
     bool handles(const QString& selector) const override;
     bool validate(QAction* item) override;
     void perform(const QString& selector, QAction* sender) override;
@@ -342,6 +377,7 @@ private:
     ListBackgroundView* background_ = nullptr;
     std::optional<std::vector<Row>> drawn_;
     bool draggingFromList_ = false;
+    QHash<QString, DragPicture> dragPictures_;
     bool applyingSelection_ = false;
     std::optional<Appearance> drawnAppearance_;
     std::optional<bool> drawnDark_;

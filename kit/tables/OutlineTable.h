@@ -107,6 +107,7 @@ public:
     explicit OutlineTable(QWidget* parent = nullptr, Clock& clock = Clock::system());
 
     void setSource(OutlineSource* source);
+    OutlineSource* outlineSource() const { return source_; }
     // How far each level's rows move right; drops between rows pick their
     // level by the same step. Rows in view take a new value at once.
     void setIndentPerLevel(int pixels);

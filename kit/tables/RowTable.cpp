@@ -89,10 +89,30 @@ void RowTable::reloadData()
             kept.insert(row);
         }
     }
+    hidden_.erase(hidden_.lower_bound(count_), hidden_.end());
     updateScrollRange();
     layoutRows();
     setSelection(std::move(kept));
     viewport()->update();
+}
+
+void RowTable::hideRows(const std::vector<int>& rows)
+{
+    for (const int row : rows) {
+        if (row >= 0 && row < count_) {
+            hidden_.insert(row);
+        }
+    }
+    layoutRows();
+}
+
+void RowTable::showHiddenRows()
+{
+    if (hidden_.empty()) {
+        return;
+    }
+    hidden_.clear();
+    layoutRows();
 }
 
 void RowTable::reloadRows(const std::vector<int>& rows)
@@ -194,7 +214,7 @@ void RowTable::layoutRows()
         if (found != live_.end()) {
             const QRect rect = rectOfRow(row);
             found->second.widget->setGeometry(rect.left(), rect.top() - scrollY(), rect.width(), rect.height());
-            found->second.widget->show();
+            found->second.widget->setVisible(!hidden_.count(row));
         }
     }
 }

@@ -111,6 +111,13 @@ public:
     void setSeparatorColor(const QColor& color);
     void setSelectionColor(const QColor& color);
 
+    // Hidden rows keep their place but draw nothing, at once; they stay
+    // hidden across reloads (while they exist) until shown again. The
+    // automation mode lifts dragged rows out this way.
+    void hideRows(const std::vector<int>& rows);
+    void showHiddenRows();
+    const std::set<int>& hiddenRows() const { return hidden_; }
+
     // The live rows and their widgets, in row order.
     std::vector<std::pair<int, QWidget*>> liveRows() const;
     QWidget* widgetForRow(int row) const;
@@ -127,6 +134,13 @@ public:
     // runner of their own here.
     using DragRunner = std::function<Qt::DropAction(QDrag& drag)>;
     void setDragRunner(DragRunner runner);
+    // A drag's one picture: the rows' pictures stacked in the given order;
+    // `pressedTop` is where the pressed row's part begins in it.
+    struct DragPicture {
+        QPixmap pixmap;
+        int pressedTop = 0;
+    };
+    static DragPicture composeDragPicture(const std::vector<std::pair<int, QPixmap>>& pictures, int pressedRow);
     // Opens the context menu for the row at a viewport point (a right click
     // or the menu key), filled by the source. The menu runs through the
     // runner, by default as a popup at the pointer; headless runs read it.
@@ -230,6 +244,7 @@ private:
     std::vector<Ghost> ghosts_;
     std::vector<Path> paths_;
     std::optional<DropTarget> indicator_;
+    std::set<int> hidden_;
     DragRunner dragRunner_;
     MenuRunner menuRunner_;
     QPoint dragPosition_;

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace tf::kit {
 
 namespace {
@@ -16,6 +18,42 @@ namespace {
 constexpr double gapZone = 0.25;
 
 } // namespace
+
+QPixmap RowTableSource::dragPictureOfRow(RowTable& table, int row)
+{
+    QWidget* widget = table.widgetForRow(row);
+    return widget ? widget->grab() : QPixmap();
+}
+
+RowTable::DragPicture RowTable::composeDragPicture(const std::vector<std::pair<int, QPixmap>>& pictures, int pressedRow)
+{
+    DragPicture composed;
+    int width = 0;
+    int height = 0;
+    qreal ratio = 1;
+    for (const auto& [row, pixmap] : pictures) {
+        const QSize size = pixmap.deviceIndependentSize().toSize();
+        if (row == pressedRow) {
+            composed.pressedTop = height;
+        }
+        width = std::max(width, size.width());
+        height += size.height();
+        ratio = std::max(ratio, pixmap.devicePixelRatio());
+    }
+    if (width == 0 || height == 0) {
+        return composed;
+    }
+    composed.pixmap = QPixmap(QSize(width, height) * ratio);
+    composed.pixmap.setDevicePixelRatio(ratio);
+    composed.pixmap.fill(Qt::transparent);
+    QPainter painter(&composed.pixmap);
+    int y = 0;
+    for (const auto& [row, pixmap] : pictures) {
+        painter.drawPixmap(QPoint(0, y), pixmap);
+        y += pixmap.deviceIndependentSize().toSize().height();
+    }
+    return composed;
+}
 
 DropTarget RowTable::proposedTarget(const QPoint& viewportPoint) const
 {
@@ -74,9 +112,18 @@ void RowTable::startDrag()
     }
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    if (QWidget* widget = widgetForRow(row)) {
-        drag->setPixmap(widget->grab());
-        drag->setHotSpot(pressAt_ - widget->pos());
+    std::vector<std::pair<int, QPixmap>> pictures;
+    std::sort(rows.begin(), rows.end());
+    for (const int dragged : rows) {
+        if (QPixmap picture = source_->dragPictureOfRow(*this, dragged); !picture.isNull()) {
+            pictures.emplace_back(dragged, std::move(picture));
+        }
+    }
+    if (const DragPicture picture = composeDragPicture(pictures, row); !picture.pixmap.isNull()) {
+        drag->setPixmap(picture.pixmap);
+        if (QWidget* widget = widgetForRow(row)) {
+            drag->setHotSpot(pressAt_ - widget->pos() + QPoint(0, picture.pressedTop));
+        }
     }
     if (dragRunner_) {
         dragRunner_(*drag);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <Qt>
 
@@ -81,6 +82,10 @@ public:
         return nullptr;
     }
     virtual void dragEnded(RowTable& table) { (void)table; }
+    // A row's part of the drag's one picture, which stacks the dragged
+    // rows in order; a null pixmap leaves the row out. By default the
+    // row's live widget as drawn, none for a row out of view.
+    virtual QPixmap dragPictureOfRow(RowTable& table, int row);
     // Whether a drop at `target` is taken, and how; the source may move the
     // target (the table then shows the moved one). Refused by default.
     virtual Qt::DropAction validateDrop(RowTable& table, const QMimeData* data, bool fromThisTable, DropTarget& target)

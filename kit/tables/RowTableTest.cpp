@@ -523,7 +523,8 @@ public:
 };
 
 // Pressing on a selected row and moving past the drag distance starts a drag
-// of the whole selection, pictured by the pressed row; dropping it over the
+// of the whole selection, pictured by its rows stacked in order (the press
+// point held over the pressed row's part); dropping it over the
 // gap above row 1 reaches the source, which then hears the drag ended.
 TEST_F(RowTableFixture, PressingAndMovingDragsTheSelectedRows)
 {
@@ -537,11 +538,13 @@ TEST_F(RowTableFixture, PressingAndMovingDragsTheSelectedRows)
     int drags = 0;
     QString carried;
     QSize picture;
+    QPoint hotSpot;
     std::optional<DropTarget> indicatorDuringDrag;
     table.setDragRunner([&](QDrag& drag) {
         ++drags;
         carried = QString::fromUtf8(drag.mimeData()->data("com.corvane.tallyforge.tasks"));
-        picture = drag.pixmap().size();
+        picture = drag.pixmap().deviceIndependentSize().toSize();
+        hotSpot = drag.hotSpot();
         QDragEnterEvent enter(gapAboveB, Qt::MoveAction, drag.mimeData(), Qt::LeftButton, {});
         QApplication::sendEvent(viewport, &enter);
         indicatorDuringDrag = table.dropIndicator();
@@ -557,7 +560,10 @@ TEST_F(RowTableFixture, PressingAndMovingDragsTheSelectedRows)
 
     EXPECT_EQ(drags, 1);
     EXPECT_EQ(carried.toStdString(), "a,c");
-    EXPECT_EQ(picture, table.widgetForRow(2)->size());
+    const QSize rowA = table.widgetForRow(0)->size();
+    const QSize rowC = table.widgetForRow(2)->size();
+    EXPECT_EQ(picture, QSize(std::max(rowA.width(), rowC.width()), rowA.height() + rowC.height()));
+    EXPECT_EQ(hotSpot, inC - table.widgetForRow(2)->pos() + QPoint(0, rowA.height()));
     EXPECT_EQ(indicatorDuringDrag, (DropTarget{1, DropTarget::Position::above}));
     ASSERT_EQ(dragging.dropped.size(), 1u);
     EXPECT_EQ(dragging.dropped[0], (DropTarget{1, DropTarget::Position::above}));
