@@ -23,13 +23,7 @@ protected:
 
     void SetUp() override
     {
-        ok(ann.createList(list, QStringLiteral("Home")));
-        ok(ann.createTask(task, list, QStringLiteral("Paint the fence")));
-        shareList(ann, list, bob, bobMail);
-        anns = model(ann);
-        bobs = model(bob);
-        startSyncing(*anns);
-        startSyncing(*bobs);
+        shareOneToDoAndSync(list, task);
         anns->setSelectedTaskIDs({task});
         pane = std::make_unique<app::TaskDetailViewController>(*anns);
         pane->resize(400, 760);

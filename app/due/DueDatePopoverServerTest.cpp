@@ -21,13 +21,7 @@ protected:
 
     void SetUp() override
     {
-        ok(ann.createList(list, QStringLiteral("Home")));
-        ok(ann.createTask(task, list, QStringLiteral("Paint the fence")));
-        shareList(ann, list, bob, bobMail);
-        anns = model(ann);
-        bobs = model(bob);
-        startSyncing(*anns);
-        startSyncing(*bobs);
+        shareOneToDoAndSync(list, task);
     }
 
     std::optional<JSONValue> onServer(const QString& path, const QString& id)

@@ -92,6 +92,18 @@ protected:
         ASSERT_TRUE(runUntil([&] { return m.syncStatus().kind() == SyncStatus::Kind::idle; }));
         drainEvents();
     }
+    // Ann's list `list` holding the to-do `task`, shared with Bob, and both
+    // their window models syncing.
+    void shareOneToDoAndSync(const QString& list, const QString& task)
+    {
+        ok(ann.createList(list, QStringLiteral("Home")));
+        ok(ann.createTask(task, list, QStringLiteral("Paint the fence")));
+        shareList(ann, list, bob, bobMail);
+        anns = model(ann);
+        bobs = model(bob);
+        startSyncing(*anns);
+        startSyncing(*bobs);
+    }
     // The model's to-do list pane filling a shown window, its commands'
     // undo steps on `undo`.
     app::TaskListViewController& showPane(app::AppModel& m)
