@@ -32,7 +32,8 @@ TEST(WebSocketLink, ASlowReaderIsClosedAtItsBoundAndTheOthersGoOn)
     slow.sendText("[\"1\",\"1\",\"" + topic.toUtf8() + "\",\"phx_join\",{}]");
     ASSERT_EQ(textAt(writer.join(topic), "status"), QStringLiteral("ok"));
     ASSERT_EQ(textAt(reader.join(topic), "status"), QStringLiteral("ok"));
-    ASSERT_EQ(h.server().hub().socketsOn(topic).size(), 3u);
+    // Nothing waited for the bare client's join reply: its join may land last.
+    ASSERT_TRUE(spinUntil([&] { return h.server().hub().socketsOn(topic).size() == 3u; }));
     slow.stopReading();
 
     // Sent until the slow one is closed, which must come before the loop
