@@ -10,6 +10,7 @@
 // switch until the last comment is placed.
 //
 //   build/release/bench/DetailPaneBench
+#include "bench/OfflineModel.h"
 #include "RatioReporter.h"
 
 #include "app/detail/FlippedStackView.h"
@@ -54,12 +55,7 @@ struct Window {
 
     Window()
     {
-        app::AppModel::Sources sources;
-        sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-        sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
-        const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench@example.org"),
-            QStringLiteral("token"), QStringLiteral("u-bench")};
-        model = std::make_unique<app::AppModel>(account, sources);
+        model = bench::offlineModel(dir);
         const QString list = model->engine().tasks().createList(QStringLiteral("Bench")).id;
         first = model->engine().tasks().createTask(list, QStringLiteral("First"), {}).id;
         second = model->engine().tasks().createTask(list, QStringLiteral("Second"), {}).id;
@@ -68,7 +64,7 @@ struct Window {
         pane = std::make_unique<app::TaskDetailViewController>(*model);
         pane->resize(400, 760);
         pane->show();
-        settle();
+        bench::settleEvents();
     }
 
     void fill(const QString& list)
@@ -96,13 +92,6 @@ struct Window {
         });
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
     // What a redraw of the pane reads of the store for one to-do.
     void readsOf(const QString& taskID) const
     {
@@ -160,7 +149,7 @@ void finish(Window& w)
     while (w.pane->commentsStack()->arrangedViews().size() < std::size_t(comments)) {
         QCoreApplication::processEvents();
     }
-    Window::settle();
+    bench::settleEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

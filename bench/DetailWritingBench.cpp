@@ -6,6 +6,7 @@
 // "slowest_ms" is the slowest.
 //
 //   build/release/bench/DetailWritingBench
+#include "bench/OfflineModel.h"
 #include "RatioReporter.h"
 
 #include "app/detail/DetailTitleField.h"
@@ -42,12 +43,7 @@ struct Window {
 
     Window()
     {
-        app::AppModel::Sources sources;
-        sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-        sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
-        const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench@example.org"),
-            QStringLiteral("token"), QStringLiteral("u-bench")};
-        model = std::make_unique<app::AppModel>(account, sources);
+        model = bench::offlineModel(dir);
         const QString list = model->engine().tasks().createList(QStringLiteral("Bench")).id;
         task = model->engine().tasks().createTask(list, QStringLiteral("Paint the fence"), {}).id;
         fill(list);
@@ -58,11 +54,11 @@ struct Window {
         pane->activateWindow();
         bare.resize(400, 760);
         bare.show();
-        settle();
+        bench::settleEvents();
         while (pane->commentsStack()->arrangedViews().size() < std::size_t(comments)) {
             QCoreApplication::processEvents();
         }
-        settle();
+        bench::settleEvents();
     }
 
     void fill(const QString& list)
@@ -91,13 +87,6 @@ struct Window {
         });
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
 };
 
 std::unique_ptr<Window>& held()
@@ -148,7 +137,7 @@ void TitleKey(benchmark::State& state)
 {
     Window& w = window();
     w.pane->titleField()->setFocus();
-    Window::settle();
+    bench::settleEvents();
     keystrokes(state, w.pane->titleField(), w.pane.get());
 }
 
@@ -159,7 +148,7 @@ void CommentKey(benchmark::State& state)
     w.pane->commentField()->setPlainText(QStringLiteral("Ask @b"));
     w.pane->commentField()->moveCursor(QTextCursor::End);
     w.pane->updateMentionBar();
-    Window::settle();
+    bench::settleEvents();
     keystrokes(state, w.pane->commentField(), w.pane.get());
 }
 
@@ -170,7 +159,7 @@ void BareTextEditKey(benchmark::State& state)
     w.bare.setFocus();
     w.bare.setPlainText(QStringLiteral("Ask @b"));
     w.bare.moveCursor(QTextCursor::End);
-    Window::settle();
+    bench::settleEvents();
     keystrokes(state, &w.bare, &w.bare);
 }
 

@@ -4,6 +4,7 @@
 // within a 16 ms frame.
 //
 //   build/release/bench/DueDatePopoverBench
+#include "bench/OfflineModel.h"
 #include "RatioReporter.h"
 
 #include "app/due/DueDatePopover.h"
@@ -33,12 +34,7 @@ struct Session {
 
     Session()
     {
-        app::AppModel::Sources sources;
-        sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-        sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
-        const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench@example.org"),
-            QStringLiteral("token"), QStringLiteral("u-bench")};
-        model = std::make_unique<app::AppModel>(account, sources);
+        model = bench::offlineModel(dir);
         const QString list = model->engine().tasks().createList(QStringLiteral("Bench")).id;
         task = model->engine().tasks().createTask(list, QStringLiteral("Taxes"), {}).id;
         const QString due = QDate::currentDate().addDays(3).toString(Qt::ISODate);
@@ -46,16 +42,9 @@ struct Session {
         model->engine().reminders().setRelativeReminder(task, -1, QStringLiteral("09:00"), QStringLiteral("UTC"));
         window.resize(400, 300);
         window.show();
-        settle();
+        bench::settleEvents();
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
-    }
 };
 
 std::unique_ptr<Session>& held()
@@ -89,11 +78,11 @@ void WhenPopoverOpen(benchmark::State& state)
     QImage image;
     for (auto _ : state) {
         QPointer<kit::Popover> popover = app::DueDatePopover::show(s.chip, *s.model, s.task);
-        Session::settle();
+        bench::settleEvents();
         draw(*popover, image);
         state.PauseTiming();
         popover->close();
-        Session::settle();
+        bench::settleEvents();
         state.ResumeTiming();
     }
 }
@@ -114,11 +103,11 @@ void PlainCalendarPopupOpen(benchmark::State& state)
         column->addWidget(new QPushButton(QStringLiteral("Repeat"), popup));
         popup->move(s.chip->mapToGlobal(QPoint(0, s.chip->height())));
         popup->show();
-        Session::settle();
+        bench::settleEvents();
         draw(*popup, image);
         state.PauseTiming();
         popup->close();
-        Session::settle();
+        bench::settleEvents();
         state.ResumeTiming();
     }
 }
@@ -128,7 +117,7 @@ void WhenPopoverRedraw(benchmark::State& state)
     Session& s = session();
     app::DueDatePopover popover(*s.model, s.task);
     popover.show();
-    Session::settle();
+    bench::settleEvents();
     QImage image;
     for (auto _ : state) {
         popover.redraw();
@@ -141,7 +130,7 @@ void PlainCalendarRedraw(benchmark::State& state)
     QCalendarWidget calendar;
     calendar.resize(268, 260);
     calendar.show();
-    Session::settle();
+    bench::settleEvents();
     QImage image;
     int turn = 0;
     for (auto _ : state) {

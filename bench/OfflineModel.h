@@ -1,0 +1,35 @@
+#pragma once
+
+// A window model signed in to an address nothing answers on, over a store in
+// `dir`: the panes' benchmarks measure drawing and the store, never a network.
+
+#include "app/shell/AppModel.h"
+#include "core/net/NetworkWatcher.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tf::bench {
+
+inline std::unique_ptr<app::AppModel> offlineModel(const QTemporaryDir& dir)
+{
+    app::AppModel::Sources sources;
+    sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
+    sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
+    const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench@example.org"),
+        QStringLiteral("token"), QStringLiteral("u-bench")};
+    return std::make_unique<app::AppModel>(account, sources);
+}
+
+// Posted work and what it posts in turn, a few rounds deep.
+inline void settleEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace tf::bench
