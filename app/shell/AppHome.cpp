@@ -80,7 +80,9 @@ void writeAtomically(const QString& path, const QByteArray& bytes)
         throw FileAccessError(path, file.errorString());
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // The bytes wait in a buffer until a flush, whose failure the commit
+    // would not see: flushed first, so a full disk leaves the old file.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         throw FileAccessError(path, file.errorString());
     }
 }

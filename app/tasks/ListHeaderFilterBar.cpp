@@ -4,7 +4,9 @@
 #include "app/shell/ThemeColor.h"
 #include "app/shell/controls/PillButton.h"
 #include "app/shell/controls/SplitPillButton.h"
+#include "app/shell/controls/FieldWell.h"
 #include "app/tasks/ChipMenuTitle.h"
+#include "app/tasks/SidewaysScrollView.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/AgentsList.h"
 #include "core/present/ForgivingRead.h"
@@ -13,6 +15,7 @@
 #include "kit/actions/ActionRouter.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QMenu>
 
 namespace tf::app {
@@ -34,7 +37,55 @@ void paintPill(Button* button, const QString& text, bool selected, const Palette
     button->setChecked(selected);
 }
 
+// A pill's title as the facts give it: a split pill's menu part is " ▾".
+QString factTitle(const QAbstractButton* pill)
+{
+    return pill->accessibleName() + (qobject_cast<const SplitPillButton*>(pill) ? QStringLiteral(" \u25BE") : QString());
+}
+
 } // namespace
+
+std::vector<QAbstractButton*> TaskListViewController::filterPills() const
+{
+    std::vector<QAbstractButton*> pills;
+    const QLayout* layout = filterBar_->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        if (auto* pill = qobject_cast<QAbstractButton*>(layout->itemAt(i)->widget())) {
+            pills.push_back(pill);
+        }
+    }
+    return pills;
+}
+
+QJsonObject TaskListViewController::filterBarFacts() const
+{
+    QJsonObject facts{{QStringLiteral("row_height"), filterHeight_}};
+    if (filterBar_->isHidden()) {
+        facts.insert(QStringLiteral("pills"), QJsonArray());
+        facts.insert(QStringLiteral("on"), QString());
+        return facts;
+    }
+    const std::vector<QAbstractButton*> pills = filterPills();
+    QJsonArray titles;
+    QString on;
+    for (const QAbstractButton* pill : pills) {
+        titles.append(factTitle(pill));
+        if (on.isEmpty() && pill->isChecked()) {
+            on = factTitle(pill);
+        }
+    }
+    facts.insert(QStringLiteral("pills"), titles);
+    facts.insert(QStringLiteral("on"), on);
+    facts.insert(QStringLiteral("height"), pills.empty() ? 0 : pills.front()->height());
+    if (!pills.empty()) {
+        const QFont font = pills.front()->font();
+        facts.insert(QStringLiteral("font"), font.pixelSize() > 0 ? double(font.pixelSize()) : font.pointSizeF());
+    }
+    facts.insert(QStringLiteral("strip"), filterScroll_->width());
+    facts.insert(QStringLiteral("pills_width"), filterBar_->sizeHint().width());
+    facts.insert(QStringLiteral("well"), addWell_->width());
+    return facts;
+}
 
 void TaskListViewController::replaceFilterPills(const QString& token, const std::vector<QAbstractButton*>& pills)
 {
@@ -135,9 +186,10 @@ QMenu* TaskListViewController::showAllMenu(QWidget* pill)
     const std::pair<QString, QString> choices[] = {{tr("All tags"), QStringLiteral("all")}, {tr("All types"), QStringLiteral("types")}};
     for (const auto& [title, value] : choices) {
         QAction* item = menu->addAction(escapedMnemonics(title));
+        kit::ActionRouter::setRepresentedObject(item, value);
         item->setCheckable(true);
         item->setChecked(value == id);
-        connect(item, &QAction::triggered, this, [this, value = value] { pickFilter(value); });
+        connect(item, &QAction::triggered, this, [this, item] { pickAll(item); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (pill) {
@@ -149,6 +201,12 @@ QMenu* TaskListViewController::showAllMenu(QWidget* pill)
 void TaskListViewController::pickFilter(const QString& id)
 {
     model_->setItemFilter(ItemFilter::fromID(id.isEmpty() ? QStringLiteral("all") : id));
+}
+
+void TaskListViewController::pickAll(const QAction* sender)
+{
+    const QVariant value = sender ? kit::ActionRouter::representedObject(sender) : QVariant();
+    pickFilter(value.typeId() == QMetaType::QString ? value.toString() : QStringLiteral("all"));
 }
 
 void TaskListViewController::updateAgentsScopeBar()

@@ -1,9 +1,12 @@
 #include "app/tasks/TaskListViewController.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/ShowError.h"
 #include "app/shell/controls/GlassButton.h"
 #include "app/sidebar/SidebarViewController.h"
 #include "app/tasks/ChipMenuTitle.h"
+#include "app/tasks/ListTextSharing.h"
+#include "app/window/HistoryWindowController.h"
 #include "app/window/MainWindowController.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/ForgivingRead.h"
@@ -113,6 +116,7 @@ QAction* TaskListViewController::menuItem(QMenu& menu, const ListMenu::Item& ite
             fillGroupMenu(*sub);
         }
         menu.addMenu(sub);
+        kit::ActionRouter::setTitle(sub->menuAction(), item.title());
         return sub->menuAction();
     }
     QAction* action = addListMenuItem(menu, item.title(), selectorOf(item));
@@ -186,6 +190,7 @@ QMenu* TaskListViewController::makeListMenu()
 
 void TaskListViewController::showListMenu(QWidget* sender)
 {
+    HistoryWindowController::closeAttachedPopover();
     QWidget* under = sender ? sender : menuButton_;
     QMenu* menu = makeListMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -196,6 +201,63 @@ void TaskListViewController::showListMenu(QWidget* sender)
 QMenu* TaskListViewController::openListMenu() const
 {
     return openListMenu_.data();
+}
+
+QStringList TaskListViewController::listMenuFacts()
+{
+    if (menuButton_->isHidden()) {
+        return {};
+    }
+    const std::unique_ptr<QMenu> menu(makeListMenu());
+    QStringList facts;
+    for (const QAction* item : menu->actions()) {
+        if (item->isSeparator()) {
+            facts << QStringLiteral("-");
+            continue;
+        }
+        const QString title = kit::ActionRouter::title(item);
+        facts << title;
+        if (!item->menu()) {
+            continue;
+        }
+        for (const QAction* choice : item->menu()->actions()) {
+            facts << title + QLatin1Char('>') + kit::ActionRouter::title(choice)
+                    + (choice->isChecked() ? QStringLiteral(" \u2713") : QString());
+        }
+    }
+    return facts;
+}
+
+QMenu* TaskListViewController::shareListAsText()
+{
+    const std::optional<Selection>& selection = model_->selection();
+    const std::optional<QString> listID
+        = selection && selection->kind() == Selection::Case::list ? selection->listID() : std::nullopt;
+    if (!listID) {
+        return nullptr;
+    }
+    const std::optional<QString> text
+        = present::orFailed([&] { return model_->store().listAsText(*listID, false); });
+    if (!text || text->isEmpty()) {
+        return nullptr;
+    }
+    QPointer<AppModel> model = model_;
+    QPointer<QWidget> window(this->window());
+    QMenu* menu = ListTextSharing::makeMenu(this, text->section(QLatin1Char('\n'), 0, 0), *text,
+        [model, window](std::exception_ptr error) {
+            if (model && model->prompter()) {
+                showError(error, *model->prompter(), window);
+            }
+        });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    openShareMenu_ = menu;
+    menu->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height() + 4)));
+    return menu;
+}
+
+QMenu* TaskListViewController::openShareMenu() const
+{
+    return openShareMenu_.data();
 }
 
 void TaskListViewController::pickGrouping(const QAction* sender)

@@ -1,15 +1,21 @@
 #include "app/shell/controls/GlassButton.h"
+#include "app/sidebar/ShareTarget.h"
+#include "app/sidebar/SidebarViewController.h"
 #include "app/tasks/TaskListViewController.h"
+#include "app/window/HistoryWindowController.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/Grouping.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/OrderEdits.h"
 #include "kit/actions/ActionRouter.h"
+#include "kit/actions/Popover.h"
 #include "testing/app/TaskListFixture.h"
 #include "testing/store/RecordMakers.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +56,12 @@ protected:
     QString inbox;
     const QString mine = QStringLiteral("mine");
     const QString theirs = QStringLiteral("theirs");
+    // In a shared folder the user is a member of, without a membership of
+    // the list itself.
+    const QString club = QStringLiteral("club");
+    // A list whose memberships have not arrived.
+    const QString strange = QStringLiteral("strange");
+    const QString alone = QStringLiteral("alone");
 
     ListMenuOfPane()
     {
@@ -59,6 +71,13 @@ protected:
         MembershipRecord owner = makeMembership(QStringLiteral("m-theirs-bob"), QStringLiteral("u-bob"), theirs);
         owner.role = QStringLiteral("owner");
         put(owner);
+        ListRecord inFolder = makeList(club, 5, QStringLiteral("f-club"));
+        inFolder.title = club;
+        put(inFolder);
+        put(makeFolderMembership(QStringLiteral("fm-club"), account.userID, QStringLiteral("f-club")));
+        ListRecord unknown = makeList(strange);
+        unknown.title = strange;
+        put(unknown);
     }
 
     template <class R>
@@ -98,6 +117,11 @@ TEST_F(ListMenuOfPane, SectionsAndItemsForEachSubject)
         {"someone else's list is left", Selection::list(theirs),
             {"> Group By", "> Sort By", "-", "Show History", "Share\u2026", "-", "Copy as Text", "Share as Text\u2026", "-",
                 "Leave List\u2026"}},
+        {"a list of a shared folder leaves the folder", Selection::list(club),
+            {"> Group By", "> Sort By", "-", "Show History", "Share\u2026", "-", "Copy as Text", "Share as Text\u2026", "-",
+                "Leave Folder\u2026"}},
+        {"without a membership there is nothing to leave", Selection::list(strange),
+            {"> Group By", "> Sort By", "-", "Show History", "Share\u2026", "-", "Copy as Text", "Share as Text\u2026"}},
         {"a smart list groups only", Selection::smart(SmartList::Today), {"> Group By"}},
         {"Completed has none", Selection::smart(SmartList::Completed), {}},
         {"a search has none", Selection::search(QStringLiteral("milk")), {}},
@@ -105,8 +129,14 @@ TEST_F(ListMenuOfPane, SectionsAndItemsForEachSubject)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         show(c.selection);
-        EXPECT_EQ(described(*menu()), c.items);
+        const std::unique_ptr<QMenu> shown = menu();
+        EXPECT_EQ(described(*shown), c.items);
         EXPECT_EQ(pane->menuButton()->isVisible(), !c.items.isEmpty()) << "the menu button shows only with a menu";
+        for (const QAction* item : shown->actions()) {
+            if (kit::ActionRouter::title(item).startsWith(QStringLiteral("Leave")) || kit::ActionRouter::title(item).startsWith(QStringLiteral("Delete"))) {
+                EXPECT_EQ(kit::ActionRouter::selector(item), QStringLiteral("deleteOrLeaveList:"));
+            }
+        }
     }
 }
 
@@ -123,6 +153,11 @@ TEST_F(ListMenuOfPane, SortByChecksTheStoredOrder)
         {"the Inbox's own order counts as the shared one", inbox, QStringLiteral("manual"),
             {"Manual Order *", "Alphabetically", "Newest First"}},
         {"the Inbox alphabetically", inbox, QStringLiteral("alpha"), {"Manual Order", "Alphabetically *", "Newest First"}},
+        {"the Inbox newest first", inbox, QStringLiteral("recent"), {"Manual Order", "Alphabetically", "Newest First *"}},
+        {"the Inbox's stored shared order", inbox, QStringLiteral("shared"),
+            {"Manual Order *", "Alphabetically", "Newest First"}},
+        {"a list without a choice", theirs, std::nullopt,
+            {"Shared Order *", "Alphabetically", "Newest First", "My Own Order"}},
         {"a list in my own order", mine, QStringLiteral("manual"),
             {"Shared Order", "Alphabetically", "Newest First", "My Own Order *"}},
     };
@@ -157,6 +192,109 @@ TEST_F(ListMenuOfPane, GroupByIsStoredUnderTheSelectionsKey)
     shown = menu();
     EXPECT_EQ(described(*submenu(*shown, QStringLiteral("Group By"))),
         (QStringList{"None *", "Tag", "Date", "Person", "Agent", "Agent status"}));
+    submenu(*shown, QStringLiteral("Group By"))->actions().at(3)->trigger();
+    drainEvents();
+    ASSERT_TRUE(model->groupings().count(QStringLiteral("list:") + mine));
+    EXPECT_EQ(model->groupings().at(QStringLiteral("list:") + mine), Grouping::person);
+    EXPECT_EQ(model->groupings().at(QStringLiteral("smart:today")), Grouping::tag) << "each selection keeps its own";
+
+    show(Selection::smart(SmartList::Agents));
+    shown = menu();
+    EXPECT_EQ(described(*submenu(*shown, QStringLiteral("Group By"))),
+        (QStringList{"Agent status *", "Agent", "List", "Date", "Person", "Tag", "None"}))
+        << "the Agents list groups by status until told otherwise";
+}
+
+TEST_F(ListMenuOfPane, FactsNameEachItemAndTheChoicesOfItsSubmenus)
+{
+    model->engine().order().setSort(inbox, QStringLiteral("manual"));
+    show(Selection::list(inbox));
+    EXPECT_EQ(pane->listMenuFacts(),
+        (QStringList{"Group By", "Group By>None \u2713", "Group By>Tag", "Group By>Date", "Group By>Person",
+            "Group By>Agent", "Group By>Agent status", "Sort By", "Sort By>Manual Order \u2713", "Sort By>Alphabetically",
+            "Sort By>Newest First", "-", "Copy as Text", "Share as Text\u2026"}));
+    show(Selection::smart(SmartList::Completed));
+    EXPECT_EQ(pane->listMenuFacts(), QStringList()) << "no menu button, no facts";
+}
+
+TEST_F(ListMenuOfPane, OpeningClosesAnAttachedHistoryPopoverButNotATornOffOne)
+{
+    show(Selection::list(mine));
+    kit::Popover attached(new QLabel(QStringLiteral("History")));
+    attached.showRelativeTo(pane->menuButton());
+    app::HistoryWindowController::setShownPopover(&attached);
+    drainEvents();
+    ASSERT_TRUE(attached.isShown());
+    pane->showListMenu(pane->menuButton());
+    drainEvents();
+    EXPECT_FALSE(attached.isShown()) << "the attached history closes first";
+    ASSERT_NE(pane->openListMenu(), nullptr);
+    EXPECT_TRUE(pane->openListMenu()->isVisible());
+    pane->openListMenu()->close();
+
+    kit::Popover torn(new QLabel(QStringLiteral("History")));
+    torn.showRelativeTo(pane->menuButton());
+    app::HistoryWindowController::setShownPopover(&torn);
+    QPointer<QWidget> window;
+    QObject::connect(&torn, &kit::Popover::detached, [&](QWidget* w) { window = w; });
+    ASSERT_TRUE(torn.detach());
+    drainEvents();
+    ASSERT_NE(window, nullptr);
+    pane->showListMenu(pane->menuButton());
+    drainEvents();
+    EXPECT_TRUE(window->isVisible()) << "a history in a window of its own stays open";
+    pane->openListMenu()->close();
+    delete window.data();
+    app::HistoryWindowController::setShownPopover(nullptr);
+}
+
+// Share in the header and in the list menu reach the sidebar's sharing
+// through the main window.
+TEST_F(ListMenuOfPane, ShareGoesThroughTheMainWindowToTheSidebar)
+{
+    putList(alone, QStringLiteral("owner"));
+    kit::ActionRouter router;
+    app::MainWindowController::Options o = options();
+    o.router = &router;
+    auto controller = std::make_unique<app::MainWindowController>(*model, o);
+    controller->showWindow();
+    std::vector<QString> opened;
+    controller->sidebar()->setSharingOpener([&](const app::ShareTarget& target) {
+        opened.push_back(target.listRecord() ? target.listRecord()->id : QStringLiteral("folder"));
+    });
+    model->setSelection(Selection::list(alone));
+    drainEvents();
+    app::TaskListViewController& tasks = *controller->tasks();
+    // The keyboard stays in the sidebar, where the list was picked.
+    controller->sidebar()->setFocus();
+    drainEvents();
+    ASSERT_TRUE(tasks.shareButton()->isVisible()) << "a list nobody else is in offers Share";
+    EXPECT_TRUE(tasks.shareButton()->isEnabled());
+    EXPECT_TRUE(tasks.menuButton()->isEnabled());
+    QTest::mouseClick(tasks.shareButton(), Qt::LeftButton);
+    drainEvents();
+    EXPECT_EQ(opened, std::vector<QString>{alone});
+
+    const std::unique_ptr<QMenu> shown(tasks.makeListMenu());
+    for (QAction* item : shown->actions()) {
+        if (kit::ActionRouter::title(item) == QStringLiteral("Share\u2026")) {
+            item->trigger();
+        }
+    }
+    drainEvents();
+    EXPECT_EQ(opened, (std::vector<QString>{alone, alone}));
+
+    model->setSelection(Selection::list(inbox));
+    drainEvents();
+    tasks.shareCurrentList();
+    drainEvents();
+    EXPECT_EQ(opened.size(), 2u) << "the Inbox is not shared";
+
+    // The fixture's own pane is in a plain window: nothing to reach.
+    show(Selection::list(alone));
+    pane->shareCurrentList();
+    drainEvents();
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(ListMenuOfPane, AGroupingNamedWronglyChangesNothing)

@@ -66,7 +66,6 @@ void TaskListViewController::updateHeader()
     addField_->setHidden(addHidden);
     addWell_->setHidden(addHidden);
     addIcon_->setHidden(addHidden);
-    enableRoutedControls();
     drawChips();
 
     const int stripHeight = filterHeight_;

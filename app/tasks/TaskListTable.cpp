@@ -245,7 +245,7 @@ bool TaskListViewController::handles(const QString& selector) const
         || selector == QStringLiteral("newTask:") || selector == QStringLiteral("showAddMenu:")
         || selector == QStringLiteral("newPage:") || selector == QStringLiteral("shareCurrentList")
         || selector == QStringLiteral("showListMenu:") || selector == QStringLiteral("pickGrouping:")
-        || selector == QStringLiteral("deleteOrLeaveList:")
+        || selector == QStringLiteral("deleteOrLeaveList:") || selector == QStringLiteral("shareListAsText:")
         || actions_->handles(selector);
 }
 
@@ -279,6 +279,8 @@ void TaskListViewController::perform(const QString& selector, QAction* sender)
         pickGrouping(sender);
     } else if (selector == QStringLiteral("deleteOrLeaveList:")) {
         deleteOrLeaveList();
+    } else if (selector == QStringLiteral("shareListAsText:")) {
+        shareListAsText();
     }
 }
 

@@ -73,7 +73,6 @@ void TaskListViewController::setRouter(kit::ActionRouter* router)
     if (router) {
         router->attach(this, this);
     }
-    enableRoutedControls();
 }
 
 void TaskListViewController::build()
@@ -122,7 +121,6 @@ void TaskListViewController::build()
     table_->raise();
     filterScroll_->raise();
     linkCard_->raise();
-    enableRoutedControls();
 }
 
 void TaskListViewController::buildHeaderControls()
@@ -133,7 +131,8 @@ void TaskListViewController::buildHeaderControls()
     people_->setObjectName(QStringLiteral("people"));
     people_->setAccessibleName(tr("Members"));
     people_->hide();
-    connect(people_, &PresenceRow::clicked, this, [this] { sendAction(QStringLiteral("shareCurrentList")); });
+    // The header's own actions go to the pane itself, wherever the keyboard is.
+    connect(people_, &PresenceRow::clicked, this, &TaskListViewController::shareCurrentList);
 
     shareButton_ = new GlassButton(this);
     shareButton_->setObjectName(QStringLiteral("share"));
@@ -141,7 +140,7 @@ void TaskListViewController::buildHeaderControls()
     shareButton_->setIcon(symbol(QStringLiteral("person.badge.plus"), tint, 14));
     shareButton_->setExactFrame(true);
     shareButton_->setToolTip(tr("Share this list"));
-    connect(shareButton_, &QAbstractButton::clicked, this, [this] { sendAction(QStringLiteral("shareCurrentList")); });
+    connect(shareButton_, &QAbstractButton::clicked, this, &TaskListViewController::shareCurrentList);
 
     menuButton_ = new GlassButton(this);
     menuButton_->setObjectName(QStringLiteral("list-menu"));
@@ -149,7 +148,7 @@ void TaskListViewController::buildHeaderControls()
     menuButton_->setIcon(symbol(QStringLiteral("ellipsis"), tint, 14));
     menuButton_->setToolTip(tr("List options"));
     menuButton_->setAccessibleName(tr("List options"));
-    connect(menuButton_, &QAbstractButton::clicked, this, [this] { sendAction(QStringLiteral("showListMenu:")); });
+    connect(menuButton_, &QAbstractButton::clicked, this, [this] { showListMenu(menuButton_); });
 
     addWell_ = new FieldWell(this);
     addWell_->setObjectName(QStringLiteral("addWell"));
@@ -199,15 +198,6 @@ void TaskListViewController::sendAction(const QString& selector)
     if (options_.router) {
         options_.router->send(selector, nullptr, window());
     }
-}
-
-void TaskListViewController::enableRoutedControls()
-{
-    const auto answered = [this](const QString& selector) {
-        return options_.router && options_.router->target(selector, window()) != nullptr;
-    };
-    shareButton_->setEnabled(answered(QStringLiteral("shareCurrentList")));
-    menuButton_->setEnabled(answered(QStringLiteral("showListMenu:")));
 }
 
 bool TaskListViewController::sidebarShowing() const

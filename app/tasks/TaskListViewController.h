@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
@@ -162,6 +163,16 @@ public:
     void showListMenu(QWidget* sender);
     // The list menu while it is open.
     QMenu* openListMenu() const;
+    // The list menu as texts: "-" for a separator, each item's title, then
+    // "Parent>Choice" for each item of a submenu, " ✓" after one that is on;
+    // nothing while the menu button is hidden.
+    QStringList listMenuFacts();
+    // The list's text offered as a copy, a file or an e-mail, in a menu
+    // under the menu button; none when no list is selected or it cannot be
+    // read.
+    QMenu* shareListAsText();
+    // That menu while it is open.
+    QMenu* openShareMenu() const;
     // Stores the grouping the item names for the selection.
     void pickGrouping(const QAction* sender);
     void deleteOrLeaveList();
@@ -172,9 +183,18 @@ public:
         bool switchable, const Palette& palette);
     QMenu* showAllMenu(QWidget* pill);
     void pickFilter(const QString& id);
+    // The filter the item of the all menu names, "all" when it names none.
+    void pickAll(const QAction* sender);
     void pickAgentsScope(const QString& identifier);
     // What the bar was drawn from; empty before the first fill.
     QString filterBarToken() const;
+    // The bar's pills in their order.
+    std::vector<QAbstractButton*> filterPills() const;
+    // What the bar measures: its pills' titles ("pills", a split pill's with
+    // " ▾"), the one on ("on"), and, while it shows, the first pill's
+    // "height" and "font" size, the "strip", "pills_width" and "well"
+    // widths; always the strip's "row_height".
+    QJsonObject filterBarFacts() const;
 
     // Renaming the list in its title (TaskListTitle.cpp): the rename begins
     // with the focus or the first edit and is saved when editing ends.
@@ -314,7 +334,6 @@ private:
     bool windowIsKey() const;
     // Sends a command of another piece up the window's chain.
     void sendAction(const QString& selector);
-    void enableRoutedControls();
     RowCellColors cellColors();
     void addFieldEdited(const QString& text);
     bool addFieldCommand(kit::FieldCommand command);
@@ -359,6 +378,7 @@ private:
     std::vector<AddChoices::Chip> drawnChips_;
     QPointer<QMenu> openChipMenu_;
     QPointer<QMenu> openListMenu_;
+    QPointer<QMenu> openShareMenu_;
     FieldWell* addWell_ = nullptr;
     IconButton* addIcon_ = nullptr;
     GlassButton* shareButton_ = nullptr;

@@ -190,6 +190,22 @@ TEST(GroupingChoices, WhatEachListOffersAndFallsBackTo)
     EXPECT_EQ(G::fromRawValue(QStringLiteral("ungrouped")), std::nullopt);
 }
 
+// The names stored per selection are read back exactly: another letter case
+// or a space around the name names nothing.
+TEST(GroupingNames, StoredNamesAreReadExactly)
+{
+    using G = Grouping;
+    const std::pair<const char*, std::optional<Grouping>> cases[] = {
+        {"none", G::ungrouped}, {"list", G::list}, {"tag", G::tag}, {"date", G::date}, {"person", G::person},
+        {"agent", G::agent}, {"status", G::status},
+        {"Date", std::nullopt}, {"TAG", std::nullopt}, {"Status", std::nullopt},
+        {" tag", std::nullopt}, {"tag ", std::nullopt}, {"\tdate\n", std::nullopt}, {"", std::nullopt},
+        {"agent status", std::nullopt},
+    };
+    for (const auto& [name, grouping] : cases)
+        EXPECT_EQ(G::fromRawValue(QString::fromLatin1(name)), grouping) << '"' << name << '"';
+}
+
 TEST(GroupingRows, MembersAndRowsToSelectAgain)
 {
     EXPECT_EQ(Grouping::member(QStringLiteral("person:u1")), QStringLiteral("u1"));
