@@ -250,6 +250,35 @@ TEST_F(ListFilterBar, AReloadWithTheSameTokensTouchesNeitherPillsNorAvatars)
     EXPECT_EQ(pane->people()->avatars(), drawnAvatars) << "the people did not change";
 }
 
+TEST_F(ListFilterBar, PillsTakeTheirWidthWhateverShowedBefore)
+{
+    addPage();
+    const QString chores = list(QStringLiteral("Chores"));
+    task(chores, QStringLiteral("Sweep #floor"));
+    struct Step {
+        const char* what;
+        Selection selection;
+        size_t pills;
+    };
+    // The strip keeps its height through each step: only its pills change.
+    const Step steps[] = {
+        {"a list", Selection::list(errands), 3},
+        {"the Agents after a list", Selection::smart(SmartList::Agents), 2},
+        {"a list after the Agents", Selection::list(chores), 2},
+        {"another list", Selection::list(errands), 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        show(step.selection);
+        ASSERT_EQ(pills().size(), step.pills);
+        for (const QAbstractButton* b : pills()) {
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->accessibleName().toStdString();
+            const QRect inStrip(b->mapTo(pane->filterScroll(), QPoint()), b->size());
+            EXPECT_TRUE(pane->filterScroll()->rect().contains(inStrip)) << b->accessibleName().toStdString();
+        }
+    }
+}
+
 TEST_F(ListFilterBar, HiddenWhereThereIsNothingToFilter)
 {
     for (const Selection& selection : {Selection::smart(SmartList::Today), Selection::search(QStringLiteral("milk"))}) {

@@ -97,8 +97,11 @@ void TaskListViewController::replaceFilterPills(const QString& token, const std:
     }
     for (QAbstractButton* pill : pills) {
         layout->addWidget(pill);
+        // Shown now, not at the next turn, so that the bar's size counts it.
+        pill->show();
     }
     layout->addStretch(1);
+    filterBar_->adjustSize();
     filterBarShown_ = true;
 }
 
