@@ -98,14 +98,7 @@ struct Pane {
                 RowCoding::insert(h, task);
             }
         });
-        app::TaskListViewController::Options options;
-        options.windowIsActive = [] { return true; };
-        pane = new app::TaskListViewController(*model, options, &window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(pane);
-        window.resize(720, 760);
-        window.show();
+        pane = bench::showPane(*model, window, QSize(720, 760));
         model->setPresent(presence(false));
         model->setSelection(app::Selection::list(list));
         for (int i = 0; i < 20; ++i) {
@@ -218,16 +211,18 @@ void PlainHeaderUnchanged(benchmark::State& state)
     }
 }
 
-// The store-change reload the new filter asks for is not timed: only the
-// header.
+// Only the header is timed: not the model taking the new filter and
+// presence, nor the reload of the rows they ask for.
 void HeaderRebuilt(benchmark::State& state)
 {
     Pane p;
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
+        state.PauseTiming();
         p.model->setItemFilter(ItemFilter::tag(flip ? QStringLiteral("work") : QStringLiteral("home")));
         p.model->setPresent(presence(flip));
+        state.ResumeTiming();
         p.drawHeader();
         state.PauseTiming();
         bench::settleEvents();
@@ -241,8 +236,10 @@ void PlainHeaderRebuilt(benchmark::State& state)
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
+        state.PauseTiming();
         p.chosen = flip ? QStringLiteral("work") : QStringLiteral("home");
         p.idle = flip;
+        state.ResumeTiming();
         p.drawHeader();
         state.PauseTiming();
         bench::settleEvents();

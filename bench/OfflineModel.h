@@ -4,10 +4,12 @@
 // `dir`: the panes' benchmarks measure drawing and the store, never a network.
 
 #include "app/shell/AppModel.h"
+#include "app/tasks/TaskListViewController.h"
 #include "core/net/NetworkWatcher.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -21,6 +23,21 @@ inline std::unique_ptr<app::AppModel> offlineModel(const QTemporaryDir& dir)
     const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench@example.org"),
         QStringLiteral("token"), QStringLiteral("u-bench")};
     return std::make_unique<app::AppModel>(account, sources);
+}
+
+// The to-do pane filling `window`, which shows at `size`; the window counts
+// as the active one.
+inline app::TaskListViewController* showPane(app::AppModel& model, QWidget& window, QSize size)
+{
+    app::TaskListViewController::Options options;
+    options.windowIsActive = [] { return true; };
+    auto* pane = new app::TaskListViewController(model, options, &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pane);
+    window.resize(size);
+    window.show();
+    return pane;
 }
 
 // Posted work and what it posts in turn, a few rounds deep.

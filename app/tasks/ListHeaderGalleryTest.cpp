@@ -36,6 +36,9 @@ protected:
 
     bool save(QWidget& view, const QString& name, const char* mode)
     {
+        // The background's crossfade ends first.
+        clock.advance(std::chrono::seconds(1));
+        drainEvents();
         return gallery.save(view, name + QLatin1Char('-') + QString::fromLatin1(mode));
     }
 };

@@ -215,7 +215,18 @@ protected:
         drainEvents();
         return pane->openShareMenu();
     }
-    QFileDialog* saveDialog() const { return window.findChild<QFileDialog*>(QStringLiteral("save-list-text")); }
+    // Save As… chosen in the menu: the dialog it opens.
+    QFileDialog* openSaveDialog()
+    {
+        QMenu* menu = shareMenu();
+        if (!menu) {
+            return nullptr;
+        }
+        choose(*menu, QStringLiteral("Save As\u2026"));
+        menu->close();
+        drainEvents();
+        return window.findChild<QFileDialog*>(QStringLiteral("save-list-text"));
+    }
 };
 
 TEST_F(ShareListAsText, TheListMenuOffersCopySaveAndMailUnderTheMenuButton)
@@ -252,12 +263,7 @@ TEST_F(ShareListAsText, EmailOpensANewMessageWithTheText)
 
 TEST_F(ShareListAsText, SaveAsAsksInTheWindowAndWritesTheFile)
 {
-    QMenu* menu = shareMenu();
-    ASSERT_NE(menu, nullptr);
-    choose(*menu, QStringLiteral("Save As\u2026"));
-    menu->close();
-    drainEvents();
-    QFileDialog* dialog = saveDialog();
+    QFileDialog* dialog = openSaveDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -276,12 +282,7 @@ TEST_F(ShareListAsText, AFailedSaveSaysSoAndLeavesTheOldFile)
 {
     const QString path = folder.filePath(QStringLiteral("Errands.txt"));
     Sharing::save(path, QStringLiteral("old"));
-    QMenu* menu = shareMenu();
-    ASSERT_NE(menu, nullptr);
-    choose(*menu, QStringLiteral("Save As\u2026"));
-    menu->close();
-    drainEvents();
-    QFileDialog* dialog = saveDialog();
+    QFileDialog* dialog = openSaveDialog();
     ASSERT_NE(dialog, nullptr);
     prompter.answer(QStringLiteral("OK"));
     {
@@ -298,12 +299,7 @@ TEST_F(ShareListAsText, AFailedSaveSaysSoAndLeavesTheOldFile)
 
 TEST_F(ShareListAsText, TheSaveEndsWellWhenThePaneIsGone)
 {
-    QMenu* menu = shareMenu();
-    ASSERT_NE(menu, nullptr);
-    choose(*menu, QStringLiteral("Save As\u2026"));
-    menu->close();
-    drainEvents();
-    QPointer<QFileDialog> dialog = saveDialog();
+    QPointer<QFileDialog> dialog = openSaveDialog();
     ASSERT_NE(dialog, nullptr);
     delete pane;
     pane = nullptr;
