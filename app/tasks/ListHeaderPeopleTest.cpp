@@ -1,3 +1,4 @@
+#include "app/shell/controls/FocusField.h"
 #include "app/shell/controls/GlassButton.h"
 #include "app/shell/controls/PresenceRing.h"
 #include "app/tasks/HeaderPerson.h"
@@ -202,6 +203,62 @@ TEST_F(ListHeaderPeople, WhatShowsForEachKindOfSelection)
                 << "markup in a name shows as written";
         }
     }
+}
+
+TEST_F(ListHeaderPeople, APendingInvitationHidesTheAddFieldShareAndMenu)
+{
+    // Bob & Co invited the user to his list and to a shared folder.
+    ListRecord trip = makeList(QStringLiteral("trip"));
+    trip.title = QStringLiteral("Trip");
+    put(trip);
+    MembershipRecord mine = makeMembership(QStringLiteral("m-trip-me"), account.userID, trip.id);
+    mine.status = QStringLiteral("invited");
+    mine.invitedByID = QStringLiteral("u-bob");
+    put(mine);
+    MembershipRecord owner = makeMembership(QStringLiteral("m-trip-bob"), QStringLiteral("u-bob"), trip.id);
+    owner.role = QStringLiteral("owner");
+    put(owner);
+    FolderMembershipRecord folder = makeFolderMembership(QStringLiteral("m-work"), account.userID, QStringLiteral("f-work"));
+    folder.status = QStringLiteral("invited");
+    folder.invitedByID = QStringLiteral("u-bob");
+    put(folder);
+    struct Case {
+        const char* what;
+        Selection selection;
+        bool people;
+        QStringList tooltips;
+    };
+    const Case cases[] = {
+        {"a list: the people already in it show above the card", Selection::list(trip.id), true, {"Bob & Co is here"}},
+        {"a shared folder: nobody", Selection::folderInvitation(folder.id), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(c.selection);
+        model->setPresent({here(QStringLiteral("u-bob"))});
+        drainEvents();
+        ASSERT_TRUE(pane->pendingInvitation().has_value());
+        EXPECT_FALSE(pane->addField()->isVisible());
+        EXPECT_FALSE(pane->shareButton()->isVisible());
+        EXPECT_FALSE(pane->menuButton()->isVisible());
+        EXPECT_EQ(row().isVisible(), c.people);
+        if (c.people) {
+            QStringList shownAsWritten;
+            for (const QString& text : c.tooltips) {
+                shownAsWritten << kit::plainToolTip(text);
+            }
+            EXPECT_EQ(tooltips(), shownAsWritten);
+        }
+    }
+    // Accepted, the list offers its menu and the add field again.
+    mine.status = QStringLiteral("accepted");
+    put(mine);
+    show(Selection::list(trip.id));
+    changed();
+    EXPECT_FALSE(pane->pendingInvitation().has_value());
+    EXPECT_TRUE(pane->addField()->isVisible());
+    EXPECT_TRUE(pane->menuButton()->isVisible());
+    EXPECT_FALSE(pane->shareButton()->isVisible()) << "Bob is in it";
 }
 
 TEST_F(ListHeaderPeople, RingsFollowPresenceAndTheRowIsKeptWhileNothingChanged)
