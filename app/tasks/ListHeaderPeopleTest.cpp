@@ -10,6 +10,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "kit/text/PlainToolTip.h"
+#include "testing/app/PresenceRowReading.h"
 #include "testing/app/TaskListFixture.h"
 #include "testing/store/RecordMakers.h"
 
@@ -142,22 +143,8 @@ protected:
         }
     }
     app::PresenceRow& row() const { return *pane->people(); }
-    QStringList tooltips() const
-    {
-        QStringList out;
-        for (const app::AvatarView* avatar : row().avatars()) {
-            out << avatar->toolTip();
-        }
-        return out;
-    }
-    QStringList ringLabels() const
-    {
-        QStringList out;
-        for (const app::PresenceRing* ring : row().rings()) {
-            out << ring->accessibleName() + (ring->color() == app::PresenceRing::idle() ? " (amber)" : " (green)");
-        }
-        return out;
-    }
+    QStringList tooltips() const { return avatarToolTips(row()); }
+    QStringList ringLabels() const { return testing::ringLabels(row()); }
 };
 
 TEST_F(ListHeaderPeople, WhatShowsForEachKindOfSelection)
@@ -193,11 +180,7 @@ TEST_F(ListHeaderPeople, WhatShowsForEachKindOfSelection)
         EXPECT_EQ(pane->shareButton()->isVisible(), c.share);
         EXPECT_EQ(pane->menuButton()->isVisible(), c.menu);
         if (c.people) {
-            QStringList shownAsWritten;
-            for (const QString& text : c.tooltips) {
-                shownAsWritten << kit::plainToolTip(text);
-            }
-            EXPECT_EQ(tooltips(), shownAsWritten);
+            EXPECT_EQ(tooltips(), shownToolTips(c.tooltips));
             EXPECT_NE(tooltips().join(QString()).indexOf(QStringLiteral("&lt;b&gt;")) >= 0,
                 c.tooltips.join(QString()).indexOf(QStringLiteral("<b>")) < 0)
                 << "markup in a name shows as written";
@@ -243,11 +226,7 @@ TEST_F(ListHeaderPeople, APendingInvitationHidesTheAddFieldShareAndMenu)
         EXPECT_FALSE(pane->menuButton()->isVisible());
         EXPECT_EQ(row().isVisible(), c.people);
         if (c.people) {
-            QStringList shownAsWritten;
-            for (const QString& text : c.tooltips) {
-                shownAsWritten << kit::plainToolTip(text);
-            }
-            EXPECT_EQ(tooltips(), shownAsWritten);
+            EXPECT_EQ(tooltips(), shownToolTips(c.tooltips));
         }
     }
     // Accepted, the list offers its menu and the add field again.

@@ -1,13 +1,10 @@
 #include "app/tasks/TaskListViewController.h"
 
 #include "app/shell/controls/GlassButton.h"
-#include "app/shell/controls/PresenceRing.h"
-#include "app/tasks/PresenceRow.h"
-#include "app/window/AvatarView.h"
 #include "core/net/ListPresence.h"
 #include "core/net/QtWebSocketConnector.h"
 #include "core/net/SocketTransport.h"
-#include "kit/text/PlainToolTip.h"
+#include "testing/app/PresenceRowReading.h"
 #include "testing/app/ServerWindowsFixture.h"
 
 #include <gtest/gtest.h>
@@ -55,22 +52,6 @@ protected:
         ok(client.put(QStringLiteral("/users/") + client.userId, st::with(user, {{"name", name}})));
     }
     app::PresenceRow& row() const { return *listPane->people(); }
-    QStringList tooltips() const
-    {
-        QStringList out;
-        for (const app::AvatarView* avatar : row().avatars()) {
-            out << avatar->toolTip();
-        }
-        return out;
-    }
-    QStringList rings() const
-    {
-        QStringList out;
-        for (const app::PresenceRing* ring : row().rings()) {
-            out << ring->accessibleName() + (ring->color() == app::PresenceRing::idle() ? " (amber)" : " (green)");
-        }
-        return out;
-    }
 };
 
 TEST_F(ListHeaderPresenceServer, PeopleLookingShowFirstWithTheirRingsAndAtMostThreeAvatars)
@@ -98,7 +79,7 @@ TEST_F(ListHeaderPresenceServer, PeopleLookingShowFirstWithTheirRingsAndAtMostTh
     ASSERT_TRUE(runUntil([&] { return row().token() == allAway; })) << row().token().toStdString();
     EXPECT_TRUE(row().isVisible());
     EXPECT_FALSE(listPane->shareButton()->isVisible());
-    EXPECT_TRUE(rings().isEmpty());
+    EXPECT_TRUE(ringLabels(row()).isEmpty());
 
     // Bob looks, Cy looks but is idle: they come first; of Dee and Eve,
     // both away, the smaller id is shown.
@@ -108,9 +89,8 @@ TEST_F(ListHeaderPresenceServer, PeopleLookingShowFirstWithTheirRingsAndAtMostTh
     const QString expected = QStringList{bob.userId + ":here", cy.userId + ":idle", away(third)}.join(QLatin1Char(','));
     ASSERT_TRUE(runUntil([&] { return row().token() == expected; })) << row().token().toStdString();
     const QString thirdName = third == dee.userId ? QStringLiteral("Dee") : QStringLiteral("Eve");
-    EXPECT_EQ(tooltips(), (QStringList{kit::plainToolTip(QStringLiteral("Bob is here")),
-                              kit::plainToolTip(QStringLiteral("Cy is here (idle)")), kit::plainToolTip(thirdName)}));
-    EXPECT_EQ(rings(), (QStringList{"Bob is here (green)", "Cy is here (idle) (amber)"}));
+    EXPECT_EQ(avatarToolTips(row()), shownToolTips({"Bob is here", "Cy is here (idle)", thirdName}));
+    EXPECT_EQ(ringLabels(row()), (QStringList{"Bob is here (green)", "Cy is here (idle) (amber)"}));
     ASSERT_EQ(row().avatars().size(), 3u);
 
     // Cy comes back; Bob turns away to another list.
@@ -124,7 +104,7 @@ TEST_F(ListHeaderPresenceServer, PeopleLookingShowFirstWithTheirRingsAndAtMostTh
     }
     ASSERT_TRUE(runUntil([&] { return row().token() == laterParts.join(QLatin1Char(',')); }))
         << row().token().toStdString();
-    EXPECT_EQ(rings(), QStringList{"Cy is here (green)"});
+    EXPECT_EQ(ringLabels(row()), QStringList{"Cy is here (green)"});
 }
 
 } // namespace

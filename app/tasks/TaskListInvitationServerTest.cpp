@@ -81,16 +81,7 @@ protected:
         return card();
     }
     app::InvitationCard* card() const { return qobject_cast<app::InvitationCard*>(listPane->table()->widgetForRow(0)); }
-    QStringList titles() const
-    {
-        QStringList out;
-        for (const app::TaskListRow& row : listPane->drawnRows()) {
-            if (row.content()) {
-                out.append(row.content()->task.title);
-            }
-        }
-        return out;
-    }
+    QStringList titles() const { return shownTitles(); }
     std::optional<QString> inbox() const
     {
         for (const ListRecord& list : anns->store().lists()) {
