@@ -9,6 +9,7 @@
 #include "app/shell/controls/FocusField.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/Responder.h"
+#include "testing/app/SelectionPrinting.h"
 #include "testing/app/TaskListFixture.h"
 
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "core/net/SyncCoordinator.h"
 #include "core/store/Store.h"
 #include "kit/actions/ActionRouter.h"
+#include "testing/app/SelectionPrinting.h"
 #include "testing/app/ServerWindowsFixture.h"
 
 #include <QPushButton>

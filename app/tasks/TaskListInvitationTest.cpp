@@ -1,6 +1,7 @@
 #include "app/shell/controls/GlassButton.h"
 #include "core/store/SidebarItem.h"
 #include "kit/actions/ActionRouter.h"
+#include "testing/app/SelectionPrinting.h"
 #include "testing/app/TaskListFixture.h"
 #include "testing/store/RecordMakers.h"
 
