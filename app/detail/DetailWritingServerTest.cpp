@@ -14,18 +14,17 @@
 namespace tf::testing {
 namespace {
 
-// Ann writes in her pane on a to-do of a list she shares with Bob; both
-// sync with the server.
-class DetailWritingServer : public ServerWindowsFixture {
+// One person's detail pane, shown in an active window, on the to-do `task`
+// of the list `list`.
+class WritingPaneFixture : public ServerWindowsFixture {
 protected:
     const QString list = st::newId(), task = st::newId();
     std::unique_ptr<app::TaskDetailViewController> pane;
 
-    void SetUp() override
+    void openPane(app::AppModel& m)
     {
-        shareOneToDoAndSync(list, task);
-        anns->setSelectedTaskIDs({task});
-        pane = std::make_unique<app::TaskDetailViewController>(*anns);
+        m.setSelectedTaskIDs({task});
+        pane = std::make_unique<app::TaskDetailViewController>(m);
         pane->resize(400, 760);
         pane->show();
         pane->activateWindow();
@@ -36,6 +35,17 @@ protected:
     {
         pane.reset();
         ServerWindowsFixture::TearDown();
+    }
+};
+
+// Ann writes in her pane on a to-do of a list she shares with Bob; both
+// sync with the server.
+class DetailWritingServer : public WritingPaneFixture {
+protected:
+    void SetUp() override
+    {
+        shareOneToDoAndSync(list, task);
+        openPane(*anns);
     }
 
     static std::optional<QString> titleIn(app::AppModel& m, const QString& id)
@@ -100,10 +110,8 @@ TEST_F(DetailWritingServer, APostOnAToDoTheOtherClientDeletedComesBackWithOneAle
 
 // Bob only views Ann's list: his client writes a comment at once, and the
 // server refuses it when the sync pushes it.
-class DetailWritingRefusedServer : public ServerWindowsFixture {
+class DetailWritingRefusedServer : public WritingPaneFixture {
 protected:
-    const QString list = st::newId(), task = st::newId();
-    std::unique_ptr<app::TaskDetailViewController> pane;
     std::vector<QString> toasts;
 
     void SetUp() override
@@ -117,18 +125,7 @@ protected:
         startSyncing(*bobs);
         QObject::connect(bobs.get(), &app::AppModel::showToast, bobs.get(),
             [this](const QString& message, bool) { toasts.push_back(message); });
-        bobs->setSelectedTaskIDs({task});
-        pane = std::make_unique<app::TaskDetailViewController>(*bobs);
-        pane->resize(400, 760);
-        pane->show();
-        pane->activateWindow();
-        drainEvents();
-        ASSERT_TRUE(runUntil([&] { return pane->isActiveWindow() && pane->task(); }));
-    }
-    void TearDown() override
-    {
-        pane.reset();
-        ServerWindowsFixture::TearDown();
+        openPane(*bobs);
     }
 
     QStringList shownTexts() const
