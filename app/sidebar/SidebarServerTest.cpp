@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -357,6 +358,68 @@ TEST_F(SidebarServer, APaneClosedWhileItsTaskWaitsAsksAndSelectsNothing)
     EXPECT_TRUE(prompter.asked().empty());
     EXPECT_TRUE(st::at(serverList(paint), "shared_folder_id").isNull());
     EXPECT_EQ(model->selection(), place);
+}
+
+// A list dragged into a shared folder Bob is in, and out again: each time
+// the question names who gains or loses it by the names the server knows,
+// and a declined question leaves the list where it was, for Bob too.
+TEST_F(SidebarServer, ADraggedListAsksByNameWhoGainsOrLosesItAndADeclineChangesNothing)
+{
+    for (auto [client, name] : {std::pair{&ann, "Ann Ward"}, std::pair{&bob, "Bob Marsh"}}) {
+        const JSONValue user = st::at(client->get(QStringLiteral("/user")).body, "object");
+        ok(client->put(QStringLiteral("/users/") + client->userId, st::with(user, {{"name", QString::fromLatin1(name)}})));
+    }
+    const QString house = st::newId(), kitchen = st::newId(), paint = st::newId();
+    shareFolder(ann, house, kitchen, bob, bobMail);
+    ok(ann.createList(paint, QStringLiteral("Paint")));
+    syncNow();
+    const QString paintKey = QStringLiteral("list:") + paint;
+    const QString houseKey = QStringLiteral("folder:") + house;
+    ASSERT_TRUE(until([&] { return hasRow(paintKey) && hasRow(houseKey); }));
+    const auto bobSees = [&] { return !st::items(bob.getIds(QStringLiteral("/lists"), {paint}).body, "objects").empty(); };
+    const auto serverFolder = [&] { return st::textAt(serverList(paint), "shared_folder_id"); };
+
+    kit::OutlineSource& source = *sidebar->outline().outlineSource();
+    std::unique_ptr<QMimeData> data(source.dragData(sidebar->outline(), {paintKey}));
+    ASSERT_NE(data, nullptr);
+    struct Case {
+        const char* what;
+        std::function<kit::OutlineDrop()> drop;
+        const char* answer;
+        QString informative;
+        // Where the list is afterwards, on the server and in the sidebar.
+        QString folder;
+        bool bobSeesIt;
+    };
+    const auto intoHouse = [&] { return kit::OutlineDrop{kit::OutlineDrop::Kind::onItem, houseKey, {}, 0}; };
+    const auto rootEnd = [&] {
+        return kit::OutlineDrop{kit::OutlineDrop::Kind::between, {}, {}, static_cast<int>(sidebar->nodes().size())};
+    };
+    const Case cases[] = {
+        {"into the folder, declined", intoHouse, "Cancel", "Gains access: Bob Marsh", QString(), false},
+        {"into the folder", intoHouse, "Move", "Gains access: Bob Marsh", house, true},
+        {"out to the root, declined", rootEnd, "Cancel", "Loses access: Bob Marsh", house, true},
+        {"out to the root", rootEnd, "Move", "Loses access: Bob Marsh", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = asked();
+        kit::OutlineDrop drop = c.drop();
+        ASSERT_EQ(source.validateDrop(sidebar->outline(), data.get(), true, drop), Qt::MoveAction);
+        prompter.answer(QString::fromLatin1(c.answer));
+        EXPECT_TRUE(source.acceptDrop(sidebar->outline(), data.get(), drop));
+        ASSERT_TRUE(until([&] { return asked() == before + 1; }));
+        const kit::Prompt question = prompter.asked().back();
+        EXPECT_EQ(question.message, QStringLiteral("Move the list?"));
+        EXPECT_EQ(question.informative, c.informative);
+        EXPECT_EQ(question.buttons, QStringList({"Move", "Cancel"}));
+        syncNow();
+        ASSERT_TRUE(until([&] { return serverFolder() == c.folder && bobSees() == c.bobSeesIt; }))
+            << serverFolder().toStdString();
+        ASSERT_TRUE(until([&] { return inFolder(paintKey, houseKey) == !c.folder.isEmpty(); }));
+        EXPECT_EQ(hasRow(paintKey), true);
+    }
+    EXPECT_EQ(asked(), 4u) << "no failure was shown";
 }
 
 } // namespace
