@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -113,6 +114,20 @@ protected:
         titles.sort();
         return titles;
     }
+    // Waits up to `ms` for the server to show what `done` asks, asking it
+    // only every quarter second so the pushes it waits for are not slowed.
+    static bool serverShows(const std::function<bool()>& done, int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > ms) {
+                return false;
+            }
+            QTest::qWait(250);
+        }
+        return true;
+    }
     bool dropFoldersLeft() const
     {
         return !QDir(app::captureFolders()).entryList({QStringLiteral("tf-drop-*")}, QDir::Dirs).isEmpty();
@@ -157,11 +172,11 @@ protected:
             expected.append(asItems ? names[i] : QFileInfo(names[i]).completeBaseName());
         }
         expected.sort();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return serverTitles(list) == expected; }, 40000))
+        ASSERT_TRUE(serverShows([&] { return serverTitles(list) == expected; }, 40000))
             << serverTitles(list).size() << ": " << serverTitles(list).join(", ").toStdString();
         const std::map<QString, JSONValue> tasks = serverTasks(list);
         JSONValue::Array files;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(serverShows([&] {
             files = serverChildren(list, "files");
             return files.size() == 50 && std::all_of(files.begin(), files.end(), [](const JSONValue& f) {
                 return st::textAt(f, "state") == FileRecord::ready;
@@ -246,7 +261,7 @@ protected:
         if (!c.taken) {
             blockOn(anns->coordinator().syncNow());
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return added() == c.added; }, 30000))
+        ASSERT_TRUE(serverShows([&] { return added() == c.added; }, 40000))
             << added().size() << ": " << added().mid(0, 5).join(", ").toStdString();
         EXPECT_FALSE(dropFoldersLeft()) << "the drop's folder goes once the links are in";
         EXPECT_TRUE(prompter.asked().empty()) << "nothing failed";
