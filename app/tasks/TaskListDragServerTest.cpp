@@ -48,22 +48,12 @@ protected:
             st::with(st::SyncTestClient::taskBody(id, list, title), {{"position", position}, {"completed", done}})));
         return id;
     }
-    // The open to-dos the pane shows, by title.
-    QStringList openRows() const
-    {
-        QStringList titles;
-        for (const app::TaskListRow& row : listPane->drawnRows()) {
-            if (row.kind() == app::TaskListRow::Kind::task && !row.content()->task.completed) {
-                titles.append(row.content()->task.title);
-            }
-        }
-        return titles;
-    }
-    QStringList rowTitles(app::TaskListViewController& pane) const
+    // The to-dos a pane shows, by title; only the open ones when asked.
+    static QStringList rowTitles(const app::TaskListViewController& pane, bool openOnly = false)
     {
         QStringList titles;
         for (const app::TaskListRow& row : pane.drawnRows()) {
-            if (row.kind() == app::TaskListRow::Kind::task) {
+            if (row.kind() == app::TaskListRow::Kind::task && !(openOnly && row.content()->task.completed)) {
                 titles.append(row.content()->task.title);
             }
         }
@@ -201,7 +191,7 @@ protected:
         };
         const auto shownLetters = [&] {
             QStringList out;
-            for (const QString& row : openRows()) {
+            for (const QString& row : rowTitles(*listPane, true)) {
                 out.append(row.left(1));
             }
             return out;
