@@ -11,6 +11,9 @@
 #include "testing/app/SidebarFixture.h"
 #include "testing/sync/ServerRoundFixture.h"
 #include "app/sidebar/SidebarMove.h"
+#include "app/tasks/TaskPasteboard.h"
+#include "core/store/Store.h"
+#include "kit/actions/UndoManager.h"
 #include "core/sync/MembershipEdits.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/actions/ScriptedPrompter.h"
@@ -420,6 +423,83 @@ TEST_F(SidebarServer, ADraggedListAsksByNameWhoGainsOrLosesItAndADeclineChangesN
         EXPECT_EQ(hasRow(paintKey), true);
     }
     EXPECT_EQ(asked(), 4u) << "no failure was shown";
+}
+
+// To-dos dragged onto a list and onto the four smart lists that take them:
+// each change reaches the server, and its undo takes it back there.
+TEST_F(SidebarServer, ToDosDroppedOnTheSidebarAndTheirUndoReachTheServer)
+{
+    kit::UndoManager undo;
+    sidebar->setUndoManager(&undo);
+    const QString errands = st::newId(), home = st::newId(), bank = st::newId(), letter = st::newId();
+    ok(ann.createList(errands, QStringLiteral("Errands")));
+    ok(ann.createList(home, QStringLiteral("Home")));
+    ok(ann.createTask(bank, errands, QStringLiteral("Bank")));
+    ok(ann.createTask(letter, errands, QStringLiteral("Letter")));
+    // A to-do that every smart list shows, so that each has its row.
+    const QString today = Store::localDate(clock.now(), 0);
+    const QString tomorrow = Store::dayAfter(today);
+    ok(ann.post(QStringLiteral("/tasks"), st::with(st::SyncTestClient::taskBody(st::newId(), errands, QStringLiteral("Seed")),
+        {{"starred", true}, {"due_date", tomorrow}, {"assignee_id", ann.userId}})));
+    syncNow();
+    ASSERT_TRUE(until([&] {
+        return hasRow(QStringLiteral("list:") + home) && hasRow(QStringLiteral("smart:tomorrow"))
+            && hasRow(QStringLiteral("smart:starred")) && hasRow(QStringLiteral("smart:assigned"));
+    })) << sidebar->outline().rows().join(" ").toStdString();
+    ASSERT_TRUE(until([&] { return model->store().tasks(errands).size() == 3; }));
+
+    const auto onServer = [&] {
+        QStringList out;
+        const JSONValue::Array objects = st::items(ann.getIds(QStringLiteral("/tasks"), {bank, letter}).body, "objects");
+        for (const QString& id : {bank, letter}) {
+            for (const JSONValue& o : objects) {
+                if (st::textAt(o, "id") != id) {
+                    continue;
+                }
+                QString line = st::textAt(o, "title");
+                if (st::textAt(o, "list_id") == home) {
+                    line += QStringLiteral(" in Home");
+                }
+                if (st::at(o, "starred").boolValue().value_or(false)) {
+                    line += QStringLiteral(" star");
+                }
+                if (const std::optional<QString> due = st::at(o, "due_date").stringValue()) {
+                    line += QStringLiteral(" due ") + *due;
+                }
+                if (st::textAt(o, "assignee_id") == ann.userId) {
+                    line += QStringLiteral(" mine");
+                }
+                out.append(line);
+            }
+        }
+        return out;
+    };
+    struct Case {
+        QString target;
+        QStringList after;
+        const char* undoName;
+    };
+    const Case cases[] = {
+        {QStringLiteral("list:") + home, {"Bank in Home", "Letter in Home"}, "Move"},
+        {QStringLiteral("smart:starred"), {"Bank star", "Letter star"}, "Star"},
+        {QStringLiteral("smart:today"), {"Bank due " + today, "Letter due " + today}, "Set Due Date"},
+        {QStringLiteral("smart:tomorrow"), {"Bank due " + tomorrow, "Letter due " + tomorrow}, "Set Due Date"},
+        {QStringLiteral("smart:assigned"), {"Bank mine", "Letter mine"}, "Assign"},
+    };
+    std::vector<app::TaskPasteboard::DraggedTask> dragged{{bank, QStringLiteral("Bank")}, {letter, QStringLiteral("Letter")}};
+    std::unique_ptr<QMimeData> data(app::TaskPasteboard::tasksData(dragged));
+    kit::OutlineSource& source = *sidebar->outline().outlineSource();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        kit::OutlineDrop drop{kit::OutlineDrop::Kind::onItem, c.target, {}, 0};
+        ASSERT_NE(source.validateDrop(sidebar->outline(), data.get(), false, drop), Qt::IgnoreAction);
+        EXPECT_TRUE(source.acceptDrop(sidebar->outline(), data.get(), drop));
+        ASSERT_TRUE(until([&] { return onServer() == c.after; })) << onServer().join(", ").toStdString();
+        EXPECT_EQ(undo.undoActionName(), QString::fromLatin1(c.undoName));
+        undo.undo();
+        ASSERT_TRUE(until([&] { return onServer() == QStringList{"Bank", "Letter"}; })) << onServer().join(", ").toStdString();
+    }
+    EXPECT_TRUE(prompter.asked().empty()) << "nothing failed";
 }
 
 } // namespace
