@@ -7,6 +7,7 @@
 #include "testing/app/DetailPaneFixture.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -145,6 +146,81 @@ TEST_F(CommentBar, ThePlusFoldsAwayOverAFifthOfASecondWhenMotionPlays)
     }));
     expectWriting(p, false);
     EXPECT_EQ(p.plusAlpha(), 1);
+}
+
+TEST_F(CommentBar, InAWindowThatIsNotActiveTheBarChangesAtOnce)
+{
+    app::TaskDetailViewController& p = openBar();
+    startWriting(p);
+    ASSERT_TRUE(runUntil([&] {
+        clock.advance(std::chrono::milliseconds(20));
+        return p.plusButton()->isHidden();
+    }));
+    p.commentField()->insertPlainText(QStringLiteral("draft"));
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return other.isActiveWindow() && !p.isActiveWindow(); }));
+    ASSERT_TRUE(runUntil([&] { return !p.commentBarWriting(); }));
+    // No time passes on the clock: the plus is back whole at once.
+    expectWriting(p, false);
+    EXPECT_EQ(p.plusAlpha(), 1);
+    EXPECT_EQ(p.commentField()->toPlainText(), QStringLiteral("draft"));
+
+    p.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return p.isActiveWindow() && p.commentBarWriting(); }));
+    EXPECT_EQ(p.plusWidth(), 36) << "back in the active window the fold plays again";
+    ASSERT_TRUE(runUntil([&] {
+        clock.advance(std::chrono::milliseconds(20));
+        return p.plusButton()->isHidden();
+    }));
+    expectWriting(p, true);
+}
+
+TEST_F(CommentBar, WithDictationTheMicShowsOverTheHoveredWellAndWhileWriting)
+{
+    reduced = true;
+    app::TaskDetailViewController& p = openBar();
+    const auto hover = [&](bool in) {
+        if (in) {
+            QEnterEvent enter(QPointF(20, 10), QPointF(20, 10), p.commentWell()->mapToGlobal(QPointF(20, 10)));
+            QApplication::sendEvent(p.commentWell(), &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(p.commentWell(), &leave);
+        }
+        drainEvents();
+    };
+    // Where the field ends, from the well's trailing edge.
+    const auto fieldEnd = [&] { return p.commentWell()->width() - (p.commentField()->geometry().right() + 1); };
+    const auto micEnd = [&] { return p.commentWell()->width() - (p.micButton()->geometry().left() - 4); };
+
+    hover(true);
+    EXPECT_TRUE(p.micButton()->isHidden()) << "no dictation, no mic";
+    EXPECT_EQ(fieldEnd(), 10);
+    hover(false);
+
+    p.setDictationAvailable(true);
+    EXPECT_TRUE(p.micButton()->isHidden()) << "at rest and not hovered";
+    hover(true);
+    EXPECT_FALSE(p.micButton()->isHidden());
+    EXPECT_EQ(fieldEnd(), micEnd()) << "the field ends 4 before the mic";
+    hover(false);
+    EXPECT_TRUE(p.micButton()->isHidden());
+    EXPECT_EQ(fieldEnd(), 10) << "and 10 inside the well without it";
+
+    startWriting(p);
+    EXPECT_FALSE(p.micButton()->isHidden()) << "writing shows it unhovered";
+    EXPECT_EQ(fieldEnd(), micEnd());
+    p.commentField()->insertPlainText(QStringLiteral("hi"));
+    EXPECT_FALSE(p.sendComment()->isHidden());
+    EXPECT_EQ(p.commentField()->geometry().right() + 1, p.sendComment()->geometry().left() - 6) << "Send comes first";
+
+    QTest::mouseClick(p.micButton(), Qt::LeftButton);
+    EXPECT_TRUE(p.commentField()->hasFocus()) << "the mic only focuses the field";
+    EXPECT_EQ(p.commentField()->toPlainText(), QStringLiteral("hi"));
 }
 
 TEST_F(CommentBar, KeysPickMentionsAddLinesAndPost)

@@ -176,6 +176,8 @@ TEST_F(DetailWriting, AnAtSignOffersTheListsPeopleByNameOrWordPrefix)
     share(QStringLiteral("u-bob"), QStringLiteral("Bob Stone"));
     share(QStringLiteral("u-bea"), QStringLiteral("Bea Arthur"));
     share(QStringLiteral("u-zoe"), QStringLiteral("Zoë"));
+    share(QStringLiteral("u-dana"), QStringLiteral("דנה לוי"));
+    share(QStringLiteral("u-muna"), QStringLiteral("مُنى"));
     for (int i = 1; i <= 5; ++i) {
         share(QStringLiteral("u-p%1").arg(i), QStringLiteral("Pat %1").arg(i));
     }
@@ -193,6 +195,14 @@ TEST_F(DetailWriting, AnAtSignOffersTheListsPeopleByNameOrWordPrefix)
         {QStringLiteral("mail@bo"), {}},
         {QStringLiteral("@zo"), {QStringLiteral("@Zoë")}},
         {QStringLiteral("👍🏽 @zo"), {QStringLiteral("@Zoë")}},
+        // Right-to-left names, by name and by word, after right-to-left
+        // text, and with a combining mark typed in the query.
+        {QStringLiteral("@דנ"), {QStringLiteral("@דנה לוי")}},
+        {QStringLiteral("@לו"), {QStringLiteral("@דנה לוי")}},
+        {QStringLiteral("שלום @ד"), {QStringLiteral("@דנה לוי")}},
+        {QStringLiteral("@مُ"), {QStringLiteral("@مُنى")}},
+        {QStringLiteral("مرحبًا @م"), {QStringLiteral("@مُنى")}},
+        {QStringLiteral("שלום@ד"), {}},
         {QStringLiteral("@xyz"), {}},
         {far, {}},
     };
@@ -210,6 +220,7 @@ TEST_F(DetailWriting, AnAtSignOffersTheListsPeopleByNameOrWordPrefix)
         want.sort();
         EXPECT_EQ(got, want);
         EXPECT_EQ(p.mentionTyping().has_value(), !c.offers.isEmpty());
+        EXPECT_TRUE(p.sendComment()->isEnabled() && p.sendComment()->isVisibleTo(&p)) << "offers leave Send on";
     }
     p.commentField()->clear();
     type(p, QStringLiteral("@"));
@@ -246,6 +257,8 @@ TEST_F(DetailWriting, PickingAMentionWritesTheNameAndPutsTheCaretAfterIt)
 {
     share(QStringLiteral("u-bob"), QStringLiteral("Bob Stone"));
     share(QStringLiteral("u-zoe"), QStringLiteral("Zoë"));
+    share(QStringLiteral("u-dana"), QStringLiteral("דנה לוי"));
+    share(QStringLiteral("u-muna"), QStringLiteral("مُنى"));
     struct Case {
         QString before; // typed before the mention
         QString typed;  // the mention's letters
@@ -257,6 +270,8 @@ TEST_F(DetailWriting, PickingAMentionWritesTheNameAndPutsTheCaretAfterIt)
         {QStringLiteral("Hi "), QStringLiteral("@bo"), {}, QStringLiteral("Hi @Bob Stone "), 14},
         {{}, QStringLiteral("@bo"), QStringLiteral(" world"), QStringLiteral("@Bob Stone world"), 11},
         {QStringLiteral("👍🏽 "), QStringLiteral("@zo"), {}, QStringLiteral("👍🏽 @Zoë "), 10},
+        {QStringLiteral("مرحبًا "), QStringLiteral("@مُ"), {}, QStringLiteral("مرحبًا @مُنى "), 13},
+        {{}, QStringLiteral("@דנ"), QStringLiteral(" שלום"), QStringLiteral("@דנה לוי שלום"), 9},
     };
     const QString task = addTask(QStringLiteral("Plan trip"));
     select({task});

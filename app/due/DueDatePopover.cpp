@@ -1,7 +1,9 @@
 #include "app/due/DueDatePopover.h"
 
+#include "app/due/DueAccessibility.h"
 #include "app/due/MonthGrid.h"
 #include "app/due/Notifications.h"
+#include "app/due/PullDown.h"
 #include "app/due/WhenCard.h"
 #include "app/due/WhenRow.h"
 #include "app/shell/AppModel.h"
@@ -24,7 +26,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimeEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tf::app {
@@ -36,22 +37,6 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-QToolButton* pullDown(const QString& name, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    // The chevron follows the title.
-    button->setLayoutDirection(Qt::RightToLeft);
-    button->setMenu(new QMenu(button));
-    // The chevron of the title stands for the menu.
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
-    button->setAccessibleName(name);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
 }
 
 QPushButton* borderless(const QString& title, QWidget* parent)
@@ -88,13 +73,13 @@ DueDatePopover::DueDatePopover(AppModel& model, QString taskID, QWidget* parent)
       headerIcon_(new QLabel(this)), heading_(new kit::ElidedLabel(this)),
       clearAll_(borderless(tr("Clear All"), this)), monthCard_(new WhenCard(this)), monthTitle_(plainLabel({}, this)),
       month_(new MonthGrid(this)), remindCard_(new WhenCard(this)),
-      remindRow_(new WhenRow(QStringLiteral("bell"), tr("Remind Me"), this)), dayMenu_(pullDown(tr("Remind me on"), this)),
+      remindRow_(new WhenRow(QStringLiteral("bell"), tr("Remind Me"), this)), dayMenu_(new PullDown(tr("Remind me on"), this)),
       dateLabel_(plainLabel(tr("Date"), this)), dayValue_(plainLabel({}, this)), dayButton_(borderless({}, this)),
       timeLabel_(plainLabel(tr("Time"), this)), timePicker_(new QTimeEdit(this)), zoneIcon_(new QLabel(this)),
       zoneNote_(plainLabel({}, this)), zoneLine_(new QWidget(this)), note_(plainLabel({}, this)),
       openSettings_(borderless(tr("Open Notification Settings"), this)), noteLine_(new QWidget(this)),
       remindEditor_(new QWidget(this)), repeatCard_(new WhenCard(this)), repeatIcon_(new QLabel(this)),
-      repeatLabel_(plainLabel(tr("Repeat"), this)), repeatMenu_(pullDown(tr("Repeat"), this))
+      repeatLabel_(plainLabel(tr("Repeat"), this)), repeatMenu_(new PullDown(tr("Repeat"), this))
 {
     heading_->setTextFormat(Qt::PlainText);
     build();
@@ -211,6 +196,7 @@ void DueDatePopover::build()
     dayValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     dayButton_->setFixedHeight(24);
     dayButton_->setAccessibleName(tr("Reminder date"));
+    setAccessibleValue(dayButton_, {});
     dayButton_->setLayoutDirection(Qt::RightToLeft);
     connect(dayButton_, &QPushButton::clicked, this, &DueDatePopover::showDayPicker);
     timePicker_->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat).contains(QLatin1Char('a'), Qt::CaseInsensitive)
@@ -244,7 +230,7 @@ void DueDatePopover::build()
     noteColumn->addWidget(openSettings_, 0, Qt::AlignLeft);
 
     auto* notes = new QVBoxLayout;
-    notes->setContentsMargins(31, 0, 10, 8);
+    notes->setContentsMargins(lineInset, 0, 10, 8);
     notes->setSpacing(4);
     notes->addWidget(zoneLine_);
     notes->addWidget(noteLine_);
@@ -340,7 +326,7 @@ QWidget* DueDatePopover::monthHeader()
 QWidget* DueDatePopover::editorLine(const std::vector<QWidget*>& views, QFrame*& rule)
 {
     auto* line = new QHBoxLayout;
-    line->setContentsMargins(31, 0, 10, 0);
+    line->setContentsMargins(lineInset, 0, 10, 0);
     line->setSpacing(8);
     for (QWidget* view : views) {
         if (view) {
@@ -354,8 +340,8 @@ QWidget* DueDatePopover::editorLine(const std::vector<QWidget*>& views, QFrame*&
     rule->setFrameShape(QFrame::NoFrame);
     rule->setAutoFillBackground(true);
     rule->setFixedHeight(1);
-    rule->move(31, 0);
-    rule->resize(cardWidth - 31, 1);
+    rule->move(lineInset, 0);
+    rule->resize(cardWidth - lineInset, 1);
     return box;
 }
 

@@ -25,7 +25,6 @@ class QLabel;
 class QMenu;
 class QScrollArea;
 class QTimeEdit;
-class QToolButton;
 class QPushButton;
 
 namespace tf::kit {
@@ -37,6 +36,7 @@ namespace tf::app {
 class AppModel;
 class HoverImageButton;
 class MonthGrid;
+class PullDown;
 class WhenCard;
 class WhenRow;
 
@@ -53,6 +53,8 @@ public:
     static constexpr int minimumRoom = 320;
     static constexpr int screenMargin = 24;
     static constexpr int customTag = std::numeric_limits<int>::max();
+    // The leading inset of the reminder editor's lines and rules.
+    static constexpr int lineInset = 31;
 
     // The notification permission: read, and asked for once when never
     // asked (a failed request is ignored).
@@ -96,7 +98,7 @@ public:
     HoverImageButton* next() const { return next_; }
     MonthGrid* month() const { return month_; }
     WhenRow* remindRow() const { return remindRow_; }
-    QToolButton* dayMenu() const { return dayMenu_; }
+    PullDown* dayMenu() const { return dayMenu_; }
     QLabel* dateLabel() const { return dateLabel_; }
     QLabel* dayValue() const { return dayValue_; }
     QPushButton* dayButton() const { return dayButton_; }
@@ -107,14 +109,16 @@ public:
     QLabel* note() const { return note_; }
     QPushButton* openSettings() const { return openSettings_; }
     QWidget* remindEditor() const { return remindEditor_; }
-    QToolButton* repeatMenu() const { return repeatMenu_; }
+    PullDown* repeatMenu() const { return repeatMenu_; }
     QScrollArea* scroller() const { return scroller_; }
     kit::Popover* dayPopover() const { return dayPopover_; }
 
     // The whole update from fresh reads; the only place views get content.
     void redraw();
 
-    // The actions of the controls, also run by the automation mode.
+    // The actions of the controls, also run by the automation mode. While
+    // the to-do is gone or cannot be read each of them does nothing, so the
+    // popover keeps what it shows.
     void pickDay(const QString& day);
     void showMonth(const QString& month);
     void browse(int months);
@@ -169,6 +173,8 @@ private:
     void drawMonth(const Reads& reads);
     void drawRemind(const Reads& reads);
     void drawDayMenu(const Reads& reads);
+    // Starts the day menu's title where the time label's text starts.
+    void placeDayLine(const Reads& reads);
     void drawNotes(const Reads& reads);
     void drawRepeat(const Reads& reads);
     void resizeToFit();
@@ -198,7 +204,7 @@ private:
     MonthGrid* month_;
     WhenCard* remindCard_;
     WhenRow* remindRow_;
-    QToolButton* dayMenu_;
+    PullDown* dayMenu_;
     QLabel* dateLabel_;
     QLabel* dayValue_;
     QPushButton* dayButton_;
@@ -218,7 +224,7 @@ private:
     WhenCard* repeatCard_;
     QLabel* repeatIcon_;
     QLabel* repeatLabel_;
-    QToolButton* repeatMenu_;
+    PullDown* repeatMenu_;
     QPointer<kit::Popover> dayPopover_;
     QWidget* stack_ = nullptr;
     QScrollArea* scroller_ = nullptr;

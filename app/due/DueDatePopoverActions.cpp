@@ -30,23 +30,33 @@ void DueDatePopover::perform(const DueEdit& edit)
 void DueDatePopover::pickDay(const QString& day)
 {
     const std::optional<TaskRecord> found = task();
-    const bool again = found && found->dueDate == day;
+    if (!found) {
+        return;
+    }
+    const bool again = found->dueDate == day;
     shownMonth_.reset();
     perform({taskID_, DueEdit::SetDue{again ? std::nullopt : std::optional<QString>(day)}});
 }
 
 void DueDatePopover::showMonth(const QString& month)
 {
+    if (!task()) {
+        return;
+    }
     shownMonth_ = month;
     redraw();
 }
 
 void DueDatePopover::browse(int months)
 {
+    const std::optional<TaskRecord> found = task();
+    if (!found) {
+        return;
+    }
     QString base = today();
     if (shownMonth_) {
         base = *shownMonth_;
-    } else if (const std::optional<TaskRecord> found = task(); found && found->dueDate) {
+    } else if (found->dueDate) {
         base = *found->dueDate;
     }
     shownMonth_ = When::month(base, months);
@@ -75,7 +85,7 @@ void DueDatePopover::toggleRemind()
 
 void DueDatePopover::setRelative(std::int64_t dayOffset, const QString& time, const std::optional<QString>& due)
 {
-    if (!due) {
+    if (!due || !task()) {
         return;
     }
     const std::optional<QDateTime> at = ReminderRule::at(When::shift(*due, dayOffset), time, zone());
@@ -89,6 +99,9 @@ void DueDatePopover::setRelative(std::int64_t dayOffset, const QString& time, co
 
 void DueDatePopover::setFixed(const QString& day, const QString& time)
 {
+    if (!task()) {
+        return;
+    }
     const std::optional<QDateTime> at = ReminderRule::at(day, time, zone());
     if (!at || *at <= now()) {
         refusePast();
@@ -167,13 +180,16 @@ void DueDatePopover::pickTime(const QString& time)
 
 void DueDatePopover::showDayPicker()
 {
-    const QString now = today();
     const std::optional<TaskRecord> found = task();
+    if (!found) {
+        return;
+    }
+    const QString now = today();
     const When::Summary rule = When::summary(reminder(), zone());
     QString day = now;
     if (const auto* fixed = std::get_if<When::Fixed>(&rule)) {
         day = fixed->day;
-    } else if (const auto* relative = std::get_if<When::Relative>(&rule); relative && found && found->dueDate) {
+    } else if (const auto* relative = std::get_if<When::Relative>(&rule); relative && found->dueDate) {
         day = When::shift(*found->dueDate, relative->dayOffset);
     }
     auto* picker = new ReminderDayPicker(palette_, present::firstWeekday(model_.store()), now);
@@ -200,6 +216,9 @@ void DueDatePopover::dayPicked(const QString& day)
     if (dayPopover_) {
         dayPopover_->close();
     }
+    if (!task()) {
+        return;
+    }
     const When::Summary rule = When::summary(reminder(), zone());
     QString time = timeText(timePicker_->time());
     if (const auto* relative = std::get_if<When::Relative>(&rule)) {
@@ -225,18 +244,22 @@ void DueDatePopover::setRepeat(const QString& key)
             interval = number;
         }
     }
+    const std::optional<TaskRecord> found = task();
+    if (!found) {
+        return;
+    }
     std::optional<QString> due;
-    if (type) {
-        const std::optional<TaskRecord> found = task();
-        if (!found || !found->dueDate) {
-            due = today();
-        }
+    if (type && !found->dueDate) {
+        due = today();
     }
     perform({taskID_, DueEdit::SetRepeat{type, interval, due}});
 }
 
 void DueDatePopover::clearEverything()
 {
+    if (!task()) {
+        return;
+    }
     shownMonth_.reset();
     perform({taskID_, DueEdit::ClearAll{}});
 }

@@ -1,6 +1,8 @@
 #include "app/due/DueDatePopover.h"
 
+#include "app/due/DueAccessibility.h"
 #include "app/due/MonthGrid.h"
+#include "app/due/PullDown.h"
 #include "app/due/ReminderDayPicker.h"
 #include "app/due/WhenCard.h"
 #include "app/due/WhenRow.h"
@@ -22,7 +24,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimeEdit>
-#include <QToolButton>
 
 namespace tf::app {
 
@@ -67,15 +68,21 @@ QPixmap symbol(const QString& name, int size, const QColor& tint)
     return kit::Symbols::pixmap(name, QSize(size, size), tint, 2.0);
 }
 
-// A pull-down's title: the text and an up-down chevron in its colour.
-void popupTitle(QToolButton* button, const QString& text, const QColor& colour, const QFont& font)
+// A pull-down's title in the label look.
+void popupTitle(PullDown* button, const QString& text, const QColor& colour, const QFont& font)
 {
     labelStyle(button, font, colour);
-    button->setText(text + QLatin1Char(' '));
-    button->setIcon(QIcon(symbol(QStringLiteral("chevron.up.chevron.down"), 10, colour)));
-    button->setIconSize(QSize(10, 10));
-    button->setAccessibleDescription(text);
-    button->adjustSize();
+    button->setTitle(text, colour);
+}
+
+// Where a label's text starts inside it.
+int textStart(const QLabel* label)
+{
+    int indent = label->indent();
+    if (indent < 0) {
+        indent = label->frameWidth() > 0 ? QFontMetrics(label->font()).horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    }
+    return label->contentsRect().left() + label->margin() + indent;
 }
 
 } // namespace
@@ -114,6 +121,7 @@ void DueDatePopover::redraw()
     drawMonth(*reads);
     drawRemind(*reads);
     drawDayMenu(*reads);
+    placeDayLine(*reads);
     drawNotes(*reads);
     drawRepeat(*reads);
     resizeToFit();
@@ -177,7 +185,6 @@ void DueDatePopover::drawRemind(const Reads& reads)
     remindRow_->setCheckable(true);
     remindRow_->setChecked(on);
     remindRow_->setAccessibleName(remindRow_->label()->text());
-    remindRow_->setAccessibleDescription(on ? value : QString());
 
     remindEditor_->setHidden(!on);
     dayMenu_->setVisible(due.has_value());
@@ -200,7 +207,7 @@ void DueDatePopover::drawRemind(const Reads& reads)
     }
     dayButton_->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 6px; padding: 0 6px; background: %1; }")
                                   .arg(back.name(QColor::HexArgb)));
-    dayButton_->setAccessibleDescription(longDate(reads.day));
+    setAccessibleValue(dayButton_, longDate(reads.day));
 
     const QSignalBlocker quiet(timePicker_);
     timePicker_->setTime(timeOf(reads.time));
@@ -236,6 +243,16 @@ void DueDatePopover::drawDayMenu(const Reads& reads)
         custom->setChecked(reads.fixed);
     }
     popupTitle(dayMenu_, title, themeColor(palette_.colors.buttons), palette_.font(13, QFont::Normal));
+}
+
+void DueDatePopover::placeDayLine(const Reads& reads)
+{
+    const int inset = reads.task.dueDate ? lineInset + textStart(timeLabel_) - PullDown::titleInset : lineInset;
+    QMargins margins = dayLine_->layout()->contentsMargins();
+    if (margins.left() != inset) {
+        margins.setLeft(inset);
+        dayLine_->layout()->setContentsMargins(margins);
+    }
 }
 
 void DueDatePopover::drawNotes(const Reads& reads)

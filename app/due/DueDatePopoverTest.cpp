@@ -2,6 +2,7 @@
 
 #include "app/due/DayCell.h"
 #include "app/due/MonthGrid.h"
+#include "app/due/PullDown.h"
 #include "app/due/WhenRow.h"
 #include "app/shell/ProgramSounds.h"
 #include "core/net/DiagnosticLog.h"
@@ -12,15 +13,22 @@
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
 #include "testing/app/Gallery.h"
+#include "testing/store/TableRows.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QImage>
+#include <QLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace tf;
 using namespace tf::app;
@@ -88,6 +96,11 @@ public:
         popover->show();
         drainEvents();
         return popover;
+    }
+
+    static QString spoken(QWidget* widget, QAccessible::Text kind)
+    {
+        return QAccessible::queryAccessibleInterface(widget)->text(kind);
     }
 
     static QStringList ticked(QToolButton* menu)
@@ -182,7 +195,7 @@ TEST_F(DueDatePopoverTest, RedrawsEachSchedule)
             EXPECT_EQ(popover->dayValue()->isVisible(), c.dayValue);
             EXPECT_EQ(popover->dayButton()->isVisible(), !c.dayValue);
             if (c.dayMenu) {
-                EXPECT_EQ(popover->dayMenu()->accessibleDescription(), c.dayTitle);
+                EXPECT_EQ(spoken(popover->dayMenu(), QAccessible::Value), c.dayTitle);
             } else {
                 EXPECT_EQ(popover->dayButton()->text(), c.dayTitle);
             }
@@ -191,6 +204,7 @@ TEST_F(DueDatePopoverTest, RedrawsEachSchedule)
         EXPECT_EQ(disabled(popover->dayMenu()), c.dayDisabled);
         EXPECT_EQ(ticked(popover->repeatMenu()), c.repeatTicked);
         EXPECT_EQ(popover->repeatValue(), c.repeatValue);
+        EXPECT_EQ(spoken(popover->repeatMenu(), QAccessible::Value), c.repeatValue);
         EXPECT_TRUE(popover->shortcuts().empty());
     }
 }
@@ -221,6 +235,107 @@ TEST_F(DueDatePopoverTest, DeniedNoteOnlyAfterAReminderWasSet)
     EXPECT_FALSE(popover->noteLine()->isHidden());
     EXPECT_EQ(popover->note()->text(), QStringLiteral("Notifications are off for Tallyforge, so this reminder won't alert you."));
     EXPECT_FALSE(popover->openSettings()->isHidden());
+}
+
+TEST_F(DueDatePopoverTest, AssistiveTechnologyReadsTheControlsValues)
+{
+    schedule(QStringLiteral("2024-03-11"), QStringLiteral("week"), 1);
+    relative(-1, QStringLiteral("12:00"));
+    auto popover = open();
+    QAccessibleInterface* day = QAccessible::queryAccessibleInterface(popover->dayMenu());
+    EXPECT_EQ(day->role(), QAccessible::ButtonMenu);
+    EXPECT_EQ(day->text(QAccessible::Name), QStringLiteral("Remind me on"));
+    EXPECT_EQ(day->text(QAccessible::Value), QStringLiteral("1 day before"));
+    EXPECT_EQ(spoken(popover->repeatMenu(), QAccessible::Name), QStringLiteral("Repeat"));
+    EXPECT_EQ(spoken(popover->repeatMenu(), QAccessible::Value), QStringLiteral("Weekly"));
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(popover->remindRow());
+    EXPECT_EQ(row->text(QAccessible::Value), QStringLiteral("1"));
+    EXPECT_EQ(row->text(QAccessible::Help), popover->remindRow()->value());
+    EXPECT_FALSE(row->text(QAccessible::Help).isEmpty());
+
+    // The values follow the store.
+    fixed(QStringLiteral("2024-03-07T08:00:00Z"), zone);
+    model->noteStoreChange();
+    drainEvents();
+    EXPECT_EQ(day->text(QAccessible::Value), QStringLiteral("Custom"));
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(popover->dayButton());
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Reminder date"));
+    EXPECT_EQ(button->text(QAccessible::Value), DueDatePopover::longDate(QStringLiteral("2024-03-07")));
+    EXPECT_EQ(popover->dayButton()->text(), QStringLiteral("Thu, Mar 7 ")) << "the title stays the short date";
+
+    model->engine().reminders().clearReminder(task);
+    model->noteStoreChange();
+    drainEvents();
+    EXPECT_EQ(row->text(QAccessible::Value), QStringLiteral("0"));
+    EXPECT_TRUE(row->text(QAccessible::Help).isEmpty()) << "no help while off";
+}
+
+namespace {
+
+// The first column of the line's text: where its ink starts, less the
+// first glyph's own side bearing.
+int textOrigin(QWidget* line, const QString& text, const QFont& font)
+{
+    QImage image(line->size() * 2, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    line->render(&image);
+    const QColor back = image.pixelColor(2, image.height() / 2);
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 4; y < image.height() - 4; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            const int apart = std::abs(c.red() - back.red()) + std::abs(c.green() - back.green())
+                              + std::abs(c.blue() - back.blue()) + std::abs(c.alpha() - back.alpha());
+            if (apart > 120) {
+                return int(std::lround(x / 2.0 - QFontMetricsF(font).leftBearing(text.at(0))));
+            }
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST_F(DueDatePopoverTest, TheDayMenusTitleStartsWhereTheTimeLabelsTextStarts)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DueDatePopoverTest&)> setUp;
+        bool menu;
+    };
+    const Case cases[] = {
+        {"a relative reminder",
+            [](DueDatePopoverTest& t) {
+                t.schedule(QStringLiteral("2024-03-11"));
+                t.relative(-1, QStringLiteral("12:00"));
+            },
+            true},
+        {"a fixed reminder with a due date",
+            [](DueDatePopoverTest& t) {
+                t.schedule(QStringLiteral("2024-03-11"));
+                t.fixed(QStringLiteral("2024-03-07T08:00:00Z"), QStringLiteral("Europe/Berlin"));
+            },
+            true},
+        {"without a due date the Date label", [](DueDatePopoverTest& t) { t.fixed(QStringLiteral("2024-03-07T08:00:00Z"), QStringLiteral("Europe/Berlin")); },
+            false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->engine().reminders().clearSchedule(task);
+        c.setUp(*this);
+        auto popover = open();
+        QWidget* dayLine = popover->dateLabel()->parentWidget();
+        QWidget* timeLine = popover->timePicker()->parentWidget();
+        ASSERT_NE(dayLine, timeLine);
+        const QLabel* time = qobject_cast<QLabel*>(timeLine->layout()->itemAt(0)->widget());
+        ASSERT_TRUE(time);
+        const int timeStarts = textOrigin(timeLine, time->text(), time->font());
+        ASSERT_GE(timeStarts, DueDatePopover::lineInset);
+        const int dayStarts = c.menu ? textOrigin(dayLine, popover->dayMenu()->title(), popover->dayMenu()->font())
+                                     : textOrigin(dayLine, popover->dateLabel()->text(), popover->dateLabel()->font());
+        EXPECT_NEAR(dayStarts, timeStarts, 1);
+    }
 }
 
 struct Acts {
@@ -413,9 +528,7 @@ TEST_F(DueDatePopoverTest, EngineFailureAlertsOnceLogsAnEditAndKeepsTheStoredSta
 {
     schedule(QStringLiteral("2024-03-06"));
     auto popover = open();
-    model->engine().tasks().deleteTask(task);
-    drainEvents();
-    ASSERT_EQ(popover->heading()->text(), QStringLiteral("Due Wed, Mar 6"));
+    failUpdates(model->store(), QStringLiteral("tasks"), QStringLiteral("disk full"), task);
     const auto edits = [] {
         const auto entries = DiagnosticLog::shared().entries();
         return std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.kind == QStringLiteral("edit"); });
@@ -429,7 +542,64 @@ TEST_F(DueDatePopoverTest, EngineFailureAlertsOnceLogsAnEditAndKeepsTheStoredSta
     EXPECT_EQ(prompter.asked().size(), asked + 1);
     EXPECT_EQ(edits(), logged + 1);
     EXPECT_EQ(popover->heading()->text(), QStringLiteral("Due Wed, Mar 6"));
+    EXPECT_EQ(model->store().fetch<TaskRecord>(task)->dueDate, QStringLiteral("2024-03-06"));
     EXPECT_FALSE(popover->problem());
+}
+
+TEST_F(DueDatePopoverTest, EveryActionDoesNothingWhileTheToDoIsGoneOrUnreadable)
+{
+    const std::vector<std::pair<const char*, std::function<void(DueDatePopover&)>>> actions = {
+        {"another due day", [](DueDatePopover& p) { p.pickDay(QStringLiteral("2024-03-08")); }},
+        {"the due day again", [](DueDatePopover& p) { p.pickDay(QStringLiteral("2024-03-06")); }},
+        {"the next month", [](DueDatePopover& p) { p.browse(+1); }},
+        {"a month from the grid", [](DueDatePopover& p) { p.showMonth(QStringLiteral("2024-05-01")); }},
+        {"the switch", [](DueDatePopover& p) { p.toggleRemind(); }},
+        {"an offset", [](DueDatePopover& p) { p.pickDayFromMenu(0); }},
+        {"Custom", [](DueDatePopover& p) { p.pickDayFromMenu(DueDatePopover::customTag); }},
+        {"a time", [](DueDatePopover& p) { p.pickTime(QStringLiteral("17:45")); }},
+        {"a relative reminder", [](DueDatePopover& p) { p.setRelative(0, QStringLiteral("10:00"), QStringLiteral("2024-03-06")); }},
+        {"a past fixed reminder", [](DueDatePopover& p) { p.setFixed(QStringLiteral("2024-03-01"), QStringLiteral("09:00")); }},
+        {"the day picker", [](DueDatePopover& p) { p.showDayPicker(); }},
+        {"a picked reminder day", [](DueDatePopover& p) { p.dayPicked(QStringLiteral("2024-03-07")); }},
+        {"a repeat", [](DueDatePopover& p) { p.setRepeat(QStringLiteral("month:1")); }},
+        {"Never", [](DueDatePopover& p) { p.setRepeat(QString()); }},
+        {"clear all", [](DueDatePopover& p) { p.clearEverything(); }},
+    };
+    const std::vector<std::pair<const char*, std::function<void(DueDatePopoverTest&)>>> ways = {
+        {"deleted", [](DueDatePopoverTest& t) { t.model->engine().tasks().deleteTask(t.task); }},
+        {"unreadable", [](DueDatePopoverTest& t) {
+             t.model->store().write([](sql::Handle& h) { breakTable(h, QStringLiteral("tasks")); });
+             t.model->noteStoreChange();
+         }},
+    };
+    for (const auto& [way, lose] : ways) {
+        SCOPED_TRACE(way);
+        task = model->engine().tasks().createTask(list, QStringLiteral("Rent"), {}).id;
+        schedule(QStringLiteral("2024-03-06"), QStringLiteral("week"), 1);
+        relative(-1, QStringLiteral("12:00"));
+        auto popover = open();
+        lose(*this);
+        drainEvents();
+        const QString heading = popover->heading()->text();
+        const QString month = popover->monthTitle()->text();
+        ASSERT_EQ(heading, QStringLiteral("Due Wed, Mar 6")) << "the popover keeps what it shows";
+        const std::size_t asked = prompter.asked().size();
+        for (const auto& [name, act] : actions) {
+            SCOPED_TRACE(name);
+            edits.clear();
+            act(*popover);
+            drainEvents();
+            EXPECT_TRUE(edits.empty());
+            EXPECT_EQ(prompter.asked().size(), asked) << "no alert";
+            EXPECT_TRUE(sounds.played().empty()) << "no beep";
+            EXPECT_FALSE(popover->problem());
+            EXPECT_FALSE(popover->shownMonth());
+            EXPECT_FALSE(popover->dayPopover());
+            EXPECT_EQ(popover->heading()->text(), heading);
+            EXPECT_EQ(popover->monthTitle()->text(), month);
+            EXPECT_EQ(popover->repeatValue(), QStringLiteral("Weekly"));
+        }
+    }
 }
 
 TEST_F(DueDatePopoverTest, GridKeysAndReturnPickADueDay)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -219,6 +220,160 @@ TEST_F(SidebarDrop, AListDroppedOnAFolderRowGoesIntoItAndBackOutAtTheRootsEnd)
     std::unique_ptr<QMimeData> inboxDrag(app::TaskPasteboard::sidebarItemData({QStringLiteral("list:") + inbox}));
     OutlineDrop again = atEnd;
     EXPECT_EQ(source.validateDrop(outline(), inboxDrag.get(), true, again), Qt::IgnoreAction) << "the inbox never moves";
+}
+
+} // namespace
+
+namespace {
+
+// Rows of every kind, each by its name: my Groceries; Paint in my private
+// folder Home; my empty private folder Work; the shared folder Club where I
+// edit, with Rota; the shared folder Team I own, with Plans; Bob's list Trip
+// where I edit; the shared folder Gallery where I only view, with Prints.
+class SidebarDropRights : public SidebarFixture {
+protected:
+    QString inbox;
+    QHash<QString, QString> ids;
+
+    SidebarDropRights()
+    {
+        inbox = addInbox(*model);
+        int n = 0;
+        for (const char* name : {"groceries", "home", "paint", "work", "club", "rota", "team", "plans", "trip", "gallery",
+                 "prints"}) {
+            ids.insert(QString::fromLatin1(name), QStringLiteral("0190a1b2-0000-7000-8000-%1").arg(++n, 12, 10, QLatin1Char('0')));
+        }
+        putList(ids["groceries"], QStringLiteral("Groceries"), QStringLiteral("a1"));
+        putFolder(ids["home"], QStringLiteral("Home"), QStringLiteral("a2"));
+        putList(ids["paint"], QStringLiteral("Paint"), QStringLiteral("a3"), ids["home"]);
+        putFolder(ids["work"], QStringLiteral("Work"), QStringLiteral("a4"));
+        putSharedFolder(ids["club"], QStringLiteral("Club"), QStringLiteral("editor"), {ids["rota"]}, QStringLiteral("a5"));
+        putSharedFolder(ids["team"], QStringLiteral("Team"), QStringLiteral("owner"), {ids["plans"]}, QStringLiteral("a6"));
+        ListRecord trip = makeList(ids["trip"]);
+        trip.title = QStringLiteral("Trip");
+        put(trip);
+        MembershipRecord editor = makeMembership(QStringLiteral("m-trip"), account.userID, ids["trip"]);
+        editor.role = QStringLiteral("editor");
+        editor.sidebarPosition = QStringLiteral("a7");
+        put(editor);
+        putSharedFolder(ids["gallery"], QStringLiteral("Gallery"), QStringLiteral("viewer"), {ids["prints"]},
+            QStringLiteral("a8"));
+        show();
+    }
+    // "list:groceries" as the row's key; "list:" alone is the Inbox.
+    QString keyOf(const char* named) const
+    {
+        const QString text = QString::fromLatin1(named);
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        const QString name = text.mid(colon + 1);
+        return text.left(colon + 1) + (name.isEmpty() ? inbox : ids.value(name));
+    }
+};
+
+TEST_F(SidebarDropRights, ListsAndFoldersGoOnlyWhereTheRightsAllow)
+{
+    const int end = static_cast<int>(sidebar->nodes().size());
+    const auto onto = [this](const char* key) { return OutlineDrop{OutlineDrop::Kind::onItem, keyOf(key), {}, 0}; };
+    const auto into = [this](const char* folder, int index) {
+        return OutlineDrop{OutlineDrop::Kind::between, {}, keyOf(folder), index};
+    };
+    const OutlineDrop rootEnd{OutlineDrop::Kind::between, {}, {}, end};
+    const OutlineDrop rootTop{OutlineDrop::Kind::between, {}, {}, 0};
+    struct Case {
+        const char* what;
+        const char* dragged;
+        OutlineDrop drop;
+        Qt::DropAction action;
+    };
+    const Case cases[] = {
+        {"my list into a shared folder I edit in", "list:groceries", onto("folder:club"), Qt::MoveAction},
+        {"my list into a shared folder I only view", "list:groceries", onto("folder:gallery"), Qt::IgnoreAction},
+        {"my list among a viewed folder's lists", "list:groceries", into("folder:gallery", 0), Qt::IgnoreAction},
+        {"my list into my private folder", "list:groceries", onto("folder:work"), Qt::MoveAction},
+        {"my list onto another list", "list:groceries", onto("list:paint"), Qt::IgnoreAction},
+        {"my list above the inbox", "list:groceries", rootTop, Qt::IgnoreAction},
+        {"a list of a folder I only edit in, out to the root", "list:rota", rootEnd, Qt::IgnoreAction},
+        {"the same into my private folder", "list:rota", onto("folder:work"), Qt::IgnoreAction},
+        {"the same into a shared folder I own", "list:rota", onto("folder:team"), Qt::IgnoreAction},
+        {"the same among its own folder's lists", "list:rota", into("folder:club", 0), Qt::MoveAction},
+        {"a list of the folder I own, out to the root", "list:plans", rootEnd, Qt::MoveAction},
+        {"the same into a shared folder I edit in", "list:plans", onto("folder:club"), Qt::MoveAction},
+        {"the same into a shared folder I only view", "list:plans", onto("folder:gallery"), Qt::IgnoreAction},
+        {"someone else's list into a shared folder", "list:trip", onto("folder:team"), Qt::IgnoreAction},
+        {"someone else's list into my private folder", "list:trip", onto("folder:work"), Qt::MoveAction},
+        {"someone else's list to the root's end", "list:trip", rootEnd, Qt::MoveAction},
+        {"the inbox into a folder", "list:", onto("folder:work"), Qt::IgnoreAction},
+        {"a folder onto a folder", "folder:work", onto("folder:home"), Qt::IgnoreAction},
+        {"a folder among a folder's lists", "folder:work", into("folder:home", 0), Qt::IgnoreAction},
+        {"a shared folder into a shared folder", "folder:club", onto("folder:team"), Qt::IgnoreAction},
+        {"a folder above the inbox", "folder:work", rootTop, Qt::IgnoreAction},
+        {"a folder onto a list", "folder:work", onto("list:groceries"), Qt::IgnoreAction},
+        {"a shared folder to the root's end", "folder:club", rootEnd, Qt::MoveAction},
+        {"a folder to the root's end", "folder:work", rootEnd, Qt::MoveAction},
+    };
+    kit::OutlineSource& source = *outline().outlineSource();
+    for (const Case& c : cases) {
+        const QString key = keyOf(c.dragged);
+        ASSERT_NE(sidebar->node(key), nullptr) << c.what;
+        std::unique_ptr<QMimeData> data(app::TaskPasteboard::sidebarItemData({key}));
+        OutlineDrop drop = c.drop;
+        EXPECT_EQ(source.validateDrop(outline(), data.get(), true, drop), c.action) << c.what;
+    }
+}
+
+// The desktop's zone, set for the test's span.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (before_.isNull()) {
+            qunsetenv("TZ");
+        } else {
+            qputenv("TZ", before_);
+        }
+        tzset();
+    }
+    ZoneScope(const ZoneScope&) = delete;
+    ZoneScope& operator=(const ZoneScope&) = delete;
+
+private:
+    QByteArray before_ = qgetenv("TZ");
+};
+
+// Today and Tomorrow are the days of the desktop's zone around the turn of
+// the year, not those of UTC.
+TEST_F(SidebarDrop, TodayAndTomorrowAreTheDaysWhereTheDesktopIs)
+{
+    const QString milk = task(groceries, QStringLiteral("Milk"));
+    struct Case {
+        const char* zone;
+        const char* instant;
+        const char* today;
+        const char* tomorrow;
+    };
+    // In the clock's order: it only moves forward.
+    const Case cases[] = {
+        {"Pacific/Auckland", "2024-12-31T11:30:00Z", "2025-01-01", "2025-01-02"},
+        {"UTC", "2024-12-31T23:30:00Z", "2024-12-31", "2025-01-01"},
+        {"America/Los_Angeles", "2025-01-01T07:30:00Z", "2024-12-31", "2025-01-01"},
+    };
+    for (const Case& c : cases) {
+        const ZoneScope zone(c.zone);
+        const QDateTime at = QDateTime::fromString(QString::fromLatin1(c.instant), Qt::ISODate);
+        ASSERT_GE(clock.now().msecsTo(at), 0) << c.zone;
+        clock.advance(std::chrono::milliseconds(clock.now().msecsTo(at)));
+        const auto data = toDos({milk});
+        EXPECT_TRUE(outline().outlineSource()->acceptDrop(outline(), data.get(), on(QStringLiteral("smart:today"))));
+        EXPECT_EQ(stored(milk).dueDate, QString::fromLatin1(c.today)) << c.zone;
+        EXPECT_TRUE(outline().outlineSource()->acceptDrop(outline(), data.get(), on(QStringLiteral("smart:tomorrow"))));
+        EXPECT_EQ(stored(milk).dueDate, QString::fromLatin1(c.tomorrow)) << c.zone;
+        drainEvents();
+    }
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 #include "testing/app/SidebarFixture.h"
 #include "testing/sync/ServerRoundFixture.h"
 #include "app/sidebar/SidebarMove.h"
+#include "app/tasks/TaskPasteboard.h"
+#include "core/store/Store.h"
+#include "kit/actions/UndoManager.h"
 #include "core/sync/MembershipEdits.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/actions/ScriptedPrompter.h"
@@ -18,6 +21,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -357,6 +361,145 @@ TEST_F(SidebarServer, APaneClosedWhileItsTaskWaitsAsksAndSelectsNothing)
     EXPECT_TRUE(prompter.asked().empty());
     EXPECT_TRUE(st::at(serverList(paint), "shared_folder_id").isNull());
     EXPECT_EQ(model->selection(), place);
+}
+
+// A list dragged into a shared folder Bob is in, and out again: each time
+// the question names who gains or loses it by the names the server knows,
+// and a declined question leaves the list where it was, for Bob too.
+TEST_F(SidebarServer, ADraggedListAsksByNameWhoGainsOrLosesItAndADeclineChangesNothing)
+{
+    for (auto [client, name] : {std::pair{&ann, "Ann Ward"}, std::pair{&bob, "Bob Marsh"}}) {
+        const JSONValue user = st::at(client->get(QStringLiteral("/user")).body, "object");
+        ok(client->put(QStringLiteral("/users/") + client->userId, st::with(user, {{"name", QString::fromLatin1(name)}})));
+    }
+    const QString house = st::newId(), kitchen = st::newId(), paint = st::newId();
+    shareFolder(ann, house, kitchen, bob, bobMail);
+    ok(ann.createList(paint, QStringLiteral("Paint")));
+    syncNow();
+    const QString paintKey = QStringLiteral("list:") + paint;
+    const QString houseKey = QStringLiteral("folder:") + house;
+    ASSERT_TRUE(until([&] { return hasRow(paintKey) && hasRow(houseKey); }));
+    const auto bobSees = [&] { return !st::items(bob.getIds(QStringLiteral("/lists"), {paint}).body, "objects").empty(); };
+    const auto serverFolder = [&] { return st::textAt(serverList(paint), "shared_folder_id"); };
+
+    kit::OutlineSource& source = *sidebar->outline().outlineSource();
+    std::unique_ptr<QMimeData> data(source.dragData(sidebar->outline(), {paintKey}));
+    ASSERT_NE(data, nullptr);
+    struct Case {
+        const char* what;
+        std::function<kit::OutlineDrop()> drop;
+        const char* answer;
+        QString informative;
+        // Where the list is afterwards, on the server and in the sidebar.
+        QString folder;
+        bool bobSeesIt;
+    };
+    const auto intoHouse = [&] { return kit::OutlineDrop{kit::OutlineDrop::Kind::onItem, houseKey, {}, 0}; };
+    const auto rootEnd = [&] {
+        return kit::OutlineDrop{kit::OutlineDrop::Kind::between, {}, {}, static_cast<int>(sidebar->nodes().size())};
+    };
+    const Case cases[] = {
+        {"into the folder, declined", intoHouse, "Cancel", "Gains access: Bob Marsh", QString(), false},
+        {"into the folder", intoHouse, "Move", "Gains access: Bob Marsh", house, true},
+        {"out to the root, declined", rootEnd, "Cancel", "Loses access: Bob Marsh", house, true},
+        {"out to the root", rootEnd, "Move", "Loses access: Bob Marsh", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = asked();
+        kit::OutlineDrop drop = c.drop();
+        ASSERT_EQ(source.validateDrop(sidebar->outline(), data.get(), true, drop), Qt::MoveAction);
+        prompter.answer(QString::fromLatin1(c.answer));
+        EXPECT_TRUE(source.acceptDrop(sidebar->outline(), data.get(), drop));
+        ASSERT_TRUE(until([&] { return asked() == before + 1; }));
+        const kit::Prompt question = prompter.asked().back();
+        EXPECT_EQ(question.message, QStringLiteral("Move the list?"));
+        EXPECT_EQ(question.informative, c.informative);
+        EXPECT_EQ(question.buttons, QStringList({"Move", "Cancel"}));
+        syncNow();
+        ASSERT_TRUE(until([&] { return serverFolder() == c.folder && bobSees() == c.bobSeesIt; }))
+            << serverFolder().toStdString();
+        ASSERT_TRUE(until([&] { return inFolder(paintKey, houseKey) == !c.folder.isEmpty(); }));
+        EXPECT_EQ(hasRow(paintKey), true);
+    }
+    EXPECT_EQ(asked(), 4u) << "no failure was shown";
+}
+
+// To-dos dragged onto a list and onto the four smart lists that take them:
+// each change reaches the server, and its undo takes it back there.
+TEST_F(SidebarServer, ToDosDroppedOnTheSidebarAndTheirUndoReachTheServer)
+{
+    kit::UndoManager undo;
+    sidebar->setUndoManager(&undo);
+    const QString errands = st::newId(), home = st::newId(), bank = st::newId(), letter = st::newId();
+    ok(ann.createList(errands, QStringLiteral("Errands")));
+    ok(ann.createList(home, QStringLiteral("Home")));
+    ok(ann.createTask(bank, errands, QStringLiteral("Bank")));
+    ok(ann.createTask(letter, errands, QStringLiteral("Letter")));
+    // A to-do that every smart list shows, so that each has its row.
+    const QString today = Store::localDate(clock.now(), 0);
+    const QString tomorrow = Store::dayAfter(today);
+    ok(ann.post(QStringLiteral("/tasks"), st::with(st::SyncTestClient::taskBody(st::newId(), errands, QStringLiteral("Seed")),
+        {{"starred", true}, {"due_date", tomorrow}, {"assignee_id", ann.userId}})));
+    syncNow();
+    ASSERT_TRUE(until([&] {
+        return hasRow(QStringLiteral("list:") + home) && hasRow(QStringLiteral("smart:tomorrow"))
+            && hasRow(QStringLiteral("smart:starred")) && hasRow(QStringLiteral("smart:assigned"));
+    })) << sidebar->outline().rows().join(" ").toStdString();
+    ASSERT_TRUE(until([&] { return model->store().tasks(errands).size() == 3; }));
+
+    const auto onServer = [&] {
+        QStringList out;
+        const JSONValue::Array objects = st::items(ann.getIds(QStringLiteral("/tasks"), {bank, letter}).body, "objects");
+        for (const QString& id : {bank, letter}) {
+            for (const JSONValue& o : objects) {
+                if (st::textAt(o, "id") != id) {
+                    continue;
+                }
+                QString line = st::textAt(o, "title");
+                if (st::textAt(o, "list_id") == home) {
+                    line += QStringLiteral(" in Home");
+                }
+                if (st::at(o, "starred").boolValue().value_or(false)) {
+                    line += QStringLiteral(" star");
+                }
+                if (const std::optional<QString> due = st::at(o, "due_date").stringValue()) {
+                    line += QStringLiteral(" due ") + *due;
+                }
+                if (st::textAt(o, "assignee_id") == ann.userId) {
+                    line += QStringLiteral(" mine");
+                }
+                out.append(line);
+            }
+        }
+        return out;
+    };
+    struct Case {
+        QString target;
+        QStringList after;
+        const char* undoName;
+    };
+    const Case cases[] = {
+        {QStringLiteral("list:") + home, {"Bank in Home", "Letter in Home"}, "Move"},
+        {QStringLiteral("smart:starred"), {"Bank star", "Letter star"}, "Star"},
+        {QStringLiteral("smart:today"), {"Bank due " + today, "Letter due " + today}, "Set Due Date"},
+        {QStringLiteral("smart:tomorrow"), {"Bank due " + tomorrow, "Letter due " + tomorrow}, "Set Due Date"},
+        {QStringLiteral("smart:assigned"), {"Bank mine", "Letter mine"}, "Assign"},
+    };
+    std::vector<app::TaskPasteboard::DraggedTask> dragged{{bank, QStringLiteral("Bank")}, {letter, QStringLiteral("Letter")}};
+    std::unique_ptr<QMimeData> data(app::TaskPasteboard::tasksData(dragged));
+    kit::OutlineSource& source = *sidebar->outline().outlineSource();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        kit::OutlineDrop drop{kit::OutlineDrop::Kind::onItem, c.target, {}, 0};
+        ASSERT_NE(source.validateDrop(sidebar->outline(), data.get(), false, drop), Qt::IgnoreAction);
+        EXPECT_TRUE(source.acceptDrop(sidebar->outline(), data.get(), drop));
+        ASSERT_TRUE(until([&] { return onServer() == c.after; })) << onServer().join(", ").toStdString();
+        EXPECT_EQ(undo.undoActionName(), QString::fromLatin1(c.undoName));
+        undo.undo();
+        ASSERT_TRUE(until([&] { return onServer() == QStringList{"Bank", "Letter"}; })) << onServer().join(", ").toStdString();
+    }
+    EXPECT_TRUE(prompter.asked().empty()) << "nothing failed";
 }
 
 } // namespace

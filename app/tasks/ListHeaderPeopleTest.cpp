@@ -1,3 +1,4 @@
+#include "app/shell/controls/FocusField.h"
 #include "app/shell/controls/GlassButton.h"
 #include "app/shell/controls/PresenceRing.h"
 #include "app/tasks/HeaderPerson.h"
@@ -9,6 +10,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "kit/text/PlainToolTip.h"
+#include "testing/app/PresenceRowReading.h"
 #include "testing/app/TaskListFixture.h"
 #include "testing/store/RecordMakers.h"
 
@@ -141,22 +143,8 @@ protected:
         }
     }
     app::PresenceRow& row() const { return *pane->people(); }
-    QStringList tooltips() const
-    {
-        QStringList out;
-        for (const app::AvatarView* avatar : row().avatars()) {
-            out << avatar->toolTip();
-        }
-        return out;
-    }
-    QStringList ringLabels() const
-    {
-        QStringList out;
-        for (const app::PresenceRing* ring : row().rings()) {
-            out << ring->accessibleName() + (ring->color() == app::PresenceRing::idle() ? " (amber)" : " (green)");
-        }
-        return out;
-    }
+    QStringList tooltips() const { return avatarToolTips(row()); }
+    QStringList ringLabels() const { return testing::ringLabels(row()); }
 };
 
 TEST_F(ListHeaderPeople, WhatShowsForEachKindOfSelection)
@@ -192,16 +180,64 @@ TEST_F(ListHeaderPeople, WhatShowsForEachKindOfSelection)
         EXPECT_EQ(pane->shareButton()->isVisible(), c.share);
         EXPECT_EQ(pane->menuButton()->isVisible(), c.menu);
         if (c.people) {
-            QStringList shownAsWritten;
-            for (const QString& text : c.tooltips) {
-                shownAsWritten << kit::plainToolTip(text);
-            }
-            EXPECT_EQ(tooltips(), shownAsWritten);
+            EXPECT_EQ(tooltips(), shownToolTips(c.tooltips));
             EXPECT_NE(tooltips().join(QString()).indexOf(QStringLiteral("&lt;b&gt;")) >= 0,
                 c.tooltips.join(QString()).indexOf(QStringLiteral("<b>")) < 0)
                 << "markup in a name shows as written";
         }
     }
+}
+
+TEST_F(ListHeaderPeople, APendingInvitationHidesTheAddFieldShareAndMenu)
+{
+    // Bob & Co invited the user to his list and to a shared folder.
+    ListRecord trip = makeList(QStringLiteral("trip"));
+    trip.title = QStringLiteral("Trip");
+    put(trip);
+    MembershipRecord mine = makeMembership(QStringLiteral("m-trip-me"), account.userID, trip.id);
+    mine.status = QStringLiteral("invited");
+    mine.invitedByID = QStringLiteral("u-bob");
+    put(mine);
+    MembershipRecord owner = makeMembership(QStringLiteral("m-trip-bob"), QStringLiteral("u-bob"), trip.id);
+    owner.role = QStringLiteral("owner");
+    put(owner);
+    FolderMembershipRecord folder = makeFolderMembership(QStringLiteral("m-work"), account.userID, QStringLiteral("f-work"));
+    folder.status = QStringLiteral("invited");
+    folder.invitedByID = QStringLiteral("u-bob");
+    put(folder);
+    struct Case {
+        const char* what;
+        Selection selection;
+        bool people;
+        QStringList tooltips;
+    };
+    const Case cases[] = {
+        {"a list: the people already in it show above the card", Selection::list(trip.id), true, {"Bob & Co is here"}},
+        {"a shared folder: nobody", Selection::folderInvitation(folder.id), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(c.selection);
+        model->setPresent({here(QStringLiteral("u-bob"))});
+        drainEvents();
+        ASSERT_TRUE(pane->pendingInvitation().has_value());
+        EXPECT_FALSE(pane->addField()->isVisible());
+        EXPECT_FALSE(pane->shareButton()->isVisible());
+        EXPECT_FALSE(pane->menuButton()->isVisible());
+        EXPECT_EQ(row().isVisible(), c.people);
+        if (c.people) {
+            EXPECT_EQ(tooltips(), shownToolTips(c.tooltips));
+        }
+    }
+    // Accepted, the list offers its menu and the add field again.
+    mine.status = QStringLiteral("accepted");
+    put(mine);
+    show(Selection::list(trip.id));
+    changed();
+    EXPECT_FALSE(pane->pendingInvitation().has_value());
+    EXPECT_TRUE(pane->addField()->isVisible());
+    EXPECT_TRUE(pane->menuButton()->isVisible());
+    EXPECT_FALSE(pane->shareButton()->isVisible()) << "Bob is in it";
 }
 
 TEST_F(ListHeaderPeople, RingsFollowPresenceAndTheRowIsKeptWhileNothingChanged)

@@ -120,9 +120,9 @@ public:
     void editTitle();
     void quickLookSelection();
     void pickFilesToAdd();
-    // Adds the first fileLimit files (folders are skipped) as file items of
-    // the shown list, or as to-dos holding the file in the inbox; false when
-    // nothing could be added.
+    // Adds the first fileLimit files (folders, and files gone or unreadable,
+    // are skipped) as file items of the shown list, or as to-dos holding the
+    // file in the inbox; false when nothing could be added.
     bool addFiles(const QList<QUrl>& urls);
     // Outside content dropped on the table (TaskActionsDrop.cpp): files,
     // else mail messages, else web links, else lines of text, each added

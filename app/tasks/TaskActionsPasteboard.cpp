@@ -195,8 +195,9 @@ bool TaskActions::addFiles(const QList<QUrl>& urls)
     for (const QUrl& url : urls) {
         const QFileInfo info(url.toLocalFile());
         // A folder would fail its upload on every round and hold up every
-        // change queued behind it.
-        if (url.isLocalFile() && !info.isDir() && paths.size() < fileLimit) {
+        // change queued behind it; a file gone or unreadable would leave an
+        // item without its file.
+        if (url.isLocalFile() && info.isFile() && info.isReadable() && paths.size() < fileLimit) {
             paths.append(info.absoluteFilePath());
         }
     }

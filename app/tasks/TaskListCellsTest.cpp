@@ -9,6 +9,7 @@
 #include "app/shell/controls/FocusField.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/Responder.h"
+#include "testing/app/SelectionPrinting.h"
 #include "testing/app/TaskListFixture.h"
 
 #include <QLabel>
@@ -181,16 +182,29 @@ TEST_F(TaskListCells, TheInvitationCardNamesWhoInvitedAndReturnAccepts)
     putUser(QStringLiteral("u-bob"), QStringLiteral("Bob"));
     putPendingList(QStringLiteral("m-trip"), QStringLiteral("u-bob"));
     putPendingFolder(QStringLiteral("m-work"), QStringLiteral("u-bob"));
+    // The folder's sync after accepting cannot reach a server: one alert.
+    connector->refuse = true;
     struct Case {
         const char* what;
         Selection selection;
         QString who;
         QString role;
+        QString membership;
+        bool folder;
     };
     const Case cases[] = {
-        {"a list", Selection::list(QStringLiteral("l-m-trip")), "Bob invited you to this list.", "You'd join as editor."},
+        {"a list", Selection::list(QStringLiteral("l-m-trip")), "Bob invited you to this list.", "You'd join as editor.",
+            "m-trip", false},
         {"a shared folder", Selection::folderInvitation(QStringLiteral("m-work")),
-            "Bob invited you to this shared folder.", "You'd see every list in it, as viewer."},
+            "Bob invited you to this shared folder.", "You'd see every list in it, as viewer.", "m-work", true},
+    };
+    const auto status = [&](const Case& c) -> std::optional<QString> {
+        if (c.folder) {
+            const auto m = model->store().fetch<FolderMembershipRecord>(c.membership);
+            return m ? std::optional<QString>(m->status) : std::nullopt;
+        }
+        const auto m = model->store().fetch<MembershipRecord>(c.membership);
+        return m ? std::optional<QString>(m->status) : std::nullopt;
     };
     for (const Case& c : cases) {
         show(c.selection);
@@ -200,22 +214,48 @@ TEST_F(TaskListCells, TheInvitationCardNamesWhoInvitedAndReturnAccepts)
         EXPECT_EQ(card->role()->text(), c.role) << c.what;
         EXPECT_TRUE(pane->addField()->isHidden()) << c.what;
         EXPECT_EQ(card->report()->objectName(), QStringLiteral("report-invitation"));
+        EXPECT_TRUE(card->decline()->shortcut().isEmpty());
+        EXPECT_TRUE(card->report()->shortcut().isEmpty());
+        EXPECT_FALSE(pane->renamableList().has_value()) << c.what << ": nobody renames what they are only invited to";
 
-        recorder.sent.clear();
+        const std::size_t alerts = prompter.asked().size();
+        if (c.folder) {
+            prompter.answer(QStringLiteral("OK"));
+        }
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         table().setFocus();
         QTest::keyClick(&table(), Qt::Key_Return);
+        ASSERT_TRUE(runUntil([&] { return prompter.pending() == 0; })) << c.what;
         drainEvents();
-        EXPECT_EQ(recorder.sent, QStringList{"acceptInvitation"}) << c.what;
-        EXPECT_TRUE(card->decline()->shortcut().isEmpty());
-        EXPECT_TRUE(card->report()->shortcut().isEmpty());
+        EXPECT_EQ(status(c), QStringLiteral("accepted")) << c.what << ": Return accepts";
+        EXPECT_EQ(cellOfRow<app::InvitationCard>(0), nullptr) << c.what;
+        EXPECT_EQ(prompter.asked().size(), alerts + (c.folder ? 1 : 0)) << c.what;
+        EXPECT_EQ(model->selection(), c.selection) << c.what << ": a failed folder sync keeps the selection";
+
+        // Invited again: Decline removes the membership; without an Inbox
+        // the window stays.
+        if (c.folder) {
+            putPendingFolder(c.membership + QStringLiteral("-again"), QStringLiteral("u-bob"));
+            show(Selection::folderInvitation(c.membership + QStringLiteral("-again")));
+        } else {
+            model->store().write([&](sql::Handle& h) {
+                MembershipRecord m = *Store::find<MembershipRecord>(c.membership, h);
+                m.status = QStringLiteral("invited");
+                RowCoding::update(h, m);
+            });
+            changed();
+        }
+        card = cellOfRow<app::InvitationCard>(0);
+        ASSERT_NE(card, nullptr) << c.what;
+        const std::optional<Selection> before = model->selection();
         QTest::mouseClick(card->decline(), Qt::LeftButton);
-        EXPECT_EQ(recorder.sent.last(), QStringLiteral("declineInvitation"));
+        EXPECT_EQ(model->selection(), before) << c.what;
+        drainEvents();
+        const Case again{c.what, c.selection, c.who, c.role, c.folder ? c.membership + QStringLiteral("-again") : c.membership, c.folder};
+        EXPECT_EQ(status(again), std::nullopt) << c.what << ": declined";
+        EXPECT_TRUE(recorder.sent.isEmpty()) << "the pane answers the card";
     }
-    // Nobody can rename a list one is only invited to.
-    show(Selection::list(QStringLiteral("l-m-trip")));
-    EXPECT_FALSE(pane->renamableList().has_value());
 }
 
 TEST_F(TaskListCells, AReportPromptComesFromTheListMembershipBeforeAnyFolder)

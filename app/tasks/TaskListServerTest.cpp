@@ -25,16 +25,7 @@ protected:
         startSyncing(*anns);
     }
 
-    QStringList titles() const
-    {
-        QStringList out;
-        for (const app::TaskListRow& row : listPane->drawnRows()) {
-            if (row.content()) {
-                out.append(row.content()->task.title);
-            }
-        }
-        return out;
-    }
+    QStringList titles() const { return shownTitles(); }
 };
 
 TEST_F(TaskListServer, ASecondClientsToDosArriveLiveAndItsInvitationShowsTheCard)

@@ -245,7 +245,9 @@ bool TaskListViewController::handles(const QString& selector) const
         || selector == QStringLiteral("newTask:") || selector == QStringLiteral("showAddMenu:")
         || selector == QStringLiteral("newPage:") || selector == QStringLiteral("shareCurrentList")
         || selector == QStringLiteral("showListMenu:") || selector == QStringLiteral("pickGrouping:")
-        || selector == QStringLiteral("deleteOrLeaveList:") || selector == QStringLiteral("shareListAsText:")
+        || selector == QStringLiteral("deleteOrLeaveList:") || selector == QStringLiteral("acceptInvitation")
+        || selector == QStringLiteral("declineInvitation") || selector == QStringLiteral("reportInvitation")
+        || selector == QStringLiteral("showCurrentListHistory") || selector == QStringLiteral("shareListAsText:")
         || actions_->handles(selector);
 }
 
@@ -253,6 +255,9 @@ bool TaskListViewController::validate(QAction* item)
 {
     if (item && kit::ActionRouter::selector(item) == QStringLiteral("newPage:")) {
         return pageAllowed();
+    }
+    if (item && kit::ActionRouter::selector(item) == QStringLiteral("showCurrentListHistory")) {
+        return static_cast<bool>(listHistoryOpener_);
     }
     return actions_->validate(item);
 }
@@ -279,6 +284,14 @@ void TaskListViewController::perform(const QString& selector, QAction* sender)
         pickGrouping(sender);
     } else if (selector == QStringLiteral("deleteOrLeaveList:")) {
         deleteOrLeaveList();
+    } else if (selector == QStringLiteral("acceptInvitation")) {
+        acceptInvitation();
+    } else if (selector == QStringLiteral("declineInvitation")) {
+        declineInvitation();
+    } else if (selector == QStringLiteral("reportInvitation")) {
+        reportInvitation();
+    } else if (selector == QStringLiteral("showCurrentListHistory")) {
+        showCurrentListHistory();
     } else if (selector == QStringLiteral("shareListAsText:")) {
         shareListAsText();
     }

@@ -15,6 +15,7 @@
 #include "kit/actions/Responder.h"
 #include "kit/tables/RowTableSource.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
@@ -39,6 +40,8 @@ class QHBoxLayout;
 namespace tf {
 class LinkPreviews;
 struct ListRecord;
+struct SidebarItem;
+class SyncEngine;
 } // namespace tf
 
 namespace tf::kit {
@@ -263,6 +266,28 @@ public:
 
     // Invitations and the completed block (TaskListTable.cpp).
     std::optional<Invitation> pendingInvitation() const;
+    // The invitation card's actions and the list's history
+    // (TaskListInvitationActions.cpp); each does nothing without its subject.
+    // A list is accepted through the model's one write path; a folder is
+    // accepted and synced, then the window shows its first list, or the
+    // Inbox when its lists have not arrived; a failure keeps the selection.
+    void acceptInvitation();
+    static QCoro::Task<void> acceptListInvitation(SyncEngine& engine, QString membershipID);
+    // Reports its own failures; holds the model weakly and never the pane.
+    QCoro::Task<void> acceptFolderInvitation(QString membershipID);
+    // The first list of a shared-folder item of that folder; none for any
+    // other item or a folder without lists.
+    static std::optional<QString> firstList(const SidebarItem& item, const QString& folderID);
+    // The Inbox is selected before the membership goes.
+    void declineInvitation();
+    // The report dialog of the inviter; once the person is blocked, the
+    // window leaves the invitation.
+    void reportInvitation();
+    void showCurrentListHistory();
+    // Opens, brings forward or closes the list's history next to `from`;
+    // the window that has a history sets it.
+    using ListHistoryOpener = std::function<void(const QString& listID, QWidget* from)>;
+    void setListHistoryOpener(ListHistoryOpener opener) { listHistoryOpener_ = std::move(opener); }
     void toggleShowCompleted();
     bool showCompleted() const;
     void toggleStarOfSelection();
@@ -406,6 +431,7 @@ private:
     int titleTop_ = 18;
     std::function<void(bool)> sidebarShown_;
     std::function<void(const QString&)> detailOpener_;
+    ListHistoryOpener listHistoryOpener_;
     std::optional<QDateTime> heldStarStart_;
     QSet<QString> pickedRowKeys_;
     // Set while a reload answers a store change, whose changed records the

@@ -121,6 +121,17 @@ protected:
         window->show();
         return *listPane;
     }
+    // The titles of the shown pane's to-do rows, in order.
+    QStringList shownTitles() const
+    {
+        QStringList out;
+        for (const app::TaskListRow& row : listPane->drawnRows()) {
+            if (row.content()) {
+                out.append(row.content()->task.title);
+            }
+        }
+        return out;
+    }
     // Lets the coordinator's debounce pass once it sleeps on it.
     bool advanceDebounce()
     {
