@@ -1,4 +1,5 @@
 #include "app/automation/BackdropPicture.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QImageWriter>
 #include <QLayout>
@@ -52,7 +53,7 @@ void renderOnBackdrop(QWidget* view, const QString& path)
     }
     QImageWriter writer(&file, "png");
     if (writer.write(out)) {
-        file.commit();
+        SaveFiles::commit(file);
     }
 }
 

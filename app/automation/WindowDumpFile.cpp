@@ -1,6 +1,7 @@
 #include "app/automation/WindowDumpFile.h"
 
 #include "app/automation/SnapshotMode.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QSaveFile>
 
@@ -15,7 +16,7 @@ void writeWindowDump(const QString& path)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(dump().toUtf8());
-        file.commit();
+        SaveFiles::commit(file);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/shell/AppHome.h"
 
 #include "core/net/FileAccessError.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,9 +81,7 @@ void writeAtomically(const QString& path, const QByteArray& bytes)
         throw FileAccessError(path, file.errorString());
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // The bytes wait in a buffer until a flush, whose failure the commit
-    // would not see: flushed first, so a full disk leaves the old file.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+    if (file.write(bytes) != bytes.size() || !SaveFiles::commit(file)) {
         throw FileAccessError(path, file.errorString());
     }
 }

@@ -1,6 +1,7 @@
 #include "core/handoff/BackupReply.h"
 
 #include "core/net/Redaction.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,7 +83,7 @@ void ArchiveSink::commit()
 {
     if (!file_ && !open())
         throw *diskFailure_;
-    if (!file_->commit())
+    if (!SaveFiles::commit(*file_))
         throw FileAccessError(destination_, file_->errorString());
 }
 

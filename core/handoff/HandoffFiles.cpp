@@ -1,6 +1,7 @@
 #include "core/handoff/HandoffFiles.h"
 
 #include "core/net/FileAccessError.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +27,7 @@ void writeAtomically(const QString& path, const QByteArray& bytes)
         file.cancelWriting();
         throw FileAccessError(path, reason);
     }
-    if (!file.commit())
+    if (!SaveFiles::commit(file))
         throw FileAccessError(path, file.errorString());
 }
 

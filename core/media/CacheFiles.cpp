@@ -1,4 +1,5 @@
 #include "core/media/CacheFiles.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QCoro/QCoroFuture>
 #include <QSaveFile>
@@ -16,7 +17,7 @@ bool writeNow(const QString& path, const QByteArray& bytes)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return SaveFiles::commit(file);
 }
 
 QCoro::Task<bool> write(QString path, QByteArray bytes)

@@ -4,6 +4,7 @@
 #include "core/net/FileAccessError.h"
 #include "core/net/NetworkAccess.h"
 #include "core/net/NetworkError.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QDir>
@@ -94,7 +95,7 @@ public:
     {
         if (!file_ && !open())
             throw *diskFailure_;
-        if (!file_->commit())
+        if (!SaveFiles::commit(*file_))
             throw FileAccessError(destination_, file_->errorString());
     }
 

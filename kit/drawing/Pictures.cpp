@@ -1,4 +1,5 @@
 #include "kit/drawing/Pictures.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -91,7 +92,7 @@ void write(const QImage& image, const QString& path)
         file.cancelWriting();
         return;
     }
-    file.commit();
+    SaveFiles::commit(file);
 }
 
 struct Caret {

@@ -2,6 +2,7 @@
 
 #include "platform/random/SecureRandom.h"
 #include "server/store/OwnerOnly.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ QByteArray make(const QString& path)
     SecureRandom::fill(bytes);
     const QByteArray key(reinterpret_cast<const char*>(bytes.data()), keyBytes);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(key.toHex()) != 2 * keyBytes || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(key.toHex()) != 2 * keyBytes || !SaveFiles::commit(file))
         throw ServerKeyError(QStringLiteral("cannot write %1").arg(path));
     OwnerOnly::file(path);
     return key;

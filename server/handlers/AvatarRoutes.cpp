@@ -11,6 +11,7 @@
 #include "server/model/Avatars.h"
 #include "server/request/ApiFailure.h"
 #include "server/store/RecordStore.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +82,7 @@ HttpResponse upload(ServerContext& context, const Avatars::Picture& picture, con
     QDir().mkpath(QFileInfo(target).absolutePath());
     // Written aside and moved into place: a failed upload leaves no part.
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !SaveFiles::commit(out))
         return status(500, ApiFailure::error(500, QStringLiteral("server_error"), QStringLiteral("The server had a problem")).body());
     context.db.write([&](sql::Handle& h) { Avatars::markUploaded(h, picture.key); });
     return status(200, JSONValue::Object{});

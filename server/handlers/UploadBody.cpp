@@ -1,6 +1,7 @@
 #include "server/handlers/UploadBody.h"
 
 #include "server/store/OwnerOnly.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,8 +51,8 @@ HttpResponse UploadBody::finish()
         file_.cancelWriting();
         return wrongSize(answer_);
     }
-    // QSaveFile syncs the temporary file to disk before the rename.
-    if (!open_ || !file_.commit())
+    // The temporary file is synced to disk before the rename.
+    if (!open_ || !SaveFiles::commit(file_))
         return failed(answer_);
     OwnerOnly::file(file_.fileName());
     return answer_(200, {}, {});

@@ -1,6 +1,7 @@
 #include "server/mail/Outbox.h"
 
 #include "server/store/OwnerOnly.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -27,7 +28,7 @@ QString Outbox::send(const QString& to, const QString& subject, const QString& b
         throw OutboxError(QStringLiteral("cannot write %1").arg(path));
     const QString text = QStringLiteral("To: %1\nSubject: %2\n\n%3\n").arg(to, subject, body);
     file.write(text.toUtf8());
-    if (!file.commit())
+    if (!SaveFiles::commit(file))
         throw OutboxError(QStringLiteral("cannot write %1").arg(path));
     OwnerOnly::file(path);
     return path;
