@@ -5,6 +5,10 @@
 // page (until painted). Each should stay inside a 16 ms frame. A step is
 // timed until the event loop has painted it once, as the screen would.
 //
+// And one store change that completes a slice of 150 to-dos spread over
+// the list (as a command on many selected to-dos writes them), until
+// painted, against the plain list losing the same rows.
+//
 // And a tick on that list, frame by frame on a hand-driven clock: the click
 // until the pending row is drawn, every 16 ms frame of the box and the
 // strike, and the end of the delay until the completion is stored and the
@@ -48,6 +52,9 @@ namespace {
 using namespace tf;
 
 constexpr int todos = 10000;
+// A slice of a command on many to-dos, every 66th to-do of the list.
+constexpr int slice = 150;
+constexpr int sliceStep = 66;
 
 void spin()
 {
@@ -135,6 +142,28 @@ struct Pane {
     }
 };
 
+// The rows of the slice, and the pane's to-dos they are.
+std::vector<TaskRecord> sliceOf(app::AppModel& model)
+{
+    std::vector<TaskRecord> tasks;
+    for (int i = 0; i < slice; ++i) {
+        tasks.push_back(*model.store().fetch<TaskRecord>(QStringLiteral("t-%1").arg(i * sliceStep, 5, 10, QLatin1Char('0'))));
+    }
+    return tasks;
+}
+
+void storeSlice(app::AppModel& model, std::vector<TaskRecord>& tasks, bool completed)
+{
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    model.store().write([&](sql::Handle& h) {
+        for (TaskRecord& task : tasks) {
+            task.completed = completed;
+            task.completedAt = completed ? std::optional(now) : std::nullopt;
+            RowCoding::update(h, task);
+        }
+    });
+}
+
 struct PlainList {
     QStringList titles;
     QStringListModel model;
@@ -161,6 +190,20 @@ struct PlainList {
         model.setData(model.index(3), titleOf(3, version));
         spin();
         paints->waitSince(painted);
+    }
+
+    void loseSlice(benchmark::State& state)
+    {
+        const int painted = paints->count();
+        for (int i = slice - 1; i >= 0; --i) {
+            model.removeRows(i * sliceStep, 1);
+        }
+        spin();
+        paints->waitSince(painted);
+        state.PauseTiming();
+        model.setStringList(titles);
+        spin();
+        state.ResumeTiming();
     }
 };
 
@@ -259,6 +302,41 @@ void PaneStoreChange(benchmark::State& state)
     }
 }
 
+void PaneCompleteSlice(benchmark::State& state)
+{
+    Pane p;
+    std::vector<TaskRecord> tasks = sliceOf(*p.model);
+    for (auto _ : state) {
+        state.PauseTiming();
+        storeSlice(*p.model, tasks, true);
+        state.ResumeTiming();
+        const int before = p.storeChanges;
+        const int painted = p.paints->count();
+        p.model->noteStoreChange();
+        while (p.storeChanges == before) {
+            spin();
+        }
+        p.paints->waitSince(painted);
+        state.PauseTiming();
+        const int reopened = p.storeChanges;
+        storeSlice(*p.model, tasks, false);
+        p.model->noteStoreChange();
+        while (p.storeChanges == reopened) {
+            spin();
+        }
+        spin();
+        state.ResumeTiming();
+    }
+}
+
+void PlainLoseSlice(benchmark::State& state)
+{
+    PlainList p;
+    for (auto _ : state) {
+        p.loseSlice(state);
+    }
+}
+
 void PlainStoreChange(benchmark::State& state)
 {
     PlainList p;
@@ -311,6 +389,8 @@ void BareComplete(benchmark::State& state)
 
 BENCHMARK(PaneStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStoreChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneCompleteSlice)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLoseSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneTick)->Unit(benchmark::kMillisecond);
@@ -325,7 +405,8 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("The to-do list pane / a plain QListView, 10,000 to-dos",
-        {{"store change, one to-do", "PaneStoreChange", "PlainStoreChange"}, {"scroll by a page", "PaneScroll", "PlainScroll"},
+        {{"store change, one to-do", "PaneStoreChange", "PlainStoreChange"},
+            {"a slice of 150 done", "PaneCompleteSlice", "PlainLoseSlice"}, {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick to store, every frame", "PaneTick", "BareComplete"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

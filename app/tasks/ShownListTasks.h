@@ -21,14 +21,18 @@ namespace tf::app {
 // them is applied without reading the list's other to-dos again. Every
 // sort word orders the to-dos by their own fields alone (the manual order
 // by the preference's ids), so a changed to-do is put back where a full
-// read would put it.
+// read would put it, and a shown one is found by a binary search, not by
+// looking at every to-do of the list.
 class ShownListTasks {
 public:
     struct Change {
-        // Whether the list showed the to-do before the change.
-        bool wasShown = false;
+        // Its place among the shown to-dos (the open ones, then the done
+        // ones) before the change; none where the list did not show it.
+        std::optional<qsizetype> was;
         // The to-do as stored now; none once it is gone.
         std::optional<TaskRecord> task;
+        // Its place after the change, while the list shows it.
+        std::optional<qsizetype> now;
     };
     // By to-do id; to-dos the list neither showed nor shows are left out.
     using Changes = std::map<QString, Change>;
@@ -46,6 +50,11 @@ public:
 
     // Open and done to-dos in the order the list shows them.
     const SelectionContents::Shown& shown() const { return shown_; }
+    // How many open and done to-dos the list showed before the last apply.
+    qsizetype openBefore() const { return openBefore_; }
+    qsizetype doneBefore() const { return doneBefore_; }
+    // The place of a shown to-do among the open ones, then the done ones.
+    std::optional<qsizetype> placeOf(const QString& taskID) const;
 
     // Whether a to-do that changed from `was` to `now` keeps its place among
     // the list's rows under the list's sort: the same list and state, and
@@ -63,6 +72,10 @@ private:
     QString sort_;
     // The manual order's places by id, the first mention counting.
     QHash<QString, qsizetype> manual_;
+    // Every shown to-do by id, as shown: what its place is searched by.
+    QHash<QString, TaskRecord> byID_;
+    qsizetype openBefore_ = 0;
+    qsizetype doneBefore_ = 0;
 };
 
 } // namespace tf::app

@@ -35,6 +35,22 @@ protected:
         }
         return out;
     }
+    // The ids of the open to-dos, then of the done ones.
+    static QStringList placed(const app::SelectionContents::Shown& shown)
+    {
+        QStringList out;
+        for (const std::vector<TaskRecord>* tasks : {&shown.open, &shown.done}) {
+            for (const TaskRecord& t : *tasks) {
+                out.append(t.id);
+            }
+        }
+        return out;
+    }
+    static std::optional<qsizetype> placeIn(const QStringList& ids, const QString& id)
+    {
+        const qsizetype at = ids.indexOf(id);
+        return at < 0 ? std::nullopt : std::optional<qsizetype>(at);
+    }
     void rename(const QString& id, const QString& title)
     {
         model->engine().tasks().updateTask(id, [&](TaskRecord& t) { t.title = title; });
@@ -73,6 +89,8 @@ TEST_F(ShownListTasksTest, AppliedChangesMatchAFullRead)
         }
         app::ShownListTasks shown(groceries, model->shownTasks(), model->store().preference(groceries));
         for (const Change& c : changes) {
+            const QStringList before = placed(shown.shown());
+            const auto openWas = static_cast<qsizetype>(shown.shown().open.size());
             const QStringList touched = c.change();
             const app::ShownListTasks::Changes told = shown.apply(QSet<QString>(touched.begin(), touched.end()), model->store());
             const app::SelectionContents::Shown read = model->shownTasks();
@@ -80,6 +98,18 @@ TEST_F(ShownListTasksTest, AppliedChangesMatchAFullRead)
             EXPECT_EQ(titles(shown.shown().done), titles(read.done)) << sort << ": " << c.what;
             EXPECT_TRUE(shown.shown() == read) << sort << ": " << c.what;
             EXPECT_EQ(told.empty(), QString::fromLatin1(c.what) == QStringLiteral("one of another list")) << c.what;
+            // Where each changed to-do was and is, and where every shown one is.
+            const QStringList after = placed(read);
+            for (const auto& [id, change] : told) {
+                EXPECT_EQ(change.was, placeIn(before, id)) << sort << ": " << c.what;
+                EXPECT_EQ(change.now, placeIn(after, id)) << sort << ": " << c.what;
+                EXPECT_EQ(change.task.has_value(), change.now.has_value()) << sort << ": " << c.what;
+            }
+            for (qsizetype i = 0; i < after.size(); ++i) {
+                EXPECT_EQ(shown.placeOf(after[i]), std::optional<qsizetype>(i)) << sort << ": " << c.what;
+            }
+            EXPECT_EQ(shown.openBefore(), openWas) << sort << ": " << c.what;
+            EXPECT_EQ(shown.doneBefore(), before.size() - openWas) << sort << ": " << c.what;
         }
         // Back to the same to-dos for the next sort.
         model->engine().tasks().completeTask(ids[2], false);

@@ -3,6 +3,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredItem.h"
 #include "app/shell/DeferredWork.h"
+#include "app/tasks/TaskIDSet.h"
 #include "app/tasks/TaskListEdit.h"
 #include "app/tasks/TaskTableView.h"
 #include "core/media/GroupedByList.h"
@@ -47,9 +48,11 @@ void TaskListViewController::reload()
         return;
     }
     const std::optional<ShownListTasks::Changes> changes = answeringStoreChange_ ? amendShownList() : std::nullopt;
-    if (changes && redrawInPlace(*changes)) {
+    if (changes && (redrawInPlace(*changes) || amendLongList(*changes))) {
         return;
     }
+    // Every to-do row is drawn for this day from here on.
+    drawnDay_ = Store::localDate(model_->clock().now(), 0);
     std::vector<Row> rows = changes ? amendedRows(*changes) : newRows();
     holdStarredRow(rows);
     const QStringList wanted = model_->selectedTaskIDs();
@@ -63,11 +66,22 @@ void TaskListViewController::reload()
     if (!same) {
         const std::vector<Row> old = drawn_ ? std::move(*drawn_) : std::vector<Row>();
         drawn_ = std::move(rows);
+        drawnCompleting_.clear();
+        for (const Row& row : *drawn_) {
+            if (const TaskRowContent* content = row.content()) {
+                noteCompleting(*content);
+            }
+        }
         applyingSelection_ = true;
         applyRows(old, *drawn_);
         selectRowsQuietly(rowIndexes(wanted));
         applyingSelection_ = false;
     }
+    settleAfterRows();
+}
+
+void TaskListViewController::settleAfterRows()
+{
     const bool endsWithToggle = !drawn_->empty() && drawn_->back().kind() == Row::Kind::completedToggle;
     setBottomInset(endsWithToggle ? 0 : 40);
     clampScrollToContent();
@@ -413,6 +427,14 @@ void TaskListViewController::redrawTickStates()
     if (draggingFromList_) {
         return;
     }
+    const std::vector<int> changed = drawnInShownOrder() ? redrawTicksByPlace({}) : redrawTicksOfEveryRow();
+    if (!changed.empty()) {
+        table_->reloadRows(changed);
+    }
+}
+
+std::vector<int> TaskListViewController::redrawTicksOfEveryRow()
+{
     const PendingCompletions& pending = model_->pendingCompletions();
     const QDateTime now = model_->clock().now();
     // Only a row drawn completing or one of a pending to-do can draw
@@ -429,12 +451,11 @@ void TaskListViewController::redrawTickStates()
         }
         TaskRowContent redrawn = *content;
         redrawn.state = state;
+        noteCompleting(redrawn);
         (*drawn_)[i] = Row::task(std::move(redrawn));
         changed.push_back(static_cast<int>(i));
     }
-    if (!changed.empty()) {
-        table_->reloadRows(changed);
-    }
+    return changed;
 }
 
 void TaskListViewController::applyModelTaskSelection()

@@ -494,3 +494,123 @@ TEST_F(TaskListReload, ManyToDosChangedAtOnceKeepTheSelectionAndRedrawTheirCells
         EXPECT_GT(cells, 8) << c.what;
     }
 }
+
+// A long plain list takes a change of some of its to-dos as an edit at
+// their places, turn after turn: after each change the rows are those a
+// full read gives (the open ones made afresh, contents and tick states
+// included), the selection keeps exactly the selected to-dos still shown,
+// and every live cell shows its row's to-do as it is now.
+TEST_F(TaskListReload, ALongListEditedWhereItsToDosChangedDrawsWhatAFullReadDraws)
+{
+    fill(420);
+    const QString other = list(QStringLiteral("Other"));
+    for (int i = 0; i < 3; ++i) {
+        complete(task(groceries, QStringLiteral("Done %1").arg(i)));
+    }
+    const auto tasks = [&] { return &model->engine().tasks(); };
+    // Each round changes to-dos of its own.
+    int base = 0;
+    const auto id = [&](int i) { return ids[base + i]; };
+    const auto position = [&](int i) { return model->store().fetch<TaskRecord>(id(i))->position; };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        // Whether a tick is left pending (the clock stays).
+        bool pending = false;
+    };
+    const Case cases[] = {
+        {"a rename in view", [&] { tasks()->updateTask(id(2), [](TaskRecord& t) { t.title += QStringLiteral(" (renamed)"); }); }},
+        {"one moved below the next",
+            [&] {
+                const QString below = position(4) + QStringLiteral("m");
+                tasks()->updateTask(id(3), [&](TaskRecord& t) { t.position = below; });
+            }},
+        {"one ticked", [&] { complete(id(5)); }},
+        {"a tick pending", [&] { model->complete({id(6)}, model->completionDelay()); }, true},
+        {"the tick written", [&] { clock.advance(1s); }},
+        {"one reopened", [&] { tasks()->completeTask(id(5), false); }},
+        {"new ones at the top",
+            [&] {
+                TaskEdits::NewTask atTop;
+                atTop.atTop = true;
+                for (int i = 0; i < 3; ++i) {
+                    tasks()->createTask(groceries, QStringLiteral("New %1").arg(i), atTop);
+                }
+            }},
+        {"one deleted", [&] { tasks()->deleteTask(id(7)); }},
+        {"one moved away", [&] { tasks()->moveTask(id(8), other); }},
+        {"one moved back", [&] { tasks()->moveTask(id(8), groceries); }},
+        {"seventy renamed and ten ticked at once",
+            [&] {
+                for (int i = 20; i < 90; ++i) {
+                    tasks()->updateTask(id(i), [](TaskRecord& t) { t.title += QStringLiteral("!"); });
+                }
+                clock.advance(1s);
+                for (int i = 90; i < 100; ++i) {
+                    tasks()->completeTask(id(i), true);
+                }
+            }},
+    };
+    show(Selection::list(groceries));
+    for (const bool listed : {false, true}) {
+        setShowCompleted(listed);
+        pane->reload();
+        settle();
+        const QStringList picked{id(1), id(5), id(7), id(9), id(25), id(95)};
+        QSet<QString> selected(picked.begin(), picked.end());
+        model->setSelectedTaskIDs(picked);
+        drainEvents();
+        for (const Case& c : cases) {
+            c.change();
+            drainEvents();
+            if (!c.pending) {
+                settle();
+            }
+            const std::string what = std::string(listed ? "listed, " : "hidden, ") + c.what;
+            const app::SelectionContents::Shown read = model->shownTasks();
+            const std::vector<app::TaskListRow>& drawn = pane->drawnRows();
+            const std::vector<app::TaskListRow> open = pane->rowsForOpenTasks(read.open);
+            ASSERT_GE(drawn.size(), open.size()) << what;
+            EXPECT_TRUE(std::equal(open.begin(), open.end(), drawn.begin())) << what;
+            QStringList expected;
+            for (const TaskRecord& t : read.open) {
+                expected.append(t.title);
+            }
+            expected.append(QStringLiteral("toggle %1 %2").arg(read.done.size()).arg(listed ? "shown" : "hidden"));
+            for (const TaskRecord& t : listed ? read.done : std::vector<TaskRecord>()) {
+                expected.append(t.title + QStringLiteral(" (done)"));
+            }
+            EXPECT_EQ(rows(), expected) << what;
+            EXPECT_EQ(table().numberOfRows(), static_cast<int>(drawn.size())) << what;
+
+            QStringList stillSelected;
+            for (const app::TaskListRow& row : drawn) {
+                if (row.content() && selected.contains(row.content()->task.id)) {
+                    stillSelected.append(row.content()->task.id);
+                }
+            }
+            EXPECT_EQ(model->selectedTaskIDs(), stillSelected) << what;
+            EXPECT_EQ(pane->tableSelectedTaskIDs(), stillSelected) << what;
+            // One that left the rows stays unselected when it comes back.
+            selected = QSet<QString>(stillSelected.begin(), stillSelected.end());
+            int cells = 0;
+            for (const auto& [row, widget] : table().liveRows()) {
+                const auto* card = qobject_cast<app::TaskRowView*>(widget);
+                const TaskRowContent* content = drawn[static_cast<std::size_t>(row)].content();
+                if (!card || !content) {
+                    continue;
+                }
+                ++cells;
+                EXPECT_EQ(card->cell()->content().task.title, content->task.title) << what << ", row " << row;
+                EXPECT_EQ(card->rowSelected(), selected.contains(content->task.id)) << what << ", row " << row;
+                EXPECT_EQ(card->cell()->check()->checkState() == Qt::Checked, content->state.checked) << what << ", row " << row;
+            }
+            EXPECT_GT(cells, 8) << what;
+        }
+        // And the rows as amended turn after turn are those of a full read.
+        const std::vector<app::TaskListRow> amended = pane->drawnRows();
+        pane->reload();
+        EXPECT_TRUE(amended == pane->drawnRows()) << (listed ? "listed" : "hidden");
+        base = 200;
+    }
+}

@@ -65,6 +65,7 @@ class PresenceRow;
 struct RowCellColors;
 class SidewaysScrollView;
 class TaskActions;
+class TaskIDSet;
 class TaskTableView;
 
 // The middle pane of a main window: the title of the selection, the add
@@ -377,6 +378,22 @@ private:
     // Rows amended from a store change of to-dos alone (TaskListAmend.cpp).
     std::optional<ShownListTasks::Changes> amendShownList();
     bool redrawInPlace(const ShownListTasks::Changes& changes);
+    bool amendLongList(const ShownListTasks::Changes& changes);
+    // Whether the drawn rows are the shown list's to-dos in its order (the
+    // open ones, the toggle, the listed done ones), so that a place among
+    // them names a row.
+    bool drawnInShownOrder() const;
+    // The drawn row of a to-do, found by its place where it can be.
+    std::optional<std::size_t> drawnRowOf(const QString& taskID, std::optional<qsizetype> place) const;
+    // Redraws the tick state of the rows that may have changed it, found by
+    // their places (but for the skipped to-dos) or by looking at each row;
+    // answers the rows redrawn.
+    std::vector<int> redrawTicksByPlace(const TaskIDSet& skipped);
+    std::vector<int> redrawTicksOfEveryRow();
+    void noteCompleting(const TaskRowContent& content);
+    // The bottom inset, the scroll position and the model's selection
+    // after the rows were drawn.
+    void settleAfterRows();
     std::vector<Row> amendedRows(const ShownListTasks::Changes& changes);
     std::optional<std::vector<Row>> rowsInDrawnOrder(const ShownListTasks::Changes& changes);
     std::vector<Row> rowsOf(const SelectionContents::Shown& shown, const DrawnContents& drawn);
@@ -442,6 +459,10 @@ private:
     // What the drawn rows of a plain list were made from, for the next
     // store change to amend.
     std::optional<ShownListTasks> shownList_;
+    // The day every drawn to-do row was made for.
+    std::optional<QString> drawnDay_;
+    // The to-dos whose rows are drawn completing.
+    QSet<QString> drawnCompleting_;
 };
 
 } // namespace tf::app

@@ -15,6 +15,24 @@
 
 namespace tf::kit {
 
+namespace {
+
+// Whether the source still has `count` rows and these rows the heights
+// that `offsets` gives them.
+bool heightsHold(const RowTableSource& source, const RowTable& table, const std::vector<int>& offsets, int count,
+    const std::vector<int>& rows)
+{
+    if (source.numberOfRows(table) != count) {
+        return false;
+    }
+    return std::all_of(rows.begin(), rows.end(), [&](int row) {
+        const auto at = static_cast<std::size_t>(row);
+        return row < 0 || row >= count || std::max(source.heightOfRow(table, row), 0) == offsets[at + 1] - offsets[at];
+    });
+}
+
+} // namespace
+
 RowTable::RowTable(QWidget* parent, Clock& clock) : QAbstractScrollArea(parent), clock_(clock)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -117,8 +135,11 @@ void RowTable::showHiddenRows()
 
 void RowTable::reloadRows(const std::vector<int>& rows)
 {
-    readHeights();
-    updateScrollRange();
+    // Rows that keep their heights leave every other row where it is.
+    if (!source_ || !heightsHold(*source_, *this, offsets_, count_, rows)) {
+        readHeights();
+        updateScrollRange();
+    }
     for (int row : rows) {
         const auto found = live_.find(row);
         if (found == live_.end()) {

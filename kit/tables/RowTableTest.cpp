@@ -302,6 +302,33 @@ TEST_F(RowTableFixture, ReloadingRowsRefreshesTheirWidgetsOnly)
     EXPECT_EQ(shown(), QStringList({"a", "B", "c"}));
 }
 
+// A reloaded row of another height moves the rows below it, however few
+// rows are reloaded; so does a source that has other rows now.
+TEST_F(RowTableFixture, ReloadedRowsOfAnotherHeightMoveTheRowsBelow)
+{
+    struct Case {
+        const char* what;
+        QStringList keys;
+        std::vector<int> reloaded;
+        int lastTop;
+    };
+    const Case cases[] = {
+        {"the same heights", {"a", "B", "c"}, {1}, 60},
+        {"a row became a header", {"a", "h:b", "c"}, {1}, 50},
+        {"a header became a row again", {"a", "b", "c"}, {1}, 60},
+        {"a row more, one reloaded", {"a", "b", "h:x", "c"}, {0}, 80},
+    };
+    for (const Case& c : cases) {
+        use({"a", "b", "c"});
+        source.keys = c.keys;
+        table.reloadRows(c.reloaded);
+        const int last = static_cast<int>(c.keys.size()) - 1;
+        EXPECT_EQ(table.rectOfRow(last).top(), c.lastTop) << c.what;
+        EXPECT_EQ(table.numberOfRows(), static_cast<int>(c.keys.size())) << c.what;
+        EXPECT_TRUE(laidOutInOrder()) << c.what;
+    }
+}
+
 TEST_F(RowTableFixture, InsetsMoveTheRows)
 {
     use({"a", "b"});
