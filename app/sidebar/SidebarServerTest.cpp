@@ -502,5 +502,32 @@ TEST_F(SidebarServer, ToDosDroppedOnTheSidebarAndTheirUndoReachTheServer)
     EXPECT_TRUE(prompter.asked().empty()) << "nothing failed";
 }
 
+// Smart lists chosen to show while empty: each choice reaches the server and
+// still holds, with its row, after the rounds that follow.
+TEST_F(SidebarServer, SmartListsChosenToShowReachTheServerAndStay)
+{
+    const QString starred = QStringLiteral("smart_list.starred"), all = QStringLiteral("smart_list.all");
+    EXPECT_FALSE(hasRow(QStringLiteral("smart:starred")));
+    EXPECT_FALSE(hasRow(QStringLiteral("smart:all")));
+    const auto serverValue = [&](const QString& key) {
+        for (const JSONValue& object : st::items(ann.get(QStringLiteral("/settings")).body, "objects"))
+            if (st::textAt(object, "key") == key)
+                return st::textAt(object, "value");
+        return QString();
+    };
+
+    model->engine().settings().setSetting(starred, QStringLiteral("show"));
+    model->engine().settings().setSetting(all, QStringLiteral("show"));
+    syncNow();
+    syncNow();
+
+    EXPECT_EQ(serverValue(starred), QStringLiteral("show"));
+    EXPECT_EQ(serverValue(all), QStringLiteral("show"));
+    EXPECT_EQ(model->store().setting(starred), QStringLiteral("show"));
+    EXPECT_EQ(model->store().setting(all), QStringLiteral("show"));
+    EXPECT_TRUE(until([&] { return hasRow(QStringLiteral("smart:starred")) && hasRow(QStringLiteral("smart:all")); }))
+        << sidebar->outline().rows().join(" ").toStdString();
+}
+
 } // namespace
 } // namespace tf::testing

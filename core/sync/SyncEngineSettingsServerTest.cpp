@@ -64,6 +64,15 @@ protected:
 
     SettingRecord local(const QString& key) { return *testing::settingOfKey(*store, key); }
 
+    // The server's object of one of the user's settings.
+    JSONValue serverSetting(const QString& key)
+    {
+        for (const JSONValue& object : st::items(ann.get(QStringLiteral("/settings")).body, "objects"))
+            if (st::textAt(object, "key") == key)
+                return object;
+        return JSONValue();
+    }
+
     std::int64_t queued()
     {
         return testing::rowsOf(*store, QStringLiteral("pending"));
@@ -132,6 +141,73 @@ TEST_F(SyncEngineSettingsServerTest, ATooLongValueIsRefusedWithTheSettingsSenten
     EXPECT_EQ(testing::rowsWhere(*store, QStringLiteral("settings"), QStringLiteral("key"), QStringLiteral("badge")), 0);
     EXPECT_EQ(queued(), 0);
     EXPECT_EQ(onServer(), (std::map<QString, QString>{{QStringLiteral("background"), QStringLiteral("paper")}}));
+}
+
+TEST_F(SyncEngineSettingsServerTest, ASmartListChoiceReachesTheServerAndOutlivesTheNextRound)
+{
+    enum class Before { nothing, walked, notSeen, arrivedLive };
+    struct Case {
+        const char* name;
+        const char* key;
+        Before before;
+    };
+    // Each case has a key of its own, so that one server serves them all.
+    const std::vector<Case> cases = {
+        {"first use of the key anywhere", "smart_list.starred", Before::nothing},
+        {"the server's row was walked here", "smart_list.tomorrow", Before::walked},
+        {"another device made the row, not seen here yet", "smart_list.agents", Before::notSeen},
+        {"the server's row arrived live, not yet confirmed", "smart_list.assigned", Before::arrivedLive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QString::fromLatin1(c.key);
+        if (c.before != Before::nothing) {
+            ASSERT_EQ(ann.post(QStringLiteral("/settings"),
+                               JSONValue::object({{"id", st::newId()}, {"revision", 0}, {"key", key}, {"value", "auto"}}))
+                          .status,
+                      200);
+        }
+        if (c.before == Before::walked)
+            blockOn(engine->sync(true));
+        if (c.before == Before::arrivedLive) {
+            const JSONValue object = serverSetting(key);
+            store->write([&](sql::Handle& h) { engine->applyChildObject(object, h, true, ann.userId); });
+            ASSERT_LT(local(key).revision, 0);
+        }
+
+        engine->settings().setSetting(key, QStringLiteral("show"));
+        blockOn(engine->sync(true));
+
+        EXPECT_EQ(onServer()[key], QStringLiteral("show")) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(local(key).value, QStringLiteral("show"));
+        EXPECT_EQ(testing::rowsWhere(*store, QStringLiteral("settings"), QStringLiteral("key"), key), 1);
+        EXPECT_EQ(queued(), 0);
+
+        // A later round changes nothing.
+        blockOn(engine->sync(true));
+        EXPECT_EQ(local(key).value, QStringLiteral("show"));
+        EXPECT_EQ(onServer()[key], QStringLiteral("show"));
+    }
+    EXPECT_TRUE(refusals.empty());
+}
+
+TEST_F(SyncEngineSettingsServerTest, EveryKeyTheClientKnowsIsTakenByTheServer)
+{
+    std::vector<SettingEdits::SettingPair> pairs;
+    std::map<QString, QString> expected;
+    for (auto it = Store::settingDefaults().cbegin(); it != Store::settingDefaults().cend(); ++it) {
+        const QString value = it.value().isEmpty() ? QStringLiteral("set") : it.value();
+        pairs.emplace_back(it.key(), value);
+        expected[it.key()] = value;
+    }
+
+    engine->settings().setSettings(pairs);
+    blockOn(engine->sync(true));
+
+    EXPECT_TRUE(refusals.empty()) << (refusals.empty() ? std::string() : refusals.front().message().toStdString());
+    EXPECT_EQ(onServer(), expected);
+    EXPECT_EQ(queued(), 0);
+    EXPECT_EQ(testing::rowsOf(*store, QStringLiteral("settings")), static_cast<std::int64_t>(expected.size()));
 }
 
 } // namespace

@@ -257,6 +257,43 @@ TEST(RecordRoutes, SettingsBatchIsAllOrNothingAndLaterCreatesWin)
 // Two devices of one account make the same key under two ids; the first
 // one's late batch must still settle (a 409 without "current" would stall
 // its queue), and its newest value must survive.
+TEST(RecordRoutes, SettingKeysAreLowerCaseWordsJoinedByDots)
+{
+    Harness h;
+    SyncTestClient ann(h, QStringLiteral("ann@example.org"));
+    struct Case {
+        QString key;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("theme"), 200},
+        {QStringLiteral("new_todo_position"), 200},
+        {QStringLiteral("smart_list.today"), 200},
+        {QStringLiteral("smart_list.completed"), 200},
+        {QString(64, QLatin1Char('k')), 200},
+        {QString(65, QLatin1Char('k')), 422},
+        {QStringLiteral("smart_list.") + QString(53, QLatin1Char('k')), 200},
+        {QStringLiteral("smart_list.") + QString(54, QLatin1Char('k')), 422},
+        {QString(), 422},
+        {QStringLiteral("Smart_list.today"), 422},
+        {QStringLiteral(".today"), 422},
+        {QStringLiteral("smart_list."), 422},
+        {QStringLiteral("smart_list..today"), 422},
+        {QStringLiteral("smart list.today"), 422},
+        {QStringLiteral("smart_list/today"), 422},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        const HttpResult single = ann.post(QStringLiteral("/settings"),
+            JSONValue::object({{"id", newId()}, {"revision", 0}, {"key", c.key}, {"value", "show"}}));
+        EXPECT_EQ(single.status, c.status) << single.raw.toStdString();
+        const JSONValue item = JSONValue::object({{"id", newId()}, {"key", c.key}, {"value", "hide"}});
+        const HttpResult batch =
+            ann.put(QStringLiteral("/settings"), JSONValue::object({{"settings", JSONValue::array({item})}}));
+        EXPECT_EQ(batch.status, c.status) << batch.raw.toStdString();
+    }
+}
+
 TEST(RecordRoutes, SettingsBatchSettlesARowAnotherDeviceReplaced)
 {
     Harness h;

@@ -129,8 +129,9 @@ void checkTexts(const QString& field, const JSONValue& v)
 
 void checkSetting(const QString& field, const QString& text)
 {
-    static const QRegularExpression keyPattern(QStringLiteral("^[a-z0-9_]{1,64}$"));
-    const bool ok = field == QLatin1String("key") ? keyPattern.match(text).hasMatch()
+    // Dotted keys name one of a family, such as "smart_list.today".
+    static const QRegularExpression keyPattern(QStringLiteral("^[a-z0-9_]+(\\.[a-z0-9_]+)*$"));
+    const bool ok = field == QLatin1String("key") ? text.size() <= 64 && keyPattern.match(text).hasMatch()
                                                   : text.size() <= maxSettingValueCharacters;
     if (!ok)
         throw ApiFailure::invalidField(QStringLiteral("value"), QStringLiteral("is not allowed"));
