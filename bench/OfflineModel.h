@@ -2,12 +2,14 @@
 
 // A window model signed in to an address nothing answers on, over a store in
 // `dir`: the panes' benchmarks measure drawing and the store, never a network.
+// Its user defaults are `settings` when given.
 
 #include "app/shell/AppModel.h"
 #include "app/tasks/TaskListViewController.h"
 #include "core/net/NetworkWatcher.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -15,11 +17,12 @@
 
 namespace tf::bench {
 
-inline std::unique_ptr<app::AppModel> offlineModel(const QTemporaryDir& dir)
+inline std::unique_ptr<app::AppModel> offlineModel(const QTemporaryDir& dir, QSettings* settings = nullptr)
 {
     app::AppModel::Sources sources;
     sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
     sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
+    sources.settings = settings;
     const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench@example.org"),
         QStringLiteral("token"), QStringLiteral("u-bench")};
     return std::make_unique<app::AppModel>(account, sources);

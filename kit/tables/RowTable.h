@@ -17,6 +17,8 @@
 #include <vector>
 
 class QDrag;
+class QDropEvent;
+class QMimeData;
 class QMenu;
 class QPainter;
 
@@ -217,7 +219,10 @@ private:
     void endAnimation();
     bool reducedMotion() const;
     void startDrag();
+    bool isOwnDrag(const QDropEvent& event) const;
     void showIndicator(std::optional<DropTarget> target);
+    int gapY(int row) const;
+    QRect indicatorRect(const DropTarget& target) const;
     void paintIndicator(QPainter& painter);
 
     Clock& clock_;
@@ -246,6 +251,8 @@ private:
     std::optional<DropTarget> indicator_;
     std::set<int> hidden_;
     DragRunner dragRunner_;
+    // The data of the drag this table is running, while it runs.
+    const QMimeData* ownDragData_ = nullptr;
     MenuRunner menuRunner_;
     QPoint dragPosition_;
     QPoint pressAt_;

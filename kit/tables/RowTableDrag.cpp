@@ -125,6 +125,7 @@ void RowTable::startDrag()
             drag->setHotSpot(pressAt_ - widget->pos() + QPoint(0, picture.pressedTop));
         }
     }
+    ownDragData_ = data;
     if (dragRunner_) {
         dragRunner_(*drag);
         drag->deleteLater();
@@ -132,10 +133,18 @@ void RowTable::startDrag()
         // Qt disposes of the drag once its loop ends.
         drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
     }
+    ownDragData_ = nullptr;
     showIndicator(std::nullopt);
     if (source_) {
         source_->dragEnded(*this);
     }
+}
+
+// Qt names the source of its own drag loop only; a drag run by a runner is
+// known by the data it carries.
+bool RowTable::isOwnDrag(const QDropEvent& event) const
+{
+    return event.source() == this || (ownDragData_ && event.mimeData() == ownDragData_);
 }
 
 void RowTable::dragEnterEvent(QDragEnterEvent* event)
@@ -148,7 +157,7 @@ void RowTable::dragMoveEvent(QDragMoveEvent* event)
     dragPosition_ = event->position().toPoint();
     DropTarget target = proposedTarget(event->position().toPoint());
     const Qt::DropAction action = source_
-        ? source_->validateDrop(*this, event->mimeData(), event->source() == this, target)
+        ? source_->validateDrop(*this, event->mimeData(), isOwnDrag(*event), target)
         : Qt::IgnoreAction;
     if (action == Qt::IgnoreAction) {
         showIndicator(std::nullopt);
@@ -169,7 +178,7 @@ void RowTable::dropEvent(QDropEvent* event)
 {
     dragPosition_ = event->position().toPoint();
     DropTarget target = proposedTarget(event->position().toPoint());
-    const bool fromHere = event->source() == this;
+    const bool fromHere = isOwnDrag(*event);
     const Qt::DropAction action
         = source_ ? source_->validateDrop(*this, event->mimeData(), fromHere, target) : Qt::IgnoreAction;
     showIndicator(std::nullopt);
@@ -186,8 +195,32 @@ void RowTable::showIndicator(std::optional<DropTarget> target)
     if (target == indicator_) {
         return;
     }
+    // Only where the old mark and the new one are drawn: a drag moves it on
+    // every event, and the rows under it need not paint again.
+    if (indicator_) {
+        viewport()->update(indicatorRect(*indicator_));
+    }
     indicator_ = target;
-    viewport()->update();
+    if (indicator_) {
+        viewport()->update(indicatorRect(*indicator_));
+    }
+}
+
+// In viewport coordinates: the gap's line lies on the top of `row`, or
+// below the last row.
+int RowTable::gapY(int row) const
+{
+    return (row < count_ ? rectOfRow(row).top() : topInset_ + offsets_.back()) - scrollY();
+}
+
+QRect RowTable::indicatorRect(const DropTarget& target) const
+{
+    constexpr int reach = 8;
+    if (target.position == DropTarget::Position::on) {
+        return target.row < 0 ? viewport()->rect()
+                              : rectOfRow(target.row).translated(0, -scrollY()).adjusted(-2, -2, 2, 2);
+    }
+    return QRect(0, gapY(target.row) - reach, viewport()->width(), 2 * reach);
 }
 
 void RowTable::paintIndicator(QPainter& painter)
@@ -205,9 +238,7 @@ void RowTable::paintIndicator(QPainter& painter)
         return;
     }
     // The gap: a line with a ring at its start, between the two rows.
-    const int y = indicator_->row < count_ ? rectOfRow(indicator_->row).top()
-                                           : topInset_ + offsets_.back();
-    const int at = y - scrollY();
+    const int at = gapY(indicator_->row);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(accent, 2));
     const int start = indicator_->indent;

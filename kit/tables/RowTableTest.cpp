@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 using namespace std::chrono_literals;
 using namespace tf;
@@ -422,6 +425,29 @@ public:
     }
 };
 
+// The rows whose live widgets were painted since it was made.
+class RowPaints : public QObject {
+public:
+    std::set<int> painted;
+    explicit RowPaints(const RowTable& table)
+    {
+        for (const auto& [row, widget] : table.liveRows()) {
+            rows_[widget] = row;
+            widget->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted.insert(rows_.at(watched));
+        }
+        return false;
+    }
+
+private:
+    std::map<QObject*, int> rows_;
+};
+
 } // namespace
 
 // While the old picture is fully opaque it alone is painted; once it fades
@@ -460,10 +486,11 @@ TEST_F(RowTableFixture, AnOpaqueCrossfadePictureHidesTheRowsUntilItFades)
 namespace {
 
 // Accepts drags of rows between the first three rows only, and records
-// drops.
+// drops and whether each validated drag was the table's own.
 class DroppingSource : public KeySource {
 public:
     std::vector<DropTarget> dropped;
+    std::vector<bool> fromHere;
     QMimeData* dragData(RowTable&, const std::vector<int>& rows) override
     {
         auto* data = new QMimeData;
@@ -474,8 +501,9 @@ public:
         data->setData("com.corvane.tallyforge.tasks", picked.join(",").toUtf8());
         return data;
     }
-    Qt::DropAction validateDrop(RowTable&, const QMimeData* data, bool, DropTarget& target) override
+    Qt::DropAction validateDrop(RowTable&, const QMimeData* data, bool fromThisTable, DropTarget& target) override
     {
+        fromHere.push_back(fromThisTable);
         if (!data->hasFormat("com.corvane.tallyforge.tasks")) {
             return Qt::IgnoreAction;
         }
@@ -533,6 +561,8 @@ TEST_F(RowTableFixture, ADragShowsTheGapAndReportsWhereItDrops)
     EXPECT_EQ(dropping.dropped[0], (DropTarget{3, DropTarget::Position::above}));
     EXPECT_FALSE(table.dropIndicator().has_value());
     EXPECT_EQ(dropping.keys, QStringList({"a", "b", "c", "d", "e", "f"}));
+    EXPECT_TRUE(std::none_of(dropping.fromHere.begin(), dropping.fromHere.end(), [](bool own) { return own; }))
+        << "a drag the table did not start comes from elsewhere";
 
     // Something that is not a to-do is refused everywhere.
     QMimeData text;
@@ -541,6 +571,30 @@ TEST_F(RowTableFixture, ADragShowsTheGapAndReportsWhereItDrops)
     QApplication::sendEvent(table.viewport(), &foreign);
     EXPECT_FALSE(foreign.isAccepted());
     EXPECT_FALSE(table.dropIndicator().has_value());
+}
+
+// Moving the gap repaints the rows on either side of the old gap, which
+// wipes its line, and of the new one; rows away from both do not paint.
+TEST_F(RowTableFixture, MovingTheGapRepaintsOnlyTheRowsAroundIt)
+{
+    DroppingSource dropping;
+    dropping.keys = {"a", "b", "c", "d", "e", "f"};
+    table.setSource(&dropping);
+    QMimeData tasks;
+    tasks.setData("com.corvane.tallyforge.tasks", "e");
+    const auto gapAbove = [&](int row) { return QPoint(20, table.rectOfRow(row).top() + 2); };
+    QDragEnterEvent enter(gapAbove(1), Qt::MoveAction, &tasks, Qt::LeftButton, {});
+    QApplication::sendEvent(table.viewport(), &enter);
+    ASSERT_EQ(table.dropIndicator(), (DropTarget{1, DropTarget::Position::above}));
+    QCoreApplication::processEvents();
+
+    RowPaints rows(table);
+    QDragMoveEvent move(gapAbove(3), Qt::MoveAction, &tasks, Qt::LeftButton, {});
+    QApplication::sendEvent(table.viewport(), &move);
+    ASSERT_EQ(table.dropIndicator(), (DropTarget{3, DropTarget::Position::above}));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(rows.painted, (std::set<int>{0, 1, 2, 3}));
 }
 
 class EndingSource : public DroppingSource {
@@ -595,6 +649,7 @@ TEST_F(RowTableFixture, PressingAndMovingDragsTheSelectedRows)
     ASSERT_EQ(dragging.dropped.size(), 1u);
     EXPECT_EQ(dragging.dropped[0], (DropTarget{1, DropTarget::Position::above}));
     EXPECT_EQ(dragging.ended, 1);
+    EXPECT_EQ(dragging.fromHere, std::vector<bool>({true, true})) << "the runner's drag is the table's own";
     EXPECT_FALSE(table.dropIndicator().has_value());
     // The press on a selected row did not narrow the selection.
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, inC);

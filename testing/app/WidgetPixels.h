@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdlib>
 #include <functional>
 
 namespace tf::testing {
@@ -73,6 +74,13 @@ inline QColor averageIn(const QImage& image, const QRectF& logical)
         return {};
     }
     return QColor::fromRgbF(float(red / count), float(green / count), float(blue / count), float(alpha / count));
+}
+
+// Whether two colours look alike: each channel within `tolerance` of 255.
+inline bool similar(const QColor& a, const QColor& b, int tolerance = 40)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 // A top-level window shown and made the active one.
