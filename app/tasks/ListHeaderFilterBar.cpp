@@ -13,6 +13,7 @@
 #include "core/present/ItemFilter.h"
 #include "core/store/Store.h"
 #include "kit/actions/ActionRouter.h"
+#include "platform/error/TfError.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -114,6 +115,7 @@ void TaskListViewController::updateFilterBar()
 {
     const std::optional<Selection>& selection = model_->selection();
     if (selection && selection->smartList() == SmartList::Agents) {
+        talliedList_.reset();
         updateAgentsScopeBar();
         return;
     }
@@ -121,18 +123,17 @@ void TaskListViewController::updateFilterBar()
     const std::optional<QString> listID
         = selection && selection->kind() == Selection::Case::list ? selection->listID() : std::nullopt;
     if (!listID || pendingInvitation()) {
+        talliedList_.reset();
         return;
     }
     const Store& store = model_->store();
     const bool readable
         = present::orNeutral([&] { return store.fetch<ListRecord>(*listID).has_value(); }, false);
-    if (!readable) {
+    if (!readable || !tallyFilterBar(*listID)) {
+        talliedList_.reset();
         return;
     }
-    const std::vector<TaskRecord> tasks
-        = present::orNeutral([&] { return store.tasks(*listID); }, std::vector<TaskRecord>());
-    const ItemFilter::Bar bar = present::orNeutral(
-        [&] { return ItemFilter::bar(tasks, model_->itemFilter(), store); }, ItemFilter::Bar());
+    const ItemFilter::Bar bar = ItemFilter::bar(filterTally_, model_->itemFilter());
     if (bar.pills.empty()) {
         return;
     }
@@ -152,6 +153,53 @@ void TaskListViewController::updateFilterBar()
         pills.push_back(makeFilterPill(static_cast<int>(i), bar.pills[i], bar.selected, bar.switchable, palette));
     }
     replaceFilterPills(token, pills);
+}
+
+bool TaskListViewController::tallyFilterBar(const QString& listID)
+{
+    if (amendFilterTally(listID)) {
+        return true;
+    }
+    talliedList_.reset();
+    const Store& store = model_->store();
+    const std::optional<ItemTally> tally
+        = present::orFailed([&] { return ItemTally(store.tasks(listID), store); });
+    if (!tally) {
+        return false;
+    }
+    filterTally_ = std::move(*tally);
+    talliedList_ = listID;
+    return true;
+}
+
+bool TaskListViewController::amendFilterTally(const QString& listID)
+{
+    if (talliedList_ != listID) {
+        return false;
+    }
+    // Between store changes the store holds what the tally counted.
+    if (!answeringStoreChange_) {
+        return true;
+    }
+    const StoreChange& change = model_->lastChange();
+    if (!AppModel::changesToDosAlone(change)) {
+        return false;
+    }
+    const Store& store = model_->store();
+    try {
+        for (const QString& id : change.ids.begin()->second) {
+            const std::optional<TaskRecord> task = store.fetch<TaskRecord>(id);
+            if (task && task->listID == listID) {
+                filterTally_.put(id, ItemFilter::Item(*task, store));
+            } else {
+                filterTally_.remove(id);
+            }
+        }
+    } catch (const TfError& error) {
+        qWarning("the filter bar counts its whole list again: %s", error.what());
+        return false;
+    }
+    return true;
 }
 
 QAbstractButton* TaskListViewController::makeFilterPill(

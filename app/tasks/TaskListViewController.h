@@ -10,6 +10,7 @@
 #include "core/net/ListPresence.h"
 #include "core/present/AddChoices.h"
 #include "core/present/ItemFilter.h"
+#include "core/present/ItemTally.h"
 #include "core/themes/Appearance.h"
 #include "kit/actions/FieldCommands.h"
 #include "kit/actions/Responder.h"
@@ -370,6 +371,12 @@ private:
     void fillSortMenu(QMenu& menu);
     void fillGroupMenu(QMenu& menu);
     void replaceFilterPills(const QString& token, const std::vector<QAbstractButton*>& pills);
+    // The counts of the list's filter bar: kept while the store did not
+    // change, amended by recounting the changed to-dos alone after a store
+    // change of to-dos alone, else read from the whole list. False when the
+    // list cannot be read.
+    bool tallyFilterBar(const QString& listID);
+    bool amendFilterTally(const QString& listID);
     // Answers whether the buttons or the people row changed their place.
     bool updatePeopleAndButtons();
 
@@ -463,6 +470,10 @@ private:
     std::optional<QString> drawnDay_;
     // The to-dos whose rows are drawn completing.
     QSet<QString> drawnCompleting_;
+    // The filter bar's counts and the list they count, for the next store
+    // change of to-dos alone to amend.
+    ItemTally filterTally_;
+    std::optional<QString> talliedList_;
 };
 
 } // namespace tf::app

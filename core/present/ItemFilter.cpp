@@ -4,13 +4,13 @@
 #include "core/model/values/Text.h"
 #include "core/present/FileType.h"
 #include "core/present/ForgivingRead.h"
+#include "core/present/ItemTally.h"
 #include "core/present/QuickAdd.h"
 #include "core/store/Store.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <map>
 
 namespace tf {
 
@@ -21,58 +21,15 @@ QString tr(const char* text)
     return QCoreApplication::translate("ItemFilter", text);
 }
 
-// Ordered by code point, not by locale.
-struct CodePointLess {
-    bool operator()(const QString& a, const QString& b) const { return Text::compareCodePoints(a, b) < 0; }
-};
-using Counts = std::map<QString, std::int64_t, CodePointLess>;
-
-struct Tally {
-    std::int64_t open = 0;
-    std::int64_t todos = 0;
-    std::int64_t pages = 0;
-    std::int64_t links = 0;
-    Counts fileTypes;
-    Counts tags;
-};
-
-Tally tally(const std::vector<ItemFilter::Item>& items)
-{
-    Tally t;
-    for (const ItemFilter::Item& item : items) {
-        if (item.completed)
-            continue;
-        ++t.open;
-        for (const QString& tag : QuickAdd::hashtags(item.title))
-            ++t.tags[tag];
-        switch (item.kind) {
-        case TaskRecord::Kind::todo:
-            ++t.todos;
-            break;
-        case TaskRecord::Kind::page:
-            ++t.pages;
-            break;
-        case TaskRecord::Kind::link:
-            ++t.links;
-            break;
-        case TaskRecord::Kind::file:
-            break;
-        }
-        if (item.fileType)
-            ++t.fileTypes[*item.fileType];
-    }
-    return t;
-}
-
-std::vector<ItemFilter::Pill> typePills(const Tally& t)
+std::vector<ItemFilter::Pill> typePills(const ItemTally& t)
 {
     std::vector<ItemFilter::Pill> pills;
-    for (const auto& [filter, count] : {std::pair{ItemFilter::todos(), t.todos}, std::pair{ItemFilter::pages(), t.pages},
-             std::pair{ItemFilter::links(), t.links}}) {
+    for (const auto& [filter, count] : {std::pair{ItemFilter::todos(), t.todos()},
+             std::pair{ItemFilter::pages(), t.pages()}, std::pair{ItemFilter::links(), t.links()}}) {
         if (count > 0)
             pills.push_back({filter, filter.label(), count});
     }
-    for (const auto& [type, count] : t.fileTypes)
+    for (const auto& [type, count] : t.fileTypes())
         pills.push_back({ItemFilter::files(type), type, count});
     return pills;
 }
@@ -288,9 +245,13 @@ bool ItemFilter::matches(const TaskRecord& task, const Store& store) const
 
 ItemFilter::Bar ItemFilter::bar(const std::vector<Item>& items, const ItemFilter& chosen)
 {
-    const Tally t = tally(items);
+    return bar(ItemTally(items), chosen);
+}
+
+ItemFilter::Bar ItemFilter::bar(const ItemTally& t, const ItemFilter& chosen)
+{
     const std::vector<Pill> types = typePills(t);
-    const bool hasTags = !t.tags.empty();
+    const bool hasTags = !t.tags().empty();
     Bar bar;
     bar.switchable = hasTags && types.size() >= 2;
     if (bar.switchable)
@@ -298,14 +259,14 @@ ItemFilter::Bar ItemFilter::bar(const std::vector<Item>& items, const ItemFilter
     else
         bar.tags = hasTags;
     if (bar.tags) {
-        bar.pills.push_back({all(), bar.switchable ? tr("All tags") : tr("All"), t.open});
-        for (const auto& [name, count] : t.tags)
+        bar.pills.push_back({all(), bar.switchable ? tr("All tags") : tr("All"), t.open()});
+        for (const auto& [name, count] : t.tags())
             bar.pills.push_back({tag(name), QLatin1Char('#') + name, count});
     } else if (types.size() >= 2) {
         if (bar.switchable)
-            bar.pills.push_back({allTypes(), tr("All types"), t.open});
+            bar.pills.push_back({allTypes(), tr("All types"), t.open()});
         else
-            bar.pills.push_back({all(), tr("All"), t.open});
+            bar.pills.push_back({all(), tr("All"), t.open()});
         bar.pills.insert(bar.pills.end(), types.begin(), types.end());
     }
     const auto offered = std::find_if(bar.pills.begin(), bar.pills.end(), [&](const Pill& p) { return p.filter == chosen; });
@@ -318,11 +279,7 @@ ItemFilter::Bar ItemFilter::bar(const std::vector<Item>& items, const ItemFilter
 
 ItemFilter::Bar ItemFilter::bar(const std::vector<TaskRecord>& tasks, const ItemFilter& chosen, const Store& store)
 {
-    std::vector<Item> items;
-    items.reserve(tasks.size());
-    for (const TaskRecord& task : tasks)
-        items.emplace_back(task, store);
-    return bar(items, chosen);
+    return bar(ItemTally(tasks, store), chosen);
 }
 
 ItemFilter ItemFilter::applied(const ItemFilter& chosen, const std::vector<Item>& items)

@@ -11,6 +11,7 @@
 
 namespace tf {
 
+class ItemTally;
 class Store;
 
 // What the bar above a mixed list narrows its items to: a kind, a file
@@ -66,6 +67,7 @@ public:
     bool matches(const TaskRecord& task, const Store& store) const;
 
     static Bar bar(const std::vector<Item>& items, const ItemFilter& chosen);
+    static Bar bar(const ItemTally& tally, const ItemFilter& chosen);
     static Bar bar(const std::vector<TaskRecord>& tasks, const ItemFilter& chosen, const Store& store);
     // The filter in force: the bar's selected pill, at once all for all.
     // Reads no further than the answer needs, and a file item's files only

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+#include "core/present/ItemFilter.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tf {
+
+class Store;
+
+// The counts behind a list's filter bar, kept item by item so that a change
+// of a few items recounts only those: each item's share by id, and the sums.
+class ItemTally {
+public:
+    // Ordered by code point, not by locale.
+    struct CodePointLess {
+        bool operator()(const QString& a, const QString& b) const;
+    };
+    using Counts = std::map<QString, std::int64_t, CodePointLess>;
+
+    ItemTally() = default;
+    // Items named by their place.
+    explicit ItemTally(const std::vector<ItemFilter::Item>& items);
+    // Reads file items' files.
+    ItemTally(const std::vector<TaskRecord>& tasks, const Store& store);
+
+    // Counts the item under `id`, in place of what was counted under it.
+    void put(const QString& id, const ItemFilter::Item& item);
+    void remove(const QString& id);
+    bool contains(const QString& id) const { return shares_.contains(id); }
+
+    // Open items, and among them each kind, file type and hashtag.
+    std::int64_t open() const { return open_; }
+    std::int64_t todos() const { return todos_; }
+    std::int64_t pages() const { return pages_; }
+    std::int64_t links() const { return links_; }
+    const Counts& fileTypes() const { return fileTypes_; }
+    const Counts& tags() const { return tags_; }
+
+    // The sums alone.
+    bool operator==(const ItemTally& other) const;
+
+private:
+    // What one open item adds; a completed one adds nothing.
+    struct Share {
+        TaskRecord::Kind kind = TaskRecord::Kind::todo;
+        std::optional<QString> fileType;
+        QStringList tags;
+    };
+
+    void count(const Share& share, std::int64_t step);
+
+    // None for a completed item.
+    QHash<QString, std::optional<Share>> shares_;
+    std::int64_t open_ = 0;
+    std::int64_t todos_ = 0;
+    std::int64_t pages_ = 0;
+    std::int64_t links_ = 0;
+    Counts fileTypes_;
+    Counts tags_;
+};
+
+} // namespace tf
