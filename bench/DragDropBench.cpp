@@ -13,8 +13,10 @@
 //
 // Dropping: 200 lines of text dropped on the list, until the 200 new
 // to-dos are stored and the list has drawn them again, against the bare
-// engine calls that add the same 200 lines to the same store. "stall_ms"
-// is the longest the event loop did not turn.
+// engine calls that add the same 200 lines to the same store. A list holds
+// at most 10,000 to-dos, so 200 of the seeded ones go first through the
+// engine and each drop fills the list up again. "stall_ms" is the longest
+// the event loop did not turn.
 //
 //   build/release/bench/DragDropBench
 
@@ -75,6 +77,13 @@ const QString seededPrefix = QStringLiteral("00000000-0000-7000-8000-");
 QString idOf(int i)
 {
     return seededPrefix + QStringLiteral("%1").arg(i, 12, 10, QLatin1Char('0'));
+}
+
+// Keys in order that end in no zero, as the engine's keys must: it places
+// new to-dos among them.
+QString positionOf(int i)
+{
+    return QStringLiteral("a0%1V").arg(i, 5, 10, QLatin1Char('0'));
 }
 
 QString titleOf(int i)
@@ -209,7 +218,7 @@ struct Window {
         model->store().write([&](sql::Handle& h) {
             for (int i = 0; i < todos; ++i) {
                 const TaskRecord task(idOf(i), 1, big, titleOf(i),
-                    QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), i % 3 == 0, std::nullopt, std::nullopt,
+                    positionOf(i), i % 3 == 0, std::nullopt, std::nullopt,
                     std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
                 RowCoding::insert(h, task);
                 titles.append(task.title);
@@ -220,24 +229,47 @@ struct Window {
     app::TaskTableView& table() const { return *pane->table(); }
     kit::RowTable& sidebarTable() const { return sidebar->outline().table(); }
 
-    // The to-dos the drop added go again (with their queued changes), and
-    // the pane shows the 10,000 once more.
+    // Room in the list for one drop's to-dos: the last seeded ones go,
+    // once, through the engine as a user's deletes would.
+    void makeRoomForDrop()
+    {
+        if (roomMade) {
+            return;
+        }
+        roomMade = true;
+        const std::size_t full = pane->drawnRows().size();
+        for (int i = todos - droppedLines; i < todos; ++i) {
+            model->engine().tasks().deleteTask(idOf(i));
+        }
+        redrawnOnce([&] { return pane->drawnRows().size() != full; });
+        shownRows = pane->drawnRows().size();
+    }
+
+    // The to-dos a drop added go again through the engine, and the pane
+    // shows the list as it was before the drop.
     void removeDropped()
     {
-        model->store().write([&](sql::Handle& h) {
-            const QString seeded = seededPrefix + QLatin1Char('%');
-            const QString added = QStringLiteral("SELECT id FROM tasks WHERE list_id = ? AND id NOT LIKE ?");
-            h.execute(QStringLiteral("DELETE FROM pending WHERE entity_id IN (%1)").arg(added), {big, seeded});
-            h.execute(QStringLiteral("DELETE FROM bases WHERE entity_id IN (%1)").arg(added), {big, seeded});
-            h.execute(QStringLiteral("DELETE FROM tasks WHERE list_id = ? AND id NOT LIKE ?"), {big, seeded});
-        });
+        for (const TaskRecord& task : model->store().tasks(big)) {
+            if (!task.id.startsWith(seededPrefix)) {
+                model->engine().tasks().deleteTask(task.id);
+            }
+        }
+        redrawnOnce([&] { return pane->drawnRows().size() == shownRows; });
+    }
+
+    // Tells the pane the store changed and turns the loop until it has
+    // reloaded and `done` holds.
+    void redrawnOnce(const std::function<bool()>& done)
+    {
         const int before = storeChanges;
         model->noteStoreChange();
-        while (storeChanges == before || pane->drawnRows().size() != shownRows) {
+        while (storeChanges == before || !done()) {
             spin();
         }
         spin();
     }
+
+    bool roomMade = false;
 };
 
 std::unique_ptr<Window> shared;
@@ -414,6 +446,7 @@ QString droppedText()
 void DropTextLines(benchmark::State& state)
 {
     Window& w = window();
+    w.makeRoomForDrop();
     app::TaskTableView& table = w.table();
     QMimeData data;
     data.setText(droppedText());
@@ -423,6 +456,9 @@ void DropTextLines(benchmark::State& state)
         const int painted = w.paints->count();
         bench::LoopStall stall;
         stall.start();
+        // Qt hands the drop only to the widget that took the drag's entry.
+        QDragEnterEvent enter(QPoint(120, 40), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(table.viewport(), &enter);
         QDropEvent drop(QPointF(120, 40), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(table.viewport(), &drop);
         QElapsedTimer waited;
@@ -449,6 +485,7 @@ void DropTextLines(benchmark::State& state)
 void BareAddLines(benchmark::State& state)
 {
     Window& w = window();
+    w.makeRoomForDrop();
     const QStringList lines = droppedText().split(QLatin1Char('\n'));
     SyncEngine& engine = w.model->engine();
     for (auto _ : state) {

@@ -6,6 +6,8 @@
 #include "kit/actions/UndoManager.h"
 #include "testing/app/SidebarFixture.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -93,6 +95,42 @@ TEST_F(SidebarDrop, ToDosGoOntoListsAndFourSmartListsOnly)
         EXPECT_EQ((*outline().outlineSource()).validateDrop(outline(), data.get(), false, drop), c.action)
             << c.name;
     }
+}
+
+// Qt sends moves only to a widget that took the drag's entry: to-dos dragged
+// in over the header of the lists still reach the lists below it.
+TEST_F(SidebarDrop, ToDosEnteringOverTheHeaderDropOnAListBelowIt)
+{
+    const QString milk = task(groceries, QStringLiteral("Milk"));
+    const auto data = toDos({milk});
+    const QString header = QStringLiteral("header:lists");
+    const QString onto = QStringLiteral("list:") + errands;
+    ASSERT_GE(outline().rowOf(header), 0);
+    kit::RowTable& table = outline().table();
+    QDragEnterEvent enter(centreOf(header), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(table.viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "refused, the sidebar would hear no more of this drag";
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction) << "the header takes no to-dos";
+    EXPECT_FALSE(table.dropIndicator().has_value());
+
+    QDragMoveEvent move(centreOf(onto), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(table.viewport(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::MoveAction);
+    EXPECT_EQ(table.dropIndicator(), (kit::DropTarget{outline().rowOf(onto), kit::DropTarget::Position::on}));
+    QDropEvent drop(QPointF(centreOf(onto)), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(table.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    settle();
+    EXPECT_EQ(stored(milk).listID, errands);
+
+    // Plain text goes nowhere in the sidebar: its entry is refused.
+    QMimeData text;
+    text.setText(QStringLiteral("Milk"));
+    QDragEnterEvent foreign(centreOf(onto), Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(table.viewport(), &foreign);
+    EXPECT_FALSE(foreign.isAccepted());
+    EXPECT_FALSE(table.dropIndicator().has_value());
 }
 
 TEST_F(SidebarDrop, OnlyListAndFolderRowsStartADrag)

@@ -228,6 +228,7 @@ private:
     void clickedItem(kit::OutlineTable& outline, const QString& item, Qt::KeyboardModifiers modifiers) override;
     void fillContextMenu(kit::OutlineTable& outline, QMenu& menu, const std::optional<QString>& item) override;
     QMimeData* dragData(kit::OutlineTable& outline, const QStringList& items) override;
+    bool mayTakeDrag(const kit::OutlineTable& outline, const QMimeData* data) const override;
     Qt::DropAction validateDrop(kit::OutlineTable& outline, const QMimeData* data, bool fromThisOutline,
         kit::OutlineDrop& drop) override;
     bool acceptDrop(kit::OutlineTable& outline, const QMimeData* data, const kit::OutlineDrop& drop) override;

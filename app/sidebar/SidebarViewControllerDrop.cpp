@@ -123,6 +123,11 @@ bool SidebarViewController::canDrop(const ListRecord& list, const Home& home) co
     return mayTake && canAddLists(home.folderID);
 }
 
+bool SidebarViewController::mayTakeDrag(const kit::OutlineTable&, const QMimeData* data) const
+{
+    return TaskPasteboard::hasTasks(data) || TaskPasteboard::hasSidebarItems(data);
+}
+
 Qt::DropAction SidebarViewController::validateDrop(kit::OutlineTable&, const QMimeData* data, bool,
     kit::OutlineDrop& drop)
 {

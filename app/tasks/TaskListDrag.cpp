@@ -161,6 +161,11 @@ int TaskListViewController::leadingOpenRows() const
     return static_cast<int>(std::find_if_not(shown.begin(), shown.end(), isOpenTask) - shown.begin());
 }
 
+bool TaskListViewController::mayTakeDrag(const kit::RowTable&, const QMimeData* data) const
+{
+    return data && (data->hasUrls() || data->hasText() || TaskPasteboard::hasTasks(data));
+}
+
 Qt::DropAction TaskListViewController::validateDrop(kit::RowTable&, const QMimeData* data, bool fromThisTable,
     kit::DropTarget& target)
 {

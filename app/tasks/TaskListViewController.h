@@ -322,6 +322,7 @@ public:
     QMimeData* dragData(kit::RowTable& table, const std::vector<int>& rows) override;
     QPixmap dragPictureOfRow(kit::RowTable& table, int row) override;
     void dragEnded(kit::RowTable& table) override;
+    bool mayTakeDrag(const kit::RowTable& table, const QMimeData* data) const override;
     Qt::DropAction validateDrop(kit::RowTable& table, const QMimeData* data, bool fromThisTable,
         kit::DropTarget& target) override;
     bool acceptDrop(kit::RowTable& table, const QMimeData* data, const kit::DropTarget& target) override;

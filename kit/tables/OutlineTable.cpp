@@ -290,6 +290,11 @@ QMimeData* OutlineTable::dragData(RowTable&, const std::vector<int>& rows)
     return source_->dragData(*this, items);
 }
 
+bool OutlineTable::mayTakeDrag(const RowTable&, const QMimeData* data) const
+{
+    return source_ && source_->mayTakeDrag(*this, data);
+}
+
 Qt::DropAction OutlineTable::validateDrop(RowTable&, const QMimeData* data, bool fromThisTable, DropTarget& target)
 {
     OutlineDrop drop = dropFor(target, table_->dragPosition().x());

@@ -67,6 +67,14 @@ public:
         (void)items;
         return nullptr;
     }
+    // Whether some drop on the outline could take the drag's data; by
+    // default any drag may be taken somewhere.
+    virtual bool mayTakeDrag(const OutlineTable& outline, const QMimeData* data) const
+    {
+        (void)outline;
+        (void)data;
+        return true;
+    }
     // May move the drop; refused by default.
     virtual Qt::DropAction validateDrop(OutlineTable& outline, const QMimeData* data, bool fromThisOutline,
                                         OutlineDrop& drop)
@@ -168,6 +176,7 @@ private:
     void clickedRow(RowTable& table, int row, Qt::KeyboardModifiers modifiers) override;
     void doubleClickedRow(RowTable& table, int row) override;
     QMimeData* dragData(RowTable& table, const std::vector<int>& rows) override;
+    bool mayTakeDrag(const RowTable& table, const QMimeData* data) const override;
     Qt::DropAction validateDrop(RowTable& table, const QMimeData* data, bool fromThisTable, DropTarget& target) override;
     bool acceptDrop(RowTable& table, const QMimeData* data, const DropTarget& target) override;
     void fillContextMenu(RowTable& table, QMenu& menu, int row) override;

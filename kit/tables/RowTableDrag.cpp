@@ -147,9 +147,16 @@ bool RowTable::isOwnDrag(const QDropEvent& event) const
     return event.source() == this || (ownDragData_ && event.mimeData() == ownDragData_);
 }
 
+// Qt sends no more moves to a widget that refused a drag's entry, so a drag
+// that comes in over a row refusing it is still let in when some other row
+// could take it; each move then decides.
 void RowTable::dragEnterEvent(QDragEnterEvent* event)
 {
     dragMoveEvent(event);
+    if (!event->isAccepted() && source_ && source_->mayTakeDrag(*this, event->mimeData())) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+    }
 }
 
 void RowTable::dragMoveEvent(QDragMoveEvent* event)

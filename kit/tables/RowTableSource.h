@@ -86,6 +86,15 @@ public:
     // rows in order; a null pixmap leaves the row out. By default the
     // row's live widget as drawn, none for a row out of view.
     virtual QPixmap dragPictureOfRow(RowTable& table, int row);
+    // Whether the drag's data is of a kind some drop on the table could
+    // take: the table accepts the drag's entry then and asks validateDrop
+    // on each move. By default any drag may be taken somewhere.
+    virtual bool mayTakeDrag(const RowTable& table, const QMimeData* data) const
+    {
+        (void)table;
+        (void)data;
+        return true;
+    }
     // Whether a drop at `target` is taken, and how; the source may move the
     // target (the table then shows the moved one). Refused by default.
     virtual Qt::DropAction validateDrop(RowTable& table, const QMimeData* data, bool fromThisTable, DropTarget& target)

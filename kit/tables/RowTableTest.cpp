@@ -501,6 +501,10 @@ public:
         data->setData("com.corvane.tallyforge.tasks", picked.join(",").toUtf8());
         return data;
     }
+    bool mayTakeDrag(const RowTable&, const QMimeData* data) const override
+    {
+        return data->hasFormat("com.corvane.tallyforge.tasks");
+    }
     Qt::DropAction validateDrop(RowTable&, const QMimeData* data, bool fromThisTable, DropTarget& target) override
     {
         fromHere.push_back(fromThisTable);
@@ -564,12 +568,62 @@ TEST_F(RowTableFixture, ADragShowsTheGapAndReportsWhereItDrops)
     EXPECT_TRUE(std::none_of(dropping.fromHere.begin(), dropping.fromHere.end(), [](bool own) { return own; }))
         << "a drag the table did not start comes from elsewhere";
 
-    // Something that is not a to-do is refused everywhere.
+    // Something that is not a to-do is refused everywhere: no row could take
+    // it, so its entry is refused even over a row that takes to-dos.
     QMimeData text;
     text.setText("hello");
     QDragEnterEvent foreign(QPoint(20, 32), Qt::CopyAction, &text, Qt::LeftButton, {});
     QApplication::sendEvent(table.viewport(), &foreign);
     EXPECT_FALSE(foreign.isAccepted());
+    EXPECT_FALSE(table.dropIndicator().has_value());
+}
+
+// Qt sends moves only to a widget that took the drag's entry: a drag that
+// comes in over a row refusing it is let in, shows no mark there, and is
+// offered the rows further on that take it.
+class RowTableDropFixture : public RowTableFixture {
+protected:
+    DroppingSource dropping;
+    QMimeData tasks;
+
+    RowTableDropFixture()
+    {
+        dropping.keys = {"a", "b", "c", "d", "e", "f"};
+        table.setSource(&dropping);
+        tasks.setData("com.corvane.tallyforge.tasks", "e");
+    }
+};
+
+TEST_F(RowTableDropFixture, ADragEnteringOverARefusedRowDropsOnARowThatTakesIt)
+{
+    QDragEnterEvent enter(QPoint(20, 165), Qt::MoveAction, &tasks, Qt::LeftButton, {});
+    QApplication::sendEvent(table.viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "refused, the table would hear no more of this drag";
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction) << "row 5 takes nothing";
+    EXPECT_FALSE(table.dropIndicator().has_value());
+
+    struct Step {
+        const char* what;
+        int y;
+        bool accepted;
+        std::optional<DropTarget> mark;
+    };
+    const Step steps[] = {
+        {"still over row 5", 170, false, std::nullopt},
+        {"the gap above row 1", 32, true, DropTarget{1, DropTarget::Position::above}},
+        {"back over row 5", 165, false, std::nullopt},
+        {"the gap below row 2", 88, true, DropTarget{3, DropTarget::Position::above}},
+    };
+    for (const Step& step : steps) {
+        QDragMoveEvent move(QPoint(20, step.y), Qt::MoveAction, &tasks, Qt::LeftButton, {});
+        QApplication::sendEvent(table.viewport(), &move);
+        EXPECT_EQ(move.isAccepted(), step.accepted) << step.what;
+        EXPECT_EQ(table.dropIndicator(), step.mark) << step.what;
+    }
+    QDropEvent drop(QPointF(20, 88), Qt::MoveAction, &tasks, Qt::LeftButton, {});
+    QApplication::sendEvent(table.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(dropping.dropped, (std::vector<DropTarget>{{3, DropTarget::Position::above}}));
     EXPECT_FALSE(table.dropIndicator().has_value());
 }
 
