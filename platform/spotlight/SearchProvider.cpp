@@ -1,4 +1,5 @@
 #include "platform/spotlight/SearchProvider.h"
+#include "platform/files/SaveFiles.h"
 
 #include <QDBusMetaType>
 #include <QDir>
@@ -45,7 +46,7 @@ bool SearchProvider::writeDescription(const QString& folder)
         return false;
     QSaveFile file(QDir(folder).filePath(descriptionFileName));
     const QByteArray bytes = description();
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && SaveFiles::commit(file);
 }
 
 QStringList SearchProvider::GetInitialResultSet(const QStringList& terms)
