@@ -1,4 +1,5 @@
 #include "app/automation/BackdropPicture.h"
+
 #include "platform/files/SaveFiles.h"
 
 #include <QImageWriter>

@@ -1,4 +1,5 @@
 #include "core/media/CacheFiles.h"
+
 #include "platform/files/SaveFiles.h"
 
 #include <QCoro/QCoroFuture>

@@ -1,4 +1,5 @@
 #include "kit/drawing/Pictures.h"
+
 #include "platform/files/SaveFiles.h"
 
 #include <QApplication>

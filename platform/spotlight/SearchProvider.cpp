@@ -1,4 +1,5 @@
 #include "platform/spotlight/SearchProvider.h"
+
 #include "platform/files/SaveFiles.h"
 
 #include <QDBusMetaType>

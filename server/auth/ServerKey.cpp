@@ -1,8 +1,8 @@
 #include "server/auth/ServerKey.h"
 
+#include "platform/files/SaveFiles.h"
 #include "platform/random/SecureRandom.h"
 #include "server/store/OwnerOnly.h"
-#include "platform/files/SaveFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "server/handlers/AvatarRoutes.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/files/SaveFiles.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
 #include "server/api/ApiCall.h"
@@ -11,7 +12,6 @@
 #include "server/model/Avatars.h"
 #include "server/request/ApiFailure.h"
 #include "server/store/RecordStore.h"
-#include "platform/files/SaveFiles.h"
 
 #include <QDir>
 #include <QFile>

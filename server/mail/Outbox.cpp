@@ -1,7 +1,7 @@
 #include "server/mail/Outbox.h"
 
-#include "server/store/OwnerOnly.h"
 #include "platform/files/SaveFiles.h"
+#include "server/store/OwnerOnly.h"
 
 #include <QDir>
 #include <QSaveFile>
