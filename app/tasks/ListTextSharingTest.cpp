@@ -10,6 +10,7 @@
 #include "kit/desktop/AppPasteboard.h"
 #include "testing/app/TaskListFixture.h"
 #include "testing/desktop/RecordingWorkspace.h"
+#include "testing/files/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,9 +20,6 @@
 #include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace tf::testing {
 namespace {
@@ -120,31 +118,6 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-// While it lives, no write may make a file longer than `bytes`; a write that
-// tries fails (with the signal that would end the process ignored).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST(ListTextFile, ASaveReplacesTheFileWholeOrLeavesItAsItWas)
 {
     QTemporaryDir folder;
@@ -156,7 +129,7 @@ TEST(ListTextFile, ASaveReplacesTheFileWholeOrLeavesItAsItWas)
 
     const QString longer = QStringLiteral("Errands\n") + QString(8000, QLatin1Char('x'));
     {
-        FileSizeLimit limit(64);
+        tf::testing::FileSizeLimit limit(64);
         EXPECT_THROW(Sharing::save(path, longer), FileAccessError);
     }
     EXPECT_EQ(contents(path), QByteArray("Errands\n")) << "the failed save left the old file whole";
@@ -286,7 +259,7 @@ TEST_F(ShareListAsText, AFailedSaveSaysSoAndLeavesTheOldFile)
     ASSERT_NE(dialog, nullptr);
     prompter.answer(QStringLiteral("OK"));
     {
-        FileSizeLimit limit(2);
+        tf::testing::FileSizeLimit limit(2);
         emit dialog->fileSelected(path);
     }
     dialog->close();

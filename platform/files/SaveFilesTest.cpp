@@ -1,15 +1,13 @@
 #include "platform/files/SaveFiles.h"
 
+#include "testing/files/FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
-
-#include <csignal>
 
 namespace {
 
@@ -18,29 +16,6 @@ QByteArray contents(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// A file size limit stands in for a full disk: writes past it fail with
-// EFBIG while the rest of the test still writes freely once it is lifted.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &before_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = before_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit before_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST(SaveFiles, ASaveCutByAFullDiskLeavesTheOldFileAndSaysSo)
 {
@@ -56,7 +31,7 @@ TEST(SaveFiles, ASaveCutByAFullDiskLeavesTheOldFileAndSaysSo)
     const QByteArray fresh(3000, 'x');
     bool saved = true;
     {
-        FileSizeLimit limit(1024);
+        tf::testing::FileSizeLimit limit(1024);
         QSaveFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(fresh), fresh.size());
