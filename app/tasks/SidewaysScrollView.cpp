@@ -17,6 +17,12 @@ SidewaysScrollView::SidewaysScrollView(QWidget* parent) : QScrollArea(parent)
     viewport()->setAutoFillBackground(false);
 }
 
+void SidewaysScrollView::setStrip(QWidget* strip)
+{
+    setWidget(strip);
+    strip->setAutoFillBackground(false);
+}
+
 void SidewaysScrollView::wheelEvent(QWheelEvent* event)
 {
     const QPoint angle = event->angleDelta();

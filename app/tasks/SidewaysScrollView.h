@@ -13,6 +13,10 @@ class SidewaysScrollView : public QScrollArea {
 public:
     explicit SidewaysScrollView(QWidget* parent = nullptr);
 
+    // QScrollArea::setWidget makes the widget fill its background with the
+    // window colour; the strip stays see-through over the header instead.
+    void setStrip(QWidget* strip);
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
 };

@@ -101,7 +101,7 @@ void TaskListViewController::build()
     filterLayout->setSpacing(6);
     filterBar_->hide();
     filterScroll_ = new SidewaysScrollView(this);
-    filterScroll_->setWidget(filterBar_);
+    filterScroll_->setStrip(filterBar_);
     filterScroll_->hide();
 
     table_ = new TaskTableView(*model_, *deferred_, this);
