@@ -13,10 +13,12 @@
 //
 // Dropping: 200 lines of text dropped on the list, until the 200 new
 // to-dos are stored and the list has drawn them again, against the bare
-// engine calls that add the same 200 lines to the same store. A list holds
+// engine call that adds the same 200 lines to the same store as one batch,
+// as the drop does (so the ratio is what the window adds). A list holds
 // at most 10,000 to-dos, so 200 of the seeded ones go first through the
 // engine and each drop fills the list up again. "stall_ms" is the longest
-// the event loop did not turn.
+// the event loop did not turn, "store_changes" how often the window was
+// told of a change until it had drawn the drop.
 //
 //   build/release/bench/DragDropBench
 
@@ -451,9 +453,11 @@ void DropTextLines(benchmark::State& state)
     QMimeData data;
     data.setText(droppedText());
     double stallMs = 0;
+    int changes = 0;
     for (auto _ : state) {
         const std::size_t before = w.pane->drawnRows().size();
         const int painted = w.paints->count();
+        const int changesBefore = w.storeChanges;
         bench::LoopStall stall;
         stall.start();
         // Qt hands the drop only to the widget that took the drag's entry.
@@ -475,11 +479,14 @@ void DropTextLines(benchmark::State& state)
             break;
         }
         stallMs = std::max(stallMs, stall.stop());
+        changes = std::max(changes, w.storeChanges - changesBefore);
         state.PauseTiming();
         w.removeDropped();
         state.ResumeTiming();
     }
     state.counters["stall_ms"] = stallMs;
+    // How often the window was told of a store change until it drew the drop.
+    state.counters["store_changes"] = changes;
 }
 
 void BareAddLines(benchmark::State& state)
@@ -490,9 +497,7 @@ void BareAddLines(benchmark::State& state)
     SyncEngine& engine = w.model->engine();
     for (auto _ : state) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        for (const QString& line : lines) {
-            benchmark::DoNotOptimize(engine.addItem(line, w.big, now, QuickAdd::Dates::tapped(), false, std::nullopt));
-        }
+        benchmark::DoNotOptimize(engine.addItems(lines, w.big, now, QuickAdd::Dates::tapped(), false, std::nullopt));
         state.PauseTiming();
         w.removeDropped();
         state.ResumeTiming();

@@ -260,6 +260,12 @@ public:
     // star or assignee. Returns at once; failures go through perform.
     void addItem(const QString& text, const QuickAdd::Dates& dates, bool starred,
         const std::optional<QString>& assigneeID);
+    // The same for the lines of one drop, blank ones left out: one action
+    // whose first failure ends it. A list stores them all in one write,
+    // run beside the event loop; the inbox takes them one by one, the
+    // window turning between slices.
+    void addItems(const QStringList& lines, const QuickAdd::Dates& dates, bool starred,
+        const std::optional<QString>& assigneeID);
 
     // Joining through an invite link (AppModelJoin.cpp): the engine joins;
     // then a list is selected, a folder's first stored list. A failure is
@@ -297,6 +303,15 @@ signals:
     void editTaskTitle();
 
 private:
+    // Where added items go: the target list, whether it is the list shown
+    // (readable), else the smart list shown, if any.
+    struct AddPlace {
+        QString listID;
+        bool listShown = false;
+        std::optional<SmartList> smart;
+    };
+    std::optional<AddPlace> addPlace() const;
+
     void setUpPrimary();
     void makeSelection();
     void tellWindowChange();

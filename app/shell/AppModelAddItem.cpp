@@ -1,13 +1,18 @@
 #include "app/shell/AppModel.h"
 
+#include "app/shell/SlicedLoop.h"
+
 #include "core/media/LinkPreviews.h"
 #include "core/media/LinkTitles.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/MentionStore.h"
 #include "core/store/Store.h"
+#include "core/sync/ItemBatch.h"
 #include "core/sync/SyncEngine.h"
 
+#include <QCoro/QCoroFuture>
 #include <QTimeZone>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tf::app {
 namespace {
@@ -99,6 +104,15 @@ void finishToDo(SyncEngine& engine, const QString& taskID, const ToDoPlan& plan)
     }
 }
 
+void addToDo(SyncEngine& engine, const QString& listID, const ToDoPlan& plan)
+{
+    TaskEdits::NewTask facts;
+    facts.starred = plan.starred;
+    facts.dueDate = plan.dueDate;
+    const TaskRecord task = engine.tasks().createTask(listID, plan.title, facts);
+    finishToDo(engine, task.id, plan);
+}
+
 QCoro::Task<void> titleFromPage(std::weak_ptr<SyncEngine> weak, QString taskID)
 {
     const std::shared_ptr<SyncEngine> engine = weak.lock();
@@ -111,44 +125,87 @@ QCoro::Task<void> titleFromPage(std::weak_ptr<SyncEngine> weak, QString taskID)
 
 } // namespace
 
+std::optional<AppModel::AddPlace> AppModel::addPlace() const
+{
+    const std::optional<QString> target = targetListID();
+    if (!target) {
+        return std::nullopt;
+    }
+    const std::optional<Selection>& shown = selection();
+    AddPlace place{*target, false, std::nullopt};
+    if (shown && shown->kind() == Selection::Case::list) {
+        try {
+            place.listShown = store_->fetch<ListRecord>(*target).has_value();
+        } catch (const std::exception&) {
+            place.listShown = false;
+        }
+    } else if (shown && shown->kind() == Selection::Case::smart) {
+        place.smart = shown->smartList();
+    }
+    return place;
+}
+
 void AppModel::addItem(const QString& text, const QuickAdd::Dates& dates, bool starred,
     const std::optional<QString>& assigneeID)
 {
     if (text.trimmed().isEmpty()) {
         return;
     }
-    const std::optional<QString> target = targetListID();
-    if (!target) {
+    const std::optional<AddPlace> place = addPlace();
+    if (!place) {
         return;
     }
     const QDateTime now = clock().now();
-    const std::optional<Selection>& shown = selection();
-    const bool listShown = shown && shown->kind() == Selection::Case::list;
-    bool readable = false;
-    if (listShown) {
-        try {
-            readable = store_->fetch<ListRecord>(*target).has_value();
-        } catch (const std::exception&) {
-            readable = false;
-        }
-    }
-    if (readable) {
-        perform([text, listID = *target, now, dates, starred, assigneeID](SyncEngine& engine) -> QCoro::Task<void> {
+    if (place->listShown) {
+        perform([text, listID = place->listID, now, dates, starred, assigneeID](SyncEngine& engine) -> QCoro::Task<void> {
             const TaskRecord item = engine.addItem(text, listID, now, dates, starred, assigneeID);
             static_cast<void>(titleFromPage(engine.weak_from_this(), item.id));
             co_return;
         });
         return;
     }
-    const std::optional<SmartList> smart = shown && shown->kind() == Selection::Case::smart ? shown->smartList() : std::nullopt;
-    const ToDoPlan plan = planToDo(*store_, text, dates, starred, assigneeID, *target, smart, now);
-    perform([plan, listID = *target](SyncEngine& engine) -> QCoro::Task<void> {
-        TaskEdits::NewTask facts;
-        facts.starred = plan.starred;
-        facts.dueDate = plan.dueDate;
-        const TaskRecord task = engine.tasks().createTask(listID, plan.title, facts);
-        finishToDo(engine, task.id, plan);
+    const ToDoPlan plan = planToDo(*store_, text, dates, starred, assigneeID, place->listID, place->smart, now);
+    perform([plan, listID = place->listID](SyncEngine& engine) -> QCoro::Task<void> {
+        addToDo(engine, listID, plan);
         co_return;
+    });
+}
+
+void AppModel::addItems(const QStringList& lines, const QuickAdd::Dates& dates, bool starred,
+    const std::optional<QString>& assigneeID)
+{
+    QStringList texts;
+    for (const QString& line : lines) {
+        if (!line.trimmed().isEmpty()) {
+            texts.append(line);
+        }
+    }
+    const std::optional<AddPlace> place = addPlace();
+    if (texts.isEmpty() || !place) {
+        return;
+    }
+    const QDateTime now = clock().now();
+    if (place->listShown) {
+        perform([texts, listID = place->listID, now, dates, starred, assigneeID](SyncEngine& engine) -> QCoro::Task<void> {
+            const auto batch = std::make_shared<ItemBatch>(ItemBatch::read(engine, texts, listID, now, dates, starred, assigneeID));
+            // The one write of the rows runs beside the event loop, which
+            // turns meanwhile; the store tells its change on this thread.
+            QFuture<void> writing = QtConcurrent::run([batch] { batch->writeRows(); });
+            co_await writing;
+            for (const TaskRecord& item : batch->finish(engine)) {
+                static_cast<void>(titleFromPage(engine.weak_from_this(), item.id));
+            }
+        });
+        return;
+    }
+    // Each to-do of the inbox is its own add, and the window turns between
+    // slices of them.
+    perform([texts, place = *place, now, dates, starred, assigneeID](SyncEngine& engine) -> QCoro::Task<void> {
+        QCoro::Task<void> adding = inSlices(texts, [&engine, place, now, dates, starred, assigneeID](const QString& text) {
+            addToDo(engine, place.listID,
+                planToDo(engine.store(), text, dates, starred, assigneeID, place.listID, place.smart, now));
+        });
+        co_await std::move(adding);
     });
 }
 

@@ -183,11 +183,8 @@ bool TaskActions::dropItems(const QMimeData& data)
     if (lines.isEmpty()) {
         return false;
     }
-    // One alert for the whole drop, however many lines fail.
-    const std::shared_ptr<AppModel::AlertBatch> batch = model().openAlertBatch();
-    for (const QString& line : lines) {
-        model().addItem(line, QuickAdd::Dates::tapped(), false, std::nullopt);
-    }
+    // One action for the whole drop: one write, one redraw, at most one alert.
+    model().addItems(lines, QuickAdd::Dates::tapped(), false, std::nullopt);
     playPop();
     return true;
 }

@@ -324,6 +324,26 @@ TEST_F(TaskDropContentServer, DroppedTextBecomesAtMostTwoHundredToDos)
         first200.append(QStringLiteral("Line %1").arg(i + 1, 3, 10, QLatin1Char('0')));
     }
     run({"250 lines", [&](QMimeData& m) { m.setText(lines.join(QLatin1Char('\n'))); }, true, first200});
+
+    // The server holds the keys the drop gave, each line above the one
+    // before it as when added one by one.
+    std::vector<std::pair<QString, QString>> onServer;
+    for (const auto& [id, task] : serverTasks(errands)) {
+        onServer.emplace_back(st::textAt(task, "position"), st::textAt(task, "title"));
+    }
+    std::sort(onServer.begin(), onServer.end());
+    QStringList serverOrder;
+    for (const auto& [position, title] : onServer) {
+        serverOrder.append(title);
+    }
+    QStringList reversed(first200.rbegin(), first200.rend());
+    EXPECT_EQ(serverOrder, reversed);
+    std::vector<std::pair<QString, QString>> local;
+    for (const TaskRecord& task : anns->store().tasks(errands)) {
+        local.emplace_back(task.position, task.title);
+    }
+    std::sort(local.begin(), local.end());
+    EXPECT_EQ(local, onServer);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/store/Store.h"
 #include "testing/app/TaskActionsFixture.h"
+#include "testing/store/TableRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +97,7 @@ TEST_F(TaskDrop, TextBecomesToDosAndFilesWinOverText)
     QMimeData text;
     text.setText(QStringLiteral("Milk\n\n  Bread  \n"));
     EXPECT_TRUE(actions().dropItems(text));
-    drainEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titles(groceries).size() == 2; }, 20000));
     EXPECT_EQ(titles(groceries), (QStringList{"Bread", "Milk"}));
 
     QDir(root.path()).mkdir(QStringLiteral("folder"));
@@ -116,6 +117,65 @@ TEST_F(TaskDrop, TextBecomesToDosAndFilesWinOverText)
     QMimeData blank;
     blank.setText(QStringLiteral(" \n "));
     EXPECT_FALSE(actions().dropItems(blank));
+}
+
+// The lines of one drop are one action: one write that the window redraws
+// once, the lines in the order adding them one after another gives (each
+// new one at the top), and at the first line that fails one alert, the
+// lines before it kept and nothing of it or after it stored.
+TEST_F(TaskDrop, DroppedLinesAreOneActionThatStopsAtTheFirstFailure)
+{
+    struct Case {
+        const char* name;
+        Selection shown;
+        QString into;
+        std::optional<QString> failing;
+        QStringList order;
+        bool starred;
+        std::size_t alerts;
+    };
+    const QString pantry = list(QStringLiteral("Pantry"));
+    const QString cellar = list(QStringLiteral("Cellar"));
+    const Case cases[] = {
+        {"a list", Selection::list(pantry), pantry, std::nullopt, {"Eggs", "Bread", "Milk"}, false, 0},
+        {"a smart list, into the inbox", Selection::smart(SmartList::Starred), inbox, std::nullopt,
+            {"Eggs", "Bread", "Milk"}, true, 0},
+        // Last: the failing writes stay.
+        {"a write failing midway", Selection::list(cellar), cellar, QStringLiteral("Bread"), {"Milk"}, false, 1},
+    };
+    prompter.answer(QStringLiteral("OK"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.shown);
+        if (c.failing) {
+            failWritesWhere(model->store(), QStringLiteral("INSERT"), QStringLiteral("tasks"), QStringLiteral("title"),
+                *c.failing, QStringLiteral("disk full"));
+        }
+        const std::size_t alertsBefore = prompter.asked().size();
+        int changes = 0;
+        QObject counting;
+        QObject::connect(model.get(), &app::AppModel::storeDidChange, &counting, [&changes] { ++changes; });
+        QMimeData text;
+        text.setText(QStringLiteral("Milk\nBread\nEggs"));
+        EXPECT_TRUE(actions().dropItems(text));
+        // The rows are written beside the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return model->store().tasks(c.into).size() == static_cast<std::size_t>(c.order.size())
+                && prompter.asked().size() - alertsBefore == c.alerts;
+        }, 20000));
+        drainEvents();
+
+        QStringList order;
+        for (const TaskRecord& t : model->store().sortedTasks(c.into)) {
+            order.append(t.title);
+            EXPECT_EQ(t.starred, c.starred) << t.title.toStdString();
+        }
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(prompter.asked().size() - alertsBefore, c.alerts);
+        if (!c.failing) {
+            EXPECT_EQ(changes, 1) << "one redraw for the whole drop";
+        }
+    }
 }
 
 TEST_F(TaskDrop, MailMessagesComeInAsEmailItems)

@@ -403,6 +403,13 @@ void v31KeyedSearch(Handle& h)
     h.execute(QStringLiteral("INSERT INTO search_entries (kind, row_id, entry) SELECT kind, row_id, rowid FROM search"));
 }
 
+// The order of one list: its first and last keys are a lookup instead of a
+// scan of the list, and the list's rows come in their order without a sort.
+void v32TaskOrderIndex(Handle& h)
+{
+    h.execute(QStringLiteral("CREATE INDEX tasks_on_list_id_position ON tasks (list_id, position, id)"));
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -439,6 +446,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v29 read indexes"), v29ReadIndexes);
     m.add(QStringLiteral("v30 covering read indexes"), v30CoveringReadIndexes);
     m.add(QStringLiteral("v31 keyed search"), v31KeyedSearch);
+    m.add(QStringLiteral("v32 task order index"), v32TaskOrderIndex);
     return m;
 }
 

@@ -215,5 +215,40 @@ TEST_F(StoreQueryPlan, EachReadTakesTheIndexItWasWrittenFor)
     }
 }
 
+// Adding a to-do reads its list's first and last keys and open to-dos, and
+// the list pane reads the list's rows, all in the list's order: each through
+// the index of that order, with no sort of its own.
+TEST_F(StoreQueryPlan, TheAddAndTheListReadGoThroughTheListsOrder)
+{
+    const QString listID = QStringLiteral("list-1");
+    store.read([&](sql::Handle& h) {
+        Store::firstTaskPosition(listID, h);
+        Store::lastTaskPosition(listID, h);
+        Store::openTaskOrder(listID, h);
+    });
+    store.tasks(listID);
+
+    const IntendedPlan reads[] = {
+        {"first key", {"SELECT MIN(position) FROM tasks"},
+            "SEARCH tasks USING COVERING INDEX tasks_on_list_id_position (list_id=?)"},
+        {"last key", {"SELECT MAX(position) FROM tasks"},
+            "SEARCH tasks USING COVERING INDEX tasks_on_list_id_position (list_id=?)"},
+        {"open to-dos", {"SELECT id, position, starred FROM tasks", "ORDER BY position, id"},
+            "SEARCH tasks USING INDEX tasks_on_list_id_position (list_id=?)"},
+        {"the list's rows", {"SELECT * FROM tasks WHERE list_id = ? ORDER BY position, id"},
+            "SEARCH tasks USING INDEX tasks_on_list_id_position (list_id=?)"},
+    };
+    const std::map<QString, QStringList> plans = preparedPlans();
+    for (const IntendedPlan& intended : reads) {
+        SCOPED_TRACE(intended.read);
+        const auto found = std::find_if(plans.begin(), plans.end(),
+            [&](const auto& plan) { return holdsAll(plan.first, intended.statementHolds); });
+        ASSERT_NE(found, plans.end());
+        const QStringList& lines = found->second;
+        EXPECT_EQ(lines, QStringList{QString::fromLatin1(intended.planLine)})
+            << "plan: " << lines.join(QStringLiteral("\n      ")).toStdString();
+    }
+}
+
 } // namespace
 } // namespace tf::testing

@@ -7,6 +7,7 @@
 #include "platform/clock/Clock.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 #include <algorithm>
 
@@ -105,6 +106,21 @@ std::size_t leadingStarred(const std::vector<TaskRecord>& tasks)
 {
     const auto end = std::find_if(tasks.begin(), tasks.end(), [](const TaskRecord& t) { return !t.starred; });
     return static_cast<std::size_t>(end - tasks.begin());
+}
+
+// Just after the last of the leading starred open to-dos, completed ones
+// between them passed over; 0 when there is none.
+std::size_t afterLeadingStarred(const std::vector<TaskRecord>& shown)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].completed)
+            continue;
+        if (!shown[i].starred)
+            break;
+        at = i + 1;
+    }
+    return at;
 }
 
 // Top, or just after the last of the first `count` to-dos.
@@ -298,6 +314,26 @@ void OrderEdits::placeNewTaskAfterStarred(const TaskRecord& task)
         return;
     const std::vector<TaskRecord> others = withoutTask(openShown(*context_.store, task.listID), task.id);
     reorderTaskPrivately(task.id, afterFirst(task.starred ? 0 : leadingStarred(others), others));
+}
+
+void OrderEdits::placeNewTasksAfterStarred(const std::vector<TaskRecord>& added)
+{
+    if (added.empty() || !isHandSorted(*context_.store, added.front().listID))
+        return;
+    const QString& listID = added.front().listID;
+    QSet<QString> addedIDs;
+    for (const TaskRecord& task : added)
+        addedIDs.insert(task.id);
+    std::vector<TaskRecord> shown = context_.store->sortedTasks(listID);
+    std::erase_if(shown, [&](const TaskRecord& task) { return addedIDs.contains(task.id); });
+    for (const TaskRecord& task : added) {
+        const std::size_t at = task.starred ? 0 : afterLeadingStarred(shown);
+        shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(at), task);
+    }
+    QStringList order;
+    for (const TaskRecord& task : shown)
+        order.append(task.id);
+    writeListPreference(listID, manualSort, order);
 }
 
 } // namespace tf

@@ -59,6 +59,9 @@ public:
     // The same rule in the user's hand-sorted order (other sorts: nothing).
     void reorderAfterStarChange(const TaskRecord& task, bool starred);
     void placeNewTaskAfterStarred(const TaskRecord& task);
+    // The same for new to-dos of one list added one after another, each
+    // placed as if the later ones were not there yet; one write.
+    void placeNewTasksAfterStarred(const std::vector<TaskRecord>& added);
 
 private:
     EditContext context_;

@@ -528,6 +528,15 @@ public:
     // line mentions. The item as stored after the last step.
     TaskRecord addItem(const QString& text, const QString& listID, const QDateTime& now, const QuickAdd::Dates& dates,
                        bool starred, const std::optional<QString>& assigneeID);
+    // The same for several lines at once, in line order, each placed and
+    // queued as its own add would be, but the rows of all in one write and
+    // the list's room and order read once. The first line that fails (the
+    // full list's among them) ends the run: nothing of it stays, the lines
+    // before it are stored (in a write of their own) and finished, and its
+    // error is thrown after them.
+    std::vector<TaskRecord> addItems(const QStringList& lines, const QString& listID, const QDateTime& now,
+                                     const QuickAdd::Dates& dates, bool starred,
+                                     const std::optional<QString>& assigneeID);
     // A file item titled by the file's name, its bytes going up with the next push.
     TaskRecord addFileItem(const QString& listID, const QString& path, const QString& contentType);
     // Any kind but to-do reopens the item; its title, address, page and files stay.

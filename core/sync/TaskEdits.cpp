@@ -3,7 +3,7 @@
 #include "core/model/rules/TaskTitle.h"
 #include "core/model/values/EngineError.h"
 #include "core/model/values/FractionalIndex.h"
-#include "core/store/StarPlacement.h"
+#include "core/store/NewTaskPositions.h"
 #include "core/store/Store.h"
 #include "core/sync/OrderEdits.h"
 #include "platform/clock/Clock.h"
@@ -11,17 +11,6 @@
 #include <QCoreApplication>
 
 namespace tf {
-
-namespace {
-
-// Just below the leading starred open to-dos, or above everything when starred.
-QString topPosition(const QString& listID, bool starred, sql::Handle& h)
-{
-    const std::optional<QString> first = Store::firstTaskPosition(listID, h);
-    return StarPlacement::newAtTop(starred, Store::openTaskOrder(listID, h), first);
-}
-
-} // namespace
 
 ListRecord TaskEdits::createList(const QString& title, const std::optional<QString>& privateFolderID,
                                  const std::optional<QString>& sharedFolderID)
@@ -78,8 +67,12 @@ TaskRecord TaskEdits::createTaskImpl(const QString& listID, const QString& title
     if (!Store::find<ListRecord>(listID, h))
         throw EngineError::notFound(listID);
     context_.limits.ensureListRoom(Store::taskCount(listID, h));
-    const QString position = atTop ? topPosition(listID, options.starred, h)
-                                   : FractionalIndex::keyAfter(Store::lastTaskPosition(listID, h));
+    return createTaskAt(listID, title, options, NewTaskPositions(listID, atTop, h).next(options.starred), h);
+}
+
+TaskRecord TaskEdits::createTaskAt(const QString& listID, const QString& title, const NewTask& options,
+                                   const QString& position, sql::Handle& h) const
+{
     const TaskRecord task(options.id.value_or(context_.newID()), 0, listID, TaskTitle::fit(title), position,
                           options.starred, options.dueDate, std::nullopt, std::nullopt, false, std::nullopt,
                           std::nullopt, std::nullopt, std::nullopt, context_.userID);

@@ -42,6 +42,10 @@ public:
     // The write of a new to-do with its final `atTop`, inside the caller's write.
     TaskRecord createTaskImpl(const QString& listID, const QString& title, const NewTask& options, bool atTop,
                               sql::Handle& h) const;
+    // The same at the key the caller worked out; the list and its room are
+    // the caller's to check.
+    TaskRecord createTaskAt(const QString& listID, const QString& title, const NewTask& options,
+                            const QString& position, sql::Handle& h) const;
     // `change` runs twice (on a copy first, then on the stored row), so it
     // must be free of side effects.
     void updateTask(const QString& taskID, const std::function<void(TaskRecord&)>& change);

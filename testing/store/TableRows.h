@@ -150,6 +150,17 @@ inline void failWrites(Store& store, const QString& event, const QString& table,
                       .arg(event, table, when, message));
     });
 }
+// Inserts or updates (`event`) of the rows whose new `column` holds `value`
+// fail with the message: a write that breaks midway through a batch.
+inline void failWritesWhere(Store& store, const QString& event, const QString& table, const QString& column,
+                            const QString& value, const QString& message)
+{
+    store.write([&](sql::Handle& h) {
+        h.execute(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %1 ON %2 WHEN NEW.%3 = '%4' "
+                                 "BEGIN SELECT RAISE(ABORT, '%5'); END")
+                      .arg(event, table, column, value, message));
+    });
+}
 inline void failInserts(Store& store, const QString& table, const QString& message)
 {
     failWrites(store, QStringLiteral("INSERT"), table, message, std::nullopt);
