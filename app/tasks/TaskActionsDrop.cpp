@@ -183,9 +183,11 @@ bool TaskActions::dropItems(const QMimeData& data)
     if (lines.isEmpty()) {
         return false;
     }
+    // The sound reads the store: first, so that it never waits for the
+    // drop's write, which runs beside the event loop.
+    playPop();
     // One action for the whole drop: one write, one redraw, at most one alert.
     model().addItems(lines, QuickAdd::Dates::tapped(), false, std::nullopt);
-    playPop();
     return true;
 }
 
