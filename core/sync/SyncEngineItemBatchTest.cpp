@@ -25,10 +25,10 @@ using testing::kBob;
 using testing::kMe;
 using testing::qs;
 
-const QString kList = QStringLiteral("l1");
-const QDateTime kNow = QDateTime::fromString(QStringLiteral("2026-03-05T10:00:00Z"), Qt::ISODate);
+const QString kDropList = QStringLiteral("l1");
+const QDateTime kDropNow = QDateTime::fromString(QStringLiteral("2026-03-05T10:00:00Z"), Qt::ISODate);
 
-struct Seeded {
+struct SeededToDo {
     const char* title;
     const char* position;
     bool starred = false;
@@ -36,25 +36,25 @@ struct Seeded {
 };
 
 // One engine over its own store, seeded alike for each side of a comparison.
-struct World {
-    World(const Limits& limits, const std::vector<Seeded>& seeded, const QString& position, bool handSorted)
+struct DropWorld {
+    DropWorld(const Limits& limits, const std::vector<SeededToDo>& seeded, const QString& position, bool handSorted)
     {
         engine = SyncEngine::create(store, server, kMe, clock, limits);
         store->write([&](Handle& h) {
-            RowCoding::insert(h, testing::makeList(kList));
+            RowCoding::insert(h, testing::makeList(kDropList));
             UserRecord bob = testing::makeUser(kBob);
             bob.name = qs("Bob");
             RowCoding::insert(h, testing::makeUser(kMe));
             RowCoding::insert(h, bob);
-            RowCoding::insert(h, testing::makeMembership(qs("m-me"), kMe, kList));
-            RowCoding::insert(h, testing::makeMembership(qs("m-bob"), kBob, kList));
+            RowCoding::insert(h, testing::makeMembership(qs("m-me"), kMe, kDropList));
+            RowCoding::insert(h, testing::makeMembership(qs("m-bob"), kBob, kDropList));
             SettingRecord setting = testing::makeSetting(qs("s-position"), kMe);
             setting.key = qs("new_todo_position");
             setting.value = position;
             RowCoding::insert(h, setting);
             QStringList order;
-            for (const Seeded& s : seeded) {
-                TaskRecord task = testing::makeTask(qs("seed-") + qs(s.title), kList);
+            for (const SeededToDo& s : seeded) {
+                TaskRecord task = testing::makeTask(qs("seed-") + qs(s.title), kDropList);
                 task.title = qs(s.title);
                 task.position = qs(s.position);
                 task.starred = s.starred;
@@ -67,7 +67,7 @@ struct World {
                 preference.id = qs("pref");
                 preference.revision = 5;
                 preference.userID = kMe;
-                preference.listID = kList;
+                preference.listID = kDropList;
                 preference.sort = qs("manual");
                 // Against the keys, so that the order shown is the user's own.
                 preference.manualOrder = order;
@@ -83,9 +83,9 @@ struct World {
     {
         std::map<QString, QString> titles;
         QStringList out;
-        for (const TaskRecord& t : store->tasks(kList))
+        for (const TaskRecord& t : store->tasks(kDropList))
             titles[t.id] = t.title;
-        std::vector<TaskRecord> tasks = store->tasks(kList);
+        std::vector<TaskRecord> tasks = store->tasks(kDropList);
         std::sort(tasks.begin(), tasks.end(), [](const TaskRecord& a, const TaskRecord& b) {
             return std::tie(a.position, a.id) < std::tie(b.position, b.id);
         });
@@ -105,7 +105,7 @@ struct World {
                 row += qs(" at ") + reminder->remindAt;
             out.append(row);
         }
-        if (const std::optional<ListPreferenceRecord> preference = store->preference(kList)) {
+        if (const std::optional<ListPreferenceRecord> preference = store->preference(kDropList)) {
             QStringList order;
             for (const QString& id : preference->manualOrder)
                 order.append(titles.count(id) ? titles[id] : id);
@@ -135,7 +135,7 @@ protected:
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };
 
-const std::vector<Seeded> mixedList = {
+const std::vector<SeededToDo> seededMixedList = {
     {"Starred one", "a1", true}, {"Done long ago", "a0V", false, true}, {"Starred two", "a2", true},
     {"Done lately", "a3", false, true}, {"Plain", "a4"}, {"Last", "a5"},
 };
@@ -147,7 +147,7 @@ TEST_F(SyncEngineItemBatch, ABatchStoresWhatTheSameAddsOneByOneStore)
 {
     struct Case {
         const char* name;
-        std::vector<Seeded> seeded;
+        std::vector<SeededToDo> seeded;
         const char* position;
         bool handSorted;
         QuickAdd::Dates dates;
@@ -161,25 +161,25 @@ TEST_F(SyncEngineItemBatch, ABatchStoresWhatTheSameAddsOneByOneStore)
     const std::vector<Case> cases = {
         {"an empty list, at the top", {}, "top", false, QuickAdd::Dates::tapped(), plain, 1},
         {"an empty list, at the bottom", {}, "bottom", false, QuickAdd::Dates::tapped(), plain, 1},
-        {"open, starred and completed, at the top", mixedList, "top", false, QuickAdd::Dates::tapped(), mixed, 2},
-        {"open, starred and completed, at the bottom", mixedList, "bottom", false, QuickAdd::Dates::tapped(), mixed,
+        {"open, starred and completed, at the top", seededMixedList, "top", false, QuickAdd::Dates::tapped(), mixed, 2},
+        {"open, starred and completed, at the bottom", seededMixedList, "bottom", false, QuickAdd::Dates::tapped(), mixed,
          2},
-        {"dates, repeats and reminders read", mixedList, "top", false, QuickAdd::Dates::read(), mixed, 3},
-        {"a hand-sorted list", mixedList, "top", true, QuickAdd::Dates::tapped(), mixed, 3},
-        {"a hand-sorted list, at the bottom", mixedList, "bottom", true, QuickAdd::Dates::tapped(), plain, 1},
+        {"dates, repeats and reminders read", seededMixedList, "top", false, QuickAdd::Dates::read(), mixed, 3},
+        {"a hand-sorted list", seededMixedList, "top", true, QuickAdd::Dates::tapped(), mixed, 3},
+        {"a hand-sorted list, at the bottom", seededMixedList, "bottom", true, QuickAdd::Dates::tapped(), plain, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        World single(Limits(), c.seeded, qs(c.position), c.handSorted);
+        DropWorld single(Limits(), c.seeded, qs(c.position), c.handSorted);
         for (const QString& line : c.lines)
-            single.engine->addItem(line, kList, kNow, c.dates, false, std::nullopt);
+            single.engine->addItem(line, kDropList, kDropNow, c.dates, false, std::nullopt);
 
-        World batch(Limits(), c.seeded, qs(c.position), c.handSorted);
+        DropWorld batch(Limits(), c.seeded, qs(c.position), c.handSorted);
         int commits = 0;
         std::vector<TaskRecord> added;
         {
             const StoreObserver observer = batch.store->observe([&] { ++commits; });
-            added = batch.engine->addItems(c.lines, kList, kNow, c.dates, false, std::nullopt);
+            added = batch.engine->addItems(c.lines, kDropList, kDropNow, c.dates, false, std::nullopt);
         }
         EXPECT_EQ(batch.state(), single.state());
         EXPECT_EQ(commits, c.commits);
@@ -196,7 +196,7 @@ TEST_F(SyncEngineItemBatch, TheFirstFailingLineEndsTheBatchWithTheLinesBeforeItS
 {
     const QStringList lines = {qs("Milk"), qs("Paint the fence @Bob"), qs("Bread"), qs("Eggs"), qs("Butter")};
     Limits small;
-    small.tasksPerList = static_cast<std::int64_t>(mixedList.size()) + 3;
+    small.tasksPerList = static_cast<std::int64_t>(seededMixedList.size()) + 3;
 
     struct Case {
         const char* name;
@@ -213,17 +213,17 @@ TEST_F(SyncEngineItemBatch, TheFirstFailingLineEndsTheBatchWithTheLinesBeforeItS
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        World single(c.limits, mixedList, qs("top"), false);
+        DropWorld single(c.limits, seededMixedList, qs("top"), false);
         for (const QString& line : lines.mid(0, c.kept))
-            single.engine->addItem(line, kList, kNow, QuickAdd::Dates::tapped(), false, std::nullopt);
+            single.engine->addItem(line, kDropList, kDropNow, QuickAdd::Dates::tapped(), false, std::nullopt);
 
-        World batch(c.limits, mixedList, qs("top"), false);
+        DropWorld batch(c.limits, seededMixedList, qs("top"), false);
         if (c.failing) {
             testing::failWritesWhere(*batch.store, qs("UPDATE"), qs("tasks"), qs("title"), *c.failing, qs("disk full"));
         }
         QString thrown;
         try {
-            batch.engine->addItems(lines, kList, kNow, QuickAdd::Dates::tapped(), false, std::nullopt);
+            batch.engine->addItems(lines, kDropList, kDropNow, QuickAdd::Dates::tapped(), false, std::nullopt);
         } catch (const std::exception& e) {
             thrown = QString::fromUtf8(e.what());
         }
@@ -231,14 +231,14 @@ TEST_F(SyncEngineItemBatch, TheFirstFailingLineEndsTheBatchWithTheLinesBeforeItS
         EXPECT_EQ(batch.state(), single.state());
     }
     // Past the limit, the one-by-one adds stop where the batch stops.
-    World single(small, mixedList, qs("top"), false);
+    DropWorld single(small, seededMixedList, qs("top"), false);
     for (const QString& line : lines) {
         try {
-            single.engine->addItem(line, kList, kNow, QuickAdd::Dates::tapped(), false, std::nullopt);
+            single.engine->addItem(line, kDropList, kDropNow, QuickAdd::Dates::tapped(), false, std::nullopt);
         } catch (const EngineError&) {
         }
     }
-    EXPECT_EQ(single.store->tasks(kList).size(), mixedList.size() + 3);
+    EXPECT_EQ(single.store->tasks(kDropList).size(), seededMixedList.size() + 3);
 }
 
 } // namespace
