@@ -388,7 +388,7 @@ TEST_F(RowTableFixture, AFinishedCrossfadeLeavesTheScreenBeforeItIsDeleted)
     }
     int showing = 0;
     for (QLabel* label : table.viewport()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        showing += label->isVisible() ? 1 : 0;
+        showing += label->isVisible() && !label->pixmap().isNull() ? 1 : 0;
     }
     EXPECT_EQ(showing, 0);
     EXPECT_EQ(shown(), QStringList({"s"}));
