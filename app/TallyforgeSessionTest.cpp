@@ -1,3 +1,4 @@
+#include "testing/app/ForeignDefaults.h"
 #include "testing/keychain/PrivateSecretService.h"
 #include "testing/server/ServerHarness.h"
 #include "testing/server/SyncTestClient.h"
@@ -5,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,12 +63,11 @@ protected:
         return program;
     }
 
+    // The user defaults the running program writes.
+    tf::testing::ForeignDefaults defaults{folder.filePath(QStringLiteral("config/Tallyforge.conf"))};
+
     // The place the running program last showed, as its user defaults keep it.
-    QString lastSelection() const
-    {
-        const QSettings defaults(folder.filePath(QStringLiteral("config/Tallyforge.conf")), QSettings::IniFormat);
-        return defaults.value(QStringLiteral("lastSelection")).toString();
-    }
+    QString lastSelection() { return defaults.value(QStringLiteral("lastSelection")).toString(); }
 
     bool signedIn() const { return QFile::exists(QDir(folder.filePath(QStringLiteral("home"))).filePath(QStringLiteral("account.json"))); }
 

@@ -14,7 +14,9 @@
 // strike, and the end of the delay until the completion is stored and the
 // list drawn again; against the bare completion written to a store and
 // committed. The counters give the slowest click, frame of the motion and
-// commit (and the median commit); each should stay inside 16 ms.
+// commit (and the median commit); each should stay inside 16 ms. The
+// anchor counts its slowest and median commit too: a slow commit of both
+// at once is the disk's sync, which every write of the user's waits for.
 //
 //   build/release/bench/TaskListBench
 
@@ -32,6 +34,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
+#include "kit/tables/RowTable.h"
 
 #include <QApplication>
 #include <QListView>
@@ -56,9 +59,12 @@ constexpr int todos = 10000;
 constexpr int slice = 150;
 constexpr int sliceStep = 66;
 
+// One turn of the event loop, as the program's own runs it: with the
+// deletions it defers, which processEvents alone leaves waiting.
 void spin()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString titleOf(int i, int version)
@@ -216,6 +222,18 @@ struct TickPath {
     double worstCommitMs = 0;
     std::vector<double> commits;
 
+    TickPath() { settle(); }
+
+    // The list's cross-fades run on the hand-driven clock: they end before
+    // the next tick, as they would on the screen, where a person ticks a
+    // settled list. A fade still running repaints the whole table in every
+    // frame of the tick.
+    void settle()
+    {
+        clock.advance(kit::RowTable::crossfadeDuration);
+        spin();
+    }
+
     app::TaskCell& firstCell() const
     {
         return *qobject_cast<app::TaskRowView*>(pane.pane->table()->widgetForRow(0))->cell();
@@ -262,6 +280,7 @@ struct TickPath {
         pane.model->engine().tasks().completeTask(id, false);
         waitForStore(reopened);
         spin();
+        settle();
         state.ResumeTiming();
     }
 };
@@ -270,10 +289,14 @@ struct TickPath {
 // committed, on a store of the same size.
 struct BareCompletion {
     Pane pane;
+    std::vector<double> commits;
 
     void complete(benchmark::State& state)
     {
+        QElapsedTimer timer;
+        timer.start();
         pane.model->engine().tasks().completeTask(pane.changing.id, true);
+        commits.push_back(timer.nsecsElapsed() / 1e6);
         state.PauseTiming();
         pane.model->engine().tasks().completeTask(pane.changing.id, false);
         spin();
@@ -364,6 +387,15 @@ void PlainScroll(benchmark::State& state)
     }
 }
 
+// The slowest of the commits follows the machine's load and its disk; the
+// median shows the step itself.
+void countCommits(benchmark::State& state, std::vector<double> commits)
+{
+    std::sort(commits.begin(), commits.end());
+    state.counters["commit_ms"] = commits.empty() ? 0 : commits.back();
+    state.counters["commit_median_ms"] = commits.empty() ? 0 : commits[commits.size() / 2];
+}
+
 void PaneTick(benchmark::State& state)
 {
     TickPath p;
@@ -372,19 +404,18 @@ void PaneTick(benchmark::State& state)
     }
     state.counters["click_ms"] = p.worstClickMs;
     state.counters["motion_frame_ms"] = p.worstMotionMs;
-    state.counters["commit_ms"] = p.worstCommitMs;
-    // The slowest of a few frames follows the machine's load; the median
-    // shows the step itself.
-    std::sort(p.commits.begin(), p.commits.end());
-    state.counters["commit_median_ms"] = p.commits.empty() ? 0 : p.commits[p.commits.size() / 2];
+    countCommits(state, p.commits);
 }
 
+// The anchor's slowest and median commit beside the tick's: where both are
+// slow at once, the disk's sync is what waited.
 void BareComplete(benchmark::State& state)
 {
     BareCompletion p;
     for (auto _ : state) {
         p.complete(state);
     }
+    countCommits(state, p.commits);
 }
 
 BENCHMARK(PaneStoreChange)->Unit(benchmark::kMillisecond);

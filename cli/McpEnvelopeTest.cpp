@@ -2,17 +2,13 @@
 // malformed input gets its error code and leaves tf answering; what is not
 // a request gets no reply; the end of input ends tf with 0.
 
+#include "testing/cli/McpSession.h"
 #include "testing/cli/TfProcess.h"
 
 #include <gtest/gtest.h>
 
 namespace tf::cli::testing {
 namespace {
-
-JSONValue member(const JSONValue& v, const char* key)
-{
-    return v[QString::fromLatin1(key)].value_or(JSONValue());
-}
 
 struct McpProcess {
     QTemporaryDir home;

@@ -4,6 +4,7 @@
 #include "core/agents/MCPInstructions.h"
 #include "core/agents/MCPTools.h"
 #include "core/themes/TfVersion.h"
+#include "testing/cli/McpSession.h"
 #include "testing/cli/NodePeer.h"
 #include "testing/cli/SignInByCode.h"
 #include "testing/server/AgentFixture.h"
@@ -16,11 +17,6 @@ namespace tf::cli::testing {
 namespace {
 
 using namespace server::testing;
-
-JSONValue member(const JSONValue& v, const char* key)
-{
-    return v[QString::fromLatin1(key)].value_or(JSONValue());
-}
 
 QString firstText(const JSONValue& result)
 {

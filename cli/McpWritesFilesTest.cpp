@@ -14,16 +14,6 @@ using namespace server::testing;
 
 using TfMcpFileWrites = WritesFixture;
 
-JSONValue parsed(const JSONValue& result)
-{
-    return JSONValue::tryParse(blockTexts(result).value(0).toUtf8()).value_or(JSONValue());
-}
-
-QString text(const JSONValue& v, const char* key)
-{
-    return member(v, key).stringValue().value_or(QString());
-}
-
 // The file's bytes as the server hands them out.
 QByteArray serverBytes(Harness& h, SyncTestClient& as, const QString& fileId)
 {

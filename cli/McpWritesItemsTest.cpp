@@ -12,16 +12,6 @@ using namespace server::testing;
 
 using TfMcpItemWrites = WritesFixture;
 
-JSONValue parsed(const JSONValue& result)
-{
-    return JSONValue::tryParse(blockTexts(result).value(0).toUtf8()).value_or(JSONValue());
-}
-
-QString text(const JSONValue& v, const char* key)
-{
-    return member(v, key).stringValue().value_or(QString());
-}
-
 TEST_F(TfMcpItemWrites, CommentsAndLinksAnswerTheirKeysAndReachTheServer)
 {
     inviteAccepted(ann, bob, QStringLiteral("bob@example.org"), "list_id", errands, "editor");

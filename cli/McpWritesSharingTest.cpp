@@ -12,11 +12,6 @@ using namespace server::testing;
 
 using TfMcpSharingWrites = WritesFixture;
 
-JSONValue parsed(const JSONValue& result)
-{
-    return JSONValue::tryParse(blockTexts(result).value(0).toUtf8()).value_or(JSONValue());
-}
-
 // `from` invites Ann; the pending membership's id.
 QString invitePending(SyncTestClient& from, const char* column, const QString& id, const char* role)
 {

@@ -12,6 +12,18 @@ function(tf_warnings target)
   endif()
 endfunction()
 
+# A test binary's files share a unity source when TF_UNITY_TESTS is on, so
+# names at file scope must differ between the files of one binary.
+function(tf_test_binary target)
+  tf_warnings(${target})
+  if(TF_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A fixture in an unnamed namespace is fine in a test's own file; in a
+    # unity source that file is no longer the main one, and GCC would warn.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(tf_collect out_sources out_tests dir)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*.cpp")
   set(sources "")
@@ -56,7 +68,7 @@ function(tf_library name dir)
   if(tests)
     add_executable(${name}Test ${tests})
     target_link_libraries(${name}Test PRIVATE ${name} TfTestMain GTest::gmock ${ARG_TEST_LIBS})
-    tf_warnings(${name}Test)
+    tf_test_binary(${name}Test)
     gtest_discover_tests(${name}Test
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60

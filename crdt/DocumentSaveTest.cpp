@@ -1,6 +1,7 @@
 #include "crdt/Document.h"
 
 #include "crdt/DocumentError.h"
+#include "testing/crdt/TestReads.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@ std::vector<std::uint8_t> fixture(const std::string& name)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-ObjId objectAt(const Document& doc, ObjId map, const std::string& key)
-{
-    const auto v = doc.get(map, key);
-    EXPECT_TRUE(v && std::holds_alternative<ObjectRef>(*v)) << key;
-    return v && std::holds_alternative<ObjectRef>(*v) ? std::get<ObjectRef>(*v).id : ObjId{};
-}
+using TestReads::objectAt;
 
 Heads headsOf(const std::string& hex)
 {

@@ -1,6 +1,7 @@
 #include "crdt/Document.h"
 
 #include "crdt/DocumentError.h"
+#include "testing/crdt/TestReads.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,7 @@ void PrintTo(const Mark& m, std::ostream* os)
 
 namespace {
 
-ObjId objectAt(const Document& doc, ObjId map, const std::string& key)
-{
-    const auto v = doc.get(map, key);
-    EXPECT_TRUE(v && std::holds_alternative<ObjectRef>(*v)) << key;
-    return std::get<ObjectRef>(*v).id;
-}
+using TestReads::objectAt;
 
 std::optional<std::string> stringAt(const Document& doc, ObjId map, const std::string& key)
 {

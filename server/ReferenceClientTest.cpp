@@ -3,6 +3,7 @@
 
 #include "platform/clock/Clock.h"
 #include "testing/server/ServerHarness.h"
+#include "testing/server/SyncTestClient.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -39,11 +40,7 @@ ProcessRun runProcess(const QString& program, const QStringList& arguments, int 
         process.readAllStandardError()};
 }
 
-JSONValue member(const JSONValue& v, const char* key)
-{
-    const JSONValue* m = v.find(QString::fromLatin1(key));
-    return m ? *m : JSONValue();
-}
+using testing::at;
 
 TEST(ReferenceClient, JoinsRequestsAndSurvivesHeartbeats)
 {
@@ -60,19 +57,19 @@ TEST(ReferenceClient, JoinsRequestsAndSurvivesHeartbeats)
     // has to stand still (its silence limit is tested elsewhere).
     testing::Harness h;
     const JSONValue signedIn = h.signInByMail(QStringLiteral("node@example.org"));
-    const QString userId = member(signedIn, "user_id").stringValue().value_or(QString());
+    const QString userId = at(signedIn, "user_id").stringValue().value_or(QString());
     const QString endpoint = QStringLiteral("ws://127.0.0.1:%1/socket").arg(h.server().port());
 
     const ProcessRun run = runProcess(node,
-        {QStringLiteral("channel-check.mjs"), endpoint, member(signedIn, "token").stringValue().value_or(QString()), userId},
+        {QStringLiteral("channel-check.mjs"), endpoint, at(signedIn, "token").stringValue().value_or(QString()), userId},
         30000);
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     const JSONValue result = JSONValue::parse(run.out.trimmed().split('\n').last());
-    const JSONValue seen = member(result, "seen");
-    EXPECT_EQ(member(seen, "joined"), JSONValue::object({{QStringLiteral("push"), false}}));
-    EXPECT_EQ(member(member(member(seen, "reply"), "object"), "id"), JSONValue(userId));
-    EXPECT_GE(member(seen, "heartbeats").intValue().value_or(0), 2);
-    EXPECT_EQ(member(seen, "afterHeartbeats"), member(seen, "reply"));
+    const JSONValue seen = at(result, "seen");
+    EXPECT_EQ(at(seen, "joined"), JSONValue::object({{QStringLiteral("push"), false}}));
+    EXPECT_EQ(at(at(at(seen, "reply"), "object"), "id"), JSONValue(userId));
+    EXPECT_GE(at(seen, "heartbeats").intValue().value_or(0), 2);
+    EXPECT_EQ(at(seen, "afterHeartbeats"), at(seen, "reply"));
 }
 
 } // namespace

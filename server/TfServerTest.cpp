@@ -3,6 +3,7 @@
 #include "platform/sql/Database.h"
 #include "server/socket/SocketHub.h"
 #include "testing/server/ServerHarness.h"
+#include "testing/server/SyncTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,16 @@ JSONValue obj(std::initializer_list<std::pair<const QString, JSONValue>> members
     return JSONValue::object(members);
 }
 
-JSONValue member(const JSONValue& v, const char* key)
-{
-    const JSONValue* m = v.find(QString::fromLatin1(key));
-    return m ? *m : JSONValue();
-}
+using testing::at;
 
 QByteArray tokenOf(const JSONValue& signedIn)
 {
-    return member(signedIn, "token").stringValue().value_or(QString()).toUtf8();
+    return at(signedIn, "token").stringValue().value_or(QString()).toUtf8();
 }
 
 QString userOf(const JSONValue& signedIn)
 {
-    return member(signedIn, "user_id").stringValue().value_or(QString());
+    return at(signedIn, "user_id").stringValue().value_or(QString());
 }
 
 TEST(TfServerSignIn, MailedCodeSignsInOnceAndMakesTheAccount)
@@ -49,26 +46,26 @@ TEST(TfServerSignIn, MailedCodeSignsInOnceAndMakesTheAccount)
     const JSONValue verifyBody = obj({{"email", "ada.lovelace@example.org"}, {"code", code}, {"device", "Laptop"}});
     const HttpResult signedIn = h.post(QStringLiteral("/api/sign_in/verify"), verifyBody);
     ASSERT_EQ(signedIn.status, 200);
-    EXPECT_EQ(member(signedIn.body, "new_account"), JSONValue(true));
-    EXPECT_EQ(member(signedIn.body, "name"), JSONValue("Ada Lovelace")) << "named as the client would suggest";
+    EXPECT_EQ(at(signedIn.body, "new_account"), JSONValue(true));
+    EXPECT_EQ(at(signedIn.body, "name"), JSONValue("Ada Lovelace")) << "named as the client would suggest";
     EXPECT_EQ(tokenOf(signedIn.body).size(), 43);
 
     const HttpResult user = h.request(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), {}, tokenOf(signedIn.body));
     ASSERT_EQ(user.status, 200);
-    const JSONValue object = member(user.body, "object");
-    EXPECT_EQ(member(object, "id"), JSONValue(userOf(signedIn.body)));
-    EXPECT_EQ(member(object, "type"), JSONValue("user"));
-    EXPECT_EQ(member(object, "revision"), JSONValue(1));
+    const JSONValue object = at(user.body, "object");
+    EXPECT_EQ(at(object, "id"), JSONValue(userOf(signedIn.body)));
+    EXPECT_EQ(at(object, "type"), JSONValue("user"));
+    EXPECT_EQ(at(object, "revision"), JSONValue(1));
 
     // Single use.
     const HttpResult again = h.post(QStringLiteral("/api/sign_in/verify"), verifyBody);
     EXPECT_EQ(again.status, 401);
-    EXPECT_EQ(member(again.body, "error"), JSONValue("code_expired"));
+    EXPECT_EQ(at(again.body, "error"), JSONValue("code_expired"));
 
     // A second sign-in finds the same account.
     const JSONValue second = h.signInByMail(QStringLiteral("ada.lovelace@example.org"));
     EXPECT_EQ(userOf(second), userOf(signedIn.body));
-    EXPECT_EQ(member(second, "new_account"), JSONValue(false));
+    EXPECT_EQ(at(second, "new_account"), JSONValue(false));
 }
 
 TEST(TfServerSignIn, WrongCodesCountAndKillTheCodeAfterFive)
@@ -81,11 +78,11 @@ TEST(TfServerSignIn, WrongCodesCountAndKillTheCodeAfterFive)
     for (int i = 0; i < 5; ++i) {
         const HttpResult r = h.post(QStringLiteral("/api/sign_in/verify"), obj({{"email", email}, {"code", wrong}}));
         EXPECT_EQ(r.status, 401);
-        EXPECT_EQ(member(r.body, "error"), JSONValue("wrong_code"));
+        EXPECT_EQ(at(r.body, "error"), JSONValue("wrong_code"));
     }
     const HttpResult r = h.post(QStringLiteral("/api/sign_in/verify"), obj({{"email", email}, {"code", code}}));
     EXPECT_EQ(r.status, 401);
-    EXPECT_EQ(member(r.body, "error"), JSONValue("code_expired"));
+    EXPECT_EQ(at(r.body, "error"), JSONValue("code_expired"));
 }
 
 TEST(TfServerSignIn, CodesExpireAndAreRateLimitedPerAddress)
@@ -97,14 +94,14 @@ TEST(TfServerSignIn, CodesExpireAndAreRateLimitedPerAddress)
     const QString code = h.lastMail().section(QStringLiteral("code is "), 1).left(6);
     clock.advance(std::chrono::minutes(15));
     HttpResult r = h.post(QStringLiteral("/api/sign_in/verify"), obj({{"email", email}, {"code", code}}));
-    EXPECT_EQ(member(r.body, "error"), JSONValue("code_expired"));
+    EXPECT_EQ(at(r.body, "error"), JSONValue("code_expired"));
 
     for (int i = 1; i < 5; ++i)
         EXPECT_EQ(h.post(QStringLiteral("/api/sign_in"), obj({{"email", email}})).status, 200);
     r = h.post(QStringLiteral("/api/sign_in"), obj({{"email", email}}));
     EXPECT_EQ(r.status, 429);
-    EXPECT_EQ(member(r.body, "error"), JSONValue("rate_limited"));
-    EXPECT_GT(member(r.body, "retry_after").intValue().value_or(0), 0);
+    EXPECT_EQ(at(r.body, "error"), JSONValue("rate_limited"));
+    EXPECT_GT(at(r.body, "retry_after").intValue().value_or(0), 0);
     clock.advance(std::chrono::hours(1));
     EXPECT_EQ(h.post(QStringLiteral("/api/sign_in"), obj({{"email", email}})).status, 200);
 }
@@ -126,7 +123,7 @@ TEST(TfServerSignIn, DevelopmentConveniencesOnlyWithDev)
         EXPECT_EQ(options.body, obj({{"try_without_account", c.guests}, {"apple_web", c.dev}}));
 
         const HttpResult sent = h.post(QStringLiteral("/api/sign_in"), obj({{"email", "dee@example.org"}}));
-        EXPECT_EQ(member(sent.body, "dev_code").isNull(), !c.dev);
+        EXPECT_EQ(at(sent.body, "dev_code").isNull(), !c.dev);
 
         const HttpResult dev = h.post(QStringLiteral("/api/dev/session"), obj({{"email", "dee@example.org"}, {"name", "Dee"}}));
         if (c.dev) {
@@ -146,9 +143,9 @@ TEST(TfServerSignIn, DevelopmentConveniencesOnlyWithDev)
                                       {"message", "Sign in with Apple isn't available on this server"}}));
         if (c.dev) {
             EXPECT_EQ(apple.status, 200);
-            EXPECT_EQ(member(apple.body, "email"), JSONValue("dee@example.org"));
+            EXPECT_EQ(at(apple.body, "email"), JSONValue("dee@example.org"));
             EXPECT_EQ(userOf(apple.body), userOf(dev.body));
-            EXPECT_EQ(member(apple.body, "new_account"), JSONValue(false));
+            EXPECT_EQ(at(apple.body, "new_account"), JSONValue(false));
         } else {
             EXPECT_EQ(apple.body, realApple.body);
         }
@@ -156,11 +153,11 @@ TEST(TfServerSignIn, DevelopmentConveniencesOnlyWithDev)
         const HttpResult guest = h.post(QStringLiteral("/api/try"), JSONValue::Object{});
         if (c.guests) {
             EXPECT_EQ(guest.status, 200);
-            EXPECT_TRUE(member(guest.body, "email").stringValue()->endsWith(QStringLiteral("@guest.invalid")));
-            EXPECT_EQ(member(guest.body, "new_account"), JSONValue(true));
+            EXPECT_TRUE(at(guest.body, "email").stringValue()->endsWith(QStringLiteral("@guest.invalid")));
+            EXPECT_EQ(at(guest.body, "new_account"), JSONValue(true));
         } else {
             EXPECT_EQ(guest.status, 403);
-            EXPECT_EQ(member(guest.body, "error"), JSONValue("guests_off"));
+            EXPECT_EQ(at(guest.body, "error"), JSONValue("guests_off"));
         }
     }
 }
@@ -188,14 +185,14 @@ TEST(TfServerSignIn, SignOutRevokesTheTokenAndClosesItsSockets)
     const JSONValue signedIn = h.signInByMail(QStringLiteral("erin@example.org"));
     const QByteArray token = tokenOf(signedIn);
     TestSocket socket(TestSocket::url(h.base(), token));
-    ASSERT_EQ(member(socket.join(QStringLiteral("user:") + userOf(signedIn)), "status"), JSONValue("ok"));
+    ASSERT_EQ(at(socket.join(QStringLiteral("user:") + userOf(signedIn)), "status"), JSONValue("ok"));
 
     EXPECT_EQ(h.request(QStringLiteral("DELETE"), QStringLiteral("/api/session"), {}, token).status, 200);
     testing::spinUntil([&] { return socket.closed; });
     EXPECT_EQ(socket.closeCode, 1008);
     const HttpResult after = h.request(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), {}, token);
     EXPECT_EQ(after.status, 401);
-    EXPECT_EQ(member(after.body, "error"), JSONValue("unauthorized"));
+    EXPECT_EQ(at(after.body, "error"), JSONValue("unauthorized"));
     // Signing out twice is still fine.
     EXPECT_EQ(h.request(QStringLiteral("DELETE"), QStringLiteral("/api/session"), {}, token).status, 200);
 }
@@ -231,7 +228,7 @@ TEST(TfServerHttp, RefusesBadRequestsWithTheErrorBody)
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.method, c.path).toStdString());
         const HttpResult r = h.request(QString::fromLatin1(c.method), QString::fromLatin1(c.path), c.body, c.token);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(member(r.body, "error"), JSONValue(c.error));
+        EXPECT_EQ(at(r.body, "error"), JSONValue(c.error));
         if (QByteArray(c.error) == "no_route") {
             EXPECT_EQ(r.raw, QByteArray(R"({"error":"no_route"})"));
         }
@@ -244,7 +241,7 @@ TEST(TfServerHttp, OversizedBodyGets413)
     const QByteArray big = "{\"email\":\"" + QByteArray(16 * 1024 * 1024, 'a') + "\"}";
     const HttpResult r = h.request(QStringLiteral("POST"), QStringLiteral("/api/sign_in"), big);
     EXPECT_EQ(r.status, 413);
-    EXPECT_EQ(member(r.body, "error"), JSONValue("too_large"));
+    EXPECT_EQ(at(r.body, "error"), JSONValue("too_large"));
 }
 
 TEST(TfServerHttp, RateLimitPerUserAnswers429WithRetryAfter)
@@ -255,8 +252,8 @@ TEST(TfServerHttp, RateLimitPerUserAnswers429WithRetryAfter)
         EXPECT_EQ(h.request(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), {}, token).status, 200);
     const HttpResult r = h.request(QStringLiteral("GET"), QStringLiteral("/api/v1/user"), {}, token);
     EXPECT_EQ(r.status, 429);
-    EXPECT_EQ(member(r.body, "error"), JSONValue("rate_limited"));
-    EXPECT_TRUE(member(r.body, "retry_after").intValue().has_value());
+    EXPECT_EQ(at(r.body, "error"), JSONValue("rate_limited"));
+    EXPECT_TRUE(at(r.body, "retry_after").intValue().has_value());
 }
 
 TEST(TfServerHttp, LogHoldsNoTokenOrCode)
@@ -361,14 +358,14 @@ TEST_F(TfServerSocket, JoinsAreCheckedPerTopic)
     EXPECT_EQ(stranger.join(QStringLiteral("room:lobby")), unauthorized);
 
     // A repeated join is accepted; a leave drops it.
-    EXPECT_EQ(member(socket.join(QStringLiteral("user:") + userId), "status"), JSONValue("ok"));
-    EXPECT_EQ(member(socket.join(QStringLiteral("user:") + userId), "status"), JSONValue("ok"));
+    EXPECT_EQ(at(socket.join(QStringLiteral("user:") + userId), "status"), JSONValue("ok"));
+    EXPECT_EQ(at(socket.join(QStringLiteral("user:") + userId), "status"), JSONValue("ok"));
     EXPECT_EQ(socket.call(QStringLiteral("user:") + userId, QStringLiteral("in_use"), obj({{"state", "away"}})),
         obj({{"status", "ok"}, {"response", JSONValue::Object{}}}));
-    EXPECT_EQ(member(socket.call(QStringLiteral("user:") + userId, QStringLiteral("phx_leave"), JSONValue::Object{}),
+    EXPECT_EQ(at(socket.call(QStringLiteral("user:") + userId, QStringLiteral("phx_leave"), JSONValue::Object{}),
                   "status"),
         JSONValue("ok"));
-    EXPECT_EQ(member(socket.call(QStringLiteral("user:") + userId, QStringLiteral("in_use"), obj({{"state", "away"}})),
+    EXPECT_EQ(at(socket.call(QStringLiteral("user:") + userId, QStringLiteral("in_use"), obj({{"state", "away"}})),
                   "response"),
         obj({{"reason", "not_joined"}}));
 }
@@ -408,10 +405,10 @@ TEST_F(TfServerSocket, PushDeviceIsKeptOnlyWithPush)
     const JSONValue signedIn = withPush.signInByMail(QStringLiteral("kim@example.org"));
     TestSocket pushSocket(TestSocket::url(withPush.base(), tokenOf(signedIn)));
     const QString topic = QStringLiteral("user:") + userOf(signedIn);
-    EXPECT_EQ(member(member(pushSocket.join(topic), "response"), "push"), JSONValue(true));
+    EXPECT_EQ(at(at(pushSocket.join(topic), "response"), "push"), JSONValue(true));
     EXPECT_EQ(pushSocket.call(topic, QStringLiteral("push_device"), device),
         obj({{"status", "ok"}, {"response", obj({{"push", true}})}}));
-    EXPECT_EQ(member(pushSocket.call(topic, QStringLiteral("push_device_remove"), JSONValue::Object{}), "status"),
+    EXPECT_EQ(at(pushSocket.call(topic, QStringLiteral("push_device_remove"), JSONValue::Object{}), "status"),
         JSONValue("ok"));
 }
 
@@ -422,7 +419,7 @@ TEST_F(TfServerSocket, PresenceListsThePeopleOnTheList)
         return *handle.scalar(QStringLiteral("SELECT list_id FROM list_memberships WHERE user_id = ?"), {userId})->text();
     });
     const QString topic = QStringLiteral("list:") + inbox;
-    auto people = [](const std::optional<JSONValue>& payload) { return payload ? member(*payload, "people") : JSONValue(); };
+    auto people = [](const std::optional<JSONValue>& payload) { return payload ? at(*payload, "people") : JSONValue(); };
     auto person = [&](const char* open, bool idle) {
         JSONValue::Object p{{QStringLiteral("user_id"), userId}, {QStringLiteral("idle"), idle}};
         if (open)
@@ -431,11 +428,11 @@ TEST_F(TfServerSocket, PresenceListsThePeopleOnTheList)
     };
 
     TestSocket a(TestSocket::url(h.base(), token));
-    EXPECT_EQ(member(a.join(topic), "status"), JSONValue("ok"));
+    EXPECT_EQ(at(a.join(topic), "status"), JSONValue("ok"));
     EXPECT_EQ(people(a.waitForPush(topic, QStringLiteral("presence"))), person(nullptr, false));
 
     TestSocket b(TestSocket::url(h.base(), token));
-    EXPECT_EQ(member(b.join(topic), "status"), JSONValue("ok"));
+    EXPECT_EQ(at(b.join(topic), "status"), JSONValue("ok"));
     EXPECT_EQ(people(b.waitForPush(topic, QStringLiteral("presence"))), person(nullptr, false));
     EXPECT_EQ(people(a.waitForPush(topic, QStringLiteral("presence"))), person(nullptr, false));
 
@@ -449,7 +446,7 @@ TEST_F(TfServerSocket, PresenceListsThePeopleOnTheList)
     EXPECT_EQ(people(a.waitForPush(topic, QStringLiteral("presence"))), person(nullptr, true));
 
     TestSocket other(TestSocket::url(h.base(), otherToken));
-    EXPECT_EQ(member(other.join(topic), "response"), obj({{"reason", "unauthorized"}}));
+    EXPECT_EQ(at(other.join(topic), "response"), obj({{"reason", "unauthorized"}}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "server/TfServer.h"
 
 #include "testing/server/ServerHarness.h"
+#include "testing/server/SyncTestClient.h"
 
 #include <QFile>
 #include <QProcess>
@@ -17,11 +18,7 @@ using testing::HttpResult;
 using testing::TestSocket;
 using testing::spinUntil;
 
-JSONValue member(const JSONValue& v, const char* key)
-{
-    const JSONValue* m = v.find(QString::fromLatin1(key));
-    return m ? *m : JSONValue();
-}
+using testing::at;
 
 // A throwaway self-signed certificate for 127.0.0.1, made by the openssl
 // tool; trusting it alone lets the client verify the server for real.
@@ -76,14 +73,14 @@ TEST_F(TfServerTls, ServesHttpsAndHandsOutHttpsAddresses)
     EXPECT_EQ(h->server().baseUrl(), h->base());
     const HttpResult r = h->request(QStringLiteral("GET"), QStringLiteral("/api/sign_in/options"));
     EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(member(r.body, "try_without_account"), JSONValue(true));
+    EXPECT_EQ(at(r.body, "try_without_account"), JSONValue(true));
 }
 
 TEST_F(TfServerTls, SignsInAndJoinsOverWss)
 {
     const JSONValue signedIn = h->signInByMail(QStringLiteral("tess@example.org"));
-    const QByteArray token = member(signedIn, "token").stringValue().value_or(QString()).toUtf8();
-    const QString userId = member(signedIn, "user_id").stringValue().value_or(QString());
+    const QByteArray token = at(signedIn, "token").stringValue().value_or(QString()).toUtf8();
+    const QString userId = at(signedIn, "user_id").stringValue().value_or(QString());
     ASSERT_FALSE(token.isEmpty());
 
     const QString url = TestSocket::url(h->base(), token);
@@ -91,11 +88,11 @@ TEST_F(TfServerTls, SignsInAndJoinsOverWss)
     TestSocket socket(url, h->tls());
     ASSERT_TRUE(socket.isOpen());
     const JSONValue joined = socket.join(QStringLiteral("user:") + userId);
-    EXPECT_EQ(member(joined, "status"), JSONValue("ok"));
+    EXPECT_EQ(at(joined, "status"), JSONValue("ok"));
     const JSONValue reply = socket.call(QStringLiteral("user:") + userId, QStringLiteral("request"),
         JSONValue::object({{QStringLiteral("method"), QStringLiteral("GET")}, {QStringLiteral("path"), QStringLiteral("/user")},
             {QStringLiteral("params"), JSONValue::Object{}}}));
-    EXPECT_EQ(member(reply, "status"), JSONValue("ok"));
+    EXPECT_EQ(at(reply, "status"), JSONValue("ok"));
 }
 
 // Neither a client that skips TLS nor one that does not trust the

@@ -54,7 +54,7 @@ TEST_F(AddToInboxServer, TheToDoAndItsLinkReachTheServerAndTheToastNamesThePlace
         ASSERT_TRUE(runUntil([&] { return localTask(item.id) && leftFolders().isEmpty(); }));
         blockOn(model->engine().pushPending());
 
-        Device other = device(ann);
+        SyncedDevice other = device(ann);
         other.sync(true);
         const auto reached = other.find<TaskRecord>(item.id);
         ASSERT_TRUE(reached);
@@ -96,7 +96,7 @@ TEST_F(AddToInboxServer, WithPagePreviewsWiredTheImportKeepsWhatCaptureReadAndFe
     ASSERT_TRUE(runUntil([&] { return localTask(pageItem.id) && localTask(mail.id) && leftFolders().isEmpty(); }));
     blockOn(model->engine().pushPending());
 
-    Device other = device(ann);
+    SyncedDevice other = device(ann);
     other.sync(true);
     const auto page = other.find<TaskRecord>(pageItem.id);
     ASSERT_TRUE(page);

@@ -22,7 +22,7 @@ constexpr qreal ratio = 4;
 QImage ribbonImage(const QSizeF& size, double ms, bool withStar = false)
 {
     const kit::DrawnImage image{size, QStringLiteral("Starred"), [=](QPainter& painter, const QRectF& rect) {
-                                    detail::drawStarRibbon(painter, Qt::red,
+                                    tf::app::detail::drawStarRibbon(painter, Qt::red,
                                                            withStar ? std::optional<QColor>(Qt::blue) : std::nullopt,
                                                            rect, ActionMotion(ms));
                                 }};
@@ -65,7 +65,7 @@ TEST(DetailRibbon, OutlineKeepsItsDesignPointsInTheDesignBoxAndStretched)
 TEST(DetailRibbon, PathMapsDesignUnitsOntoTheRectangle)
 {
     const QRectF rect(10, 20, 52, 51);
-    const QPainterPath path = detail::ribbonPath(RibbonPath::outline(), rect);
+    const QPainterPath path = tf::app::detail::ribbonPath(RibbonPath::outline(), rect);
     const QRectF bounds = path.boundingRect();
     EXPECT_NEAR(bounds.left(), 10, 1e-9);
     EXPECT_NEAR(bounds.top(), 20, 1e-9);
@@ -131,7 +131,7 @@ TEST(DetailRibbon, BadgeIsAtLeastTwentyFourWideWithTheStarAtTheRight)
         double width;
     };
     for (const Case& c : std::vector<Case>{{10, 24}, {24, 24}, {26, 26}, {40, 40}}) {
-        const kit::DrawnImage badge = detail::starBadgeImage(Qt::black, c.asked);
+        const kit::DrawnImage badge = tf::app::detail::starBadgeImage(Qt::black, c.asked);
         EXPECT_EQ(badge.size, QSizeF(c.width, 51)) << c.asked;
         EXPECT_EQ(badge.description, QStringLiteral("Star"));
         const QImage image = badge.render(ratio);
@@ -147,7 +147,7 @@ TEST(DetailRibbon, BadgeIsAtLeastTwentyFourWideWithTheStarAtTheRight)
 TEST(DetailRibbon, StarredImageIsTheDesignBoxInThePaletteColours)
 {
     const Palette palette = Palette::make(Appearance::defaultAppearance(), false);
-    const kit::DrawnImage image = detail::detailStarImage(palette, ActionMotion::settled);
+    const kit::DrawnImage image = tf::app::detail::detailStarImage(palette, ActionMotion::settled);
     EXPECT_EQ(image.size, QSizeF(26, 51));
     EXPECT_EQ(image.description, QStringLiteral("Starred"));
     EXPECT_FALSE(image.render(2).isNull());
@@ -166,11 +166,11 @@ TEST(DetailRibbon, Pictures)
         auto* row = new QHBoxLayout(&strip);
         for (const double ms : {0.0, 30.0, 65.0, 120.0, 170.0, 254.0, 320.0}) {
             auto* frame = new QLabel;
-            frame->setPixmap(QPixmap::fromImage(detail::detailStarImage(palette, ActionMotion(ms)).render(2)));
+            frame->setPixmap(QPixmap::fromImage(tf::app::detail::detailStarImage(palette, ActionMotion(ms)).render(2)));
             row->addWidget(frame);
         }
         auto* badge = new QLabel;
-        badge->setPixmap(QPixmap::fromImage(detail::starBadgeImage(Qt::gray, 26).render(2)));
+        badge->setPixmap(QPixmap::fromImage(tf::app::detail::starBadgeImage(Qt::gray, 26).render(2)));
         row->addWidget(badge);
         strip.adjustSize();
         EXPECT_TRUE(gallery.save(strip, dark ? QStringLiteral("ribbon-frames-dark") : QStringLiteral("ribbon-frames-light")));

@@ -61,10 +61,10 @@ protected:
         s.defaults = &defaults;
         return s;
     }
-    Device otherDevice()
+    SyncedDevice otherDevice()
     {
         auto http = std::make_shared<HTTPTransport>(QUrl(harness.base()), QString::fromUtf8(ann.token));
-        Device d;
+        SyncedDevice d;
         d.store = std::make_shared<Store>(std::nullopt);
         d.transport = std::make_shared<RecordingTransport>(http);
         d.engine = SyncEngine::create(d.store, d.transport, ann.userId, Clock::system());
@@ -98,7 +98,7 @@ TEST_F(NotificationsServer, AReminderSetOnAnotherDeviceArrivesAndIsScheduled)
     notifications.start(*window);
     EXPECT_TRUE(center.pending.empty());
 
-    Device other = otherDevice();
+    SyncedDevice other = otherDevice();
     other.sync(true);
     other.engine->reminders().setReminder(task, QStringLiteral("2024-03-04T18:30:00Z"), QStringLiteral("UTC"));
     other.sync();

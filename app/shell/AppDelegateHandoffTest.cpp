@@ -102,7 +102,7 @@ protected:
     // Nothing left to push, the files' contents included.
     bool allPushed() const
     {
-        if (!synced() || queued(Device{delegate->model()->storeHandle().lock(), {}, {}}) != 0) {
+        if (!synced() || queued(SyncedDevice{delegate->model()->storeHandle().lock(), {}, {}}) != 0) {
             return false;
         }
         const std::vector<FileRecord> files = store().fetchAll<FileRecord>();
@@ -196,7 +196,7 @@ TEST_F(Handoff, TheUsersItemsBecomeToDosAnnouncedOnceAndAnotherUsersStay)
         clock.advance(std::chrono::milliseconds(500));
         return allPushed();
     }));
-    Device phone = device(ann);
+    SyncedDevice phone = device(ann);
     phone.sync(true);
     for (const SharedInbox::Item& item : imported) {
         EXPECT_TRUE(phone.find<TaskRecord>(item.id)) << item.title.toStdString();
@@ -530,7 +530,7 @@ TEST_F(Handoff, OfflineTheItemsAreMadeHereAndReachTheServerLater)
         clock.advance(std::chrono::seconds(1));
         return allPushed();
     }));
-    Device phone = device(ann);
+    SyncedDevice phone = device(ann);
     phone.sync(true);
     ASSERT_TRUE(phone.find<TaskRecord>(item.id));
     const std::vector<FileRecord> files = phone.store->files(item.id);

@@ -222,6 +222,12 @@ void AppModel::applyAppearance()
 
 void AppModel::noteStoreChange()
 {
+    notedChange_ = true;
+    schedulePost();
+}
+
+void AppModel::schedulePost()
+{
     if (changePosted_) {
         return;
     }
@@ -238,26 +244,46 @@ void AppModel::noteWholeChange()
     noteStoreChange();
 }
 
+// Rows and lists draw days, not minutes: the tick is told apart from the
+// rest of its post, so that a pane that draws no time of day answers only
+// what else the post carries. The other panes read afresh, as after a
+// whole change.
+void AppModel::noteMinuteTick()
+{
+    minuteTickPending_ = true;
+    schedulePost();
+}
+
 void AppModel::postStoreChange()
 {
     changePosted_ = false;
+    const bool minuteTick = std::exchange(minuteTickPending_, false);
+    const bool noted = std::exchange(notedChange_, false);
     StoreChange change = std::exchange(pendingChange_, StoreChange{});
     if (std::exchange(wholeChangePending_, false)) {
         change.ids.clear();
     }
+    // A post asked for without a change named reads everything afresh.
+    const bool whole = noted && change.ids.empty();
     // Settings are records too: a change of to-dos alone leaves the look as
-    // it was, and skips its reads.
-    if (!changesToDosAlone(change)) {
+    // it was, and skips its reads; so does the clock.
+    if (whole || (!change.ids.empty() && !changesToDosAlone(change))) {
         applyAppearance();
         paletteCache_.reset();
     }
     repairSelection();
+    changeApartFromClock_ = noted ? std::optional(change) : std::nullopt;
+    if (minuteTick) {
+        change.ids.clear();
+    }
     lastChange_ = std::move(change);
     const bool endedPending = takePendingEnds();
     if (redrawProbe_) {
         redrawProbe_(true);
     }
+    answeringMinuteTick_ = minuteTick;
     emit storeDidChange();
+    answeringMinuteTick_ = false;
     if (redrawProbe_) {
         redrawProbe_(false);
     }
@@ -306,7 +332,7 @@ QCoro::Task<void> AppModel::runClock(QPointer<AppModel> model, std::shared_ptr<b
             if (*stopped || !model) {
                 co_return;
             }
-            model->noteWholeChange();
+            model->noteMinuteTick();
         }
     } catch (const ClockStopped&) {
         // The clock went first: there is nothing left to tick for.

@@ -142,6 +142,13 @@ public:
     // Whether a change names to-dos and nothing else: every other fact a
     // window shows (the look, lists, people) stands as it was.
     static bool changesToDosAlone(const StoreChange& change);
+    // Whether the store-change post being told carries a tick of the minute
+    // clock; lastChange() is then empty. False outside the post.
+    bool answeringMinuteTick() const { return answeringMinuteTick_; }
+    // What the last post carries beside the minute clock, as lastChange()
+    // tells it (empty ids: read everything); none when the clock alone
+    // asked for it.
+    const std::optional<StoreChange>& changeApartFromClock() const { return changeApartFromClock_; }
 
     // The theme colours, built once between two store-change posts.
     const Palette& palette();
@@ -327,6 +334,8 @@ private:
     void watchAppearance();
     void postStoreChange();
     void noteWholeChange();
+    void noteMinuteTick();
+    void schedulePost();
     void showRefusal(const QString& message);
     void startClock();
     void startIdleTimer();
@@ -361,8 +370,13 @@ private:
     Subscription statusSubscription_;
     bool changePosted_ = false;
     bool wholeChangePending_ = false;
+    // Whether noteStoreChange, or the minute clock, asked for the coming post.
+    bool notedChange_ = false;
+    bool minuteTickPending_ = false;
+    bool answeringMinuteTick_ = false;
     StoreChange pendingChange_;
     StoreChange lastChange_;
+    std::optional<StoreChange> changeApartFromClock_;
     std::optional<Palette> paletteCache_;
     std::function<void(bool)> redrawProbe_;
     std::weak_ptr<AlertBatch> alertBatch_;

@@ -70,14 +70,14 @@ protected:
     }
     void deleteElsewhere()
     {
-        Device other = device(ann);
+        SyncedDevice other = device(ann);
         other.sync();
         other.engine->tasks().deleteList(list);
         other.sync();
     }
     void renameElsewhere(const char* title)
     {
-        Device other = device(ann);
+        SyncedDevice other = device(ann);
         other.sync();
         other.engine->tasks().updateTask(task, [title](TaskRecord& t) { t.title = QString::fromUtf8(title); });
         other.sync();

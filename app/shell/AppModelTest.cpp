@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <variant>
 
@@ -442,6 +443,59 @@ TEST_F(AppModelTest, ASuccessfulWriteRunsItsCompletionWithoutAnAlert)
     EXPECT_TRUE(prompter.asked().empty());
     EXPECT_TRUE(log.entries().empty());
     EXPECT_EQ(told.storeChanges, 1);
+}
+
+// Panes that draw no time of day answer a minute tick by what else its post
+// carries; every other pane hears a whole change, as before.
+TEST_F(AppModelTest, TheMinuteClockIsToldApartFromWhatElseItsPostCarries)
+{
+    // What the post carries beside the clock.
+    enum class Apart { nothing, wholeRead, theList };
+    struct Told {
+        bool minuteTick = false;
+        bool wholeChange = false;
+        Apart apart = Apart::nothing;
+        bool operator==(const Told&) const = default;
+    };
+    struct Case {
+        const char* name;
+        bool ticks;
+        std::function<void(AppModel&)> sameTurn;
+        Told told;
+    };
+    const std::vector<Case> cases{
+        {"the clock alone", true, [](AppModel&) {}, {true, true, Apart::nothing}},
+        {"a commit in the tick's turn", true, [](AppModel& m) { addList(m, QStringLiteral("Errands")); },
+            {true, true, Apart::theList}},
+        {"a whole change in the tick's turn", true, [](AppModel& m) { m.noteStoreChange(); },
+            {true, true, Apart::wholeRead}},
+        {"a commit between ticks", false, [](AppModel& m) { addList(m, QStringLiteral("Chores")); },
+            {false, false, Apart::theList}},
+    };
+    auto model = primary();
+    drainEvents();
+    for (const Case& c : cases) {
+        // Half a minute before the next tick, so that only a tick asked for lands.
+        clock.advance(Clock::Duration(clock.now().msecsTo(AppModel::firstTick(clock.now())) - 30'000));
+        drainEvents();
+        std::vector<Told> told;
+        const QMetaObject::Connection connection = QObject::connect(model.get(), &AppModel::storeDidChange, [&] {
+            const auto& apart = model->changeApartFromClock();
+            told.push_back({model->answeringMinuteTick(), model->lastChange().ids.empty(),
+                !apart ? Apart::nothing
+                       : (apart->ids.count(EntityType::list) ? Apart::theList
+                                                             : (apart->ids.empty() ? Apart::wholeRead : Apart::nothing))});
+        });
+        c.sameTurn(*model);
+        if (c.ticks) {
+            clock.advance(30s);
+        }
+        drainEvents();
+        QObject::disconnect(connection);
+        ASSERT_EQ(told.size(), 1u) << c.name;
+        EXPECT_TRUE(told[0] == c.told) << c.name;
+        EXPECT_FALSE(model->answeringMinuteTick()) << c.name << ": only while the post is told";
+    }
 }
 
 TEST_F(AppModelTest, CallbacksAfterTheModelIsGoneDoNothing)

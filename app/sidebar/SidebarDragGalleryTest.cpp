@@ -27,10 +27,10 @@ using kit::DropTarget;
 namespace {
 
 // Row keys carry ids of the form records have.
-const QString cart = QStringLiteral("0190a1b2-0000-7000-8000-0000000000c1");
-const QString errands = QStringLiteral("0190a1b2-0000-7000-8000-0000000000c2");
-const QString home = QStringLiteral("0190a1b2-0000-7000-8000-0000000000c3");
-const QString garden = QStringLiteral("0190a1b2-0000-7000-8000-0000000000c4");
+const QString cartID = QStringLiteral("0190a1b2-0000-7000-8000-0000000000c1");
+const QString errandsID = QStringLiteral("0190a1b2-0000-7000-8000-0000000000c2");
+const QString homeID = QStringLiteral("0190a1b2-0000-7000-8000-0000000000c3");
+const QString gardenID = QStringLiteral("0190a1b2-0000-7000-8000-0000000000c4");
 
 class SidebarDragGallery : public SidebarFixture {
 protected:
@@ -70,17 +70,17 @@ TEST_F(SidebarDragGallery, AListOverTheGapAndToDosOverTodayAsACopy)
 {
     addInbox(*model);
     putMe(QStringLiteral("Ann Lee"));
-    putList(cart, QStringLiteral("Groceries"), QStringLiteral("b"));
-    putList(errands, QStringLiteral("Errands"), QStringLiteral("c"));
-    putFolder(home, QStringLiteral("Home"), QStringLiteral("d"));
-    putList(garden, QStringLiteral("Garden"), QStringLiteral("a"), home);
+    putList(cartID, QStringLiteral("Groceries"), QStringLiteral("b"));
+    putList(errandsID, QStringLiteral("Errands"), QStringLiteral("c"));
+    putFolder(homeID, QStringLiteral("Home"), QStringLiteral("d"));
+    putList(gardenID, QStringLiteral("Garden"), QStringLiteral("a"), homeID);
     for (const char* name : {"starred", "today", "tomorrow"}) {
         putSetting(QStringLiteral("smart_list.") + QLatin1String(name), QStringLiteral("show"));
     }
-    const QString milk = model->engine().tasks().createTask(cart, QStringLiteral("Milk"), {}).id;
+    const QString milk = model->engine().tasks().createTask(cartID, QStringLiteral("Milk"), {}).id;
     const std::unique_ptr<QMimeData> toDos(TaskPasteboard::tasksData({{milk, QStringLiteral("Milk")}}));
     show();
-    sidebar->toggleExpanded(QStringLiteral("folder:") + home);
+    sidebar->toggleExpanded(QStringLiteral("folder:") + homeID);
     settle();
     kit::RowTable& table = outline().table();
     QWidget* viewport = table.viewport();
@@ -94,7 +94,7 @@ TEST_F(SidebarDragGallery, AListOverTheGapAndToDosOverTodayAsACopy)
 
         // Errands, dragged by its row, over the top edge of Groceries at
         // the root's level.
-        const int gapY = topOf(QStringLiteral("list:") + cart);
+        const int gapY = topOf(QStringLiteral("list:") + cartID);
         Hover gap;
         QStringList carried;
         table.setDragRunner([&](QDrag& drag) {
@@ -102,14 +102,14 @@ TEST_F(SidebarDragGallery, AListOverTheGapAndToDosOverTodayAsACopy)
             gap = hover(*drag.mimeData(), QPoint(4, gapY + 2), Qt::MoveAction, QStringLiteral("list-gap-") + mode);
             return Qt::IgnoreAction;
         });
-        const QPoint inErrands = centreOf(QStringLiteral("list:") + errands);
+        const QPoint inErrands = centreOf(QStringLiteral("list:") + errandsID);
         QTest::mousePress(viewport, Qt::LeftButton, {}, inErrands);
         QTest::mouseMove(viewport, inErrands - QPoint(0, QApplication::startDragDistance() + 1));
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, inErrands);
         settle();
-        EXPECT_EQ(carried, QStringList{QStringLiteral("list:") + errands}) << mode.toStdString();
+        EXPECT_EQ(carried, QStringList{QStringLiteral("list:") + errandsID}) << mode.toStdString();
         EXPECT_EQ(gap.action, Qt::MoveAction) << mode.toStdString();
-        EXPECT_EQ(gap.mark, (DropTarget{outline().rowOf(QStringLiteral("list:") + cart), DropTarget::Position::above, 0}))
+        EXPECT_EQ(gap.mark, (DropTarget{outline().rowOf(QStringLiteral("list:") + cartID), DropTarget::Position::above, 0}))
             << mode.toStdString();
         const QRectF line(viewport->width() / 3.0, gapY - 1, viewport->width() / 3.0, 2);
         EXPECT_TRUE(similar(averageIn(gap.shown, line), accent))

@@ -181,7 +181,7 @@ bool TaskListViewController::amendFilterTally(const QString& listID)
     if (!answeringStoreChange_) {
         return true;
     }
-    const StoreChange& change = model_->lastChange();
+    const StoreChange& change = answeredChange();
     if (!AppModel::changesToDosAlone(change)) {
         return false;
     }

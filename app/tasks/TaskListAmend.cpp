@@ -40,7 +40,7 @@ std::optional<ShownListTasks::Changes> TaskListViewController::amendShownList()
     // was: only the changed to-dos are read again, and the other rows keep
     // what they were drawn with.
     const auto& selection = model_->selection();
-    const StoreChange& change = model_->lastChange();
+    const StoreChange& change = answeredChange();
     if (!drawn_ || !shownList_ || !selection || selection->kind() != Selection::Case::list
         || selection->text() != shownList_->listID() || !AppModel::changesToDosAlone(change)
         || !(model_->itemFilter() == ItemFilter::all())) {

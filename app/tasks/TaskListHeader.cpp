@@ -59,7 +59,7 @@ void TaskListViewController::updateHeader()
 
     // A change of to-dos alone leaves the header's look as it was drawn;
     // anything else (the desktop's fonts among it) draws it again.
-    if (!(answeringStoreChange_ && AppModel::changesToDosAlone(model_->lastChange()) && headerLook_ == palette)) {
+    if (!(answeringStoreChange_ && AppModel::changesToDosAlone(answeredChange()) && headerLook_ == palette)) {
         paintHeaderLook(palette);
     }
 

@@ -36,9 +36,33 @@ QStringList keysOf(const std::vector<TaskListRow>& rows)
 
 void TaskListViewController::storeChanged()
 {
+    passingMinuteTick_ = model_->answeringMinuteTick() && drawnForThisMinute();
+    if (passingMinuteTick_ && !model_->changeApartFromClock()) {
+        // Of what the rows draw, only a pending tick follows the time of day.
+        passingMinuteTick_ = false;
+        redrawTickStates();
+        return;
+    }
     answeringStoreChange_ = true;
     reload();
     answeringStoreChange_ = false;
+    passingMinuteTick_ = false;
+}
+
+const StoreChange& TaskListViewController::answeredChange() const
+{
+    return passingMinuteTick_ ? *model_->changeApartFromClock() : model_->lastChange();
+}
+
+// A list's rows show their due days, never a time of day, and its sections
+// follow the day too, unless they are the agents' work, which ages by the
+// minute. Smart lists and searches are read afresh.
+bool TaskListViewController::drawnForThisMinute() const
+{
+    const auto& selection = model_->selection();
+    return drawn_ && shownList_ && selection && selection->kind() == Selection::Case::list
+        && selection->text() == shownList_->listID() && model_->grouping() != Grouping::status
+        && drawnDay_ == Store::localDate(model_->clock().now(), 0);
 }
 
 void TaskListViewController::reload()

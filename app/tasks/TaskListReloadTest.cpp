@@ -614,3 +614,67 @@ TEST_F(TaskListReload, ALongListEditedWhereItsToDosChangedDrawsWhatAFullReadDraw
         base = 200;
     }
 }
+
+// A plain list's rows draw days, not minutes: the minute clock redraws them
+// without a read of the store, unless the day they were drawn for is over,
+// and a change of the same turn is drawn as it would be without the tick.
+// Other selections read afresh.
+TEST_F(TaskListReload, TheMinuteClockRereadsAListOnlyWhenItsDayIsOver)
+{
+    fill(6);
+    model->engine().tasks().updateTask(ids[1], [](TaskRecord& t) { t.dueDate = QStringLiteral("2024-03-04"); });
+    const auto dueOf = [&](const QString& id) -> QString {
+        for (const app::TaskListRow& row : pane->drawnRows()) {
+            if (row.content() && row.content()->task.id == id) {
+                return row.content()->dueText().value_or(QString());
+            }
+        }
+        return QStringLiteral("not drawn");
+    };
+    // Statements the pane runs while it answers a post.
+    int reads = 0;
+    bool answering = false;
+    model->store().setStatementTimer([&](std::chrono::nanoseconds, QByteArrayView) { reads += answering ? 1 : 0; });
+    model->setRedrawProbe([&](bool started) { answering = started; });
+    const auto toNextTick = [&] { clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now())))); };
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> sameTurn;
+        std::function<void()> tick;
+        bool read;
+        const char* renamed = nullptr;
+        bool dueMoves = false;
+    };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {"the clock alone", nothing, nothing, toNextTick, false},
+        {"a rename in the tick's turn", nothing,
+            [&] { model->engine().tasks().updateTask(ids[2], [](TaskRecord& t) { t.title = QStringLiteral("Renamed"); }); },
+            toNextTick, true, "Renamed"},
+        // Today's to-do is then due yesterday.
+        {"the day over", nothing, nothing, [&] { clock.advance(12h); }, true, nullptr, true},
+        {"a smart list", [&] { show(Selection::smart(SmartList::All)); }, nothing, toNextTick, true},
+    };
+    show(Selection::list(groceries));
+    for (const Case& c : cases) {
+        c.before();
+        settle();
+        const QString dueBefore = dueOf(ids[1]);
+        reads = 0;
+        c.sameTurn();
+        c.tick();
+        drainEvents();
+        EXPECT_EQ(reads > 0, c.read) << c.what;
+        if (c.renamed) {
+            EXPECT_TRUE(rows().contains(QString::fromUtf8(c.renamed))) << c.what;
+        }
+        EXPECT_EQ(dueOf(ids[1]) != dueBefore, c.dueMoves) << c.what;
+        const std::vector<app::TaskListRow> drawn = pane->drawnRows();
+        pane->reload();
+        EXPECT_TRUE(drawn == pane->drawnRows()) << c.what << ": what a full read draws";
+    }
+    model->setRedrawProbe({});
+    model->store().setStatementTimer({});
+}
+

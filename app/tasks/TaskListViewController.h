@@ -11,6 +11,7 @@
 #include "core/present/AddChoices.h"
 #include "core/present/ItemFilter.h"
 #include "core/present/ItemTally.h"
+#include "core/store/StoreChange.h"
 #include "core/themes/Appearance.h"
 #include "kit/actions/FieldCommands.h"
 #include "kit/actions/Responder.h"
@@ -385,6 +386,11 @@ private:
     std::vector<Row> newRows();
     // Rows amended from a store change of to-dos alone (TaskListAmend.cpp).
     std::optional<ShownListTasks::Changes> amendShownList();
+    // Whether the rows drawn still stand after a tick of the minute clock.
+    bool drawnForThisMinute() const;
+    // The store change being answered: the model's last, less a tick of
+    // the minute clock that the drawn rows pass over.
+    const StoreChange& answeredChange() const;
     bool redrawInPlace(const ShownListTasks::Changes& changes);
     bool amendLongList(const ShownListTasks::Changes& changes);
     // Whether the drawn rows are the shown list's to-dos in its order (the
@@ -462,6 +468,7 @@ private:
     // Set while a reload answers a store change, whose changed records the
     // model tells.
     bool answeringStoreChange_ = false;
+    bool passingMinuteTick_ = false;
     // The look the header was last drawn with.
     std::optional<Palette> headerLook_;
     // What the drawn rows of a plain list were made from, for the next

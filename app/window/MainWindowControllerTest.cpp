@@ -11,6 +11,7 @@
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/SplitController.h"
 #include "testing/app/MainWindowFixture.h"
+#include "testing/store/TableRows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tf::testing {
 namespace {
@@ -224,6 +227,49 @@ TEST_F(MainWindowTest, ANewAccountTakesTheRepairAloneAndAFailedListReadLeavesNoS
     auto window = makeWindow(broken);
     EXPECT_FALSE(broken.selection().has_value());
     EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("Tallyforge"));
+}
+
+TEST_F(MainWindowTest, AWindowOpenedBeforeTheFirstSyncShowsTheInboxWhicheverListArrivesFirst)
+{
+    struct Case {
+        const char* name;
+        bool newAccount;
+        bool inboxFirst;
+    } cases[] = {
+        {"the inbox first", false, true},
+        {"another list first", false, false},
+        {"a new account, the inbox first", true, true},
+        {"a new account, another list first", true, false},
+    };
+    auto model = primary();
+    for (const Case& c : cases) {
+        clearTables(model->store(), {QStringLiteral("lists"), QStringLiteral("list_memberships")});
+        defaults.remove(QStringLiteral("lastSelection"));
+        app::AppModel windowModel(*model, sources());
+        windowModel.setStartsNewAccount(c.newAccount);
+        auto window = makeWindow(windowModel);
+        EXPECT_FALSE(windowModel.selection().has_value()) << c.name;
+        const auto arrives = [&](const std::function<QString()>& write) {
+            const QString id = write();
+            windowModel.noteStoreChange();
+            drainEvents();
+            return id;
+        };
+        const auto inbox = [&] { return addInbox(*model); };
+        const auto garden = [&] { return addList(*model, QStringLiteral("Garden")); };
+        QString inboxID;
+        if (c.inboxFirst) {
+            inboxID = arrives(inbox);
+            arrives(garden);
+        } else {
+            arrives(garden);
+            EXPECT_FALSE(windowModel.selection().has_value()) << c.name << ": no inbox yet";
+            inboxID = arrives(inbox);
+        }
+        EXPECT_EQ(windowModel.selection(), Selection::list(inboxID)) << c.name;
+        EXPECT_EQ(defaults.value(QStringLiteral("lastSelection")).toString(), QStringLiteral("list:") + inboxID) << c.name;
+        EXPECT_EQ(window->subtitle(), QStringLiteral("Inbox")) << c.name;
+    }
 }
 
 TEST_F(MainWindowTest, TheDetailOpensForExactlyOneToDoAnimatedOnlyInTheActiveWindow)

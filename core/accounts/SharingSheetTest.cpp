@@ -40,7 +40,7 @@ void PrintTo(const SharingSheet& sheet, std::ostream* out)
 namespace {
 
 using Member = SharingSheet::Member;
-using Row = SharingSheet::Row;
+using SheetRow = SharingSheet::Row;
 using Ending = SharingSheet::Ending;
 
 const QString kMe = "u-me";
@@ -60,9 +60,9 @@ Member agent(const QString& id, const QString& user, const QString& name, const 
     return Member(id, user, name, role, false, accepted, true, std::move(ownerID), std::move(ownerName));
 }
 
-Row row(const Member& member, const char* detail, QStringList roles = {}, bool removable = false)
+SheetRow row(const Member& member, const char* detail, QStringList roles = {}, bool removable = false)
 {
-    return Row{.id = member.id,
+    return SheetRow{.id = member.id,
         .userID = member.userID,
         .name = member.name,
         .detail = detail,
@@ -209,7 +209,7 @@ TEST(SharingSheet, OwnerSeesAgentsAndInvitationsInOrder)
 
     const SharingSheet sheet = SharingSheet::make(kMe, SharingSheet::Subject::list, members, true, false, false);
 
-    const QList<Row> expected{
+    const QList<SheetRow> expected{
         row(kMeOwner, "Owner"),
         row(pendingOwner, "Invitation sent \u00B7 Owner", {"owner", "admin", "editor", "commenter", "viewer"}, true),
         row(ann, "Can view", kAllGrants, true),

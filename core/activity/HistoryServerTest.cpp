@@ -18,7 +18,7 @@ namespace {
 
 using namespace tf::testing;
 using namespace std::chrono_literals;
-using tf::testing::Device;
+using tf::testing::SyncedDevice;
 
 // Counts, as each request leaves, how many history reads the server has
 // answered so far (its request log).
@@ -53,7 +53,7 @@ private:
 class HistoryServer : public AnnAndBobFixture {
 protected:
     const QString list = st::newId(), milk = st::newId();
-    Device annLaptop = device(ann);
+    SyncedDevice annLaptop = device(ann);
     JSONValue milkOnServer;
 
     void tick() { serverClock.advance(1s); }

@@ -20,7 +20,7 @@ void PrintTo(const WatchEvent& e, std::ostream* out)
 
 namespace {
 
-using Kind = WatchEvent::Kind;
+using WatchKind = WatchEvent::Kind;
 
 TaskRecord task(const char* id, const char* title, const char* kind = "todo")
 {
@@ -42,7 +42,7 @@ CommentRecord comment(const char* id, const char* taskID)
     return c;
 }
 
-WatchEvent taskEvent(Kind kind, const char* id, const char* title, std::optional<QString> by,
+WatchEvent taskEvent(WatchKind kind, const char* id, const char* title, std::optional<QString> by,
     std::optional<QString> assignee = std::nullopt)
 {
     return WatchEvent(kind, QString::fromLatin1(id), QStringLiteral("l1"), QString::fromLatin1(title), std::move(by),
@@ -66,29 +66,29 @@ TEST(WatchEvent, AnEmptyMarkSeesEverythingInItsOrder)
         {{QStringLiteral("i2"), QStringLiteral("sf"), true, QStringLiteral("Club"), QStringLiteral("cat")},
             {QStringLiteral("i1"), QStringLiteral("l9"), false, QStringLiteral("Books"), std::nullopt}});
 
-    WatchEvent folder(Kind::invited, QString(), QStringLiteral("sf"), QStringLiteral("Club"), QStringLiteral("cat"),
+    WatchEvent folder(WatchKind::invited, QString(), QStringLiteral("sf"), QStringLiteral("Club"), QStringLiteral("cat"),
         std::nullopt, std::nullopt, std::nullopt);
     folder.invitationID = QStringLiteral("i2");
     folder.isFolder = true;
-    WatchEvent list(Kind::invited, QString(), QStringLiteral("l9"), QStringLiteral("Books"), std::nullopt,
+    WatchEvent list(WatchKind::invited, QString(), QStringLiteral("l9"), QStringLiteral("Books"), std::nullopt,
         std::nullopt, std::nullopt, std::nullopt);
     list.invitationID = QStringLiteral("i1");
     const std::vector<WatchEvent> expected{
-        taskEvent(Kind::newPage, "t1", "Note", maker),
-        taskEvent(Kind::newTask, "t2", "Assigned", maker, QStringLiteral("ann")),
+        taskEvent(WatchKind::newPage, "t1", "Note", maker),
+        taskEvent(WatchKind::newTask, "t2", "Assigned", maker, QStringLiteral("ann")),
         // Without an assigner the creator assigned it.
-        taskEvent(Kind::assigned, "t2", "Assigned", maker, QStringLiteral("ann")),
-        taskEvent(Kind::completed, "t2", "Assigned", QStringLiteral("bob"), QStringLiteral("ann")),
-        taskEvent(Kind::newLink, "t3", "Link", maker),
-        taskEvent(Kind::newFile, "t4", "File", maker),
-        taskEvent(Kind::newTask, "t5", "Delegated", maker, QStringLiteral("ann")),
-        taskEvent(Kind::assigned, "t5", "Delegated", QStringLiteral("cat"), QStringLiteral("ann")),
-        taskEvent(Kind::newTask, "t6", "Odd", maker),
+        taskEvent(WatchKind::assigned, "t2", "Assigned", maker, QStringLiteral("ann")),
+        taskEvent(WatchKind::completed, "t2", "Assigned", QStringLiteral("bob"), QStringLiteral("ann")),
+        taskEvent(WatchKind::newLink, "t3", "Link", maker),
+        taskEvent(WatchKind::newFile, "t4", "File", maker),
+        taskEvent(WatchKind::newTask, "t5", "Delegated", maker, QStringLiteral("ann")),
+        taskEvent(WatchKind::assigned, "t5", "Delegated", QStringLiteral("cat"), QStringLiteral("ann")),
+        taskEvent(WatchKind::newTask, "t6", "Odd", maker),
         list,
         folder,
-        WatchEvent(Kind::comment, QStringLiteral("t-gone"), QStringLiteral("l2"), QString(), QStringLiteral("writer"),
+        WatchEvent(WatchKind::comment, QStringLiteral("t-gone"), QStringLiteral("l2"), QString(), QStringLiteral("writer"),
             std::nullopt, QStringLiteral("c1"), QStringLiteral("hello")),
-        WatchEvent(Kind::comment, QStringLiteral("t1"), QStringLiteral("l2"), QStringLiteral("Note"),
+        WatchEvent(WatchKind::comment, QStringLiteral("t1"), QStringLiteral("l2"), QStringLiteral("Note"),
             QStringLiteral("writer"), std::nullopt, QStringLiteral("c2"), QStringLiteral("hello")),
     };
     EXPECT_EQ(WatchEvent::between(WatchMark(), later), expected);
@@ -120,9 +120,9 @@ TEST(WatchEvent, WhatChangedSinceTheMark)
 
     const std::optional<QString> bob = QStringLiteral("bob");
     const std::vector<WatchEvent> expected{
-        taskEvent(Kind::renamed, "t1", "New title", std::nullopt, bob),
-        taskEvent(Kind::assigned, "t1", "New title", QStringLiteral("cat"), bob),
-        taskEvent(Kind::completed, "t1", "New title", QStringLiteral("dan"), bob),
+        taskEvent(WatchKind::renamed, "t1", "New title", std::nullopt, bob),
+        taskEvent(WatchKind::assigned, "t1", "New title", QStringLiteral("cat"), bob),
+        taskEvent(WatchKind::completed, "t1", "New title", QStringLiteral("dan"), bob),
     };
     EXPECT_EQ(WatchEvent::between(earlier, later), expected);
     EXPECT_EQ(WatchEvent::between(WatchMark(earlier), later), expected);
@@ -130,9 +130,9 @@ TEST(WatchEvent, WhatChangedSinceTheMark)
 
 TEST(WatchEvent, KindsByRawValue)
 {
-    for (Kind kind : WatchEvent::allKinds())
+    for (WatchKind kind : WatchEvent::allKinds())
         EXPECT_EQ(WatchEvent::kindFromRawValue(WatchEvent::rawValue(kind)), kind);
-    EXPECT_EQ(WatchEvent::kindFromRawValue(u"new-note"), Kind::newPage);
+    EXPECT_EQ(WatchEvent::kindFromRawValue(u"new-note"), WatchKind::newPage);
     EXPECT_EQ(WatchEvent::kindFromRawValue(u"New-task"), std::nullopt);
     EXPECT_EQ(WatchEvent::kindFromRawValue(u""), std::nullopt);
 }

@@ -7,7 +7,7 @@
 namespace tf {
 namespace {
 
-using Kind = WatchEvent::Kind;
+using WatchKind = WatchEvent::Kind;
 using IDs = std::set<QString, IDOrder>;
 
 TEST(WatchFilter, KeysOfTheWorkedFilters)
@@ -15,19 +15,19 @@ TEST(WatchFilter, KeysOfTheWorkedFilters)
     EXPECT_EQ(WatchFilter().key(), QStringLiteral("6f5540d7f260216f"));
 
     WatchFilter two;
-    two.kinds = std::set<Kind>{Kind::comment, Kind::assigned};
+    two.kinds = std::set<WatchKind>{WatchKind::comment, WatchKind::assigned};
     two.notByID = QStringLiteral("u1");
     EXPECT_EQ(two.key(), QStringLiteral("f37af6bbe2ea1d6"));
     WatchFilter otherOrder;
     otherOrder.notByID = QStringLiteral("u1");
     otherOrder.kinds.emplace();
-    otherOrder.kinds->insert(Kind::assigned);
-    otherOrder.kinds->insert(Kind::comment);
+    otherOrder.kinds->insert(WatchKind::assigned);
+    otherOrder.kinds->insert(WatchKind::comment);
     EXPECT_EQ(otherOrder.key(), two.key());
 
     // The kinds sort by their raw values, not their declaration order.
     WatchFilter pages;
-    pages.kinds = std::set<Kind>{Kind::newPage, Kind::completed};
+    pages.kinds = std::set<WatchKind>{WatchKind::newPage, WatchKind::completed};
     pages.listIDs = IDs{QStringLiteral("l2"), QStringLiteral("l10")};
     pages.byIDs = IDs{};
     pages.assigneeIDs = IDs{QStringLiteral("b"), QStringLiteral("a")};
@@ -42,11 +42,11 @@ TEST(WatchFilter, KeysOfTheWorkedFilters)
 
 TEST(WatchFilter, EachRuleLetsThroughOrStops)
 {
-    const WatchEvent renamed(Kind::renamed, QStringLiteral("t1"), QStringLiteral("l1"), QStringLiteral("T"),
+    const WatchEvent renamed(WatchKind::renamed, QStringLiteral("t1"), QStringLiteral("l1"), QStringLiteral("T"),
         std::nullopt, QStringLiteral("ann"), std::nullopt, std::nullopt);
-    const WatchEvent done(Kind::completed, QStringLiteral("t1"), QStringLiteral("l1"), QStringLiteral("T"),
+    const WatchEvent done(WatchKind::completed, QStringLiteral("t1"), QStringLiteral("l1"), QStringLiteral("T"),
         QStringLiteral("bob"), std::nullopt, std::nullopt, std::nullopt);
-    WatchEvent invited(Kind::invited, QString(), QStringLiteral("l9"), QStringLiteral("B"), QStringLiteral("bob"),
+    WatchEvent invited(WatchKind::invited, QString(), QStringLiteral("l9"), QStringLiteral("B"), QStringLiteral("bob"),
         std::nullopt, std::nullopt, std::nullopt);
     invited.invitationID = QStringLiteral("m1");
 
@@ -65,8 +65,8 @@ TEST(WatchFilter, EachRuleLetsThroughOrStops)
         {"lists", with([](WatchFilter& f) { f.listIDs = IDs{QStringLiteral("l1")}; }), true, true, true},
         {"other lists", with([](WatchFilter& f) { f.listIDs = IDs{QStringLiteral("l2")}; }), false, false, true},
         {"no lists", with([](WatchFilter& f) { f.listIDs = IDs{}; }), false, false, true},
-        {"kinds", with([](WatchFilter& f) { f.kinds = std::set<Kind>{Kind::completed}; }), false, true, false},
-        {"no kinds", with([](WatchFilter& f) { f.kinds = std::set<Kind>{}; }), false, false, false},
+        {"kinds", with([](WatchFilter& f) { f.kinds = std::set<WatchKind>{WatchKind::completed}; }), false, true, false},
+        {"no kinds", with([](WatchFilter& f) { f.kinds = std::set<WatchKind>{}; }), false, false, false},
         {"by", with([](WatchFilter& f) { f.byIDs = IDs{QStringLiteral("bob")}; }), false, true, true},
         {"not by", with([](WatchFilter& f) { f.notByID = QStringLiteral("bob"); }), true, false, false},
         {"assignees", with([](WatchFilter& f) { f.assigneeIDs = IDs{QStringLiteral("ann")}; }), true, false, false},

@@ -13,16 +13,16 @@ namespace tf {
 namespace {
 
 using namespace tf::testing;
-using tf::testing::Device;
+using tf::testing::SyncedDevice;
 
 // Ann's agent Scout edits Ann's list "Errands", which Bob edits too.
 class AgentWorkServer : public AnnAndBobFixture {
 protected:
     st::MadeAgent scout = st::makeAgent(harness, ann, JSONValue::object({{"name", "Scout"}}));
     const QString errands = st::newId();
-    Device scoutDevice = device(*scout.client);
-    Device annLaptop = device(ann);
-    Device bobPhone = device(bob);
+    SyncedDevice scoutDevice = device(*scout.client);
+    SyncedDevice annLaptop = device(ann);
+    SyncedDevice bobPhone = device(bob);
 
     void SetUp() override
     {
@@ -39,7 +39,7 @@ protected:
         return id;
     }
 
-    std::vector<AgentWorkItem> queue(Device& from)
+    std::vector<AgentWorkItem> queue(SyncedDevice& from)
     {
         return blockOn(agents::agentWorkQueue(*from.engine, scout.id));
     }

@@ -15,7 +15,6 @@ namespace tf {
 namespace {
 
 using namespace tf::testing;
-using handoff::ImportResult;
 using handoff::ImportSource;
 using Request = FakeTransport::Request;
 
@@ -48,7 +47,7 @@ protected:
         return path;
     }
 
-    ImportResult run(const ImportSource& s, const QStringList& files)
+    handoff::ImportResult run(const ImportSource& s, const QStringList& files)
     {
         return blockOn(handoff::importFiles(*engine, s, files, backupServer.url(), QStringLiteral("tok-9")));
     }
@@ -119,7 +118,7 @@ TEST_F(FileImportTest, AGenericSourceSendsEveryFileInOneRequestInOrder)
     const QString work = file(QStringLiteral("Work – Q3.csv"), "TYPE,CONTENT\ntask,Ship caf\xc3\xa9\n");
     server->answer(QStringLiteral("POST"), QStringLiteral("/import/todoist"),
                    JSONValue::object({{"lists", 2}, {"tasks", 30}}));
-    const ImportResult result = run(source("todoist"), {inbox, work});
+    const handoff::ImportResult result = run(source("todoist"), {inbox, work});
     EXPECT_EQ(result.summary(), QStringLiteral("Imported 2 lists and 30 to-dos."));
     ASSERT_EQ(imports().size(), 1u);
     EXPECT_EQ(imports()[0].body,
@@ -133,7 +132,7 @@ TEST_F(FileImportTest, AGenericSourceSendsEveryFileInOneRequestInOrder)
 TEST_F(FileImportTest, AnUnknownIdGoesTheGenericWayAsOneSegment)
 {
     server->answer(QStringLiteral("POST"), QString(), JSONValue::object({{"lists", 1}, {"tasks", 1}}));
-    const ImportResult result = run(ImportSource{"notes/app?x", "Other", {"txt"}, false},
+    const handoff::ImportResult result = run(ImportSource{"notes/app?x", "Other", {"txt"}, false},
                                     {file(QStringLiteral("a.txt"), "one")});
     EXPECT_EQ(result.summary(), QStringLiteral("Imported 1 list and 1 to-do."));
     ASSERT_EQ(imports().size(), 1u);
@@ -155,7 +154,7 @@ TEST_F(FileImportTest, AnUnreadableOrNonUtf8FileSendsNothing)
 TEST_F(FileImportTest, TheOlderServicesBackupSendsOnlyTheFirstFile)
 {
     server->answer(QStringLiteral("POST"), QStringLiteral("/import/vellumtask"), JSONValue::object({{"lists", 0}, {"tasks", 1}}));
-    const ImportResult result = run(source("vellumtask"),
+    const handoff::ImportResult result = run(source("vellumtask"),
         {file(QStringLiteral("backup.json"), R"({"lists":[]})"), file(QStringLiteral("other.json"), "not json")});
     EXPECT_EQ(result.summary(), QStringLiteral("Imported 0 lists and 1 to-do."));
     ASSERT_EQ(imports().size(), 1u);
@@ -165,12 +164,12 @@ TEST_F(FileImportTest, TheOlderServicesBackupSendsOnlyTheFirstFile)
 TEST_F(FileImportTest, TheOwnBackupRestoresOnlyTheFirstFileThenWalks)
 {
     backupServer.replyAlways({200, R"({"restored":{"lists":2,"tasks":31,"notes":3,"comments":0,"files":1}})"});
-    const ImportResult result = run(source("tallyforge"),
+    const handoff::ImportResult result = run(source("tallyforge"),
         {file(QStringLiteral("first.tfbackup"), "PK first"), file(QStringLiteral("second.tfbackup"), "PK second")});
     ASSERT_EQ(backupServer.requests.size(), 1u);
     EXPECT_EQ(backupServer.requests[0].body, QByteArray("PK first"));
     EXPECT_EQ(backupServer.requests[0].headers.at("authorization"), QByteArray("Bearer tok-9"));
-    EXPECT_EQ(result, (ImportResult{Backup::Restored{2, 31, 0, 3, 0, 1, std::nullopt}}));
+    EXPECT_EQ(result, (handoff::ImportResult{Backup::Restored{2, 31, 0, 3, 0, 1, std::nullopt}}));
     EXPECT_EQ(result.summary(), QStringLiteral("Restored 2 lists, 31 to-dos, 3 notes, 0 comments and 1 files."));
     EXPECT_TRUE(walked());
 }
@@ -198,7 +197,7 @@ TEST(ImportResultSummary, SingularAndPlural)
         {2, 0, "Imported 2 lists and 0 to-dos."},
     };
     for (const auto& [lists, tasks, text] : cases)
-        EXPECT_EQ((ImportResult{ImportCounts{lists, tasks}}).summary(), QString::fromUtf8(text));
+        EXPECT_EQ((handoff::ImportResult{ImportCounts{lists, tasks}}).summary(), QString::fromUtf8(text));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A run of the import that fails at one step, then a second run: the item
 // is reported and left the first time, and the second run ends with the
 // store an uninterrupted run makes, nothing doubled.
+#include "testing/store/RecordMakers.h"
 #include "core/handoff/ImportShared.h"
 
 #include "testing/sync/LocalEditFixture.h"
@@ -18,10 +19,7 @@ namespace {
 
 using testing::kMe;
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::qs;
 
 enum class Kind { web, mail };
 
@@ -58,38 +56,38 @@ struct Side {
     Side(const std::shared_ptr<ApiTransport>& server, Clock& clock)
         : engine(SyncEngine::create(store, server, kMe, clock))
     {
-        store->setMeta(s("user_id"), kMe);
+        store->setMeta(qs("user_id"), kMe);
         store->write([&](sql::Handle& h) {
-            RowCoding::insert(h, testing::makeList(s("L-inbox")));
-            TaskRecord starred = testing::makeTask(s("T-starred"), s("L-inbox"));
+            RowCoding::insert(h, testing::makeList(qs("L-inbox")));
+            TaskRecord starred = testing::makeTask(qs("T-starred"), qs("L-inbox"));
             starred.starred = true;
-            starred.position = s("a0");
+            starred.position = qs("a0");
             RowCoding::insert(h, starred);
-            ListPreferenceRecord order = testing::makePreference(s("P-inbox"), kMe, s("L-inbox"));
-            order.manualOrder = {s("T-starred")};
+            ListPreferenceRecord order = testing::makePreference(qs("P-inbox"), kMe, qs("L-inbox"));
+            order.manualOrder = {qs("T-starred")};
             RowCoding::insert(h, order);
         });
     }
-    QString inbox() const { return base.path() + s("/SharedInbox"); }
+    QString inbox() const { return base.path() + qs("/SharedInbox"); }
     void add(SharedInbox::Item item)
     {
         QDir().mkpath(inbox());
-        QFile snapshot(inbox() + s("/") + *item.snapshotPath);
+        QFile snapshot(inbox() + qs("/") + *item.snapshotPath);
         snapshot.open(QIODevice::WriteOnly);
         snapshot.write("picture");
         snapshot.close();
         SharedInbox::add(item, base.path());
     }
-    ImportResult run() { return importShared(*engine, s("L-inbox"), base.path(), copies.path()); }
+    ImportResult run() { return importShared(*engine, qs("L-inbox"), base.path(), copies.path()); }
     void inject(const char* before)
     {
         store->write([&](sql::Handle& h) {
-            h.execute(s("CREATE TRIGGER injected BEFORE ") + s(before) + s(" BEGIN SELECT RAISE(ABORT, 'injected fault'); END"));
+            h.execute(qs("CREATE TRIGGER injected BEFORE ") + qs(before) + qs(" BEGIN SELECT RAISE(ABORT, 'injected fault'); END"));
         });
     }
     void mend()
     {
-        store->write([&](sql::Handle& h) { h.execute(s("DROP TRIGGER injected")); });
+        store->write([&](sql::Handle& h) { h.execute(qs("DROP TRIGGER injected")); });
     }
 
     // Every row of every table, with the ids the run makes and the copies
@@ -97,24 +95,24 @@ struct Side {
     // carry a made id) left out; sorted, so that only content counts.
     QStringList shape(const QString& itemID) const
     {
-        static const QRegularExpression madeID(s("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"));
+        static const QRegularExpression madeID(qs("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"));
         QStringList lines;
         store->read([&](sql::Handle& h) {
             QStringList tables;
-            for (const sql::Row& r : h.query(s("SELECT name FROM sqlite_master WHERE type = 'table' "
+            for (const sql::Row& r : h.query(qs("SELECT name FROM sqlite_master WHERE type = 'table' "
                                                "AND name NOT LIKE 'sqlite%' AND name NOT LIKE 'search%' AND name != 'migrations'")))
                 tables.append(r.text(0));
             for (const QString& table : tables) {
-                for (const sql::Row& row : h.query(s("SELECT * FROM ") + table)) {
+                for (const sql::Row& row : h.query(qs("SELECT * FROM ") + table)) {
                     QString line = table;
                     for (int i = 0; i < row.columnCount(); ++i) {
-                        if (row.columnNames()[i] == s("body"))
+                        if (row.columnNames()[i] == qs("body"))
                             continue;
-                        line += s(" ") + row.columnNames()[i] + s("=") + testing::describe(row.at(i));
+                        line += qs(" ") + row.columnNames()[i] + qs("=") + testing::describe(row.at(i));
                     }
-                    line.replace(itemID, s("<item>"));
-                    line.replace(madeID, s("<made>"));
-                    line.replace(copies.path(), s("<copies>"));
+                    line.replace(itemID, qs("<item>"));
+                    line.replace(madeID, qs("<made>"));
+                    line.replace(copies.path(), qs("<copies>"));
                     lines.append(line);
                 }
             }
@@ -134,13 +132,13 @@ protected:
     static SharedInbox::Item item(Kind kind)
     {
         SharedInbox::Item it = SharedInbox::Item::make({
-            .title = kind == Kind::web ? s("Article") : s("Invoice"),
-            .url = kind == Kind::web ? s("https://news.example/a") : s("message:%3Cm1@example.com%3E"),
-            .text = s("Read this\nhttps://pay.example/i\n- [ ] Pay the invoice"),
+            .title = kind == Kind::web ? qs("Article") : qs("Invoice"),
+            .url = kind == Kind::web ? qs("https://news.example/a") : qs("message:%3Cm1@example.com%3E"),
+            .text = qs("Read this\nhttps://pay.example/i\n- [ ] Pay the invoice"),
             .createdAt = QDateTime(QDate(2026, 5, 4), QTime(9, 0), Qt::UTC),
-            .linkTitle = s("Invoice"),
+            .linkTitle = qs("Invoice"),
         });
-        it.snapshotPath = it.id + s("-snapshot.png");
+        it.snapshotPath = it.id + qs("-snapshot.png");
         return it;
     }
 };
@@ -163,12 +161,12 @@ TEST_P(ImportRerunTest, ARerunAfterAFailureEndsAsAnUninterruptedRun)
         EXPECT_TRUE(failed.tasks.empty());
         ASSERT_EQ(failed.failures.size(), 1u);
         EXPECT_EQ(failed.failures[0].itemID, it.id);
-        EXPECT_TRUE(failed.failures[0].message.contains(s("injected fault"))) << failed.failures[0].message.toStdString();
-        EXPECT_TRUE(QFile::exists(broken.inbox() + s("/") + it.id + s(".json"))) << "the item stays";
+        EXPECT_TRUE(failed.failures[0].message.contains(qs("injected fault"))) << failed.failures[0].message.toStdString();
+        EXPECT_TRUE(QFile::exists(broken.inbox() + qs("/") + it.id + qs(".json"))) << "the item stays";
         broken.mend();
     } else {
-        const QString itemFile = broken.inbox() + s("/") + it.id + s(".json");
-        const QString kept = broken.base.path() + s("/item.keep");
+        const QString itemFile = broken.inbox() + qs("/") + it.id + qs(".json");
+        const QString kept = broken.base.path() + qs("/item.keep");
         QFile::copy(itemFile, kept);
         ASSERT_EQ(broken.run().tasks.size(), 1u);
         QFile::copy(kept, itemFile);
@@ -185,7 +183,7 @@ TEST_P(ImportRerunTest, ARerunAfterAFailureEndsAsAnUninterruptedRun)
 
 INSTANTIATE_TEST_SUITE_P(EachStep, ImportRerunTest, ::testing::ValuesIn(steps),
     [](const ::testing::TestParamInfo<Step>& info) {
-        QString name = s(info.param.name);
+        QString name = qs(info.param.name);
         name.replace(QLatin1Char(' '), QLatin1Char('_'));
         return name.toStdString();
     });

@@ -18,7 +18,7 @@ namespace tf {
 namespace {
 
 using namespace tf::testing;
-using tf::testing::Device;
+using tf::testing::SyncedDevice;
 
 class ImportSharedServer : public SharedListFixture {
 protected:

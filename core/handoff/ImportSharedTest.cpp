@@ -4,6 +4,7 @@
 #include "core/model/rules/Limits.h"
 #include "core/sync/LinkPreviewSource.h"
 #include "platform/async/Blocking.h"
+#include "testing/store/RecordMakers.h"
 #include "testing/sync/LocalEditFixture.h"
 #include "testing/sync/SyncEngineFixture.h"
 
@@ -19,10 +20,7 @@ namespace {
 
 using testing::kMe;
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::qs;
 
 QDateTime at(int minute)
 {
@@ -33,29 +31,29 @@ class ImportSharedTest : public testing::SyncEngineFixture {
 protected:
     QTemporaryDir dir;
     QTemporaryDir copiesDir;
-    QString inbox() const { return dir.path() + s("/SharedInbox"); }
+    QString inbox() const { return dir.path() + qs("/SharedInbox"); }
     std::optional<QString> base() const { return dir.path(); }
 
     void SetUp() override
     {
-        store->setMeta(s("user_id"), kMe);
-        put(testing::makeList(s("L-inbox")));
-        put(testing::makeList(s("L-work")));
+        store->setMeta(qs("user_id"), kMe);
+        put(testing::makeList(qs("L-inbox")));
+        put(testing::makeList(qs("L-work")));
     }
 
     SharedInbox::Item item(const char* title, int minute, std::optional<QString> url = std::nullopt)
     {
-        return SharedInbox::Item::make({.title = s(title), .url = std::move(url), .createdAt = at(minute)});
+        return SharedInbox::Item::make({.title = qs(title), .url = std::move(url), .createdAt = at(minute)});
     }
     void addSnapshot(SharedInbox::Item& it, const QString& name)
     {
         QDir().mkpath(inbox());
-        QFile f(inbox() + s("/") + name);
+        QFile f(inbox() + qs("/") + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("picture");
         it.snapshotPath = name;
     }
-    ImportResult run(const QString& into = s("L-inbox"))
+    ImportResult run(const QString& into = qs("L-inbox"))
     {
         return importShared(*engine, into, base(), copiesDir.path());
     }
@@ -68,12 +66,12 @@ protected:
 
 TEST_F(ImportSharedTest, AWebAddressMakesALinkItemAndOtherAddressesOneLinkRecord)
 {
-    auto web = item("Article", 1, s("https://news.example/a"));
-    web.text = s("Worth reading");
-    auto mail = item("Invoice", 2, s("message:%3Cm1@example.com%3E"));
-    mail.linkTitle = s(" Invoice ");
-    mail.siteName = s("Bob");
-    auto plain = item("Call Ann", 3, s("not an address"));
+    auto web = item("Article", 1, qs("https://news.example/a"));
+    web.text = qs("Worth reading");
+    auto mail = item("Invoice", 2, qs("message:%3Cm1@example.com%3E"));
+    mail.linkTitle = qs(" Invoice ");
+    mail.siteName = qs("Bob");
+    auto plain = item("Call Ann", 3, qs("not an address"));
     for (const auto& it : {web, mail, plain})
         SharedInbox::add(it, base());
 
@@ -82,17 +80,17 @@ TEST_F(ImportSharedTest, AWebAddressMakesALinkItemAndOtherAddressesOneLinkRecord
     ASSERT_EQ(result.tasks.size(), 3u);
     EXPECT_EQ(result.tasks[0].id, web.id);
     EXPECT_EQ(result.tasks[0].kind(), TaskRecord::Kind::link);
-    EXPECT_EQ(result.tasks[0].url, s("https://news.example/a"));
+    EXPECT_EQ(result.tasks[0].url, qs("https://news.example/a"));
     EXPECT_TRUE(store->links(web.id).empty());
     EXPECT_EQ(result.tasks[1].kind(), TaskRecord::Kind::todo);
     const auto links = store->links(mail.id);
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].url, *mail.url);
-    EXPECT_EQ(links[0].title, s("Invoice"));
-    EXPECT_EQ(links[0].siteName, s("Bob"));
+    EXPECT_EQ(links[0].title, qs("Invoice"));
+    EXPECT_EQ(links[0].siteName, qs("Bob"));
     EXPECT_TRUE(store->links(plain.id).empty());
     for (const auto& task : result.tasks)
-        EXPECT_EQ(task.listID, s("L-inbox"));
+        EXPECT_EQ(task.listID, qs("L-inbox"));
     EXPECT_TRUE(store->read([&](sql::Handle& h) { return Store::pageOfTask(web.id, h).has_value(); }));
     EXPECT_TRUE(store->read([&](sql::Handle& h) { return Store::pageOfTask(plain.id, h).has_value(); }));
     EXPECT_FALSE(store->read([&](sql::Handle& h) { return Store::pageOfTask(mail.id, h).has_value(); }));
@@ -117,7 +115,7 @@ TEST_F(ImportSharedTest, TheItemsListDecidesAndAnUnknownListWithoutUserWaits)
     for (const auto& c : cases) {
         auto it = item("t", ++minute);
         if (c.listID)
-            it.listID = s(c.listID);
+            it.listID = qs(c.listID);
         if (c.withUser)
             it.userID = kMe;
         SharedInbox::add(it, base());
@@ -125,12 +123,12 @@ TEST_F(ImportSharedTest, TheItemsListDecidesAndAnUnknownListWithoutUserWaits)
         SCOPED_TRACE(minute);
         if (!c.expected) {
             EXPECT_TRUE(result.tasks.empty());
-            EXPECT_TRUE(QFileInfo::exists(inbox() + s("/") + it.id + s(".json")));
-            QFile::remove(inbox() + s("/") + it.id + s(".json"));
+            EXPECT_TRUE(QFileInfo::exists(inbox() + qs("/") + it.id + qs(".json")));
+            QFile::remove(inbox() + qs("/") + it.id + qs(".json"));
             continue;
         }
         ASSERT_EQ(result.tasks.size(), 1u);
-        EXPECT_EQ(result.tasks[0].listID, s(c.expected));
+        EXPECT_EQ(result.tasks[0].listID, qs(c.expected));
     }
 }
 
@@ -142,21 +140,21 @@ TEST_F(ImportSharedTest, SnapshotsAreAttachedByTypeAndMarkTheFirstLink)
     } cases[] = {{"png", "image/png"}, {"PNG", "image/png"}, {"jpg", "image/jpeg"}};
     int minute = 0;
     for (const auto& c : cases) {
-        auto it = item("Mail", ++minute, s("message:%3Cm@example.com%3E"));
-        addSnapshot(it, it.id + s("-snapshot.") + s(c.extension));
+        auto it = item("Mail", ++minute, qs("message:%3Cm@example.com%3E"));
+        addSnapshot(it, it.id + qs("-snapshot.") + qs(c.extension));
         SharedInbox::add(it, base());
         const auto result = run();
         ASSERT_EQ(result.tasks.size(), 1u);
         const auto attached = files(it.id);
         ASSERT_EQ(attached.size(), 1u);
-        EXPECT_EQ(attached[0].name, s("tf-snapshot-") + it.id + s("-") + *it.snapshotPath);
-        EXPECT_EQ(attached[0].contentType, s(c.type));
-        EXPECT_TRUE(QFileInfo::exists(copiesDir.path() + s("/") + attached[0].name));
+        EXPECT_EQ(attached[0].name, qs("tf-snapshot-") + it.id + qs("-") + *it.snapshotPath);
+        EXPECT_EQ(attached[0].contentType, qs(c.type));
+        EXPECT_TRUE(QFileInfo::exists(copiesDir.path() + qs("/") + attached[0].name));
         EXPECT_EQ(store->links(it.id).at(0).snapshotFileID, attached[0].id);
         EXPECT_TRUE(inboxFiles().isEmpty());
     }
     auto missing = item("No picture", 9);
-    missing.snapshotPath = s("gone.png");
+    missing.snapshotPath = qs("gone.png");
     SharedInbox::add(missing, base());
     ASSERT_EQ(run().tasks.size(), 1u);
     EXPECT_TRUE(files(missing.id).empty());
@@ -165,19 +163,19 @@ TEST_F(ImportSharedTest, SnapshotsAreAttachedByTypeAndMarkTheFirstLink)
 
 TEST_F(ImportSharedTest, ARerunAfterAnInterruptedItemDoublesNothing)
 {
-    auto it = item("Mail", 1, s("message:%3Cm@example.com%3E"));
-    it.text = s("Some text");
-    addSnapshot(it, it.id + s("-snapshot.png"));
+    auto it = item("Mail", 1, qs("message:%3Cm@example.com%3E"));
+    it.text = qs("Some text");
+    addSnapshot(it, it.id + qs("-snapshot.png"));
     SharedInbox::add(it, base());
-    const QString itemFile = inbox() + s("/") + it.id + s(".json");
-    QFile::copy(itemFile, dir.path() + s("/item.keep"));
-    QFile::copy(inbox() + s("/") + *it.snapshotPath, dir.path() + s("/snapshot.keep"));
+    const QString itemFile = inbox() + qs("/") + it.id + qs(".json");
+    QFile::copy(itemFile, dir.path() + qs("/item.keep"));
+    QFile::copy(inbox() + qs("/") + *it.snapshotPath, dir.path() + qs("/snapshot.keep"));
     ASSERT_EQ(run().tasks.size(), 1u);
     const QString before = testing::everything(*store);
 
     // As if the run had stopped just before deleting the files.
-    QFile::copy(dir.path() + s("/item.keep"), itemFile);
-    QFile::copy(dir.path() + s("/snapshot.keep"), inbox() + s("/") + *it.snapshotPath);
+    QFile::copy(dir.path() + qs("/item.keep"), itemFile);
+    QFile::copy(dir.path() + qs("/snapshot.keep"), inbox() + qs("/") + *it.snapshotPath);
     const auto again = run();
     ASSERT_EQ(again.tasks.size(), 1u);
     EXPECT_EQ(testing::everything(*store), before);
@@ -189,28 +187,28 @@ TEST_F(ImportSharedTest, ARerunAfterAnInterruptedItemDoublesNothing)
 TEST_F(ImportSharedTest, CraftedSnapshotPathsAndIdsAreNotFollowed)
 {
     QTemporaryDir elsewhere;
-    const QString outside = elsewhere.path() + s("/secret.png");
+    const QString outside = elsewhere.path() + qs("/secret.png");
     {
         QFile f(outside);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("private");
     }
     QDir().mkpath(inbox());
-    ASSERT_TRUE(QFile::link(outside, inbox() + s("/linked.png")));
-    QDir().mkpath(inbox() + s("/sub"));
-    QFile::copy(outside, inbox() + s("/sub/inner.png"));
+    ASSERT_TRUE(QFile::link(outside, inbox() + qs("/linked.png")));
+    QDir().mkpath(inbox() + qs("/sub"));
+    QFile::copy(outside, inbox() + qs("/sub/inner.png"));
     const char* paths[] = {"../secret.png", "linked.png", "sub/inner.png", "sub", ".."};
     int minute = 0;
     std::vector<QString> ids;
     for (const char* path : paths) {
         auto it = item("t", ++minute);
-        it.snapshotPath = s(path);
+        it.snapshotPath = qs(path);
         SharedInbox::add(it, base());
         ids.push_back(it.id);
     }
     SharedInbox::add(item("t", 0), base());
     // A file whose id would name a path: skipped and left.
-    QFile crafted(inbox() + s("/crafted.json"));
+    QFile crafted(inbox() + qs("/crafted.json"));
     ASSERT_TRUE(crafted.open(QIODevice::WriteOnly));
     crafted.write(R"({"id":"../x","title":"t","createdAt":"2026-05-04T09:00:00Z"})");
     crafted.close();
@@ -219,9 +217,9 @@ TEST_F(ImportSharedTest, CraftedSnapshotPathsAndIdsAreNotFollowed)
     EXPECT_TRUE(QFileInfo::exists(outside));
     for (const auto& id : ids)
         EXPECT_TRUE(files(id).empty());
-    EXPECT_TRUE(QFileInfo(inbox() + s("/linked.png")).isSymLink());
-    EXPECT_TRUE(QFileInfo::exists(inbox() + s("/crafted.json")));
-    EXPECT_FALSE(store->read([&](sql::Handle& h) { return Store::find<TaskRecord>(s("../x"), h).has_value(); }));
+    EXPECT_TRUE(QFileInfo(inbox() + qs("/linked.png")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(inbox() + qs("/crafted.json")));
+    EXPECT_FALSE(store->read([&](sql::Handle& h) { return Store::find<TaskRecord>(qs("../x"), h).has_value(); }));
 }
 
 TEST_F(ImportSharedTest, AFailingItemIsReportedAndLeftWhileTheOthersGoOn)
@@ -231,7 +229,7 @@ TEST_F(ImportSharedTest, AFailingItemIsReportedAndLeftWhileTheOthersGoOn)
     for (const auto& it : {first, second})
         SharedInbox::add(it, base());
     // The target list is not in the database: both are refused, both stay.
-    const auto refused = run(s("L-missing"));
+    const auto refused = run(qs("L-missing"));
     EXPECT_TRUE(refused.tasks.empty());
     ASSERT_EQ(refused.failures.size(), 2u);
     EXPECT_EQ(refused.failures[0].itemID, first.id);
@@ -239,10 +237,10 @@ TEST_F(ImportSharedTest, AFailingItemIsReportedAndLeftWhileTheOthersGoOn)
     EXPECT_EQ(inboxFiles().size(), 2);
 
     auto bad = item("bad", 0);
-    bad.listID = s("L-missing");
+    bad.listID = qs("L-missing");
     bad.userID = kMe;
     SharedInbox::add(bad, base());
-    const auto result = run(s("L-missing"));
+    const auto result = run(qs("L-missing"));
     EXPECT_EQ(result.failures.size(), 3u);
     const auto fixed = run();
     ASSERT_EQ(fixed.tasks.size(), 3u);
@@ -263,13 +261,13 @@ TEST_F(ImportSharedTest, RefusedCreatesAndAttachmentsAreReportedAndLeft)
     } cases[] = {
         {"a full list",
             [&] {
-                put(testing::makeList(s("L-full")));
+                put(testing::makeList(qs("L-full")));
                 store->write([&](sql::Handle& h) {
                     for (int i = 0; i < engine->limits().tasksPerList; ++i)
-                        RowCoding::insert(h, testing::makeTask(s("T-%1").arg(i), s("L-full")));
+                        RowCoding::insert(h, testing::makeTask(qs("T-%1").arg(i), qs("L-full")));
                 });
                 auto it = item("Into a full list", 1);
-                it.listID = s("L-full");
+                it.listID = qs("L-full");
                 return it;
             },
             [&](const SharedInbox::Item&) { return Limits::sentence(Limits::listFullText(), engine->limits().tasksPerList); },
@@ -278,21 +276,21 @@ TEST_F(ImportSharedTest, RefusedCreatesAndAttachmentsAreReportedAndLeft)
             }},
         {"a to-do with all the files it may have",
             [&] {
-                auto it = item("Snapshot", 1, s("message:%3Cm@example.com%3E"));
-                addSnapshot(it, it.id + s("-snapshot.png"));
+                auto it = item("Snapshot", 1, qs("message:%3Cm@example.com%3E"));
+                addSnapshot(it, it.id + qs("-snapshot.png"));
                 // An earlier run made the to-do; it has since been filled.
-                TaskRecord task = testing::makeTask(it.id, s("L-inbox"));
+                TaskRecord task = testing::makeTask(it.id, qs("L-inbox"));
                 store->write([&](sql::Handle& h) {
                     RowCoding::insert(h, task);
                     for (int i = 0; i < engine->limits().filesPerTask; ++i) {
                         FileRecord file;
-                        file.id = s("F-%1").arg(i);
+                        file.id = qs("F-%1").arg(i);
                         file.revision = 1;
                         file.taskID = task.id;
                         file.listID = task.listID;
                         file.uploaderID = kMe;
-                        file.name = s("file-%1.txt").arg(i);
-                        file.contentType = s("text/plain");
+                        file.name = qs("file-%1.txt").arg(i);
+                        file.contentType = qs("text/plain");
                         file.byteSize = 1;
                         file.state = FileRecord::ready;
                         RowCoding::insert(h, file);
@@ -311,13 +309,13 @@ TEST_F(ImportSharedTest, RefusedCreatesAndAttachmentsAreReportedAndLeft)
                 smaller.fileBytes = smallFileBytes;
                 importer = SyncEngine::create(store, server, kMe, clock, smaller);
                 auto it = item("Big picture", 1);
-                addSnapshot(it, it.id + s("-snapshot.jpg"));
-                QFile big(inbox() + s("/") + *it.snapshotPath);
+                addSnapshot(it, it.id + qs("-snapshot.jpg"));
+                QFile big(inbox() + qs("/") + *it.snapshotPath);
                 EXPECT_TRUE(big.resize(smaller.fileBytes + 1));
                 return it;
             },
             [](const SharedInbox::Item& it) {
-                return Limits::fileTooBigSentence(s("tf-snapshot-") + it.id + s("-") + *it.snapshotPath, smallFileBytes);
+                return Limits::fileTooBigSentence(qs("tf-snapshot-") + it.id + qs("-") + *it.snapshotPath, smallFileBytes);
             },
             [&](const QString& id) { return files(id).empty(); }},
     };
@@ -328,10 +326,10 @@ TEST_F(ImportSharedTest, RefusedCreatesAndAttachmentsAreReportedAndLeft)
         SharedInbox::add(refused, base());
         const auto after = item("Next", ++minute);
         SharedInbox::add(after, base());
-        const QStringList leftFiles = QStringList{refused.id + s(".json")}
+        const QStringList leftFiles = QStringList{refused.id + qs(".json")}
             + (refused.snapshotPath ? QStringList{*refused.snapshotPath} : QStringList{});
 
-        const auto result = importShared(*importer, s("L-inbox"), base(), copiesDir.path());
+        const auto result = importShared(*importer, qs("L-inbox"), base(), copiesDir.path());
         ASSERT_EQ(result.failures.size(), 1u);
         EXPECT_EQ(result.failures[0].itemID, refused.id);
         EXPECT_TRUE(result.failures[0].message.contains(c.reason(refused))) << result.failures[0].message.toStdString();
@@ -345,7 +343,7 @@ TEST_F(ImportSharedTest, RefusedCreatesAndAttachmentsAreReportedAndLeft)
         EXPECT_EQ(left, expected) << "the refused item keeps its files";
         EXPECT_TRUE(c.nothingAdded(refused.id));
         for (const auto& name : leftFiles)
-            QFile::remove(inbox() + s("/") + name);
+            QFile::remove(inbox() + qs("/") + name);
     }
 }
 
@@ -363,21 +361,21 @@ TEST_F(ImportSharedTest, DescribingAsksOnlyForLinksThatLackTitleOrDescription)
 {
     auto previews = std::make_shared<CountingPreviews>();
     engine->setLinkPreviewSource(previews);
-    auto it = item("Mail", 1, s("message:%3Cm@example.com%3E"));
-    it.linkTitle = s("Subject");
+    auto it = item("Mail", 1, qs("message:%3Cm@example.com%3E"));
+    it.linkTitle = qs("Subject");
     SharedInbox::add(it, base());
     const auto result = run();
     ASSERT_EQ(result.tasks.size(), 1u);
     LinkEdits::NewLink full;
-    full.title = s("Known");
-    full.description = s("Known too");
-    engine->links().addLink(it.id, s("https://full.example"), full, s("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a51"));
-    engine->links().addLink(it.id, s("https://bare.example"), {}, s("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a52"));
+    full.title = qs("Known");
+    full.description = qs("Known too");
+    engine->links().addLink(it.id, qs("https://full.example"), full, qs("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a51"));
+    engine->links().addLink(it.id, qs("https://bare.example"), {}, qs("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a52"));
     blockOn(describeLinks(*engine, result.tasks));
-    EXPECT_EQ(previews->asked, QStringList{s("https://bare.example")});
+    EXPECT_EQ(previews->asked, QStringList{qs("https://bare.example")});
     for (const auto& link : store->links(it.id)) {
-        if (link.url == s("https://bare.example")) {
-            EXPECT_EQ(link.title, s("Title"));
+        if (link.url == qs("https://bare.example")) {
+            EXPECT_EQ(link.title, qs("Title"));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "core/handoff/ListChoice.h"
 
+#include "testing/store/RecordMakers.h"
 #include "testing/store/StoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,13 @@ namespace {
 
 using SharedInbox::ListChoice;
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::qs;
 
 class ListChoiceFiles : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     std::optional<QString> base() const { return dir.path(); }
-    QString file() const { return dir.path() + s("/lists.json"); }
+    QString file() const { return dir.path() + qs("/lists.json"); }
     QByteArray content()
     {
         QFile f(file());
@@ -32,7 +30,7 @@ protected:
 
 TEST_F(ListChoiceFiles, SavingWritesOnlyOnChange)
 {
-    const std::vector<ListChoice> two{{s("L1"), s("Inbox")}, {s("L2"), s("Work \"x\"")}};
+    const std::vector<ListChoice> two{{qs("L1"), qs("Inbox")}, {qs("L2"), qs("Work \"x\"")}};
     EXPECT_TRUE(SharedInbox::saveLists(two, base()));
     EXPECT_EQ(content(), QByteArray(R"([{"id":"L1","title":"Inbox"},{"id":"L2","title":"Work \"x\""}])"));
     // The same choices spelled differently: a rewrite would show.
@@ -65,31 +63,31 @@ TEST_F(ListChoiceFiles, DamagedFilesReadAsNoneAndAreRewritten)
         EXPECT_TRUE(SharedInbox::saveLists({}, base())) << text;
         EXPECT_EQ(content(), QByteArray("[]"));
     }
-    EXPECT_TRUE(SharedInbox::lists(dir.path() + s("/missing")).empty());
+    EXPECT_TRUE(SharedInbox::lists(dir.path() + qs("/missing")).empty());
 }
 
 class ListChoiceStore : public testing::SignedInStoreFixture {};
 
 TEST_F(ListChoiceStore, TheInboxComesFirstAsInbox)
 {
-    auto work = testing::makeList(s("L-work"));
-    work.title = s("Work");
-    work.position = s("a0");
-    auto inbox = testing::makeList(s("L-inbox"));
-    inbox.title = s("Anything");
+    auto work = testing::makeList(qs("L-work"));
+    work.title = qs("Work");
+    work.position = qs("a0");
+    auto inbox = testing::makeList(qs("L-inbox"));
+    inbox.title = qs("Anything");
     inbox.isInbox = true;
-    inbox.position = s("a5");
-    auto home = testing::makeList(s("L-home"));
-    home.title = s("Home");
-    home.position = s("a3");
+    inbox.position = qs("a5");
+    auto home = testing::makeList(qs("L-home"));
+    home.title = qs("Home");
+    home.position = qs("a3");
     for (const auto& list : {work, inbox, home}) {
         put(list);
-        put(testing::makeMembership(s("m-") + list.id, testing::kMe, list.id));
+        put(testing::makeMembership(qs("m-") + list.id, testing::kMe, list.id));
     }
     const auto got = SharedInbox::choices(*store);
     ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got.front(), (ListChoice{s("L-inbox"), s("Inbox")}));
-    std::vector<ListChoice> expected{{s("L-inbox"), s("Inbox")}};
+    EXPECT_EQ(got.front(), (ListChoice{qs("L-inbox"), qs("Inbox")}));
+    std::vector<ListChoice> expected{{qs("L-inbox"), qs("Inbox")}};
     for (const auto& list : store->lists()) {
         if (!list.isInbox)
             expected.push_back({list.id, list.title});

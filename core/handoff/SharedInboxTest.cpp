@@ -1,4 +1,5 @@
 #include "core/handoff/SharedInbox.h"
+#include "testing/store/RecordMakers.h"
 
 #include "core/net/FileAccessError.h"
 
@@ -12,26 +13,23 @@
 namespace tf {
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::qs;
 
 QDateTime at(const char* text)
 {
-    return QDateTime::fromString(s(text), Qt::ISODate).toUTC();
+    return QDateTime::fromString(qs(text), Qt::ISODate).toUTC();
 }
 
 class SharedInboxFiles : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     std::optional<QString> base() const { return dir.path(); }
-    QString inbox() const { return dir.path() + s("/SharedInbox"); }
+    QString inbox() const { return dir.path() + qs("/SharedInbox"); }
 
     void writeRaw(const QString& name, const QByteArray& bytes)
     {
         QDir().mkpath(inbox());
-        QFile file(inbox() + s("/") + name);
+        QFile file(inbox() + qs("/") + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
@@ -45,13 +43,13 @@ protected:
 
 TEST_F(SharedInboxFiles, AnItemWithoutOptionalValuesHasOnlyTheThreeKeysAndReadsBackEqual)
 {
-    auto item = SharedInbox::Item::make({.title = s("Read this"), .createdAt = at("2026-05-04T09:30:00.700Z")});
+    auto item = SharedInbox::Item::make({.title = qs("Read this"), .createdAt = at("2026-05-04T09:30:00.700Z")});
     SharedInbox::add(item, base());
-    const QByteArray bytes = readRaw(inbox() + s("/") + item.id + s(".json"));
+    const QByteArray bytes = readRaw(inbox() + qs("/") + item.id + qs(".json"));
     EXPECT_EQ(bytes,
         QByteArray("{\"id\":\"") + item.id.toUtf8() + "\",\"title\":\"Read this\",\"createdAt\":\"2026-05-04T09:30:00Z\"}");
     EXPECT_EQ(QFileInfo(inbox()).permissions() & 0x0077, 0);
-    EXPECT_EQ(QFileInfo(inbox() + s("/") + item.id + s(".json")).permissions(),
+    EXPECT_EQ(QFileInfo(inbox() + qs("/") + item.id + qs(".json")).permissions(),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     const auto listed = SharedInbox::pending(base());
     ASSERT_EQ(listed.size(), 1u);
@@ -60,11 +58,11 @@ TEST_F(SharedInboxFiles, AnItemWithoutOptionalValuesHasOnlyTheThreeKeysAndReadsB
 
 TEST_F(SharedInboxFiles, EveryFieldSurvivesTheFile)
 {
-    auto item = SharedInbox::Item::make({.title = s("T"), .url = s("https://a.example/x"), .text = s("sel"),
-        .listID = s("L1"), .createdAt = at("2026-01-02T03:04:05Z"), .linkTitle = s("lt"),
-        .linkDescription = s("ld"), .imageURL = s("https://a.example/i.png"), .siteName = s("A"),
-        .snapshotPath = s("x-snapshot.png")});
-    item.userID = s("u1");
+    auto item = SharedInbox::Item::make({.title = qs("T"), .url = qs("https://a.example/x"), .text = qs("sel"),
+        .listID = qs("L1"), .createdAt = at("2026-01-02T03:04:05Z"), .linkTitle = qs("lt"),
+        .linkDescription = qs("ld"), .imageURL = qs("https://a.example/i.png"), .siteName = qs("A"),
+        .snapshotPath = qs("x-snapshot.png")});
+    item.userID = qs("u1");
     SharedInbox::add(item, base());
     const auto listed = SharedInbox::pending(base());
     ASSERT_EQ(listed.size(), 1u);
@@ -88,33 +86,33 @@ TEST_F(SharedInboxFiles, FilesThatDoNotDecodeOrAreNotJsonAreSkippedAndStay)
         {"i.txt", R"({"id":"i","title":"t","createdAt":"2026-05-04T09:30:00Z"})"},
     };
     for (const auto& c : cases)
-        writeRaw(s(c.name), c.content);
-    writeRaw(s("ok.json"), R"({"id":"ok","title":"t","url":null,"extra":1,"createdAt":"2026-05-04T09:30:00Z"})");
+        writeRaw(qs(c.name), c.content);
+    writeRaw(qs("ok.json"), R"({"id":"ok","title":"t","url":null,"extra":1,"createdAt":"2026-05-04T09:30:00Z"})");
     const auto listed = SharedInbox::pending(base());
     ASSERT_EQ(listed.size(), 1u);
-    EXPECT_EQ(listed[0].id, s("ok"));
+    EXPECT_EQ(listed[0].id, qs("ok"));
     EXPECT_FALSE(listed[0].url);
     for (const auto& c : cases)
-        EXPECT_TRUE(QFileInfo::exists(inbox() + s("/") + s(c.name))) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(inbox() + qs("/") + qs(c.name))) << c.name;
 }
 
 TEST_F(SharedInboxFiles, ItemsAreListedOldestFirstAndPerUser)
 {
-    auto late = SharedInbox::Item::make({.title = s("late"), .createdAt = at("2026-05-04T10:00:00Z")});
-    auto early = SharedInbox::Item::make({.title = s("early"), .createdAt = at("2026-05-04T09:00:00Z")});
-    auto other = SharedInbox::Item::make({.title = s("other"), .createdAt = at("2026-05-04T09:30:00Z")});
-    other.userID = s("u2");
+    auto late = SharedInbox::Item::make({.title = qs("late"), .createdAt = at("2026-05-04T10:00:00Z")});
+    auto early = SharedInbox::Item::make({.title = qs("early"), .createdAt = at("2026-05-04T09:00:00Z")});
+    auto other = SharedInbox::Item::make({.title = qs("other"), .createdAt = at("2026-05-04T09:30:00Z")});
+    other.userID = qs("u2");
     for (const auto& item : {late, early, other})
         SharedInbox::add(item, base());
     QStringList all;
     for (const auto& item : SharedInbox::pending(base()))
         all << item.title;
-    EXPECT_EQ(all, (QStringList{s("early"), s("other"), s("late")}));
+    EXPECT_EQ(all, (QStringList{qs("early"), qs("other"), qs("late")}));
     QStringList mine;
-    for (const auto& item : SharedInbox::pendingFor(s("u1"), base()))
+    for (const auto& item : SharedInbox::pendingFor(qs("u1"), base()))
         mine << item.title;
-    EXPECT_EQ(mine, (QStringList{s("early"), s("late")}));
-    EXPECT_EQ(SharedInbox::pendingFor(s("u2"), base()).size(), 3u);
+    EXPECT_EQ(mine, (QStringList{qs("early"), qs("late")}));
+    EXPECT_EQ(SharedInbox::pendingFor(qs("u2"), base()).size(), 3u);
 }
 
 TEST_F(SharedInboxFiles, TheMarkerIsCopiedIntoNewItemsTrimmedAndWrittenWithoutLineEnd)
@@ -123,54 +121,54 @@ TEST_F(SharedInboxFiles, TheMarkerIsCopiedIntoNewItemsTrimmedAndWrittenWithoutLi
         QByteArray marker;
         std::optional<QString> expected;
     } cases[] = {
-        {"u1", s("u1")},
-        {"u1\n", s("u1")},
-        {" u1 \r\n", s("u1")},
+        {"u1", qs("u1")},
+        {"u1\n", qs("u1")},
+        {" u1 \r\n", qs("u1")},
         {"", std::nullopt},
         {"\n", std::nullopt},
     };
     for (const auto& c : cases) {
-        QFile marker(dir.path() + s("/account-id"));
+        QFile marker(dir.path() + qs("/account-id"));
         ASSERT_TRUE(marker.open(QIODevice::WriteOnly | QIODevice::Truncate));
         marker.write(c.marker);
         marker.close();
         EXPECT_EQ(SharedInbox::accountID(base()), c.expected) << c.marker.toStdString();
-        const auto item = SharedInbox::Item::make({.title = s("t")});
+        const auto item = SharedInbox::Item::make({.title = qs("t")});
         SharedInbox::add(item, base());
-        const QByteArray bytes = readRaw(inbox() + s("/") + item.id + s(".json"));
+        const QByteArray bytes = readRaw(inbox() + qs("/") + item.id + qs(".json"));
         EXPECT_EQ(bytes.contains("\"userID\""), c.expected.has_value());
         if (c.expected) {
             EXPECT_TRUE(bytes.contains("\"userID\":\"" + c.expected->toUtf8() + "\""));
         }
     }
-    SharedInbox::writeAccountID(s("u9"), base());
-    EXPECT_EQ(readRaw(dir.path() + s("/account-id")), QByteArray("u9"));
+    SharedInbox::writeAccountID(qs("u9"), base());
+    EXPECT_EQ(readRaw(dir.path() + qs("/account-id")), QByteArray("u9"));
     SharedInbox::writeAccountID(std::nullopt, base());
-    EXPECT_FALSE(QFileInfo::exists(dir.path() + s("/account-id")));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + qs("/account-id")));
 }
 
 TEST_F(SharedInboxFiles, RemoveDeletesTheListedFileAndIgnoresAMissingOne)
 {
     // A file named unlike the id inside it must still go once imported.
-    writeRaw(s("renamed.json"), R"({"id":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b","title":"t","createdAt":"2026-05-04T09:30:00Z"})");
+    writeRaw(qs("renamed.json"), R"({"id":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b","title":"t","createdAt":"2026-05-04T09:30:00Z"})");
     const auto listed = SharedInbox::pending(base());
     ASSERT_EQ(listed.size(), 1u);
     SharedInbox::remove(listed[0], base());
-    EXPECT_FALSE(QFileInfo::exists(inbox() + s("/renamed.json")));
+    EXPECT_FALSE(QFileInfo::exists(inbox() + qs("/renamed.json")));
     SharedInbox::remove(listed[0], base());
     EXPECT_TRUE(SharedInbox::pending(base()).empty());
 }
 
 TEST_F(SharedInboxFiles, CraftedIdsNeverNameAFileOutsideTheFolder)
 {
-    const QString outside = dir.path() + s("/x.json");
+    const QString outside = dir.path() + qs("/x.json");
     QFile victim(outside);
     ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
     victim.write("keep");
     victim.close();
     for (const char* id : {"../x", "/tmp/x", "", "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b/../../x"}) {
-        auto item = SharedInbox::Item::make({.title = s("t")});
-        item.id = s(id);
+        auto item = SharedInbox::Item::make({.title = qs("t")});
+        item.id = qs(id);
         EXPECT_THROW(SharedInbox::add(item, base()), FileAccessError) << id;
         SharedInbox::remove(item, base());
     }
@@ -194,28 +192,28 @@ TEST(SharedInboxNote, TextAndNonAddressUrlAreJoinedWithoutTheTitle)
         std::optional<QString> url;
         std::optional<QString> note;
     } cases[] = {
-        {s("Title"), s("https://example.com"), std::nullopt},
-        {s("word"), s("two words"), s("word\n\ntwo words")},
-        {s("  \n"), std::nullopt, std::nullopt},
-        {std::nullopt, s("Title"), std::nullopt},
-        {s(" more \n"), s("https://example.com"), s("more")},
+        {qs("Title"), qs("https://example.com"), std::nullopt},
+        {qs("word"), qs("two words"), qs("word\n\ntwo words")},
+        {qs("  \n"), std::nullopt, std::nullopt},
+        {std::nullopt, qs("Title"), std::nullopt},
+        {qs(" more \n"), qs("https://example.com"), qs("more")},
     };
     for (const auto& c : cases) {
-        auto item = SharedInbox::Item::make({.title = s("Title"), .url = c.url, .text = c.text});
+        auto item = SharedInbox::Item::make({.title = qs("Title"), .url = c.url, .text = c.text});
         EXPECT_EQ(item.note(), c.note);
-        EXPECT_EQ(item.link().has_value(), c.url == s("https://example.com"));
+        EXPECT_EQ(item.link().has_value(), c.url == qs("https://example.com"));
     }
 }
 
 TEST(SharedInboxGroup, OnlyAGroupTextIsTaken)
 {
     const QString builtIn = SharedInbox::appGroupFrom({});
-    EXPECT_TRUE(builtIn.startsWith(s("group.")));
-    EXPECT_EQ(SharedInbox::appGroupFrom({{s("TFAppGroup"), s("group.team.x")}}), s("group.team.x"));
-    EXPECT_EQ(SharedInbox::appGroupFrom({{s("TFAppGroup"), s("team.x")}}), builtIn);
-    EXPECT_EQ(SharedInbox::appGroupFrom({{s("TFAppGroup"), s("Group.team.x")}}), builtIn);
-    EXPECT_EQ(SharedInbox::appGroupFrom({{s("TFAppGroup"), 5}}), builtIn);
-    EXPECT_FALSE(SharedInbox::groupContainer(s("group.someone.else")));
+    EXPECT_TRUE(builtIn.startsWith(qs("group.")));
+    EXPECT_EQ(SharedInbox::appGroupFrom({{qs("TFAppGroup"), qs("group.team.x")}}), qs("group.team.x"));
+    EXPECT_EQ(SharedInbox::appGroupFrom({{qs("TFAppGroup"), qs("team.x")}}), builtIn);
+    EXPECT_EQ(SharedInbox::appGroupFrom({{qs("TFAppGroup"), qs("Group.team.x")}}), builtIn);
+    EXPECT_EQ(SharedInbox::appGroupFrom({{qs("TFAppGroup"), 5}}), builtIn);
+    EXPECT_FALSE(SharedInbox::groupContainer(qs("group.someone.else")));
 }
 
 TEST(SharedInboxGroup, TheContainerIsTheConfiguredFolder)
@@ -223,8 +221,8 @@ TEST(SharedInboxGroup, TheContainerIsTheConfiguredFolder)
     const QByteArray saved = qgetenv("TF_GROUP_HOME");
     QTemporaryDir dir;
     qputenv("TF_GROUP_HOME", dir.path().toUtf8() + "/group");
-    EXPECT_EQ(SharedInbox::directory(std::nullopt), dir.path() + s("/group/SharedInbox"));
-    EXPECT_EQ(SharedInbox::directory(s("/elsewhere")), s("/elsewhere/SharedInbox"));
+    EXPECT_EQ(SharedInbox::directory(std::nullopt), dir.path() + qs("/group/SharedInbox"));
+    EXPECT_EQ(SharedInbox::directory(qs("/elsewhere")), qs("/elsewhere/SharedInbox"));
     if (saved.isNull())
         qunsetenv("TF_GROUP_HOME");
     else

@@ -5,6 +5,7 @@
 #include "platform/keychain/MemorySecretStore.h"
 #include "testing/keychain/RefusingSecretStore.h"
 #include "testing/net/FakeTransport.h"
+#include "testing/store/RecordMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,13 @@
 namespace tf {
 namespace {
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::qs;
 
 JSONValue taskReply(JSONValue revision, bool completed = false)
 {
-    return JSONValue::object({{s("objects"),
-        JSONValue::array({JSONValue::object({{s("id"), s("t1")}, {s("revision"), std::move(revision)},
-            {s("completed"), completed}})})}});
+    return JSONValue::object({{qs("objects"),
+        JSONValue::array({JSONValue::object({{qs("id"), qs("t1")}, {qs("revision"), std::move(revision)},
+            {qs("completed"), completed}})})}});
 }
 
 class WidgetActionsTest : public ::testing::Test {
@@ -40,11 +38,11 @@ protected:
     void writeSnapshot()
     {
         WidgetSnapshot snap;
-        snap.date = s("2026-05-04");
-        snap.items = {{s("t1"), s("Call Ann"), s("Inbox"), false, false, s("2026-05-04")},
-            {s("t2"), s("Buy milk"), s("Inbox"), false, false, s("2026-05-04")}};
+        snap.date = qs("2026-05-04");
+        snap.items = {{qs("t1"), qs("Call Ann"), qs("Inbox"), false, false, qs("2026-05-04")},
+            {qs("t2"), qs("Buy milk"), qs("Inbox"), false, false, qs("2026-05-04")}};
         snap.count = 2;
-        snap.due = std::map<QString, std::int64_t>{{s("2026-05-04"), 2}};
+        snap.due = std::map<QString, std::int64_t>{{qs("2026-05-04"), 2}};
         ASSERT_TRUE(snap.save(base()));
     }
     bool tick(const QString& id, std::shared_ptr<ApiTransport> transport)
@@ -53,7 +51,7 @@ protected:
     }
     void writeFile(const char* name, const QByteArray& bytes)
     {
-        QFile f(dir.filePath(s(name)));
+        QFile f(dir.filePath(qs(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
@@ -64,8 +62,8 @@ TEST_F(WidgetActionsTest, TicksQueueEachIDOnceInTextOrder)
     auto server = std::make_shared<FakeTransport>();
     server->fallback = [](const FakeTransport::Request&) { return taskReply(3, true); };
     for (const char* id : {"b", "a", "c", "b"})
-        EXPECT_TRUE(tick(s(id), server));
-    EXPECT_EQ(WidgetActions::queued(base()), (QStringList{s("a"), s("b"), s("c")}));
+        EXPECT_TRUE(tick(qs(id), server));
+    EXPECT_EQ(WidgetActions::queued(base()), (QStringList{qs("a"), qs("b"), qs("c")}));
     QFile file(*WidgetActions::queueFile(base()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray(R"(["a","b","c"])"));
@@ -80,10 +78,10 @@ TEST_F(WidgetActionsTest, ADamagedQueueReadsAsEmptyAndAnEmptyOneRemovesTheFile)
         writeFile("widget-completed.json", bad);
         EXPECT_TRUE(WidgetActions::queued(base()).isEmpty()) << bad.constData();
         // The next tick writes a sound queue over it.
-        tick(s("t9"), server);
-        EXPECT_EQ(WidgetActions::queued(base()), QStringList{s("t9")}) << bad.constData();
+        tick(qs("t9"), server);
+        EXPECT_EQ(WidgetActions::queued(base()), QStringList{qs("t9")}) << bad.constData();
     }
-    WidgetActions::saveQueued({s("x")}, base());
+    WidgetActions::saveQueued({qs("x")}, base());
     WidgetActions::saveQueued({}, base());
     EXPECT_FALSE(QFileInfo::exists(*WidgetActions::queueFile(base())));
 }
@@ -91,12 +89,12 @@ TEST_F(WidgetActionsTest, ADamagedQueueReadsAsEmptyAndAnEmptyOneRemovesTheFile)
 TEST_F(WidgetActionsTest, WithoutSignInDataTheTickStillQueuesAndLeavesTheSnapshot)
 {
     writeSnapshot();
-    EXPECT_FALSE(tick(s("t1"), nullptr));
-    EXPECT_EQ(WidgetActions::queued(base()), QStringList{s("t1")});
+    EXPECT_FALSE(tick(qs("t1"), nullptr));
+    EXPECT_EQ(WidgetActions::queued(base()), QStringList{qs("t1")});
     const auto snap = WidgetSnapshot::load(base());
     ASSERT_TRUE(snap);
     ASSERT_EQ(snap->items.size(), 1u);
-    EXPECT_EQ(snap->items[0].id, s("t2"));
+    EXPECT_EQ(snap->items[0].id, qs("t2"));
     EXPECT_EQ(snap->count, 1);
 }
 
@@ -113,72 +111,72 @@ TEST_F(WidgetActionsTest, TheServerDecidesTheResultWhileTheQueueAndSnapshotStay)
         std::optional<double> sentRevision = std::nullopt;
     };
     const std::vector<Case> cases = {
-        {"open", [&](FakeTransport& t) { t.answer(s("GET"), s("/tasks"), taskReply(7)); t.answer(s("PUT"), s("/tasks/t1"), done); },
+        {"open", [&](FakeTransport& t) { t.answer(qs("GET"), qs("/tasks"), taskReply(7)); t.answer(qs("PUT"), qs("/tasks/t1"), done); },
             true, 1, 1, 7},
-        {"fraction cut", [&](FakeTransport& t) { t.answer(s("GET"), s("/tasks"), taskReply(7.9)); t.answer(s("PUT"), s("/tasks/t1"), done); },
+        {"fraction cut", [&](FakeTransport& t) { t.answer(qs("GET"), qs("/tasks"), taskReply(7.9)); t.answer(qs("PUT"), qs("/tasks/t1"), done); },
             true, 1, 1, 7},
-        {"empty objects", [](FakeTransport& t) { t.answer(s("GET"), s("/tasks"), JSONValue::object({{s("objects"), JSONValue::array({})}})); },
+        {"empty objects", [](FakeTransport& t) { t.answer(qs("GET"), qs("/tasks"), JSONValue::object({{qs("objects"), JSONValue::array({})}})); },
             false, 1, 0},
-        {"no objects", [](FakeTransport& t) { t.answer(s("GET"), s("/tasks"), JSONValue::object({})); }, false, 1, 0},
-        {"completed already", [](FakeTransport& t) { t.answer(s("GET"), s("/tasks"), taskReply(7, true)); }, true, 1, 0},
-        {"revision as text", [](FakeTransport& t) { t.answer(s("GET"), s("/tasks"), taskReply(s("7"))); }, false, 1, 0},
-        {"revision beyond 64 bits", [](FakeTransport& t) { t.answer(s("GET"), s("/tasks"), taskReply(1e30)); }, false, 1, 0},
+        {"no objects", [](FakeTransport& t) { t.answer(qs("GET"), qs("/tasks"), JSONValue::object({})); }, false, 1, 0},
+        {"completed already", [](FakeTransport& t) { t.answer(qs("GET"), qs("/tasks"), taskReply(7, true)); }, true, 1, 0},
+        {"revision as text", [](FakeTransport& t) { t.answer(qs("GET"), qs("/tasks"), taskReply(qs("7"))); }, false, 1, 0},
+        {"revision beyond 64 bits", [](FakeTransport& t) { t.answer(qs("GET"), qs("/tasks"), taskReply(1e30)); }, false, 1, 0},
         {"two conflicts", [&](FakeTransport& t) {
              for (int i = 0; i < 2; ++i) {
-                 t.answer(s("GET"), s("/tasks"), taskReply(7 + i));
-                 t.answerStatus(s("PUT"), s("/tasks/t1"), 409);
+                 t.answer(qs("GET"), qs("/tasks"), taskReply(7 + i));
+                 t.answerStatus(qs("PUT"), qs("/tasks/t1"), 409);
              }
-             t.answer(s("GET"), s("/tasks"), taskReply(9));
-             t.answer(s("PUT"), s("/tasks/t1"), done);
+             t.answer(qs("GET"), qs("/tasks"), taskReply(9));
+             t.answer(qs("PUT"), qs("/tasks/t1"), done);
          }, true, 3, 3, 9},
         {"three conflicts", [](FakeTransport& t) {
-             t.answerStatus(s("GET"), s("/tasks"), 409);
+             t.answerStatus(qs("GET"), qs("/tasks"), 409);
              for (int i = 0; i < 2; ++i) {
-                 t.answer(s("GET"), s("/tasks"), taskReply(7));
-                 t.answerStatus(s("PUT"), s("/tasks/t1"), 409);
+                 t.answer(qs("GET"), qs("/tasks"), taskReply(7));
+                 t.answerStatus(qs("PUT"), qs("/tasks/t1"), 409);
              }
          }, false, 3, 2},
-        {"server error", [](FakeTransport& t) { t.answer(s("GET"), s("/tasks"), taskReply(7)); t.answerStatus(s("PUT"), s("/tasks/t1"), 500); },
+        {"server error", [](FakeTransport& t) { t.answer(qs("GET"), qs("/tasks"), taskReply(7)); t.answerStatus(qs("PUT"), qs("/tasks/t1"), 500); },
             false, 1, 1},
     };
     for (const auto& c : cases) {
         QTemporaryDir caseDir;
         auto server = std::make_shared<FakeTransport>();
         c.script(*server);
-        const bool result = blockOn(WidgetActions::complete(s("t1"), caseDir.path(), server, &secrets));
+        const bool result = blockOn(WidgetActions::complete(qs("t1"), caseDir.path(), server, &secrets));
         EXPECT_EQ(result, c.result) << c.name;
         int gets = 0, puts = 0;
         for (const auto& request : server->requests) {
             if (request.method == u"GET") {
                 ++gets;
-                EXPECT_EQ(request.body, JSONValue::object({{s("ids"), s("t1")}})) << c.name;
+                EXPECT_EQ(request.body, JSONValue::object({{qs("ids"), qs("t1")}})) << c.name;
             } else {
                 ++puts;
-                EXPECT_EQ(request.path, s("/tasks/t1")) << c.name;
+                EXPECT_EQ(request.path, qs("/tasks/t1")) << c.name;
             }
         }
         EXPECT_EQ(gets, c.gets) << c.name;
         EXPECT_EQ(puts, c.puts) << c.name;
         if (c.sentRevision) {
             EXPECT_EQ(server->requests.back().body,
-                JSONValue::object({{s("revision"), *c.sentRevision}, {s("completed"), true}})) << c.name;
+                JSONValue::object({{qs("revision"), *c.sentRevision}, {qs("completed"), true}})) << c.name;
         }
-        EXPECT_EQ(WidgetActions::queued(caseDir.path()), QStringList{s("t1")}) << c.name;
+        EXPECT_EQ(WidgetActions::queued(caseDir.path()), QStringList{qs("t1")}) << c.name;
     }
 }
 
 TEST_F(WidgetActionsTest, AnIDIsSentAsOnePathSegment)
 {
     auto server = std::make_shared<FakeTransport>();
-    server->answer(s("GET"), s("/tasks"), taskReply(2));
-    server->answer(s("PUT"), {}, JSONValue::object({}));
-    EXPECT_TRUE(tick(s("../lists/x"), server));
-    EXPECT_EQ(server->requests.back().path, s("/tasks/..%2Flists%2Fx"));
+    server->answer(qs("GET"), qs("/tasks"), taskReply(2));
+    server->answer(qs("PUT"), {}, JSONValue::object({}));
+    EXPECT_TRUE(tick(qs("../lists/x"), server));
+    EXPECT_EQ(server->requests.back().path, qs("/tasks/..%2Flists%2Fx"));
 }
 
 TEST_F(WidgetActionsTest, SignInDataKeepsTheTokenOutOfTheFile)
 {
-    const WidgetActions::Auth auth{s("https://tasks.example"), s("secret-token")};
+    const WidgetActions::Auth auth{qs("https://tasks.example"), qs("secret-token")};
     WidgetActions::saveAuth(auth, secrets, base());
     QFile file(*WidgetActions::authFile(base()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -204,10 +202,10 @@ TEST_F(WidgetActionsTest, SignInDataKeepsTheTokenOutOfTheFile)
 TEST_F(WidgetActionsTest, WithoutASecretStoreTheWidgetGetsNoTokenAndOnlyQueues)
 {
     testing::RefusingSecretStore absent(SecretStoreError::Reason::absent);
-    WidgetActions::saveAuth(WidgetActions::Auth{s("https://tasks.example"), s("secret-token")}, absent, base());
+    WidgetActions::saveAuth(WidgetActions::Auth{qs("https://tasks.example"), qs("secret-token")}, absent, base());
     EXPECT_FALSE(blockOn(WidgetActions::loadAuth(base(), absent)));
-    EXPECT_FALSE(blockOn(WidgetActions::complete(s("t1"), base(), nullptr, &absent)));
-    EXPECT_EQ(WidgetActions::queued(base()), QStringList{s("t1")});
+    EXPECT_FALSE(blockOn(WidgetActions::complete(qs("t1"), base(), nullptr, &absent)));
+    EXPECT_EQ(WidgetActions::queued(base()), QStringList{qs("t1")});
 }
 
 TEST_F(WidgetActionsTest, UnusableServerAddressesEndTheTickBeforeTheTokenLeaves)
@@ -215,8 +213,8 @@ TEST_F(WidgetActionsTest, UnusableServerAddressesEndTheTickBeforeTheTokenLeaves)
     // Plain http to another machine would carry the token in clear.
     for (const char* server : {"http://widget.invalid", "not an address", "ftp://127.0.0.1/", ""}) {
         writeFile("widget-auth.json", QByteArray(R"({"server":")") + server + "\"}");
-        secrets.put(WidgetActions::tokenKey(), s("secret-token"));
-        EXPECT_FALSE(tick(s("t1"), nullptr)) << server;
+        secrets.put(WidgetActions::tokenKey(), qs("secret-token"));
+        EXPECT_FALSE(tick(qs("t1"), nullptr)) << server;
     }
     writeFile("widget-auth.json", QByteArray(R"({"address":"https://tasks.example"})"));
     EXPECT_FALSE(blockOn(WidgetActions::loadAuth(base(), secrets)));

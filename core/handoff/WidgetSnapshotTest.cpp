@@ -1,4 +1,5 @@
 #include "core/handoff/WidgetSnapshot.h"
+#include "testing/store/RecordMakers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,14 +16,11 @@ using Item = WidgetSnapshot::Item;
 using ListItems = WidgetSnapshot::ListItems;
 using Json = nlohmann::json;
 
-QString s(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using testing::qs;
 
 Item item(const char* id, std::optional<QString> due, bool overdue = false)
 {
-    return {s(id), s("Title ") + s(id), s("Work"), overdue, false, std::move(due)};
+    return {qs(id), qs("Title ") + qs(id), qs("Work"), overdue, false, std::move(due)};
 }
 
 // Made on the 4th: "old" was due on the 2nd, "today" on the 4th, "next" on
@@ -30,17 +28,17 @@ Item item(const char* id, std::optional<QString> due, bool overdue = false)
 WidgetSnapshot sample()
 {
     WidgetSnapshot snap;
-    snap.date = s("2026-05-04");
-    snap.items = {item("old", s("2026-05-02"), true), item("today", s("2026-05-04")), item("next", s("2026-05-05"))};
+    snap.date = qs("2026-05-04");
+    snap.items = {item("old", qs("2026-05-02"), true), item("today", qs("2026-05-04")), item("next", qs("2026-05-05"))};
     snap.count = 2;
-    snap.theme = s("Mint");
-    snap.appearance = s("dark");
-    snap.font = s("serif");
+    snap.theme = qs("Mint");
+    snap.appearance = qs("dark");
+    snap.font = qs("serif");
     snap.lists = std::vector<ListItems>{
-        {s("L1"), s("Work"), s("💼"), {item("old", s("2026-05-02"), true), item("loose", std::nullopt)}, 5},
-        {s("L2"), s("Home"), std::nullopt, {}, 0},
+        {qs("L1"), qs("Work"), qs("💼"), {item("old", qs("2026-05-02"), true), item("loose", std::nullopt)}, 5},
+        {qs("L2"), qs("Home"), std::nullopt, {}, 0},
     };
-    snap.due = std::map<QString, std::int64_t>{{s("2026-05-04"), 2}, {s("2026-05-05"), 1}};
+    snap.due = std::map<QString, std::int64_t>{{qs("2026-05-04"), 2}, {qs("2026-05-05"), 1}};
     return snap;
 }
 
@@ -48,7 +46,7 @@ class WidgetSnapshotFileTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     std::optional<QString> base() const { return dir.path(); }
-    QString path() const { return dir.filePath(s("widget.json")); }
+    QString path() const { return dir.filePath(qs("widget.json")); }
     void store(const QByteArray& bytes)
     {
         QFile f(path());
@@ -76,7 +74,7 @@ TEST_F(WidgetSnapshotFileTest, AnUnchangedSaveLeavesTheFileAndItsTimeAlone)
     EXPECT_EQ(QFileInfo(path()).permissions() & 0x0077, QFileDevice::Permissions());
 
     WidgetSnapshot otherFont = sample();
-    otherFont.font = s("mono");
+    otherFont.font = qs("mono");
     EXPECT_TRUE(otherFont.save(base()));
     EXPECT_EQ(WidgetSnapshot::load(base()), otherFont);
 }
@@ -95,11 +93,11 @@ TEST_F(WidgetSnapshotFileTest, ADamagedStoredFileIsOverwritten)
 TEST_F(WidgetSnapshotFileTest, AFailedWriteReportsNothingWritten)
 {
     // The "container" is a plain file, so no folder can be made in it.
-    QFile blocker(dir.filePath(s("blocked")));
+    QFile blocker(dir.filePath(qs("blocked")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(sample().save(dir.filePath(s("blocked"))));
-    EXPECT_FALSE(WidgetSnapshot::load(dir.filePath(s("blocked"))).has_value());
+    EXPECT_FALSE(sample().save(dir.filePath(qs("blocked"))));
+    EXPECT_FALSE(WidgetSnapshot::load(dir.filePath(qs("blocked"))).has_value());
 }
 
 TEST_F(WidgetSnapshotFileTest, TheEmptySnapshotCarriesOnlyTheRequiredKeys)
@@ -154,22 +152,22 @@ TEST(WidgetSnapshotViewTest, TheLookFallsBackToTheDefaults)
     const Appearance plain = WidgetSnapshot::empty().look();
     EXPECT_EQ(plain.theme.name, Theme::named(std::nullopt).name);
     EXPECT_EQ(plain.mode, Appearance::Mode::system);
-    EXPECT_EQ(plain.fontChoice, s("theme"));
+    EXPECT_EQ(plain.fontChoice, qs("theme"));
     EXPECT_FALSE(plain.soundOn);
 
     struct Case {
         std::optional<QString> appearance;
         Appearance::Mode mode;
     };
-    for (const Case& c : std::vector<Case>{{s("light"), Appearance::Mode::light}, {s("dark"), Appearance::Mode::dark},
-             {s("Dark"), Appearance::Mode::system}, {s("system"), Appearance::Mode::system}}) {
+    for (const Case& c : std::vector<Case>{{qs("light"), Appearance::Mode::light}, {qs("dark"), Appearance::Mode::dark},
+             {qs("Dark"), Appearance::Mode::system}, {qs("system"), Appearance::Mode::system}}) {
         WidgetSnapshot snap = sample();
         snap.appearance = c.appearance;
         EXPECT_EQ(snap.look().mode, c.mode) << c.appearance->toStdString();
     }
     const Appearance chosen = sample().look();
-    EXPECT_EQ(chosen.fontChoice, s("serif"));
-    EXPECT_EQ(chosen.theme.name, Theme::named(s("Mint")).name);
+    EXPECT_EQ(chosen.fontChoice, qs("serif"));
+    EXPECT_EQ(chosen.theme.name, Theme::named(qs("Mint")).name);
 }
 
 TEST(WidgetSnapshotViewTest, AListIsFoundByIDElseTheFirstIsShown)
@@ -178,12 +176,12 @@ TEST(WidgetSnapshotViewTest, AListIsFoundByIDElseTheFirstIsShown)
         std::optional<QString> id;
         const char* expected;
     };
-    for (const Case& c : std::vector<Case>{{s("L2"), "L2"}, {s("L9"), "L1"}, {std::nullopt, "L1"}})
-        EXPECT_EQ(sample().list(c.id)->id, s(c.expected)) << (c.id ? c.id->toStdString() : "none");
+    for (const Case& c : std::vector<Case>{{qs("L2"), "L2"}, {qs("L9"), "L1"}, {std::nullopt, "L1"}})
+        EXPECT_EQ(sample().list(c.id)->id, qs(c.expected)) << (c.id ? c.id->toStdString() : "none");
 
     WidgetSnapshot none = sample();
     none.lists = std::vector<ListItems>{};
-    EXPECT_FALSE(none.list(s("L1")).has_value());
+    EXPECT_FALSE(none.list(qs("L1")).has_value());
     none.lists = std::nullopt;
     EXPECT_FALSE(none.list(std::nullopt).has_value());
 }
@@ -201,27 +199,27 @@ TEST(WidgetSnapshotViewTest, OnALaterDayAddsThatDaysToDosAndTurnsTheEarlierOnesO
         {"2026-05-01", {}, 0},
     };
     for (const auto& c : cases) {
-        const WidgetSnapshot later = sample().on(s(c.day));
-        EXPECT_EQ(later.date, s(c.day));
+        const WidgetSnapshot later = sample().on(qs(c.day));
+        EXPECT_EQ(later.date, qs(c.day));
         ASSERT_EQ(later.items.size(), c.items.size()) << c.day;
         for (std::size_t i = 0; i < c.items.size(); ++i) {
-            EXPECT_EQ(later.items[i].id, s(c.items[i].first)) << c.day;
+            EXPECT_EQ(later.items[i].id, qs(c.items[i].first)) << c.day;
             EXPECT_EQ(later.items[i].overdue, c.items[i].second) << c.day << " " << c.items[i].first;
         }
         EXPECT_EQ(later.count, c.count) << c.day;
         // Lists keep everything; only the overdue flags follow the day.
         EXPECT_EQ(later.lists->at(0).items.size(), 2u);
         EXPECT_EQ(later.lists->at(0).count, 5);
-        EXPECT_EQ(later.lists->at(0).items[0].overdue, s("2026-05-02") < s(c.day));
+        EXPECT_EQ(later.lists->at(0).items[0].overdue, qs("2026-05-02") < qs(c.day));
         EXPECT_FALSE(later.lists->at(0).items[1].overdue);
         EXPECT_EQ(later.due, sample().due);
     }
 
     WidgetSnapshot noDue = sample();
     noDue.due = std::nullopt;
-    EXPECT_EQ(noDue.on(s("2026-05-05")).count, 3);
-    EXPECT_FALSE(noDue.dueCount(s("2026-05-05")).has_value());
-    EXPECT_EQ(sample().dueCount(s("2026-04-01")), 0);
+    EXPECT_EQ(noDue.on(qs("2026-05-05")).count, 3);
+    EXPECT_FALSE(noDue.dueCount(qs("2026-05-05")).has_value());
+    EXPECT_EQ(sample().dueCount(qs("2026-04-01")), 0);
 }
 
 TEST(WidgetSnapshotViewTest, RemovingATickedToDoLowersEveryCountItAppearedIn)
@@ -243,17 +241,17 @@ TEST(WidgetSnapshotViewTest, RemovingATickedToDoLowersEveryCountItAppearedIn)
     };
     for (const auto& c : cases) {
         WidgetSnapshot snap = sample();
-        snap.remove(s(c.id));
+        snap.remove(qs(c.id));
         std::vector<QString> ids;
         for (const auto& it : snap.items)
             ids.push_back(it.id);
         std::vector<QString> expected;
         for (const char* id : c.items)
-            expected.push_back(s(id));
+            expected.push_back(qs(id));
         EXPECT_EQ(ids, expected) << c.id;
         EXPECT_EQ(snap.count, c.count) << c.id;
-        EXPECT_EQ(snap.due->at(s("2026-05-04")), c.dueToday) << c.id;
-        EXPECT_FALSE(snap.due->contains(s("2026-05-02"))) << c.id;
+        EXPECT_EQ(snap.due->at(qs("2026-05-04")), c.dueToday) << c.id;
+        EXPECT_FALSE(snap.due->contains(qs("2026-05-02"))) << c.id;
         EXPECT_EQ(snap.lists->at(0).count, c.firstListCount) << c.id;
     }
 }
@@ -261,18 +259,18 @@ TEST(WidgetSnapshotViewTest, RemovingATickedToDoLowersEveryCountItAppearedIn)
 TEST(WidgetSnapshotViewTest, CountsNeverGoBelowZero)
 {
     WidgetSnapshot snap = sample();
-    snap.lists->at(1).items = {item("today", s("2026-05-04"))};
+    snap.lists->at(1).items = {item("today", qs("2026-05-04"))};
     snap.lists->at(1).count = 0;
-    snap.due = std::map<QString, std::int64_t>{{s("2026-05-04"), 0}};
-    snap.remove(s("today"));
+    snap.due = std::map<QString, std::int64_t>{{qs("2026-05-04"), 0}};
+    snap.remove(qs("today"));
     EXPECT_EQ(snap.lists->at(1).count, 0);
-    EXPECT_EQ(snap.due->at(s("2026-05-04")), 0);
+    EXPECT_EQ(snap.due->at(qs("2026-05-04")), 0);
     EXPECT_EQ(snap.count, 0);
 
     // Without a due table the count is what is left due by the day.
     WidgetSnapshot noDue = sample();
     noDue.due = std::nullopt;
-    noDue.remove(s("today"));
+    noDue.remove(qs("today"));
     EXPECT_EQ(noDue.count, 1);
 }
 
@@ -280,7 +278,7 @@ TEST_F(WidgetSnapshotFileTest, RemovingAnUnknownIDLeavesNothingToSave)
 {
     ASSERT_TRUE(sample().save(base()));
     WidgetSnapshot snap = *WidgetSnapshot::load(base());
-    snap.remove(s("nobody"));
+    snap.remove(qs("nobody"));
     EXPECT_FALSE(snap.save(base()));
 }
 

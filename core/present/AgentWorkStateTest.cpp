@@ -11,7 +11,7 @@
 namespace tf {
 namespace {
 
-QDateTime utc(int h, int mi, int s, int ms)
+QDateTime onTheFifth(int h, int mi, int s, int ms)
 {
     return QDateTime(QDate(2026, 12, 5), QTime(h, mi, s, ms), QTimeZone::utc());
 }
@@ -31,7 +31,7 @@ TEST(AgentWorkStatus, RawValuesExactAndLabels)
 TEST(AgentWorkState, ActsOfTheAssigneeFromTheAssignmentsMillisecond)
 {
     const QString agent = QStringLiteral("ag-1");
-    const QDateTime assigned = utc(9, 30, 0, 250);
+    const QDateTime assigned = onTheFifth(9, 30, 0, 250);
     const auto by = [](const QString& who, const QDateTime& when) {
         return AgentWorkState::Act{who, UUIDv7::generate(when)};
     };
@@ -55,10 +55,10 @@ TEST(AgentWorkState, ActsOfTheAssigneeFromTheAssignmentsMillisecond)
             {AgentWorkStatus::working, std::nullopt}},
         {"another user's act", assigned, false, {by(QStringLiteral("u-ann"), assigned.addSecs(60))}, queued},
         {"the latest act counts, in any order", assigned, false,
-            {by(agent, utc(9, 35, 0, 0)), by(agent, utc(9, 50, 0, 1)), by(agent, utc(9, 40, 0, 0))},
-            working(utc(9, 50, 0, 1))},
-        {"no assignment moment: every act counts", std::nullopt, false, {by(agent, utc(1, 0, 0, 0))},
-            working(utc(1, 0, 0, 0))},
+            {by(agent, onTheFifth(9, 35, 0, 0)), by(agent, onTheFifth(9, 50, 0, 1)), by(agent, onTheFifth(9, 40, 0, 0))},
+            working(onTheFifth(9, 50, 0, 1))},
+        {"no assignment moment: every act counts", std::nullopt, false, {by(agent, onTheFifth(1, 0, 0, 0))},
+            working(onTheFifth(1, 0, 0, 0))},
         {"ids without a time", std::nullopt, false,
             {{agent, QStringLiteral("abc")}, {agent, QStringLiteral("0193-8f2a-3b")}, {agent, QString()},
                 {agent, QStringLiteral("zz938f2a3b4c-7000")}},
@@ -76,8 +76,8 @@ TEST(AgentWorkState, ActsOfTheAssigneeFromTheAssignmentsMillisecond)
 TEST(AgentWorkState, LiveStrictlyBeforeTheEndOfTheWindow)
 {
     EXPECT_EQ(AgentWorkState::window, 600.0);
-    const QDateTime comment = utc(9, 33, 0, 250);
-    const AgentWorkState state = AgentWorkState::of(QStringLiteral("ag-1"), utc(9, 30, 0, 250), false,
+    const QDateTime comment = onTheFifth(9, 33, 0, 250);
+    const AgentWorkState state = AgentWorkState::of(QStringLiteral("ag-1"), onTheFifth(9, 30, 0, 250), false,
         {{QStringLiteral("ag-1"), UUIDv7::generate(comment)}});
     ASSERT_EQ(state.liveUntil, comment.addSecs(600));
     EXPECT_TRUE(state.isLive(comment));

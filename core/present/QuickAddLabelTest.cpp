@@ -11,9 +11,9 @@
 namespace tf {
 namespace {
 
-const QTimeZone kZone("America/New_York");
+const QTimeZone kNewYork("America/New_York");
 // Thursday 2026-03-05, 10:00 in New York.
-const QDateTime kNow = LocalTime::resolve(QDate(2026, 3, 5), QTime(10, 0), kZone);
+const QDateTime kNewYorkNow = LocalTime::resolve(QDate(2026, 3, 5), QTime(10, 0), kNewYork);
 
 using testing::opt;
 
@@ -56,13 +56,13 @@ TEST(QuickAddLabel, Label)
         q.remindAt = opt(c.remind);
         q.recurrenceType = opt(c.type);
         q.recurrenceInterval = c.interval;
-        EXPECT_EQ(QuickAdd::label(q, kNow, kZone), QString::fromUtf8(c.expected));
+        EXPECT_EQ(QuickAdd::label(q, kNewYorkNow, kNewYork), QString::fromUtf8(c.expected));
     }
 
     // With no today to count from, a due day is written out in full.
     QuickAdd due;
     due.dueDate = QStringLiteral("2026-03-05");
-    EXPECT_EQ(QuickAdd::label(due, QDateTime(), kZone), QStringLiteral("Mar 5, 2026"));
+    EXPECT_EQ(QuickAdd::label(due, QDateTime(), kNewYork), QStringLiteral("Mar 5, 2026"));
 }
 
 TEST(QuickAddLabel, Suggestion)
@@ -85,7 +85,7 @@ TEST(QuickAddLabel, Suggestion)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto s = QuickAdd::suggestion(QString::fromUtf8(c.text), kNow, kZone);
+        const auto s = QuickAdd::suggestion(QString::fromUtf8(c.text), kNewYorkNow, kNewYork);
         ASSERT_EQ(s.has_value(), c.label != nullptr);
         if (!s)
             continue;

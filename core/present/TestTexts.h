@@ -3,15 +3,11 @@
 // Test code only: texts in gtest output, and absent-or-text cases written
 // as C strings (nullptr for absent).
 
+#include "core/present/TestPrinting.h"
+
 #include <QString>
 
 #include <optional>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace tf::testing {
 

@@ -9,7 +9,7 @@ namespace {
 
 using sql::Handle;
 
-ReminderRecord reminder(const QString& id)
+ReminderRecord reminderRow(const QString& id)
 {
     ReminderRecord r;
     r.id = id;
@@ -23,9 +23,9 @@ ReminderRecord reminder(const QString& id)
 TEST(RecordRowsTest, FindAnswersTheRowOrNone)
 {
     Store store{std::nullopt};
-    store.write([](Handle& h) { RowCoding::insert(h, reminder(QStringLiteral("r1"))); });
+    store.write([](Handle& h) { RowCoding::insert(h, reminderRow(QStringLiteral("r1"))); });
     store.read([](Handle& h) {
-        EXPECT_EQ(Store::find<ReminderRecord>(QStringLiteral("r1"), h), reminder(QStringLiteral("r1")));
+        EXPECT_EQ(Store::find<ReminderRecord>(QStringLiteral("r1"), h), reminderRow(QStringLiteral("r1")));
         EXPECT_EQ(Store::find<ReminderRecord>(QString(), h), std::nullopt);
         EXPECT_EQ(Store::find<TaskRecord>(QStringLiteral("r1"), h), std::nullopt);
     });
@@ -35,21 +35,21 @@ TEST(RecordRowsTest, UpdateRowRewritesTheWholeRowAndOnlyThatRow)
 {
     Store store{std::nullopt};
     store.write([](Handle& h) {
-        RowCoding::insert(h, reminder(QStringLiteral("r1")));
-        RowCoding::insert(h, reminder(QStringLiteral("r2")));
+        RowCoding::insert(h, reminderRow(QStringLiteral("r1")));
+        RowCoding::insert(h, reminderRow(QStringLiteral("r2")));
     });
-    ReminderRecord changed = reminder(QStringLiteral("r1"));
+    ReminderRecord changed = reminderRow(QStringLiteral("r1"));
     changed.remindAt = QStringLiteral("2024-06-01T10:00:00Z");
     changed.timeZone = QStringLiteral("Europe/Berlin");
     store.write([&](Handle& h) { Store::updateRow(changed, h); });
     EXPECT_EQ(store.fetch<ReminderRecord>(QStringLiteral("r1")), changed);
-    EXPECT_EQ(store.fetch<ReminderRecord>(QStringLiteral("r2")), reminder(QStringLiteral("r2")));
+    EXPECT_EQ(store.fetch<ReminderRecord>(QStringLiteral("r2")), reminderRow(QStringLiteral("r2")));
 }
 
 TEST(RecordRowsTest, UpdateRowOfAGoneRowFailsAndWritesNothing)
 {
     Store store{std::nullopt};
-    EXPECT_THROW(store.write([](Handle& h) { Store::updateRow(reminder(QStringLiteral("gone")), h); }),
+    EXPECT_THROW(store.write([](Handle& h) { Store::updateRow(reminderRow(QStringLiteral("gone")), h); }),
                  RecordNotFoundError);
     EXPECT_EQ(store.fetch<ReminderRecord>(QStringLiteral("gone")), std::nullopt);
 }
@@ -59,10 +59,10 @@ TEST(RecordRowsTest, UpdateRowSkipsColumnsTheTableDoesNotHave)
     // A database made before a column existed still takes the rest of the record.
     Store store{std::nullopt};
     store.write([](Handle& h) {
-        RowCoding::insert(h, reminder(QStringLiteral("r1")));
+        RowCoding::insert(h, reminderRow(QStringLiteral("r1")));
         h.execute(QStringLiteral("ALTER TABLE reminders DROP COLUMN time_zone"));
     });
-    ReminderRecord changed = reminder(QStringLiteral("r1"));
+    ReminderRecord changed = reminderRow(QStringLiteral("r1"));
     changed.remindAt = QStringLiteral("2024-06-01T10:00:00Z");
     changed.timeZone = QStringLiteral("Europe/Berlin");
     store.write([&](Handle& h) { Store::updateRow(changed, h); });

@@ -18,7 +18,7 @@ namespace {
 
 using namespace testing;
 
-JSONValue entry(const char* type, const char* id, std::int64_t revision)
+JSONValue deletionEntry(const char* type, const char* id, std::int64_t revision)
 {
     return JSONValue::object({{"type", type}, {"id", id}, {"revision", revision}});
 }
@@ -63,23 +63,23 @@ TEST_F(LateEchoes, AnEchoOfTheStateBeforeAnAcceptedDeleteBringsNothingBack)
     const std::vector<Case> cases = {
         {"a cleared reminder, its set echoed during the clear's push",
             [](SyncEngine& e) { e.reminders().clearReminder(qs("t1")); }, "/reminders/rm1", 200, reminderAt3,
-            {entry("root", "r1", 41)}, true, EntityType::reminder, "rm1", false},
+            {deletionEntry("root", "r1", 41)}, true, EntityType::reminder, "rm1", false},
         {"a cleared reminder, its set echoed after the push",
             [](SyncEngine& e) { e.reminders().clearReminder(qs("t1")); }, "/reminders/rm1", 200, reminderAt3,
-            {entry("root", "r1", 41)}, false, EntityType::reminder, "rm1", false},
+            {deletionEntry("root", "r1", 41)}, false, EntityType::reminder, "rm1", false},
         {"a deleted to-do, an earlier change of it echoed",
             [](SyncEngine& e) { e.tasks().deleteTask(qs("t1")); }, "/tasks/t1", 200, wire(makeTask(qs("t1"), qs("l1"), 5)),
-            {entry("root", "r1", 41), entry("list", "l1", 7), entry("task", "t1", 5)}, true, EntityType::task, "t1", false},
+            {deletionEntry("root", "r1", 41), deletionEntry("list", "l1", 7), deletionEntry("task", "t1", 5)}, true, EntityType::task, "t1", false},
         {"a deleted comment, written in place but for the delete",
             [](SyncEngine& e) { e.details().deleteComment(qs("c1")); }, "/comments/c1", 200,
-            wire(makeComment(qs("c1"), qs("t1"), qs("l1"))), {entry("root", "r1", 42)}, false, EntityType::comment, "c1",
+            wire(makeComment(qs("c1"), qs("t1"), qs("l1"))), {deletionEntry("root", "r1", 42)}, false, EntityType::comment, "c1",
             false},
         {"a reminder the server had already deleted",
             [](SyncEngine& e) { e.reminders().clearReminder(qs("t1")); }, "/reminders/rm1", 404, reminderAt3,
-            {entry("root", "r1", 41)}, false, EntityType::reminder, "rm1", false},
+            {deletionEntry("root", "r1", 41)}, false, EntityType::reminder, "rm1", false},
         {"a reminder the server brought back later, at a newer revision",
             [](SyncEngine& e) { e.reminders().clearReminder(qs("t1")); }, "/reminders/rm1", 200,
-            wire(makeReminder(qs("rm1"), kMe, 5)), {entry("root", "r1", 41)}, false, EntityType::reminder, "rm1", true},
+            wire(makeReminder(qs("rm1"), kMe, 5)), {deletionEntry("root", "r1", 41)}, false, EntityType::reminder, "rm1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include "core/model/values/UUIDv7.h"
 #include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/SampleIds.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@ using sql::Handle;
 using testing::kMe;
 using testing::makeList;
 
-const QString kList = QStringLiteral("l1");
-const QString kTask = QStringLiteral("t1");
-const QString kOther = QStringLiteral("u-other");
+using testing::kList;
+using testing::kTask;
+using testing::kOther;
 
 class DetailEditsTest : public testing::LocalEditFixture {
 protected:

@@ -1,6 +1,7 @@
 #include "core/sync/LinkEdits.h"
 
 #include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/SampleIds.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@ using testing::kMe;
 using testing::makeList;
 using testing::QueueRow;
 
-const QString kList = QStringLiteral("l1");
-const QString kTask = QStringLiteral("t1");
+using testing::kList;
+using testing::kTask;
 const QString kNotAnAddress = QStringLiteral("That isn't an address (it needs https:, message:, mailto:\u2026)");
 
 class LinkEditsTest : public testing::LocalEditFixture {

@@ -32,7 +32,7 @@ JSONValue with(const JSONValue& value, const char* key, JSONValue member)
 
 // A store whose root is at 41, list "l1" at 7 and to-do "t1" at 5; "t9"
 // has a queued change.
-struct Store {
+struct HeldRevisions {
     std::map<QString, std::int64_t> rows{{QStringLiteral("root r1"), 41}, {QStringLiteral("list l1"), 7},
                                          {QStringLiteral("task t1"), 5}, {QStringLiteral("task t9"), 5}};
     QStringList asked;
@@ -112,20 +112,20 @@ TEST(LiveRevisionsTest, EachDefectWalksWithItsReason)
          "list l5 arrives without its contents"},
     };
     for (const WalkCase& c : cases) {
-        Store store;
+        HeldRevisions store;
         EXPECT_EQ(store.plan(c.objects, c.revisions), LivePlan::walk(QString::fromUtf8(c.reason))) << c.name;
     }
 }
 
 TEST(LiveRevisionsTest, NoRootIDWalks)
 {
-    Store store;
+    HeldRevisions store;
     EXPECT_EQ(store.plan({}, revs({entry("root", "r1", 42)}), std::nullopt), LivePlan::walk("no root"));
 }
 
 TEST(LiveRevisionsTest, TheFirstFailureDecidesWithRevisionsInTextOrder)
 {
-    Store store;
+    HeldRevisions store;
     // "list l9" sorts before "task t1"; the object check comes before both.
     const JSONValue revisions =
         revs({entry("task", "t1", 9), entry("root", "r1", 42), entry("list", "l9", 2), entry("list", "l1", 8)});
@@ -134,7 +134,7 @@ TEST(LiveRevisionsTest, TheFirstFailureDecidesWithRevisionsInTextOrder)
     EXPECT_EQ(store.plan({object("task", "t9", 6)}, revisions), LivePlan::walk("task t9 has local changes"));
     EXPECT_EQ(store.plan({object("label", "x")}, revs({entry("root", "r1", 90)})), LivePlan::walk("a label"));
     // The object checks stop at the first failing object.
-    Store asked;
+    HeldRevisions asked;
     asked.plan({object("task", "t2"), object("page", "p1", 1), with(object("task", "t3"), "gone", true),
                 object("task", "t4")},
                revs({entry("root", "r1", 42)}));
@@ -143,14 +143,14 @@ TEST(LiveRevisionsTest, TheFirstFailureDecidesWithRevisionsInTextOrder)
 
 TEST(LiveRevisionsTest, ALaterEntryOfTheSameKeyReplacesTheEarlierOne)
 {
-    Store store;
+    HeldRevisions store;
     EXPECT_EQ(store.plan({}, revs({entry("root", "r1", 99), entry("root", "r1", 42.9)})),
               LivePlan::apply({}, {{key("root", "r1"), 42}}));
 }
 
 TEST(LiveRevisionsTest, OneStepBumpsAreRecordedHeldOnesSkippedAndNewRowsListed)
 {
-    Store store;
+    HeldRevisions store;
     // Root, list and to-do each one step ahead; a new note; a to-do the
     // store has already; a to-do at the stored revision without an entry.
     store.rows[QStringLiteral("task t2")] = 6;
@@ -165,7 +165,7 @@ TEST(LiveRevisionsTest, OneStepBumpsAreRecordedHeldOnesSkippedAndNewRowsListed)
 
 TEST(LiveRevisionsTest, HeldRootIsSkippedAndAStaleRowOnlyFollowsRevisionZero)
 {
-    Store store;
+    HeldRevisions store;
     store.rows[QStringLiteral("root r1")] = 42;
     EXPECT_EQ(store.plan({object("task", "t1", 6)}, revs({entry("root", "r1", 42), entry("task", "t1", 6)})),
               LivePlan::apply({0}, {{key("task", "t1"), 6}}));
@@ -179,7 +179,7 @@ TEST(LiveRevisionsTest, HeldRootIsSkippedAndAStaleRowOnlyFollowsRevisionZero)
 TEST(LiveRevisionsTest, AnObjectWithoutAnEntryAtOrBelowTheStoredRevisionIsLeftOut)
 {
     for (double revision : {5.0, 4.0}) {
-        Store store;
+        HeldRevisions store;
         EXPECT_EQ(store.plan({object("task", "t1", revision), with(object("task", "t1"), "deleted_at", JSONValue())},
                              revs({entry("root", "r1", 42)})),
                   LivePlan::apply({}, {{key("root", "r1"), 42}}))

@@ -1,6 +1,7 @@
 #include "core/sync/MembershipEdits.h"
 
 #include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/SampleIds.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using testing::makeSharedFolder;
 using testing::makeTask;
 using testing::QueueRow;
 
-const QString kOther = QStringLiteral("u-other");
+using testing::kOther;
 
 class MembershipEditsTest : public testing::LocalEditFixture {
 protected:

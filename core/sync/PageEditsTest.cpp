@@ -2,6 +2,7 @@
 
 #include "testing/sync/LocalEditFixture.h"
 #include "testing/sync/PageFixture.h"
+#include "testing/sync/SampleIds.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using testing::shown;
 using testing::textBlock;
 using Kind = PageBlock::Kind;
 
-const QString kTask = QStringLiteral("t1");
+using testing::kTask;
 
 class PageEditsTest : public testing::LocalEditFixture {
 protected:

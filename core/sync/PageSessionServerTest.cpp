@@ -36,7 +36,7 @@ void waitUntil(const std::function<bool()>& done)
     loop.exec();
 }
 
-struct EditingDevice : Device {
+struct EditingDevice : SyncedDevice {
     std::shared_ptr<SocketTransport> socket;
     std::shared_ptr<PageSession> session;
     std::vector<QStringList> received;

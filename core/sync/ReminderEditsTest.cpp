@@ -1,6 +1,7 @@
 #include "core/sync/ReminderEdits.h"
 
 #include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/SampleIds.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@ using sql::Handle;
 using testing::kMe;
 using testing::makeList;
 
-const QString kList = QStringLiteral("l1");
-const QString kTask = QStringLiteral("t1");
+using testing::kList;
+using testing::kTask;
 
 class ReminderEditsTest : public testing::LocalEditFixture {
 protected:

@@ -2,6 +2,7 @@
 
 #include "core/model/values/FractionalIndex.h"
 #include "testing/sync/LocalEditFixture.h"
+#include "testing/sync/SampleIds.h"
 #include "core/sync/PageReads.h"
 #include "platform/sql/SqlError.h"
 
@@ -16,8 +17,8 @@ using testing::makeList;
 using testing::makeTask;
 using testing::QueueRow;
 
-const QString kList = QStringLiteral("l1");
-const QString kTask = QStringLiteral("t1");
+using testing::kList;
+using testing::kTask;
 
 class SubtaskEditsTest : public testing::LocalEditFixture {
 protected:

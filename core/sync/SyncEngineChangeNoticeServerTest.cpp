@@ -17,7 +17,7 @@ protected:
         StoreChange change;
     };
 
-    void listen(Device& d)
+    void listen(SyncedDevice& d)
     {
         for (std::vector<StoreChange>* into : {&panes[0], &panes[1]})
             d.store->onChange([into](const StoreChange& c) { into->push_back(c); });
@@ -48,7 +48,7 @@ TEST_F(ChangeNotices, AFirstRoundNamesWhatTheServerSentAndALocalEditWhatChangedH
         ok(ann.createList(lists.back(), QStringLiteral("List %1").arg(i)));
         ok(ann.createTask(tasks.back(), lists.back(), QStringLiteral("To-do %1").arg(i)));
     }
-    Device laptop = device(ann);
+    SyncedDevice laptop = device(ann);
     listen(laptop);
 
     laptop.sync(true);

@@ -1,6 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/net/ApiError.h"
+#include "testing/sync/SampleIds.h"
 #include "testing/sync/SyncEngineFixture.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
@@ -18,7 +19,7 @@ namespace {
 using testing::makeList;
 using testing::makeTask;
 
-const QString kFile = QStringLiteral("f1");
+using testing::kFile;
 const QString kDownloadPath = QStringLiteral("/files/f1/download");
 
 class SyncEngineDownloadsTest : public testing::SyncEngineFixture {

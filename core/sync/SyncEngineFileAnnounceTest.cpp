@@ -7,6 +7,7 @@
 #include "core/net/ApiError.h"
 #include "platform/async/Blocking.h"
 #include "testing/sync/EngineEditFixture.h"
+#include "testing/sync/SampleIds.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,9 @@ namespace {
 using testing::makeList;
 using testing::makeTask;
 
-const QString kList = QStringLiteral("l1");
-const QString kTask = QStringLiteral("t1");
-const QString kFile = QStringLiteral("f1");
+using testing::kList;
+using testing::kTask;
+using testing::kFile;
 
 JSONValue serverFile(const QString& state, std::int64_t revision)
 {

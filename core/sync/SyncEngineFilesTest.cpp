@@ -6,6 +6,7 @@
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 #include "testing/ScriptedHttpServer.h"
+#include "testing/sync/SampleIds.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,9 +19,9 @@ namespace {
 using testing::makeList;
 using testing::makeTask;
 
-const QString kList = QStringLiteral("l1");
-const QString kTask = QStringLiteral("t1");
-const QString kFile = QStringLiteral("f1");
+using testing::kList;
+using testing::kTask;
+using testing::kFile;
 
 JSONValue serverFile(const QString& state, std::optional<std::int64_t> revision)
 {

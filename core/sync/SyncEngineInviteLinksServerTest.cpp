@@ -13,13 +13,13 @@ namespace tf {
 namespace {
 
 using namespace tf::testing;
-using tf::testing::Device;
+using tf::testing::SyncedDevice;
 
 class InviteLinksServer : public AnnAndBobFixture {
 protected:
     const QString list = st::newId(), task = st::newId();
-    Device annLaptop = device(ann);
-    Device bobPhone = device(bob);
+    SyncedDevice annLaptop = device(ann);
+    SyncedDevice bobPhone = device(bob);
 
     void SetUp() override
     {
@@ -29,7 +29,7 @@ protected:
     }
 
     // The user's own membership of the list on a device.
-    static std::optional<MembershipRecord> own(const Device& d, const QString& listID, const QString& userID)
+    static std::optional<MembershipRecord> own(const SyncedDevice& d, const QString& listID, const QString& userID)
     {
         for (const SharingMember& member : d.store->sharingMembers(InviteTarget::list(listID))) {
             if (member.userID == userID)
@@ -120,7 +120,7 @@ TEST_F(InviteLinksServer, StoppingSharingOfflineQueuesEveryRemovalAndLeavesTheLi
     const InviteLink link = viewerLink();
     annLaptop.sync(true);
     ASSERT_EQ(annLaptop.store->sharingMembers(InviteTarget::list(list)).size(), 3u);
-    Device carolPhone = device(carol);
+    SyncedDevice carolPhone = device(carol);
     carolPhone.sync(true);
     const std::optional<MembershipRecord> invitation = own(carolPhone, list, carol.userId);
     ASSERT_TRUE(invitation);
@@ -167,7 +167,7 @@ TEST_F(InviteLinksServer, StoppingSharingAfterAJoinTheOwnerHasNotWalkedLeavesOnl
         const std::optional<InviteLink> link =
             blockOn(annLaptop.engine->makeInviteLink(c.target, QStringLiteral("editor")));
         ASSERT_TRUE(link);
-        Device carolPhone = device(carol);
+        SyncedDevice carolPhone = device(carol);
         EXPECT_EQ(blockOn(carolPhone.engine->join(link->url)), c.target);
         ASSERT_TRUE(carolPhone.find<ListRecord>(c.listID));
 

@@ -5,6 +5,7 @@
 #include "platform/sql/SqlError.h"
 #include "testing/sync/EngineEditFixture.h"
 #include "testing/sync/PageFixture.h"
+#include "testing/sync/SampleIds.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,7 +24,7 @@ using testing::makeSetting;
 using testing::makeUser;
 using testing::qs;
 
-const QString kList = QStringLiteral("l1");
+using testing::kList;
 const QString kCara = QStringLiteral("u-cara");
 const QDateTime kNow = QDateTime::fromString(QStringLiteral("2026-03-05T10:00:00Z"), Qt::ISODate);
 

@@ -5,6 +5,7 @@
 
 #include "platform/async/Blocking.h"
 #include "testing/sync/EngineEditFixture.h"
+#include "testing/sync/SampleIds.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ using sql::Handle;
 using testing::kMe;
 using testing::makeList;
 
-const QString kList = QStringLiteral("l1");
-const QString kTask = QStringLiteral("t1");
+using testing::kList;
+using testing::kTask;
 
 // Answers every address with one preview, or throws; counts the calls.
 class FakePreviews : public LinkPreviewSource {

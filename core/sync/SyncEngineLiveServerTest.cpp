@@ -25,7 +25,7 @@ QCoro::Task<void> waitOn(std::shared_ptr<OneShot<std::monostate>> signal)
 
 // A device whose engine talks to the server over its channel socket and
 // listens there; its log lines can be waited for.
-struct LiveDevice : Device {
+struct LiveDevice : SyncedDevice {
     std::shared_ptr<SocketTransport> socket;
     QStringList lines;
     QString awaited;
@@ -76,12 +76,12 @@ protected:
         return d;
     }
 
-    static void rename(Device& d, const QString& taskID, const char* title)
+    static void rename(SyncedDevice& d, const QString& taskID, const char* title)
     {
         d.engine->tasks().updateTask(taskID, [title](TaskRecord& t) { t.title = QString::fromUtf8(title); });
     }
 
-    QString titleOn(const Device& d) const { return d.find<TaskRecord>(task)->title; }
+    QString titleOn(const SyncedDevice& d) const { return d.find<TaskRecord>(task)->title; }
 
     // Ann's list with the to-do, on the server.
     void seedAnnsHome()
@@ -185,7 +185,7 @@ TEST_F(SyncEngineLiveServer, LiveChangesResumeAfterTheServerRestartsWithinTheBac
     seedAnnsHome();
     st::SyncTestClient annAgain{harness, annMail};
     auto laptop = liveDevice(annAgain);
-    Device phone = device(ann);
+    SyncedDevice phone = device(ann);
     phone.sync();
 
     // A drop nudges at once: a nudge that cut the back-off short would show.
@@ -251,7 +251,7 @@ TEST_F(SyncEngineLiveServer, SyncNowPushesAndWalksOnceTheServerIsBackAndNothingO
     blockOn(coordinator->syncNow());
     EXPECT_EQ(statuses.back().kind(), SyncStatus::Kind::idle);
     EXPECT_EQ(queued(*laptop), 0);
-    Device phone = device(ann);
+    SyncedDevice phone = device(ann);
     phone.sync();
     EXPECT_EQ(titleOn(phone), QStringLiteral("Paint the shed")) << "pushed";
     EXPECT_TRUE(laptop->find<TaskRecord>(sanding)) << "walked in what changed while it was away";

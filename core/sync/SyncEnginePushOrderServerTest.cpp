@@ -17,13 +17,13 @@ namespace tf {
 namespace {
 
 using namespace tf::testing;
-using tf::testing::Device;
+using tf::testing::SyncedDevice;
 
 class PushOrderServer : public AnnAndBobFixture {
 protected:
     // Ann's list with one to-do, on a laptop that has walked it once.
     const QString list = st::newId(), task = st::newId();
-    Device laptop;
+    SyncedDevice laptop;
     std::vector<Refusal> refusals;
 
     void SetUp() override
@@ -42,7 +42,7 @@ protected:
         return found.empty() ? JSONValue() : found.front();
     }
 
-    QString ownMembership(const Device& d, const QString& listID)
+    QString ownMembership(const SyncedDevice& d, const QString& listID)
     {
         return d.store->read([&](sql::Handle& h) { return Store::ownListMembership(listID, ann.userId, h)->id; });
     }
@@ -50,7 +50,7 @@ protected:
     // A second device of Ann's, fresh, holds what the laptop holds.
     void expectASecondDeviceAgrees()
     {
-        Device phone = device(ann);
+        SyncedDevice phone = device(ann);
         phone.sync();
         const Store::Snapshot mine = laptop.store->snapshot();
         const Store::Snapshot theirs = phone.store->snapshot();

@@ -11,15 +11,15 @@ namespace tf {
 namespace {
 
 using namespace tf::testing;
-using tf::testing::Device;
+using tf::testing::SyncedDevice;
 using Home = SidebarEdits::SidebarHome;
 
 class SharingServer : public AnnAndBobFixture {
 protected:
-    Device annLaptop = device(ann);
-    Device bobPhone = device(bob);
+    SyncedDevice annLaptop = device(ann);
+    SyncedDevice bobPhone = device(bob);
 
-    std::optional<MembershipRecord> ownMembership(const Device& d, const QString& listID, const QString& userID)
+    std::optional<MembershipRecord> ownMembership(const SyncedDevice& d, const QString& listID, const QString& userID)
     {
         return d.store->read([&](sql::Handle& h) { return Store::ownListMembership(listID, userID, h); });
     }
@@ -55,11 +55,11 @@ TEST_F(SharingServer, RefusedInvitationsReachTheCallerWithTheServersCode)
     st::SyncTestClient guest(harness, st::textAt(tried, "token").toUtf8(), st::textAt(tried, "user_id"));
     const QString guestList = st::newId();
     ok(guest.createList(guestList, QStringLiteral("Mine")));
-    Device guestDevice = device(guest);
+    SyncedDevice guestDevice = device(guest);
 
     struct Case {
         const char* name;
-        Device* from;
+        SyncedDevice* from;
         QString email, list, role;
         std::int64_t status;
         const char* code;
@@ -152,7 +152,7 @@ TEST_F(SharingServer, AListMovedOutOfAndBetweenSharedFoldersFollowsOnBothDevices
     ASSERT_TRUE(own);
     annLaptop.sync();
     EXPECT_EQ(queued(annLaptop), 0);
-    Device annDesk = device(ann);
+    SyncedDevice annDesk = device(ann);
     annDesk.sync();
     EXPECT_EQ(annDesk.engine->sidebar().home(otherList), Home::top());
     EXPECT_EQ(ownMembership(annDesk, otherList, ann.userId)->sidebarPosition, own->sidebarPosition);

@@ -2,6 +2,7 @@
 
 #include "core/net/ApiError.h"
 #include "testing/sync/EngineEditFixture.h"
+#include "testing/sync/SampleIds.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskProbe.h"
 
@@ -14,8 +15,8 @@ using testing::makeList;
 using testing::makeTask;
 using testing::QueueRow;
 
-const QString kList = QStringLiteral("l1");
-const QString kTask = QStringLiteral("t1");
+using testing::kList;
+using testing::kTask;
 const QString kRestorePath = QStringLiteral("/tasks/t1/restore");
 
 class SyncEngineUndoTest : public testing::EngineEditFixture {

@@ -35,10 +35,10 @@ protected:
     }
 
     // A device over the store file, as the program opens it at start.
-    Device open(const st::SyncTestClient& account)
+    SyncedDevice open(const st::SyncTestClient& account)
     {
         auto http = std::make_shared<HTTPTransport>(QUrl(harness.base()), QString::fromUtf8(account.token));
-        Device d;
+        SyncedDevice d;
         d.store = std::make_shared<Store>(path);
         d.transport = std::make_shared<RecordingTransport>(http);
         d.engine = SyncEngine::create(d.store, d.transport, account.userId, Clock::system());
@@ -51,7 +51,7 @@ protected:
         return d;
     }
 
-    qint64 storedTasks(const Device& d) const
+    qint64 storedTasks(const SyncedDevice& d) const
     {
         return d.store->read(
             [](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks"))->integer(); });
@@ -78,7 +78,7 @@ TEST_F(WalkBatches, SmallListsShareAWriteAndALargeListTakesSeveral)
         seed(account, c.lists, c.perList);
         path = dir.filePath(QStringLiteral("%1.sqlite").arg(c.lists));
         writesWithTasks = 0;
-        Device laptop = open(account);
+        SyncedDevice laptop = open(account);
         laptop.sync();
         QCoreApplication::processEvents();
         EXPECT_EQ(storedTasks(laptop), c.lists * c.perList);
@@ -94,7 +94,7 @@ TEST_F(WalkBatches, ACrashBetweenWritesLeavesAStoreTheNextRoundCompletes)
     {
         // The program dies in the third write of the list (beside the
         // account's empty inbox): the first two stay.
-        Device laptop = open(ann);
+        SyncedDevice laptop = open(ann);
         laptop.store->write([&](sql::Handle& h) {
             h.execute(QStringLiteral("CREATE TEMP TRIGGER dies BEFORE INSERT ON tasks "
                                      "WHEN (SELECT COUNT(*) FROM tasks) >= %1 "
@@ -115,7 +115,7 @@ TEST_F(WalkBatches, ACrashBetweenWritesLeavesAStoreTheNextRoundCompletes)
 
     // Started again: the round fetches only what is missing and ends the list.
     logLines.clear();
-    Device laptop = open(ann);
+    SyncedDevice laptop = open(ann);
     laptop.sync();
     EXPECT_EQ(storedTasks(laptop), total);
     ASSERT_TRUE(laptop.find<ListRecord>(big).has_value());
@@ -126,7 +126,7 @@ TEST_F(WalkBatches, ACrashBetweenWritesLeavesAStoreTheNextRoundCompletes)
         << logLines.join(u'\n').toStdString();
 
     // And the store is the server's: a fresh device on an empty store agrees.
-    Device fresh = device(ann);
+    SyncedDevice fresh = device(ann);
     fresh.sync();
     EXPECT_EQ(laptop.ids(QStringLiteral("tasks")), fresh.ids(QStringLiteral("tasks")));
     EXPECT_EQ(laptop.ids(QStringLiteral("lists")), fresh.ids(QStringLiteral("lists")));

@@ -11,7 +11,7 @@ namespace tf {
 namespace {
 
 using namespace tf::testing;
-using tf::testing::Device;
+using tf::testing::SyncedDevice;
 
 class SyncRoundDetailsServer : public SharedListFixture {};
 
@@ -44,7 +44,7 @@ TEST_F(SyncRoundDetailsServer, CommentsAndNotesReachTheOtherMemberAndPersonalRow
     EXPECT_TRUE(bobPhone.ids(QStringLiteral("reminders")).isEmpty());
     EXPECT_TRUE(bobPhone.ids(QStringLiteral("read_markers")).isEmpty());
 
-    Device annPhone = device(ann);
+    SyncedDevice annPhone = device(ann);
     annPhone.sync();
     EXPECT_TRUE(annPhone.find<CommentRecord>(comment.id));
     EXPECT_TRUE(annPhone.find<NoteRecord>(noteID));

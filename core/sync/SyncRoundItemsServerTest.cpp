@@ -14,13 +14,13 @@ namespace tf {
 namespace {
 
 using namespace tf::testing;
-using tf::testing::Device;
+using tf::testing::SyncedDevice;
 
 class SyncRoundItemsServer : public SharedListFixture {
 protected:
     const QDateTime now = QDateTime::currentDateTimeUtc();
 
-    TaskRecord add(Device& d, const QString& text, const QString& listID)
+    TaskRecord add(SyncedDevice& d, const QString& text, const QString& listID)
     {
         return d.engine->addItem(text, listID, now, QuickAdd::Dates::read(), false, std::nullopt);
     }
@@ -116,7 +116,7 @@ TEST_F(SyncRoundItemLinkRights, ALinkFromAListTheUserOnlyViewsIsRefusedAtThePush
                                                             {"email", bobMail}, {"role", "viewer"}})));
     ok(bob.put(QStringLiteral("/list_memberships/") + st::textAt(invite, "id"),
                st::with(invite, {{"status", "accepted"}})));
-    Device bobPhone = device(bob);
+    SyncedDevice bobPhone = device(bob);
     bobPhone.sync();
     ASSERT_TRUE(bobPhone.find<TaskRecord>(task));
     std::vector<Refusal> refusals;
@@ -137,7 +137,7 @@ TEST_F(SyncRoundItemLinkRights, ALinkFromAListTheUserOnlyViewsIsRefusedAtThePush
     EXPECT_EQ(queued(bobPhone), 0);
     EXPECT_TRUE(bobPhone.find<TaskRecord>(item.id));
 
-    Device annLaptop = device(ann);
+    SyncedDevice annLaptop = device(ann);
     annLaptop.sync();
     EXPECT_TRUE(annLaptop.ids(QStringLiteral("item_links")).isEmpty());
 }

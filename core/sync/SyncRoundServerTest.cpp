@@ -10,7 +10,7 @@ namespace tf {
 namespace {
 
 using namespace tf::testing;
-using tf::testing::Device;
+using tf::testing::SyncedDevice;
 
 class SyncRoundServer : public AnnAndBobFixture {
 protected:
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(SyncRoundServer, AFreshDeviceLoadsWhatItsUserSeesAndTheNextWalkCostsOneRequest)
 {
-    Device phone = device(bob);
+    SyncedDevice phone = device(bob);
     phone.sync();
 
     QStringList lists = {bob.inboxId(), bobList, sharedList, folderList};
@@ -59,7 +59,7 @@ TEST_F(SyncRoundServer, AFreshDeviceLoadsWhatItsUserSeesAndTheNextWalkCostsOneRe
 
 TEST_F(SyncRoundServer, AfterAnotherDeviceChangesOneToDoTheWalkAsksOnlyAlongItsPath)
 {
-    Device phone = device(bob);
+    SyncedDevice phone = device(bob);
     phone.sync();
     const JSONValue task = st::items(ann.getIds(QStringLiteral("/tasks"), {sharedTask}).body, "objects").at(0);
     ok(ann.put(QStringLiteral("/tasks/") + sharedTask, st::with(task, {{"title", "Paint the door"}})));
@@ -82,7 +82,7 @@ TEST_F(SyncRoundServer, AfterAnotherDeviceChangesOneToDoTheWalkAsksOnlyAlongItsP
 
 TEST_F(SyncRoundServer, RemovedMembershipsTakeTheListOrFolderAndEverythingInIt)
 {
-    Device phone = device(bob);
+    SyncedDevice phone = device(bob);
     phone.sync();
     ASSERT_TRUE(phone.find<TaskRecord>(sharedTask));
     ASSERT_TRUE(phone.find<TaskRecord>(folderTask));
@@ -103,8 +103,8 @@ TEST_F(SyncRoundServer, RemovedMembershipsTakeTheListOrFolderAndEverythingInIt)
 
 TEST_F(SyncRoundServer, ASecondDeviceSeesTheFirstDevicesChangesAfterARound)
 {
-    Device laptop = device(ann);
-    Device phone = device(ann);
+    SyncedDevice laptop = device(ann);
+    SyncedDevice phone = device(ann);
     laptop.sync();
     phone.sync();
 
@@ -120,7 +120,7 @@ TEST_F(SyncRoundServer, ASecondDeviceSeesTheFirstDevicesChangesAfterARound)
     EXPECT_TRUE(phone.find<TaskRecord>(sharedTask)->completed);
 
     // Bob's first round sees both as well.
-    Device bobs = device(bob);
+    SyncedDevice bobs = device(bob);
     bobs.sync();
     EXPECT_TRUE(bobs.find<TaskRecord>(made.id));
 }
@@ -131,7 +131,7 @@ TEST_F(SyncRoundServer, ASecondDeviceSeesTheFirstDevicesChangesAfterARound)
 // pending and a fresh device all hold the list's to-dos, comments and pages.
 TEST_F(AnnAndBobFixture, AcceptingASharedFolderBringsItsListsContentsToEveryDevice)
 {
-    Device annLaptop = device(ann);
+    SyncedDevice annLaptop = device(ann);
     annLaptop.sync();
     const SharedFolderRecord house = annLaptop.engine->memberships().createSharedFolder(QStringLiteral("House"));
     const ListRecord kitchen = annLaptop.engine->tasks().createList(QStringLiteral("Kitchen"), std::nullopt, house.id);
@@ -142,9 +142,9 @@ TEST_F(AnnAndBobFixture, AcceptingASharedFolderBringsItsListsContentsToEveryDevi
     const QString page = annLaptop.store->read([&](sql::Handle& h) { return Store::pageOfTask(tiles.id, h)->id; });
     blockOn(annLaptop.engine->inviteToFolder(bobMail, house.id, QStringLiteral("editor")));
 
-    Device bobLaptop = device(bob);
-    Device bobPhone = device(bob);
-    for (Device* d : {&bobLaptop, &bobPhone}) {
+    SyncedDevice bobLaptop = device(bob);
+    SyncedDevice bobPhone = device(bob);
+    for (SyncedDevice* d : {&bobLaptop, &bobPhone}) {
         d->sync();
         ASSERT_TRUE(d->find<ListRecord>(kitchen.id));
         ASSERT_FALSE(d->find<TaskRecord>(tiles.id)) << "pending: no content yet";
@@ -155,11 +155,11 @@ TEST_F(AnnAndBobFixture, AcceptingASharedFolderBringsItsListsContentsToEveryDevi
     bobLaptop.sync();
     EXPECT_EQ(queued(bobLaptop), 0);
 
-    Device bobDesk = device(bob);
+    SyncedDevice bobDesk = device(bob);
     bobDesk.sync();
     // Without live updates the coordinator asks the phone for a walk.
     bobPhone.sync(true);
-    for (const Device* d : {&bobLaptop, &bobPhone, &bobDesk}) {
+    for (const SyncedDevice* d : {&bobLaptop, &bobPhone, &bobDesk}) {
         EXPECT_TRUE(d->find<TaskRecord>(tiles.id));
         EXPECT_TRUE(d->find<CommentRecord>(note.id));
         EXPECT_TRUE(d->find<PageRecord>(page));

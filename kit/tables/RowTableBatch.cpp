@@ -340,6 +340,9 @@ void RowTable::crossfade(std::chrono::milliseconds duration, const std::function
         [alive](double t) {
             alive->setOpacity(1.0 - t);
             if (t >= 1.0) {
+                // Off the screen at once: until the event loop deletes it, a
+                // picture left over the rows would be painted with every row.
+                alive->hide();
                 alive->deleteLater();
             }
         });

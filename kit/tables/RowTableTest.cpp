@@ -375,6 +375,25 @@ TEST_F(RowTableFixture, ACrossfadeShowsTheNewRowsUnderTheOldPicture)
     EXPECT_EQ(pictures(), 0);
 }
 
+// Until the event loop gets to its deferred deletions (a driver that only
+// processes events never does), a finished picture left showing would lie
+// over the rows and be painted with each of them, one more with every fade.
+TEST_F(RowTableFixture, AFinishedCrossfadeLeavesTheScreenBeforeItIsDeleted)
+{
+    use({"a", "b"});
+    for (const QStringList& keys : {QStringList{"p"}, QStringList{"q", "r"}, QStringList{"s"}}) {
+        source.keys = keys;
+        table.crossfade(180ms);
+        clock.advance(180ms);
+    }
+    int showing = 0;
+    for (QLabel* label : table.viewport()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        showing += label->isVisible() && !label->pixmap().isNull() ? 1 : 0;
+    }
+    EXPECT_EQ(showing, 0);
+    EXPECT_EQ(shown(), QStringList({"s"}));
+}
+
 // A change run under the fade: the picture is the table as it was shown,
 // the rows that stay keep their widgets and only the new row is filled.
 TEST_F(RowTableFixture, ACrossfadedChangeFadesFromTheShownRowsAndKeepsTheStayingWidgets)

@@ -17,9 +17,9 @@ using namespace tf::kit;
 
 namespace {
 
-const QString kind = QStringLiteral("tfPageKind");
+const QString kKind = QStringLiteral("tfPageKind");
 
-void endTurn()
+void deliverPosted()
 {
     QCoreApplication::sendPostedEvents();
 }
@@ -38,7 +38,7 @@ struct ViewFixture {
         view.show();
         view.setFocus();
         view.setSelectedRange({storage.length(), 0});
-        endTurn();
+        deliverPosted();
     }
 
     // One key per turn of the event loop, as a person types.
@@ -46,7 +46,7 @@ struct ViewFixture {
     {
         for (QChar key : keys) {
             QTest::keyClicks(&view, QString(key));
-            endTurn();
+            deliverPosted();
         }
     }
 
@@ -77,10 +77,10 @@ int inkIn(const QImage& image, const QRect& rect)
 TEST(TextView, TypedWordsUndoOneStepEachAndKeepTypingAttributes)
 {
     ViewFixture f;
-    f.view.setTypingAttributes({{kind, "text"}});
+    f.view.setTypingAttributes({{kKind, "text"}});
     f.type("abc");
     EXPECT_EQ(f.storage.text(), "abc");
-    EXPECT_EQ(f.storage.attribute(kind, 2), QVariant("text"));
+    EXPECT_EQ(f.storage.attribute(kKind, 2), QVariant("text"));
     f.undo.undo();
     EXPECT_EQ(f.storage.text(), "");
     EXPECT_FALSE(f.undo.canUndo());
@@ -109,10 +109,10 @@ TEST(TextView, BackspacesJoinTheWordBeingTypedAndProgrammaticChangesBreakIt)
     ViewFixture f(AttributedText("hello"));
     f.type("xy");
     QTest::keyClick(&f.view, Qt::Key_Backspace);
-    endTurn();
+    deliverPosted();
     EXPECT_EQ(f.storage.text(), "hellox");
     f.storage.replace({0, 1}, AttributedText("J"));
-    endTurn();
+    deliverPosted();
     f.view.setSelectedRange({f.storage.length(), 0});
     f.type("z");
     EXPECT_EQ(f.storage.text(), "Jelloxz");
@@ -128,7 +128,7 @@ TEST(TextView, BackspacesJoinTheWordBeingTypedAndProgrammaticChangesBreakIt)
 
 TEST(TextView, TypingOverASelectionAndPastingUndoWithWhatTheyReplaced)
 {
-    ViewFixture f(AttributedText("one two", {{kind, "text"}}));
+    ViewFixture f(AttributedText("one two", {{kKind, "text"}}));
     const AttributedText before = f.storage.attributedText();
     f.view.setSelectedRange({4, 3});
     f.type("X");
@@ -138,7 +138,7 @@ TEST(TextView, TypingOverASelectionAndPastingUndoWithWhatTheyReplaced)
 
     f.view.setSelectedRange({0, 3});
     f.view.insertPlainText(QStringLiteral("1\n2"));
-    endTurn();
+    deliverPosted();
     EXPECT_EQ(f.storage.text(), "1\n2 two");
     f.undo.undo();
     EXPECT_EQ(f.storage.attributedText(), before);
@@ -149,21 +149,21 @@ TEST(TextView, TypingOverASelectionAndPastingUndoWithWhatTheyReplaced)
 TEST(TextView, AttributeChangesAreNotTypingSteps)
 {
     ViewFixture f(AttributedText("abc"));
-    f.storage.setAttribute(kind, "text", {0, 3});
+    f.storage.setAttribute(kKind, "text", {0, 3});
     f.storage.setParagraphStyle({0, 3}, {10, 10, 0, 0, 1});
-    endTurn();
+    deliverPosted();
     EXPECT_FALSE(f.undo.canUndo());
 }
 
 TEST(TextView, PreeditStaysOutOfTheStorageUntilCommitted)
 {
-    ViewFixture f(AttributedText("ma", {{kind, "text"}}));
+    ViewFixture f(AttributedText("ma", {{kKind, "text"}}));
     QSignalSpy edits(&f.storage, &TextStorage::edited);
     const AttributedText before = f.storage.attributedText();
 
     QInputMethodEvent preedit(QStringLiteral("n\u0303"), {});
     QCoreApplication::sendEvent(&f.view, &preedit);
-    endTurn();
+    deliverPosted();
     EXPECT_TRUE(f.view.isComposing());
     EXPECT_EQ(f.storage.attributedText(), before);
     EXPECT_EQ(edits.count(), 0);
@@ -172,7 +172,7 @@ TEST(TextView, PreeditStaysOutOfTheStorageUntilCommitted)
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("ñ"));
     QCoreApplication::sendEvent(&f.view, &commit);
-    endTurn();
+    deliverPosted();
     EXPECT_FALSE(f.view.isComposing());
     EXPECT_EQ(f.storage.text(), QStringLiteral("mañ"));
     ASSERT_EQ(edits.count(), 1);
@@ -287,23 +287,23 @@ TEST(TextView, EmbedsShowTheirWidgetOrAPlaceholderWhenItFails)
 // typing, so one typed word undoes back to the page.
 TEST(TextView, AViewOverAFilledStorageUndoesOnlyWhatWasTyped)
 {
-    const AttributedText page("line one\r\nline two\rthree\u2029four", {{kind, "text"}});
+    const AttributedText page("line one\r\nline two\rthree\u2029four", {{kKind, "text"}});
     TextStorage storage;
     UndoManager undo;
     storage.setUndoManager(&undo);
     storage.setAttributedText(page);
-    endTurn();
+    deliverPosted();
     TextView view(storage);
     view.resize(320, 240);
     view.show();
     view.setFocus();
     view.setSelectedRange({8, 0});
-    endTurn();
+    deliverPosted();
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(storage.attributedText(), page);
 
     QTest::keyClicks(&view, QStringLiteral("s"));
-    endTurn();
+    deliverPosted();
     EXPECT_EQ(storage.text(), "line ones\r\nline two\rthree\u2029four");
     undo.undo();
     EXPECT_EQ(storage.attributedText(), page);
@@ -316,21 +316,21 @@ TEST(TextView, AViewOverAFilledStorageUndoesOnlyWhatWasTyped)
 // what was there stays itself, and undo gives it back.
 TEST(TextView, EditsBesideCarriageReturnsKeepThem)
 {
-    ViewFixture f(AttributedText("ab\rcd\r\nef", {{kind, "text"}}));
+    ViewFixture f(AttributedText("ab\rcd\r\nef", {{kKind, "text"}}));
     const AttributedText before = f.storage.attributedText();
 
     f.view.setSelectedRange({3, 0});
     QTest::keyClick(&f.view, Qt::Key_Backspace);
-    endTurn();
+    deliverPosted();
     EXPECT_EQ(f.storage.text(), "abcd\r\nef");
     f.view.setSelectedRange({1, 0});
     QTest::keyClick(&f.view, Qt::Key_Return);
-    endTurn();
+    deliverPosted();
     EXPECT_EQ(f.storage.text(), "a\nbcd\r\nef");
     f.view.setSelectedRange({f.storage.length(), 0});
     f.type("g");
     EXPECT_EQ(f.storage.text(), "a\nbcd\r\nefg");
-    EXPECT_EQ(f.storage.attribute(kind, 9), QVariant("text"));
+    EXPECT_EQ(f.storage.attribute(kKind, 9), QVariant("text"));
 
     while (f.undo.canUndo())
         f.undo.undo();

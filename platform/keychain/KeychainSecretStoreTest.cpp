@@ -24,7 +24,7 @@
 namespace tf::testing {
 namespace {
 
-const SecretStore::Key alice{QStringLiteral("u-alice"), QStringLiteral("https://tf.example")};
+const SecretStore::Key kAlice{QStringLiteral("u-alice"), QStringLiteral("https://tf.example")};
 const SecretStore::Key aliceElsewhere{QStringLiteral("u-alice"), QStringLiteral("http://127.0.0.1:4780")};
 
 // Every case of the suite talks to one daemon: the secret library keeps the
@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(service_->ready()) << "no Secret Service on the private bus (scripts/deps installs gnome-keyring)";
-        blockOn(store.remove(alice));
+        blockOn(store.remove(kAlice));
         blockOn(store.remove(aliceElsewhere));
     }
 
@@ -67,30 +67,30 @@ PrivateSecretService* KeychainSecretStoreTest::service_ = nullptr;
 
 TEST_F(KeychainSecretStoreTest, WritesReadsReplacesAndRemovesOneItemPerUserAndServer)
 {
-    EXPECT_EQ(blockOn(store.read(alice)), std::nullopt);
+    EXPECT_EQ(blockOn(store.read(kAlice)), std::nullopt);
 
-    EXPECT_EQ(blockOn(store.write(alice, QStringLiteral("first"))), SecretStore::Kept::stored);
+    EXPECT_EQ(blockOn(store.write(kAlice, QStringLiteral("first"))), SecretStore::Kept::stored);
     blockOn(store.write(aliceElsewhere, QStringLiteral("other server")));
-    EXPECT_EQ(blockOn(store.read(alice)), QStringLiteral("first"));
+    EXPECT_EQ(blockOn(store.read(kAlice)), QStringLiteral("first"));
 
-    blockOn(store.write(alice, QStringLiteral("second")));
-    EXPECT_EQ(blockOn(store.read(alice)), QStringLiteral("second"));
+    blockOn(store.write(kAlice, QStringLiteral("second")));
+    EXPECT_EQ(blockOn(store.read(kAlice)), QStringLiteral("second"));
     EXPECT_EQ(blockOn(store.read(aliceElsewhere)), QStringLiteral("other server"));
 
-    blockOn(store.remove(alice));
-    EXPECT_EQ(blockOn(store.read(alice)), std::nullopt);
+    blockOn(store.remove(kAlice));
+    EXPECT_EQ(blockOn(store.read(kAlice)), std::nullopt);
     EXPECT_EQ(blockOn(store.read(aliceElsewhere)), QStringLiteral("other server"));
     // A second removal finds nothing and is no failure.
-    blockOn(store.remove(alice));
+    blockOn(store.remove(kAlice));
 }
 
 TEST_F(KeychainSecretStoreTest, ItemsOfAnotherServiceNameStayApart)
 {
     KeychainSecretStore other(QStringLiteral("Tallyforge other test"));
-    blockOn(store.write(alice, QStringLiteral("ours")));
-    EXPECT_EQ(blockOn(other.read(alice)), std::nullopt);
-    blockOn(other.remove(alice));
-    EXPECT_EQ(blockOn(store.read(alice)), QStringLiteral("ours"));
+    blockOn(store.write(kAlice, QStringLiteral("ours")));
+    EXPECT_EQ(blockOn(other.read(kAlice)), std::nullopt);
+    blockOn(other.remove(kAlice));
+    EXPECT_EQ(blockOn(store.read(kAlice)), QStringLiteral("ours"));
 }
 
 // The handoff's publisher reaches the store from a worker thread, and may
@@ -103,10 +103,10 @@ TEST_F(KeychainSecretStoreTest, CallsFromOtherThreadsEachGetTheirOwnAnswerWhileT
     std::vector<std::unique_ptr<QThread>> threads;
     for (int i = 0; i < workers; ++i) {
         threads.emplace_back(QThread::create([this, i, &answers, &finished] {
-            const SecretStore::Key key{QStringLiteral("u-worker-%1").arg(i), alice.server};
+            const SecretStore::Key key{QStringLiteral("u-worker-%1").arg(i), kAlice.server};
             // One gives up at once; its write still lands.
             if (i == 0) {
-                EXPECT_EQ(blockOnFor(store.read(alice), std::chrono::milliseconds(0)), std::nullopt);
+                EXPECT_EQ(blockOnFor(store.read(kAlice), std::chrono::milliseconds(0)), std::nullopt);
             }
             blockOn(store.write(key, QStringLiteral("secret %1").arg(i)));
             answers[i] = blockOn(store.read(key));
@@ -115,7 +115,7 @@ TEST_F(KeychainSecretStoreTest, CallsFromOtherThreadsEachGetTheirOwnAnswerWhileT
         }));
         threads.back()->start();
     }
-    blockOn(store.write(alice, QStringLiteral("main")));
+    blockOn(store.write(kAlice, QStringLiteral("main")));
     const QDeadlineTimer guard(30000);
     while (finished < workers && !guard.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -127,7 +127,7 @@ TEST_F(KeychainSecretStoreTest, CallsFromOtherThreadsEachGetTheirOwnAnswerWhileT
     for (int i = 0; i < workers; ++i) {
         EXPECT_EQ(answers[i], QStringLiteral("secret %1").arg(i));
     }
-    EXPECT_EQ(blockOn(store.read(alice)), QStringLiteral("main"));
+    EXPECT_EQ(blockOn(store.read(kAlice)), QStringLiteral("main"));
 }
 
 } // namespace

@@ -37,15 +37,7 @@ public:
     void didReceive(const QVariantMap& userInfo) override { clicks.push_back(userInfo); }
 };
 
-template <class F>
-bool waitFor(F done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using testing::waitFor;
 
 class DesktopNotificationCenterTest : public ::testing::Test {
 protected:

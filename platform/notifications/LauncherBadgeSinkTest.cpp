@@ -35,15 +35,7 @@ public slots:
     }
 };
 
-template <class F>
-bool waitFor(F done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using testing::waitFor;
 
 TEST(LauncherBadgeSink, SendsTheCountAndClearsItForZeroAndBelow)
 {

@@ -16,12 +16,6 @@ namespace {
 
 using namespace testing;
 
-JSONValue ok(const HttpResult& r)
-{
-    EXPECT_EQ(r.status, 200) << r.raw.toStdString();
-    return r.body;
-}
-
 // A file attached to `taskId`; with `bytes` uploaded and confirmed, else
 // only announced.
 QString attach(Harness& h, SyncTestClient& c, const QString& taskId, const QString& name, const std::optional<QByteArray>& bytes)

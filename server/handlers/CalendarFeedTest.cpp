@@ -21,12 +21,6 @@ void withPublicUrl(ServerOptions& o)
     o.publicUrl = publicUrl;
 }
 
-JSONValue ok(const HttpResult& r)
-{
-    EXPECT_EQ(r.status, 200) << r.raw.toStdString();
-    return r.body;
-}
-
 QString feedUrl(SyncTestClient& c)
 {
     const QString url = textAt(ok(c.post(QStringLiteral("/calendar_feed"), JSONValue::Object{})), "url");

@@ -10,12 +10,6 @@ namespace {
 
 using namespace testing;
 
-JSONValue ok(const HttpResult& r)
-{
-    EXPECT_EQ(r.status, 200) << r.raw.toStdString();
-    return r.body;
-}
-
 HttpResult import(SyncTestClient& c, const JSONValue& lists)
 {
     return c.post(QStringLiteral("/import/generic"), JSONValue::object({{"lists", lists}}));

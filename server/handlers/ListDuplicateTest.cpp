@@ -9,12 +9,6 @@ namespace {
 
 using namespace testing;
 
-JSONValue ok(const HttpResult& r)
-{
-    EXPECT_EQ(r.status, 200) << r.raw.toStdString();
-    return r.body;
-}
-
 QString duplicatePath(const QString& listId)
 {
     return QStringLiteral("/lists/") + listId + QStringLiteral("/duplicate");

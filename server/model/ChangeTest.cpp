@@ -1,4 +1,5 @@
 #include "server/model/Change.h"
+#include "testing/server/SyncTestClient.h"
 
 #include "core/model/values/UUIDv7.h"
 #include "platform/sql/Database.h"
@@ -15,11 +16,7 @@
 namespace tf::server {
 namespace {
 
-JSONValue member(const JSONValue& v, const char* key)
-{
-    const JSONValue* m = v.find(QString::fromLatin1(key));
-    return m ? *m : JSONValue();
-}
+using testing::at;
 
 // What a client holds after a full walk, and the client's rule for
 // applying a live message in place: the root exactly one step ahead, every
@@ -44,17 +41,17 @@ public:
     // Returns an empty text when the message applies in place.
     QString apply(const JSONValue& message)
     {
-        const JSONValue::Array* entries = member(message, "revisions").arrayValue();
+        const JSONValue::Array* entries = at(message, "revisions").arrayValue();
         if (!entries || entries->empty())
             return QStringLiteral("no revisions");
         bool sawRoot = false;
         std::map<std::pair<QString, QString>, std::int64_t> next;
         for (const JSONValue& e : *entries) {
-            const auto key = std::make_pair(*member(e, "type").stringValue(), *member(e, "id").stringValue());
+            const auto key = std::make_pair(*at(e, "type").stringValue(), *at(e, "id").stringValue());
             const auto it = held_.find(key);
             if (it == held_.end())
                 return QStringLiteral("entry for a row not held: %1 %2").arg(key.first, key.second);
-            const std::int64_t revision = *member(e, "revision").intValue();
+            const std::int64_t revision = *at(e, "revision").intValue();
             if (revision != it->second + 1)
                 return QStringLiteral("%1 %2 goes %3 -> %4").arg(key.first, key.second).arg(it->second).arg(revision);
             sawRoot = sawRoot || key.first == QLatin1String("root");
@@ -62,12 +59,12 @@ public:
         }
         if (!sawRoot)
             return QStringLiteral("no root");
-        for (const JSONValue& o : *member(message, "objects").arrayValue()) {
-            const auto key = std::make_pair(*member(o, "type").stringValue(), *member(o, "id").stringValue());
-            const std::int64_t revision = *member(o, "revision").intValue();
+        for (const JSONValue& o : *at(message, "objects").arrayValue()) {
+            const auto key = std::make_pair(*at(o, "type").stringValue(), *at(o, "id").stringValue());
+            const std::int64_t revision = *at(o, "revision").intValue();
             if (next.count(key) ? next[key] != revision : held_.count(key) != 0)
                 return QStringLiteral("object %1 %2 out of step").arg(key.first, key.second);
-            if (member(o, "gone") == JSONValue(true))
+            if (at(o, "gone") == JSONValue(true))
                 next.erase(key), held_.erase(key);
             else
                 next[key] = revision;
@@ -348,10 +345,10 @@ TEST_F(ChangeTest, AMembershipRisesExactlyWhenItsOwnerIsTold)
             const std::int64_t was = before.at(id).second;
             const JSONValue message = messageTo(result, user);
             std::optional<std::int64_t> entry;
-            if (const JSONValue::Array* entries = member(message, "revisions").arrayValue()) {
+            if (const JSONValue::Array* entries = at(message, "revisions").arrayValue()) {
                 for (const JSONValue& e : *entries) {
-                    if (member(e, "id") == JSONValue(id))
-                        entry = member(e, "revision").intValue();
+                    if (at(e, "id") == JSONValue(id))
+                        entry = at(e, "revision").intValue();
                 }
             }
             const bool told = !message.isNull();
@@ -376,8 +373,8 @@ TEST_F(ChangeTest, PushReplyCarriesOnlyWrittenRows)
         c.create(RecordKinds::task(), taskId, task(inbox, "Milk"), ann);
         c.setPrimary(RecordKinds::task(), taskId);
     });
-    EXPECT_EQ(member(made.object, "id"), JSONValue(taskId));
-    EXPECT_EQ(member(made.object, "revision"), JSONValue(1));
+    EXPECT_EQ(at(made.object, "id"), JSONValue(taskId));
+    EXPECT_EQ(at(made.object, "revision"), JSONValue(1));
     EXPECT_TRUE(made.changes.empty()); // the bumped list, membership and root are not in it
 
     const ChangeResult same = run(ann, [&](Change& c) {
@@ -399,8 +396,8 @@ TEST_F(ChangeTest, PushReplyCarriesOnlyWrittenRows)
         c.setPrimary(RecordKinds::task(), taskId);
     });
     ASSERT_EQ(removed.changes.size(), 1u);
-    EXPECT_EQ(member(removed.changes[0], "gone"), JSONValue(true));
-    EXPECT_EQ(member(removed.changes[0], "revision"), JSONValue(2));
+    EXPECT_EQ(at(removed.changes[0], "gone"), JSONValue(true));
+    EXPECT_EQ(at(removed.changes[0], "revision"), JSONValue(2));
     const QString group = db.read([&](sql::Handle& h) {
         return *h.scalar(QStringLiteral("SELECT COUNT(DISTINCT group_id) FROM tombstones WHERE id IN (?, ?)"), {taskId, subtask})
                     ->integer() == 1 ? QStringLiteral("one") : QStringLiteral("many");
@@ -424,7 +421,7 @@ TEST_F(ChangeTest, UserLevelRowsCountIntoThePersonalFingerprintOnly)
     EXPECT_EQ(personal(), before + 1);
     ASSERT_EQ(result.messages.size(), 1u);
     EXPECT_EQ(result.messages[0].first, ann);
-    EXPECT_EQ(member(result.messages[0].second, "revisions").arrayValue()->size(), 1u); // the root alone
+    EXPECT_EQ(at(result.messages[0].second, "revisions").arrayValue()->size(), 1u); // the root alone
 }
 
 TEST_F(ChangeTest, TooManyObjectsBecomeAWalkMessage)
@@ -440,9 +437,9 @@ TEST_F(ChangeTest, TooManyObjectsBecomeAWalkMessage)
             c.create(RecordKinds::task(), newId(), task(inbox, "more"), ann);
     });
     const JSONValue message = messageTo(result, ann);
-    EXPECT_TRUE(member(message, "revisions").isNull());
-    ASSERT_EQ(member(message, "objects").arrayValue()->size(), 1u);
-    EXPECT_EQ(member((*member(message, "objects").arrayValue())[0], "id"), JSONValue(first));
+    EXPECT_TRUE(at(message, "revisions").isNull());
+    ASSERT_EQ(at(message, "objects").arrayValue()->size(), 1u);
+    EXPECT_EQ(at((*at(message, "objects").arrayValue())[0], "id"), JSONValue(first));
 }
 
 } // namespace

@@ -23,6 +23,17 @@ inline QStringList blockTexts(const JSONValue& result)
     return out;
 }
 
+// The JSON a tool answered in its first content block.
+inline JSONValue parsed(const JSONValue& result)
+{
+    return JSONValue::tryParse(blockTexts(result).value(0).toUtf8()).value_or(JSONValue());
+}
+
+inline QString text(const JSONValue& v, const char* key)
+{
+    return member(v, key).stringValue().value_or(QString());
+}
+
 class McpSession {
 public:
     McpSession(const QString& home, const QStringList& flags, const char* version = "2025-06-18",

@@ -4,7 +4,9 @@
 // machine's desktop leaks in. It starts no service on demand (no service
 // folders), so a name is owned only by what the test itself starts.
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,5 +61,16 @@ private:
     QProcess daemon_;
     QString address_;
 };
+
+// Runs the event loop until `done` holds, for `ms` at most; whether it holds.
+template <class F>
+bool waitFor(F done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
 
 } // namespace tf::testing

@@ -39,6 +39,13 @@ inline JSONValue object(const HttpResult& r)
     return at(r.body, "object");
 }
 
+// The body of a reply that must have succeeded.
+inline JSONValue ok(const HttpResult& r)
+{
+    EXPECT_EQ(r.status, 200) << r.raw.toStdString();
+    return r.body;
+}
+
 inline std::int64_t revisionOf(const JSONValue& object)
 {
     return at(object, "revision").intValue().value_or(-1);

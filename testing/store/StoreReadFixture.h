@@ -8,6 +8,7 @@
 
 #include "core/model/records/RecordTypes.h"
 #include "core/store/Store.h"
+#include "testing/store/RecordMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 namespace tf::testing {
 
 inline const QString kToday = QStringLiteral("2024-03-09");
-inline const QString kMe = QStringLiteral("u-me");
 
 struct TaskRow {
     const char* id;

@@ -38,7 +38,7 @@ private:
     std::shared_ptr<ApiTransport> inner_;
 };
 
-struct Device {
+struct SyncedDevice {
     std::shared_ptr<Store> store;
     std::shared_ptr<RecordingTransport> transport;
     std::shared_ptr<SyncEngine> engine;
@@ -72,10 +72,10 @@ protected:
     st::Harness harness{[](server::ServerOptions& options) { options.dev = true; }, &serverClock};
 
     // A new device of the client's user with an empty store.
-    Device device(const st::SyncTestClient& client)
+    SyncedDevice device(const st::SyncTestClient& client)
     {
         auto http = std::make_shared<HTTPTransport>(QUrl(harness.base()), QString::fromUtf8(client.token));
-        Device d;
+        SyncedDevice d;
         d.store = std::make_shared<Store>(std::nullopt);
         d.transport = std::make_shared<RecordingTransport>(http);
         d.engine = SyncEngine::create(d.store, d.transport, client.userId, Clock::system());
@@ -83,7 +83,7 @@ protected:
     }
 
     // The changes a device has still to push.
-    static std::int64_t queued(const Device& d)
+    static std::int64_t queued(const SyncedDevice& d)
     {
         return d.store->read(
             [](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM pending"))->integer(); });
@@ -142,8 +142,8 @@ protected:
 class SharedListFixture : public AnnAndBobFixture {
 protected:
     const QString list = st::newId(), task = st::newId();
-    Device annLaptop = device(ann);
-    Device bobPhone = device(bob);
+    SyncedDevice annLaptop = device(ann);
+    SyncedDevice bobPhone = device(bob);
 
     void SetUp() override
     {

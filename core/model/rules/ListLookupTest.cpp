@@ -6,7 +6,7 @@ using namespace tf;
 
 namespace {
 
-ListRecord list(const QString& id, const QString& title, bool inbox = false)
+ListRecord namedList(const QString& id, const QString& title, bool inbox = false)
 {
     return ListRecord(id, 1, title, "a0", inbox, std::nullopt, std::nullopt);
 }
@@ -30,12 +30,12 @@ bool sameID(const QString& id, const QString& query)
 TEST(ListLookup, FindsByIdThenTitleThenNameThenSuggests)
 {
     const std::vector<ListRecord> lists {
-        list("in", "Stuff", true),
-        list("l1", QString::fromUtf8("🥕 Groceries")),
-        list("l2", "Work"),
-        list("l3", QString::fromUtf8("Café")),
-        list("l4", QString::fromUtf8("日本")),
-        list("l5", "work"),
+        namedList("in", "Stuff", true),
+        namedList("l1", QString::fromUtf8("🥕 Groceries")),
+        namedList("l2", "Work"),
+        namedList("l3", QString::fromUtf8("Café")),
+        namedList("l4", QString::fromUtf8("日本")),
+        namedList("l5", "work"),
     };
     struct Case {
         QString query;
@@ -68,8 +68,8 @@ TEST(ListLookup, FindsByIdThenTitleThenNameThenSuggests)
 
 TEST(ListLookup, SuggestsAtMostThreeInInputOrder)
 {
-    const std::vector<ListRecord> lists {list("a", "Grocery A"), list("b", "Big groceries"), list("c", "Agro"),
-        list("d", "Grow"), list("e", "Gross")};
+    const std::vector<ListRecord> lists {namedList("a", "Grocery A"), namedList("b", "Big groceries"), namedList("c", "Agro"),
+        namedList("d", "Grow"), namedList("e", "Gross")};
     const auto result = ListLookup::find("gro", lists, sameID);
     EXPECT_TRUE(result.matches.empty());
     EXPECT_EQ(ids(result.suggestions), (std::vector<QString> {"a", "b", "c"}));
@@ -77,7 +77,7 @@ TEST(ListLookup, SuggestsAtMostThreeInInputOrder)
 
 TEST(ListLookup, TheCallersIdPredicateSeesTheTrimmedQuery)
 {
-    const std::vector<ListRecord> lists {list("0190a1b2", "Work")};
+    const std::vector<ListRecord> lists {namedList("0190a1b2", "Work")};
     QString seen;
     const auto result = ListLookup::find("  0190  ", lists, [&](const QString& id, const QString& q) {
         seen = q;
