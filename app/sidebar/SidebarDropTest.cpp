@@ -156,7 +156,7 @@ TEST_F(SidebarDrop, OnlyListAndFolderRowsStartADrag)
 TEST_F(SidebarDrop, DroppingOnASmartListChangesOneFieldAndUndoRestoresAllThree)
 {
     const QDateTime yearEnd = QDateTime::fromString(QStringLiteral("2024-12-31T22:30:00Z"), Qt::ISODate);
-    clock.advance(std::chrono::milliseconds(clock.now().msecsTo(yearEnd)));
+    clock.jumpTo(yearEnd);
     const QString milk = task(groceries, QStringLiteral("Milk"));
     const QString eggs = task(groceries, QStringLiteral("Eggs"));
     model->engine().tasks().updateTask(eggs, [](TaskRecord& t) {
@@ -404,7 +404,7 @@ TEST_F(SidebarDrop, TodayAndTomorrowAreTheDaysWhereTheDesktopIs)
         const ZoneScope zone(c.zone);
         const QDateTime at = QDateTime::fromString(QString::fromLatin1(c.instant), Qt::ISODate);
         ASSERT_GE(clock.now().msecsTo(at), 0) << c.zone;
-        clock.advance(std::chrono::milliseconds(clock.now().msecsTo(at)));
+        clock.jumpTo(at);
         const auto data = toDos({milk});
         EXPECT_TRUE(outline().outlineSource()->acceptDrop(outline(), data.get(), on(QStringLiteral("smart:today"))));
         EXPECT_EQ(stored(milk).dueDate, QString::fromLatin1(c.today)) << c.zone;

@@ -141,6 +141,12 @@ void FakeClock::advance(Duration duration)
     nowMs_ = until;
 }
 
+void FakeClock::jumpTo(const QDateTime& to)
+{
+    nowMs_ = std::max<std::int64_t>(nowMs_, to.toMSecsSinceEpoch());
+    runDue(nowMs_);
+}
+
 bool FakeClock::advanceToNextDeadline()
 {
     if (sleepers_.empty()) {

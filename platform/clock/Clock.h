@@ -73,6 +73,11 @@ public:
 
     // Moves time forward by `duration` (zero runs the sleepers due now).
     void advance(Duration duration);
+    // Moves time straight to `to`, as a machine waking from sleep does:
+    // each sleeper due by then resumes once, at `to`, and one that sleeps
+    // again counts from there. Months pass without a minute's timer running
+    // once for each minute.
+    void jumpTo(const QDateTime& to);
     // Moves time to the next deadline and runs what is due then; false when
     // nobody sleeps.
     bool advanceToNextDeadline();

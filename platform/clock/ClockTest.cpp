@@ -68,6 +68,27 @@ TEST(FakeClockTest, sleeperThatSleepsAgainInsideTheWindowRunsEachTime)
     EXPECT_EQ(clock.sleeperCount(), 0u);
 }
 
+// A jump is a wake from sleep: what was due runs once, at the new time, in
+// deadline order, and a sleeper that sleeps again counts from there.
+TEST(FakeClockTest, aJumpResumesEachDueSleeperOnceAtTheNewTime)
+{
+    FakeClock clock(QDateTime::fromSecsSinceEpoch(1000000, Qt::UTC));
+    auto log = std::make_shared<Log>();
+    tick(clock, 3, log);
+    sleepThenNote(clock, 15s, "mid", log);
+    sleepThenNote(clock, 500s, "late", log);
+    clock.jumpTo(QDateTime::fromSecsSinceEpoch(1000100, Qt::UTC));
+    EXPECT_EQ(log->events, (std::vector<QString>{"tick@100", "mid@100"}));
+    EXPECT_EQ(clock.now().toSecsSinceEpoch() % 1000, 100);
+    EXPECT_EQ(clock.nextDeadline()->toSecsSinceEpoch() % 1000, 110);
+
+    clock.jumpTo(QDateTime::fromSecsSinceEpoch(1000050, Qt::UTC));
+    EXPECT_EQ(clock.now().toSecsSinceEpoch() % 1000, 100) << "time never goes back";
+    clock.advance(20s);
+    EXPECT_EQ(log->events, (std::vector<QString>{"tick@100", "mid@100", "tick@110", "tick@120"}));
+    EXPECT_EQ(clock.sleeperCount(), 1u);
+}
+
 TEST(FakeClockTest, zeroSleepWaitsForAdvance)
 {
     FakeClock clock;
