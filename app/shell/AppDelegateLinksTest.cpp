@@ -420,7 +420,7 @@ TEST_F(Push, ATokenIsSentOnlyWhilePushIsWantedAndEachStepIsTold)
     registrar.token(QByteArray::fromHex("00ff10ab"));
     ASSERT_TRUE(runUntil([&] { return changes == 2; }));
     // No provisioning profile ships with the program: production.
-    EXPECT_EQ(serverTokens(), QStringList{"00ff10ab macos production tallyforge"});
+    EXPECT_EQ(serverTokens(), QStringList{"00ff10ab linux production tallyforge"});
 }
 
 TEST_F(Push, AFailureWritesItsLineAndATokenWithoutASessionSendsNothing)

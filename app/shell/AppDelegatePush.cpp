@@ -10,8 +10,8 @@ namespace tf::app {
 
 namespace {
 
-// The wire value the server keeps for this program's devices.
-const QString pushPlatform = QStringLiteral("macos");
+// The wire value the server keeps for this program's devices: the desktop it runs on.
+const QString pushPlatform = QStringLiteral("linux");
 
 } // namespace
 
