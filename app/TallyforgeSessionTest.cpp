@@ -1,3 +1,4 @@
+#include "testing/ToolRequired.h"
 #include "testing/app/ForeignDefaults.h"
 #include "testing/keychain/PrivateSecretService.h"
 #include "testing/server/ServerHarness.h"
@@ -129,7 +130,7 @@ TEST_F(Program, WithASecretServiceALaterStartResumesWithoutSigningIn)
 {
     tf::testing::PrivateSecretService secrets;
     if (!secrets.ready()) {
-        GTEST_SKIP() << "no Secret Service daemon on this machine";
+        TF_SKIP_WITHOUT_TOOL("a Secret Service (gnome-keyring)");
     }
     bus = secrets.busAddress();
     auto first = start();

@@ -4,6 +4,7 @@
 #include "core/agents/MCPInstructions.h"
 #include "core/agents/MCPTools.h"
 #include "core/themes/TfVersion.h"
+#include "testing/ToolRequired.h"
 #include "testing/cli/McpSession.h"
 #include "testing/cli/NodePeer.h"
 #include "testing/cli/SignInByCode.h"
@@ -38,7 +39,7 @@ struct TfMcpSdk : ::testing::Test {
     {
         node = readyNode();
         if (node.isEmpty())
-            GTEST_SKIP() << "Node.js is not installed";
+            TF_SKIP_WITHOUT_TOOL("Node.js");
         ASSERT_EQ(ann.createList(listId, QStringLiteral("Errands")).status, 200);
         addAgentToList(ann, scout.id, listId);
         for (const QString& id : twins)

@@ -2,6 +2,7 @@
 // at once, the second dated by its title, then listed; a literal title
 // keeps its words.
 
+#include "testing/ToolRequired.h"
 #include "testing/cli/NodePeer.h"
 #include "testing/cli/WritesFixture.h"
 
@@ -23,7 +24,7 @@ TEST_F(TfMcpSdkWrites, AddTaskWithTitlesThenTasksShowsThemDated)
 {
     const QString node = readyNode();
     if (node.isEmpty())
-        GTEST_SKIP() << "Node.js is not installed";
+        TF_SKIP_WITHOUT_TOOL("Node.js");
     const NodeRun r = runInScripts(node, {QStringLiteral("mcp-writes.mjs"), tfProgram(), home.path(), h.base(), QStringLiteral("Errands")}, 90000);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const JSONValue out = JSONValue::tryParse(r.out.trimmed().split('\n').last()).value_or(JSONValue());

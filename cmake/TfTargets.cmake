@@ -5,6 +5,38 @@
 # goes into the library; every *Test.cpp goes into the library's one test
 # binary. New files therefore need no CMake edits.
 
+# Precompiled headers (TF_PRECOMPILED_HEADERS, the ci preset): the system
+# headers nearly every unit reads, parsed once per target instead of once
+# per unit; they make up most of what a unit's compiler reads. Only system
+# headers, so that a missing include of our own still fails; the alone check
+# and the other presets build without them.
+set(tf_pch_std <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <deque> <exception> <functional>
+  <limits> <map> <memory> <optional> <set> <span> <stdexcept> <string> <tuple> <unordered_map> <utility>
+  <variant> <vector>)
+set(tf_pch_qt <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QObject> <QPointer>
+  <QRegularExpression> <QSet> <QString> <QStringList> <QTimeZone> <QUrl>)
+set(tf_pch_widgets <QApplication> <QLabel> <QPainter> <QWidget>)
+set(tf_pch_tests <gmock/gmock.h> <gtest/gtest.h>)
+
+# tf_precompiled(target [QT] [WIDGETS] [TESTS]): which sets `target` reads.
+function(tf_precompiled target)
+  if(NOT TF_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "QT;WIDGETS;TESTS" "" "" ${ARGN})
+  set(headers ${tf_pch_std})
+  if(ARG_QT OR ARG_WIDGETS)
+    list(APPEND headers ${tf_pch_qt})
+  endif()
+  if(ARG_WIDGETS)
+    list(APPEND headers ${tf_pch_widgets})
+  endif()
+  if(ARG_TESTS)
+    list(APPEND headers ${tf_pch_tests})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 function(tf_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(TF_WARNINGS_AS_ERRORS)
@@ -21,6 +53,7 @@ function(tf_test_binary target)
     # A fixture in an unnamed namespace is fine in a test's own file; in a
     # unity source that file is no longer the main one, and GCC would warn.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    tf_alone_check(${target})
   endif()
 endfunction()
 
@@ -65,10 +98,22 @@ function(tf_library name dir)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   tf_warnings(${name})
+  # Every library of ours but the document engine stands on Qt.
+  set(uses "")
+  foreach(lib IN LISTS ARG_LIBS)
+    if(lib MATCHES "^Qt6::Widgets$")
+      list(APPEND uses WIDGETS)
+    elseif(lib MATCHES "^(Qt6::|QCoro6::|Tf)" AND NOT lib STREQUAL "TfCrdt")
+      list(APPEND uses QT)
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES uses)
+  tf_precompiled(${name} ${uses})
   if(tests)
     add_executable(${name}Test ${tests})
     target_link_libraries(${name}Test PRIVATE ${name} TfTestMain GTest::gmock ${ARG_TEST_LIBS})
     tf_test_binary(${name}Test)
+    tf_precompiled(${name}Test QT ${uses} TESTS)
     gtest_discover_tests(${name}Test
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60

@@ -1,5 +1,6 @@
 #include "crdt/Document.h"
 
+#include "testing/ToolRequired.h"
 #include "testing/crdt/EditingTrace.h"
 #include "testing/crdt/HistoryShapes.h"
 
@@ -34,7 +35,7 @@ TEST(DocumentRoundTripTest, SharedTracesCommittedPerTransactionReadBackWhole)
     const char* env = std::getenv("TF_BENCH_DATA");
     const std::filesystem::path dir = env != nullptr ? env : TF_BENCH_DATA;
     if (!std::filesystem::is_directory(dir)) {
-        GTEST_SKIP() << "no traces in " << dir;
+        TF_SKIP_WITHOUT_TOOL("the shared traces in " + dir.string());
     }
     std::vector<std::filesystem::path> files;
     for (const auto& e : std::filesystem::directory_iterator(dir)) {

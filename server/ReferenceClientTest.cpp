@@ -2,6 +2,7 @@
 // "phoenix"), run by Node.js from server/tests-js.
 
 #include "platform/clock/Clock.h"
+#include "testing/ToolRequired.h"
 #include "testing/server/ServerHarness.h"
 #include "testing/server/SyncTestClient.h"
 
@@ -47,7 +48,7 @@ TEST(ReferenceClient, JoinsRequestsAndSurvivesHeartbeats)
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
     if (node.isEmpty() || npm.isEmpty())
-        GTEST_SKIP() << "Node.js is not installed";
+        TF_SKIP_WITHOUT_TOOL("Node.js");
     if (!QFileInfo::exists(QDir(scriptsFolder()).filePath(QStringLiteral("node_modules/phoenix")))) {
         const ProcessRun install = runProcess(npm, {QStringLiteral("ci"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund")}, 120000);
         ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();

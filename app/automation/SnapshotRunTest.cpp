@@ -5,6 +5,7 @@
 #include "core/model/records/EntityType.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "testing/ToolRequired.h"
 #include "testing/app/Gallery.h"
 #include "testing/keychain/PrivateSecretService.h"
 #include "testing/server/SyncTestClient.h"
@@ -230,7 +231,7 @@ TEST_F(SnapshotRun, AQueuedAnswerCancelsTheSignOutConfirmationAndTheReportSaysWh
     // only can come up first and take the queued answer.
     const tf::testing::PrivateSecretService secrets;
     if (!secrets.ready()) {
-        GTEST_SKIP() << "no Secret Service daemon on this machine";
+        TF_SKIP_WITHOUT_TOOL("a Secret Service (gnome-keyring)");
     }
     seed(false);
     const QString shot = path(QStringLiteral("run.png"));

@@ -1,6 +1,7 @@
 #include "app/capture/ServicesProvider.h"
 
 #include "app/capture/ApplicationBusService.h"
+#include "testing/ToolRequired.h"
 #include "testing/capture/FakeCaptureSystem.h"
 #include "testing/capture/QuickCaptureFixture.h"
 #include "testing/desktop/PrivateSessionBus.h"
@@ -104,7 +105,7 @@ protected:
     void SetUp() override
     {
         if (bus.address().isEmpty())
-            GTEST_SKIP() << "dbus-daemon is not installed; scripts/deps installs it";
+            TF_SKIP_WITHOUT_TOOL("dbus-daemon");
         app::ApplicationBusService::Setup setup;
         setup.services = &services;
         setup.primarySelection = [this] { return primary; };

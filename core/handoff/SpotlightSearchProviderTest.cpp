@@ -4,6 +4,7 @@
 #include "core/handoff/SpotlightIndex.h"
 
 #include "platform/spotlight/SearchProvider.h"
+#include "testing/ToolRequired.h"
 #include "testing/desktop/PrivateSessionBus.h"
 #include "testing/handoff/WidgetStoreFixture.h"
 
@@ -32,7 +33,7 @@ protected:
     void SetUp() override
     {
         if (bus.address().isEmpty())
-            GTEST_SKIP() << "no dbus-daemon";
+            TF_SKIP_WITHOUT_TOOL("dbus-daemon");
         addList(qs("L1"), qs("Errands"), qs("a1"));
         addTask(qs("t-milk"), qs("L1"), {.due = day(1)});
         addTask(qs("t-post"), qs("L1"));

@@ -1,6 +1,8 @@
 #include "kit/desktop/AudioSounds.h"
 #include "kit/desktop/SoundSynth.h"
 #include "kit/desktop/Sounds.h"
+#include "testing/ToolRequired.h"
+#include "testing/desktop/NullAudioSink.h"
 
 #include <QMediaDevices>
 
@@ -36,12 +38,15 @@ TEST(Sounds, WithoutAnOutputDevicePlayingIsSilent)
     EXPECT_EQ(sounds.playing(), 0);
 }
 
-// Needs an audio output; build machines usually have none.
+// Plays through an audio server of its own with a null sink, as build
+// machines have no sound hardware.
 TEST(Sounds, ANewThemeSoundCutsOffTheOneStillPlaying)
 {
-    if (QMediaDevices::audioOutputs().isEmpty()) {
-        GTEST_SKIP() << "no audio output here";
+    const tf::testing::NullAudioSink sink;
+    if (!sink.ready()) {
+        TF_SKIP_WITHOUT_TOOL("PulseAudio");
     }
+    ASSERT_FALSE(QMediaDevices::audioOutputs().isEmpty());
     AudioSounds sounds;
     const std::vector<float> second(44100, 0.0f);
     sounds.play("chime", second, 44100);

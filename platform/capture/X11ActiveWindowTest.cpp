@@ -1,5 +1,6 @@
 #include "platform/capture/X11ActiveWindow.h"
 
+#include "testing/ToolRequired.h"
 #include "testing/x11/PrivateXServer.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         if (!server.running())
-            GTEST_SKIP() << "no Xvfb";
+            TF_SKIP_WITHOUT_TOOL("Xvfb");
         manager = testing::connectTo(server);
         other = testing::connectTo(server);
         reader = testing::connectTo(server);

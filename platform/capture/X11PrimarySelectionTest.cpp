@@ -1,5 +1,6 @@
 #include "platform/capture/X11PrimarySelection.h"
 
+#include "testing/ToolRequired.h"
 #include "testing/x11/SelectionOwner.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ protected:
     void SetUp() override
     {
         if (!server.running())
-            GTEST_SKIP() << "no Xvfb";
+            TF_SKIP_WITHOUT_TOOL("Xvfb");
     }
 
     testing::PrivateXServer server;

@@ -1,5 +1,6 @@
 #include "platform/capture/X11WindowRequests.h"
 
+#include "testing/ToolRequired.h"
 #include "testing/x11/PrivateXServer.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         if (!server.running())
-            GTEST_SKIP() << "no Xvfb";
+            TF_SKIP_WITHOUT_TOOL("Xvfb");
         manager = testing::connectTo(server);
         program = testing::connectTo(server);
         const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;

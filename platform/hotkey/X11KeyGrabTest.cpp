@@ -1,5 +1,6 @@
 #include "platform/hotkey/X11KeyGrab.h"
 
+#include "testing/ToolRequired.h"
 #include "testing/x11/PrivateXServer.h"
 
 #include <xcb/xcb_keysyms.h>
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         if (!server.running())
-            GTEST_SKIP() << "no Xvfb";
+            TF_SKIP_WITHOUT_TOOL("Xvfb");
         program = testing::connectTo(server);
         typist = testing::connectTo(server);
         ASSERT_FALSE(xcb_connection_has_error(program.get()));

@@ -2,6 +2,7 @@
 
 #include "platform/session/SessionState.h"
 #include "platform/session/TimeChanges.h"
+#include "testing/ToolRequired.h"
 #include "testing/desktop/PrivateSessionBus.h"
 #include "testing/notifications/FakeNotificationDaemon.h"
 
@@ -44,7 +45,7 @@ protected:
     void SetUp() override
     {
         if (bus.address().isEmpty())
-            GTEST_SKIP() << "no dbus-daemon";
+            TF_SKIP_WITHOUT_TOOL("dbus-daemon");
         daemonBus = bus.connect(QStringLiteral("notify-daemon"));
         ASSERT_TRUE(daemon.serve(daemonBus));
         client = bus.connect(QStringLiteral("notify-client"));

@@ -1,5 +1,6 @@
 #include "platform/notifications/LauncherBadgeSink.h"
 
+#include "testing/ToolRequired.h"
 #include "testing/desktop/PrivateSessionBus.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ TEST(LauncherBadgeSink, SendsTheCountAndClearsItForZeroAndBelow)
 {
     testing::PrivateSessionBus bus;
     if (bus.address().isEmpty())
-        GTEST_SKIP() << "no dbus-daemon";
+        TF_SKIP_WITHOUT_TOOL("dbus-daemon");
     QDBusConnection dock = bus.connect(QStringLiteral("badge-dock"));
     QDBusConnection program = bus.connect(QStringLiteral("badge-program"));
     LauncherListener listener;

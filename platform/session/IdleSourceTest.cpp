@@ -4,6 +4,7 @@
 
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
+#include "testing/ToolRequired.h"
 #include "testing/desktop/PrivateSessionBus.h"
 #include "testing/session/FakeIdleSource.h"
 
@@ -97,7 +98,7 @@ protected:
     void SetUp() override
     {
         if (bus.address().isEmpty())
-            GTEST_SKIP() << "no dbus-daemon";
+            TF_SKIP_WITHOUT_TOOL("dbus-daemon");
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 #include "platform/session/BusSessionState.h"
 
+#include "testing/ToolRequired.h"
 #include "testing/desktop/PrivateSessionBus.h"
 
 #include <QDBusConnection>
@@ -45,7 +46,7 @@ protected:
     void SetUp() override
     {
         if (bus.address().isEmpty())
-            GTEST_SKIP() << "no dbus-daemon";
+            TF_SKIP_WITHOUT_TOOL("dbus-daemon");
         login1 = bus.connect(QStringLiteral("state-login1"));
         ASSERT_TRUE(login1.registerService(QStringLiteral("org.freedesktop.login1")));
         saver = bus.connect(QStringLiteral("state-saver"));

@@ -1,6 +1,7 @@
 #include "platform/session/X11IdleSource.h"
 
 #include "platform/async/Blocking.h"
+#include "testing/ToolRequired.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -41,7 +42,7 @@ TEST(X11IdleSource, WithoutADisplayCannotTell)
 TEST(X11IdleSource, AnXServerWithTheExtensionAnswers)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "no Xvfb";
+        TF_SKIP_WITHOUT_TOOL("Xvfb");
     QProcess server;
     server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                              QStringLiteral("tcp"), QStringLiteral("+extension"),

@@ -1,6 +1,7 @@
 #include "app/capture/GlobalHotKey.h"
 #include "app/capture/QuickCapturePanel.h"
 #include "app/capture/X11CaptureDesktop.h"
+#include "testing/ToolRequired.h"
 #include "testing/capture/QuickCaptureFixture.h"
 #include "testing/x11/SelectionOwner.h"
 
@@ -63,7 +64,7 @@ protected:
     void SetUp() override
     {
         if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            GTEST_SKIP() << "no Xvfb";
+            TF_SKIP_WITHOUT_TOOL("Xvfb");
         manager = connectTo(*xServer());
         typist = connectTo(*xServer());
         const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;

@@ -1,0 +1,65 @@
+# The alone check (target TfAloneCheck): every test file and every test
+# header compiles on its own. Unity batches of tests (TF_UNITY_TESTS) let a
+# file lean on what an earlier file of its batch included or declared; the
+# check reads each file by itself, syntax only, with the settings of the
+# binary it belongs to. scripts/test builds it; the default build does not.
+
+add_custom_target(TfAloneCheck)
+
+# tf_alone_check(target): each source of `target` read on its own.
+function(tf_alone_check target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(NOT sources)
+    return()
+  endif()
+  set(alone ${target}Alone)
+  add_library(${alone} OBJECT EXCLUDE_FROM_ALL ${sources})
+  tf_alone_settings(${alone} ${target})
+  # The binary's own moc output ("FooTest.moc") is read from where it lies.
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  target_include_directories(${alone} PRIVATE "${binary_dir}/${target}_autogen/include")
+  add_dependencies(${alone} ${target}_autogen)
+  add_dependencies(TfAloneCheck ${alone})
+endfunction()
+
+# tf_alone_headers(dir libraries...): each header under `dir` included alone
+# by a source of its own.
+function(tf_alone_headers dir)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${dir}/*.h")
+  set(units "")
+  foreach(header IN LISTS headers)
+    file(RELATIVE_PATH path "${PROJECT_SOURCE_DIR}" "${header}")
+    string(MAKE_C_IDENTIFIER "${path}" stem)
+    set(unit "${CMAKE_CURRENT_BINARY_DIR}/alone/${stem}.cpp")
+    file(CONFIGURE OUTPUT "${unit}" CONTENT "#include \"${path}\"\n")
+    list(APPEND units "${unit}")
+  endforeach()
+  if(NOT units)
+    return()
+  endif()
+  get_filename_component(leaf "${dir}" NAME)
+  set(alone TfAloneHeaders_${leaf})
+  add_library(${alone} OBJECT EXCLUDE_FROM_ALL ${units})
+  target_link_libraries(${alone} PRIVATE ${ARGN})
+  tf_alone_settings(${alone} "")
+  add_dependencies(TfAloneCheck ${alone})
+endfunction()
+
+function(tf_alone_settings alone like)
+  set_target_properties(${alone} PROPERTIES
+    UNITY_BUILD OFF
+    AUTOMOC OFF
+    CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/syntax-only")
+  if(like)
+    set_target_properties(${alone} PROPERTIES
+      INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${like},INCLUDE_DIRECTORIES>"
+      COMPILE_DEFINITIONS "$<TARGET_PROPERTY:${like},COMPILE_DEFINITIONS>"
+      COMPILE_OPTIONS "$<TARGET_PROPERTY:${like},COMPILE_OPTIONS>")
+  else()
+    tf_warnings(${alone})
+    # A fixture's unnamed types are fine in a header; read through a unit of
+    # its own, GCC would take the header for someone else's.
+    target_compile_options(${alone} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
