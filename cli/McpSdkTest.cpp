@@ -38,8 +38,9 @@ struct TfMcpSdk : ::testing::Test {
     void SetUp() override
     {
         node = readyNode();
-        if (node.isEmpty())
+        if (node.isEmpty()) {
             TF_SKIP_WITHOUT_TOOL("Node.js");
+        }
         ASSERT_EQ(ann.createList(listId, QStringLiteral("Errands")).status, 200);
         addAgentToList(ann, scout.id, listId);
         for (const QString& id : twins)

@@ -23,8 +23,9 @@ JSONValue structured(const JSONValue& seen, const char* call)
 TEST_F(TfMcpSdkWrites, AddTaskWithTitlesThenTasksShowsThemDated)
 {
     const QString node = readyNode();
-    if (node.isEmpty())
+    if (node.isEmpty()) {
         TF_SKIP_WITHOUT_TOOL("Node.js");
+    }
     const NodeRun r = runInScripts(node, {QStringLiteral("mcp-writes.mjs"), tfProgram(), home.path(), h.base(), QStringLiteral("Errands")}, 90000);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const JSONValue out = JSONValue::tryParse(r.out.trimmed().split('\n').last()).value_or(JSONValue());

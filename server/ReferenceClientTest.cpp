@@ -47,8 +47,9 @@ TEST(ReferenceClient, JoinsRequestsAndSurvivesHeartbeats)
 {
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
-    if (node.isEmpty() || npm.isEmpty())
+    if (node.isEmpty() || npm.isEmpty()) {
         TF_SKIP_WITHOUT_TOOL("Node.js");
+    }
     if (!QFileInfo::exists(QDir(scriptsFolder()).filePath(QStringLiteral("node_modules/phoenix")))) {
         const ProcessRun install = runProcess(npm, {QStringLiteral("ci"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund")}, 120000);
         ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();

@@ -22,12 +22,9 @@ inline bool everyToolRequired()
 
 // Returns from the test (or its SetUp) when `tool` is missing: a failure
 // under CI=true, a skip elsewhere.
-// The switch keeps an enclosing if's else from binding to the one in here.
+// Give it braces of its own under an if: it holds an if and an else.
 #define TF_SKIP_WITHOUT_TOOL(tool)                                                                              \
-    switch (0)                                                                                                  \
-    case 0:                                                                                                     \
-    default:                                                                                                    \
-        if (!::tf::testing::everyToolRequired())                                                                \
-            GTEST_SKIP() << "no " << (tool);                                                                    \
-        else                                                                                                    \
-            GTEST_FAIL() << (tool) << " is missing; scripts/deps installs it"
+    if (!::tf::testing::everyToolRequired())                                                                    \
+        GTEST_SKIP() << "no " << (tool);                                                                        \
+    else                                                                                                        \
+        GTEST_FAIL() << (tool) << " is missing; scripts/deps installs it"

@@ -104,8 +104,9 @@ protected:
 
     void SetUp() override
     {
-        if (bus.address().isEmpty())
+        if (bus.address().isEmpty()) {
             TF_SKIP_WITHOUT_TOOL("dbus-daemon");
+        }
         app::ApplicationBusService::Setup setup;
         setup.services = &services;
         setup.primarySelection = [this] { return primary; };

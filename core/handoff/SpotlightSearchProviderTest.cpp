@@ -32,8 +32,9 @@ protected:
 
     void SetUp() override
     {
-        if (bus.address().isEmpty())
+        if (bus.address().isEmpty()) {
             TF_SKIP_WITHOUT_TOOL("dbus-daemon");
+        }
         addList(qs("L1"), qs("Errands"), qs("a1"));
         addTask(qs("t-milk"), qs("L1"), {.due = day(1)});
         addTask(qs("t-post"), qs("L1"));

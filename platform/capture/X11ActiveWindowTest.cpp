@@ -17,8 +17,9 @@ class X11ActiveWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!server.running())
+        if (!server.running()) {
             TF_SKIP_WITHOUT_TOOL("Xvfb");
+        }
         manager = testing::connectTo(server);
         other = testing::connectTo(server);
         reader = testing::connectTo(server);

@@ -14,8 +14,9 @@ class X11PrimarySelectionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!server.running())
+        if (!server.running()) {
             TF_SKIP_WITHOUT_TOOL("Xvfb");
+        }
     }
 
     testing::PrivateXServer server;

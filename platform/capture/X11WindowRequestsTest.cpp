@@ -27,8 +27,9 @@ class X11WindowRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!server.running())
+        if (!server.running()) {
             TF_SKIP_WITHOUT_TOOL("Xvfb");
+        }
         manager = testing::connectTo(server);
         program = testing::connectTo(server);
         const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;

@@ -29,8 +29,9 @@ class X11KeyGrabTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!server.running())
+        if (!server.running()) {
             TF_SKIP_WITHOUT_TOOL("Xvfb");
+        }
         program = testing::connectTo(server);
         typist = testing::connectTo(server);
         ASSERT_FALSE(xcb_connection_has_error(program.get()));

@@ -44,8 +44,9 @@ class DesktopNotificationCenterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (bus.address().isEmpty())
+        if (bus.address().isEmpty()) {
             TF_SKIP_WITHOUT_TOOL("dbus-daemon");
+        }
         daemonBus = bus.connect(QStringLiteral("notify-daemon"));
         ASSERT_TRUE(daemon.serve(daemonBus));
         client = bus.connect(QStringLiteral("notify-client"));

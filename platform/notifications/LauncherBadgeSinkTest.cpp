@@ -41,8 +41,9 @@ using testing::waitFor;
 TEST(LauncherBadgeSink, SendsTheCountAndClearsItForZeroAndBelow)
 {
     testing::PrivateSessionBus bus;
-    if (bus.address().isEmpty())
+    if (bus.address().isEmpty()) {
         TF_SKIP_WITHOUT_TOOL("dbus-daemon");
+    }
     QDBusConnection dock = bus.connect(QStringLiteral("badge-dock"));
     QDBusConnection program = bus.connect(QStringLiteral("badge-program"));
     LauncherListener listener;

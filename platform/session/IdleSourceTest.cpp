@@ -97,8 +97,9 @@ class BusIdleSourceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (bus.address().isEmpty())
+        if (bus.address().isEmpty()) {
             TF_SKIP_WITHOUT_TOOL("dbus-daemon");
+        }
     }
     void TearDown() override
     {

@@ -45,8 +45,9 @@ class BusSessionStateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (bus.address().isEmpty())
+        if (bus.address().isEmpty()) {
             TF_SKIP_WITHOUT_TOOL("dbus-daemon");
+        }
         login1 = bus.connect(QStringLiteral("state-login1"));
         ASSERT_TRUE(login1.registerService(QStringLiteral("org.freedesktop.login1")));
         saver = bus.connect(QStringLiteral("state-saver"));

@@ -41,8 +41,9 @@ TEST(X11IdleSource, WithoutADisplayCannotTell)
 
 TEST(X11IdleSource, AnXServerWithTheExtensionAnswers)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
         TF_SKIP_WITHOUT_TOOL("Xvfb");
+    }
     QProcess server;
     server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                                              QStringLiteral("tcp"), QStringLiteral("+extension"),

@@ -63,8 +63,9 @@ class CaptureOnXServerTest : public QuickCaptureFixture {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
             TF_SKIP_WITHOUT_TOOL("Xvfb");
+        }
         manager = connectTo(*xServer());
         typist = connectTo(*xServer());
         const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
