@@ -228,6 +228,7 @@ void TfServer::listen()
     handlers.turns = turns_.get();
     bodyPreparer_ = std::make_unique<BodyPreparer>(bodyPreparers);
     handlers.preparer = bodyPreparer_.get();
+    handlers.unrouted = [this](JSONValue body) { return api_->unrouted(std::move(body)); };
     front_ = std::make_unique<HttpFront>(std::move(handlers), clock_, options_.httpTimeout, options_.connectionsPerAddress);
     if (options_.usesTls()) {
         const QSslCertificate certificate(readFile(options_.tlsCert), QSsl::Pem);

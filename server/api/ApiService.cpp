@@ -119,6 +119,15 @@ ApiService::Admission ApiService::admit(const HttpRequest& head)
     return {std::nullopt, userId ? QStringLiteral("user:") + *userId : QStringLiteral("address:") + head.remote.toString()};
 }
 
+QByteArray ApiService::unrouted(JSONValue body) const
+{
+    for (const Router* router : {&root_, &v1_}) {
+        for (const Router::Refusals& refusals : router->refusals())
+            body = refusals(context_, std::move(body));
+    }
+    return body.serialize();
+}
+
 HttpResponse ApiService::refuse(const HttpRequest& request, const ApiFailure& failure) const
 {
     context_.log.request(request.method, request.target(), failure.status(), {request.bearerToken()});

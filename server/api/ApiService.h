@@ -65,6 +65,10 @@ public:
     // A JSON refusal given outside the service (by the connection, while
     // the body is read) as the request's route has its refusals.
     HttpResponse dressed(const HttpRequest& head, HttpResponse refusal) const;
+    // A refusal given before any route is known (an unreadable head, a
+    // connection refused for its address) may be any route's: it carries
+    // what every route's refusals add.
+    QByteArray unrouted(JSONValue body) const;
     // A socket "request" of a signed-in socket; the caller sends the reply,
     // then delivers the messages.
     Outcome handleSocketRequest(const Caller& caller, const QString& method, const QString& path, const JSONValue& params);

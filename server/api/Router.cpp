@@ -19,6 +19,16 @@ void Router::add(Route route)
     entries_.push_back(Entry{std::move(route), std::move(parts)});
 }
 
+std::vector<Router::Refusals> Router::refusals() const
+{
+    std::vector<Refusals> out;
+    for (const Entry& e : entries_) {
+        if (e.route.refusals)
+            out.push_back(e.route.refusals);
+    }
+    return out;
+}
+
 void Router::get(const QString& pattern, std::vector<Params::Spec> params, Handler handler, Auth auth)
 {
     add(Route{QStringLiteral("GET"), pattern, std::move(handler), std::move(params), auth, {}});

@@ -58,6 +58,9 @@ public:
     // router's root.
     std::optional<Match> match(const QString& method, const QStringList& segments) const;
 
+    // The refusals of every route that has its own.
+    std::vector<Refusals> refusals() const;
+
     // Splits an encoded path ("/a/b%2Fc") into decoded segments
     // (["a", "b/c"]); nullopt when it does not start with "/".
     static std::optional<QStringList> segments(const QString& encodedPath);

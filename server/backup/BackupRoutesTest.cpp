@@ -289,7 +289,9 @@ TEST(Backup, BadArchivesAreRefusedAndChangeNothing)
         const HttpResult r = restoreBackup(a.h, a.ann.token, c.archive);
         EXPECT_EQ(r.status, 422) << r.raw.toStdString();
         EXPECT_EQ(textAt(r.body, "error"), QString::fromLatin1(c.error));
-        EXPECT_FALSE(textAt(r.body, "message").isEmpty());
+        // A sentence the client's toast can end with its full stop.
+        const QString message = textAt(r.body, "message");
+        EXPECT_TRUE(!message.isEmpty() && message.front().isUpper() && !message.endsWith(QLatin1Char('.'))) << r.raw.toStdString();
         EXPECT_EQ(records(a.ann), before);
         EXPECT_EQ(filesIn(a.h, QStringLiteral("blobs")), blobsBefore);
         EXPECT_TRUE(filesIn(a.h, QStringLiteral("backups")).isEmpty());

@@ -79,7 +79,7 @@ JSONValue exportForm(const QByteArray& bytes)
 {
     auto value = JSONValue::tryParse(bytes, 64);
     if (!value || !value->isObject())
-        bad(QStringLiteral("backup.json isn't JSON"));
+        bad(QStringLiteral("The backup's backup.json isn't JSON"));
     const JSONValue* format = value->find(QStringLiteral("format"));
     const JSONValue* version = value->find(QStringLiteral("version"));
     const JSONValue* user = value->find(QStringLiteral("user"));
@@ -87,14 +87,14 @@ JSONValue exportForm(const QByteArray& bytes)
     if (!format || *format != JSONValue("tallyforge-export") || !version || *version != JSONValue(1) || !user
         || !user->isObject() || !IdRegistry::isUuidText(user->find(kId) ? user->find(kId)->stringValue().value_or(QString()) : QString())
         || !records || !records->isObject())
-        bad(QStringLiteral("backup.json isn't an account export"));
+        bad(QStringLiteral("The backup's backup.json isn't an account export"));
     for (const auto& [type, rows] : *records->objectValue()) {
         if (!rows.arrayValue())
-            bad(QStringLiteral("backup.json isn't an account export"));
+            bad(QStringLiteral("The backup's backup.json isn't an account export"));
         for (const JSONValue& row : *rows.arrayValue()) {
             const JSONValue* id = row.find(kId);
             if (!row.isObject() || !id || !IdRegistry::isUuidText(id->stringValue().value_or(QString())))
-                bad(QStringLiteral("backup.json holds a %1 without an id").arg(type));
+                bad(QStringLiteral("The backup's backup.json holds a %1 without an id").arg(type));
         }
     }
     return *value;
@@ -192,7 +192,7 @@ private:
     {
         const QString oldId = text(source, kId);
         if (newIds.count(oldId))
-            bad(QStringLiteral("backup.json uses the id %1 twice").arg(oldId));
+            bad(QStringLiteral("The backup's backup.json uses the id %1 twice").arg(oldId));
         RestorePlan::Row row{&kind, freshId(), {}};
         newIds[oldId] = row.id;
         for (const FieldSpec& field : kind.fields) {
@@ -203,7 +203,7 @@ private:
             if (it != source.end())
                 row.fields[field.name] = it->second;
             if (field.required && field.editable && (it == source.end() || it->second.isNull()))
-                bad(QStringLiteral("backup.json holds a %1 without %2").arg(kind.type, field.name));
+                bad(QStringLiteral("The backup's backup.json holds a %1 without %2").arg(kind.type, field.name));
         }
         oldKeys_[rows_.size()] = text(source, kPosition);
         rows_.push_back(std::move(row));
@@ -302,7 +302,7 @@ private:
         try {
             RecordValues::check(*row.kind, row.fields);
         } catch (const ApiFailure&) {
-            bad(QStringLiteral("backup.json holds a %1 the server can't take").arg(row.kind->type));
+            bad(QStringLiteral("The backup's backup.json holds a %1 the server can't take").arg(row.kind->type));
         }
     }
 

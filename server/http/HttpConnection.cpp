@@ -460,11 +460,13 @@ void HttpConnection::refuse(int status, const QByteArray& code, const QString& m
 {
     HttpResponse response;
     response.status = status;
-    response.body = JSONValue::object({{QStringLiteral("error"), QString::fromLatin1(code)},
-                                          {QStringLiteral("message"), message}})
-                        .serialize();
-    if (body_)
+    JSONValue body = JSONValue::object({{QStringLiteral("error"), QString::fromLatin1(code)}, {QStringLiteral("message"), message}});
+    if (body_) {
+        response.body = body.serialize();
         response = body_->refusal(std::move(response));
+    } else {
+        response.body = handlers_.unrouted ? handlers_.unrouted(std::move(body)) : body.serialize();
+    }
     respond(std::move(response), false, true);
 }
 

@@ -6,6 +6,8 @@
 #include "server/http/HttpExchange.h"
 #include "server/http/RequestParser.h"
 
+#include "core/model/values/JSONValue.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QObject>
@@ -42,6 +44,9 @@ public:
         FairTurns* turns = nullptr;
         // Prepares large bodies before their turn; none: at their turn.
         BodyPreparer* preparer = nullptr;
+        // The body of a refusal given before the request's route is known;
+        // none: the refusal as it is.
+        std::function<QByteArray(JSONValue body)> unrouted;
     };
 
     HttpConnection(QTcpSocket* socket, const Handlers& handlers, Clock& clock, std::chrono::milliseconds idleLimit,

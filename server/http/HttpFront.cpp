@@ -58,7 +58,9 @@ bool HttpFront::admit(QTcpSocket* socket)
 {
     const QHostAddress address = socket->peerAddress();
     if (perAddress_ > 0 && open_.value(address) >= perAddress_) {
-        const QByteArray body = R"({"error":"too_many_connections","message":"Too many connections from this address"})";
+        JSONValue refusal = JSONValue::object({{QStringLiteral("error"), QStringLiteral("too_many_connections")},
+            {QStringLiteral("message"), QStringLiteral("Too many connections from this address")}});
+        const QByteArray body = handlers_.unrouted ? handlers_.unrouted(std::move(refusal)) : refusal.serialize();
         socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 5\r\n"
                       "Connection: close\r\nContent-Length: "
             + QByteArray::number(body.size()) + "\r\n\r\n" + body);
