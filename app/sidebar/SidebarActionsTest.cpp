@@ -4,7 +4,7 @@
 // declined or the item's subject is wrong or gone.
 
 #include "app/shell/AppModel.h"
-#include "app/sidebar/ConfirmationScript.h"
+#include "app/shell/ConfirmationScript.h"
 #include "app/sidebar/SidebarMove.h"
 #include "testing/app/SidebarFixture.h"
 
