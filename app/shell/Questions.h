@@ -15,7 +15,7 @@ namespace tf::app {
 // names inside them show as typed.
 
 // True when the user pressed `button` (offered first, before "Cancel").
-// While the confirmation script holds an answer, nothing is shown: the
+// While a test's confirmation script holds an answer, nothing is shown: the
 // message is logged and the scripted answer returned. Without a prompter
 // the answer is no.
 bool confirm(kit::Prompter* prompter, const QString& message, const QString& informative, const QString& button);

@@ -1,7 +1,7 @@
 // The two questions: the scripted confirmation answer, its log, and the
 // trimmed text answer.
 
-#include "app/shell/ConfirmationScript.h"
+#include "app/shell/ConfirmationScriptTesting.h"
 #include "app/shell/Questions.h"
 #include "kit/actions/ScriptedPrompter.h"
 
@@ -10,27 +10,27 @@
 namespace tf::testing {
 namespace {
 
-using app::ConfirmationScript;
+using app::ConfirmationScriptTesting;
 
 class Questions : public ::testing::Test {
 protected:
     kit::ScriptedPrompter prompter;
     ~Questions() override
     {
-        ConfirmationScript::setAnswer(std::nullopt);
-        ConfirmationScript::clearLog();
+        ConfirmationScriptTesting::setAnswer(std::nullopt);
+        ConfirmationScriptTesting::clearLog();
     }
 };
 
 TEST_F(Questions, AScriptedAnswerShowsNothingAndLogsTheMessage)
 {
     for (const bool scripted : {true, false}) {
-        ConfirmationScript::clearLog();
-        ConfirmationScript::setAnswer(scripted);
+        ConfirmationScriptTesting::clearLog();
+        ConfirmationScriptTesting::setAnswer(scripted);
         EXPECT_EQ(app::confirm(&prompter, "Delete “<b>Tom & Jerry</b>”?", "Gone for everyone.", "Delete"), scripted);
         EXPECT_EQ(app::confirm(nullptr, "Leave “Club”?", "", "Leave"), scripted);
         EXPECT_TRUE(prompter.asked().empty());
-        EXPECT_EQ(ConfirmationScript::log(), QStringList({"Delete “<b>Tom & Jerry</b>”?", "Leave “Club”?"}));
+        EXPECT_EQ(ConfirmationScriptTesting::log(), QStringList({"Delete “<b>Tom & Jerry</b>”?", "Leave “Club”?"}));
     }
 }
 
@@ -47,7 +47,7 @@ TEST_F(Questions, TheUserAnswersWithTheActionButtonFirstAndCancelLogsNothing)
     EXPECT_EQ(asked.informative, "Its to-dos go.");
     EXPECT_EQ(asked.buttons, QStringList({"Delete", "Cancel"}));
     EXPECT_FALSE(asked.window) << "application-modal, never a sheet";
-    EXPECT_TRUE(ConfirmationScript::log().isEmpty());
+    EXPECT_TRUE(ConfirmationScriptTesting::log().isEmpty());
     // Nobody to ask: nothing destructive follows.
     EXPECT_FALSE(app::confirm(nullptr, "Delete?", "", "Delete"));
 }
@@ -81,7 +81,7 @@ TEST_F(Questions, TheTextAnswerIsTrimmedAndBlankMeansNone)
     EXPECT_EQ(asked.placeholder, "Folder name");
     EXPECT_EQ(asked.buttons, QStringList({"OK", "Cancel"}));
     // A scripted confirmation answer never answers a text question.
-    ConfirmationScript::setAnswer(true);
+    ConfirmationScriptTesting::setAnswer(true);
     prompter.answer("Cancel");
     EXPECT_EQ(app::askForText(&prompter, "Name", "", "", "x"), std::nullopt);
     EXPECT_EQ(prompter.asked().size(), std::size(cases) + 1);
