@@ -119,7 +119,7 @@ std::optional<ListRecord> TaskListViewController::shareableList() const
         return std::nullopt;
     }
     std::optional<ListRecord> list
-        = present::orNeutral([&] { return model_->store().fetch<ListRecord>(*id); }, std::optional<ListRecord>());
+        = present::orFailed([&] { return model_->store().fetch<ListRecord>(*id); }).value_or(std::nullopt);
     if (list && list->isInbox) {
         return std::nullopt;
     }
