@@ -11,8 +11,8 @@
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
-#include "app/shell/controls/FocusField.h"
-#include "app/tasks/TaskListViewController.h"
+#include "app/tasks/list/TaskListViewController.h"
+#include "app/views/controls/FocusField.h"
 #include "core/media/LinkPreviews.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/store/RowCoding.h"

@@ -10,8 +10,8 @@
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
-#include "app/window/AvatarPictures.h"
-#include "app/window/AvatarView.h"
+#include "app/views/people/AvatarPictures.h"
+#include "app/views/people/AvatarView.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"

@@ -12,9 +12,9 @@
 //   build/release/bench/CommentViewBench
 #include "RatioReporter.h"
 
-#include "app/detail/CommentTextField.h"
-#include "app/detail/CommentView.h"
-#include "app/detail/DetailText.h"
+#include "app/detail/card/DetailText.h"
+#include "app/detail/thread/CommentTextField.h"
+#include "app/detail/thread/CommentView.h"
 #include "app/shell/AppModel.h"
 #include "core/net/NetworkWatcher.h"
 

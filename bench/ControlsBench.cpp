@@ -7,8 +7,8 @@
 #include "RatioReporter.h"
 
 #include "app/shell/Palette.h"
-#include "app/shell/marks/StarRibbon.h"
-#include "app/shell/marks/ThemeCheckbox.h"
+#include "app/views/marks/StarRibbon.h"
+#include "app/views/marks/ThemeCheckbox.h"
 #include "kit/desktop/MotionPreference.h"
 #include "kit/drawing/ContentFrames.h"
 #include "platform/clock/Clock.h"

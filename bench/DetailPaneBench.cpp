@@ -10,11 +10,11 @@
 // switch until the last comment is placed.
 //
 //   build/release/bench/DetailPaneBench
-#include "bench/OfflineModel.h"
 #include "RatioReporter.h"
+#include "bench/OfflineModel.h"
 
-#include "app/detail/FlippedStackView.h"
-#include "app/detail/TaskDetailViewController.h"
+#include "app/detail/card/FlippedStackView.h"
+#include "app/detail/card/TaskDetailViewController.h"
 #include "app/shell/AppModel.h"
 #include "core/model/values/UUIDv7.h"
 #include "core/net/NetworkWatcher.h"

@@ -6,7 +6,7 @@
 //   build/release/bench/DetailTextBench
 #include "RatioReporter.h"
 
-#include "app/detail/DetailText.h"
+#include "app/detail/card/DetailText.h"
 #include "app/shell/Palette.h"
 
 #include <QApplication>

@@ -6,12 +6,12 @@
 // "slowest_ms" is the slowest.
 //
 //   build/release/bench/DetailWritingBench
-#include "bench/OfflineModel.h"
 #include "RatioReporter.h"
+#include "bench/OfflineModel.h"
 
-#include "app/detail/DetailTitleField.h"
-#include "app/detail/FlippedStackView.h"
-#include "app/detail/TaskDetailViewController.h"
+#include "app/detail/card/DetailTitleField.h"
+#include "app/detail/card/FlippedStackView.h"
+#include "app/detail/card/TaskDetailViewController.h"
 #include "app/shell/AppModel.h"
 #include "core/model/values/UUIDv7.h"
 #include "core/net/NetworkWatcher.h"

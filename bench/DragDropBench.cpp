@@ -28,10 +28,10 @@
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/TaskPasteboard.h"
 #include "app/sidebar/SidebarViewController.h"
-#include "app/tasks/TaskListViewController.h"
-#include "app/tasks/TaskPasteboard.h"
-#include "app/tasks/TaskTableView.h"
+#include "app/tasks/list/TaskListViewController.h"
+#include "app/tasks/list/TaskTableView.h"
 #include "core/present/QuickAdd.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"

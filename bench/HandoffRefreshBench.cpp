@@ -9,7 +9,7 @@
 
 #include "RatioReporter.h"
 
-#include "app/shell/AppDelegate.h"
+#include "app/launch/AppDelegate.h"
 #include "bench/LoopStall.h"
 #include "core/handoff/ExtensionFiles.h"
 #include "core/handoff/SpotlightIndex.h"

@@ -7,7 +7,7 @@
 
 #include "RatioReporter.h"
 
-#include "app/shell/AppDelegate.h"
+#include "app/launch/AppDelegate.h"
 #include "app/shell/AppHome.h"
 #include "app/window/MainWindowController.h"
 #include "core/net/NetworkWatcher.h"

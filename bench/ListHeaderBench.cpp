@@ -14,8 +14,8 @@
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
-#include "app/tasks/PresenceRow.h"
-#include "app/tasks/TaskListViewController.h"
+#include "app/tasks/header/PresenceRow.h"
+#include "app/tasks/list/TaskListViewController.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"

@@ -5,7 +5,7 @@
 // Its user defaults are `settings` when given.
 
 #include "app/shell/AppModel.h"
-#include "app/tasks/TaskListViewController.h"
+#include "app/tasks/list/TaskListViewController.h"
 #include "core/net/NetworkWatcher.h"
 
 #include <QCoreApplication>

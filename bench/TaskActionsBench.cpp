@@ -12,8 +12,8 @@
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
-#include "app/tasks/TaskActions.h"
-#include "app/tasks/TaskListViewController.h"
+#include "app/tasks/commands/TaskActions.h"
+#include "app/tasks/list/TaskListViewController.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"

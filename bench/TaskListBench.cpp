@@ -24,17 +24,17 @@
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
-#include "app/shell/marks/ThemeCheckbox.h"
-#include "app/tasks/TaskCell.h"
-#include "app/tasks/TaskListViewController.h"
-#include "app/tasks/TaskRowView.h"
-#include "app/tasks/TaskTableView.h"
-#include "platform/clock/Clock.h"
+#include "app/tasks/cells/TaskCell.h"
+#include "app/tasks/cells/TaskRowView.h"
+#include "app/tasks/list/TaskListViewController.h"
+#include "app/tasks/list/TaskTableView.h"
+#include "app/views/marks/ThemeCheckbox.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/tables/RowTable.h"
+#include "platform/clock/Clock.h"
 
 #include <QApplication>
 #include <QListView>

@@ -6,7 +6,7 @@
 #include "app/automation/SnapshotLog.h"
 #include "app/automation/SnapshotScript.h"
 #include "app/shell/AppModel.h"
-#include "app/tasks/TaskListViewController.h"
+#include "app/tasks/list/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/UndoManager.h"

@@ -3,7 +3,7 @@
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptCommandNames.h"
 #include "app/automation/SnapshotLog.h"
-#include "app/tasks/TaskListViewController.h"
+#include "app/tasks/list/TaskListViewController.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/UndoManager.h"
 #include "platform/async/Blocking.h"

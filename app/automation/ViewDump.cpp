@@ -3,9 +3,9 @@
 #include "app/automation/DumpLeaf.h"
 #include "app/automation/SnapshotDialogs.h"
 #include "app/automation/WindowRegistry.h"
-#include "app/detail/FillImageView.h"
-#include "app/shell/controls/ListBackgroundView.h"
-#include "app/shell/controls/ThemeDrawn.h"
+#include "app/detail/previews/FillImageView.h"
+#include "app/views/controls/ListBackgroundView.h"
+#include "app/views/controls/ThemeDrawn.h"
 #include "app/window/MainWindowController.h"
 
 #include <QAbstractButton>

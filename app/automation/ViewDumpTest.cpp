@@ -2,7 +2,7 @@
 
 #include "app/automation/DumpLeaf.h"
 #include "app/automation/WindowRegistry.h"
-#include "app/shell/controls/ThemeDrawn.h"
+#include "app/views/controls/ThemeDrawn.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "app/capture/CapturePicture.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/ThemeColor.h"
-#include "app/shell/controls/CardView.h"
+#include "app/views/controls/CardView.h"
 #include "core/media/LinkPreviews.h"
 #include "core/model/records/LinkRecord.h"
 #include "core/model/values/Text.h"

@@ -1,6 +1,6 @@
 #include "app/capture/StartAction.h"
 
-#include "app/shell/StartMessage.h"
+#include "app/launch/StartMessage.h"
 
 #include <gtest/gtest.h>
 

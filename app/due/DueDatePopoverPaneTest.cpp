@@ -1,6 +1,6 @@
-#include "app/detail/TaskDetailViewController.h"
+#include "app/detail/card/TaskDetailViewController.h"
 #include "app/due/DueDatePopover.h"
-#include "app/window/ChipButton.h"
+#include "app/views/people/ChipButton.h"
 #include "testing/app/DetailPaneFixture.h"
 
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "app/due/WhenSwitch.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/ThemeColor.h"
-#include "app/shell/controls/HoverImageButton.h"
+#include "app/views/controls/HoverImageButton.h"
 #include "core/present/ReminderRule.h"
 #include "core/present/StorePresent.h"
 #include "kit/actions/Popover.h"

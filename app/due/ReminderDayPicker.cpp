@@ -3,7 +3,7 @@
 #include "app/due/DayCell.h"
 #include "app/due/MonthGrid.h"
 #include "app/shell/ThemeColor.h"
-#include "app/shell/controls/HoverImageButton.h"
+#include "app/views/controls/HoverImageButton.h"
 #include "core/present/DatePattern.h"
 #include "core/present/When.h"
 #include "core/present/WhenKey.h"

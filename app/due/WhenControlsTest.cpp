@@ -4,7 +4,7 @@
 #include "app/due/WhenCard.h"
 #include "app/due/WhenRow.h"
 #include "app/due/WhenSwitch.h"
-#include "app/shell/controls/HoverImageButton.h"
+#include "app/views/controls/HoverImageButton.h"
 #include "testing/app/MonthGridFixture.h"
 
 #include <QAccessible>

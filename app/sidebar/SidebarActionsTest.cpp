@@ -4,7 +4,7 @@
 // declined or the item's subject is wrong or gone.
 
 #include "app/shell/AppModel.h"
-#include "app/sidebar/ConfirmationScript.h"
+#include "app/shell/ConfirmationScriptTesting.h"
 #include "app/sidebar/SidebarMove.h"
 #include "testing/app/SidebarFixture.h"
 
@@ -35,8 +35,8 @@ protected:
     }
     ~SidebarActions() override
     {
-        app::ConfirmationScript::setAnswer(std::nullopt);
-        app::ConfirmationScript::clearLog();
+        app::ConfirmationScriptTesting::setAnswer(std::nullopt);
+        app::ConfirmationScriptTesting::clearLog();
     }
 
     // Chooses the item as a person would and lets the store change arrive.
@@ -123,14 +123,14 @@ TEST_F(SidebarActions, DestructiveItemsAskFirstAndDecliningChangesNothing)
 
 TEST_F(SidebarActions, TheScriptedAnswerDecidesWithoutAskingAndIsLogged)
 {
-    app::ConfirmationScript::setAnswer(false);
+    app::ConfirmationScriptTesting::setAnswer(false);
     choose(QStringLiteral("list:groceries"), QStringLiteral("Delete List…"));
     EXPECT_TRUE(rows().contains(QStringLiteral("list:groceries")));
-    app::ConfirmationScript::setAnswer(true);
+    app::ConfirmationScriptTesting::setAnswer(true);
     choose(QStringLiteral("list:groceries"), QStringLiteral("Delete List…"));
     EXPECT_FALSE(rows().contains(QStringLiteral("list:groceries")));
     EXPECT_TRUE(prompter.asked().empty());
-    EXPECT_EQ(app::ConfirmationScript::log(), QStringList({"Delete “Groceries”?", "Delete “Groceries”?"}));
+    EXPECT_EQ(app::ConfirmationScriptTesting::log(), QStringList({"Delete “Groceries”?", "Delete “Groceries”?"}));
 }
 
 TEST_F(SidebarActions, NewFoldersAndListsInFoldersStartTheirRename)

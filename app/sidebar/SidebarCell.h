@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/shell/Palette.h"
-#include "app/shell/controls/ThemeDrawn.h"
 #include "app/sidebar/SidebarNode.h"
+#include "app/views/controls/ThemeDrawn.h"
 #include "kit/tables/SelectableRow.h"
 
 #include <QColor>

@@ -4,7 +4,7 @@
 // tree.
 
 #include "app/shell/AppModel.h"
-#include "app/tasks/TaskPasteboard.h"
+#include "app/shell/TaskPasteboard.h"
 #include "kit/desktop/ApplicationPalette.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/SidebarFixture.h"

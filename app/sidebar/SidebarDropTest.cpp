@@ -1,5 +1,5 @@
+#include "app/shell/TaskPasteboard.h"
 #include "app/sidebar/SidebarViewController.h"
-#include "app/tasks/TaskPasteboard.h"
 
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"

@@ -2,7 +2,7 @@
 // in gallery/sidebar-menus/ of the build tree.
 
 #include "app/shell/AppModel.h"
-#include "app/sidebar/Questions.h"
+#include "app/shell/Questions.h"
 #include "kit/actions/DialogPrompter.h"
 #include "kit/desktop/ApplicationPalette.h"
 #include "testing/app/Gallery.h"

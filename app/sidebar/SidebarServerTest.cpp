@@ -3,20 +3,20 @@
 // Bob's invitations and sharing arrive in her rows live.
 
 #include "app/shell/AppModel.h"
+#include "app/shell/TaskPasteboard.h"
+#include "app/sidebar/SidebarMove.h"
 #include "app/sidebar/SidebarRenameField.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/net/SyncCoordinator.h"
+#include "core/store/Store.h"
+#include "core/sync/MembershipEdits.h"
+#include "core/sync/SyncEngine.h"
+#include "kit/actions/ScriptedPrompter.h"
+#include "kit/actions/UndoManager.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
 #include "testing/app/SidebarFixture.h"
 #include "testing/sync/ServerRoundFixture.h"
-#include "app/sidebar/SidebarMove.h"
-#include "app/tasks/TaskPasteboard.h"
-#include "core/store/Store.h"
-#include "kit/actions/UndoManager.h"
-#include "core/sync/MembershipEdits.h"
-#include "core/sync/SyncEngine.h"
-#include "kit/actions/ScriptedPrompter.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "app/sidebar/KeyCapButton.h"
 #include "app/sidebar/SidebarCell.h"
 #include "app/sidebar/SidebarTree.h"
-#include "app/window/AvatarView.h"
+#include "app/views/people/AvatarView.h"
 #include "core/model/records/UserRecord.h"
 #include "core/store/Store.h"
 #include "kit/actions/ActionRouter.h"

@@ -1,8 +1,8 @@
 #include "app/sidebar/SidebarViewController.h"
 
 #include "app/shell/AppModel.h"
-#include "app/tasks/TaskPasteboard.h"
-#include "app/window/MainWindowController.h"
+#include "app/shell/PaneHost.h"
+#include "app/shell/TaskPasteboard.h"
 #include "core/net/DiagnosticLog.h"
 #include "core/net/SyncCoordinator.h"
 #include "core/present/ForgivingRead.h"
@@ -82,8 +82,8 @@ kit::UndoManager* SidebarViewController::undoManager() const
     if (undo_) {
         return undo_;
     }
-    MainWindowController* window = MainWindowController::of(this->window());
-    return window ? &window->undoManager() : nullptr;
+    PaneHost* host = PaneHost::of(window());
+    return host ? &host->undoManager() : nullptr;
 }
 
 QMimeData* SidebarViewController::dragData(kit::OutlineTable&, const QStringList& items)

@@ -5,8 +5,8 @@
 #include "app/sidebar/SidebarViewController.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/Questions.h"
 #include "app/shell/ShowError.h"
-#include "app/sidebar/Questions.h"
 #include "app/sidebar/SidebarMove.h"
 #include "core/agents/AccountFeatures.h"
 #include "core/net/SyncCoordinator.h"

@@ -5,9 +5,9 @@
 
 #include "app/sharing/ClosureMenuItem.h"
 #include "app/sharing/ReportMenuItem.h"
+#include "app/sharing/ReportPromptForInvitation.h"
 #include "app/shell/AppModel.h"
 #include "app/sidebar/SidebarMove.h"
-#include "app/tasks/ReportPromptForInvitation.h"
 #include "core/store/Store.h"
 
 #include <QMenu>

@@ -5,7 +5,7 @@
 #include "app/sidebar/SidebarViewController.h"
 
 #include "app/shell/AppModel.h"
-#include "app/sidebar/Questions.h"
+#include "app/shell/Questions.h"
 #include "app/sidebar/SidebarMove.h"
 #include "core/net/SyncCoordinator.h"
 #include "core/store/Store.h"

@@ -5,7 +5,7 @@
 #include "app/shell/AppModel.h"
 #include "app/sidebar/KeyCapButton.h"
 #include "app/sidebar/SidebarRenameField.h"
-#include "app/window/AvatarView.h"
+#include "app/views/people/AvatarView.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/text/ElidedLabel.h"
 #include "testing/app/SidebarFixture.h"

@@ -1,10 +1,10 @@
 // Signing in at launch without a person, and the automation mode's pictures
 // of the sign-in window; waits run on a fake clock.
+#include "app/automation/SignInSnapshot.h"
 #include "app/automation/SnapshotMode.h"
 #include "app/shell/AppHome.h"
 #include "app/signin/AutomaticSignIn.h"
 #include "app/signin/SignInLaunch.h"
-#include "app/signin/SignInSnapshot.h"
 #include "app/signin/SignInSteps.h"
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"

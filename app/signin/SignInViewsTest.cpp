@@ -3,11 +3,11 @@
 #include "app/shell/Palette.h"
 #include "app/shell/ThemeColor.h"
 #include "app/signin/FilledButton.h"
-#include "app/signin/Hairline.h"
 #include "app/signin/QuietLink.h"
 #include "app/signin/SignInArt.h"
 #include "app/signin/SignInInk.h"
 #include "app/signin/TopDownLayout.h"
+#include "app/views/controls/Hairline.h"
 #include "core/themes/ColorSystem.h"
 #include "testing/app/WidgetPixels.h"
 

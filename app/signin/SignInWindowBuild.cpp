@@ -3,11 +3,11 @@
 #include "app/signin/SignInWindowController.h"
 
 #include "app/signin/FilledButton.h"
-#include "app/signin/Hairline.h"
 #include "app/signin/QuietLink.h"
 #include "app/signin/SignInArt.h"
 #include "app/signin/SignInRootView.h"
 #include "app/signin/TopDownLayout.h"
+#include "app/views/controls/Hairline.h"
 #include "kit/desktop/SystemFonts.h"
 
 #include <QComboBox>

@@ -1,11 +1,13 @@
 #include "app/window/MainWindowController.h"
 
-#include "app/detail/TaskDetailViewController.h"
+#include "app/detail/card/TaskDetailViewController.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/PaneHost.h"
 #include "app/shell/SelectionHistory.h"
 #include "app/shell/ThemeColor.h"
 #include "app/sidebar/SidebarViewController.h"
-#include "app/tasks/TaskListViewController.h"
+#include "app/tasks/list/TaskListViewController.h"
+#include "app/tasks/list/TaskTableView.h"
 #include "app/window/SyncStatusIcon.h"
 #include "app/window/ThemedSplitView.h"
 #include "app/window/WindowPlacement.h"
@@ -21,12 +23,6 @@
 #include <QSettings>
 
 namespace tf::app {
-
-namespace {
-
-const char* const controllerProperty = "tfMainWindowController";
-
-} // namespace
 
 MainWindowController::MainWindowController(AppModel& model, Options options, QObject* parent)
     : QObject(parent), model_(model), options_(std::move(options)),
@@ -67,17 +63,14 @@ MainWindowController::~MainWindowController()
 
 MainWindowController* MainWindowController::of(const QWidget* window)
 {
-    if (!window) {
-        return nullptr;
-    }
-    return qobject_cast<MainWindowController*>(window->property(controllerProperty).value<QObject*>());
+    return qobject_cast<MainWindowController*>(PaneHost::hostObject(window));
 }
 
 void MainWindowController::buildWindow()
 {
     window_ = new QMainWindow;
     window_->setObjectName(QStringLiteral("MainWindow"));
-    window_->setProperty(controllerProperty, QVariant::fromValue<QObject*>(this));
+    PaneHost::attach(window_, this);
     window_->setWindowTitle(tr("Tallyforge"));
     window_->setMinimumSize(WindowPlacement::minimumSize);
     window_->resize(1180, 760);
@@ -357,6 +350,20 @@ bool MainWindowController::validateUndo(QAction* item)
 void MainWindowController::shareList()
 {
     sidebar_->perform(QStringLiteral("shareList:"), nullptr);
+}
+
+void MainWindowController::deleteOrLeaveList(const ListRecord& list)
+{
+    sidebar_->deleteOrLeaveList(list);
+}
+
+bool MainWindowController::focusTaskList()
+{
+    if (!tasks_) {
+        return false;
+    }
+    tasks_->table()->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool MainWindowController::handles(const QString& selector) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/PaneHost.h"
 #include "app/window/ToastView.h"
 #include "kit/actions/Responder.h"
 #include "kit/actions/UndoManager.h"
@@ -45,7 +46,7 @@ class ThemedSplitView;
 // It follows its model only through the model's signals, and answers the
 // window's commands as the last link of the window's responder chain.
 // Main thread only.
-class MainWindowController : public QObject, public kit::Responder {
+class MainWindowController : public QObject, public kit::Responder, public PaneHost {
     Q_OBJECT
 
 public:
@@ -108,7 +109,7 @@ public:
     QToolButton* activityButton() const { return activityButton_; }
     QToolButton* backButton() const { return backButton_; }
     QToolButton* forwardButton() const { return forwardButton_; }
-    kit::UndoManager& undoManager() { return undo_; }
+    kit::UndoManager& undoManager() override { return undo_; }
     bool automation() const { return automation_; }
     bool needsDefaultSidebarWidth() const { return needsDefaultSidebarWidth_; }
     const QDateTime& syncShownUntil() const { return syncShownUntil_; }
@@ -123,7 +124,9 @@ public:
     void showWindow();
 
     // Opens the sharing of the selected list, as the sidebar's menu does.
-    void shareList();
+    void shareList() override;
+    void deleteOrLeaveList(const ListRecord& list) override;
+    bool focusTaskList() override;
 
     void applyTheme();
     void selectionChanged();

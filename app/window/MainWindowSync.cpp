@@ -1,7 +1,7 @@
 #include "app/window/MainWindowController.h"
 
 #include "app/shell/AppModel.h"
-#include "app/window/Motion.h"
+#include "app/views/Motion.h"
 #include "app/window/SyncStatusIcon.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "app/window/MainWindowController.h"
 
-#include "app/window/Crossfade.h"
-#include "app/window/Motion.h"
+#include "app/tasks/list/TaskListViewController.h"
+#include "app/views/Crossfade.h"
+#include "app/views/Motion.h"
 #include "app/window/SyncStatusIcon.h"
-#include "app/tasks/TaskListViewController.h"
 #include "testing/app/MainWindowFixture.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "app/shell/AppModel.h"
 #include "app/sidebar/SidebarViewController.h"
-#include "app/tasks/TaskListViewController.h"
+#include "app/tasks/list/TaskListViewController.h"
 #include "app/window/SyncStatusIcon.h"
 #include "app/window/ThemedSplitView.h"
 #include "kit/actions/SplitController.h"

@@ -4,7 +4,7 @@
 // an in-memory secret store, scripted prompts and the stand-in server on
 // 127.0.0.1 in development mode; what it quits with is recorded.
 
-#include "app/shell/AppDelegate.h"
+#include "app/launch/AppDelegate.h"
 #include "app/shell/AppHome.h"
 #include "app/signin/SignInWindowController.h"
 #include "app/window/MainWindowController.h"

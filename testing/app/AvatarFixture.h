@@ -3,7 +3,7 @@
 // Test code only: avatar views over a window model whose store holds the
 // users the test writes; reloads and frames of each view are counted.
 
-#include "app/window/AvatarView.h"
+#include "app/views/people/AvatarView.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/MainWindowFixture.h"
 

@@ -4,7 +4,7 @@
 // screen at the main window's pane size, with a list of Ann's, people and
 // comments put straight into the store and told as store changes.
 
-#include "app/detail/TaskDetailViewController.h"
+#include "app/detail/card/TaskDetailViewController.h"
 #include "core/model/values/UUIDv7.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"

@@ -2,9 +2,9 @@
 
 // Test code only: what the header's people row shows, as texts.
 
-#include "app/shell/controls/PresenceRing.h"
-#include "app/tasks/PresenceRow.h"
-#include "app/window/AvatarView.h"
+#include "app/tasks/header/PresenceRow.h"
+#include "app/views/controls/PresenceRing.h"
+#include "app/views/people/AvatarView.h"
 #include "kit/text/PlainToolTip.h"
 
 #include <QStringList>

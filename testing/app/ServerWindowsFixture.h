@@ -9,7 +9,7 @@
 
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredWork.h"
-#include "app/tasks/TaskListViewController.h"
+#include "app/tasks/list/TaskListViewController.h"
 #include "core/media/FileCache.h"
 #include "core/net/NetworkWatcher.h"
 #include "kit/actions/ScriptedPrompter.h"

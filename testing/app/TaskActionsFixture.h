@@ -7,7 +7,7 @@
 
 #include "app/shell/ProgramPasteboard.h"
 #include "app/shell/ProgramSounds.h"
-#include "app/tasks/TaskActions.h"
+#include "app/tasks/commands/TaskActions.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/UndoManager.h"
 #include "kit/desktop/AppPasteboard.h"

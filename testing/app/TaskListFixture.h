@@ -5,11 +5,11 @@
 // test's clock; the rows it draws as short readable texts.
 
 #include "app/shell/DeferredWork.h"
-#include "app/tasks/TaskListViewController.h"
-#include "app/tasks/TaskTableView.h"
+#include "app/tasks/list/TaskListViewController.h"
+#include "app/tasks/list/TaskTableView.h"
 #include "core/media/LinkPreviews.h"
-#include "core/sync/TaskEdits.h"
 #include "core/present/TestPrinting.h"
+#include "core/sync/TaskEdits.h"
 #include "testing/app/MainWindowFixture.h"
 
 #include <QScrollBar>

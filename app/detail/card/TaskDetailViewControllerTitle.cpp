@@ -1,0 +1,93 @@
+#include "app/detail/card/DetailTitleField.h"
+#include "app/detail/card/TaskDetailViewController.h"
+#include "app/shell/AppModel.h"
+#include "core/model/values/Text.h"
+#include "core/present/ForgivingRead.h"
+#include "core/store/Store.h"
+#include "core/sync/SyncEngine.h"
+#include "core/sync/TaskEdits.h"
+
+namespace tf::app {
+
+using namespace detail;
+
+void TaskDetailViewController::watchWriting()
+{
+    hooks.editTitle = [this] { editTitle(); };
+    hooks.revealSentComment = [this] { revealSentComment(); };
+    titleField_->onCommand = [this](kit::FieldCommand command) { return handleTitleCommand(command); };
+    connect(titleField_, &DetailTitleField::editingChanged, this, [this](bool editing) {
+        if (editing) {
+            beginTitleEdit();
+        } else {
+            endTitleEdit();
+        }
+    });
+    // The list's people are read again once the store changed.
+    connect(model_, &AppModel::storeDidChange, this, [this] { mentionReads_ = MentionReads{}; });
+}
+
+void TaskDetailViewController::editTitle()
+{
+    if (isVisible()) {
+        titleField_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TaskDetailViewController::beginTitleEdit()
+{
+    if (task_) {
+        titleBase_ = TitleBase{task_->id, drawnTitle_.value_or(task_->title)};
+    }
+}
+
+void TaskDetailViewController::endTitleEdit()
+{
+    const std::optional<TitleBase> base = std::exchange(titleBase_, std::nullopt);
+    const QString typed = Text::trimmed(titleField_->title());
+    if (!base || typed.isEmpty() || typed == Text::trimmed(base->title) || !model_) {
+        restoreTitle();
+        return;
+    }
+    if (task_ && task_->id == base->taskID) {
+        showTitle(typed);
+    }
+    saveTitle(base->taskID, typed);
+}
+
+void TaskDetailViewController::saveTitle(const QString& taskID, const QString& title)
+{
+    model_->perform([taskID, title](SyncEngine& engine) -> QCoro::Task<void> {
+        engine.tasks().updateTask(taskID, [&](TaskRecord& task) { task.title = title; });
+        co_return;
+    });
+}
+
+void TaskDetailViewController::restoreTitle()
+{
+    if (!model_) {
+        return;
+    }
+    const QString id = task_ ? task_->id : QString();
+    Store& store = model_->store();
+    const std::optional<std::optional<TaskRecord>> read =
+        present::orFailed([&] { return store.fetch<TaskRecord>(id); });
+    if (read && *read) {
+        showTitle((*read)->title);
+    }
+}
+
+bool TaskDetailViewController::handleTitleCommand(kit::FieldCommand command)
+{
+    if (command == kit::FieldCommand::cancelOperation || command == kit::FieldCommand::insertNewline) {
+        returnFocusToList();
+        // Without a list to go to, editing still ends here.
+        if (titleField_->hasFocus()) {
+            titleField_->clearFocus();
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace tf::app

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tf::kit {
+class Prompter;
+}
+
+namespace tf::app {
+
+// The answer a test gives every confirmation instead of the user, and the
+// messages so answered. Only `confirm` reads it, and only tests set it,
+// through ConfirmationScriptTesting.h (which the build lets nothing else
+// include): in the program every confirmation asks. Main thread only.
+class ConfirmationScript {
+    friend class ConfirmationScriptTesting;
+    friend bool confirm(kit::Prompter* prompter, const QString& message, const QString& informative,
+                        const QString& button);
+
+    static const std::optional<bool>& answer();
+    static void setAnswer(std::optional<bool> answer);
+    // The messages answered from the script, oldest first.
+    static const QStringList& log();
+    static void clearLog();
+    static void note(const QString& message);
+};
+
+} // namespace tf::app

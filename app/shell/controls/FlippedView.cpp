@@ -1,7 +1,0 @@
-#include "app/shell/controls/FlippedView.h"
-
-namespace tf::app {
-
-FlippedView::FlippedView(QWidget* parent) : QWidget(parent) {}
-
-} // namespace tf::app

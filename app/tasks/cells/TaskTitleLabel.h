@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/views/marks/MotionContext.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QLabel>
+#include <QTextDocument>
+
+#include <optional>
+#include <stop_token>
+
+namespace tf::app {
+
+// The one-line title of a to-do row: plain text in its ink, hashtags in
+// their colour, ending in "…" where it does not fit (text() stays whole).
+// While a tick waits out its delay a line is drawn across the text, no
+// wider than the text, before the struck title itself shows.
+class TaskTitleLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    struct Title {
+        QString text;
+        QFont font;
+        QColor ink;
+        bool struck = false;
+        // Hashtags take this colour; none leaves them in the ink.
+        std::optional<QColor> tags;
+    };
+
+    explicit TaskTitleLabel(MotionContext motion, QWidget* parent = nullptr);
+    ~TaskTitleLabel() override;
+
+    // Shows `title`; given the start of a tick, first the title unstruck
+    // with the line growing across it, then `title` once the line is full.
+    // A new title stops the line that ran for the last one.
+    void show(const Title& title, const std::optional<QDateTime>& since);
+
+    // The line's progress, 0…1, while it is drawn; none otherwise.
+    std::optional<double> strike() const { return strike_; }
+    bool isPlaying() const { return bool(playback_); }
+    // The title as laid out now: its colours and strike.
+    const QTextDocument& document() const { return document_; }
+    // How far the drawn text reaches, at most the label's width.
+    double textWidth() const;
+    // How much of the text shows before the "…": the label's width when it all fits.
+    double visibleWidth() const;
+    // The text on one line, unclipped.
+    double naturalWidth() const { return document_.idealWidth(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void setDocument(const Title& title, bool struck);
+    void step(double milliseconds);
+    void stopPlayback();
+    bool elided() const { return document_.idealWidth() > width(); }
+    double ellipsisWidth() const;
+
+    MotionContext motion_;
+    Title final_;
+    QTextDocument document_;
+    std::optional<double> strike_;
+    std::optional<std::stop_source> playback_;
+};
+
+} // namespace tf::app

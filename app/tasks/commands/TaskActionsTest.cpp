@@ -1,0 +1,299 @@
+#include "app/tasks/commands/TaskActions.h"
+
+#include "core/model/records/RecordTypes.h"
+#include "core/store/Store.h"
+#include "core/sync/SyncEngine.h"
+#include "testing/app/TaskActionsFixture.h"
+#include "testing/store/TableRows.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace tf;
+using namespace tf::testing;
+using app::Selection;
+
+namespace {
+
+class TaskCommands : public TaskActionsFixture {
+protected:
+    QString groceries;
+    QString hardware;
+    QStringList ids;
+
+    TaskCommands()
+    {
+        groceries = list(QStringLiteral("Groceries"));
+        hardware = list(QStringLiteral("Hardware"));
+        for (const char* title : {"Milk", "Bread", "Eggs"}) {
+            ids.append(task(groceries, QString::fromLatin1(title)));
+        }
+        show(Selection::list(groceries));
+    }
+
+    // Lets a tick's delay pass and the writes come in.
+    void settle()
+    {
+        clock.advance(1s);
+        drainEvents();
+    }
+    // Each to-do as "title" and its facts, in id order; gone ones as "-".
+    QStringList state() const
+    {
+        QStringList out;
+        for (const QString& id : ids) {
+            const std::optional<TaskRecord> t = model->store().fetch<TaskRecord>(id);
+            if (!t) {
+                out.append(QStringLiteral("-"));
+                continue;
+            }
+            QString line = t->title;
+            if (t->completed) {
+                line += QStringLiteral(" done");
+            }
+            if (t->starred) {
+                line += QStringLiteral(" star");
+            }
+            if (t->dueDate) {
+                line += QStringLiteral(" due ") + *t->dueDate;
+            }
+            if (t->listID == hardware) {
+                line += QStringLiteral(" in Hardware");
+            }
+            if (t->assigneeID) {
+                line += QStringLiteral(" for ") + *t->assigneeID;
+            }
+            if (!t->isTodo()) {
+                line += QStringLiteral(" (") + TaskRecord::rawValue(t->kind()) + QStringLiteral(")");
+            }
+            out.append(line);
+        }
+        return out;
+    }
+};
+
+TEST_F(TaskCommands, EachCommandChangesItsTargetsAndUndoesAsNamed)
+{
+    // Just before midnight: tomorrow is the next calendar day.
+    clock.advance(std::chrono::seconds(clock.now().secsTo(QDateTime::fromString(QStringLiteral("2024-03-04T23:59:30Z"), Qt::ISODate))));
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        QString selector;
+        QVariant value;
+        QStringList after;
+        QString undoName; // empty: nothing to undo
+        QStringList undone;
+        bool redo;
+    };
+    const auto none = [] {};
+    const Case cases[] = {
+        {"due tomorrow at midnight", [&] {
+             model->engine().tasks().updateTask(ids[0], [](TaskRecord& t) { t.dueDate = QStringLiteral("2024-03-01"); });
+         }, "dueTomorrow:", {}, {"Milk due 2024-03-05", "Bread due 2024-03-05", "Eggs"}, "Change Due Date",
+            {"Milk due 2024-03-01", "Bread", "Eggs"}, false},
+        {"due today", none, "dueToday:", {}, {"Milk due 2024-03-04", "Bread due 2024-03-04", "Eggs"}, "Change Due Date",
+            {"Milk", "Bread", "Eggs"}, false},
+        {"complete a mixed pair", [&] { model->engine().tasks().completeTask(ids[1], true); }, "toggleCompleted:", {},
+            {"Milk done", "Bread done", "Eggs"}, "Complete", {"Milk", "Bread", "Eggs"}, true},
+        {"uncomplete", [&] {
+             model->engine().tasks().completeTask(ids[0], true);
+             model->engine().tasks().completeTask(ids[1], true);
+         }, "toggleCompleted:", {}, {"Milk", "Bread", "Eggs"}, "Uncomplete", {"Milk done", "Bread done", "Eggs"}, true},
+        {"star a mixed pair", [&] { model->setStarred({ids[0]}, true); }, "toggleStarred:", {},
+            {"Milk star", "Bread star", "Eggs"}, "Star", {"Milk", "Bread", "Eggs"}, true},
+        {"remove the date", [&] {
+             model->engine().tasks().updateTask(ids[1], [](TaskRecord& t) { t.dueDate = QStringLiteral("2024-03-09"); });
+         }, "removeDueDate:", {}, {"Milk", "Bread", "Eggs"}, "Change Due Date", {"Milk", "Bread due 2024-03-09", "Eggs"}, false},
+        {"move", none, "moveToList:", hardware, {"Milk in Hardware", "Bread in Hardware", "Eggs"}, "Move",
+            {"Milk", "Bread", "Eggs"}, false},
+        {"move to their own list", none, "moveToList:", groceries, {"Milk", "Bread", "Eggs"}, "", {}, false},
+        {"delete", none, "deleteTasks:", {}, {"-", "-", "Eggs"}, "Delete 2 To-Dos", {"Milk", "Bread", "Eggs"}, false},
+        {"assign", none, "assignSelected:", account.userID, {"Milk for u-ann", "Bread for u-ann", "Eggs"}, "", {}, false},
+        {"unassign", [&] {
+             model->engine().tasks().updateTask(ids[0], [&](TaskRecord& t) { t.assigneeID = account.userID; });
+         }, "assignSelected:", {}, {"Milk", "Bread", "Eggs"}, "", {}, false},
+        {"turn a link into a to-do", [&] {
+             model->engine().tasks().updateTask(ids[1], [](TaskRecord& t) {
+                 t.setKind(TaskRecord::Kind::link);
+                 t.url = QStringLiteral("https://example.com");
+             });
+         }, "turnIntoTodos:", {}, {"Milk", "Bread", "Eggs"}, "", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ids = QStringList{task(groceries, QStringLiteral("Milk")), task(groceries, QStringLiteral("Bread")),
+            task(groceries, QStringLiteral("Eggs"))};
+        c.before();
+        changed();
+        undo.removeAllActions();
+        select({ids[0], ids[1]});
+        auto sender = mainItem(QString(), c.selector, c.value);
+        run(c.selector, sender.get());
+        settle();
+        EXPECT_EQ(state(), c.after);
+        EXPECT_EQ(undo.canUndo(), !c.undoName.isEmpty());
+        if (c.undoName.isEmpty()) {
+            continue;
+        }
+        EXPECT_EQ(undo.undoActionName(), c.undoName);
+        undo.undo();
+        settle();
+        EXPECT_EQ(state(), c.undone);
+        EXPECT_EQ(undo.canRedo(), c.redo);
+        if (c.redo) {
+            EXPECT_EQ(undo.redoActionName(), c.undoName);
+            undo.redo();
+            settle();
+            EXPECT_EQ(state(), c.after);
+        }
+    }
+}
+
+TEST_F(TaskCommands, ATickStillPendingCountsAsDone)
+{
+    select({ids[0]});
+    run(QStringLiteral("toggleCompleted:"));
+    ASSERT_TRUE(model->pendingCompletions().contains(ids[0], clock.now()));
+    run(QStringLiteral("toggleCompleted:"));
+    settle();
+    EXPECT_EQ(state(), (QStringList{"Milk", "Bread", "Eggs"})) << "the second toggle took the tick back";
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Uncomplete"));
+
+    // Pages and links alone: nothing happens, nothing is named.
+    model->engine().setKind(ids[1], TaskRecord::Kind::page);
+    changed();
+    undo.removeAllActions();
+    select({ids[1]});
+    run(QStringLiteral("toggleCompleted:"));
+    settle();
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_FALSE(model->store().fetch<TaskRecord>(ids[1])->completed);
+}
+
+TEST_F(TaskCommands, DeletingTellsWhatWentAndLeavesTheSelectionAtOnce)
+{
+    QSignalSpy toasts(model.get(), &app::AppModel::showToast);
+    struct Case {
+        const char* what;
+        QStringList selected;
+        bool breakReads;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"one", {ids[0]}, false, "Deleted \u201CMilk\u201D"},
+        {"several", {ids[1], ids[2]}, false, "Deleted 2 to-dos"},
+    };
+    for (const Case& c : cases) {
+        toasts.clear();
+        select(c.selected);
+        actions().perform(QStringLiteral("deleteTasks:"), nullptr);
+        EXPECT_TRUE(model->selectedTaskIDs().isEmpty()) << c.what << ": before anything else ran";
+        drainEvents();
+        ASSERT_EQ(toasts.count(), 1) << c.what;
+        EXPECT_EQ(toasts.front().at(0).toString(), c.toast) << c.what;
+        EXPECT_TRUE(toasts.front().at(1).toBool()) << c.what << ": with Undo";
+    }
+
+    // A title that cannot be read.
+    const QString jam = task(groceries, QStringLiteral("Jam"));
+    changed();
+    toasts.clear();
+    select({jam});
+    model->store().write([&](sql::Handle& h) {
+        breakTable(h, QStringLiteral("tasks"));
+        h.execute(QStringLiteral("INSERT INTO tasks (id) VALUES (?)"), {jam});
+    });
+    run(QStringLiteral("deleteTasks:"));
+    ASSERT_EQ(toasts.count(), 1);
+    EXPECT_EQ(toasts.front().at(0).toString(), QStringLiteral("Deleted \u201Cto-do\u201D"));
+}
+
+TEST_F(TaskCommands, DeletingRowsUnderTheMenuKeepsTheSelection)
+{
+    select({ids[0], ids[1]});
+    withMenu(rowOf(ids[2]), [&](QMenu& menu) { choose(menu, QStringLiteral("Delete")); });
+    EXPECT_EQ(model->selectedTaskIDs(), (QStringList{ids[0], ids[1]}));
+    EXPECT_EQ(state(), (QStringList{"Milk", "Bread", "-"}));
+}
+
+TEST_F(TaskCommands, UndoingADeleteBringsBackOnlyWhatItDeleted)
+{
+    const QString jam = task(groceries, QStringLiteral("Jam"));
+    const QString tea = task(groceries, QStringLiteral("Tea"));
+    changed();
+    // Deleted before: its entry lies below ours in the log.
+    model->engine().tasks().deleteTask(tea);
+    changed();
+
+    // The second of three fails: the loop stops there, with one alert.
+    failWrites(model->store(), QStringLiteral("DELETE"), QStringLiteral("tasks"), QStringLiteral("disk full"), ids[1]);
+    select({ids[0], ids[1], ids[2]});
+    run(QStringLiteral("deleteTasks:"));
+    EXPECT_EQ(state(), (QStringList{"-", "Bread", "Eggs"}));
+    EXPECT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Delete 3 To-Dos")) << "the step stays";
+
+    // Another window of the same account deletes one meanwhile.
+    app::AppModel other(*model, sources());
+    other.engine().tasks().deleteTask(jam);
+    drainEvents();
+
+    undo.undo();
+    drainEvents();
+    EXPECT_EQ(state(), (QStringList{"Milk", "Bread", "Eggs"}));
+    EXPECT_FALSE(model->store().fetch<TaskRecord>(jam).has_value()) << "the other window's delete stays";
+    EXPECT_FALSE(model->store().fetch<TaskRecord>(tea).has_value()) << "the earlier delete stays";
+}
+
+TEST_F(TaskCommands, UndoingAMoveLeavesWhatCameBackAlone)
+{
+    select({ids[0], ids[1]});
+    run(QStringLiteral("moveToList:"), mainItem(QString(), QStringLiteral("moveToList:"), hardware).get());
+    ASSERT_EQ(state(), (QStringList{"Milk in Hardware", "Bread in Hardware", "Eggs"}));
+    // Milk is dragged back by hand and put first.
+    model->engine().tasks().moveTask(ids[0], groceries);
+    model->engine().order().reorderTask(ids[0], Placement::top());
+    changed();
+    const QString placed = model->store().fetch<TaskRecord>(ids[0])->position;
+
+    undo.undo();
+    drainEvents();
+    EXPECT_EQ(state(), (QStringList{"Milk", "Bread", "Eggs"}));
+    EXPECT_EQ(model->store().fetch<TaskRecord>(ids[0])->position, placed) << "not moved again to the bottom";
+    EXPECT_GT(model->store().fetch<TaskRecord>(ids[1])->position, model->store().fetch<TaskRecord>(ids[2])->position)
+        << "Bread lands at the bottom";
+}
+
+TEST_F(TaskCommands, VanishedTargetsAreSkipped)
+{
+    select({ids[0], ids[1]});
+    model->engine().tasks().deleteTask(ids[0]);
+    model->engine().tasks().deleteTask(ids[1]);
+    changed();
+    undo.removeAllActions();
+    for (const char* selector : {"toggleCompleted:", "toggleStarred:", "dueToday:", "deleteTasks:", "turnIntoTodos:"}) {
+        run(QString::fromLatin1(selector));
+        EXPECT_FALSE(undo.canUndo()) << selector;
+    }
+    run(QStringLiteral("moveToList:"), mainItem(QString(), QStringLiteral("moveToList:"), hardware).get());
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(TaskCommands, SortIsSetOnlyForAList)
+{
+    auto manual = mainItem(QString(), QStringLiteral("setSort:"), QStringLiteral("manual"));
+    show(Selection::smart(SmartList::Today));
+    run(QStringLiteral("setSort:"), manual.get());
+    EXPECT_FALSE(model->store().preference(groceries).has_value());
+    show(Selection::list(groceries));
+    run(QStringLiteral("setSort:"), manual.get());
+    ASSERT_TRUE(model->store().preference(groceries).has_value());
+    EXPECT_EQ(model->store().preference(groceries)->sort, QStringLiteral("manual"));
+    EXPECT_FALSE(undo.canUndo());
+}
+
+} // namespace

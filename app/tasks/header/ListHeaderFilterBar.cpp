@@ -1,0 +1,294 @@
+#include "app/tasks/list/TaskListViewController.h"
+
+#include "app/shell/AppModel.h"
+#include "app/shell/ThemeColor.h"
+#include "app/tasks/add/ChipMenuTitle.h"
+#include "app/tasks/header/SidewaysScrollView.h"
+#include "app/views/controls/FieldWell.h"
+#include "app/views/controls/PillButton.h"
+#include "app/views/controls/SplitPillButton.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/present/AgentsList.h"
+#include "core/present/ForgivingRead.h"
+#include "core/present/ItemFilter.h"
+#include "core/store/Store.h"
+#include "kit/actions/ActionRouter.h"
+#include "platform/error/TfError.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QMenu>
+
+namespace tf::app {
+
+namespace {
+
+template <class Button>
+void paintPill(Button* button, const QString& text, bool selected, const Palette& palette)
+{
+    const auto& colors = palette.colors;
+    button->setFill(themeColor(selected ? colors.filterOn : colors.bgSunken));
+    button->setFont(palette.font(12, QFont::DemiBold));
+    QPalette inks = button->palette();
+    inks.setColor(QPalette::ButtonText, themeColor(selected ? colors.onFilterOn : colors.fgSecondary));
+    button->setPalette(inks);
+    button->setText(escapedMnemonics(text));
+    button->setAccessibleName(text);
+    button->setCheckable(true);
+    button->setChecked(selected);
+}
+
+// A pill's title as the facts give it: a split pill's menu part is " ▾".
+QString factTitle(const QAbstractButton* pill)
+{
+    return pill->accessibleName() + (qobject_cast<const SplitPillButton*>(pill) ? QStringLiteral(" \u25BE") : QString());
+}
+
+} // namespace
+
+std::vector<QAbstractButton*> TaskListViewController::filterPills() const
+{
+    std::vector<QAbstractButton*> pills;
+    const QLayout* layout = filterBar_->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        if (auto* pill = qobject_cast<QAbstractButton*>(layout->itemAt(i)->widget())) {
+            pills.push_back(pill);
+        }
+    }
+    return pills;
+}
+
+QJsonObject TaskListViewController::filterBarFacts() const
+{
+    QJsonObject facts{{QStringLiteral("row_height"), filterHeight_}};
+    if (filterBar_->isHidden()) {
+        facts.insert(QStringLiteral("pills"), QJsonArray());
+        facts.insert(QStringLiteral("on"), QString());
+        return facts;
+    }
+    const std::vector<QAbstractButton*> pills = filterPills();
+    QJsonArray titles;
+    QString on;
+    for (const QAbstractButton* pill : pills) {
+        titles.append(factTitle(pill));
+        if (on.isEmpty() && pill->isChecked()) {
+            on = factTitle(pill);
+        }
+    }
+    facts.insert(QStringLiteral("pills"), titles);
+    facts.insert(QStringLiteral("on"), on);
+    facts.insert(QStringLiteral("height"), pills.empty() ? 0 : pills.front()->height());
+    if (!pills.empty()) {
+        const QFont font = pills.front()->font();
+        facts.insert(QStringLiteral("font"), font.pixelSize() > 0 ? double(font.pixelSize()) : font.pointSizeF());
+    }
+    facts.insert(QStringLiteral("strip"), filterScroll_->width());
+    facts.insert(QStringLiteral("pills_width"), filterBar_->sizeHint().width());
+    facts.insert(QStringLiteral("well"), addWell_->width());
+    return facts;
+}
+
+void TaskListViewController::replaceFilterPills(const QString& token, const std::vector<QAbstractButton*>& pills)
+{
+    filterBar_->setProperty("token", token);
+    auto* layout = static_cast<QHBoxLayout*>(filterBar_->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (QAbstractButton* pill : pills) {
+        layout->addWidget(pill);
+        // Shown now, not at the next turn, so that the bar's size counts it.
+        pill->show();
+    }
+    layout->addStretch(1);
+    filterBar_->adjustSize();
+    filterBarShown_ = true;
+}
+
+QString TaskListViewController::filterBarToken() const
+{
+    return filterBar_->property("token").toString();
+}
+
+void TaskListViewController::updateFilterBar()
+{
+    const std::optional<Selection>& selection = model_->selection();
+    if (selection && selection->smartList() == SmartList::Agents) {
+        talliedList_.reset();
+        updateAgentsScopeBar();
+        return;
+    }
+    filterBarShown_ = false;
+    const std::optional<QString> listID
+        = selection && selection->kind() == Selection::Case::list ? selection->listID() : std::nullopt;
+    if (!listID || pendingInvitation()) {
+        talliedList_.reset();
+        return;
+    }
+    const Store& store = model_->store();
+    const bool readable
+        = present::orNeutral([&] { return store.fetch<ListRecord>(*listID).has_value(); }, false);
+    if (!readable || !tallyFilterBar(*listID)) {
+        talliedList_.reset();
+        return;
+    }
+    const ItemFilter::Bar bar = ItemFilter::bar(filterTally_, model_->itemFilter());
+    if (bar.pills.empty()) {
+        return;
+    }
+    const Palette& palette = model_->palette();
+    QStringList parts;
+    for (const ItemFilter::Pill& pill : bar.pills) {
+        parts << pill.filter.id() + QLatin1Char('=') + pill.label + QLatin1Char('=') + QString::number(pill.count);
+    }
+    const QString token = parts.join(QLatin1Char(',')) + QLatin1Char('|') + bar.selected.id() + QLatin1Char('|')
+        + palette.drawnKey() + (bar.switchable ? QStringLiteral("|split") : QString());
+    if (token == filterBarToken()) {
+        filterBarShown_ = true;
+        return;
+    }
+    std::vector<QAbstractButton*> pills;
+    for (size_t i = 0; i < bar.pills.size(); ++i) {
+        pills.push_back(makeFilterPill(static_cast<int>(i), bar.pills[i], bar.selected, bar.switchable, palette));
+    }
+    replaceFilterPills(token, pills);
+}
+
+bool TaskListViewController::tallyFilterBar(const QString& listID)
+{
+    if (amendFilterTally(listID)) {
+        return true;
+    }
+    talliedList_.reset();
+    const Store& store = model_->store();
+    const std::optional<ItemTally> tally
+        = present::orFailed([&] { return ItemTally(store.tasks(listID), store); });
+    if (!tally) {
+        return false;
+    }
+    filterTally_ = std::move(*tally);
+    talliedList_ = listID;
+    return true;
+}
+
+bool TaskListViewController::amendFilterTally(const QString& listID)
+{
+    if (talliedList_ != listID) {
+        return false;
+    }
+    // Between store changes the store holds what the tally counted.
+    if (!answeringStoreChange_) {
+        return true;
+    }
+    const StoreChange& change = answeredChange();
+    if (!AppModel::changesToDosAlone(change)) {
+        return false;
+    }
+    const Store& store = model_->store();
+    try {
+        for (const QString& id : change.ids.begin()->second) {
+            const std::optional<TaskRecord> task = store.fetch<TaskRecord>(id);
+            if (task && task->listID == listID) {
+                filterTally_.put(id, ItemFilter::Item(*task, store));
+            } else {
+                filterTally_.remove(id);
+            }
+        }
+    } catch (const TfError& error) {
+        qWarning("the filter bar counts its whole list again: %s", error.what());
+        return false;
+    }
+    return true;
+}
+
+QAbstractButton* TaskListViewController::makeFilterPill(
+    int index, const ItemFilter::Pill& pill, const ItemFilter& selected, bool switchable, const Palette& palette)
+{
+    const bool on = pill.filter == selected;
+    const QString title = pill.label + QStringLiteral("  ") + QString::number(pill.count);
+    QAbstractButton* button = nullptr;
+    if (index == 0 && switchable) {
+        auto* split = new SplitPillButton;
+        paintPill(split, title, on, palette);
+        split->setTitleColor(themeColor(on ? palette.colors.onFilterOn : palette.colors.fgSecondary));
+        QPointer<TaskListViewController> self(this);
+        split->setShowMenu([self](SplitPillButton& from) {
+            if (self) {
+                self->showAllMenu(&from);
+            }
+        });
+        button = split;
+    } else {
+        auto* plain = new PillButton;
+        paintPill(plain, title, on, palette);
+        button = plain;
+    }
+    button->setObjectName(pill.filter.id());
+    connect(button, &QAbstractButton::clicked, this, [this, button] { pickFilter(button->objectName()); });
+    return button;
+}
+
+QMenu* TaskListViewController::showAllMenu(QWidget* pill)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("all-menu"));
+    const QString id = pill && !pill->objectName().isEmpty() ? pill->objectName() : QStringLiteral("all");
+    const std::pair<QString, QString> choices[] = {{tr("All tags"), QStringLiteral("all")}, {tr("All types"), QStringLiteral("types")}};
+    for (const auto& [title, value] : choices) {
+        QAction* item = menu->addAction(escapedMnemonics(title));
+        kit::ActionRouter::setRepresentedObject(item, value);
+        item->setCheckable(true);
+        item->setChecked(value == id);
+        connect(item, &QAction::triggered, this, [this, item] { pickAll(item); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (pill) {
+        menu->popup(pill->mapToGlobal(QPoint(0, pill->height() + 4)));
+    }
+    return menu;
+}
+
+void TaskListViewController::pickFilter(const QString& id)
+{
+    model_->setItemFilter(ItemFilter::fromID(id.isEmpty() ? QStringLiteral("all") : id));
+}
+
+void TaskListViewController::pickAll(const QAction* sender)
+{
+    const QVariant value = sender ? kit::ActionRouter::representedObject(sender) : QVariant();
+    pickFilter(value.typeId() == QMetaType::QString ? value.toString() : QStringLiteral("all"));
+}
+
+void TaskListViewController::updateAgentsScopeBar()
+{
+    const Palette& palette = model_->palette();
+    const AgentsList::Scope current = model_->agentsScope();
+    const bool everyone = current == AgentsList::Scope::everyone;
+    const QString token = QStringLiteral("scope|") + (everyone ? QStringLiteral("everyone") : QStringLiteral("mine"))
+        + QLatin1Char('|') + palette.drawnKey();
+    if (token == filterBarToken()) {
+        filterBarShown_ = true;
+        return;
+    }
+    std::vector<QAbstractButton*> pills;
+    for (const AgentsList::Scope scope : AgentsList::allScopes()) {
+        auto* pill = new PillButton;
+        const bool isEveryone = scope == AgentsList::Scope::everyone;
+        paintPill(pill, isEveryone ? QStringLiteral("Everyone's") : QStringLiteral("My agents"), scope == current, palette);
+        pill->setObjectName(isEveryone ? QStringLiteral("scope:everyone") : QStringLiteral("scope:mine"));
+        connect(pill, &QAbstractButton::clicked, this, [this, pill] { pickAgentsScope(pill->objectName()); });
+        pills.push_back(pill);
+    }
+    replaceFilterPills(token, pills);
+}
+
+void TaskListViewController::pickAgentsScope(const QString& identifier)
+{
+    const QString named = identifier.isEmpty() ? QStringLiteral("mine") : identifier.mid(6);
+    model_->setAgentsScope(named == QStringLiteral("everyone") ? AgentsList::Scope::everyone : AgentsList::Scope::mine);
+    filterBar_->setProperty("token", QString());
+    updateHeader();
+}
+
+} // namespace tf::app

@@ -1,0 +1,160 @@
+#include "app/tasks/list/ShownListTasks.h"
+
+#include "core/sync/OrderEdits.h"
+#include "testing/app/TaskListFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tf;
+using namespace tf::testing;
+
+namespace {
+
+class ShownListTasksTest : public TaskListFixture {
+protected:
+    QString groceries = list(QStringLiteral("Groceries"));
+    QString other = list(QStringLiteral("Other"));
+    QStringList ids;
+
+    ShownListTasksTest()
+    {
+        for (const char* title : {"milk", "Bread", "apples", "eggs"}) {
+            ids.append(task(groceries, QString::fromLatin1(title)));
+        }
+        complete(task(groceries, QStringLiteral("soap")));
+        complete(task(groceries, QStringLiteral("tea")));
+        model->setSelection(app::Selection::list(groceries));
+    }
+    static QStringList titles(const std::vector<TaskRecord>& tasks)
+    {
+        QStringList out;
+        for (const TaskRecord& t : tasks) {
+            out.append(t.title);
+        }
+        return out;
+    }
+    // The ids of the open to-dos, then of the done ones.
+    static QStringList placed(const app::SelectionContents::Shown& shown)
+    {
+        QStringList out;
+        for (const std::vector<TaskRecord>* tasks : {&shown.open, &shown.done}) {
+            for (const TaskRecord& t : *tasks) {
+                out.append(t.id);
+            }
+        }
+        return out;
+    }
+    static std::optional<qsizetype> placeIn(const QStringList& ids, const QString& id)
+    {
+        const qsizetype at = ids.indexOf(id);
+        return at < 0 ? std::nullopt : std::optional<qsizetype>(at);
+    }
+    void rename(const QString& id, const QString& title)
+    {
+        model->engine().tasks().updateTask(id, [&](TaskRecord& t) { t.title = title; });
+    }
+};
+
+} // namespace
+
+// Each change, applied to what the list showed, gives what a full read of
+// the list gives afterwards, under every sort.
+TEST_F(ShownListTasksTest, AppliedChangesMatchAFullRead)
+{
+    struct Change {
+        const char* what;
+        std::function<QStringList()> change; // the ids it touched
+    };
+    const Change changes[] = {
+        {"a rename", [&] { rename(ids[1], QStringLiteral("zucchini")); return QStringList{ids[1]}; }},
+        {"a move beside another to-do",
+            [&] {
+                // The same place as the last one: the ids decide.
+                const QString last = model->store().fetch<TaskRecord>(ids[3])->position;
+                model->engine().tasks().updateTask(ids[0], [&](TaskRecord& t) { t.position = last; });
+                return QStringList{ids[0]};
+            }},
+        {"a completion", [&] { complete(ids[2]); return QStringList{ids[2]}; }},
+        {"a reopening", [&] { model->engine().tasks().completeTask(ids[2], false); return QStringList{ids[2]}; }},
+        {"a new to-do", [&] { return QStringList{task(groceries, QStringLiteral("Figs"))}; }},
+        {"a move to another list", [&] { model->engine().tasks().moveTask(ids[3], other); return QStringList{ids[3]}; }},
+        {"one of another list", [&] { return QStringList{task(other, QStringLiteral("Elsewhere"))}; }},
+        {"a deletion", [&] { model->engine().tasks().deleteTask(ids[1]); return QStringList{ids[1]}; }},
+    };
+    for (const char* sort : {"", "alpha", "recent", "manual"}) {
+        if (*sort) {
+            model->engine().order().writeListPreference(groceries, QString::fromLatin1(sort), {ids[3], ids[0]});
+        }
+        app::ShownListTasks shown(groceries, model->shownTasks(), model->store().preference(groceries));
+        for (const Change& c : changes) {
+            const QStringList before = placed(shown.shown());
+            const auto openWas = static_cast<qsizetype>(shown.shown().open.size());
+            const QStringList touched = c.change();
+            const app::ShownListTasks::Changes told = shown.apply(QSet<QString>(touched.begin(), touched.end()), model->store());
+            const app::SelectionContents::Shown read = model->shownTasks();
+            EXPECT_EQ(titles(shown.shown().open), titles(read.open)) << sort << ": " << c.what;
+            EXPECT_EQ(titles(shown.shown().done), titles(read.done)) << sort << ": " << c.what;
+            EXPECT_TRUE(shown.shown() == read) << sort << ": " << c.what;
+            EXPECT_EQ(told.empty(), QString::fromLatin1(c.what) == QStringLiteral("one of another list")) << c.what;
+            // Where each changed to-do was and is, and where every shown one is.
+            const QStringList after = placed(read);
+            for (const auto& [id, change] : told) {
+                EXPECT_EQ(change.was, placeIn(before, id)) << sort << ": " << c.what;
+                EXPECT_EQ(change.now, placeIn(after, id)) << sort << ": " << c.what;
+                EXPECT_EQ(change.task.has_value(), change.now.has_value()) << sort << ": " << c.what;
+            }
+            for (qsizetype i = 0; i < after.size(); ++i) {
+                EXPECT_EQ(shown.placeOf(after[i]), std::optional<qsizetype>(i)) << sort << ": " << c.what;
+            }
+            EXPECT_EQ(shown.openBefore(), openWas) << sort << ": " << c.what;
+            EXPECT_EQ(shown.doneBefore(), before.size() - openWas) << sort << ": " << c.what;
+        }
+        // Back to the same to-dos for the next sort.
+        model->engine().tasks().completeTask(ids[2], false);
+        ids[1] = task(groceries, QStringLiteral("Bread"));
+        model->engine().tasks().moveTask(ids[3], groceries);
+    }
+}
+
+TEST_F(ShownListTasksTest, AToDoKeepsItsPlaceUnlessItsSortLooksAtWhatChanged)
+{
+    const TaskRecord was = *model->store().fetch<TaskRecord>(ids[0]);
+    const auto with = [&](const std::function<void(TaskRecord&)>& change) {
+        TaskRecord now = was;
+        change(now);
+        return now;
+    };
+    const TaskRecord renamed = with([](TaskRecord& t) { t.title = QStringLiteral("oat milk"); });
+    const TaskRecord moved = with([](TaskRecord& t) { t.position = QStringLiteral("zzzz"); });
+    const TaskRecord starred = with([](TaskRecord& t) { t.starred = true; });
+    const TaskRecord ticked = with([](TaskRecord& t) { t.completed = true; });
+    const TaskRecord elsewhere = with([&](TaskRecord& t) { t.listID = other; });
+    struct Case {
+        const char* sort; // empty: no preference
+        const TaskRecord& now;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"", renamed, true},
+        {"", moved, false},
+        {"", starred, true},
+        {"alpha", renamed, false},
+        {"alpha", moved, true},
+        {"recent", moved, true},
+        {"manual", moved, true},
+        {"manual", renamed, true},
+        {"", ticked, false},
+        {"manual", elsewhere, false},
+    };
+    for (const Case& c : cases) {
+        std::optional<ListPreferenceRecord> preference;
+        if (*c.sort) {
+            preference = ListPreferenceRecord();
+            preference->sort = QString::fromLatin1(c.sort);
+        }
+        EXPECT_EQ(app::ShownListTasks::keepsItsPlace(was, c.now, preference), c.keeps)
+            << c.sort << " " << c.now.title.toStdString() << " " << c.now.position.toStdString();
+    }
+}

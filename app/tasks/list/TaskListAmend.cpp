@@ -1,0 +1,410 @@
+#include "app/tasks/list/TaskListViewController.h"
+
+#include "app/shell/AppModel.h"
+#include "app/tasks/list/PlaceEdits.h"
+#include "app/tasks/list/TaskIDSet.h"
+#include "app/tasks/list/TaskTableView.h"
+#include "core/store/Store.h"
+
+#include <algorithm>
+
+namespace tf::app {
+
+namespace {
+
+// Rows of a plain list: its open to-dos, then the toggle when some are
+// done, then the done ones when they are listed.
+qsizetype plainRowCount(qsizetype open, qsizetype done, bool listed)
+{
+    return open + (done > 0 ? 1 + (listed ? done : 0) : 0);
+}
+
+// The row of the to-do at a place among the open, then the done to-dos;
+// none for a done one that is not listed.
+std::optional<qsizetype> plainRowOf(qsizetype place, qsizetype open, bool listed)
+{
+    if (place < open) {
+        return place;
+    }
+    if (!listed) {
+        return std::nullopt;
+    }
+    return open + 1 + (place - open);
+}
+
+} // namespace
+
+std::optional<ShownListTasks::Changes> TaskListViewController::amendShownList()
+{
+    // A change of to-dos alone leaves every other fact a row shows as it
+    // was: only the changed to-dos are read again, and the other rows keep
+    // what they were drawn with.
+    const auto& selection = model_->selection();
+    const StoreChange& change = answeredChange();
+    if (!drawn_ || !shownList_ || !selection || selection->kind() != Selection::Case::list
+        || selection->text() != shownList_->listID() || !AppModel::changesToDosAlone(change)
+        || !(model_->itemFilter() == ItemFilter::all())) {
+        return std::nullopt;
+    }
+    const Store& store = model_->store();
+    try {
+        return shownList_->apply(change.ids.begin()->second, store);
+    } catch (const std::exception& error) {
+        qWarning("the changed to-dos are read with their whole list: %s", error.what());
+        shownList_.reset();
+        return std::nullopt;
+    }
+}
+
+bool TaskListViewController::drawnInShownOrder() const
+{
+    if (!drawn_ || !shownList_ || heldStarStart_ || model_->grouping() != Grouping::ungrouped) {
+        return false;
+    }
+    const SelectionContents::Shown& shown = shownList_->shown();
+    return static_cast<qsizetype>(drawn_->size())
+        == plainRowCount(static_cast<qsizetype>(shown.open.size()), static_cast<qsizetype>(shown.done.size()), showCompleted());
+}
+
+std::optional<std::size_t> TaskListViewController::drawnRowOf(const QString& taskID, std::optional<qsizetype> place) const
+{
+    const std::vector<Row>& drawn = *drawn_;
+    const auto shows = [&](std::size_t row) {
+        const TaskRowContent* content = row < drawn.size() ? drawn[row].content() : nullptr;
+        return content && content->task.id == taskID;
+    };
+    if (place && drawnInShownOrder()) {
+        const std::optional<qsizetype> row
+            = plainRowOf(*place, static_cast<qsizetype>(shownList_->shown().open.size()), showCompleted());
+        if (!row) {
+            return std::nullopt;
+        }
+        if (shows(static_cast<std::size_t>(*row))) {
+            return static_cast<std::size_t>(*row);
+        }
+    }
+    // Rows in another order: each is looked at.
+    for (std::size_t row = 0; row < drawn.size(); ++row) {
+        if (shows(row)) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
+bool TaskListViewController::redrawInPlace(const ShownListTasks::Changes& changes)
+{
+    const Store& store = model_->store();
+    const QDateTime now = model_->clock().now();
+    if (model_->grouping() != Grouping::ungrouped || drawnDay_ != Store::localDate(now, 0)) {
+        return false;
+    }
+    std::vector<std::pair<std::size_t, TaskRowContent>> redrawn;
+    for (const auto& [id, changed] : changes) {
+        if (!changed.was || !changed.task || changed.was != changed.now) {
+            return false;
+        }
+        const std::optional<std::size_t> at = drawnRowOf(id, changed.was);
+        if (!at || !ShownListTasks::keepsItsPlace((*drawn_)[*at].content()->task, *changed.task, shownList_->preference())) {
+            return false;
+        }
+        redrawn.emplace_back(*at, TaskRowContent::make(*changed.task, store, model_->pendingCompletions(), false, std::nullopt, now));
+    }
+    std::vector<int> rows;
+    for (auto& [at, content] : redrawn) {
+        noteCompleting(content);
+        Row row = Row::task(std::move(content));
+        if (!((*drawn_)[at] == row)) {
+            (*drawn_)[at] = std::move(row);
+            rows.push_back(static_cast<int>(at));
+        }
+    }
+    if (repaintNeeded()) {
+        applyingSelection_ = true;
+        table_->reloadData();
+        selectRowsQuietly(rowIndexes(model_->selectedTaskIDs()));
+        applyingSelection_ = false;
+    } else if (!rows.empty()) {
+        table_->reloadRows(rows);
+    }
+    return true;
+}
+
+bool TaskListViewController::amendLongList(const ShownListTasks::Changes& changes)
+{
+    // A long plain list takes the change as an edit of its drawn rows at
+    // the changed to-dos' places: no other row is compared, hashed or made
+    // again, and the table moves the rows that stay under one cross-fade.
+    const SelectionContents::Shown& shown = shownList_->shown();
+    const qsizetype openBefore = shownList_->openBefore();
+    const qsizetype doneBefore = shownList_->doneBefore();
+    const auto openAfter = static_cast<qsizetype>(shown.open.size());
+    const auto doneAfter = static_cast<qsizetype>(shown.done.size());
+    const bool listed = showCompleted();
+    const QDateTime now = model_->clock().now();
+    const std::optional<QString> star = model_->singleStarID();
+    const qsizetype rowsBefore = plainRowCount(openBefore, doneBefore, listed);
+    const qsizetype rowsAfter = plainRowCount(openAfter, doneAfter, listed);
+    if (model_->grouping() != Grouping::ungrouped || heldStarStart_ || (star && changes.count(*star))
+        || drawnDay_ != Store::localDate(now, 0) || openBefore + doneBefore == 0 || openAfter + doneAfter == 0
+        || static_cast<qsizetype>(drawn_->size()) != rowsBefore || rowsBefore + rowsAfter <= kit::RowTable::animatedLimit) {
+        return false;
+    }
+    // The table's selection stands for the model's: it follows the edit.
+    const QStringList wanted = model_->selectedTaskIDs();
+    const QSet<QString> wantedIDs(wanted.begin(), wanted.end());
+    const QStringList selected = tableSelectedTaskIDs();
+    if (QSet<QString>(selected.begin(), selected.end()) != wantedIDs) {
+        return false;
+    }
+    std::vector<qsizetype> removals;
+    std::vector<TaskRecord> fresh;
+    std::vector<qsizetype> freshRows;
+    for (const auto& [id, change] : changes) {
+        if (const std::optional<qsizetype> row = change.was ? plainRowOf(*change.was, openBefore, listed) : std::nullopt) {
+            const TaskRowContent* content = (*drawn_)[static_cast<std::size_t>(*row)].content();
+            if (!content || content->task.id != id) {
+                return false;
+            }
+            removals.push_back(*row);
+        }
+        if (const std::optional<qsizetype> row = change.now ? plainRowOf(*change.now, openAfter, listed) : std::nullopt) {
+            fresh.push_back(*change.task);
+            freshRows.push_back(*row);
+        }
+    }
+    if (doneBefore > 0 && doneAfter == 0) {
+        removals.push_back(openBefore);
+    }
+    const PendingCompletions& pending = model_->pendingCompletions();
+    std::vector<TaskRowContent> made = fresh.empty()
+        ? std::vector<TaskRowContent>()
+        : TaskRowContent::makeAll(fresh, model_->store(), pending, false, std::nullopt, now);
+    std::vector<std::pair<qsizetype, Row>> coming;
+    coming.reserve(made.size() + 1);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        coming.emplace_back(freshRows[i], Row::task(std::move(made[i])));
+    }
+    if (doneBefore == 0 && doneAfter > 0) {
+        coming.emplace_back(openAfter, Row::completedToggle(static_cast<int>(doneAfter), listed));
+    }
+    std::sort(removals.begin(), removals.end());
+    std::sort(coming.begin(), coming.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, change] : changes) {
+        drawnCompleting_.remove(id);
+    }
+    for (const auto& [row, value] : coming) {
+        if (const TaskRowContent* content = value.content()) {
+            noteCompleting(*content);
+        }
+    }
+    std::vector<int> insertions;
+    for (const auto& [row, value] : coming) {
+        insertions.push_back(static_cast<int>(row));
+    }
+    PlaceEdits::removeAt(*drawn_, removals);
+    PlaceEdits::insertAt(*drawn_, std::move(coming));
+
+    std::vector<int> changed;
+    if (doneBefore > 0 && doneAfter > 0) {
+        const Row toggle = Row::completedToggle(static_cast<int>(doneAfter), listed);
+        Row& drawnToggle = (*drawn_)[static_cast<std::size_t>(openAfter)];
+        if (!(drawnToggle == toggle)) {
+            drawnToggle = toggle;
+            changed.push_back(static_cast<int>(openAfter));
+        }
+    }
+    const std::vector<int> ticks = redrawTicksByPlace(TaskIDSet::ofKeys(changes));
+    changed.insert(changed.end(), ticks.begin(), ticks.end());
+    std::sort(changed.begin(), changed.end());
+
+    table_->setRuleGap(listed && doneAfter > 0 ? 24 : 0);
+    std::vector<int> removed(removals.begin(), removals.end());
+    const bool repaint = repaintNeeded();
+    applyingSelection_ = true;
+    const auto edit = [&] {
+        table_->beginUpdates();
+        table_->removeRows(removed, kit::RowTable::Animation::none);
+        table_->insertRows(insertions, kit::RowTable::Animation::none);
+        table_->endUpdates();
+        if (!changed.empty()) {
+            table_->reloadRows(changed);
+        }
+    };
+    const bool onScreen = table_->window() && table_->isVisible() && windowIsKey();
+    if (repaint) {
+        table_->reloadData();
+        selectRowsQuietly(rowIndexes(wanted));
+    } else if (removed.empty() && insertions.empty()) {
+        if (!changed.empty()) {
+            table_->reloadRows(changed);
+        }
+    } else if (onScreen) {
+        // The rows that stay keep their widgets under the fading picture.
+        table_->crossfade(kit::RowTable::crossfadeDuration, edit);
+    } else {
+        edit();
+    }
+    std::vector<int> picked;
+    for (int row : insertions) {
+        const TaskRowContent* content = (*drawn_)[static_cast<std::size_t>(row)].content();
+        if (content && wantedIDs.contains(content->task.id)) {
+            picked.push_back(row);
+        }
+    }
+    if (!picked.empty()) {
+        table_->selectRows(picked, true);
+    }
+    applyingSelection_ = false;
+    settleAfterRows();
+    return true;
+}
+
+std::vector<int> TaskListViewController::redrawTicksByPlace(const TaskIDSet& skipped)
+{
+    // Only a row drawn completing or one of a pending to-do can draw
+    // otherwise now.
+    const PendingCompletions& pending = model_->pendingCompletions();
+    const QDateTime now = model_->clock().now();
+    QSet<QString> candidates = drawnCompleting_;
+    for (const auto& [id, entry] : pending.entries) {
+        candidates.insert(id);
+    }
+    std::vector<int> changed;
+    for (const QString& id : std::as_const(candidates)) {
+        if (skipped.contains(id)) {
+            continue;
+        }
+        const std::optional<qsizetype> place = shownList_->placeOf(id);
+        const std::optional<std::size_t> row = place ? drawnRowOf(id, place) : std::nullopt;
+        if (!row) {
+            drawnCompleting_.remove(id);
+            continue;
+        }
+        const TaskRowContent& content = *(*drawn_)[*row].content();
+        const TaskRowState state(content.task, pending, now);
+        if (state == content.state) {
+            continue;
+        }
+        TaskRowContent redrawn = content;
+        redrawn.state = state;
+        noteCompleting(redrawn);
+        (*drawn_)[*row] = Row::task(std::move(redrawn));
+        changed.push_back(static_cast<int>(*row));
+    }
+    return changed;
+}
+
+void TaskListViewController::noteCompleting(const TaskRowContent& content)
+{
+    if (content.state.completing) {
+        drawnCompleting_.insert(content.task.id);
+    } else {
+        drawnCompleting_.remove(content.task.id);
+    }
+}
+
+std::vector<TaskListRow> TaskListViewController::amendedRows(const ShownListTasks::Changes& changes)
+{
+    if (std::optional<std::vector<Row>> rows = rowsInDrawnOrder(changes)) {
+        return std::move(*rows);
+    }
+    DrawnContents drawn;
+    drawn.reserve(static_cast<qsizetype>(drawn_->size()));
+    for (const Row& row : *drawn_) {
+        const TaskRowContent* content = row.content();
+        if (content && changes.count(content->task.id) == 0) {
+            drawn.insert(content->task.id, &row);
+        }
+    }
+    return rowsOf(shownList_->shown(), drawn);
+}
+std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder(const ShownListTasks::Changes& changes)
+{
+    // The to-dos that did not change keep their order among themselves, so
+    // the plain list's new rows are the drawn ones taken in turn, with only
+    // the changed to-dos made afresh. Rows that do not line up (sections,
+    // an invitation, another day) go the long way.
+    if (model_->grouping() != Grouping::ungrouped || pendingInvitation()) {
+        return std::nullopt;
+    }
+    const SelectionContents::Shown& shown = shownList_->shown();
+    if (shown.open.empty() && shown.done.empty()) {
+        return std::nullopt;
+    }
+    const bool listed = showCompleted();
+    const QDateTime now = model_->clock().now();
+    const QString today = Store::localDate(now, 0);
+    const PendingCompletions& pending = model_->pendingCompletions();
+    const std::vector<Row>& drawn = *drawn_;
+    std::vector<const TaskRecord*> order;
+    std::vector<const Row*> kept;
+    std::vector<TaskRecord> fresh;
+    std::size_t next = 0;
+    const TaskIDSet changedIDs = TaskIDSet::ofKeys(changes);
+    const TaskIDSet pendingIDs = TaskIDSet::ofKeys(pending.entries);
+    const auto passed = [&](const Row& row) {
+        const TaskRowContent* content = row.content();
+        return row.kind() == Row::Kind::completedToggle || (content && changedIDs.contains(content->task.id));
+    };
+    const auto take = [&](const std::vector<TaskRecord>& tasks) {
+        for (const TaskRecord& task : tasks) {
+            order.push_back(&task);
+            if (changedIDs.contains(task.id)) {
+                kept.push_back(nullptr);
+                fresh.push_back(task);
+                continue;
+            }
+            while (next < drawn.size() && passed(drawn[next])) {
+                ++next;
+            }
+            const TaskRowContent* content = next < drawn.size() ? drawn[next].content() : nullptr;
+            if (!content || content->task.id != task.id || content->section || content->today != today) {
+                return false;
+            }
+            kept.push_back(&drawn[next++]);
+        }
+        return true;
+    };
+    if (!take(shown.open) || (listed && !take(shown.done))) {
+        return std::nullopt;
+    }
+    // Reads cost even for no to-dos.
+    std::vector<TaskRowContent> made = fresh.empty()
+        ? std::vector<TaskRowContent>()
+        : TaskRowContent::makeAll(fresh, model_->store(), pending, false, std::nullopt, now);
+    auto madeNext = made.begin();
+    std::vector<Row> rows;
+    rows.reserve(order.size() + 1);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i == shown.open.size()) {
+            rows.push_back(Row::completedToggle(static_cast<int>(shown.done.size()), listed));
+        }
+        if (!kept[i]) {
+            rows.push_back(Row::task(std::move(*madeNext++)));
+            continue;
+        }
+        const TaskRowContent& content = *kept[i]->content();
+        // A to-do that did not change draws otherwise only while a tick of
+        // it is pending or was drawn pending.
+        if (!content.state.completing && !pendingIDs.contains(order[i]->id)) {
+            rows.push_back(*kept[i]);
+            continue;
+        }
+        const TaskRowState state(*order[i], pending, now);
+        if (state == content.state) {
+            rows.push_back(*kept[i]);
+            continue;
+        }
+        TaskRowContent redrawn = content;
+        redrawn.state = state;
+        rows.push_back(Row::task(std::move(redrawn)));
+    }
+    if (order.size() == shown.open.size() && !shown.done.empty()) {
+        rows.push_back(Row::completedToggle(static_cast<int>(shown.done.size()), listed));
+    }
+    table_->setRuleGap(listed && !shown.done.empty() ? 24 : 0);
+    return rows;
+}
+
+} // namespace tf::app

@@ -1,0 +1,551 @@
+#include "app/tasks/list/TaskListViewController.h"
+
+#include "app/shell/AppModel.h"
+#include "app/shell/DeferredItem.h"
+#include "app/shell/DeferredWork.h"
+#include "app/tasks/list/TaskIDSet.h"
+#include "app/tasks/list/TaskListEdit.h"
+#include "app/tasks/list/TaskTableView.h"
+#include "core/media/GroupedByList.h"
+#include "core/model/records/EntityType.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/model/rules/ScrollClamp.h"
+#include "core/present/AgentStore.h"
+#include "core/present/EmptyState.h"
+#include "core/present/ForgivingRead.h"
+#include "core/present/GroupingStore.h"
+#include "core/store/Store.h"
+
+#include <QScrollBar>
+
+namespace tf::app {
+
+namespace {
+
+QStringList keysOf(const std::vector<TaskListRow>& rows)
+{
+    QStringList keys;
+    keys.reserve(static_cast<qsizetype>(rows.size()));
+    for (const TaskListRow& row : rows) {
+        keys.append(row.diffKey());
+    }
+    return keys;
+}
+
+} // namespace
+
+void TaskListViewController::storeChanged()
+{
+    passingMinuteTick_ = model_->answeringMinuteTick() && drawnForThisMinute();
+    if (passingMinuteTick_ && !model_->changeApartFromClock()) {
+        // Of what the rows draw, only a pending tick follows the time of day.
+        passingMinuteTick_ = false;
+        redrawTickStates();
+        return;
+    }
+    answeringStoreChange_ = true;
+    reload();
+    answeringStoreChange_ = false;
+    passingMinuteTick_ = false;
+}
+
+const StoreChange& TaskListViewController::answeredChange() const
+{
+    return passingMinuteTick_ ? *model_->changeApartFromClock() : model_->lastChange();
+}
+
+// A list's rows show their due days, never a time of day, and its sections
+// follow the day too, unless they are the agents' work, which ages by the
+// minute. Smart lists and searches are read afresh.
+bool TaskListViewController::drawnForThisMinute() const
+{
+    const auto& selection = model_->selection();
+    return drawn_ && shownList_ && selection && selection->kind() == Selection::Case::list
+        && selection->text() == shownList_->listID() && model_->grouping() != Grouping::status
+        && drawnDay_ == Store::localDate(model_->clock().now(), 0);
+}
+
+void TaskListViewController::reload()
+{
+    updateHeader();
+    if (draggingFromList_) {
+        return;
+    }
+    const std::optional<ShownListTasks::Changes> changes = answeringStoreChange_ ? amendShownList() : std::nullopt;
+    if (changes && (redrawInPlace(*changes) || amendLongList(*changes))) {
+        return;
+    }
+    // Every to-do row is drawn for this day from here on.
+    drawnDay_ = Store::localDate(model_->clock().now(), 0);
+    std::vector<Row> rows = changes ? amendedRows(*changes) : newRows();
+    holdStarredRow(rows);
+    const QStringList wanted = model_->selectedTaskIDs();
+    const bool same = drawn_ && *drawn_ == rows;
+    if (repaintNeeded() && same) {
+        applyingSelection_ = true;
+        table_->reloadData();
+        selectRowsQuietly(rowIndexes(wanted));
+        applyingSelection_ = false;
+    }
+    if (!same) {
+        const std::vector<Row> old = drawn_ ? std::move(*drawn_) : std::vector<Row>();
+        drawn_ = std::move(rows);
+        drawnCompleting_.clear();
+        for (const Row& row : *drawn_) {
+            if (const TaskRowContent* content = row.content()) {
+                noteCompleting(*content);
+            }
+        }
+        applyingSelection_ = true;
+        applyRows(old, *drawn_);
+        selectRowsQuietly(rowIndexes(wanted));
+        applyingSelection_ = false;
+    }
+    settleAfterRows();
+}
+
+void TaskListViewController::settleAfterRows()
+{
+    const bool endsWithToggle = !drawn_->empty() && drawn_->back().kind() == Row::Kind::completedToggle;
+    setBottomInset(endsWithToggle ? 0 : 40);
+    clampScrollToContent();
+    const QStringList shown = tableSelectedTaskIDs();
+    if (shown != model_->selectedTaskIDs()) {
+        model_->setSelectedTaskIDs(shown);
+    }
+}
+
+std::vector<TaskListRow> TaskListViewController::newRows()
+{
+    SelectionContents::Shown shown = model_->shownTasks();
+    std::vector<Row> rows = rowsOf(shown, {});
+    const auto& selection = model_->selection();
+    shownList_.reset();
+    if (selection && selection->kind() == Selection::Case::list && model_->itemFilter() == ItemFilter::all()) {
+        try {
+            std::optional<ListPreferenceRecord> preference = model_->store().preference(selection->text());
+            shownList_.emplace(selection->text(), std::move(shown), std::move(preference));
+        } catch (const std::exception& error) {
+            // The next change reads the whole list again.
+            qWarning("a list's sort could not be read: %s", error.what());
+        }
+    }
+    return rows;
+}
+
+std::vector<TaskListRow> TaskListViewController::rowsOf(const SelectionContents::Shown& shown, const DrawnContents& drawn)
+{
+    const auto& selection = model_->selection();
+    const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
+    const bool listed = showCompleted();
+    std::vector<Row> rows;
+    const auto addDone = [&] {
+        std::vector<Row> done = taskRows(shown.done, drawn);
+        rows.insert(rows.end(), std::make_move_iterator(done.begin()), std::make_move_iterator(done.end()));
+    };
+    if (smart == SmartList::Completed) {
+        addDone();
+    } else {
+        rows = rowsForOpenTasks(shown.open, drawn);
+        if (!shown.done.empty()) {
+            rows.push_back(Row::completedToggle(static_cast<int>(shown.done.size()), listed));
+            if (listed) {
+                addDone();
+            }
+        }
+    }
+    table_->setRuleGap(listed && !shown.done.empty() ? 24 : 0);
+    if (const std::optional<Invitation> invitation = pendingInvitation()) {
+        rows = {Row::invitation(*invitation)};
+    }
+    if (rows.empty()) {
+        if (selection && selection->kind() == Selection::Case::search) {
+            rows.push_back(Row::empty(tr("Nothing found.")));
+        } else if (const std::optional<QString> text = emptyText()) {
+            rows.push_back(Row::empty(*text));
+        }
+    }
+    return rows;
+}
+
+std::vector<TaskListRow> TaskListViewController::taskRows(
+    const std::vector<TaskRecord>& tasks, const DrawnContents& drawn) const
+{
+    const auto& selection = model_->selection();
+    const bool showList = !(selection && selection->kind() == Selection::Case::list);
+    const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
+    const QDateTime now = model_->clock().now();
+    const PendingCompletions& pending = model_->pendingCompletions();
+    std::vector<Row> rows;
+    rows.reserve(tasks.size());
+    if (drawn.isEmpty()) {
+        for (TaskRowContent& content : TaskRowContent::makeAll(tasks, model_->store(), pending, showList, smart, now)) {
+            rows.push_back(Row::task(std::move(content)));
+        }
+        return rows;
+    }
+    // A drawn row of the same day is taken as it is, with the tick state of
+    // now; the others are made afresh, together.
+    const QString today = Store::localDate(now, 0);
+    std::vector<const Row*> kept(tasks.size(), nullptr);
+    std::vector<TaskRecord> fresh;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        const Row* row = drawn.value(tasks[i].id);
+        if (row && row->content()->today == today) {
+            kept[i] = row;
+        } else {
+            fresh.push_back(tasks[i]);
+        }
+    }
+    std::vector<TaskRowContent> made = TaskRowContent::makeAll(fresh, model_->store(), pending, showList, smart, now);
+    auto next = made.begin();
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (!kept[i]) {
+            rows.push_back(Row::task(std::move(*next++)));
+            continue;
+        }
+        const TaskRowContent& content = *kept[i]->content();
+        const TaskRowState state(tasks[i], pending, now);
+        if (state == content.state && !content.section) {
+            rows.push_back(*kept[i]);
+            continue;
+        }
+        TaskRowContent redrawn = content.inSection(std::nullopt);
+        redrawn.state = state;
+        rows.push_back(Row::task(std::move(redrawn)));
+    }
+    return rows;
+}
+
+std::vector<TaskListRow> TaskListViewController::rowsForOpenTasks(
+    const std::vector<TaskRecord>& open, const DrawnContents& drawn) const
+{
+    const auto& selection = model_->selection();
+    const Store& store = model_->store();
+    const QDateTime now = model_->clock().now();
+    const auto contents = [&](const std::vector<TaskRecord>& tasks) { return taskRows(tasks, drawn); };
+    std::vector<Row> rows;
+    if (selection && selection->kind() == Selection::Case::search) {
+        std::vector<media::ListGroup> groups;
+        try {
+            groups = media::groupedByList(store, open);
+        } catch (const std::exception&) {
+            return {};
+        }
+        for (const media::ListGroup& group : groups) {
+            rows.push_back(Row::header(group.list.isInbox ? QStringLiteral("Inbox") : group.list.title));
+            for (Row& row : contents(group.tasks)) {
+                rows.push_back(std::move(row));
+            }
+        }
+        return rows;
+    }
+    std::optional<std::vector<present::TaskSection>> sections;
+    try {
+        sections = present::sections(store, open, model_->grouping(), Store::localDate(now, 0), now);
+    } catch (const std::exception&) {
+        // A grouping that cannot be read shows the plain rows.
+        sections.reset();
+    }
+    if (!sections) {
+        return contents(open);
+    }
+    for (const present::TaskSection& section : *sections) {
+        std::optional<QString> owner;
+        if (const std::optional<QString> member = Grouping::member(section.id)) {
+            try {
+                if (const std::optional<MemberName> name = present::memberName(store, *member)) {
+                    owner = name->owner;
+                }
+            } catch (const std::exception&) {
+                owner.reset();
+            }
+        }
+        rows.push_back(Row::header(section.title, owner));
+        for (const Row& row : contents(section.tasks)) {
+            rows.push_back(Row::task(row.content()->inSection(section.id)));
+        }
+    }
+    return rows;
+}
+
+std::optional<QString> TaskListViewController::emptyText() const
+{
+    const auto& selection = model_->selection();
+    if (!selection) {
+        return std::nullopt;
+    }
+    switch (selection->kind()) {
+    case Selection::Case::list: {
+        // A list that cannot be read counts as not the inbox.
+        const bool inbox = present::orNeutral(
+            [&] {
+                const std::optional<ListRecord> list = model_->store().fetch<ListRecord>(selection->text());
+                return list && list->isInbox;
+            },
+            false);
+        return EmptyState::text(inbox);
+    }
+    case Selection::Case::smart:
+        return EmptyState::text(*selection->smartList());
+    case Selection::Case::search:
+    case Selection::Case::folderInvitation:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool TaskListViewController::repaintNeeded()
+{
+    const Palette& palette = model_->palette();
+    const bool changed = !drawnAppearance_ || !(palette.appearance == *drawnAppearance_) || drawnDark_ != palette.colors.dark
+        || model_->present() != drawnPresence_;
+    if (changed) {
+        drawnAppearance_ = palette.appearance;
+        drawnDark_ = palette.colors.dark;
+        drawnPresence_ = model_->present();
+    }
+    return changed;
+}
+
+void TaskListViewController::applyRows(const std::vector<Row>& oldRows, const std::vector<Row>& rows)
+{
+    const bool onScreen = table_->window() && table_->isVisible();
+    if (!onScreen || !windowIsKey() || oldRows.empty()) {
+        table_->reloadData();
+        return;
+    }
+    if (oldRows.size() + rows.size() > kit::RowTable::animatedLimit) {
+        const std::optional<TaskListEdit> edit = TaskListEdit::between(oldRows, rows);
+        if (!edit) {
+            table_->crossfade(kit::RowTable::crossfadeDuration);
+            return;
+        }
+        // The rows that stay keep their widgets under the fading picture.
+        table_->crossfade(kit::RowTable::crossfadeDuration, [&] {
+            table_->beginUpdates();
+            table_->removeRows(edit->removals, kit::RowTable::Animation::none);
+            table_->insertRows(edit->insertions, kit::RowTable::Animation::none);
+            table_->endUpdates();
+            if (!edit->changed.empty()) {
+                table_->reloadRows(edit->changed);
+            }
+        });
+        return;
+    }
+    table_->applyKeyChange(keysOf(oldRows), keysOf(rows),
+        [&](int oldRow, int newRow) { return !(oldRows[static_cast<std::size_t>(oldRow)] == rows[static_cast<std::size_t>(newRow)]); });
+    // Keys held twice may leave the batch short of the rows: show them plainly.
+    if (table_->numberOfRows() != static_cast<int>(rows.size())) {
+        table_->reloadData();
+    }
+}
+
+void TaskListViewController::holdStarredRow(std::vector<Row>& rows)
+{
+    const std::optional<QString> starID = model_->singleStarID();
+    if (!starID || model_->reduceMotion() || !table_->window() || !table_->isVisible() || !windowIsKey() || !drawn_) {
+        return;
+    }
+    const auto starred = std::find_if(rows.begin(), rows.end(), [&](const Row& row) {
+        return row.content() && row.content()->task.id == *starID && row.content()->task.starred;
+    });
+    if (starred == rows.end()) {
+        return;
+    }
+    const qsizetype j = starred - rows.begin();
+    const QString key = starred->diffKey();
+    const QStringList oldKeys = keysOf(*drawn_);
+    const QStringList newKeys = keysOf(rows);
+    const qsizetype i = oldKeys.indexOf(key);
+    if (oldKeys.size() != newKeys.size() || i <= j) {
+        return;
+    }
+    // Apart from this one row moving up from i to j the keys are the same.
+    if (oldKeys.mid(0, j) != newKeys.mid(0, j) || newKeys.mid(j + 1, i - j) != oldKeys.mid(j, i - j)
+        || oldKeys.mid(i + 1) != newKeys.mid(i + 1)) {
+        return;
+    }
+    const auto [first, end] = table_->visibleRows();
+    const Row& old = (*drawn_)[static_cast<std::size_t>(i)];
+    if (i < first || i >= end || !old.content()) {
+        return;
+    }
+    const std::optional<QDateTime> start = model_->starMotion(*starID);
+    if (!start) {
+        return;
+    }
+    const double remaining = heldStarSeconds - start->msecsTo(model_->clock().now()) / 1000.0;
+    if (remaining <= 0) {
+        return;
+    }
+    if (heldStarStart_ != start) {
+        if (old.content()->task.starred) {
+            return;
+        }
+        heldStarStart_ = start;
+        QPointer<TaskListViewController> self(this);
+        const QDateTime held = *start;
+        deferred_->run(std::make_shared<DeferredItem>(
+                           [self, held] {
+                               if (self && self->heldStarStart_ == held) {
+                                   self->heldStarStart_.reset();
+                                   self->reload();
+                               }
+                           },
+                           this),
+            remaining);
+    }
+    Row moved = *starred;
+    rows.erase(starred);
+    rows.insert(rows.begin() + i, std::move(moved));
+}
+
+void TaskListViewController::selectRowsQuietly(const std::vector<int>& rows)
+{
+    table_->selectRows(rows, false);
+}
+
+void TaskListViewController::setBottomInset(int inset)
+{
+    if (table_->bottomInset() != inset) {
+        table_->setContentInsets(table_->topInset(), inset);
+    }
+}
+
+void TaskListViewController::clampScrollToContent()
+{
+    const int rows = table_->numberOfRows();
+    const int bottom = rows > 0 ? table_->rectOfRow(rows - 1).bottom() + 1 : 0;
+    QScrollBar* bar = table_->verticalScrollBar();
+    const std::optional<double> target
+        = ScrollClamp::top(bar->value(), bottom, table_->viewport()->height(), 0, table_->bottomInset());
+    if (target) {
+        bar->setValue(static_cast<int>(*target));
+    }
+}
+
+void TaskListViewController::pendingCompletionsChanged()
+{
+    redrawTickStates();
+    QPointer<TaskListViewController> self(this);
+    deferred_->run(std::make_shared<DeferredItem>(
+                       [self] {
+                           if (self) {
+                               self->redrawTickStates();
+                           }
+                       },
+                       this),
+        pendingRedrawSeconds);
+}
+
+void TaskListViewController::redrawTickStates()
+{
+    if (!drawn_) {
+        reload();
+        return;
+    }
+    // A pending completion changes only how its own rows draw (their box,
+    // strike and due text); the rows stay where they are until the store
+    // changes. A drag from the table holds every row.
+    if (draggingFromList_) {
+        return;
+    }
+    const std::vector<int> changed = drawnInShownOrder() ? redrawTicksByPlace({}) : redrawTicksOfEveryRow();
+    if (!changed.empty()) {
+        table_->reloadRows(changed);
+    }
+}
+
+std::vector<int> TaskListViewController::redrawTicksOfEveryRow()
+{
+    const PendingCompletions& pending = model_->pendingCompletions();
+    const QDateTime now = model_->clock().now();
+    // Only a row drawn completing or one of a pending to-do can draw
+    // otherwise now.
+    std::vector<int> changed;
+    for (std::size_t i = 0; i < drawn_->size(); ++i) {
+        const TaskRowContent* content = (*drawn_)[i].content();
+        if (!content || (!content->state.completing && !pending.entries.count(content->task.id))) {
+            continue;
+        }
+        const TaskRowState state(content->task, pending, now);
+        if (state == content->state) {
+            continue;
+        }
+        TaskRowContent redrawn = *content;
+        redrawn.state = state;
+        noteCompleting(redrawn);
+        (*drawn_)[i] = Row::task(std::move(redrawn));
+        changed.push_back(static_cast<int>(i));
+    }
+    return changed;
+}
+
+void TaskListViewController::applyModelTaskSelection()
+{
+    if (tableSelectedTaskIDs() == model_->selectedTaskIDs()) {
+        return;
+    }
+    applyingSelection_ = true;
+    selectRowsQuietly(rowIndexes(model_->selectedTaskIDs()));
+    applyingSelection_ = false;
+}
+
+QStringList TaskListViewController::tableSelectedTaskIDs() const
+{
+    QStringList ids;
+    // A to-do drawn in several sections counts once, in its first place.
+    QSet<QString> seen;
+    const std::vector<Row>& rows = drawnRows();
+    for (int row : table_->selectedRows()) {
+        if (row < 0 || row >= static_cast<int>(rows.size())) {
+            continue;
+        }
+        const TaskRowContent* content = rows[static_cast<std::size_t>(row)].content();
+        if (content && !seen.contains(content->task.id)) {
+            seen.insert(content->task.id);
+            ids.append(content->task.id);
+        }
+    }
+    return ids;
+}
+
+std::vector<int> TaskListViewController::rowIndexes(const QStringList& taskIDs) const
+{
+    if (taskIDs.isEmpty()) {
+        return {};
+    }
+    std::vector<std::optional<Grouping::Row>> rows;
+    if (drawn_) {
+        rows.reserve(drawn_->size());
+        for (const Row& row : *drawn_) {
+            const TaskRowContent* content = row.content();
+            rows.push_back(content ? std::optional<Grouping::Row>(Grouping::Row{content->task.id, content->rowKey()}) : std::nullopt);
+        }
+    }
+    std::vector<int> out;
+    for (qsizetype index : Grouping::selectedRows(taskIDs, rows, pickedRowKeys_)) {
+        out.push_back(static_cast<int>(index));
+    }
+    return out;
+}
+
+std::optional<QString> TaskListViewController::rowLabel(int row) const
+{
+    if (!drawn_ || row < 0 || row >= static_cast<int>(drawn_->size())) {
+        return std::nullopt;
+    }
+    const TaskRowContent* content = (*drawn_)[static_cast<std::size_t>(row)].content();
+    if (!content) {
+        return std::nullopt;
+    }
+    for (int above = row - 1; above >= 0; --above) {
+        if (const Row::Header* header = (*drawn_)[static_cast<std::size_t>(above)].sectionHeader()) {
+            return header->title + QStringLiteral(" \u203A ") + content->task.title;
+        }
+    }
+    return content->task.title;
+}
+
+} // namespace tf::app

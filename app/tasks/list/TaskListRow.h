@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/tasks/list/TaskListInvitation.h"
+#include "core/present/TaskRowContent.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace tf::app {
+
+// One row of the to-do table: a to-do, the row that shows or hides the
+// completed block, an empty text, a section header or a pending
+// invitation. Rows are values: the reload compares them to find what it
+// must redraw, and their keys to find what it may animate. A to-do's
+// content is shared between copies, so that a reload that keeps most rows
+// of a long list copies none of their contents.
+class TaskListRow {
+public:
+    enum class Kind { task, completedToggle, empty, header, invitation };
+
+    struct CompletedToggle {
+        int count = 0;
+        bool shown = false;
+        bool operator==(const CompletedToggle&) const = default;
+    };
+    struct Header {
+        QString title;
+        // The agent's owner, for an agent's section.
+        std::optional<QString> owner;
+        bool operator==(const Header&) const = default;
+    };
+
+    static TaskListRow task(TaskRowContent content)
+    {
+        return TaskListRow(std::make_shared<const TaskRowContent>(std::move(content)));
+    }
+    static TaskListRow completedToggle(int count, bool shown) { return TaskListRow(CompletedToggle{count, shown}); }
+    static TaskListRow empty(QString text) { return TaskListRow(std::move(text)); }
+    static TaskListRow header(QString title, std::optional<QString> owner = std::nullopt)
+    {
+        return TaskListRow(Header{std::move(title), std::move(owner)});
+    }
+    static TaskListRow invitation(TaskListInvitation invitation) { return TaskListRow(std::move(invitation)); }
+
+    Kind kind() const { return static_cast<Kind>(value_.index()); }
+    // Null unless the row is of that kind.
+    const TaskRowContent* content() const
+    {
+        const auto* shared = std::get_if<Content>(&value_);
+        return shared ? shared->get() : nullptr;
+    }
+    const CompletedToggle* toggle() const { return std::get_if<CompletedToggle>(&value_); }
+    const QString* emptyText() const { return std::get_if<QString>(&value_); }
+    const Header* sectionHeader() const { return std::get_if<Header>(&value_); }
+    const TaskListInvitation* pendingInvitation() const { return std::get_if<TaskListInvitation>(&value_); }
+
+    // The row's identity across reloads. A to-do's key holds its section
+    // and its completed flag, so ticking it makes a new row.
+    QString diffKey() const;
+    // Pixels, by kind.
+    int height() const;
+    static int height(Kind kind);
+    // Only to-do rows can be selected.
+    bool selectable() const { return kind() == Kind::task; }
+
+    // By value, contents too.
+    bool operator==(const TaskListRow& other) const;
+
+private:
+    using Content = std::shared_ptr<const TaskRowContent>;
+    using Value = std::variant<Content, CompletedToggle, QString, Header, TaskListInvitation>;
+    explicit TaskListRow(Value value) : value_(std::move(value)) {}
+
+    Value value_;
+};
+
+} // namespace tf::app

@@ -1,0 +1,487 @@
+#pragma once
+
+#include "app/shell/Palette.h"
+#include "app/tasks/add/AddChipFace.h"
+#include "app/tasks/list/ShownListTasks.h"
+#include "app/tasks/list/TaskListInvitation.h"
+#include "app/tasks/list/TaskListRow.h"
+#include "core/model/rules/ListMenu.h"
+#include "core/model/rules/NameEdit.h"
+#include "core/net/ListPresence.h"
+#include "core/present/AddChoices.h"
+#include "core/present/ItemFilter.h"
+#include "core/present/ItemTally.h"
+#include "core/store/StoreChange.h"
+#include "core/themes/Appearance.h"
+#include "kit/actions/FieldCommands.h"
+#include "kit/actions/Responder.h"
+#include "kit/tables/RowTableSource.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QImage;
+class QLabel;
+class QMimeData;
+class QMenu;
+class QTimeZone;
+class QHBoxLayout;
+
+namespace tf {
+class LinkPreviews;
+struct ListRecord;
+struct SidebarItem;
+class SyncEngine;
+} // namespace tf
+
+namespace tf::kit {
+class ActionRouter;
+class Sounds;
+class UndoManager;
+} // namespace tf::kit
+
+namespace tf::app {
+
+class AddLinkCardView;
+class AppModel;
+class DeferredWork;
+class FieldWell;
+class FocusField;
+class GlassButton;
+class IconButton;
+class ListBackgroundView;
+class ListTitleField;
+class PresenceRow;
+struct RowCellColors;
+class SidewaysScrollView;
+class TaskActions;
+class TaskIDSet;
+class TaskTableView;
+
+// The middle pane of a main window: the title of the selection, the add
+// field in its well, the link card and filter strip places, and the table
+// of to-dos with its completed block, headers, empty texts and invitation
+// card. It reloads on every store change of its window's model, animates
+// only the rows that changed, and keeps the selection and the scroll
+// position. It tells its window on every layout whether the sidebar shows.
+class TaskListViewController : public QWidget, public kit::RowTableSource, public kit::Responder {
+    Q_OBJECT
+
+public:
+    using Row = TaskListRow;
+    using Invitation = TaskListInvitation;
+    // The contents of drawn rows a reload may take again, by to-do id: those
+    // of to-dos the change did not touch.
+    using DrawnContents = QHash<QString, const TaskListRow*>;
+
+    struct Options {
+        // Delayed work (the deselect, the second reload); none: the
+        // program's own, on the system clock.
+        DeferredWork* deferred = nullptr;
+        // Where commands of other pieces go; none leaves their controls
+        // disabled.
+        kit::ActionRouter* router = nullptr;
+        // Whether the pane's window is the active one; none asks the window.
+        std::function<bool()> windowIsActive;
+        // What "Pop" plays on; none: the program's sounds.
+        kit::Sounds* sounds = nullptr;
+        // Where the link card reads pages; none: the process's store.
+        std::shared_ptr<LinkPreviews> previews = nullptr;
+        // Where the commands register their undo; none: the main window's.
+        kit::UndoManager* undo = nullptr;
+    };
+
+    // How long after a completion's tick the pane draws its rows again.
+    static constexpr double pendingRedrawSeconds = 3.05;
+    // How long a just-starred row stays where it was.
+    static constexpr double heldStarSeconds = 0.19;
+
+    TaskListViewController(AppModel& model, Options options, QWidget* parent = nullptr);
+    explicit TaskListViewController(AppModel& model, QWidget* parent = nullptr)
+        : TaskListViewController(model, Options(), parent)
+    {
+    }
+    ~TaskListViewController() override;
+
+    AppModel* model() const { return model_; }
+    TaskTableView* table() const { return table_; }
+    ListTitleField* titleLabel() const { return titleLabel_; }
+    FocusField* addField() const { return addField_; }
+    FieldWell* addWell() const { return addWell_; }
+    IconButton* addIcon() const { return addIcon_; }
+    IconButton* micButton() const { return micButton_; }
+    QWidget* chipBar() const { return chipBar_; }
+    GlassButton* shareButton() const { return shareButton_; }
+    GlassButton* menuButton() const { return menuButton_; }
+    PresenceRow* people() const { return people_; }
+    QWidget* filterBar() const { return filterBar_; }
+    SidewaysScrollView* filterScroll() const { return filterScroll_; }
+    AddLinkCardView* linkCard() const { return linkCard_; }
+    ListBackgroundView* background() const { return background_; }
+    const std::optional<NameEdit>& titleEdit() const { return titleEdit_; }
+    int titleTop() const { return titleTop_; }
+    void setRouter(kit::ActionRouter* router);
+
+    // The window sets it; it hears after each layout whether the sidebar shows.
+    void setSidebarShownCallback(std::function<void(bool)> callback) { sidebarShown_ = std::move(callback); }
+    // Whether the pane before this one in its split shows at all.
+    bool sidebarShowing() const;
+    // Opens a to-do in a window of its own; the program sets it.
+    void setDetailOpener(std::function<void(const QString& taskID)> opener) { detailOpener_ = std::move(opener); }
+
+    // Construction and layout (TaskListViewController.cpp).
+    void selectionChanged();
+    void clickedMargin(const QPoint& at);
+    std::optional<ListRecord> renamableList() const;
+    void paintAddWell();
+    std::optional<QString> currentListID() const;
+    // The drawn rows, or none before the first reload.
+    const std::vector<Row>& drawnRows() const;
+    const std::optional<std::vector<Row>>& drawn() const { return drawn_; }
+    QStringList rowLineFacts() const;
+    QStringList selectedRowFacts() const;
+
+    // The header (TaskListHeader.cpp).
+    void updateHeader();
+    void paintHeaderLook(const Palette& palette);
+    // The selected list when it exists and is not the inbox.
+    std::optional<ListRecord> shareableList() const;
+    // Opens the sharing of the selected list in a main window.
+    void shareCurrentList();
+    // The list menu's subject and its sections (ListHeaderMenu.cpp).
+    std::optional<ListMenu::Subject> listMenuSubject() const;
+    std::vector<ListMenu::Section> listMenuItems() const;
+    // The list menu, made anew for each opening, and its commands.
+    QMenu* makeListMenu();
+    QAction* menuItem(QMenu& menu, const ListMenu::Item& item);
+    void showListMenu(QWidget* sender);
+    // The list menu while it is open.
+    QMenu* openListMenu() const;
+    // The list menu as texts: "-" for a separator, each item's title, then
+    // "Parent>Choice" for each item of a submenu, " ✓" after one that is on;
+    // nothing while the menu button is hidden.
+    QStringList listMenuFacts();
+    // The list's text offered as a copy, a file or an e-mail, in a menu
+    // under the menu button; none when no list is selected or it cannot be
+    // read.
+    QMenu* shareListAsText();
+    // That menu while it is open.
+    QMenu* openShareMenu() const;
+    // Stores the grouping the item names for the selection.
+    void pickGrouping(const QAction* sender);
+    void deleteOrLeaveList();
+    // The filter bar of a list and the Agents' scope bar (ListHeaderFilterBar.cpp).
+    void updateFilterBar();
+    void updateAgentsScopeBar();
+    QAbstractButton* makeFilterPill(int index, const ItemFilter::Pill& pill, const ItemFilter& selected,
+        bool switchable, const Palette& palette);
+    QMenu* showAllMenu(QWidget* pill);
+    void pickFilter(const QString& id);
+    // The filter the item of the all menu names, "all" when it names none.
+    void pickAll(const QAction* sender);
+    void pickAgentsScope(const QString& identifier);
+    // What the bar was drawn from; empty before the first fill.
+    QString filterBarToken() const;
+    // The bar's pills in their order.
+    std::vector<QAbstractButton*> filterPills() const;
+    // What the bar measures: its pills' titles ("pills", a split pill's with
+    // " ▾"), the one on ("on"), and, while it shows, the first pill's
+    // "height" and "font" size, the "strip", "pills_width" and "well"
+    // widths; always the strip's "row_height".
+    QJsonObject filterBarFacts() const;
+
+    // Renaming the list in its title (TaskListTitle.cpp): the rename begins
+    // with the focus or the first edit and is saved when editing ends.
+    void titleFocused();
+    void titleEdited();
+    void endTitleEdit();
+    bool titleFieldCommand(kit::FieldCommand command);
+
+    // The add field's choices and chips, and adding (TaskListAddField.cpp).
+    using ChipLine = std::vector<AddChoices::Chip> (AddChoices::*)(const QString&, bool, bool, const QDateTime&,
+        const QTimeZone&) const;
+    const AddChoices& addChoices() const { return addChoices_; }
+    const std::vector<AddChoices::Chip>& drawnChips() const { return drawnChips_; }
+    std::vector<AddChoices::Chip> withAddFieldLine(ChipLine line) const;
+    std::vector<AddChoices::Chip> addFieldChips() const;
+    std::vector<AddChoices::Chip> addFieldMenuChips() const;
+    AddChipFace chipFace(const AddChoices::Chip& chip) const;
+    void drawChips();
+    // Uses a chip: a date or the star changes the choices, the assignee
+    // opens the assign menu under `under` (the chip bar when none).
+    void showChipMenu(const AddChoices::Chip& chip, QWidget* under = nullptr);
+    void clickChip(int tag, QWidget* sender);
+    void addTask();
+    // The people a new to-do of the selected list can be given to.
+    QMenu* assignMenu();
+    void assignNew(const std::optional<QString>& userID);
+    std::optional<QString> assigneeTitle(const QString& userID) const;
+    // The menu last popped up from the chips, while it is open.
+    QMenu* openChipMenu() const;
+
+    // The choices menu, the link card and focusing the add field
+    // (TaskListChoicesMenu.cpp).
+    QMenu* choicesMenu();
+    void showChoicesMenu(QWidget* sender);
+    void menuChip(int tag);
+    void updateLinkCard();
+    // The address the link card previews; none while it is hidden.
+    const std::optional<QString>& linkCardAddress() const { return linkCardAddress_; }
+    void newTask();
+
+    // The add menu and new pages (TaskListAddMenu.cpp).
+    QMenu* addMenu();
+    void showAddMenu();
+    void focusAddField();
+    // A page from the add field's text, in the list new items go to.
+    void newPage();
+    // Whether a page can be made here: a list is shown and reads.
+    bool pageAllowed() const;
+
+    // Rows, reload and selection (TaskListReload.cpp).
+    void reload();
+    void pendingCompletionsChanged();
+    void applyModelTaskSelection();
+    QStringList tableSelectedTaskIDs() const;
+    std::vector<int> rowIndexes(const QStringList& taskIDs) const;
+    std::optional<QString> rowLabel(int row) const;
+    std::optional<QString> emptyText() const;
+    std::vector<Row> rowsForOpenTasks(const std::vector<TaskRecord>& open, const DrawnContents& drawn = {}) const;
+    void clampScrollToContent();
+    const QSet<QString>& pickedRowKeys() const { return pickedRowKeys_; }
+    bool applyingSelection() const { return applyingSelection_; }
+    // A drag from the table holds the rows; its end reloads.
+    void setDraggingFromList(bool dragging) { draggingFromList_ = dragging; }
+    // The star start of the row held in place, while one is.
+    const std::optional<QDateTime>& heldStarStart() const { return heldStarStart_; }
+
+    // Invitations and the completed block (TaskListTable.cpp).
+    std::optional<Invitation> pendingInvitation() const;
+    // The invitation card's actions and the list's history
+    // (TaskListInvitationActions.cpp); each does nothing without its subject.
+    // A list is accepted through the model's one write path; a folder is
+    // accepted and synced, then the window shows its first list, or the
+    // Inbox when its lists have not arrived; a failure keeps the selection.
+    void acceptInvitation();
+    static QCoro::Task<void> acceptListInvitation(SyncEngine& engine, QString membershipID);
+    // Reports its own failures; holds the model weakly and never the pane.
+    QCoro::Task<void> acceptFolderInvitation(QString membershipID);
+    // The first list of a shared-folder item of that folder; none for any
+    // other item or a folder without lists.
+    static std::optional<QString> firstList(const SidebarItem& item, const QString& folderID);
+    // The Inbox is selected before the membership goes.
+    void declineInvitation();
+    // The report dialog of the inviter; once the person is blocked, the
+    // window leaves the invitation.
+    void reportInvitation();
+    void showCurrentListHistory();
+    // Opens, brings forward or closes the list's history next to `from`;
+    // the window that has a history sets it.
+    using ListHistoryOpener = std::function<void(const QString& listID, QWidget* from)>;
+    void setListHistoryOpener(ListHistoryOpener opener) { listHistoryOpener_ = std::move(opener); }
+    void toggleShowCompleted();
+    bool showCompleted() const;
+    void toggleStarOfSelection();
+    void doubleClicked(int row);
+    // The context menu's ring; the row redraws.
+    void setMenuRingID(std::optional<QString> taskID);
+    const std::optional<QString>& menuRingID() const { return menuRingID_; }
+    // The commands on the selected to-dos and the context menu.
+    TaskActions* actions() const { return actions_; }
+    void fillContextMenu(kit::RowTable& table, QMenu& menu, int row) override;
+
+    // The table's rows (TaskListTable.cpp).
+    int numberOfRows(const kit::RowTable& table) const override;
+    int heightOfRow(const kit::RowTable& table, int row) const override;
+    QString identifierOfRow(const kit::RowTable& table, int row) const override;
+    QWidget* makeRowWidget(kit::RowTable& table, const QString& identifier) override;
+    void configureRowWidget(kit::RowTable& table, QWidget* widget, int row) override;
+    QString accessibleNameOfRow(const kit::RowTable& table, int row) const override;
+    bool shouldSelectRow(const kit::RowTable& table, int row) const override;
+    void selectionDidChange(kit::RowTable& table) override;
+    void doubleClickedRow(kit::RowTable& table, int row) override;
+
+    // Dragging to-dos out of the table and dropping onto it
+    // (TaskListDrag.cpp). A drag's pictures are taken when it starts and
+    // kept by to-do id until it ends.
+    struct DragPicture {
+        QRect frame;
+        QPixmap image;
+    };
+    QMimeData* dragData(kit::RowTable& table, const std::vector<int>& rows) override;
+    QPixmap dragPictureOfRow(kit::RowTable& table, int row) override;
+    void dragEnded(kit::RowTable& table) override;
+    bool mayTakeDrag(const kit::RowTable& table, const QMimeData* data) const override;
+    Qt::DropAction validateDrop(kit::RowTable& table, const QMimeData* data, bool fromThisTable,
+        kit::DropTarget& target) override;
+    bool acceptDrop(kit::RowTable& table, const QMimeData* data, const kit::DropTarget& target) override;
+    // Whether what is shown now can be put in order by dragging.
+    bool canReorder() const;
+    // The open to-do rows from row 0 up to the first row that is none.
+    int leadingOpenRows() const;
+    // Puts the dragged to-dos together before the open to-do at `row` (in
+    // open to-do rows), at the bottom past the last; row -1 (a drop from
+    // another window) brings them into this list at its bottom.
+    bool moveTasks(const QStringList& ids, int row);
+    // The automation mode imitates a drag with it.
+    void markDraggingFromList() { draggingFromList_ = true; }
+    bool draggingFromList() const { return draggingFromList_; }
+    const QHash<QString, DragPicture>& dragPictures() const { return dragPictures_; }
+    std::optional<DragPicture> dragPicture(int row) const;
+    // The view drawn as it looks shown, even while it is hidden.
+    static std::optional<QPixmap> rowSnapshot(QWidget& view);
+    // The share of the picture that is drawn (not transparent), sampled on
+    // every second pixel of every second line.
+    static double drawnFraction(const QImage& image);
+
+    bool handles(const QString& selector) const override;
+    bool validate(QAction* item) override;
+    void perform(const QString& selector, QAction* sender) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void build();
+    void buildHeaderControls();
+    void layoutPane();
+    void afterLayout();
+    bool windowIsKey() const;
+    // Sends a command of another piece up the window's chain.
+    void sendAction(const QString& selector);
+    RowCellColors cellColors();
+    void addFieldEdited(const QString& text);
+    bool addFieldCommand(kit::FieldCommand command);
+    void popUp(QMenu* menu, QWidget* under);
+    // Steps of the header (TaskListHeader.cpp).
+    void updateFilterStrip();
+    QAction* addListMenuItem(QMenu& menu, const QString& title, const QString& selector);
+    void fillSortMenu(QMenu& menu);
+    void fillGroupMenu(QMenu& menu);
+    void replaceFilterPills(const QString& token, const std::vector<QAbstractButton*>& pills);
+    // The counts of the list's filter bar: kept while the store did not
+    // change, amended by recounting the changed to-dos alone after a store
+    // change of to-dos alone, else read from the whole list. False when the
+    // list cannot be read.
+    bool tallyFilterBar(const QString& listID);
+    bool amendFilterTally(const QString& listID);
+    // Answers whether the buttons or the people row changed their place.
+    bool updatePeopleAndButtons();
+
+    void storeChanged();
+    std::vector<Row> newRows();
+    // Rows amended from a store change of to-dos alone (TaskListAmend.cpp).
+    std::optional<ShownListTasks::Changes> amendShownList();
+    // Whether the rows drawn still stand after a tick of the minute clock.
+    bool drawnForThisMinute() const;
+    // The store change being answered: the model's last, less a tick of
+    // the minute clock that the drawn rows pass over.
+    const StoreChange& answeredChange() const;
+    bool redrawInPlace(const ShownListTasks::Changes& changes);
+    bool amendLongList(const ShownListTasks::Changes& changes);
+    // Whether the drawn rows are the shown list's to-dos in its order (the
+    // open ones, the toggle, the listed done ones), so that a place among
+    // them names a row.
+    bool drawnInShownOrder() const;
+    // The drawn row of a to-do, found by its place where it can be.
+    std::optional<std::size_t> drawnRowOf(const QString& taskID, std::optional<qsizetype> place) const;
+    // Redraws the tick state of the rows that may have changed it, found by
+    // their places (but for the skipped to-dos) or by looking at each row;
+    // answers the rows redrawn.
+    std::vector<int> redrawTicksByPlace(const TaskIDSet& skipped);
+    std::vector<int> redrawTicksOfEveryRow();
+    void noteCompleting(const TaskRowContent& content);
+    // The bottom inset, the scroll position and the model's selection
+    // after the rows were drawn.
+    void settleAfterRows();
+    std::vector<Row> amendedRows(const ShownListTasks::Changes& changes);
+    std::optional<std::vector<Row>> rowsInDrawnOrder(const ShownListTasks::Changes& changes);
+    std::vector<Row> rowsOf(const SelectionContents::Shown& shown, const DrawnContents& drawn);
+    std::vector<Row> taskRows(const std::vector<TaskRecord>& tasks, const DrawnContents& drawn) const;
+    void redrawTickStates();
+    void applyRows(const std::vector<Row>& oldRows, const std::vector<Row>& rows);
+    void holdStarredRow(std::vector<Row>& rows);
+    void selectRowsQuietly(const std::vector<int>& rows);
+    void setBottomInset(int inset);
+    bool repaintNeeded();
+
+    QPointer<AppModel> model_;
+    Options options_;
+    TaskActions* actions_ = nullptr;
+    DeferredWork* deferred_;
+    TaskTableView* table_ = nullptr;
+    ListTitleField* titleLabel_ = nullptr;
+    std::optional<NameEdit> titleEdit_;
+    FocusField* addField_ = nullptr;
+    IconButton* micButton_ = nullptr;
+    QWidget* chipBar_ = nullptr;
+    bool fieldToChip_ = false;
+    AddChoices addChoices_;
+    std::vector<AddChoices::Chip> drawnChips_;
+    QPointer<QMenu> openChipMenu_;
+    QPointer<QMenu> openListMenu_;
+    QPointer<QMenu> openShareMenu_;
+    FieldWell* addWell_ = nullptr;
+    IconButton* addIcon_ = nullptr;
+    GlassButton* shareButton_ = nullptr;
+    GlassButton* menuButton_ = nullptr;
+    PresenceRow* people_ = nullptr;
+    QWidget* filterBar_ = nullptr;
+    SidewaysScrollView* filterScroll_ = nullptr;
+    int filterHeight_ = 0;
+    // Whether the filter bar has pills to show.
+    bool filterBarShown_ = false;
+    AddLinkCardView* linkCard_ = nullptr;
+    int linkCardTop_ = 0;
+    int linkCardHeight_ = 0;
+    std::optional<QString> linkCardAddress_;
+    int filterTop_ = 0;
+    ListBackgroundView* background_ = nullptr;
+    std::optional<std::vector<Row>> drawn_;
+    bool draggingFromList_ = false;
+    QHash<QString, DragPicture> dragPictures_;
+    bool applyingSelection_ = false;
+    std::optional<Appearance> drawnAppearance_;
+    std::optional<bool> drawnDark_;
+    std::vector<ListPresence::Person> drawnPresence_;
+    std::optional<QString> menuRingID_;
+    int titleTop_ = 18;
+    std::function<void(bool)> sidebarShown_;
+    std::function<void(const QString&)> detailOpener_;
+    ListHistoryOpener listHistoryOpener_;
+    std::optional<QDateTime> heldStarStart_;
+    QSet<QString> pickedRowKeys_;
+    // Set while a reload answers a store change, whose changed records the
+    // model tells.
+    bool answeringStoreChange_ = false;
+    bool passingMinuteTick_ = false;
+    // The look the header was last drawn with.
+    std::optional<Palette> headerLook_;
+    // What the drawn rows of a plain list were made from, for the next
+    // store change to amend.
+    std::optional<ShownListTasks> shownList_;
+    // The day every drawn to-do row was made for.
+    std::optional<QString> drawnDay_;
+    // The to-dos whose rows are drawn completing.
+    QSet<QString> drawnCompleting_;
+    // The filter bar's counts and the list they count, for the next store
+    // change of to-dos alone to amend.
+    ItemTally filterTally_;
+    std::optional<QString> talliedList_;
+};
+
+} // namespace tf::app

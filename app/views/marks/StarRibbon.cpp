@@ -1,0 +1,152 @@
+#include "app/views/marks/StarRibbon.h"
+
+#include "app/shell/ThemeColor.h"
+#include "app/views/marks/ShapePaths.h"
+#include "core/present/ActionMotion.h"
+#include "core/present/RibbonPath.h"
+#include "kit/drawing/BottomUp.h"
+#include "kit/drawing/ContentFrames.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTransform>
+#include <QWidget>
+
+#include <cmath>
+
+namespace tf::app {
+namespace {
+
+const QString ribbonKey = QStringLiteral("ribbon");
+
+// The ribbon's outline sits 6 pixels in from the image's left edge.
+constexpr double ribbonLeft = 6;
+
+QColor fadedBy(QColor color, double factor)
+{
+    color.setAlphaF(float(color.alphaF() * factor));
+    return color;
+}
+
+// The first 110 ms of the motion are drawn eased in from 25 ms.
+double drawnTime(double t)
+{
+    return t < 110 ? 25 + 85 * (t / 110) * (t / 110) : t;
+}
+
+qreal frameScale(const QWidget& view)
+{
+    if (view.windowHandle() || view.window()->windowHandle()) {
+        return view.devicePixelRatioF();
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        return screen->devicePixelRatio();
+    }
+    return 2;
+}
+
+} // namespace
+
+void fillAnimatedStar(QPainter& painter, QPainterPath star, const QColor& color, double elapsed, double lineWidth)
+{
+    const ActionMotion motion(elapsed);
+    transformAroundCenter(star, motion.starScale(), kit::BottomUp::turn(-motion.starTurn()));
+    const QColor ink = fadedBy(color, motion.starOpacity());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.setBrush(ink);
+    painter.drawPath(star);
+    painter.restore();
+}
+
+void drawStarRibbon(QPainter& painter, const QColor& color, const QColor& background, const QRectF& rect,
+                    double progress)
+{
+    const kit::BottomUp up(rect);
+    const double m = up.maxY();
+    QPainterPath ribbon = segmentPath(RibbonPath::rowOutline(), [&](double x, double y) {
+        return up.point(x + ribbonLeft, m - y);
+    });
+    const ActionMotion motion(progress);
+    const double stretch = motion.stretch(ribbon.boundingRect().height(), rect.height() - RibbonPath::rowHeight);
+    const double top = up.y(m);
+    ribbon = QTransform().translate(0, top).scale(1, stretch).translate(0, -top).map(ribbon);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(ribbon, fadedBy(color, motion.clothOpacity()));
+    painter.restore();
+
+    const double side = RibbonPath::rowStarSide;
+    const QRectF square = up.rect(ribbonLeft + RibbonPath::rowStarOrigin.x, m - RibbonPath::rowStarOrigin.y - side, side, side);
+    fillAnimatedStar(painter, ribbonStarPath(square), background, progress, RibbonPath::rowStarStroke);
+}
+
+kit::DrawnImage unstarredRibbonImage(const QColor& color)
+{
+    return {ribbonImageSize, QStringLiteral("Star"), [color](QPainter& painter, const QRectF& rect) {
+                const kit::BottomUp up(rect);
+                const double side = RibbonPath::rowPlainStar;
+                const QRectF square = up.rect(8.5, up.maxY() - 12.5 - side, side, side);
+                painter.save();
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(QPen(color, RibbonPath::rowPlainStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                painter.setBrush(color);
+                painter.drawPath(ribbonStarPath(square));
+                painter.restore();
+            }};
+}
+
+kit::DrawnImage starRibbonImage(const QColor& color, const QColor& background, double progress)
+{
+    return {ribbonImageSize, QStringLiteral("Starred"), [=](QPainter& painter, const QRectF& rect) {
+                drawStarRibbon(painter, color, background, rect, progress);
+            }};
+}
+
+void playStarRibbon(const std::optional<QDateTime>& since, const QDateTime& now, QWidget* view,
+                    const Palette& palette, const RibbonImageMaker& draw, const MotionContext& motion)
+{
+    if (!view) {
+        return;
+    }
+    kit::ContentFrames::remove(view, ribbonKey);
+    if (!since || motion.reduceMotion()) {
+        return;
+    }
+    const double elapsed = static_cast<double>(since->msecsTo(now)) / 1000;
+    double remaining = ActionMotion::duration;
+    double first = 0;
+    if (elapsed >= 0) {
+        remaining = ActionMotion::duration - elapsed;
+        first = elapsed;
+        if (remaining <= 1.0 / 60) {
+            return;
+        }
+    }
+    const qreal scale = frameScale(*view);
+    const int count = int(std::ceil(60 * remaining));
+    std::vector<QImage> frames;
+    frames.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const double t = (i * remaining / count + first) * 1000;
+        QImage frame = draw(palette, drawnTime(t)).render(scale);
+        if (!frame.isNull()) {
+            frames.push_back(std::move(frame));
+        }
+    }
+    kit::ContentFrames::play(view, ribbonKey, std::move(frames), Clock::Duration(std::llround(remaining * 1000)),
+                             *motion.clock);
+}
+
+void playStarRibbonInRow(const std::optional<QDateTime>& since, const QDateTime& now, QWidget* view,
+                         const Palette& palette, const MotionContext& motion)
+{
+    playStarRibbon(since, now, view, palette, [](const Palette& p, double progress) {
+        return starRibbonImage(themeColor(p.colors.ribbon), themeColor(p.colors.onRibbon), progress);
+    }, motion);
+}
+
+} // namespace tf::app

@@ -1,0 +1,83 @@
+# Checks that no folder of app/ includes one drawn above it or beside it.
+#
+# Run as a script: cmake -DAPP_DIR=<app folder> -P TfAppLayers.cmake
+# The layers are the lines "- `a/`, `b/`: …" of the "## Layers" section of
+# app/README.md, drawn from the top down. A folder may include from itself
+# and from the folders of the layers below its own; the folders of one layer
+# never include one another (they meet through the window's actions and the
+# model). main.cpp sits above them all; tests (*Test.cpp) are not checked.
+# A header named *Testing.h opens a seam for tests: only tests include it.
+
+cmake_minimum_required(VERSION 3.25)
+
+file(STRINGS "${APP_DIR}/README.md" lines REGEX "^(## |- `[a-z]+/`)")
+set(in_layers FALSE)
+set(rows "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ")
+    string(STRIP "${line}" heading)
+    if(heading STREQUAL "## Layers")
+      set(in_layers TRUE)
+    else()
+      set(in_layers FALSE)
+    endif()
+  elseif(in_layers)
+    string(REGEX MATCH "^- `[a-z]+/`(, `[a-z]+/`)*" head "${line}")
+    list(APPEND rows "${head}")
+  endif()
+endforeach()
+if(NOT rows)
+  message(FATAL_ERROR "app/README.md draws no layers (a \"## Layers\" section of \"- `folder/`: …\" lines)")
+endif()
+
+# Level 0 is the top row.
+set(layers "")
+set(level 0)
+foreach(row IN LISTS rows)
+  string(REGEX MATCHALL "[a-z]+" names "${row}")
+  foreach(name IN LISTS names)
+    if(name IN_LIST layers)
+      message(FATAL_ERROR "app/${name}/ is drawn twice in the layers of app/README.md")
+    endif()
+    list(APPEND layers "${name}")
+    set(level_of_${name} ${level})
+  endforeach()
+  math(EXPR level "${level} + 1")
+endforeach()
+
+file(GLOB children LIST_DIRECTORIES true RELATIVE "${APP_DIR}" "${APP_DIR}/*")
+foreach(child IN LISTS children)
+  if(IS_DIRECTORY "${APP_DIR}/${child}" AND NOT child IN_LIST layers)
+    message(FATAL_ERROR "app/${child}/ is missing from the layers in app/README.md")
+  endif()
+endforeach()
+
+set(faults "")
+file(GLOB_RECURSE sources RELATIVE "${APP_DIR}" "${APP_DIR}/*/*.h" "${APP_DIR}/*/*.cpp")
+foreach(src IN LISTS sources)
+  if(src MATCHES "Test\\.cpp$")
+    continue()
+  endif()
+  string(REGEX MATCH "^[^/]+" folder "${src}")
+  set(own ${level_of_${folder}})
+  file(STRINGS "${APP_DIR}/${src}" includes REGEX "^#include \"app/")
+  foreach(inc IN LISTS includes)
+    string(REGEX REPLACE "^#include \"app/([^\"]*)\".*" "\\1" path "${inc}")
+    if(path MATCHES "Testing\\.h$" AND NOT src MATCHES "Testing\\.h$")
+      list(APPEND faults "app/${src} includes the test seam app/${path}")
+      continue()
+    endif()
+    string(REGEX MATCH "^[^/]+/" used "${path}")
+    string(REGEX REPLACE "/$" "" used "${used}")
+    if(used STREQUAL folder)
+      continue()
+    endif()
+    if(NOT used OR NOT used IN_LIST layers OR NOT level_of_${used} GREATER own)
+      list(APPEND faults "app/${src} includes app/${path}")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "App folders include folders drawn above or beside them (see app/README.md):\n  ${text}")
+endif()
