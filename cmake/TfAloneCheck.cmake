@@ -6,8 +6,12 @@
 
 add_custom_target(TfAloneCheck)
 
-# tf_alone_check(target): each source of `target` read on its own.
+# tf_alone_check(target [SHARED_PCH]): each source of `target` read on its
+# own. SHARED_PCH: with the system headers `target` precompiles, which reads
+# a file in about a third of the time; a missing system include then shows
+# only in the builds without them (release and dev).
 function(tf_alone_check target)
+  cmake_parse_arguments(ARG "SHARED_PCH" "" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(NOT sources)
@@ -20,6 +24,9 @@ function(tf_alone_check target)
   get_target_property(binary_dir ${target} BINARY_DIR)
   target_include_directories(${alone} PRIVATE "${binary_dir}/${target}_autogen/include")
   add_dependencies(${alone} ${target}_autogen)
+  if(ARG_SHARED_PCH AND TF_PRECOMPILED_HEADERS)
+    target_precompile_headers(${alone} REUSE_FROM ${target})
+  endif()
   add_dependencies(TfAloneCheck ${alone})
 endfunction()
 

@@ -53,7 +53,7 @@ function(tf_test_binary target)
     # A fixture in an unnamed namespace is fine in a test's own file; in a
     # unity source that file is no longer the main one, and GCC would warn.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    tf_alone_check(${target})
+    tf_alone_check(${target} SHARED_PCH)
   endif()
 endfunction()
 
