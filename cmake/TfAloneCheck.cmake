@@ -30,9 +30,12 @@ function(tf_alone_check target)
   add_dependencies(TfAloneCheck ${alone})
 endfunction()
 
-# tf_alone_headers(dir libraries...): each header under `dir` included alone
-# by a source of its own.
+# tf_alone_headers(dir LIBS libraries... DEFINITIONS_OF targets...): each
+# header under `dir` included alone by a source of its own, with the
+# definitions of the test binaries that name their programs and data to
+# their fixtures.
 function(tf_alone_headers dir)
+  cmake_parse_arguments(ARG "" "" "LIBS;DEFINITIONS_OF" ${ARGN})
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${dir}/*.h")
   set(units "")
   foreach(header IN LISTS headers)
@@ -48,7 +51,10 @@ function(tf_alone_headers dir)
   get_filename_component(leaf "${dir}" NAME)
   set(alone TfAloneHeaders_${leaf})
   add_library(${alone} OBJECT EXCLUDE_FROM_ALL ${units})
-  target_link_libraries(${alone} PRIVATE ${ARGN})
+  target_link_libraries(${alone} PRIVATE ${ARG_LIBS})
+  foreach(target IN LISTS ARG_DEFINITIONS_OF)
+    target_compile_definitions(${alone} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+  endforeach()
   tf_alone_settings(${alone} "")
   add_dependencies(TfAloneCheck ${alone})
 endfunction()
