@@ -121,3 +121,25 @@ function(tf_library name dir)
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
 endfunction()
+
+# tf_layers(target dir ORDER top-down|bottom-up [SECTION heading] [IGNORE folder]):
+# `target` builds only once no folder of `dir` includes one drawn above or
+# beside it in dir/README.md (cmake/TfLayers.cmake), checked again whenever
+# a file there or the drawing changes.
+function(tf_layers target dir)
+  cmake_parse_arguments(ARG "" "ORDER;SECTION;IGNORE" "" ${ARGN})
+  get_filename_component(tree "${dir}" NAME)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS "${dir}/*/*.h" "${dir}/*/*.cpp")
+  if(ARG_IGNORE)
+    list(FILTER files EXCLUDE REGEX "^${dir}/${ARG_IGNORE}/")
+  endif()
+  set(script "${PROJECT_SOURCE_DIR}/cmake/TfLayers.cmake")
+  add_custom_command(OUTPUT ${tree}-layers.stamp
+    COMMAND ${CMAKE_COMMAND} "-DDIR=${dir}" "-DORDER=${ARG_ORDER}" "-DSECTION=${ARG_SECTION}"
+      "-DIGNORE=${ARG_IGNORE}" -P "${script}"
+    COMMAND ${CMAKE_COMMAND} -E touch ${tree}-layers.stamp
+    DEPENDS ${files} "${dir}/README.md" "${script}"
+    COMMENT "Checking the layers of ${tree}/")
+  add_custom_target(${target}Layers DEPENDS ${tree}-layers.stamp)
+  add_dependencies(${target} ${target}Layers)
+endfunction()

@@ -1,0 +1,97 @@
+# Checks that no folder of a program's tree includes one drawn above it or
+# beside it in the layers its README draws.
+#
+# Run as a script:
+#   cmake -DDIR=<folder> -DORDER=top-down|bottom-up [-DSECTION="## Layers"]
+#         [-DIGNORE=<folder;...>] -P TfLayers.cmake
+# The layers are the README's lines "- `a/`, `b/`: …" (within SECTION when
+# given), one layer a line, in ORDER. A folder may include from itself and
+# from the folders of the layers below its own; the folders of one layer
+# never include one another. Files at the top of DIR sit above them all;
+# tests (*Test.cpp) are not checked. A header named *Testing.h opens a seam
+# for tests: only tests include it. IGNORE names folders that hold no code.
+
+cmake_minimum_required(VERSION 3.25)
+
+get_filename_component(tree "${DIR}" NAME)
+file(STRINGS "${DIR}/README.md" lines REGEX "^(## |- `[a-z]+/`)")
+set(in_layers TRUE)
+if(SECTION)
+  set(in_layers FALSE)
+endif()
+set(rows "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ")
+    if(SECTION)
+      string(STRIP "${line}" heading)
+      if(heading STREQUAL SECTION)
+        set(in_layers TRUE)
+      else()
+        set(in_layers FALSE)
+      endif()
+    endif()
+  elseif(in_layers)
+    string(REGEX MATCH "^- `[a-z]+/`(, `[a-z]+/`)*" head "${line}")
+    list(APPEND rows "${head}")
+  endif()
+endforeach()
+if(NOT rows)
+  message(FATAL_ERROR "${tree}/README.md draws no layers (\"- `folder/`: …\" lines)")
+endif()
+if(ORDER STREQUAL "bottom-up")
+  list(REVERSE rows)
+elseif(NOT ORDER STREQUAL "top-down")
+  message(FATAL_ERROR "ORDER is top-down or bottom-up, not '${ORDER}'")
+endif()
+
+# Level 0 is the top row.
+set(layers "")
+set(level 0)
+foreach(row IN LISTS rows)
+  string(REGEX MATCHALL "[a-z]+" names "${row}")
+  foreach(name IN LISTS names)
+    if(name IN_LIST layers)
+      message(FATAL_ERROR "${tree}/${name}/ is drawn twice in the layers of ${tree}/README.md")
+    endif()
+    list(APPEND layers "${name}")
+    set(level_of_${name} ${level})
+  endforeach()
+  math(EXPR level "${level} + 1")
+endforeach()
+
+file(GLOB children LIST_DIRECTORIES true RELATIVE "${DIR}" "${DIR}/*")
+foreach(child IN LISTS children)
+  if(IS_DIRECTORY "${DIR}/${child}" AND NOT child IN_LIST layers AND NOT child IN_LIST IGNORE)
+    message(FATAL_ERROR "${tree}/${child}/ is missing from the layers in ${tree}/README.md")
+  endif()
+endforeach()
+
+set(faults "")
+file(GLOB_RECURSE sources RELATIVE "${DIR}" "${DIR}/*/*.h" "${DIR}/*/*.cpp")
+foreach(src IN LISTS sources)
+  string(REGEX MATCH "^[^/]+" folder "${src}")
+  if(src MATCHES "Test\\.cpp$" OR folder IN_LIST IGNORE)
+    continue()
+  endif()
+  set(own ${level_of_${folder}})
+  file(STRINGS "${DIR}/${src}" includes REGEX "^#include \"${tree}/")
+  foreach(inc IN LISTS includes)
+    string(REGEX REPLACE "^#include \"${tree}/([^\"]*)\".*" "\\1" path "${inc}")
+    if(path MATCHES "Testing\\.h$" AND NOT src MATCHES "Testing\\.h$")
+      list(APPEND faults "${tree}/${src} includes the test seam ${tree}/${path}")
+      continue()
+    endif()
+    string(REGEX MATCH "^[^/]+/" used "${path}")
+    string(REGEX REPLACE "/$" "" used "${used}")
+    if(used STREQUAL folder)
+      continue()
+    endif()
+    if(NOT used OR NOT used IN_LIST layers OR NOT level_of_${used} GREATER own)
+      list(APPEND faults "${tree}/${src} includes ${tree}/${path}")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Folders of ${tree}/ include folders drawn above or beside them (see ${tree}/README.md):\n  ${text}")
+endif()
