@@ -18,11 +18,12 @@ using Bytes = std::vector<std::uint8_t>;
 using namespace SavedBodies;
 
 // Every call that needs the history refuses the document, and every later one too; reading
-// what it shows, its heads and an edit on it (whose changes every receiver checks) are safe.
-void expectRefusedOnFirstUseOfHistory(const Bytes& body)
+// what it shows, its heads, an edit on it (whose changes every receiver checks) and a save
+// (which carries the history along unread) are safe, and what it saves, edited or not, is
+// refused the same way.
+void expectRefusedOnFirstUseOfHistory(const Bytes& body, bool andWhatItSaves = true)
 {
     const std::function<void(Document&)> uses[] = {
-        [](Document& d) { d.save(); },
         [](Document& d) { d.changesSince({}); },
         [](Document& d) { d.applyChanges(Document::create().changesSince({})); },
         [](Document& d) {
@@ -38,7 +39,7 @@ void expectRefusedOnFirstUseOfHistory(const Bytes& body)
             d.put(d.root(), "k", true);
             EXPECT_NE(d.heads(), saved);
             EXPECT_FALSE(d.changesSince(saved).empty());
-            d.save();
+            d.changesSince({});
         },
     };
     for (std::size_t i = 0; i < std::size(uses); ++i) {
@@ -49,6 +50,12 @@ void expectRefusedOnFirstUseOfHistory(const Bytes& body)
         EXPECT_NO_THROW(doc.heads());
         EXPECT_THROW(uses[i](doc), DocumentError) << "use " << i;
         EXPECT_THROW(doc.heads(), DocumentError) << "use " << i << ", again";
+    }
+    if (andWhatItSaves) {
+        auto doc = Document::load(body);
+        expectRefusedOnFirstUseOfHistory(doc.save(), false);
+        doc.put(doc.root(), "k", true);
+        expectRefusedOnFirstUseOfHistory(doc.save(), false);
     }
 }
 
@@ -178,7 +185,8 @@ TEST(DocumentSavedStateTest, ADamagedHistoryIsRefusedAtLoad)
 }
 
 // A history whose op count is as large as its (compressed, nearly free) column of kinds:
-// refused by its first op, without making room for every op it claims first.
+// refused at load, where every change's op count is checked against its cap, without making
+// room for every op it claims first.
 TEST(DocumentSavedStateTest, AHistoryClaimingManyOpsIsRefusedWithoutAllocatingThem)
 {
     const Pair p = pair([](Document&, ObjId) {});
@@ -190,7 +198,7 @@ TEST(DocumentSavedStateTest, AHistoryClaimingManyOpsIsRefusedWithoutAllocatingTh
     columns[static_cast<std::size_t>(OpField::Kind)].buffer().resize(claimed);
     const Bytes history = historySection(columns, 1);
     ASSERT_LT(history.size(), std::size_t{1} << 16);
-    expectRefusedOnFirstUseOfHistory(join(split(p.before).state, history));
+    EXPECT_THROW(Document::load(join(split(p.before).state, history)), DocumentError);
 }
 
 // States as format version 2 wrote them: runs whole, characters inline.

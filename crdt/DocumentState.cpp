@@ -120,7 +120,17 @@ void DocumentState::record(Op op)
     const OpId id = nextId();
     need(id.counter + op.width() <= OpId::kMaxCounter, "op counter out of range");
     ops.checkRoom(op, nullptr);
+    // Before the history is read, the loaded state may hold less than its replay will.
+    std::optional<HistoryCounts> made;
+    if (unread) {
+        made = unread->made;
+        made->add(op);
+        made->check();
+    }
     ops.apply(op, id);
+    if (made) {
+        unread->made = *made;
+    }
     nextCounter += op.width();
     if (pendingLast && extendLast(op)) {
         return;

@@ -2,7 +2,9 @@
 
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeGraph.h"
+#include "crdt/HistoryCounts.h"
 #include "crdt/KnownChars.h"
+#include "crdt/LaterChanges.h"
 #include "crdt/ObjId.h"
 #include "crdt/OpSet.h"
 
@@ -50,19 +52,43 @@ struct DocumentState {
     // the saved heads.
     struct UnreadHistory {
         std::uint8_t version = 0; // of the saved format
-        std::vector<std::uint8_t> stored; // as saved: compressed or not
+        // Where in the body loaded (loadedBody) its history section is, which is copied as
+        // it is beside the changes made since (format version 4 on).
+        std::size_t sectionAt = 0, sectionSize = 0; // the history section, encoding byte on
+        std::size_t storedAt = 0, storedSize = 0;   // its bytes as saved: compressed or not
         bool compressed = false;
-        std::size_t changes = 0; // as the history states (format version 3 on)
+        std::size_t changes = 0; // as the history states (format version 3 on), later ones included
         // From format version 3 the history leaves out the characters the state holds, so
         // the state section as saved is kept too (edits since loading may have hidden some)
         // with where its op set begins in its first column.
         std::vector<std::uint8_t> state;
         std::size_t opsAt = 0;
+        // Format version 5: the content of the section of changes saved beside the history
+        // (LaterChanges), empty before.
+        std::vector<std::uint8_t> later;
+        // What the saved history's replay makes, and the edits since loading add to it.
+        HistoryCounts made;
         Heads heads;
         std::uint64_t maxClock = 0;
         bool refused = false;
     };
     std::optional<UnreadHistory> unread;
+    // The body loaded, and (format version 4 on) its heads: while they are the heads, the
+    // document is the one it holds, and it is saved as it is.
+    std::vector<std::uint8_t> loadedBody;
+    std::optional<Heads> loadedHeads;
+
+    std::span<const std::uint8_t> unreadStored() const
+    {
+        return std::span(loadedBody).subspan(unread->storedAt, unread->storedSize);
+    }
+    std::span<const std::uint8_t> unreadSection() const
+    {
+        return std::span(loadedBody).subspan(unread->sectionAt, unread->sectionSize);
+    }
+
+    // Heads as a saved state lists them: count, then each, in byte order.
+    static Heads readHeads(ByteReader& in);
 
     std::uint32_t addActor(const ActorId& actor);
     void removeActorsFrom(std::size_t count);
@@ -87,6 +113,10 @@ struct DocumentState {
     // known, the changes are in columns and leave out the characters known holds (format
     // version 3); without, each is written whole (versions 1 and 2).
     void replayChanges(ByteReader& in, OpSet& into, const KnownChars* known);
+    // Checks a change's ops against into, applies them, hashes the change and adds it to the graph.
+    void replayChange(Change c, const std::vector<Op>& ops, OpSet& into);
+    // Replays changes saved beside a history (format version 5) on top of it.
+    void replayLater(const LaterChanges& later, const Heads& base, OpSet& into);
     // Reads an unread history: replays it, then the uncommitted ops, and compares the
     // outcome with the state. Throws DocumentError, now and on every later call, when they
     // differ or the history is malformed.
