@@ -2,7 +2,9 @@
 
 #include "crdt/ByteWriter.h"
 #include "crdt/ColumnWriter.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
+#include "crdt/Op.h"
 #include "crdt/OpField.h"
 #include "testing/crdt/SavedBodies.h"
 
@@ -199,6 +201,54 @@ TEST(DocumentSavedStateTest, AHistoryClaimingManyOpsIsRefusedWithoutAllocatingTh
     const Bytes history = historySection(columns, 1);
     ASSERT_LT(history.size(), std::size_t{1} << 16);
     EXPECT_THROW(Document::load(join(split(p.before).state, history)), DocumentError);
+}
+
+// Histories whose ops would take their replay past the caps, stated in a few (compressed)
+// bytes: refused at load, before the history is read, so that whatever loads can be edited,
+// saved and read. At the caps they load.
+TEST(DocumentSavedStateTest, HistoriesPastTheCapsAreRefusedAtLoad)
+{
+    const Pair p = pair([](Document&, ObjId) {});
+    struct Case {
+        const char* what;
+        std::size_t changes;
+        std::size_t opsEach;
+        OpKind kind;
+        std::size_t predecessors;
+        bool loads;
+    };
+    using namespace DocumentCaps;
+    const Case cases[] = {
+        {"ops in one change", 1, kOpsPerChange + 1, OpKind::DeleteElems, 0, false},
+        {"ops in one change, at the cap", 3, kOpsPerChange, OpKind::DeleteElems, 0, true},
+        {"objects", 2, kObjects / 2, OpKind::PutObject, 0, false},
+        {"objects, at the cap", 1, kObjects - 1, OpKind::InsertObject, 0, true},
+        {"marks", 4, kMarks / 4 + 1, OpKind::Mark, 0, false},
+        {"list elements", 4, kValues / 4 + 1, OpKind::InsertValue, 0, false},
+        {"values one op replaces", 1, 1, OpKind::Put, kPredecessors + 1, false},
+        {"values one op replaces, at the cap", 1, 1, OpKind::DeleteKey, kPredecessors, true},
+    };
+    for (const auto& c : cases) {
+        ColumnWriter columns(kOpFieldCount);
+        const auto column = [&](OpField f) -> ByteWriter& { return columns[static_cast<std::size_t>(f)]; };
+        for (std::size_t i = 0; i < c.changes; ++i) {
+            column(OpField::Author).varint(0);
+            column(OpField::Deps).varint(0);
+            column(OpField::Ops).varint(c.opsEach);
+            for (std::size_t k = 0; k < c.opsEach; ++k) {
+                column(OpField::Kind).byte(static_cast<std::uint8_t>(c.kind));
+                if (c.kind == OpKind::Put || c.kind == OpKind::DeleteKey) {
+                    column(OpField::Pred).varint(c.predecessors);
+                }
+            }
+        }
+        const Bytes body = join(split(p.before).state, historySection(columns, c.changes));
+        if (c.loads) {
+            EXPECT_NO_THROW(Document::load(body)) << c.what;
+        } else {
+            EXPECT_THROW(Document::load(body), DocumentError) << c.what;
+        }
+    }
 }
 
 // States as format version 2 wrote them: runs whole, characters inline.

@@ -191,6 +191,16 @@ TEST(DocumentWorkBoundTest, TheWriterKeepsToTheCaps)
     expectTooMany([&] { objects.putObject(map, "one more", ObjType::Text); }, "objects");
     EXPECT_FALSE(objects.get(map, "one more"));
     EXPECT_EQ(Document::load(objects.save()).keys(map).size(), DocumentCaps::kObjects - 2);
+
+    // Objects the root no longer reaches are left out of the state but stay in the history: a
+    // copy loaded from it is held to the cap before its history is read, and saves and loads.
+    objects.deleteKey(objects.root(), "m");
+    auto loaded = Document::load(objects.save());
+    expectTooMany([&] { loaded.putObject(loaded.root(), "one more", ObjType::Map); }, "objects");
+    loaded.put(loaded.root(), "k", true);
+    auto again = Document::load(loaded.save());
+    EXPECT_EQ(again.keys(again.root()), std::vector<std::string>{"k"});
+    EXPECT_FALSE(again.changesSince({}).empty());
 }
 
 // Deletes must name elements of their object; a run reaching past them is refused whole.
