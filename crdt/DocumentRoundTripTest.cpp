@@ -79,7 +79,8 @@ TEST(DocumentRoundTripTest, EditsSavedAfterLoadingKeepTheWholeHistory)
             auto opened = Document::load(body);
             const Heads before = opened.heads();
             if (pick(5) == 0) {
-                opened.changesSince({});
+                auto none = Document::create();
+                opened.merge(none); // reads its history
             }
             for (std::size_t i = pick(4) == 0 ? 0 : 1 + pick(40); i > 0; --i) {
                 HistoryShapes::randomEdit(opened, pick);

@@ -61,7 +61,6 @@ namespace tf::crdt {
 
 namespace {
 
-constexpr std::uint8_t kMagic[4] = {'T', 'F', 'D', 'C'};
 constexpr std::uint8_t kVersion1 = 1;
 constexpr std::uint8_t kVersion2 = 2;
 constexpr std::uint8_t kVersion4 = 4;
@@ -171,7 +170,7 @@ std::size_t historyChanges(const Section& history, HistoryCounts& counts)
 
 void checkHeader(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < 9 || !std::equal(kMagic, kMagic + 4, bytes.begin())) {
+    if (bytes.size() < 9 || !std::equal(DocumentState::kSavedMagic, DocumentState::kSavedMagic + 4, bytes.begin())) {
         throw DocumentError("not a saved document");
     }
     if (bytes[4] < kVersion1 || bytes[4] > kVersion) {
@@ -395,7 +394,7 @@ std::vector<std::uint8_t> saveBeside(const DocumentState& s)
     body.bytes(s.unreadSection());
     writeSection(body, {later.write(state.bytes), true}, true);
     ByteWriter out;
-    out.bytes(kMagic);
+    out.bytes(DocumentState::kSavedMagic);
     out.byte(kVersion);
     out.fixed32(Crc32::checksum(std::span(body.buffer()).first(stateSize)));
     out.bytes(body.buffer());
@@ -408,7 +407,7 @@ std::vector<std::uint8_t> Document::save()
 {
     DocumentState& s = *state_;
     s.commit();
-    if (s.loadedHeads && s.heads() == *s.loadedHeads) {
+    if (s.unchangedSinceLoading()) {
         return s.loadedBody;
     }
     if (s.unread && s.unread->version >= kVersion4) {
@@ -431,7 +430,7 @@ std::vector<std::uint8_t> Document::save()
     const std::size_t stateSize = body.buffer().size();
     writeSection(body, historyContent(s, order, actorMap), true);
     ByteWriter out;
-    out.bytes(kMagic);
+    out.bytes(DocumentState::kSavedMagic);
     out.byte(kVersion4);
     out.fixed32(Crc32::checksum(std::span(body.buffer()).first(stateSize)));
     out.bytes(body.buffer());

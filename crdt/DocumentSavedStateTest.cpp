@@ -20,13 +20,19 @@ using Bytes = std::vector<std::uint8_t>;
 using namespace SavedBodies;
 
 // Every call that needs the history refuses the document, and every later one too; reading
-// what it shows, its heads, an edit on it (whose changes every receiver checks) and a save
-// (which carries the history along unread) are safe, and what it saves, edited or not, is
-// refused the same way.
+// what it shows, its heads, an edit on it (whose changes every receiver checks), a save and
+// changesSince of no heads (which carry the history along unread) are safe, and what they
+// give, edited or not, is refused the same way.
 void expectRefusedOnFirstUseOfHistory(const Bytes& body, bool andWhatItSaves = true)
 {
     const std::function<void(Document&)> uses[] = {
-        [](Document& d) { d.changesSince({}); },
+        [](Document& d) {
+            auto receiver = Document::create();
+            EXPECT_THROW(receiver.applyChanges(d.changesSince({})), DocumentError);
+            EXPECT_TRUE(receiver.keys(receiver.root()).empty());
+            auto none = Document::create();
+            d.merge(none);
+        },
         [](Document& d) { d.applyChanges(Document::create().changesSince({})); },
         [](Document& d) {
             auto other = Document::create();

@@ -23,6 +23,10 @@ struct DocumentState {
     // the number of changes, then each change's canonical encoding with its length before it.
     static constexpr std::uint8_t kBlobMagic[4] = {'T', 'F', 'C', 'H'};
     static constexpr std::uint8_t kBlobVersion = 1;
+    // A whole history as a saved document: "TFCH", this version, CRC-32 of the rest, the body.
+    static constexpr std::uint8_t kBodyBlobVersion = 2;
+    // A saved document begins with these (then its version, CRC-32 and sections).
+    static constexpr std::uint8_t kSavedMagic[4] = {'T', 'F', 'D', 'C'};
     // A saved state's columns: everything but the characters of texts, then those.
     static constexpr std::size_t kStateColumns = 2;
 
@@ -77,6 +81,7 @@ struct DocumentState {
     // document is the one it holds, and it is saved as it is.
     std::vector<std::uint8_t> loadedBody;
     std::optional<Heads> loadedHeads;
+    bool unchangedSinceLoading() const { return loadedHeads && heads() == *loadedHeads; }
 
     std::span<const std::uint8_t> unreadStored() const
     {

@@ -225,6 +225,15 @@ inline std::vector<Shape> shapes(std::size_t scale = 1)
     };
 }
 
+// The whole history held by changes (or the body a copy unchanged since loading answers no
+// heads with), as a copy given them sends it: equal histories give equal bytes.
+inline Bytes historyIn(const Bytes& changes)
+{
+    auto copy = Document::create();
+    copy.applyChanges(changes);
+    return copy.changesSince({});
+}
+
 inline void edit(Document& doc)
 {
     doc.put(doc.root(), "edited", true);
@@ -249,7 +258,7 @@ inline std::string roundTripFault(Document& original)
         auto loaded = Document::load(saved);
         std::string f = fault(DocumentDump::of(loaded) == shown, "loaded document reads differently");
         f = f.empty() ? fault(loaded.heads() == heads, "loaded heads differ") : f;
-        f = f.empty() ? fault(loaded.changesSince({}) == history, "loaded history differs") : f;
+        f = f.empty() ? fault(historyIn(loaded.changesSince({})) == historyIn(history), "loaded history differs") : f;
         f = f.empty() ? fault(loaded.save() == saved, "loaded document saves to other bytes") : f;
         if (!f.empty()) {
             return f;
@@ -268,7 +277,9 @@ inline std::string roundTripFault(Document& original)
         auto again = Document::load(resaved);
         f = f.empty() ? fault(DocumentDump::of(again) == DocumentDump::of(original), "edited document reads differently") : f;
         f = f.empty() ? fault(again.heads() == edited, "edited document's heads differ") : f;
-        f = f.empty() ? fault(again.changesSince({}) == original.changesSince({}), "edited history differs") : f;
+        f = f.empty() ? fault(historyIn(again.changesSince({})) == historyIn(original.changesSince({})),
+                              "edited history differs")
+                      : f;
         f = f.empty() ? fault(again.save() == resaved, "edited document saves to other bytes") : f;
         if (!f.empty()) {
             return f;

@@ -3,6 +3,7 @@
 // into a body that loads to the same document; changes must apply whole or not at all.
 #include "crdt/Document.h"
 #include "testing/crdt/DocumentDump.h"
+#include "testing/crdt/HistoryShapes.h"
 #include "crdt/DocumentError.h"
 #include "crdt/SavedChecksums.h"
 
@@ -107,7 +108,9 @@ void loadEditAndSave(const std::vector<std::uint8_t>& bytes)
     }
     try {
         auto copy = Document::load(saved);
-        require(copy.changesSince({}) == doc->changesSince({}), "a saved history reads as it was");
+        require(tf::crdt::HistoryShapes::historyIn(copy.changesSince({})) ==
+                    tf::crdt::HistoryShapes::historyIn(doc->changesSince({})),
+                "a saved history reads as it was");
         copy.put(copy.root(), "whole", true);
         doc->put(doc->root(), "whole", true);
         reloads(doc->save(), tf::crdt::DocumentDump::of(*doc));
