@@ -204,6 +204,19 @@ void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars*
     }
 }
 
+HistoryCounts DocumentState::countHistory() const
+{
+    HistoryCounts counts;
+    const auto content = contentOf(unreadStored(), unread->compressed, unread->version);
+    ByteReader in(content);
+    const std::uint64_t n = in.varint();
+    counts.addHistory(in, static_cast<std::size_t>(n));
+    if (!unread->later.empty()) {
+        LaterChanges::check(unread->later, counts);
+    }
+    return counts;
+}
+
 void DocumentState::readHistory()
 {
     if (!unread) {

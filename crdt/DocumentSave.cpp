@@ -146,7 +146,8 @@ std::vector<std::uint8_t> contentOf(const Section& s, std::uint8_t version)
 // The number of changes a history in columns states, checked against the caps and against its
 // authors' column (one author a change), with how each column is stored and what it claims to
 // unpack to, and the counts of its ops (HistoryCounts): all of it unpacking only the columns
-// of op counts, kinds and predecessor counts.
+// of op counts, kinds and predecessor counts, and those only when their sizes do not bound
+// every count within the caps.
 std::size_t historyChanges(const Section& history, HistoryCounts& counts)
 {
     std::vector<std::uint8_t> unpacked;
@@ -164,7 +165,9 @@ std::size_t historyChanges(const Section& history, HistoryCounts& counts)
         throw DocumentError("count exceeds the data");
     }
     DocumentCaps::check(n, DocumentCaps::kChanges, "changes");
-    counts.addHistory(columns, static_cast<std::size_t>(n));
+    if (!counts.bound(sizes)) {
+        counts.addHistory(columns, static_cast<std::size_t>(n));
+    }
     return static_cast<std::size_t>(n);
 }
 
@@ -269,11 +272,11 @@ void loadState(std::span<const std::uint8_t> bytes, std::uint32_t crc, std::uint
     unread.version = version;
     if (version > kVersion2) {
         unread.state = content;
-        unread.changes = historyChanges(history, unread.made);
+        unread.changes = historyChanges(history, unread.saved);
     }
     if (later) {
         unread.later = contentOf(*later, version);
-        unread.changes += LaterChanges::check(unread.later, unread.made);
+        unread.changes += LaterChanges::check(unread.later, unread.saved);
         DocumentCaps::check(unread.changes, DocumentCaps::kChanges, "changes");
     }
     unread.compressed = history.compressed;

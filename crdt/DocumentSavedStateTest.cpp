@@ -245,6 +245,8 @@ TEST(DocumentSavedStateTest, HistoriesPastTheCapsAreRefusedAtLoad)
                 column(OpField::Kind).byte(static_cast<std::uint8_t>(c.kind));
                 if (c.kind == OpKind::Put || c.kind == OpKind::DeleteKey) {
                     column(OpField::Pred).varint(c.predecessors);
+                    auto& ids = column(OpField::Ref).buffer(); // one byte an id, as close by
+                    ids.resize(ids.size() + c.predecessors, 1);
                 }
             }
         }

@@ -121,16 +121,10 @@ void DocumentState::record(Op op)
     need(id.counter + op.width() <= OpId::kMaxCounter, "op counter out of range");
     ops.checkRoom(op, nullptr);
     // Before the history is read, the loaded state may hold less than its replay will.
-    std::optional<HistoryCounts> made;
     if (unread) {
-        made = unread->made;
-        made->add(op);
-        made->check();
+        checkMade(op);
     }
     ops.apply(op, id);
-    if (made) {
-        unread->made = *made;
-    }
     nextCounter += op.width();
     if (pendingLast && extendLast(op)) {
         return;
@@ -146,6 +140,25 @@ void DocumentState::record(Op op)
     }
     pendingStart = id.counter;
     pendingLast = std::move(op);
+}
+
+void DocumentState::checkMade(const Op& op)
+{
+    HistoryCounts local = unread->local;
+    local.add(op);
+    HistoryCounts all = unread->saved;
+    all.add(local);
+    if (!unread->saved.exact) {
+        try {
+            all.check();
+        } catch (const DocumentError&) {
+            unread->saved = countHistory();
+            all = unread->saved;
+            all.add(local);
+        }
+    }
+    all.check();
+    unread->local = local;
 }
 
 std::vector<ChangeHash> DocumentState::depHashes(const Change& change) const

@@ -70,8 +70,10 @@ struct DocumentState {
         // Format version 5: the content of the section of changes saved beside the history
         // (LaterChanges), empty before.
         std::vector<std::uint8_t> later;
-        // What the saved history's replay makes, and the edits since loading add to it.
-        HistoryCounts made;
+        // What the saved history's replay makes (maybe only bound), and what the edits since
+        // loading add to it.
+        HistoryCounts saved;
+        HistoryCounts local;
         Heads heads;
         std::uint64_t maxClock = 0;
         bool refused = false;
@@ -122,6 +124,11 @@ struct DocumentState {
     void replayChange(Change c, const std::vector<Op>& ops, OpSet& into);
     // Replays changes saved beside a history (format version 5) on top of it.
     void replayLater(const LaterChanges& later, const Heads& base, OpSet& into);
+    // Counts what the unread history makes, unpacking what loading only bound.
+    HistoryCounts countHistory() const;
+    // Throws DocumentError when op, made before the history is read, would take its replay
+    // past the caps; notes what it makes.
+    void checkMade(const Op& op);
     // Reads an unread history: replays it, then the uncommitted ops, and compares the
     // outcome with the state. Throws DocumentError, now and on every later call, when they
     // differ or the history is malformed.

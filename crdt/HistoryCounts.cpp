@@ -23,35 +23,66 @@ bool isMapOp(std::uint8_t kind)
 void HistoryCounts::addHistory(ByteReader& in, std::size_t changes)
 {
     auto columns = ColumnReader::some(in, kOpFieldCount, DocumentCaps::kContent, kColumns);
-    ByteReader ops(columns[0]), kinds(columns[1]), preds(columns[2]);
-    addColumns(ops, kinds, preds, changes);
+    ByteReader ops(columns[0]), preds(columns[2]);
+    addColumns(ops, columns[1], preds, changes);
 }
 
-void HistoryCounts::addColumns(ByteReader& ops, ByteReader& kinds, ByteReader& preds, std::size_t changes)
+void HistoryCounts::addColumns(ByteReader& ops, std::span<const std::uint8_t> kinds, ByteReader& preds,
+                               std::size_t changes)
 {
+    // Counted a kind at a time: a long history has hundreds of thousands of ops.
+    std::array<std::uint64_t, 9> byKind{};
+    std::size_t k = 0;
     for (std::size_t c = 0; c < changes; ++c) {
         const std::uint64_t n = ops.varint();
         DocumentCaps::check(n, DocumentCaps::kOpsPerChange, "ops in one change");
-        if (n > kinds.remaining()) {
+        if (n > kinds.size() - k) {
             throw DocumentError("count exceeds the data");
         }
-        for (std::uint64_t i = 0; i < n; ++i) {
-            const std::uint8_t kind = kinds.byte();
+        for (const std::size_t end = k + n; k < end; ++k) {
+            const std::uint8_t kind = kinds[k];
             if (kind < 1 || kind > 8) {
                 throw DocumentError("unknown op kind");
             }
+            ++byKind[kind];
             if (isMapOp(kind)) {
                 DocumentCaps::check(preds.varint(), DocumentCaps::kPredecessors, "values under one key");
             }
-            Op op;
-            op.kind = static_cast<OpKind>(kind);
-            add(op);
         }
     }
-    if (!ops.atEnd() || !kinds.atEnd() || !preds.atEnd()) {
+    if (!ops.atEnd() || k != kinds.size() || !preds.atEnd()) {
         throw DocumentError("trailing bytes in document");
     }
+    const auto of = [&](OpKind kind) { return byKind[static_cast<std::size_t>(kind)]; };
+    objects += of(OpKind::PutObject) + of(OpKind::InsertObject);
+    marks += of(OpKind::Mark);
+    listElements += of(OpKind::InsertValue) + of(OpKind::InsertObject);
     check();
+}
+
+bool HistoryCounts::bound(std::span<const std::size_t> sizes)
+{
+    const std::uint64_t ops = sizes[static_cast<std::size_t>(OpField::Kind)];
+    HistoryCounts bounded = *this;
+    bounded.objects += ops;
+    bounded.marks += ops;
+    bounded.listElements += ops;
+    if (ops > DocumentCaps::kOpsPerChange || sizes[static_cast<std::size_t>(OpField::Ref)] > DocumentCaps::kPredecessors
+        || bounded.objects + 1 > DocumentCaps::kObjects || bounded.marks > DocumentCaps::kMarks
+        || bounded.listElements > DocumentCaps::kValues) {
+        return false;
+    }
+    *this = bounded;
+    exact = false;
+    return true;
+}
+
+void HistoryCounts::add(const HistoryCounts& more)
+{
+    objects += more.objects;
+    marks += more.marks;
+    listElements += more.listElements;
+    exact = exact && more.exact;
 }
 
 void HistoryCounts::add(const Op& op)

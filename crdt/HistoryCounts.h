@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace tf::crdt {
 
@@ -17,14 +18,22 @@ struct HistoryCounts {
     std::uint64_t objects = 0;
     std::uint64_t marks = 0;
     std::uint64_t listElements = 0;
+    // Whether these are counted, or only bound by the number of ops (what loading takes
+    // when that bound is within the caps, so that opening a long history unpacks nothing).
+    bool exact = true;
 
     // The op columns of a history (or of the changes saved beside one) stating that many
     // changes: each change's op count, each op's kind and each map op's predecessor count
     // within their caps, and every op given a kind and every map op a predecessor count.
-    void addColumns(ByteReader& ops, ByteReader& kinds, ByteReader& preds, std::size_t changes);
+    void addColumns(ByteReader& ops, std::span<const std::uint8_t> kinds, ByteReader& preds, std::size_t changes);
     // Reads past the columns of a history (OpField), unpacking only those three.
     void addHistory(ByteReader& in, std::size_t changes);
+    // From the sizes of a history's columns (OpField) alone, when they bound every count
+    // within the caps: every op might make an object, a mark and a list element, and no op
+    // can name more predecessors than there are ids. Gives whether they did.
+    bool bound(std::span<const std::size_t> sizes);
     void add(const Op& op);
+    void add(const HistoryCounts& more);
     // Throws DocumentError when a replay would hold more than the caps allow.
     void check() const;
 };

@@ -3,6 +3,7 @@
 #include "crdt/ByteReader.h"
 #include "crdt/ColumnReader.h"
 #include "crdt/ColumnWriter.h"
+#include "crdt/Compression.h"
 #include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 
@@ -77,10 +78,13 @@ std::vector<std::uint8_t> LaterChanges::write(std::span<const std::uint8_t> stat
     out.varint(lastObj.counter);
     out.varint(lastObj.actor);
     out.varint(cursor);
-    ColumnWriter baseColumn(1);
-    baseColumn[0].bytes(base);
-    const std::span<const std::uint8_t> prefix[] = {state};
-    baseColumn.writeTo(out, true, prefix);
+    // As a column, compressed however short: against the state it mostly repeats, it shrinks
+    // to a few bytes.
+    const auto packed = Compression::compress(base, state);
+    const bool compressed = packed.size() < base.size();
+    out.byte(compressed ? 1 : 0);
+    out.varint(compressed ? packed.size() : base.size());
+    out.bytes(compressed ? std::span<const std::uint8_t>(packed) : std::span<const std::uint8_t>(base));
     ColumnWriter ops(kOpFieldCount);
     for (std::size_t i = 0; i < kOpFieldCount; ++i) {
         ops[i].bytes(fields[i]);
