@@ -349,6 +349,18 @@ Content historyContent(const DocumentState& s, const std::vector<std::uint32_t>&
     return {out.take(), packed};
 }
 
+// A saved document of the given version around its sections, the first stateSize bytes of
+// them the state section, which the header's checksum covers.
+std::vector<std::uint8_t> framed(std::uint8_t version, ByteWriter& sections, std::size_t stateSize)
+{
+    ByteWriter out;
+    out.bytes(DocumentState::kSavedMagic);
+    out.byte(version);
+    out.fixed32(Crc32::checksum(std::span(sections.buffer()).first(stateSize)));
+    out.bytes(sections.buffer());
+    return out.take();
+}
+
 // The changes committed since loading, after those saved beside the history before.
 void appendLater(const DocumentState& s, LaterChanges& later)
 {
@@ -396,12 +408,7 @@ std::vector<std::uint8_t> saveBeside(const DocumentState& s)
     const std::size_t stateSize = body.buffer().size();
     body.bytes(s.unreadSection());
     writeSection(body, {later.write(state.bytes), true}, true);
-    ByteWriter out;
-    out.bytes(DocumentState::kSavedMagic);
-    out.byte(kVersion);
-    out.fixed32(Crc32::checksum(std::span(body.buffer()).first(stateSize)));
-    out.bytes(body.buffer());
-    return out.take();
+    return framed(kVersion, body, stateSize);
 }
 
 } // namespace
@@ -432,12 +439,7 @@ std::vector<std::uint8_t> Document::save()
     writeSection(body, stateContent(s, actors, actorMap), false);
     const std::size_t stateSize = body.buffer().size();
     writeSection(body, historyContent(s, order, actorMap), true);
-    ByteWriter out;
-    out.bytes(DocumentState::kSavedMagic);
-    out.byte(kVersion4);
-    out.fixed32(Crc32::checksum(std::span(body.buffer()).first(stateSize)));
-    out.bytes(body.buffer());
-    return out.take();
+    return framed(kVersion4, body, stateSize);
 }
 
 Document Document::load(std::span<const std::uint8_t> bytes)
