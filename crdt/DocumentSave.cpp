@@ -165,7 +165,7 @@ std::size_t historyChanges(const Section& history, HistoryCounts& counts)
         throw DocumentError("count exceeds the data");
     }
     DocumentCaps::check(n, DocumentCaps::kChanges, "changes");
-    if (!counts.bound(sizes)) {
+    if (!counts.bound(columns, sizes)) {
         counts.addHistory(columns, static_cast<std::size_t>(n));
     }
     return static_cast<std::size_t>(n);

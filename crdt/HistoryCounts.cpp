@@ -60,17 +60,25 @@ void HistoryCounts::addColumns(ByteReader& ops, std::span<const std::uint8_t> ki
     check();
 }
 
-bool HistoryCounts::bound(std::span<const std::size_t> sizes)
+bool HistoryCounts::bound(ByteReader columns, std::span<const std::size_t> sizes)
 {
     const std::uint64_t ops = sizes[static_cast<std::size_t>(OpField::Kind)];
     HistoryCounts bounded = *this;
     bounded.objects += ops;
     bounded.marks += ops;
     bounded.listElements += ops;
-    if (ops > DocumentCaps::kOpsPerChange || sizes[static_cast<std::size_t>(OpField::Ref)] > DocumentCaps::kPredecessors
-        || bounded.objects + 1 > DocumentCaps::kObjects || bounded.marks > DocumentCaps::kMarks
-        || bounded.listElements > DocumentCaps::kValues) {
+    if (ops > DocumentCaps::kOpsPerChange || bounded.objects + 1 > DocumentCaps::kObjects
+        || bounded.marks > DocumentCaps::kMarks || bounded.listElements > DocumentCaps::kValues) {
         return false;
+    }
+    // An op names no more predecessors than there are ids; past that, the map ops' counts
+    // (a few in a history of typing) are read.
+    if (sizes[static_cast<std::size_t>(OpField::Ref)] > DocumentCaps::kPredecessors) {
+        const std::size_t pred[] = {static_cast<std::size_t>(OpField::Pred)};
+        const auto column = ColumnReader::some(columns, kOpFieldCount, DocumentCaps::kContent, pred);
+        for (ByteReader preds(column[0]); !preds.atEnd();) {
+            DocumentCaps::check(preds.varint(), DocumentCaps::kPredecessors, "values under one key");
+        }
     }
     *this = bounded;
     exact = false;

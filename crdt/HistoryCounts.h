@@ -19,7 +19,8 @@ struct HistoryCounts {
     std::uint64_t marks = 0;
     std::uint64_t listElements = 0;
     // Whether these are counted, or only bound by the number of ops (what loading takes
-    // when that bound is within the caps, so that opening a long history unpacks nothing).
+    // when that bound is within the caps, so that opening a page edited a hundred thousand
+    // times unpacks at most its map ops' predecessor counts).
     bool exact = true;
 
     // The op columns of a history (or of the changes saved beside one) stating that many
@@ -28,10 +29,10 @@ struct HistoryCounts {
     void addColumns(ByteReader& ops, std::span<const std::uint8_t> kinds, ByteReader& preds, std::size_t changes);
     // Reads past the columns of a history (OpField), unpacking only those three.
     void addHistory(ByteReader& in, std::size_t changes);
-    // From the sizes of a history's columns (OpField) alone, when they bound every count
-    // within the caps: every op might make an object, a mark and a list element, and no op
-    // can name more predecessors than there are ids. Gives whether they did.
-    bool bound(std::span<const std::size_t> sizes);
+    // From the sizes of a history's columns (OpField), when they bound every count within the
+    // caps: every op might make an object, a mark and a list element; and each map op's
+    // predecessor count, read from its column alone. Gives whether they did.
+    bool bound(ByteReader columns, std::span<const std::size_t> sizes);
     void add(const Op& op);
     void add(const HistoryCounts& more);
     // Throws DocumentError when a replay would hold more than the caps allow.
