@@ -276,8 +276,10 @@ void loadState(std::span<const std::uint8_t> bytes, std::uint32_t crc, std::uint
     }
     if (later) {
         unread.later = contentOf(*later, version);
-        unread.changes += LaterChanges::check(unread.later, unread.saved);
+        HistoryCounts since;
+        unread.changes += LaterChanges::check(unread.later, since);
         DocumentCaps::check(unread.changes, DocumentCaps::kChanges, "changes");
+        unread.saved.add(since);
     }
     unread.compressed = history.compressed;
     unread.sectionAt = historyAt;
@@ -289,6 +291,11 @@ void loadState(std::span<const std::uint8_t> bytes, std::uint32_t crc, std::uint
         s.loadedHeads = unread.heads;
     }
     s.unread = std::move(unread);
+    // A history only bound, with changes beside it that the bound leaves no room for, counted.
+    if (!s.unread->saved.fits() && !s.unread->saved.exact) {
+        s.unread->saved = s.countHistory();
+    }
+    s.unread->saved.check();
 }
 
 // The state section's content: actors, clock, heads and the op set's state, then the

@@ -148,14 +148,10 @@ void DocumentState::checkMade(const Op& op)
     local.add(op);
     HistoryCounts all = unread->saved;
     all.add(local);
-    if (!unread->saved.exact) {
-        try {
-            all.check();
-        } catch (const DocumentError&) {
-            unread->saved = countHistory();
-            all = unread->saved;
-            all.add(local);
-        }
+    if (!all.fits() && !unread->saved.exact) {
+        unread->saved = countHistory();
+        all = unread->saved;
+        all.add(local);
     }
     all.check();
     unread->local = local;

@@ -100,6 +100,11 @@ void HistoryCounts::add(const Op& op)
     listElements += op.kind == OpKind::InsertValue || op.kind == OpKind::InsertObject ? 1 : 0;
 }
 
+bool HistoryCounts::fits() const
+{
+    return objects + 1 <= DocumentCaps::kObjects && marks <= DocumentCaps::kMarks && listElements <= DocumentCaps::kValues;
+}
+
 void HistoryCounts::check() const
 {
     DocumentCaps::check(objects + 1, DocumentCaps::kObjects, "objects"); // the root besides

@@ -35,7 +35,8 @@ struct HistoryCounts {
     bool bound(ByteReader columns, std::span<const std::size_t> sizes);
     void add(const Op& op);
     void add(const HistoryCounts& more);
-    // Throws DocumentError when a replay would hold more than the caps allow.
+    // Whether a replay holds no more than the caps allow; check throws DocumentError when not.
+    bool fits() const;
     void check() const;
 };
 
