@@ -1,8 +1,12 @@
 // Replays real editing traces through the document engine, as one open change and as one
 // committed change a transaction, then times save, load, load with the first committed edit,
-// and the merge of two copies that diverged halfway; saves and loads the history shapes that
-// once lost their history; times changesSince on long histories; and opens one page after few
-// and after many edits of the same final text. Run from the repository root:
+// and the merge of two copies that diverged halfway; on the body of one committed change a
+// transaction, load, load + edit + save, changesSince of no heads and live keystrokes sent and
+// applied; saves and loads the history shapes that once lost their history; times changesSince
+// on long histories; load + edit + save of a page typed to 10,000, 100,000 and 400,000 changes,
+// and of a hostile body; and opens one page after few and after many edits of the same final
+// text. bench/crdt-js/compare.js runs it beside the peers and prints the ratios. Run from the
+// repository root:
 //   build/<dir>/bench/CrdtBench [trace-dir] [--json]
 //   build/<dir>/bench/CrdtBench --source-trace <file>   (writes the generated trace, for the peers)
 // (trace-dir, any folder of traces in the shared format, defaults to ../shared/bench-data; a
@@ -107,6 +111,25 @@ double bestOf(int runs, F&& f)
     return best;
 }
 
+// The fastest and the median of runs of f, in milliseconds: the peers are timed the same way
+// (bench/crdt-js/replay.js), warm, the same number of times.
+struct Timing {
+    double best = 0, median = 0;
+};
+
+template <typename F>
+Timing timing(int runs, F&& f)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        ms.push_back(millisSince(start));
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
+}
+
 double mib(std::size_t bytes)
 {
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
@@ -124,8 +147,60 @@ struct Result {
     double replayPeakMiB = 0, docMiB = 0, loadPeakMiB = 0;
     double txnReplayMs = 0, txnPeakMiB = 0, txnDocMiB = 0;
     std::size_t savedBytes = 0, txnSavedBytes = 0;
+    // On the body saved one committed change a transaction: load (text read), load with one
+    // committed edit and save, changesSince of no heads on a loaded copy; live keystrokes
+    // typed on the replayed document, each sent as changesSince of the heads before it and
+    // applied by a loaded copy.
+    Timing txnLoad, txnLoadEditSave, txnSinceNone;
+    double sendUs = 0, applyUs = 0, updateBytes = 0;
     bool correct = false;
 };
+
+// Keystrokes typed one after the other in the middle of the text, each committed and sent as
+// the changes since the heads before it to a copy that applies them: time per keystroke on
+// both sides, and the update's size.
+constexpr int kLiveKeystrokes = 500;
+
+void live(Document& doc, const Bytes& saved, Result& r)
+{
+    auto receiver = Document::load(saved);
+    const ObjId text = textOf(doc);
+    const std::size_t at = doc.length(text) / 2;
+    double send = 0, apply = 0;
+    std::size_t bytes = 0;
+    for (int i = 0; i < kLiveKeystrokes; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto before = doc.heads();
+        doc.splice(text, at + static_cast<std::size_t>(i), 0, U"k");
+        doc.heads();
+        const Bytes update = doc.changesSince(before);
+        const double sent = millisSince(start);
+        const auto applyStart = std::chrono::steady_clock::now();
+        receiver.applyChanges(update);
+        // The first keystroke reads the receiver's history, as a copy just opened does once.
+        if (i > 0) {
+            send += sent;
+            apply += millisSince(applyStart);
+            bytes += update.size();
+        }
+    }
+    r.sendUs = 1000.0 * send / (kLiveKeystrokes - 1);
+    r.applyUs = 1000.0 * apply / (kLiveKeystrokes - 1);
+    r.updateBytes = static_cast<double>(bytes) / (kLiveKeystrokes - 1);
+    r.correct = r.correct && receiver.text(textOf(receiver)) == doc.text(text);
+}
+
+// Load, one committed edit in the middle and save: opening a page, typing and saving it.
+void loadEditSave(const Bytes& saved)
+{
+    auto loaded = Document::load(saved);
+    const ObjId text = textOf(loaded);
+    loaded.splice(text, loaded.length(text) / 2, 0, U"x");
+    loaded.heads();
+    if (loaded.save().empty()) {
+        throw std::runtime_error("nothing saved");
+    }
+}
 
 // The heap a replay holds and its peak, measured from before the document exists.
 template <typename F>
@@ -166,7 +241,22 @@ Result run(const EditingTrace& t)
     {
         auto doc = measured(replayed(true), r.txnReplayMs, r.txnPeakMiB, r.txnDocMiB);
         r.correct = r.correct && doc.text(textOf(doc)) == t.endContent;
-        r.txnSavedBytes = doc.save().size();
+        const Bytes txnSaved = doc.save();
+        r.txnSavedBytes = txnSaved.size();
+        bool same = true;
+        r.txnLoad = timing(kLoads, [&] {
+            auto loaded = Document::load(txnSaved);
+            same = same && loaded.text(textOf(loaded)) == t.endContent;
+        });
+        r.correct = r.correct && same;
+        r.txnLoadEditSave = timing(kLoads, [&] { loadEditSave(txnSaved); });
+        r.txnSinceNone = timing(5, [&] {
+            auto loaded = Document::load(txnSaved);
+            if (loaded.changesSince({}).empty()) {
+                throw std::runtime_error("changesSince gave nothing");
+            }
+        });
+        live(doc, txnSaved, r);
     }
     {
         const std::size_t base = gLive;
@@ -306,6 +396,42 @@ History history()
     return h;
 }
 
+struct Growth {
+    std::size_t changes = 0;
+    Timing loadEditSave;
+};
+
+// A page typed one committed keystroke at a time, then opened, edited once and saved: what it
+// costs as its history grows.
+std::vector<Growth> growth()
+{
+    std::vector<Growth> out;
+    for (std::size_t n : {10000, 100000, 400000}) {
+        auto doc = tf::crdt::HistoryShapes::typed(n, [](std::size_t len) { return len; });
+        const Bytes saved = doc.save();
+        out.push_back({n, timing(5, [&] { loadEditSave(saved); })});
+    }
+    return out;
+}
+
+struct Hostile {
+    std::size_t bytes = 0;
+    Timing load, loadEditSave;
+};
+
+// A body of a quarter of a million one-character runs, typed at the two ends in turn as one
+// change, the work of whose history is large for its size: load, and load, edit and save.
+Hostile hostile()
+{
+    auto doc = Document::create();
+    const ObjId text = doc.putObject(doc.root(), "text", ObjType::Text);
+    for (std::size_t i = 0; i < 250000; ++i) {
+        doc.splice(text, i % 2 == 0 ? 0 : doc.length(text), 0, U"x");
+    }
+    const Bytes saved = doc.save();
+    return {saved.size(), timing(5, [&] { Document::load(saved); }), timing(5, [&] { loadEditSave(saved); })};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -344,7 +470,11 @@ int main(int argc, char** argv)
     for (const auto& t : traces) {
         const Result r = run(t);
         ok = ok && r.correct;
+        const auto timed = [](const Timing& x) { return nlohmann::json{{"best", x.best}, {"median", x.median}}; };
         out["traces"].push_back({{"trace", r.name}, {"patches", r.patches}, {"replayMs", r.replayMs},
+                                 {"txnLoad", timed(r.txnLoad)}, {"txnLoadEditSave", timed(r.txnLoadEditSave)},
+                                 {"txnSinceNone", timed(r.txnSinceNone)}, {"sendUs", r.sendUs},
+                                 {"applyUs", r.applyUs}, {"updateBytes", r.updateBytes},
                                  {"replayPeakMiB", r.replayPeakMiB}, {"heapMiB", r.docMiB}, {"saveMs", r.saveMs},
                                  {"savedBytes", r.savedBytes}, {"loadMs", r.loadMs}, {"loadEditMs", r.loadEditMs},
                                  {"loadPeakMiB", r.loadPeakMiB}, {"mergeMs", r.mergeMs},
@@ -383,6 +513,45 @@ int main(int argc, char** argv)
             std::printf(" %zu changes %.2f us;", c.changes, c.micros);
         }
         std::printf(" ratio 100,000 / 1,000: %.2f\n", costs.back().micros / costs.front().micros);
+    }
+
+    if (!json) {
+        std::printf("\none committed change a transaction: load, load+edit+save, changesSince of none (fastest / "
+                    "median ms); per keystroke: send us, apply us, update bytes\n");
+        for (const auto& t : out["traces"]) {
+            std::printf("  %-16s %8.2f / %8.2f %8.2f / %8.2f %8.2f / %8.2f   %7.2f %7.2f %6.1f\n",
+                        t["trace"].get<std::string>().c_str(), t["txnLoad"]["best"].get<double>(),
+                        t["txnLoad"]["median"].get<double>(), t["txnLoadEditSave"]["best"].get<double>(),
+                        t["txnLoadEditSave"]["median"].get<double>(), t["txnSinceNone"]["best"].get<double>(),
+                        t["txnSinceNone"]["median"].get<double>(), t["sendUs"].get<double>(),
+                        t["applyUs"].get<double>(), t["updateBytes"].get<double>());
+        }
+    }
+
+    out["growth"] = nlohmann::json::array();
+    const auto grown = growth();
+    for (const auto& g : grown) {
+        out["growth"].push_back({{"changes", g.changes}, {"best", g.loadEditSave.best}, {"median", g.loadEditSave.median}});
+    }
+    // The cost a change at the largest size over the cost a change at the smallest: at most
+    // 1 when the cost grows at most linearly.
+    const auto perChange = [](const Growth& g) { return g.loadEditSave.best / static_cast<double>(g.changes); };
+    const double growthRatio = perChange(grown.back()) / perChange(grown.front());
+    out["growthRatio"] = growthRatio;
+    if (!json) {
+        std::printf("\na page typed one committed keystroke at a time: load+edit+save");
+        for (const auto& g : grown) {
+            std::printf(" %zu changes %.2f ms (%.2f us a thousand changes);", g.changes, g.loadEditSave.best,
+                        1000.0 * 1000.0 * perChange(g));
+        }
+        std::printf(" cost a change at %zu / at %zu: %.2f (at most 1: linear)\n", grown.back().changes,
+                    grown.front().changes, growthRatio);
+    }
+    const Hostile hb = hostile();
+    out["hostile"] = {{"bytes", hb.bytes}, {"loadMs", hb.load.best}, {"loadEditSaveMs", hb.loadEditSave.best}};
+    if (!json) {
+        std::printf("a body of 250,000 one-character runs (%zu bytes): load %.2f ms, load+edit+save %.2f ms\n",
+                    hb.bytes, hb.load.best, hb.loadEditSave.best);
     }
 
     const History h = history();

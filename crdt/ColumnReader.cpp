@@ -20,6 +20,20 @@ std::pair<bool, std::span<const std::uint8_t>> nextColumn(ByteReader& in, std::s
     return {encoding == 1, in.bytes(in.count(1))};
 }
 
+// Calls f(column, compressed, stored, unpacked size) for each column, checking what each
+// claims to unpack to (together at most maxContent) without unpacking any.
+template <typename F>
+void walk(ByteReader& in, std::size_t columns, std::size_t maxContent, F&& f)
+{
+    std::size_t budget = maxContent;
+    for (std::size_t i = 0; i < columns; ++i) {
+        const auto [compressed, stored] = nextColumn(in, maxContent);
+        const std::size_t size = compressed ? Compression::contentSize(stored, budget) : stored.size();
+        budget -= compressed ? size : 0;
+        f(i, compressed, stored, size);
+    }
+}
+
 } // namespace
 
 ColumnReader::ColumnReader(ByteReader& in, std::size_t columns, std::size_t maxContent,
@@ -41,15 +55,34 @@ ColumnReader::ColumnReader(ByteReader& in, std::size_t columns, std::size_t maxC
     }
 }
 
+ColumnReader::ColumnReader(std::span<const std::vector<std::uint8_t>> columns)
+{
+    columns_.reserve(columns.size());
+    for (const auto& c : columns) {
+        columns_.emplace_back(c);
+    }
+}
+
 std::vector<std::size_t> ColumnReader::sizes(ByteReader& in, std::size_t columns, std::size_t maxContent)
 {
     std::vector<std::size_t> out;
-    std::size_t budget = maxContent;
-    for (std::size_t i = 0; i < columns; ++i) {
-        const auto [compressed, stored] = nextColumn(in, maxContent);
-        out.push_back(compressed ? Compression::contentSize(stored, budget) : stored.size());
-        budget -= compressed ? out.back() : 0;
-    }
+    walk(in, columns, maxContent, [&](std::size_t, bool, std::span<const std::uint8_t>, std::size_t size) {
+        out.push_back(size);
+    });
+    return out;
+}
+
+std::vector<std::vector<std::uint8_t>> ColumnReader::some(ByteReader& in, std::size_t columns,
+                                                           std::size_t maxContent, std::span<const std::size_t> wanted)
+{
+    std::vector<std::vector<std::uint8_t>> out(wanted.size());
+    walk(in, columns, maxContent, [&](std::size_t i, bool compressed, std::span<const std::uint8_t> stored, std::size_t size) {
+        const auto it = std::find(wanted.begin(), wanted.end(), i);
+        if (it != wanted.end()) {
+            out[static_cast<std::size_t>(it - wanted.begin())] =
+                compressed ? Compression::decompress(stored, size) : std::vector<std::uint8_t>(stored.begin(), stored.end());
+        }
+    });
     return out;
 }
 

@@ -18,12 +18,18 @@ public:
     // compressed column is refused. Column i was compressed against prefixes[i], if any.
     ColumnReader(ByteReader& in, std::size_t columns, std::size_t maxContent,
                  std::span<const std::span<const std::uint8_t>> prefixes = {});
+    // Over columns unpacked already.
+    explicit ColumnReader(std::span<const std::vector<std::uint8_t>> columns);
     ColumnReader(const ColumnReader&) = delete;
     ColumnReader& operator=(const ColumnReader&) = delete;
 
     // Reads past the columns, checking how each is stored and what each claims to unpack to
     // (together at most maxContent) without unpacking any; gives their unpacked sizes.
     static std::vector<std::size_t> sizes(ByteReader& in, std::size_t columns, std::size_t maxContent);
+    // Reads past the columns as sizes does, unpacking only the wanted ones (none compressed
+    // against a prefix); gives those, in the order asked.
+    static std::vector<std::vector<std::uint8_t>> some(ByteReader& in, std::size_t columns, std::size_t maxContent,
+                                                       std::span<const std::size_t> wanted);
 
     ByteReader& operator[](std::size_t column) { return columns_[column]; }
     // A count read from column, of items that each take at least a byte of column per.

@@ -66,10 +66,12 @@ public:
     // History and exchange.
     Heads heads();
     std::vector<std::uint8_t> save();
-    // The changes that the given heads do not include; no bytes when there are none.
+    // The changes that the given heads do not include; no bytes when there are none. Of no
+    // heads, on a copy unchanged since it was loaded, the body it was loaded from, as is.
     std::vector<std::uint8_t> changesSince(const Heads& heads);
-    // Applies changes from changesSince of another copy: changes already here are skipped;
-    // on bad data or missing dependencies it throws and the document is unchanged.
+    // Applies changes from changesSince of another copy (a saved body among them, merged): changes
+    // already here are skipped; on bad data or missing dependencies it throws and the
+    // document is unchanged.
     void applyChanges(std::span<const std::uint8_t> bytes);
     void merge(Document& other);
 

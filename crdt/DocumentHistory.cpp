@@ -17,6 +17,26 @@ namespace {
 
 constexpr std::size_t kMaxContent = DocumentCaps::kContent;
 
+// A saved change's seq (its place among its author's) and first counter (one more than the
+// highest it depends on), which are derived, not stored.
+void place(Change& c, std::uint64_t clock, const DocumentState& s)
+{
+    c.seq = s.graph.lastSeq(c.actor) + 1;
+    c.startOp = clock + 1;
+    if (const auto prev = s.graph.find(c.actor, c.seq - 1); prev && c.startOp <= s.graph.clock(*prev)) {
+        throw DocumentError("change does not follow its author's previous one");
+    }
+}
+
+std::uint32_t readAuthor(ByteReader& author, const DocumentState& s)
+{
+    const std::uint64_t actor = author.varint();
+    if (actor >= s.identity.size()) {
+        throw DocumentError("unknown actor");
+    }
+    return static_cast<std::uint32_t>(actor);
+}
+
 // One saved change: author index, dependencies as distances back in the saved list (read
 // from author and deps, the same stream or two columns), then its ops. Seq, first counter
 // and hash are derived.
@@ -24,11 +44,7 @@ Change readChangeHeader(ByteReader& author, ByteReader& deps, const DocumentStat
 {
     const auto index = static_cast<std::uint32_t>(s.graph.size());
     Change c;
-    const std::uint64_t actor = author.varint();
-    if (actor >= s.identity.size()) {
-        throw DocumentError("unknown actor");
-    }
-    c.actor = static_cast<std::uint32_t>(actor);
+    c.actor = readAuthor(author, s);
     const std::size_t nDeps = deps.count(1);
     std::uint64_t clock = 0;
     for (std::size_t i = 0; i < nDeps; ++i) {
@@ -43,11 +59,7 @@ Change readChangeHeader(ByteReader& author, ByteReader& deps, const DocumentStat
         c.deps.push_back(dep);
         clock = std::max(clock, s.graph.clock(dep));
     }
-    c.seq = s.graph.lastSeq(c.actor) + 1;
-    c.startOp = clock + 1;
-    if (const auto prev = s.graph.find(c.actor, c.seq - 1); prev && c.startOp <= s.graph.clock(*prev)) {
-        throw DocumentError("change does not follow its author's previous one");
-    }
+    place(c, clock, s);
     return c;
 }
 
@@ -59,7 +71,97 @@ std::vector<std::uint8_t> contentOf(std::span<const std::uint8_t> stored, bool c
                       : std::vector<std::uint8_t>(stored.begin(), stored.end());
 }
 
+// The state a history of format version 5 is written against (LaterChanges): its characters
+// and where its inserts go, read as the state of a body whose actors are the first of ours.
+KnownChars baseKnown(std::span<const std::uint8_t> base, const std::vector<ActorId>& actors, Heads& heads)
+{
+    ByteReader section(base);
+    ColumnReader state(section, DocumentState::kStateColumns, kMaxContent);
+    ByteReader& in = state[0];
+    const std::size_t n = in.count(16);
+    if (!section.atEnd() || n > actors.size()) {
+        throw DocumentError("saved state disagrees with its history");
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto b = in.bytes(16);
+        if (!std::equal(b.begin(), b.end(), actors[i].begin())) {
+            throw DocumentError("saved state disagrees with its history");
+        }
+    }
+    in.varint(); // its clock, which the replay checks at the end
+    heads = DocumentState::readHeads(in);
+    OpSet saved(actors);
+    saved.readState(in, state[1], n, 4);
+    return KnownChars::of(saved, false);
+}
+
 } // namespace
+
+Heads DocumentState::readHeads(ByteReader& in)
+{
+    Heads heads(in.count(32));
+    for (auto& h : heads) {
+        const auto b = in.bytes(32);
+        std::copy(b.begin(), b.end(), h.begin());
+    }
+    if (!std::is_sorted(heads.begin(), heads.end()) || std::adjacent_find(heads.begin(), heads.end()) != heads.end()) {
+        throw DocumentError("heads out of order");
+    }
+    return heads;
+}
+
+void DocumentState::replayChange(Change c, const std::vector<Op>& ops, OpSet& into)
+{
+    c.width = Change::widthOf(ops);
+    // Each op is checked against the state the ops before it made, then applied: a
+    // document that fails is thrown away, so nothing needs undoing.
+    std::uint64_t counter = c.startOp;
+    for (const auto& op : ops) {
+        const OpId id{counter, c.actor};
+        into.check(op, id, nullptr);
+        into.apply(op, id);
+        counter += op.width();
+    }
+    c.hash = Sha256::digest(ChangeCodec::encode(c, ops, actors, depHashes(c)));
+    if (graph.find(c.hash)) {
+        throw DocumentError("change saved twice");
+    }
+    graph.add(c, kept(ops, c.startOp));
+}
+
+void DocumentState::replayLater(const LaterChanges& later, const Heads& base, OpSet& into)
+{
+    ColumnReader columns(later.fields);
+    const KnownChars none{};
+    ChangeCodec::ColumnContext context{none, {}, 0};
+    for (std::size_t i = 0; i < later.changes; ++i) {
+        Change c;
+        c.actor = readAuthor(columns[static_cast<std::size_t>(OpField::Author)], *this);
+        // A chain: the first depends on the heads of the history, every other on the one before.
+        if (i == 0) {
+            for (const auto& h : base) {
+                const auto dep = graph.find(h);
+                if (!dep) {
+                    throw DocumentError("saved state disagrees with its history");
+                }
+                c.deps.push_back(*dep);
+            }
+        } else {
+            c.deps.push_back(static_cast<std::uint32_t>(graph.size() - 1));
+        }
+        std::uint64_t clock = 0;
+        for (auto d : c.deps) {
+            clock = std::max(clock, graph.clock(d));
+        }
+        place(c, clock, *this);
+        const auto ops = ChangeCodec::readOps(columns, c.startOp, c.actor, identity, context);
+        replayChange(std::move(c), ops, into);
+    }
+    // Its header's context is what more changes are written against.
+    if (!columns.atEnd() || context.lastObj != later.lastObj || context.cursor != later.cursor) {
+        throw DocumentError("saved state disagrees with its history");
+    }
+}
 
 void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars* known)
 {
@@ -95,25 +197,24 @@ void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars*
             c = readChangeHeader(in, in, *this);
             ops = ChangeCodec::readOps(in, c.startOp, identity, lastObj);
         }
-        c.width = Change::widthOf(ops);
-        // Each op is checked against the state the ops before it made, then applied: a
-        // document that fails is thrown away, so nothing needs undoing.
-        std::uint64_t counter = c.startOp;
-        for (const auto& op : ops) {
-            const OpId id{counter, c.actor};
-            into.check(op, id, nullptr);
-            into.apply(op, id);
-            counter += op.width();
-        }
-        c.hash = Sha256::digest(ChangeCodec::encode(c, ops, actors, depHashes(c)));
-        if (graph.find(c.hash)) {
-            throw DocumentError("change saved twice");
-        }
-        graph.add(c, kept(ops, c.startOp));
+        replayChange(std::move(c), ops, into);
     }
     if (columns && !columns->atEnd()) {
         throw DocumentError("trailing bytes in document");
     }
+}
+
+HistoryCounts DocumentState::countHistory() const
+{
+    HistoryCounts counts;
+    const auto content = contentOf(unreadStored(), unread->compressed, unread->version);
+    ByteReader in(content);
+    const std::uint64_t n = in.varint();
+    counts.addHistory(in, static_cast<std::size_t>(n));
+    if (!unread->later.empty()) {
+        LaterChanges::check(unread->later, counts);
+    }
+    return counts;
 }
 
 void DocumentState::readHistory()
@@ -129,7 +230,12 @@ void DocumentState::readHistory()
         const ChangeGraph local = std::move(graph);
         graph = ChangeGraph{};
         std::optional<KnownChars> known;
-        if (unread->version >= 3 && !pendingLast && local.size() == 0) {
+        std::optional<LaterChanges> later;
+        Heads base;
+        if (!unread->later.empty()) {
+            later = LaterChanges::read(unread->later, unread->state);
+            known = baseKnown(later->base, actors, base);
+        } else if (unread->version >= 3 && !pendingLast && local.size() == 0) {
             known = KnownChars::of(ops, false); // nothing edited since loading: the state as saved
         } else if (unread->version >= 3) {
             ByteReader section(unread->state);
@@ -139,13 +245,16 @@ void DocumentState::readHistory()
             saved.readState(state[0], state[1], actors.size(), unread->version);
             known = KnownChars::of(saved, false);
         }
-        const auto content = contentOf(unread->stored, unread->compressed, unread->version);
+        const auto content = contentOf(unreadStored(), unread->compressed, unread->version);
         ByteReader in(content);
         OpSet replayed(actors);
         replayed.replaying();
         replayChanges(in, replayed, known ? &*known : nullptr);
         if (!in.atEnd()) {
             throw DocumentError("trailing bytes in document");
+        }
+        if (later) {
+            replayLater(*later, base, replayed);
         }
         if (graph.heads() != unread->heads || graph.maxClock() != unread->maxClock) {
             throw DocumentError("saved state disagrees with its history");

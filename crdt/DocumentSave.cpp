@@ -10,7 +10,9 @@
 #include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/DocumentState.h"
+#include "crdt/HistoryCounts.h"
 #include "crdt/KnownChars.h"
+#include "crdt/LaterChanges.h"
 #include "crdt/OpField.h"
 #include "crdt/RandomActor.h"
 #include "crdt/Version1Decompression.h"
@@ -21,7 +23,11 @@
 
 // A saved document: "TFDC", version (1 byte), CRC-32 (4 bytes, little endian), the rest.
 //
-// Version 4, the one written: the CRC-32 covers the state section; then the history
+// Version 5, written by a document saved before its history was read: version 4 with a
+// third section (encoding byte, length, CRC-32, bytes) after the history, which is the
+// history section of the body loaded, copied as it is: the changes made since (LaterChanges).
+//
+// Version 4, written otherwise: the CRC-32 covers the state section; then the history
 // section, which has a CRC-32 of its own. A section is an encoding byte (0 plain, 1 zstd,
 // used when smaller), its stored length, (for the history, its CRC-32,) and its bytes:
 // columns (ColumnWriter), each compressed on its own when long; a section is compressed
@@ -55,10 +61,10 @@ namespace tf::crdt {
 
 namespace {
 
-constexpr std::uint8_t kMagic[4] = {'T', 'F', 'D', 'C'};
 constexpr std::uint8_t kVersion1 = 1;
 constexpr std::uint8_t kVersion2 = 2;
-constexpr std::uint8_t kVersion = 4;
+constexpr std::uint8_t kVersion4 = 4;
+constexpr std::uint8_t kVersion = 5;
 constexpr std::uint8_t kPlain = 0;
 constexpr std::uint8_t kCompressed = 1;
 constexpr std::size_t kMaxContent = DocumentCaps::kContent;
@@ -139,15 +145,18 @@ std::vector<std::uint8_t> contentOf(const Section& s, std::uint8_t version)
 
 // The number of changes a history in columns states, checked against the caps and against its
 // authors' column (one author a change), with how each column is stored and what it claims to
-// unpack to: all of it without unpacking a column.
-std::size_t historyChanges(const Section& history)
+// unpack to, and the counts of its ops (HistoryCounts): all of it unpacking only the columns
+// of op counts, kinds and predecessor counts, and those only when their sizes do not bound
+// every count within the caps.
+std::size_t historyChanges(const Section& history, HistoryCounts& counts)
 {
     std::vector<std::uint8_t> unpacked;
     if (history.compressed) {
-        unpacked = contentOf(history, kVersion);
+        unpacked = contentOf(history, kVersion4);
     }
     ByteReader in(history.compressed ? std::span<const std::uint8_t>(unpacked) : history.stored);
     const std::uint64_t n = in.varint();
+    ByteReader columns = in;
     const auto sizes = ColumnReader::sizes(in, kOpFieldCount, kMaxContent);
     if (!in.atEnd()) {
         throw DocumentError("trailing bytes in document");
@@ -156,12 +165,15 @@ std::size_t historyChanges(const Section& history)
         throw DocumentError("count exceeds the data");
     }
     DocumentCaps::check(n, DocumentCaps::kChanges, "changes");
+    if (!counts.bound(columns, sizes)) {
+        counts.addHistory(columns, static_cast<std::size_t>(n));
+    }
     return static_cast<std::size_t>(n);
 }
 
 void checkHeader(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < 9 || !std::equal(kMagic, kMagic + 4, bytes.begin())) {
+    if (bytes.size() < 9 || !std::equal(DocumentState::kSavedMagic, DocumentState::kSavedMagic + 4, bytes.begin())) {
         throw DocumentError("not a saved document");
     }
     if (bytes[4] < kVersion1 || bytes[4] > kVersion) {
@@ -212,16 +224,26 @@ void loadVersion1(std::span<const std::uint8_t> body, std::uint32_t crc, Documen
 }
 
 // Versions 2 and on: the state, read now, and the history, kept to be read when needed.
-void loadState(std::span<const std::uint8_t> body, std::uint32_t crc, std::uint8_t version, DocumentState& s)
+void loadState(std::span<const std::uint8_t> bytes, std::uint32_t crc, std::uint8_t version, DocumentState& s)
 {
+    const auto body = bytes.subspan(9);
     ByteReader sections(body);
     const Section state = readSection(sections, false);
     checkSum(body.first(body.size() - sections.remaining()), crc);
+    const std::size_t historyAt = bytes.size() - sections.remaining();
     const Section history = readSection(sections, true);
+    const std::size_t historyEnd = bytes.size() - sections.remaining();
+    std::optional<Section> later;
+    if (version >= kVersion) {
+        later = readSection(sections, true);
+    }
     if (!sections.atEnd()) {
         throw DocumentError("trailing bytes in document");
     }
     checkSum(history.stored, history.checksum);
+    if (later) {
+        checkSum(later->stored, later->checksum);
+    }
     const auto content = contentOf(state, version);
     ByteReader section(content);
     // Up to version 2 the characters of texts are inline; from 3 on in a column of their own.
@@ -241,15 +263,7 @@ void loadState(std::span<const std::uint8_t> body, std::uint32_t crc, std::uint8
     if (unread.maxClock > OpId::kMaxCounter) {
         throw DocumentError("op counter out of range");
     }
-    unread.heads.resize(in.count(32));
-    for (auto& h : unread.heads) {
-        const auto b = in.bytes(32);
-        std::copy(b.begin(), b.end(), h.begin());
-    }
-    if (!std::is_sorted(unread.heads.begin(), unread.heads.end())
-        || std::adjacent_find(unread.heads.begin(), unread.heads.end()) != unread.heads.end()) {
-        throw DocumentError("heads out of order");
-    }
+    unread.heads = DocumentState::readHeads(in);
     unread.opsAt = size - in.remaining();
     s.ops.readState(in, text, s.actors.size(), version);
     if (!in.atEnd() || !text.atEnd()) {
@@ -258,11 +272,30 @@ void loadState(std::span<const std::uint8_t> body, std::uint32_t crc, std::uint8
     unread.version = version;
     if (version > kVersion2) {
         unread.state = content;
-        unread.changes = historyChanges(history);
+        unread.changes = historyChanges(history, unread.saved);
+    }
+    if (later) {
+        unread.later = contentOf(*later, version);
+        HistoryCounts since;
+        unread.changes += LaterChanges::check(unread.later, since);
+        DocumentCaps::check(unread.changes, DocumentCaps::kChanges, "changes");
+        unread.saved.add(since);
     }
     unread.compressed = history.compressed;
-    unread.stored.assign(history.stored.begin(), history.stored.end());
+    unread.sectionAt = historyAt;
+    unread.sectionSize = historyEnd - historyAt;
+    unread.storedAt = static_cast<std::size_t>(history.stored.data() - bytes.data());
+    unread.storedSize = history.stored.size();
+    s.loadedBody.assign(bytes.begin(), bytes.end());
+    if (version >= kVersion4) {
+        s.loadedHeads = unread.heads;
+    }
     s.unread = std::move(unread);
+    // A history only bound, with changes beside it that the bound leaves no room for, counted.
+    if (!s.unread->saved.fits() && !s.unread->saved.exact) {
+        s.unread->saved = s.countHistory();
+    }
+    s.unread->saved.check();
 }
 
 // The state section's content: actors, clock, heads and the op set's state, then the
@@ -276,8 +309,8 @@ Content stateContent(const DocumentState& s, const std::vector<std::uint32_t>& a
     for (auto a : actors) {
         state.bytes(s.actors[a]);
     }
-    state.varint(s.graph.maxClock());
-    const Heads heads = s.graph.heads();
+    state.varint(s.maxClock());
+    const Heads heads = s.heads();
     state.varint(heads.size());
     for (const auto& h : heads) {
         state.bytes(h);
@@ -323,12 +356,80 @@ Content historyContent(const DocumentState& s, const std::vector<std::uint32_t>&
     return {out.take(), packed};
 }
 
+// A saved document of the given version around its sections, the first stateSize bytes of
+// them the state section, which the header's checksum covers.
+std::vector<std::uint8_t> framed(std::uint8_t version, ByteWriter& sections, std::size_t stateSize)
+{
+    ByteWriter out;
+    out.bytes(DocumentState::kSavedMagic);
+    out.byte(version);
+    out.fixed32(Crc32::checksum(std::span(sections.buffer()).first(stateSize)));
+    out.bytes(sections.buffer());
+    return out.take();
+}
+
+// The changes committed since loading, after those saved beside the history before.
+void appendLater(const DocumentState& s, LaterChanges& later)
+{
+    ColumnWriter columns(kOpFieldCount);
+    for (std::size_t i = 0; i < kOpFieldCount; ++i) {
+        columns[i].bytes(later.fields[i]);
+    }
+    const KnownChars none{};
+    ChangeCodec::ColumnContext context{none, later.lastObj, later.cursor};
+    for (std::uint32_t i = 0; i < s.graph.size(); ++i) {
+        const std::uint32_t author = s.graph.actor(i);
+        columns[static_cast<std::size_t>(OpField::Author)].varint(author);
+        ChangeCodec::writeOps(columns, s.opsOf(i), s.graph.startOp(i), author, ChangeCodec::ActorMap::table(s.identity),
+                              context);
+    }
+    later.changes += s.graph.size();
+    later.lastObj = context.lastObj;
+    later.cursor = context.cursor;
+    for (std::size_t i = 0; i < kOpFieldCount; ++i) {
+        later.fields[i] = columns[i].take();
+    }
+}
+
+// A document whose saved history is unread, saved with that history as it was loaded and the
+// changes made since beside it (version 5): what changed, not the history, is read and written.
+// The actors keep their numbers, which that history is written with.
+std::vector<std::uint8_t> saveBeside(const DocumentState& s)
+{
+    s.ops.checkCaps();
+    DocumentCaps::check(s.changeCount(), DocumentCaps::kChanges, "changes");
+    std::vector<std::uint32_t> actors(s.actors.size());
+    std::iota(actors.begin(), actors.end(), 0);
+    const Content state = stateContent(s, actors, s.identity);
+    const DocumentState::UnreadHistory& unread = *s.unread;
+    LaterChanges later;
+    if (unread.later.empty()) {
+        later.base = unread.state;
+    } else {
+        later = LaterChanges::read(unread.later, unread.state);
+    }
+    appendLater(s, later);
+
+    ByteWriter body;
+    writeSection(body, state, false);
+    const std::size_t stateSize = body.buffer().size();
+    body.bytes(s.unreadSection());
+    writeSection(body, {later.write(state.bytes), true}, true);
+    return framed(kVersion, body, stateSize);
+}
+
 } // namespace
 
 std::vector<std::uint8_t> Document::save()
 {
     DocumentState& s = *state_;
     s.commit();
+    if (s.unchangedSinceLoading()) {
+        return s.loadedBody;
+    }
+    if (s.unread && s.unread->version >= kVersion4) {
+        return saveBeside(s);
+    }
     s.readHistory();
     s.ops.checkCaps();
     DocumentCaps::check(s.graph.size(), DocumentCaps::kChanges, "changes");
@@ -345,12 +446,7 @@ std::vector<std::uint8_t> Document::save()
     writeSection(body, stateContent(s, actors, actorMap), false);
     const std::size_t stateSize = body.buffer().size();
     writeSection(body, historyContent(s, order, actorMap), true);
-    ByteWriter out;
-    out.bytes(kMagic);
-    out.byte(kVersion);
-    out.fixed32(Crc32::checksum(std::span(body.buffer()).first(stateSize)));
-    out.bytes(body.buffer());
-    return out.take();
+    return framed(kVersion4, body, stateSize);
 }
 
 Document Document::load(std::span<const std::uint8_t> bytes)
@@ -363,7 +459,7 @@ Document Document::load(std::span<const std::uint8_t> bytes)
     if (bytes[4] == kVersion1) {
         loadVersion1(bytes.subspan(9), crc, s);
     } else {
-        loadState(bytes.subspan(9), crc, bytes[4], s);
+        loadState(bytes, crc, bytes[4], s);
     }
     ActorId self = RandomActor::generate();
     while (s.actorIndex.contains(self)) {

@@ -2,7 +2,9 @@
 
 #include "crdt/ByteWriter.h"
 #include "crdt/ColumnWriter.h"
+#include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
+#include "crdt/Op.h"
 #include "crdt/OpField.h"
 #include "testing/crdt/SavedBodies.h"
 
@@ -18,12 +20,19 @@ using Bytes = std::vector<std::uint8_t>;
 using namespace SavedBodies;
 
 // Every call that needs the history refuses the document, and every later one too; reading
-// what it shows, its heads and an edit on it (whose changes every receiver checks) are safe.
-void expectRefusedOnFirstUseOfHistory(const Bytes& body)
+// what it shows, its heads, an edit on it (whose changes every receiver checks), a save and
+// changesSince of no heads (which carry the history along unread) are safe, and what they
+// give, edited or not, is refused the same way.
+void expectRefusedOnFirstUseOfHistory(const Bytes& body, bool andWhatItSaves = true)
 {
     const std::function<void(Document&)> uses[] = {
-        [](Document& d) { d.save(); },
-        [](Document& d) { d.changesSince({}); },
+        [](Document& d) {
+            auto receiver = Document::create();
+            EXPECT_THROW(receiver.applyChanges(d.changesSince({})), DocumentError);
+            EXPECT_TRUE(receiver.keys(receiver.root()).empty());
+            auto none = Document::create();
+            d.merge(none);
+        },
         [](Document& d) { d.applyChanges(Document::create().changesSince({})); },
         [](Document& d) {
             auto other = Document::create();
@@ -38,7 +47,7 @@ void expectRefusedOnFirstUseOfHistory(const Bytes& body)
             d.put(d.root(), "k", true);
             EXPECT_NE(d.heads(), saved);
             EXPECT_FALSE(d.changesSince(saved).empty());
-            d.save();
+            d.changesSince({});
         },
     };
     for (std::size_t i = 0; i < std::size(uses); ++i) {
@@ -49,6 +58,12 @@ void expectRefusedOnFirstUseOfHistory(const Bytes& body)
         EXPECT_NO_THROW(doc.heads());
         EXPECT_THROW(uses[i](doc), DocumentError) << "use " << i;
         EXPECT_THROW(doc.heads(), DocumentError) << "use " << i << ", again";
+    }
+    if (andWhatItSaves) {
+        auto doc = Document::load(body);
+        expectRefusedOnFirstUseOfHistory(doc.save(), false);
+        doc.put(doc.root(), "k", true);
+        expectRefusedOnFirstUseOfHistory(doc.save(), false);
     }
 }
 
@@ -178,7 +193,8 @@ TEST(DocumentSavedStateTest, ADamagedHistoryIsRefusedAtLoad)
 }
 
 // A history whose op count is as large as its (compressed, nearly free) column of kinds:
-// refused by its first op, without making room for every op it claims first.
+// refused at load, where every change's op count is checked against its cap, without making
+// room for every op it claims first.
 TEST(DocumentSavedStateTest, AHistoryClaimingManyOpsIsRefusedWithoutAllocatingThem)
 {
     const Pair p = pair([](Document&, ObjId) {});
@@ -190,7 +206,57 @@ TEST(DocumentSavedStateTest, AHistoryClaimingManyOpsIsRefusedWithoutAllocatingTh
     columns[static_cast<std::size_t>(OpField::Kind)].buffer().resize(claimed);
     const Bytes history = historySection(columns, 1);
     ASSERT_LT(history.size(), std::size_t{1} << 16);
-    expectRefusedOnFirstUseOfHistory(join(split(p.before).state, history));
+    EXPECT_THROW(Document::load(join(split(p.before).state, history)), DocumentError);
+}
+
+// Histories whose ops would take their replay past the caps, stated in a few (compressed)
+// bytes: refused at load, before the history is read, so that whatever loads can be edited,
+// saved and read. At the caps they load.
+TEST(DocumentSavedStateTest, HistoriesPastTheCapsAreRefusedAtLoad)
+{
+    const Pair p = pair([](Document&, ObjId) {});
+    struct Case {
+        const char* what;
+        std::size_t changes;
+        std::size_t opsEach;
+        OpKind kind;
+        std::size_t predecessors;
+        bool loads;
+    };
+    using namespace DocumentCaps;
+    const Case cases[] = {
+        {"ops in one change", 1, kOpsPerChange + 1, OpKind::DeleteElems, 0, false},
+        {"ops in one change, at the cap", 3, kOpsPerChange, OpKind::DeleteElems, 0, true},
+        {"objects", 2, kObjects / 2, OpKind::PutObject, 0, false},
+        {"objects, at the cap", 1, kObjects - 1, OpKind::InsertObject, 0, true},
+        {"marks", 4, kMarks / 4 + 1, OpKind::Mark, 0, false},
+        {"list elements", 4, kValues / 4 + 1, OpKind::InsertValue, 0, false},
+        {"values one op replaces", 1, 1, OpKind::Put, kPredecessors + 1, false},
+        {"values one op replaces, at the cap", 1, 1, OpKind::DeleteKey, kPredecessors, true},
+    };
+    for (const auto& c : cases) {
+        ColumnWriter columns(kOpFieldCount);
+        const auto column = [&](OpField f) -> ByteWriter& { return columns[static_cast<std::size_t>(f)]; };
+        for (std::size_t i = 0; i < c.changes; ++i) {
+            column(OpField::Author).varint(0);
+            column(OpField::Deps).varint(0);
+            column(OpField::Ops).varint(c.opsEach);
+            for (std::size_t k = 0; k < c.opsEach; ++k) {
+                column(OpField::Kind).byte(static_cast<std::uint8_t>(c.kind));
+                if (c.kind == OpKind::Put || c.kind == OpKind::DeleteKey) {
+                    column(OpField::Pred).varint(c.predecessors);
+                    auto& ids = column(OpField::Ref).buffer(); // one byte an id, as close by
+                    ids.resize(ids.size() + c.predecessors, 1);
+                }
+            }
+        }
+        const Bytes body = join(split(p.before).state, historySection(columns, c.changes));
+        if (c.loads) {
+            EXPECT_NO_THROW(Document::load(body)) << c.what;
+        } else {
+            EXPECT_THROW(Document::load(body), DocumentError) << c.what;
+        }
+    }
 }
 
 // States as format version 2 wrote them: runs whole, characters inline.

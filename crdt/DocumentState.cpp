@@ -120,6 +120,10 @@ void DocumentState::record(Op op)
     const OpId id = nextId();
     need(id.counter + op.width() <= OpId::kMaxCounter, "op counter out of range");
     ops.checkRoom(op, nullptr);
+    // Before the history is read, the loaded state may hold less than its replay will.
+    if (unread) {
+        checkMade(op);
+    }
     ops.apply(op, id);
     nextCounter += op.width();
     if (pendingLast && extendLast(op)) {
@@ -136,6 +140,21 @@ void DocumentState::record(Op op)
     }
     pendingStart = id.counter;
     pendingLast = std::move(op);
+}
+
+void DocumentState::checkMade(const Op& op)
+{
+    HistoryCounts local = unread->local;
+    local.add(op);
+    HistoryCounts all = unread->saved;
+    all.add(local);
+    if (!all.fits() && !unread->saved.exact) {
+        unread->saved = countHistory();
+        all = unread->saved;
+        all.add(local);
+    }
+    all.check();
+    unread->local = local;
 }
 
 std::vector<ChangeHash> DocumentState::depHashes(const Change& change) const

@@ -2,7 +2,9 @@
 
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeGraph.h"
+#include "crdt/HistoryCounts.h"
 #include "crdt/KnownChars.h"
+#include "crdt/LaterChanges.h"
 #include "crdt/ObjId.h"
 #include "crdt/OpSet.h"
 
@@ -21,6 +23,10 @@ struct DocumentState {
     // the number of changes, then each change's canonical encoding with its length before it.
     static constexpr std::uint8_t kBlobMagic[4] = {'T', 'F', 'C', 'H'};
     static constexpr std::uint8_t kBlobVersion = 1;
+    // A whole history as a saved document: "TFCH", this version, CRC-32 of the rest, the body.
+    static constexpr std::uint8_t kBodyBlobVersion = 2;
+    // A saved document begins with these (then its version, CRC-32 and sections).
+    static constexpr std::uint8_t kSavedMagic[4] = {'T', 'F', 'D', 'C'};
     // A saved state's columns: everything but the characters of texts, then those.
     static constexpr std::size_t kStateColumns = 2;
 
@@ -50,19 +56,46 @@ struct DocumentState {
     // the saved heads.
     struct UnreadHistory {
         std::uint8_t version = 0; // of the saved format
-        std::vector<std::uint8_t> stored; // as saved: compressed or not
+        // Where in the body loaded (loadedBody) its history section is, which is copied as
+        // it is beside the changes made since (format version 4 on).
+        std::size_t sectionAt = 0, sectionSize = 0; // the history section, encoding byte on
+        std::size_t storedAt = 0, storedSize = 0;   // its bytes as saved: compressed or not
         bool compressed = false;
-        std::size_t changes = 0; // as the history states (format version 3 on)
+        std::size_t changes = 0; // as the history states (format version 3 on), later ones included
         // From format version 3 the history leaves out the characters the state holds, so
         // the state section as saved is kept too (edits since loading may have hidden some)
         // with where its op set begins in its first column.
         std::vector<std::uint8_t> state;
         std::size_t opsAt = 0;
+        // Format version 5: the content of the section of changes saved beside the history
+        // (LaterChanges), empty before.
+        std::vector<std::uint8_t> later;
+        // What the saved history's replay makes (maybe only bound), and what the edits since
+        // loading add to it.
+        HistoryCounts saved;
+        HistoryCounts local;
         Heads heads;
         std::uint64_t maxClock = 0;
         bool refused = false;
     };
     std::optional<UnreadHistory> unread;
+    // The body loaded, and (format version 4 on) its heads: while they are the heads, the
+    // document is the one it holds, and it is saved as it is.
+    std::vector<std::uint8_t> loadedBody;
+    std::optional<Heads> loadedHeads;
+    bool unchangedSinceLoading() const { return loadedHeads && heads() == *loadedHeads; }
+
+    std::span<const std::uint8_t> unreadStored() const
+    {
+        return std::span(loadedBody).subspan(unread->storedAt, unread->storedSize);
+    }
+    std::span<const std::uint8_t> unreadSection() const
+    {
+        return std::span(loadedBody).subspan(unread->sectionAt, unread->sectionSize);
+    }
+
+    // Heads as a saved state lists them: count, then each, in byte order.
+    static Heads readHeads(ByteReader& in);
 
     std::uint32_t addActor(const ActorId& actor);
     void removeActorsFrom(std::size_t count);
@@ -87,6 +120,15 @@ struct DocumentState {
     // known, the changes are in columns and leave out the characters known holds (format
     // version 3); without, each is written whole (versions 1 and 2).
     void replayChanges(ByteReader& in, OpSet& into, const KnownChars* known);
+    // Checks a change's ops against into, applies them, hashes the change and adds it to the graph.
+    void replayChange(Change c, const std::vector<Op>& ops, OpSet& into);
+    // Replays changes saved beside a history (format version 5) on top of it.
+    void replayLater(const LaterChanges& later, const Heads& base, OpSet& into);
+    // Counts what the unread history makes, unpacking what loading only bound.
+    HistoryCounts countHistory() const;
+    // Throws DocumentError when op, made before the history is read, would take its replay
+    // past the caps; notes what it makes.
+    void checkMade(const Op& op);
     // Reads an unread history: replays it, then the uncommitted ops, and compares the
     // outcome with the state. Throws DocumentError, now and on every later call, when they
     // differ or the history is malformed.

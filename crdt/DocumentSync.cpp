@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace tf::crdt {
@@ -24,6 +25,20 @@ struct Incoming {
     std::size_t waiting = 0;
     std::uint64_t clock = 0;
 };
+
+// The saved body a change blob of a whole history holds, checked against its checksum.
+std::optional<std::span<const std::uint8_t>> savedBody(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < 9 || !std::equal(DocumentState::kBlobMagic, DocumentState::kBlobMagic + 4, bytes.begin())
+        || bytes[4] != DocumentState::kBodyBlobVersion) {
+        return std::nullopt;
+    }
+    ByteReader header(bytes.subspan(5, 4));
+    if (Crc32::checksum(bytes.subspan(9)) != header.fixed32()) {
+        throw DocumentError("change checksum mismatch");
+    }
+    return bytes.subspan(9);
+}
 
 std::vector<Incoming> readBlob(std::span<const std::uint8_t> bytes, DocumentState& s)
 {
@@ -166,6 +181,19 @@ std::vector<std::uint8_t> Document::changesSince(const Heads& heads)
 {
     DocumentState& s = *state_;
     s.commit();
+    // A copy unchanged since loading tells a peer without history everything as the body it
+    // was loaded from, which the peer reads as it would the history (applyChanges).
+    if (heads.empty() && s.unchangedSinceLoading()) {
+        if (s.loadedHeads->empty()) {
+            return {};
+        }
+        ByteWriter out;
+        out.bytes(DocumentState::kBlobMagic);
+        out.byte(DocumentState::kBodyBlobVersion);
+        out.fixed32(Crc32::checksum(s.loadedBody));
+        out.bytes(s.loadedBody);
+        return out.take();
+    }
     if (!s.knownSinceLoading(heads)) {
         s.readHistory();
     }
@@ -188,6 +216,11 @@ std::vector<std::uint8_t> Document::changesSince(const Heads& heads)
 
 void Document::applyChanges(std::span<const std::uint8_t> bytes)
 {
+    if (const auto body = savedBody(bytes)) {
+        auto saved = Document::load(*body);
+        merge(saved);
+        return;
+    }
     DocumentState& s = *state_;
     s.commit();
     s.readHistory();

@@ -191,6 +191,35 @@ TEST(DocumentWorkBoundTest, TheWriterKeepsToTheCaps)
     expectTooMany([&] { objects.putObject(map, "one more", ObjType::Text); }, "objects");
     EXPECT_FALSE(objects.get(map, "one more"));
     EXPECT_EQ(Document::load(objects.save()).keys(map).size(), DocumentCaps::kObjects - 2);
+
+    // Objects the root no longer reaches are left out of the state but stay in the history: a
+    // copy loaded from it is held to the cap before its history is read, and saves and loads.
+    objects.deleteKey(objects.root(), "m");
+    auto loaded = Document::load(objects.save());
+    expectTooMany([&] { loaded.putObject(loaded.root(), "one more", ObjType::Map); }, "objects");
+    loaded.put(loaded.root(), "k", true);
+    auto again = Document::load(loaded.save());
+    EXPECT_EQ(again.keys(again.root()), std::vector<std::string>{"k"});
+    EXPECT_FALSE(again.changesSince({}).empty());
+}
+
+// Loading bounds what a history makes by its number of ops; an edit made before the history
+// is read that needs more room than that bound leaves has the history's ops counted, and goes
+// in when the count leaves it room.
+TEST(DocumentWorkBoundTest, EditsPastTheBoundOfALoadedHistoryAreHeldToItsCount)
+{
+    auto typed = Document::create();
+    const ObjId text = typed.putObject(typed.root(), "text", ObjType::Text);
+    for (std::size_t i = 0; i + 100 < DocumentCaps::kObjects; ++i) {
+        typed.splice(text, i % 2 == 0 ? 0 : typed.length(text), 0, U"x"); // an op each
+    }
+    auto loaded = Document::load(typed.save());
+    for (int i = 0; i < 200; ++i) {
+        loaded.putObject(loaded.root(), "m" + std::to_string(i), ObjType::Map);
+    }
+    auto again = Document::load(loaded.save());
+    EXPECT_EQ(again.keys(again.root()).size(), 201u);
+    EXPECT_EQ(again.text(text), typed.text(text));
 }
 
 // Deletes must name elements of their object; a run reaching past them is refused whole.

@@ -17,8 +17,18 @@ void put(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t crc)
     }
 }
 
+// A section with a checksum of its own: its encoding byte, length, checksum and bytes.
+void repairSection(std::vector<std::uint8_t>& bytes, ByteReader& in)
+{
+    in.byte();
+    const std::size_t size = in.count(1);
+    const std::size_t crcAt = bytes.size() - in.remaining();
+    in.fixed32();
+    put(bytes, crcAt, Crc32::checksum(in.bytes(size)));
+}
+
 // Versions 2 and on of a saved document: the header's checksum covers the state section,
-// the history section carries its own.
+// the history section (and from version 5 the section of later changes) carries its own.
 bool repairSections(std::vector<std::uint8_t>& bytes)
 {
     try {
@@ -27,12 +37,10 @@ bool repairSections(std::vector<std::uint8_t>& bytes)
         in.byte();
         in.bytes(in.count(1));
         const std::size_t stateEnd = body.size() - in.remaining();
-        in.byte();
-        const std::size_t size = in.count(1);
-        const std::size_t crcAt = 9 + body.size() - in.remaining();
-        in.fixed32();
-        const auto stored = in.bytes(size);
-        put(bytes, crcAt, Crc32::checksum(stored));
+        repairSection(bytes, in);
+        if (bytes[4] >= 5 && !in.atEnd()) {
+            repairSection(bytes, in);
+        }
         put(bytes, 5, Crc32::checksum(body.first(stateEnd)));
         return true;
     } catch (const DocumentError&) {

@@ -48,7 +48,7 @@ Sequence::Place Sequence::find(OpId id) const
                 const Run& run = chunk->runs[r];
                 if (run.actor == id.actor && run.counter == start) {
                     if (id.counter - start < run.length) {
-                        lastChunk_ = chunk->index;
+                        lastChunk_ = indexOf(*chunk);
                         lastFound_ = {chunk, r, 0};
                         return {chunk, r, id.counter - start};
                     }
@@ -58,6 +58,17 @@ Sequence::Place Sequence::find(OpId id) const
         }
     }
     throw DocumentError("element index out of step");
+}
+
+std::uint32_t Sequence::indexOf(const Chunk& chunk) const
+{
+    if (chunk.index >= chunks_.size() || chunks_[chunk.index].get() != &chunk) {
+        for (std::size_t i = staleFrom_; i < chunks_.size(); ++i) {
+            chunks_[i]->index = static_cast<std::uint32_t>(i);
+        }
+        staleFrom_ = chunks_.size();
+    }
+    return chunk.index;
 }
 
 std::size_t Sequence::payloadOffset(const Chunk& chunk, std::size_t run) const
@@ -94,7 +105,7 @@ void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> paylo
     std::size_t r = 0;
     if (!ref.isNull()) {
         const Place at = find(ref);
-        c = at.chunk->index;
+        c = indexOf(*at.chunk);
         r = at.run + 1;
         const Run& run = at.chunk->runs[at.run];
         // Inside a run the next element is ref's own successor: the new one goes before it
@@ -126,6 +137,7 @@ void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> paylo
             && before.length + payloads.size() <= kMaxRunLength) {
             const std::size_t p = payloadOffset(chunk, r);
             before.length = static_cast<std::uint32_t>(before.length + payloads.size());
+            remember(c, r - 1);
             addVisible(c, p, first, payloads);
             return;
         }
@@ -135,7 +147,14 @@ void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> paylo
                       Run{first.counter, first.actor, static_cast<std::uint32_t>(payloads.size()), 1});
     runStarts_[indexKey(first)] = &chunk;
     ++runs_;
+    remember(c, r);
     addVisible(c, p, first, payloads);
+}
+
+void Sequence::remember(std::uint32_t c, std::size_t run) const
+{
+    lastChunk_ = c;
+    lastFound_ = {chunks_[c].get(), run, 0};
 }
 
 void Sequence::addVisible(std::uint32_t c, std::size_t p, OpId first, std::span<const std::uint32_t> payloads)
@@ -206,6 +225,7 @@ void Sequence::assign(std::span<const SavedRun> runs, std::span<const std::uint3
     for (const auto& start : starts) {
         runStarts_.emplace_hint(runStarts_.end(), start);
     }
+    staleFrom_ = chunks_.size();
 }
 
 void Sequence::splitIfLarge(std::uint32_t c)
@@ -251,8 +271,11 @@ void Sequence::splitIfLarge(std::uint32_t c)
     chunks_[c] = std::move(pieces.front());
     chunks_.insert(chunks_.begin() + c + 1, std::make_move_iterator(pieces.begin() + 1),
                    std::make_move_iterator(pieces.end()));
-    for (std::size_t i = c; i < chunks_.size(); ++i) {
+    for (std::size_t i = c; i <= c + added; ++i) {
         chunks_[i]->index = static_cast<std::uint32_t>(i);
+    }
+    if (added > 0) {
+        staleFrom_ = std::min<std::size_t>(staleFrom_, c + added + 1);
     }
     if (c < cursorChunk_) {
         cursorChunk_ += added;
@@ -284,7 +307,7 @@ void Sequence::hideStretch(OpId first, std::uint64_t count)
             chunk.runs[r].visible = 0;
             chunk.visible -= static_cast<std::uint32_t>(n);
             visible_ -= n;
-            if (chunk.index < cursorChunk_) {
+            if (indexOf(chunk) < cursorChunk_) {
                 cursorVisible_ -= n;
             }
             mergeHidden(chunk, r);
@@ -393,7 +416,7 @@ std::vector<std::pair<OpId, std::uint64_t>> Sequence::visibleRuns(std::size_t in
 Sequence::Location Sequence::locate(OpId id) const
 {
     const Place at = find(id);
-    seekChunk(at.chunk->index);
+    seekChunk(indexOf(*at.chunk));
     Location loc{cursorSize_, cursorVisible_, false};
     for (std::size_t r = 0; r < at.run; ++r) {
         const Run& run = at.chunk->runs[r];

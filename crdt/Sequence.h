@@ -124,6 +124,8 @@ private:
     static std::uint64_t indexKey(OpId id) { return std::uint64_t{id.actor} << 43 | id.counter; }
     bool greater(OpId a, OpId b) const;
     Place find(OpId id) const;
+    // Where find looks first: inserts name the element typed last.
+    void remember(std::uint32_t chunk, std::size_t run) const;
     // Cuts the run so that a new run starts at offset; gives the new run's index.
     std::size_t cut(Chunk& chunk, std::size_t run, std::uint64_t offset);
     std::size_t payloadOffset(const Chunk& chunk, std::size_t run) const;
@@ -132,6 +134,10 @@ private:
     void hideStretch(OpId first, std::uint64_t count);
     void mergeHidden(Chunk& chunk, std::size_t run);
     void splitIfLarge(std::uint32_t chunk);
+    // A chunk's place in chunks_. A split renumbers only its pieces; the chunks after them are
+    // renumbered when one of them is asked for, so typing that splits chunk after chunk costs
+    // no walk over all the later ones each time.
+    std::uint32_t indexOf(const Chunk& chunk) const;
     void seekChunk(std::uint32_t chunk) const;
     // Moves the cursor to the chunk holding the visible element at index; gives the index
     // among that chunk's visible elements.
@@ -144,6 +150,7 @@ private:
     IdRanges hidden_;
     std::size_t visible_ = 0;
     std::size_t runs_ = 0;
+    mutable std::size_t staleFrom_ = 1; // chunks from here on may hold an old index
     mutable std::uint32_t lastChunk_ = UINT32_MAX; // where find found a run last
     mutable Place lastFound_{nullptr, 0, 0};
     mutable std::uint32_t cursorChunk_ = 0;

@@ -33,7 +33,16 @@ try {
   console.error(e.stderr?.toString() ?? e.message);
   process.exit(1);
 }
-const theirs = runAll(dir);
+// Timings taken as the fastest and the median of the same number of runs, flattened.
+const flat = (r) => ({
+  ...r,
+  txnLoadMs: r.txnLoad.best,
+  txnLoadMedianMs: r.txnLoad.median,
+  txnLoadEditSaveMs: r.txnLoadEditSave.best,
+  txnLoadEditSaveMedianMs: r.txnLoadEditSave.median,
+});
+ours.traces = ours.traces.map(flat);
+const theirs = runAll(dir).map(flat);
 rmSync(dir, { recursive: true });
 const engines = ["yjs", "automerge", "loro"];
 
@@ -50,6 +59,13 @@ const metrics = [
   ["load ms", "loadMs"],
   ["load+edit ms", "loadEditMs"],
   ["merge ms", "mergeMs"],
+  ["each: load ms", "txnLoadMs"],
+  ["  median", "txnLoadMedianMs"],
+  ["each: ld+ed+sv", "txnLoadEditSaveMs"],
+  ["  median", "txnLoadEditSaveMedianMs"],
+  ["live send µs", "sendUs"],
+  ["live apply µs", "applyUs"],
+  ["update bytes", "updateBytes"],
 ];
 const fmt = (v) => (v >= 1000 ? v.toFixed(0) : v.toFixed(2));
 const pad = (s, n) => String(s).padStart(n);
@@ -70,20 +86,41 @@ for (const o of ours.traces) {
         engines.map((e) => pad(ratio(o[key], t[e][key]), 11)).join(""),
     );
   }
+  const vs = (key) => ratio(o[key], best(t, key));
   goals.push({
     trace: o.trace,
-    "replay ÷ Yjs": ratio(o.replayMs, t.yjs.replayMs),
-    "each: replay ÷ best": ratio(o.txnReplayMs, best(t, "txnReplayMs")),
-    "saved ÷ Automerge": ratio(o.savedBytes, t.automerge.savedBytes),
-    "load+edit ÷ fastest": ratio(o.loadEditMs, best(t, "loadEditMs")),
-    "heap ÷ best": ratio(o.heapMiB, best(t, "heapMiB")),
-    "each: heap ÷ best": ratio(o.txnHeapMiB, best(t, "txnHeapMiB")),
+    replay: vs("replayMs"),
+    "each: replay": vs("txnReplayMs"),
+    "each: load": vs("txnLoadMs"),
+    "each: load+edit+save": vs("txnLoadEditSaveMs"),
+    "live send": vs("sendUs"),
+    "live apply": vs("applyUs"),
+    "update bytes": vs("updateBytes"),
+    "each: saved": vs("txnSavedBytes"),
+    heap: vs("heapMiB"),
+    "each: heap": vs("txnHeapMiB"),
   });
 }
 console.log(
-  "\nThe ratios the engine is held to (goal: replay ≤ 0.1, each: replay ≤ 0.2, saved ≤ 0.7, load+edit ≤ 1, heap ≤ 1):",
+  "\nOurs ÷ the best peer (fastest, smallest), both timed the same way: load and load+edit+save the fastest of " +
+    "20 warm runs, live keystrokes the mean of 499 after a first. Goals: each: load+edit+save ≤ 2, each: load ≤ 1, " +
+    "update bytes ≤ 1.5, each: heap ≤ 1, replay and live apply < 0.5, each: saved ≤ 0.7:",
 );
 console.table(goals);
+console.log(
+  "changesSince of no heads on a loaded copy of the body saved one committed change a transaction (ours, ms): " +
+    ours.traces.map((o) => `${o.trace} ${fmt(o.txnSinceNone.best)}`).join(", "),
+);
+const g = ours.growth;
+console.log(
+  "\nA page typed one committed keystroke at a time, load+edit+save (ours): " +
+    g.map((x) => `${x.changes} changes ${fmt(x.best)} ms`).join(", ") +
+    `; cost a change at ${g[g.length - 1].changes} ÷ at ${g[0].changes}: ${fmt(ours.growthRatio)} (goal: at most 1, linear)`,
+);
+console.log(
+  `A hostile body of 250,000 one-character runs (${ours.hostile.bytes} bytes): load ${fmt(ours.hostile.loadMs)} ms, ` +
+    `load+edit+save ${fmt(ours.hostile.loadEditSaveMs)} ms`,
+);
 
 console.log("\nSave, load, heads, edit, save of the history shapes (ours; a fault fails the run):");
 for (const s of ours.shapes) {

@@ -6,7 +6,9 @@
 // (growth of the resident set) is its own. heapMiB is what the replayed document keeps:
 // the growth of the JavaScript heap plus memory outside it (WebAssembly), after a full
 // collection, with the parsed trace already counted in the baseline. Load times are the
-// fastest of twenty runs, as CrdtBench takes them.
+// fastest of twenty runs, as CrdtBench takes them; on the body saved one committed transaction
+// each, the fastest and the median of twenty loads, and of twenty loads with one committed
+// edit and a save, and live keystrokes sent and applied one by one.
 import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { join, basename, dirname } from "node:path";
@@ -60,6 +62,21 @@ const engines = {
       state.doc.transact(() => state.text.insert(pos, ins));
     },
     read: (state) => state.text.toString(),
+    // The update a transaction emits is what Yjs sends live (an update since a state vector
+    // carries every deletion of the document besides).
+    mark(state) {
+      const updates = [];
+      const listener = (update) => updates.push(update);
+      state.doc.on("update", listener);
+      return { updates, listener };
+    },
+    since(state, mark) {
+      state.doc.off("update", mark.listener);
+      return mark.updates.length === 1 ? mark.updates[0] : Y.mergeUpdates(mark.updates);
+    },
+    apply(state, update) {
+      Y.applyUpdate(state.doc, update);
+    },
     save: (state) => Y.encodeStateAsUpdate(state.doc),
     load(bytes) {
       const doc = new Y.Doc();
@@ -97,6 +114,11 @@ const engines = {
       state.doc = Automerge.change(state.doc, (d) => Automerge.splice(d, ["text"], pos, 0, ins));
     },
     read: (state) => state.doc.text,
+    mark: (state) => Automerge.getHeads(state.doc),
+    since: (state, mark) => Automerge.saveSince(state.doc, mark),
+    apply(state, update) {
+      state.doc = Automerge.loadIncremental(state.doc, update);
+    },
     save: (state) => Automerge.save(state.doc),
     load: (bytes) => ({ doc: Automerge.load(bytes) }),
     merge(a, b) {
@@ -127,6 +149,11 @@ const engines = {
       state.doc.commit();
     },
     read: (state) => state.text.toString(),
+    mark: (state) => state.doc.oplogVersion(),
+    since: (state, mark) => state.doc.export({ mode: "update", from: mark }),
+    apply(state, update) {
+      state.doc.import(update);
+    },
     save: (state) => state.doc.export({ mode: "snapshot" }),
     load(bytes) {
       const doc = LoroDoc.fromSnapshot(bytes);
@@ -166,6 +193,41 @@ function bestOf(runs, fn) {
   return [value, best];
 }
 
+// The fastest and the median of runs of fn, in milliseconds, as CrdtBench takes them.
+function timing(runs, fn) {
+  const ms = [];
+  for (let i = 0; i < runs; ++i) ms.push(timed(fn)[1]);
+  ms.sort((a, b) => a - b);
+  return { best: ms[0], median: ms[Math.floor(ms.length / 2)] };
+}
+
+// Keystrokes typed one after the other in the middle of the text, each committed and sent as
+// the update since the state before it to a loaded copy that applies it; the first, which
+// warms the copy up, is left out, as CrdtBench does.
+const keystrokes = 500;
+
+function live(engine, doc, bytes) {
+  const receiver = engine.load(bytes);
+  const at = Math.floor(engine.read(doc).length / 2);
+  let send = 0, apply = 0, size = 0;
+  for (let i = 0; i < keystrokes; ++i) {
+    const [update, sent] = timed(() => {
+      const mark = engine.mark(doc);
+      engine.edit(doc, at + i, "k");
+      return engine.since(doc, mark);
+    });
+    const [, applied] = timed(() => engine.apply(receiver, update));
+    if (i > 0) {
+      send += sent;
+      apply += applied;
+      size += update.length;
+    }
+  }
+  const n = keystrokes - 1;
+  return { sendUs: (1000 * send) / n, applyUs: (1000 * apply) / n, updateBytes: size / n,
+           liveCorrect: engine.read(receiver) === engine.read(doc) };
+}
+
 // The replay (one transaction, or with each, one committed transaction each), with the
 // memory it took and keeps.
 function measuredReplay(engine, trace, each) {
@@ -184,7 +246,20 @@ function runChild(engineName, file, phase) {
   if (phase === "each") {
     const r = measuredReplay(engine, trace, true);
     const bytes = engine.save(r.doc);
-    return { txnReplayMs: r.ms, txnPeakMiB: r.peakMiB, txnHeapMiB: r.heapMiB, txnSavedBytes: bytes.length, txnCorrect: r.correct };
+    let loadedText;
+    const txnLoad = timing(loads, () => {
+      loadedText = engine.read(engine.load(bytes));
+    });
+    // Open the page, type a character in the middle, save: as CrdtBench's loadEditSave.
+    const txnLoadEditSave = timing(loads, () => {
+      const loaded = engine.load(bytes);
+      engine.edit(loaded, Math.floor(engine.read(loaded).length / 2), "x");
+      engine.save(loaded);
+    });
+    const l = live(engine, r.doc, bytes);
+    return { txnReplayMs: r.ms, txnPeakMiB: r.peakMiB, txnHeapMiB: r.heapMiB, txnSavedBytes: bytes.length,
+             txnLoad, txnLoadEditSave, sendUs: l.sendUs, applyUs: l.applyUs, updateBytes: l.updateBytes,
+             txnCorrect: r.correct && loadedText === trace.endContent && l.liveCorrect };
   }
   const r = measuredReplay(engine, trace, false);
   const [bytes, saveMs] = timed(() => engine.save(r.doc));

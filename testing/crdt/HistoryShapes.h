@@ -113,54 +113,71 @@ inline Document perTransaction(const EditingTrace& trace)
     return doc;
 }
 
-// Up to three writers of a text, a map and a list, each step chosen by pick(n) (a number below
-// n): keystrokes, pastes, deletes, marks, map and list writes, each committed or not, merges,
-// changes exchanged, a writer reopened from its own save. Merged into one at the end.
-inline Document randomHistory(const std::function<std::size_t(std::size_t)>& pick, std::size_t steps)
+using Pick = std::function<std::size_t(std::size_t)>;
+
+inline ObjId rootObject(const Document& doc, const char* key)
+{
+    return std::get<ObjectRef>(*doc.get(doc.root(), key)).id;
+}
+
+// One edit of the text, list or map under the root's "text", "list" and "map", chosen by
+// pick(n) (a number below n): a keystroke, a paste, a delete, a mark, a map or list write;
+// committed or not.
+inline void randomEdit(Document& d, const Pick& pick)
+{
+    const ObjId text = rootObject(d, "text");
+    const ObjId list = rootObject(d, "list");
+    const ObjId map = rootObject(d, "map");
+    const auto key = [&] { return std::string(1, static_cast<char>('a' + pick(4))); };
+    const std::size_t len = d.length(text);
+    switch (pick(10)) {
+    case 0:
+        d.put(map, key(), static_cast<std::int64_t>(pick(100)));
+        break;
+    case 1:
+        d.deleteKey(map, key());
+        break;
+    case 2:
+        d.insert(list, pick(d.length(list) + 1), std::string(pick(3), 'x'));
+        break;
+    case 3:
+        if (len > 2) {
+            const std::size_t at = pick(len - 1);
+            d.mark(text, at, at + 1 + pick(len - at - 1), pick(2) ? "bold" : "italic", pick(3) > 0);
+        }
+        break;
+    case 4:
+        if (len > 0) {
+            const std::size_t at = pick(len);
+            d.splice(text, at, 1 + pick(std::min<std::size_t>(len - at, 20)), U"");
+        }
+        break;
+    default: {
+        const std::size_t n = 1 + pick(pick(8) == 0 ? 40 : 2);
+        d.splice(text, pick(len + 1), 0, std::u32string(n, U'a' + static_cast<char32_t>(pick(26))));
+    }
+    }
+    if (pick(3) > 0) {
+        d.heads();
+    }
+}
+
+// Up to three writers of a text, a map and a list, each step chosen by pick: random edits,
+// merges, changes exchanged, a writer reopened from its own save. Merged into one at the end.
+inline Document randomHistory(const Pick& pick, std::size_t steps)
 {
     auto first = Document::create();
-    const ObjId text = first.putObject(first.root(), "text", ObjType::Text);
-    const ObjId list = first.putObject(first.root(), "list", ObjType::List);
-    const ObjId map = first.putObject(first.root(), "map", ObjType::Map);
+    first.putObject(first.root(), "text", ObjType::Text);
+    first.putObject(first.root(), "list", ObjType::List);
+    first.putObject(first.root(), "map", ObjType::Map);
     const Bytes base = first.save();
     std::vector<Document> docs;
     for (std::size_t i = 0, n = 1 + pick(3); i < n; ++i) {
         docs.push_back(Document::load(base));
     }
-    const auto key = [&] { return std::string(1, static_cast<char>('a' + pick(4))); };
     for (std::size_t step = 0; step < steps; ++step) {
         Document& d = docs[pick(docs.size())];
-        const std::size_t len = d.length(text);
-        switch (pick(10)) {
-        case 0:
-            d.put(map, key(), static_cast<std::int64_t>(pick(100)));
-            break;
-        case 1:
-            d.deleteKey(map, key());
-            break;
-        case 2:
-            d.insert(list, pick(d.length(list) + 1), std::string(pick(3), 'x'));
-            break;
-        case 3:
-            if (len > 2) {
-                const std::size_t at = pick(len - 1);
-                d.mark(text, at, at + 1 + pick(len - at - 1), pick(2) ? "bold" : "italic", pick(3) > 0);
-            }
-            break;
-        case 4:
-            if (len > 0) {
-                const std::size_t at = pick(len);
-                d.splice(text, at, 1 + pick(std::min<std::size_t>(len - at, 20)), U"");
-            }
-            break;
-        default: {
-            const std::size_t n = 1 + pick(pick(8) == 0 ? 40 : 2);
-            d.splice(text, pick(len + 1), 0, std::u32string(n, U'a' + static_cast<char32_t>(pick(26))));
-        }
-        }
-        if (pick(3) > 0) {
-            d.heads();
-        }
+        randomEdit(d, pick);
         if (pick(25) == 0) {
             docs[pick(docs.size())].merge(docs[pick(docs.size())]);
         }
@@ -208,6 +225,15 @@ inline std::vector<Shape> shapes(std::size_t scale = 1)
     };
 }
 
+// The whole history held by changes (or the body a copy unchanged since loading answers no
+// heads with), as a copy given them sends it: equal histories give equal bytes.
+inline Bytes historyIn(const Bytes& changes)
+{
+    auto copy = Document::create();
+    copy.applyChanges(changes);
+    return copy.changesSince({});
+}
+
 inline void edit(Document& doc)
 {
     doc.put(doc.root(), "edited", true);
@@ -232,7 +258,7 @@ inline std::string roundTripFault(Document& original)
         auto loaded = Document::load(saved);
         std::string f = fault(DocumentDump::of(loaded) == shown, "loaded document reads differently");
         f = f.empty() ? fault(loaded.heads() == heads, "loaded heads differ") : f;
-        f = f.empty() ? fault(loaded.changesSince({}) == history, "loaded history differs") : f;
+        f = f.empty() ? fault(historyIn(loaded.changesSince({})) == historyIn(history), "loaded history differs") : f;
         f = f.empty() ? fault(loaded.save() == saved, "loaded document saves to other bytes") : f;
         if (!f.empty()) {
             return f;
@@ -251,7 +277,9 @@ inline std::string roundTripFault(Document& original)
         auto again = Document::load(resaved);
         f = f.empty() ? fault(DocumentDump::of(again) == DocumentDump::of(original), "edited document reads differently") : f;
         f = f.empty() ? fault(again.heads() == edited, "edited document's heads differ") : f;
-        f = f.empty() ? fault(again.changesSince({}) == original.changesSince({}), "edited history differs") : f;
+        f = f.empty() ? fault(historyIn(again.changesSince({})) == historyIn(original.changesSince({})),
+                              "edited history differs")
+                      : f;
         f = f.empty() ? fault(again.save() == resaved, "edited document saves to other bytes") : f;
         if (!f.empty()) {
             return f;

@@ -1,8 +1,9 @@
 // libFuzzer target for the document loader and the change decoder (see crdt/README.md): what
-// loads must show, take a first edit, read its history and save again into a body that
-// loads to the same document; changes must apply whole or not at all.
+// loads must show, take a first edit and save again (before and after its history is read)
+// into a body that loads to the same document; changes must apply whole or not at all.
 #include "crdt/Document.h"
 #include "testing/crdt/DocumentDump.h"
+#include "testing/crdt/HistoryShapes.h"
 #include "crdt/DocumentError.h"
 #include "crdt/SavedChecksums.h"
 
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -63,31 +66,56 @@ void editFirst(Document& doc)
     }
 }
 
-void loadEditAndSave(const std::vector<std::uint8_t>& bytes)
+// A body saved and loaded again: reads as shown, saves to the same bytes, and takes another
+// edit and save (beside the history it has not read) that loads again too.
+void reloads(const std::vector<std::uint8_t>& saved, const std::string& shown)
 {
-    std::vector<std::uint8_t> saved;
-    std::string shown;
-    try {
-        auto doc = Document::load(bytes);
-        const std::string loaded = tf::crdt::DocumentDump::of(doc);
-        const auto heads = doc.heads();
-        editFirst(doc);
-        require(doc.heads() != heads, "an edit after loading commits");
-        (void)doc.changesSince(heads);
-        saved = doc.save();
-        shown = tf::crdt::DocumentDump::of(doc);
-        (void)loaded;
-    } catch (const DocumentError&) {
-        return;
-    }
-    // Whatever loaded, was edited and saved loads again to the same document, and saves to
-    // the same bytes.
     try {
         auto again = Document::load(saved);
         require(tf::crdt::DocumentDump::of(again) == shown, "a saved body reads back as it was");
         require(again.save() == saved, "a loaded body saves to the same bytes");
+        editFirst(again);
+        const auto resaved = again.save();
+        require(tf::crdt::DocumentDump::of(Document::load(resaved)) == tf::crdt::DocumentDump::of(again),
+                "a body saved after an edit reads back as it was");
     } catch (const DocumentError&) {
         require(false, "a body the engine saved loads");
+    }
+}
+
+void loadEditAndSave(const std::vector<std::uint8_t>& bytes)
+{
+    std::optional<Document> doc;
+    std::vector<std::uint8_t> saved;
+    try {
+        doc = Document::load(bytes);
+        const auto heads = doc->heads();
+        editFirst(*doc);
+        require(doc->heads() != heads, "an edit after loading commits");
+        (void)doc->changesSince(heads);
+        saved = doc->save();
+    } catch (const DocumentError&) {
+        return;
+    }
+    // Whatever loaded, was edited and saved loads again to the same document.
+    reloads(saved, tf::crdt::DocumentDump::of(*doc));
+    // Then its history is read (replayed and checked against the state); when it reads, the
+    // copy saved with it reads to the same history, and saving it whole loads again.
+    try {
+        (void)doc->changesSince({});
+    } catch (const DocumentError&) {
+        return;
+    }
+    try {
+        auto copy = Document::load(saved);
+        require(tf::crdt::HistoryShapes::historyIn(copy.changesSince({})) ==
+                    tf::crdt::HistoryShapes::historyIn(doc->changesSince({})),
+                "a saved history reads as it was");
+        copy.put(copy.root(), "whole", true);
+        doc->put(doc->root(), "whole", true);
+        reloads(doc->save(), tf::crdt::DocumentDump::of(*doc));
+    } catch (const DocumentError&) {
+        require(false, "a history read before saving reads from the body saved");
     }
 }
 
