@@ -59,7 +59,9 @@ public:
             if (state_->items.empty()) {
                 return std::nullopt;
             }
-            T item = std::move(state_->items.front());
+            // Moved once, straight into the answer: a local in between makes
+            // GCC 12 see a moved-from variant as uninitialised.
+            std::optional<T> item(std::in_place, std::move(state_->items.front()));
             state_->items.pop_front();
             return item;
         }
