@@ -2,6 +2,7 @@
 
 #include "app/shell/AppError.h"
 #include "app/shell/AppHome.h"
+#include "core/accounts/AccountRequests.h"
 #include "app/shell/ForeignStore.h"
 #include "app/tasks/TaskListViewController.h"
 #include "app/sidebar/SidebarViewController.h"
@@ -210,7 +211,7 @@ void AppDelegate::signedIn(const Account& account, bool startsNewAccount, std::o
     startSession(account, startsNewAccount);
     if (name && model_) {
         model_->perform([name = *name](SyncEngine& engine) -> QCoro::Task<void> {
-            co_await engine.renameNewAccount(name);
+            co_await accounts::renameNewAccount(engine, name);
         });
     }
 }
