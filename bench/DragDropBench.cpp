@@ -497,7 +497,7 @@ void BareAddLines(benchmark::State& state)
     SyncEngine& engine = w.model->engine();
     for (auto _ : state) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        benchmark::DoNotOptimize(engine.addItems(lines, w.big, now, QuickAdd::Dates::tapped(), false, std::nullopt));
+        benchmark::DoNotOptimize(engine.items().addItems(lines, w.big, now, QuickAdd::Dates::tapped(), false, std::nullopt));
         state.PauseTiming();
         w.removeDropped();
         state.ResumeTiming();

@@ -335,18 +335,18 @@ McpWrites::Edit McpWrites::addItem(const JSONValue::Object& arguments)
     // The typed line of the add field: a link's address makes it a link
     // item, titled as asked.
     const QString line = kind == QLatin1String("link") ? url->trimmed() : title;
-    const TaskRecord item = engine_.addItem(line, list.id, now(), QuickAdd::Dates::tapped(), false, std::nullopt);
+    const TaskRecord item = engine_.items().addItem(line, list.id, now(), QuickAdd::Dates::tapped(), false, std::nullopt);
     Edit edit;
     edit.ids << item.id;
     if (kind == QLatin1String("page")) {
         engine_.tasks().updateTask(item.id, [&](TaskRecord& t) { t.title = title; });
-        engine_.setKind(item.id, TaskRecord::Kind::page);
+        engine_.items().setKind(item.id, TaskRecord::Kind::page);
         if (text && !text->trimmed().isEmpty())
             engine_.pages().writeAtEndOfPage(item.id, *text);
     } else {
         engine_.tasks().updateTask(item.id, [&](TaskRecord& t) { t.title = title; });
         if (item.kind() != TaskRecord::Kind::link) {
-            engine_.setKind(item.id, TaskRecord::Kind::link);
+            engine_.items().setKind(item.id, TaskRecord::Kind::link);
             engine_.tasks().updateTask(item.id, [&](TaskRecord& t) { t.url = url->trimmed(); });
         }
     }

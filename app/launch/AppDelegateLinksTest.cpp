@@ -4,6 +4,7 @@
 #include "app/launch/StartMessage.h"
 #include "app/shell/ProgramPasteboard.h"
 #include "app/window/MainWindowController.h"
+#include "core/accounts/InviteLinkRequests.h"
 #include "core/net/PushSetting.h"
 #include "core/net/SocketTransport.h"
 #include "core/net/UserFacingError.h"
@@ -288,7 +289,7 @@ TEST_F(Links, TheJoinDialogOffersOnlyALinkFromThePasteboardAndShowsTheEnginesSen
     ASSERT_TRUE(runUntil([&] { return prompter.asked().back().message == QStringLiteral("That didn't work"); }));
     std::exception_ptr engineError;
     try {
-        blockOn(model.engine().join(QStringLiteral("see you at five")));
+        blockOn(accounts::join(model.engine(), QStringLiteral("see you at five")));
     } catch (...) {
         engineError = std::current_exception();
     }

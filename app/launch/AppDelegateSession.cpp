@@ -6,6 +6,7 @@
 #include "app/sidebar/SidebarViewController.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
+#include "core/accounts/AccountRequests.h"
 #include "core/net/UserFacingError.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/actions/Prompter.h"
@@ -210,7 +211,7 @@ void AppDelegate::signedIn(const Account& account, bool startsNewAccount, std::o
     startSession(account, startsNewAccount);
     if (name && model_) {
         model_->perform([name = *name](SyncEngine& engine) -> QCoro::Task<void> {
-            co_await engine.renameNewAccount(name);
+            co_await accounts::renameNewAccount(engine, name);
         });
     }
 }

@@ -1,6 +1,7 @@
 #include "app/sharing/SecurityWindowController.h"
 
 #include "app/shell/AppModel.h"
+#include "core/accounts/AccountRequests.h"
 #include "core/model/values/ShortTimestamp.h"
 #include "core/net/ApiError.h"
 #include "core/net/DiagnosticLog.h"
@@ -314,9 +315,9 @@ QCoro::Task<void> SecurityWindowController::load(QPointer<SecurityWindowControll
         std::vector<Device> devices;
         std::vector<SecurityEvent> events;
         try {
-            QCoro::Task<std::vector<Device>> gotDevices = engine->devices();
+            QCoro::Task<std::vector<Device>> gotDevices = accounts::devices(*engine);
             devices = co_await std::move(gotDevices);
-            QCoro::Task<std::vector<SecurityEvent>> gotEvents = engine->securityEvents();
+            QCoro::Task<std::vector<SecurityEvent>> gotEvents = accounts::securityEvents(*engine);
             events = co_await std::move(gotEvents);
         } catch (...) {
             logFailure("security", std::current_exception());
@@ -348,7 +349,7 @@ QCoro::Task<void> SecurityWindowController::fetchCode(QPointer<SecurityWindowCon
         const std::shared_ptr<SyncEngine> engine = self->model_->engine().shared_from_this();
         QString shown;
         try {
-            QCoro::Task<QString> code = engine->signInCode();
+            QCoro::Task<QString> code = accounts::signInCode(*engine);
             shown = co_await std::move(code);
         } catch (const ApiError& error) {
             shown = error.message().value_or(needsConnection());
@@ -387,7 +388,7 @@ QCoro::Task<void> SecurityWindowController::signOut(QPointer<SecurityWindowContr
         }
         const std::shared_ptr<SyncEngine> engine = self->model_->engine().shared_from_this();
         try {
-            QCoro::Task<void> revoked = engine->revokeDevice(deviceID);
+            QCoro::Task<void> revoked = accounts::revokeDevice(*engine, deviceID);
             co_await std::move(revoked);
         } catch (...) {
             // The reload shows whether the server can be reached.

@@ -158,7 +158,7 @@ void AppModel::addItem(const QString& text, const QuickAdd::Dates& dates, bool s
     const QDateTime now = clock().now();
     if (place->listShown) {
         perform([text, listID = place->listID, now, dates, starred, assigneeID](SyncEngine& engine) -> QCoro::Task<void> {
-            const TaskRecord item = engine.addItem(text, listID, now, dates, starred, assigneeID);
+            const TaskRecord item = engine.items().addItem(text, listID, now, dates, starred, assigneeID);
             static_cast<void>(titleFromPage(engine.weak_from_this(), item.id));
             co_return;
         });
@@ -187,12 +187,12 @@ void AppModel::addItems(const QStringList& lines, const QuickAdd::Dates& dates, 
     const QDateTime now = clock().now();
     if (place->listShown) {
         perform([texts, listID = place->listID, now, dates, starred, assigneeID](SyncEngine& engine) -> QCoro::Task<void> {
-            const auto batch = std::make_shared<ItemBatch>(ItemBatch::read(engine, texts, listID, now, dates, starred, assigneeID));
+            const auto batch = std::make_shared<ItemBatch>(ItemBatch::read(engine.items(), texts, listID, now, dates, starred, assigneeID));
             // The one write of the rows runs beside the event loop, which
             // turns meanwhile; the store tells its change on this thread.
             QFuture<void> writing = QtConcurrent::run([batch] { batch->writeRows(); });
             co_await writing;
-            for (const TaskRecord& item : batch->finish(engine)) {
+            for (const TaskRecord& item : batch->finish(engine.items())) {
                 static_cast<void>(titleFromPage(engine.weak_from_this(), item.id));
             }
         });

@@ -1,6 +1,7 @@
 #include "app/shell/AppModel.h"
 
 #include "app/shell/ShowError.h"
+#include "core/accounts/InviteLinkRequests.h"
 #include "core/model/values/InviteTarget.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
@@ -17,7 +18,7 @@ QCoro::Task<void> AppModel::joinThrough(QPointer<AppModel> model, std::shared_pt
     std::optional<InviteTarget> joined;
     std::exception_ptr failure;
     try {
-        joined = co_await engine->join(std::move(link));
+        joined = co_await accounts::join(*engine, std::move(link));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/agents/MCPFile.h"
 #include "core/model/values/JSONValue.h"
 
 #include <QSet>
@@ -47,20 +46,8 @@ const QSet<QString>& agentOnly();
 const JSONValue& taskParameter();
 const JSONValue& listParameter();
 
-// The limits the descriptions are written from.
-struct Numbers {
-    std::int64_t page = MCPTools::page;
-    std::int64_t maxPage = MCPTools::maxPage;
-    std::int64_t comments = MCPTools::comments;
-    std::int64_t activity = MCPTools::activity;
-    std::int64_t maxActivity = MCPTools::maxActivity;
-    std::int64_t searchLimit = MCPTools::searchLimit;
-    std::int64_t embedMegabytes = MCPFile::embedBytes / 1'000'000;
-};
-
-// The 36 tools in catalogue order, written from the given limits.
-std::vector<Tool> catalogue(const Numbers& numbers);
-// The catalogue of the constants, built once (safe across threads).
+// The 36 tools in catalogue order, written from the constants above and
+// built once (safe across threads).
 const std::vector<Tool>& all();
 // Everything for an agent; without the agent-only tools for anyone else.
 std::vector<Tool> offered(bool toAgent);

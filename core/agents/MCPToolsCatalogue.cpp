@@ -1,4 +1,4 @@
-#include "core/agents/MCPTools.h"
+#include "core/agents/MCPToolsCatalogue.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // The tool catalogue as clients receive it, and the bounding of numeric
 // arguments.
 
-#include "core/agents/MCPTools.h"
+#include "core/agents/MCPToolsCatalogue.h"
 
 #include "testing/agents/CatalogueGolden.h"
 #include "testing/agents/JSONTesting.h"

@@ -5,6 +5,7 @@
 
 #include "testing/present/AgentPrinting.h"
 #include "testing/present/RowsFixture.h"
+#include "testing/store/StoreTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -204,8 +205,8 @@ TEST_F(TaskRowContentTest, NoListIsReadWhenTheListIsNotShown)
     ASSERT_GE(team.size(), 5u);
     const QRegularExpression namesLists(QStringLiteral("\\blists\\b"));
     QStringList statements;
-    store.setStatementTimer(
-        [&](std::chrono::nanoseconds, QByteArrayView sql) { statements.push_back(QString::fromUtf8(sql)); });
+    testing::StoreTestAccess::setStatementTimer(
+        store, [&](std::chrono::nanoseconds, QByteArrayView sql) { statements.push_back(QString::fromUtf8(sql)); });
     const auto listReads = [&](const auto& build) {
         statements.clear();
         build();
@@ -225,7 +226,7 @@ TEST_F(TaskRowContentTest, NoListIsReadWhenTheListIsNotShown)
     EXPECT_EQ(listReads(atOnce(false)), 0);
     EXPECT_EQ(listReads(oneByOne(true)), static_cast<qsizetype>(team.size()));
     EXPECT_EQ(listReads(atOnce(true)), 1);
-    store.setStatementTimer(nullptr);
+    testing::StoreTestAccess::setStatementTimer(store, nullptr);
 }
 
 // The task list rebuilds every row at once; it must see what make gives.

@@ -44,6 +44,10 @@
 
 namespace tf {
 
+namespace testing {
+struct StoreTestAccess;
+}
+
 // The local database of one account: store.sqlite (or a private in-memory
 // database), migrated when opened. Thread-safe: one connection behind one
 // mutex. read/write run a closure on it; a closure uses the handle it is
@@ -77,10 +81,6 @@ public:
             return fn(h);
         });
     }
-
-    // Hands every finished statement's running time and text to `timer`, or
-    // stops (nullptr): for profiling, and for telling what a read touched.
-    void setStatementTimer(sql::Database::StatementTimer timer) { db_.setStatementTimer(std::move(timer)); }
 
     template <class R>
     std::optional<R> fetch(const QString& id) const
@@ -315,6 +315,9 @@ public:
     QString listAsText(const QString& listID, bool includeCompleted) const;
 
 private:
+    // Tests tell what a read touched by its statements (testing/store/StoreTestAccess.h).
+    friend struct testing::StoreTestAccess;
+
     static sql::Database open(const std::optional<QString>& path);
     std::map<SmartList, std::int64_t> smartListCounts(const QString& today) const;
 

@@ -3,7 +3,8 @@
 #include "core/model/values/EngineError.h"
 #include "core/store/NewTaskPositions.h"
 #include "core/store/Store.h"
-#include "core/sync/SyncEngine.h"
+#include "core/sync/ItemEdits.h"
+#include "core/sync/OrderEdits.h"
 
 #include <QTimeZone>
 
@@ -21,22 +22,23 @@ struct FailedLine {
 
 } // namespace
 
-ItemBatch::ItemBatch(SyncEngine& engine, QString listID, QDateTime now)
-    : store_(&engine.store()), rows_(engine.tasks()), limits_(engine.limits()), userID_(engine.userID()),
-      listID_(std::move(listID)), now_(std::move(now))
+ItemBatch::ItemBatch(const ItemEdits& items, QString listID, QDateTime now)
+    : store_(items.context().store.get()), rows_(items.context()), limits_(items.context().limits),
+      userID_(items.context().userID), listID_(std::move(listID)), now_(std::move(now))
 {
 }
 
-ItemBatch ItemBatch::read(SyncEngine& engine, const QStringList& lines, const QString& listID, const QDateTime& now,
-                          const QuickAdd::Dates& dates, bool starred, const std::optional<QString>& assigneeID)
+ItemBatch ItemBatch::read(const ItemEdits& items, const QStringList& lines, const QString& listID,
+                          const QDateTime& now, const QuickAdd::Dates& dates, bool starred,
+                          const std::optional<QString>& assigneeID)
 {
-    ItemBatch batch(engine, listID, now);
+    ItemBatch batch(items, listID, now);
     batch.plans_.reserve(static_cast<std::size_t>(lines.size()));
     for (const QString& line : lines) {
-        batch.plans_.push_back(ItemPlan::read(engine, line, listID, now, dates, starred, assigneeID));
-        batch.ids_.push_back(engine.newID());
+        batch.plans_.push_back(ItemPlan::read(items, line, listID, now, dates, starred, assigneeID));
+        batch.ids_.push_back(items.context().newID());
     }
-    batch.atTop_ = engine.store().setting(QStringLiteral("new_todo_position")) == QStringLiteral("top");
+    batch.atTop_ = items.addsAtTop();
     return batch;
 }
 
@@ -87,7 +89,7 @@ std::vector<TaskRecord> ItemBatch::writeFirst(std::size_t count)
     });
 }
 
-std::vector<TaskRecord> ItemBatch::finish(SyncEngine& engine)
+std::vector<TaskRecord> ItemBatch::finish(const ItemEdits& items)
 {
     std::exception_ptr first;
     const auto step = [&first](const std::function<void()>& run) {
@@ -99,16 +101,16 @@ std::vector<TaskRecord> ItemBatch::finish(SyncEngine& engine)
         }
     };
     if (atTop_)
-        step([&] { engine.order().placeNewTasksAfterStarred(added_); });
+        step([&] { OrderEdits(items.context()).placeNewTasksAfterStarred(added_); });
     const QTimeZone zone = QTimeZone::systemTimeZone();
     for (std::size_t i = 0; i < added_.size(); ++i)
-        step([&] { plans_[i].finish(engine, added_[i].id, now_, zone); });
+        step([&] { plans_[i].finish(items.context(), added_[i].id, now_, zone); });
     if (first || failure_)
         std::rethrow_exception(first ? first : failure_);
-    std::vector<TaskRecord> items;
+    std::vector<TaskRecord> stored;
     for (const TaskRecord& task : added_)
-        items.push_back(engine.tasks().existingTask(task.id));
-    return items;
+        stored.push_back(rows_.existingTask(task.id));
+    return stored;
 }
 
 } // namespace tf

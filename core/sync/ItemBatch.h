@@ -16,10 +16,10 @@
 
 namespace tf {
 
+class ItemEdits;
 class Store;
-class SyncEngine;
 
-// The lines of one drop added together (SyncEngine::addItems), in three
+// The lines of one drop added together (ItemEdits::addItems), in three
 // steps that a caller may run apart: read on the engine's thread, the rows
 // written on any thread, then finished on the engine's thread. Each line is
 // placed and queued as its own add would be; the rows of all go in one
@@ -27,7 +27,7 @@ class SyncEngine;
 class ItemBatch {
 public:
     // The lines read as the add field reads them, each with its new id.
-    static ItemBatch read(SyncEngine& engine, const QStringList& lines, const QString& listID, const QDateTime& now,
+    static ItemBatch read(const ItemEdits& items, const QStringList& lines, const QString& listID, const QDateTime& now,
                           const QuickAdd::Dates& dates, bool starred, const std::optional<QString>& assigneeID);
 
     // The rows of the lines up to the first that fails (the full list's
@@ -39,10 +39,10 @@ public:
     // pages, reminders); then the first failure is thrown, one of these
     // before the one that ended the rows, as its line comes first. Else the
     // items as stored.
-    std::vector<TaskRecord> finish(SyncEngine& engine);
+    std::vector<TaskRecord> finish(const ItemEdits& items);
 
 private:
-    ItemBatch(SyncEngine& engine, QString listID, QDateTime now);
+    ItemBatch(const ItemEdits& items, QString listID, QDateTime now);
     std::vector<TaskRecord> writeFirst(std::size_t count);
 
     Store* store_;

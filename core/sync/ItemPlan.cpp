@@ -5,7 +5,9 @@
 #include "core/pages/PageEdit.h"
 #include "core/present/MentionStore.h"
 #include "core/store/Store.h"
-#include "core/sync/SyncEngine.h"
+#include "core/sync/ItemEdits.h"
+#include "core/sync/PageEdits.h"
+#include "core/sync/ReminderEdits.h"
 
 #include <functional>
 
@@ -59,11 +61,11 @@ ItemPlan planItem(Store& store, MixedAdd reading, const QString& text, const QSt
 
 } // namespace
 
-ItemPlan ItemPlan::read(const SyncEngine& engine, const QString& text, const QString& listID, const QDateTime& now,
+ItemPlan ItemPlan::read(const ItemEdits& items, const QString& text, const QString& listID, const QDateTime& now,
                         const QuickAdd::Dates& dates, bool starred, const std::optional<QString>& assigneeID)
 {
-    ItemPlan plan = planItem(engine.store(), MixedAdd::parse(text, now, QTimeZone::systemTimeZone(), dates), text,
-                             listID, dates, [&engine](const QString& line) { engine.log([&] { return line; }); });
+    ItemPlan plan = planItem(*items.context().store, MixedAdd::parse(text, now, QTimeZone::systemTimeZone(), dates),
+                             text, listID, dates, [&items](const QString& line) { items.log(line); });
     plan.starred = plan.starred || starred;
     if (assigneeID)
         plan.assigneeID = assigneeID;
@@ -107,14 +109,14 @@ void ItemPlan::queueRepeat(const QString& taskID, const Limits& limits, const QS
     }, limits, userID, h);
 }
 
-void ItemPlan::finish(SyncEngine& engine, const QString& taskID, const QDateTime& now, const QTimeZone& zone) const
+void ItemPlan::finish(const EditContext& context, const QString& taskID, const QDateTime& now, const QTimeZone& zone) const
 {
     if (reading.page) {
         const PageBlock first = PageBlock::textBlock(*reading.page, std::nullopt, {}, UUIDv7::generate(now));
-        engine.pages().editPage(taskID, {PageEdit::append({first})});
+        PageEdits(context).editPage(taskID, {PageEdit::append({first})});
     }
     if (reading.quick && reading.quick->remindAt)
-        engine.reminders().setReminder(taskID, *reading.quick->remindAt, QString::fromUtf8(zone.id()));
+        ReminderEdits(context).setReminder(taskID, *reading.quick->remindAt, QString::fromUtf8(zone.id()));
 }
 
 } // namespace tf

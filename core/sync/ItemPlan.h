@@ -4,6 +4,7 @@
 #include "core/model/rules/Limits.h"
 #include "core/present/MixedAdd.h"
 #include "core/present/QuickAdd.h"
+#include "core/sync/EditContext.h"
 #include "core/sync/TaskEdits.h"
 #include "platform/sql/Handle.h"
 
@@ -15,7 +16,7 @@
 
 namespace tf {
 
-class SyncEngine;
+class ItemEdits;
 
 // What one typed line makes of a new item once the settings and the list's
 // members have had their say, and the steps that make it: the row, the
@@ -29,8 +30,8 @@ struct ItemPlan {
 
     // The line read as the add field reads it, in the system zone, with the
     // caller's star and assignee. Neither the mentions nor "smart_dates"
-    // unread stop it: the failure goes to the engine's logger.
-    static ItemPlan read(const SyncEngine& engine, const QString& text, const QString& listID, const QDateTime& now,
+    // unread stop it: the failure goes to the edits' logger.
+    static ItemPlan read(const ItemEdits& items, const QString& text, const QString& listID, const QDateTime& now,
                          const QuickAdd::Dates& dates, bool starred, const std::optional<QString>& assigneeID);
 
     // The facts of the new row; `id` given, it is used.
@@ -40,7 +41,7 @@ struct ItemPlan {
     void queueKind(const QString& taskID, const Limits& limits, const QString& userID, sql::Handle& h) const;
     void queueRepeat(const QString& taskID, const Limits& limits, const QString& userID, sql::Handle& h) const;
     // The page's first block, then the reminder.
-    void finish(SyncEngine& engine, const QString& taskID, const QDateTime& now, const QTimeZone& zone) const;
+    void finish(const EditContext& context, const QString& taskID, const QDateTime& now, const QTimeZone& zone) const;
 };
 
 } // namespace tf

@@ -128,4 +128,19 @@ void MembershipEdits::removeFolderMembership(const QString& membershipID)
     });
 }
 
+void MembershipEdits::removeOtherMembers(const InviteTarget& target)
+{
+    if (target.isFolder()) {
+        for (const FolderMembershipRecord& membership : context_.store->membershipsOfFolder(target.id)) {
+            if (membership.userID != context_.userID)
+                removeFolderMembership(membership.id);
+        }
+    } else {
+        for (const MembershipRecord& membership : context_.store->membershipsOfList(target.id)) {
+            if (membership.userID != context_.userID)
+                removeMembership(membership.id);
+        }
+    }
+}
+
 } // namespace tf

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/records/RecordTypes.h"
+#include "core/model/values/InviteTarget.h"
 #include "core/sync/EditContext.h"
 
 #include <QString>
@@ -38,6 +39,9 @@ public:
     void deleteSharedFolder(const QString& folderID);
     void acceptFolderInvite(const QString& membershipID);
     void removeFolderMembership(const QString& membershipID);
+    // Every membership of the target but the user's own, pending invitations
+    // included, each removed in a write of its own with its delete queued.
+    void removeOtherMembers(const InviteTarget& target);
 
 private:
     EditContext context_;

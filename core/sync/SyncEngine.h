@@ -1,22 +1,16 @@
 #pragma once
 
-#include "core/model/records/AccountEmails.h"
 #include "core/model/records/BlockRecord.h"
-#include "core/model/records/Device.h"
-#include "core/model/records/InviteLink.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/model/records/ReportResult.h"
-#include "core/model/records/SecurityEvent.h"
 #include "core/model/rules/Limits.h"
 #include "core/model/values/EngineError.h"
-#include "core/model/values/InviteTarget.h"
 #include "core/model/values/JSONValue.h"
 #include "core/model/values/Placement.h"
 #include "core/model/values/ReportTarget.h"
 #include "core/net/ApiTransport.h"
 #include "core/net/PhoenixClient.h"
 #include "core/net/SyncDriver.h"
-#include "core/present/QuickAdd.h"
 #include "core/store/Pending.h"
 #include "core/store/QueueMembers.h"
 #include "core/store/SentCreate.h"
@@ -24,10 +18,10 @@
 #include "core/sync/AcceptedDeletions.h"
 #include "core/sync/AccessChange.h"
 #include "core/sync/AnnouncedFile.h"
-#include "core/sync/DeletionCode.h"
 #include "core/sync/DetailEdits.h"
 #include "core/sync/EditContext.h"
-#include "core/sync/EmailCode.h"
+#include "core/sync/ItemEdits.h"
+#include "core/sync/ItemLinkEdits.h"
 #include "core/sync/LinkEdits.h"
 #include "core/sync/LinkPreviewSource.h"
 #include "core/sync/ListChildren.h"
@@ -54,7 +48,6 @@
 #include "platform/sql/Handle.h"
 
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -149,6 +142,8 @@ public:
     LinkEdits& links() { return links_; }
     SettingEdits& settings() { return settings_; }
     PageEdits& pages() { return pages_; }
+    ItemEdits& items() { return items_; }
+    ItemLinkEdits& itemLinks() { return itemLinks_; }
 
     // While offline the engine uses no network: server calls throw
     // EngineError::offline, live updates are dropped. Local edits go on.
@@ -443,7 +438,8 @@ public:
     // that stores its reply holds the turn until it is written, so a live
     // update arriving meanwhile is applied after it; the others release it
     // before the reply is read. A follow-up walk runs after the release; its
-    // failure is thrown although the server has kept the change.
+    // failure is thrown although the server has kept the change. The
+    // account's own calls and invite links are core/accounts' (accounts::).
     // Moves the list to the home, then places it there (SyncEngineSidebar.cpp).
     // A change of shared folder goes through the server and a walk first. A
     // failing step ends the drop; the steps before it stay done.
@@ -459,25 +455,6 @@ public:
     // The private folder goes locally at once, its lists back to the top
     // level; the new shared folder arrives with the walk this owes.
     QCoro::Task<SharedPrivateFolder> sharePrivateFolder(QString folderID);
-
-    // Invite links, which live on the server only (SyncEngineInviteLinks.cpp).
-    // None when the target has no link or the reply carries no usable one.
-    QCoro::Task<std::optional<InviteLink>> inviteLink(InviteTarget target);
-    // Replaces the target's link on the server.
-    QCoro::Task<std::optional<InviteLink>> makeInviteLink(InviteTarget target, QString role);
-    QCoro::Task<std::optional<InviteLink>> setInviteLinkRole(QString linkID, QString role);
-    QCoro::Task<void> turnOffInviteLink(QString linkID);
-    // Removes every other membership of the target, pending invitations
-    // included, each in a write of its own with its delete queued; the
-    // user's own stays. Online the link is turned off first and a walk
-    // brings in whoever joined since the last one, so that everyone the
-    // server has goes; a failed walk is thrown once the members known here
-    // are removed. Offline only those known here go, the link stays on the
-    // server, and this still succeeds.
-    QCoro::Task<void> stopSharing(InviteTarget target);
-    // Joins by the token in pasted or typed text, then syncs with a walk so
-    // that what was joined is held when this returns.
-    QCoro::Task<InviteTarget> join(QString text);
 
     // Blocking and reporting people (SyncEngineBlocks.cpp), never queued:
     // the local table "blocks" changes only after the server has answered.
@@ -517,62 +494,6 @@ public:
     // Fills the gaps of a web link from its page's preview (SyncEngineLinks.cpp).
     // Never fails: a failure is logged and leaves the link as it was.
     QCoro::Task<void> describeFromPage(QString linkID);
-
-    // ---- Adding and linking items (SyncEngineItems.cpp, SyncEngineItemLinks.cpp) ----
-    // Local edits like the jobs above: no network turn, offline alike. Each
-    // step of an add is a write of its own with its queued change, so a
-    // later step that fails is thrown with the earlier ones kept: a file
-    // item without its file, a page item without its page.
-    // A to-do (dates, repeat, reminder, assignee), page or web link from one
-    // typed line, read in the system zone; `assigneeID` replaces a member the
-    // line mentions. The item as stored after the last step.
-    TaskRecord addItem(const QString& text, const QString& listID, const QDateTime& now, const QuickAdd::Dates& dates,
-                       bool starred, const std::optional<QString>& assigneeID);
-    // The same for several lines at once, in line order, each placed and
-    // queued as its own add would be, but the rows of all in one write and
-    // the list's room and order read once. The first line that fails (the
-    // full list's among them) ends the run: nothing of it stays, the lines
-    // before it are stored (in a write of their own) and finished, and its
-    // error is thrown after them.
-    std::vector<TaskRecord> addItems(const QStringList& lines, const QString& listID, const QDateTime& now,
-                                     const QuickAdd::Dates& dates, bool starred,
-                                     const std::optional<QString>& assigneeID);
-    // A file item titled by the file's name, its bytes going up with the next push.
-    TaskRecord addFileItem(const QString& listID, const QString& path, const QString& contentType);
-    // Any kind but to-do reopens the item; its title, address, page and files stay.
-    void setKind(const QString& taskID, TaskRecord::Kind kind);
-    // A link from the first item to the second, or none when the two are
-    // linked already either way. Whether the user may write the first
-    // item's list is the server's to decide, when the link is pushed.
-    std::optional<ItemLinkRecord> linkItems(const QString& fromID, const QString& toID);
-    // A link never sent leaves no trace in the queue.
-    void unlink(const QString& linkID);
-
-    // The account's own calls (SyncEngineAccount.cpp, SyncEngineAccountData.cpp).
-    // Names the user as a local edit queued for the server, in one write;
-    // walks first only when the user's row is missing (a failed walk writes
-    // nothing). EngineError::notFound when the row is still missing.
-    QCoro::Task<void> renameNewAccount(QString name);
-    QCoro::Task<EmailCode> requestEmailCode(QString email);
-    QCoro::Task<void> addEmail(QString email, QString code);
-    // A given name is sent even empty.
-    QCoro::Task<void> addApple(QString identityToken, std::optional<QString> name);
-    QCoro::Task<std::vector<Device>> devices();
-    QCoro::Task<void> revokeDevice(QString deviceID);
-    QCoro::Task<std::vector<SecurityEvent>> securityEvents();
-    // A one-time code another device signs in with; empty when the server
-    // sent none.
-    QCoro::Task<QString> signInCode();
-    // Everything the account's user sees, as the server sends it.
-    QCoro::Task<JSONValue> exportAccount();
-    QCoro::Task<DeletionCode> requestAccountDeletion();
-    QCoro::Task<void> deleteAccount(QString code);
-    QCoro::Task<AccountEmails> accountEmails();
-    // The server mails a link that adds the address; a development server
-    // also sends the link back.
-    QCoro::Task<std::optional<QString>> addAccountEmail(QString email);
-    QCoro::Task<void> removeAccountEmail(QString email);
-    QCoro::Task<void> linkApple(QString identityToken);
 
 private:
     QCoro::Task<std::optional<TaskRecord>> restoreUndo(std::optional<UndoEntry> entry);
@@ -619,10 +540,6 @@ private:
     bool takeLiveMessage(const PhoenixClient::Message& message);
     bool applyLiveOrOweWalk(const LiveUpdate& update);
     void tellLiveChange() const;
-    // "/users/<own id>/<tail>".
-    QString ownUserPath(const QString& tail) const;
-    // Every membership of the target but the user's own, removed and queued.
-    void removeOtherMembers(const InviteTarget& target);
 
     // In declaration order, as the engine's state is listed.
     std::shared_ptr<Store> store_;
@@ -666,6 +583,8 @@ private:
     LinkEdits links_{edits_};
     SettingEdits settings_{edits_};
     PageEdits pages_{edits_};
+    ItemEdits items_{edits_, [this](const QString& line) { log([&] { return line; }); }};
+    ItemLinkEdits itemLinks_{edits_};
 };
 
 } // namespace tf

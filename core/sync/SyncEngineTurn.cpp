@@ -1,5 +1,7 @@
 #include "core/sync/SyncEngine.h"
 
+#include "core/sync/EngineStopped.h"
+
 namespace tf {
 
 QCoro::Task<JSONValue> SyncEngine::serverCall(QString method, QString path, JSONValue body)
@@ -13,6 +15,20 @@ QCoro::Task<JSONValue> SyncEngine::serverCall(QString method, QString path, JSON
         return transport->request(method, path, body);
     });
     co_return co_await std::move(call);
+}
+
+// The engine is held only weakly across the request: it may be gone when
+// the reply comes, and then no walk can follow.
+QCoro::Task<void> SyncEngine::callThenWalk(QString method, QString path, JSONValue body)
+{
+    std::weak_ptr<SyncEngine> alive = weak_from_this();
+    QCoro::Task<JSONValue> call = serverCall(std::move(method), std::move(path), std::move(body));
+    co_await std::move(call);
+    const std::shared_ptr<SyncEngine> self = alive.lock();
+    if (!self)
+        throw EngineStopped();
+    QCoro::Task<void> round = self->sync(true);
+    co_await std::move(round);
 }
 
 bool SyncEngine::applyLive(std::vector<JSONValue> objects, std::optional<JSONValue> revisions)

@@ -22,14 +22,14 @@ protected:
 
     TaskRecord add(SyncedDevice& d, const QString& text, const QString& listID)
     {
-        return d.engine->addItem(text, listID, now, QuickAdd::Dates::read(), false, std::nullopt);
+        return d.engine->items().addItem(text, listID, now, QuickAdd::Dates::read(), false, std::nullopt);
     }
 };
 
 TEST_F(SyncRoundItemsServer, ItemsAndLinksMadeOfflineReachTheOtherMemberInOneRound)
 {
     // Bob's named user row comes with Ann's walk, so that a mention can name him.
-    blockOn(bobPhone.engine->renameNewAccount(QStringLiteral("Bob")));
+    bobPhone.engine->memberships().rename(QStringLiteral("Bob"));
     bobPhone.sync();
     annLaptop.sync(true);
     ASSERT_TRUE(annLaptop.find<UserRecord>(bob.userId));
@@ -49,10 +49,10 @@ TEST_F(SyncRoundItemsServer, ItemsAndLinksMadeOfflineReachTheOtherMemberInOneRou
     const TaskRecord web = add(annLaptop, QStringLiteral("https://example.org/paint"), list);
     const TaskRecord page = add(annLaptop, QStringLiteral("Colours\nwarm white\nnot grey"), list);
     const TaskRecord todo = add(annLaptop, QStringLiteral("Buy brushes @Bob"), list);
-    const TaskRecord fileItem = annLaptop.engine->addFileItem(list, path, QStringLiteral("image/png"));
+    const TaskRecord fileItem = annLaptop.engine->items().addFileItem(list, path, QStringLiteral("image/png"));
     const TaskRecord hidden = add(annLaptop, QStringLiteral("Budget"), own.id);
-    const ItemLinkRecord near = *annLaptop.engine->linkItems(page.id, todo.id);
-    const ItemLinkRecord far = *annLaptop.engine->linkItems(todo.id, hidden.id);
+    const ItemLinkRecord near = *annLaptop.engine->itemLinks().linkItems(page.id, todo.id);
+    const ItemLinkRecord far = *annLaptop.engine->itemLinks().linkItems(todo.id, hidden.id);
     annLaptop.engine->setOffline(false);
     ASSERT_EQ(todo.assigneeID, bob.userId);
     annLaptop.sync();
@@ -96,7 +96,7 @@ TEST_F(SyncRoundItemsServer, ItemsAndLinksMadeOfflineReachTheOtherMemberInOneRou
     EXPECT_EQ(bobsFar->otherListID, own.id);
     EXPECT_FALSE(bobPhone.find<TaskRecord>(hidden.id));
 
-    annLaptop.engine->unlink(near.id);
+    annLaptop.engine->itemLinks().unlink(near.id);
     annLaptop.sync();
     EXPECT_EQ(queued(annLaptop), 0);
     bobPhone.sync(true);
@@ -123,10 +123,10 @@ TEST_F(SyncRoundItemLinkRights, ALinkFromAListTheUserOnlyViewsIsRefusedAtThePush
     const Subscription shown = bobPhone.engine->addRefusalHandler([&](const Refusal& r) { refusals.push_back(r); });
 
     const ListRecord mine = bobPhone.engine->tasks().createList(QStringLiteral("Mine"));
-    const TaskRecord item = bobPhone.engine->addItem(QStringLiteral("Quote"), mine.id, QDateTime::currentDateTimeUtc(),
+    const TaskRecord item = bobPhone.engine->items().addItem(QStringLiteral("Quote"), mine.id, QDateTime::currentDateTimeUtc(),
                                                      QuickAdd::Dates::read(), false, std::nullopt);
     // The client leaves the rights on the source list to the server.
-    const std::optional<ItemLinkRecord> link = bobPhone.engine->linkItems(task, item.id);
+    const std::optional<ItemLinkRecord> link = bobPhone.engine->itemLinks().linkItems(task, item.id);
     ASSERT_TRUE(link);
     bobPhone.sync();
 

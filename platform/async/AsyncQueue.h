@@ -59,12 +59,18 @@ public:
             if (state_->items.empty()) {
                 return std::nullopt;
             }
-            T item = std::move(state_->items.front());
-            state_->items.pop_front();
-            return item;
+            // Moved once, straight into the answer, and popped after it: a
+            // local in between makes GCC 12 see a moved variant as uninitialised.
+            const PopFront pop{state_->items};
+            return std::optional<T>(std::in_place, std::move(state_->items.front()));
         }
 
     private:
+        struct PopFront {
+            std::deque<T>& items;
+            ~PopFront() { items.pop_front(); }
+        };
+
         std::shared_ptr<State> state_;
     };
 

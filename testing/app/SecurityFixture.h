@@ -6,6 +6,7 @@
 
 #include "app/shell/AppModel.h"
 #include "app/sharing/SecurityWindowController.h"
+#include "core/accounts/AccountRequests.h"
 #include "core/net/NetworkWatcher.h"
 #include "kit/actions/ScriptedPrompter.h"
 #include "platform/async/Blocking.h"
@@ -101,8 +102,8 @@ protected:
     }
 
     // What the server lists for the session, in its order.
-    std::vector<Device> serverDevices(app::AppModel& on) { return blockOn(on.engine().devices()); }
-    std::vector<SecurityEvent> serverEvents(app::AppModel& on) { return blockOn(on.engine().securityEvents()); }
+    std::vector<Device> serverDevices(app::AppModel& on) { return blockOn(accounts::devices(on.engine())); }
+    std::vector<SecurityEvent> serverEvents(app::AppModel& on) { return blockOn(accounts::securityEvents(on.engine())); }
 };
 
 } // namespace tf::testing

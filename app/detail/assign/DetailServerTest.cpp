@@ -159,7 +159,7 @@ TEST_F(DetailServer, AnUnlinkReachesTheServerAndTheRowLeavesTheOtherWindow)
 {
     start();
     const QString quote = anns->engine().tasks().createTask(list, QStringLiteral("Get a quote"), {}).id;
-    const QString link = anns->engine().linkItems(task, quote)->id;
+    const QString link = anns->engine().itemLinks().linkItems(task, quote)->id;
     blockOn(anns->coordinator().syncNow());
     ASSERT_TRUE(syncUntil([&] { return onServer(QStringLiteral("/item_links"), link).has_value(); }));
 
@@ -198,7 +198,7 @@ TEST_F(DetailServerViewer, AnUnlinkTheServerRefusesToastsAndTheRowComesBack)
 {
     start();
     const QString quote = anns->engine().tasks().createTask(list, QStringLiteral("Get a quote"), {}).id;
-    const QString link = anns->engine().linkItems(task, quote)->id;
+    const QString link = anns->engine().itemLinks().linkItems(task, quote)->id;
     blockOn(anns->coordinator().syncNow());
     ASSERT_TRUE(syncUntil([&] { return onServer(QStringLiteral("/item_links"), link).has_value(); }));
 
@@ -226,7 +226,7 @@ TEST_F(DetailServer, ThePreviewWindowShowsAFileDownloadedFromTheServer)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("warm white\nnot grey\n");
     }
-    const QString item = bobs->engine().addFileItem(list, source, QStringLiteral("text/plain")).id;
+    const QString item = bobs->engine().items().addFileItem(list, source, QStringLiteral("text/plain")).id;
     blockOn(bobs->coordinator().syncNow());
     ASSERT_TRUE(QFile::remove(source)) << "the preview cannot take Bob's own copy";
 

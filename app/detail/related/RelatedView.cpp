@@ -194,7 +194,7 @@ void RelatedView::openItem(const QString& itemID)
 void RelatedView::unlink(const QString& linkID)
 {
     model_.perform([linkID](SyncEngine& engine) -> QCoro::Task<void> {
-        engine.unlink(linkID);
+        engine.itemLinks().unlink(linkID);
         co_return;
     });
 }

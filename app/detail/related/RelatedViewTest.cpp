@@ -76,7 +76,7 @@ protected:
     QString link(const QString& from, const QString& to)
     {
         clock.advance(Clock::Duration(1));
-        return model->engine().linkItems(from, to)->id;
+        return model->engine().itemLinks().linkItems(from, to)->id;
     }
 
     void insertLink(const QString& id, const QString& other, const QString& otherList)
@@ -113,7 +113,7 @@ TEST_F(RelatedRows, EachStateAndDirectionAsAPersonSeesIt)
     const QString doneTodo = todo(work, QStringLiteral("Order brushes"));
     model->engine().tasks().completeTask(doneTodo, true);
     const QString page = todo(home, QStringLiteral("Colour notes"));
-    model->engine().setKind(page, TaskRecord::Kind::page);
+    model->engine().items().setKind(page, TaskRecord::Kind::page);
     const QString fromWork = todo(work, QStringLiteral("Plan the weekend"));
     link(task, openTodo);
     link(task, doneTodo);

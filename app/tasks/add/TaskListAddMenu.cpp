@@ -34,7 +34,7 @@ QCoro::Task<void> makePage(SyncEngine& engine, QString text, QString listID, QPo
         : split.title;
     TaskEdits::NewTask options;
     const TaskRecord task = engine.tasks().createTask(listID, title, options);
-    engine.setKind(task.id, TaskRecord::Kind::page);
+    engine.items().setKind(task.id, TaskRecord::Kind::page);
     if (split.page && !split.page->isEmpty()) {
         const PageBlock first = PageBlock::textBlock(*split.page, std::nullopt, {}, UUIDv7::generate(now));
         engine.pages().editPage(task.id, {PageEdit::append({first})});

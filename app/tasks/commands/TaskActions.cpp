@@ -292,7 +292,7 @@ void TaskActions::turnIntoTodos(QAction* sender)
         return;
     }
     model().perform([ids](SyncEngine& engine) -> QCoro::Task<void> {
-        QCoro::Task<void> turning = inSlices(ids, [&engine](const QString& id) { engine.setKind(id, TaskRecord::Kind::todo); });
+        QCoro::Task<void> turning = inSlices(ids, [&engine](const QString& id) { engine.items().setKind(id, TaskRecord::Kind::todo); });
         co_await std::move(turning);
     });
 }

@@ -210,7 +210,7 @@ bool TaskActions::addFiles(const QList<QUrl>& urls)
         const QString type = contentType(path);
         if (asItems) {
             model().perform([listID = *target, path, type](SyncEngine& engine) -> QCoro::Task<void> {
-                engine.addFileItem(listID, path, type);
+                engine.items().addFileItem(listID, path, type);
                 co_return;
             });
         } else {

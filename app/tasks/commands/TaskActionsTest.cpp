@@ -163,7 +163,7 @@ TEST_F(TaskCommands, ATickStillPendingCountsAsDone)
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Uncomplete"));
 
     // Pages and links alone: nothing happens, nothing is named.
-    model->engine().setKind(ids[1], TaskRecord::Kind::page);
+    model->engine().items().setKind(ids[1], TaskRecord::Kind::page);
     changed();
     undo.removeAllActions();
     select({ids[1]});

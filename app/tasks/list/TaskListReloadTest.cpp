@@ -5,6 +5,7 @@
 #include "app/views/Motion.h"
 #include "app/views/marks/ThemeCheckbox.h"
 #include "testing/app/TaskListFixture.h"
+#include "testing/store/StoreTestAccess.h"
 
 #include <QLabel>
 
@@ -634,7 +635,8 @@ TEST_F(TaskListReload, TheMinuteClockRereadsAListOnlyWhenItsDayIsOver)
     // Statements the pane runs while it answers a post.
     int reads = 0;
     bool answering = false;
-    model->store().setStatementTimer([&](std::chrono::nanoseconds, QByteArrayView) { reads += answering ? 1 : 0; });
+    StoreTestAccess::setStatementTimer(
+        model->store(), [&](std::chrono::nanoseconds, QByteArrayView) { reads += answering ? 1 : 0; });
     model->setRedrawProbe([&](bool started) { answering = started; });
     const auto toNextTick = [&] { clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now())))); };
     struct Case {
@@ -675,6 +677,6 @@ TEST_F(TaskListReload, TheMinuteClockRereadsAListOnlyWhenItsDayIsOver)
         EXPECT_TRUE(drawn == pane->drawnRows()) << c.what << ": what a full read draws";
     }
     model->setRedrawProbe({});
-    model->store().setStatementTimer({});
+    StoreTestAccess::setStatementTimer(model->store(), {});
 }
 

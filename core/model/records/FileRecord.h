@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/records/SyncRecord.h"
+#include "core/model/records/TaskChildRecord.h"
 
 #include <QString>
 
@@ -11,15 +11,9 @@
 namespace tf {
 
 // A file attached to a to-do; its bytes travel apart from the record.
-struct FileRecord : SyncRecord<FileRecord> {
+struct FileRecord : TaskChildRecord<FileRecord> {
     static constexpr EntityType entityType = EntityType::file;
 
-    QString id;
-    std::int64_t revision = 0;
-    std::optional<QString> createdAt;
-    std::optional<QString> updatedAt;
-    QString taskID;
-    QString listID;
     QString uploaderID;
     QString name;
     QString contentType;
@@ -35,19 +29,13 @@ struct FileRecord : SyncRecord<FileRecord> {
     static constexpr auto fields()
     {
         using R = FileRecord;
-        return std::tuple{
-            Field{"id", &R::id},
-            Field{"revision", &R::revision},
-            Field{"created_at", &R::createdAt},
-            Field{"updated_at", &R::updatedAt},
-            Field{"task_id", &R::taskID},
-            Field{"list_id", &R::listID},
+        return std::tuple_cat(headFields(), std::tuple{
             Field{"uploader_id", &R::uploaderID},
             Field{"name", &R::name, Editable},
             Field{"content_type", &R::contentType},
             Field{"byte_size", &R::byteSize},
             Field{"state", &R::state, Editable},
-        };
+        });
     }
 
     bool operator==(const FileRecord&) const = default;

@@ -8,10 +8,7 @@ LinkRecord::LinkRecord(QString id_, std::int64_t revision_, QString taskID_, QSt
     std::optional<QString> title_, std::optional<QString> description_, std::optional<QString> imageURL_,
     std::optional<QString> siteName_, std::optional<QString> snapshotFileID_, QString position_,
     std::optional<QString> createdByID_)
-    : id(std::move(id_))
-    , revision(revision_)
-    , taskID(std::move(taskID_))
-    , listID(std::move(listID_))
+    : TaskChildRecord(std::move(id_), revision_, std::move(taskID_), std::move(listID_))
     , url(std::move(url_))
     , title(std::move(title_))
     , description(std::move(description_))

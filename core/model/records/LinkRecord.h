@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/records/SyncRecord.h"
+#include "core/model/records/TaskChildRecord.h"
 
 #include <QString>
 
@@ -11,15 +11,9 @@
 namespace tf {
 
 // An address attached to a to-do, with what is known of the page it leads to.
-struct LinkRecord : SyncRecord<LinkRecord> {
+struct LinkRecord : TaskChildRecord<LinkRecord> {
     static constexpr EntityType entityType = EntityType::link;
 
-    QString id;
-    std::int64_t revision = 0;
-    std::optional<QString> createdAt;
-    std::optional<QString> updatedAt;
-    QString taskID;
-    QString listID;
     QString url;
     std::optional<QString> title;
     std::optional<QString> description;
@@ -53,13 +47,7 @@ struct LinkRecord : SyncRecord<LinkRecord> {
     static constexpr auto fields()
     {
         using R = LinkRecord;
-        return std::tuple{
-            Field{"id", &R::id},
-            Field{"revision", &R::revision},
-            Field{"created_at", &R::createdAt},
-            Field{"updated_at", &R::updatedAt},
-            Field{"task_id", &R::taskID},
-            Field{"list_id", &R::listID},
+        return std::tuple_cat(headFields(), std::tuple{
             Field{"url", &R::url, Editable},
             Field{"title", &R::title, Editable},
             Field{"description", &R::description, Editable},
@@ -68,7 +56,7 @@ struct LinkRecord : SyncRecord<LinkRecord> {
             Field{"snapshot_file_id", &R::snapshotFileID, Editable},
             Field{"position", &R::position, Editable},
             Field{"created_by_id", &R::createdByID},
-        };
+        });
     }
 
     bool operator==(const LinkRecord&) const = default;

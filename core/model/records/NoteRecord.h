@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/records/ChecklistItem.h"
-#include "core/model/records/SyncRecord.h"
+#include "core/model/records/TaskChildRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,15 +16,9 @@ namespace tf {
 struct Limits;
 
 // A note of a to-do: the saved document and what readers need without opening it.
-struct NoteRecord : SyncRecord<NoteRecord> {
+struct NoteRecord : TaskChildRecord<NoteRecord> {
     static constexpr EntityType entityType = EntityType::note;
 
-    QString id;
-    std::int64_t revision = 0;
-    std::optional<QString> createdAt;
-    std::optional<QString> updatedAt;
-    QString taskID;
-    QString listID;
     QByteArray body;
     QString plainText;
     std::vector<ChecklistItem> checklist;
@@ -40,20 +34,14 @@ struct NoteRecord : SyncRecord<NoteRecord> {
     static constexpr auto fields()
     {
         using R = NoteRecord;
-        return std::tuple{
-            Field{"id", &R::id},
-            Field{"revision", &R::revision},
-            Field{"created_at", &R::createdAt},
-            Field{"updated_at", &R::updatedAt},
-            Field{"task_id", &R::taskID},
-            Field{"list_id", &R::listID},
+        return std::tuple_cat(headFields(), std::tuple{
             Field{"body", &R::body, Editable},
             Field{"plain_text", &R::plainText, Editable},
             Field{"checklist", &R::checklist, Editable},
             Field{"checklist_total", &R::checklistTotal, Editable},
             Field{"checklist_done", &R::checklistDone, Editable},
             Field{"created_by_id", &R::createdByID},
-        };
+        });
     }
 
     bool operator==(const NoteRecord&) const = default;

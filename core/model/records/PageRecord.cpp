@@ -6,10 +6,7 @@ namespace tf {
 
 PageRecord::PageRecord(QString id_, std::int64_t revision_, QString taskID_, QString listID_, QByteArray body_,
     QString plainText_, std::optional<QString> createdByID_)
-    : id(std::move(id_))
-    , revision(revision_)
-    , taskID(std::move(taskID_))
-    , listID(std::move(listID_))
+    : TaskChildRecord(std::move(id_), revision_, std::move(taskID_), std::move(listID_))
     , body(std::move(body_))
     , plainText(std::move(plainText_))
     , createdByID(std::move(createdByID_))

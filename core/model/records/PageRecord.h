@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/records/SyncRecord.h"
+#include "core/model/records/TaskChildRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,15 +14,9 @@ namespace tf {
 struct Limits;
 
 // A to-do's page: the saved document and its plain text.
-struct PageRecord : SyncRecord<PageRecord> {
+struct PageRecord : TaskChildRecord<PageRecord> {
     static constexpr EntityType entityType = EntityType::page;
 
-    QString id;
-    std::int64_t revision = 0;
-    std::optional<QString> createdAt;
-    std::optional<QString> updatedAt;
-    QString taskID;
-    QString listID;
     QByteArray body;
     QString plainText;
     std::optional<QString> createdByID;
@@ -37,17 +31,11 @@ struct PageRecord : SyncRecord<PageRecord> {
     static constexpr auto fields()
     {
         using R = PageRecord;
-        return std::tuple{
-            Field{"id", &R::id},
-            Field{"revision", &R::revision},
-            Field{"created_at", &R::createdAt},
-            Field{"updated_at", &R::updatedAt},
-            Field{"task_id", &R::taskID},
-            Field{"list_id", &R::listID},
+        return std::tuple_cat(headFields(), std::tuple{
             Field{"body", &R::body, Editable},
             Field{"plain_text", &R::plainText, Editable},
             Field{"created_by_id", &R::createdByID},
-        };
+        });
     }
 
     bool operator==(const PageRecord&) const = default;

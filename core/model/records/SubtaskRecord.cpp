@@ -4,10 +4,7 @@ namespace tf {
 
 SubtaskRecord::SubtaskRecord(QString id_, std::int64_t revision_, QString taskID_, QString listID_, QString title_,
     bool completed_, QString position_, std::optional<QString> createdByID_)
-    : id(std::move(id_))
-    , revision(revision_)
-    , taskID(std::move(taskID_))
-    , listID(std::move(listID_))
+    : TaskChildRecord(std::move(id_), revision_, std::move(taskID_), std::move(listID_))
     , title(std::move(title_))
     , completed(completed_)
     , position(std::move(position_))

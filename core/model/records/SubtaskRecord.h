@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/records/SyncRecord.h"
+#include "core/model/records/TaskChildRecord.h"
 
 #include <QString>
 
@@ -11,15 +11,9 @@
 namespace tf {
 
 // One checkable line under a to-do.
-struct SubtaskRecord : SyncRecord<SubtaskRecord> {
+struct SubtaskRecord : TaskChildRecord<SubtaskRecord> {
     static constexpr EntityType entityType = EntityType::subtask;
 
-    QString id;
-    std::int64_t revision = 0;
-    std::optional<QString> createdAt;
-    std::optional<QString> updatedAt;
-    QString taskID;
-    QString listID;
     QString title;
     bool completed = false;
     QString position;
@@ -32,18 +26,12 @@ struct SubtaskRecord : SyncRecord<SubtaskRecord> {
     static constexpr auto fields()
     {
         using R = SubtaskRecord;
-        return std::tuple{
-            Field{"id", &R::id},
-            Field{"revision", &R::revision},
-            Field{"created_at", &R::createdAt},
-            Field{"updated_at", &R::updatedAt},
-            Field{"task_id", &R::taskID},
-            Field{"list_id", &R::listID},
+        return std::tuple_cat(headFields(), std::tuple{
             Field{"title", &R::title, Editable},
             Field{"completed", &R::completed, Editable},
             Field{"position", &R::position, Editable},
             Field{"created_by_id", &R::createdByID},
-        };
+        });
     }
 
     bool operator==(const SubtaskRecord&) const = default;

@@ -12,7 +12,8 @@
 namespace tf {
 
 // The contract of the nineteen synced record types. A record derives from
-// SyncRecord<Itself>, has public `id` and `revision`, declares
+// SyncRecord<Itself> (a to-do's child through TaskChildRecord<Itself>), has
+// public `id` and `revision`, declares
 // `static constexpr EntityType entityType` and its `fields()` table
 // (RecordCoding.h); everything else follows from the table.
 template <class Derived>

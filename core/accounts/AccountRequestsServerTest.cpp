@@ -1,6 +1,7 @@
 // Signing in and the account's own calls against the stand-in server in
 // this process (development mode), over real loopback HTTP.
 
+#include "core/accounts/AccountRequests.h"
 #include "core/model/rules/SignInName.h"
 #include "core/net/ApiError.h"
 #include "core/net/EmailAuth.h"
@@ -21,7 +22,7 @@ namespace {
 
 namespace st = server::testing;
 
-class SyncEngineAccountServerTest : public ::testing::Test {
+class AccountRequestsServerTest : public ::testing::Test {
 protected:
     QUrl base() const { return QUrl(harness.base()); }
 
@@ -84,7 +85,7 @@ protected:
     st::Harness harness {[](server::ServerOptions& options) { options.dev = true; }};
 };
 
-TEST_F(SyncEngineAccountServerTest, theBrowserSignInNeedsTheRightVerifierOnce)
+TEST_F(AccountRequestsServerTest, theBrowserSignInNeedsTheRightVerifierOnce)
 {
     const QString device = QStringLiteral("Ann's \"Mac\" & co = 100% + #1 \u00e9");
     const EmailAuth::AppleWebStart started = EmailAuth::startAppleWeb(base(), device);
@@ -95,7 +96,7 @@ TEST_F(SyncEngineAccountServerTest, theBrowserSignInNeedsTheRightVerifierOnce)
     EXPECT_EQ(signedIn.email, QStringLiteral("ann@example.org"));
     EXPECT_TRUE(signedIn.newAccount);
     EXPECT_EQ(statusWith(signedIn.session.token), 200);
-    const std::vector<Device> devices = blockOn(engineFor(signedIn.session)->devices());
+    const std::vector<Device> devices = blockOn(accounts::devices(*engineFor(signedIn.session)));
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0].name, device) << "the device name arrives intact";
 
@@ -110,7 +111,7 @@ TEST_F(SyncEngineAccountServerTest, theBrowserSignInNeedsTheRightVerifierOnce)
     }
 }
 
-TEST_F(SyncEngineAccountServerTest, aNewAccountIsNamedOnceAndTheNamePushedByTheNextRound)
+TEST_F(AccountRequestsServerTest, aNewAccountIsNamedOnceAndTheNamePushedByTheNextRound)
 {
     const SignedIn signedIn = signInByCode(QStringLiteral("jane.doe@example.org"), QStringLiteral("Desk"));
     EXPECT_TRUE(signedIn.newAccount);
@@ -118,7 +119,7 @@ TEST_F(SyncEngineAccountServerTest, aNewAccountIsNamedOnceAndTheNamePushedByTheN
     EXPECT_EQ(SignInName::toSave(QStringLiteral("Jane Doe"), signedIn.suggestedName()), std::nullopt);
 
     const std::shared_ptr<SyncEngine> engine = engineFor(signedIn.session);
-    blockOn(engine->renameNewAccount(QStringLiteral("Jane D.")));
+    blockOn(accounts::renameNewAccount(*engine, QStringLiteral("Jane D.")));
     EXPECT_EQ(engine->walkCount(), 1);
     EXPECT_EQ(engine->store().allPending().size(), 1u);
     EXPECT_EQ(engine->store().me()->name, QStringLiteral("Jane D."));
@@ -130,7 +131,7 @@ TEST_F(SyncEngineAccountServerTest, aNewAccountIsNamedOnceAndTheNamePushedByTheN
     EXPECT_EQ(later.name, QStringLiteral("Jane D."));
 }
 
-TEST_F(SyncEngineAccountServerTest, aGuestWithAConfirmedAddressIsNoGuest)
+TEST_F(AccountRequestsServerTest, aGuestWithAConfirmedAddressIsNoGuest)
 {
     EXPECT_TRUE(blockOn(EmailAuth::offersTrying(base())));
     EXPECT_TRUE(blockOn(EmailAuth::signInOptions(base())).appleWeb);
@@ -140,52 +141,52 @@ TEST_F(SyncEngineAccountServerTest, aGuestWithAConfirmedAddressIsNoGuest)
     ASSERT_TRUE(engine->store().me());
     EXPECT_TRUE(engine->store().me()->isGuest());
 
-    const EmailCode code = blockOn(engine->requestEmailCode(QStringLiteral("gia@example.org")));
+    const EmailCode code = blockOn(accounts::requestEmailCode(*engine, QStringLiteral("gia@example.org")));
     ASSERT_TRUE(code.devCode);
-    blockOn(engine->addEmail(QStringLiteral("gia@example.org"), *code.devCode));
+    blockOn(accounts::addEmail(*engine, QStringLiteral("gia@example.org"), *code.devCode));
     EXPECT_EQ(engine->store().me()->email, QStringLiteral("gia@example.org"));
     EXPECT_FALSE(engine->store().me()->isGuest());
 }
 
-TEST_F(SyncEngineAccountServerTest, devicesAddressesAndDeletion)
+TEST_F(AccountRequestsServerTest, devicesAddressesAndDeletion)
 {
     const SignedIn first = signInByCode(QStringLiteral("ann@example.org"), QStringLiteral("Desk"));
     const std::shared_ptr<SyncEngine> engine = engineFor(first.session);
-    const QString code = blockOn(engine->signInCode());
+    const QString code = blockOn(accounts::signInCode(*engine));
     ASSERT_FALSE(code.isEmpty());
     const SignedIn second =
         blockOn(EmailAuth::verifyCode(base(), QStringLiteral("ann@example.org"), code, QStringLiteral("Phone")));
     EXPECT_EQ(second.session.userID, first.session.userID);
 
-    std::vector<Device> devices = blockOn(engine->devices());
+    std::vector<Device> devices = blockOn(accounts::devices(*engine));
     ASSERT_EQ(devices.size(), 2u);
     const auto phone = std::find_if(devices.begin(), devices.end(), [](const Device& d) { return d.name == "Phone"; });
     ASSERT_NE(phone, devices.end());
     EXPECT_TRUE(phone->createdAt);
-    blockOn(engine->revokeDevice(phone->id));
+    blockOn(accounts::revokeDevice(*engine, phone->id));
     EXPECT_EQ(statusWith(second.session.token), 401);
     EXPECT_EQ(statusWith(first.session.token), 200);
-    EXPECT_FALSE(blockOn(engine->securityEvents()).empty());
+    EXPECT_FALSE(blockOn(accounts::securityEvents(*engine)).empty());
 
-    const std::optional<QString> link = blockOn(engine->addAccountEmail(QStringLiteral("ann@home.example")));
+    const std::optional<QString> link = blockOn(accounts::addAccountEmail(*engine, QStringLiteral("ann@home.example")));
     ASSERT_TRUE(link);
     EXPECT_EQ(harness.request(QStringLiteral("GET"), *link).status, 200);
-    AccountEmails emails = blockOn(engine->accountEmails());
+    AccountEmails emails = blockOn(accounts::accountEmails(*engine));
     ASSERT_EQ(emails.emails.size(), 2u);
     EXPECT_EQ(emails.emails[1], (AccountEmails::Email {"ann@home.example", false}));
     EXPECT_TRUE(emails.canRemove());
-    blockOn(engine->removeAccountEmail(QStringLiteral("ann@home.example")));
+    blockOn(accounts::removeAccountEmail(*engine, QStringLiteral("ann@home.example")));
     EXPECT_EQ(engine->walkCount(), 1) << "removing walks";
-    EXPECT_EQ(blockOn(engine->accountEmails()).emails.size(), 1u);
+    EXPECT_EQ(blockOn(accounts::accountEmails(*engine)).emails.size(), 1u);
 
-    const JSONValue exported = blockOn(engine->exportAccount());
+    const JSONValue exported = blockOn(accounts::exportAccount(*engine));
     EXPECT_TRUE(exported.isObject());
 
-    const DeletionCode deletion = blockOn(engine->requestAccountDeletion());
+    const DeletionCode deletion = blockOn(accounts::requestAccountDeletion(*engine));
     EXPECT_EQ(deletion.email, QStringLiteral("ann@example.org"));
     ASSERT_TRUE(deletion.devCode);
-    EXPECT_THROW(blockOn(engine->deleteAccount(*deletion.devCode + QStringLiteral("9"))), ApiError);
-    blockOn(engine->deleteAccount(*deletion.devCode));
+    EXPECT_THROW(blockOn(accounts::deleteAccount(*engine, *deletion.devCode + QStringLiteral("9"))), ApiError);
+    blockOn(accounts::deleteAccount(*engine, *deletion.devCode));
     EXPECT_EQ(statusWith(first.session.token), 401) << "deleting ends the session";
 }
 

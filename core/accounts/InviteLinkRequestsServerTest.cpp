@@ -1,6 +1,7 @@
 // Invite links, joining and stopping sharing against the stand-in server in
 // this process, seen from the owner's and the joiner's devices.
 
+#include "core/accounts/InviteLinkRequests.h"
 #include "core/net/ApiError.h"
 #include "core/net/UserFacingError.h"
 #include "testing/sync/ServerRoundFixture.h"
@@ -41,7 +42,7 @@ protected:
     InviteLink viewerLink()
     {
         const std::optional<InviteLink> link =
-            blockOn(annLaptop.engine->makeInviteLink(InviteTarget::list(list), QStringLiteral("viewer")));
+            blockOn(accounts::makeInviteLink(*annLaptop.engine, InviteTarget::list(list), QStringLiteral("viewer")));
         EXPECT_TRUE(link);
         return link.value_or(InviteLink{});
     }
@@ -52,10 +53,10 @@ TEST_F(InviteLinksServer, AJoinerHoldsTheListAsViewerUntilTheOwnerStopsSharing)
     const InviteLink link = viewerLink();
     EXPECT_EQ(link.role, QStringLiteral("viewer"));
     EXPECT_TRUE(link.url.endsWith(QStringLiteral("/join/") + link.token)) << link.url.toStdString();
-    EXPECT_EQ(blockOn(annLaptop.engine->inviteLink(InviteTarget::list(list))), link);
+    EXPECT_EQ(blockOn(accounts::inviteLink(*annLaptop.engine, InviteTarget::list(list))), link);
 
     const InviteTarget joined =
-        blockOn(bobPhone.engine->join(QStringLiteral("  \n") + link.url + QStringLiteral("?from=mail  ")));
+        blockOn(accounts::join(*bobPhone.engine, QStringLiteral("  \n") + link.url + QStringLiteral("?from=mail  ")));
 
     EXPECT_EQ(joined, InviteTarget::list(list));
     EXPECT_TRUE(bobPhone.find<ListRecord>(list));
@@ -67,11 +68,11 @@ TEST_F(InviteLinksServer, AJoinerHoldsTheListAsViewerUntilTheOwnerStopsSharing)
 
     annLaptop.sync(true);
     ASSERT_TRUE(own(annLaptop, list, bob.userId)) << "the owner sees who joined";
-    blockOn(annLaptop.engine->stopSharing(InviteTarget::list(list)));
+    blockOn(accounts::stopSharing(*annLaptop.engine, InviteTarget::list(list)));
     EXPECT_FALSE(own(annLaptop, list, bob.userId));
     EXPECT_EQ(queued(annLaptop), 1);
     EXPECT_TRUE(own(annLaptop, list, ann.userId));
-    EXPECT_EQ(blockOn(annLaptop.engine->inviteLink(InviteTarget::list(list))), std::nullopt) << "turned off";
+    EXPECT_EQ(blockOn(accounts::inviteLink(*annLaptop.engine, InviteTarget::list(list))), std::nullopt) << "turned off";
 
     annLaptop.sync();
     EXPECT_EQ(queued(annLaptop), 0);
@@ -80,7 +81,7 @@ TEST_F(InviteLinksServer, AJoinerHoldsTheListAsViewerUntilTheOwnerStopsSharing)
     EXPECT_FALSE(bobPhone.find<TaskRecord>(task));
 
     try {
-        blockOn(bobPhone.engine->join(link.url));
+        blockOn(accounts::join(*bobPhone.engine, link.url));
         ADD_FAILURE() << "joined by a turned-off link";
     } catch (const ApiError& error) {
         EXPECT_EQ(error.status(), 404);
@@ -93,22 +94,22 @@ TEST_F(InviteLinksServer, TheRoleOfALinkChangesAndABareTokenJoinsAgainAsAMember)
 {
     const InviteLink link = viewerLink();
     const std::optional<InviteLink> changed =
-        blockOn(annLaptop.engine->setInviteLinkRole(link.id, QStringLiteral("commenter")));
+        blockOn(accounts::setInviteLinkRole(*annLaptop.engine, link.id, QStringLiteral("commenter")));
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->role, QStringLiteral("commenter"));
     EXPECT_EQ(changed->token, link.token);
 
-    EXPECT_EQ(blockOn(bobPhone.engine->join(link.token)), InviteTarget::list(list));
+    EXPECT_EQ(blockOn(accounts::join(*bobPhone.engine, link.token)), InviteTarget::list(list));
     EXPECT_EQ(own(bobPhone, list, bob.userId)->role, QStringLiteral("commenter"));
     // A member joining again changes nothing.
-    EXPECT_EQ(blockOn(bobPhone.engine->join(link.url)), InviteTarget::list(list));
+    EXPECT_EQ(blockOn(accounts::join(*bobPhone.engine, link.url)), InviteTarget::list(list));
     EXPECT_EQ(bobPhone.store->sharingMembers(InviteTarget::list(list)).size(), 2u);
 
     // A new link replaces the old one.
     const InviteLink fresh = viewerLink();
     EXPECT_NE(fresh.token, link.token);
-    blockOn(annLaptop.engine->turnOffInviteLink(fresh.id));
-    EXPECT_EQ(blockOn(annLaptop.engine->inviteLink(InviteTarget::list(list))), std::nullopt);
+    blockOn(accounts::turnOffInviteLink(*annLaptop.engine, fresh.id));
+    EXPECT_EQ(blockOn(accounts::inviteLink(*annLaptop.engine, InviteTarget::list(list))), std::nullopt);
 }
 
 TEST_F(InviteLinksServer, StoppingSharingOfflineQueuesEveryRemovalAndLeavesTheLink)
@@ -128,7 +129,7 @@ TEST_F(InviteLinksServer, StoppingSharingOfflineQueuesEveryRemovalAndLeavesTheLi
 
     annLaptop.engine->setOffline(true);
     annLaptop.transport->paths.clear();
-    blockOn(annLaptop.engine->stopSharing(InviteTarget::list(list)));
+    blockOn(accounts::stopSharing(*annLaptop.engine, InviteTarget::list(list)));
     EXPECT_TRUE(annLaptop.transport->paths.isEmpty());
     EXPECT_EQ(queued(annLaptop), 2) << "the accepted member and the pending invitation";
     EXPECT_EQ(annLaptop.store->sharingMembers(InviteTarget::list(list)).size(), 1u);
@@ -136,7 +137,7 @@ TEST_F(InviteLinksServer, StoppingSharingOfflineQueuesEveryRemovalAndLeavesTheLi
     annLaptop.engine->setOffline(false);
     annLaptop.sync();
     EXPECT_EQ(queued(annLaptop), 0);
-    EXPECT_EQ(blockOn(annLaptop.engine->inviteLink(InviteTarget::list(list))), link) << "the link stayed";
+    EXPECT_EQ(blockOn(accounts::inviteLink(*annLaptop.engine, InviteTarget::list(list))), link) << "the link stayed";
     carolPhone.sync(true);
     EXPECT_FALSE(own(carolPhone, list, carol.userId)) << "the invitation is gone";
 }
@@ -165,13 +166,13 @@ TEST_F(InviteLinksServer, StoppingSharingAfterAJoinTheOwnerHasNotWalkedLeavesOnl
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<InviteLink> link =
-            blockOn(annLaptop.engine->makeInviteLink(c.target, QStringLiteral("editor")));
+            blockOn(accounts::makeInviteLink(*annLaptop.engine, c.target, QStringLiteral("editor")));
         ASSERT_TRUE(link);
         SyncedDevice carolPhone = device(carol);
-        EXPECT_EQ(blockOn(carolPhone.engine->join(link->url)), c.target);
+        EXPECT_EQ(blockOn(accounts::join(*carolPhone.engine, link->url)), c.target);
         ASSERT_TRUE(carolPhone.find<ListRecord>(c.listID));
 
-        blockOn(annLaptop.engine->stopSharing(c.target));
+        blockOn(accounts::stopSharing(*annLaptop.engine, c.target));
         annLaptop.sync();
 
         EXPECT_EQ(queued(annLaptop), 0);
@@ -181,7 +182,7 @@ TEST_F(InviteLinksServer, StoppingSharingAfterAJoinTheOwnerHasNotWalkedLeavesOnl
         for (const JSONValue& m : st::items(ann.get(c.membershipsPath, query).body, "objects"))
             members << st::textAt(m, "user_id");
         EXPECT_EQ(members, QStringList{ann.userId});
-        EXPECT_EQ(blockOn(annLaptop.engine->inviteLink(c.target)), std::nullopt);
+        EXPECT_EQ(blockOn(accounts::inviteLink(*annLaptop.engine, c.target)), std::nullopt);
         carolPhone.sync(true);
         EXPECT_FALSE(carolPhone.find<ListRecord>(c.listID));
     }

@@ -32,7 +32,7 @@ const QDateTime kNow = QDateTime::fromString(QStringLiteral("2026-03-05T10:00:00
 // and a plain one at a2.
 enum class Place { aboveAll, belowStarred, bottom };
 
-class SyncEngineItemsTest : public testing::EngineEditFixture {
+class ItemEditsTest : public testing::EngineEditFixture {
 protected:
     void SetUp() override
     {
@@ -96,7 +96,7 @@ protected:
     }
 };
 
-TEST_F(SyncEngineItemsTest, ATypedLineMakesTheItemItDescribesOneCommitPerStep)
+TEST_F(ItemEditsTest, ATypedLineMakesTheItemItDescribesOneCommitPerStep)
 {
     QuickAdd chosen;
     chosen.dueDate = QStringLiteral("2026-03-09");
@@ -171,7 +171,7 @@ TEST_F(SyncEngineItemsTest, ATypedLineMakesTheItemItDescribesOneCommitPerStep)
         clock.advance(std::chrono::seconds(1));
 
         TaskRecord item;
-        const int commits = commitsOf([&] { item = engine->addItem(c.text, kList, kNow, c.dates, c.starred, c.assignee); });
+        const int commits = commitsOf([&] { item = engine->items().addItem(c.text, kList, kNow, c.dates, c.starred, c.assignee); });
 
         EXPECT_EQ(store->fetch<TaskRecord>(item.id), item);
         EXPECT_EQ(item.kind(), c.kind);
@@ -200,42 +200,42 @@ TEST_F(SyncEngineItemsTest, ATypedLineMakesTheItemItDescribesOneCommitPerStep)
     }
 }
 
-TEST_F(SyncEngineItemsTest, APlainToDoIsOnlyCreatedAndAPageNeverReadsTheMentions)
+TEST_F(ItemEditsTest, APlainToDoIsOnlyCreatedAndAPageNeverReadsTheMentions)
 {
-    const TaskRecord todo = engine->addItem(qs("Water the plants"), kList, kNow, QuickAdd::Dates::read(), false, {});
+    const TaskRecord todo = engine->items().addItem(qs("Water the plants"), kList, kNow, QuickAdd::Dates::read(), false, {});
     EXPECT_EQ(queued(EntityType::task, todo.id), (testing::QueueRow{qs("create"), 1, 1}));
     EXPECT_EQ(pendingCount(), 1);
     EXPECT_EQ(todo.kindValue, qs("todo"));
     EXPECT_FALSE(store->base(EntityType::task, todo.id));
 
     // "@Bob" in a page's title is text, not an assignment.
-    const TaskRecord page = engine->addItem(qs("Plan with @Bob\ndetails"), kList, kNow, QuickAdd::Dates::read(), false, {});
+    const TaskRecord page = engine->items().addItem(qs("Plan with @Bob\ndetails"), kList, kNow, QuickAdd::Dates::read(), false, {});
     EXPECT_EQ(page.title, qs("Plan with @Bob"));
     EXPECT_FALSE(page.assigneeID);
 }
 
-TEST_F(SyncEngineItemsTest, AHandSortedListPlacesATopItemBelowTheStarredInTheUsersOrder)
+TEST_F(ItemEditsTest, AHandSortedListPlacesATopItemBelowTheStarredInTheUsersOrder)
 {
     putPreference(kList, qs("manual"), {qs("t-star"), qs("t-plain")});
-    const TaskRecord item = engine->addItem(qs("Sweep"), kList, kNow, QuickAdd::Dates::read(), false, {});
+    const TaskRecord item = engine->items().addItem(qs("Sweep"), kList, kNow, QuickAdd::Dates::read(), false, {});
     EXPECT_EQ(store->preference(kList)->manualOrder, (QStringList{qs("t-star"), item.id, qs("t-plain")}));
 
     putSetting(qs("new_todo_position"), qs("bottom"));
-    const TaskRecord last = engine->addItem(qs("Mop"), kList, kNow, QuickAdd::Dates::read(), false, {});
+    const TaskRecord last = engine->items().addItem(qs("Mop"), kList, kNow, QuickAdd::Dates::read(), false, {});
     EXPECT_EQ(placeOf(last), Place::bottom);
     EXPECT_EQ(store->preference(kList)->manualOrder, (QStringList{qs("t-star"), item.id, qs("t-plain")}));
 }
 
-TEST_F(SyncEngineItemsTest, AnUnknownOrFullListWritesNothing)
+TEST_F(ItemEditsTest, AnUnknownOrFullListWritesNothing)
 {
     const QString before = everything();
     const std::optional<EngineError> unknown =
-        failure([&] { engine->addItem(qs("Buy milk"), qs("l-none"), kNow, QuickAdd::Dates::read(), false, {}); });
+        failure([&] { engine->items().addItem(qs("Buy milk"), qs("l-none"), kNow, QuickAdd::Dates::read(), false, {}); });
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->kind(), EngineError::Kind::NotFound);
     EXPECT_EQ(unknown->text(), qs("l-none"));
     const std::optional<EngineError> unknownFile =
-        failure([&] { engine->addFileItem(qs("l-none"), qs("/nowhere/a.pdf"), qs("application/pdf")); });
+        failure([&] { engine->items().addFileItem(qs("l-none"), qs("/nowhere/a.pdf"), qs("application/pdf")); });
     ASSERT_TRUE(unknownFile);
     EXPECT_EQ(unknownFile->text(), qs("l-none"));
     EXPECT_EQ(everything(), before);
@@ -245,29 +245,29 @@ TEST_F(SyncEngineItemsTest, AnUnknownOrFullListWritesNothing)
     });
     const QString full = everything();
     const std::optional<EngineError> refused =
-        failure([&] { engine->addItem(qs("page: One more; text"), kList, kNow, QuickAdd::Dates::read(), false, {}); });
+        failure([&] { engine->items().addItem(qs("page: One more; text"), kList, kNow, QuickAdd::Dates::read(), false, {}); });
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text(), qs("This list is full (at most 10,000)."));
     EXPECT_EQ(everything(), full);
 }
 
-TEST_F(SyncEngineItemsTest, AMentionThatCannotBeReadKeepsTheTitleButUnreadSettingsStopTheAdd)
+TEST_F(ItemEditsTest, AMentionThatCannotBeReadKeepsTheTitleButUnreadSettingsStopTheAdd)
 {
     store->write([](Handle& h) { h.execute(QStringLiteral("DROP TABLE list_memberships")); });
-    const TaskRecord item = engine->addItem(qs("Paint the fence @Bob"), kList, kNow, QuickAdd::Dates::read(), false, {});
+    const TaskRecord item = engine->items().addItem(qs("Paint the fence @Bob"), kList, kNow, QuickAdd::Dates::read(), false, {});
     EXPECT_EQ(item.title, qs("Paint the fence @Bob"));
     EXPECT_FALSE(item.assigneeID);
     EXPECT_EQ(queue(), (QStringList{qs("task create 1")}));
 
     // Where the item goes is not guessed.
     store->write([](Handle& h) { h.execute(QStringLiteral("DROP TABLE settings")); });
-    EXPECT_THROW(engine->addItem(qs("Buy milk"), kList, kNow, QuickAdd::Dates::tapped(), false, {}), sql::SqlError);
-    EXPECT_THROW(engine->addFileItem(kList, qs("/nowhere/a.pdf"), qs("application/pdf")), sql::SqlError);
+    EXPECT_THROW(engine->items().addItem(qs("Buy milk"), kList, kNow, QuickAdd::Dates::tapped(), false, {}), sql::SqlError);
+    EXPECT_THROW(engine->items().addFileItem(kList, qs("/nowhere/a.pdf"), qs("application/pdf")), sql::SqlError);
     EXPECT_EQ(rows(qs("tasks")), 3);
     EXPECT_EQ(queue(), (QStringList{qs("task create 1")}));
 }
 
-TEST_F(SyncEngineItemsTest, APageOverTheLimitLeavesThePageItemWithoutItsPage)
+TEST_F(ItemEditsTest, APageOverTheLimitLeavesThePageItemWithoutItsPage)
 {
     // Letters that do not repeat in a pattern, so the saved page cannot pack them small.
     QString text = qs("Long read\n");
@@ -277,7 +277,7 @@ TEST_F(SyncEngineItemsTest, APageOverTheLimitLeavesThePageItemWithoutItsPage)
         text.append(QChar(u'!' + (seed >> 24) % 94));
     }
     const std::optional<EngineError> refused =
-        failure([&] { engine->addItem(text, kList, kNow, QuickAdd::Dates::read(), false, {}); });
+        failure([&] { engine->items().addItem(text, kList, kNow, QuickAdd::Dates::read(), false, {}); });
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text(), qs("That page is too long (at most 2,000,000)."));
 
@@ -290,7 +290,7 @@ TEST_F(SyncEngineItemsTest, APageOverTheLimitLeavesThePageItemWithoutItsPage)
     EXPECT_EQ(queue(), (QStringList{qs("task create 2")}));
 }
 
-TEST_F(SyncEngineItemsTest, AFileItemIsTitledByTheFileAndItsBytesWaitForThePush)
+TEST_F(ItemEditsTest, AFileItemIsTitledByTheFileAndItsBytesWaitForThePush)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(qs("Floor plan.v2.pdf"));
@@ -300,7 +300,7 @@ TEST_F(SyncEngineItemsTest, AFileItemIsTitledByTheFileAndItsBytesWaitForThePush)
     file.close();
 
     TaskRecord item;
-    const int commits = commitsOf([&] { item = engine->addFileItem(kList, path, qs("application/pdf")); });
+    const int commits = commitsOf([&] { item = engine->items().addFileItem(kList, path, qs("application/pdf")); });
 
     EXPECT_EQ(item.title, qs("Floor plan.v2.pdf"));
     EXPECT_EQ(item.kindValue, qs("file"));
@@ -318,7 +318,7 @@ TEST_F(SyncEngineItemsTest, AFileItemIsTitledByTheFileAndItsBytesWaitForThePush)
     EXPECT_EQ(store->fetch<TaskRecord>(item.id), item);
 }
 
-TEST_F(SyncEngineItemsTest, ARefusedFileLeavesTheFileItemWithoutAFile)
+TEST_F(ItemEditsTest, ARefusedFileLeavesTheFileItemWithoutAFile)
 {
     QTemporaryDir dir;
     const QString huge = dir.filePath(qs("film.mov"));
@@ -328,7 +328,7 @@ TEST_F(SyncEngineItemsTest, ARefusedFileLeavesTheFileItemWithoutAFile)
     ASSERT_TRUE(file.resize(engine->limits().fileBytes + 1));
     file.close();
 
-    const std::optional<EngineError> refused = failure([&] { engine->addFileItem(kList, huge, qs("video/quicktime")); });
+    const std::optional<EngineError> refused = failure([&] { engine->items().addFileItem(kList, huge, qs("video/quicktime")); });
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text(), QString::fromUtf8("“film.mov” is too big. Files can be up to 1000 MB."));
 
@@ -340,11 +340,11 @@ TEST_F(SyncEngineItemsTest, ARefusedFileLeavesTheFileItemWithoutAFile)
     EXPECT_TRUE(store->files(made[0].id).empty());
     EXPECT_EQ(queue(), (QStringList{qs("task create 2")}));
 
-    EXPECT_THROW(engine->addFileItem(kList, dir.filePath(qs("gone.txt")), qs("text/plain")), FileAccessError);
+    EXPECT_THROW(engine->items().addFileItem(kList, dir.filePath(qs("gone.txt")), qs("text/plain")), FileAccessError);
     EXPECT_EQ(rows(qs("tasks"), qs("title"), sql::Value(qs("gone.txt"))), 1);
 }
 
-TEST_F(SyncEngineItemsTest, ChangingTheKindReopensEveryKindButAToDoAndKeepsTheRest)
+TEST_F(ItemEditsTest, ChangingTheKindReopensEveryKindButAToDoAndKeepsTheRest)
 {
     struct Case {
         const char* name;
@@ -376,7 +376,7 @@ TEST_F(SyncEngineItemsTest, ChangingTheKindReopensEveryKindButAToDoAndKeepsTheRe
         stored.dueDate = qs("2026-03-04");
         put(stored);
 
-        engine->setKind(qs("t-kind"), c.to);
+        engine->items().setKind(qs("t-kind"), c.to);
 
         TaskRecord expected = stored;
         expected.setKind(c.to);
@@ -391,7 +391,7 @@ TEST_F(SyncEngineItemsTest, ChangingTheKindReopensEveryKindButAToDoAndKeepsTheRe
     }
 
     const QString before = everything();
-    const std::optional<EngineError> unknown = failure([&] { engine->setKind(qs("t-none"), TaskRecord::Kind::page); });
+    const std::optional<EngineError> unknown = failure([&] { engine->items().setKind(qs("t-none"), TaskRecord::Kind::page); });
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->kind(), EngineError::Kind::NotFound);
     EXPECT_EQ(unknown->text(), qs("t-none"));

@@ -129,7 +129,7 @@ struct DropWorld {
     std::shared_ptr<SyncEngine> engine;
 };
 
-class SyncEngineItemBatch : public ::testing::Test {
+class ItemEditsBatch : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
@@ -143,7 +143,7 @@ const std::vector<SeededToDo> seededMixedList = {
 // The lines of a drop added at once, against the same lines added one by
 // one to a store seeded alike: the same rows at the same keys, in the same
 // order, the same queue, in one commit but for the steps after the rows.
-TEST_F(SyncEngineItemBatch, ABatchStoresWhatTheSameAddsOneByOneStore)
+TEST_F(ItemEditsBatch, ABatchStoresWhatTheSameAddsOneByOneStore)
 {
     struct Case {
         const char* name;
@@ -172,14 +172,14 @@ TEST_F(SyncEngineItemBatch, ABatchStoresWhatTheSameAddsOneByOneStore)
         SCOPED_TRACE(c.name);
         DropWorld single(Limits(), c.seeded, qs(c.position), c.handSorted);
         for (const QString& line : c.lines)
-            single.engine->addItem(line, kDropList, kDropNow, c.dates, false, std::nullopt);
+            single.engine->items().addItem(line, kDropList, kDropNow, c.dates, false, std::nullopt);
 
         DropWorld batch(Limits(), c.seeded, qs(c.position), c.handSorted);
         int commits = 0;
         std::vector<TaskRecord> added;
         {
             const StoreObserver observer = batch.store->observe([&] { ++commits; });
-            added = batch.engine->addItems(c.lines, kDropList, kDropNow, c.dates, false, std::nullopt);
+            added = batch.engine->items().addItems(c.lines, kDropList, kDropNow, c.dates, false, std::nullopt);
         }
         EXPECT_EQ(batch.state(), single.state());
         EXPECT_EQ(commits, c.commits);
@@ -192,7 +192,7 @@ TEST_F(SyncEngineItemBatch, ABatchStoresWhatTheSameAddsOneByOneStore)
 // A batch that would pass the list's limit, and one whose write fails
 // midway: the lines before stay as their own adds leave them, nothing of the
 // failing line stays, no later line is tried, and its error is thrown.
-TEST_F(SyncEngineItemBatch, TheFirstFailingLineEndsTheBatchWithTheLinesBeforeItStored)
+TEST_F(ItemEditsBatch, TheFirstFailingLineEndsTheBatchWithTheLinesBeforeItStored)
 {
     const QStringList lines = {qs("Milk"), qs("Paint the fence @Bob"), qs("Bread"), qs("Eggs"), qs("Butter")};
     Limits small;
@@ -215,7 +215,7 @@ TEST_F(SyncEngineItemBatch, TheFirstFailingLineEndsTheBatchWithTheLinesBeforeItS
         SCOPED_TRACE(c.name);
         DropWorld single(c.limits, seededMixedList, qs("top"), false);
         for (const QString& line : lines.mid(0, c.kept))
-            single.engine->addItem(line, kDropList, kDropNow, QuickAdd::Dates::tapped(), false, std::nullopt);
+            single.engine->items().addItem(line, kDropList, kDropNow, QuickAdd::Dates::tapped(), false, std::nullopt);
 
         DropWorld batch(c.limits, seededMixedList, qs("top"), false);
         if (c.failing) {
@@ -223,7 +223,7 @@ TEST_F(SyncEngineItemBatch, TheFirstFailingLineEndsTheBatchWithTheLinesBeforeItS
         }
         QString thrown;
         try {
-            batch.engine->addItems(lines, kDropList, kDropNow, QuickAdd::Dates::tapped(), false, std::nullopt);
+            batch.engine->items().addItems(lines, kDropList, kDropNow, QuickAdd::Dates::tapped(), false, std::nullopt);
         } catch (const std::exception& e) {
             thrown = QString::fromUtf8(e.what());
         }
@@ -234,7 +234,7 @@ TEST_F(SyncEngineItemBatch, TheFirstFailingLineEndsTheBatchWithTheLinesBeforeItS
     DropWorld single(small, seededMixedList, qs("top"), false);
     for (const QString& line : lines) {
         try {
-            single.engine->addItem(line, kDropList, kDropNow, QuickAdd::Dates::tapped(), false, std::nullopt);
+            single.engine->items().addItem(line, kDropList, kDropNow, QuickAdd::Dates::tapped(), false, std::nullopt);
         } catch (const EngineError&) {
         }
     }

@@ -1,6 +1,7 @@
 // Invite links, stopping sharing and joining against a scripted server:
 // the requests made, odd replies, offline, and the walk after a join.
 
+#include "core/accounts/InviteLinkRequests.h"
 #include "core/net/RequestPath.h"
 #include "testing/sync/FakeAccount.h"
 
@@ -17,7 +18,7 @@ const JSONValue kLinkReply = JSONValue::parse(
     R"({"link":{"id":"k1","role":"viewer","url":"https://tf.example/join/tok","token":"tok"}})");
 const InviteLink kLink{"k1", "viewer", "https://tf.example/join/tok", "tok"};
 
-class SyncEngineInviteLinksTest : public FakeAccountFixture {
+class InviteLinkRequestsTest : public FakeAccountFixture {
 protected:
     void expectOffline(const Call& call, const char* what)
     {
@@ -50,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(SyncEngineInviteLinksTest, eachLinkCallSendsItsRequestAndReadsTheLink)
+TEST_F(InviteLinkRequestsTest, eachLinkCallSendsItsRequestAndReadsTheLink)
 {
     struct Case {
         const char* what;
@@ -60,17 +61,17 @@ TEST_F(SyncEngineInviteLinksTest, eachLinkCallSendsItsRequestAndReadsTheLink)
         JSONValue body;
     };
     const Case cases[] = {
-        {"read a list's", [](SyncEngine& e) { return blockOn(e.inviteLink(InviteTarget::list("L1"))); }, "GET",
+        {"read a list's", [](SyncEngine& e) { return blockOn(accounts::inviteLink(e, InviteTarget::list("L1"))); }, "GET",
          "/invite_links", JSONValue::object({{"list_id", "L1"}})},
-        {"read a folder's", [](SyncEngine& e) { return blockOn(e.inviteLink(InviteTarget::folder("F1"))); }, "GET",
+        {"read a folder's", [](SyncEngine& e) { return blockOn(accounts::inviteLink(e, InviteTarget::folder("F1"))); }, "GET",
          "/invite_links", JSONValue::object({{"shared_folder_id", "F1"}})},
-        {"make", [](SyncEngine& e) { return blockOn(e.makeInviteLink(InviteTarget::list("L1"), "viewer")); }, "POST",
+        {"make", [](SyncEngine& e) { return blockOn(accounts::makeInviteLink(e, InviteTarget::list("L1"), "viewer")); }, "POST",
          "/invite_links", JSONValue::object({{"list_id", "L1"}, {"role", "viewer"}})},
         {"make for a folder",
-         [](SyncEngine& e) { return blockOn(e.makeInviteLink(InviteTarget::folder("F1"), "editor")); }, "POST",
+         [](SyncEngine& e) { return blockOn(accounts::makeInviteLink(e, InviteTarget::folder("F1"), "editor")); }, "POST",
          "/invite_links", JSONValue::object({{"shared_folder_id", "F1"}, {"role", "editor"}})},
         // The id is one path segment, whatever it holds.
-        {"change the role", [](SyncEngine& e) { return blockOn(e.setInviteLinkRole("k/../1?x", "commenter")); },
+        {"change the role", [](SyncEngine& e) { return blockOn(accounts::setInviteLinkRole(e, "k/../1?x", "commenter")); },
          "PUT", "/invite_links/k%2F..%2F1%3Fx", JSONValue::object({{"role", "commenter"}})},
     };
     for (const Case& c : cases) {
@@ -90,25 +91,25 @@ TEST_F(SyncEngineInviteLinksTest, eachLinkCallSendsItsRequestAndReadsTheLink)
     }
 
     server->answer("DELETE", "/invite_links/k1", JSONValue());
-    blockOn(engine->turnOffInviteLink("k1"));
+    blockOn(accounts::turnOffInviteLink(*engine, "k1"));
     EXPECT_EQ(server->requests.back().body, JSONValue::object({}));
 
     server->answerStatus("DELETE", "/invite_links/k1", 403, JSONValue::parse(R"({"error":"role_not_allowed"})"));
-    EXPECT_THROW(blockOn(engine->turnOffInviteLink("k1")), ApiError);
+    EXPECT_THROW(blockOn(accounts::turnOffInviteLink(*engine, "k1")), ApiError);
     EXPECT_FALSE(engine->networkBusy());
-    EXPECT_THROW(blockOn(engine->setInviteLinkRole("..", "viewer")), RequestPathError);
+    EXPECT_THROW(blockOn(accounts::setInviteLinkRole(*engine, "..", "viewer")), RequestPathError);
 }
 
-TEST_F(SyncEngineInviteLinksTest, offlineLinkCallsAndJoinSendNothing)
+TEST_F(InviteLinkRequestsTest, offlineLinkCallsAndJoinSendNothing)
 {
     engine->setOffline(true);
     const std::pair<const char*, Call> calls[] = {
-        {"read", [](SyncEngine& e) { blockOn(e.inviteLink(InviteTarget::list("L1"))); }},
-        {"make", [](SyncEngine& e) { blockOn(e.makeInviteLink(InviteTarget::list("L1"), "viewer")); }},
-        {"role", [](SyncEngine& e) { blockOn(e.setInviteLinkRole("..", "viewer")); }},
-        {"off", [](SyncEngine& e) { blockOn(e.turnOffInviteLink("")); }},
-        {"join", [](SyncEngine& e) { blockOn(e.join("https://tf.example/join/tok")); }},
-        {"join without a token", [](SyncEngine& e) { blockOn(e.join("hello")); }},
+        {"read", [](SyncEngine& e) { blockOn(accounts::inviteLink(e, InviteTarget::list("L1"))); }},
+        {"make", [](SyncEngine& e) { blockOn(accounts::makeInviteLink(e, InviteTarget::list("L1"), "viewer")); }},
+        {"role", [](SyncEngine& e) { blockOn(accounts::setInviteLinkRole(e, "..", "viewer")); }},
+        {"off", [](SyncEngine& e) { blockOn(accounts::turnOffInviteLink(e, "")); }},
+        {"join", [](SyncEngine& e) { blockOn(accounts::join(e, "https://tf.example/join/tok")); }},
+        {"join without a token", [](SyncEngine& e) { blockOn(accounts::join(e, "hello")); }},
     };
     for (const auto& [what, call] : calls)
         expectOffline(call, what);
@@ -116,7 +117,7 @@ TEST_F(SyncEngineInviteLinksTest, offlineLinkCallsAndJoinSendNothing)
     EXPECT_FALSE(engine->networkBusy());
 }
 
-TEST_F(SyncEngineInviteLinksTest, joinSendsTheTokenWalksAndAnswersWhatWasJoined)
+TEST_F(InviteLinkRequestsTest, joinSendsTheTokenWalksAndAnswersWhatWasJoined)
 {
     struct Case {
         const char* reply;
@@ -136,7 +137,7 @@ TEST_F(SyncEngineInviteLinksTest, joinSendsTheTokenWalksAndAnswersWhatWasJoined)
         server->requests.clear();
         server->answer("POST", "/invite_links/join", JSONValue::parse(QByteArray(c.reply)));
         try {
-            const InviteTarget joined = blockOn(engine->join(" \n https://tf.example/join/Ab-_9?from=mail  "));
+            const InviteTarget joined = blockOn(accounts::join(*engine, " \n https://tf.example/join/Ab-_9?from=mail  "));
             EXPECT_EQ(joined, c.expected);
         } catch (const SyncEngine::EngineError& error) {
             EXPECT_FALSE(c.expected) << "thrown";
@@ -150,10 +151,10 @@ TEST_F(SyncEngineInviteLinksTest, joinSendsTheTokenWalksAndAnswersWhatWasJoined)
     }
 }
 
-TEST_F(SyncEngineInviteLinksTest, joinFailuresAreThrownAndTextWithoutATokenSendsNothing)
+TEST_F(InviteLinkRequestsTest, joinFailuresAreThrownAndTextWithoutATokenSendsNothing)
 {
     try {
-        blockOn(engine->join("https://tf.example/join/?x"));
+        blockOn(accounts::join(*engine, "https://tf.example/join/?x"));
         ADD_FAILURE() << "nothing thrown";
     } catch (const SyncEngine::EngineError& error) {
         EXPECT_EQ(error, SyncEngine::EngineError::invalid("That isn't an invite link"));
@@ -162,14 +163,14 @@ TEST_F(SyncEngineInviteLinksTest, joinFailuresAreThrownAndTextWithoutATokenSends
 
     server->answerStatus("POST", "/invite_links/join", 404,
                          JSONValue::parse(R"({"error":"not_found","message":"That invite link doesn't work any more"})"));
-    EXPECT_THROW(blockOn(engine->join("abcdefghijklmnop")), ApiError);
+    EXPECT_THROW(blockOn(accounts::join(*engine, "abcdefghijklmnop")), ApiError);
     EXPECT_EQ(sent("/root"), 0) << "no walk after a refused join";
 
     // The server has joined, but the walk fails: that failure is thrown.
     server->answer("POST", "/invite_links/join", JSONValue::parse(R"({"joined":{"list_id":"L7"}})"));
     account.failWith("/root", 503);
     try {
-        blockOn(engine->join("abcdefghijklmnop"));
+        blockOn(accounts::join(*engine, "abcdefghijklmnop"));
         ADD_FAILURE() << "nothing thrown";
     } catch (const ApiError& error) {
         EXPECT_EQ(error.status(), 503);
@@ -177,13 +178,13 @@ TEST_F(SyncEngineInviteLinksTest, joinFailuresAreThrownAndTextWithoutATokenSends
     EXPECT_FALSE(engine->networkBusy());
 }
 
-TEST_F(SyncEngineInviteLinksTest, stoppingSharingRemovesEveryOtherMembershipThenTurnsTheLinkOff)
+TEST_F(InviteLinkRequestsTest, stoppingSharingRemovesEveryOtherMembershipThenTurnsTheLinkOff)
 {
     sharedList();
     server->answer("GET", "/invite_links", kLinkReply);
     server->answer("DELETE", "/invite_links/k1", JSONValue::object({}));
 
-    blockOn(engine->stopSharing(InviteTarget::list("L1")));
+    blockOn(accounts::stopSharing(*engine, InviteTarget::list("L1")));
 
     EXPECT_EQ(ids("list_memberships"), (QStringList{"m1", "m9"}));
     EXPECT_TRUE(store->fetch<ListRecord>("L1")) << "the user's own membership and the list stay";
@@ -198,7 +199,7 @@ TEST_F(SyncEngineInviteLinksTest, stoppingSharingRemovesEveryOtherMembershipThen
     EXPECT_EQ(server->unusedSteps(), 0u);
 }
 
-TEST_F(SyncEngineInviteLinksTest, stoppingSharingAFolderWithoutALinkAsksOnlyForTheLink)
+TEST_F(InviteLinkRequestsTest, stoppingSharingAFolderWithoutALinkAsksOnlyForTheLink)
 {
     put(account.root);
     put(makeSharedFolder("F1"));
@@ -206,7 +207,7 @@ TEST_F(SyncEngineInviteLinksTest, stoppingSharingAFolderWithoutALinkAsksOnlyForT
     put(makeFolderMembership("fm2", "u-ann", "F1"));
     server->answer("GET", "/invite_links", JSONValue::parse(R"({"link":null})"));
 
-    blockOn(engine->stopSharing(InviteTarget::folder("F1")));
+    blockOn(accounts::stopSharing(*engine, InviteTarget::folder("F1")));
 
     EXPECT_EQ(ids("folder_memberships"), QStringList{"fm1"});
     EXPECT_EQ(queuedKind(EntityType::folderMembership, "fm2"), PendingKind::delete_);
@@ -214,12 +215,12 @@ TEST_F(SyncEngineInviteLinksTest, stoppingSharingAFolderWithoutALinkAsksOnlyForT
     EXPECT_EQ(server->requests[0].body, JSONValue::object({{"shared_folder_id", "F1"}}));
 }
 
-TEST_F(SyncEngineInviteLinksTest, stoppingSharingOfflineQueuesTheRemovalsAndSucceeds)
+TEST_F(InviteLinkRequestsTest, stoppingSharingOfflineQueuesTheRemovalsAndSucceeds)
 {
     sharedList();
     engine->setOffline(true);
 
-    blockOn(engine->stopSharing(InviteTarget::list("L1")));
+    blockOn(accounts::stopSharing(*engine, InviteTarget::list("L1")));
 
     EXPECT_EQ(ids("list_memberships"), (QStringList{"m1", "m9"}));
     EXPECT_EQ(queuedKind(EntityType::listMembership, "m2"), PendingKind::delete_);
@@ -227,11 +228,11 @@ TEST_F(SyncEngineInviteLinksTest, stoppingSharingOfflineQueuesTheRemovalsAndSucc
     EXPECT_TRUE(server->requests.empty()) << "the link stays on the server";
 }
 
-TEST_F(SyncEngineInviteLinksTest, aFailedLinkCallIsThrownWithNothingRemovedAndAFailedWalkAfterTheRemovals)
+TEST_F(InviteLinkRequestsTest, aFailedLinkCallIsThrownWithNothingRemovedAndAFailedWalkAfterTheRemovals)
 {
     sharedList();
     server->answerStatus("GET", "/invite_links", 500);
-    EXPECT_THROW(blockOn(engine->stopSharing(InviteTarget::list("L1"))), ApiError);
+    EXPECT_THROW(blockOn(accounts::stopSharing(*engine, InviteTarget::list("L1"))), ApiError);
     EXPECT_EQ(ids("list_memberships"), (QStringList{"m1", "m2", "m3", "m9"}));
     EXPECT_TRUE(store->allPending().empty());
     EXPECT_EQ(sent("/root"), 0);
@@ -241,7 +242,7 @@ TEST_F(SyncEngineInviteLinksTest, aFailedLinkCallIsThrownWithNothingRemovedAndAF
     server->answer("GET", "/invite_links", kLinkReply);
     server->answer("DELETE", "/invite_links/k1", JSONValue::object({}));
     account.failWith("/root", 503);
-    EXPECT_THROW(blockOn(engine->stopSharing(InviteTarget::list("L1"))), ApiError);
+    EXPECT_THROW(blockOn(accounts::stopSharing(*engine, InviteTarget::list("L1"))), ApiError);
     EXPECT_EQ(ids("list_memberships"), (QStringList{"m1", "m9"}));
     EXPECT_EQ(store->allPending().size(), 2u);
     EXPECT_FALSE(engine->networkBusy());

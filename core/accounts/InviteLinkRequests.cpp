@@ -1,15 +1,16 @@
-#include "core/sync/SyncEngine.h"
+#include "core/accounts/InviteLinkRequests.h"
 
 #include "core/model/values/ReplyValues.h"
 #include "core/net/RequestPath.h"
 #include "core/store/Store.h"
 #include "core/sync/EngineStopped.h"
+#include "core/sync/SyncEngine.h"
 
 #include <QCoreApplication>
 
 #include <exception>
 
-namespace tf {
+namespace tf::accounts {
 
 namespace {
 
@@ -47,60 +48,61 @@ QCoro::Task<std::optional<InviteLink>> linkOf(QCoro::Task<JSONValue> call)
 
 } // namespace
 
-QCoro::Task<std::optional<InviteLink>> SyncEngine::inviteLink(InviteTarget target)
+QCoro::Task<std::optional<InviteLink>> inviteLink(SyncEngine& engine, InviteTarget target)
 {
-    return linkOf(serverCall(QStringLiteral("GET"), RequestPath::make({kInviteLinks}), targetBody(target)));
+    return linkOf(engine.serverCall(QStringLiteral("GET"), RequestPath::make({kInviteLinks}), targetBody(target)));
 }
 
-QCoro::Task<std::optional<InviteLink>> SyncEngine::makeInviteLink(InviteTarget target, QString role)
+QCoro::Task<std::optional<InviteLink>> makeInviteLink(SyncEngine& engine, InviteTarget target, QString role)
 {
-    return linkOf(serverCall(QStringLiteral("POST"), RequestPath::make({kInviteLinks}),
-                             targetBody(target, {{QStringLiteral("role"), JSONValue(role)}})));
+    return linkOf(engine.serverCall(QStringLiteral("POST"), RequestPath::make({kInviteLinks}),
+                                    targetBody(target, {{QStringLiteral("role"), JSONValue(role)}})));
 }
 
-QCoro::Task<std::optional<InviteLink>> SyncEngine::setInviteLinkRole(QString linkID, QString role)
+QCoro::Task<std::optional<InviteLink>> setInviteLinkRole(SyncEngine& engine, QString linkID, QString role)
 {
     // Offline comes first, before the id is even looked at.
-    if (isOffline_)
+    if (engine.isOffline())
         throw EngineError::offline();
-    QCoro::Task<std::optional<InviteLink>> call = linkOf(
-        serverCall(QStringLiteral("PUT"), inviteLinkPath(linkID), JSONValue::object({{QStringLiteral("role"), role}})));
+    QCoro::Task<std::optional<InviteLink>> call = linkOf(engine.serverCall(
+        QStringLiteral("PUT"), inviteLinkPath(linkID), JSONValue::object({{QStringLiteral("role"), role}})));
     co_return co_await std::move(call);
 }
 
-QCoro::Task<void> SyncEngine::turnOffInviteLink(QString linkID)
+QCoro::Task<void> turnOffInviteLink(SyncEngine& engine, QString linkID)
 {
-    if (isOffline_)
+    if (engine.isOffline())
         throw EngineError::offline();
-    QCoro::Task<JSONValue> call = serverCall(QStringLiteral("DELETE"), inviteLinkPath(linkID), JSONValue::object({}));
+    QCoro::Task<JSONValue> call =
+        engine.serverCall(QStringLiteral("DELETE"), inviteLinkPath(linkID), JSONValue::object({}));
     co_await std::move(call);
 }
 
-QCoro::Task<void> SyncEngine::stopSharing(InviteTarget target)
+QCoro::Task<void> stopSharing(SyncEngine& engine, InviteTarget target)
 {
-    if (isOffline_) {
+    if (engine.isOffline()) {
         // The local copy is all there is; the removals reach the server
         // with the next push, and the link stays there until then.
-        removeOtherMembers(target);
+        engine.memberships().removeOtherMembers(target);
         co_return;
     }
     // Online it acts on the server's members, not on the last walk's: the
     // link goes first so that nobody joins after the walk that brings in
     // whoever joined since the last one.
-    std::weak_ptr<SyncEngine> alive = weak_from_this();
-    QCoro::Task<std::optional<InviteLink>> reading = inviteLink(target);
+    std::weak_ptr<SyncEngine> alive = engine.weak_from_this();
+    QCoro::Task<std::optional<InviteLink>> reading = inviteLink(engine, target);
     const std::optional<InviteLink> link = co_await std::move(reading);
     if (alive.expired())
         throw EngineStopped();
     if (link) {
-        QCoro::Task<void> turningOff = turnOffInviteLink(link->id);
+        QCoro::Task<void> turningOff = turnOffInviteLink(engine, link->id);
         co_await std::move(turningOff);
         if (alive.expired())
             throw EngineStopped();
     }
     std::exception_ptr walkFailed;
     try {
-        QCoro::Task<void> walking = walk();
+        QCoro::Task<void> walking = engine.walk();
         co_await std::move(walking);
     } catch (...) {
         // Those known here are removed all the same; the failure says that
@@ -110,37 +112,22 @@ QCoro::Task<void> SyncEngine::stopSharing(InviteTarget target)
     const std::shared_ptr<SyncEngine> self = alive.lock();
     if (!self)
         throw EngineStopped();
-    self->removeOtherMembers(target);
+    self->memberships().removeOtherMembers(target);
     if (walkFailed)
         std::rethrow_exception(walkFailed);
 }
 
-void SyncEngine::removeOtherMembers(const InviteTarget& target)
+QCoro::Task<InviteTarget> join(SyncEngine& engine, QString text)
 {
-    // Each in a write of its own, its delete queued; the user's own stays.
-    if (target.isFolder()) {
-        for (const FolderMembershipRecord& membership : store_->membershipsOfFolder(target.id)) {
-            if (membership.userID != userID_)
-                memberships_.removeFolderMembership(membership.id);
-        }
-    } else {
-        for (const MembershipRecord& membership : store_->membershipsOfList(target.id)) {
-            if (membership.userID != userID_)
-                memberships_.removeMembership(membership.id);
-        }
-    }
-}
-
-QCoro::Task<InviteTarget> SyncEngine::join(QString text)
-{
-    if (isOffline_)
+    if (engine.isOffline())
         throw EngineError::offline();
     const std::optional<QString> token = InviteLink::tokenIn(text);
     if (!token)
         throw EngineError::invalid(QCoreApplication::translate("SyncEngine", "That isn't an invite link"));
-    std::weak_ptr<SyncEngine> alive = weak_from_this();
-    QCoro::Task<JSONValue> call = serverCall(QStringLiteral("POST"), RequestPath::make({kInviteLinks, QStringLiteral("join")}),
-                                             JSONValue::object({{QStringLiteral("token"), *token}}));
+    std::weak_ptr<SyncEngine> alive = engine.weak_from_this();
+    QCoro::Task<JSONValue> call =
+        engine.serverCall(QStringLiteral("POST"), RequestPath::make({kInviteLinks, QStringLiteral("join")}),
+                          JSONValue::object({{QStringLiteral("token"), *token}}));
     const JSONValue reply = co_await std::move(call);
     const std::shared_ptr<SyncEngine> self = alive.lock();
     if (!self)
@@ -151,4 +138,4 @@ QCoro::Task<InviteTarget> SyncEngine::join(QString text)
     co_return joinedTarget(reply);
 }
 
-} // namespace tf
+} // namespace tf::accounts

@@ -16,7 +16,7 @@ using testing::qs;
 
 // The user sees l1 and l2; l3 is stored (a list the user was taken off) but
 // not among the user's lists.
-class SyncEngineItemLinksTest : public testing::EngineEditFixture {
+class ItemLinkEditsTest : public testing::EngineEditFixture {
 protected:
     void SetUp() override
     {
@@ -36,7 +36,7 @@ protected:
     }
 };
 
-TEST_F(SyncEngineItemLinksTest, RefusalsAndTheLimitWriteNothing)
+TEST_F(ItemLinkEditsTest, RefusalsAndTheLimitWriteNothing)
 {
     struct Case {
         const char* name;
@@ -56,7 +56,7 @@ TEST_F(SyncEngineItemLinksTest, RefusalsAndTheLimitWriteNothing)
     const QString before = everything();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(failure([&] { engine->linkItems(c.from, c.to); }), c.error);
+        EXPECT_EQ(failure([&] { engine->itemLinks().linkItems(c.from, c.to); }), c.error);
         EXPECT_EQ(everything(), before);
     }
 
@@ -66,16 +66,16 @@ TEST_F(SyncEngineItemLinksTest, RefusalsAndTheLimitWriteNothing)
                               qs("l1"), kMe);
     });
     const QString full = everything();
-    EXPECT_EQ(failure([&] { engine->linkItems(qs("a"), qs("c")); }),
+    EXPECT_EQ(failure([&] { engine->itemLinks().linkItems(qs("a"), qs("c")); }),
               EngineError::invalid(qs("This to-do is full (at most 200).")));
     EXPECT_EQ(everything(), full);
-    EXPECT_TRUE(engine->linkItems(qs("c"), qs("a")));
+    EXPECT_TRUE(engine->itemLinks().linkItems(qs("c"), qs("a")));
 }
 
-TEST_F(SyncEngineItemLinksTest, ALinkCarriesBothListsAndIsMadeOnceWhicheverWayItRuns)
+TEST_F(ItemLinkEditsTest, ALinkCarriesBothListsAndIsMadeOnceWhicheverWayItRuns)
 {
     clock.advance(std::chrono::hours(24));
-    const std::optional<ItemLinkRecord> across = engine->linkItems(qs("a"), qs("c"));
+    const std::optional<ItemLinkRecord> across = engine->itemLinks().linkItems(qs("a"), qs("c"));
     ASSERT_TRUE(across);
     EXPECT_EQ(*across, ItemLinkRecord(across->id, 0, qs("a"), qs("c"), qs("l1"), qs("l2"), kMe));
     EXPECT_EQ(UUIDv7::dateOf(across->id), clock.now());
@@ -85,36 +85,36 @@ TEST_F(SyncEngineItemLinksTest, ALinkCarriesBothListsAndIsMadeOnceWhicheverWayIt
 
     putLink(qs("ba"), qs("b"), qs("a"), qs("l1"));
     const QString linked = everything();
-    EXPECT_EQ(engine->linkItems(qs("a"), qs("b")), std::nullopt);
-    EXPECT_EQ(engine->linkItems(qs("b"), qs("a")), std::nullopt);
-    EXPECT_EQ(engine->linkItems(qs("c"), qs("a")), std::nullopt);
-    EXPECT_EQ(engine->linkItems(qs("a"), qs("c")), std::nullopt);
+    EXPECT_EQ(engine->itemLinks().linkItems(qs("a"), qs("b")), std::nullopt);
+    EXPECT_EQ(engine->itemLinks().linkItems(qs("b"), qs("a")), std::nullopt);
+    EXPECT_EQ(engine->itemLinks().linkItems(qs("c"), qs("a")), std::nullopt);
+    EXPECT_EQ(engine->itemLinks().linkItems(qs("a"), qs("c")), std::nullopt);
     EXPECT_EQ(everything(), linked);
 
     // Items of one list need no look at the user's lists, even a list the
     // user no longer sees.
-    const std::optional<ItemLinkRecord> hidden = engine->linkItems(qs("d"), qs("e"));
+    const std::optional<ItemLinkRecord> hidden = engine->itemLinks().linkItems(qs("d"), qs("e"));
     ASSERT_TRUE(hidden);
     EXPECT_EQ(hidden->listID, qs("l3"));
     EXPECT_EQ(hidden->otherListID, qs("l3"));
 }
 
-TEST_F(SyncEngineItemLinksTest, UnlinkingALinkNeverSentLeavesNoTraceAndAPushedOneQueuesItsDelete)
+TEST_F(ItemLinkEditsTest, UnlinkingALinkNeverSentLeavesNoTraceAndAPushedOneQueuesItsDelete)
 {
-    const ItemLinkRecord fresh = *engine->linkItems(qs("a"), qs("b"));
-    engine->unlink(fresh.id);
+    const ItemLinkRecord fresh = *engine->itemLinks().linkItems(qs("a"), qs("b"));
+    engine->itemLinks().unlink(fresh.id);
     EXPECT_FALSE(store->fetch<ItemLinkRecord>(fresh.id));
     EXPECT_EQ(pendingCount(), 0);
     EXPECT_FALSE(store->base(EntityType::itemLink, fresh.id));
 
     putLink(qs("pushed"), qs("a"), qs("b"), qs("l1"));
-    engine->unlink(qs("pushed"));
+    engine->itemLinks().unlink(qs("pushed"));
     EXPECT_FALSE(store->fetch<ItemLinkRecord>(qs("pushed")));
     EXPECT_EQ(queued(EntityType::itemLink, qs("pushed"))->kind, qs("delete"));
     EXPECT_EQ(baseField(EntityType::itemLink, qs("pushed"), qs("other_task_id")), qs("\"b\""));
 
     const QString before = everything();
-    EXPECT_EQ(failure([&] { engine->unlink(qs("pushed")); }), EngineError::notFound(qs("pushed")));
+    EXPECT_EQ(failure([&] { engine->itemLinks().unlink(qs("pushed")); }), EngineError::notFound(qs("pushed")));
     EXPECT_EQ(everything(), before);
 }
 
