@@ -1,4 +1,4 @@
-#include "core/agents/MCPToolsCatalogue.h"
+#include "core/agents/MCPCatalogue.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,7 +42,7 @@ const JSONValue& listParameter()
 
 const std::vector<Tool>& all()
 {
-    static const std::vector<Tool> tools = catalogue(Numbers{});
+    static const std::vector<Tool> tools = MCPCatalogue::standard();
     return tools;
 }
 

@@ -1,10 +1,11 @@
 // The tool catalogue as clients receive it, and the bounding of numeric
 // arguments.
 
-#include "core/agents/MCPToolsCatalogue.h"
+#include "core/agents/MCPTools.h"
 
 #include "testing/agents/CatalogueGolden.h"
 #include "testing/agents/JSONTesting.h"
+#include "testing/agents/MCPCatalogueTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ TEST(MCPToolsTest, DescriptionsFollowTheirConstants)
     EXPECT_TRUE(named(standard, "task").description.contains("comments (the latest 100,"));
     EXPECT_TRUE(named(standard, "search").description.contains("At most 100 results"));
 
-    MCPTools::Numbers changed;
+    testing::MCPCatalogueTestAccess::Numbers changed;
     changed.page = 20;
     changed.maxPage = 40;
     changed.comments = 7;
@@ -142,7 +143,7 @@ TEST(MCPToolsTest, DescriptionsFollowTheirConstants)
     changed.maxActivity = 9;
     changed.searchLimit = 12;
     changed.embedMegabytes = 4;
-    const auto tools = MCPTools::catalogue(changed);
+    const auto tools = testing::MCPCatalogueTestAccess::written(changed);
     EXPECT_TRUE(named(tools, "task").description.contains("comments (the latest 7, oldest first"));
     EXPECT_TRUE(named(tools, "search").description.contains("At most 12 results"));
     EXPECT_TRUE(named(tools, "file").description.contains("any other file up to 4 MB embedded"));

@@ -1,4 +1,4 @@
-#include "core/agents/MCPToolsCatalogue.h"
+#include "core/agents/MCPCatalogue.h"
 
 #include <utility>
 
@@ -33,10 +33,19 @@ JSONValue texts(const QString& description)
 }
 
 } // namespace
+} // namespace tf::MCPTools
+
+namespace tf {
+
+std::vector<MCPTools::Tool> MCPCatalogue::standard()
+{
+    return written(Numbers{});
+}
 
 // Tool by tool in catalogue order; descriptions are sent exactly as written.
-std::vector<Tool> catalogue(const Numbers& n)
+std::vector<MCPTools::Tool> MCPCatalogue::written(const Numbers& n)
 {
+    using namespace MCPTools;
     std::vector<Tool> out;
     out.reserve(36);
     out.push_back(tool(QStringLiteral("lists"), true,
@@ -245,4 +254,4 @@ std::vector<Tool> catalogue(const Numbers& n)
     return out;
 }
 
-} // namespace tf::MCPTools
+} // namespace tf
