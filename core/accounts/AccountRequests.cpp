@@ -16,6 +16,18 @@ QString ownUserPath(const SyncEngine& engine, const QString& tail)
     return RequestPath::make({QStringLiteral("users"), engine.userID(), tail});
 }
 
+// GETs `path` and reads each element of the reply's array `key` as a T.
+template <class T>
+QCoro::Task<std::vector<T>> fetchArray(SyncEngine& engine, QString path, QString key)
+{
+    QCoro::Task<JSONValue> call = engine.serverCall(QStringLiteral("GET"), path, JSONValue::object({}));
+    const JSONValue reply = co_await std::move(call);
+    std::vector<T> result;
+    for (const JSONValue& element : ReplyValues::array(reply, key))
+        result.push_back(T::fromJSON(element));
+    co_return result;
+}
+
 } // namespace
 
 QCoro::Task<void> renameNewAccount(SyncEngine& engine, QString name)
@@ -69,13 +81,7 @@ QCoro::Task<void> addApple(SyncEngine& engine, QString identityToken, std::optio
 
 QCoro::Task<std::vector<Device>> devices(SyncEngine& engine)
 {
-    QCoro::Task<JSONValue> call =
-        engine.serverCall(QStringLiteral("GET"), QStringLiteral("/devices"), JSONValue::object({}));
-    const JSONValue reply = co_await std::move(call);
-    std::vector<Device> result;
-    for (const JSONValue& element : ReplyValues::array(reply, QStringLiteral("devices")))
-        result.push_back(Device::fromJSON(element));
-    co_return result;
+    return fetchArray<Device>(engine, QStringLiteral("/devices"), QStringLiteral("devices"));
 }
 
 QCoro::Task<void> revokeDevice(SyncEngine& engine, QString deviceID)
@@ -87,13 +93,7 @@ QCoro::Task<void> revokeDevice(SyncEngine& engine, QString deviceID)
 
 QCoro::Task<std::vector<SecurityEvent>> securityEvents(SyncEngine& engine)
 {
-    QCoro::Task<JSONValue> call =
-        engine.serverCall(QStringLiteral("GET"), QStringLiteral("/security_events"), JSONValue::object({}));
-    const JSONValue reply = co_await std::move(call);
-    std::vector<SecurityEvent> result;
-    for (const JSONValue& element : ReplyValues::array(reply, QStringLiteral("events")))
-        result.push_back(SecurityEvent::fromJSON(element));
-    co_return result;
+    return fetchArray<SecurityEvent>(engine, QStringLiteral("/security_events"), QStringLiteral("events"));
 }
 
 QCoro::Task<QString> signInCode(SyncEngine& engine)
