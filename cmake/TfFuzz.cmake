@@ -72,3 +72,36 @@ function(tf_fuzz_targets)
   endforeach()
   file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/fuzz-targets.txt" CONTENT "${list_text}")
 endfunction()
+
+# Without TF_FUZZ, each target is built with the ordinary compiler and the
+# test run's flags, linked with testing/fuzz/FuzzReplay.cpp for a main, and
+# run by ctest over its seeds and a fixed series of their mutations: every
+# target compiles and runs on each test run without a second tree.
+set(TF_FUZZ_REPLAY_MUTATIONS 2000)
+
+function(tf_fuzz_replays)
+  file(GLOB sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/testing/fuzz/*Fuzz.cpp")
+  list(SORT sources)
+  foreach(src IN LISTS sources)
+    get_filename_component(name "${src}" NAME_WE)
+    tf_fuzz_library(lib "${name}")
+    if(NOT lib OR NOT TARGET ${lib})
+      message(FATAL_ERROR "${src}: no library to link the fuzz target against (see tf_fuzz_programs)")
+    endif()
+    set(program ${name}Replay)
+    add_executable(${program} "${PROJECT_SOURCE_DIR}/${src}" "${PROJECT_SOURCE_DIR}/testing/fuzz/FuzzReplay.cpp")
+    target_link_libraries(${program} PRIVATE ${lib})
+    tf_warnings(${program})
+    set(seeds "${PROJECT_SOURCE_DIR}/testing/fuzz/${name}")
+    set(args --mutations ${TF_FUZZ_REPLAY_MUTATIONS})
+    if(EXISTS "${seeds}.dict")
+      list(APPEND args --dict "${seeds}.dict")
+    endif()
+    if(IS_DIRECTORY "${seeds}")
+      list(APPEND args "${seeds}")
+    endif()
+    # The working folder keeps stray files of a target out of the tree.
+    add_test(NAME ${name}.SeedsAndMutationsRunClean COMMAND ${program} ${args}
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  endforeach()
+endfunction()
