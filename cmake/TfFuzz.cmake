@@ -27,26 +27,34 @@ endfunction()
 
 # The fuzz programs live in testing/fuzz/, beside their seeds, so that no
 # library folder holds test code. Each is named here with the library it
-# drives; a program missing from the table stops the configuration.
+# drives, and for the replays below with how many mutations of its seeds a
+# test run tries when one input costs far more than a millisecond; a program
+# missing from the table stops the configuration.
 set(tf_fuzz_programs
   "JSONValueFuzz:TfCoreModel"
   "PhoenixClientFuzz:TfCoreNet"
   "RowCodingFuzz:TfCoreStore"
   "DocumentFuzz:TfCrdt"
-  "DocumentHistoryFuzz:TfCrdt"
+  "DocumentHistoryFuzz:TfCrdt:40"
   "ServerRequestFuzz:TfServer"
   "ChannelSocketFuzz:TfServer"
 )
 
-function(tf_fuzz_library out name)
-  set(lib "")
+function(tf_fuzz_entry name field out)
+  set(value "")
   foreach(entry IN LISTS tf_fuzz_programs)
     string(REPLACE ":" ";" fields "${entry}")
     list(GET fields 0 program)
-    if(program STREQUAL name)
-      list(GET fields 1 lib)
+    list(LENGTH fields count)
+    if(program STREQUAL name AND count GREATER field)
+      list(GET fields ${field} value)
     endif()
   endforeach()
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+function(tf_fuzz_library out name)
+  tf_fuzz_entry(${name} 1 lib)
   set(${out} ${lib} PARENT_SCOPE)
 endfunction()
 
@@ -79,7 +87,27 @@ endfunction()
 # target compiles and runs on each test run without a second tree.
 set(TF_FUZZ_REPLAY_MUTATIONS 2000)
 
+# FuzzedDataProvider.h comes with clang's libFuzzer runtime; the replays
+# read it from a folder of its own, so that none of clang's other headers
+# stands in for the compiler's own.
+function(tf_fuzz_data_provider out)
+  file(GLOB found "/usr/lib/llvm-${TF_FUZZ_MIN_CLANG}/lib/clang/*/include/fuzzer/FuzzedDataProvider.h")
+  if(NOT found)
+    if("$ENV{CI}" STREQUAL "true")
+      message(FATAL_ERROR "fuzz replays: no FuzzedDataProvider.h of clang ${TF_FUZZ_MIN_CLANG} (scripts/deps installs it)")
+    endif()
+    message(STATUS "fuzz replays: no FuzzedDataProvider.h of clang ${TF_FUZZ_MIN_CLANG}; the targets that read it are not built")
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  list(GET found 0 header)
+  set(dir "${PROJECT_BINARY_DIR}/fuzz-replay-include")
+  configure_file("${header}" "${dir}/fuzzer/FuzzedDataProvider.h" COPYONLY)
+  set(${out} "${dir}" PARENT_SCOPE)
+endfunction()
+
 function(tf_fuzz_replays)
+  tf_fuzz_data_provider(provider)
   file(GLOB sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/testing/fuzz/*Fuzz.cpp")
   list(SORT sources)
   foreach(src IN LISTS sources)
@@ -89,11 +117,22 @@ function(tf_fuzz_replays)
       message(FATAL_ERROR "${src}: no library to link the fuzz target against (see tf_fuzz_programs)")
     endif()
     set(program ${name}Replay)
+    file(STRINGS "${PROJECT_SOURCE_DIR}/${src}" wants REGEX "fuzzer/FuzzedDataProvider.h")
+    if(wants AND NOT provider)
+      continue()
+    endif()
     add_executable(${program} "${PROJECT_SOURCE_DIR}/${src}" "${PROJECT_SOURCE_DIR}/testing/fuzz/FuzzReplay.cpp")
     target_link_libraries(${program} PRIVATE ${lib})
+    if(wants)
+      target_include_directories(${program} SYSTEM PRIVATE "${provider}")
+    endif()
     tf_warnings(${program})
     set(seeds "${PROJECT_SOURCE_DIR}/testing/fuzz/${name}")
-    set(args --mutations ${TF_FUZZ_REPLAY_MUTATIONS})
+    tf_fuzz_entry(${name} 2 mutations)
+    if(NOT mutations)
+      set(mutations ${TF_FUZZ_REPLAY_MUTATIONS})
+    endif()
+    set(args --mutations ${mutations})
     if(EXISTS "${seeds}.dict")
       list(APPEND args --dict "${seeds}.dict")
     endif()
