@@ -6,12 +6,14 @@
 
 add_custom_target(TfAloneCheck)
 
-# tf_alone_check(target [SHARED_PCH]): each source of `target` read on its
-# own. SHARED_PCH: with the system headers `target` precompiles, which reads
-# a file in about a third of the time; a missing system include then shows
-# only in the builds without them (release and dev).
+# tf_alone_check(target [SHARED_PCH | OWN_PCH]): each source of `target`
+# read on its own. SHARED_PCH: with the system headers `target` precompiles,
+# which reads a file in about a third of the time; a missing system include
+# then shows only in the builds without them (release and dev). OWN_PCH: the
+# same for a target that is never built, from a header precompiled for the
+# check alone.
 function(tf_alone_check target)
-  cmake_parse_arguments(ARG "SHARED_PCH" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED_PCH;OWN_PCH" "" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(NOT sources)
@@ -26,8 +28,25 @@ function(tf_alone_check target)
   add_dependencies(${alone} ${target}_autogen)
   if(ARG_SHARED_PCH AND TF_PRECOMPILED_HEADERS)
     target_precompile_headers(${alone} REUSE_FROM ${target})
+  elseif(ARG_OWN_PCH AND TF_PRECOMPILED_HEADERS)
+    set(pch ${alone}Pch)
+    tf_alone_pch_unit(${pch} ${alone})
+    set_target_properties(${pch} PROPERTIES
+      INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>"
+      COMPILE_DEFINITIONS "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>"
+      COMPILE_OPTIONS "$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
+    tf_precompiled(${pch} QT WIDGETS)
+    target_precompile_headers(${alone} REUSE_FROM ${pch})
   endif()
   add_dependencies(TfAloneCheck ${alone})
+endfunction()
+
+# The check's launcher writes no precompiled header, so a unit of the same
+# settings, built normally, makes the one the check's files share.
+function(tf_alone_pch_unit pch alone)
+  set(stub "${CMAKE_CURRENT_BINARY_DIR}/alone/${pch}.cpp")
+  file(CONFIGURE OUTPUT "${stub}" CONTENT "// The precompiled system headers of ${alone}.\n")
+  add_library(${pch} OBJECT EXCLUDE_FROM_ALL "${stub}")
 endfunction()
 
 # tf_alone_headers(dir LIBS libraries... DEFINITIONS_OF targets...): each
@@ -54,12 +73,8 @@ function(tf_alone_headers dir)
   tf_alone_header_settings(${alone} "${ARG_LIBS}" "${ARG_DEFINITIONS_OF}")
   tf_alone_settings(${alone} "")
   if(TF_PRECOMPILED_HEADERS)
-    # The check's launcher writes no precompiled header, so a unit of the
-    # same settings built normally makes the one the headers share.
     set(pch ${alone}Pch)
-    set(stub "${CMAKE_CURRENT_BINARY_DIR}/alone/${leaf}_pch.cpp")
-    file(CONFIGURE OUTPUT "${stub}" CONTENT "// The precompiled system headers of ${alone}.\n")
-    add_library(${pch} OBJECT EXCLUDE_FROM_ALL "${stub}")
+    tf_alone_pch_unit(${pch} ${alone})
     tf_alone_header_settings(${pch} "${ARG_LIBS}" "${ARG_DEFINITIONS_OF}")
     tf_warnings(${pch})
     target_compile_options(${pch} PRIVATE -Wno-subobject-linkage)
