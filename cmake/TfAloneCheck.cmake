@@ -10,8 +10,7 @@ add_custom_target(TfAloneCheck)
 # read on its own. SHARED_PCH: with the system headers `target` precompiles,
 # which reads a file in about a third of the time; a missing system include
 # then shows only in the builds without them (release and dev). OWN_PCH: the
-# same for a target that is never built, from a header precompiled for the
-# check alone.
+# same for a target that is never built.
 function(tf_alone_check target)
   cmake_parse_arguments(ARG "SHARED_PCH;OWN_PCH" "" "" ${ARGN})
   get_target_property(sources ${target} SOURCES)
@@ -27,26 +26,17 @@ function(tf_alone_check target)
   target_include_directories(${alone} PRIVATE "${binary_dir}/${target}_autogen/include")
   add_dependencies(${alone} ${target}_autogen)
   if(ARG_SHARED_PCH AND TF_PRECOMPILED_HEADERS)
-    target_precompile_headers(${alone} REUSE_FROM ${target})
-  elseif(ARG_OWN_PCH AND TF_PRECOMPILED_HEADERS)
-    set(pch ${alone}Pch)
-    tf_alone_pch_unit(${pch} ${alone})
-    set_target_properties(${pch} PROPERTIES
-      INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>"
-      COMPILE_DEFINITIONS "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>"
-      COMPILE_OPTIONS "$<TARGET_PROPERTY:${target},COMPILE_OPTIONS>")
-    tf_precompiled(${pch} QT WIDGETS)
-    target_precompile_headers(${alone} REUSE_FROM ${pch})
+    # Once the folder is read: the binary names its headers after this call.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tf_alone_reuse ${alone} ${target})")
+  elseif(ARG_OWN_PCH)
+    tf_precompiled(${alone} QT WIDGETS)
   endif()
   add_dependencies(TfAloneCheck ${alone})
 endfunction()
 
-# The check's launcher writes no precompiled header, so a unit of the same
-# settings, built normally, makes the one the check's files share.
-function(tf_alone_pch_unit pch alone)
-  set(stub "${CMAKE_CURRENT_BINARY_DIR}/alone/${pch}.cpp")
-  file(CONFIGURE OUTPUT "${stub}" CONTENT "// The precompiled system headers of ${alone}.\n")
-  add_library(${pch} OBJECT EXCLUDE_FROM_ALL "${stub}")
+function(tf_alone_reuse alone target)
+  get_target_property(shared ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  target_precompile_headers(${alone} REUSE_FROM ${shared})
 endfunction()
 
 # tf_alone_headers(dir LIBS libraries... DEFINITIONS_OF targets...): each
@@ -70,25 +60,13 @@ function(tf_alone_headers dir)
   get_filename_component(leaf "${dir}" NAME)
   set(alone TfAloneHeaders_${leaf})
   add_library(${alone} OBJECT EXCLUDE_FROM_ALL ${units})
-  tf_alone_header_settings(${alone} "${ARG_LIBS}" "${ARG_DEFINITIONS_OF}")
-  tf_alone_settings(${alone} "")
-  if(TF_PRECOMPILED_HEADERS)
-    set(pch ${alone}Pch)
-    tf_alone_pch_unit(${pch} ${alone})
-    tf_alone_header_settings(${pch} "${ARG_LIBS}" "${ARG_DEFINITIONS_OF}")
-    tf_warnings(${pch})
-    target_compile_options(${pch} PRIVATE -Wno-subobject-linkage)
-    tf_precompiled(${pch} QT WIDGETS TESTS)
-    target_precompile_headers(${alone} REUSE_FROM ${pch})
-  endif()
-  add_dependencies(TfAloneCheck ${alone})
-endfunction()
-
-function(tf_alone_header_settings target libs definitions_of)
-  target_link_libraries(${target} PRIVATE ${libs})
-  foreach(binary IN LISTS definitions_of)
-    target_compile_definitions(${target} PRIVATE "$<TARGET_PROPERTY:${binary},COMPILE_DEFINITIONS>")
+  target_link_libraries(${alone} PRIVATE ${ARG_LIBS})
+  foreach(target IN LISTS ARG_DEFINITIONS_OF)
+    target_compile_definitions(${alone} PRIVATE "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
   endforeach()
+  tf_alone_settings(${alone} "")
+  tf_precompiled(${alone} QT WIDGETS TESTS)
+  add_dependencies(TfAloneCheck ${alone})
 endfunction()
 
 function(tf_alone_settings alone like)
