@@ -158,11 +158,12 @@ TEST_F(TaskDrop, DroppedLinesAreOneActionThatStopsAtTheFirstFailure)
         QMimeData text;
         text.setText(QStringLiteral("Milk\nBread\nEggs"));
         EXPECT_TRUE(actions().dropItems(text));
-        // The rows are written beside the event loop.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        // The rows are written beside the event loop; the action has ended
+        // once the window heard of them (or of the failure).
+        EXPECT_TRUE(runUntil([&] {
             return model->store().tasks(c.into).size() == static_cast<std::size_t>(c.order.size())
-                && prompter.asked().size() - alertsBefore == c.alerts;
-        }, 20000));
+                && prompter.asked().size() - alertsBefore == c.alerts && changes > 0;
+        }));
         drainEvents();
 
         QStringList order;
