@@ -445,7 +445,7 @@ void AppModel::perform(Action action, std::function<void()> then)
 {
     Outcome outcome;
     if (then) {
-        outcome = [then = std::move(then)](bool) { then(); };
+        outcome = [then = std::move(then)](const std::exception_ptr&) { then(); };
     }
     performThen(std::move(action), std::move(outcome));
 }
@@ -485,7 +485,7 @@ QCoro::Task<void> AppModel::runAction(QPointer<AppModel> model, Action action, s
         model->actionFailed(failure, batch.get());
     }
     if (model && then) {
-        then(!failure);
+        then(failure);
     }
 }
 

@@ -164,9 +164,9 @@ public:
     // the failure alert and redrawn. `then` runs after either, unless the
     // model is gone by then.
     void perform(Action action, std::function<void()> then = {});
-    // The same, telling `done` whether the action's writes committed, so
-    // that a field keeps what was typed until they have.
-    using Outcome = std::function<void(bool committed)>;
+    // The same, telling `done` how the action ended (no failure: its
+    // writes committed), so that a field keeps what was typed until then.
+    using Outcome = std::function<void(const std::exception_ptr& failure)>;
     void performThen(Action action, Outcome done);
     // While the answer is held, failures of the actions performed are
     // logged one by one and shown in one alert once the last has ended; an
@@ -269,7 +269,8 @@ public:
     // without one. A list reads the line as a to-do, page, link or file; any
     // other selection adds a to-do that takes the smart list's due date,
     // star or assignee. Returns at once; failures go through perform.
-    // `done` hears whether it was added (false too when nothing could be).
+    // `done` hears how it ended (no failure also when there was nowhere to
+    // add it).
     void addItem(const QString& text, const QuickAdd::Dates& dates, bool starred,
         const std::optional<QString>& assigneeID, Outcome done = {});
     // The same for the lines of one drop, blank ones left out: one action

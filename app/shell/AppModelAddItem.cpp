@@ -151,7 +151,7 @@ void AppModel::addItem(const QString& text, const QuickAdd::Dates& dates, bool s
     const std::optional<AddPlace> place = text.trimmed().isEmpty() ? std::nullopt : addPlace();
     if (!place) {
         if (done) {
-            done(false);
+            done(nullptr);
         }
         return;
     }

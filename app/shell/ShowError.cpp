@@ -1,11 +1,26 @@
 #include "app/shell/ShowError.h"
 
+#include "core/model/values/EngineError.h"
 #include "core/net/UserFacingError.h"
 #include "kit/actions/Prompter.h"
 
 #include <QCoreApplication>
 
 namespace tf::app {
+
+bool keepsWhatWasTyped(const std::exception_ptr& failure)
+{
+    if (!failure) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EngineError& refused) {
+        return refused.kind() != EngineError::Kind::Invalid;
+    } catch (...) {
+        return true;
+    }
+}
 
 QString informativeUnder(const QString& message, const QString& words)
 {

@@ -1,6 +1,6 @@
 // Renaming a list or folder where it stands: the row's title turns into a
 // field holding the whole title; Return, Tab or a click elsewhere saves a
-// real change, Escape puts the title back; a change that cannot be stored
+// real change, Escape puts the title back; a change that cannot be written
 // is alerted and the field opens again with it. While the field is open
 // the tree is not rebuilt, so that a store change cannot take the row away.
 
@@ -125,8 +125,9 @@ void SidebarViewController::saveName(const SidebarNode& n, const QString& name, 
         }
     } catch (const std::exception& error) {
         engine.log([&] { return QStringLiteral("sidebar: rename refused: ") + QString::fromUtf8(error.what()); });
-        // Nothing typed is lost: after the alert the name is in the field again.
-        if (model_->prompter()) {
+        // A name refused as such shows the stored title again, silently; one
+        // that could not be written is alerted and back in the field after.
+        if (keepsWhatWasTyped(std::current_exception()) && model_->prompter()) {
             showError(std::current_exception(), *model_->prompter(), window(),
                 [sidebar = QPointer<SidebarViewController>(this), edit, typed] {
                     if (sidebar) {

@@ -1,6 +1,7 @@
 #include "app/detail/card/DetailTitleField.h"
 #include "app/detail/card/TaskDetailViewController.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/ShowError.h"
 #include "core/model/values/Text.h"
 #include "core/present/ForgivingRead.h"
 #include "core/store/Store.h"
@@ -73,11 +74,13 @@ void TaskDetailViewController::saveTitle(const QString& taskID, const QString& t
     model_->performThen([taskID, title](SyncEngine& engine) -> QCoro::Task<void> {
         engine.tasks().updateTask(taskID, [&](TaskRecord& task) { task.title = title; });
         co_return;
-    }, [pane = QPointer<TaskDetailViewController>(this), taskID, title](bool saved) {
+    }, [pane = QPointer<TaskDetailViewController>(this), taskID, title](const std::exception_ptr& failure) {
         if (!pane) {
             return;
         }
-        if (saved) {
+        // A title refused as such shows the stored one again; one that could
+        // not be written stays.
+        if (!keepsWhatWasTyped(failure)) {
             if (pane->unsavedTitle_ && pane->unsavedTitle_->taskID == taskID) {
                 pane->unsavedTitle_.reset();
             }

@@ -264,8 +264,8 @@ void TaskListViewController::addTask()
     const AddChoices choices = addChoices_;
     const QPointer<TaskListViewController> pane(this);
     model_->addItem(text, QuickAdd::Dates::tapped(choices.date ? std::optional(choices.date->quick) : std::nullopt),
-        choices.starred, choices.assigneeID, [pane, text](bool added) {
-            if (pane && added) {
+        choices.starred, choices.assigneeID, [pane, text](const std::exception_ptr& failure) {
+            if (pane && !failure) {
                 pane->itemAdded(text);
             }
         });

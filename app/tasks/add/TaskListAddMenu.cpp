@@ -101,8 +101,8 @@ void TaskListViewController::newPage()
     const QDateTime now = model_->clock().now();
     // The field keeps its text until the page is stored.
     model_->performThen([text, list, model, now](SyncEngine& engine) { return makePage(engine, text, list, model, now); },
-        [pane = QPointer<TaskListViewController>(this), typed](bool made) {
-            if (pane && made && pane->addField_->text() == typed) {
+        [pane = QPointer<TaskListViewController>(this), typed](const std::exception_ptr& failure) {
+            if (pane && !failure && pane->addField_->text() == typed) {
                 pane->addField_->setText(QString());
                 pane->addFieldEdited(QString());
             }

@@ -1,6 +1,7 @@
 #include "app/tasks/list/TaskListViewController.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/ShowError.h"
 #include "app/tasks/header/ListTitleField.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "core/model/records/RecordTypes.h"
@@ -41,13 +42,15 @@ void TaskListViewController::endTitleEdit()
     if (name) {
         const QString listID = edit->id;
         const QString title = *name;
-        // A failed write keeps the typed name in the field.
+        // A write that fails keeps the typed name in the field; a name
+        // refused as such gives the stored title back, so unsaved text
+        // never looks saved.
         model_->performThen([listID, title](SyncEngine& engine) -> QCoro::Task<void> {
             engine.tasks().renameList(listID, title);
             co_return;
-        }, [pane = QPointer<TaskListViewController>(this), listID, title](bool renamed) {
+        }, [pane = QPointer<TaskListViewController>(this), listID, title](const std::exception_ptr& failure) {
             if (pane) {
-                pane->titleRenamed(listID, title, renamed);
+                pane->titleRenamed(listID, title, keepsWhatWasTyped(failure));
             }
         });
         if (currentListID() == listID) {
@@ -58,9 +61,9 @@ void TaskListViewController::endTitleEdit()
     titleLabel_->setCursorPosition(0);
 }
 
-void TaskListViewController::titleRenamed(const QString& listID, const QString& title, bool renamed)
+void TaskListViewController::titleRenamed(const QString& listID, const QString& title, bool unsaved)
 {
-    if (renamed) {
+    if (!unsaved) {
         if (unsavedTitle_ && unsavedTitle_->listID == listID) {
             unsavedTitle_.reset();
         }

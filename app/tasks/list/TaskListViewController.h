@@ -359,7 +359,7 @@ protected:
 
 private:
     void itemAdded(const QString& text);
-    void titleRenamed(const QString& listID, const QString& title, bool renamed);
+    void titleRenamed(const QString& listID, const QString& title, bool unsaved);
     void build();
     void buildHeaderControls();
     void layoutPane();
