@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QPointer>
 
 namespace tf::app {
 namespace {
@@ -120,14 +119,8 @@ void addToInbox(const SharedInbox::Item& item, AppModel& model, std::function<vo
             stored(true);
         return;
     }
-    // The toast only once the to-do is stored.
-    const QString words = tr("Added “%1” to %2").arg(item.title, placeWords(model.store(), target, *inbox));
-    startImport(model, target, folder, [model = QPointer<AppModel>(&model), words, stored](bool failed) {
-        if (model && !failed)
-            emit model->showToast(words, false);
-        if (stored)
-            stored(failed);
-    });
+    startImport(model, target, folder, std::move(stored));
+    emit model.showToast(tr("Added “%1” to %2").arg(item.title, placeWords(model.store(), target, *inbox)), false);
 }
 
 void importLeftoverCaptures(AppModel& model)

@@ -20,6 +20,12 @@ namespace {
 // A feed is a few lines of text; anything longer is refused unread.
 constexpr qint64 feedLimit = 64 * 1024;
 
+// A reply refused from inside one of its own signals ends the check there:
+// it and its manager go once that signal is over.
+struct LaterDeleter {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
 QList<int> parts(const QString& version)
 {
     QList<int> numbers;
@@ -97,10 +103,10 @@ UpdateCheck::UpdateCheck(UpdateSettings settings, kit::Prompter& prompter, QStri
 
 QCoro::Task<std::optional<UpdateCheck::Offer>> UpdateCheck::fetch()
 {
-    QNetworkAccessManager network;
+    const std::unique_ptr<QNetworkAccessManager, LaterDeleter> network(new QNetworkAccessManager);
     QNetworkRequest request(settings_.feed);
     request.setTransferTimeout(30000);
-    const std::unique_ptr<QNetworkReply> reply(network.get(request));
+    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(network->get(request));
     // Past the limit the reply ends at once: a length that says so, or
     // more bytes than that in the reply's buffer, which holds no more.
     reply->setReadBufferSize(feedLimit + 1);

@@ -71,6 +71,8 @@ void labelInputDialog(QInputDialog* dialog, const Prompt& prompt)
     QFont bold = message->font();
     bold.setBold(true);
     message->setFont(bold);
+    // The input dialog lays itself out when first measured.
+    static_cast<void>(dialog->sizeHint());
     auto* column = qobject_cast<QBoxLayout*>(dialog->layout());
     if (prompt.informative.isEmpty() || !column) {
         return;

@@ -199,7 +199,7 @@ bool X11KeyGrab::handle(const xcb_generic_event_t* event)
         // window stays the window's.
         if (type == XCB_KEY_RELEASE) {
             if (!std::exchange(grabbed.down, false) && key->event != root_)
-                return false;
+                continue;
             released_(grabbed.chord);
             return true;
         }

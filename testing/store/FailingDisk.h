@@ -24,7 +24,7 @@ public:
         vfs_.zName = "tf-failing-disk";
         vfs_.szOsFile = int(sizeof(File)) + below_->szOsFile;
         vfs_.pAppData = this;
-        vfs_.xOpen = &FailingDisk::open;
+        vfs_.xOpen = &FailingDisk::openFile;
         vfs_.pNext = nullptr;
         sqlite3_vfs_register(&vfs_, 1);
     }
@@ -45,62 +45,62 @@ private:
         sqlite3_file* real;
     };
 
-    static sqlite3_file* real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
-    static const sqlite3_io_methods* below(sqlite3_file* file) { return real(file)->pMethods; }
+    static sqlite3_file* realFile(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
+    static const sqlite3_io_methods* fileBelow(sqlite3_file* file) { return realFile(file)->pMethods; }
 
-    static int open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    static int openFile(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
     {
         auto* disk = static_cast<FailingDisk*>(vfs->pAppData);
         auto* wrapped = reinterpret_cast<File*>(file);
         wrapped->disk = disk;
         wrapped->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(File));
         const int rc = disk->below_->xOpen(disk->below_, name, wrapped->real, flags, outFlags);
-        wrapped->base.pMethods = wrapped->real->pMethods ? &methods() : nullptr;
+        wrapped->base.pMethods = wrapped->real->pMethods ? &fileMethods() : nullptr;
         return rc;
     }
 
-    static int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
+    static int writeFile(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
     {
         switch (reinterpret_cast<File*>(file)->disk->state_.load()) {
         case State::full: return SQLITE_FULL;
         case State::readOnly: return SQLITE_READONLY;
         case State::working: break;
         }
-        return below(file)->xWrite(real(file), data, amount, offset);
+        return fileBelow(file)->xWrite(realFile(file), data, amount, offset);
     }
 
-    static const sqlite3_io_methods& methods()
+    static const sqlite3_io_methods& fileMethods()
     {
         static const sqlite3_io_methods table = {
             3,
             [](sqlite3_file* f) {
-                const int rc = below(f)->xClose(real(f));
+                const int rc = fileBelow(f)->xClose(realFile(f));
                 f->pMethods = nullptr;
                 return rc;
             },
             [](sqlite3_file* f, void* data, int amount, sqlite3_int64 offset) {
-                return below(f)->xRead(real(f), data, amount, offset);
+                return fileBelow(f)->xRead(realFile(f), data, amount, offset);
             },
-            &FailingDisk::write,
-            [](sqlite3_file* f, sqlite3_int64 size) { return below(f)->xTruncate(real(f), size); },
-            [](sqlite3_file* f, int flags) { return below(f)->xSync(real(f), flags); },
-            [](sqlite3_file* f, sqlite3_int64* size) { return below(f)->xFileSize(real(f), size); },
-            [](sqlite3_file* f, int lock) { return below(f)->xLock(real(f), lock); },
-            [](sqlite3_file* f, int lock) { return below(f)->xUnlock(real(f), lock); },
-            [](sqlite3_file* f, int* out) { return below(f)->xCheckReservedLock(real(f), out); },
-            [](sqlite3_file* f, int op, void* arg) { return below(f)->xFileControl(real(f), op, arg); },
-            [](sqlite3_file* f) { return below(f)->xSectorSize(real(f)); },
-            [](sqlite3_file* f) { return below(f)->xDeviceCharacteristics(real(f)); },
+            &FailingDisk::writeFile,
+            [](sqlite3_file* f, sqlite3_int64 size) { return fileBelow(f)->xTruncate(realFile(f), size); },
+            [](sqlite3_file* f, int flags) { return fileBelow(f)->xSync(realFile(f), flags); },
+            [](sqlite3_file* f, sqlite3_int64* size) { return fileBelow(f)->xFileSize(realFile(f), size); },
+            [](sqlite3_file* f, int lock) { return fileBelow(f)->xLock(realFile(f), lock); },
+            [](sqlite3_file* f, int lock) { return fileBelow(f)->xUnlock(realFile(f), lock); },
+            [](sqlite3_file* f, int* out) { return fileBelow(f)->xCheckReservedLock(realFile(f), out); },
+            [](sqlite3_file* f, int op, void* arg) { return fileBelow(f)->xFileControl(realFile(f), op, arg); },
+            [](sqlite3_file* f) { return fileBelow(f)->xSectorSize(realFile(f)); },
+            [](sqlite3_file* f) { return fileBelow(f)->xDeviceCharacteristics(realFile(f)); },
             [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-                return below(f)->xShmMap(real(f), page, size, extend, out);
+                return fileBelow(f)->xShmMap(realFile(f), page, size, extend, out);
             },
-            [](sqlite3_file* f, int offset, int n, int flags) { return below(f)->xShmLock(real(f), offset, n, flags); },
-            [](sqlite3_file* f) { below(f)->xShmBarrier(real(f)); },
-            [](sqlite3_file* f, int remove) { return below(f)->xShmUnmap(real(f), remove); },
+            [](sqlite3_file* f, int offset, int n, int flags) { return fileBelow(f)->xShmLock(realFile(f), offset, n, flags); },
+            [](sqlite3_file* f) { fileBelow(f)->xShmBarrier(realFile(f)); },
+            [](sqlite3_file* f, int remove) { return fileBelow(f)->xShmUnmap(realFile(f), remove); },
             [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
-                return below(f)->xFetch(real(f), offset, amount, out);
+                return fileBelow(f)->xFetch(realFile(f), offset, amount, out);
             },
-            [](sqlite3_file* f, sqlite3_int64 offset, void* page) { return below(f)->xUnfetch(real(f), offset, page); },
+            [](sqlite3_file* f, sqlite3_int64 offset, void* page) { return fileBelow(f)->xUnfetch(realFile(f), offset, page); },
         };
         return table;
     }

@@ -185,6 +185,7 @@ TEST_F(DetailWritingOnAFullDisk, ATitleThatCouldNotBeSavedStaysInTheField)
     app::TaskDetailViewController& p = openActive();
     p.titleField()->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(runUntil([&] { return p.titleField()->hasFocus(); }));
+    QTest::keyClick(p.titleField(), Qt::Key_End);
     QTest::keyClicks(p.titleField(), QStringLiteral(" daily"));
     turn(FailingDisk::State::full);
     prompter.answer(QStringLiteral("OK"));
