@@ -144,19 +144,22 @@ TEST_F(BackupTest, NoServerMeansANetworkErrorAndNothingWritten)
     EXPECT_EQ(contentOf(destination), QByteArray("earlier backup"));
 }
 
-// Answers each download with 200 and half the announced body, then closes.
+// Answers each download with 200 and half the announced body, then closes
+// the connection or (stalling) keeps it open and sends nothing more.
 class HalfAnswer {
 public:
-    HalfAnswer()
+    explicit HalfAnswer(bool stalls = false)
     {
         server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, stalls] {
             QTcpSocket* peer = server_.nextPendingConnection();
-            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer, stalls] {
                 peer->readAll();
                 peer->write("HTTP/1.1 200 OK\r\nContent-Length: 600000\r\n\r\n");
                 peer->write(QByteArray(300000, 'z'));
-                peer->disconnectFromHost();
+                if (!stalls) {
+                    peer->disconnectFromHost();
+                }
             });
             QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
         });
@@ -176,28 +179,6 @@ TEST_F(BackupTest, ADownloadCutOffMidwayKeepsTheEarlierBackupAndNoOtherFile)
     EXPECT_EQ(contentOf(destination), QByteArray("earlier backup"));
 
 }
-
-// Answers each download with 200 and half the announced body, then sends
-// nothing more and keeps the connection open.
-class StalledAnswer {
-public:
-    StalledAnswer()
-    {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            QTcpSocket* peer = server_.nextPendingConnection();
-            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] {
-                peer->readAll();
-                peer->write("HTTP/1.1 200 OK\r\nContent-Length: 600000\r\n\r\n");
-                peer->write(QByteArray(300000, 'z'));
-            });
-        });
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort())); }
-
-private:
-    QTcpServer server_;
-};
 
 // What the transfer did with the file it received into.
 struct FileWatch {
@@ -228,7 +209,7 @@ private:
 TEST_F(BackupTest, AnAbandonedDownloadEndsAtItsLimitAndKeepsTheEarlierBackup)
 {
     write(destination, "earlier backup");
-    StalledAnswer stalled;
+    HalfAnswer stalled(true);
     FakeClock clock;
     FileWatch watch;
     Backup::Transfer transfer;
