@@ -57,9 +57,19 @@ protected:
 
     std::unique_ptr<QProcess> start(const QStringList& arguments = {}) const
     {
+        return startIn(environment(), arguments, QProcess::ForwardedErrorChannel);
+    }
+    // Standard error kept to be read.
+    std::unique_ptr<QProcess> startHeard(const QProcessEnvironment& env) const
+    {
+        return startIn(env, {}, QProcess::SeparateChannels);
+    }
+    static std::unique_ptr<QProcess> startIn(const QProcessEnvironment& env, const QStringList& arguments,
+        QProcess::ProcessChannelMode channels)
+    {
         auto program = std::make_unique<QProcess>();
-        program->setProcessEnvironment(environment());
-        program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program->setProcessEnvironment(env);
+        program->setProcessChannelMode(channels);
         program->start(QStringLiteral(TF_APP_PROGRAM), arguments);
         return program;
     }
@@ -101,6 +111,46 @@ TEST_F(Program, ASecondStartHandsOverAndEnds)
     ::kill(pid_t(first->processId()), SIGTERM);
     ASSERT_TRUE(ended(*first));
     EXPECT_EQ(first->exitCode(), 0);
+}
+
+// Two starts at the same moment on a fresh home: one program stays, the
+// other hands over, says so in one line and ends.
+TEST_F(Program, TwoStartsAtOnceLeaveOneProgram)
+{
+    auto one = startHeard(environment());
+    auto two = startHeard(environment());
+    ASSERT_TRUE(st::spinUntil([&] { return one->state() == QProcess::NotRunning || two->state() == QProcess::NotRunning; }, 60000));
+    QProcess& ended = one->state() == QProcess::NotRunning ? *one : *two;
+    QProcess& running = &ended == one.get() ? *two : *one;
+    EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ended.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(ended.readAllStandardError()),
+        QStringLiteral("tallyforge: already running for this home; handed over to it\n"));
+    ASSERT_TRUE(st::spinUntil([&] { return signedIn(); }, 60000));
+    EXPECT_EQ(running.state(), QProcess::Running);
+    ::kill(pid_t(running.processId()), SIGTERM);
+    ASSERT_TRUE(this->ended(running));
+    EXPECT_EQ(running.exitCode(), 0);
+}
+
+// The one-program rule is per home: a start on another home is another
+// program, which signs in there and keeps running.
+TEST_F(Program, AStartOnAnotherHomeRunsItsOwnProgram)
+{
+    auto first = start();
+    ASSERT_TRUE(st::spinUntil([&] { return signedIn(); }, 60000));
+    QProcessEnvironment other = environment();
+    const QString otherHome = folder.filePath(QStringLiteral("other-home"));
+    other.insert(QStringLiteral("TF_APP_HOME"), otherHome);
+    auto second = startHeard(other);
+    ASSERT_TRUE(st::spinUntil([&] { return QFile::exists(QDir(otherHome).filePath(QStringLiteral("account.json"))); }, 60000));
+    EXPECT_EQ(second->state(), QProcess::Running);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    for (QProcess* program : {first.get(), second.get()}) {
+        ::kill(pid_t(program->processId()), SIGTERM);
+        ASSERT_TRUE(ended(*program));
+        EXPECT_EQ(program->exitCode(), 0);
+    }
 }
 
 TEST_F(Program, ASecondStartWithAListLinkSelectsThatListInTheFirst)

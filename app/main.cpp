@@ -10,6 +10,7 @@
 #include "app/launch/ThemeSoundOutput.h"
 #include "app/launch/UpdateCheck.h"
 #include "app/sharing/SecurityWindowController.h"
+#include "app/shell/AppHome.h"
 #include "app/shell/ProgramPasteboard.h"
 #include "app/shell/ProgramSounds.h"
 #include "app/signin/BrowserAuthSession.h"
@@ -35,6 +36,7 @@
 #include "platform/session/SystemTimeChanges.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
@@ -58,6 +60,15 @@ int printVersion(int argc, char** argv)
     const QString version = tf::TfVersion::described(QCoreApplication::applicationFilePath());
     std::printf("%s\n", version.toUtf8().constData());
     return 0;
+}
+
+// Qt speaks before the application object exists (the runtime folder, the
+// platform plugin): a scripted run is silenced first.
+void silenceScriptedRun()
+{
+    if (qEnvironmentVariableIsSet("TF_SNAPSHOT")) {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    }
 }
 
 bool asksForVersion(int argc, char** argv)
@@ -87,25 +98,32 @@ struct Desktop {
     // without its own also use.
     QSettings defaults{QStringLiteral("Tallyforge")};
     std::unique_ptr<tf::app::UpdateCheck> updates;
+    // Set once made: a scripted run waits for the sign-out its steps began.
+    tf::app::AppDelegate* delegate = nullptr;
 };
 
 // A scripted run (TF_SNAPSHOT, even empty) shows nothing of itself: an
-// in-memory pasteboard, no caret blinking, and not one line of Qt's on
-// standard output or error. Its run starts with the session.
+// in-memory pasteboard, no caret blinking, and (silenced before the
+// application object, silenceScriptedRun) not one line of Qt's on standard
+// output or error. Its run starts with the session.
 void prepareScriptedRun(Desktop& desktop, tf::app::AppDelegate::Setup& setup)
 {
     if (!setup.environment.contains(QStringLiteral("TF_SNAPSHOT"))) {
         return;
     }
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication::setCursorFlashTime(0);
     tf::app::ProgramPasteboard::useMemory();
     tf::app::installSnapshotHooks(&desktop.prompter);
-    setup.hooks.snapshotMode = [environment = setup.environment, router = &desktop.router](
+    setup.hooks.snapshotMode = [environment = setup.environment, desktop = &desktop](
                                    tf::app::MainWindowController& controller) {
         tf::app::SnapshotMode::Launch launch;
         launch.environment = environment;
-        launch.router = router;
+        launch.router = &desktop->router;
+        launch.signOutFinished = [desktop]() -> QCoro::Task<void> {
+            if (desktop->delegate) {
+                co_await desktop->delegate->signOutFinished();
+            }
+        };
         tf::app::startSnapshotModeIfRequested(controller, std::move(launch));
     };
 }
@@ -189,14 +207,17 @@ int run(QApplication& app)
     // ends.
     const QStringList links = tf::app::StartMessage::links(QCoreApplication::arguments());
     const std::optional<QString> action = tf::app::StartAction::named(QCoreApplication::arguments());
-    tf::SingleInstance instance(tf::SingleInstance::defaultAddress(QStringLiteral("tallyforge")));
-    if (instance.handOver(action ? tf::app::StartAction::encode(*action) : tf::app::StartMessage::encode(links))) {
+    // One program per home: another home is another program.
+    tf::SingleInstance instance(
+        tf::SingleInstance::defaultAddress(QStringLiteral("tallyforge"), QDir(tf::app::appHomeDirectory()).absolutePath()));
+    if (instance.handOverOrListen(action ? tf::app::StartAction::encode(*action) : tf::app::StartMessage::encode(links))) {
+        std::fprintf(stderr, "tallyforge: already running for this home; handed over to it\n");
         return 0;
     }
-    instance.listen();
     tf::StopSignals stop;
     Desktop desktop;
     tf::app::AppDelegate delegate(setupFor(desktop));
+    desktop.delegate = &delegate;
     QObject::connect(&instance, &tf::SingleInstance::received, &delegate, [&delegate](const QByteArray& message) {
         if (const std::optional<QString> asked = tf::app::StartAction::decode(message)) {
             tf::app::runCaptureAction(*asked);
@@ -228,6 +249,7 @@ int main(int argc, char** argv)
     if (asksForVersion(argc, argv)) {
         return printVersion(argc, argv);
     }
+    silenceScriptedRun();
     QApplication app(argc, argv);
     nameTheProgram();
     // The entry is named after the bus name, as the desktop expects.

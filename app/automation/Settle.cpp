@@ -14,14 +14,15 @@ namespace tf::app {
 
 Settle::Settle(AppModel& model) : Settle(model, Sources()) {}
 
-Settle::Settle(AppModel& model, Sources sources) : model_(model), sources_(std::move(sources))
+Settle::Settle(AppModel& model, Sources sources) : model_(&model), sources_(std::move(sources))
 {
     if (!sources_.deferred) {
         sources_.deferred = &DeferredWork::shared();
     }
     lastChange_ = sources_.clock->now();
-    observers_.push_back(connect(&model_, &AppModel::storeDidChange, this, &Settle::noteChange));
-    observers_.push_back(connect(&model_, &AppModel::syncStatusDidChange, this, &Settle::noteChange));
+    observers_.push_back(connect(&model, &AppModel::storeDidChange, this, &Settle::noteChange));
+    observers_.push_back(connect(&model, &AppModel::syncStatusDidChange, this, &Settle::noteChange));
+    observers_.push_back(connect(&model, &QObject::destroyed, this, &Settle::resumeAll));
     observers_.push_back(connect(sources_.deferred, &DeferredWork::deferredDidFinish, this, &Settle::resumeAll));
 }
 
@@ -35,13 +36,17 @@ Settle::~Settle()
 Settle::Facts Settle::facts() const
 {
     Facts facts;
-    facts.status = model_.syncStatus();
+    facts.deferred = sources_.deferred->pending();
+    if (!model_) {
+        facts.ended = true;
+        return facts;
+    }
+    facts.status = model_->syncStatus();
     try {
-        facts.unsent = model_.store().hasPending();
+        facts.unsent = model_->store().hasPending();
     } catch (const std::exception&) {
         facts.unsent = true;
     }
-    facts.deferred = sources_.deferred->pending();
     return facts;
 }
 
@@ -112,7 +117,7 @@ QCoro::Task<void> Settle::step(double limit)
 void Settle::recordUnsettled(double limit, const Facts& facts)
 {
     // The status and the count as they are at this moment.
-    const QString status = statusText(model_.syncStatus());
+    const QString status = statusText(facts.status);
     const QString unsent = facts.unsent ? QStringLiteral("true") : QStringLiteral("false");
     const QString deferred = QString::number(sources_.deferred->pending());
     snapshotLog(QStringLiteral("snapshot: step unsettled after ") + secondsText(limit) + QStringLiteral("s: sync ") +
@@ -123,11 +128,11 @@ void Settle::recordUnsettled(double limit, const Facts& facts)
 
 bool Settle::rootReached(const std::optional<QString>& rootID, std::int64_t revision) const
 {
-    if (!rootID) {
+    if (!rootID || !model_) {
         return true;
     }
     try {
-        const std::optional<std::int64_t> stored = model_.store().revision(EntityType(EntityType::root), *rootID);
+        const std::optional<std::int64_t> stored = model_->store().revision(EntityType(EntityType::root), *rootID);
         return stored && *stored >= revision;
     } catch (const std::exception&) {
         return false;
@@ -140,7 +145,7 @@ QCoro::Task<void> Settle::wait(
     Clock& clock = *sources_.clock;
     const QDateTime start = clock.now();
     const QDateTime end = start.addMSecs(duration(limit).count());
-    while (clock.now() < end) {
+    while (clock.now() < end && model_) {
         const bool ready = facts().atRest() && rootReached(rootID, revision) && (anyChange || changes_ > baseline);
         const QDateTime quietAt = std::max(start, lastChange_).addMSecs(std::int64_t(std::llround(quiet_ * 1000)));
         const QDateTime now = clock.now();

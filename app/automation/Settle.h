@@ -24,7 +24,8 @@ class DeferredWork;
 // at rest: the sync idle, nothing queued for the server, no deferred work.
 // It counts the model's store and sync-status changes and wakes every
 // waiter on each, and on the end of deferred work (which is no change).
-// Every wait ends at its limit at the latest; none polls. Main thread only.
+// Every wait ends at its limit at the latest; none polls. A step may end
+// the model (a sign-out): the waits then end at once. Main thread only.
 class Settle : public QObject {
     Q_OBJECT
 
@@ -43,8 +44,13 @@ public:
         // Also true when the read failed.
         bool unsent = true;
         int deferred = 0;
+        // The model is gone (a step signed out): nothing is left to wait for.
+        bool ended = false;
 
-        bool atRest() const { return status.kind() == SyncStatus::Kind::idle && !unsent && deferred == 0; }
+        bool atRest() const
+        {
+            return ended || (status.kind() == SyncStatus::Kind::idle && !unsent && deferred == 0);
+        }
     };
 
     // The quiet period of the quiet wait, in seconds.
@@ -116,7 +122,7 @@ private:
     static QCoro::Task<void> wakeLater(QPointer<Settle> settle, Clock* clock, Clock::Duration after);
     void recordUnsettled(double limit, const Facts& facts);
 
-    AppModel& model_;
+    QPointer<AppModel> model_;
     Sources sources_;
     std::int64_t changes_ = 0;
     QDateTime lastChange_;

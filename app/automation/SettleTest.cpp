@@ -82,6 +82,26 @@ TEST_F(SettleTest, AStepThatNeverRestsIsLoggedAndRecordedOnceAtItsLimit)
     EXPECT_EQ(settle->waiters(), 0u);
 }
 
+// A step that signed out takes the model away while the run waits: every
+// wait ends at once, and the next ones find nothing to wait for.
+TEST_F(SettleTest, TheWaitsEndWithTheModel)
+{
+    queueChange();
+    model->syncStatusChanged(SyncStatus::offline(QStringLiteral("The server can't be reached.")));
+    auto settle = makeSettle();
+    QCoro::Task<void> step = settle->step(10.0);
+    QCoro::Task<void> quiet = settle->wait(settle->changes(), false, QStringLiteral("root-1"), 4, 10.0);
+    ASSERT_FALSE(step.isReady());
+    ASSERT_FALSE(quiet.isReady());
+    model.reset();
+    EXPECT_TRUE(step.isReady());
+    EXPECT_TRUE(quiet.isReady());
+    EXPECT_EQ(settle->waiters(), 0u);
+    EXPECT_TRUE(settle->facts().atRest());
+    EXPECT_TRUE(settle->step(10.0).isReady());
+    EXPECT_TRUE(app::RunRecords::unsettledSteps().isEmpty());
+}
+
 TEST_F(SettleTest, AChangeWakesEveryWaiterOnceAndTheirTimersWakeNobodyLater)
 {
     auto settle = makeSettle();

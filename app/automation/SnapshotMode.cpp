@@ -226,6 +226,10 @@ QCoro::Task<void> runSnapshotMode(QPointer<MainWindowController> controller, Lau
         co_await syncOnce(controller);
         co_await drain();
         co_await endOfRun(controller, launch, shotPath);
+        // A step that signed out ended the window; its sign-out ends first.
+        if (launch.signOutFinished) {
+            co_await launch.signOutFinished();
+        }
     } catch (const std::exception& error) {
         snapshotLog(QStringLiteral("snapshot: run failed (") + QString::fromUtf8(error.what()) + QLatin1Char(')'));
     }

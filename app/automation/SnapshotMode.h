@@ -35,6 +35,9 @@ struct Launch {
     Clock* clock = &Clock::system();
     // Ends the process; none: at once, without the quit-time sync.
     std::function<void(int status)> exit;
+    // Ends once a sign-out a step began has finished (the home removed, the
+    // server told); none: nothing to wait for.
+    std::function<QCoro::Task<void>()> signOutFinished;
 };
 
 // What the later parts of the window lend the run; each is empty until its

@@ -265,6 +265,38 @@ TEST_F(SnapshotRun, AQueuedAnswerCancelsTheSignOutConfirmationAndTheReportSaysWh
     EXPECT_FALSE(lines.contains(QStringLiteral("Sign out?"))) << "the answered confirmation is gone";
 }
 
+// The step's sign-out ends the window and its model while the run waits:
+// the run follows it to its end, and the home and the server's session go.
+TEST_F(SnapshotRun, AStepThatSignsOutEndsTheRunOnceTheSignOutIsDone)
+{
+    const tf::testing::PrivateSecretService secrets;
+    if (!secrets.ready()) {
+        TF_SKIP_WITHOUT_TOOL("a Secret Service (gnome-keyring)");
+    }
+    seed(false);
+    const QString shot = path(QStringLiteral("run.png"));
+    auto program = start({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_ACTIONS", "answer:Sign Out;signOut:;toggleSidebar"},
+        {"DBUS_SESSION_BUS_ADDRESS", secrets.busAddress()}});
+    ASSERT_TRUE(ended(*program));
+    expectCleanEnd(*program);
+    EXPECT_FALSE(QFile::exists(QDir(home()).filePath(QStringLiteral("account.json"))));
+    EXPECT_FALSE(QFile::exists(QDir(home()).filePath(QStringLiteral("store.sqlite"))));
+    EXPECT_EQ(logged(QStringLiteral("DELETE /api/session 200")), 1);
+}
+
+// Without a runtime folder Qt warns at its start, before the run exists.
+TEST_F(SnapshotRun, WithoutARuntimeFolderNothingReachesStandardError)
+{
+    seed(false);
+    QProcessEnvironment env = environment({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}});
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TF_APP_PROGRAM), {});
+    ASSERT_TRUE(ended(program));
+    expectCleanEnd(program);
+}
+
 TEST_F(SnapshotRun, AChangeQueuedWhileTheServerIsGoneLeavesOneUnsettledStep)
 {
     seed(false);

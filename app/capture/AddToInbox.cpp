@@ -33,7 +33,7 @@ QString makeItemFolder(const SharedInbox::Item& item)
     return folder;
 }
 
-QCoro::Task<void> importFolder(SyncEngine& engine, QString into, QString folder)
+QCoro::Task<void> importFolder(SyncEngine& engine, QString into, QString folder, std::function<void(bool)> stored)
 {
     std::exception_ptr failure;
     std::vector<TaskRecord> tasks;
@@ -47,6 +47,8 @@ QCoro::Task<void> importFolder(SyncEngine& engine, QString into, QString folder)
     } catch (...) {
         failure = std::current_exception();
     }
+    if (stored)
+        stored(failure != nullptr);
     if (!failure)
         co_await describeLinks(engine, std::move(tasks));
     QDir(folder).removeRecursively();
@@ -54,9 +56,11 @@ QCoro::Task<void> importFolder(SyncEngine& engine, QString into, QString folder)
         std::rethrow_exception(failure);
 }
 
-void startImport(AppModel& model, const QString& into, const QString& folder)
+void startImport(AppModel& model, const QString& into, const QString& folder, std::function<void(bool)> stored = {})
 {
-    model.perform([into, folder](SyncEngine& engine) { return importFolder(engine, into, folder); });
+    model.perform([into, folder, stored = std::move(stored)](SyncEngine& engine) {
+        return importFolder(engine, into, folder, stored);
+    });
 }
 
 std::optional<QString> inboxID(const Store& store)
@@ -93,11 +97,14 @@ QString captureFolders()
     return AppHome::path(QStringLiteral("captures"));
 }
 
-void addToInbox(const SharedInbox::Item& item, AppModel& model)
+void addToInbox(const SharedInbox::Item& item, AppModel& model, std::function<void(bool failed)> stored)
 {
     const std::optional<QString> inbox = inboxID(model.store());
-    if (!inbox)
+    if (!inbox) {
+        if (stored)
+            stored(false);
         return;
+    }
     const QString target = item.listID.value_or(*inbox);
     QString folder;
     try {
@@ -108,9 +115,11 @@ void addToInbox(const SharedInbox::Item& item, AppModel& model)
             QDir(folder).removeRecursively();
         if (model.prompter())
             showError(std::current_exception(), *model.prompter(), nullptr);
+        if (stored)
+            stored(true);
         return;
     }
-    startImport(model, target, folder);
+    startImport(model, target, folder, std::move(stored));
     emit model.showToast(tr("Added “%1” to %2").arg(item.title, placeWords(model.store(), target, *inbox)), false);
 }
 

@@ -319,9 +319,16 @@ void QuickCapturePanel::add()
     item.title = Text::firstCharacters(title, titleLength);
     const QVariant list = lists_->currentData();
     item.listID = list.typeId() == QMetaType::QString ? std::optional(list.toString()) : std::nullopt;
-    AppModel& model = model_;
-    addToInbox(item, model);
-    const Store& primaryStore = model.primary() ? model.primary()->store() : model.store();
+    // The card and its text stay until the to-do is stored.
+    addToInbox(item, model_, [panel = QPointer<QuickCapturePanel>(this)](bool failed) {
+        if (panel && !failed)
+            panel->added();
+    });
+}
+
+void QuickCapturePanel::added()
+{
+    const Store& primaryStore = model_.primary() ? model_.primary()->store() : model_.store();
     if (desktop().sounds && themes::appearance(primaryStore).soundOn)
         desktop().sounds->play(kit::Sounds::Named::pop);
     finish();

@@ -117,6 +117,8 @@ private:
     void fitHeight();
     // Hidden, no longer current, focus back where the user came from.
     void finish();
+    // The to-do is stored: the sound, and the card goes.
+    void added();
     static QCoro::Task<void> loadPreview(QPointer<QuickCapturePanel> panel, std::shared_ptr<LinkPreviews> previews,
         QString address, QDateTime now);
     std::shared_ptr<LinkPreviews> previews() const;

@@ -6,6 +6,7 @@
 #include "kit/text/LineLimitedLabel.h"
 #include "testing/app/Gallery.h"
 #include "testing/capture/QuickCaptureFixture.h"
+#include "testing/store/FailingDisk.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -137,6 +138,31 @@ TEST_F(QuickCaptureTest, AddTakesTheTitleAndTheChosenList)
     EXPECT_EQ(taskTitled(cut)->listID, errands);
     EXPECT_EQ(taskTitled(cut)->id, captured.id) << "the captured item keeps its other fields";
     EXPECT_EQ(seen->toasts, std::vector<QString>{QStringLiteral("Added “") + cut + QStringLiteral("” to Errands")});
+}
+
+class QuickCaptureOnAFullDisk : public FailingDisk, public QuickCaptureTest {};
+
+// The to-do cannot be stored: the card stays with what was typed, and the
+// next try stores it.
+TEST_F(QuickCaptureOnAFullDisk, TheCardKeepsItsTextUntilTheToDoIsStored)
+{
+    QuickCapturePanel& card = open(std::nullopt);
+    card.field()->setText(QStringLiteral("Book the dentist"));
+    turn(FailingDisk::State::full);
+    prompter.answer(QStringLiteral("OK"));
+    card.add();
+    ASSERT_TRUE(runUntil([&] { return !prompter.asked().empty(); }));
+    drainEvents();
+    EXPECT_EQ(prompter.asked().back().informative,
+        QStringLiteral("There's no space left on the disk, so this wasn't saved. Free some space and try again."));
+    ASSERT_EQ(QuickCapturePanel::current(), &card);
+    EXPECT_EQ(card.field()->text(), QStringLiteral("Book the dentist"));
+    EXPECT_FALSE(taskTitled(QStringLiteral("Book the dentist")).has_value());
+
+    turn(FailingDisk::State::working);
+    card.add();
+    ASSERT_TRUE(runUntil([&] { return taskTitled(QStringLiteral("Book the dentist")).has_value(); }));
+    EXPECT_EQ(QuickCapturePanel::current(), nullptr);
 }
 
 TEST_F(QuickCaptureTest, AdditionsPopOnlyWithSoundsOn)

@@ -98,6 +98,9 @@ QCoro::Task<void> AppDelegate::applicationDidFinishLaunching()
                 SignInSnapshot::saveSignInSnapshot(signInWindow_.get(), setup_.environment.value(QStringLiteral("TF_SNAPSHOT")),
                     setup_.environment, [](int status) { endProcessNow(status); });
             }
+        } else {
+            signingInAutomatically_ = true;
+            static_cast<void>(followAutomaticSignIn(self, std::move(signIn)));
         }
     } else if (setup_.environment.contains(QStringLiteral("TF_SNAPSHOT"))) {
         // A scripted run without an account pictures the sign-in window.
@@ -121,9 +124,25 @@ void AppDelegate::log(const QString& line)
     qWarning("%s", line.toUtf8().constData());
 }
 
+QCoro::Task<void> AppDelegate::followAutomaticSignIn(QPointer<AppDelegate> self, QCoro::Task<void> signIn)
+{
+    try {
+        co_await std::move(signIn);
+    } catch (const std::exception& error) {
+        qWarning("automatic sign-in: %s", error.what());
+    }
+    if (!self) {
+        co_return;
+    }
+    self->signingInAutomatically_ = false;
+    if (std::exchange(self->reopenPending_, false)) {
+        self->reopen();
+    }
+}
+
 void AppDelegate::reopen()
 {
-    if (!launched_) {
+    if (!launched_ || signingInAutomatically_) {
         reopenPending_ = true;
         return;
     }

@@ -156,8 +156,8 @@ public:
     // Sign-out: asks, then performSignOut; the latter asks nothing.
     void signOut();
     void performSignOut();
-    // Ends once everything of the old session is gone and the sign-in
-    // window shows.
+    // Ends once everything of the old session is gone, the sign-in window
+    // shows and the server was told (or could not be).
     QCoro::Task<void> signOutFinished();
 
     // Quitting through the termination controller.
@@ -247,6 +247,10 @@ private:
     Termination termination_;
     bool launched_ = false;
     bool reopenPending_ = false;
+    // An automatic sign-in runs on after the launch: a reopen meanwhile
+    // waits for it, so that no sign-in window opens beside its session.
+    bool signingInAutomatically_ = false;
+    static QCoro::Task<void> followAutomaticSignIn(QPointer<AppDelegate> self, QCoro::Task<void> signIn);
     QStringList pendingLinks_;
     bool signingOut_ = false;
     bool toldSessionOnly_ = false;
@@ -254,6 +258,8 @@ private:
     // session on the server.
     std::optional<Account> failedAccount_;
     std::optional<QCoro::Task<void>> signOutTask_;
+    // Telling the server runs beside the local sign-out.
+    std::optional<QCoro::Task<void>> serverSignOutTask_;
     std::vector<QMetaObject::Connection> triggers_;
 
     // The hand-off with the extensions (AppDelegateHandoff.cpp).

@@ -67,7 +67,7 @@ void AppDelegate::performSignOut()
         // Taken now: the token's item goes with the home below, and the
         // request does not wait for that.
         if (const std::optional<QUrl> base = Account::serverURL(account->server)) {
-            serverSignOut(*base, account->token);
+            serverSignOutTask_.emplace(serverSignOut(*base, account->token));
         }
     }
     failedAccount_.reset();
@@ -138,8 +138,12 @@ QCoro::Task<void> AppDelegate::localSignOut()
 
 QCoro::Task<void> AppDelegate::signOutFinished()
 {
+    QPointer<AppDelegate> self(this);
     if (signOutTask_) {
         co_await *signOutTask_;
+    }
+    if (self && serverSignOutTask_) {
+        co_await *serverSignOutTask_;
     }
 }
 

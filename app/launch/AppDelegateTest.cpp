@@ -33,6 +33,28 @@ TEST_F(Launch, AutomaticSignInKeepsNoTokenInTheFileAndOpensTheInbox)
     EXPECT_EQ(blockOn(secrets.read(delegate->model()->account().tokenItem())), delegate->model()->account().token);
 }
 
+// A second start hands over a reopen while the first still signs in: the
+// session's window is all that shows.
+TEST_F(Launch, AReopenDuringTheAutomaticSignInWaitsForIt)
+{
+    app::AppDelegate::Setup s = setup();
+    s.environment.insert(QStringLiteral("TF_SIGN_IN_EMAIL"), QStringLiteral("erin@example.org"));
+    launch(std::move(s));
+    ASSERT_FALSE(inSession()) << "the sign-in is still under way";
+    delegate->reopen();
+    ASSERT_TRUE(runUntil([&] { return inSession(); }));
+    drainEvents();
+    EXPECT_EQ(delegate->signInWindow(), nullptr);
+    QStringList shown;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isWindow() && !window->windowTitle().isEmpty()) {
+            shown.append(window->windowTitle());
+        }
+    }
+    EXPECT_EQ(shown.size(), 1) << shown.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(delegate->mainWindow()->window()->isVisible());
+}
+
 TEST_F(Launch, ASavedAccountWinsOverTheSignInAddress)
 {
     const app::Account ann = saveAnn();

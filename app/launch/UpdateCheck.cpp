@@ -20,6 +20,12 @@ namespace {
 // A feed is a few lines of text; anything longer is refused unread.
 constexpr qint64 feedLimit = 64 * 1024;
 
+// A reply refused from inside one of its own signals ends the check there:
+// it and its manager go once that signal is over.
+struct LaterDeleter {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
 QList<int> parts(const QString& version)
 {
     QList<int> numbers;
@@ -97,15 +103,32 @@ UpdateCheck::UpdateCheck(UpdateSettings settings, kit::Prompter& prompter, QStri
 
 QCoro::Task<std::optional<UpdateCheck::Offer>> UpdateCheck::fetch()
 {
-    QNetworkAccessManager network;
+    const std::unique_ptr<QNetworkAccessManager, LaterDeleter> network(new QNetworkAccessManager);
     QNetworkRequest request(settings_.feed);
     request.setTransferTimeout(30000);
-    std::unique_ptr<QNetworkReply> reply(co_await network.get(request));
+    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(network->get(request));
+    // Past the limit the reply ends at once: a length that says so, or
+    // more bytes than that in the reply's buffer, which holds no more.
+    reply->setReadBufferSize(feedLimit + 1);
+    bool tooLong = false;
+    QNetworkReply* const watched = reply.get();
+    const auto refuseTooLong = [watched, &tooLong] {
+        const bool claimed = watched->header(QNetworkRequest::ContentLengthHeader).toLongLong() > feedLimit;
+        if (!tooLong && (claimed || watched->bytesAvailable() > feedLimit)) {
+            tooLong = true;
+            watched->abort();
+        }
+    };
+    QObject::connect(watched, &QNetworkReply::metaDataChanged, watched, refuseTooLong);
+    QObject::connect(watched, &QNetworkReply::readyRead, watched, refuseTooLong);
+    if (!watched->isFinished()) {
+        co_await qCoro(watched).waitForFinished();
+    }
+    if (tooLong) {
+        throw UpdateFeedError(QStringLiteral("The update feed is too long."));
+    }
     if (reply->error() != QNetworkReply::NoError) {
         throw UpdateFeedError(QStringLiteral("The update feed could not be read: ") + reply->errorString());
-    }
-    if (reply->bytesAvailable() > feedLimit) {
-        throw UpdateFeedError(QStringLiteral("The update feed is too long."));
     }
     const Offer offer = read(reply->readAll(), settings_.publicKey);
     co_return isNewer(offer.version, running_) ? std::optional(offer) : std::nullopt;

@@ -7,6 +7,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,55 @@ TEST(UpdateCheck, ACheckTellsWhatTheFeedSaysAndNeverMore)
         check.checkOnRequest();
         ASSERT_TRUE(runUntil([&] { return prompter.asked().size() > before; }));
         EXPECT_EQ(prompter.asked().back().message, QString::fromUtf8(c.message));
+    }
+}
+
+// A feed server that sends its head and part of a long body, then holds
+// the connection open: a check that waited for the whole body would wait
+// for the transfer timeout.
+class LongFeedServer {
+public:
+    explicit LongFeedServer(QByteArray head, qint64 bodyBytes) : head_(std::move(head)), bodyBytes_(bodyBytes)
+    {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    socket->write(head_);
+                    socket->write(QByteArray(bodyBytes_, 'x'));
+                });
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(server_.serverPort())); }
+
+private:
+    QTcpServer server_;
+    QByteArray head_;
+    qint64 bodyBytes_;
+};
+
+TEST(UpdateCheck, AFeedPastItsLimitIsRefusedUnread)
+{
+    const Keys keys;
+    const struct {
+        const char* what;
+        QByteArray head;
+        qint64 bodyBytes;
+    } cases[] = {
+        {"a length past the limit", "HTTP/1.1 200 OK\r\nContent-Length: 104857600\r\n\r\n", 0},
+        {"no length and more bytes than the limit", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", 70 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LongFeedServer feed(c.head, c.bodyBytes);
+        kit::ScriptedPrompter prompter;
+        app::UpdateCheck check(UpdateSettings{feed.url(), keys.publicKey}, prompter, QStringLiteral("2.0.0"));
+        prompter.answer(QStringLiteral("OK"));
+        check.checkOnRequest();
+        ASSERT_TRUE(runUntil([&] { return !prompter.asked().empty(); }));
+        EXPECT_EQ(prompter.asked().back().message, QStringLiteral("Tallyforge couldn't check for updates"));
     }
 }
 

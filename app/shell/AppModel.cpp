@@ -443,7 +443,16 @@ QCoro::Task<void> AppModel::shutdown()
 
 void AppModel::perform(Action action, std::function<void()> then)
 {
-    static_cast<void>(runAction(QPointer<AppModel>(this), std::move(action), engine_, coordinator_, std::move(then),
+    Outcome outcome;
+    if (then) {
+        outcome = [then = std::move(then)](const std::exception_ptr&) { then(); };
+    }
+    performThen(std::move(action), std::move(outcome));
+}
+
+void AppModel::performThen(Action action, Outcome done)
+{
+    static_cast<void>(runAction(QPointer<AppModel>(this), std::move(action), engine_, coordinator_, std::move(done),
         alertBatch_.lock()));
 }
 
@@ -462,7 +471,7 @@ std::shared_ptr<AlertBatch> AppModel::openAlertBatch()
 }
 
 QCoro::Task<void> AppModel::runAction(QPointer<AppModel> model, Action action, std::shared_ptr<SyncEngine> engine,
-    std::shared_ptr<SyncCoordinator> coordinator, std::function<void()> then, std::shared_ptr<AlertBatch> batch)
+    std::shared_ptr<SyncCoordinator> coordinator, Outcome then, std::shared_ptr<AlertBatch> batch)
 {
     std::exception_ptr failure;
     try {
@@ -476,7 +485,7 @@ QCoro::Task<void> AppModel::runAction(QPointer<AppModel> model, Action action, s
         model->actionFailed(failure, batch.get());
     }
     if (model && then) {
-        then();
+        then(failure);
     }
 }
 

@@ -164,6 +164,10 @@ public:
     // the failure alert and redrawn. `then` runs after either, unless the
     // model is gone by then.
     void perform(Action action, std::function<void()> then = {});
+    // The same, telling `done` how the action ended (no failure: its
+    // writes committed), so that a field keeps what was typed until then.
+    using Outcome = std::function<void(const std::exception_ptr& failure)>;
+    void performThen(Action action, Outcome done);
     // While the answer is held, failures of the actions performed are
     // logged one by one and shown in one alert once the last has ended; an
     // open batch is shared by whoever opens one meanwhile.
@@ -265,8 +269,10 @@ public:
     // without one. A list reads the line as a to-do, page, link or file; any
     // other selection adds a to-do that takes the smart list's due date,
     // star or assignee. Returns at once; failures go through perform.
+    // `done` hears how it ended (no failure also when there was nowhere to
+    // add it).
     void addItem(const QString& text, const QuickAdd::Dates& dates, bool starred,
-        const std::optional<QString>& assigneeID);
+        const std::optional<QString>& assigneeID, Outcome done = {});
     // The same for the lines of one drop, blank ones left out: one action
     // whose first failure ends it. A list stores them all in one write,
     // run beside the event loop; the inbox takes them one by one, the
@@ -342,7 +348,7 @@ private:
     static QCoro::Task<void> runClock(QPointer<AppModel> model, std::shared_ptr<bool> stopped, Clock* clock);
     static QCoro::Task<void> runIdleChecks(QPointer<AppModel> model, std::shared_ptr<bool> stopped, Clock* clock);
     static QCoro::Task<void> runAction(QPointer<AppModel> model, Action action, std::shared_ptr<SyncEngine> engine,
-        std::shared_ptr<SyncCoordinator> coordinator, std::function<void()> then, std::shared_ptr<AlertBatch> batch);
+        std::shared_ptr<SyncCoordinator> coordinator, Outcome then, std::shared_ptr<AlertBatch> batch);
     void actionFailed(const std::exception_ptr& error, AlertBatch* batch = nullptr);
     void showFailure(const std::exception_ptr& error);
     void setPendingCompletions(PendingCompletions pending);

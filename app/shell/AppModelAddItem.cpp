@@ -146,29 +146,29 @@ std::optional<AppModel::AddPlace> AppModel::addPlace() const
 }
 
 void AppModel::addItem(const QString& text, const QuickAdd::Dates& dates, bool starred,
-    const std::optional<QString>& assigneeID)
+    const std::optional<QString>& assigneeID, Outcome done)
 {
-    if (text.trimmed().isEmpty()) {
-        return;
-    }
-    const std::optional<AddPlace> place = addPlace();
+    const std::optional<AddPlace> place = text.trimmed().isEmpty() ? std::nullopt : addPlace();
     if (!place) {
+        if (done) {
+            done(nullptr);
+        }
         return;
     }
     const QDateTime now = clock().now();
     if (place->listShown) {
-        perform([text, listID = place->listID, now, dates, starred, assigneeID](SyncEngine& engine) -> QCoro::Task<void> {
+        performThen([text, listID = place->listID, now, dates, starred, assigneeID](SyncEngine& engine) -> QCoro::Task<void> {
             const TaskRecord item = engine.items().addItem(text, listID, now, dates, starred, assigneeID);
             static_cast<void>(titleFromPage(engine.weak_from_this(), item.id));
             co_return;
-        });
+        }, std::move(done));
         return;
     }
     const ToDoPlan plan = planToDo(*store_, text, dates, starred, assigneeID, place->listID, place->smart, now);
-    perform([plan, listID = place->listID](SyncEngine& engine) -> QCoro::Task<void> {
+    performThen([plan, listID = place->listID](SyncEngine& engine) -> QCoro::Task<void> {
         addToDo(engine, listID, plan);
         co_return;
-    });
+    }, std::move(done));
 }
 
 void AppModel::addItems(const QStringList& lines, const QuickAdd::Dates& dates, bool starred,

@@ -7,6 +7,7 @@
 #include "core/store/Store.h"
 #include "kit/text/ElidedLabel.h"
 #include "testing/app/SidebarFixture.h"
+#include "testing/store/FailingDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,32 @@ TEST_F(SidebarRenameTest, FoldersAreRenamedAndTheEngineRefusingShowsTheStoredTit
     EXPECT_EQ(storedTitle(QStringLiteral("errands")), QStringLiteral("Errands"));
     EXPECT_EQ(field("list:errands", "title"), QStringLiteral("Errands"));
     EXPECT_TRUE(prompter.asked().empty());
+}
+
+class SidebarRenameOnAFullDisk : public FailingDisk, public SidebarRenameTest {};
+
+// A name the disk cannot take is alerted with the reason, and the field
+// opens again holding it; with room again Return saves it.
+TEST_F(SidebarRenameOnAFullDisk, ANameThatCouldNotBeWrittenIsInTheFieldAgain)
+{
+    type(start(QStringLiteral("list:errands")), QStringLiteral("Chores"));
+    turn(FailingDisk::State::full);
+    prompter.answer(QStringLiteral("OK"));
+    QTest::keyClick(cell("list:errands")->textField(), Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return sidebar->renaming().has_value(); }));
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked().back().informative,
+        QStringLiteral("There's no space left on the disk, so this wasn't saved. Free some space and try again."));
+    EXPECT_EQ(storedTitle(QStringLiteral("errands")), QStringLiteral("Errands"));
+    SidebarRenameField* again = cell("list:errands")->textField();
+    EXPECT_FALSE(again->isHidden());
+    EXPECT_EQ(again->text(), QStringLiteral("Chores"));
+
+    turn(FailingDisk::State::working);
+    QTest::keyClick(again, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(storedTitle(QStringLiteral("errands")), QStringLiteral("Chores"));
+    EXPECT_FALSE(sidebar->renaming().has_value());
 }
 
 TEST_F(SidebarRenameTest, AStoreChangeWhileTypingKeepsTheFieldAndAppliesAfter)

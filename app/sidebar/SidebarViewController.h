@@ -172,7 +172,10 @@ private:
     void configureCell(SidebarCell& cell, const SidebarNode& node);
     void sendForRow(const QString& selector, const SidebarCell& cell);
     void endRename();
-    void saveName(const SidebarNode& node, const QString& name);
+    // Stores the new name; a write that fails is alerted, after which the
+    // field opens again with what was typed.
+    void saveName(const SidebarNode& node, const QString& name, const NameEdit& edit, const QString& typed);
+    void renameAgain(const NameEdit& edit, const QString& typed);
     // Runs a local edit: success nudges the sync, a refusal is logged and
     // shown nowhere.
     bool quietly(const QString& what, const std::function<void(SyncEngine&)>& edit);

@@ -1,15 +1,20 @@
 // Renaming a list or folder where it stands: the row's title turns into a
 // field holding the whole title; Return, Tab or a click elsewhere saves a
-// real change, Escape puts the title back. While the field is open the tree
-// is not rebuilt, so that a store change cannot take the row away.
+// real change, Escape puts the title back; a change that cannot be written
+// is alerted and the field opens again with it. While the field is open
+// the tree is not rebuilt, so that a store change cannot take the row away.
 
 #include "app/sidebar/SidebarViewController.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/ShowError.h"
 #include "app/sidebar/SidebarCell.h"
 #include "app/sidebar/SidebarRenameField.h"
+#include "core/net/SyncCoordinator.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/clock/Clock.h"
+
+#include <QPointer>
 
 namespace tf::app {
 
@@ -98,7 +103,7 @@ void SidebarViewController::endRename()
     }
     if (const std::optional<QString> name = edit.rename(text, false)) {
         if (const SidebarNode* n = node(edit.id)) {
-            saveName(*n, *name);
+            saveName(*n, *name, edit, text);
         }
     }
     restyleRows();
@@ -107,17 +112,41 @@ void SidebarViewController::endRename()
     }
 }
 
-void SidebarViewController::saveName(const SidebarNode& n, const QString& name)
+void SidebarViewController::saveName(const SidebarNode& n, const QString& name, const NameEdit& edit, const QString& typed)
 {
-    if (const auto* list = std::get_if<SidebarNode::List>(&n.kind)) {
-        const QString id = list->list.id;
-        quietly(QStringLiteral("rename"), [&](SyncEngine& engine) { engine.tasks().renameList(id, name); });
-    } else if (const auto* folder = std::get_if<SidebarNode::PrivateFolder>(&n.kind)) {
-        const QString id = folder->folder.id;
-        quietly(QStringLiteral("rename"), [&](SyncEngine& engine) { engine.memberships().renamePrivateFolder(id, name); });
-    } else if (const auto* shared = std::get_if<SidebarNode::SharedFolder>(&n.kind)) {
-        const QString id = shared->folder.id;
-        quietly(QStringLiteral("rename"), [&](SyncEngine& engine) { engine.memberships().renameSharedFolder(id, name); });
+    SyncEngine& engine = model_->engine();
+    try {
+        if (const auto* list = std::get_if<SidebarNode::List>(&n.kind)) {
+            engine.tasks().renameList(list->list.id, name);
+        } else if (const auto* folder = std::get_if<SidebarNode::PrivateFolder>(&n.kind)) {
+            engine.memberships().renamePrivateFolder(folder->folder.id, name);
+        } else if (const auto* shared = std::get_if<SidebarNode::SharedFolder>(&n.kind)) {
+            engine.memberships().renameSharedFolder(shared->folder.id, name);
+        }
+    } catch (const std::exception& error) {
+        engine.log([&] { return QStringLiteral("sidebar: rename refused: ") + QString::fromUtf8(error.what()); });
+        // A name refused as such shows the stored title again, silently; one
+        // that could not be written is alerted and back in the field after.
+        if (keepsWhatWasTyped(std::current_exception()) && model_->prompter()) {
+            showError(std::current_exception(), *model_->prompter(), window(),
+                [sidebar = QPointer<SidebarViewController>(this), edit, typed] {
+                    if (sidebar) {
+                        sidebar->renameAgain(edit, typed);
+                    }
+                });
+        }
+        return;
+    }
+    model_->coordinator().nudge();
+}
+
+void SidebarViewController::renameAgain(const NameEdit& edit, const QString& typed)
+{
+    beginRename(edit.id, 0);
+    SidebarCell* cell = renaming_ ? cellFor(edit.id) : nullptr;
+    if (cell) {
+        renaming_ = edit;
+        cell->beginEditing(typed);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/net/FileAccessError.h"
 #include "core/net/NetworkAccess.h"
 #include "core/net/ServerSecurity.h"
+#include "platform/clock/Clock.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
@@ -12,8 +13,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,7 +24,7 @@ namespace tf::Backup {
 
 namespace {
 
-QNetworkRequest backupRequest(const QUrl& server, const QString& token)
+QNetworkRequest backupRequest(const QUrl& server, const QString& token, bool ownTimeout = false)
 {
     ServerSecurity::requireSecureOrLoopback(server);
     QUrl url = server;
@@ -32,7 +35,9 @@ QNetworkRequest backupRequest(const QUrl& server, const QString& token)
     url.setQuery(QString());
     url.setFragment(QString());
     QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
+    // A download keeps its limit on its own clock.
+    if (!ownTimeout)
+        request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     return request;
@@ -41,6 +46,23 @@ QNetworkRequest backupRequest(const QUrl& server, const QString& token)
 QNetworkAccessManager& manager(QNetworkAccessManager* network)
 {
     return network ? *network : NetworkAccess::shared();
+}
+
+// Ends the reply once no byte has come for timeoutMs of the clock's time.
+QCoro::Task<void> endWhenIdle(QPointer<QNetworkReply> reply, Clock* clock, std::shared_ptr<QDateTime> lastByte)
+{
+    const std::chrono::milliseconds limit(timeoutMs);
+    while (reply && !reply->isFinished()) {
+        const QDateTime deadline = lastByte->addMSecs(limit.count());
+        try {
+            co_await clock->sleep(std::chrono::milliseconds(std::max<qint64>(0, clock->now().msecsTo(deadline))));
+        } catch (const ClockStopped&) {
+            co_return;
+        }
+        if (reply && !reply->isFinished() && clock->now() >= lastByte->addMSecs(limit.count())) {
+            reply->abort();
+        }
+    }
 }
 
 // A whole number of a JSON number, toward zero; 0 when it is not finite or
@@ -120,15 +142,21 @@ std::int64_t missingFiles(const QByteArray& header)
     return ok ? value : 0;
 }
 
-QCoro::Task<Saved> download(QUrl server, QString token, QString destination, QNetworkAccessManager* network)
+QCoro::Task<Saved> download(QUrl server, QString token, QString destination, Transfer transfer)
 {
-    const QNetworkRequest request = backupRequest(server, token);
-    ReplyPtr reply(manager(network).get(request));
+    Clock* clock = transfer.clock ? transfer.clock : &Clock::system();
+    const QNetworkRequest request = backupRequest(server, token, true);
+    ReplyPtr reply(manager(transfer.network).get(request));
     reply->setReadBufferSize(ArchiveSink::readBuffer);
-    auto sink = std::make_shared<ArchiveSink>(destination);
+    auto sink = std::make_shared<ArchiveSink>(destination, std::move(transfer.makeFile));
+    auto lastByte = std::make_shared<QDateTime>(clock->now());
     const QMetaObject::Connection streaming = QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-        [sink, raw = reply.get()] { sink->take(*raw); });
+        [sink, raw = reply.get(), clock, lastByte] {
+            *lastByte = clock->now();
+            sink->take(*raw);
+        });
     const auto disconnect = qScopeGuard([streaming] { QObject::disconnect(streaming); });
+    static_cast<void>(endWhenIdle(QPointer<QNetworkReply>(reply.get()), clock, lastByte));
     co_await reply.get();
     sink->take(*reply);
 

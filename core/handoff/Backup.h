@@ -9,9 +9,16 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
+class QSaveFile;
+
+namespace tf {
+class Clock;
+}
 
 // The whole account's backup archive. The server makes it and reads it
 // back; the client only moves its bytes, straight between a file and
@@ -21,7 +28,19 @@ class QNetworkAccessManager;
 namespace tf::Backup {
 
 inline constexpr char fileExtension[] = "tfbackup";
+// A transfer that moves no byte for this long ends.
 inline constexpr int timeoutMs = 600'000;
+
+// What a download runs on; each one left empty takes the program's own.
+struct Transfer {
+    // None: NetworkAccess::shared().
+    QNetworkAccessManager* network = nullptr;
+    // The time the transfer's limit is kept on; none: the system's.
+    Clock* clock = nullptr;
+    // Makes the file a 200's body is received into, not yet opened; none: a
+    // QSaveFile of the destination that is never written in place.
+    std::function<std::unique_ptr<QSaveFile>(const QString& destination)> makeFile;
+};
 
 struct Saved {
     // Size of the file written; 0 when it cannot be read back.
@@ -64,9 +83,10 @@ std::int64_t missingFiles(const QByteArray& header);
 // as JSON (null when it is not); a failed connection throws NetworkError; a
 // disk failure FileAccessError. The server must be https, or http to this
 // machine (InsecureServerError before anything is sent); redirects stay on
-// its origin. Abandoned, the transfer still ends by itself and leaves no
-// temporary file. `network` defaults to NetworkAccess::shared().
-QCoro::Task<Saved> download(QUrl server, QString token, QString destination, QNetworkAccessManager* network = nullptr);
+// its origin. Abandoned (the window that asked closed), the transfer still
+// ends by itself, at the latest once no byte came for timeoutMs, and
+// leaves no temporary file.
+QCoro::Task<Saved> download(QUrl server, QString token, QString destination, Transfer transfer = {});
 
 // The file's bytes, sent from disk as "application/zip"; the server
 // restores them into the account. A status other than 200 throws ApiError

@@ -94,7 +94,7 @@ bool ArchiveSink::open()
         diskFailure_ = FileAccessError(folder, QStringLiteral("the folder does not exist"));
         return false;
     }
-    file_ = std::make_unique<QSaveFile>(destination_);
+    file_ = makeFile_ ? makeFile_(destination_) : std::make_unique<QSaveFile>(destination_);
     // Never written in place: a failure must leave an earlier backup whole.
     file_->setDirectWriteFallback(false);
     if (!file_->open(QIODevice::WriteOnly)) {

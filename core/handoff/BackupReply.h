@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,7 +37,12 @@ public:
     // The most of an error body kept for its JSON.
     static constexpr qint64 errorBodyBytes = 64 * 1024;
 
-    explicit ArchiveSink(QString destination) : destination_(std::move(destination)) {}
+    using MakeFile = std::function<std::unique_ptr<QSaveFile>(const QString& destination)>;
+    // `makeFile`: none, a QSaveFile of the destination.
+    explicit ArchiveSink(QString destination, MakeFile makeFile = {})
+        : destination_(std::move(destination)), makeFile_(std::move(makeFile))
+    {
+    }
 
     void take(QNetworkReply& reply);
     const std::optional<FileAccessError>& diskFailure() const { return diskFailure_; }
@@ -50,6 +56,7 @@ private:
     bool open();
 
     QString destination_;
+    MakeFile makeFile_;
     std::unique_ptr<QSaveFile> file_;
     QByteArray errorBody_;
     bool errorBodyCut_ = false;

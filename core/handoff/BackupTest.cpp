@@ -4,7 +4,9 @@
 #include "core/net/NetworkError.h"
 #include "core/net/ServerSecurity.h"
 #include "platform/async/Blocking.h"
+#include "platform/clock/Clock.h"
 #include "testing/ScriptedHttpServer.h"
+#include "testing/themes/EventsUntil.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -141,19 +144,22 @@ TEST_F(BackupTest, NoServerMeansANetworkErrorAndNothingWritten)
     EXPECT_EQ(contentOf(destination), QByteArray("earlier backup"));
 }
 
-// Answers each download with 200 and half the announced body, then closes.
+// Answers each download with 200 and half the announced body, then closes
+// the connection or (stalling) keeps it open and sends nothing more.
 class HalfAnswer {
 public:
-    HalfAnswer()
+    explicit HalfAnswer(bool stalls = false)
     {
         server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+        QObject::connect(&server_, &QTcpServer::newConnection, [this, stalls] {
             QTcpSocket* peer = server_.nextPendingConnection();
-            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer, stalls] {
                 peer->readAll();
                 peer->write("HTTP/1.1 200 OK\r\nContent-Length: 600000\r\n\r\n");
                 peer->write(QByteArray(300000, 'z'));
-                peer->disconnectFromHost();
+                if (!stalls) {
+                    peer->disconnectFromHost();
+                }
             });
             QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
         });
@@ -172,6 +178,53 @@ TEST_F(BackupTest, ADownloadCutOffMidwayKeepsTheEarlierBackupAndNoOtherFile)
     EXPECT_EQ(filesInFolder(), QStringList{QFileInfo(destination).fileName()});
     EXPECT_EQ(contentOf(destination), QByteArray("earlier backup"));
 
+}
+
+// What the transfer did with the file it received into.
+struct FileWatch {
+    qint64 written = 0;
+    bool gone = false;
+};
+
+// The download's file, as the transfer writes it, watched by the test.
+class WatchedFile : public QSaveFile {
+public:
+    WatchedFile(const QString& name, FileWatch& watch) : QSaveFile(name), watch_(watch) {}
+    ~WatchedFile() override { watch_.gone = true; }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        watch_.written += length;
+        return QSaveFile::writeData(data, length);
+    }
+
+private:
+    FileWatch& watch_;
+};
+
+// The window that asked for the backup closed while the server had stopped
+// sending: nobody awaits the transfer, which still ends at its limit on its
+// clock, keeps the earlier backup and leaves no other file.
+TEST_F(BackupTest, AnAbandonedDownloadEndsAtItsLimitAndKeepsTheEarlierBackup)
+{
+    write(destination, "earlier backup");
+    HalfAnswer stalled(true);
+    FakeClock clock;
+    FileWatch watch;
+    Backup::Transfer transfer;
+    transfer.clock = &clock;
+    transfer.makeFile = [&watch](const QString& name) { return std::make_unique<WatchedFile>(name, watch); };
+    {
+        QCoro::Task<Backup::Saved> abandoned = Backup::download(stalled.url(), QStringLiteral("tok"), destination, transfer);
+        ASSERT_TRUE(testing::eventsUntil([&] { return watch.written > 0; }));
+    }
+    clock.advance(std::chrono::milliseconds(Backup::timeoutMs - 1));
+    EXPECT_FALSE(watch.gone) << "within its limit the transfer waits";
+    clock.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(testing::eventsUntil([&] { return watch.gone; }));
+    EXPECT_EQ(filesInFolder(), QStringList{QFileInfo(destination).fileName()});
+    EXPECT_EQ(contentOf(destination), QByteArray("earlier backup"));
 }
 
 TEST_F(BackupTest, PlainHttpOnlyToThisMachine)

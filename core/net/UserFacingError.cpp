@@ -8,6 +8,7 @@
 #include "core/net/Redaction.h"
 #include "core/net/ServerSecurity.h"
 #include "core/net/WebSocketError.h"
+#include "platform/sql/SqlError.h"
 
 #include <QCoreApplication>
 
@@ -185,6 +186,18 @@ QString words(const std::exception& error)
     if (const auto* channel = dynamic_cast<const PhoenixClient::ClientError*>(&error);
         channel && channel->kind() == PhoenixClient::ClientError::Kind::joinFailed) {
         return tr("The server didn't let this device in. Try signing in again.");
+    }
+    if (const auto* database = dynamic_cast<const sql::SqlError*>(&error)) {
+        switch (database->cause()) {
+        case sql::SqlError::Cause::diskFull:
+            return tr("There's no space left on the disk, so this wasn't saved. Free some space and try again.");
+        case sql::SqlError::Cause::readOnly:
+            return tr("The disk is read-only, so this wasn't saved.");
+        case sql::SqlError::Cause::damaged:
+            return tr("The database on this computer is damaged, so this wasn't saved.");
+        case sql::SqlError::Cause::other:
+            break;
+        }
     }
     // Texts of the toolkit can hold the failing address, token and all.
     const QString own = Redaction::redactTokens(ownDescription(error));

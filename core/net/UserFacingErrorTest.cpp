@@ -7,6 +7,9 @@
 #include "core/net/PhoenixClient.h"
 #include "core/net/ServerSecurity.h"
 #include "core/net/WebSocketError.h"
+#include "platform/sql/SqlError.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,16 @@ TEST(UserFacingErrorTest, wordsAndSyncStatusOfEachKindOfError)
             std::make_exception_ptr(InsecureServerError("http://example.com is not a secure server address: use https")), false,
             "http://example.com is not a secure server address: use https"},
         {"a developer text is not shown", std::make_exception_ptr(TfError("sqlite: constraint failed")), false, fallback},
+        {"a full disk", std::make_exception_ptr(sql::SqlError(SQLITE_FULL, "database or disk is full")), false,
+            "There's no space left on the disk, so this wasn't saved. Free some space and try again."},
+        {"a read-only disk", std::make_exception_ptr(sql::SqlError(SQLITE_READONLY_DBMOVED, "readonly")), false,
+            "The disk is read-only, so this wasn't saved."},
+        {"a damaged database", std::make_exception_ptr(sql::SqlError(SQLITE_CORRUPT, "malformed")), false,
+            "The database on this computer is damaged, so this wasn't saved."},
+        {"not a database", std::make_exception_ptr(sql::SqlError(SQLITE_NOTADB, "file is not a database")), false,
+            "The database on this computer is damaged, so this wasn't saved."},
+        {"another database failure", std::make_exception_ptr(sql::SqlError(SQLITE_CONSTRAINT_TRIGGER, "x")), false,
+            fallback},
         {"no error", std::exception_ptr(), false, fallback},
     };
     for (const Case& c : cases) {

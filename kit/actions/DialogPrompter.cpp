@@ -3,6 +3,7 @@
 #include "kit/actions/AccessoryDialog.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,14 +58,35 @@ QDialog* makeMessageBox(const Prompt& prompt, QWidget* parent)
     return box;
 }
 
+// The message in bold over the informative text, two labels as in every
+// other prompt; the input dialog has room for one, so the second goes in
+// below it.
+void labelInputDialog(QInputDialog* dialog, const Prompt& prompt)
+{
+    dialog->setLabelText(prompt.message);
+    QLabel* message = dialog->findChild<QLabel*>();
+    if (!message) {
+        return;
+    }
+    QFont bold = message->font();
+    bold.setBold(true);
+    message->setFont(bold);
+    // The input dialog lays itself out when first measured.
+    static_cast<void>(dialog->sizeHint());
+    auto* column = qobject_cast<QBoxLayout*>(dialog->layout());
+    if (prompt.informative.isEmpty() || !column) {
+        return;
+    }
+    auto* informative = new QLabel(prompt.informative, dialog);
+    informative->setObjectName(QStringLiteral("informative"));
+    informative->setWordWrap(true);
+    column->insertWidget(column->indexOf(message) + 1, informative);
+}
+
 QDialog* makeInputDialog(const Prompt& prompt, QWidget* parent)
 {
     auto* dialog = new QInputDialog(parent);
-    QString label = prompt.message;
-    if (!prompt.informative.isEmpty()) {
-        label += QStringLiteral("\n\n") + prompt.informative;
-    }
-    dialog->setLabelText(label);
+    labelInputDialog(dialog, prompt);
     dialog->setTextValue(prompt.text);
     if (!prompt.buttons.isEmpty()) {
         dialog->setOkButtonText(prompt.buttons.value(0));

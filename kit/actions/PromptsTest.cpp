@@ -202,6 +202,28 @@ TEST(DialogPrompter, TextPromptStartsWithTheTextAndItsPlaceholder)
     EXPECT_FALSE(Prompts::askForText(prompter, "Rename", "", "", "Kept").has_value());
 }
 
+// As every other prompt: the message and the informative text in labels
+// of their own, the message in bold.
+TEST(DialogPrompter, TextPromptKeepsItsMessageAndInformativeTextApart)
+{
+    DialogPrompter prompter;
+    QStringList labels;
+    bool bold = false;
+    whenModal([&](QWidget* dialog) {
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty()) {
+                labels.append(label->text());
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+                bold = bold || (label->text() == QStringLiteral("Join with <Invite> Link") && label->font().bold());
+            }
+        }
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    Prompts::askForText(prompter, "Join with <Invite> Link", "Paste the link someone sent you.", "https://…/join/…", "");
+    EXPECT_EQ(labels, (QStringList{"Join with <Invite> Link", "Paste the link someone sent you."}));
+    EXPECT_TRUE(bold);
+}
+
 TEST(DialogPrompter, SheetsOnOneWindowComeOneAtATime)
 {
     DialogPrompter prompter;

@@ -8,10 +8,11 @@
 namespace tf::kit {
 
 // The desktop's fonts by design, at a size in pixels. The plain design is
-// the desktop's general font; serif comes from the serif alias and style
-// hint, mono from the desktop's fixed font. Fontconfig has no rounded alias,
-// so rounded takes an installed family with "Rounded" in its name, else the
-// plain font.
+// the desktop's general font; serif is the face fontconfig ranks first for
+// the serif style; mono is the desktop's fixed font when its face keeps one
+// pitch, else the first installed Latin face that does. Fontconfig has no
+// rounded alias, so rounded takes an installed family with "Rounded" in its
+// name, else the plain font.
 class SystemFonts {
 public:
     static QFont plain(int pixelSize, QFont::Weight weight);

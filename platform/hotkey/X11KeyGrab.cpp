@@ -6,6 +6,7 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 #include <memory>
 
@@ -186,19 +187,24 @@ bool X11KeyGrab::handle(const xcb_generic_event_t* event)
     }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
+    // The grab reports to the program's own window when that has the
+    // focus, else to the root: both are the chord.
     const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-    if (key->event != root_)
-        return false;
     const uint16_t state = key->state & modifiers_.chordBits();
-    for (const Grabbed& grabbed : grabbed_) {
+    for (Grabbed& grabbed : grabbed_) {
         if (std::find(grabbed.keys.begin(), grabbed.keys.end(), key->detail) == grabbed.keys.end())
             continue;
-        // A release counts whatever was let go before it.
+        // A release counts whatever was let go before it, but only after a
+        // press of the chord: the same key typed alone into the program's
+        // window stays the window's.
         if (type == XCB_KEY_RELEASE) {
+            if (!std::exchange(grabbed.down, false) && key->event != root_)
+                continue;
             released_(grabbed.chord);
             return true;
         }
         if (state == grabbed.modifiers) {
+            grabbed.down = true;
             pressed_(grabbed.chord, key->time);
             return true;
         }

@@ -18,7 +18,8 @@ namespace tf {
 // in the modifier bits the server's map gives; when the keyboard's map
 // changes, every chord is let go and taken again in the new one. Events
 // come from the connection's owner: as the toolkit's native event filter,
-// or handed to `handle`.
+// or handed to `handle`; the server reports a grabbed key to the owner's
+// own window when one of its windows has the focus, else to the root.
 class X11KeyGrab final : public QAbstractNativeEventFilter {
 public:
     using Pressed = std::function<void(const QKeySequence& chord, uint32_t time)>;
@@ -48,6 +49,8 @@ private:
         std::vector<xcb_keycode_t> keys;
         uint16_t modifiers = 0;
         std::vector<uint16_t> locks;
+        // Pressed and not yet let go.
+        bool down = false;
     };
 
     std::optional<Grabbed> take(const QKeySequence& chord);

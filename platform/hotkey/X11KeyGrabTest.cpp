@@ -145,6 +145,50 @@ TEST_F(X11KeyGrabTest, APressReachesTheGrabOnceWhateverLocksAreLit)
     }
 }
 
+// With the program's own window in front (the capture card), the server
+// reports the grabbed chord to that window: each press and its release
+// still reach the grab, and the same key typed alone stays the window's.
+TEST_F(X11KeyGrabTest, TheChordReachesTheGrabWhileTheProgramsWindowHasTheFocus)
+{
+    ASSERT_TRUE(grab->grab(metaAltW));
+    const xcb_window_t card = xcb_generate_id(program.get());
+    const uint32_t keys = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+    xcb_create_window(program.get(), XCB_COPY_FROM_PARENT, card, testing::rootOf(program.get()), 0, 0, 100, 100, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &keys);
+    xcb_map_window(program.get(), card);
+    testing::roundTrip(program.get());
+    xcb_set_input_focus(program.get(), XCB_INPUT_FOCUS_POINTER_ROOT, card, XCB_CURRENT_TIME);
+    testing::roundTrip(program.get());
+
+    std::vector<std::pair<xcb_window_t, bool>> keyEvents;
+    const auto handled = [&](const xcb_generic_event_t* event) {
+        const uint8_t type = event->response_type & 0x7f;
+        const bool taken = grab->handle(event);
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            keyEvents.emplace_back(reinterpret_cast<const xcb_key_press_event_t*>(event)->event, taken);
+        }
+    };
+    for (int time = 1; time <= 4; ++time) {
+        SCOPED_TRACE(time);
+        pressChord(keyOf('w'));
+        ASSERT_TRUE(testing::pumpUntil(program.get(), handled, [&] { return releases.size() >= std::size_t(time); }));
+        EXPECT_EQ(presses.size(), std::size_t(time)) << "every press opens the card";
+    }
+    ASSERT_FALSE(keyEvents.empty());
+    EXPECT_EQ(keyEvents.front().first, card) << "reported to the program's window";
+
+    keyEvents.clear();
+    tap(keyOf('w'));
+    testing::roundTrip(typist.get());
+    ASSERT_TRUE(testing::pumpUntil(program.get(), handled, [&] { return keyEvents.size() >= 2; }));
+    for (const auto& [window, taken] : keyEvents) {
+        EXPECT_EQ(window, card);
+        EXPECT_FALSE(taken) << "a w typed alone is the window's";
+    }
+    EXPECT_EQ(presses.size(), 4U);
+    EXPECT_EQ(releases.size(), 4U);
+}
+
 TEST_F(X11KeyGrabTest, AChordAnotherClientHoldsIsRefusedAndLeftToIt)
 {
     const XConnection other = testing::connectTo(server);

@@ -2,7 +2,9 @@
 
 #include "platform/error/TfError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QLockFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -42,13 +44,15 @@ bool printable(const QByteArray& line)
 
 } // namespace
 
-QString SingleInstance::defaultAddress(const QString& name)
+QString SingleInstance::defaultAddress(const QString& name, const QString& scope)
 {
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(scope.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir(runtime).exists()) {
-        return QDir(runtime).filePath(name + QStringLiteral(".socket"));
+        return QDir(runtime).filePath(name + QLatin1Char('-') + digest + QStringLiteral(".socket"));
     }
-    return name + QStringLiteral("-") + qEnvironmentVariable("USER", QStringLiteral("user"));
+    return name + QLatin1Char('-') + qEnvironmentVariable("USER", QStringLiteral("user")) + QLatin1Char('-') + digest;
 }
 
 SingleInstance::SingleInstance(QString address, QObject* parent) : QObject(parent), address_(std::move(address)) {}
@@ -91,6 +95,23 @@ void SingleInstance::listen()
         }
     }
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
+}
+
+bool SingleInstance::handOverOrListen(const QByteArray& message, int waitMs)
+{
+    // A bare name lives where the local-socket layer puts it.
+    const QString lock = QDir::isAbsolutePath(address_) ? address_ : QDir::temp().filePath(address_);
+    QLockFile starting(lock + QStringLiteral(".lock"));
+    // A lock of a start that died is taken over; a live one is waited for.
+    starting.setStaleLockTime(0);
+    if (!starting.lock()) {
+        throw TfError(QStringLiteral("The program's start lock %1 cannot be taken").arg(starting.fileName()));
+    }
+    if (handOver(message, waitMs)) {
+        return true;
+    }
+    listen();
+    return false;
 }
 
 void SingleInstance::accept()

@@ -9,20 +9,20 @@ class QLocalSocket;
 
 namespace tf {
 
-// One running program per user: the first start listens on a local socket
-// in the user's runtime folder; a later start hands its message ("reopen",
-// or the links it was started with) to it and ends. A socket left by a
-// program that died is taken over. Any local program can knock, so both
-// ends check that the other runs as this user, and a message is one line
-// of printable ASCII of at most maxMessage bytes: anything else is cut off
-// unanswered.
+// One running program per user and scope (the program's home): the first
+// start listens on a local socket in the user's runtime folder; a later
+// start hands its message ("reopen", or the links it was started with) to
+// it and ends. A socket left by a program that died is taken over. Any
+// local program can knock, so both ends check that the other runs as this
+// user, and a message is one line of printable ASCII of at most maxMessage
+// bytes: anything else is cut off unanswered.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    // The per-user socket: "<name>.socket" in $XDG_RUNTIME_DIR, else a
-    // name the local-socket layer keys by user.
-    static QString defaultAddress(const QString& name);
+    // The socket of one scope: "<name>-<digest of scope>.socket" in
+    // $XDG_RUNTIME_DIR, else a name the local-socket layer keys by user.
+    static QString defaultAddress(const QString& name, const QString& scope);
     static constexpr qint64 maxMessage = 64 * 1024;
 
     explicit SingleInstance(QString address, QObject* parent = nullptr);
@@ -35,6 +35,10 @@ public:
     // Starts answering later starts; throws TfError when the socket cannot
     // be made.
     void listen();
+    // handOver, else listen, as one step for every start of the scope (a
+    // lock file beside the socket), so that of two starts at once one
+    // listens and the other hands over. True when handed over.
+    bool handOverOrListen(const QByteArray& message, int waitMs = 10000);
 
 signals:
     void received(const QByteArray& message);

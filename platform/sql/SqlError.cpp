@@ -1,5 +1,7 @@
 #include "platform/sql/SqlError.h"
 
+#include <sqlite3.h>
+
 namespace tf::sql {
 
 namespace {
@@ -11,6 +13,17 @@ QString describe(int code, const QString& sqliteMessage, const QString& context)
 }
 
 } // namespace
+
+SqlError::Cause SqlError::cause() const noexcept
+{
+    switch (primaryCode()) {
+    case SQLITE_FULL: return Cause::diskFull;
+    case SQLITE_READONLY: return Cause::readOnly;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return Cause::damaged;
+    default: return Cause::other;
+    }
+}
 
 SqlError::SqlError(int code, QString sqliteMessage, QString context)
     : TfError(describe(code, sqliteMessage, context)), code_(code), sqliteMessage_(std::move(sqliteMessage))

@@ -20,6 +20,10 @@ public:
     int primaryCode() const noexcept { return code_ & 0xff; }
     const QString& sqliteMessage() const noexcept { return sqliteMessage_; }
 
+    // What a person can be told of the failure.
+    enum class Cause { other, diskFull, readOnly, damaged };
+    Cause cause() const noexcept;
+
 private:
     int code_;
     QString sqliteMessage_;

@@ -8,6 +8,7 @@
 #include "app/views/controls/GlassButton.h"
 #include "app/views/marks/ThemeCheckbox.h"
 #include "testing/app/DetailPaneFixture.h"
+#include "testing/store/FailingDisk.h"
 
 #include <QLayout>
 #include <QPushButton>
@@ -169,6 +170,43 @@ TEST_F(DetailWriting, ARefusedTitleSaveShowsOneAlertAndTheStoredTitle)
     QTest::keyClick(p.titleField(), Qt::Key_Return);
     ASSERT_TRUE(runUntil([&] { return prompter.asked().size() == 1; }));
     EXPECT_EQ(prompter.asked().back().message, QStringLiteral("That didn't work"));
+}
+
+class DetailWritingOnAFullDisk : public FailingDisk, public DetailWriting {};
+
+// The title typed while the disk is full is what the pane keeps showing,
+// through the failure's redraw and a visit to another to-do, until a save
+// of it goes through.
+TEST_F(DetailWritingOnAFullDisk, ATitleThatCouldNotBeSavedStaysInTheField)
+{
+    const QString task = addTask(QStringLiteral("Water plants"));
+    const QString other = addTask(QStringLiteral("Other"));
+    select({task});
+    app::TaskDetailViewController& p = openActive();
+    p.titleField()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(runUntil([&] { return p.titleField()->hasFocus(); }));
+    QTest::keyClick(p.titleField(), Qt::Key_End);
+    QTest::keyClicks(p.titleField(), QStringLiteral(" daily"));
+    turn(FailingDisk::State::full);
+    prompter.answer(QStringLiteral("OK"));
+    QTest::keyClick(p.titleField(), Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return prompter.asked().size() == 1; }));
+    drainEvents();
+    EXPECT_EQ(prompter.asked().back().informative,
+        QStringLiteral("There's no space left on the disk, so this wasn't saved. Free some space and try again."));
+    EXPECT_EQ(storedTitle(task), QStringLiteral("Water plants"));
+    EXPECT_EQ(p.titleField()->title(), QStringLiteral("Water plants daily"));
+    select({other});
+    select({task});
+    drainEvents();
+    EXPECT_EQ(p.titleField()->title(), QStringLiteral("Water plants daily"));
+
+    turn(FailingDisk::State::working);
+    p.titleField()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(runUntil([&] { return p.titleField()->hasFocus(); }));
+    QTest::keyClick(p.titleField(), Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return storedTitle(task) == QStringLiteral("Water plants daily"); }));
+    EXPECT_EQ(prompter.asked().size(), 1u);
 }
 
 TEST_F(DetailWriting, AnAtSignOffersTheListsPeopleByNameOrWordPrefix)

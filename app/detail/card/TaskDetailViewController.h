@@ -356,6 +356,10 @@ private:
         QString title;
     };
     std::optional<TitleBase> titleBase_;
+    // A title whose save failed: shown instead of the stored one until a
+    // save of that to-do's title succeeds, so that nothing typed is lost.
+    std::optional<TitleBase> unsavedTitle_;
+    QString titleToShow(const TaskRecord& task) const;
     std::optional<Mention::Typing> mentionTyping_;
     struct SentComment {
         QString taskID;

@@ -114,7 +114,7 @@ void TaskDetailViewController::reload()
     sendComment_->setEnabled(hasSendableText(commentField_->toPlainText()));
     applyTheme(palette);
     if (!titleField_->isEditing()) {
-        showTitle(task.title);
+        showTitle(titleToShow(task));
     }
     drawStar(task, palette, now);
     relatedView_->refill(task.id, palette);

@@ -1,11 +1,14 @@
 #include "app/detail/card/DetailTitleField.h"
 #include "app/detail/card/TaskDetailViewController.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/ShowError.h"
 #include "core/model/values/Text.h"
 #include "core/present/ForgivingRead.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/TaskEdits.h"
+
+#include <QPointer>
 
 namespace tf::app {
 
@@ -37,8 +40,15 @@ void TaskDetailViewController::editTitle()
 void TaskDetailViewController::beginTitleEdit()
 {
     if (task_) {
-        titleBase_ = TitleBase{task_->id, drawnTitle_.value_or(task_->title)};
+        // An unsaved title is measured against the stored one: Return saves it.
+        const bool unsaved = unsavedTitle_ && unsavedTitle_->taskID == task_->id;
+        titleBase_ = TitleBase{task_->id, unsaved ? task_->title : drawnTitle_.value_or(task_->title)};
     }
+}
+
+QString TaskDetailViewController::titleToShow(const TaskRecord& task) const
+{
+    return unsavedTitle_ && unsavedTitle_->taskID == task.id ? unsavedTitle_->title : task.title;
 }
 
 void TaskDetailViewController::endTitleEdit()
@@ -46,6 +56,10 @@ void TaskDetailViewController::endTitleEdit()
     const std::optional<TitleBase> base = std::exchange(titleBase_, std::nullopt);
     const QString typed = Text::trimmed(titleField_->title());
     if (!base || typed.isEmpty() || typed == Text::trimmed(base->title) || !model_) {
+        // Typed back to the stored title: the unsaved one is given up.
+        if (base && typed == Text::trimmed(base->title) && unsavedTitle_ && unsavedTitle_->taskID == base->taskID) {
+            unsavedTitle_.reset();
+        }
         restoreTitle();
         return;
     }
@@ -57,9 +71,25 @@ void TaskDetailViewController::endTitleEdit()
 
 void TaskDetailViewController::saveTitle(const QString& taskID, const QString& title)
 {
-    model_->perform([taskID, title](SyncEngine& engine) -> QCoro::Task<void> {
+    model_->performThen([taskID, title](SyncEngine& engine) -> QCoro::Task<void> {
         engine.tasks().updateTask(taskID, [&](TaskRecord& task) { task.title = title; });
         co_return;
+    }, [pane = QPointer<TaskDetailViewController>(this), taskID, title](const std::exception_ptr& failure) {
+        if (!pane) {
+            return;
+        }
+        // A title refused as such shows the stored one again; one that could
+        // not be written stays.
+        if (!keepsWhatWasTyped(failure)) {
+            if (pane->unsavedTitle_ && pane->unsavedTitle_->taskID == taskID) {
+                pane->unsavedTitle_.reset();
+            }
+            return;
+        }
+        pane->unsavedTitle_ = TitleBase{taskID, title};
+        if (pane->task_ && pane->task_->id == taskID && !pane->titleField_->isEditing()) {
+            pane->showTitle(title);
+        }
     });
 }
 
@@ -73,7 +103,7 @@ void TaskDetailViewController::restoreTitle()
     const std::optional<std::optional<TaskRecord>> read =
         present::orFailed([&] { return store.fetch<TaskRecord>(id); });
     if (read && *read) {
-        showTitle((*read)->title);
+        showTitle(titleToShow(**read));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "kit/desktop/Sounds.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/TaskListFixture.h"
+#include "testing/store/FailingDisk.h"
 
 #include <QMenu>
 #include <QTest>
@@ -375,6 +376,54 @@ TEST_F(AddField, AChosenPersonBeatsTheAssignedList)
     model->addItem(QStringLiteral("Mop"), QuickAdd::Dates::tapped(), false, std::nullopt);
     ASSERT_TRUE(runUntil([&] { return stored(inbox, QStringLiteral("Mop")).has_value(); }));
     EXPECT_EQ(stored(inbox, QStringLiteral("Mop"))->assigneeID, account.userID);
+}
+
+// The add field over a disk that fills up or turns read-only once the
+// window is up.
+class AddOnAFailingDisk : public FailingDisk, public AddField {};
+
+TEST_F(AddOnAFailingDisk, TheTypedLineAndItsChoicesStayUntilTheyAreStored)
+{
+    struct Case {
+        const char* name;
+        FailingDisk::State disk;
+        QString words;
+    };
+    const Case cases[] = {
+        {"a full disk", FailingDisk::State::full,
+            "There's no space left on the disk, so this wasn't saved. Free some space and try again."},
+        {"a read-only disk", FailingDisk::State::readOnly, "The disk is read-only, so this wasn't saved."},
+    };
+    useSounds();
+    show(Selection::list(errands));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString title = QStringLiteral("Call the plumber ") + QString::fromLatin1(c.name);
+        clearField();
+        type(title);
+        pane->showChipMenu(Chip::starChip(false));
+        turn(c.disk);
+        prompter.answer(QStringLiteral("OK"));
+        const std::size_t alerts = prompter.asked().size();
+        key(Qt::Key_Return);
+        ASSERT_TRUE(runUntil([&] { return prompter.asked().size() > alerts; }));
+        drainEvents();
+        EXPECT_EQ(prompter.asked().back().message, QStringLiteral("That didn't work"));
+        EXPECT_EQ(prompter.asked().back().informative, c.words);
+        EXPECT_EQ(field().text(), title) << "nothing typed is lost";
+        EXPECT_TRUE(pane->addChoices().starred) << "nor the star chosen for it";
+        EXPECT_FALSE(stored(errands, title).has_value());
+        EXPECT_TRUE(sounds.played().empty());
+
+        // With room again the same Return stores it and the field empties.
+        turn(FailingDisk::State::working);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(runUntil([&] { return stored(errands, title).has_value(); }));
+        EXPECT_TRUE(stored(errands, title)->starred);
+        EXPECT_EQ(field().text(), QString());
+        EXPECT_EQ(pane->addChoices(), AddChoices());
+        sounds.clear();
+    }
 }
 
 class AddWithoutInbox : public TaskListFixture {};

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLayoutItem>
 #include <QMenu>
+#include <QPointer>
 #include <QTimeZone>
 #include <QToolButton>
 
@@ -258,11 +259,25 @@ void TaskListViewController::addTask()
     if (text.isEmpty()) {
         return;
     }
+    // The line and its choices stay until the item is stored: a write that
+    // fails (a full disk) loses nothing typed.
     const AddChoices choices = addChoices_;
-    addChoices_ = AddChoices();
-    addField_->setText(QString());
+    const QPointer<TaskListViewController> pane(this);
     model_->addItem(text, QuickAdd::Dates::tapped(choices.date ? std::optional(choices.date->quick) : std::nullopt),
-        choices.starred, choices.assigneeID);
+        choices.starred, choices.assigneeID, [pane, text](const std::exception_ptr& failure) {
+            if (pane && !failure) {
+                pane->itemAdded(text);
+            }
+        });
+}
+
+void TaskListViewController::itemAdded(const QString& text)
+{
+    // Typed on meanwhile: the new text is the user's.
+    if (trimmedOfSpaces(addField_->text()) == text) {
+        addChoices_ = AddChoices();
+        addField_->setText(QString());
+    }
     drawChips();
     kit::Sounds* sounds = options_.sounds ? options_.sounds : programSounds();
     const Store& store = model_->primary() ? model_->primary()->store() : model_->store();

@@ -94,13 +94,19 @@ void TaskListViewController::newPage()
     if (!listID) {
         return;
     }
-    const QString text = addField_->text().trimmed();
-    addField_->setText(QString());
-    addFieldEdited(QString());
+    const QString typed = addField_->text();
+    const QString text = typed.trimmed();
     const QString list = *listID;
     QPointer<AppModel> model = model_;
     const QDateTime now = model_->clock().now();
-    model_->perform([text, list, model, now](SyncEngine& engine) { return makePage(engine, text, list, model, now); });
+    // The field keeps its text until the page is stored.
+    model_->performThen([text, list, model, now](SyncEngine& engine) { return makePage(engine, text, list, model, now); },
+        [pane = QPointer<TaskListViewController>(this), typed](const std::exception_ptr& failure) {
+            if (pane && !failure && pane->addField_->text() == typed) {
+                pane->addField_->setText(QString());
+                pane->addFieldEdited(QString());
+            }
+        });
 }
 
 } // namespace tf::app

@@ -119,10 +119,10 @@ TEST_F(TaskDrop, TextBecomesToDosAndFilesWinOverText)
     EXPECT_FALSE(actions().dropItems(blank));
 }
 
-// The lines of one drop are one action: one write that the window redraws
-// once, the lines in the order adding them one after another gives (each
-// new one at the top), and at the first line that fails one alert, the
-// lines before it kept and nothing of it or after it stored.
+// The lines of one drop are one action: in a list one write that the
+// window redraws once, the lines in the order adding them one after another
+// gives (each new one at the top), and at the first line that fails one
+// alert, the lines before it kept and nothing of it or after it stored.
 TEST_F(TaskDrop, DroppedLinesAreOneActionThatStopsAtTheFirstFailure)
 {
     struct Case {
@@ -158,11 +158,12 @@ TEST_F(TaskDrop, DroppedLinesAreOneActionThatStopsAtTheFirstFailure)
         QMimeData text;
         text.setText(QStringLiteral("Milk\nBread\nEggs"));
         EXPECT_TRUE(actions().dropItems(text));
-        // The rows are written beside the event loop.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        // The rows are written beside the event loop; the action has ended
+        // once the window heard of them (or of the failure).
+        EXPECT_TRUE(runUntil([&] {
             return model->store().tasks(c.into).size() == static_cast<std::size_t>(c.order.size())
-                && prompter.asked().size() - alertsBefore == c.alerts;
-        }, 20000));
+                && prompter.asked().size() - alertsBefore == c.alerts && changes > 0;
+        }));
         drainEvents();
 
         QStringList order;
@@ -172,7 +173,9 @@ TEST_F(TaskDrop, DroppedLinesAreOneActionThatStopsAtTheFirstFailure)
         }
         EXPECT_EQ(order, c.order);
         EXPECT_EQ(prompter.asked().size() - alertsBefore, c.alerts);
-        if (!c.failing) {
+        // A list stores the lines in one write, one redraw; the inbox takes
+        // them in slices of the window's time, one redraw each.
+        if (!c.failing && c.into != inbox) {
             EXPECT_EQ(changes, 1) << "one redraw for the whole drop";
         }
     }

@@ -3,6 +3,7 @@
 #include "core/store/Store.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/TaskListFixture.h"
+#include "testing/store/FailingDisk.h"
 
 #include <QTest>
 
@@ -79,6 +80,43 @@ TEST_F(ListTitle, ARefusedRenameShowsOneAlertAndTheStoredTitle)
     EXPECT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(storedTitle(), QStringLiteral("Errands"));
     EXPECT_EQ(field().text(), QStringLiteral("Errands")) << "unsaved text never looks saved";
+}
+
+class ListTitleOnAFailingDisk : public FailingDisk, public ListTitle {};
+
+// A name that could not be written stays in the field (through the
+// failure's redraw) for the next Return; Escape gives it up.
+TEST_F(ListTitleOnAFailingDisk, ARenameThatCouldNotBeWrittenKeepsTheTypedName)
+{
+    turn(FailingDisk::State::readOnly);
+    prompter.answer(QStringLiteral("OK"));
+    retype(QStringLiteral("Chores"), Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return !prompter.asked().empty(); }));
+    drainEvents();
+    EXPECT_EQ(prompter.asked().back().informative, QStringLiteral("The disk is read-only, so this wasn't saved."));
+    EXPECT_EQ(storedTitle(), QStringLiteral("Errands"));
+    EXPECT_EQ(field().text(), QStringLiteral("Chores"));
+    changed();
+    EXPECT_EQ(field().text(), QStringLiteral("Chores")) << "a later redraw keeps it too";
+
+    turn(FailingDisk::State::working);
+    field().setFocus();
+    drainEvents();
+    QTest::keyClick(&field(), Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return storedTitle() == QStringLiteral("Chores"); }));
+    EXPECT_EQ(prompter.asked().size(), 1u);
+
+    turn(FailingDisk::State::full);
+    prompter.answer(QStringLiteral("OK"));
+    retype(QStringLiteral("Jobs"), Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return prompter.asked().size() == 2; }));
+    drainEvents();
+    EXPECT_EQ(field().text(), QStringLiteral("Jobs"));
+    field().setFocus();
+    drainEvents();
+    QTest::keyClick(&field(), Qt::Key_Escape);
+    drainEvents();
+    EXPECT_EQ(field().text(), QStringLiteral("Chores")) << "Escape gives the typed name up";
 }
 
 TEST_F(ListTitle, TheFieldIsAsWideAsItsTextWhileTyping)

@@ -41,7 +41,7 @@ void TaskListViewController::updateHeader()
     // The title, unless the user is typing a new one.
     const bool editingTitle = titleLabel_->hasFocus() && !titleLabel_->isReadOnly();
     if (!editingTitle) {
-        titleLabel_->setText(model_->selectionTitle());
+        titleLabel_->setText(shownTitle());
         titleLabel_->setCursorPosition(0);
     }
     const bool renamable = renamableList().has_value();

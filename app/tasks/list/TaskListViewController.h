@@ -223,6 +223,8 @@ public:
     // opens the assign menu under `under` (the chip bar when none).
     void showChipMenu(const AddChoices::Chip& chip, QWidget* under = nullptr);
     void clickChip(int tag, QWidget* sender);
+    // Return in the add field: the line is added; the field empties once it
+    // is stored.
     void addTask();
     // The people a new to-do of the selected list can be given to.
     QMenu* assignMenu();
@@ -356,6 +358,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void itemAdded(const QString& text);
+    void titleRenamed(const QString& listID, const QString& title, bool unsaved);
     void build();
     void buildHeaderControls();
     void layoutPane();
@@ -426,6 +430,15 @@ private:
     TaskTableView* table_ = nullptr;
     ListTitleField* titleLabel_ = nullptr;
     std::optional<NameEdit> titleEdit_;
+    // A rename whose write failed: the list's title field shows the typed
+    // name, not the stored one, until a rename of that list is stored or
+    // the edit is cancelled.
+    struct UnsavedTitle {
+        QString listID;
+        QString title;
+    };
+    std::optional<UnsavedTitle> unsavedTitle_;
+    QString shownTitle() const;
     FocusField* addField_ = nullptr;
     IconButton* micButton_ = nullptr;
     QWidget* chipBar_ = nullptr;
