@@ -75,7 +75,7 @@ protected:
 enum class Moment { firstWalk, push, reconnect };
 enum class Ending { signOut, windowCloses };
 
-TEST_F(AppModelEnd, WorkUnderWayWhenTheSessionEndsEndsByItselfAndASignedOutOneNeverReconnects)
+TEST_F(AppModelEnd, WorkUnderWayOutlivesAClosedWindowAndEndsByItselfAfterASignOutThatNeverReconnects)
 {
     ok(ann.createList(st::newId(), QStringLiteral("Home")));
     struct Case {
@@ -87,15 +87,19 @@ TEST_F(AppModelEnd, WorkUnderWayWhenTheSessionEndsEndsByItselfAndASignedOutOneNe
         {"sign-out during the first walk", Moment::firstWalk, Ending::signOut},
         {"sign-out during a push", Moment::push, Ending::signOut},
         {"sign-out during a reconnect", Moment::reconnect, Ending::signOut},
-        {"the window closes during the first walk", Moment::firstWalk, Ending::windowCloses},
-        {"the window closes during a push", Moment::push, Ending::windowCloses},
-        {"the window closes during a reconnect", Moment::reconnect, Ending::windowCloses},
+        {"a window closes during the first walk", Moment::firstWalk, Ending::windowCloses},
+        {"a window closes during a push", Moment::push, Ending::windowCloses},
+        {"a window closes during a reconnect", Moment::reconnect, Ending::windowCloses},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clock = std::make_unique<FakeClock>();
         QFile::remove(folder.filePath(QStringLiteral("ann.sqlite")));
         makeModel();
+        AppModel::Sources second;
+        second.clock = clock.get();
+        second.settings = &defaults;
+        auto window = std::make_unique<AppModel>(*model, second);
         if (c.moment == Moment::firstWalk) {
             blockOn(model->startSync());
         } else {
@@ -119,17 +123,20 @@ TEST_F(AppModelEnd, WorkUnderWayWhenTheSessionEndsEndsByItselfAndASignedOutOneNe
             }));
         }
         ASSERT_TRUE(syncing());
-        const std::weak_ptr<SyncEngine> engine = model->engine().weak_from_this();
-        if (c.ending == Ending::signOut) {
-            blockOn(model->shutdown());
+        if (c.ending == Ending::windowCloses) {
+            blockOn(window->shutdown());
+            window.reset();
+            EXPECT_TRUE(runUntil([&] { return model->syncStatus().kind() == SyncStatus::Kind::idle; }))
+                << "the round under way went on for the window still open";
         }
+        const std::weak_ptr<SyncEngine> engine = model->engine().weak_from_this();
         const int opened = connector->opened;
+        blockOn(model->shutdown());
+        window.reset();
         model.reset();
         clock.reset();
         EXPECT_TRUE(runUntil([&] { return engine.expired(); })) << "the work left over never ended";
-        if (c.ending == Ending::signOut) {
-            EXPECT_EQ(connector->opened, opened) << "a signed-out session opened a socket";
-        }
+        EXPECT_EQ(connector->opened, opened) << "a signed-out session opened a socket";
         drainEvents();
     }
 }

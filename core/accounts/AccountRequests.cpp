@@ -20,6 +20,7 @@ QString ownUserPath(const SyncEngine& engine, const QString& tail)
 
 QCoro::Task<void> renameNewAccount(SyncEngine& engine, QString name)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     Store& store = engine.store();
     const QString userID = engine.userID();
     if (!store.fetch<UserRecord>(userID)) {
@@ -38,6 +39,7 @@ QCoro::Task<void> renameNewAccount(SyncEngine& engine, QString name)
 
 QCoro::Task<EmailCode> requestEmailCode(SyncEngine& engine, QString email)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("email"), email}});
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("POST"), ownUserPath(engine, QStringLiteral("email_code")), body);
@@ -50,6 +52,7 @@ QCoro::Task<EmailCode> requestEmailCode(SyncEngine& engine, QString email)
 
 QCoro::Task<void> addEmail(SyncEngine& engine, QString email, QString code)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("email"), email}, {QStringLiteral("code"), code}});
     QCoro::Task<void> call =
         engine.callThenWalk(QStringLiteral("POST"), ownUserPath(engine, QStringLiteral("email")), body);
@@ -58,6 +61,7 @@ QCoro::Task<void> addEmail(SyncEngine& engine, QString email, QString code)
 
 QCoro::Task<void> addApple(SyncEngine& engine, QString identityToken, std::optional<QString> name)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     JSONValue::Object body {{QStringLiteral("identity_token"), identityToken}};
     if (name)
         body.emplace(QStringLiteral("name"), *name);
@@ -69,6 +73,7 @@ QCoro::Task<void> addApple(SyncEngine& engine, QString identityToken, std::optio
 
 QCoro::Task<std::vector<Device>> devices(SyncEngine& engine)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("GET"), QStringLiteral("/devices"), JSONValue::object({}));
     const JSONValue reply = co_await std::move(call);
@@ -80,6 +85,7 @@ QCoro::Task<std::vector<Device>> devices(SyncEngine& engine)
 
 QCoro::Task<void> revokeDevice(SyncEngine& engine, QString deviceID)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call = engine.serverCall(
         QStringLiteral("DELETE"), RequestPath::make({QStringLiteral("devices"), deviceID}), JSONValue::object({}));
     co_await std::move(call);
@@ -87,6 +93,7 @@ QCoro::Task<void> revokeDevice(SyncEngine& engine, QString deviceID)
 
 QCoro::Task<std::vector<SecurityEvent>> securityEvents(SyncEngine& engine)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("GET"), QStringLiteral("/security_events"), JSONValue::object({}));
     const JSONValue reply = co_await std::move(call);
@@ -98,6 +105,7 @@ QCoro::Task<std::vector<SecurityEvent>> securityEvents(SyncEngine& engine)
 
 QCoro::Task<QString> signInCode(SyncEngine& engine)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("POST"), ownUserPath(engine, QStringLiteral("sign_in_code")),
                           JSONValue::object({}));
@@ -107,6 +115,7 @@ QCoro::Task<QString> signInCode(SyncEngine& engine)
 
 QCoro::Task<JSONValue> exportAccount(SyncEngine& engine)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("GET"), QStringLiteral("/export"), JSONValue::object({}));
     co_return co_await std::move(call);
@@ -114,6 +123,7 @@ QCoro::Task<JSONValue> exportAccount(SyncEngine& engine)
 
 QCoro::Task<DeletionCode> requestAccountDeletion(SyncEngine& engine)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("POST"), ownUserPath(engine, QStringLiteral("deletion_code")),
                           JSONValue::object({}));
@@ -126,6 +136,7 @@ QCoro::Task<DeletionCode> requestAccountDeletion(SyncEngine& engine)
 
 QCoro::Task<void> deleteAccount(SyncEngine& engine, QString code)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("code"), code}});
     const QString path = RequestPath::make({QStringLiteral("users"), engine.userID()});
     QCoro::Task<JSONValue> call = engine.serverCall(QStringLiteral("DELETE"), path, body);
@@ -134,6 +145,7 @@ QCoro::Task<void> deleteAccount(SyncEngine& engine, QString code)
 
 QCoro::Task<AccountEmails> accountEmails(SyncEngine& engine)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("GET"), ownUserPath(engine, QStringLiteral("emails")), JSONValue::object({}));
     const JSONValue reply = co_await std::move(call);
@@ -142,6 +154,7 @@ QCoro::Task<AccountEmails> accountEmails(SyncEngine& engine)
 
 QCoro::Task<std::optional<QString>> addAccountEmail(SyncEngine& engine, QString email)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("email"), email}});
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("POST"), ownUserPath(engine, QStringLiteral("emails")), body);
@@ -151,6 +164,7 @@ QCoro::Task<std::optional<QString>> addAccountEmail(SyncEngine& engine, QString 
 
 QCoro::Task<void> removeAccountEmail(SyncEngine& engine, QString email)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("email"), email}});
     QCoro::Task<void> call =
         engine.callThenWalk(QStringLiteral("DELETE"), ownUserPath(engine, QStringLiteral("emails")), body);
@@ -159,6 +173,7 @@ QCoro::Task<void> removeAccountEmail(SyncEngine& engine, QString email)
 
 QCoro::Task<void> linkApple(SyncEngine& engine, QString identityToken)
 {
+    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("identity_token"), identityToken}});
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("POST"), ownUserPath(engine, QStringLiteral("apple_link")), body);
