@@ -20,7 +20,6 @@ QString ownUserPath(const SyncEngine& engine, const QString& tail)
 
 QCoro::Task<void> renameNewAccount(SyncEngine& engine, QString name)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     Store& store = engine.store();
     const QString userID = engine.userID();
     if (!store.fetch<UserRecord>(userID)) {
@@ -39,7 +38,6 @@ QCoro::Task<void> renameNewAccount(SyncEngine& engine, QString name)
 
 QCoro::Task<EmailCode> requestEmailCode(SyncEngine& engine, QString email)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("email"), email}});
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("POST"), ownUserPath(engine, QStringLiteral("email_code")), body);
@@ -52,7 +50,6 @@ QCoro::Task<EmailCode> requestEmailCode(SyncEngine& engine, QString email)
 
 QCoro::Task<void> addEmail(SyncEngine& engine, QString email, QString code)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("email"), email}, {QStringLiteral("code"), code}});
     QCoro::Task<void> call =
         engine.callThenWalk(QStringLiteral("POST"), ownUserPath(engine, QStringLiteral("email")), body);
@@ -61,7 +58,6 @@ QCoro::Task<void> addEmail(SyncEngine& engine, QString email, QString code)
 
 QCoro::Task<void> addApple(SyncEngine& engine, QString identityToken, std::optional<QString> name)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     JSONValue::Object body {{QStringLiteral("identity_token"), identityToken}};
     if (name)
         body.emplace(QStringLiteral("name"), *name);
@@ -73,7 +69,6 @@ QCoro::Task<void> addApple(SyncEngine& engine, QString identityToken, std::optio
 
 QCoro::Task<std::vector<Device>> devices(SyncEngine& engine)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("GET"), QStringLiteral("/devices"), JSONValue::object({}));
     const JSONValue reply = co_await std::move(call);
@@ -85,7 +80,6 @@ QCoro::Task<std::vector<Device>> devices(SyncEngine& engine)
 
 QCoro::Task<void> revokeDevice(SyncEngine& engine, QString deviceID)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call = engine.serverCall(
         QStringLiteral("DELETE"), RequestPath::make({QStringLiteral("devices"), deviceID}), JSONValue::object({}));
     co_await std::move(call);
@@ -93,7 +87,6 @@ QCoro::Task<void> revokeDevice(SyncEngine& engine, QString deviceID)
 
 QCoro::Task<std::vector<SecurityEvent>> securityEvents(SyncEngine& engine)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("GET"), QStringLiteral("/security_events"), JSONValue::object({}));
     const JSONValue reply = co_await std::move(call);
@@ -105,7 +98,6 @@ QCoro::Task<std::vector<SecurityEvent>> securityEvents(SyncEngine& engine)
 
 QCoro::Task<QString> signInCode(SyncEngine& engine)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("POST"), ownUserPath(engine, QStringLiteral("sign_in_code")),
                           JSONValue::object({}));
@@ -115,7 +107,6 @@ QCoro::Task<QString> signInCode(SyncEngine& engine)
 
 QCoro::Task<JSONValue> exportAccount(SyncEngine& engine)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("GET"), QStringLiteral("/export"), JSONValue::object({}));
     co_return co_await std::move(call);
@@ -123,7 +114,6 @@ QCoro::Task<JSONValue> exportAccount(SyncEngine& engine)
 
 QCoro::Task<DeletionCode> requestAccountDeletion(SyncEngine& engine)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("POST"), ownUserPath(engine, QStringLiteral("deletion_code")),
                           JSONValue::object({}));
@@ -136,7 +126,6 @@ QCoro::Task<DeletionCode> requestAccountDeletion(SyncEngine& engine)
 
 QCoro::Task<void> deleteAccount(SyncEngine& engine, QString code)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("code"), code}});
     const QString path = RequestPath::make({QStringLiteral("users"), engine.userID()});
     QCoro::Task<JSONValue> call = engine.serverCall(QStringLiteral("DELETE"), path, body);
@@ -145,7 +134,6 @@ QCoro::Task<void> deleteAccount(SyncEngine& engine, QString code)
 
 QCoro::Task<AccountEmails> accountEmails(SyncEngine& engine)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("GET"), ownUserPath(engine, QStringLiteral("emails")), JSONValue::object({}));
     const JSONValue reply = co_await std::move(call);
@@ -154,7 +142,6 @@ QCoro::Task<AccountEmails> accountEmails(SyncEngine& engine)
 
 QCoro::Task<std::optional<QString>> addAccountEmail(SyncEngine& engine, QString email)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("email"), email}});
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("POST"), ownUserPath(engine, QStringLiteral("emails")), body);
@@ -164,7 +151,6 @@ QCoro::Task<std::optional<QString>> addAccountEmail(SyncEngine& engine, QString 
 
 QCoro::Task<void> removeAccountEmail(SyncEngine& engine, QString email)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("email"), email}});
     QCoro::Task<void> call =
         engine.callThenWalk(QStringLiteral("DELETE"), ownUserPath(engine, QStringLiteral("emails")), body);
@@ -173,7 +159,6 @@ QCoro::Task<void> removeAccountEmail(SyncEngine& engine, QString email)
 
 QCoro::Task<void> linkApple(SyncEngine& engine, QString identityToken)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("identity_token"), identityToken}});
     QCoro::Task<JSONValue> call =
         engine.serverCall(QStringLiteral("POST"), ownUserPath(engine, QStringLiteral("apple_link")), body);

@@ -61,7 +61,6 @@ QCoro::Task<std::optional<InviteLink>> makeInviteLink(SyncEngine& engine, Invite
 
 QCoro::Task<std::optional<InviteLink>> setInviteLinkRole(SyncEngine& engine, QString linkID, QString role)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     // Offline comes first, before the id is even looked at.
     if (engine.isOffline())
         throw EngineError::offline();
@@ -72,7 +71,6 @@ QCoro::Task<std::optional<InviteLink>> setInviteLinkRole(SyncEngine& engine, QSt
 
 QCoro::Task<void> turnOffInviteLink(SyncEngine& engine, QString linkID)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     if (engine.isOffline())
         throw EngineError::offline();
     QCoro::Task<JSONValue> call =
@@ -82,7 +80,6 @@ QCoro::Task<void> turnOffInviteLink(SyncEngine& engine, QString linkID)
 
 QCoro::Task<void> stopSharing(SyncEngine& engine, InviteTarget target)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     if (engine.isOffline()) {
         // The local copy is all there is; the removals reach the server
         // with the next push, and the link stays there until then.
@@ -122,7 +119,6 @@ QCoro::Task<void> stopSharing(SyncEngine& engine, InviteTarget target)
 
 QCoro::Task<InviteTarget> join(SyncEngine& engine, QString text)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     if (engine.isOffline())
         throw EngineError::offline();
     const std::optional<QString> token = InviteLink::tokenIn(text);

@@ -22,7 +22,6 @@ void requireOnline(const SyncEngine& engine)
 template <class T>
 QCoro::Task<T> readLog(SyncEngine& engine, HistorySubject subject, std::function<T(const JSONValue::Array&)> read)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     requireOnline(engine);
     // The id travels as a query parameter, which the transport encodes; an
     // empty one would name nothing.
@@ -56,7 +55,6 @@ QCoro::Task<JSONValue::Array> historyObjects(SyncEngine& engine, HistorySubject 
 
 QCoro::Task<void> restore(SyncEngine& engine, QString entryID)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     requireOnline(engine);
     QCoro::Task<void> call = engine.callThenWalk(QStringLiteral("POST"),
         RequestPath::make({QStringLiteral("history"), entryID, QStringLiteral("restore")}),
@@ -71,7 +69,6 @@ QCoro::Task<void> restore(SyncEngine& engine, HistoryEntry entry)
 
 QCoro::Task<void> restoreList(SyncEngine& engine, QString listID, QString at)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     requireOnline(engine);
     QCoro::Task<void> call = engine.callThenWalk(QStringLiteral("POST"),
         RequestPath::make({QStringLiteral("lists"), listID, QStringLiteral("restore")}),

@@ -16,7 +16,6 @@ const QString post = QStringLiteral("POST");
 
 QCoro::Task<QUrl> addressAt(SyncEngine& engine, QString path, QString missing)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call = agentCall(engine, post, std::move(path));
     const JSONValue reply = co_await std::move(call);
     const QUrl url(ReplyValues::text(reply, QStringLiteral("url")), QUrl::StrictMode);
@@ -29,7 +28,6 @@ QCoro::Task<QUrl> addressAt(SyncEngine& engine, QString path, QString missing)
 // reply is given back after the round.
 QCoro::Task<JSONValue> callThenWalkKeepingReply(SyncEngine& engine, QString path, JSONValue body)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     std::weak_ptr<SyncEngine> alive = engine.weak_from_this();
     QCoro::Task<JSONValue> call = agentCall(engine, post, std::move(path), std::move(body));
     const JSONValue reply = co_await std::move(call);
@@ -45,7 +43,6 @@ QCoro::Task<JSONValue> callThenWalkKeepingReply(SyncEngine& engine, QString path
 
 QCoro::Task<QString> duplicateList(SyncEngine& engine, QString listID, std::optional<QString> title)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     if (engine.isOffline())
         throw EngineError::offline();
     const QString id = engine.newID();
@@ -70,14 +67,12 @@ QCoro::Task<QUrl> mailInURL(SyncEngine& engine)
 
 QCoro::Task<void> turnOffCalendarFeed(SyncEngine& engine)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call = agentCall(engine, QStringLiteral("DELETE"), QStringLiteral("/calendar_feed"));
     co_await std::move(call);
 }
 
 QCoro::Task<ImportCounts> importVellumtask(SyncEngine& engine, QByteArray backup)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     if (engine.isOffline())
         throw EngineError::offline();
     JSONValue decoded = JSONValue::parse(backup);
@@ -90,7 +85,6 @@ QCoro::Task<ImportCounts> importVellumtask(SyncEngine& engine, QByteArray backup
 QCoro::Task<ImportCounts> importFrom(SyncEngine& engine, QString source, std::vector<ImportFile> files,
                                      std::optional<JSONValue> lists)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     if (engine.isOffline())
         throw EngineError::offline();
     JSONValue::Object body;

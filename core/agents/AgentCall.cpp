@@ -9,7 +9,6 @@ namespace tf::agents {
 
 QCoro::Task<JSONValue> agentCall(SyncEngine& engine, QString method, QString path, JSONValue body)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     std::weak_ptr<SyncEngine> alive = engine.weak_from_this();
     // Held in a local: GCC 12 mishandles temporaries inside a co_await.
     QCoro::Task<JSONValue> call = engine.serverCall(std::move(method), std::move(path), std::move(body));

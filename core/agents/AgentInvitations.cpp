@@ -16,7 +16,6 @@ namespace {
 QCoro::Task<void> invite(SyncEngine& engine, QString path, QString targetKey, QString targetID, QString agentID,
                          QString role)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     if (engine.isOffline())
         throw EngineError::offline();
     std::weak_ptr<SyncEngine> alive = engine.weak_from_this();
@@ -59,7 +58,6 @@ QCoro::Task<void> inviteAgentToList(SyncEngine& engine, QString agentID, QString
 
 QCoro::Task<void> removeAgent(SyncEngine& engine, QString agentID, QString folderID)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const std::optional<QString> membershipID = engine.store().folderMembershipID(agentID, folderID);
     if (!membershipID)
         throw EngineError::notFound(folderID);

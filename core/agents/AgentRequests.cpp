@@ -28,7 +28,6 @@ QString connectionPath(const QString& appID)
 
 QCoro::Task<MCPConnections> mcpConnections(SyncEngine& engine)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call = agentCall(engine, get, QStringLiteral("/connections"));
     const JSONValue reply = co_await std::move(call);
     co_return MCPConnections::fromJSON(reply);
@@ -36,7 +35,6 @@ QCoro::Task<MCPConnections> mcpConnections(SyncEngine& engine)
 
 QCoro::Task<void> removeMCPPermission(SyncEngine& engine, MCPConnections::Permission permission, QString appID)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("remove"), MCPConnections::rawValue(permission)}});
     QCoro::Task<JSONValue> call = agentCall(engine, put, connectionPath(appID), body);
     co_await std::move(call);
@@ -44,14 +42,12 @@ QCoro::Task<void> removeMCPPermission(SyncEngine& engine, MCPConnections::Permis
 
 QCoro::Task<void> disconnectMCP(SyncEngine& engine, QString appID)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call = agentCall(engine, del, connectionPath(appID));
     co_await std::move(call);
 }
 
 QCoro::Task<std::vector<Agent>> agents(SyncEngine& engine, std::optional<QString> server)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     JSONValue::Object body;
     if (server)
         body.emplace(QStringLiteral("server"), *server);
@@ -66,7 +62,6 @@ QCoro::Task<std::vector<Agent>> agents(SyncEngine& engine, std::optional<QString
 QCoro::Task<CreatedAgent> createAgent(SyncEngine& engine, std::optional<QString> name,
                                       std::optional<Agent::Assistant> assistant)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     JSONValue::Object body;
     if (name)
         body.emplace(QStringLiteral("name"), *name);
@@ -84,7 +79,6 @@ QCoro::Task<CreatedAgent> createAgent(SyncEngine& engine, std::optional<QString>
 
 QCoro::Task<void> renameAgent(SyncEngine& engine, Agent agent, QString name)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("name"), name},
                                               {QStringLiteral("revision"), JSONValue(agent.user.revision)}});
     const QString path = RequestPath::make({QStringLiteral("users"), agent.id()});
@@ -94,7 +88,6 @@ QCoro::Task<void> renameAgent(SyncEngine& engine, Agent agent, QString name)
 
 QCoro::Task<void> setAgentPickup(SyncEngine& engine, QString agentID, Agent::PickupFrom pickup)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("pickup_from"), Agent::rawValue(pickup)}});
     QCoro::Task<JSONValue> call = agentCall(engine, put, agentPath(agentID), body);
     co_await std::move(call);
@@ -102,7 +95,6 @@ QCoro::Task<void> setAgentPickup(SyncEngine& engine, QString agentID, Agent::Pic
 
 QCoro::Task<void> setAgentColor(SyncEngine& engine, QString agentID, AgentColor color)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const JSONValue body = JSONValue::object({{QStringLiteral("agent_color"), color.rawValue()}});
     QCoro::Task<JSONValue> call = agentCall(engine, put, agentPath(agentID), body);
     co_await std::move(call);
@@ -110,7 +102,6 @@ QCoro::Task<void> setAgentColor(SyncEngine& engine, QString agentID, AgentColor 
 
 QCoro::Task<QString> newAgentURL(SyncEngine& engine, QString agentID)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         agentCall(engine, post, RequestPath::make({QStringLiteral("agents"), agentID, QStringLiteral("mcp_url")}));
     const JSONValue reply = co_await std::move(call);
@@ -120,7 +111,6 @@ QCoro::Task<QString> newAgentURL(SyncEngine& engine, QString agentID)
 
 QCoro::Task<AgentToken> agentToken(SyncEngine& engine, QString agentID)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call =
         agentCall(engine, post, RequestPath::make({QStringLiteral("agents"), agentID, QStringLiteral("token")}));
     const JSONValue reply = co_await std::move(call);
@@ -129,7 +119,6 @@ QCoro::Task<AgentToken> agentToken(SyncEngine& engine, QString agentID)
 
 QCoro::Task<void> signOutAgent(SyncEngine& engine, QString agentID, QString signInID)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call = agentCall(engine, del,
                 RequestPath::make({QStringLiteral("agents"), agentID, QStringLiteral("sign_ins"), signInID}));
     co_await std::move(call);
@@ -137,7 +126,6 @@ QCoro::Task<void> signOutAgent(SyncEngine& engine, QString agentID, QString sign
 
 QCoro::Task<void> deleteAgent(SyncEngine& engine, QString agentID)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     QCoro::Task<JSONValue> call = agentCall(engine, del, agentPath(agentID));
     co_await std::move(call);
 }

@@ -28,7 +28,6 @@ bool meansTaken(const ApiError& error)
 
 QCoro::Task<std::vector<AgentWorkItem>> agentWorkQueue(SyncEngine& engine, QString agentID)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     requireOnline(engine);
     QCoro::Task<std::vector<AgentWorkItem>> call = engine.serverCallThen<std::vector<AgentWorkItem>>(
         QStringLiteral("GET"), RequestPath::make({QStringLiteral("agents"), agentID, QStringLiteral("inbox")}),
@@ -44,7 +43,6 @@ QCoro::Task<std::vector<AgentWorkItem>> agentWorkQueue(SyncEngine& engine, QStri
 QCoro::Task<ClaimResult> claimAgentWork(SyncEngine& engine, QString agentID, AgentWorkItem item, QString runner,
     std::optional<QString> sessionURL)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     requireOnline(engine);
     JSONValue::Object body{{QStringLiteral("task_id"), item.taskID}, {QStringLiteral("trigger"), item.trigger},
         {QStringLiteral("runner"), runner}};
@@ -69,7 +67,6 @@ QCoro::Task<ClaimResult> claimAgentWork(SyncEngine& engine, QString agentID, Age
 
 QCoro::Task<ListForPerson> makeListFor(SyncEngine& engine, QString person, QString title)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     requireOnline(engine);
     JSONValue body = JSONValue::object({{QStringLiteral("for"), person}, {QStringLiteral("title"), std::move(title)}});
     QCoro::Task<ListForPerson> call = engine.serverCallThen<ListForPerson>(QStringLiteral("POST"),

@@ -8,7 +8,6 @@ namespace tf::handoff {
 
 QCoro::Task<DiagnosticReport::Receipt> sendDiagnosticReport(SyncEngine& engine, QString report)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     if (engine.isOffline())
         throw EngineError::offline();
     engine.limits().ensureDiagnosticReport(report);

@@ -40,7 +40,6 @@ QString counted(std::int64_t count, const char* word)
 
 QCoro::Task<ImportResult> restoreOwnBackup(SyncEngine& engine, QString file, QUrl server, QString token)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     std::weak_ptr<SyncEngine> alive = engine.weak_from_this();
     QCoro::Task<Backup::Restored> restoring = Backup::restore(std::move(server), std::move(token), std::move(file));
     const Backup::Restored restored = co_await std::move(restoring);
@@ -66,7 +65,6 @@ QString ImportResult::summary() const
 QCoro::Task<ImportResult> importFiles(SyncEngine& engine, ImportSource source, QStringList files, QUrl server,
                                       QString token)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     if (engine.isOffline())
         throw EngineError::offline();
     if (files.isEmpty())

@@ -278,7 +278,6 @@ ImportResult importShared(SyncEngine& engine, const QString& into, const std::op
 
 QCoro::Task<void> describeLinks(SyncEngine& engine, std::vector<TaskRecord> tasks)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     for (const auto& task : tasks) {
         std::vector<LinkRecord> links;
         try {

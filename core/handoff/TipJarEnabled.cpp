@@ -8,7 +8,6 @@ namespace tf::handoff {
 
 QCoro::Task<bool> tipJarEnabled(SyncEngine& engine)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     // A copy: the engine may go while the request waits.
     std::shared_ptr<ApiTransport> transport = engine.transport();
     JSONValue reply;

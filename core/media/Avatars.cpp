@@ -31,7 +31,6 @@ std::optional<QString> textMember(const JSONValue& reply, const char* key)
 
 QCoro::Task<std::optional<QUrl>> avatarURL(SyncEngine& engine, QString userID)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     if (engine.isOffline())
         co_return std::nullopt;
     const std::optional<UserRecord> user = engine.store().fetch<UserRecord>(userID);
@@ -46,7 +45,6 @@ QCoro::Task<std::optional<QUrl>> avatarURL(SyncEngine& engine, QString userID)
 
 QCoro::Task<void> setAvatar(SyncEngine& engine, QString imagePath, QString contentType)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     if (engine.isOffline())
         throw EngineError::offline();
     const QFileInfo image(imagePath);

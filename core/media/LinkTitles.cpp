@@ -48,7 +48,6 @@ std::optional<QString> pageTitle(const std::optional<QString>& title)
 QCoro::Task<void> titleLinkItemsFromPages(SyncEngine& engine, QString listID, std::shared_ptr<LinkPreviews> previews,
                                           int limit)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     std::vector<TaskRecord> items;
     try {
         items = engine.store().tasks(listID);
@@ -74,7 +73,6 @@ QCoro::Task<void> titleLinkItemsFromPages(SyncEngine& engine, QString listID, st
 
 QCoro::Task<void> titleLinkItemFromPage(SyncEngine& engine, QString taskID, std::shared_ptr<LinkPreviews> previews)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const std::optional<TaskRecord> before = readItem(engine, taskID);
     if (!before || !present::isUntitledWebLink(*before))
         co_return;
@@ -96,7 +94,6 @@ QCoro::Task<void> titleLinkItemFromPage(SyncEngine& engine, QString taskID, std:
 
 QCoro::Task<bool> refreshLinkItem(SyncEngine& engine, QString taskID, std::shared_ptr<LinkPreviews> previews)
 {
-    const std::shared_ptr<SyncEngine> engineHeld = engine.shared_from_this();
     const std::optional<TaskRecord> before = readItem(engine, taskID);
     if (!before || !before->isWebLink())
         co_return false;
