@@ -161,6 +161,9 @@ std::optional<ClosedReminders> Notifications::closedReminders() const
 
 void Notifications::quit()
 {
+    // A scripted run leaves nothing behind it.
+    if (automation())
+        return;
     if (const std::optional<ClosedReminders> closed = closedReminders())
         closed->handOver(waiting_, services_.clock->now());
 }
