@@ -99,6 +99,8 @@ TEST_F(AppModelEnd, WorkUnderWayOutlivesAClosedWindowAndEndsByItselfAfterASignOu
         AppModel::Sources second;
         second.clock = clock.get();
         second.settings = &defaults;
+        second.network = [] { return std::unique_ptr<NetworkWatcher>(); };
+        second.timeZoneID = [] { return QStringLiteral("UTC"); };
         auto window = std::make_unique<AppModel>(*model, second);
         if (c.moment == Moment::firstWalk) {
             blockOn(model->startSync());
