@@ -82,7 +82,7 @@ TEST(McpEnvelope, MalformedLinesGetTheirCodesAndTfGoesOnAnswering)
     // Ids come back exactly as written, integers past 2^53 too.
     p.tf.write(R"({"jsonrpc":"2.0","id":9007199254740993,"method":"ping"})" "\n");
     EXPECT_EQ(p.tf.nextLine(), QByteArray(R"({"jsonrpc":"2.0","id":9007199254740993,"result":{}})"));
-    for (const QByteArray big : {QByteArray("18446744073709551616"), QByteArray("-9223372036854775809"),
+    for (const QByteArray& big : {QByteArray("18446744073709551616"), QByteArray("-9223372036854775809"),
              QByteArray("123456789012345678901234567890123456789")}) {
         p.tf.write(R"({"jsonrpc":"2.0","id":)" + big + R"(,"method":"ping"})" "\n");
         EXPECT_EQ(p.tf.nextLine(), R"({"jsonrpc":"2.0","id":)" + big + R"(,"result":{}})");

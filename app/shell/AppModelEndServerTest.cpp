@@ -11,6 +11,7 @@
 #include "testing/app/AppModelFixture.h"
 #include "testing/sync/ServerRoundFixture.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
