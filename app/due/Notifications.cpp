@@ -145,7 +145,7 @@ void Notifications::start(AppModel& model)
     storeChanges_ = connect(&model, &AppModel::storeDidChange, this, &Notifications::reconcile);
     reconcile();
     // What fell due while the program was closed with nobody to show it.
-    if (const std::optional<ClosedReminders> closed = closedReminders()) {
+    if (std::optional<ClosedReminders> closed = closedReminders()) {
         for (const NotificationRequest& missed : closed->takeOver(model.store(), services_.clock->now()))
             services_.center->add(missed);
     }
@@ -164,7 +164,7 @@ void Notifications::quit()
     // A scripted run leaves nothing behind it.
     if (automation())
         return;
-    if (const std::optional<ClosedReminders> closed = closedReminders())
+    if (std::optional<ClosedReminders> closed = closedReminders())
         closed->handOver(waiting_, services_.clock->now());
 }
 
@@ -174,7 +174,7 @@ void Notifications::signOut()
     model_ = nullptr;
     pending_.reset();
     waiting_.clear();
-    if (const std::optional<ClosedReminders> closed = closedReminders())
+    if (std::optional<ClosedReminders> closed = closedReminders())
         closed->forget();
     services_.center->removeAll();
     services_.badge->setCount(0);
