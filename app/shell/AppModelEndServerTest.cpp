@@ -6,6 +6,7 @@
 
 #include "core/net/NetworkWatcher.h"
 #include "core/net/QtWebSocketConnector.h"
+#include "core/net/SyncCoordinator.h"
 #include "core/net/SocketTransport.h"
 #include "core/sync/SyncEngine.h"
 #include "testing/app/AppModelFixture.h"
