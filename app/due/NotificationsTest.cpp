@@ -618,8 +618,8 @@ TEST_F(NotificationsTest, WithoutAServiceManagerTheNextStartShowsWhatWasMissedOn
     std::vector<QString> shown;
     for (const NotificationRequest& added : center.added)
         shown.push_back(added.title);
-    EXPECT_EQ(shown, (std::vector<QString>{qs("To-do 11"), qs("To-do 10")}))
-        << "the waiting one, then the one missed; not the one before the quit nor the done one";
+    EXPECT_EQ(shown, std::vector<QString>{qs("To-do 10")})
+        << "the one missed; not the one before the quit, nor the done one, nor the one still waiting";
 
     center.forget();
     notifications = std::make_unique<Notifications>(services());

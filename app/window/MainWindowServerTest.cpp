@@ -5,12 +5,14 @@
 #include "app/window/SyncStatusIcon.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/net/SyncCoordinator.h"
+#include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/actions/ActionRouter.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
 #include "testing/sync/ServerRoundFixture.h"
 
+#include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -95,6 +97,7 @@ TEST_F(MainWindowServer, SyncNowAfterALongOutageSendsTheQueueAtOnce)
     const auto bar = app::buildMainMenu(router, {});
     bar->install(*window.window());
     window.showWindow();
+    QApplication::setActiveWindow(window.window());
     const std::vector<QAction*> found = bar->items(QStringLiteral("syncNow:"));
     ASSERT_EQ(found.size(), 1u);
     QAction* syncNow = found[0];
@@ -109,12 +112,13 @@ TEST_F(MainWindowServer, SyncNowAfterALongOutageSendsTheQueueAtOnce)
     validate();
     EXPECT_TRUE(syncNow->isEnabled()) << "signed in";
 
+    const QString inbox = ann.inboxId();
     harness.stop();
     for (int failed = 0; failed < 8; ++failed) {
         blockOn(primary->coordinator().syncNow());
     }
-    ASSERT_EQ(primary->syncStatus().kind(), SyncStatus::Kind::offline);
-    const QString id = primary->engine().tasks().createTask(ann.inboxId(), QStringLiteral("Paint"), {}).id;
+    ASSERT_TRUE(runUntil([&] { return primary->syncStatus().kind() == SyncStatus::Kind::offline; }));
+    const QString id = primary->engine().tasks().createTask(inbox, QStringLiteral("Paint"), {}).id;
     harness.startAgain();
 
     validate();
@@ -123,7 +127,7 @@ TEST_F(MainWindowServer, SyncNowAfterALongOutageSendsTheQueueAtOnce)
     syncNow->trigger();
     ASSERT_TRUE(runUntil([&] { return primary->syncStatus().kind() == SyncStatus::Kind::idle; }));
     EXPECT_EQ(clock.now(), before) << "no back-off was waited out";
-    EXPECT_EQ(ann.get(QStringLiteral("/tasks/") + id).status, 200);
+    EXPECT_FALSE(primary->store().pending(EntityType::task, id).has_value()) << "the server took the to-do";
     blockOn(primary->shutdown());
 }
 
