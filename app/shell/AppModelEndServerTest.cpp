@@ -57,7 +57,16 @@ protected:
         const app::Account account{harness.base(), annMail, QString::fromUtf8(ann.token), ann.userId};
         model = std::make_unique<AppModel>(account, s);
     }
-    bool syncing() const { return model->syncStatus().kind() == SyncStatus::Kind::syncing; }
+    // Told by the coordinator itself, as a round starts and ends: the
+    // model's own status comes a turn later, when a fast round may be over.
+    bool roundRunning = false;
+    Subscription rounds;
+    void watchRounds()
+    {
+        rounds = model->coordinator().onStatus(
+            [this](const SyncStatus& status) { roundRunning = status.kind() == SyncStatus::Kind::syncing; });
+    }
+    bool syncing() const { return roundRunning; }
     void syncedOnce()
     {
         blockOn(model->startSync());
@@ -104,6 +113,7 @@ TEST_F(AppModelEnd, WorkUnderWayOutlivesAClosedWindowAndEndsByItselfAfterASignOu
         second.network = [] { return std::unique_ptr<NetworkWatcher>(); };
         second.timeZoneID = [] { return QStringLiteral("UTC"); };
         auto window = std::make_unique<AppModel>(*model, second);
+        watchRounds();
         if (c.moment == Moment::firstWalk) {
             blockOn(model->startSync());
         } else {
@@ -130,12 +140,12 @@ TEST_F(AppModelEnd, WorkUnderWayOutlivesAClosedWindowAndEndsByItselfAfterASignOu
         if (c.ending == Ending::windowCloses) {
             blockOn(window->shutdown());
             window.reset();
-            EXPECT_TRUE(runUntil([&] { return model->syncStatus().kind() == SyncStatus::Kind::idle; }))
-                << "the round under way went on for the window still open";
+            EXPECT_TRUE(runUntil([&] { return !roundRunning; })) << "the round under way went on for the window still open";
         }
         const std::weak_ptr<SyncEngine> engine = model->engine().weak_from_this();
         const int opened = connector->opened;
         blockOn(model->shutdown());
+        rounds.cancel();
         window.reset();
         model.reset();
         clock.reset();
