@@ -4,6 +4,7 @@
 #include "app/capture/QuickCapturePanel.h"
 #include "app/capture/StartAction.h"
 #include "app/due/Notifications.h"
+#include "app/due/RemindCommand.h"
 #include "app/launch/AppDelegate.h"
 #include "app/launch/CaptureHooks.h"
 #include "app/launch/StartMessage.h"
@@ -43,6 +44,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -79,6 +81,25 @@ bool asksForVersion(int argc, char** argv)
         }
     }
     return false;
+}
+
+// `--remind <id>`: a reminder's timer, while the program is closed.
+std::optional<QString> reminderToShow(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--remind") == 0) {
+            return QString::fromUtf8(argv[i + 1]);
+        }
+    }
+    return std::nullopt;
+}
+
+// Needs no display: the notification goes over the session bus.
+int remind(int argc, char** argv, const QString& reminderID)
+{
+    QCoreApplication app(argc, argv);
+    nameTheProgram();
+    return tf::app::RemindCommand::run(reminderID);
 }
 
 // Everything the session runs on for as long as the program runs.
@@ -248,6 +269,9 @@ int main(int argc, char** argv)
 {
     if (asksForVersion(argc, argv)) {
         return printVersion(argc, argv);
+    }
+    if (const std::optional<QString> reminderID = reminderToShow(argc, argv)) {
+        return remind(argc, argv, *reminderID);
     }
     silenceScriptedRun();
     QApplication app(argc, argv);

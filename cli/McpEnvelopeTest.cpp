@@ -61,6 +61,13 @@ TEST(McpEnvelope, MalformedLinesGetTheirCodesAndTfGoesOnAnswering)
         {"unknown tool", R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"rm_rf"}})", -32602, 5},
         {"an agent's tool for a person", R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"work_queue"}})", -32602, 5},
         {"initialize twice", R"({"jsonrpc":"2.0","id":5,"method":"initialize","params":{}})", -32600, 5},
+        {"arguments 50,000 arrays deep", R"({"jsonrpc":"2.0","id":5,"method":"tools/call","params":{"name":"lists","arguments":{"a":)" +
+                QByteArray(50'000, '[') + QByteArray(50'000, ']') + "}}}",
+            -32600, JSONValue()},
+        {"a notification 50,000 objects deep", R"({"jsonrpc":"2.0","method":"x","params":)" +
+                QByteArray(R"({"a":)").repeated(50'000) + "1" + QByteArray(50'000, '}') + "}",
+            -32600, JSONValue()},
+        {"a batch 50,000 arrays deep", QByteArray(50'000, '[') + QByteArray(50'000, ']'), -32600, JSONValue()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +82,13 @@ TEST(McpEnvelope, MalformedLinesGetTheirCodesAndTfGoesOnAnswering)
     // Ids come back exactly as written, integers past 2^53 too.
     p.tf.write(R"({"jsonrpc":"2.0","id":9007199254740993,"method":"ping"})" "\n");
     EXPECT_EQ(p.tf.nextLine(), QByteArray(R"({"jsonrpc":"2.0","id":9007199254740993,"result":{}})"));
+    for (const QByteArray& big : {QByteArray("18446744073709551616"), QByteArray("-9223372036854775809"),
+             QByteArray("123456789012345678901234567890123456789")}) {
+        p.tf.write(R"({"jsonrpc":"2.0","id":)" + big + R"(,"method":"ping"})" "\n");
+        EXPECT_EQ(p.tf.nextLine(), R"({"jsonrpc":"2.0","id":)" + big + R"(,"result":{}})");
+        p.tf.write(R"({"jsonrpc":"2.0","id":)" + big + R"(,"method":"nope"})" "\n");
+        EXPECT_TRUE(p.tf.nextLine().value_or("").startsWith(R"({"jsonrpc":"2.0","id":)" + big + R"(,"error":)"));
+    }
     p.tf.write(R"({"jsonrpc":"2.0","id":"ünï","method":"ping"})" "\n");
     EXPECT_EQ(p.tf.nextLine(), QByteArray(R"({"jsonrpc":"2.0","id":"ünï","result":{}})"));
 

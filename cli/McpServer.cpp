@@ -1,5 +1,7 @@
 #include "cli/McpServer.h"
 
+#include "cli/RpcParser.h"
+
 #include "core/agents/MCPInstructions.h"
 #include "core/net/UserFacingError.h"
 #include "core/themes/TfVersion.h"
@@ -23,7 +25,7 @@ QByteArray text(const QString& s)
 
 QByteArray idText(const json& id)
 {
-    return QByteArray::fromStdString(id.dump());
+    return RpcParser::text(id);
 }
 
 QByteArray result(const json& id, const QByteArray& value)
@@ -39,7 +41,7 @@ QByteArray failure(const json& id, int code, const QString& message)
 
 bool isId(const json& id)
 {
-    return id.is_string() || id.is_number_integer();
+    return id.is_string() || id.is_number_integer() || RpcParser::isRawInteger(id);
 }
 
 std::optional<QString> stringAt(const json* object, const char* key)
@@ -79,11 +81,16 @@ void McpServer::handleLine(const QByteArray& line)
 {
     if (line.trimmed().isEmpty())
         return;
-    const json message = json::parse(line.begin(), line.end(), nullptr, false);
-    if (message.is_discarded()) {
+    const RpcParser::Result parsed = RpcParser::parse(line);
+    if (parsed.outcome == RpcParser::Outcome::NotJson) {
         write_(failure(nullptr, parseError, QStringLiteral("Parse error: the line is not JSON")) + '\n');
         return;
     }
+    if (parsed.outcome == RpcParser::Outcome::TooDeep) {
+        write_(failure(nullptr, invalidRequest, QStringLiteral("The message nests deeper than %1 levels").arg(RpcParser::maxDepth)) + '\n');
+        return;
+    }
+    const json& message = parsed.value;
     if (!message.is_array()) {
         if (std::optional<QByteArray> reply = handle(message, nullptr, 0))
             write_(*reply + '\n');

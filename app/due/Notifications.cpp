@@ -1,6 +1,7 @@
 #include "app/due/Notifications.h"
 
 #include "app/due/ReminderRequests.h"
+#include "app/shell/AppHome.h"
 #include "app/shell/AppModel.h"
 #include "core/present/TaskLink.h"
 #include "core/store/Store.h"
@@ -10,6 +11,7 @@
 #include "platform/notifications/DesktopPushRegistrar.h"
 #include "platform/notifications/LauncherBadgeSink.h"
 #include "platform/notifications/SystemSettingsOpener.h"
+#include "platform/notifications/SystemdUserTimers.h"
 #include "platform/session/BusSessionState.h"
 #include "platform/session/SystemTimeChanges.h"
 
@@ -55,6 +57,7 @@ public:
     LauncherBadgeSink badge;
     DesktopPushRegistrar registrar;
     SystemSettingsOpener opener;
+    SystemdUserTimers timers;
 };
 
 // A clicked notification's id, when it is one: text in the form of an id.
@@ -102,6 +105,9 @@ Notifications& Notifications::shared()
         services.badge = &desktop->badge;
         services.registrar = &desktop->registrar;
         services.settingsOpener = &desktop->opener;
+        services.timers = &desktop->timers;
+        services.program = QCoreApplication::applicationFilePath();
+        services.home = appHomeDirectory();
         services.activate = [] {
             QWidget* window = QApplication::activeWindow();
             for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -115,7 +121,11 @@ Notifications& Notifications::shared()
         };
         instance = new Notifications(services, desktop);
         // Gone before the application object takes the bus down.
-        QObject::connect(app, &QCoreApplication::aboutToQuit, desktop, [desktop] { delete desktop; });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, desktop, [desktop] {
+            if (instance)
+                instance->quit();
+            delete desktop;
+        });
     }
     return *instance;
 }
@@ -134,7 +144,28 @@ void Notifications::start(AppModel& model)
     disconnect(storeChanges_);
     storeChanges_ = connect(&model, &AppModel::storeDidChange, this, &Notifications::reconcile);
     reconcile();
+    // What fell due while the program was closed with nobody to show it.
+    if (std::optional<ClosedReminders> closed = closedReminders()) {
+        for (const NotificationRequest& missed : closed->takeOver(model.store(), services_.clock->now()))
+            services_.center->add(missed);
+    }
     openPending();
+}
+
+std::optional<ClosedReminders> Notifications::closedReminders() const
+{
+    if (!services_.timers)
+        return std::nullopt;
+    return ClosedReminders({services_.timers, services_.defaults, services_.program, services_.home});
+}
+
+void Notifications::quit()
+{
+    // A scripted run leaves nothing behind it.
+    if (automation())
+        return;
+    if (std::optional<ClosedReminders> closed = closedReminders())
+        closed->handOver(waiting_, services_.clock->now());
 }
 
 void Notifications::signOut()
@@ -142,6 +173,9 @@ void Notifications::signOut()
     disconnect(storeChanges_);
     model_ = nullptr;
     pending_.reset();
+    waiting_.clear();
+    if (std::optional<ClosedReminders> closed = closedReminders())
+        closed->forget();
     services_.center->removeAll();
     services_.badge->setCount(0);
 }
@@ -168,8 +202,10 @@ void Notifications::reconcile()
         return;
     if (pending_)
         openPending();
-    if (const auto wanted = ReminderRequests::wanted(model->store(), services_.clock->now()))
+    if (const auto wanted = ReminderRequests::wanted(model->store(), services_.clock->now())) {
         schedule(*wanted);
+        waiting_ = *wanted;
+    }
     updateBadge(*model);
 }
 

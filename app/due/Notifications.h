@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/due/ClosedReminders.h"
 #include "core/net/PushSetting.h"
 #include "platform/clock/Clock.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -18,6 +19,7 @@ class BadgeSink;
 class PushRegistrar;
 class SocketTransport;
 class SystemSettingsOpener;
+class UserTimers;
 } // namespace tf
 
 namespace tf::app {
@@ -49,6 +51,12 @@ public:
         // The per-machine defaults that keep the push wish; none: the
         // program's own.
         QSettings* defaults = nullptr;
+        // Where reminders go while the program is closed; none keeps them
+        // in the program only.
+        UserTimers* timers = nullptr;
+        // The program those timers start and the home it reads.
+        QString program;
+        QString home;
     };
 
     // The open request of a clicked notification, kept until its to-do is
@@ -76,6 +84,9 @@ public:
     // At sign-out: no reminder of the account stays waiting, the badge
     // clears, and the model is let go.
     void signOut();
+    // At quit: the reminders waiting go to the user's timers, so that they
+    // show while the program is closed.
+    void quit();
 
     // One pass: the wanted requests against the waiting ones (one removal
     // of every unwanted identifier, one add per missing one), then the badge.
@@ -115,8 +126,12 @@ private:
     bool pushWanted() const;
     void setPushWanted(bool wanted);
 
+    std::optional<ClosedReminders> closedReminders() const;
+
     Services services_;
     QPointer<AppModel> model_;
+    // What the last pass wanted waiting, handed over at quit.
+    std::vector<NotificationRequest> waiting_;
     QMetaObject::Connection storeChanges_;
     std::optional<Pending> pending_;
 };

@@ -1,13 +1,17 @@
 #include "app/due/Notifications.h"
 
 #include "app/due/ReminderRequests.h"
+#include "app/due/RemindCommand.h"
 #include "core/model/values/StableHash.h"
 #include "core/net/SocketTransport.h"
 #include "platform/notifications/PushRegistrar.h"
 #include "platform/notifications/SystemSettingsOpener.h"
+#include "platform/notifications/UserTimers.h"
 #include "testing/app/AppModelFixture.h"
 #include "testing/notifications/FakeBadgeSink.h"
 #include "testing/notifications/FakeNotificationCenter.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,25 @@ QString id(int n)
 {
     return QStringLiteral("0190a000-0000-7000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
+
+// The user's service manager as a table of timers by name.
+class RecordingTimers final : public UserTimers {
+public:
+    bool up = true;
+    std::map<QString, Timer> timers;
+    bool available() override { return up; }
+    QStringList waiting(const QString& prefix) override
+    {
+        QStringList names;
+        for (const auto& [name, timer] : timers) {
+            if (name.startsWith(prefix))
+                names << name;
+        }
+        return names;
+    }
+    void set(const Timer& timer) override { timers.insert_or_assign(timer.name, timer); }
+    void remove(const QString& name) override { timers.erase(name); }
+};
 
 class NotificationsTest : public testing::AppModelFixture {
 protected:
@@ -60,6 +83,9 @@ protected:
         s.automation = [this] { return automation; };
         s.activate = [this] { ++activations; };
         s.defaults = &defaults;
+        s.timers = &timers;
+        s.program = qs("/usr/bin/tallyforge");
+        s.home = qs("/home/ann/.local/share/Tallyforge/home");
         return s;
     }
 
@@ -137,6 +163,7 @@ protected:
 
     testing::FakeNotificationCenter center;
     testing::FakeBadgeSink badge;
+    RecordingTimers timers;
     RecordingRegistrar registrar;
     std::vector<QString> opened;
     SystemSettingsOpener opener{SystemSettingsOpener::notificationSettings(),
@@ -530,6 +557,128 @@ TEST_F(NotificationsTest, EachPushActionKeepsTheWishAndSignalsOneTurnLater)
     EXPECT_EQ(opened, std::vector<QString>{qs("/usr/bin/systemsettings kcm_notifications")});
     testing::drainEvents();
     EXPECT_EQ(changes, 4);
+}
+
+// The clock stands at 2024-03-04T12:00:40.200Z. At quit each waiting
+// reminder becomes a timer that starts the program to show it; the next
+// start takes this home's timers back, and leaves another home's alone.
+TEST_F(NotificationsTest, WaitingRemindersBecomeTimersAtQuitAndTheNextStartTakesThemBack)
+{
+    addRow(task(10, home));
+    addRow(fixed(20, id(10), qs("2024-03-04T13:00:00Z")));
+    addRow(task(11, home, true));
+    addRow(fixed(21, id(11), qs("2024-03-04T14:00:00Z")));
+    addRow(task(12, home));
+    addRow(fixed(22, id(12), qs("2024-03-04T11:00:00Z")));
+    start();
+    const QString prefix = ClosedReminders({&timers, &defaults, {}, qs("/home/ann/.local/share/Tallyforge/home")}).prefix();
+    timers.set({prefix + qs("gone"), QDateTime(), {}, {}});
+    timers.set({qs("tallyforge-remind-other-home-x"), QDateTime(), {}, {}});
+
+    notifications->quit();
+    const QString name = prefix + id(20);
+    ASSERT_EQ(timers.waiting(prefix), QStringList{name}) << "only the open to-do's future reminder";
+    const UserTimers::Timer& timer = timers.timers.at(name);
+    EXPECT_EQ(timer.at, QDateTime::fromString(qs("2024-03-04T13:00:00Z"), Qt::ISODate));
+    EXPECT_EQ(timer.command, (QStringList{qs("/usr/bin/tallyforge"), qs("--remind"), id(20)}));
+    EXPECT_EQ(timer.environment.value(qs("TF_APP_HOME")), qs("/home/ann/.local/share/Tallyforge/home"));
+    EXPECT_FALSE(defaults.contains(ClosedReminders::closedSinceKey));
+
+    notifications = std::make_unique<Notifications>(services());
+    start();
+    EXPECT_TRUE(timers.waiting(prefix).isEmpty()) << "the running program shows its reminders itself";
+    EXPECT_EQ(timers.timers.size(), 1u) << "another home's timer stays";
+
+    notifications->quit();
+    notifications->signOut();
+    EXPECT_TRUE(timers.waiting(prefix).isEmpty()) << "a signed-out account leaves no timer";
+}
+
+// Without a service manager the quit is noted, and the next start shows
+// what fell due meanwhile, once.
+TEST_F(NotificationsTest, WithoutAServiceManagerTheNextStartShowsWhatWasMissedOnce)
+{
+    timers.up = false;
+    addRow(task(10, home));
+    addRow(fixed(20, id(10), qs("2024-03-04T13:00:00Z")));
+    addRow(task(11, home));
+    addRow(fixed(21, id(11), qs("2024-03-04T18:00:00Z")));
+    addRow(task(12, home));
+    addRow(fixed(22, id(12), qs("2024-03-04T12:00:00Z")));
+    start();
+    notifications->quit();
+    ASSERT_TRUE(defaults.contains(ClosedReminders::closedSinceKey));
+
+    clock.advance(2h);
+    addRow(task(13, home, true));
+    addRow(fixed(23, id(13), qs("2024-03-04T13:30:00Z")));
+    center.forget();
+    notifications = std::make_unique<Notifications>(services());
+    start();
+    std::vector<QString> shown;
+    for (const NotificationRequest& added : center.added)
+        shown.push_back(added.title);
+    EXPECT_EQ(shown, std::vector<QString>{qs("To-do 10")})
+        << "the one missed; not the one before the quit, nor the done one, nor the one still waiting";
+
+    center.forget();
+    notifications = std::make_unique<Notifications>(services());
+    start();
+    EXPECT_TRUE(center.added.empty()) << "the missed one is shown once";
+}
+
+// `tallyforge --remind <id>` shows the reminder unless its to-do is gone or
+// done, and never writes the store.
+TEST(RemindCommand, ShowsTheReminderOfAnOpenToDoAndNothingElse)
+{
+    QTemporaryDir home;
+    const QString path = home.filePath(qs("store.sqlite"));
+    {
+        Store store(path);
+        store.write([&](sql::Handle& h) {
+            ListRecord list = testing::makeList(id(1));
+            list.title = qs("Home");
+            RowCoding::insert(h, list);
+            for (int n : {10, 11}) {
+                TaskRecord t = testing::makeTask(id(n), id(1));
+                t.title = QStringLiteral("To-do %1").arg(n);
+                t.completed = n == 11;
+                RowCoding::insert(h, t);
+            }
+            for (const auto& [n, task] : {std::pair{20, 10}, std::pair{21, 11}, std::pair{22, 12}})
+                RowCoding::insert(h, ReminderRecord(id(n), 5, qs("u1"), id(task), qs("2024-03-04T13:00:00Z"), qs("fixed"),
+                    std::nullopt, std::nullopt, qs("UTC")));
+        });
+    }
+    const QDateTime at = QDateTime::fromString(qs("2024-03-04T13:00:00Z"), Qt::ISODate);
+    struct Case {
+        const char* name;
+        QString reminder;
+        QDateTime now;
+        bool posts;
+        int exitCode;
+        std::vector<QString> shown;
+    };
+    const std::vector<Case> cases = {
+        {"an open to-do", id(20), at, true, 0, {qs("To-do 10")}},
+        {"the desktop shows nothing", id(20), at, false, 1, {qs("To-do 10")}},
+        {"a done to-do", id(21), at, true, 0, {}},
+        {"a to-do that is gone", id(22), at, true, 0, {}},
+        {"an unknown reminder", id(29), at, true, 0, {}},
+        {"a reminder not due yet", id(20), at.addSecs(-3600), true, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QString> shown;
+        const int code = RemindCommand::run(c.reminder, path, c.now, [&](const NotificationRequest& request) {
+            shown.push_back(request.title + qs(" / ") + request.subtitle);
+            return c.posts;
+        });
+        std::vector<QString> want;
+        for (const QString& title : c.shown)
+            want.push_back(title + qs(" / Home"));
+        EXPECT_EQ(code, c.exitCode) << c.name;
+        EXPECT_EQ(shown, want) << c.name;
+    }
 }
 
 } // namespace

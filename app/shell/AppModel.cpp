@@ -438,7 +438,10 @@ QCoro::Task<void> AppModel::shutdown()
     refusalSubscription_.cancel();
     statusSubscription_.cancel();
     const std::shared_ptr<SyncCoordinator> coordinator = coordinator_;
+    const std::shared_ptr<SocketTransport> transport = transport_;
     co_await coordinator->stop();
+    // A walk or a push still under way must not open the socket again.
+    transport->close();
 }
 
 void AppModel::perform(Action action, std::function<void()> then)

@@ -370,7 +370,8 @@ bool MainWindowController::handles(const QString& selector) const
 {
     static const QStringList answered{QStringLiteral("goBack:"), QStringLiteral("goForward:"),
         QStringLiteral("toggleSidebar:"), QStringLiteral("undoFromToast:"), QStringLiteral("undo:"),
-        QStringLiteral("redo:"), QStringLiteral("joinWithLink:"), QStringLiteral("newTask:"), QStringLiteral("newPage:")};
+        QStringLiteral("redo:"), QStringLiteral("joinWithLink:"), QStringLiteral("newTask:"), QStringLiteral("newPage:"),
+        QStringLiteral("syncNow:")};
     return answered.contains(selector);
 }
 
@@ -413,6 +414,8 @@ void MainWindowController::perform(const QString& selector, QAction*)
         tasks_->newTask();
     } else if (selector == QStringLiteral("newPage:")) {
         tasks_->newPage();
+    } else if (selector == QStringLiteral("syncNow:")) {
+        syncNow();
     }
 }
 

@@ -135,6 +135,9 @@ public:
     void syncStatusChanged();
     void showSyncIcon(const QString& text, const QString& symbol, const std::optional<QString>& detail);
     void scheduleSyncIconHide();
+    // Runs a sync round at once, whatever the schedule waits for (a back-off
+    // after an outage included); the status symbol shows how it goes.
+    void syncNow();
     void showToast(const QString& message, bool undo);
     void undoFromToast();
     void searchFor(const QString& query);

@@ -1,13 +1,18 @@
 #include "app/window/MainWindowController.h"
 
 #include "app/shell/AppModel.h"
+#include "app/window/MainMenu.h"
 #include "app/window/SyncStatusIcon.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/net/SyncCoordinator.h"
+#include "core/store/Store.h"
+#include "core/sync/SyncEngine.h"
+#include "kit/actions/ActionRouter.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
 #include "testing/sync/ServerRoundFixture.h"
 
+#include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -75,6 +80,54 @@ TEST_F(MainWindowServer, ARealRoundShowsSyncingThenFadesAndAStoppedServerShowsOf
     clock.advance(10s);
     EXPECT_DOUBLE_EQ(icon->alpha(), 1);
     harness.startAgain();
+    blockOn(primary->shutdown());
+}
+
+// After a long outage the loop waits a minute of back-off; with the server
+// back, Sync Now is offered and sends what is queued at once.
+TEST_F(MainWindowServer, SyncNowAfterALongOutageSendsTheQueueAtOnce)
+{
+    auto primary = model();
+    kit::ActionRouter router;
+    app::MainWindowController::Options options;
+    options.settings = &defaults;
+    options.automation = false;
+    options.router = &router;
+    app::MainWindowController window(*primary, options);
+    const auto bar = app::buildMainMenu(router, {});
+    bar->install(*window.window());
+    window.showWindow();
+    QApplication::setActiveWindow(window.window());
+    const std::vector<QAction*> found = bar->items(QStringLiteral("syncNow:"));
+    ASSERT_EQ(found.size(), 1u);
+    QAction* syncNow = found[0];
+    const auto validate = [&] {
+        for (QMenu* menu : bar->menus()) {
+            router.validateMenu(menu, window.window());
+        }
+    };
+
+    blockOn(primary->startSync());
+    ASSERT_TRUE(runUntil([&] { return primary->syncStatus().kind() == SyncStatus::Kind::idle; }));
+    validate();
+    EXPECT_TRUE(syncNow->isEnabled()) << "signed in";
+
+    const QString inbox = ann.inboxId();
+    harness.stop();
+    for (int failed = 0; failed < 8; ++failed) {
+        blockOn(primary->coordinator().syncNow());
+    }
+    ASSERT_TRUE(runUntil([&] { return primary->syncStatus().kind() == SyncStatus::Kind::offline; }));
+    const QString id = primary->engine().tasks().createTask(inbox, QStringLiteral("Paint"), {}).id;
+    harness.startAgain();
+
+    validate();
+    ASSERT_TRUE(syncNow->isEnabled()) << "offline";
+    const QDateTime before = clock.now();
+    syncNow->trigger();
+    ASSERT_TRUE(runUntil([&] { return primary->syncStatus().kind() == SyncStatus::Kind::idle; }));
+    EXPECT_EQ(clock.now(), before) << "no back-off was waited out";
+    EXPECT_FALSE(primary->store().pending(EntityType::task, id).has_value()) << "the server took the to-do";
     blockOn(primary->shutdown());
 }
 

@@ -3,12 +3,28 @@
 #include "app/shell/AppModel.h"
 #include "app/views/Motion.h"
 #include "app/window/SyncStatusIcon.h"
+#include "core/net/SyncCoordinator.h"
 
 #include <algorithm>
 
 namespace tf::app {
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// Never throws: the round's outcome shows in the coordinator's status.
+QCoro::Task<void> runSyncNow(std::shared_ptr<SyncCoordinator> coordinator)
+{
+    co_await coordinator->syncNow();
+}
+
+} // namespace
+
+void MainWindowController::syncNow()
+{
+    static_cast<void>(runSyncNow(model_.coordinator().shared_from_this()));
+}
 
 Clock::Duration MainWindowController::syncShownMinimum(bool automation)
 {

@@ -97,43 +97,92 @@ Rows rowsOf(SyncEngine& engine, const QString& taskID)
     return rows;
 }
 
-// Takes back the rows made since `before`; a failure to do so is logged, as
-// the caller reports the failure that led here.
-void takeBackRows(SyncEngine& engine, const QString& taskID, const Rows& before)
+// Deletes the rows made since `before`.
+void removeRowsSince(SyncEngine& engine, const QString& taskID, const Rows& before)
 {
-    try {
-        const Rows now = rowsOf(engine, taskID);
-        for (const auto& id : now.subtasks) {
-            if (!before.subtasks.contains(id))
-                engine.subtasks().deleteSubtask(id);
-        }
-        for (const auto& id : now.links) {
-            if (!before.links.contains(id))
-                engine.links().deleteLink(id);
-        }
-    } catch (const TfError& error) {
-        engine.log([&] { return QStringLiteral("importShared: rows of a failed note stay: ") + error.message(); });
+    const Rows now = rowsOf(engine, taskID);
+    for (const auto& id : now.subtasks) {
+        if (!before.subtasks.contains(id))
+            engine.subtasks().deleteSubtask(id);
+    }
+    for (const auto& id : now.links) {
+        if (!before.links.contains(id))
+            engine.links().deleteLink(id);
     }
 }
 
-// The note's subtasks and links are written before its page. When the page
-// fails they are taken back, or the next run, finding no page, would make
-// them a second time.
+// Takes back the rows made since `before`; false, and logged, when that
+// fails, as the caller reports the failure that led here.
+bool takeBackRows(SyncEngine& engine, const QString& taskID, const Rows& before)
+{
+    try {
+        removeRowsSince(engine, taskID, before);
+        return true;
+    } catch (const TfError& error) {
+        engine.log([&] { return QStringLiteral("importShared: rows of a failed note stay: ") + error.message(); });
+        return false;
+    }
+}
+
+// While a note is written, the store's meta keeps the rows its to-do had
+// before, under this key.
+QString noteMark(const QString& taskID)
+{
+    return QStringLiteral("import_note_rows:") + taskID;
+}
+
+QString encodeRows(const Rows& rows)
+{
+    const auto ids = [](const QStringList& list) {
+        JSONValue::Array array;
+        for (const QString& id : list)
+            array.push_back(JSONValue(id));
+        return JSONValue(std::move(array));
+    };
+    return QString::fromUtf8(JSONValue::object({{"links", ids(rows.links)}, {"subtasks", ids(rows.subtasks)}}).serialize());
+}
+
+Rows decodeRows(const QString& text)
+{
+    const JSONValue value = JSONValue::parse(text.toUtf8());
+    const auto ids = [&](const char* key) {
+        QStringList list;
+        const JSONValue* found = value.find(QString::fromLatin1(key));
+        if (const JSONValue::Array* array = found ? found->arrayValue() : nullptr)
+            for (const JSONValue& id : *array)
+                list.append(id.stringValue().value_or(QString()));
+        return list;
+    };
+    return Rows{ids("subtasks"), ids("links")};
+}
+
+// The note's subtasks and links are written before its page, each in a
+// write of its own. When the page fails they are taken back; when the run
+// is killed between them, the mark it left makes the next run take them
+// back before it writes the note again, so nothing is doubled.
 void writeNote(SyncEngine& engine, const SharedInbox::Item& item, const TaskRecord& task)
 {
     const auto note = item.note();
     if (!note)
         return;
+    const QString mark = noteMark(task.id);
     const bool hasPage = engine.store().read([&](sql::Handle& h) { return Store::pageOfTask(task.id, h).has_value(); });
-    if (hasPage)
+    if (hasPage) {
+        engine.store().setMeta(mark, std::nullopt);
         return;
+    }
+    if (const std::optional<QString> left = engine.store().meta(mark))
+        removeRowsSince(engine, task.id, decodeRows(*left));
     const Rows before = rowsOf(engine, task.id);
+    engine.store().setMeta(mark, encodeRows(before));
     try {
         engine.pages().writeAtEndOfPage(task.id, *note);
     } catch (const TfError&) {
-        takeBackRows(engine, task.id, before);
+        if (takeBackRows(engine, task.id, before))
+            engine.store().setMeta(mark, std::nullopt);
         throw;
     }
+    engine.store().setMeta(mark, std::nullopt);
 }
 
 // The snapshot file inside the folder: a bare name of a regular file, never

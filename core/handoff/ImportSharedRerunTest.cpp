@@ -29,6 +29,9 @@ struct Step {
     // The write the failure is injected before, as a trigger's event; none:
     // the run stops after its last write, before the item's file is removed.
     const char* before;
+    // A second write that fails too: a run killed at the first failure
+    // leaves what it had committed, with nothing taken back.
+    const char* alsoBefore = nullptr;
 };
 
 const Step steps[] = {
@@ -39,6 +42,7 @@ const Step steps[] = {
     {"link record", Kind::mail, "INSERT ON links"},
     {"page rows", Kind::mail, "INSERT ON subtasks"},
     {"page", Kind::mail, "INSERT ON pages"},
+    {"killed between the page rows and the page", Kind::mail, "INSERT ON pages", "DELETE ON subtasks"},
     {"snapshot file", Kind::web, "INSERT ON files"},
     {"snapshot upload", Kind::mail, "INSERT ON file_uploads"},
     {"snapshot on the link", Kind::mail, "UPDATE OF snapshot_file_id ON links"},
@@ -79,15 +83,20 @@ struct Side {
         SharedInbox::add(item, base.path());
     }
     ImportResult run() { return importShared(*engine, qs("L-inbox"), base.path(), copies.path()); }
-    void inject(const char* before)
+    void inject(const char* before, const char* alsoBefore)
     {
         store->write([&](sql::Handle& h) {
             h.execute(qs("CREATE TRIGGER injected BEFORE ") + qs(before) + qs(" BEGIN SELECT RAISE(ABORT, 'injected fault'); END"));
+            if (alsoBefore)
+                h.execute(qs("CREATE TRIGGER killed BEFORE ") + qs(alsoBefore) + qs(" BEGIN SELECT RAISE(ABORT, 'killed'); END"));
         });
     }
     void mend()
     {
-        store->write([&](sql::Handle& h) { h.execute(qs("DROP TRIGGER injected")); });
+        store->write([&](sql::Handle& h) {
+            h.execute(qs("DROP TRIGGER injected"));
+            h.execute(qs("DROP TRIGGER IF EXISTS killed"));
+        });
     }
 
     // Every row of every table, with the ids the run makes and the copies
@@ -156,7 +165,7 @@ TEST_P(ImportRerunTest, ARerunAfterAFailureEndsAsAnUninterruptedRun)
     ASSERT_TRUE(straight.failures.empty());
 
     if (step.before) {
-        broken.inject(step.before);
+        broken.inject(step.before, step.alsoBefore);
         const ImportResult failed = broken.run();
         EXPECT_TRUE(failed.tasks.empty());
         ASSERT_EQ(failed.failures.size(), 1u);

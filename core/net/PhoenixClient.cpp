@@ -258,12 +258,12 @@ QCoro::Task<void> PhoenixClient::readLoop(std::weak_ptr<PhoenixClient> weak,
     }
 }
 
-QCoro::Task<void> PhoenixClient::heartbeatLoop(std::weak_ptr<PhoenixClient> weak, Clock& clock, Duration interval,
+QCoro::Task<void> PhoenixClient::heartbeatLoop(std::weak_ptr<PhoenixClient> weak, Clock::Handle clock, Duration interval,
     std::int64_t generation)
 {
     for (;;) {
-        // The clock lives as long as the client: a heartbeat that held the
-        // last reference must not sleep on it once the client is gone.
+        // A client or a clock that is gone ends the heartbeats: a walk left
+        // over may reconnect a client whose session (and clock) ended.
         if (weak.expired()) {
             co_return;
         }
@@ -312,7 +312,7 @@ QCoro::Task<void> PhoenixClient::sendFrame(std::weak_ptr<PhoenixClient> weak,
     }
 }
 
-QCoro::Task<void> PhoenixClient::expireAfterTimeout(std::weak_ptr<PhoenixClient> weak, Clock& clock,
+QCoro::Task<void> PhoenixClient::expireAfterTimeout(std::weak_ptr<PhoenixClient> weak, Clock::Handle clock,
     Duration timeout, QString ref)
 {
     try {

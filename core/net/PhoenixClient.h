@@ -25,7 +25,7 @@ namespace tf {
 // itself. It never reconnects or rejoins on its own; its owner does.
 //
 // Lives on one thread; every operation runs there. Create it with create():
-// its loops hold it weakly. The clock must outlive it.
+// its loops hold it weakly. A clock that goes first ends its timers.
 class PhoenixClient : public std::enable_shared_from_this<PhoenixClient> {
 public:
     using Duration = Clock::Duration;
@@ -102,16 +102,16 @@ private:
 
     static QCoro::Task<void> readLoop(std::weak_ptr<PhoenixClient> weak,
         std::shared_ptr<WebSocketConnection> connection, std::int64_t generation);
-    static QCoro::Task<void> heartbeatLoop(std::weak_ptr<PhoenixClient> weak, Clock& clock,
+    static QCoro::Task<void> heartbeatLoop(std::weak_ptr<PhoenixClient> weak, Clock::Handle clock,
         Duration interval, std::int64_t generation);
     static QCoro::Task<void> sendFrame(std::weak_ptr<PhoenixClient> weak,
         std::shared_ptr<WebSocketConnection> connection, QString text, QString ref);
-    static QCoro::Task<void> expireAfterTimeout(std::weak_ptr<PhoenixClient> weak, Clock& clock,
+    static QCoro::Task<void> expireAfterTimeout(std::weak_ptr<PhoenixClient> weak, Clock::Handle clock,
         Duration timeout, QString ref);
 
     QUrl url_;
     std::shared_ptr<WebSocketConnector> connector_;
-    Clock& clock_;
+    Clock::Handle clock_;
     Duration heartbeatInterval_;
     Duration timeout_;
     std::shared_ptr<WebSocketConnection> connection_;

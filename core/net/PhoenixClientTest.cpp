@@ -318,5 +318,31 @@ TEST_F(PhoenixClientTest, droppedConnectionFailsEveryWaiterWithClosedBeforeTheHa
     EXPECT_EQ(errorKind(b), Kind::closed);
 }
 
+// A walk left over from a session that ended keeps the client alive and
+// reconnects it after the session's clock is gone: its heartbeat and reply
+// timers must end instead of sleeping on that clock.
+TEST(PhoenixClientLifetime, ReconnectsAndPushesAfterItsClockIsGoneTouchNoClock)
+{
+    auto connector = std::make_shared<FakeWebSocketConnector>();
+    auto clock = std::make_unique<FakeClock>();
+    auto client = PhoenixClient::create(QUrl("ws://127.0.0.1:4780/socket/websocket?vsn=2.0.0"), connector, *clock, 25s, 15s);
+    auto first = probe(client->connect());
+    ASSERT_TRUE(first->done());
+    client->disconnect();
+    clock.reset();
+
+    auto again = probe(client->connect());
+    ASSERT_TRUE(again->done());
+    again->rethrow();
+    FakeWebSocketConnection& socket = connector->last();
+    auto pushed = probe(client->push("user:u1", "request", emptyObject()));
+    // No timer can answer for the reply: it fails at once, and the socket stays.
+    ASSERT_TRUE(pushed->done());
+    EXPECT_EQ(errorKind(pushed), Kind::timeout);
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_EQ(socket.sent.size(), 1u);
+    client->disconnect();
+}
+
 } // namespace
 } // namespace tf

@@ -100,6 +100,9 @@ QUrl SocketTransport::socketURL(const QUrl& baseURL, const QString& token)
 QCoro::Task<bool> SocketTransport::ensureConnected()
 {
     auto self = shared_from_this();
+    if (closed_) {
+        throw PhoenixClient::ClientError(PhoenixClient::ClientError::Kind::closed);
+    }
     if (isConnected()) {
         co_return false;
     }
@@ -120,6 +123,11 @@ QCoro::Task<bool> SocketTransport::ensureConnected()
         failure = std::current_exception();
     }
     connecting_ = false;
+    if (closed_ && !failure) {
+        // Closed for good while it connected: the socket goes at once.
+        client_->disconnect();
+        failure = std::make_exception_ptr(PhoenixClient::ClientError(PhoenixClient::ClientError::Kind::closed));
+    }
     auto waiters = std::exchange(connectWaiters_, {});
     for (auto& waiter : waiters) {
         failure ? waiter.fail(failure) : waiter.resolve(made);
@@ -363,6 +371,12 @@ void SocketTransport::onDrop(std::function<void()> handler)
             handler();
         }
     });
+}
+
+void SocketTransport::close()
+{
+    closed_ = true;
+    disconnect();
 }
 
 void SocketTransport::disconnect()

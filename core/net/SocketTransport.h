@@ -26,7 +26,7 @@ namespace tf {
 // reconnect, and the in-use state and push device. It never reconnects by
 // itself: the next call that needs the server does.
 //
-// Create it with create(); the clock must outlive it.
+// Create it with create().
 class SocketTransport final : public ApiTransport,
                               public LiveSource,
                               public std::enable_shared_from_this<SocketTransport> {
@@ -88,6 +88,11 @@ public:
     // Closes the socket; topics, subscriptions, in-use state and the push
     // device stay for the next connection.
     void disconnect();
+    // Closes the socket for good, as a session ends: every later call that
+    // needs the server fails with closed, and nothing connects again (a
+    // walk or a push still under way ends at its next request).
+    void close();
+    bool isClosed() const { return closed_; }
     // Called when a connection whose user channel was joined breaks by
     // itself. A connection that fails before its join is no drop: the call
     // that was connecting fails, and its caller decides when to try again.
@@ -124,6 +129,7 @@ private:
     // One connect and join at a time; later callers wait for it.
     bool connecting_ = false;
     std::vector<OneShot<bool>> connectWaiters_;
+    bool closed_ = false;
 };
 
 } // namespace tf

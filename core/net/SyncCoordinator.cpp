@@ -67,6 +67,7 @@ SyncCoordinator::SyncCoordinator(std::shared_ptr<SyncDriver> engine, std::shared
     , reconnectJitter_(options.reconnectJitter)
     , retry_(options.retry)
     , seams_(std::move(seams))
+    , clock_(*seams_.clock)
 {
     if (!seams_.randomMilliseconds) {
         seams_.randomMilliseconds = secureMilliseconds;
@@ -120,7 +121,7 @@ QCoro::Task<void> SyncCoordinator::runLoop(std::weak_ptr<SyncCoordinator> weak, 
     if (!self) {
         co_return;
     }
-    Clock& clock = *self->seams_.clock;
+    const Clock::Handle clock = self->clock_;
     const auto interval = self->interval_;
     const auto retry = self->retry_;
     const auto debounce = self->debounce_;
@@ -173,7 +174,7 @@ QCoro::Task<SyncCoordinator::Round> SyncCoordinator::runRound(bool walk)
         error = std::current_exception();
     }
     if (!error) {
-        lastSynced_ = seams_.clock->now();
+        lastSynced_ = clock_.now();
         report(Status::idle(*lastSynced_));
         finishRound(RoundResult::completed);
         co_return Round {RoundResult::completed, nullptr};
@@ -198,14 +199,14 @@ QCoro::Task<SyncCoordinator::Round> SyncCoordinator::runRound(bool walk)
 void SyncCoordinator::recordLimited(const QString& serverMessage)
 {
     lastError_ = limitedProblem;
-    log().record(syncKind, limitedProblem, seams_.clock->now());
+    log().record(syncKind, limitedProblem, clock_.now());
     report(Status::limited(serverMessage.isEmpty() ? limitedSentence() : serverMessage));
 }
 
 void SyncCoordinator::recordFailure(const std::exception_ptr& error)
 {
     lastError_ = DiagnosticLog::describe(error);
-    log().record(syncKind, *lastError_, seams_.clock->now());
+    log().record(syncKind, *lastError_, clock_.now());
     if (failureHandler_) {
         failureHandler_(error);
     }
@@ -313,7 +314,7 @@ QCoro::Task<void> SyncCoordinator::socketDropped()
     const qint64 bound = reconnectJitter_.count();
     if (bound > 0) {
         try {
-            co_await seams_.clock->sleep(Duration(seams_.randomMilliseconds(bound)));
+            co_await clock_.sleep(Duration(seams_.randomMilliseconds(bound)));
         } catch (const std::exception&) {
             // A broken wait only shortens the jitter.
         }

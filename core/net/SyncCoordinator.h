@@ -141,6 +141,7 @@ private:
     std::optional<QString> lastError_;
     bool inBackground_ = false;
     Seams seams_;
+    Clock::Handle clock_;
 };
 
 } // namespace tf

@@ -17,20 +17,21 @@ private:
 
 QCoro::Task<bool> WakeUp::wait(Clock::Duration upTo)
 {
-    if (nudged_ || stopped_) {
+    // Without its clock no timer can end the wait: it ends as a stop does.
+    if (nudged_ || stopped_ || !clock_.alive()) {
         nudged_ = false;
         co_return true;
     }
     const int round = ++round_;
     // The clock's sleep always suspends, so the timer cannot fire before we wait.
-    static_cast<void>(timer(weak_from_this(), &clock_, upTo, round));
+    static_cast<void>(timer(weak_from_this(), clock_, upTo, round));
     co_return co_await Suspend(*this);
 }
 
-QCoro::Task<void> WakeUp::timer(std::weak_ptr<WakeUp> weak, Clock* clock, Clock::Duration delay, int round)
+QCoro::Task<void> WakeUp::timer(std::weak_ptr<WakeUp> weak, Clock::Handle clock, Clock::Duration delay, int round)
 {
     try {
-        co_await clock->sleep(delay);
+        co_await clock.sleep(delay);
     } catch (const std::exception&) {
         // A sleep that ends with an error (the clock going away) still ends the wait.
     }
@@ -54,7 +55,7 @@ void WakeUp::rearm(Clock::Duration upTo)
         return;
     }
     // The earlier timer now fires for an old round and does nothing.
-    static_cast<void>(timer(weak_from_this(), &clock_, upTo, ++round_));
+    static_cast<void>(timer(weak_from_this(), clock_, upTo, ++round_));
 }
 
 void WakeUp::fire(int round)

@@ -30,10 +30,10 @@ public:
 
 private:
     class Suspend;
-    static QCoro::Task<void> timer(std::weak_ptr<WakeUp> weak, Clock* clock, Clock::Duration delay, int round);
+    static QCoro::Task<void> timer(std::weak_ptr<WakeUp> weak, Clock::Handle clock, Clock::Duration delay, int round);
     void resume(bool value);
 
-    Clock& clock_;
+    Clock::Handle clock_;
     bool nudged_ = false;
     std::coroutine_handle<> waiter_;
     bool result_ = false;

@@ -157,6 +157,18 @@ public:
     static std::optional<Sent> sentCreate(EntityType type, const QString& id, sql::Handle& h);
     static void forgetSentCreate(EntityType type, const QString& id, sql::Handle& h);
 
+    // Deletes the server accepted, by wire type and id, each with the
+    // revision it went at and a number in the order noted
+    // (StoreAcceptedDeletions.cpp); kept until a walk that began after them
+    // confirms them, so that a restart forgets none. Only the newest `keep`
+    // stay.
+    static void noteAcceptedDeletion(const QString& type, const QString& id, std::int64_t revision, std::int64_t keep,
+                                     sql::Handle& h);
+    static std::optional<std::int64_t> acceptedDeletion(const QString& type, const QString& id, sql::Handle& h);
+    // The number of the newest noted; 0 for none.
+    static std::int64_t lastAcceptedDeletion(sql::Handle& h);
+    static void confirmAcceptedDeletions(std::int64_t upTo, sql::Handle& h);
+
     // Inserts a new record and queues its create; the limit checks run
     // first and throw EngineError::invalid.
     template <QueueCreatable R>

@@ -410,6 +410,14 @@ void v32TaskOrderIndex(Handle& h)
     h.execute(QStringLiteral("CREATE INDEX tasks_on_list_id_position ON tasks (list_id, position, id)"));
 }
 
+// The deletes the server accepted outlive the program: a late echo after a
+// restart must not bring one back before a walk confirms it.
+void v33AcceptedDeletions(Handle& h)
+{
+    h.execute(QStringLiteral("CREATE TABLE accepted_deletions (entity_type TEXT NOT NULL, entity_id TEXT NOT NULL, "
+                             "revision INTEGER NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY (entity_type, entity_id))"));
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -447,6 +455,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v30 covering read indexes"), v30CoveringReadIndexes);
     m.add(QStringLiteral("v31 keyed search"), v31KeyedSearch);
     m.add(QStringLiteral("v32 task order index"), v32TaskOrderIndex);
+    m.add(QStringLiteral("v33 accepted deletions"), v33AcceptedDeletions);
     return m;
 }
 

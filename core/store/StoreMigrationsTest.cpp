@@ -51,6 +51,7 @@ const QStringList allSteps{
     "v30 covering read indexes",
     "v31 keyed search",
     "v32 task order index",
+    "v33 accepted deletions",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -122,6 +123,7 @@ const std::map<QString, QString> expectedTables{
      "id TEXT NN PK, revision INTEGER NN, task_id TEXT NN, list_id TEXT NN, body BLOB NN, plain_text TEXT NN, "
      "created_by_id TEXT, created_at TEXT, updated_at TEXT"},
     {"sent_creates", "entity_type TEXT NN PK, entity_id TEXT NN PK, generation INTEGER NN, json TEXT NN"},
+    {"accepted_deletions", "entity_type TEXT NN PK, entity_id TEXT NN PK, revision INTEGER NN, seq INTEGER NN"},
     {"blocks",
      "id TEXT NN PK, revision INTEGER NN, user_id TEXT NN, blocked_user_id TEXT NN, blocked_name TEXT, "
      "blocked_email TEXT"},

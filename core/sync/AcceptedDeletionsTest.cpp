@@ -11,6 +11,8 @@
 #include "platform/async/TaskProbe.h"
 #include "testing/sync/ServerObjectFixture.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace tf {
@@ -111,10 +113,50 @@ TEST_F(LateEchoes, AnEchoOfTheStateBeforeAnAcceptedDeleteBringsNothingBack)
     }
 }
 
+// The program is killed once the server has accepted the delete (the engine
+// and its memory go, the store file stays), and the echo of the to-do's
+// earlier state comes after the restart: it stays deleted until a walk has
+// read the server's tree, which confirms the delete.
+TEST_F(LateEchoes, AnAcceptedDeleteSurvivesAKillUntilAWalkConfirmsIt)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath(qs("store.sqlite"));
+    const auto open = [&] {
+        store = std::make_shared<Store>(file);
+        engine = SyncEngine::create(store, server, kMe, clock);
+    };
+    open();
+    seed();
+    engine->tasks().deleteTask(qs("t1"));
+    server->answer(qs("DELETE"), qs("/tasks/t1"), JSONValue::object({}));
+    ASSERT_TRUE(probe(engine->pushPending())->done());
+    ASSERT_FALSE(store->pending(EntityType::task, qs("t1")).has_value());
+
+    engine.reset();
+    store.reset();
+    open();
+    const JSONValue echo = wire(makeTask(qs("t1"), qs("l1"), 5));
+    const JSONValue revisions = JSONValue(JSONValue::Array{deletionEntry("root", "r1", 41), deletionEntry("list", "l1", 7),
+        deletionEntry("task", "t1", 5)});
+    engine->applyLive({echo}, revisions);
+    EXPECT_FALSE(holds(EntityType::task, "t1")) << "the echo brought the deleted to-do back";
+
+    server->answer(qs("GET"), qs("/root"), JSONValue::object({{"unchanged", true}}));
+    blockOn(engine->walk());
+    EXPECT_EQ(store->read([](sql::Handle& h) { return Store::lastAcceptedDeletion(h); }), 0) << "the walk confirms it";
+}
+
 TEST(AcceptedDeletions, OutdatesOnlyOlderStatesOfTheRecordsNoted)
 {
-    AcceptedDeletions deletions(2);
-    deletions.note(LiveKey{qs("task"), qs("t1")}, 6);
+    Store store(std::nullopt);
+    const AcceptedDeletions deletions(2);
+    const auto note = [&](const char* id) {
+        store.write([&](sql::Handle& h) { deletions.note(LiveKey{qs("task"), qs(id)}, 6, h); });
+    };
+    const auto outdates = [&](const JSONValue& object) {
+        return store.read([&](sql::Handle& h) { return deletions.outdates(object, h); });
+    };
+    note("t1");
     const auto task = [](const char* id, std::optional<std::int64_t> revision, JSONValue::Object extra = {}) {
         JSONValue::Object object{{qs("type"), qs("task")}, {qs("id"), qs(id)}};
         if (revision)
@@ -138,14 +180,22 @@ TEST(AcceptedDeletions, OutdatesOnlyOlderStatesOfTheRecordsNoted)
         {"another type, same id", JSONValue::object({{"type", "note"}, {"id", "t1"}, {"revision", 5}}), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(deletions.outdates(c.object), c.outdated) << c.name;
+        EXPECT_EQ(outdates(c.object), c.outdated) << c.name;
 
     // The oldest deletions give way to newer ones.
-    deletions.note(LiveKey{qs("task"), qs("t2")}, 6);
-    deletions.note(LiveKey{qs("task"), qs("t3")}, 6);
-    EXPECT_FALSE(deletions.outdates(task("t1", 5)));
-    EXPECT_TRUE(deletions.outdates(task("t2", 5)));
-    EXPECT_TRUE(deletions.outdates(task("t3", 5)));
+    note("t2");
+    note("t3");
+    EXPECT_FALSE(outdates(task("t1", 5)));
+    EXPECT_TRUE(outdates(task("t2", 5)));
+    EXPECT_TRUE(outdates(task("t3", 5)));
+
+    // A walk confirms the deletes noted before it began, not those after.
+    const std::int64_t walkBegan = store.read([&](sql::Handle& h) { return deletions.mark(h); });
+    note("t4");
+    store.write([&](sql::Handle& h) { deletions.confirm(walkBegan, h); });
+    EXPECT_FALSE(outdates(task("t2", 5)));
+    EXPECT_FALSE(outdates(task("t3", 5)));
+    EXPECT_TRUE(outdates(task("t4", 5)));
 }
 
 } // namespace

@@ -126,7 +126,8 @@ public:
     Store& store() const { return *store_; }
     const QString& userID() const { return userID_; }
     const std::shared_ptr<ApiTransport>& transport() const { return transport_; }
-    Clock& clock() const { return clock_; }
+    // ClockStopped once the clock is gone (a walk that outlived its session).
+    Clock& clock() const { return clock_.get(); }
     const Limits& limits() const { return limits_; }
     // A new time-ordered id for a record made now.
     QString newID() const;
@@ -349,7 +350,10 @@ public:
     // and walkOwed alone.
     QCoro::Task<void> walk();
     // The walk itself; the caller holds the turn. Offline it does nothing.
+    // A walk that ends confirms the deletes accepted before it began.
     QCoro::Task<void> walkFromRoot();
+    // The walk's reads and writes, from the root down.
+    QCoro::Task<void> walkTree();
     // GET "/root" decoded, with no offline test, no turn and no write.
     QCoro::Task<RootRecord> serverRoot();
     // One shared folder: its listing and memberships, the lists that left
@@ -565,14 +569,14 @@ private:
     bool listChildrenInOne_ = true;
     LiveCounts liveCounts_;
     std::map<QString, std::int64_t> liveWalkReasons_;
-    Clock& clock_;
+    Clock::Handle clock_;
     LiveApplier liveApplier_;
     DuplicatePageMerger duplicatePageMerger_;
     ListWalkSaver::Limits listWriteLimits_;
     std::shared_ptr<LinkPreviewSource> linkPreviews_;
     ServerPageMerger serverPageMerger_;
     std::shared_ptr<LiveFeed> liveFeed_;
-    EditContext edits_{store_, userID_, limits_, clock_};
+    EditContext edits_{store_, userID_, limits_, clock_.get()};
     TaskEdits tasks_{edits_};
     OrderEdits order_{edits_};
     MembershipEdits memberships_{edits_};

@@ -160,7 +160,7 @@ bool SyncEngine::applyLiveNow(const LiveUpdate& update)
             [&h](const LiveKey& key) { return hasPendingChange(key, h); });
         if (const LivePlan::Apply* apply = planned.applying()) {
             for (std::size_t i : apply->objects) {
-                if (!acceptedDeletions_.outdates(update.objects.at(i)))
+                if (!acceptedDeletions_.outdates(update.objects.at(i), h))
                     this->apply(update.objects.at(i), h, false);
             }
             recordRevisions(apply->revisions, h);

@@ -268,17 +268,21 @@ QCoro::Task<void> SyncEngine::pushDelete(Pending change)
             // gave the deletion, when it says.
             const JSONValue* deleted = reply.find(QStringLiteral("object"));
             const JSONValue* deletedAt = deleted ? deleted->find(QStringLiteral("revision")) : nullptr;
-            acceptedDeletions_.note(LiveKey{change.type.rawValue(), change.id},
-                                    std::max(revision, integerPart(deletedAt, revision)));
-            store_->write([&](sql::Handle& h) { Store::settlePending(change.type, change.id, h); });
+            const std::int64_t deletedRevision = std::max(revision, integerPart(deletedAt, revision));
+            store_->write([&](sql::Handle& h) {
+                Store::settlePending(change.type, change.id, h);
+                acceptedDeletions_.note(LiveKey{change.type.rawValue(), change.id}, deletedRevision, h);
+            });
             co_return;
         } catch (const ApiError& error) {
             if (mustWait(error))
                 throw;
             if (error.status() == 404) {
                 // Already gone on the server.
-                acceptedDeletions_.note(LiveKey{change.type.rawValue(), change.id}, revision);
-                store_->write([&](sql::Handle& h) { Store::dropPending(change.type, change.id, h); });
+                store_->write([&](sql::Handle& h) {
+                    Store::dropPending(change.type, change.id, h);
+                    acceptedDeletions_.note(LiveKey{change.type.rawValue(), change.id}, revision, h);
+                });
                 co_return;
             }
             if (error.status() != 409) {

@@ -69,7 +69,7 @@ void SyncEngine::markStale(const std::vector<JSONValue>& objects)
             collectPlaces(*type, object, *id, places, h);
             // A queued change of the user's stays as it is, and a record
             // deleted here stays deleted.
-            if (!Store::pending(*type, *id, h) && !acceptedDeletions_.outdates(object))
+            if (!Store::pending(*type, *id, h) && !acceptedDeletions_.outdates(object, h))
                 apply(object, h, true);
         }
         Store::markStaleLists(places.lists, places.folders, userID_, h);

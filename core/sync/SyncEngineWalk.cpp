@@ -93,6 +93,16 @@ QCoro::Task<void> SyncEngine::walkFromRoot()
     if (isOffline_)
         co_return;
     const std::shared_ptr<SyncEngine> self = shared_from_this();
+    // The deletes accepted before the walk began are in what it reads.
+    const std::int64_t accepted = store_->read([&](sql::Handle& h) { return acceptedDeletions_.mark(h); });
+    QCoro::Task<void> walked = walkTree();
+    co_await std::move(walked);
+    store_->write([&](sql::Handle& h) { acceptedDeletions_.confirm(accepted, h); });
+}
+
+QCoro::Task<void> SyncEngine::walkTree()
+{
+    const std::shared_ptr<SyncEngine> self = shared_from_this();
     walkProgress_ = {};
 
     // The root: unchanged by the server's word, unchanged by revision, or changed.

@@ -43,6 +43,14 @@ std::int64_t defaultStartMs()
 
 } // namespace
 
+Clock& Clock::Handle::get() const
+{
+    if (life_.expired()) {
+        throw ClockStopped(QStringLiteral("the clock is gone"));
+    }
+    return *clock_;
+}
+
 Clock& Clock::system()
 {
     static SystemClock clock;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <coroutine>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,7 +34,12 @@ public:
 class Clock {
 public:
     using Duration = std::chrono::milliseconds;
+    class Handle;
 
+    Clock() = default;
+    // A copy is another clock, with a life of its own.
+    Clock(const Clock&) : Clock() {}
+    Clock& operator=(const Clock&) { return *this; }
     virtual ~Clock() = default;
 
     // The current wall time, in UTC.
@@ -45,6 +51,28 @@ public:
 
     // The real clock, shared by the whole process.
     static Clock& system();
+
+private:
+    std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
+};
+
+// A clock held across suspensions and by objects that may outlive it (a
+// coroutine that a test's or a session's clock does not wait for): once the
+// clock is gone, now() and sleep() throw ClockStopped instead of calling
+// into freed memory.
+class Clock::Handle {
+public:
+    Handle(Clock& clock) : clock_(&clock), life_(clock.life_) {}
+
+    bool alive() const { return !life_.expired(); }
+    // The clock itself; ClockStopped once it is gone.
+    Clock& get() const;
+    QDateTime now() const { return get().now(); }
+    QCoro::Task<void> sleep(Duration duration) const { return get().sleep(duration); }
+
+private:
+    Clock* clock_;
+    std::weak_ptr<const bool> life_;
 };
 
 // Real time: QDateTime::currentDateTimeUtc and a single-shot precise QTimer

@@ -158,13 +158,7 @@ void DesktopNotificationCenter::show(const NotificationRequest& request)
         warn(QStringLiteral("no session bus"));
         return;
     }
-    QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), sources_.desktopEntry);
-    if (request.sound && presentation.sound)
-        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
-    QDBusMessage notify = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    notify << sources_.appName << uint(0) << sources_.desktopEntry << request.title << plainBody(request.subtitle)
-           << QStringList{QStringLiteral("default"), tr("Open")} << hints << int(-1);
+    const QDBusMessage notify = notifyMessage(request, sources_, presentation.sound);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
         [this, userInfo = request.userInfo](QDBusPendingCallWatcher* call) {
@@ -176,6 +170,30 @@ void DesktopNotificationCenter::show(const NotificationRequest& request)
             }
             shown_[reply.value()] = userInfo;
         });
+}
+
+QDBusMessage DesktopNotificationCenter::notifyMessage(const NotificationRequest& request, const Sources& sources, bool sound)
+{
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), sources.desktopEntry);
+    if (request.sound && sound)
+        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+    QDBusMessage notify = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+    notify << sources.appName << uint(0) << sources.desktopEntry << request.title << plainBody(request.subtitle)
+           << QStringList{QStringLiteral("default"), tr("Open")} << hints << int(-1);
+    return notify;
+}
+
+bool DesktopNotificationCenter::showNow(QDBusConnection bus, const NotificationRequest& request, const Sources& sources)
+{
+    if (!bus.isConnected())
+        return false;
+    const QDBusMessage reply = bus.call(notifyMessage(request, sources, true), QDBus::Block, 10'000);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        qWarning("notifications: %s", qUtf8Printable(reply.errorMessage()));
+        return false;
+    }
+    return true;
 }
 
 void DesktopNotificationCenter::actionInvoked(uint id, const QString& key)

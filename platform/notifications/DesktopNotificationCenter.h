@@ -61,6 +61,11 @@ public:
     static const QString path;
     static const QString interface;
 
+    // Shows the request now and waits for the service's answer, for a
+    // program that shows one notification and ends (a reminder while the
+    // program is closed); false when no service took it.
+    static bool showNow(QDBusConnection bus, const NotificationRequest& request, const Sources& sources);
+
 private slots:
     void actionInvoked(uint id, const QString& key);
     void notificationClosed(uint id, uint reason);
@@ -73,6 +78,7 @@ private:
     void wake(std::uint64_t generation);
     void showDue();
     void show(const NotificationRequest& request);
+    static QDBusMessage notifyMessage(const NotificationRequest& request, const Sources& sources, bool sound);
     void warn(const QString& why);
 
     QDBusConnection bus_;
