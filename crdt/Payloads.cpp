@@ -45,6 +45,11 @@ void Payloads::insert(std::size_t at, std::span<const std::uint32_t> values)
         width = std::max(width, widthFor(v));
     }
     widen(width);
+    if (width_ == 1) {
+        // Narrowed as they are copied in: every value fits a byte.
+        bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(at), values.begin(), values.end());
+        return;
+    }
     bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(at * width_), values.size() * width_, 0);
     for (std::size_t k = 0; k < values.size(); ++k) {
         store(at + k, values[k]);
