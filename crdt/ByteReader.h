@@ -31,6 +31,8 @@ public:
     std::size_t count(std::size_t minBytes);
 
     std::size_t remaining() const { return bytes_.size() - pos_; }
+    // What is left, not consumed (bytes(n) consumes it).
+    std::span<const std::uint8_t> rest() const { return bytes_.subspan(pos_); }
     bool atEnd() const { return pos_ == bytes_.size(); }
 
 private:

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
+#include <cstring>
 
 namespace tf::crdt {
 
@@ -36,15 +36,19 @@ namespace {
 std::uint64_t totalOps(std::span<const std::uint8_t> ops, std::size_t changes, std::size_t kinds)
 {
     // Counts below 128 (a keystroke's one or two ops) take a byte each: summed as bytes.
-    if (ops.size() == changes && std::all_of(ops.begin(), ops.end(), [](std::uint8_t b) { return b < 0x80; })) {
-        const std::uint64_t total = std::accumulate(ops.begin(), ops.end(), std::uint64_t{0});
+    std::uint64_t total = 0, high = 0;
+    for (const std::uint8_t b : ops) {
+        high |= b;
+        total += b;
+    }
+    if (ops.size() == changes && high < 0x80) {
         if (total > kinds) {
             throw DocumentError("count exceeds the data");
         }
         return total;
     }
     ByteReader in(ops);
-    std::uint64_t total = 0;
+    total = 0;
     for (std::size_t c = 0; c < changes; ++c) {
         const std::uint64_t n = in.varint();
         DocumentCaps::check(n, DocumentCaps::kOpsPerChange, "ops in one change");
@@ -59,15 +63,39 @@ std::uint64_t totalOps(std::span<const std::uint8_t> ops, std::size_t changes, s
     return total;
 }
 
+constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+
+// The high bit of each byte of word that is zero, and no other bit.
+std::uint64_t zeroBytes(std::uint64_t word)
+{
+    return ~(((word & kLow) + kLow) | word) & kHigh;
+}
+
 // How many ops of each kind (any byte value) the column holds, but for text inserts and
-// deletes: they make nothing the caps count, and are nearly all of a page's ops.
+// deletes, which make nothing the caps count and are nearly all of a page's ops: eight
+// kinds at a time are told to be only those, and the rare others counted one by one.
 std::array<std::uint64_t, 256> tally(std::span<const std::uint8_t> kinds)
 {
     std::array<std::uint64_t, 256> byKind{};
-    for (const std::uint8_t kind : kinds) {
+    const auto one = [&](std::uint8_t kind) {
         if (kind != static_cast<std::uint8_t>(OpKind::InsertText) && kind != static_cast<std::uint8_t>(OpKind::DeleteElems)) {
             ++byKind[kind];
         }
+    };
+    constexpr std::uint64_t kInserts = kOnes * static_cast<std::uint8_t>(OpKind::InsertText);
+    constexpr std::uint64_t kDeletes = kOnes * static_cast<std::uint8_t>(OpKind::DeleteElems);
+    std::size_t k = 0;
+    for (; k + 8 <= kinds.size(); k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, kinds.data() + k, 8);
+        if ((zeroBytes(word ^ kInserts) | zeroBytes(word ^ kDeletes)) != kHigh) {
+            for (std::size_t i = k; i < k + 8; ++i) {
+                one(kinds[i]);
+            }
+        }
+    }
+    for (; k < kinds.size(); ++k) {
+        one(kinds[k]);
     }
     return byKind;
 }
