@@ -21,7 +21,11 @@ public:
         }
         return longVarint();
     }
-    std::int64_t signedVarint();
+    std::int64_t signedVarint()
+    {
+        const std::uint64_t z = varint();
+        return static_cast<std::int64_t>((z >> 1) ^ (~(z & 1) + 1));
+    }
     std::uint32_t fixed32();
     std::uint64_t fixed64();
     std::span<const std::uint8_t> bytes(std::size_t n);
