@@ -409,7 +409,7 @@ std::vector<Growth> growth()
     for (std::size_t n : {10000, 100000, 400000}) {
         auto doc = tf::crdt::HistoryShapes::typed(n, [](std::size_t len) { return len; });
         const Bytes saved = doc.save();
-        out.push_back({n, timing(5, [&] { loadEditSave(saved); })});
+        out.push_back({n, timing(kLoads, [&] { loadEditSave(saved); })});
     }
     return out;
 }

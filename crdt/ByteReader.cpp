@@ -31,12 +31,6 @@ std::uint64_t ByteReader::longVarint()
     throw DocumentError("varint too long");
 }
 
-std::int64_t ByteReader::signedVarint()
-{
-    const std::uint64_t z = varint();
-    return static_cast<std::int64_t>((z >> 1) ^ (~(z & 1) + 1));
-}
-
 std::uint32_t ByteReader::fixed32()
 {
     const auto b = bytes(4);

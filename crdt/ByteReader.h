@@ -21,7 +21,11 @@ public:
         }
         return longVarint();
     }
-    std::int64_t signedVarint();
+    std::int64_t signedVarint()
+    {
+        const std::uint64_t z = varint();
+        return static_cast<std::int64_t>((z >> 1) ^ (~(z & 1) + 1));
+    }
     std::uint32_t fixed32();
     std::uint64_t fixed64();
     std::span<const std::uint8_t> bytes(std::size_t n);
@@ -31,6 +35,8 @@ public:
     std::size_t count(std::size_t minBytes);
 
     std::size_t remaining() const { return bytes_.size() - pos_; }
+    // What is left, not consumed (bytes(n) consumes it).
+    std::span<const std::uint8_t> rest() const { return bytes_.subspan(pos_); }
     bool atEnd() const { return pos_ == bytes_.size(); }
 
 private:

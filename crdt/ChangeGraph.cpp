@@ -52,6 +52,24 @@ std::optional<std::uint32_t> ChangeGraph::find(const ChangeHash& hash) const
     }
 }
 
+std::vector<std::uint32_t> ChangeGraph::findPrefix(const ChangeHash& hash) const
+{
+    // All that share those bytes sit in one probe sequence.
+    catchUp();
+    std::vector<std::uint32_t> out;
+    if (byHash_.empty()) {
+        return out;
+    }
+    const std::size_t mask = byHash_.size() - 1;
+    for (std::size_t slot = slotOf(hash, mask); byHash_[slot] != kEmpty; slot = (slot + 1) & mask) {
+        const std::uint32_t i = byHash_[slot];
+        if (HashOf{}(hashes_[i]) == HashOf{}(hash)) {
+            out.push_back(i);
+        }
+    }
+    return out;
+}
+
 std::optional<std::uint32_t> ChangeGraph::find(std::uint32_t actor, std::uint64_t seq) const
 {
     if (actor >= byActor_.size() || seq == 0 || seq > byActor_[actor].size()) {

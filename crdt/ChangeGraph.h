@@ -34,6 +34,7 @@ public:
     std::size_t size() const { return entries_.size(); }
     const ChangeHash& hash(std::uint32_t change) const { return hashes_[change]; }
     std::uint32_t actor(std::uint32_t change) const { return entries_[change].actor; }
+    std::uint64_t seq(std::uint32_t change) const { return entries_[change].seq; }
     std::uint64_t startOp(std::uint32_t change) const { return entries_[change].startOp; }
     std::span<const std::uint32_t> deps(std::uint32_t change) const;
     // The change's ops as ChangeCodec::writeOps wrote them with the document's actor indices.
@@ -42,6 +43,9 @@ public:
     Change header(std::uint32_t change) const;
 
     std::optional<std::uint32_t> find(const ChangeHash& hash) const;
+    // The changes whose hashes begin with the first 8 bytes of hash, by which the index
+    // places them.
+    std::vector<std::uint32_t> findPrefix(const ChangeHash& hash) const;
     std::optional<std::uint32_t> find(std::uint32_t actor, std::uint64_t seq) const;
     std::uint64_t lastSeq(std::uint32_t actor) const;
     // The highest op counter in a change and everything it depends on.

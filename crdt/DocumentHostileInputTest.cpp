@@ -2,6 +2,7 @@
 
 #include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
+#include "crdt/CompactChange.h"
 #include "crdt/SavedChecksums.h"
 #include "crdt/DocumentError.h"
 
@@ -22,10 +23,10 @@ Bytes withChecksum(Bytes bytes)
     return bytes;
 }
 
-Bytes framed(const char* magic, const Bytes& body)
+Bytes framed(const char* magic, const Bytes& body, std::uint8_t version = 1)
 {
     Bytes out(magic, magic + 4);
-    out.push_back(1);
+    out.push_back(version);
     out.resize(9);
     out.insert(out.end(), body.begin(), body.end());
     return withChecksum(out);
@@ -233,34 +234,33 @@ TEST(DocumentHostileInputTest, HeadersAndCountsAreCheckedBeforeUse)
     EXPECT_THROW(target.applyChanges(framed("TFCH", {0x05})), DocumentError);
 }
 
-// The one change of a change blob with its dependency list rewritten; the rest kept as it is.
+// The one change of a compact change blob with its dependencies (the bytes of each hash that
+// it holds) rewritten; the rest kept as it is.
 Bytes withDeps(const Bytes& blob, const std::function<void(std::vector<ChangeHash>&)>& rewrite)
 {
     ByteReader outer(std::span<const std::uint8_t>(blob).subspan(9));
     EXPECT_EQ(outer.varint(), 1u);
     ByteReader in(outer.bytes(outer.count(1)));
     ByteWriter change;
-    const std::size_t actors = in.count(16);
-    change.varint(actors);
-    change.bytes(in.bytes(16 * actors));
-    change.varint(in.varint()); // seq
-    change.varint(in.varint()); // startOp
-    std::vector<ChangeHash> deps(in.count(32));
+    const std::uint8_t flags = in.byte();
+    change.byte(flags);
+    const std::size_t width = (flags & CompactChange::kWholeDeps) != 0 ? 32 : CompactChange::kPrefix;
+    std::vector<ChangeHash> deps(in.count(width));
     for (auto& d : deps) {
-        const auto b = in.bytes(32);
+        const auto b = in.bytes(width);
         std::copy(b.begin(), b.end(), d.begin());
     }
     rewrite(deps);
     change.varint(deps.size());
     for (const auto& d : deps) {
-        change.bytes(d);
+        change.bytes(std::span(d).first(width));
     }
     change.bytes(in.bytes(in.remaining()));
     ByteWriter body;
     body.varint(1);
     body.varint(change.buffer().size());
     body.bytes(change.buffer());
-    return framed("TFCH", body.take());
+    return framed("TFCH", body.take(), blob[4]);
 }
 
 TEST(DocumentHostileInputTest, ChangesWhoseDependenciesCouldNotBeSavedAreRefused)
@@ -293,6 +293,41 @@ TEST(DocumentHostileInputTest, ChangesWhoseDependenciesCouldNotBeSavedAreRefused
     }
     target.applyChanges(withDeps(change, [](auto&) {}));
     EXPECT_EQ(Document::load(target.save()).text(text), doc.text(text));
+}
+
+// A compact change names its dependencies by their hashes' first bytes and is written out
+// whole again by the receiver: named after another change the receiver holds, or after one
+// it lacks, it is refused, not taken as a change of other content.
+TEST(DocumentHostileInputTest, CompactChangesNamingOtherDependenciesAreRefused)
+{
+    auto doc = Document::create();
+    const ObjId text = doc.putObject(doc.root(), "text", ObjType::Text);
+    const Heads empty = doc.heads();
+    doc.splice(text, 0, 0, U"a");
+    const Heads typed = doc.heads();
+    auto target = Document::load(doc.save());
+    doc.splice(text, 1, 0, U"b");
+    const Bytes change = doc.changesSince(typed);
+    ChangeHash unknown = typed.front();
+    unknown[0] ^= 1;
+
+    struct Case {
+        const char* what;
+        ChangeHash dep;
+    };
+    const Case cases[] = {
+        {"another change the receiver holds", empty.front()},
+        {"a change the receiver lacks", unknown},
+    };
+    const Bytes before = target.save();
+    for (const auto& c : cases) {
+        EXPECT_THROW(target.applyChanges(withDeps(change, [&](auto& deps) { deps = {c.dep}; })), DocumentError)
+            << c.what;
+        EXPECT_EQ(target.save(), before) << c.what;
+    }
+    target.applyChanges(change);
+    EXPECT_EQ(target.heads(), doc.heads());
+    EXPECT_EQ(target.text(text), U"ab");
 }
 
 } // namespace

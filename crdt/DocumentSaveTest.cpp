@@ -109,6 +109,29 @@ TEST(DocumentSaveTest, LoadsTypedBodiesWhoseHistoryWasOnceRefused)
     EXPECT_EQ(again.heads(), doc.heads());
 }
 
+// Changes as the first change blob version sent them (each change's canonical encoding
+// whole), by two actors on one base body: typing, a mark, a delete, a map write and a merge.
+// Copies still on that version keep sending them; what is sent now is the compact form.
+TEST(DocumentSaveTest, AppliesChangesSentByEarlierVersions)
+{
+    const auto base = fixture("changes-base.tfdoc");
+    auto doc = Document::load(base);
+    const Heads baseHeads = doc.heads();
+    doc.applyChanges(fixture("changes-version1.tfch"));
+    const ObjId text = objectAt(doc, doc.root(), "text");
+    EXPECT_EQ(doc.text(text), U">!helloworldabc");
+    EXPECT_EQ(doc.marks(text), (std::vector<Mark>{{"bold", 2, 7, true}}));
+    EXPECT_EQ(*doc.get(doc.root(), "title"), Value(std::string("greeting")));
+
+    auto copy = Document::load(base);
+    copy.applyChanges(doc.changesSince(baseHeads));
+    EXPECT_EQ(copy.heads(), doc.heads());
+    EXPECT_EQ(copy.text(text), doc.text(text));
+    auto whole = Document::create();
+    whole.applyChanges(doc.changesSince({}));
+    EXPECT_EQ(whole.heads(), doc.heads());
+}
+
 // Texts made concurrently by two actors get equal counters, and a saved body numbers its
 // actors in its own order: the deleted characters, compressed against the texts that
 // stayed, must read back whichever actor's bytes come first.

@@ -266,18 +266,41 @@ void DocumentState::commit()
     pendingLast.reset();
 }
 
+CompactChange::Sending DocumentState::sending(std::uint32_t change) const
+{
+    CompactChange::Sending out{graph.hash(change), false, std::nullopt};
+    // While the history is unread the first change depends on saved heads the graph does
+    // not hold, whose prefixes cannot be told unique here.
+    if (unread && change == 0) {
+        out.wholeDeps = true;
+        return out;
+    }
+    std::vector<std::uint32_t> deps(graph.deps(change).begin(), graph.deps(change).end());
+    std::sort(deps.begin(), deps.end(), [&](auto a, auto b) { return graph.hash(a) < graph.hash(b); });
+    for (std::size_t place = 0; place < deps.size(); ++place) {
+        const std::uint32_t d = deps[place];
+        out.wholeDeps = out.wholeDeps || graph.findPrefix(graph.hash(d)).size() > 1;
+        if (graph.actor(d) == graph.actor(change) && graph.seq(d) + 1 == graph.seq(change)) {
+            out.sameAuthor = place;
+        }
+    }
+    return out;
+}
+
 std::vector<std::uint8_t> DocumentState::encodeChanges(std::span<const std::uint32_t> changes) const
 {
     ByteWriter body;
     body.varint(changes.size());
+    ByteWriter compact;
     for (auto i : changes) {
-        const auto bytes = canonical(i);
-        body.varint(bytes.size());
-        body.bytes(bytes);
+        compact.buffer().clear();
+        CompactChange::write(compact, canonical(i), sending(i));
+        body.varint(compact.buffer().size());
+        body.bytes(compact.buffer());
     }
     ByteWriter out;
     out.bytes(kBlobMagic);
-    out.byte(kBlobVersion);
+    out.byte(kCompactBlobVersion);
     out.fixed32(Crc32::checksum(body.buffer()));
     out.bytes(body.buffer());
     return out.take();

@@ -2,6 +2,7 @@
 
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeGraph.h"
+#include "crdt/CompactChange.h"
 #include "crdt/HistoryCounts.h"
 #include "crdt/KnownChars.h"
 #include "crdt/LaterChanges.h"
@@ -23,6 +24,8 @@ struct DocumentState {
     // the number of changes, then each change's canonical encoding with its length before it.
     static constexpr std::uint8_t kBlobMagic[4] = {'T', 'F', 'C', 'H'};
     static constexpr std::uint8_t kBlobVersion = 1;
+    // The same with each change in its compact form (CompactChange), what changesSince writes.
+    static constexpr std::uint8_t kCompactBlobVersion = 3;
     // A whole history as a saved document: "TFCH", this version, CRC-32 of the rest, the body.
     static constexpr std::uint8_t kBodyBlobVersion = 2;
     // A saved document begins with these (then its version, CRC-32 and sections).
@@ -147,7 +150,10 @@ struct DocumentState {
     // from there (the bytes its hash was taken of).
     std::vector<std::uint8_t> kept(std::span<const Op> ops, std::uint64_t startOp) const;
     std::vector<std::uint8_t> canonical(std::uint32_t change) const;
-    // A change blob of the given changes, in the given (causal) order.
+    // What a compact change needs of a committed change beyond its canonical encoding.
+    CompactChange::Sending sending(std::uint32_t change) const;
+    // A change blob of the given changes, in the given order, each in compact form: a change
+    // must come after those it depends on.
     std::vector<std::uint8_t> encodeChanges(std::span<const std::uint32_t> changes) const;
 };
 

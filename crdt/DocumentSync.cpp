@@ -3,6 +3,7 @@
 #include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
 #include "crdt/ChangeCodec.h"
+#include "crdt/CompactChange.h"
 #include "crdt/Crc32.h"
 #include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <functional>
 #include <unordered_map>
 
 namespace tf::crdt {
@@ -40,12 +42,50 @@ std::optional<std::span<const std::uint8_t>> savedBody(std::span<const std::uint
     return bytes.subspan(9);
 }
 
+// What a compact change names: a change of the document or one before it in the blob.
+class Resolver {
+public:
+    explicit Resolver(const DocumentState& s) : s_(s) {}
+
+    CompactChange::Known operator()(const ChangeHash& hash, bool whole) const
+    {
+        std::optional<CompactChange::Known> found;
+        const auto take = [&](const CompactChange::Known& k) {
+            if (whole ? k.hash != hash : ChangeGraph::HashOf{}(k.hash) != ChangeGraph::HashOf{}(hash)) {
+                return;
+            }
+            if (found && found->hash != k.hash) {
+                throw DocumentError("ambiguous dependency");
+            }
+            found = k;
+        };
+        for (auto i : s_.graph.findPrefix(hash)) {
+            take({s_.graph.hash(i), s_.actors[s_.graph.actor(i)], s_.graph.seq(i), s_.graph.clock(i)});
+        }
+        const auto [from, to] = sent_.equal_range(ChangeGraph::HashOf{}(hash));
+        for (auto it = from; it != to; ++it) {
+            take(it->second);
+        }
+        if (!found) {
+            throw DocumentError("missing dependency");
+        }
+        return *found;
+    }
+
+    void add(const CompactChange::Known& k) { sent_.emplace(ChangeGraph::HashOf{}(k.hash), k); }
+
+private:
+    const DocumentState& s_;
+    std::unordered_multimap<std::size_t, CompactChange::Known> sent_;
+};
+
 std::vector<Incoming> readBlob(std::span<const std::uint8_t> bytes, DocumentState& s)
 {
     if (bytes.size() < 9 || !std::equal(DocumentState::kBlobMagic, DocumentState::kBlobMagic + 4, bytes.begin())) {
         throw DocumentError("not a change blob");
     }
-    if (bytes[4] != DocumentState::kBlobVersion) {
+    const bool compact = bytes[4] == DocumentState::kCompactBlobVersion;
+    if (bytes[4] != DocumentState::kBlobVersion && !compact) {
         throw DocumentError("unsupported change version");
     }
     ByteReader header(bytes.subspan(5, 4));
@@ -59,9 +99,15 @@ std::vector<Incoming> readBlob(std::span<const std::uint8_t> bytes, DocumentStat
     std::vector<Incoming> out;
     out.reserve(n);
     const auto actorIndex = [&](const ActorId& a) { return s.addActor(a); };
+    Resolver resolve(s);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t len = in.count(1);
-        const auto raw = in.bytes(len);
+        const auto sent = in.bytes(len);
+        std::optional<CompactChange::Received> received;
+        if (compact) {
+            received = CompactChange::read(sent, std::cref(resolve));
+        }
+        const std::span<const std::uint8_t> raw = received ? std::span<const std::uint8_t>(received->canonical) : sent;
         Incoming inc;
         inc.decoded = ChangeCodec::decode(raw, actorIndex);
         auto again = ChangeCodec::encode(inc.decoded.change, inc.decoded.ops, s.actors, inc.decoded.depHashes);
@@ -69,6 +115,13 @@ std::vector<Incoming> readBlob(std::span<const std::uint8_t> bytes, DocumentStat
             throw DocumentError("change not in canonical form");
         }
         inc.hash = Sha256::digest(raw);
+        if (received) {
+            if (!std::equal(received->check.begin(), received->check.end(), inc.hash.begin())) {
+                throw DocumentError("change does not match its hash");
+            }
+            const Change& c = inc.decoded.change;
+            resolve.add({inc.hash, s.actors[c.actor], c.seq, c.startOp - 1 + c.width});
+        }
         out.push_back(std::move(inc));
     }
     if (!in.atEnd()) {
@@ -264,7 +317,8 @@ void Document::merge(Document& other)
     DocumentState& o = *other.state_;
     o.commit();
     o.readHistory();
-    const auto missing = o.graph.unknownTo(state_->graph);
+    // In causal order: a compact change names what it depends on by what came before it.
+    const auto missing = o.graph.canonicalOrder(o.graph.unknownTo(state_->graph));
     if (!missing.empty()) {
         applyChanges(o.encodeChanges(missing));
     }

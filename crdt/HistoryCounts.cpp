@@ -4,7 +4,9 @@
 #include "crdt/DocumentError.h"
 #include "crdt/OpField.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace tf::crdt {
 
@@ -23,37 +25,104 @@ bool isMapOp(std::uint8_t kind)
 void HistoryCounts::addHistory(ByteReader& in, std::size_t changes)
 {
     auto columns = ColumnReader::some(in, kOpFieldCount, DocumentCaps::kContent, kColumns);
-    ByteReader ops(columns[0]), preds(columns[2]);
-    addColumns(ops, columns[1], preds, changes);
+    ByteReader preds(columns[2]);
+    addColumns(columns[0], columns[1], preds, changes);
 }
 
-void HistoryCounts::addColumns(ByteReader& ops, std::span<const std::uint8_t> kinds, ByteReader& preds,
-                               std::size_t changes)
+namespace {
+
+// The ops the changes state together, each change's count within its cap, and the column
+// holding exactly that many counts.
+std::uint64_t totalOps(std::span<const std::uint8_t> ops, std::size_t changes, std::size_t kinds)
 {
-    // Counted a kind at a time: a long history has hundreds of thousands of ops.
-    std::array<std::uint64_t, 9> byKind{};
-    std::size_t k = 0;
-    for (std::size_t c = 0; c < changes; ++c) {
-        const std::uint64_t n = ops.varint();
-        DocumentCaps::check(n, DocumentCaps::kOpsPerChange, "ops in one change");
-        if (n > kinds.size() - k) {
+    // Counts below 128 (a keystroke's one or two ops) take a byte each: summed as bytes.
+    std::uint64_t total = 0, high = 0;
+    for (const std::uint8_t b : ops) {
+        high |= b;
+        total += b;
+    }
+    if (ops.size() == changes && high < 0x80) {
+        if (total > kinds) {
             throw DocumentError("count exceeds the data");
         }
-        for (const std::size_t end = k + n; k < end; ++k) {
-            const std::uint8_t kind = kinds[k];
-            if (kind < 1 || kind > 8) {
-                throw DocumentError("unknown op kind");
-            }
+        return total;
+    }
+    ByteReader in(ops);
+    total = 0;
+    for (std::size_t c = 0; c < changes; ++c) {
+        const std::uint64_t n = in.varint();
+        DocumentCaps::check(n, DocumentCaps::kOpsPerChange, "ops in one change");
+        total += n;
+        if (total > kinds) {
+            throw DocumentError("count exceeds the data");
+        }
+    }
+    if (!in.atEnd()) {
+        throw DocumentError("trailing bytes in document");
+    }
+    return total;
+}
+
+constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+
+// The high bit of each byte of word that is zero, and no other bit.
+std::uint64_t zeroBytes(std::uint64_t word)
+{
+    return ~(((word & kLow) + kLow) | word) & kHigh;
+}
+
+// How many ops of each kind (any byte value) the column holds, but for text inserts and
+// deletes, which make nothing the caps count and are nearly all of a page's ops: eight
+// kinds at a time are told to be only those, and the rare others counted one by one.
+std::array<std::uint64_t, 256> tally(std::span<const std::uint8_t> kinds)
+{
+    std::array<std::uint64_t, 256> byKind{};
+    const auto one = [&](std::uint8_t kind) {
+        if (kind != static_cast<std::uint8_t>(OpKind::InsertText) && kind != static_cast<std::uint8_t>(OpKind::DeleteElems)) {
             ++byKind[kind];
-            if (isMapOp(kind)) {
-                DocumentCaps::check(preds.varint(), DocumentCaps::kPredecessors, "values under one key");
+        }
+    };
+    constexpr std::uint64_t kInserts = kOnes * static_cast<std::uint8_t>(OpKind::InsertText);
+    constexpr std::uint64_t kDeletes = kOnes * static_cast<std::uint8_t>(OpKind::DeleteElems);
+    std::size_t k = 0;
+    for (; k + 8 <= kinds.size(); k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, kinds.data() + k, 8);
+        if ((zeroBytes(word ^ kInserts) | zeroBytes(word ^ kDeletes)) != kHigh) {
+            for (std::size_t i = k; i < k + 8; ++i) {
+                one(kinds[i]);
             }
         }
     }
-    if (!ops.atEnd() || k != kinds.size() || !preds.atEnd()) {
+    for (; k < kinds.size(); ++k) {
+        one(kinds[k]);
+    }
+    return byKind;
+}
+
+} // namespace
+
+void HistoryCounts::addColumns(std::span<const std::uint8_t> ops, std::span<const std::uint8_t> kinds,
+                               ByteReader& preds, std::size_t changes)
+{
+    // Column by column, not op by op: a long history has hundreds of thousands of ops, and
+    // the op counts only have to share out the kinds there are.
+    const std::uint64_t total = totalOps(ops, changes, kinds.size());
+    const auto byKind = tally(kinds);
+    const auto of = [&](OpKind kind) { return byKind[static_cast<std::size_t>(kind)]; };
+    std::uint64_t mapOps = 0;
+    for (std::size_t kind = 0; kind < byKind.size(); ++kind) {
+        if (byKind[kind] > 0 && (kind < 1 || kind > 8)) {
+            throw DocumentError("unknown op kind");
+        }
+        mapOps += isMapOp(static_cast<std::uint8_t>(kind)) ? byKind[kind] : 0;
+    }
+    for (std::uint64_t i = 0; i < mapOps; ++i) {
+        DocumentCaps::check(preds.varint(), DocumentCaps::kPredecessors, "values under one key");
+    }
+    if (total != kinds.size() || !preds.atEnd()) {
         throw DocumentError("trailing bytes in document");
     }
-    const auto of = [&](OpKind kind) { return byKind[static_cast<std::size_t>(kind)]; };
     objects += of(OpKind::PutObject) + of(OpKind::InsertObject);
     marks += of(OpKind::Mark);
     listElements += of(OpKind::InsertValue) + of(OpKind::InsertObject);

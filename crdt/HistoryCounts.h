@@ -26,7 +26,8 @@ struct HistoryCounts {
     // The op columns of a history (or of the changes saved beside one) stating that many
     // changes: each change's op count, each op's kind and each map op's predecessor count
     // within their caps, and every op given a kind and every map op a predecessor count.
-    void addColumns(ByteReader& ops, std::span<const std::uint8_t> kinds, ByteReader& preds, std::size_t changes);
+    void addColumns(std::span<const std::uint8_t> ops, std::span<const std::uint8_t> kinds, ByteReader& preds,
+                    std::size_t changes);
     // Reads past the columns of a history (OpField), unpacking only those three.
     void addHistory(ByteReader& in, std::size_t changes);
     // From the sizes of a history's columns (OpField), when they bound every count within the

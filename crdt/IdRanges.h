@@ -27,6 +27,7 @@ public:
     template <typename F>
     void forEachGap(OpId first, std::uint64_t count, F&& f) const
     {
+        thaw();
         std::uint64_t at = place(first);
         const std::uint64_t end = at + count;
         auto it = ranges_.upper_bound(at);
@@ -50,7 +51,12 @@ private:
     // Actor first, then counter: the ids of one actor are neighbours.
     static std::uint64_t place(OpId id) { return std::uint64_t{id.actor} << 43 | id.counter; }
 
-    std::map<std::uint64_t, std::uint64_t> ranges_; // start -> end (exclusive)
+    // A set filled by assign keeps its ranges in a sorted list, searched as it is, until the
+    // first change makes them a tree: a loaded page that is only read builds none.
+    void thaw() const;
+
+    mutable std::map<std::uint64_t, std::uint64_t> ranges_; // start -> end (exclusive)
+    mutable std::vector<std::pair<std::uint64_t, std::uint64_t>> loaded_;
 };
 
 } // namespace tf::crdt

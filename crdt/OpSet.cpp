@@ -382,9 +382,9 @@ std::vector<OpSet::Held> OpSet::values(OpId list) const
 std::u32string OpSet::text(OpId text) const
 {
     const Object& obj = object(text, ObjType::Text);
-    std::u32string out;
-    out.reserve(obj.seq->length());
-    obj.seq->forEachVisible([&](std::uint32_t payload) { out.push_back(static_cast<char32_t>(payload)); });
+    std::u32string out(obj.seq->length(), U'\0');
+    std::size_t at = 0;
+    obj.seq->forEachVisible([&](std::uint32_t payload) { out[at++] = static_cast<char32_t>(payload); });
     return out;
 }
 

@@ -72,6 +72,28 @@ OpSet::Held readHeld(ByteReader& in, OpId id)
     return held;
 }
 
+// The characters of a text, n varints: those of one byte (below 128, most text) are taken
+// a stretch at a time.
+void readChars(ByteReader& in, std::uint64_t n, std::vector<std::uint32_t>& out)
+{
+    while (out.size() < n) {
+        const auto rest = in.rest();
+        const std::size_t want = std::min<std::size_t>(n - out.size(), rest.size());
+        std::size_t k = 0;
+        while (k < want && rest[k] < 0x80) {
+            out.push_back(rest[k++]);
+        }
+        in.bytes(k);
+        if (out.size() < n) {
+            const std::uint64_t c = in.varint();
+            if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+                throw DocumentError("invalid character");
+            }
+            out.push_back(static_cast<std::uint32_t>(c));
+        }
+    }
+}
+
 bool sameHeld(const OpSet::Held& a, const OpSet::Held& b)
 {
     return a.id == b.id && a.object == b.object && a.value == b.value;
@@ -272,16 +294,20 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
         columns.emplace(in, kRunColumns, 0);
     }
     const auto field = [&](std::size_t column) -> ByteReader& { return columns ? (*columns)[column] : in; };
+    ByteReader& starts = field(kRunStart);
+    ByteReader& actors = field(kRunActor);
+    ByteReader& lengths = field(kRunLength);
+    ByteReader& shownIn = field(kRunShown);
     ByteReader& payloadIn = obj.type == ObjType::Text ? text : in;
     std::vector<Sequence::SavedRun> runs;
     runs.reserve(nRuns);
     std::uint64_t end = 0, visible = 0;
     for (std::size_t i = 0; i < nRuns; ++i) {
-        const std::int64_t delta = field(kRunStart).signedVarint();
+        const std::int64_t delta = starts.signedVarint();
         const std::uint64_t counter = end + static_cast<std::uint64_t>(delta);
-        const std::uint64_t actor = field(kRunActor).varint();
-        const std::uint64_t length = field(kRunLength).varint();
-        const std::uint8_t shown = field(kRunShown).byte();
+        const std::uint64_t actor = actors.varint();
+        const std::uint64_t length = lengths.varint();
+        const std::uint8_t shown = shownIn.byte();
         if (counter == 0 || counter > OpId::kMaxCounter || actor >= actorCount || length == 0
             || length > OpId::kMaxCounter - counter + 1 || shown > 1) {
             throw DocumentError("invalid run in saved state");
@@ -292,10 +318,10 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
         }
         runs.push_back({OpId{counter, static_cast<std::uint32_t>(actor)}, length, shown == 1});
         visible += shown == 1 ? length : 0;
-        count.addShown(shown == 1 ? length : 0);
-        count.addValues(shown == 1 && obj.type == ObjType::List ? length : 0);
         end = counter + length;
     }
+    count.addShown(visible);
+    count.addValues(obj.type == ObjType::List ? visible : 0);
     if (columns && !columns->atEnd()) {
         throw DocumentError("trailing bytes in saved runs");
     }
@@ -304,18 +330,13 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
     }
     std::vector<std::uint32_t> payloads;
     payloads.reserve(visible);
+    if (obj.type == ObjType::Text) {
+        readChars(text, visible, payloads);
+    }
     for (const auto& [first, count, shown] : runs) {
-        for (std::uint64_t k = 0; shown && k < count; ++k) {
-            if (obj.type == ObjType::Text) {
-                const std::uint64_t c = text.varint();
-                if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-                    throw DocumentError("invalid character");
-                }
-                payloads.push_back(static_cast<std::uint32_t>(c));
-            } else {
-                payloads.push_back(static_cast<std::uint32_t>(obj.values.size()));
-                obj.values.push_back(readHeld(in, OpId{first.counter + k, first.actor}));
-            }
+        for (std::uint64_t k = 0; obj.type != ObjType::Text && shown && k < count; ++k) {
+            payloads.push_back(static_cast<std::uint32_t>(obj.values.size()));
+            obj.values.push_back(readHeld(in, OpId{first.counter + k, first.actor}));
         }
     }
     obj.seq->assign(runs, payloads);

@@ -40,11 +40,17 @@ void Payloads::widen(std::uint8_t width)
 
 void Payloads::insert(std::size_t at, std::span<const std::uint32_t> values)
 {
-    std::uint8_t width = width_;
+    // Every value is below a width's bound when all of them together (or-ed) are.
+    std::uint32_t all = 0;
     for (auto v : values) {
-        width = std::max(width, widthFor(v));
+        all |= v;
     }
-    widen(width);
+    widen(std::max(width_, widthFor(all)));
+    if (width_ == 1) {
+        // Narrowed as they are copied in: every value fits a byte.
+        bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(at), values.begin(), values.end());
+        return;
+    }
     bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(at * width_), values.size() * width_, 0);
     for (std::size_t k = 0; k < values.size(); ++k) {
         store(at + k, values[k]);

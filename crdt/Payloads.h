@@ -34,8 +34,23 @@ public:
     template <typename F>
     void forEach(F&& f) const
     {
-        for (std::size_t i = 0, n = size(); i < n; ++i) {
-            f((*this)[i]);
+        // The width chosen once, not per payload: reading a page's text is this loop.
+        const std::size_t n = size();
+        switch (width_) {
+        case 1:
+            for (const std::uint8_t b : bytes_) {
+                f(std::uint32_t{b});
+            }
+            break;
+        case 2:
+            for (std::size_t i = 0; i < n; ++i) {
+                f(std::uint32_t{load<std::uint16_t>(i)});
+            }
+            break;
+        default:
+            for (std::size_t i = 0; i < n; ++i) {
+                f(load<std::uint32_t>(i));
+            }
         }
     }
 

@@ -27,6 +27,25 @@ bool Sequence::greater(OpId a, OpId b) const
     return actors_[a.actor] > actors_[b.actor];
 }
 
+void Sequence::index() const
+{
+    if (!unindexed_) {
+        return;
+    }
+    std::vector<std::pair<std::uint64_t, Chunk*>> starts;
+    starts.reserve(runs_);
+    for (const auto& chunk : chunks_) {
+        for (const Run& run : chunk->runs) {
+            starts.emplace_back(indexKey(run.at(0)), chunk.get());
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    for (const auto& start : starts) {
+        runStarts_.emplace_hint(runStarts_.end(), start);
+    }
+    unindexed_ = false;
+}
+
 Sequence::Place Sequence::find(OpId id) const
 {
     // Typing names the element typed last, which is usually in the run found last. The chunk
@@ -38,6 +57,7 @@ Sequence::Place Sequence::find(OpId id) const
             return {lastFound_.chunk, lastFound_.run, id.counter - run.counter};
         }
     }
+    index();
     auto it = runStarts_.upper_bound(indexKey(id));
     if (it != runStarts_.begin()) {
         --it;
@@ -101,6 +121,7 @@ void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> paylo
         first.counter += kMaxRunLength;
         payloads = payloads.subspan(kMaxRunLength);
     }
+    index();
     std::uint32_t c = 0;
     std::size_t r = 0;
     if (!ref.isNull()) {
@@ -174,13 +195,18 @@ void Sequence::addVisible(std::uint32_t c, std::size_t p, OpId first, std::span<
 
 void Sequence::assign(std::span<const SavedRun> runs, std::span<const std::uint32_t> payloads)
 {
-    // Chunks are filled half, as splitting leaves them, and the indexes are built from sorted
-    // lists: a state of many runs loads without a tree insertion each.
-    std::vector<std::pair<std::uint64_t, Chunk*>> starts;
+    // Chunks are filled half, as splitting leaves them; the index of run starts waits for the
+    // first look-up (index), and the sets of ids are built from one sorted list.
     std::vector<std::pair<OpId, std::uint64_t>> all, hidden;
+    all.reserve(runs.size());
     chunks_.clear();
     chunks_.push_back(std::make_unique<Chunk>());
-    std::size_t p = 0;
+    // A chunk's payloads are one stretch of the saved ones, put in when the chunk is full.
+    std::size_t p = 0, filled = 0;
+    const auto fill = [&](Chunk& chunk) {
+        chunk.payloads.insert(0, payloads.subspan(filled, p - filled));
+        filled = p;
+    };
     for (const auto& run : runs) {
         if (run.count == 0 || run.count > kMaxRunLength || run.first.isNull()
             || run.first.counter + run.count - 1 > OpId::kMaxCounter
@@ -193,38 +219,35 @@ void Sequence::assign(std::span<const SavedRun> runs, std::span<const std::uint3
         }
         for (std::uint64_t done = 0; done < run.count;) {
             Chunk* chunk = chunks_.back().get();
-            if (chunk->runs.size() == kMaxRuns / 2 || (run.visible && chunk->payloads.size() == kMaxPayloads / 2)) {
+            if (chunk->runs.size() == kMaxRuns / 2 || (run.visible && chunk->visible == kMaxPayloads / 2)) {
+                fill(*chunk);
                 chunks_.push_back(std::make_unique<Chunk>());
                 chunks_.back()->index = chunk->index + 1;
                 continue;
             }
             const std::uint64_t n =
-                run.visible ? std::min<std::uint64_t>(run.count - done, kMaxPayloads / 2 - chunk->payloads.size())
+                run.visible ? std::min<std::uint64_t>(run.count - done, kMaxPayloads / 2 - chunk->visible)
                             : run.count - done;
-            const OpId at{run.first.counter + done, run.first.actor};
-            chunk->runs.push_back({at.counter, at.actor, static_cast<std::uint32_t>(n), run.visible ? 1u : 0u});
+            chunk->runs.push_back({run.first.counter + done, run.first.actor, static_cast<std::uint32_t>(n),
+                                   run.visible ? 1u : 0u});
             if (run.visible) {
-                chunk->payloads.insert(chunk->payloads.size(), payloads.subspan(p, n));
                 chunk->visible += static_cast<std::uint32_t>(n);
                 p += n;
                 visible_ += n;
             }
             chunk->size += n;
-            starts.emplace_back(indexKey(at), chunk);
             ++runs_;
             done += n;
         }
     }
+    fill(*chunks_.back());
     if (p != payloads.size()) {
         throw DocumentError("invalid run");
     }
     if (!inserted_.assign(std::move(all)) || !hidden_.assign(std::move(hidden))) {
         throw DocumentError("element listed twice");
     }
-    std::sort(starts.begin(), starts.end());
-    for (const auto& start : starts) {
-        runStarts_.emplace_hint(runStarts_.end(), start);
-    }
+    unindexed_ = true;
     staleFrom_ = chunks_.size();
 }
 

@@ -124,6 +124,7 @@ private:
     static std::uint64_t indexKey(OpId id) { return std::uint64_t{id.actor} << 43 | id.counter; }
     bool greater(OpId a, OpId b) const;
     Place find(OpId id) const;
+    void index() const;
     // Where find looks first: inserts name the element typed last.
     void remember(std::uint32_t chunk, std::size_t run) const;
     // Cuts the run so that a new run starts at offset; gives the new run's index.
@@ -145,7 +146,10 @@ private:
 
     const std::vector<ActorId>& actors_;
     std::vector<std::unique_ptr<Chunk>> chunks_;
-    std::map<std::uint64_t, Chunk*> runStarts_; // indexKey of each run's first id -> its chunk
+    // indexKey of each run's first id -> its chunk. A loaded sequence builds it when
+    // something first looks a run up: opening a page to read it builds no tree.
+    mutable std::map<std::uint64_t, Chunk*> runStarts_;
+    mutable bool unindexed_ = false;
     IdRanges inserted_;
     IdRanges hidden_;
     std::size_t visible_ = 0;
