@@ -507,7 +507,6 @@ void RowTable::paintRows(QPaintEvent* event)
             painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), separator_);
         }
     }
-    paintIndicator(painter);
 }
 
 } // namespace tf::kit
