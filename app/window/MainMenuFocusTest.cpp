@@ -33,9 +33,10 @@ using app::MainMenu;
 using kit::ActionRouter;
 
 class MainMenuFocusTest : public MainWindowFixture {
-protected:
+public:
     ActionRouter router;
     std::unique_ptr<app::AppModel> model = primary();
+    QString inbox;
     QString groceries;
     QString milk;
     std::unique_ptr<MainMenu> bar;
@@ -48,6 +49,7 @@ protected:
     void SetUp() override
     {
         app::ProgramPasteboard::useMemory();
+        inbox = addInbox(*model);
         groceries = addList(*model, QStringLiteral("Groceries"));
         milk = putTask(*model, groceries, QStringLiteral("Milk"));
         bar = app::buildMainMenu(router, {});
@@ -115,7 +117,7 @@ struct MenuCase {
 
 TEST_F(MainMenuFocusTest, EveryPanesItemWorksFromEveryFocus)
 {
-    const auto selected = [](app::SmartList smart) {
+    const auto selected = [](SmartList smart) {
         return [smart](MainMenuFocusTest& t) { EXPECT_EQ(t.model->selection(), app::Selection::smart(smart)); };
     };
     const auto grown = [](MainMenuFocusTest& t) {
@@ -123,15 +125,11 @@ TEST_F(MainMenuFocusTest, EveryPanesItemWorksFromEveryFocus)
     };
     const MenuCase cases[] = {
         {"goToSmartList:", 0,
-            [](MainMenuFocusTest& t) {
-                ASSERT_TRUE(t.model->selection());
-                EXPECT_NE(t.model->selection(), app::Selection::list(t.groceries));
-                EXPECT_EQ(t.model->selection()->kind(), app::Selection::Case::list) << "the inbox";
-            }},
-        {"goToSmartList:", 1, selected(app::SmartList::Assigned)},
-        {"goToSmartList:", 2, selected(app::SmartList::Starred)},
-        {"goToSmartList:", 3, selected(app::SmartList::Today)},
-        {"goToSmartList:", 4, selected(app::SmartList::Tomorrow)},
+            [](MainMenuFocusTest& t) { EXPECT_EQ(t.model->selection(), app::Selection::list(t.inbox)); }},
+        {"goToSmartList:", 1, selected(SmartList::Assigned)},
+        {"goToSmartList:", 2, selected(SmartList::Starred)},
+        {"goToSmartList:", 3, selected(SmartList::Today)},
+        {"goToSmartList:", 4, selected(SmartList::Tomorrow)},
         {"toggleShowCompleted:", 0,
             [](MainMenuFocusTest& t) { EXPECT_NE(t.window->tasks()->showCompleted(), t.completedShown); }},
         {"copyListAsText:", 0,

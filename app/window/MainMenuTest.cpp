@@ -273,12 +273,12 @@ TEST_F(MainMenuTest, KeysOnTheMainWindowRunTheAnswerOfTheNearestResponder)
     auto model = primary();
     const auto bar = menu();
     auto window = shownWindow(*model, *bar);
-    // The panes that answer these are built elsewhere: one stand-in behind
-    // the window's own controller takes them.
+    // One stand-in on the focused view, nearer than the window's own
+    // controller, takes them.
     Answering panes{{QStringLiteral("focusSearch:"), QStringLiteral("showCommandBar:"),
         QStringLiteral("deleteTasks:"), QStringLiteral("goToSmartList:"), QStringLiteral("toggleStarred:")}};
-    router.attach(window->window(), &panes);
     QWidget* list = window->window()->centralWidget();
+    router.attach(list, &panes);
     list->setFocus();
 
     struct Case {
@@ -324,7 +324,7 @@ TEST_F(MainMenuTest, InATextFieldCtrlBackspaceDeletesAWordAndNoToDo)
     const auto bar = menu();
     auto window = shownWindow(*model, *bar);
     Answering panes{{QStringLiteral("deleteTasks:")}};
-    router.attach(window->window(), &panes);
+    router.attach(window->window()->centralWidget(), &panes);
     auto* field = new QLineEdit(window->window()->centralWidget());
     field->show();
     field->setText(QStringLiteral("buy oat milk"));
@@ -337,7 +337,7 @@ TEST_F(MainMenuTest, InATextFieldCtrlBackspaceDeletesAWordAndNoToDo)
     // The window's own chords still work from inside the field.
     Answering commands{{QStringLiteral("showCommandBar:"), QStringLiteral("focusSearch:"),
         QStringLiteral("toggleStarred:"), QStringLiteral("goToSmartList:")}};
-    router.attach(window->window(), &commands);
+    router.attach(window->window()->centralWidget(), &commands);
     for (const Qt::Key key : {Qt::Key_K, Qt::Key_F, Qt::Key_S, Qt::Key_1}) {
         QTest::keyClick(field, key, Qt::ControlModifier);
     }

@@ -158,6 +158,8 @@ TEST_F(MainWindowRestartTest, ARestartPaintsTheSidebarsListsAndFoldersInBothLook
         EXPECT_TRUE(titles.contains(QStringLiteral("Paint")));
         EXPECT_TRUE(titles.contains(QStringLiteral("Errands")));
         onScreen(*window->window()).save(gallery.path(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        // The look the next start finds in the store.
+        putSetting(*model, QStringLiteral("appearance"), QStringLiteral("dark"));
         window->window()->close();
         window.reset();
         model.reset();
