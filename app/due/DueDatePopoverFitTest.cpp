@@ -5,6 +5,7 @@
 #include "app/due/DueDatePopover.h"
 
 #include "app/due/PullDown.h"
+#include "core/present/When.h"
 #include "core/sync/ReminderEdits.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/TaskEdits.h"
@@ -60,6 +61,21 @@ protected:
         blockOn(model->shutdown());
     }
 
+    // The look the popover takes from the store.
+    void putLook(bool dark)
+    {
+        SettingRecord look = makeSetting(QStringLiteral("s-appearance"), account.userID);
+        look.key = QStringLiteral("appearance");
+        look.value = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        model->store().write([&](sql::Handle& h) {
+            if (!RowCoding::update(h, look)) {
+                RowCoding::insert(h, look);
+            }
+        });
+        model->noteStoreChange();
+        drainEvents();
+    }
+
     static int advance(const QWidget& widget, const QString& text)
     {
         return int(std::ceil(QFontMetricsF(widget.font()).horizontalAdvance(text)));
@@ -86,6 +102,7 @@ TEST_F(DueDatePopoverFitTest, TheHeadingAndTheDayButtonShowTheirWholeTexts)
     };
     for (const bool dark : {false, true}) {
         kit::ApplicationPalette::show(dark);
+        putLook(dark);
         for (const Schedule& s : schedules) {
             SCOPED_TRACE(std::string(s.name) + (dark ? " dark" : " light"));
             model->engine().tasks().updateTask(task, [&](TaskRecord& record) { record.dueDate = s.due; });
@@ -97,14 +114,25 @@ TEST_F(DueDatePopoverFitTest, TheHeadingAndTheDayButtonShowTheirWholeTexts)
             popover->show();
             drainEvents();
 
+            // Whole where it has the room, else without its weekday; never cut.
             auto* heading = static_cast<kit::ElidedLabel*>(popover->heading());
-            EXPECT_EQ(heading->shownText(), heading->text()) << "the heading is cut: " << heading->text().toStdString();
-            EXPECT_GE(heading->width(), advance(*heading, heading->text()));
+            const bool reminder = s.remindOn.has_value();
+            const QString whole = When::heading(s.due, QStringLiteral("2024-03-04"), reminder);
+            const QString shown = heading->shownText();
+            EXPECT_TRUE(shown == whole || shown == When::compactHeading(s.due, QStringLiteral("2024-03-04"), reminder))
+                << "the heading is cut: " << shown.toStdString();
+            EXPECT_GE(heading->width(), advance(*heading, shown));
+            if (s.due && s.due->startsWith(QStringLiteral("2024"))) {
+                EXPECT_EQ(shown, whole) << "the room is there";
+            }
 
             QPushButton* day = popover->dayButton();
             if (s.remindOn && day->isVisible()) {
                 const QString text = day->text().trimmed();
                 EXPECT_TRUE(text.endsWith(s.remindOn->left(4)) || s.remindOn->left(4) == QStringLiteral("2024"))
+                    << text.toStdString();
+                EXPECT_TRUE(text == When::shortDate(*s.remindOn, QStringLiteral("2024-03-04"))
+                    || text == When::compactDate(*s.remindOn, QStringLiteral("2024-03-04")))
                     << text.toStdString();
                 // Its padding, its text and its symbol, inside the line.
                 const int wanted = advance(*day, day->text()) + day->iconSize().width() + 12;

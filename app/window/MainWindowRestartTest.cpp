@@ -29,6 +29,9 @@ class MainWindowRestartTest : public MainWindowFixture {
 protected:
     std::unique_ptr<app::AppModel> model = primary();
 
+    // The private X server's screen: every row in view is on it.
+    MainWindowRestartTest() { screens = {QRect(0, 0, 1280, 800)}; }
+
     ~MainWindowRestartTest() override { kit::ApplicationPalette::show(false); }
 
     template <class R>
@@ -120,6 +123,13 @@ protected:
             if (!viewport->rect().contains(QRect(title->mapTo(viewport, QPoint(0, 0)), title->size()))) {
                 continue;
             }
+            titles << title->text();
+            // At twice the scale the offscreen screen keeps less than the
+            // window: what lies beyond it is not on screen to be read.
+            const QRect devicePixels(inWindow.topLeft() * ratio, inWindow.size() * ratio);
+            if (!shown.rect().contains(devicePixels)) {
+                continue;
+            }
             const QColor ground = shown.pixelColor(QPoint(int((inWindow.left() - 6) * ratio), int(inWindow.center().y() * ratio)));
             int ink = 0;
             for (int y = int(inWindow.top() * ratio); y < int(inWindow.bottom() * ratio); ++y) {
@@ -130,7 +140,6 @@ protected:
                 }
             }
             EXPECT_GT(ink, 10) << "row " << row << " (" << title->text().toStdString() << ") shows no text";
-            titles << title->text();
         }
         return titles;
     }
