@@ -39,11 +39,14 @@ QLabel* plainLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+// As wide as its text: a plain push button takes at least 80 pixels, and
+// beside the heading that room would be missing from the heading.
 QPushButton* borderless(const QString& title, QWidget* parent)
 {
     auto* button = new QPushButton(title, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 4px; background: transparent; }"));
     return button;
 }
 

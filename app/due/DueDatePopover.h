@@ -154,6 +154,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void fitDayButton(const QString& whole, const QString& compact, bool withMenu);
     struct Reads;
     void build();
     QWidget* headerRow();

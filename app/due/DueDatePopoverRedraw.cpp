@@ -121,6 +121,9 @@ void DueDatePopover::redraw()
     drawMonth(*reads);
     drawRemind(*reads);
     drawDayMenu(*reads);
+    // After the day menu took its title: the button has the rest of the line.
+    fitDayButton(When::shortDate(reads->day, reads->today), When::compactDate(reads->day, reads->today),
+        reads->task.dueDate.has_value());
     placeDayLine(*reads);
     drawNotes(*reads);
     drawRepeat(*reads);
@@ -148,6 +151,7 @@ void DueDatePopover::drawHeader(const Reads& reads)
     const QString text = When::heading(due, reads.today, reads.reminder.has_value());
     labelStyle(heading_, palette_.font(14, QFont::DemiBold), themeColor(colours.fgPrimary));
     heading_->setText(text);
+    heading_->setShorterTexts({When::compactHeading(due, reads.today, reads.reminder.has_value())});
     heading_->setAccessibleName(due ? dueLabel(*due) : text);
 
     clearAll_->setHidden(!due && !reads.task.recurrenceType && !reads.reminder);
@@ -199,7 +203,6 @@ void DueDatePopover::drawRemind(const Reads& reads)
     labelStyle(dayValue_, body, themeColor(colours.fgSecondary));
     dayValue_->setText(shortDay);
     labelStyle(dayButton_, body, themeColor(colours.fgPrimary));
-    dayButton_->setText(shortDay + QLatin1Char(' '));
     dayButton_->setIcon(QIcon(symbol(QStringLiteral("calendar"), 12, themeColor(colours.buttons))));
     QColor back = themeColor(due ? colours.buttons : colours.bgBase);
     if (due) {
@@ -212,6 +215,22 @@ void DueDatePopover::drawRemind(const Reads& reads)
     const QSignalBlocker quiet(timePicker_);
     timePicker_->setTime(timeOf(reads.time));
     labelStyle(timePicker_, palette_.font(13, QFont::Normal), themeColor(colours.fgPrimary));
+}
+
+// The day button shows its whole date where its line has room for it, else
+// the date without its weekday, and it never shrinks below its text: a
+// squeezed button would cut its first letters and its symbol.
+void DueDatePopover::fitDayButton(const QString& whole, const QString& compact, bool withMenu)
+{
+    constexpr int spacing = 8;
+    QWidget* before = withMenu ? static_cast<QWidget*>(dayMenu_) : static_cast<QWidget*>(dateLabel_);
+    const int room = cardWidth - lineInset - 10 - before->sizeHint().width() - 2 * spacing;
+    dayButton_->setMinimumWidth(0);
+    dayButton_->setText(whole + QLatin1Char(' '));
+    if (dayButton_->sizeHint().width() > room) {
+        dayButton_->setText(compact + QLatin1Char(' '));
+    }
+    dayButton_->setMinimumWidth(dayButton_->sizeHint().width());
 }
 
 void DueDatePopover::drawDayMenu(const Reads& reads)

@@ -96,7 +96,7 @@ TEST_F(SignInServerTest, AProductionLikeServerMailsTheCodeAndOffersNoWebSignIn)
     EXPECT_FALSE(w.offersApple);
     EXPECT_FALSE(shown(w.orRow));
     EXPECT_TRUE(shown(w.tryButton));
-    EXPECT_TRUE(shown(w.dots[0]));
+    EXPECT_FALSE(shown(w.dots[0])) << "a line of its own above the server's";
 
     requestCode(w, QStringLiteral("bo@example.org"));
     EXPECT_EQ(w.codeField->text(), "") << "the code travels by mail only";

@@ -9,11 +9,13 @@
 #include "app/signin/TopDownLayout.h"
 #include "app/views/controls/Hairline.h"
 #include "kit/desktop/SystemFonts.h"
+#include "kit/text/ElidedLabel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace tf::app {
 namespace {
@@ -88,7 +90,9 @@ void SignInWindowController::buildFields()
     newHere = makeWrapping(tr("New here? Signing in makes your account."));
     codeNote = makeWrapping(QString());
     nameNote = makeWrapping(tr("People you share lists with see this name. You can change it in Settings."));
-    serverSummary = makeLabel(QString(), 12);
+    // A long server address gives way before the footer leaves the window.
+    serverSummary = new kit::ElidedLabel;
+    serverSummary->setFont(kit::SystemFonts::plain(12, QFont::Normal));
     orLabel = makeLabel(tr("or"), 12);
     for (QLabel*& dot : dots) {
         dot = makeLabel(QStringLiteral("\u2022"), 12);
@@ -185,11 +189,18 @@ void SignInWindowController::buildForms()
     column_ = stackOf(columnLayout);
     column_->setParent(root);
 
-    auto* footerLayout = new QHBoxLayout;
+    auto* footerLayout = new QVBoxLayout;
     footerLayout->setContentsMargins(0, 0, 0, 0);
-    footerLayout->setSpacing(8);
+    footerLayout->setSpacing(4);
+    for (QHBoxLayout*& line : footerLines_) {
+        line = new QHBoxLayout;
+        line->setSpacing(8);
+        line->addStretch(1);
+        line->addStretch(1);
+        footerLayout->addLayout(line);
+    }
     for (QWidget* part : std::initializer_list<QWidget*>{tryButton, dots[0], serverSummary, dots[1], moreServers}) {
-        footerLayout->addWidget(part, 0, Qt::AlignVCenter);
+        footerLines_[1]->insertWidget(footerLines_[1]->count() - 1, part, 0, Qt::AlignVCenter);
     }
     footer_ = new QWidget(root);
     footer_->setLayout(footerLayout);

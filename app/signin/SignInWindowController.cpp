@@ -13,14 +13,18 @@
 #include "core/net/UserFacingError.h"
 #include "core/themes/Appearance.h"
 #include "kit/desktop/ApplicationPalette.h"
+#include "kit/text/PlainToolTip.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace tf::app {
 namespace {
@@ -30,6 +34,8 @@ constexpr int windowHeight = 480;
 constexpr int artWidth = 380;
 constexpr int columnCentre = 570;
 constexpr int footerBottom = 24;
+// The footer keeps this far from the art and from the window's edge.
+constexpr int footerMargin = 16;
 
 QString colorName(const QColor& color)
 {
@@ -258,14 +264,47 @@ void SignInWindowController::renderColors()
     }
 }
 
+// Moves "Try it without an account" to a line of its own above the rest,
+// or back in front of it; on a line of its own it needs no dot after it.
+void SignInWindowController::setFooterLines(int lines)
+{
+    footerLines_[0]->removeWidget(tryButton);
+    footerLines_[1]->removeWidget(tryButton);
+    footerLines_[1]->removeWidget(dots[0]);
+    if (lines == 2) {
+        footerLines_[0]->insertWidget(1, tryButton, 0, Qt::AlignVCenter);
+        dots[0]->hide();
+    } else {
+        footerLines_[1]->insertWidget(1, tryButton, 0, Qt::AlignVCenter);
+        footerLines_[1]->insertWidget(2, dots[0], 0, Qt::AlignVCenter);
+    }
+}
+
+// The footer stays within the column's half of the window: on one line
+// when it fits, else on two, a long server address shortened last.
+void SignInWindowController::placeFooter()
+{
+    const int left = artWidth + footerMargin;
+    const int room = std::max(0, root->width() - footerMargin - left);
+    setFooterLines(1);
+    relayout(footer_);
+    if (footer_->sizeHint().width() > room) {
+        setFooterLines(2);
+        relayout(footer_);
+    }
+    const QSize wanted = footer_->sizeHint();
+    const int width = std::min(wanted.width(), room);
+    const int x = std::clamp(columnCentre - width / 2, left, left + room - width);
+    footer_->setGeometry(x, root->height() - footerBottom - wanted.height(), width, wanted.height());
+    relayout(footer_);
+    serverSummary->setToolTip(kit::plainToolTip(serverSummary->text()));
+}
+
 void SignInWindowController::placeAll()
 {
     art->setGeometry(0, 0, artWidth, root->height());
-    relayout(footer_);
-    const QSize footer = footer_->sizeHint();
-    const int footerTop = root->height() - footerBottom - footer.height();
-    footer_->setGeometry(columnCentre - footer.width() / 2, footerTop, footer.width(), footer.height());
-    relayout(footer_);
+    placeFooter();
+    const int footerTop = footer_->y();
     const QSize column = column_->sizeHint();
     column_->setGeometry(columnCentre - column.width() / 2, std::max(0, (footerTop - column.height()) / 2), column.width(),
         column.height());

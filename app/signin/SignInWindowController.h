@@ -20,6 +20,7 @@
 #include <variant>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -178,6 +179,8 @@ private:
     void buildForms();
     void buildServerRows();
     void placeAll();
+    void placeFooter();
+    void setFooterLines(int lines);
     void renderColors();
     void renderServers();
     void pressDefault();
@@ -200,6 +203,9 @@ private:
     QWidget* column_ = nullptr;
     QString drawnKey_;
     QWidget* footer_ = nullptr;
+    // The footer's two lines; the first holds "Try it without an account"
+    // only when one line has no room for everything.
+    std::array<QHBoxLayout*, 2> footerLines_{};
     // The server and the proof-key verifier of the web sign-in that waits.
     QString webServer_;
     QString verifier_;

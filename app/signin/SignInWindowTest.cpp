@@ -198,8 +198,9 @@ TEST_F(SignInWindowTest, ServerChoiceFollowsThePresetAddress)
         {"remote https", QStringLiteral(" https://tasks.example.org:8443/ "), false, ServerChoice::other,
             "https://tasks.example.org:8443", "Signing in to tasks.example.org:8443", "Change server…", false, true,
             "https://tasks.example.org:8443"},
+        // Three parts need two lines: "Try it" stands on its own, no dot.
         {"remote, guests", QStringLiteral("tasks.example.org"), true, ServerChoice::other, "tasks.example.org",
-            "Signing in to tasks.example.org", "Change server…", true, true, "https://tasks.example.org"},
+            "Signing in to tasks.example.org", "Change server…", false, true, "https://tasks.example.org"},
         {"loopback http", QStringLiteral("http://127.0.0.1:4780"), false, ServerChoice::other, "http://127.0.0.1:4780",
             "Signing in to 127.0.0.1:4780", "Change server…", false, true, "http://127.0.0.1:4780"},
         {"plain http elsewhere", QStringLiteral("http://tasks.example.org"), true, ServerChoice::other,

@@ -30,6 +30,8 @@ struct Row {
     unsigned mask = command;
     const char* selector = "";
     bool updaterOnly = false;
+    // The desktop's own key where it has one for the item ("F11").
+    const char* desktopKey = nullptr;
 };
 
 const Row separator{};
@@ -45,10 +47,7 @@ const Row applicationRows[] = {
     {TF_ITEM("Change Picture\u2026"), "", command, "changePicture:"},
     separator,
     {TF_ITEM("Sign Out\u2026"), "", command, "signOut:"},
-    separator,
-    {TF_ITEM("Hide Tallyforge"), "h", command, "hide:"},
-    {TF_ITEM("Hide Others"), "h", commandOption, "hideOtherApplications:"},
-    {TF_ITEM("Show All"), "", command, "unhideAllApplications:"},
+    // Hiding programs has no meaning on this desktop: no Hide items.
     separator,
     {TF_ITEM("Quit Tallyforge"), "q", command, "terminate:"},
 };
@@ -113,7 +112,7 @@ const Row viewRowsAfterSort[] = {
 const Row viewRowsAfterPlaces[] = {
     separator,
     {TF_ITEM("Toggle Sidebar"), "s", commandControl, "toggleSidebar:"},
-    {TF_ITEM("Enter Full Screen"), "f", commandControl, "toggleFullScreen:"},
+    {TF_ITEM("Enter Full Screen"), "f", commandControl, "toggleFullScreen:", false, "F11"},
 };
 
 const Row windowRows[] = {
@@ -122,8 +121,7 @@ const Row windowRows[] = {
     separator,
     // The main window's own name, as it stands.
     {"Tallyforge", "0", command, "showMainWindow:"},
-    separator,
-    {TF_ITEM("Bring All to Front"), "", command, "arrangeInFront:"},
+    // Nor is there a Bring All to Front.
 };
 
 const Row helpRows[] = {
@@ -147,6 +145,14 @@ const char* const places[] = {"Inbox", "Assigned to me", "Starred", "Today", "To
 QString translated(const char* title)
 {
     return QCoreApplication::translate("MainMenu", title);
+}
+
+QKeySequence keysOf(const Row& row)
+{
+    if (row.desktopKey) {
+        return QKeySequence::fromString(QString::fromLatin1(row.desktopKey), QKeySequence::PortableText);
+    }
+    return kit::KeyChord::sequence(QString::fromLatin1(row.key), row.mask);
 }
 
 } // namespace
@@ -184,6 +190,24 @@ QMenu* MainMenu::addMenu(const char* title)
     return menu;
 }
 
+// Two table chords can meet in one Linux chord (Command Option and Command
+// Control both hold Ctrl+Alt): the later item in menu order adds Shift, and
+// one that still meets an earlier chord goes without.
+QKeySequence MainMenu::claim(QKeySequence keys)
+{
+    if (keys.isEmpty()) {
+        return keys;
+    }
+    if (claimed_.count(keys)) {
+        keys = QKeySequence(QKeyCombination(keys[0].keyboardModifiers() | Qt::ShiftModifier, keys[0].key()));
+    }
+    if (claimed_.count(keys)) {
+        return {};
+    }
+    claimed_.insert(keys);
+    return keys;
+}
+
 void MainMenu::build()
 {
     const auto add = [this](QMenu* menu, const auto& rows) {
@@ -191,8 +215,7 @@ void MainMenu::build()
             if (!row.title) {
                 menu->addSeparator();
             } else if (!row.updaterOnly || options_.updater) {
-                router_.addItem(menu, translated(row.title), QString::fromLatin1(row.selector),
-                    kit::KeyChord::sequence(QString::fromLatin1(row.key), row.mask));
+                router_.addItem(menu, translated(row.title), QString::fromLatin1(row.selector), claim(keysOf(row)));
             }
         }
     };
@@ -216,7 +239,7 @@ void MainMenu::build()
     view->addSeparator();
     for (int i = 0; i < 5; ++i) {
         QAction* item = router_.addItem(view, QString::fromUtf8(places[i]), QStringLiteral("goToSmartList:"),
-            kit::KeyChord::sequence(QString::number(i + 1)));
+            claim(kit::KeyChord::sequence(QString::number(i + 1))));
         kit::ActionRouter::setTag(item, i);
     }
     add(view, viewRowsAfterPlaces);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -59,6 +61,7 @@ public:
 
 private:
     void build();
+    QKeySequence claim(QKeySequence keys);
     QMenu* makeMenu();
     QMenu* addMenu(const char* title);
     std::vector<QWidget*> openWindows() const;
@@ -69,6 +72,7 @@ private:
     std::vector<std::unique_ptr<QMenu>> owned_;
     QMenu* windowsMenu_ = nullptr;
     std::vector<QPointer<QAction>> windowItems_;
+    std::set<QKeySequence> claimed_;
 };
 
 // The whole bar, built in the tables' order.

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 namespace tf::testing {
 namespace {
 
@@ -78,8 +81,8 @@ std::vector<Row> rowsOf(const QMenu* menu)
     return rows;
 }
 
-// Shortcuts written as Qt writes them: Command is Ctrl, Option Alt and
-// Control Meta.
+// Shortcuts written as Qt writes them: Command is Ctrl, Option Alt; the
+// table's Control is Alt too (Alt+Shift beside Option), never Meta.
 QString keys(const char* text)
 {
     return QKeySequence::fromString(QString::fromUtf8(text), QKeySequence::PortableText)
@@ -127,12 +130,10 @@ TEST_F(MainMenuTest, EveryMenuHoldsItsItemsInOrderWithTheirKeysAndActions)
         {"Install Command Line Tool\u2026", "", "installCommandLineTool:"}, {"—", "", ""},
         {"Settings\u2026", keys("Ctrl+,"), "showSettings:"}, {"Change Picture\u2026", "", "changePicture:"},
         {"—", "", ""}, {"Sign Out\u2026", "", "signOut:"}, {"—", "", ""},
-        {"Hide Tallyforge", keys("Ctrl+H"), "hide:"}, {"Hide Others", keys("Ctrl+Alt+H"), "hideOtherApplications:"},
-        {"Show All", "", "unhideAllApplications:"}, {"—", "", ""},
         {"Quit Tallyforge", keys("Ctrl+Q"), "terminate:"}};
     const std::vector<Row> file{{"New To-Do", keys("Ctrl+N"), "newTask:"},
-        {"New Page", keys("Ctrl+Alt+Meta+N"), "newPage:"}, {"New List", keys("Ctrl+Shift+N"), "newList:"},
-        {"New Folder", keys("Ctrl+Alt+N"), "newFolder:"}, {"New Window", keys("Ctrl+Meta+N"), "newWindow:"},
+        {"New Page", keys("Ctrl+Alt+Shift+N"), "newPage:"}, {"New List", keys("Ctrl+Shift+N"), "newList:"},
+        {"New Folder", keys("Ctrl+Alt+N"), "newFolder:"}, {"New Window", "", "newWindow:"},
         {"—", "", ""}, {"Share List\u2026", keys("Ctrl+Shift+S"), "shareList:"},
         {"Copy List as Text", "", "copyListAsText:"}, {"Download a Backup\u2026", "", "downloadBackup:"},
         {"Export\u2026", "", "exportData:"}, {"Import\u2026", "", "importData:"},
@@ -156,11 +157,10 @@ TEST_F(MainMenuTest, EveryMenuHoldsItsItemsInOrderWithTheirKeysAndActions)
         {"Inbox", keys("Ctrl+1"), "goToSmartList:"}, {"Assigned to me", keys("Ctrl+2"), "goToSmartList:"},
         {"Starred", keys("Ctrl+3"), "goToSmartList:"}, {"Today", keys("Ctrl+4"), "goToSmartList:"},
         {"Tomorrow", keys("Ctrl+5"), "goToSmartList:"}, {"—", "", ""},
-        {"Toggle Sidebar", keys("Ctrl+Meta+S"), "toggleSidebar:"},
-        {"Enter Full Screen", keys("Ctrl+Meta+F"), "toggleFullScreen:"}};
+        {"Toggle Sidebar", keys("Ctrl+Alt+S"), "toggleSidebar:"},
+        {"Enter Full Screen", keys("F11"), "toggleFullScreen:"}};
     const std::vector<Row> window{{"Minimize", keys("Ctrl+M"), "performMiniaturize:"},
-        {"Zoom", "", "performZoom:"}, {"—", "", ""}, {"Tallyforge", keys("Ctrl+0"), "showMainWindow:"},
-        {"—", "", ""}, {"Bring All to Front", "", "arrangeInFront:"}};
+        {"Zoom", "", "performZoom:"}, {"—", "", ""}, {"Tallyforge", keys("Ctrl+0"), "showMainWindow:"}};
     const std::vector<Row> help{{"Keyboard Shortcuts", keys("Ctrl+/"), "showKeyboardShortcuts:"},
         {"Quick Add Tips", "", "showQuickAddTips:"}, {"—", "", ""},
         {"Send Diagnostic Report\u2026", "", "sendDiagnosticReport:"}};
@@ -212,10 +212,10 @@ TEST_F(MainMenuTest, NearChordsReachDifferentActions)
     };
     const Case cases[] = {
         {"Ctrl+N", "newTask:"}, {"Ctrl+Shift+N", "newList:"}, {"Ctrl+Alt+N", "newFolder:"},
-        {"Ctrl+Meta+N", "newWindow:"}, {"Ctrl+Alt+Meta+N", "newPage:"},
-        {"Ctrl+S", "toggleStarred:"}, {"Ctrl+Shift+S", "shareList:"}, {"Ctrl+Meta+S", "toggleSidebar:"},
-        {"Ctrl+F", "focusSearch:"}, {"Ctrl+K", "showCommandBar:"}, {"Ctrl+Meta+F", "toggleFullScreen:"},
-        {"Ctrl+H", "hide:"}, {"Ctrl+Shift+H", "toggleShowCompleted:"}, {"Ctrl+Alt+H", "hideOtherApplications:"},
+        {"Ctrl+Alt+Shift+N", "newPage:"},
+        {"Ctrl+S", "toggleStarred:"}, {"Ctrl+Shift+S", "shareList:"}, {"Ctrl+Alt+S", "toggleSidebar:"},
+        {"Ctrl+F", "focusSearch:"}, {"Ctrl+K", "showCommandBar:"}, {"F11", "toggleFullScreen:"},
+        {"Ctrl+Shift+H", "toggleShowCompleted:"},
         {"Ctrl+0", "showMainWindow:"}, {"Ctrl+Alt+0", "removeDueDate:"}, {"Ctrl+Backspace", "deleteTasks:"},
     };
     std::vector<QAction*> all;
@@ -236,17 +236,49 @@ TEST_F(MainMenuTest, NearChordsReachDifferentActions)
     }
 }
 
+// The Super key belongs to the desktop, and one chord runs one item; what
+// only hides programs on another desktop is not offered at all.
+TEST_F(MainMenuTest, EveryShortcutIsOneChordWithoutMeta)
+{
+    const auto bar = menu(true);
+    std::map<QString, QString> byChord;
+    std::function<void(const QMenu*)> walk = [&](const QMenu* m) {
+        for (const QAction* item : m->actions()) {
+            if (item->menu()) {
+                walk(item->menu());
+                continue;
+            }
+            const QString selector = ActionRouter::selector(item);
+            EXPECT_FALSE(selector == "hide:" || selector == "hideOtherApplications:"
+                || selector == "unhideAllApplications:" || selector == "arrangeInFront:")
+                << selector.toStdString();
+            for (const QKeySequence& chord : item->shortcuts()) {
+                const QString text = chord.toString(QKeySequence::PortableText);
+                EXPECT_FALSE(chord[0].keyboardModifiers() & Qt::MetaModifier) << selector.toStdString() << " "
+                                                                              << text.toStdString();
+                const auto [at, fresh] = byChord.emplace(text, selector);
+                EXPECT_TRUE(fresh) << text.toStdString() << " runs " << at->second.toStdString() << " and "
+                                   << selector.toStdString();
+            }
+        }
+    };
+    for (const QMenu* m : bar->menus()) {
+        walk(m);
+    }
+    EXPECT_EQ(byChord.size(), 36U);
+}
+
 TEST_F(MainMenuTest, KeysOnTheMainWindowRunTheAnswerOfTheNearestResponder)
 {
     auto model = primary();
     const auto bar = menu();
     auto window = shownWindow(*model, *bar);
-    // The panes that answer these are built elsewhere: one stand-in behind
-    // the window's own controller takes them.
+    // One stand-in on the focused view, nearer than the window's own
+    // controller, takes them.
     Answering panes{{QStringLiteral("focusSearch:"), QStringLiteral("showCommandBar:"),
         QStringLiteral("deleteTasks:"), QStringLiteral("goToSmartList:"), QStringLiteral("toggleStarred:")}};
-    router.attach(window->window(), &panes);
     QWidget* list = window->window()->centralWidget();
+    router.attach(list, &panes);
     list->setFocus();
 
     struct Case {
@@ -262,7 +294,7 @@ TEST_F(MainMenuTest, KeysOnTheMainWindowRunTheAnswerOfTheNearestResponder)
         {Qt::Key_Backspace, Qt::ControlModifier, "deleteTasks:", 0},
         {Qt::Key_1, Qt::ControlModifier, "goToSmartList:", 0},
         {Qt::Key_5, Qt::ControlModifier, "goToSmartList:", 4},
-        {Qt::Key_N, Qt::ControlModifier | Qt::MetaModifier, "newWindow:", -2},
+        {Qt::Key_0, Qt::ControlModifier, "showMainWindow:", -2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selector);
@@ -278,9 +310,9 @@ TEST_F(MainMenuTest, KeysOnTheMainWindowRunTheAnswerOfTheNearestResponder)
         }
     }
 
-    // Ctrl+Meta+S: the window's own controller folds the sidebar away.
+    // Ctrl+Alt+S: the window's own controller folds the sidebar away.
     ASSERT_FALSE(window->split().isCollapsed(app::MainWindowController::sidebarPane));
-    QTest::keyClick(window->window(), Qt::Key_S, Qt::ControlModifier | Qt::MetaModifier);
+    QTest::keyClick(window->window(), Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
     clock.advance(std::chrono::seconds(1));
     drainEvents();
     EXPECT_TRUE(window->split().isCollapsed(app::MainWindowController::sidebarPane));
@@ -292,7 +324,7 @@ TEST_F(MainMenuTest, InATextFieldCtrlBackspaceDeletesAWordAndNoToDo)
     const auto bar = menu();
     auto window = shownWindow(*model, *bar);
     Answering panes{{QStringLiteral("deleteTasks:")}};
-    router.attach(window->window(), &panes);
+    router.attach(window->window()->centralWidget(), &panes);
     auto* field = new QLineEdit(window->window()->centralWidget());
     field->show();
     field->setText(QStringLiteral("buy oat milk"));
@@ -305,7 +337,7 @@ TEST_F(MainMenuTest, InATextFieldCtrlBackspaceDeletesAWordAndNoToDo)
     // The window's own chords still work from inside the field.
     Answering commands{{QStringLiteral("showCommandBar:"), QStringLiteral("focusSearch:"),
         QStringLiteral("toggleStarred:"), QStringLiteral("goToSmartList:")}};
-    router.attach(window->window(), &commands);
+    router.attach(window->window()->centralWidget(), &commands);
     for (const Qt::Key key : {Qt::Key_K, Qt::Key_F, Qt::Key_S, Qt::Key_1}) {
         QTest::keyClick(field, key, Qt::ControlModifier);
     }
@@ -392,7 +424,7 @@ TEST_F(MainMenuTest, WithoutAMainWindowOnlyTheApplicationsItemsStayEnabled)
     for (const char* selector : windowOnly) {
         EXPECT_FALSE(only(*bar, selector)->isEnabled()) << selector;
     }
-    for (const char* selector : {"syncNow:", "focusSearch:", "newTask:", "newList:", "hide:", "arrangeInFront:"}) {
+    for (const char* selector : {"syncNow:", "focusSearch:", "newTask:", "newList:"}) {
         EXPECT_FALSE(only(*bar, selector)->isEnabled()) << selector;
     }
     for (const QAction* place : bar->items(QStringLiteral("goToSmartList:"))) {
@@ -418,7 +450,7 @@ TEST_F(MainMenuTest, TheWindowMenuListsTheOpenWindowsWhenItOpens)
     const auto listed = [&] {
         QStringList titles;
         const QList<QAction*> items = bar->windowsMenu()->actions();
-        for (qsizetype i = 6; i < items.size(); ++i) {
+        for (qsizetype i = 4; i < items.size(); ++i) {
             titles << (items[i]->isSeparator() ? QStringLiteral("—") : items[i]->text());
         }
         return titles;

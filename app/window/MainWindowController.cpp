@@ -366,18 +366,41 @@ bool MainWindowController::focusTaskList()
     return true;
 }
 
+// The chain runs from the focus up, so a pane beside the focused one is not
+// in it: the window hands the pane's menu items over, and a menu works the
+// same wherever the focus is. Editing items stay with the focus.
+kit::Responder* MainWindowController::paneAnswering(const QString& selector) const
+{
+    static const QStringList sidebarItems{QStringLiteral("newList:"), QStringLiteral("newFolder:"),
+        QStringLiteral("shareList:"), QStringLiteral("sortListsAlphabetically:"), QStringLiteral("goToSmartList:")};
+    static const QStringList listItems{QStringLiteral("copyListAsText:"), QStringLiteral("toggleShowCompleted:"),
+        QStringLiteral("setSort:"), QStringLiteral("toggleCompleted:"), QStringLiteral("toggleStarred:"),
+        QStringLiteral("editTitle:"), QStringLiteral("showTaskHistory:"), QStringLiteral("dueToday:"),
+        QStringLiteral("dueTomorrow:"), QStringLiteral("removeDueDate:"), QStringLiteral("deleteTasks:")};
+    if (sidebar_ && sidebarItems.contains(selector)) {
+        return sidebar_;
+    }
+    if (tasks_ && listItems.contains(selector)) {
+        return tasks_;
+    }
+    return nullptr;
+}
+
 bool MainWindowController::handles(const QString& selector) const
 {
     static const QStringList answered{QStringLiteral("goBack:"), QStringLiteral("goForward:"),
         QStringLiteral("toggleSidebar:"), QStringLiteral("undoFromToast:"), QStringLiteral("undo:"),
         QStringLiteral("redo:"), QStringLiteral("joinWithLink:"), QStringLiteral("newTask:"), QStringLiteral("newPage:"),
         QStringLiteral("syncNow:")};
-    return answered.contains(selector);
+    return answered.contains(selector) || paneAnswering(selector);
 }
 
 bool MainWindowController::validate(QAction* item)
 {
     const QString selector = kit::ActionRouter::selector(item);
+    if (kit::Responder* pane = paneAnswering(selector)) {
+        return pane->validate(item);
+    }
     if (selector == QStringLiteral("goBack:")) {
         return !model_.backStack().empty();
     }
@@ -393,9 +416,11 @@ bool MainWindowController::validate(QAction* item)
     return true;
 }
 
-void MainWindowController::perform(const QString& selector, QAction*)
+void MainWindowController::perform(const QString& selector, QAction* sender)
 {
-    if (selector == QStringLiteral("goBack:")) {
+    if (kit::Responder* pane = paneAnswering(selector)) {
+        pane->perform(selector, sender);
+    } else if (selector == QStringLiteral("goBack:")) {
         goBack();
     } else if (selector == QStringLiteral("goForward:")) {
         goForward();

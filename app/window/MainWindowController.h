@@ -189,6 +189,7 @@ private:
     std::vector<QRect> screenAreas() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool validateUndo(QAction* item);
+    kit::Responder* paneAnswering(const QString& selector) const;
 
     AppModel& model_;
     Options options_;

@@ -60,6 +60,13 @@ TEST_F(MainWindowTest, TheFirstFrameFollowsTheScreensTheSavedFrameAndTheAutomati
             QRect(0, 0, 1280, 800)},
         {"a saved frame below the smallest size", {QRect(0, 0, 1920, 1080)}, QRect(10, 10, 300, 200), false,
             QRect(10, 10, 720, 420)},
+        // Saved at a smaller scale: on its screen, but larger than it.
+        {"a saved frame larger than its screen", {QRect(0, 27, 1280, 773)}, QRect(100, 60, 1400, 880), false,
+            QRect(0, 27, 1280, 773)},
+        {"a saved frame higher than its screen", {QRect(0, 0, 1280, 720)}, QRect(200, 100, 900, 1000), false,
+            QRect(200, 0, 900, 720)},
+        {"a saved frame larger than the second screen", {QRect(0, 0, 1920, 1080), QRect(1920, 0, 960, 540)},
+            QRect(2000, 50, 1200, 700), false, QRect(1920, 0, 960, 540)},
         {"automation", {QRect(0, 0, 1920, 1080)}, QRect(100, 120, 900, 600), true, QRect(370, 160, 1180, 760)},
     };
     auto model = primary();

@@ -23,7 +23,8 @@ inline constexpr QSize visibleEnough{100, 40};
 QSize firstSize(const std::optional<QRect>& primaryArea);
 // `size` centred in `area` (at the origin without an area).
 QRect centred(QSize size, const std::optional<QRect>& area);
-// `frame` where it is when enough of it is on one of `areas`; otherwise
+// `frame` where it is when enough of it is on one of `areas` (made no larger
+// than the area that shows most of it, and moved inside it then); otherwise
 // fitted into and centred on the primary area (the first area when there is
 // no primary).
 QRect ontoScreens(const QRect& frame, const std::vector<QRect>& areas, const std::optional<QRect>& primaryArea);

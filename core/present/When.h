@@ -71,8 +71,13 @@ QString offsetWords(std::int64_t offset);
 // local time "HH:mm".
 Summary switchOn(const std::optional<QString>& due, const QString& today, const QString& now);
 QString heading(const std::optional<QString>& due, const QString& today, bool reminder);
+// The heading with the date's weekday left out, where the whole one has no room.
+QString compactHeading(const std::optional<QString>& due, const QString& today, bool reminder);
 // "EEE, MMM d", with the year when it is not today's; English whatever the locale.
 QString shortDate(const QString& day, const QString& today);
+// "MMM d", with the year when it is not today's: the short date without its
+// weekday, for a place too narrow for it.
+QString compactDate(const QString& day, const QString& today);
 QString summary(const Summary& summary, const std::optional<QString>& due, const std::optional<QString>& recurrenceType,
     const std::optional<std::int64_t>& recurrenceInterval, const QString& today);
 // A stored reminder as the popover shows it; a fixed one read in `zone`.

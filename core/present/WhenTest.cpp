@@ -131,6 +131,10 @@ TEST(When, HeadingsAndShortDates)
     EXPECT_EQ(When::heading(today, today, false), QStringLiteral("Due Today"));
     EXPECT_EQ(When::heading(QStringLiteral("2026-03-05"), today, false), QStringLiteral("Due Thu, Mar 5"));
     EXPECT_EQ(When::heading(QStringLiteral("2027-01-06"), today, false), QStringLiteral("Due Wed, Jan 6, 2027"));
+    EXPECT_EQ(When::compactHeading(QStringLiteral("2027-01-06"), today, false), QStringLiteral("Due Jan 6, 2027"));
+    EXPECT_EQ(When::compactHeading(QStringLiteral("2026-03-05"), today, false), QStringLiteral("Due Mar 5"));
+    EXPECT_EQ(When::compactHeading(today, today, false), QStringLiteral("Due Today"));
+    EXPECT_EQ(When::compactDate(QStringLiteral("2027-01-06"), today), QStringLiteral("Jan 6, 2027"));
 }
 
 TEST(When, ShortDatesAreEnglishWhateverTheLocale)

@@ -117,14 +117,35 @@ QString heading(const std::optional<QString>& due, const QString& today, bool re
     return tr("Due %1").arg(shortDate(*due, today));
 }
 
-QString shortDate(const QString& day, const QString& today)
+QString compactHeading(const std::optional<QString>& due, const QString& today, bool reminder)
+{
+    if (!due || *due == today)
+        return heading(due, today, reminder);
+    return tr("Due %1").arg(compactDate(*due, today));
+}
+
+namespace {
+
+QString dateIn(const QString& day, const QString& today, QStringView thisYear, QStringView otherYear)
 {
     const auto date = readKey(day);
     if (!date)
         return day;
     const bool sameYear = day.left(4) == today.left(4);
-    return DatePattern::fixed(sameYear ? u"EEE, MMM d" : u"EEE, MMM d, yyyy",
-        QDateTime(*date, QTime(0, 0), QTimeZone::utc()), QTimeZone::utc());
+    return DatePattern::fixed(sameYear ? thisYear : otherYear, QDateTime(*date, QTime(0, 0), QTimeZone::utc()),
+        QTimeZone::utc());
+}
+
+} // namespace
+
+QString shortDate(const QString& day, const QString& today)
+{
+    return dateIn(day, today, u"EEE, MMM d", u"EEE, MMM d, yyyy");
+}
+
+QString compactDate(const QString& day, const QString& today)
+{
+    return dateIn(day, today, u"MMM d", u"MMM d, yyyy");
 }
 
 QString summary(const Summary& summary, const std::optional<QString>& due, const std::optional<QString>& recurrenceType,

@@ -58,9 +58,21 @@ std::optional<Qt::KeyboardModifier> modifierSymbol(char32_t c)
     case 0x2318: return Qt::ControlModifier; // ⌘
     case 0x21E7: return Qt::ShiftModifier; // ⇧
     case 0x2325: return Qt::AltModifier; // ⌥
-    case 0x2303: return Qt::MetaModifier; // ⌃
+    case 0x2303: return Qt::MetaModifier; // ⌃, mapped by linuxModifiers
     default: return std::nullopt;
     }
+}
+
+// The table's Control has no key of its own here: it takes Alt, or Shift
+// where Option already took Alt.
+Qt::KeyboardModifiers linuxModifiers(Qt::KeyboardModifiers mods)
+{
+    if (!(mods & Qt::MetaModifier)) {
+        return mods;
+    }
+    mods &= ~Qt::KeyboardModifiers(Qt::MetaModifier);
+    mods |= (mods & Qt::AltModifier) ? Qt::ShiftModifier : Qt::AltModifier;
+    return mods;
 }
 
 QString modifiersOnly(Qt::KeyboardModifiers mods)
@@ -100,7 +112,7 @@ QKeySequence sequence(const QString& key, unsigned mask)
     if ((mask & shift) || (c >= U'A' && c <= U'Z')) {
         mods |= Qt::ShiftModifier;
     }
-    return QKeySequence(QKeyCombination(mods, *qtKey));
+    return QKeySequence(QKeyCombination(linuxModifiers(mods), *qtKey));
 }
 
 QString shown(const QKeySequence& keys)
@@ -141,6 +153,7 @@ QString shown(const QString& text)
         if (j < scalars.size() && scalars[j] != U' ') {
             key = plainKey(scalars[j]);
         }
+        mods = linuxModifiers(mods);
         if (key) {
             out += shown(QKeySequence(QKeyCombination(mods, *key)));
             i = j + 1;

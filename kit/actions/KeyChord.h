@@ -4,9 +4,10 @@
 #include <QString>
 
 // The menu tables write a shortcut as one key character and a modifier mask
-// of the platform the program was designed on. Command becomes Ctrl, Option
-// Alt and Control Meta; a text that shows a shortcut ("⌘K", " (⌘D)") shows
-// the Linux form ("Ctrl+K").
+// of the platform the program was designed on. Command becomes Ctrl and
+// Option Alt; no chord uses Meta, which belongs to the desktop: Control
+// becomes Alt too, and with Option as well Alt+Shift. A text that shows a
+// shortcut ("⌘K", " (⌘D)") shows the Linux form ("Ctrl+K").
 namespace tf::kit::KeyChord {
 
 // The modifier masks of the tables.

@@ -4,7 +4,8 @@
 
 using namespace tf::kit;
 
-TEST(KeyChord, TableChordsBecomeCtrlAltMetaChords)
+// Meta is the desktop's: the table's Control takes Alt, or Shift beside Option.
+TEST(KeyChord, TableChordsBecomeCtrlAltChordsWithoutMeta)
 {
     struct Case {
         QString key;
@@ -15,8 +16,9 @@ TEST(KeyChord, TableChordsBecomeCtrlAltMetaChords)
         {"n", KeyChord::command, QKeySequence("Ctrl+N")},
         {"n", KeyChord::command | KeyChord::shift, QKeySequence("Ctrl+Shift+N")},
         {"n", KeyChord::command | KeyChord::option, QKeySequence("Ctrl+Alt+N")},
-        {"n", KeyChord::command | KeyChord::control, QKeySequence("Ctrl+Meta+N")},
-        {"n", KeyChord::command | KeyChord::option | KeyChord::control, QKeySequence("Ctrl+Alt+Meta+N")},
+        {"n", KeyChord::command | KeyChord::control, QKeySequence("Ctrl+Alt+N")},
+        {"n", KeyChord::command | KeyChord::option | KeyChord::control, QKeySequence("Ctrl+Alt+Shift+N")},
+        {"s", KeyChord::command | KeyChord::control | KeyChord::shift, QKeySequence("Ctrl+Alt+Shift+S")},
         // An upper-case key implies Shift (the "Z" of Redo).
         {"Z", KeyChord::command, QKeySequence("Ctrl+Shift+Z")},
         {",", KeyChord::command, QKeySequence("Ctrl+,")},
@@ -45,7 +47,8 @@ TEST(KeyChord, ShownTextUsesTheLinuxForm)
         {"⌥↩ Other list", "Alt+Return Other list"},
         {"⌘", "Ctrl"},
         {"↩", "Return"},
-        {"⌃⌘S", "Meta+Ctrl+S"},
+        {"⌃⌘S", "Ctrl+Alt+S"},
+        {"⌃⌥⌘N", "Ctrl+Alt+Shift+N"},
         {"no chord here", "no chord here"},
         {"", ""},
     };

@@ -1,6 +1,7 @@
 #include "kit/actions/Popover.h"
 
 #include "kit/actions/Focus.h"
+#include "kit/desktop/Compositing.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,9 +13,25 @@
 
 namespace tf::kit {
 
-Popover::Popover(QWidget* content) : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
+namespace {
+
+constexpr qreal cornerRadius = 10;
+
+QPainterPath cardShape(const QRect& rect)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    return card;
+}
+
+} // namespace
+
+Popover::Popover(QWidget* content)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), seeThrough_(windowsSeeThrough())
+{
+    // Without a compositor the corners would show black: the window takes
+    // the card's shape instead.
+    setAttribute(Qt::WA_TranslucentBackground, seeThrough_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     if (content) {
@@ -189,12 +206,19 @@ void Popover::closeEvent(QCloseEvent* event)
     emit closed();
 }
 
+void Popover::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!seeThrough_) {
+        setMask(QRegion(cardShape(rect()).toFillPolygon().toPolygon()));
+    }
+}
+
 void Popover::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    const QPainterPath card = cardShape(rect());
     painter.fillPath(card, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawPath(card);

@@ -49,6 +49,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -67,6 +68,8 @@ private:
     QPoint pressAt_;
     bool pressed_ = false;
     bool filtering_ = false;
+    // Whether the desktop shows what lies behind the rounded corners.
+    bool seeThrough_ = true;
 };
 
 } // namespace tf::kit

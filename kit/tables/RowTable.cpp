@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -29,6 +30,27 @@ bool heightsHold(const RowTableSource& source, const RowTable& table, const std:
         const auto at = static_cast<std::size_t>(row);
         return row < 0 || row >= count || std::max(source.heightOfRow(table, row), 0) == offsets[at + 1] - offsets[at];
     });
+}
+
+// A picture of a window not shown yet (a cross-fade's) sends its pending
+// resizes with each widget's updates off for the moment, set on the widget
+// alone: a row widget made for the new size takes that "off" from the
+// viewport, and nothing turns it back on, so the row is never painted. Once
+// the moment has passed, its updates follow the viewport's again (still
+// off where someone turned them off on purpose).
+void keepUpdates(QWidget* widget)
+{
+    if (widget->updatesEnabled()) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        widget,
+        [made = QPointer<QWidget>(widget)] {
+            if (made && !made->updatesEnabled()) {
+                made->setUpdatesEnabled(true);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -261,6 +283,7 @@ void RowTable::bind(int row)
         }
         ++made_;
         widget->setParent(viewport());
+        keepUpdates(widget);
     }
     fill(widget, row);
     live_[row] = {widget, identifier};
@@ -507,7 +530,6 @@ void RowTable::paintRows(QPaintEvent* event)
             painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), separator_);
         }
     }
-    paintIndicator(painter);
 }
 
 } // namespace tf::kit

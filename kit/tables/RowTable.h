@@ -136,6 +136,9 @@ public:
     // runner of their own here.
     using DragRunner = std::function<Qt::DropAction(QDrag& drag)>;
     void setDragRunner(DragRunner runner);
+    // A drag's picture hangs this far below the pointer, past the rest of a
+    // row that takes a drop onto it (the middle half of rows up to 40 px).
+    static constexpr int pictureBelowPointer = 30;
     // A drag's one picture: the rows' pictures stacked in the given order;
     // `pressedTop` is where the pressed row's part begins in it.
     struct DragPicture {
@@ -224,6 +227,7 @@ private:
     int gapY(int row) const;
     QRect indicatorRect(const DropTarget& target) const;
     void paintIndicator(QPainter& painter);
+    class IndicatorSheet;
 
     Clock& clock_;
     RowTableSource* source_ = nullptr;
@@ -249,6 +253,7 @@ private:
     std::vector<Ghost> ghosts_;
     std::vector<Path> paths_;
     std::optional<DropTarget> indicator_;
+    IndicatorSheet* sheet_ = nullptr;
     std::set<int> hidden_;
     DragRunner dragRunner_;
     // The data of the drag this table is running, while it runs.

@@ -122,7 +122,10 @@ void RowTable::startDrag()
     if (const DragPicture picture = composeDragPicture(pictures, row); !picture.pixmap.isNull()) {
         drag->setPixmap(picture.pixmap);
         if (QWidget* widget = widgetForRow(row)) {
-            drag->setHotSpot(pressAt_ - widget->pos() + QPoint(0, picture.pressedTop));
+            // Where it was pressed across, and hanging below the pointer:
+            // an opaque picture over the pointer would hide the row that
+            // takes the drop.
+            drag->setHotSpot(QPoint(pressAt_.x() - widget->x(), -pictureBelowPointer));
         }
     }
     ownDragData_ = data;
@@ -197,19 +200,48 @@ void RowTable::dropEvent(QDropEvent* event)
     event->accept();
 }
 
+// The mark is drawn over the row widgets, on a sheet of its own that lets
+// the pointer through: a row that paints its own band (the selected one)
+// would hide a mark drawn beneath it.
+class RowTable::IndicatorSheet : public QWidget {
+public:
+    explicit IndicatorSheet(RowTable& table) : QWidget(table.viewport()), table_(table)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        table_.paintIndicator(painter);
+    }
+
+private:
+    RowTable& table_;
+};
+
 void RowTable::showIndicator(std::optional<DropTarget> target)
 {
     if (target == indicator_) {
         return;
     }
+    if (!sheet_) {
+        sheet_ = new IndicatorSheet(*this);
+    }
     // Only where the old mark and the new one are drawn: a drag moves it on
     // every event, and the rows under it need not paint again.
     if (indicator_) {
-        viewport()->update(indicatorRect(*indicator_));
+        sheet_->update(indicatorRect(*indicator_));
     }
     indicator_ = target;
+    sheet_->setGeometry(viewport()->rect());
+    sheet_->setVisible(indicator_.has_value());
     if (indicator_) {
-        viewport()->update(indicatorRect(*indicator_));
+        sheet_->raise();
+        sheet_->update(indicatorRect(*indicator_));
     }
 }
 
@@ -239,8 +271,13 @@ void RowTable::paintIndicator(QPainter& painter)
     if (indicator_->position == DropTarget::Position::on) {
         const QRect rect = indicator_->row < 0 ? viewport()->rect().adjusted(1, 1, -2, -2)
                                                : rectOfRow(indicator_->row).translated(0, -scrollY()).adjusted(1, 1, -2, -2);
+        // The row that takes the drop, ringed and tinted: the text on it
+        // still reads.
+        QColor tint = accent;
+        tint.setAlphaF(0.22f);
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(accent, 2));
-        painter.setBrush(Qt::NoBrush);
+        painter.setBrush(tint);
         painter.drawRoundedRect(rect, 4, 4);
         return;
     }

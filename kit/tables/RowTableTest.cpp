@@ -677,8 +677,8 @@ public:
 };
 
 // Pressing on a selected row and moving past the drag distance starts a drag
-// of the whole selection, pictured by its rows stacked in order (the press
-// point held over the pressed row's part); dropping it over the
+// of the whole selection, pictured by its rows stacked in order below the
+// pointer; dropping it over the
 // gap above row 1 reaches the source, which then hears the drag ended.
 TEST_F(RowTableFixture, PressingAndMovingDragsTheSelectedRows)
 {
@@ -717,7 +717,8 @@ TEST_F(RowTableFixture, PressingAndMovingDragsTheSelectedRows)
     const QSize rowA = table.widgetForRow(0)->size();
     const QSize rowC = table.widgetForRow(2)->size();
     EXPECT_EQ(picture, QSize(std::max(rowA.width(), rowC.width()), rowA.height() + rowC.height()));
-    EXPECT_EQ(hotSpot, inC - table.widgetForRow(2)->pos() + QPoint(0, rowA.height()));
+    // Held where it was pressed across, hanging below the pointer.
+    EXPECT_EQ(hotSpot, QPoint(inC.x() - table.widgetForRow(2)->x(), -kit::RowTable::pictureBelowPointer));
     EXPECT_EQ(indicatorDuringDrag, (DropTarget{1, DropTarget::Position::above}));
     ASSERT_EQ(dragging.dropped.size(), 1u);
     EXPECT_EQ(dragging.dropped[0], (DropTarget{1, DropTarget::Position::above}));

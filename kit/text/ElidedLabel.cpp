@@ -17,8 +17,25 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
 
 QString ElidedLabel::shownText() const
 {
-    const QRect area = contentsRect();
-    return fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    const int room = contentsRect().width();
+    const QFontMetrics metrics = fontMetrics();
+    QString chosen = text();
+    if (shorterFor_ == text()) {
+        for (const QString& form : shorter_) {
+            if (metrics.horizontalAdvance(chosen) <= room) {
+                break;
+            }
+            chosen = form;
+        }
+    }
+    return metrics.elidedText(chosen, Qt::ElideRight, room);
+}
+
+void ElidedLabel::setShorterTexts(QStringList shorter)
+{
+    shorter_ = std::move(shorter);
+    shorterFor_ = text();
+    update();
 }
 
 QSize ElidedLabel::minimumSizeHint() const

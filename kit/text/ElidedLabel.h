@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QStringList>
 
 namespace tf::kit {
 
@@ -16,11 +17,19 @@ public:
 
     // The text as drawn at the current width.
     QString shownText() const;
+    // Shorter forms of the text, longest first: where the whole text has no
+    // room, the first of them that fits shows, else the last one elided.
+    // Setting the text forgets them.
+    void setShorterTexts(QStringList shorter);
 
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QStringList shorter_;
+    QString shorterFor_;
 };
 
 } // namespace tf::kit

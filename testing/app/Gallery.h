@@ -10,7 +10,9 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -28,9 +30,24 @@ inline void fillBackdrop(QWidget& sheet, const QColor& color)
 
 class Gallery {
 public:
-    explicit Gallery(const QString& name) : folder_(QDir::current().absoluteFilePath(QStringLiteral("gallery/") + name))
+    explicit Gallery(const QString& name)
+        : folder_(QDir::current().absoluteFilePath(QStringLiteral("gallery/") + name + variant()))
     {
         QDir().mkpath(folder_);
+    }
+
+    // The runs on a real X server and at twice the scale keep pictures of
+    // their own beside the offscreen run's.
+    static QString variant()
+    {
+        QString suffix;
+        if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            suffix += QStringLiteral("-xcb");
+        }
+        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->devicePixelRatio() > 1) {
+            suffix += QStringLiteral("-scale%1").arg(screen->devicePixelRatio());
+        }
+        return suffix;
     }
 
     QString path(const QString& picture) const { return folder_ + QLatin1Char('/') + picture + QStringLiteral(".png"); }

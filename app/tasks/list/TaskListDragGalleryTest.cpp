@@ -88,9 +88,8 @@ TEST_F(TaskListFixture, ReviewPicturesOfThreeDraggedRowsAndTheirGap)
         }
         EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(width, height)) << mode << ": the three rows stacked";
         EXPECT_GT(app::TaskListViewController::drawnFraction(picture.toImage()), 0.5) << mode;
-        const int breadTop = rowWidget(0)->height();
-        EXPECT_GE(hotSpot.y(), breadTop) << mode << ": held where Bread is in the picture";
-        EXPECT_LT(hotSpot.y(), breadTop + rowWidget(1)->height()) << mode;
+        EXPECT_EQ(hotSpot, QPoint(inBread.x() - rowWidget(1)->x(), -kit::RowTable::pictureBelowPointer))
+            << mode << ": held across where Bread was pressed, below the pointer";
 
         EXPECT_EQ(action, Qt::MoveAction) << mode;
         EXPECT_EQ(gap, (DropTarget{4, DropTarget::Position::above})) << mode;
