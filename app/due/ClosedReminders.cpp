@@ -66,8 +66,6 @@ void ClosedReminders::handOver(const std::vector<NotificationRequest>& waiting, 
 
 std::vector<NotificationRequest> ClosedReminders::takeOver(const Store& store, const QDateTime& now)
 {
-    if (sources_.timers->available())
-        removeAll();
     const QDateTime since = closedSince();
     setClosedSince(QDateTime());
     std::vector<NotificationRequest> missed;
@@ -78,6 +76,12 @@ std::vector<NotificationRequest> ClosedReminders::takeOver(const Store& store, c
             missed.push_back(std::move(request));
     }
     return missed;
+}
+
+void ClosedReminders::takeBackTimers()
+{
+    if (sources_.timers->available())
+        removeAll();
 }
 
 void ClosedReminders::forget()

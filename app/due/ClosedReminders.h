@@ -16,10 +16,9 @@ class UserTimers;
 
 namespace tf::app {
 
-// Reminders while the program is closed. At quit (and whenever the waiting
-// reminders change) each one waiting becomes a timer of the user's service
-// manager that starts `tallyforge --remind <id>` at its instant, named after
-// the reminder so that a change replaces it; the start that follows takes
+// Reminders while the program is closed. At quit each one waiting becomes a
+// timer of the user's service manager that starts `tallyforge --remind <id>`
+// at its instant, named after the reminder; the start that follows takes
 // them all back, as the running program shows its reminders itself.
 // Without a service manager, the quit is noted, and the next start posts
 // what fell due meanwhile, once.
@@ -40,9 +39,12 @@ public:
 
     // At quit: the waiting requests as timers, or the quit's instant noted.
     void handOver(const std::vector<NotificationRequest>& waiting, const QDateTime& now);
-    // At start: no timer of this home is left; what fell due since an
-    // unattended quit comes back, to show once.
+    // At start: what fell due since an unattended quit comes back, to show
+    // once.
     std::vector<NotificationRequest> takeOver(const Store& store, const QDateTime& now);
+    // At start, on any thread: no timer of this home is left. It asks the
+    // service manager, which runs programs.
+    void takeBackTimers();
     // At sign-out: no timer of the account is left, nothing is missed.
     void forget();
 

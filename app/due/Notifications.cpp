@@ -16,6 +16,7 @@
 #include "platform/session/SystemTimeChanges.h"
 
 #include <QApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QWidget>
 #include <QSet>
 
@@ -89,6 +90,7 @@ Notifications::Notifications(Services services, QObject* parent) : QObject(paren
 
 Notifications::~Notifications()
 {
+    waitForTimers();
     if (services_.center)
         services_.center->setDelegate(nullptr);
 }
@@ -148,6 +150,8 @@ void Notifications::start(AppModel& model)
     if (std::optional<ClosedReminders> closed = closedReminders()) {
         for (const NotificationRequest& missed : closed->takeOver(model.store(), services_.clock->now()))
             services_.center->add(missed);
+        waitForTimers();
+        takingBackTimers_ = QtConcurrent::run([closed = *closed]() mutable { closed.takeBackTimers(); });
     }
     openPending();
 }
@@ -159,8 +163,14 @@ std::optional<ClosedReminders> Notifications::closedReminders() const
     return ClosedReminders({services_.timers, services_.defaults, services_.program, services_.home});
 }
 
+void Notifications::waitForTimers()
+{
+    takingBackTimers_.waitForFinished();
+}
+
 void Notifications::quit()
 {
+    waitForTimers();
     // A scripted run leaves nothing behind it.
     if (automation())
         return;
@@ -170,6 +180,7 @@ void Notifications::quit()
 
 void Notifications::signOut()
 {
+    waitForTimers();
     disconnect(storeChanges_);
     model_ = nullptr;
     pending_.reset();

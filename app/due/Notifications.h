@@ -5,6 +5,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/notifications/NotificationCenter.h"
 
+#include <QFuture>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -87,6 +88,9 @@ public:
     // At quit: the reminders waiting go to the user's timers, so that they
     // show while the program is closed.
     void quit();
+    // Until the start's take-back of the user's timers, which runs off the
+    // window's thread, has ended; quit and sign-out wait for it first.
+    void waitForTimers();
 
     // One pass: the wanted requests against the waiting ones (one removal
     // of every unwanted identifier, one add per missing one), then the badge.
@@ -133,6 +137,7 @@ private:
     // What the last pass wanted waiting, handed over at quit.
     std::vector<NotificationRequest> waiting_;
     QMetaObject::Connection storeChanges_;
+    QFuture<void> takingBackTimers_;
     std::optional<Pending> pending_;
 };
 

@@ -139,6 +139,7 @@ protected:
     {
         modelSignals = std::make_unique<testing::ModelSignals>(*model);
         notifications->start(*model);
+        notifications->waitForTimers();
     }
 
     static QString identifier(const QString& reminderID, const char* instant, const QString& title, const QString& list)
