@@ -50,6 +50,25 @@ std::shared_ptr<LaterReply> ApiCall::replyLater()
     return later_;
 }
 
+void ApiCall::continueWith(Part part, Settle settle)
+{
+    part_ = std::move(part);
+    settle_ = std::move(settle);
+}
+
+bool ApiCall::runPart(bool sliced)
+{
+    sliced_ = sliced;
+    partTimer_.start();
+    return part_(*this);
+}
+
+void ApiCall::settle(sql::Handle& handle) const
+{
+    if (settle_)
+        settle_(handle);
+}
+
 ChangeResult ApiCall::takeResult()
 {
     commit();

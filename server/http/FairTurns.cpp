@@ -6,10 +6,23 @@ namespace tf::server {
 
 void FairTurns::run(const QString& key, std::function<void()> job)
 {
+    add(key, std::move(job), false);
+}
+
+void FairTurns::runNext(const QString& key, std::function<void()> job)
+{
+    add(key, std::move(job), true);
+}
+
+void FairTurns::add(const QString& key, std::function<void()> job, bool first)
+{
     auto& queue = jobs_[key];
     if (queue.empty())
         order_.push_back(key);
-    queue.push_back(std::move(job));
+    if (first)
+        queue.push_front(std::move(job));
+    else
+        queue.push_back(std::move(job));
     if (!scheduled_) {
         scheduled_ = true;
         QMetaObject::invokeMethod(this, &FairTurns::pass, Qt::QueuedConnection);

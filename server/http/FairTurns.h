@@ -19,8 +19,12 @@ public:
     using QObject::QObject;
 
     void run(const QString& key, std::function<void()> job);
+    // Before every job of `key` that waits: the next part of work that
+    // the key's later jobs must not come between.
+    void runNext(const QString& key, std::function<void()> job);
 
 private:
+    void add(const QString& key, std::function<void()> job, bool first);
     void pass();
 
     QHash<QString, std::deque<std::function<void()>>> jobs_;

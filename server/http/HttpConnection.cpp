@@ -233,7 +233,8 @@ bool HttpConnection::reserveBody()
     // bytes fit: it then waits until it can have the budget to itself.
     const qint64 bytes = std::max(text, std::min(text + body_->memoryToPrepare(), handlers_.budget->capacity()));
     QPointer<HttpConnection> self(this);
-    switch (handlers_.budget->take(bytes, [self] { if (self) self->admitted(); }, waiter_)) {
+    budgetKey_ = body_->turnKey();
+    switch (handlers_.budget->take(budgetKey_, bytes, [self] { if (self) self->admitted(); }, waiter_)) {
     case BodyBudget::Answer::Taken:
         reserved_ = bytes;
         return true;
@@ -266,7 +267,7 @@ void HttpConnection::admitted()
 {
     waiter_.reset();
     if (ended_ || state_ != State::Waiting) {
-        handlers_.budget->give(reserved_);
+        handlers_.budget->give(budgetKey_, reserved_);
         reserved_ = 0;
         return;
     }
@@ -291,7 +292,7 @@ void HttpConnection::releaseBody()
 {
     waiter_.reset();
     if (reserved_ > 0 && handlers_.budget)
-        handlers_.budget->give(reserved_);
+        handlers_.budget->give(budgetKey_, reserved_);
     reserved_ = 0;
     if (std::exchange(preparedPlace_, false))
         handlers_.preparer->give();
@@ -340,13 +341,13 @@ void HttpConnection::prepareBody(bool keepAlive)
     waiter_.reset();
     handlers_.preparer->prepare(std::move(body_),
         [self = QPointer<HttpConnection>(this), budget = handlers_.budget, preparer = handlers_.preparer, reserved,
-            keepAlive](std::unique_ptr<HttpBody> body) {
+            key = budgetKey_, keepAlive](std::unique_ptr<HttpBody> body) {
             if (self && !self->ended_) {
                 self->prepared(std::move(body), reserved, keepAlive);
                 return;
             }
             body.reset();
-            budget->give(reserved);
+            budget->give(key, reserved);
             preparer->give();
         });
 }
