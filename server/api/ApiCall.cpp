@@ -30,7 +30,7 @@ Change& ApiCall::change(const QString& actorId)
 const ChangeResult& ApiCall::commit()
 {
     if (change_ && !committed_) {
-        HistoryLog::record(h, *change_, caller.via);
+        history_.recordNew(h, *change_);
         result_ = change_->commit(server.listensFor);
         committed_ = true;
     }
@@ -60,7 +60,14 @@ bool ApiCall::runPart(bool sliced)
 {
     sliced_ = sliced;
     partTimer_.start();
-    return part_(*this);
+    const bool done = part_(*this);
+    // The history of a part's rows goes with it: the last part writes only its own.
+    if (!done && change_) {
+        const std::size_t formed = history_.recorded();
+        history_.recordNew(h, *change_);
+        change_->formWritten(formed);
+    }
+    return done;
 }
 
 void ApiCall::settle(sql::Handle& handle) const

@@ -2,6 +2,7 @@
 
 #include "core/model/values/JSONValue.h"
 #include "server/model/Change.h"
+#include "server/model/HistoryLog.h"
 #include "server/request/ApiFailure.h"
 #include "server/request/Caller.h"
 
@@ -95,11 +96,13 @@ public:
     // Runs once the request's last transaction committed (not when it fails).
     void afterCommit(std::function<void()> done) { afterCommit_ = std::move(done); }
     void runAfterCommit() { if (afterCommit_) std::exchange(afterCommit_, {})(); }
-    // How long a part runs before it lets others in.
-    static constexpr qint64 partMs = 25;
+    // How long a part works before it lets others in; its history and its
+    // commit take about as long again.
+    static constexpr qint64 partMs = 10;
 
 private:
     std::optional<Change> change_;
+    HistoryLog::Recorder history_{caller.via};
     ChangeResult result_;
     bool committed_ = false;
     std::optional<ApiFailure> committedFailure_;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tf::server {
 
@@ -58,7 +59,10 @@ JSONValue ApiService::parseBody(const QByteArray& text)
     return *value;
 }
 
-ApiService::ApiService(ServerContext& context) : context_(context), rateLimiter_(context.options.rateLimit) {}
+ApiService::ApiService(ServerContext& context) : context_(context), rateLimiter_(context.options.rateLimit)
+{
+    writers_.setMaxThreadCount(1);
+}
 
 void ApiService::deliver(const Messages& messages) const
 {
@@ -319,7 +323,33 @@ void ApiService::runStep(const std::shared_ptr<Steps>& steps)
     }
     if (!failed)
         steps->call->runAfterCommit();
-    steps->later->give(answer(steps->request, std::move(outcome)));
+    answerAway(steps, std::move(outcome));
+}
+
+void ApiService::answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome)
+{
+    context_.log.request(steps->request.method, steps->request.target(), outcome.status, {steps->request.bearerToken()});
+    if (outcome.status >= 400) {
+        const auto match = matchOf(steps->request.method, steps->request.path);
+        outcome.body = dressed(match ? match->route : nullptr, std::move(outcome.body));
+    }
+    // The reply of long work may name thousands of rows: it is written out
+    // on another thread, and given on this one; the change's rows are let
+    // go there too.
+    auto out = std::make_shared<Outcome>(std::move(outcome));
+    writers_.start([this, out, later = steps->later, call = std::exchange(steps->call, {})]() mutable {
+        QByteArray body = out->body.serialize();
+        out->body = JSONValue();
+        call.reset();
+        QMetaObject::invokeMethod(&here_, [this, out, later, body = std::move(body)]() mutable {
+            HttpResponse response;
+            response.status = out->status;
+            response.body = std::move(body);
+            if (!out->messages.empty())
+                response.after = [this, out] { deliver(out->messages); };
+            later->give(std::move(response));
+        }, Qt::QueuedConnection);
+    });
 }
 
 JSONValue ApiService::restBody(const HttpRequest& request, const Router::Route& route,

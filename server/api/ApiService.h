@@ -9,7 +9,9 @@
 #include "server/request/Caller.h"
 
 #include <QHostAddress>
+#include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -122,6 +124,7 @@ private:
     };
     void nextStep(std::shared_ptr<Steps> steps);
     void runStep(const std::shared_ptr<Steps>& steps);
+    void answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome);
     JSONValue restBody(const HttpRequest& request, const Router::Route& route,
         const std::function<JSONValue()>& parsed) const;
     JSONValue socketBody(const QString& method, const JSONValue& params, const Router::Route& route) const;
@@ -136,6 +139,10 @@ private:
     AdmittedTokens admitted_;
     Deliver deliver_;
     FairTurns* turns_ = nullptr;
+    // The request thread, for replies written out elsewhere; then the
+    // thread that writes them, let go (and waited for) first.
+    QObject here_;
+    QThreadPool writers_;
 };
 
 } // namespace tf::server

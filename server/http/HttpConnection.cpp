@@ -26,6 +26,8 @@ constexpr std::chrono::milliseconds lingerLimit{2000};
 // Bodies this large or larger take room in the body budget; smaller ones
 // are read at once, so a small request never waits behind large ones.
 constexpr qint64 largeBodyBytes = 64 * 1024;
+// Bodies this large or larger are parsed before their turn (BodyPreparer).
+constexpr qint64 preparedBodyBytes = 1024 * 1024;
 constexpr int busyRetrySeconds = 5;
 
 HttpResponse busy()
@@ -313,7 +315,10 @@ void HttpConnection::messageReady()
     ready_.reset();
     const bool keepAlive = parser_.keepAlive();
     if (!response && body_) {
-        if ((reserved_ > 0 || body_->preparesApart()) && handlers_.preparer) {
+        // A body parsed in a moment is parsed at its turn: it never waits
+        // for a place among the large ones being parsed.
+        const bool large = reserved_ > 0 && body_->memoryNeeded() >= preparedBodyBytes;
+        if ((large || body_->preparesApart()) && handlers_.preparer) {
             prepareBody(keepAlive);
             return;
         }

@@ -1,5 +1,6 @@
 #include "server/records/ListContentRemoval.h"
 
+#include "platform/sql/Handle.h"
 #include "server/model/Change.h"
 #include "server/records/RecordCascade.h"
 
@@ -7,23 +8,22 @@ namespace tf::server {
 
 namespace {
 
-const QString kListId = QStringLiteral("list_id");
-
-QStringList idsOf(const std::vector<StoredRow>& rows)
-{
-    QStringList out;
-    out.reserve(static_cast<qsizetype>(rows.size()));
-    for (const StoredRow& row : rows)
-        out << row.id;
-    return out;
-}
-
 // What points at a list's to-dos from elsewhere: the column that names the to-do.
 struct Pointer {
     const char* type;
     const char* column;
 };
 constexpr Pointer pointers[] = {{"item_link", "other_task_id"}, {"reminder", "task_id"}, {"read_marker", "task_id"}};
+
+// The ids alone, read by the list's index: a stage of thousands of rows
+// is read in a moment, each row only when it is removed.
+QStringList idsWhere(Change& change, const RecordKind& kind, const QString& condition, const QString& listId)
+{
+    QStringList out;
+    for (const sql::Row& row : change.handle().query(QStringLiteral("SELECT id FROM %1 WHERE %2").arg(kind.table, condition), {listId}))
+        out << row.text(QStringLiteral("id"));
+    return out;
+}
 
 } // namespace
 
@@ -45,18 +45,19 @@ bool ListContentRemoval::loadStage(Change& change)
     const auto& children = RecordCascade::taskChildKinds();
     const std::size_t pointed = children.size() + std::size(pointers);
     const std::size_t stage = stage_++;
+    const QString byList = QStringLiteral("list_id = ?");
     next_ = 0;
     if (stage < children.size()) {
         kind_ = children[stage];
-        ids_ = idsOf(change.store().where(*kind_, kListId, listId_));
+        ids_ = idsWhere(change, *kind_, byList, listId_);
     } else if (stage < pointed) {
         const Pointer& p = pointers[stage - children.size()];
         kind_ = RecordKinds::byType(QString::fromLatin1(p.type));
-        const QStringList tasks = idsOf(change.store().where(RecordKinds::task(), kListId, listId_));
-        ids_ = idsOf(change.store().whereAny(*kind_, QString::fromLatin1(p.column), tasks));
+        ids_ = idsWhere(change, *kind_, QStringLiteral("%1 IN (SELECT id FROM tasks WHERE list_id = ?)").arg(QLatin1String(p.column)),
+            listId_);
     } else if (stage == pointed) {
         kind_ = &RecordKinds::task();
-        ids_ = idsOf(change.store().where(*kind_, kListId, listId_));
+        ids_ = idsWhere(change, *kind_, byList, listId_);
     } else {
         return false;
     }

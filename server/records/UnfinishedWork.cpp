@@ -10,6 +10,8 @@
 #include "server/store/RecordStore.h"
 #include "server/store/WireTime.h"
 
+#include <utility>
+
 namespace tf::server::UnfinishedWork {
 
 namespace {
@@ -97,12 +99,11 @@ Making::Making(sql::Handle& h, const QString& userId, const QDateTime& now) : id
 void Making::noteMade(sql::Handle& h, const Change& change)
 {
     JSONValue::Array made;
-    std::size_t seen = 0;
-    change.eachWritten([&](const RecordKind& kind, const std::optional<StoredRow>& before, const std::optional<StoredRow>& after) {
-        if (seen++ >= noted_ && !before && after)
-            made.push_back(JSONValue::array({kind.type, after->id}));
-    });
-    noted_ = seen;
+    change.eachWrittenFrom(std::exchange(noted_, change.writtenCount()),
+        [&](std::size_t, const RecordKind& kind, const std::optional<StoredRow>& before, const std::optional<StoredRow>& after) {
+            if (!before && after)
+                made.push_back(JSONValue::array({kind.type, after->id}));
+        });
     if (!made.empty())
         h.execute(QStringLiteral("INSERT INTO unfinished_rows (work_id, rows) VALUES (?, ?)"),
             {id_, QString::fromUtf8(JSONValue(std::move(made)).serialize())});

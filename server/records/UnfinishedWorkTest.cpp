@@ -10,9 +10,9 @@ namespace {
 
 using namespace testing;
 
-constexpr int seededTasks = 1500;
+constexpr int seededTasks = 1000;
 
-// Ann and Bo, and Ann's archive of one list of 1,500 to-dos (each with a
+// Ann and Bo, and Ann's archive of one list of 1,000 to-dos (each with a
 // subtask and a comment): large enough that restoring or deleting it takes
 // many parts.
 struct LongWork {
