@@ -96,9 +96,9 @@ public:
     // Runs once the request's last transaction committed (not when it fails).
     void afterCommit(std::function<void()> done) { afterCommit_ = std::move(done); }
     void runAfterCommit() { if (afterCommit_) std::exchange(afterCommit_, {})(); }
-    // How long a part works before it lets others in; its history and its
-    // commit take about as long again.
-    static constexpr qint64 partMs = 10;
+    // How long a part works before it lets others in; its history entries,
+    // its rows' wire forms and its commit take as long again or more.
+    static constexpr qint64 partMs = 5;
 
 private:
     std::optional<Change> change_;

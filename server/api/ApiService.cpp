@@ -301,12 +301,15 @@ void ApiService::runStep(const std::shared_ptr<Steps>& steps)
     bool done = false;
     bool failed = false;
     try {
-        context_.db.write([&](sql::Handle&) {
+        // The parts share one wait for the disk, once the last is written.
+        context_.db.writeUnsynced([&](sql::Handle&) {
             if (!steps->call->runPart(true))
                 return;
             outcome = finished(*steps->call, steps->call->reply());
             done = true;
         });
+        if (done)
+            context_.db.syncLog();
     } catch (const std::exception& e) {
         outcome = failure(e);
         done = true;
