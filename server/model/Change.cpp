@@ -473,8 +473,8 @@ ChangeResult Change::commit(const Listening& listening)
         return result;
     committed_ = true;
     // A row made and deleted within the change leaves nothing to tell.
-    std::erase_if(touched_, [](const Touch& t) { return !t.before && !t.after; });
-    reindex();
+    if (std::erase_if(touched_, [](const Touch& t) { return !t.before && !t.after; }) > 0)
+        reindex();
     if (touched_.empty())
         return result;
 
