@@ -28,13 +28,9 @@
 // each commit waits for the disk there, so a busy disk shows in every
 // figure but the floor.
 
-#include "core/model/values/UUIDv7.h"
-#include "platform/clock/Clock.h"
+#include "bench/ServerOnThread.h"
 #include "platform/sql/PageCaches.h"
-#include "server/TfServer.h"
-#include "server/log/ServerLog.h"
 #include "testing/server/BareClient.h"
-#include "testing/server/RawHttp.h"
 #include "testing/server/ResidentMemory.h"
 
 #include <QCoreApplication>
@@ -58,6 +54,7 @@
 
 namespace {
 
+using namespace tf::bench;
 using tf::JSONValue;
 using tf::server::testing::BareClient;
 using tf::server::testing::RawHttp;
@@ -65,42 +62,6 @@ using tf::server::testing::residentBytes;
 using tf::server::testing::spinUntil;
 
 constexpr qint64 MiB = 1024 * 1024;
-
-class ServerThread : public QThread {
-public:
-    explicit ServerThread(QString dataDir) : dataDir_(std::move(dataDir)) { setObjectName(QStringLiteral("server")); }
-
-    quint16 waitForPort()
-    {
-        ready_.acquire();
-        return port_;
-    }
-    qint64 budgetBytes() const { return budget_; }
-
-protected:
-    void run() override
-    {
-        tf::server::ServerOptions options;
-        options.port = 0;
-        options.dataDir = dataDir_;
-        options.dev = true;
-        options.rateLimit = 0;
-        // Every client of the benchmark comes from 127.0.0.1.
-        options.connectionsPerAddress = 0;
-        budget_ = options.bodyBudgetBytes;
-        const tf::server::ServerLog log([](const QString&) {});
-        tf::server::TfServer server(options, tf::Clock::system(), log);
-        port_ = server.start();
-        ready_.release();
-        exec();
-    }
-
-private:
-    QString dataDir_;
-    quint16 port_ = 0;
-    qint64 budget_ = 0;
-    QSemaphore ready_;
-};
 
 // The floor: Qt's WebSocket server on one thread, answering each message
 // with a join reply and sending one frame to every socket when told.
@@ -158,60 +119,6 @@ private:
     quint16 port_ = 0;
     QSemaphore ready_;
 };
-
-QString newId()
-{
-    return tf::UUIDv7::generate(QDateTime::currentDateTimeUtc());
-}
-
-QString text(const JSONValue& v, const char* key)
-{
-    const JSONValue* m = v.find(QString::fromLatin1(key));
-    return m ? m->stringValue().value_or(QString()) : QString();
-}
-
-QByteArray request(const QByteArray& method, const QByteArray& path, const JSONValue& body, const QByteArray& token)
-{
-    const QByteArray json = body.serialize();
-    QByteArray head = method + ' ' + path + " HTTP/1.1\r\nContent-Type: application/json\r\n";
-    if (!token.isEmpty())
-        head += "Authorization: Bearer " + token + "\r\n";
-    return head + "Content-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json;
-}
-
-JSONValue call(quint16 port, const QByteArray& method, const QByteArray& path, const JSONValue& body,
-    const QByteArray& token = {})
-{
-    RawHttp client(port);
-    client.send(request(method, path, body, token));
-    auto response = client.next();
-    return response ? response->json : JSONValue();
-}
-
-JSONValue taskBody(const QString& listId)
-{
-    return JSONValue::object({{"id", newId()}, {"revision", 0}, {"list_id", listId}, {"title", "Fan-out"},
-        {"position", "a0"}, {"starred", false}, {"completed", false}, {"due_date", JSONValue()},
-        {"recurrence_type", JSONValue()}, {"recurrence_interval", JSONValue()}, {"assignee_id", JSONValue()},
-        {"kind", "todo"}, {"url", JSONValue()}});
-}
-
-struct Account {
-    QByteArray token;
-    QString userId;
-    QString listId;
-};
-
-Account signUp(quint16 port, const QString& email)
-{
-    const JSONValue session = call(port, "POST", "/api/dev/session", JSONValue::object({{"email", email}}));
-    Account a{text(session, "token").toUtf8(), text(session, "user_id"), newId()};
-    call(port, "POST", "/api/v1/lists",
-        JSONValue::object({{"id", a.listId}, {"revision", 0}, {"title", "Bench"}, {"position", "a1"},
-            {"is_inbox", false}, {"membership_id", newId()}, {"sidebar_position", "a5"}}),
-        a.token);
-    return a;
-}
 
 // The owner's list with `members` more people, each accepted as an editor.
 std::vector<Account> team(quint16 port, int members)
@@ -819,42 +726,6 @@ void writesPerSecond(quint16 port, const QString& dir, const std::vector<Account
         percentile(copiedRatios, 0.5), rounds, percentile(copiedRatios, 0.1));
     std::fflush(stdout);
 }
-
-// Another user's small writes, one after another on a thread of their own
-// (as that user's device is its own process), each timed from its send to
-// its answer, until stopped.
-class SmallWrites : public QThread {
-public:
-    SmallWrites(quint16 port, Account who) : port_(port), who_(std::move(who)) { setObjectName(QStringLiteral("small")); }
-
-    std::vector<double> stop()
-    {
-        stop_ = true;
-        wait();
-        return ms_;
-    }
-
-protected:
-    void run() override
-    {
-        RawHttp client(port_);
-        while (!stop_) {
-            QElapsedTimer timer;
-            timer.start();
-            client.send(request("POST", "/api/v1/tasks", taskBody(who_.listId), who_.token));
-            if (!client.next())
-                return;
-            ms_.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-            QThread::msleep(20);
-        }
-    }
-
-private:
-    quint16 port_;
-    Account who_;
-    std::atomic<bool> stop_{false};
-    std::vector<double> ms_;
-};
 
 // Fifty clients post `body` (15 MiB) at once to the server program of pid
 // `pid`; another user's small writes meanwhile.

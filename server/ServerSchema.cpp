@@ -21,6 +21,7 @@
 #include "server/model/IdRegistry.h"
 #include "server/model/Tombstones.h"
 #include "server/records/RecordCascade.h"
+#include "server/records/UnfinishedWork.h"
 #include "server/store/RecordStore.h"
 
 #include <vector>
@@ -62,6 +63,7 @@ sql::Migrator migrator()
     migrator.add(QStringLiteral("v11 rows by to-do"), RecordCascade::indexByTask);
     migrator.add(QStringLiteral("v12 agents, connections, claims, agent sign-ins"), together({Agents::createTables, Connections::createTables, AgentClaims::createTables, AgentSignIns::createTables,
             AgentConnectPages::createTables}));
+    migrator.add(QStringLiteral("v13 long work"), UnfinishedWork::createTables);
     return migrator;
 }
 

@@ -34,6 +34,7 @@
 #include "server/mail/Outbox.h"
 #include "server/model/AccessCache.h"
 #include "server/records/FileBlobs.h"
+#include "server/records/UnfinishedWork.h"
 #include "server/request/ApiFailure.h"
 #include "server/socket/ChannelSocket.h"
 #include "server/socket/DocumentChannel.h"
@@ -158,6 +159,8 @@ void TfServer::openStorage()
         dbOptions.changedRows = false;
         db_ = std::make_unique<sql::Database>(database, dbOptions);
         ServerSchema::migrate(*db_);
+        // Long work a kill cut short is ended before anyone reads.
+        db_->write([&](sql::Handle& h) { UnfinishedWork::settleAll(h, clock_.now()); });
         access_ = std::make_unique<AccessCache>(*db_);
     } catch (const TfError& e) {
         throw ServerStartError(QStringLiteral("cannot open the data folder: %1").arg(e.message()));
@@ -172,6 +175,7 @@ void TfServer::buildRoutes()
     context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, {}, codeKey_, {}, access_.get()});
     api_ = std::make_unique<ApiService>(*context_);
     turns_ = std::make_unique<FairTurns>();
+    api_->setTurns(turns_.get());
     socketThreads_ = std::make_unique<SocketThreads>(options_.socketThreads,
         WebSocketLink::Limits{ChannelSocket::maxMessageBytes, options_.socketBacklogBytes});
     hub_ = std::make_unique<SocketHub>(*socketThreads_, *turns_, clock_, options_.socketTimeout,

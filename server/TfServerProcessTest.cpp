@@ -1,9 +1,13 @@
 // The server as its own process, tried as an outside client would: memory
-// while large bodies stream in, a kill in the middle of an upload, --help.
+// while large bodies stream in, a kill in the middle of an upload or of
+// long work, --help.
 
 #include "core/model/values/UUIDv7.h"
+#include "platform/sql/Database.h"
+#include "testing/server/BackupClient.h"
 #include "testing/server/RawHttp.h"
 #include "testing/server/ResidentMemory.h"
+#include "testing/server/SeedArchive.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -277,6 +281,74 @@ TEST(TfServerProcess, KilledMidUploadLeavesNothingAndTheUploadCanBeRedone)
     ASSERT_TRUE(spinUntil([&] { return socket.canReadLine(); }, 60000));
     EXPECT_TRUE(socket.readLine().startsWith("HTTP/1.1 200"));
     EXPECT_EQ(blobs.entryList(QDir::Files), QStringList{fileId});
+}
+
+// Killed while a restore runs in parts, and again while the restored
+// list's deletion does: started again, the server holds the account as
+// before the restore, and as after the deletion.
+TEST(TfServerProcess, KilledMidLongWorkLeavesTheAccountAsBeforeOrAsAfter)
+{
+    QTemporaryDir dir;
+    const int tasks = 2000;
+    auto rows = [&](const char* sql) {
+        sql::Database db(dir.filePath(QStringLiteral("server.sqlite")));
+        return db.read([&](sql::Handle& h) { return *h.scalar(QString::fromLatin1(sql))->integer(); });
+    };
+    auto killedMidway = [&](ServerProcess& server, const QByteArray& request, const std::function<bool()>& partly) {
+        RawHttp http(server.port);
+        http.send(request);
+        const bool caught = spinUntil([&] { return partly() || !http.pending().isEmpty(); }, 60000);
+        const bool unanswered = http.pending().isEmpty();
+        server.killHard();
+        return caught && unanswered;
+    };
+    QByteArray token;
+    QByteArray archive;
+    {
+        ServerProcess server(dir.path());
+        const RawResponse session = call(server.port, "POST", "/api/dev/session",
+            JSONValue::object({{QStringLiteral("email"), QStringLiteral("ann@example.org")}}));
+        token = text(session.json, "token").toUtf8();
+        archive = testing::seedArchive(text(session.json, "user_id"), tasks);
+        ASSERT_TRUE(killedMidway(server, testing::backupRequestHead("POST", token, archive.size()) + archive,
+            [&] { return rows("SELECT count(*) FROM tasks") > 0; }));
+    }
+    QString listId;
+    std::int64_t revision = 0;
+    {
+        ServerProcess server(dir.path());
+        EXPECT_EQ(rows("SELECT count(*) FROM tasks"), 0);
+        EXPECT_EQ(rows("SELECT count(*) FROM lists WHERE title = 'Everything'"), 0);
+        EXPECT_EQ(rows("SELECT count(*) FROM unfinished_work"), 0);
+        RawHttp again(server.port);
+        again.send(testing::backupRequestHead("POST", token, archive.size()) + archive);
+        std::optional<RawResponse> restored;
+        for (int tries = 0; tries < 6 && !restored && !again.closed; ++tries)
+            restored = again.next();
+        ASSERT_TRUE(restored);
+        ASSERT_EQ(restored->status, 200);
+        ASSERT_EQ(rows("SELECT count(*) FROM tasks"), tasks);
+        const JSONValue listed = call(server.port, "GET", "/api/v1/lists", JSONValue(), token).json;
+        for (const JSONValue& list : *listed.find(QStringLiteral("objects"))->arrayValue()) {
+            if (text(list, "title") == QLatin1String("Everything")) {
+                listId = text(list, "id");
+                revision = static_cast<std::int64_t>(*list.find(QStringLiteral("revision"))->numberValue());
+            }
+        }
+        ASSERT_FALSE(listId.isEmpty());
+        const QByteArray body = JSONValue::object({{"revision", JSONValue(revision)}}).serialize();
+        ASSERT_TRUE(killedMidway(server,
+            "DELETE /api/v1/lists/" + listId.toLatin1() + " HTTP/1.1\r\nAuthorization: Bearer " + token
+                + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body,
+            [&] { return rows("SELECT count(*) FROM comments") < tasks; }));
+    }
+    ServerProcess server(dir.path());
+    EXPECT_EQ(rows("SELECT count(*) FROM tasks"), 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM subtasks"), 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM lists WHERE title = 'Everything'"), 0);
+    EXPECT_EQ(rows("SELECT count(*) FROM tombstones WHERE type = 'task'"), tasks);
+    EXPECT_EQ(rows("SELECT count(*) FROM unfinished_work"), 0);
+    EXPECT_EQ(call(server.port, "GET", "/api/v1/lists/" + listId.toLatin1() + "/children", JSONValue(), token).status, 404);
 }
 
 TEST(TfServerProcess, HelpPrintsEveryFlagAndExitsZero)

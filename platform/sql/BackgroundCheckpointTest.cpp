@@ -81,5 +81,21 @@ TEST(BackgroundCheckpoint, ASyncedWriteOnAFileThatSyncsEveryCommitKeepsItsLevel)
     EXPECT_EQ(*db.read([](Handle& h) { return h.scalar(QStringLiteral("PRAGMA synchronous")); })->integer(), 2);
 }
 
+// Where every commit waits, an unsynced write's commit does not, and the
+// next plain write waits again; syncLog leaves the rows all there.
+TEST(BackgroundCheckpoint, AnUnsyncedWriteOnAFileThatSyncsEveryCommitSkipsTheDiskOnce)
+{
+    QTemporaryDir dir;
+    Database db(dir.filePath(QStringLiteral("plain.sqlite")));
+    auto level = [&] { return *db.read([](Handle& h) { return h.scalar(QStringLiteral("PRAGMA synchronous")); })->integer(); };
+    db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE t (x)")); });
+    db.writeUnsynced([](Handle& h) { h.execute(QStringLiteral("INSERT INTO t VALUES (1)")); });
+    EXPECT_EQ(level(), 1);
+    db.syncLog();
+    db.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO t VALUES (2)")); });
+    EXPECT_EQ(level(), 2);
+    EXPECT_EQ(*db.read([](Handle& h) { return h.scalar(QStringLiteral("SELECT count(*) FROM t")); })->integer(), 2);
+}
+
 } // namespace
 } // namespace tf::sql

@@ -66,7 +66,13 @@ void Database::setStatementTimer(StatementTimer timer)
 
 void Database::transact(Use use, const std::function<void(Handle&)>& body) const
 {
-    core_->transact(use == Use::read, use == Use::syncedWrite, body);
+    const bool synced = use == Use::syncedWrite || (use == Use::write && core_->syncsEachCommit());
+    core_->transact(use == Use::read, synced, body);
+}
+
+void Database::syncLog()
+{
+    core_->syncLog();
 }
 
 void Database::transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part) const

@@ -104,6 +104,21 @@ public:
         return run(Use::syncedWrite, std::forward<F>(fn));
     }
 
+    // As write(), but on a file opened with syncEachCommit on, the commit
+    // does not wait for the disk. The log keeps commits in order: until a
+    // later commit that waits (or syncLog), a machine's crash can take this
+    // one only with every commit after it. For parts of one long piece of
+    // work that others' commits come between.
+    template<typename F>
+    auto writeUnsynced(F&& fn) -> std::invoke_result_t<F, Handle&>
+    {
+        return run(Use::unsyncedWrite, std::forward<F>(fn));
+    }
+    // Every commit so far reaches the disk: a checkpoint of the log (passive:
+    // it waits for no reader), which first waits for the log's bytes. No-op
+    // in memory.
+    void syncLog();
+
     // One read split into parts that run at once, each on a read-only
     // connection and a thread of its own, all seeing the same committed state.
     // `plan(handle)` runs first and returns how many parts to run; then
@@ -144,7 +159,7 @@ public:
 private:
     explicit Database(std::unique_ptr<detail::DatabaseCore> core);
 
-    enum class Use { read, write, syncedWrite };
+    enum class Use { read, write, syncedWrite, unsyncedWrite };
 
     template<typename F>
     auto run(Use use, F&& fn) const -> std::invoke_result_t<F, Handle&>

@@ -78,6 +78,7 @@ void DatabaseCore::close()
     dataVersion_.reset();
     syncFull_.reset();
     syncNormal_.reset();
+    checkpointLog_.reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
@@ -107,10 +108,12 @@ void DatabaseCore::open(const Database::Options& options)
     if (!inMemory_ && options.writeAheadLog && access_ == Access::readWrite) {
         Statement wal(db_, QStringLiteral("PRAGMA journal_mode = WAL"), false);
         wal.run({});
+        // SQLite's own level is the full one; a file whose commits need not
+        // wait takes the lower one.
+        leveled_ = true;
+        syncingNow_ = true;
         if (!options.syncEachCommit) {
-            syncFull_ = std::make_unique<Statement>(db_, QStringLiteral("PRAGMA synchronous = FULL"), true);
-            syncNormal_ = std::make_unique<Statement>(db_, QStringLiteral("PRAGMA synchronous = NORMAL"), true);
-            runInternal(*syncNormal_);
+            syncCommit(false);
             // Replaces SQLite's own checkpoint, which runs inside a commit.
             checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
             sqlite3_wal_hook(db_, &DatabaseCore::onLogCommit, this);
@@ -157,7 +160,7 @@ int DatabaseCore::onTrace(unsigned type, void* context, void* statement, void* d
     if (type != SQLITE_TRACE_PROFILE || !self->timer_)
         return 0;
     for (const auto* own : {&self->beginRead_, &self->beginWrite_, &self->commit_, &self->rollback_,
-             &self->takeState_, &self->dataVersion_, &self->syncFull_, &self->syncNormal_}) {
+             &self->takeState_, &self->dataVersion_, &self->syncFull_, &self->syncNormal_, &self->checkpointLog_}) {
         if (*own && (*own)->statement() == statement)
             return 0;
     }
@@ -265,13 +268,31 @@ void DatabaseCore::transact(bool readOnly, bool synced, const std::function<void
 }
 
 // The level belongs to the connection and holds for its next commits, so it
-// is set between transactions, and only when it changes.
+// is set between transactions, and only when it changes. Preparing such a
+// pragma sets its level already: each is prepared when first needed.
 void DatabaseCore::syncCommit(bool synced)
 {
-    if (!syncFull_ || synced == syncingNow_)
+    if (!leveled_ || synced == syncingNow_)
         return;
-    runInternal(synced ? *syncFull_ : *syncNormal_);
+    std::unique_ptr<Statement>& level = synced ? syncFull_ : syncNormal_;
+    if (!level)
+        level = std::make_unique<Statement>(db_, synced ? QStringLiteral("PRAGMA synchronous = FULL")
+                                                        : QStringLiteral("PRAGMA synchronous = NORMAL"), true);
+    runInternal(*level);
     syncingNow_ = synced;
+}
+
+void DatabaseCore::syncLog()
+{
+    if (!leveled_)
+        return;
+    checkNotNested();
+    std::lock_guard guard(lock_);
+    const Use use(*this);
+    if (!checkpointLog_)
+        checkpointLog_ = std::make_unique<Statement>(db_, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), true);
+    // A checkpoint first waits for the log's bytes to reach the disk.
+    runInternal(*checkpointLog_);
 }
 
 DatabaseCore::Use::Use(DatabaseCore& core) : core_(core)

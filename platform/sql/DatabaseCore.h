@@ -32,8 +32,11 @@ public:
     const QString& path() const { return path_; }
     bool isInMemory() const { return inMemory_; }
 
-    // `synced`: this write's commit waits for the disk even where others do not.
+    // `synced`: this write's commit waits for the disk.
     void transact(bool readOnly, bool synced, const std::function<void(Handle&)>& body);
+    bool syncsEachCommit() const { return options_.syncEachCommit; }
+    // See Database::syncLog.
+    void syncLog();
     // See Database::readInParts.
     void readInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
     std::shared_ptr<ObserverEntry> addObserver(std::function<void(const ChangedRows&)> handler);
@@ -137,9 +140,14 @@ private:
     sqlite3* db_ = nullptr;
     // Only for a file whose commits are not synced (Options::syncEachCommit).
     std::unique_ptr<BackgroundCheckpoint> checkpoint_;
-    // Set where commits skip the disk unless a write asks (syncEachCommit off).
+    // The levels a commit may take (a file with the log): with syncEachCommit
+    // off, commits skip the disk unless a write asks; with it on, they wait
+    // for it unless a write asks otherwise.
     std::unique_ptr<Statement> syncFull_;
     std::unique_ptr<Statement> syncNormal_;
+    std::unique_ptr<Statement> checkpointLog_;
+    // A file with the log, opened to write: its commits have levels.
+    bool leveled_ = false;
     bool syncingNow_ = false;
     // Read-only connections to the same file for the parts of readInParts,
     // opened when first needed; only used while lock_ is held.

@@ -30,7 +30,7 @@ Change& ApiCall::change(const QString& actorId)
 const ChangeResult& ApiCall::commit()
 {
     if (change_ && !committed_) {
-        HistoryLog::record(h, *change_, caller.via);
+        history_.recordNew(h, *change_);
         result_ = change_->commit(server.listensFor);
         committed_ = true;
     }
@@ -48,6 +48,32 @@ std::shared_ptr<LaterReply> ApiCall::replyLater()
     if (!later_)
         later_ = std::make_shared<LaterReply>();
     return later_;
+}
+
+void ApiCall::continueWith(Part part, Settle settle)
+{
+    part_ = std::move(part);
+    settle_ = std::move(settle);
+}
+
+bool ApiCall::runPart(bool sliced)
+{
+    sliced_ = sliced;
+    partTimer_.start();
+    const bool done = part_(*this);
+    // The history of a part's rows goes with it: the last part writes only its own.
+    if (!done && change_) {
+        const std::size_t formed = history_.recorded();
+        history_.recordNew(h, *change_);
+        change_->formWritten(formed);
+    }
+    return done;
+}
+
+void ApiCall::settle(sql::Handle& handle) const
+{
+    if (settle_)
+        settle_(handle);
 }
 
 ChangeResult ApiCall::takeResult()

@@ -2,16 +2,20 @@
 
 #include "core/model/values/JSONValue.h"
 #include "server/model/Change.h"
+#include "server/model/HistoryLog.h"
 #include "server/request/ApiFailure.h"
 #include "server/request/Caller.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tf::sql {
 class Handle;
@@ -68,13 +72,48 @@ public:
     std::shared_ptr<LaterReply> replyLater();
     const std::shared_ptr<LaterReply>& later() const { return later_; }
 
+    // Long work, after the handler returned: `part` runs again, each time
+    // in a transaction of its own, until it says it is done; then `reply`
+    // (replyWith) gives the answer in that last transaction, and the change
+    // commits with it (what the handler returned is not sent). Over REST
+    // each part is a turn of its own, before the caller's next request, so
+    // other users' requests run between the parts; elsewhere all run in the
+    // handler's transaction. A part works while `roomInPart()`. Should a
+    // part fail, `settle` runs in a transaction of its own: it leaves what
+    // the parts wrote as before the request or as after it.
+    using Part = std::function<bool(ApiCall&)>;
+    using Settle = std::function<void(sql::Handle&)>;
+    using Reply = std::function<JSONValue(ApiCall&)>;
+    void continueWith(Part part, Settle settle);
+    void replyWith(Reply reply) { reply_ = std::move(reply); }
+    bool hasParts() const { return static_cast<bool>(part_); }
+    // Runs the next part, timed from now (`sliced`: as one of several);
+    // whether the work is done.
+    bool runPart(bool sliced);
+    JSONValue reply() { return reply_ ? reply_(*this) : JSONValue(JSONValue::Object{}); }
+    void settle(sql::Handle& handle) const;
+    bool roomInPart() const { return !sliced_ || partTimer_.elapsed() < partMs; }
+    // Runs once the request's last transaction committed (not when it fails).
+    void afterCommit(std::function<void()> done) { afterCommit_ = std::move(done); }
+    void runAfterCommit() { if (afterCommit_) std::exchange(afterCommit_, {})(); }
+    // How long a part works before it lets others in; its history entries,
+    // its rows' wire forms and its commit take as long again or more.
+    static constexpr qint64 partMs = 5;
+
 private:
     std::optional<Change> change_;
+    HistoryLog::Recorder history_{caller.via};
     ChangeResult result_;
     bool committed_ = false;
     std::optional<ApiFailure> committedFailure_;
     QStringList notified_;
     std::shared_ptr<LaterReply> later_;
+    Part part_;
+    Settle settle_;
+    Reply reply_;
+    std::function<void()> afterCommit_;
+    QElapsedTimer partTimer_;
+    bool sliced_ = false;
 };
 
 } // namespace tf::server

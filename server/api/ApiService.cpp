@@ -5,11 +5,14 @@
 #include "server/api/ApiCall.h"
 #include "server/api/JsonDepth.h"
 #include "server/auth/Devices.h"
+#include "server/http/FairTurns.h"
+#include "server/http/LaterReply.h"
 #include "server/log/ServerLog.h"
 #include "server/request/ApiFailure.h"
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tf::server {
 
@@ -56,7 +59,10 @@ JSONValue ApiService::parseBody(const QByteArray& text)
     return *value;
 }
 
-ApiService::ApiService(ServerContext& context) : context_(context), rateLimiter_(context.options.rateLimit) {}
+ApiService::ApiService(ServerContext& context) : context_(context), rateLimiter_(context.options.rateLimit)
+{
+    writers_.setMaxThreadCount(1);
+}
 
 void ApiService::deliver(const Messages& messages) const
 {
@@ -145,7 +151,7 @@ HttpResponse ApiService::handleHttp(const HttpRequest& request, const std::funct
         if (!match)
             throw ApiFailure::noRoute();
         outcome = run(*match, std::nullopt, request.bearerToken(),
-            [&](const Router::Route& route) { return restBody(request, route, parsed); }, request.method, request.remote);
+            [&](const Router::Route& route) { return restBody(request, route, parsed); }, request.method, &request);
     } catch (const std::exception& e) {
         outcome = failure(e);
     }
@@ -158,7 +164,7 @@ HttpResponse ApiService::handleWith(const HttpRequest& request, const Router::Ha
     try {
         const Router::Route route{request.method, {}, handler, {}, Router::Auth::Bearer, {}};
         outcome = run(Router::Match{&route, {}}, std::nullopt, request.bearerToken(),
-            [](const Router::Route&) { return JSONValue(JSONValue::Object{}); }, request.method);
+            [](const Router::Route&) { return JSONValue(JSONValue::Object{}); }, request.method, &request);
     } catch (const std::exception& e) {
         outcome = failure(e);
     }
@@ -167,6 +173,11 @@ HttpResponse ApiService::handleWith(const HttpRequest& request, const Router::Ha
 
 HttpResponse ApiService::answer(const HttpRequest& request, Outcome outcome)
 {
+    if (outcome.pending) {
+        HttpResponse held;
+        held.later = std::move(outcome.later);
+        return held;
+    }
     context_.log.request(request.method, request.target(), outcome.status, {request.bearerToken()});
     if (outcome.status >= 400) {
         const auto match = matchOf(request.method, request.path);
@@ -192,7 +203,7 @@ ApiService::Outcome ApiService::handleSocketRequest(const Caller& caller, const 
         if (!match)
             throw ApiFailure::noRoute();
         outcome = run(*match, caller, {}, [&](const Router::Route& route) { return socketBody(method, params, route); },
-            method);
+            method, nullptr);
     } catch (const std::exception& e) {
         outcome = failure(e);
     }
@@ -210,12 +221,14 @@ std::optional<Caller> ApiService::authenticate(const QByteArray& token)
 
 ApiService::Outcome ApiService::run(const Router::Match& match, const std::optional<Caller>& preset,
     const QByteArray& bearer, const std::function<JSONValue(const Router::Route&)>& body, const QString& method,
-    const QHostAddress& remote)
+    const HttpRequest* request)
 {
     const Router::Route& route = *match.route;
     JSONValue requestBody = body(route);
     const QDateTime now = context_.clock.now();
     Outcome outcome;
+    std::shared_ptr<ApiCall> call;
+    const bool inTurns = request && turns_;
     context_.db.write([&](sql::Handle& h) {
         Caller caller = preset.value_or(Caller{});
         if (!preset && route.auth != Router::Auth::None) {
@@ -235,20 +248,111 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
         // A connection without "tf:write" only reads, whatever the route.
         if (route.auth == Router::Auth::Bearer && method != QLatin1String("GET") && !caller.hasScope(QStringLiteral("tf:write")))
             throw ApiFailure::forbidden();
-        ApiCall call(context_, h, caller, method, match.args, std::move(requestBody), now);
-        call.remote = remote;
-        JSONValue reply = route.handler(call);
-        ChangeResult result = call.takeResult();
-        outcome.messages = std::move(result.messages);
-        if (call.committedFailure()) {
-            outcome.status = call.committedFailure()->status();
-            outcome.body = call.committedFailure()->body();
-        } else {
-            outcome.body = std::move(reply);
-            outcome.later = call.later();
+        call = std::make_shared<ApiCall>(context_, h, caller, method, match.args, std::move(requestBody), now);
+        if (request)
+            call->remote = request->remote;
+        JSONValue reply = route.handler(*call);
+        if (call->hasParts() && inTurns)
+            return;
+        if (call->hasParts()) {
+            while (!call->runPart(false)) {
+            }
+            reply = call->reply();
         }
+        outcome = finished(*call, std::move(reply));
     });
+    if (!call->hasParts() || !inTurns)
+        call->runAfterCommit();
+    if (call->hasParts() && inTurns) {
+        auto steps = std::make_shared<Steps>(Steps{call, *request, std::make_shared<LaterReply>(),
+            call->caller.isSignedIn() ? QStringLiteral("user:") + call->caller.userId
+                                   : QStringLiteral("address:") + request->remote.toString()});
+        outcome.later = steps->later;
+        outcome.pending = true;
+        nextStep(std::move(steps));
+    }
     return outcome;
+}
+
+ApiService::Outcome ApiService::finished(ApiCall& call, JSONValue reply) const
+{
+    Outcome outcome;
+    ChangeResult result = call.takeResult();
+    outcome.messages = std::move(result.messages);
+    if (call.committedFailure()) {
+        outcome.status = call.committedFailure()->status();
+        outcome.body = call.committedFailure()->body();
+    } else {
+        outcome.body = std::move(reply);
+        outcome.later = call.later();
+    }
+    return outcome;
+}
+
+void ApiService::nextStep(std::shared_ptr<Steps> steps)
+{
+    // Before the caller's next request: none of them comes between the steps.
+    turns_->runNext(steps->turnKey, [this, steps] { runStep(steps); });
+}
+
+void ApiService::runStep(const std::shared_ptr<Steps>& steps)
+{
+    Outcome outcome;
+    bool done = false;
+    bool failed = false;
+    try {
+        // The parts share one wait for the disk, once the last is written.
+        context_.db.writeUnsynced([&](sql::Handle&) {
+            if (!steps->call->runPart(true))
+                return;
+            outcome = finished(*steps->call, steps->call->reply());
+            done = true;
+        });
+        if (done)
+            context_.db.syncLog();
+    } catch (const std::exception& e) {
+        outcome = failure(e);
+        done = true;
+        failed = true;
+        try {
+            context_.db.write([&](sql::Handle& h) { steps->call->settle(h); });
+        } catch (const std::exception& unsettled) {
+            context_.log.warning(QStringLiteral("long work left unfinished: %1").arg(QString::fromUtf8(unsettled.what())));
+        }
+    }
+    if (!done) {
+        nextStep(steps);
+        return;
+    }
+    if (!failed)
+        steps->call->runAfterCommit();
+    answerAway(steps, std::move(outcome));
+}
+
+void ApiService::answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome)
+{
+    context_.log.request(steps->request.method, steps->request.target(), outcome.status, {steps->request.bearerToken()});
+    if (outcome.status >= 400) {
+        const auto match = matchOf(steps->request.method, steps->request.path);
+        outcome.body = dressed(match ? match->route : nullptr, std::move(outcome.body));
+    }
+    // The reply of long work may name thousands of rows: it is written out
+    // on another thread, and given on this one; the change's rows are let
+    // go there too.
+    auto out = std::make_shared<Outcome>(std::move(outcome));
+    writers_.start([this, out, later = steps->later, call = std::exchange(steps->call, {})]() mutable {
+        QByteArray body = out->body.serialize();
+        out->body = JSONValue();
+        call.reset();
+        QMetaObject::invokeMethod(&here_, [this, out, later, body = std::move(body)]() mutable {
+            HttpResponse response;
+            response.status = out->status;
+            response.body = std::move(body);
+            if (!out->messages.empty())
+                response.after = [this, out] { deliver(out->messages); };
+            later->give(std::move(response));
+        }, Qt::QueuedConnection);
+    });
 }
 
 JSONValue ApiService::restBody(const HttpRequest& request, const Router::Route& route,

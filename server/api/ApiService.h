@@ -9,7 +9,9 @@
 #include "server/request/Caller.h"
 
 #include <QHostAddress>
+#include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -18,7 +20,9 @@
 
 namespace tf::server {
 
+class ApiCall;
 class ApiFailure;
+class FairTurns;
 
 // Runs requests: REST under /api/v1 and /api, and socket "request"
 // messages through the same /api/v1 handlers. Each request is one write
@@ -34,6 +38,8 @@ public:
         Messages messages;
         // Set when the handler answers later (REST only).
         std::shared_ptr<LaterReply> later;
+        // The answer comes from the request's later steps (ApiCall::continueWith).
+        bool pending = false;
     };
 
     explicit ApiService(ServerContext& context);
@@ -41,6 +47,9 @@ public:
     Router& v1() { return v1_; }
     Router& root() { return root_; }
     void setDeliver(Deliver deliver) { deliver_ = std::move(deliver); }
+    // Where the steps of long work take their turns; none: all in the
+    // handler's transaction.
+    void setTurns(FairTurns* turns) { turns_ = turns; }
     void deliver(const Messages& messages) const;
 
     // What a request's head alone decides: an unknown route, a missing or
@@ -101,8 +110,21 @@ private:
     std::optional<Router::Match> matchOf(const QString& method, const QString& encodedPath) const;
     // A refusal's body as `route` (if any) has its refusals.
     JSONValue dressed(const Router::Route* route, JSONValue body) const;
+    // `request`: the REST request, whose long work may take turns.
     Outcome run(const Router::Match& match, const std::optional<Caller>& preset, const QByteArray& bearer,
-        const std::function<JSONValue(const Router::Route&)>& body, const QString& method, const QHostAddress& remote = {});
+        const std::function<JSONValue(const Router::Route&)>& body, const QString& method, const HttpRequest* request);
+    // A handler's outcome once it gave its reply.
+    Outcome finished(ApiCall& call, JSONValue reply) const;
+    // Long work after its handler, a step a turn; answered after the last.
+    struct Steps {
+        std::shared_ptr<ApiCall> call;
+        HttpRequest request;
+        std::shared_ptr<LaterReply> later;
+        QString turnKey;
+    };
+    void nextStep(std::shared_ptr<Steps> steps);
+    void runStep(const std::shared_ptr<Steps>& steps);
+    void answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome);
     JSONValue restBody(const HttpRequest& request, const Router::Route& route,
         const std::function<JSONValue()>& parsed) const;
     JSONValue socketBody(const QString& method, const JSONValue& params, const Router::Route& route) const;
@@ -116,6 +138,11 @@ private:
     RateLimiter rateLimiter_;
     AdmittedTokens admitted_;
     Deliver deliver_;
+    FairTurns* turns_ = nullptr;
+    // The request thread, for replies written out elsewhere; then the
+    // thread that writes them, let go (and waited for) first.
+    QObject here_;
+    QThreadPool writers_;
 };
 
 } // namespace tf::server

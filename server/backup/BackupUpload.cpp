@@ -48,7 +48,7 @@ void BackupUpload::prepare()
     try {
         if (!file_->flush() || !file_->seek(0))
             throw ApiFailure(serverError());
-        plan_.emplace(RestorePlan::read(*file_, dataDir_));
+        plan_ = std::make_shared<RestorePlan>(RestorePlan::read(*file_, dataDir_));
     } catch (const ApiFailure& failure) {
         refused_ = failure;
     } catch (const std::exception&) {
@@ -64,13 +64,9 @@ HttpResponse BackupUpload::finish()
         prepare();
     if (refused_)
         return api_.refuse(head_, *refused_);
-    HttpResponse response = api_.handleWith(head_, [this](ApiCall& call) { return BackupRestore::apply(call, *plan_); });
-    if (response.status == 200) {
-        for (const QString& blob : plan_->placeBytes())
-            log_.warning(QStringLiteral("restored bytes could not be moved to %1").arg(blob));
-    }
-    plan_.reset();
-    return response;
+    return api_.handleWith(head_, [plan = std::exchange(plan_, {}), &log = log_](ApiCall& call) {
+        return BackupRestore::apply(call, plan, log);
+    });
 }
 
 } // namespace tf::server

@@ -16,7 +16,7 @@ class ServerLog;
 
 // POST /api/backup: the archive streams into a temporary file of the
 // backups folder (at most maxBytes), is read and checked on another
-// thread, and is restored at the user's turn in one transaction; the
+// thread, and is restored at the user's turns (BackupRestore); the
 // files' bytes move into place only once that has committed.
 class BackupUpload : public HttpBody {
 public:
@@ -39,7 +39,7 @@ private:
     std::unique_ptr<QTemporaryFile> file_;
     qint64 received_ = 0;
     bool prepared_ = false;
-    std::optional<RestorePlan> plan_;
+    std::shared_ptr<RestorePlan> plan_;
     std::optional<ApiFailure> refused_;
 };
 

@@ -11,6 +11,7 @@
 #include "server/records/RecordPush.h"
 #include "server/records/RecordValues.h"
 #include "server/records/TaskRules.h"
+#include "server/records/UnfinishedWork.h"
 
 #include <optional>
 #include <vector>
@@ -20,9 +21,7 @@ namespace tf::server::GenericImport {
 namespace {
 
 const QString kTitle = QStringLiteral("title");
-// One import is one change and one turn of the request thread: this many
-// to-dos (with their notes and reminders) stay well within the reply time
-// every other client is owed.
+// One import is one change, written in parts that let others in between.
 constexpr std::int64_t maxTasksPerImport = 10000;
 
 struct ImportedTask {
@@ -189,6 +188,69 @@ void writeTask(RecordPush& push, const QString& listId, const QString& position,
     }
 }
 
+// The lists into the change, as many to-dos a part as there is room for;
+// a note too long is refused where it comes, and what came before it is
+// undone with the rest.
+class Importer {
+public:
+    Importer(ApiCall& call, std::vector<ImportedList> lists)
+        : push_(call, RecordKinds::list()), lists_(std::move(lists)), work_(call.h, call.caller.userId, call.now)
+    {
+    }
+    const QString& workId() const { return work_.id(); }
+
+    bool writeSome(ApiCall& call)
+    {
+        while (list_ < lists_.size() && call.roomInPart())
+            writeNext(call);
+        work_.noteMade(call.h, call.change());
+        if (list_ < lists_.size())
+            return false;
+        UnfinishedWork::finish(call.h, work_.id());
+        return true;
+    }
+
+    JSONValue reply() const
+    {
+        return JSONValue::object({{QStringLiteral("lists"), JSONValue(static_cast<long long>(lists_.size()))},
+            {QStringLiteral("tasks"), JSONValue(static_cast<long long>(tasks_))}});
+    }
+
+private:
+    void writeNext(ApiCall& call)
+    {
+        ImportedList& list = lists_[list_];
+        if (listId_.isEmpty()) {
+            listPosition_ = FractionalIndex::keyAfter(listPosition_);
+            listId_ = UUIDv7::generate(call.now);
+            PersonalLists::make(push_, listId_, list.title, *listPosition_);
+            taskPosition_.reset();
+        }
+        if (task_ == list.tasks.size()) {
+            ++list_;
+            task_ = 0;
+            listId_.clear();
+            return;
+        }
+        ImportedTask& task = list.tasks[task_];
+        const JSONValue::Object note = task.note ? noteFields(*task.note, placeOf(list_, task_)) : JSONValue::Object{};
+        taskPosition_ = FractionalIndex::keyAfter(taskPosition_);
+        writeTask(push_, listId_, *taskPosition_, task, note);
+        ++task_;
+        ++tasks_;
+    }
+
+    RecordPush push_;
+    std::vector<ImportedList> lists_;
+    UnfinishedWork::Making work_;
+    std::size_t list_ = 0;
+    std::size_t task_ = 0;
+    QString listId_;
+    std::optional<QString> listPosition_;
+    std::optional<QString> taskPosition_;
+    std::int64_t tasks_ = 0;
+};
+
 } // namespace
 
 JSONValue run(ApiCall& call)
@@ -196,32 +258,12 @@ JSONValue run(ApiCall& call)
     RecordPush push(call, RecordKinds::list());
     push.requireWriteScope();
     std::vector<ImportedList> lists = readLists(call.body);
-    std::vector<std::vector<JSONValue::Object>> notes;
-    for (std::size_t l = 0; l < lists.size(); ++l) {
-        notes.emplace_back();
-        for (std::size_t t = 0; t < lists[l].tasks.size(); ++t) {
-            const auto& note = lists[l].tasks[t].note;
-            notes.back().push_back(note ? noteFields(*note, placeOf(l, t)) : JSONValue::Object{});
-        }
-    }
     PersonalLists::requireRoomFor(push, static_cast<std::int64_t>(lists.size()));
-
-    std::int64_t tasks = 0;
-    std::optional<QString> listPosition;
-    for (std::size_t l = 0; l < lists.size(); ++l) {
-        listPosition = FractionalIndex::keyAfter(listPosition);
-        const QString listId = UUIDv7::generate(call.now);
-        PersonalLists::make(push, listId, lists[l].title, *listPosition);
-        std::optional<QString> position;
-        for (std::size_t t = 0; t < lists[l].tasks.size(); ++t) {
-            position = FractionalIndex::keyAfter(position);
-            writeTask(push, listId, *position, lists[l].tasks[t], notes[l][t]);
-            ++tasks;
-        }
-    }
-    call.commit();
-    return JSONValue::object({{QStringLiteral("lists"), JSONValue(static_cast<long long>(lists.size()))},
-        {QStringLiteral("tasks"), JSONValue(static_cast<long long>(tasks))}});
+    auto importer = std::make_shared<Importer>(call, std::move(lists));
+    call.continueWith([importer](ApiCall& part) { return importer->writeSome(part); },
+        [work = importer->workId(), now = call.now](sql::Handle& h) { UnfinishedWork::settle(h, work, now); });
+    call.replyWith([importer](ApiCall&) { return importer->reply(); });
+    return JSONValue();
 }
 
 } // namespace tf::server::GenericImport

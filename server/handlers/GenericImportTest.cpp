@@ -15,15 +15,6 @@ HttpResult import(SyncTestClient& c, const JSONValue& lists)
     return c.post(QStringLiteral("/import/generic"), JSONValue::object({{"lists", lists}}));
 }
 
-// Everything of one kind in a list, fetched by the ids its children name.
-JSONValue::Array childrenOf(SyncTestClient& c, const QString& listId, const char* revisionsKey, const QString& path)
-{
-    QStringList ids;
-    for (const JSONValue& r : items(at(ok(c.get(QStringLiteral("/lists/") + listId + QStringLiteral("/children"))), "revisions"), revisionsKey))
-        ids << textAt(r, "id");
-    return ids.isEmpty() ? JSONValue::Array{} : items(ok(c.getIds(path, ids)), "objects");
-}
-
 // The caller's lists other than the inbox, by title.
 std::map<QString, JSONValue> listsOf(SyncTestClient& c)
 {

@@ -14,18 +14,6 @@ QString duplicatePath(const QString& listId)
     return QStringLiteral("/lists/") + listId + QStringLiteral("/duplicate");
 }
 
-// Everything of one kind in a list, fetched by the ids its children name.
-JSONValue::Array childrenOf(SyncTestClient& c, const QString& listId, const char* revisionsKey, const QString& path)
-{
-    const JSONValue children = ok(c.get(QStringLiteral("/lists/") + listId + QStringLiteral("/children")));
-    QStringList ids;
-    for (const JSONValue& r : items(at(children, "revisions"), revisionsKey))
-        ids << textAt(r, "id");
-    if (ids.isEmpty())
-        return {};
-    return items(ok(c.getIds(path, ids)), "objects");
-}
-
 struct Shared {
     Harness h;
     SyncTestClient ann{h, QStringLiteral("ann@example.org")};

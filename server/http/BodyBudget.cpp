@@ -2,16 +2,22 @@
 
 namespace tf::server {
 
-BodyBudget::Answer BodyBudget::take(qint64 bytes, std::function<void()> admitted, std::shared_ptr<Waiter>& waiter)
+BodyBudget::Answer BodyBudget::take(const QString& key, qint64 bytes, std::function<void()> admitted,
+    std::shared_ptr<Waiter>& waiter)
 {
     admitWaiting();
+    const bool holdsNone = !key.isEmpty() && !held_.contains(key);
+    if (holdsNone && bytes <= reserve_ && used_ + bytes <= capacity_ + reserve_) {
+        hold(key, bytes);
+        return Answer::Taken;
+    }
     if (waiting_.empty() && used_ + bytes <= capacity_) {
-        used_ += bytes;
+        hold(key, bytes);
         return Answer::Taken;
     }
     if (waitingBytes() + bytes > capacity_)
         return Answer::Refused;
-    waiter = std::make_shared<Waiter>(bytes, std::move(admitted));
+    waiter = std::make_shared<Waiter>(key, bytes, std::move(admitted));
     waiting_.push_back(waiter);
     return Answer::Waiting;
 }
@@ -26,9 +32,21 @@ qint64 BodyBudget::waitingBytes() const
     return sum;
 }
 
-void BodyBudget::give(qint64 bytes)
+void BodyBudget::hold(const QString& key, qint64 bytes)
+{
+    used_ += bytes;
+    if (!key.isEmpty())
+        held_[key] += bytes;
+}
+
+void BodyBudget::give(const QString& key, qint64 bytes)
 {
     used_ -= bytes;
+    if (!key.isEmpty()) {
+        auto it = held_.find(key);
+        if (it != held_.end() && (*it -= bytes) <= 0)
+            held_.erase(it);
+    }
     admitWaiting();
 }
 
@@ -41,7 +59,7 @@ void BodyBudget::admitWaiting()
         waiting_.pop_front();
         if (!next)
             continue;
-        used_ += next->bytes;
+        hold(next->key, next->bytes);
         auto admitted = std::move(next->admitted);
         next->admitted = nullptr;
         admitted();

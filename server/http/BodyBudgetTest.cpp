@@ -27,7 +27,7 @@ QByteArray largePost(const QByteArray& token, qint64 size)
 // Fifty large bodies at once against a budget of four of them, each
 // counted with what parsing it takes (five times its bytes): four are read,
 // four wait unread, the rest are refused before any byte of theirs is read;
-// a small write of someone else goes through meanwhile.
+// small writes of someone else go through meanwhile.
 TEST(BodyBudget, LargeBodiesTakeTurnsWhileSmallOnesGoThrough)
 {
     FakeClock clock;
@@ -61,6 +61,13 @@ TEST(BodyBudget, LargeBodiesTakeTurnsWhileSmallOnesGoThrough)
 
     const QString listId = newId();
     EXPECT_EQ(bo.createList(listId, QStringLiteral("Small")).status, 200);
+    // Someone else's body large enough to count in the budget, small beside
+    // Ann's: read at once, not queued behind hers nor refused for them.
+    RawHttp small(h.server().port());
+    small.send(largePost(bo.token, 100 * 1024));
+    EXPECT_EQ(small.next()->status, 100);
+    small.sendFill(100 * 1024);
+    EXPECT_EQ(small.next()->status, 400);
 
     // The four that wait run out of time, unread; the four read are answered.
     clock.advance(std::chrono::seconds(30));

@@ -1,5 +1,8 @@
 #include "platform/sql/Database.h"
+#include "server/http/FairTurns.h"
 #include "testing/server/SyncTestClient.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,24 @@ TEST(FairTurns, OneUsersBurstHoldsAnotherUsersWriteForOneWriteOnly)
     boSocket.sendText(frame(bo.userId, 100, SyncTestClient::taskBody(newId(), boList, QStringLiteral("Bo"))));
     ASSERT_TRUE(spinUntil([&] { return written().size() == burst + 1; }, 30000));
     EXPECT_LT(written().indexOf(QStringLiteral("Bo")), 10) << written().join(QLatin1Char(' ')).toStdString();
+}
+
+// Long work given its next part during its turn: the part comes before
+// the key's own later job, and after another key's job that came before
+// the next pass (as a request read meanwhile does).
+TEST(FairTurns, NextPartGoesBeforeItsKeysLaterJobsAndAfterOthersThatCameBetween)
+{
+    FairTurns turns;
+    QStringList ran;
+    turns.run(QStringLiteral("ann"), [&] {
+        ran << QStringLiteral("part 1");
+        QMetaObject::invokeMethod(&turns, [&] { turns.run(QStringLiteral("bo"), [&] { ran << QStringLiteral("bo"); }); },
+            Qt::QueuedConnection);
+        turns.runNext(QStringLiteral("ann"), [&] { ran << QStringLiteral("part 2"); });
+    });
+    turns.run(QStringLiteral("ann"), [&] { ran << QStringLiteral("ann later"); });
+    ASSERT_TRUE(spinUntil([&] { return ran.size() == 4; }));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("part 1"), QStringLiteral("bo"), QStringLiteral("part 2"), QStringLiteral("ann later")}));
 }
 
 } // namespace

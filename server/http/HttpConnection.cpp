@@ -26,6 +26,8 @@ constexpr std::chrono::milliseconds lingerLimit{2000};
 // Bodies this large or larger take room in the body budget; smaller ones
 // are read at once, so a small request never waits behind large ones.
 constexpr qint64 largeBodyBytes = 64 * 1024;
+// Bodies this large or larger are parsed before their turn (BodyPreparer).
+constexpr qint64 preparedBodyBytes = 1024 * 1024;
 constexpr int busyRetrySeconds = 5;
 
 HttpResponse busy()
@@ -233,7 +235,8 @@ bool HttpConnection::reserveBody()
     // bytes fit: it then waits until it can have the budget to itself.
     const qint64 bytes = std::max(text, std::min(text + body_->memoryToPrepare(), handlers_.budget->capacity()));
     QPointer<HttpConnection> self(this);
-    switch (handlers_.budget->take(bytes, [self] { if (self) self->admitted(); }, waiter_)) {
+    budgetKey_ = body_->turnKey();
+    switch (handlers_.budget->take(budgetKey_, bytes, [self] { if (self) self->admitted(); }, waiter_)) {
     case BodyBudget::Answer::Taken:
         reserved_ = bytes;
         return true;
@@ -266,7 +269,7 @@ void HttpConnection::admitted()
 {
     waiter_.reset();
     if (ended_ || state_ != State::Waiting) {
-        handlers_.budget->give(reserved_);
+        handlers_.budget->give(budgetKey_, reserved_);
         reserved_ = 0;
         return;
     }
@@ -291,7 +294,7 @@ void HttpConnection::releaseBody()
 {
     waiter_.reset();
     if (reserved_ > 0 && handlers_.budget)
-        handlers_.budget->give(reserved_);
+        handlers_.budget->give(budgetKey_, reserved_);
     reserved_ = 0;
     if (std::exchange(preparedPlace_, false))
         handlers_.preparer->give();
@@ -312,7 +315,10 @@ void HttpConnection::messageReady()
     ready_.reset();
     const bool keepAlive = parser_.keepAlive();
     if (!response && body_) {
-        if ((reserved_ > 0 || body_->preparesApart()) && handlers_.preparer) {
+        // A body parsed in a moment is parsed at its turn: it never waits
+        // for a place among the large ones being parsed.
+        const bool large = reserved_ > 0 && body_->memoryNeeded() >= preparedBodyBytes;
+        if ((large || body_->preparesApart()) && handlers_.preparer) {
             prepareBody(keepAlive);
             return;
         }
@@ -340,13 +346,13 @@ void HttpConnection::prepareBody(bool keepAlive)
     waiter_.reset();
     handlers_.preparer->prepare(std::move(body_),
         [self = QPointer<HttpConnection>(this), budget = handlers_.budget, preparer = handlers_.preparer, reserved,
-            keepAlive](std::unique_ptr<HttpBody> body) {
+            key = budgetKey_, keepAlive](std::unique_ptr<HttpBody> body) {
             if (self && !self->ended_) {
                 self->prepared(std::move(body), reserved, keepAlive);
                 return;
             }
             body.reset();
-            budget->give(reserved);
+            budget->give(key, reserved);
             preparer->give();
         });
 }

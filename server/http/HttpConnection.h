@@ -103,6 +103,8 @@ private:
     std::unique_ptr<HttpBody> body_;
     bool expectsContinue_ = false;
     qint64 reserved_ = 0;
+    // Whose body holds `reserved_` (its turn key).
+    QString budgetKey_;
     // The body holds a place of the preparer until it is answered.
     bool preparedPlace_ = false;
     std::shared_ptr<BodyBudget::Waiter> waiter_;

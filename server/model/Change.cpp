@@ -127,9 +127,11 @@ void Change::pinContainers(const StoredRow& row)
 
 Change::Touch& Change::touch(const RecordKind& kind, const QString& id, const std::optional<StoredRow>& current)
 {
-    if (Touch* t = find(kind.type, id))
+    if (Touch* t = find(kind.type, id)) {
+        t->formed = false;
         return *t;
-    Touch t{&kind, id, current, std::nullopt, {}, {}, {}, {}};
+    }
+    Touch t{&kind, id, current, std::nullopt, {}, {}, {}, {}, false};
     if (current) {
         pinContainers(*current);
         t.beforeViewers = Access::viewersOf(before_, h_, *current);
@@ -209,6 +211,31 @@ void Change::remove(const RecordKind& kind, const QString& id)
         {id, kind.type, QString::fromUtf8(current->toWire().serialize()), groupId_, WireTime::format(now_)});
     IdRegistry::markDeleted(h_, id, last.revision + 1);
     t.after.reset();
+}
+
+void Change::formWritten(std::size_t first)
+{
+    // Who sees each row after it, as access stands now: the change's
+    // caller holds their later requests back until it commits.
+    std::optional<AccessData> after;
+    for (std::size_t i = first; i < touched_.size(); ++i) {
+        Touch& t = touched_[i];
+        if (t.formed)
+            continue;
+        if (t.after) {
+            if (!after)
+                after.emplace(h_, shared_);
+            t.afterViewers = Access::viewersOf(*after, h_, *t.after);
+        }
+        form(t);
+    }
+}
+
+void Change::form(Touch& t)
+{
+    t.wire = t.after ? t.after->toWire() : JSONValue();
+    t.gone = t.before ? t.before->toGone() : JSONValue();
+    t.formed = true;
 }
 
 void Change::setPrimary(const RecordKind& kind, const QString& id)
@@ -338,7 +365,37 @@ bool Change::hiddenByParent(const Touch& t, const QString& userId)
     return parent && parent->before && !parent->after && parent->beforeViewers.count(userId) != 0;
 }
 
-JSONValue Change::primaryFor(const QString& userId, const JSONValue::Array& objects)
+// What messageFor would write out for the user: each row seen after, or
+// seen before and gone without its parent.
+bool Change::isSeen(const Touch& t, const QString& userId)
+{
+    if (isType(*t.kind, "root"))
+        return false;
+    if (t.after && t.afterViewers.count(userId))
+        return true;
+    return t.before && t.beforeViewers.count(userId) && !hiddenByParent(t, userId);
+}
+
+std::size_t Change::seenBy(const QString& userId)
+{
+    std::size_t n = 0;
+    for (const Touch& t : touched_) {
+        if (isSeen(t, userId) && ++n > maxMessageObjects)
+            break;
+    }
+    return n;
+}
+
+JSONValue Change::firstSeenBy(const QString& userId)
+{
+    for (const Touch& t : touched_) {
+        if (isSeen(t, userId))
+            return t.after && t.afterViewers.count(userId) ? t.wire : t.gone;
+    }
+    return JSONValue();
+}
+
+JSONValue Change::primaryFor(const QString& userId, const JSONValue& first)
 {
     if (primary_) {
         if (const Touch* t = find(primary_->first, primary_->second)) {
@@ -348,7 +405,7 @@ JSONValue Change::primaryFor(const QString& userId, const JSONValue::Array& obje
                 return t->gone;
         }
     }
-    return objects.front();
+    return first;
 }
 
 std::vector<Change::HeldContainer> Change::heldContainers(const Containers& c, AccessData& after)
@@ -387,6 +444,9 @@ JSONValue Change::messageFor(const QString& userId, const Bumped* root, const st
     }
     for (const Bumped& own : ownBumps)
         entries.add(own.type, own.id, own.revision);
+    // Too many for one message: only the first is written out.
+    if (seenBy(userId) > maxMessageObjects)
+        return JSONValue::object({{QStringLiteral("objects"), JSONValue::array({primaryFor(userId, firstSeenBy(userId))})}});
     for (const Touch& t : touched_) {
         if (isType(*t.kind, "root"))
             continue;
@@ -400,8 +460,6 @@ JSONValue Change::messageFor(const QString& userId, const Bumped* root, const st
             entries.add(t.kind->type, t.id, t.before->revision + 1);
         }
     }
-    if (objects.size() > maxMessageObjects)
-        return JSONValue::object({{QStringLiteral("objects"), JSONValue::array({primaryFor(userId, objects)})}});
     return JSONValue::object({
         {QStringLiteral("objects"), JSONValue(std::move(objects))},
         {QStringLiteral("revisions"), entries.take()},
@@ -415,8 +473,8 @@ ChangeResult Change::commit(const Listening& listening)
         return result;
     committed_ = true;
     // A row made and deleted within the change leaves nothing to tell.
-    std::erase_if(touched_, [](const Touch& t) { return !t.before && !t.after; });
-    reindex();
+    if (std::erase_if(touched_, [](const Touch& t) { return !t.before && !t.after; }) > 0)
+        reindex();
     if (touched_.empty())
         return result;
 
@@ -425,7 +483,7 @@ ChangeResult Change::commit(const Listening& listening)
     AccessData after = movesAccess() ? AccessData(h_, shared_) : before_;
     UserSet audience;
     for (Touch& t : touched_) {
-        if (t.after)
+        if (t.after && !t.formed)
             t.afterViewers = Access::viewersOf(after, h_, *t.after);
         for (const UserSet* viewers : {&t.beforeViewers, &t.afterViewers}) {
             // Mostly one row's viewers: taken whole, not name by name.
@@ -450,10 +508,8 @@ ChangeResult Change::commit(const Listening& listening)
 
     const std::vector<HeldContainer> held = told.empty() ? std::vector<HeldContainer>{} : heldContainers(c, after);
     for (Touch& t : touched_) {
-        if (t.after)
-            t.wire = t.after->toWire();
-        if (t.before)
-            t.gone = t.before->toGone();
+        if (!t.formed)
+            form(t);
     }
     for (const QString& userId : audience) {
         if (!told.count(userId)) {
@@ -464,11 +520,12 @@ ChangeResult Change::commit(const Listening& listening)
         result.messages.emplace_back(userId, messageFor(userId, root == roots.end() ? nullptr : &root->second, held, ownBumps[userId]));
     }
 
-    for (const Touch& t : touched_) {
+    // The messages are written: the rows' forms move into the reply.
+    for (Touch& t : touched_) {
         if (isType(*t.kind, "root"))
             continue;
         const bool isPrimary = primary_ && primary_->first == t.kind->type && primary_->second == t.id;
-        JSONValue form = t.after ? t.wire : t.gone;
+        JSONValue form = t.after ? std::move(t.wire) : std::move(t.gone);
         if (isPrimary)
             result.object = std::move(form);
         else if (t.beforeViewers.count(actorId_) || t.afterViewers.count(actorId_))

@@ -81,6 +81,28 @@ public:
             fn(*t.kind, t.before, t.after);
     }
 
+    // How many rows were written so far, and those from the `first` on.
+    std::size_t writtenCount() const { return touched_.size(); }
+    template <class Fn>
+    void eachWrittenFrom(std::size_t first, Fn&& fn) const
+    {
+        for (std::size_t i = first; i < touched_.size(); ++i)
+            fn(i, *touched_[i].kind, touched_[i].before, touched_[i].after);
+    }
+    // The i-th written row as it is now, or as it was when it went; null
+    // for one made and deleted within the change.
+    const StoredRow* writtenRow(std::size_t i) const
+    {
+        const Touch& t = touched_[i];
+        return t.after ? &*t.after : t.before ? &*t.before : nullptr;
+    }
+
+    // Works out, for the rows from the `first` on, who sees them after the
+    // change and their wire forms now, so that commit() need not: for a
+    // change made in parts whose caller's other requests wait for it, each
+    // part's own rows.
+    void formWritten(std::size_t first);
+
     // Whether anyone would read a user's message: only those are written
     // out (every row of the audience still rises). Unset: all are.
     using Listening = std::function<bool(const QString& userId)>;
@@ -102,10 +124,13 @@ private:
         // The row as sent, and as gone, written once for every message.
         JSONValue wire;
         JSONValue gone;
+        // Both written already, and the row not written again since.
+        bool formed = false;
     };
     using Key = std::pair<QString, QString>; // type, id
 
     Touch& touch(const RecordKind& kind, const QString& id, const std::optional<StoredRow>& current);
+    static void form(Touch& t);
     void pinContainers(const StoredRow& row);
     Touch* find(const QString& type, const QString& id);
     // The ids of the rows of a kind written so far.
@@ -141,7 +166,13 @@ private:
     JSONValue messageFor(const QString& userId, const Bumped* root, const std::vector<HeldContainer>& held,
         const std::vector<Bumped>& ownBumps);
     bool hiddenByParent(const Touch& t, const QString& userId);
-    JSONValue primaryFor(const QString& userId, const JSONValue::Array& objects);
+    bool isSeen(const Touch& t, const QString& userId);
+    // How many rows the user's message would carry, counted up to one past
+    // the most; and the first of them.
+    std::size_t seenBy(const QString& userId);
+    JSONValue firstSeenBy(const QString& userId);
+    // The primary row as the user sees it, else `first`.
+    JSONValue primaryFor(const QString& userId, const JSONValue& first);
 
     sql::Handle& h_;
     RecordStore store_;

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <utility>
+
 namespace tf::server::HistoryLog {
 
 namespace {
@@ -59,67 +61,6 @@ JSONValue::Array fieldChanges(const RecordKind& kind, const JSONValue::Object& b
 
 // What the entries of one change read of the rows around them: the
 // change's own rows first (a to-do deleted with its comments), then the store.
-class Surroundings {
-public:
-    Surroundings(sql::Handle& h, Change& change) : h_(h), store_(change.store())
-    {
-        change.eachWritten([&](const RecordKind& kind, const std::optional<StoredRow>& before,
-                               const std::optional<StoredRow>& after) {
-            if (!before && !after)
-                return;
-            const StoredRow& row = after ? *after : *before;
-            written_[kind.type + QLatin1Char('/') + row.id] = &row.fields;
-            if (kind.type == QLatin1String("task") && !before)
-                newTasks_.insert(row.id);
-            else if (kind.type == QLatin1String("comment"))
-                commented_.insert(row.text(QStringLiteral("task_id")));
-        });
-    }
-
-    JSONValue::Object row(const RecordKind& kind, const QString& id)
-    {
-        if (id.isEmpty())
-            return {};
-        // A written row is in the store as written, unless it went: either
-        // way the change's own copy holds it, without a read per entry.
-        const auto written = written_.constFind(kind.type + QLatin1Char('/') + id);
-        if (written != written_.constEnd())
-            return **written;
-        if (auto stored = store_.fetch(kind, id))
-            return stored->fields;
-        return {};
-    }
-
-    // One text column of a row, read alone when the change did not write it.
-    QString text(const RecordKind& kind, const QString& id, const QString& column)
-    {
-        if (id.isEmpty())
-            return {};
-        const auto written = written_.constFind(kind.type + QLatin1Char('/') + id);
-        if (written != written_.constEnd())
-            return textOf(**written, column);
-        const auto value = h_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(column, kind.table), {id});
-        return value && value->text() ? *value->text() : QString();
-    }
-
-    std::int64_t comments(const QString& taskId)
-    {
-        // A to-do made by this change has only the comments made with it.
-        if (newTasks_.contains(taskId) && !commented_.contains(taskId))
-            return 0;
-        auto n = h_.scalar(QStringLiteral("SELECT COUNT(*) FROM comments WHERE task_id = ?"), {taskId});
-        return n && n->integer() ? *n->integer() : 0;
-    }
-
-private:
-    sql::Handle& h_;
-    RecordStore& store_;
-    // The change's own rows, which outlive this.
-    QHash<QString, const JSONValue::Object*> written_;
-    QSet<QString> newTasks_;
-    QSet<QString> commented_;
-};
-
 Entry decode(const sql::Row& row)
 {
     Entry e;
@@ -152,6 +93,80 @@ sql::Value jsonOrNull(const std::optional<StoredRow>& row)
 
 } // namespace
 
+// The rows around the written ones, for the entries' words: the change's
+// own, as written, and the rest as stored.
+class Recorder::Surroundings {
+public:
+    Surroundings(sql::Handle& h, Change& change) : h_(h), change_(change), store_(change.store()) {}
+
+    // Takes in the rows written from `first` on.
+    void add(std::size_t first)
+    {
+        change_.eachWrittenFrom(first, [&](std::size_t i, const RecordKind& kind, const std::optional<StoredRow>& before,
+                                           const std::optional<StoredRow>& after) {
+            if (!before && !after)
+                return;
+            const StoredRow& row = after ? *after : *before;
+            written_[kind.type + QLatin1Char('/') + row.id] = i;
+            if (kind.type == QLatin1String("task") && !before)
+                newTasks_.insert(row.id);
+            else if (kind.type == QLatin1String("comment"))
+                commented_.insert(row.text(QStringLiteral("task_id")));
+        });
+    }
+
+    JSONValue::Object row(const RecordKind& kind, const QString& id)
+    {
+        if (id.isEmpty())
+            return {};
+        // A written row is in the store as written, unless it went: either
+        // way the change's own copy holds it, without a read per entry.
+        if (const JSONValue::Object* written = writtenFields(kind, id))
+            return *written;
+        if (auto stored = store_.fetch(kind, id))
+            return stored->fields;
+        return {};
+    }
+
+    // One text column of a row, read alone when the change did not write it.
+    QString text(const RecordKind& kind, const QString& id, const QString& column)
+    {
+        if (id.isEmpty())
+            return {};
+        if (const JSONValue::Object* written = writtenFields(kind, id))
+            return textOf(*written, column);
+        const auto value = h_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(column, kind.table), {id});
+        return value && value->text() ? *value->text() : QString();
+    }
+
+    std::int64_t comments(const QString& taskId)
+    {
+        // A to-do made by this change has only the comments made with it.
+        if (newTasks_.contains(taskId) && !commented_.contains(taskId))
+            return 0;
+        auto n = h_.scalar(QStringLiteral("SELECT COUNT(*) FROM comments WHERE task_id = ?"), {taskId});
+        return n && n->integer() ? *n->integer() : 0;
+    }
+
+private:
+    const JSONValue::Object* writtenFields(const RecordKind& kind, const QString& id) const
+    {
+        const auto written = written_.constFind(kind.type + QLatin1Char('/') + id);
+        if (written == written_.constEnd())
+            return nullptr;
+        const StoredRow* row = change_.writtenRow(*written);
+        return row ? &row->fields : nullptr;
+    }
+
+    sql::Handle& h_;
+    Change& change_;
+    RecordStore& store_;
+    // Where each of the change's own rows sits among its written ones.
+    QHash<QString, std::size_t> written_;
+    QSet<QString> newTasks_;
+    QSet<QString> commented_;
+};
+
 bool isLogged(const QString& type)
 {
     static const QStringList logged{QStringLiteral("task"), QStringLiteral("list"), QStringLiteral("note"),
@@ -177,11 +192,25 @@ void indexComments(sql::Handle& h)
 
 void record(sql::Handle& h, Change& change, const QString& via)
 {
-    Surroundings around(h, change);
+    Recorder(via).recordNew(h, change);
+}
+
+Recorder::Recorder(QString via) : via_(std::move(via)) {}
+
+Recorder::~Recorder() = default;
+
+void Recorder::recordNew(sql::Handle& h, Change& change)
+{
+    if (!around_)
+        around_ = std::make_unique<Surroundings>(h, change);
+    const std::size_t first = std::exchange(recorded_, change.writtenCount());
+    around_->add(first);
+    Surroundings& around = *around_;
+    const QString& via = via_;
     const QString actor = around.text(RecordKinds::user(), change.actorId(), QStringLiteral("name"));
     const QString at = WireTime::format(change.now());
-    change.eachWritten([&](const RecordKind& kind, const std::optional<StoredRow>& before,
-                           const std::optional<StoredRow>& after) {
+    change.eachWrittenFrom(first, [&](std::size_t, const RecordKind& kind, const std::optional<StoredRow>& before,
+                                      const std::optional<StoredRow>& after) {
         if (!isLogged(kind.type) || (!before && !after))
             return;
         const QString action = !before ? QStringLiteral("created") : !after ? QStringLiteral("deleted") : QStringLiteral("updated");

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,6 +41,27 @@ void indexComments(sql::Handle& h);
 // Writes the entries of `change`, just before it commits. `via` is the
 // caller's ("oauth:<connection id>"), empty for a session.
 void record(sql::Handle& h, Change& change, const QString& via);
+
+// The same as a change goes, for one written in parts of their own
+// transactions: each call writes the entries of the rows written since the
+// last one (a row written by one part is not written again by a later one).
+class Recorder {
+public:
+    explicit Recorder(QString via);
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    void recordNew(sql::Handle& h, Change& change);
+    // How many of the change's written rows have their entries.
+    std::size_t recorded() const { return recorded_; }
+
+private:
+    class Surroundings;
+    QString via_;
+    std::unique_ptr<Surroundings> around_;
+    std::size_t recorded_ = 0;
+};
 
 // Newest first.
 std::vector<Entry> ofTask(sql::Handle& h, const QString& taskId, int limit);

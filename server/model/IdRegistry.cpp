@@ -55,4 +55,9 @@ void markRestored(sql::Handle& h, const QString& id, std::int64_t revision)
         {static_cast<long long>(revision), id});
 }
 
+void forget(sql::Handle& h, const QString& id)
+{
+    h.execute(QStringLiteral("DELETE FROM ids WHERE id = ?"), {id});
+}
+
 } // namespace tf::server::IdRegistry

@@ -31,6 +31,9 @@ std::optional<Entry> lookup(sql::Handle& h, const QString& id);
 void add(sql::Handle& h, const QString& id, const QString& type, const QString& creatorId, std::int64_t revision);
 void markDeleted(sql::Handle& h, const QString& id, std::int64_t lastRevision);
 void markRestored(sql::Handle& h, const QString& id, std::int64_t revision);
+// An id whose record was taken away before anyone was told of it (work
+// undone after a kill): it was never used.
+void forget(sql::Handle& h, const QString& id);
 
 } // namespace IdRegistry
 

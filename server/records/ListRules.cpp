@@ -1,5 +1,9 @@
 #include "server/records/ListRules.h"
 
+#include "server/api/ApiCall.h"
+#include "server/records/ListContentRemoval.h"
+#include "server/records/UnfinishedWork.h"
+
 #include "core/model/values/FractionalIndex.h"
 #include "platform/sql/Handle.h"
 #include "server/request/ApiFailure.h"
@@ -9,6 +13,8 @@
 #include "server/records/ProposedId.h"
 #include "server/records/RecordCascade.h"
 #include "server/records/RecordPush.h"
+
+#include <memory>
 
 namespace tf::server {
 
@@ -90,7 +96,19 @@ void ListRules::prepareDelete(RecordPush& push, const StoredRow& current)
     if (current.value(QStringLiteral("is_inbox")) == JSONValue(true))
         throw ApiFailure::error(403, QStringLiteral("inbox"), QStringLiteral("The inbox can't be deleted"));
     push.watchList(current.id);
-    RecordCascade::removeListDependents(push.change(), current.id);
+    // A large list's content goes in parts, others' requests between them;
+    // what came meanwhile and the memberships go with the last part.
+    const QString work = UnfinishedWork::beginDeletion(push.call.h, push.userId(), current.id, push.call.now);
+    auto content = std::make_shared<ListContentRemoval>(current.id);
+    push.call.continueWith(
+        [content, work, listId = current.id](ApiCall& call) {
+            if (!content->removeSome(call.change(), [&call] { return call.roomInPart(); }))
+                return false;
+            RecordCascade::removeListDependents(call.change(), listId);
+            UnfinishedWork::finish(call.h, work);
+            return true;
+        },
+        [work, now = push.call.now](sql::Handle& h) { UnfinishedWork::settle(h, work, now); });
 }
 
 } // namespace tf::server

@@ -8,6 +8,7 @@
 #include "server/request/ApiFailure.h"
 
 #include <cmath>
+#include <memory>
 
 namespace tf::server::RecordFlow {
 
@@ -146,14 +147,21 @@ std::optional<StoredRow> applyUpdate(RecordPush& push, PushRules& rules, const S
 
 JSONValue remove(ApiCall& call, const RecordKind& kind, PushRules& rules, const TopicCloser& close)
 {
-    RecordPush push(call, kind);
-    const StoredRow current = push.visible(kind, call.arg(0));
+    auto push = std::make_shared<RecordPush>(call, kind);
+    const StoredRow current = push->visible(kind, call.arg(0));
     checkRevision(current, sentRevision(call.body).value_or(0));
-    rules.prepareDelete(push, current);
-    Change& change = call.change();
-    change.remove(kind, current.id);
-    change.setPrimary(kind, current.id);
-    return reply(call, push, close);
+    rules.prepareDelete(*push, current);
+    // The row itself goes after what it holds, which may take parts.
+    auto removed = [push, id = current.id, close](ApiCall& last) {
+        Change& change = last.change();
+        change.remove(push->kind, id);
+        change.setPrimary(push->kind, id);
+        return reply(last, *push, close);
+    };
+    if (!call.hasParts())
+        return removed(call);
+    call.replyWith(std::move(removed));
+    return JSONValue();
 }
 
 } // namespace tf::server::RecordFlow

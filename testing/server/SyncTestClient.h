@@ -169,6 +169,18 @@ inline QString inviteAccepted(SyncTestClient& from, SyncTestClient& to, const QS
     return textAt(m, "id");
 }
 
+// Everything of one kind in a list, fetched by the ids its children name.
+inline JSONValue::Array childrenOf(SyncTestClient& c, const QString& listId, const char* revisionsKey, const QString& path)
+{
+    const JSONValue children = ok(c.get(QStringLiteral("/lists/") + listId + QStringLiteral("/children")));
+    QStringList ids;
+    for (const JSONValue& r : items(at(children, "revisions"), revisionsKey))
+        ids << textAt(r, "id");
+    if (ids.isEmpty())
+        return {};
+    return items(ok(c.getIds(path, ids)), "objects");
+}
+
 // `object` with `changes` applied over it.
 inline JSONValue with(const JSONValue& object, std::initializer_list<std::pair<const QString, JSONValue>> changes)
 {
