@@ -201,7 +201,9 @@ JSONValue McpCalls::tasks(const JSONValue::Object& arguments, const MCPAnswers& 
     const Store& store = session_->store();
     std::vector<TaskRecord> shown;
     std::optional<ListRecord> list = resolver.findList(named);
-    const std::optional<Store::SmartList> smart = list ? std::nullopt : Store::smartListFromRawValue(named.toLower());
+    std::optional<Store::SmartList> smart;
+    if (!list)
+        smart = Store::smartListFromRawValue(named.toLower());
     if (list) {
         shown = store.sortedTasks(list->id);
     } else if (smart) {
@@ -209,7 +211,8 @@ JSONValue McpCalls::tasks(const JSONValue::Object& arguments, const MCPAnswers& 
     } else {
         resolver.list(named);
     }
-    if (!withCompleted && smart != Store::SmartList::Completed)
+    const bool completedList = smart.has_value() && *smart == Store::SmartList::Completed;
+    if (!withCompleted && !completedList)
         std::erase_if(shown, [](const TaskRecord& t) { return t.completed; });
     std::erase_if(shown, [&](const TaskRecord& t) { return !resolver.canSee(t); });
 

@@ -106,9 +106,11 @@ TEST_F(WidgetSnapshotFileTest, TheEmptySnapshotCarriesOnlyTheRequiredKeys)
     EXPECT_EQ(Json::parse(stored().toStdString()), Json::parse(R"({"date":"","items":[],"count":0})"));
 
     WidgetSnapshot bare = sample();
-    bare.theme = bare.appearance = bare.font = std::nullopt;
-    bare.lists = std::nullopt;
-    bare.due = std::nullopt;
+    bare.theme.reset();
+    bare.appearance.reset();
+    bare.font.reset();
+    bare.lists.reset();
+    bare.due.reset();
     ASSERT_TRUE(bare.save(base()));
     const Json written = Json::parse(stored().toStdString());
     for (const char* key : {"theme", "appearance", "font", "lists", "due"})
