@@ -94,21 +94,7 @@ void fiftyBodies(quint16 port, const Account& poster)
     });
     for (auto& c : clients)
         c->write(head);
-    st::spinUntil(
-        [&] {
-            bool done = true;
-            for (std::size_t i = 0; i < clients.size(); ++i) {
-                QTcpSocket& c = *clients[i];
-                while (sent[i] < body.size() && c.bytesToWrite() < 2 * MiB && c.state() == QAbstractSocket::ConnectedState) {
-                    const qint64 n = std::min<qint64>(MiB, body.size() - sent[i]);
-                    c.write(body.constData() + sent[i], n);
-                    sent[i] += n;
-                }
-                done = done && (c.bytesAvailable() > 0 || c.state() != QAbstractSocket::ConnectedState);
-            }
-            return done;
-        },
-        300000);
+    st::spinUntil([&] { return pumpBodies(clients, sent, body); }, 300000);
 }
 
 // One request, read to its answer however long it takes; its status.

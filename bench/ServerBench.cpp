@@ -763,17 +763,7 @@ void bodies(quint16 port, qint64 pid, qint64 budget, const char* kind, const QBy
     spinUntil(
         [&] {
             peak = std::max(peak, residentBytes(pid));
-            bool done = true;
-            for (std::size_t i = 0; i < clients.size(); ++i) {
-                QTcpSocket& c = *clients[i];
-                while (sent[i] < body.size() && c.bytesToWrite() < 2 * MiB && c.state() == QAbstractSocket::ConnectedState) {
-                    const qint64 n = std::min<qint64>(MiB, body.size() - sent[i]);
-                    c.write(body.constData() + sent[i], n);
-                    sent[i] += n;
-                }
-                done = done && (c.bytesAvailable() > 0 || c.state() != QAbstractSocket::ConnectedState);
-            }
-            return done;
+            return pumpBodies(clients, sent, body);
         },
         120000);
     const double seconds = static_cast<double>(all.nsecsElapsed()) / 1e9;

@@ -11,9 +11,12 @@
 
 #include <QElapsedTimer>
 #include <QSemaphore>
+#include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 namespace tf::bench {
@@ -109,6 +112,25 @@ inline Account signUp(quint16 port, const QString& email)
             {"is_inbox", false}, {"membership_id", newId()}, {"sidebar_position", "a5"}}),
         a.token);
     return a;
+}
+
+// One turn of sending large bodies: each client gets more of `body` while
+// its socket holds under 2 MiB unsent; true once every client has an answer
+// or has lost its socket.
+inline bool pumpBodies(std::vector<std::unique_ptr<QTcpSocket>>& clients, std::vector<qint64>& sent, const QByteArray& body)
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    bool done = true;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        QTcpSocket& c = *clients[i];
+        while (sent[i] < body.size() && c.bytesToWrite() < 2 * mebibyte && c.state() == QAbstractSocket::ConnectedState) {
+            const qint64 n = std::min<qint64>(mebibyte, body.size() - sent[i]);
+            c.write(body.constData() + sent[i], n);
+            sent[i] += n;
+        }
+        done = done && (c.bytesAvailable() > 0 || c.state() != QAbstractSocket::ConnectedState);
+    }
+    return done;
 }
 
 // Another user's small writes, one after another on a thread of their own

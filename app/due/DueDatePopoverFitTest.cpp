@@ -16,6 +16,7 @@
 #include "testing/app/AppModelFixture.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/WidgetPixels.h"
+#include "testing/store/PutRecord.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -64,14 +65,7 @@ protected:
     // The look the popover takes from the store.
     void putLook(bool dark)
     {
-        SettingRecord look = makeSetting(QStringLiteral("s-appearance"), account.userID);
-        look.key = QStringLiteral("appearance");
-        look.value = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        model->store().write([&](sql::Handle& h) {
-            if (!RowCoding::update(h, look)) {
-                RowCoding::insert(h, look);
-            }
-        });
+        putAppearance(model->store(), account.userID, dark);
         model->noteStoreChange();
         drainEvents();
     }

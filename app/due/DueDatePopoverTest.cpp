@@ -13,6 +13,7 @@
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
 #include "testing/app/Gallery.h"
+#include "testing/store/PutRecord.h"
 #include "testing/store/TableRows.h"
 
 #include <QAccessible>
@@ -653,14 +654,7 @@ TEST_F(DueDatePopoverTest, ReviewPictures)
     };
     Gallery gallery(QStringLiteral("due-popover"));
     for (bool dark : {false, true}) {
-        SettingRecord look = makeSetting(QStringLiteral("s-appearance"), account.userID);
-        look.key = QStringLiteral("appearance");
-        look.value = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        model->store().write([&](sql::Handle& h) {
-            if (!RowCoding::update(h, look)) {
-                RowCoding::insert(h, look);
-            }
-        });
+        putAppearance(model->store(), account.userID, dark);
         for (const auto& [name, setUp] : states) {
             SCOPED_TRACE(name.toStdString());
             model->engine().reminders().clearSchedule(task);

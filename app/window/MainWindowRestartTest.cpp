@@ -11,6 +11,7 @@
 #include "kit/text/ElidedLabel.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/MainWindowFixture.h"
+#include "testing/store/PutRecord.h"
 
 #include <QMainWindow>
 #include <QScreen>
@@ -37,23 +38,12 @@ protected:
     template <class R>
     void put(const R& record)
     {
-        model->store().write([&](sql::Handle& h) {
-            if (!RowCoding::update(h, record)) {
-                RowCoding::insert(h, record);
-            }
-        });
+        putRecord(model->store(), record);
     }
     void putList(const QString& id, const QString& title, const QString& position,
         std::optional<QString> folder = std::nullopt)
     {
-        ListRecord list = makeList(id);
-        list.title = title;
-        put(list);
-        MembershipRecord m = makeMembership(QStringLiteral("m-") + id, account.userID, id);
-        m.role = QStringLiteral("owner");
-        m.sidebarPosition = position;
-        m.privateFolderID = std::move(folder);
-        put(m);
+        putOwnList(model->store(), account.userID, id, title, position, std::move(folder));
     }
 
     // The run before: a window shown on the lists and closed, which keeps

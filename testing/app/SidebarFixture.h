@@ -12,6 +12,7 @@
 #include "kit/actions/ActionRouter.h"
 #include "kit/tables/RowFields.h"
 #include "testing/app/AppModelFixture.h"
+#include "testing/store/PutRecord.h"
 #include "testing/store/RecordMakers.h"
 
 #include <QAction>
@@ -77,25 +78,14 @@ protected:
     template <class R>
     void put(const R& record)
     {
-        model->store().write([&](sql::Handle& h) {
-            if (!RowCoding::update(h, record)) {
-                RowCoding::insert(h, record);
-            }
-        });
+        putRecord(model->store(), record);
     }
     // A list of mine at sidebar position `position`, in a private folder
     // when given.
     QString putList(const QString& id, const QString& title, const QString& position,
                     std::optional<QString> folder = std::nullopt)
     {
-        ListRecord list = makeList(id);
-        list.title = title;
-        put(list);
-        MembershipRecord m = makeMembership(QStringLiteral("m-") + id, account.userID, id);
-        m.role = QStringLiteral("owner");
-        m.sidebarPosition = position;
-        m.privateFolderID = std::move(folder);
-        put(m);
+        putOwnList(model->store(), account.userID, id, title, position, std::move(folder));
         return id;
     }
     void putFolder(const QString& id, const QString& title, const QString& position)
