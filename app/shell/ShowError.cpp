@@ -34,11 +34,6 @@ QString informativeUnder(const QString& message, const QString& words)
     return words;
 }
 
-void showError(const std::exception_ptr& error, kit::Prompter& prompter, QWidget* window)
-{
-    showError(error, prompter, window, {});
-}
-
 void showError(const std::exception_ptr& error, kit::Prompter& prompter, QWidget* window, std::function<void()> answered)
 {
     kit::Prompt prompt;

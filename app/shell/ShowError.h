@@ -15,9 +15,9 @@ namespace tf::app {
 
 // The failure alert of every action: "That didn't work" with the error's
 // sentence for the user; a sheet on `window` when there is one, else modal.
-void showError(const std::exception_ptr& error, kit::Prompter& prompter, QWidget* window);
-// The same, running `answered` once the alert has been answered.
-void showError(const std::exception_ptr& error, kit::Prompter& prompter, QWidget* window, std::function<void()> answered);
+// `answered` runs once the alert has been answered.
+void showError(const std::exception_ptr& error, kit::Prompter& prompter, QWidget* window,
+    std::function<void()> answered = {});
 
 // Whether a field keeps what was typed after `failure`: every failure but
 // the engine refusing the input itself (a name too long), after which the
