@@ -65,6 +65,8 @@
 namespace tf {
 
 class ApiError;
+// What the push does differently for each record type (SyncEnginePushOne.cpp).
+struct RecordPush;
 class Store;
 
 // The one object that changes shared data and the only one that talks to
@@ -517,17 +519,14 @@ private:
     // the server answered, it says nothing of the change itself, which
     // waits (logged) for a later pass. True then.
     bool waitsForCreate(const Pending& change) const;
-    template <class R>
-    QCoro::Task<void> pushCreate(Pending change);
-    template <class R>
-    QCoro::Task<void> pushUpdate(Pending change);
-    template <class R>
-    QCoro::Task<void> pushDelete(Pending change);
+    // Written, and compiled, once for every record type.
+    QCoro::Task<void> pushCreate(Pending change, const RecordPush& record);
+    QCoro::Task<void> pushUpdate(Pending change, const RecordPush& record);
+    QCoro::Task<void> pushDelete(Pending change, const RecordPush& record);
     // An update the server never confirmed: asks for the server's copy and
     // merges it; without one the change is reverted. True when the update
     // goes on.
-    template <class R>
-    QCoro::Task<bool> checkUnconfirmed(Pending change);
+    QCoro::Task<bool> checkUnconfirmed(Pending change, const RecordPush& record);
     // Applies the announce's or confirm's reply as the create's answer,
     // folding the server's copy into a file edited meanwhile, then forgets
     // the upload row.

@@ -102,22 +102,81 @@ JSONValue::Object createBody(const SyncEngine& engine, const SharedFolderRecord&
     return body;
 }
 
+} // namespace
+
+// Each member reads or writes one record type; the coroutines below hold a
+// reference to one of these, which lives as long as the program.
+struct RecordPush {
+    // The create's body and what a refusal of it names; nothing once the row is gone.
+    std::optional<std::pair<JSONValue::Object, std::map<QString, QString>>> (*createBody)(const SyncEngine&,
+                                                                                         const QString& id);
+    // The update's body and its queued change; nothing once either is gone.
+    std::optional<std::pair<JSONValue::Object, Pending>> (*updateBody)(const SyncEngine&, const Pending& change);
+    SyncEngine::MergeStep (*createMergeStep)(const SyncEngine&, const QString& id, const JSONValue::Object& sentBody);
+    bool (*resolveRefusedCreate)(const QString& id, std::int64_t sentGeneration, sql::Handle& h);
+    void (*withBase)(const SyncEngine&, const QString& id, const JSONValue& server, sql::Handle& h);
+    bool (*revert)(const SyncEngine&, const std::optional<Pending>& expected, const QString& id, sql::Handle& h);
+    // What a refusal of the stored row names.
+    std::map<QString, QString> (*refusedSettings)(const QString& id, sql::Handle& h);
+};
+
+namespace {
+
+template <class R>
+const RecordPush& recordPush()
+{
+    static const RecordPush record{
+        .createBody = [](const SyncEngine& engine, const QString& id)
+            -> std::optional<std::pair<JSONValue::Object, std::map<QString, QString>>> {
+            const std::optional<R> row = engine.store().read([&](sql::Handle& h) { return Store::find<R>(id, h); });
+            if (!row)
+                return std::nullopt;
+            return std::pair(createBody(engine, *row), refusedSettings(*row));
+        },
+        .updateBody = [](const SyncEngine& engine,
+                         const Pending& change) -> std::optional<std::pair<JSONValue::Object, Pending>> {
+            return engine.store().read([&](sql::Handle& h) -> std::optional<std::pair<JSONValue::Object, Pending>> {
+                const std::optional<R> row = Store::find<R>(change.id, h);
+                const std::optional<Pending> queued = Store::pending(change.type, change.id, h);
+                if (!row || !queued)
+                    return std::nullopt;
+                return std::pair(row->json(), *queued);
+            });
+        },
+        .createMergeStep = [](const SyncEngine& engine, const QString& id, const JSONValue::Object& sentBody) {
+            return engine.createMergeStep<R>(id, sentBody);
+        },
+        .resolveRefusedCreate = [](const QString& id, std::int64_t sentGeneration, sql::Handle& h) {
+            return Store::resolveRefusedCreate<R>(id, sentGeneration, h);
+        },
+        .withBase = [](const SyncEngine& engine, const QString& id, const JSONValue& server,
+                       sql::Handle& h) { engine.withBase<R>(id, server, h); },
+        .revert = [](const SyncEngine& engine, const std::optional<Pending>& expected, const QString& id,
+                     sql::Handle& h) { return engine.revert<R>(expected, id, h); },
+        .refusedSettings = [](const QString& id, sql::Handle& h) {
+            const std::optional<R> row = Store::find<R>(id, h);
+            return row ? refusedSettings(*row) : std::map<QString, QString>{};
+        },
+    };
+    return record;
+}
+
 // A conflict: its log line, then the server's "current" copy merged
 // against the base, so that the next attempt carries its revision.
-template <class R>
-void mergeConflict(const SyncEngine& engine, const ApiError& error, const Pending& sent)
+void mergeConflict(const SyncEngine& engine, const RecordPush& record, const ApiError& error,
+                   const Pending& sent)
 {
     engine.log([&] { return QStringLiteral("conflict %1 %2: merging").arg(sent.type.rawValue(), sent.id); });
     // Without a copy nothing merges, and the next attempt sends the same row.
     const JSONValue* current = error.body().find(QStringLiteral("current"));
     const JSONValue copy = current ? *current : JSONValue();
-    engine.store().write([&](sql::Handle& h) { engine.withBase<R>(sent.id, copy, h); });
+    engine.store().write([&](sql::Handle& h) { record.withBase(engine, sent.id, copy, h); });
 }
 
 // A gone or refused update: its log line, then the revert; a refusal is
 // reported once the revert happened. False when the row changed meanwhile.
-template <class R>
-bool revertAnswered(const SyncEngine& engine, const ApiError& error, const Pending& sent)
+bool revertAnswered(const SyncEngine& engine, const RecordPush& record, const ApiError& error,
+                    const Pending& sent)
 {
     const bool gone = error.status() == 404;
     engine.log([&] {
@@ -130,9 +189,8 @@ bool revertAnswered(const SyncEngine& engine, const ApiError& error, const Pendi
     // A refused setting is named as it was before the revert.
     std::map<QString, QString> named;
     const bool reverted = engine.store().write([&](sql::Handle& h) {
-        if (const std::optional<R> row = Store::find<R>(sent.id, h))
-            named = refusedSettings(*row);
-        return engine.revert<R>(sent, sent.id, h);
+        named = record.refusedSettings(sent.id, h);
+        return record.revert(engine, sent, sent.id, h);
     });
     // Told only once the change is undone, and never for a row edited meanwhile.
     if (reverted && !gone)
@@ -145,30 +203,30 @@ bool revertAnswered(const SyncEngine& engine, const ApiError& error, const Pendi
 template <class R>
 QCoro::Task<void> SyncEngine::push(Pending change)
 {
+    const RecordPush& record = recordPush<R>();
     switch (change.kind) {
-    case PendingKind::create: co_await pushCreate<R>(change); co_return;
-    case PendingKind::update: co_await pushUpdate<R>(change); co_return;
-    case PendingKind::delete_: co_await pushDelete<R>(change); co_return;
+    case PendingKind::create: return pushCreate(std::move(change), record);
+    case PendingKind::update: return pushUpdate(std::move(change), record);
+    case PendingKind::delete_: return pushDelete(std::move(change), record);
     }
+    return pushDelete(std::move(change), record);
 }
 
-template <class R>
-QCoro::Task<void> SyncEngine::pushCreate(Pending change)
+QCoro::Task<void> SyncEngine::pushCreate(Pending change, const RecordPush& record)
 {
-    const std::optional<R> row = store_->read([&](sql::Handle& h) { return Store::find<R>(change.id, h); });
-    if (!row) {
+    const auto created = record.createBody(*this, change.id);
+    if (!created) {
         store_->write([&](sql::Handle& h) { Store::dropPending(change.type, change.id, h); });
         co_return;
     }
-    const Store::Sent sent =
-        store_->recordSentCreate(change.type, change.id, createBody(*this, *row), change.generation);
+    const Store::Sent sent = store_->recordSentCreate(change.type, change.id, created->first, change.generation);
     QCoro::Task<JSONValue> request = transport_->request(QStringLiteral("POST"), collectionPath(change.type),
                                                          JSONValue(sent.json));
     Pending answered = change;
     answered.generation = sent.generation;
     try {
         const JSONValue reply = co_await std::move(request);
-        applyReply(reply, answered, sent.again, createMergeStep<R>(change.id, sent.json));
+        applyReply(reply, answered, sent.again, record.createMergeStep(*this, change.id, sent.json));
     } catch (const ApiError& error) {
         if (mustWait(error))
             throw;
@@ -177,32 +235,30 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change)
         // Also 404 and 409: a resend of a create the server already has is
         // answered as a success, so this never deletes data the server holds.
         const bool removed = store_->write(
-            [&](sql::Handle& h) { return Store::resolveRefusedCreate<R>(change.id, sent.generation, h); });
+            [&](sql::Handle& h) { return record.resolveRefusedCreate(change.id, sent.generation, h); });
         if (removed && refusalHandler_)
-            refusalHandler_(Refusal(change.type, refusedSettings(*row), Refusal::reason(error), error.status(), change.id));
+            refusalHandler_(Refusal(change.type, created->second, Refusal::reason(error), error.status(), change.id));
     }
 }
 
-template <class R>
-QCoro::Task<void> SyncEngine::pushUpdate(Pending change)
+QCoro::Task<void> SyncEngine::pushUpdate(Pending change, const RecordPush& record)
 {
     for (int attempt = 0; attempt < attemptLimit; ++attempt) {
-        const auto [row, queued] = store_->read([&](sql::Handle& h) {
-            return std::pair(Store::find<R>(change.id, h), Store::pending(change.type, change.id, h));
-        });
-        if (!row || !queued) {
+        auto current = record.updateBody(*this, change);
+        if (!current) {
             // Gone meanwhile (deleted here, or by a walk): nothing to send.
             store_->write([&](sql::Handle& h) { Store::dropPending(change.type, change.id, h); });
             co_return;
         }
-        JSONValue::Object body = row->json();
+        JSONValue::Object body = std::move(current->first);
+        const Pending queued = current->second;
         if (const std::optional<JSONValue::Object> base = store_->base(change.type, change.id))
             if (const auto revision = base->find(QStringLiteral("revision")); revision != base->end())
                 body[QStringLiteral("revision")] = revision->second;
         const JSONValue sentRevision = body[QStringLiteral("revision")];
         try {
             if (integerPart(&sentRevision, 0) < 0) {
-                QCoro::Task<bool> checked = checkUnconfirmed<R>(change);
+                QCoro::Task<bool> checked = checkUnconfirmed(change, record);
                 if (co_await std::move(checked))
                     continue;
                 co_return;
@@ -210,27 +266,26 @@ QCoro::Task<void> SyncEngine::pushUpdate(Pending change)
             QCoro::Task<JSONValue> request = transport_->request(QStringLiteral("PUT"),
                                                                  recordPath(change.type, change.id), JSONValue(body));
             const JSONValue reply = co_await std::move(request);
-            applyReply(reply, *queued, false, {});
+            applyReply(reply, queued, false, {});
             co_return;
         } catch (const ApiError& error) {
             if (mustWait(error))
                 throw;
             if (error.status() == 409) {
-                mergeConflict<R>(*this, error, change);
+                mergeConflict(*this, record, error, change);
                 continue;
             }
             // Not gone, nor refused for itself: what it names is not there yet.
-            if (waitsForCreate(*queued))
+            if (waitsForCreate(queued))
                 co_return;
-            if (!revertAnswered<R>(*this, error, *queued))
+            if (!revertAnswered(*this, record, error, queued))
                 continue;
             co_return;
         }
     }
 }
 
-template <class R>
-QCoro::Task<bool> SyncEngine::checkUnconfirmed(Pending change)
+QCoro::Task<bool> SyncEngine::checkUnconfirmed(Pending change, const RecordPush& record)
 {
     QCoro::Task<JSONValue> request = transport_->request(
         QStringLiteral("GET"), collectionPath(change.type),
@@ -239,16 +294,15 @@ QCoro::Task<bool> SyncEngine::checkUnconfirmed(Pending change)
     if (const JSONValue* found = findObject(reply, change.id)) {
         log([&] { return QStringLiteral("unconfirmed %1 %2: fetched, merging").arg(change.type.rawValue(), change.id); });
         // The next attempt sends the row against the server's revision.
-        store_->write([&](sql::Handle& h) { withBase<R>(change.id, *found, h); });
+        store_->write([&](sql::Handle& h) { record.withBase(*this, change.id, *found, h); });
         co_return true;
     }
     log([&] { return QStringLiteral("gone %1 %2: reverting").arg(change.type.rawValue(), change.id); });
-    store_->write([&](sql::Handle& h) { revert<R>(std::nullopt, change.id, h); });
+    store_->write([&](sql::Handle& h) { record.revert(*this, std::nullopt, change.id, h); });
     co_return false;
 }
 
-template <class R>
-QCoro::Task<void> SyncEngine::pushDelete(Pending change)
+QCoro::Task<void> SyncEngine::pushDelete(Pending change, const RecordPush& record)
 {
     deleting_.insert(change.id);
     // Leaves the set on every way out, thrown or not.
@@ -288,7 +342,7 @@ QCoro::Task<void> SyncEngine::pushDelete(Pending change)
             if (error.status() != 409) {
                 // A refused delete puts the record back, whatever changed
                 // meanwhile, and says why, as every refused change does.
-                store_->write([&](sql::Handle& h) { revert<R>(std::nullopt, change.id, h); });
+                store_->write([&](sql::Handle& h) { record.revert(*this, std::nullopt, change.id, h); });
                 reportRefusal(Refusal(change.type, {}, Refusal::reason(error), error.status(), change.id));
                 co_return;
             }
