@@ -4,7 +4,9 @@
 // channel socket, the store on a file. Beside it the floor: the same rows
 // put into an empty store of the same schema by raw prepared inserts in
 // one transaction. Also the longest the event loop went without turning
-// during the round.
+// during the round, and the window thread's CPU time in its longest slice
+// (the work between two turns of its loop), which a busy machine does not
+// lengthen.
 //
 //   FirstSyncBench [lists] [to-dos per list] [rounds]   (default 200, 50, 3)
 
@@ -171,6 +173,8 @@ struct Round {
     double ms = 0;
     double stallMs = 0;
     int stallsOverFrame = 0;
+    double sliceCpuMs = 0;
+    int slicesOverFrame = 0;
     qint64 tasks = 0;
 };
 
@@ -190,6 +194,8 @@ Round firstRound(const QUrl& base, const tf::DevAuth::Session& session, const QS
     round.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     round.stallMs = stall.stop();
     round.stallsOverFrame = stall.overFrame();
+    round.sliceCpuMs = stall.longestCpuSlice();
+    round.slicesOverFrame = stall.cpuOverFrame();
     round.tasks = store->read([](tf::sql::Handle& h) {
         return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks"))->integer();
     });
@@ -222,8 +228,9 @@ int main(int argc, char** argv)
         const Round round = firstRound(server.base(), session, dir.filePath(QStringLiteral("store-%1.sqlite").arg(r)));
         if (round.tasks != static_cast<qint64>(lists) * perList)
             fail("the round did not bring every to-do");
-        std::printf("first round %d: %8.1f ms, longest stall %6.1f ms, %d stalls over 16 ms\n", r + 1, round.ms,
-                    round.stallMs, round.stallsOverFrame);
+        std::printf("first round %d: %8.1f ms, longest stall %6.1f ms, %d stalls over 16 ms; window thread's CPU in its"
+                    " longest slice %6.1f ms, %d slices over 16 ms\n",
+            r + 1, round.ms, round.stallMs, round.stallsOverFrame, round.sliceCpuMs, round.slicesOverFrame);
         done.push_back(round);
     }
     const std::vector<TableRows> rows = rowsOf(dir.filePath(QStringLiteral("store-0.sqlite")));
@@ -243,5 +250,8 @@ int main(int argc, char** argv)
     std::printf("\nfirst round (fastest of %d) / raw prepared inserts of the same rows:\n", rounds);
     std::printf("  %10.1f ms / %8.1f ms = %5.2fx\n", fastest->ms, floor, floor > 0 ? fastest->ms / floor : 0.0);
     std::printf("longest event-loop stall in any round: %.1f ms\n", stalled->stallMs);
+    const auto busiest = std::max_element(done.begin(), done.end(),
+        [](const Round& a, const Round& b) { return a.sliceCpuMs < b.sliceCpuMs; });
+    std::printf("window thread's CPU in its longest slice, any round: %.1f ms (a frame is 16 ms)\n", busiest->sliceCpuMs);
     return 0;
 }

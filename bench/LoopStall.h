@@ -3,11 +3,15 @@
 // The longest time the event loop went without turning while it ran: a
 // timer asks to fire every millisecond and keeps the longest gap between two
 // of its firings, less the millisecond it asked for. A window that turns
-// within one frame (16 ms) never shows a freeze.
+// within one frame (16 ms) never shows a freeze. Beside the wall gaps, the
+// CPU time the loop's thread spent between two firings (a slice of its
+// work): a busy machine lengthens the gaps, not the thread's own CPU time.
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+
+#include <time.h>
 
 #include <algorithm>
 
@@ -25,6 +29,11 @@ public:
             if (now - last_ > frameNs)
                 ++overFrame_;
             last_ = now;
+            const qint64 cpu = threadCpuNs();
+            longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
+            if (cpu - lastCpu_ > cpuFrameNs)
+                ++cpuOverFrame_;
+            lastCpu_ = cpu;
         });
     }
 
@@ -32,8 +41,11 @@ public:
     {
         longest_ = 0;
         overFrame_ = 0;
+        longestCpu_ = 0;
+        cpuOverFrame_ = 0;
         clock_.start();
         last_ = 0;
+        lastCpu_ = threadCpuNs();
         timer_.start();
     }
 
@@ -42,8 +54,14 @@ public:
     {
         timer_.stop();
         longest_ = std::max(longest_, clock_.nsecsElapsed() - last_);
+        longestCpu_ = std::max(longestCpu_, threadCpuNs() - lastCpu_);
         return std::max(0.0, static_cast<double>(longest_) / 1e6 - 1.0);
     }
+
+    // Milliseconds of CPU time of the loop's thread in its longest slice,
+    // and how many slices took more than a frame of it (16 ms).
+    double longestCpuSlice() const { return static_cast<double>(longestCpu_) / 1e6; }
+    int cpuOverFrame() const { return cpuOverFrame_; }
 
     // How many gaps were longer than a frame: a few on a busy machine are
     // the system's, many are the program's.
@@ -51,12 +69,23 @@ public:
 
 private:
     static constexpr qint64 frameNs = 16'000'000 + 1'000'000;
+    static constexpr qint64 cpuFrameNs = 16'000'000;
+
+    static qint64 threadCpuNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    }
 
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
     qint64 longest_ = 0;
     int overFrame_ = 0;
+    qint64 lastCpu_ = 0;
+    qint64 longestCpu_ = 0;
+    int cpuOverFrame_ = 0;
 };
 
 } // namespace tf::bench

@@ -5,7 +5,8 @@
 // text without building records). A store read may run in parts on several
 // threads; its ratio to the raw read is of CPU time with every part on one
 // thread, so that it never measures how much ran at once. Wall times, the
-// parts on their threads, are printed apart.
+// parts on their threads, are printed apart. The reads a pane makes after
+// each edit are timed right after a commit, on both sides.
 
 #include "core/model/records/RecordTypes.h"
 #include "core/store/FtsQuery.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -336,6 +338,68 @@ void RawSearch(benchmark::State& state)
         rawSearch(raw);
 }
 
+// What a pane reads again after each edit (the sidebar, its smart lists and
+// counts, the list shown), each time right after a tick of one of the
+// list's to-dos has committed: the commit leaves the store's readers and
+// the raw connection alike to read the changed file afresh. Only the reads
+// are timed.
+int ticked = 0;
+
+void tickCommit(Store& store)
+{
+    const QString id = QStringLiteral("t-%1").arg(ticked++ % LargeAccount::inboxSize, 6, 10, QLatin1Char('0'));
+    store.write([&](sql::Handle& h) {
+        Store::queueUpdate(id, [](TaskRecord& task) {
+            task.completed = !task.completed;
+            task.completedAt = task.completed ? std::optional(QStringLiteral("2024-03-15T09:00:00.000Z")) : std::nullopt;
+        }, Limits{}, LargeAccount::me, h);
+    });
+}
+
+void storeReadsAfterEdit(Store& store)
+{
+    benchmark::DoNotOptimize(store.sidebar());
+    benchmark::DoNotOptimize(store.visibleSmartLists(today));
+    benchmark::DoNotOptimize(store.openCounts());
+    benchmark::DoNotOptimize(store.sortedTasks(LargeAccount::listID(0)));
+}
+
+void rawReadsAfterEdit(Raw& raw)
+{
+    rawSidebar(raw);
+    rawVisibleSmartLists(raw);
+    rawOpenCounts(raw);
+    rawList(raw);
+}
+
+void StoreReadsAfterCommit(benchmark::State& state, bool oneThread)
+{
+    Store& store = *account().store;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tickCommit(store);
+        state.ResumeTiming();
+        if (oneThread) {
+            PartThreads::OnOneThread here;
+            storeReadsAfterEdit(store);
+        } else {
+            storeReadsAfterEdit(store);
+        }
+    }
+}
+
+void RawReadsAfterCommit(benchmark::State& state)
+{
+    Store& store = *account().store;
+    Raw& raw = *account().raw;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tickCommit(store);
+        state.ResumeTiming();
+        rawReadsAfterEdit(raw);
+    }
+}
+
 // Writing to-dos into a fresh store, beside the same rows inserted raw with
 // one prepared statement in one transaction: the schema (its indexes,
 // triggers and search index) is the store's in both.
@@ -464,25 +528,30 @@ Measured measure(Run run)
     return {clockTime(CLOCK_THREAD_CPUTIME_ID) - cpu, std::chrono::steady_clock::now() - start};
 }
 
+// `before` runs ahead of every measured run, untimed.
 template <class Ours, class Anchor>
-Round alternately(int rounds, Ours ours, Anchor anchor)
+Round alternately(int rounds, Ours ours, Anchor anchor, const std::function<void()>& before = [] {})
 {
     const auto oneThread = [&] {
         PartThreads::OnOneThread here;
         ours();
+    };
+    const auto measureAfter = [&](const auto& run) {
+        before();
+        return measure(run);
     };
     std::vector<double> ratios;
     std::vector<Seconds> storeCpu, rawCpu, storeWall, rawWall;
     for (int i = 0; i < rounds; ++i) {
         Measured store{}, raw{};
         if (i % 2 == 0) {
-            store.cpu = measure(oneThread).cpu;
-            store.wall = measure(ours).wall;
-            raw = measure(anchor);
+            store.cpu = measureAfter(oneThread).cpu;
+            store.wall = measureAfter(ours).wall;
+            raw = measureAfter(anchor);
         } else {
-            raw = measure(anchor);
-            store.wall = measure(ours).wall;
-            store.cpu = measure(oneThread).cpu;
+            raw = measureAfter(anchor);
+            store.wall = measureAfter(ours).wall;
+            store.cpu = measureAfter(oneThread).cpu;
         }
         ratios.push_back(store.cpu / raw.cpu);
         storeCpu.push_back(store.cpu);
@@ -518,6 +587,8 @@ void printAlternately()
     print("OpenCounts", 61, alternately(61, [&] { benchmark::DoNotOptimize(store.openCounts()); }, [&] { rawOpenCounts(raw); }));
     print("Search", 61,
         alternately(61, [&] { benchmark::DoNotOptimize(store.search(searchText, searchLimit)); }, [&] { rawSearch(raw); }));
+    print("Reads after a tick", 61,
+        alternately(61, [&] { storeReadsAfterEdit(store); }, [&] { rawReadsAfterEdit(raw); }, [&] { tickCommit(store); }));
     print("Search / bare FTS5", 61,
         alternately(61, [&] { benchmark::DoNotOptimize(store.search(searchText, searchLimit)); }, [&] { bareFtsSearch(raw); }));
 }
@@ -571,6 +642,9 @@ BENCHMARK(RawOpenCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StoreSearch, oneThread, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StoreSearch, inParts, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreReadsAfterCommit, oneThread, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StoreReadsAfterCommit, inParts, false)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawReadsAfterCommit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -582,6 +656,7 @@ int main(int argc, char** argv)
             {"Today", "StoreToday/oneThread", "RawToday"}, {"List of 1,000", "StoreList/oneThread", "RawList"},
             {"VisibleSmartLists", "StoreVisibleSmartLists/oneThread", "RawVisibleSmartLists"},
             {"OpenCounts", "StoreOpenCounts/oneThread", "RawOpenCounts"}, {"Search", "StoreSearch/oneThread", "RawSearch"},
+            {"Reads after a tick", "StoreReadsAfterCommit/oneThread", "RawReadsAfterCommit"},
             {"Search / bare FTS5", "StoreSearch/oneThread", "BareFtsSearch"}},
         tf::bench::RatioReporter::Time::cpu);
     const int status = tf::bench::runWithRatios(argc, argv, reporter);

@@ -96,7 +96,8 @@ AppModel::~AppModel()
 {
     *clockStopped_ = true;
     *idleStopped_ = true;
-    for (Subscription* s : {&storeSubscription_, &refusalSubscription_, &loggerSubscription_, &statusSubscription_}) {
+    for (Subscription* s : {&storeSubscription_, &refusalSubscription_, &loggerSubscription_, &statusSubscription_,
+             &flushFailureSubscription_}) {
         s->cancel();
     }
 }
@@ -119,6 +120,13 @@ void AppModel::setUpPrimary()
             [](const QString& line) { qInfo("sync %s", qUtf8Printable(Redaction::redactTokens(line))); });
     }
     observeStore(true);
+    // The change is in the store; the disk under it failed to keep it
+    // safe. The store tells a run of such failures once.
+    flushFailureSubscription_ = store_->onFlushFailure([self](const std::exception_ptr& failure) {
+        if (self) {
+            self->showFailure(failure);
+        }
+    });
     presence_ = ListPresence::create(transport_, account_.userID, [self](std::vector<ListPresence::Person> people) {
         onMain(self, [people = std::move(people)](AppModel& model) mutable { model.setPresent(std::move(people)); });
     });
@@ -437,6 +445,7 @@ QCoro::Task<void> AppModel::shutdown()
     }
     refusalSubscription_.cancel();
     statusSubscription_.cancel();
+    flushFailureSubscription_.cancel();
     const std::shared_ptr<SyncCoordinator> coordinator = coordinator_;
     const std::shared_ptr<SocketTransport> transport = transport_;
     co_await coordinator->stop();

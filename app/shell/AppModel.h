@@ -374,6 +374,8 @@ private:
     Subscription refusalSubscription_;
     Subscription loggerSubscription_;
     Subscription statusSubscription_;
+    // A failed sync of the store's log after the user's writes (primary).
+    Subscription flushFailureSubscription_;
     bool changePosted_ = false;
     bool wholeChangePending_ = false;
     // Whether noteStoreChange, or the minute clock, asked for the coming post.

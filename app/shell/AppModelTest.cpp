@@ -9,6 +9,7 @@
 #include "platform/async/Blocking.h"
 #include "platform/async/OneShot.h"
 #include "testing/app/AppModelFixture.h"
+#include "testing/store/FailingDisk.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -426,6 +427,41 @@ TEST_F(AppModelTest, EveryFailedWriteLooksAlike)
         EXPECT_EQ(told.storeChanges, 1) << c.name;
         EXPECT_TRUE(model.store().lists().empty()) << c.name;
     }
+}
+
+// The writes commit; the disk under them then fails to keep them. Each run
+// of failed syncs is one alert in plain words, and what was written stays.
+TEST_F(AppModelTest, AFailedSyncOfTheDiskIsShownOnceAndTheWritesStay)
+{
+    FailingDisk disk;
+    AppModel model(account, sources());
+    prompter.answer(QStringLiteral("OK"));
+    prompter.answer(QStringLiteral("OK"));
+    const auto write = [&] {
+        int done = 0;
+        model.perform(writeOrThrow({}), [&] { ++done; });
+        ASSERT_TRUE(runUntil([&] { return done > 0; }));
+        model.store().waitForFlush();
+        drainEvents();
+    };
+
+    disk.turnSyncs(FailingDisk::Syncs::failing);
+    for (int i = 0; i < 3; ++i) {
+        write();
+    }
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].message, QStringLiteral("That didn't work"));
+    EXPECT_EQ(prompter.asked()[0].informative, QStringLiteral("The disk reported an error, so this may not have been saved."));
+    EXPECT_EQ(model.store().lists().size(), 3u);
+
+    disk.turnSyncs(FailingDisk::Syncs::working);
+    write();
+    disk.turnSyncs(FailingDisk::Syncs::full);
+    write();
+    ASSERT_EQ(prompter.asked().size(), 2u);
+    EXPECT_EQ(prompter.asked()[1].informative,
+        QStringLiteral("There's no space left on the disk, so this wasn't saved. Free some space and try again."));
+    EXPECT_EQ(model.store().lists().size(), 5u);
 }
 
 TEST_F(AppModelTest, ASuccessfulWriteRunsItsCompletionWithoutAnAlert)

@@ -1,6 +1,7 @@
 #include "core/net/HTTPTransport.h"
 
 #include "core/net/ApiError.h"
+#include "core/net/JSONReading.h"
 #include "core/net/NetworkAccess.h"
 #include "core/net/NetworkError.h"
 #include "core/net/ServerSecurity.h"
@@ -145,7 +146,8 @@ QCoro::Task<JSONValue> HTTPTransport::request(QString method, QString path, JSON
         throw NetworkError(QNetworkReply::RemoteHostClosedError,
                            QStringLiteral("The reply ended before its announced length."));
     }
-    const JSONValue value = JSONValue::tryParse(bytes).value_or(JSONValue());
+    QCoro::Task<std::optional<JSONValue>> reading = JSONReading::read(bytes);
+    const JSONValue value = (co_await std::move(reading)).value_or(JSONValue());
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 500;
     if (status >= 200 && status <= 299) {
         co_return value;

@@ -1,6 +1,7 @@
 #include "core/net/HTTPTransport.h"
 
 #include "core/net/ApiError.h"
+#include "core/net/JSONReading.h"
 #include "core/net/NetworkError.h"
 #include "core/net/ServerSecurity.h"
 #include "platform/async/Blocking.h"
@@ -98,8 +99,19 @@ TEST_F(HTTPTransportTest, repliesBecomeValuesOrApiErrors)
         std::optional<JSONValue> value; // nullopt: an ApiError with `errorBody`
         JSONValue errorBody;
     };
+    // A walk's page is read on a worker thread: the same values, the same
+    // nothing for a body that is not JSON.
+    JSONValue::Array many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back(JSONValue::object({{"id", QStringLiteral("t-%1").arg(i)}, {"title", "Call the plumber"}}));
+    const JSONValue page = JSONValue::object({{"objects", JSONValue(many)}});
+    const QByteArray pageText = page.serialize();
+    ASSERT_GT(pageText.size(), JSONReading::apartBytes);
     const std::vector<Case> cases = {
         {200, R"({"ok":true})", JSONValue::object({{"ok", true}}), {}},
+        {200, pageText, page, {}},
+        {200, pageText.chopped(1), JSONValue(), {}},
+        {409, pageText, std::nullopt, page},
         {204, "", JSONValue(), {}},
         {200, "<html>", JSONValue(), {}},
         {404, R"({"error":"gone","message":"It went away"})", std::nullopt,

@@ -1,5 +1,6 @@
 #include "core/net/PhoenixClient.h"
 
+#include "core/net/JSONReading.h"
 #include "core/net/NetLog.h"
 #include "core/net/Redaction.h"
 
@@ -162,9 +163,8 @@ QCoro::Task<PhoenixClient::Reply> PhoenixClient::send(std::optional<QString> joi
     co_return co_await waiter;
 }
 
-void PhoenixClient::handle(const QString& text)
+void PhoenixClient::handle(const std::optional<JSONValue>& value)
 {
-    const auto value = JSONValue::tryParse(text.toUtf8());
     const JSONValue::Array* frame = value ? value->arrayValue() : nullptr;
     if (!frame || frame->size() != 5) {
         return;
@@ -254,7 +254,16 @@ QCoro::Task<void> PhoenixClient::readLoop(std::weak_ptr<PhoenixClient> weak,
             self->connectionLost(nullptr);
             co_return;
         }
-        self->handle(text);
+        // The next frame waits for this one's reading, so frames keep their
+        // order; the client may end meanwhile.
+        self.reset();
+        QCoro::Task<std::optional<JSONValue>> reading = JSONReading::read(std::move(text));
+        const std::optional<JSONValue> value = co_await std::move(reading);
+        self = weak.lock();
+        if (!self || self->generation_ != generation || !self->connection_) {
+            co_return;
+        }
+        self->handle(value);
     }
 }
 

@@ -93,7 +93,7 @@ private:
     QString nextReference();
     QCoro::Task<Reply> send(std::optional<QString> joinRef, QString ref, QString topic, QString event,
         JSONValue payload);
-    void handle(const QString& text);
+    void handle(const std::optional<JSONValue>& frame);
     void reset(const ClientError& error);
     void resolveWaiter(const QString& ref, Reply reply);
     void failWaiter(const QString& ref, std::exception_ptr error);

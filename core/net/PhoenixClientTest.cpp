@@ -1,9 +1,13 @@
 #include "core/net/PhoenixClient.h"
 
+#include "core/net/JSONReading.h"
 #include "testing/net/FakeWebSocket.h"
 #include "platform/async/TaskProbe.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 using namespace std::chrono_literals;
 
@@ -54,6 +58,19 @@ protected:
         EXPECT_TRUE(connecting->done());
         connecting->rethrow();
         return connector->last();
+    }
+
+    // The messages waiting, in their order.
+    std::vector<PhoenixClient::Message> takeMessages()
+    {
+        std::vector<PhoenixClient::Message> got;
+        while (client->messages().size() > 0) {
+            auto next = probe([](PhoenixClient& c) -> QCoro::Task<PhoenixClient::Message> {
+                co_return *(co_await c.messages().next());
+            }(*client));
+            got.push_back(next->value());
+        }
+        return got;
     }
 
     // Answers every frame "ok" with an empty response, as a live server would.
@@ -208,17 +225,42 @@ TEST_F(PhoenixClientTest, malformedFramesAreIgnoredAndOtherEventsGoToMessages)
     socket.deliver(R"([null,7,"user:u1","phx_reply",{"status":"ok"}])");
     socket.deliver(R"(["3",null,"user:u1","change",{"objects":[]}])");
 
-    std::vector<PhoenixClient::Message> got;
-    while (client->messages().size() > 0) {
-        auto next = probe([](PhoenixClient& c) -> QCoro::Task<PhoenixClient::Message> {
-            co_return *(co_await c.messages().next());
-        }(*client));
-        got.push_back(next->value());
-    }
+    const std::vector<PhoenixClient::Message> got = takeMessages();
     const std::vector<PhoenixClient::Message> expected = {
         {"list:l1", "phx_error", emptyObject()},
         {"user:u1", "phx_reply", JSONValue::object({{"status", "ok"}})},
         {"user:u1", "change", JSONValue::object({{"objects", JSONValue::Array{}}})},
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(client->isConnected());
+}
+
+// A large frame is read on a worker thread; the frames after it wait for
+// it, so the messages keep the socket's order, and a broken one is dropped.
+TEST_F(PhoenixClientTest, largeFramesAreReadApartInTheirOrder)
+{
+    FakeWebSocketConnection& socket = connect();
+    JSONValue::Array objects;
+    for (int i = 0; i < 2000; ++i)
+        objects.push_back(JSONValue::object({{"id", QStringLiteral("t-%1").arg(i)}, {"title", "Call the plumber"}}));
+    const JSONValue big = JSONValue::object({{"objects", JSONValue(objects)}});
+    const QString bigFrame =
+        QString::fromUtf8(JSONValue(JSONValue::Array{JSONValue(), JSONValue(), "user:u1", "change", big}).serialize());
+    ASSERT_GT(bigFrame.size(), JSONReading::apartBytes);
+    socket.deliver(R"([null,null,"user:u1","change",{"n":1}])");
+    socket.deliver(bigFrame);
+    socket.deliver(bigFrame.chopped(2));
+    socket.deliver(R"([null,null,"user:u1","change",{"n":3}])");
+
+    QElapsedTimer guard;
+    guard.start();
+    while (client->messages().size() < 3 && guard.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const std::vector<PhoenixClient::Message> got = takeMessages();
+    const std::vector<PhoenixClient::Message> expected = {
+        {"user:u1", "change", JSONValue::object({{"n", 1}})},
+        {"user:u1", "change", big},
+        {"user:u1", "change", JSONValue::object({{"n", 3}})},
     };
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(client->isConnected());

@@ -195,6 +195,8 @@ QString words(const std::exception& error)
             return tr("The disk is read-only, so this wasn't saved.");
         case sql::SqlError::Cause::damaged:
             return tr("The database on this computer is damaged, so this wasn't saved.");
+        case sql::SqlError::Cause::diskFailed:
+            return tr("The disk reported an error, so this may not have been saved.");
         case sql::SqlError::Cause::other:
             break;
         }

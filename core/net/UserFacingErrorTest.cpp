@@ -89,6 +89,8 @@ TEST(UserFacingErrorTest, wordsAndSyncStatusOfEachKindOfError)
             "The database on this computer is damaged, so this wasn't saved."},
         {"not a database", std::make_exception_ptr(sql::SqlError(SQLITE_NOTADB, "file is not a database")), false,
             "The database on this computer is damaged, so this wasn't saved."},
+        {"a failing disk", std::make_exception_ptr(sql::SqlError(SQLITE_IOERR_FSYNC, "disk I/O error")), false,
+            "The disk reported an error, so this may not have been saved."},
         {"another database failure", std::make_exception_ptr(sql::SqlError(SQLITE_CONSTRAINT_TRIGGER, "x")), false,
             fallback},
         {"no error", std::exception_ptr(), false, fallback},

@@ -13,9 +13,15 @@ namespace tf {
 Store::Store(const std::optional<QString>& path) : db_(open(path))
 {
     migrator().run(db_);
+    db_.onFlushFailure([feed = flushFailures_.get()](const sql::SqlError& error) { feed->failed(error); });
     changeObservation_ = db_.observeRows([this](const sql::ChangedRows& rows) {
         changeFeed_->committed(rows, serverWrite_ ? StoreChange::Source::server : StoreChange::Source::device);
     });
+}
+
+Subscription Store::onFlushFailure(std::function<void(const std::exception_ptr&)> handler)
+{
+    return flushFailures_->subscribe(std::move(handler));
 }
 
 Subscription Store::onChange(std::function<void(const StoreChange&)> handler)
@@ -34,8 +40,10 @@ sql::Database Store::open(const std::optional<QString>& path)
 
     sql::Database::Options options;
     options.busyTimeout = std::chrono::seconds(10);
-    // What the server sent is saved without waiting for the disk (the
-    // server keeps it); the user's own writes still wait (Store::write).
+    // No commit waits for the disk. What the server sent asks for no sync
+    // of its own (the server keeps it, and the next round fetches it again);
+    // the user's own writes ask the log's thread for one at once
+    // (Store::write), which takes everything before them along.
     options.syncEachCommit = false;
     if (QueryProfile::enabled())
         options.statementTimer = [](std::chrono::nanoseconds duration, QByteArrayView) { QueryProfile::add(duration); };

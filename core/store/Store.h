@@ -19,6 +19,7 @@
 #include "core/store/ServerChildren.h"
 #include "core/store/SidebarItem.h"
 #include "core/store/StarPlacement.h"
+#include "core/store/FlushFailureFeed.h"
 #include "core/store/StoreChangeFeed.h"
 #include "core/store/StoreObserver.h"
 #include "core/store/UndoEntry.h"
@@ -72,11 +73,13 @@ public:
         return db_.read(std::forward<F>(fn));
     }
     // A write of what only this device holds (the user's edits, the queue):
-    // its commit reaches the disk before this returns.
+    // it survives a crash of the program once it returns, and its commit
+    // reaches the disk on the log's own thread soon after (the caller never
+    // waits for the disk). A failed sync is told to onFlushFailure.
     template <typename F>
     auto write(F&& fn)
     {
-        return db_.writeSynced([&](sql::Handle& h) {
+        return db_.writeThenFlush([&](sql::Handle& h) {
             serverWrite_ = false;
             return fn(h);
         });
@@ -117,6 +120,15 @@ public:
 
     std::optional<std::int64_t> revision(EntityType type, const QString& id) const;
     static std::optional<std::int64_t> revision(EntityType type, const QString& id, sql::Handle& h);
+
+    // Blocks until the commits of every write() so far reached the disk, or
+    // their sync failed.
+    void waitForFlush() { db_.waitForFlush(); }
+    // Adds a subscriber told, on the thread that made the store, when the
+    // log's sync after a write() failed (a full disk, an I/O error): once
+    // for a run of failures. The commits stay in the store, and the next
+    // write() syncs again.
+    Subscription onFlushFailure(std::function<void(const std::exception_ptr&)> handler);
 
     // Calls `handler` after each commit that changed rows, on the writing
     // thread, before that write returns; the handler must not use the store.
@@ -333,6 +345,9 @@ private:
     static sql::Database open(const std::optional<QString>& path);
     std::map<SmartList, std::int64_t> smartListCounts(const QString& today) const;
 
+    // Made before the database, gone after it: the log's thread may tell
+    // a failure until the database closes.
+    std::unique_ptr<FlushFailureFeed> flushFailures_ = std::make_unique<FlushFailureFeed>();
     sql::Database db_;
     // Set by the write in progress when it saves what the server sent; read
     // by the change feed's observer inside that write's commit.
@@ -345,10 +360,10 @@ public:
     // Store.cpp, StoreChangeFeed.cpp.
 
     // The same as write(), for a write that saves what the server sent: its
-    // change notice names the server as its source. Its commit does not wait
-    // for the disk: a machine's crash loses at most such writes since the
-    // last write(), as if the program had stopped before them, and the next
-    // round fetches them again.
+    // change notice names the server as its source. It asks for no sync of
+    // its own: a machine's crash loses at most such writes since the last
+    // write() was synced, as if the program had stopped before them, and the
+    // next round fetches them again.
     template <typename F>
     auto writeFromServer(F&& fn)
     {

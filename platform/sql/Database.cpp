@@ -66,8 +66,21 @@ void Database::setStatementTimer(StatementTimer timer)
 
 void Database::transact(Use use, const std::function<void(Handle&)>& body) const
 {
-    const bool synced = use == Use::syncedWrite || (use == Use::write && core_->syncsEachCommit());
+    const bool eachSynced = core_->syncsEachCommit();
+    const bool synced = use == Use::syncedWrite || ((use == Use::write || use == Use::flushedWrite) && eachSynced);
     core_->transact(use == Use::read, synced, body);
+    if (use == Use::flushedWrite)
+        core_->flushSoon();
+}
+
+void Database::waitForFlush()
+{
+    core_->waitForFlush();
+}
+
+void Database::onFlushFailure(std::function<void(const SqlError&)> handler)
+{
+    core_->onFlushFailure(std::move(handler));
 }
 
 void Database::syncLog()

@@ -56,8 +56,9 @@ public:
         bool writeAheadLog = true; // files only
         // Off: with the log, a commit waits for the disk only when its write
         // asks for it (writeSynced); any other survives a crash of the
-        // program, not one of the machine. The log is copied back on a thread
-        // of its own, not in a commit.
+        // program, and one of the machine once the log is synced on its own
+        // thread (writeThenFlush asks for that). The log is copied back on a
+        // thread of its own, not in a commit.
         bool syncEachCommit = true;
         bool foreignKeys = false;
         // Off: observers hear of commits but not of their rows
@@ -114,6 +115,24 @@ public:
     {
         return run(Use::unsyncedWrite, std::forward<F>(fn));
     }
+    // As write(), but on a file opened with syncEachCommit off, the commit
+    // reaches the disk soon after this returns, on the log's own thread
+    // (LogFlusher), and with it every commit before it; meanwhile it already
+    // survives a crash of the program. Where every commit waits for the
+    // disk, this one waits too.
+    template<typename F>
+    auto writeThenFlush(F&& fn) -> std::invoke_result_t<F, Handle&>
+    {
+        return run(Use::flushedWrite, std::forward<F>(fn));
+    }
+    // Blocks until the commits of every writeThenFlush so far reached the
+    // disk, or their sync failed. No-op where none is synced apart.
+    void waitForFlush();
+    // Told on the log's thread when a sync of the log fails, once for a run
+    // of failures. The commits stay in the log; the next writeThenFlush
+    // syncs it again.
+    void onFlushFailure(std::function<void(const SqlError&)> handler);
+
     // Every commit so far reaches the disk: a checkpoint of the log (passive:
     // it waits for no reader), which first waits for the log's bytes. No-op
     // in memory.
@@ -159,7 +178,7 @@ public:
 private:
     explicit Database(std::unique_ptr<detail::DatabaseCore> core);
 
-    enum class Use { read, write, syncedWrite, unsyncedWrite };
+    enum class Use { read, write, syncedWrite, unsyncedWrite, flushedWrite };
 
     template<typename F>
     auto run(Use use, F&& fn) const -> std::invoke_result_t<F, Handle&>

@@ -67,6 +67,7 @@ DatabaseCore::~DatabaseCore()
 // Statements first: the connection closes only once none is left.
 void DatabaseCore::close()
 {
+    flusher_.reset();
     checkpoint_.reset();
     readers_.clear();
     cache_.clear();
@@ -116,6 +117,7 @@ void DatabaseCore::open(const Database::Options& options)
             syncCommit(false);
             // Replaces SQLite's own checkpoint, which runs inside a commit.
             checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
+            flusher_ = std::make_unique<LogFlusher>(path_);
             sqlite3_wal_hook(db_, &DatabaseCore::onLogCommit, this);
         }
     }
@@ -293,6 +295,24 @@ void DatabaseCore::syncLog()
         checkpointLog_ = std::make_unique<Statement>(db_, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), true);
     // A checkpoint first waits for the log's bytes to reach the disk.
     runInternal(*checkpointLog_);
+}
+
+void DatabaseCore::flushSoon()
+{
+    if (flusher_)
+        flusher_->flushSoon();
+}
+
+void DatabaseCore::waitForFlush()
+{
+    if (flusher_)
+        flusher_->waitForFlush();
+}
+
+void DatabaseCore::onFlushFailure(LogFlusher::FailureHandler handler)
+{
+    if (flusher_)
+        flusher_->setFailureHandler(std::move(handler));
 }
 
 DatabaseCore::Use::Use(DatabaseCore& core) : core_(core)

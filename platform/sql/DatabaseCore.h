@@ -3,6 +3,7 @@
 #include "platform/sql/BackgroundCheckpoint.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
+#include "platform/sql/LogFlusher.h"
 #include "platform/sql/Statement.h"
 
 #include <QHash>
@@ -37,6 +38,11 @@ public:
     bool syncsEachCommit() const { return options_.syncEachCommit; }
     // See Database::syncLog.
     void syncLog();
+    // See Database::writeThenFlush, waitForFlush and onFlushFailure; no-ops
+    // on a connection without a flusher.
+    void flushSoon();
+    void waitForFlush();
+    void onFlushFailure(LogFlusher::FailureHandler handler);
     // See Database::readInParts.
     void readInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
     std::shared_ptr<ObserverEntry> addObserver(std::function<void(const ChangedRows&)> handler);
@@ -140,6 +146,7 @@ private:
     sqlite3* db_ = nullptr;
     // Only for a file whose commits are not synced (Options::syncEachCommit).
     std::unique_ptr<BackgroundCheckpoint> checkpoint_;
+    std::unique_ptr<LogFlusher> flusher_;
     // The levels a commit may take (a file with the log): with syncEachCommit
     // off, commits skip the disk unless a write asks; with it on, they wait
     // for it unless a write asks otherwise.

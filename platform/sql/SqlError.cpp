@@ -21,6 +21,7 @@ SqlError::Cause SqlError::cause() const noexcept
     case SQLITE_READONLY: return Cause::readOnly;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return Cause::damaged;
+    case SQLITE_IOERR: return Cause::diskFailed;
     default: return Cause::other;
     }
 }

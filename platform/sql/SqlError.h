@@ -21,7 +21,7 @@ public:
     const QString& sqliteMessage() const noexcept { return sqliteMessage_; }
 
     // What a person can be told of the failure.
-    enum class Cause { other, diskFull, readOnly, damaged };
+    enum class Cause { other, diskFull, readOnly, damaged, diskFailed };
     Cause cause() const noexcept;
 
 private:

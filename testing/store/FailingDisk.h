@@ -5,11 +5,15 @@
 // layer for that time, forwarding everything to the one before it; a write
 // while the disk is failing answers as the disk would (SQLITE_FULL or
 // SQLITE_READONLY), so the store, the engine and the windows see the
-// failure exactly as on a real machine. Make it before the store opens.
+// failure exactly as on a real machine. Syncs fail apart, as a disk that
+// takes writes into its cache and then cannot keep them would, or are held
+// until let go. Make it before the store opens.
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace tf::testing {
 
@@ -37,6 +41,13 @@ public:
     FailingDisk& operator=(const FailingDisk&) = delete;
 
     void turn(State state) { state_ = state; }
+
+    // A sync that fails answers as the file layer does for a full disk (the
+    // system's ENOSPC, told as SQLITE_FULL) or a failing one.
+    enum class Syncs { working, full, failing, held };
+    void turnSyncs(Syncs syncs) { syncs_ = syncs; }
+    // How many syncs reached a file of the disk, failed ones included.
+    int syncCount() const { return syncCount_; }
 
 private:
     struct File {
@@ -69,6 +80,21 @@ private:
         return fileBelow(file)->xWrite(realFile(file), data, amount, offset);
     }
 
+    static int syncFile(sqlite3_file* file, int flags)
+    {
+        FailingDisk& disk = *reinterpret_cast<File*>(file)->disk;
+        ++disk.syncCount_;
+        while (disk.syncs_ == Syncs::held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        switch (disk.syncs_.load()) {
+        case Syncs::full: return SQLITE_FULL;
+        case Syncs::failing: return SQLITE_IOERR_FSYNC;
+        case Syncs::working:
+        case Syncs::held: break;
+        }
+        return fileBelow(file)->xSync(realFile(file), flags);
+    }
+
     static const sqlite3_io_methods& fileMethods()
     {
         static const sqlite3_io_methods table = {
@@ -83,7 +109,7 @@ private:
             },
             &FailingDisk::writeFile,
             [](sqlite3_file* f, sqlite3_int64 size) { return fileBelow(f)->xTruncate(realFile(f), size); },
-            [](sqlite3_file* f, int flags) { return fileBelow(f)->xSync(realFile(f), flags); },
+            &FailingDisk::syncFile,
             [](sqlite3_file* f, sqlite3_int64* size) { return fileBelow(f)->xFileSize(realFile(f), size); },
             [](sqlite3_file* f, int lock) { return fileBelow(f)->xLock(realFile(f), lock); },
             [](sqlite3_file* f, int lock) { return fileBelow(f)->xUnlock(realFile(f), lock); },
@@ -108,6 +134,8 @@ private:
     sqlite3_vfs* below_ = nullptr;
     sqlite3_vfs vfs_{};
     std::atomic<State> state_{State::working};
+    std::atomic<Syncs> syncs_{Syncs::working};
+    std::atomic<int> syncCount_{0};
 };
 
 } // namespace tf::testing
