@@ -639,26 +639,43 @@ private:
     std::vector<QString> calls_;
 };
 
+// The notifications over the user's systemd behind that runner.
+class NotificationsOverSystemd : public NotificationsTest {
+protected:
+    void SetUp() override
+    {
+        NotificationsTest::SetUp();
+        notifications = std::make_unique<Notifications>(withSystemd());
+    }
+    Notifications::Services withSystemd()
+    {
+        Notifications::Services s = services();
+        s.timers = systemd.timers();
+        return s;
+    }
+    // The calls since the last look, once the worker is idle; reminder 20
+    // is "r20".
+    std::vector<QString> calls()
+    {
+        notifications->waitForTimers();
+        std::vector<QString> short_;
+        for (QString call : systemd.takeCalls()) {
+            for (int n : {20, 21, 22})
+                call.replace(id(n), QStringLiteral("r%1").arg(n));
+            short_.push_back(call);
+        }
+        return short_;
+    }
+
+    const QString prefix = ClosedReminders({{}, {}, {}, qs("/home/ann/.local/share/Tallyforge/home")}).prefix();
+    ScriptedSystemd systemd{prefix};
+};
+
 // The timers follow the waiting reminders as they change, each change one
 // call or two, and nothing is asked of systemd at quit. The clock stands at
 // 2024-03-04T12:00:40.200Z; short names: reminder 20 is "r20".
-TEST_F(NotificationsTest, TheUsersTimersFollowTheWaitingRemindersAsTheyChange)
+TEST_F(NotificationsOverSystemd, TheUsersTimersFollowTheWaitingRemindersAsTheyChange)
 {
-    const QString prefix = ClosedReminders({{}, {}, {}, qs("/home/ann/.local/share/Tallyforge/home")}).prefix();
-    ScriptedSystemd systemd(prefix);
-    notifications.reset();
-    Notifications::Services s = services();
-    s.timers = systemd.timers();
-    notifications = std::make_unique<Notifications>(s);
-    const auto rename = [](QString call) { return call.replace(id(20), qs("r20")).replace(id(21), qs("r21")).replace(id(22), qs("r22")); };
-    const auto calls = [&] {
-        notifications->waitForTimers();
-        std::vector<QString> short_;
-        for (const QString& call : systemd.takeCalls())
-            short_.push_back(rename(call));
-        return short_;
-    };
-
     const QString ten = addRow(task(10, home));
     addRow(fixed(20, ten, qs("2024-03-04T13:00:00Z")));
     const QString eleven = addRow(task(11, home));
@@ -706,14 +723,8 @@ TEST_F(NotificationsTest, TheUsersTimersFollowTheWaitingRemindersAsTheyChange)
 
 // A burst of changes while the worker is busy comes down to the last, and
 // neither the changes nor the quit wait for systemd.
-TEST_F(NotificationsTest, ABurstOfChangesWhileSystemdIsSlowComesDownToTheLast)
+TEST_F(NotificationsOverSystemd, ABurstOfChangesWhileSystemdIsSlowComesDownToTheLast)
 {
-    const QString prefix = ClosedReminders({{}, {}, {}, qs("/home/ann/.local/share/Tallyforge/home")}).prefix();
-    ScriptedSystemd systemd(prefix);
-    notifications.reset();
-    Notifications::Services s = services();
-    s.timers = systemd.timers();
-    notifications = std::make_unique<Notifications>(s);
     const QString ten = addRow(task(10, home));
     addRow(fixed(20, ten, qs("2024-03-04T13:00:00Z")));
     start();
@@ -727,11 +738,7 @@ TEST_F(NotificationsTest, ABurstOfChangesWhileSystemdIsSlowComesDownToTheLast)
     }
     notifications->quit();
     systemd.release();
-    notifications->waitForTimers();
-    std::vector<QString> calls;
-    for (QString call : systemd.takeCalls())
-        calls.push_back(call.replace(id(20), qs("r20")));
-    EXPECT_EQ(calls, (std::vector<QString>{qs("stop r20"), qs("systemd-run r20 13:10"), qs("stop r20"), qs("systemd-run r20 13:30")}))
+    EXPECT_EQ(calls(), (std::vector<QString>{qs("stop r20"), qs("systemd-run r20 13:10"), qs("stop r20"), qs("systemd-run r20 13:30")}))
         << "the first change was under way; of the two that waited, the last";
     EXPECT_FALSE(defaults.contains(ClosedReminders::closedSinceKey)) << "the timers got there after the quit";
 }
@@ -745,15 +752,9 @@ void captureWarning(QtMsgType, const QMessageLogContext&, const QString& message
 
 // A systemd that makes no timer: one line says so, the running program
 // still shows its reminders, and the next start shows what was missed, once.
-TEST_F(NotificationsTest, TimersThatCannotBeMadeAreSaidOnceAndTheNextStartShowsWhatWasMissed)
+TEST_F(NotificationsOverSystemd, TimersThatCannotBeMadeAreSaidOnceAndTheNextStartShowsWhatWasMissed)
 {
-    const QString prefix = ClosedReminders({{}, {}, {}, qs("/home/ann/.local/share/Tallyforge/home")}).prefix();
-    ScriptedSystemd systemd(prefix);
     systemd.makeExitCode = 1;
-    notifications.reset();
-    Notifications::Services s = services();
-    s.timers = systemd.timers();
-    notifications = std::make_unique<Notifications>(s);
     std::vector<QString> lines;
     warnings = &lines;
     const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
@@ -776,7 +777,7 @@ TEST_F(NotificationsTest, TimersThatCannotBeMadeAreSaidOnceAndTheNextStartShowsW
     ASSERT_TRUE(defaults.contains(ClosedReminders::closedSinceKey));
     clock.advance(3h);
     center.forget();
-    notifications = std::make_unique<Notifications>(s);
+    notifications = std::make_unique<Notifications>(withSystemd());
     start();
     std::vector<QString> shown;
     for (const NotificationRequest& added : center.added)
@@ -784,7 +785,7 @@ TEST_F(NotificationsTest, TimersThatCannotBeMadeAreSaidOnceAndTheNextStartShowsW
     EXPECT_EQ(shown, (std::vector<QString>{qs("To-do 10"), qs("To-do 11")}));
 
     center.forget();
-    notifications = std::make_unique<Notifications>(s);
+    notifications = std::make_unique<Notifications>(withSystemd());
     start();
     EXPECT_TRUE(center.added.empty()) << "the missed ones are shown once";
 }
