@@ -229,8 +229,7 @@ int run(QApplication& app)
     const QStringList links = tf::app::StartMessage::links(QCoreApplication::arguments());
     const std::optional<QString> action = tf::app::StartAction::named(QCoreApplication::arguments());
     // One program per home: another home is another program.
-    tf::SingleInstance instance(
-        tf::SingleInstance::defaultAddress(QStringLiteral("tallyforge"), QDir(tf::app::appHomeDirectory()).absolutePath()));
+    tf::SingleInstance instance(tf::app::appProgramAddress());
     if (instance.handOverOrListen(action ? tf::app::StartAction::encode(*action) : tf::app::StartMessage::encode(links))) {
         std::fprintf(stderr, "tallyforge: already running for this home; handed over to it\n");
         return 0;

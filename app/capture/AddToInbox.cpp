@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cerrno>
+
 namespace tf::app {
 namespace {
 
@@ -29,7 +31,7 @@ QString makeItemFolder(const SharedInbox::Item& item)
         throw FileAccessError(folder, QStringLiteral("the item's id names no file"));
     HandoffFiles::makeFolder(captureFolders());
     if (!QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        throw FileAccessError(folder, QStringLiteral("the capture folder could not be made"));
+        throw FileAccessError::fromErrno(folder, QStringLiteral("the capture folder could not be made"), errno);
     return folder;
 }
 

@@ -2,10 +2,8 @@
 
 #include "app/due/ReminderRequests.h"
 #include "core/model/values/StableHash.h"
-#include "platform/error/TfError.h"
-#include "platform/notifications/UserTimers.h"
 
-#include <QSettings>
+#include <memory>
 
 namespace tf::app {
 
@@ -40,13 +38,10 @@ QString ClosedReminders::reminderID(const NotificationRequest& request)
     return request.identifier.section(QLatin1Char('@'), 0, 0);
 }
 
-void ClosedReminders::handOver(const std::vector<NotificationRequest>& waiting, const QDateTime& now)
+std::map<QString, UserTimers::Timer> ClosedReminders::timersFor(
+    const std::vector<NotificationRequest>& waiting, const QDateTime& now) const
 {
-    if (!sources_.timers->available()) {
-        setClosedSince(now);
-        return;
-    }
-    removeAll();
+    std::map<QString, UserTimers::Timer> timers;
     for (const NotificationRequest& request : waiting) {
         if (request.fireAt <= now)
             continue;
@@ -55,16 +50,17 @@ void ClosedReminders::handOver(const std::vector<NotificationRequest>& waiting, 
         timer.at = request.fireAt;
         timer.command = {sources_.program, QStringLiteral("--remind"), reminderID(request)};
         timer.environment.insert(QStringLiteral("TF_APP_HOME"), sources_.home);
-        try {
-            sources_.timers->set(timer);
-        } catch (const TfError& error) {
-            qWarning("reminders: %s", error.what());
-        }
+        timers.insert_or_assign(timer.name, std::move(timer));
     }
-    setClosedSince(QDateTime());
+    return timers;
 }
 
-std::vector<NotificationRequest> ClosedReminders::takeOver(const Store& store, const QDateTime& now)
+void ClosedReminders::noteQuit(const QDateTime& now, bool handedOver) const
+{
+    setClosedSince(handedOver ? QDateTime() : now);
+}
+
+std::vector<NotificationRequest> ClosedReminders::takeOver(const Store& store, const QDateTime& now) const
 {
     const QDateTime since = closedSince();
     setClosedSince(QDateTime());
@@ -78,40 +74,32 @@ std::vector<NotificationRequest> ClosedReminders::takeOver(const Store& store, c
     return missed;
 }
 
-void ClosedReminders::takeBackTimers()
+void ClosedReminders::forgetQuit() const
 {
-    if (sources_.timers->available())
-        removeAll();
-}
-
-void ClosedReminders::forget()
-{
-    if (sources_.timers->available())
-        removeAll();
     setClosedSince(QDateTime());
 }
 
-void ClosedReminders::setClosedSince(const QDateTime& since)
+// A settings object of its own each time, so that any thread may note.
+std::unique_ptr<QSettings> ClosedReminders::openDefaults() const
 {
-    QSettings program;
-    QSettings& defaults = sources_.defaults ? *sources_.defaults : program;
+    if (sources_.defaultsFile.isEmpty())
+        return std::make_unique<QSettings>();
+    return std::make_unique<QSettings>(sources_.defaultsFile, sources_.defaultsFormat);
+}
+
+void ClosedReminders::setClosedSince(const QDateTime& since) const
+{
+    const std::unique_ptr<QSettings> defaults = openDefaults();
     if (since.isValid())
-        defaults.setValue(closedSinceKey, since.toUTC());
+        defaults->setValue(closedSinceKey, since.toUTC());
     else
-        defaults.remove(closedSinceKey);
+        defaults->remove(closedSinceKey);
 }
 
 QDateTime ClosedReminders::closedSince() const
 {
-    QSettings program;
-    const QSettings& defaults = sources_.defaults ? *sources_.defaults : program;
-    return defaults.value(closedSinceKey).toDateTime();
-}
-
-void ClosedReminders::removeAll()
-{
-    for (const QString& name : sources_.timers->waiting(prefix()))
-        sources_.timers->remove(name);
+    const std::unique_ptr<QSettings> defaults = openDefaults();
+    return defaults->value(closedSinceKey).toDateTime();
 }
 
 } // namespace tf::app

@@ -1,33 +1,35 @@
 #pragma once
 
 #include "platform/notifications/NotificationRequest.h"
+#include "platform/notifications/UserTimers.h"
 
 #include <QDateTime>
+#include <QSettings>
 #include <QString>
 
+#include <map>
+#include <memory>
 #include <vector>
-
-class QSettings;
 
 namespace tf {
 class Store;
-class UserTimers;
 } // namespace tf
 
 namespace tf::app {
 
-// Reminders while the program is closed. At quit each one waiting becomes a
-// timer of the user's service manager that starts `tallyforge --remind <id>`
-// at its instant, named after the reminder; the start that follows takes
-// them all back, as the running program shows its reminders itself.
-// Without a service manager, the quit is noted, and the next start posts
-// what fell due meanwhile, once.
+// Reminders while the program is closed. Each one waiting is a timer of the
+// user's service manager that starts `tallyforge --remind <id>` at its
+// instant, named after the reminder (ReminderTimers keeps them current).
+// When they could not all be handed over, the quit is noted, and the next
+// start posts what fell due meanwhile, once. A value: any thread may hold a
+// copy.
 class ClosedReminders {
 public:
     struct Sources {
-        UserTimers* timers = nullptr;
-        // Where an unattended quit is noted; none: the program's defaults.
-        QSettings* defaults = nullptr;
+        // The defaults file where a quit is noted; empty: the program's
+        // defaults.
+        QString defaultsFile;
+        QSettings::Format defaultsFormat = QSettings::IniFormat;
         // The program the timers start, and the home it reads.
         QString program;
         QString home;
@@ -37,24 +39,23 @@ public:
 
     explicit ClosedReminders(Sources sources);
 
-    // At quit: the waiting requests as timers, or the quit's instant noted.
-    void handOver(const std::vector<NotificationRequest>& waiting, const QDateTime& now);
-    // At start: what fell due since an unattended quit comes back, to show
-    // once.
-    std::vector<NotificationRequest> takeOver(const Store& store, const QDateTime& now);
-    // At start, on any thread: no timer of this home is left. It asks the
-    // service manager, which runs programs.
-    void takeBackTimers();
-    // At sign-out: no timer of the account is left, nothing is missed.
-    void forget();
+    // The timers the waiting requests want, by name: those still to come.
+    std::map<QString, UserTimers::Timer> timersFor(const std::vector<NotificationRequest>& waiting, const QDateTime& now) const;
+    // At quit: noted when the timers did not all reach the service manager,
+    // else no note is left.
+    void noteQuit(const QDateTime& now, bool handedOver) const;
+    // At start: what fell due since a noted quit comes back, to show once.
+    std::vector<NotificationRequest> takeOver(const Store& store, const QDateTime& now) const;
+    // At sign-out: nothing is missed.
+    void forgetQuit() const;
 
     // "tallyforge-remind-<home's hash>-", then the reminder's id.
     QString prefix() const;
     static QString reminderID(const NotificationRequest& request);
 
 private:
-    void removeAll();
-    void setClosedSince(const QDateTime& since);
+    std::unique_ptr<QSettings> openDefaults() const;
+    void setClosedSince(const QDateTime& since) const;
     QDateTime closedSince() const;
 
     Sources sources_;

@@ -16,7 +16,6 @@
 #include "platform/session/SystemTimeChanges.h"
 
 #include <QApplication>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QWidget>
 #include <QSet>
 
@@ -58,7 +57,7 @@ public:
     LauncherBadgeSink badge;
     DesktopPushRegistrar registrar;
     SystemSettingsOpener opener;
-    SystemdUserTimers timers;
+    std::shared_ptr<SystemdUserTimers> timers = std::make_shared<SystemdUserTimers>();
 };
 
 // A clicked notification's id, when it is one: text in the form of an id.
@@ -86,11 +85,13 @@ std::optional<R> stored(const Store& store, const QString& id)
 
 Notifications::Notifications(Services services, QObject* parent) : QObject(parent), services_(std::move(services))
 {
+    if (std::optional<ClosedReminders> closed = closedReminders())
+        timers_ = std::make_unique<ReminderTimers>(services_.timers, *closed);
 }
 
+// The timers' worker holds what it uses: nothing waits for it here.
 Notifications::~Notifications()
 {
-    waitForTimers();
     if (services_.center)
         services_.center->setDelegate(nullptr);
 }
@@ -107,7 +108,7 @@ Notifications& Notifications::shared()
         services.badge = &desktop->badge;
         services.registrar = &desktop->registrar;
         services.settingsOpener = &desktop->opener;
-        services.timers = &desktop->timers;
+        services.timers = desktop->timers;
         services.program = QCoreApplication::applicationFilePath();
         services.home = appHomeDirectory();
         services.activate = [] {
@@ -150,8 +151,6 @@ void Notifications::start(AppModel& model)
     if (std::optional<ClosedReminders> closed = closedReminders()) {
         for (const NotificationRequest& missed : closed->takeOver(model.store(), services_.clock->now()))
             services_.center->add(missed);
-        waitForTimers();
-        takingBackTimers_ = QtConcurrent::run([closed = *closed]() mutable { closed.takeBackTimers(); });
     }
     openPending();
 }
@@ -160,33 +159,43 @@ std::optional<ClosedReminders> Notifications::closedReminders() const
 {
     if (!services_.timers)
         return std::nullopt;
-    return ClosedReminders({services_.timers, services_.defaults, services_.program, services_.home});
+    ClosedReminders::Sources sources;
+    if (services_.defaults) {
+        sources.defaultsFile = services_.defaults->fileName();
+        sources.defaultsFormat = services_.defaults->format();
+    }
+    sources.program = services_.program;
+    sources.home = services_.home;
+    return ClosedReminders(std::move(sources));
+}
+
+void Notifications::followInTimers(const std::vector<NotificationRequest>& wanted)
+{
+    // A scripted run leaves nothing behind it.
+    if (timers_ && !automation())
+        timers_->follow(wanted, services_.clock->now());
 }
 
 void Notifications::waitForTimers()
 {
-    takingBackTimers_.waitForFinished();
+    if (timers_)
+        timers_->waitUntilIdle();
 }
 
 void Notifications::quit()
 {
-    waitForTimers();
-    // A scripted run leaves nothing behind it.
-    if (automation())
-        return;
-    if (std::optional<ClosedReminders> closed = closedReminders())
-        closed->handOver(waiting_, services_.clock->now());
+    if (timers_ && !automation())
+        timers_->quit(services_.clock->now());
 }
 
 void Notifications::signOut()
 {
-    waitForTimers();
     disconnect(storeChanges_);
     model_ = nullptr;
     pending_.reset();
-    waiting_.clear();
+    followInTimers({});
     if (std::optional<ClosedReminders> closed = closedReminders())
-        closed->forget();
+        closed->forgetQuit();
     services_.center->removeAll();
     services_.badge->setCount(0);
 }
@@ -215,7 +224,7 @@ void Notifications::reconcile()
         openPending();
     if (const auto wanted = ReminderRequests::wanted(model->store(), services_.clock->now())) {
         schedule(*wanted);
-        waiting_ = *wanted;
+        followInTimers(*wanted);
     }
     updateBadge(*model);
 }

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "app/due/ClosedReminders.h"
+#include "app/due/ReminderTimers.h"
 #include "core/net/PushSetting.h"
 #include "platform/clock/Clock.h"
 #include "platform/notifications/NotificationCenter.h"
 
-#include <QFuture>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QSettings;
@@ -53,8 +54,8 @@ public:
         // program's own.
         QSettings* defaults = nullptr;
         // Where reminders go while the program is closed; none keeps them
-        // in the program only.
-        UserTimers* timers = nullptr;
+        // in the program only. Shared with the worker that calls it.
+        std::shared_ptr<UserTimers> timers;
         // The program those timers start and the home it reads.
         QString program;
         QString home;
@@ -85,11 +86,11 @@ public:
     // At sign-out: no reminder of the account stays waiting, the badge
     // clears, and the model is let go.
     void signOut();
-    // At quit: the reminders waiting go to the user's timers, so that they
-    // show while the program is closed.
+    // At quit: nothing waits for the user's timers, which follow the
+    // reminders all along; a quit before they all got there is noted.
     void quit();
-    // Until the start's take-back of the user's timers, which runs off the
-    // window's thread, has ended; quit and sign-out wait for it first.
+    // Until the user's timers, which follow off the window's thread, have
+    // caught up.
     void waitForTimers();
 
     // One pass: the wanted requests against the waiting ones (one removal
@@ -131,13 +132,12 @@ private:
     void setPushWanted(bool wanted);
 
     std::optional<ClosedReminders> closedReminders() const;
+    void followInTimers(const std::vector<NotificationRequest>& wanted);
 
     Services services_;
     QPointer<AppModel> model_;
-    // What the last pass wanted waiting, handed over at quit.
-    std::vector<NotificationRequest> waiting_;
     QMetaObject::Connection storeChanges_;
-    QFuture<void> takingBackTimers_;
+    std::unique_ptr<ReminderTimers> timers_;
     std::optional<Pending> pending_;
 };
 

@@ -6,7 +6,9 @@
 #include "core/net/SocketTransport.h"
 #include "platform/notifications/PushRegistrar.h"
 #include "platform/notifications/SystemSettingsOpener.h"
+#include "platform/notifications/SystemdUserTimers.h"
 #include "platform/notifications/UserTimers.h"
+#include "platform/process/SingleInstance.h"
 #include "testing/app/AppModelFixture.h"
 #include "testing/notifications/FakeBadgeSink.h"
 #include "testing/notifications/FakeNotificationCenter.h"
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace tf::app {
 namespace {
@@ -68,6 +72,7 @@ protected:
     }
     void TearDown() override
     {
+        notifications->waitForTimers();
         notifications.reset();
         model.reset();
     }
@@ -83,7 +88,7 @@ protected:
         s.automation = [this] { return automation; };
         s.activate = [this] { ++activations; };
         s.defaults = &defaults;
-        s.timers = &timers;
+        s.timers = timers;
         s.program = qs("/usr/bin/tallyforge");
         s.home = qs("/home/ann/.local/share/Tallyforge/home");
         return s;
@@ -164,7 +169,7 @@ protected:
 
     testing::FakeNotificationCenter center;
     testing::FakeBadgeSink badge;
-    RecordingTimers timers;
+    std::shared_ptr<RecordingTimers> timers = std::make_shared<RecordingTimers>();
     RecordingRegistrar registrar;
     std::vector<QString> opened;
     SystemSettingsOpener opener{SystemSettingsOpener::notificationSettings(),
@@ -560,46 +565,236 @@ TEST_F(NotificationsTest, EachPushActionKeepsTheWishAndSignalsOneTurnLater)
     EXPECT_EQ(changes, 4);
 }
 
-// The clock stands at 2024-03-04T12:00:40.200Z. At quit each waiting
-// reminder becomes a timer that starts the program to show it; the next
-// start takes this home's timers back, and leaves another home's alone.
-TEST_F(NotificationsTest, WaitingRemindersBecomeTimersAtQuitAndTheNextStartTakesThemBack)
+// The user's systemd behind a runner that records each call in short:
+// "ask", "list", "stop <reminder>", "make <reminder> <instant>". A held
+// runner keeps the worker busy until it is let go.
+class ScriptedSystemd {
+public:
+    explicit ScriptedSystemd(QString prefix) : prefix_(std::move(prefix)) {}
+
+    std::shared_ptr<SystemdUserTimers> timers()
+    {
+        return std::make_shared<SystemdUserTimers>([this](const QString& program, const QStringList& arguments) {
+            std::unique_lock lock(mutex_);
+            ++waiting_;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return !held_; });
+            --waiting_;
+            calls_.push_back(shortly(program, arguments));
+            SystemdUserTimers::Run run;
+            run.exitCode = program == qs("systemd-run") ? makeExitCode : 0;
+            if (arguments.contains(qs("list-units")))
+                run.output = listing;
+            return run;
+        });
+    }
+    std::vector<QString> takeCalls()
+    {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(calls_, {});
+    }
+    void hold()
+    {
+        const std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        changed_.notify_all();
+    }
+    // Until a call is under way.
+    void waitForACall()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return waiting_ > 0; });
+    }
+
+    QByteArray listing;
+    int makeExitCode = 0;
+
+private:
+    QString shortly(const QString& program, const QStringList& arguments) const
+    {
+        const auto named = [&](QString unit) { return unit.remove(prefix_).remove(qs(".timer")).remove(qs("--unit=")); };
+        if (arguments.contains(qs("show-environment")))
+            return qs("ask");
+        if (arguments.contains(qs("list-units")))
+            return qs("list");
+        if (arguments.contains(qs("stop")))
+            return qs("stop ") + named(arguments.last());
+        const QString unit = *std::find_if(arguments.begin(), arguments.end(), [](const QString& a) { return a.startsWith(qs("--unit=")); });
+        const QString calendar = *std::find_if(arguments.begin(), arguments.end(), [](const QString& a) { return a.startsWith(qs("--on-calendar=")); });
+        return program + QLatin1Char(' ') + named(unit) + QLatin1Char(' ') + calendar.mid(14 + 11, 5);
+    }
+
+    const QString prefix_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    int waiting_ = 0;
+    std::vector<QString> calls_;
+};
+
+// The notifications over the user's systemd behind that runner.
+class NotificationsOverSystemd : public NotificationsTest {
+protected:
+    void SetUp() override
+    {
+        NotificationsTest::SetUp();
+        notifications = std::make_unique<Notifications>(withSystemd());
+    }
+    Notifications::Services withSystemd()
+    {
+        Notifications::Services s = services();
+        s.timers = systemd.timers();
+        return s;
+    }
+    // The calls since the last look, once the worker is idle; reminder 20
+    // is "r20".
+    std::vector<QString> calls()
+    {
+        notifications->waitForTimers();
+        std::vector<QString> short_;
+        for (QString call : systemd.takeCalls()) {
+            for (int n : {20, 21, 22})
+                call.replace(id(n), QStringLiteral("r%1").arg(n));
+            short_.push_back(call);
+        }
+        return short_;
+    }
+
+    const QString prefix = ClosedReminders({{}, {}, {}, qs("/home/ann/.local/share/Tallyforge/home")}).prefix();
+    ScriptedSystemd systemd{prefix};
+};
+
+// The timers follow the waiting reminders as they change, each change one
+// call or two, and nothing is asked of systemd at quit. The clock stands at
+// 2024-03-04T12:00:40.200Z; short names: reminder 20 is "r20".
+TEST_F(NotificationsOverSystemd, TheUsersTimersFollowTheWaitingRemindersAsTheyChange)
 {
-    addRow(task(10, home));
-    addRow(fixed(20, id(10), qs("2024-03-04T13:00:00Z")));
-    addRow(task(11, home, true));
-    addRow(fixed(21, id(11), qs("2024-03-04T14:00:00Z")));
-    addRow(task(12, home));
-    addRow(fixed(22, id(12), qs("2024-03-04T11:00:00Z")));
+    const QString ten = addRow(task(10, home));
+    addRow(fixed(20, ten, qs("2024-03-04T13:00:00Z")));
+    const QString eleven = addRow(task(11, home));
+    addRow(fixed(21, eleven, qs("2024-03-04T14:00:00Z")));
+    systemd.listing = (prefix + qs("gone.timer loaded active waiting Timer\n") + prefix + id(21)
+        + qs(".timer loaded active waiting Timer\n") + qs("tallyforge-remind-0-other.timer loaded active waiting Timer\n")).toUtf8();
     start();
-    const QString prefix = ClosedReminders({&timers, &defaults, {}, qs("/home/ann/.local/share/Tallyforge/home")}).prefix();
-    timers.set({prefix + qs("gone"), QDateTime(), {}, {}});
-    timers.set({qs("tallyforge-remind-other-home-x"), QDateTime(), {}, {}});
+    EXPECT_EQ(calls(), (std::vector<QString>{qs("ask"), qs("list"), qs("stop gone"), qs("stop r20"), qs("systemd-run r20 13:00"),
+                           qs("stop r21"), qs("systemd-run r21 14:00")}))
+        << "the start takes away what no reminder wants and makes the rest anew";
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<QString> calls;
+    };
+    const std::vector<Case> cases = {
+        {"a reminder added", [&] { addRow(fixed(22, addRow(task(12, home)), qs("2024-03-04T15:00:00Z"))); },
+            {qs("stop r22"), qs("systemd-run r22 15:00")}},
+        {"a reminder moved", [&] { updateRow(fixed(20, ten, qs("2024-03-04T13:30:00Z"))); },
+            {qs("stop r20"), qs("systemd-run r20 13:30")}},
+        {"a to-do done", [&] { updateRow(task(11, home, true)); }, {qs("stop r21")}},
+        {"a reminder moved into the past", [&] { updateRow(fixed(22, id(12), qs("2024-03-04T12:00:00Z"))); },
+            {qs("stop r22")}},
+        {"a to-do renamed", [&] {
+             TaskRecord renamed = task(10, home);
+             renamed.title = qs("Renamed");
+             updateRow(renamed);
+         },
+            {}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        afterStoreChange();
+        EXPECT_EQ(calls(), c.calls) << c.name;
+    }
 
     notifications->quit();
-    const QString name = prefix + id(20);
-    ASSERT_EQ(timers.waiting(prefix), QStringList{name}) << "only the open to-do's future reminder";
-    const UserTimers::Timer& timer = timers.timers.at(name);
-    EXPECT_EQ(timer.at, QDateTime::fromString(qs("2024-03-04T13:00:00Z"), Qt::ISODate));
-    EXPECT_EQ(timer.command, (QStringList{qs("/usr/bin/tallyforge"), qs("--remind"), id(20)}));
-    EXPECT_EQ(timer.environment.value(qs("TF_APP_HOME")), qs("/home/ann/.local/share/Tallyforge/home"));
+    EXPECT_EQ(calls(), std::vector<QString>{}) << "the timers are current: the quit asks nothing";
     EXPECT_FALSE(defaults.contains(ClosedReminders::closedSinceKey));
 
-    notifications = std::make_unique<Notifications>(services());
+    notifications->signOut();
+    EXPECT_EQ(calls(), std::vector<QString>{qs("stop r20")}) << "a signed-out account leaves no timer";
+}
+
+// A burst of changes while the worker is busy comes down to the last, and
+// neither the changes nor the quit wait for systemd.
+TEST_F(NotificationsOverSystemd, ABurstOfChangesWhileSystemdIsSlowComesDownToTheLast)
+{
+    const QString ten = addRow(task(10, home));
+    addRow(fixed(20, ten, qs("2024-03-04T13:00:00Z")));
     start();
-    EXPECT_TRUE(timers.waiting(prefix).isEmpty()) << "the running program shows its reminders itself";
-    EXPECT_EQ(timers.timers.size(), 1u) << "another home's timer stays";
+    systemd.takeCalls();
+
+    systemd.hold();
+    for (const char* at : {"2024-03-04T13:10:00Z", "2024-03-04T13:20:00Z", "2024-03-04T13:30:00Z"}) {
+        updateRow(fixed(20, ten, qs(at)));
+        afterStoreChange();
+        systemd.waitForACall();
+    }
+    notifications->quit();
+    systemd.release();
+    EXPECT_EQ(calls(), (std::vector<QString>{qs("stop r20"), qs("systemd-run r20 13:10"), qs("stop r20"), qs("systemd-run r20 13:30")}))
+        << "the first change was under way; of the two that waited, the last";
+    EXPECT_FALSE(defaults.contains(ClosedReminders::closedSinceKey)) << "the timers got there after the quit";
+}
+
+std::vector<QString>* warnings = nullptr;
+void captureWarning(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (warnings)
+        warnings->push_back(message);
+}
+
+// A systemd that makes no timer: one line says so, the running program
+// still shows its reminders, and the next start shows what was missed, once.
+TEST_F(NotificationsOverSystemd, TimersThatCannotBeMadeAreSaidOnceAndTheNextStartShowsWhatWasMissed)
+{
+    systemd.makeExitCode = 1;
+    std::vector<QString> lines;
+    warnings = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    addRow(fixed(20, addRow(task(10, home)), qs("2024-03-04T13:00:00Z")));
+    start();
+    addRow(fixed(21, addRow(task(11, home)), qs("2024-03-04T14:00:00Z")));
+    afterStoreChange();
+    notifications->waitForTimers();
+    qInstallMessageHandler(previous);
+    warnings = nullptr;
+    ASSERT_EQ(lines.size(), 1u) << "said once while it lasts";
+    EXPECT_TRUE(lines[0].startsWith(qs("reminders: the timer ") + prefix)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(qs("could not be made (systemd-run: 1), so what falls due while the program is closed "
+                                     "shows at its next start")))
+        << lines[0].toStdString();
+    EXPECT_EQ(center.pending.size(), 2u) << "the running program shows them itself";
 
     notifications->quit();
-    notifications->signOut();
-    EXPECT_TRUE(timers.waiting(prefix).isEmpty()) << "a signed-out account leaves no timer";
+    notifications->waitForTimers();
+    ASSERT_TRUE(defaults.contains(ClosedReminders::closedSinceKey));
+    clock.advance(3h);
+    center.forget();
+    notifications = std::make_unique<Notifications>(withSystemd());
+    start();
+    std::vector<QString> shown;
+    for (const NotificationRequest& added : center.added)
+        shown.push_back(added.title);
+    EXPECT_EQ(shown, (std::vector<QString>{qs("To-do 10"), qs("To-do 11")}));
+
+    center.forget();
+    notifications = std::make_unique<Notifications>(withSystemd());
+    start();
+    EXPECT_TRUE(center.added.empty()) << "the missed ones are shown once";
 }
 
 // Without a service manager the quit is noted, and the next start shows
 // what fell due meanwhile, once.
 TEST_F(NotificationsTest, WithoutAServiceManagerTheNextStartShowsWhatWasMissedOnce)
 {
-    timers.up = false;
+    timers->up = false;
     addRow(task(10, home));
     addRow(fixed(20, id(10), qs("2024-03-04T13:00:00Z")));
     addRow(task(11, home));
@@ -652,25 +847,35 @@ TEST(RemindCommand, ShowsTheReminderOfAnOpenToDoAndNothingElse)
         });
     }
     const QDateTime at = QDateTime::fromString(qs("2024-03-04T13:00:00Z"), Qt::ISODate);
+    const QString address = home.filePath(qs("tallyforge.socket"));
+    SingleInstance otherHome(home.filePath(qs("other.socket")));
+    otherHome.listen();
     struct Case {
         const char* name;
         QString reminder;
         QDateTime now;
         bool posts;
+        bool programRuns;
         int exitCode;
         std::vector<QString> shown;
     };
     const std::vector<Case> cases = {
-        {"an open to-do", id(20), at, true, 0, {qs("To-do 10")}},
-        {"the desktop shows nothing", id(20), at, false, 1, {qs("To-do 10")}},
-        {"a done to-do", id(21), at, true, 0, {}},
-        {"a to-do that is gone", id(22), at, true, 0, {}},
-        {"an unknown reminder", id(29), at, true, 0, {}},
-        {"a reminder not due yet", id(20), at.addSecs(-3600), true, 0, {}},
+        {"an open to-do", id(20), at, true, false, 0, {qs("To-do 10")}},
+        {"the desktop shows nothing", id(20), at, false, false, 1, {qs("To-do 10")}},
+        {"a done to-do", id(21), at, true, false, 0, {}},
+        {"a to-do that is gone", id(22), at, true, false, 0, {}},
+        {"an unknown reminder", id(29), at, true, false, 0, {}},
+        {"a reminder not due yet", id(20), at.addSecs(-3600), true, false, 0, {}},
+        {"the home's program runs and shows it itself", id(20), at, true, true, 0, {}},
     };
     for (const Case& c : cases) {
+        std::optional<SingleInstance> program;
+        if (c.programRuns) {
+            program.emplace(address);
+            program->listen();
+        }
         std::vector<QString> shown;
-        const int code = RemindCommand::run(c.reminder, path, c.now, [&](const NotificationRequest& request) {
+        const int code = RemindCommand::run(c.reminder, {path, address}, c.now, [&](const NotificationRequest& request) {
             shown.push_back(request.title + qs(" / ") + request.subtitle);
             return c.posts;
         });

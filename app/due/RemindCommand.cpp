@@ -6,19 +6,20 @@
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
 #include "platform/notifications/DesktopNotificationCenter.h"
+#include "platform/process/SingleInstance.h"
 
 #include <QDBusConnection>
 #include <QFileInfo>
 
 namespace tf::app {
 
-int RemindCommand::run(const QString& reminderID, const QString& storePath, const QDateTime& now, const Poster& post)
+int RemindCommand::run(const QString& reminderID, const Home& home, const QDateTime& now, const Poster& post)
 {
-    if (!QFileInfo::exists(storePath))
+    if (!QFileInfo::exists(home.storePath) || SingleInstance(home.programAddress).running())
         return 0;
     std::optional<std::vector<NotificationRequest>> all;
     try {
-        const Store store(storePath);
+        const Store store(home.storePath);
         // Every instant counts: a machine that slept through it wakes late.
         all = ReminderRequests::wanted(store, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
     } catch (const TfError& error) {
@@ -39,7 +40,7 @@ int RemindCommand::run(const QString& reminderID)
     const auto post = [](const NotificationRequest& request) {
         return DesktopNotificationCenter::showNow(QDBusConnection::sessionBus(), request, DesktopNotificationCenter::Sources());
     };
-    return run(reminderID, AppHome::path(AppHome::storeFile()), QDateTime::currentDateTimeUtc(), post);
+    return run(reminderID, {AppHome::path(AppHome::storeFile()), appProgramAddress()}, QDateTime::currentDateTimeUtc(), post);
 }
 
 } // namespace tf::app

@@ -115,6 +115,8 @@ TEST_F(SignOut, OfflineTheLocalStateGoesAtOnce)
     harness.stop();
     delegate->performSignOut();
     expectSignedOut(account, store);
+    // The server's answer first: the local state may go before its try ends.
+    blockOn(delegate->signOutFinished());
     harness.startAgain();
     drainEvents();
     EXPECT_EQ(ann.get(QStringLiteral("/root")).status, 200) << "the failed server sign-out was not repeated";

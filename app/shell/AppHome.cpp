@@ -2,6 +2,7 @@
 
 #include "core/net/FileAccessError.h"
 #include "platform/files/SaveFiles.h"
+#include "platform/process/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,11 @@ QString appHomeDirectory()
     }
     // Not AppDataLocation, which would add the organisation and program names again.
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tallyforge/home");
+}
+
+QString appProgramAddress()
+{
+    return SingleInstance::defaultAddress(QStringLiteral("tallyforge"), QDir(appHomeDirectory()).absolutePath());
 }
 
 namespace AppHome {

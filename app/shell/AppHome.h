@@ -15,6 +15,8 @@ namespace tf::app {
 // Tallyforge/home in the user's data folder. Read anew at every call;
 // creates nothing.
 QString appHomeDirectory();
+// Where the one program of this home listens for later starts.
+QString appProgramAddress();
 
 namespace AppHome {
 

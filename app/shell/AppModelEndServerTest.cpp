@@ -1,6 +1,7 @@
 // A session that ends while its engine is in the middle of a walk, a push or
-// a reconnect: the work left over ends by itself, after the model and the
-// session's clock have gone, and a signed-out session opens no socket again.
+// a reconnect (signed out, a window closed, or the engine simply let go):
+// the work left over ends by itself, after the model and the session's
+// clock have gone, and a signed-out session opens no socket again.
 
 #include "app/shell/AppModel.h"
 
@@ -84,9 +85,9 @@ protected:
 };
 
 enum class Moment { firstWalk, push, reconnect };
-enum class Ending { signOut, windowCloses };
+enum class Ending { signOut, windowCloses, engineDropped };
 
-TEST_F(AppModelEnd, WorkUnderWayOutlivesAClosedWindowAndEndsByItselfAfterASignOutThatNeverReconnects)
+TEST_F(AppModelEnd, WorkUnderWayOutlivesItsWindowOrItsEngineAndEndsByItselfAfterASignOutThatNeverReconnects)
 {
     ok(ann.createList(st::newId(), QStringLiteral("Home")));
     struct Case {
@@ -101,6 +102,9 @@ TEST_F(AppModelEnd, WorkUnderWayOutlivesAClosedWindowAndEndsByItselfAfterASignOu
         {"a window closes during the first walk", Moment::firstWalk, Ending::windowCloses},
         {"a window closes during a push", Moment::push, Ending::windowCloses},
         {"a window closes during a reconnect", Moment::reconnect, Ending::windowCloses},
+        {"the engine is let go during the first walk", Moment::firstWalk, Ending::engineDropped},
+        {"the engine is let go during a push", Moment::push, Ending::engineDropped},
+        {"the engine is let go during a reconnect", Moment::reconnect, Ending::engineDropped},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,13 +148,26 @@ TEST_F(AppModelEnd, WorkUnderWayOutlivesAClosedWindowAndEndsByItselfAfterASignOu
         }
         const std::weak_ptr<SyncEngine> engine = model->engine().weak_from_this();
         const int opened = connector->opened;
-        blockOn(model->shutdown());
+        // Let go without a word: no shutdown, whatever runs is on its own.
+        if (c.ending != Ending::engineDropped) {
+            blockOn(model->shutdown());
+        }
         rounds.cancel();
         window.reset();
         model.reset();
+        if (c.ending == Ending::engineDropped) {
+            // The session's clock runs on: nothing but the engine's own end
+            // ends the work.
+            EXPECT_TRUE(runUntil([&] {
+                advanceWithin(std::chrono::seconds(10));
+                return engine.expired();
+            })) << "the engine let go was never let go by its work";
+        }
         clock.reset();
         EXPECT_TRUE(runUntil([&] { return engine.expired(); })) << "the work left over never ended";
-        EXPECT_EQ(connector->opened, opened) << "a signed-out session opened a socket";
+        if (c.ending != Ending::engineDropped) {
+            EXPECT_EQ(connector->opened, opened) << "a signed-out session opened a socket";
+        }
         drainEvents();
     }
 }

@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace tf::HandoffFiles {
 
 void makeFolder(const QString& path)
 {
     if (!QDir().mkpath(path))
-        throw FileAccessError(path, QStringLiteral("The folder could not be made."));
+        throw FileAccessError::fromErrno(path, QStringLiteral("The folder could not be made."), errno);
     if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         throw FileAccessError(path, QStringLiteral("The folder could not be made private."));
 }
@@ -21,14 +23,15 @@ void writeAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw FileAccessError(path, file.errorString());
+        throw FileAccessError::fromErrno(path, file.errorString(), errno);
     if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || file.write(bytes) != bytes.size()) {
+        const int failed = errno;
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw FileAccessError(path, reason);
+        throw FileAccessError::fromErrno(path, reason, failed);
     }
     if (!SaveFiles::commit(file))
-        throw FileAccessError(path, file.errorString());
+        throw FileAccessError::fromErrno(path, file.errorString(), errno);
 }
 
 std::optional<QByteArray> read(const QString& path)

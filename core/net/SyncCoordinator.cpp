@@ -132,16 +132,23 @@ QCoro::Task<void> SyncCoordinator::runLoop(std::weak_ptr<SyncCoordinator> weak, 
             co_await self->engine_->startLiveUpdates(self->transport_);
         }
         // A stopped loop runs no further round: stop() has closed the socket for good.
+        // Between rounds the loop holds the coordinator only weakly: one let go
+        // by its session ends its loop, and the engine with it.
         while (!loop->cancelled) {
-            const bool woken = co_await wakeUp->wait(delayAfter(self->failures_, interval, retry));
-            if (loop->cancelled) {
+            const Duration delay = delayAfter(self->failures_, interval, retry);
+            self.reset();
+            const bool woken = co_await wakeUp->wait(delay);
+            self = weak.lock();
+            if (loop->cancelled || !self) {
                 break;
             }
             if (!woken && self->inBackground_) {
                 continue;
             }
+            self.reset();
             co_await clock.sleep(debounce);
-            if (loop->cancelled) {
+            self = weak.lock();
+            if (loop->cancelled || !self) {
                 break;
             }
             const bool walk = self->walkWanted_ || self->inBackground_ || !woken;

@@ -2,6 +2,7 @@
 
 #include "core/model/values/EngineError.h"
 #include "core/net/ApiError.h"
+#include "core/net/FileAccessError.h"
 #include "core/net/LocalizedError.h"
 #include "core/net/NetworkError.h"
 #include "core/net/PhoenixClient.h"
@@ -51,6 +52,17 @@ QString ownDescription(const std::exception& error)
         return insecure->message();
     }
     return {};
+}
+
+// A write that the disk refused, said the same for the database and files.
+QString diskFull()
+{
+    return tr("There's no space left on the disk, so this wasn't saved. Free some space and try again.");
+}
+
+QString readOnly()
+{
+    return tr("The disk is read-only, so this wasn't saved.");
 }
 
 } // namespace
@@ -190,14 +202,24 @@ QString words(const std::exception& error)
     if (const auto* database = dynamic_cast<const sql::SqlError*>(&error)) {
         switch (database->cause()) {
         case sql::SqlError::Cause::diskFull:
-            return tr("There's no space left on the disk, so this wasn't saved. Free some space and try again.");
+            return diskFull();
         case sql::SqlError::Cause::readOnly:
-            return tr("The disk is read-only, so this wasn't saved.");
+            return readOnly();
         case sql::SqlError::Cause::damaged:
             return tr("The database on this computer is damaged, so this wasn't saved.");
         case sql::SqlError::Cause::diskFailed:
             return tr("The disk reported an error, so this may not have been saved.");
         case sql::SqlError::Cause::other:
+            break;
+        }
+    }
+    if (const auto* file = dynamic_cast<const FileAccessError*>(&error)) {
+        switch (file->cause()) {
+        case FileAccessError::Cause::diskFull:
+            return diskFull();
+        case FileAccessError::Cause::readOnly:
+            return readOnly();
+        case FileAccessError::Cause::other:
             break;
         }
     }

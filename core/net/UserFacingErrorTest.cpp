@@ -2,6 +2,7 @@
 
 #include "core/model/values/EngineError.h"
 #include "core/net/ApiError.h"
+#include "core/net/FileAccessError.h"
 #include "core/net/LoginServer.h"
 #include "core/net/NetworkError.h"
 #include "core/net/PhoenixClient.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <system_error>
 
 namespace tf {
@@ -93,6 +95,17 @@ TEST(UserFacingErrorTest, wordsAndSyncStatusOfEachKindOfError)
             "The disk reported an error, so this may not have been saved."},
         {"another database failure", std::make_exception_ptr(sql::SqlError(SQLITE_CONSTRAINT_TRIGGER, "x")), false,
             fallback},
+        {"a capture folder on a full disk",
+            std::make_exception_ptr(FileAccessError::fromErrno("/h/captures/x", "No space left on device", ENOSPC)), false,
+            "There's no space left on the disk, so this wasn't saved. Free some space and try again."},
+        {"a file over the user's quota",
+            std::make_exception_ptr(FileAccessError::fromErrno("/h/captures/x", "Disk quota exceeded", EDQUOT)), false,
+            "There's no space left on the disk, so this wasn't saved. Free some space and try again."},
+        {"a file on a read-only disk",
+            std::make_exception_ptr(FileAccessError::fromErrno("/h/captures/x", "Read-only file system", EROFS)), false,
+            "The disk is read-only, so this wasn't saved."},
+        {"another file failure keeps its path out of sight",
+            std::make_exception_ptr(FileAccessError::fromErrno("/h/captures/x", "Permission denied", EACCES)), false, fallback},
         {"no error", std::exception_ptr(), false, fallback},
     };
     for (const Case& c : cases) {

@@ -98,5 +98,43 @@ TEST_F(SyncEngineFileAnnounceTest, ARefusalOrAFileThatDoesNotFitLeavesNothing)
     EXPECT_THROW(blockOn(engine->confirmFile(QStringLiteral("f-none"))), EngineError);
 }
 
+// Whoever started the call may let go of the engine before the reply
+// comes: the call holds it, writes the reply and ends as it would have.
+TEST_F(SyncEngineFileAnnounceTest, ACallWhoseEngineIsLetGoBeforeTheReplyStillWritesIt)
+{
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<FileRecord>(SyncEngine&)> call;
+        JSONValue reply;
+        std::int64_t revision;
+    };
+    const std::vector<Case> cases = {
+        {"an announcement",
+            [this](SyncEngine& e) -> QCoro::Task<FileRecord> {
+                QCoro::Task<AnnouncedFile> announcing = e.announceFile(asked());
+                co_return (co_await std::move(announcing)).file;
+            },
+            JSONValue::object({{"object", serverFile(QStringLiteral("pending"), 1)}, {"upload_url", "http://127.0.0.1:9/upload/f1"}}),
+            1},
+        {"a confirmation", [](SyncEngine& e) { return e.confirmFile(kFile); },
+            JSONValue::object({{"object", serverFile(QStringLiteral("ready"), 2)}}), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<SyncEngine> held = SyncEngine::create(store, server, testing::kMe, clock);
+        const std::weak_ptr<SyncEngine> watched = held;
+        server->hold();
+        QCoro::Task<FileRecord> calling = c.call(*held);
+        held.reset();
+        ASSERT_EQ(server->heldCount(), 1u);
+        server->held(0).resolve(c.reply);
+        const FileRecord written = blockOn(std::move(calling));
+        EXPECT_EQ(written.revision, c.revision);
+        EXPECT_EQ(store->fetch<FileRecord>(kFile)->revision, c.revision);
+        EXPECT_TRUE(watched.expired()) << "let go once the call has ended";
+        server = std::make_shared<FakeTransport>();
+    }
+}
+
 } // namespace
 } // namespace tf

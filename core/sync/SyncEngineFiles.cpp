@@ -122,6 +122,8 @@ void SyncEngine::settleFileCreate(const JSONValue& reply, const Pending& change,
 
 QCoro::Task<AnnouncedFile> SyncEngine::announceFile(FileRecord file)
 {
+    // Held across the reply, which is written into the store.
+    const std::shared_ptr<SyncEngine> self = shared_from_this();
     file.revision = 0;
     file.state = FileRecord::pending;
     store_->read([&](sql::Handle& h) { RoomChecks::ensureFileFits(file, limits_, h); });
@@ -140,6 +142,8 @@ QCoro::Task<AnnouncedFile> SyncEngine::announceFile(FileRecord file)
 
 QCoro::Task<FileRecord> SyncEngine::confirmFile(QString fileID)
 {
+    // Held across the reply, which is written into the store.
+    const std::shared_ptr<SyncEngine> self = shared_from_this();
     const std::optional<FileRecord> file = store_->read([&](sql::Handle& h) { return Store::find<FileRecord>(fileID, h); });
     if (!file)
         throw EngineError::notFound(fileID);
@@ -181,6 +185,9 @@ QCoro::Task<void> SyncEngine::downloadFile(FileRecord file, QString destination)
 
 QCoro::Task<QByteArray> SyncEngine::fileData(FileRecord file)
 {
+    // Held across the address's reply: the working folder's name is the
+    // engine's.
+    const std::shared_ptr<SyncEngine> self = shared_from_this();
     QCoro::Task<QUrl> address = downloadURL(file.id);
     const QUrl from = co_await std::move(address);
     // Made by this call alone (mkdir fails on anything already there, a

@@ -6,6 +6,8 @@ namespace tf {
 
 QCoro::Task<void> SyncEngine::dropList(QString listID, SidebarHome target, Placement placement)
 {
+    // Held across the move: the sidebar is written after it.
+    const std::shared_ptr<SyncEngine> self = shared_from_this();
     const SidebarHome present = sidebar_.home(listID);
     if (present.sharedFolderID() != target.sharedFolderID()) {
         QCoro::Task<void> move = moveList(listID, target.sharedFolderID());

@@ -17,6 +17,8 @@ public:
         QDateTime at;
         QStringList command;
         QMap<QString, QString> environment;
+
+        bool operator==(const Timer&) const = default;
     };
 
     virtual ~UserTimers() = default;

@@ -81,6 +81,13 @@ bool SingleInstance::handOver(const QByteArray& message, int waitMs) const
     return answer == taken;
 }
 
+bool SingleInstance::running(int waitMs) const
+{
+    QLocalSocket socket;
+    socket.connectToServer(address_);
+    return socket.waitForConnected(waitMs) && peerIsThisUser(socket);
+}
+
 void SingleInstance::listen()
 {
     server_ = new QLocalServer(this);

@@ -32,6 +32,8 @@ public:
     // for it to take it; false when none answers, or when the one
     // listening is not this user's.
     bool handOver(const QByteArray& message, int waitMs = 10000) const;
+    // Whether a program of this user listens, without handing it anything.
+    bool running(int waitMs = 1000) const;
     // Starts answering later starts; throws TfError when the socket cannot
     // be made.
     void listen();

@@ -103,7 +103,9 @@ public:
     // The thread (TaskDetailViewControllerThread.cpp).
     std::vector<CommentContent> commentContents(const QDateTime& now) const;
     detail::CommentView* makeCommentView(const CommentContent& content, const Palette& palette);
-    void editComment(const QString& commentID);
+    // Asks for the comment's new text, starting from `typed` when given;
+    // a write that fails asks again with what was typed.
+    void editComment(const QString& commentID, const std::optional<QString>& typed = std::nullopt);
     void deleteComment(const QString& commentID);
     const std::vector<CommentContent>& shownComments() const { return shownComments_; }
     const std::map<QString, QDateTime>& markedThrough() const { return markedThrough_; }

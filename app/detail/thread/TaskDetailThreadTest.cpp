@@ -10,6 +10,7 @@
 #include "app/views/people/AvatarView.h"
 #include "testing/app/DetailPaneFixture.h"
 #include "testing/app/WidgetPixels.h"
+#include "testing/store/FailingDisk.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -279,6 +280,51 @@ TEST_F(DetailThread, RefusedEditsShowTheFailureAndKeepTheStoredThread)
     ASSERT_TRUE(runUntil([&] { return prompter.asked().size() == 2; }));
     EXPECT_EQ(prompter.asked().back().message, QStringLiteral("That didn't work"));
     ASSERT_TRUE(runUntil([&] { return p.commentViews().empty(); }));
+}
+
+class DetailThreadOnAFailingDisk : public FailingDisk, public DetailThread {};
+
+// A comment edit the disk refuses keeps its words: the alert names the
+// cause, then the prompt asks again with what was typed, and the words are
+// stored once the disk takes them.
+TEST_F(DetailThreadOnAFailingDisk, ACommentEditThatCouldNotBeWrittenAsksAgainWithTheTypedText)
+{
+    struct Case {
+        FailingDisk::State disk;
+        QString cause;
+    };
+    const Case cases[] = {
+        {FailingDisk::State::full,
+            QStringLiteral("There's no space left on the disk, so this wasn't saved. Free some space and try again.")},
+        {FailingDisk::State::readOnly, QStringLiteral("The disk is read-only, so this wasn't saved.")},
+    };
+    const CommentRecord mine = comment(task, account.userID, QStringLiteral("Original"));
+    select({task});
+    app::TaskDetailViewController& p = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause.toStdString());
+        const QString typed = QStringLiteral("Better words %1").arg(int(c.disk));
+        const std::size_t before = prompter.asked().size();
+        turn(c.disk);
+        prompter.answerText(QStringLiteral("OK"), typed);
+        prompter.answer(QStringLiteral("OK"));
+        prompter.answerText(QStringLiteral("Cancel"), QString());
+        p.editComment(mine.id);
+        ASSERT_TRUE(runUntil([&] { return prompter.asked().size() == before + 3; }));
+        const std::vector<kit::Prompt>& asked = prompter.asked();
+        EXPECT_EQ(asked[before + 1].message, QStringLiteral("That didn't work"));
+        EXPECT_EQ(asked[before + 1].informative, c.cause);
+        EXPECT_EQ(asked[before + 2].message, QStringLiteral("Edit Comment"));
+        EXPECT_EQ(asked[before + 2].text, typed) << "asked again with the typed words";
+        turn(FailingDisk::State::working);
+        EXPECT_EQ(stored(mine.id)->text, QStringLiteral("Original"));
+    }
+
+    prompter.answerText(QStringLiteral("OK"), QStringLiteral("Stored at last"));
+    p.editComment(mine.id);
+    ASSERT_TRUE(runUntil([&] { return stored(mine.id)->text == QStringLiteral("Stored at last"); }));
+    drainEvents();
+    EXPECT_EQ(prompter.pending(), 0u) << "a write that went through asks nothing more";
 }
 
 TEST_F(DetailThread, TheFoldKeepsTheThreadBelowTheFirstScreenfulUntilScrolledTo)

@@ -334,7 +334,7 @@ void TaskDetailViewController::considerReadMark(const QString& taskID)
     });
 }
 
-void TaskDetailViewController::editComment(const QString& commentID)
+void TaskDetailViewController::editComment(const QString& commentID, const std::optional<QString>& typed)
 {
     const auto found = std::find_if(shownComments_.begin(), shownComments_.end(),
                                     [&](const CommentContent& c) { return c.comment.id == commentID; });
@@ -342,14 +342,29 @@ void TaskDetailViewController::editComment(const QString& commentID)
         return;
     }
     const QString current = found->comment.text;
-    const std::optional<QString> text = askForText(model_->prompter(), tr("Edit Comment"), {}, {}, current);
+    const std::optional<QString> text = askForText(model_->prompter(), tr("Edit Comment"), {}, {}, typed.value_or(current));
     if (!text || *text == current) {
         return;
     }
-    model_->perform([commentID, edited = *text](SyncEngine& engine) -> QCoro::Task<void> {
-        engine.details().editComment(commentID, edited);
-        co_return;
-    });
+    // The alert has named the cause by then; the words come back to be
+    // sent again, never lost.
+    const auto askAgain = [pane = QPointer(this), commentID, edited = *text](const std::exception_ptr& failure) {
+        if (failure && pane) {
+            QTimer::singleShot(0, pane, [pane, commentID, edited] {
+                // A comment gone meanwhile has nothing left to edit.
+                if (pane && pane->model_
+                    && present::orFailed([&] { return pane->model_->store().fetch<CommentRecord>(commentID); }).value_or(std::nullopt)) {
+                    pane->editComment(commentID, edited);
+                }
+            });
+        }
+    };
+    model_->performThen(
+        [commentID, edited = *text](SyncEngine& engine) -> QCoro::Task<void> {
+            engine.details().editComment(commentID, edited);
+            co_return;
+        },
+        askAgain);
 }
 
 void TaskDetailViewController::deleteComment(const QString& commentID)
