@@ -59,6 +59,9 @@ public:
         // program, not one of the machine. The log is copied back on a thread
         // of its own, not in a commit.
         bool syncEachCommit = true;
+        // On: the log is copied back on a thread of its own even when each
+        // commit waits for the disk, so no commit holds its caller for a copy.
+        bool checkpointApart = false;
         bool foreignKeys = false;
         // Off: observers hear of commits but not of their rows
         // (observeRows refuses), and no written row is read for them: a

@@ -112,8 +112,9 @@ void DatabaseCore::open(const Database::Options& options)
         // wait takes the lower one.
         leveled_ = true;
         syncingNow_ = true;
-        if (!options.syncEachCommit) {
+        if (!options.syncEachCommit)
             syncCommit(false);
+        if (!options.syncEachCommit || options.checkpointApart) {
             // Replaces SQLite's own checkpoint, which runs inside a commit.
             checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
             sqlite3_wal_hook(db_, &DatabaseCore::onLogCommit, this);

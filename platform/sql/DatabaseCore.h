@@ -138,7 +138,8 @@ private:
     Access access_ = Access::readWrite;
     Database::Options options_;
     sqlite3* db_ = nullptr;
-    // Only for a file whose commits are not synced (Options::syncEachCommit).
+    // For a file whose commits are not synced (Options::syncEachCommit), or
+    // that asks for it (Options::checkpointApart).
     std::unique_ptr<BackgroundCheckpoint> checkpoint_;
     // The levels a commit may take (a file with the log): with syncEachCommit
     // off, commits skip the disk unless a write asks; with it on, they wait

@@ -10,6 +10,8 @@
 #include "server/log/ServerLog.h"
 #include "server/request/ApiFailure.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -277,8 +279,8 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
 ApiService::Outcome ApiService::finished(ApiCall& call, JSONValue reply) const
 {
     Outcome outcome;
-    ChangeResult result = call.takeResult();
-    outcome.messages = std::move(result.messages);
+    // The rest of the result goes with the call: for long work, on another thread.
+    outcome.messages = call.takeMessages();
     if (call.committedFailure()) {
         outcome.status = call.committedFailure()->status();
         outcome.body = call.committedFailure()->body();
@@ -301,15 +303,17 @@ void ApiService::runStep(const std::shared_ptr<Steps>& steps)
     bool done = false;
     bool failed = false;
     try {
-        // The parts share one wait for the disk, once the last is written.
+        QElapsedTimer took;
+        took.start();
+        // The parts share one wait for the disk, after the last is written
+        // (answerAway).
         context_.db.writeUnsynced([&](sql::Handle&) {
             if (!steps->call->runPart(true))
                 return;
             outcome = finished(*steps->call, steps->call->reply());
             done = true;
         });
-        if (done)
-            context_.db.syncLog();
+        steps->call->partTook(took.nsecsElapsed());
     } catch (const std::exception& e) {
         outcome = failure(e);
         done = true;
@@ -338,12 +342,14 @@ void ApiService::answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome
     }
     // The reply of long work may name thousands of rows: it is written out
     // on another thread, and given on this one; the change's rows are let
-    // go there too.
+    // go there too. There, on a connection of its own, the parts' commits
+    // reach the disk before the answer leaves.
     auto out = std::make_shared<Outcome>(std::move(outcome));
     writers_.start([this, out, later = steps->later, call = std::exchange(steps->call, {})]() mutable {
         QByteArray body = out->body.serialize();
         out->body = JSONValue();
         call.reset();
+        syncParts();
         QMetaObject::invokeMethod(&here_, [this, out, later, body = std::move(body)]() mutable {
             HttpResponse response;
             response.status = out->status;
@@ -353,6 +359,18 @@ void ApiService::answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome
             later->give(std::move(response));
         }, Qt::QueuedConnection);
     });
+}
+
+void ApiService::syncParts() const
+{
+    if (context_.db.path().isEmpty())
+        return;
+    try {
+        sql::Database(context_.db.path()).syncLog();
+    } catch (const std::exception& e) {
+        // Committed all the same: the next commit that waits for the disk takes them there.
+        context_.log.warning(QStringLiteral("long work not synced yet: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 JSONValue ApiService::restBody(const HttpRequest& request, const Router::Route& route,
