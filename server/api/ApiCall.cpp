@@ -82,6 +82,13 @@ void ApiCall::partTook(qint64 stepNs)
         workNs_ = std::clamp(step * workedNs_ / stepNs, step / 10, step);
 }
 
+bool ApiCall::letGoOf(std::size_t rows)
+{
+    const std::size_t results = std::min(rows, result_.changes.size());
+    result_.changes.erase(result_.changes.end() - static_cast<std::ptrdiff_t>(results), result_.changes.end());
+    return (!change_ || change_->letGoOf(rows - results)) && result_.changes.empty();
+}
+
 void ApiCall::settle(sql::Handle& handle) const
 {
     if (settle_)

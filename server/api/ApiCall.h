@@ -98,6 +98,9 @@ public:
     JSONValue reply() { return reply_ ? reply_(*this) : JSONValue(JSONValue::Object{}); }
     void settle(sql::Handle& handle) const;
     bool roomInPart() const { return !sliced_ || partTimer_.nsecsElapsed() < workNs_; }
+    // Lets go of up to `rows` of the rows it wrote, once it is answered;
+    // whether none is left.
+    bool letGoOf(std::size_t rows);
     // Runs once the request's last transaction committed (not when it fails).
     void afterCommit(std::function<void()> done) { afterCommit_ = std::move(done); }
     void runAfterCommit() { if (afterCommit_) std::exchange(afterCommit_, {})(); }

@@ -11,6 +11,7 @@
 #include "server/request/ApiFailure.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -348,7 +349,6 @@ void ApiService::answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome
     writers_.start([this, out, later = steps->later, call = std::exchange(steps->call, {})]() mutable {
         QByteArray body = out->body.serialize();
         out->body = JSONValue();
-        call.reset();
         syncParts();
         QMetaObject::invokeMethod(&here_, [this, out, later, body = std::move(body)]() mutable {
             HttpResponse response;
@@ -358,6 +358,10 @@ void ApiService::answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome
                 response.after = [this, out] { deliver(out->messages); };
             later->give(std::move(response));
         }, Qt::QueuedConnection);
+        // Rows made on the request thread, all freed at once from here,
+        // would hold the allocator from it for as long.
+        while (!call->letGoOf(rowsLetGoAtOnce))
+            QThread::msleep(1);
     });
 }
 

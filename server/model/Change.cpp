@@ -556,4 +556,11 @@ ChangeResult Change::commit(const Listening& listening)
     return result;
 }
 
+bool Change::letGoOf(std::size_t rows)
+{
+    index_.clear();
+    touched_.erase(touched_.end() - static_cast<std::ptrdiff_t>(std::min(rows, touched_.size())), touched_.end());
+    return touched_.empty();
+}
+
 } // namespace tf::server

@@ -109,6 +109,9 @@ public:
 
     // Once, after the last write.
     ChangeResult commit(const Listening& listening = {});
+    // After the commit: lets go of up to `rows` written rows, the last
+    // first; whether none is left.
+    bool letGoOf(std::size_t rows);
 
     // The most objects one message carries before it turns into a walk.
     static constexpr std::size_t maxMessageObjects = 200;
