@@ -125,7 +125,8 @@ private:
     void nextStep(std::shared_ptr<Steps> steps);
     void runStep(const std::shared_ptr<Steps>& steps);
     void answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome);
-    static constexpr std::size_t rowsLetGoAtOnce = 1000;
+    void letGo(std::shared_ptr<ApiCall> call);
+    static constexpr std::size_t rowsLetGoAtOnce = 500;
     // Every commit so far reaches the disk, from a connection of its own:
     // for any thread.
     void syncParts() const;
