@@ -11,7 +11,6 @@
 #include "server/request/ApiFailure.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -342,26 +341,32 @@ void ApiService::answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome
         outcome.body = dressed(match ? match->route : nullptr, std::move(outcome.body));
     }
     // The reply of long work may name thousands of rows: it is written out
-    // on another thread, and given on this one; the change's rows are let
-    // go there too. There, on a connection of its own, the parts' commits
-    // reach the disk before the answer leaves.
+    // on another thread, and given on this one. There, on a connection of
+    // its own, the parts' commits reach the disk before the answer leaves.
     auto out = std::make_shared<Outcome>(std::move(outcome));
     writers_.start([this, out, later = steps->later, call = std::exchange(steps->call, {})]() mutable {
         QByteArray body = out->body.serialize();
         out->body = JSONValue();
         syncParts();
-        QMetaObject::invokeMethod(&here_, [this, out, later, body = std::move(body)]() mutable {
+        QMetaObject::invokeMethod(&here_, [this, out, later, call, body = std::move(body)]() mutable {
             HttpResponse response;
             response.status = out->status;
             response.body = std::move(body);
             if (!out->messages.empty())
                 response.after = [this, out] { deliver(out->messages); };
             later->give(std::move(response));
+            letGo(std::move(call));
         }, Qt::QueuedConnection);
-        // Rows made on the request thread, all freed at once from here,
-        // would hold the allocator from it for as long.
-        while (!call->letGoOf(rowsLetGoAtOnce))
-            QThread::msleep(1);
+    });
+}
+
+void ApiService::letGo(std::shared_ptr<ApiCall> call)
+{
+    // Freed at once, or from another thread, the rows would hold this
+    // thread for as long: a slice a turn, as a user of their own.
+    turns_->run(QStringLiteral("letting go"), [this, call = std::move(call)]() mutable {
+        if (!call->letGoOf(rowsLetGoAtOnce))
+            letGo(std::move(call));
     });
 }
 
