@@ -103,7 +103,9 @@ TEST(BackgroundCheckpoint, AnUnsyncedWriteOnAFileThatSyncsEveryCommitSkipsTheDis
     db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE t (x)")); });
     db.writeUnsynced([](Handle& h) { h.execute(QStringLiteral("INSERT INTO t VALUES (1)")); });
     EXPECT_EQ(level(), 1);
-    db.syncLog();
+    // From another connection as well: no other checkpoint holds the log.
+    EXPECT_TRUE(Database(dir.filePath(QStringLiteral("plain.sqlite"))).syncLog());
+    EXPECT_TRUE(db.syncLog());
     db.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO t VALUES (2)")); });
     EXPECT_EQ(level(), 2);
     EXPECT_EQ(*db.read([](Handle& h) { return h.scalar(QStringLiteral("SELECT count(*) FROM t")); })->integer(), 2);

@@ -70,9 +70,9 @@ void Database::transact(Use use, const std::function<void(Handle&)>& body) const
     core_->transact(use == Use::read, synced, body);
 }
 
-void Database::syncLog()
+bool Database::syncLog()
 {
-    core_->syncLog();
+    return core_->syncLog();
 }
 
 void Database::transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part) const

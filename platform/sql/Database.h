@@ -118,9 +118,10 @@ public:
         return run(Use::unsyncedWrite, std::forward<F>(fn));
     }
     // Every commit so far reaches the disk: a checkpoint of the log (passive:
-    // it waits for no reader), which first waits for the log's bytes. No-op
-    // in memory.
-    void syncLog();
+    // it waits for no reader), which first waits for the log's bytes. False
+    // when another connection's checkpoint held the log, so that this one
+    // did not run: the caller tries again. No-op in memory.
+    bool syncLog();
 
     // One read split into parts that run at once, each on a read-only
     // connection and a thread of its own, all seeing the same committed state.

@@ -283,17 +283,24 @@ void DatabaseCore::syncCommit(bool synced)
     syncingNow_ = synced;
 }
 
-void DatabaseCore::syncLog()
+bool DatabaseCore::syncLog()
 {
     if (!leveled_)
-        return;
+        return true;
     checkNotNested();
     std::lock_guard guard(lock_);
     const Use use(*this);
     if (!checkpointLog_)
         checkpointLog_ = std::make_unique<Statement>(db_, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), true);
-    // A checkpoint first waits for the log's bytes to reach the disk.
-    runInternal(*checkpointLog_);
+    // A checkpoint first waits for the log's bytes to reach the disk; one
+    // held off by another connection's says so in its first column.
+    bool ran = true;
+    checkpointLog_->bind({});
+    checkpointLog_->run([&ran](Row& row) {
+        ran = row.integer(0) == 0;
+        return false;
+    });
+    return ran;
 }
 
 DatabaseCore::Use::Use(DatabaseCore& core) : core_(core)

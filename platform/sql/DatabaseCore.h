@@ -36,7 +36,7 @@ public:
     void transact(bool readOnly, bool synced, const std::function<void(Handle&)>& body);
     bool syncsEachCommit() const { return options_.syncEachCommit; }
     // See Database::syncLog.
-    void syncLog();
+    bool syncLog();
     // See Database::readInParts.
     void readInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
     std::shared_ptr<ObserverEntry> addObserver(std::function<void(const ChangedRows&)> handler);

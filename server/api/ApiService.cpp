@@ -11,6 +11,7 @@
 #include "server/request/ApiFailure.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -375,7 +376,11 @@ void ApiService::syncParts() const
     if (context_.db.path().isEmpty())
         return;
     try {
-        sql::Database(context_.db.path()).syncLog();
+        // Another connection's checkpoint (Options::checkpointApart) holds
+        // the log for a moment, and may have begun before the last part.
+        sql::Database log(context_.db.path());
+        while (!log.syncLog())
+            QThread::msleep(1);
     } catch (const std::exception& e) {
         // Committed all the same: the next commit that waits for the disk takes them there.
         context_.log.warning(QStringLiteral("long work not synced yet: %1").arg(QString::fromUtf8(e.what())));
