@@ -157,6 +157,8 @@ void TfServer::openStorage()
         // shared list changes hundreds.
         sql::Database::Options dbOptions;
         dbOptions.changedRows = false;
+        // A commit never copies the log back for everyone else's writes.
+        dbOptions.checkpointApart = true;
         db_ = std::make_unique<sql::Database>(database, dbOptions);
         ServerSchema::migrate(*db_);
         // Long work a kill cut short is ended before anyone reads.

@@ -13,34 +13,46 @@ namespace tf::sql {
 namespace {
 
 // Commits that are not synced hand the log's copy back to the file to a
-// thread of their own: the data reaches the database file all the same,
-// and the log is not left to grow without end.
-TEST(BackgroundCheckpoint, CommitsThatAreNotSyncedStillReachTheDatabaseFile)
+// thread of their own, and so do synced ones when asked: the data reaches
+// the database file all the same, and the log is not left to grow without end.
+TEST(BackgroundCheckpoint, CommitsStillReachTheDatabaseFile)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("log.sqlite"));
-    Database::Options options;
-    options.syncEachCommit = false;
-    Database db(path, options);
-    db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE blobs (b BLOB)")); });
-    EXPECT_EQ(db.read([](Handle& h) { return *h.scalar(QStringLiteral("PRAGMA synchronous"))->integer(); }), 1);
+    struct Case {
+        bool syncEachCommit;
+        bool checkpointApart;
+        int level;
+    };
+    constexpr int normal = 1, full = 2;
+    for (const Case c : {Case{false, false, normal}, Case{true, true, full}}) {
+        SCOPED_TRACE(c.syncEachCommit ? "synced commits" : "commits not synced");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("log.sqlite"));
+        Database::Options options;
+        options.syncEachCommit = c.syncEachCommit;
+        options.checkpointApart = c.checkpointApart;
+        Database db(path, options);
+        db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE blobs (b BLOB)")); });
+        EXPECT_EQ(db.read([](Handle& h) { return *h.scalar(QStringLiteral("PRAGMA synchronous"))->integer(); }), c.level);
+        // No commit copies the log itself.
+        EXPECT_EQ(db.read([](Handle& h) { return *h.scalar(QStringLiteral("PRAGMA wal_autocheckpoint"))->integer(); }), 0);
 
-    // Past the log's mark (1000 pages of 4 KiB), one commit at a time.
-    const QByteArray blob(64 * 1024, 'x');
-    for (int i = 0; i < 80; ++i)
-        db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {blob}); });
+        // Past the log's mark (1000 pages of 4 KiB), one commit at a time.
+        const QByteArray blob(64 * 1024, 'x');
+        for (int i = 0; i < 80; ++i)
+            db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {blob}); });
 
-    // The copy runs apart from the writer; each later commit may start the
-    // next one. A guard against a hang, not a timing check.
-    QElapsedTimer guard;
-    guard.start();
-    while (QFileInfo(path).size() < 4 * 1024 * 1024 && guard.elapsed() < 20000) {
-        db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {QByteArray("y")}); });
-        std::this_thread::yield();
+        // The copy runs apart from the writer; each later commit may start the
+        // next one. A guard against a hang, not a timing check.
+        QElapsedTimer guard;
+        guard.start();
+        while (QFileInfo(path).size() < 4 * 1024 * 1024 && guard.elapsed() < 20000) {
+            db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {QByteArray("y")}); });
+            std::this_thread::yield();
+        }
+        EXPECT_GE(QFileInfo(path).size(), 4 * 1024 * 1024);
+        EXPECT_GE(db.read([](Handle& h) { return *h.scalar(QStringLiteral("SELECT count(*) FROM blobs"))->integer(); }),
+                  80);
     }
-    EXPECT_GE(QFileInfo(path).size(), 4 * 1024 * 1024);
-    EXPECT_GE(db.read([](Handle& h) { return *h.scalar(QStringLiteral("SELECT count(*) FROM blobs"))->integer(); }),
-              80);
 }
 
 // Where commits skip the disk, a write that asks for it still waits: the
@@ -91,7 +103,9 @@ TEST(BackgroundCheckpoint, AnUnsyncedWriteOnAFileThatSyncsEveryCommitSkipsTheDis
     db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE t (x)")); });
     db.writeUnsynced([](Handle& h) { h.execute(QStringLiteral("INSERT INTO t VALUES (1)")); });
     EXPECT_EQ(level(), 1);
-    db.syncLog();
+    // From another connection as well: no other checkpoint holds the log.
+    EXPECT_TRUE(Database(dir.filePath(QStringLiteral("plain.sqlite"))).syncLog());
+    EXPECT_TRUE(db.syncLog());
     db.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO t VALUES (2)")); });
     EXPECT_EQ(level(), 2);
     EXPECT_EQ(*db.read([](Handle& h) { return h.scalar(QStringLiteral("SELECT count(*) FROM t")); })->integer(), 2);

@@ -83,9 +83,9 @@ void Database::onFlushFailure(std::function<void(const SqlError&)> handler)
     core_->onFlushFailure(std::move(handler));
 }
 
-void Database::syncLog()
+bool Database::syncLog()
 {
-    core_->syncLog();
+    return core_->syncLog();
 }
 
 void Database::transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part) const

@@ -60,6 +60,9 @@ public:
         // thread (writeThenFlush asks for that). The log is copied back on a
         // thread of its own, not in a commit.
         bool syncEachCommit = true;
+        // On: the log is copied back on a thread of its own even when each
+        // commit waits for the disk, so no commit holds its caller for a copy.
+        bool checkpointApart = false;
         bool foreignKeys = false;
         // Off: observers hear of commits but not of their rows
         // (observeRows refuses), and no written row is read for them: a
@@ -134,9 +137,10 @@ public:
     void onFlushFailure(std::function<void(const SqlError&)> handler);
 
     // Every commit so far reaches the disk: a checkpoint of the log (passive:
-    // it waits for no reader), which first waits for the log's bytes. No-op
-    // in memory.
-    void syncLog();
+    // it waits for no reader), which first waits for the log's bytes. False
+    // when another connection's checkpoint held the log, so that this one
+    // did not run: the caller tries again. No-op in memory.
+    bool syncLog();
 
     // One read split into parts that run at once, each on a read-only
     // connection and a thread of its own, all seeing the same committed state.

@@ -113,13 +113,16 @@ void DatabaseCore::open(const Database::Options& options)
         // wait takes the lower one.
         leveled_ = true;
         syncingNow_ = true;
-        if (!options.syncEachCommit) {
+        if (!options.syncEachCommit)
             syncCommit(false);
+        if (!options.syncEachCommit || options.checkpointApart) {
             // Replaces SQLite's own checkpoint, which runs inside a commit.
             checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
-            flusher_ = std::make_unique<LogFlusher>(path_);
             sqlite3_wal_hook(db_, &DatabaseCore::onLogCommit, this);
         }
+        // Commits that do not wait for the disk are brought to it apart.
+        if (!options.syncEachCommit)
+            flusher_ = std::make_unique<LogFlusher>(path_);
     }
     Statement keys(db_, options.foreignKeys ? QStringLiteral("PRAGMA foreign_keys = ON")
                                             : QStringLiteral("PRAGMA foreign_keys = OFF"),
@@ -284,17 +287,24 @@ void DatabaseCore::syncCommit(bool synced)
     syncingNow_ = synced;
 }
 
-void DatabaseCore::syncLog()
+bool DatabaseCore::syncLog()
 {
     if (!leveled_)
-        return;
+        return true;
     checkNotNested();
     std::lock_guard guard(lock_);
     const Use use(*this);
     if (!checkpointLog_)
         checkpointLog_ = std::make_unique<Statement>(db_, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), true);
-    // A checkpoint first waits for the log's bytes to reach the disk.
-    runInternal(*checkpointLog_);
+    // A checkpoint first waits for the log's bytes to reach the disk; one
+    // held off by another connection's says so in its first column.
+    bool ran = true;
+    checkpointLog_->bind({});
+    checkpointLog_->run([&ran](Row& row) {
+        ran = row.integer(0) == 0;
+        return false;
+    });
+    return ran;
 }
 
 void DatabaseCore::flushSoon()

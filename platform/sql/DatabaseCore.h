@@ -37,7 +37,7 @@ public:
     void transact(bool readOnly, bool synced, const std::function<void(Handle&)>& body);
     bool syncsEachCommit() const { return options_.syncEachCommit; }
     // See Database::syncLog.
-    void syncLog();
+    bool syncLog();
     // See Database::writeThenFlush, waitForFlush and onFlushFailure; no-ops
     // on a connection without a flusher.
     void flushSoon();
@@ -144,7 +144,8 @@ private:
     Access access_ = Access::readWrite;
     Database::Options options_;
     sqlite3* db_ = nullptr;
-    // Only for a file whose commits are not synced (Options::syncEachCommit).
+    // For a file whose commits are not synced (Options::syncEachCommit), or
+    // that asks for it (Options::checkpointApart).
     std::unique_ptr<BackgroundCheckpoint> checkpoint_;
     std::unique_ptr<LogFlusher> flusher_;
     // The levels a commit may take (a file with the log): with syncEachCommit

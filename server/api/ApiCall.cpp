@@ -4,6 +4,8 @@
 #include "server/http/LaterReply.h"
 #include "server/model/HistoryLog.h"
 
+#include <algorithm>
+
 namespace tf::server {
 
 ApiCall::ApiCall(ServerContext& server, sql::Handle& handle, Caller caller, QString method, QStringList pathArgs,
@@ -61,6 +63,7 @@ bool ApiCall::runPart(bool sliced)
     sliced_ = sliced;
     partTimer_.start();
     const bool done = part_(*this);
+    workedNs_ = partTimer_.nsecsElapsed();
     // The history of a part's rows goes with it: the last part writes only its own.
     if (!done && change_) {
         const std::size_t formed = history_.recorded();
@@ -70,19 +73,37 @@ bool ApiCall::runPart(bool sliced)
     return done;
 }
 
+void ApiCall::partTook(qint64 stepNs)
+{
+    // The share of the work in the last step sets the next one's work;
+    // never less than half the step: on a slow machine the rest of a step
+    // is long already, and fewer rows a part would only add steps.
+    constexpr qint64 step = stepMs * 1000000;
+    if (stepNs > 0)
+        workNs_ = std::clamp(step * workedNs_ / stepNs, step / 2, step);
+}
+
+bool ApiCall::letGoOf(std::size_t rows)
+{
+    const std::size_t results = std::min(rows, result_.changes.size());
+    result_.changes.erase(result_.changes.end() - static_cast<std::ptrdiff_t>(results), result_.changes.end());
+    return (!change_ || change_->letGoOf(rows - results)) && result_.changes.empty();
+}
+
 void ApiCall::settle(sql::Handle& handle) const
 {
     if (settle_)
         settle_(handle);
 }
 
-ChangeResult ApiCall::takeResult()
+std::vector<std::pair<QString, JSONValue>> ApiCall::takeMessages()
 {
     commit();
+    auto messages = std::exchange(result_.messages, {});
     for (const QString& userId : std::as_const(notified_))
-        result_.messages.emplace_back(userId, JSONValue::object({{QStringLiteral("objects"), JSONValue::Array{}}}));
+        messages.emplace_back(userId, JSONValue::object({{QStringLiteral("objects"), JSONValue::Array{}}}));
     notified_.clear();
-    return std::move(result_);
+    return messages;
 }
 
 } // namespace tf::server

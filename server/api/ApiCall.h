@@ -53,7 +53,9 @@ public:
     Change& change(const QString& actorId = {});
     // Commits the change now, so the reply can carry its rows.
     const ChangeResult& commit();
-    ChangeResult takeResult();
+    // Commits, and hands over the live messages: the rows of the result
+    // stay until the call goes.
+    std::vector<std::pair<QString, JSONValue>> takeMessages();
 
     // A refusal that must keep what the request wrote (a wrong code's
     // counted try): the transaction commits, then this is answered.
@@ -90,15 +92,23 @@ public:
     // Runs the next part, timed from now (`sliced`: as one of several);
     // whether the work is done.
     bool runPart(bool sliced);
+    // How long the last part took in all, its commit included: the next
+    // part works as long as makes the whole some stepMs, and at least half
+    // of that.
+    void partTook(qint64 stepNs);
     JSONValue reply() { return reply_ ? reply_(*this) : JSONValue(JSONValue::Object{}); }
     void settle(sql::Handle& handle) const;
-    bool roomInPart() const { return !sliced_ || partTimer_.elapsed() < partMs; }
+    bool roomInPart() const { return !sliced_ || partTimer_.nsecsElapsed() < workNs_; }
+    // Lets go of up to `rows` of the rows it wrote, once it is answered;
+    // whether none is left.
+    bool letGoOf(std::size_t rows);
     // Runs once the request's last transaction committed (not when it fails).
     void afterCommit(std::function<void()> done) { afterCommit_ = std::move(done); }
     void runAfterCommit() { if (afterCommit_) std::exchange(afterCommit_, {})(); }
-    // How long a part works before it lets others in; its history entries,
-    // its rows' wire forms and its commit take as long again or more.
-    static constexpr qint64 partMs = 5;
+    // How long a part with its history entries, its rows' wire forms and
+    // its commit takes before it lets others in; those take as long as the
+    // work again or more, so the work itself starts at half of it.
+    static constexpr qint64 stepMs = 10;
 
 private:
     std::optional<Change> change_;
@@ -114,6 +124,8 @@ private:
     std::function<void()> afterCommit_;
     QElapsedTimer partTimer_;
     bool sliced_ = false;
+    qint64 workNs_ = stepMs * 1000000 / 2;
+    qint64 workedNs_ = 0;
 };
 
 } // namespace tf::server

@@ -10,6 +10,9 @@
 #include "server/log/ServerLog.h"
 #include "server/request/ApiFailure.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -277,8 +280,8 @@ ApiService::Outcome ApiService::run(const Router::Match& match, const std::optio
 ApiService::Outcome ApiService::finished(ApiCall& call, JSONValue reply) const
 {
     Outcome outcome;
-    ChangeResult result = call.takeResult();
-    outcome.messages = std::move(result.messages);
+    // The rest of the result goes with the call: for long work, on another thread.
+    outcome.messages = call.takeMessages();
     if (call.committedFailure()) {
         outcome.status = call.committedFailure()->status();
         outcome.body = call.committedFailure()->body();
@@ -301,15 +304,17 @@ void ApiService::runStep(const std::shared_ptr<Steps>& steps)
     bool done = false;
     bool failed = false;
     try {
-        // The parts share one wait for the disk, once the last is written.
+        QElapsedTimer took;
+        took.start();
+        // The parts share one wait for the disk, after the last is written
+        // (answerAway).
         context_.db.writeUnsynced([&](sql::Handle&) {
             if (!steps->call->runPart(true))
                 return;
             outcome = finished(*steps->call, steps->call->reply());
             done = true;
         });
-        if (done)
-            context_.db.syncLog();
+        steps->call->partTook(took.nsecsElapsed());
     } catch (const std::exception& e) {
         outcome = failure(e);
         done = true;
@@ -337,22 +342,49 @@ void ApiService::answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome
         outcome.body = dressed(match ? match->route : nullptr, std::move(outcome.body));
     }
     // The reply of long work may name thousands of rows: it is written out
-    // on another thread, and given on this one; the change's rows are let
-    // go there too.
+    // on another thread, and given on this one. There, on a connection of
+    // its own, the parts' commits reach the disk before the answer leaves.
     auto out = std::make_shared<Outcome>(std::move(outcome));
     writers_.start([this, out, later = steps->later, call = std::exchange(steps->call, {})]() mutable {
         QByteArray body = out->body.serialize();
         out->body = JSONValue();
-        call.reset();
-        QMetaObject::invokeMethod(&here_, [this, out, later, body = std::move(body)]() mutable {
+        syncParts();
+        QMetaObject::invokeMethod(&here_, [this, out, later, call, body = std::move(body)]() mutable {
             HttpResponse response;
             response.status = out->status;
             response.body = std::move(body);
             if (!out->messages.empty())
                 response.after = [this, out] { deliver(out->messages); };
             later->give(std::move(response));
+            letGo(std::move(call));
         }, Qt::QueuedConnection);
     });
+}
+
+void ApiService::letGo(std::shared_ptr<ApiCall> call)
+{
+    // Freed at once, or from another thread, the rows would hold this
+    // thread for as long: a slice a turn, as a user of their own.
+    turns_->run(QStringLiteral("letting go"), [this, call = std::move(call)]() mutable {
+        if (!call->letGoOf(rowsLetGoAtOnce))
+            letGo(std::move(call));
+    });
+}
+
+void ApiService::syncParts() const
+{
+    if (context_.db.path().isEmpty())
+        return;
+    try {
+        // Another connection's checkpoint (Options::checkpointApart) holds
+        // the log for a moment, and may have begun before the last part.
+        sql::Database log(context_.db.path());
+        while (!log.syncLog())
+            QThread::msleep(1);
+    } catch (const std::exception& e) {
+        // Committed all the same: the next commit that waits for the disk takes them there.
+        context_.log.warning(QStringLiteral("long work not synced yet: %1").arg(QString::fromUtf8(e.what())));
+    }
 }
 
 JSONValue ApiService::restBody(const HttpRequest& request, const Router::Route& route,

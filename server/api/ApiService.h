@@ -125,6 +125,11 @@ private:
     void nextStep(std::shared_ptr<Steps> steps);
     void runStep(const std::shared_ptr<Steps>& steps);
     void answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome);
+    void letGo(std::shared_ptr<ApiCall> call);
+    static constexpr std::size_t rowsLetGoAtOnce = 500;
+    // Every commit so far reaches the disk, from a connection of its own:
+    // for any thread.
+    void syncParts() const;
     JSONValue restBody(const HttpRequest& request, const Router::Route& route,
         const std::function<JSONValue()>& parsed) const;
     JSONValue socketBody(const QString& method, const JSONValue& params, const Router::Route& route) const;

@@ -260,7 +260,7 @@ private:
             ApiCall call(context_, h, person, head_.method, {}, JSONValue::Object{}, now_);
             call.notifyAccount(session->userId);
             return Outcome{200, QStringLiteral("The sign-in is allowed. You can close this page"), signIn->id,
-                QStringLiteral("allowed"), call.takeResult().messages};
+                QStringLiteral("allowed"), call.takeMessages()};
         });
         if (!out.decided.isEmpty())
             waits_.decided(out.signInId, out.decided);

@@ -48,7 +48,7 @@ Opened open(ServerContext& context, sql::Handle& h, const QString& token, const 
     } catch (const ApiFailure& refused) {
         return Opened{refused.status(), messageOf(refused), {}};
     }
-    return Opened{200, QStringLiteral("%1 is now an address of your account").arg(email), call.takeResult().messages};
+    return Opened{200, QStringLiteral("%1 is now an address of your account").arg(email), call.takeMessages()};
 }
 
 } // namespace

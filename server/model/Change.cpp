@@ -128,6 +128,7 @@ void Change::pinContainers(const StoredRow& row)
 Change::Touch& Change::touch(const RecordKind& kind, const QString& id, const std::optional<StoredRow>& current)
 {
     if (Touch* t = find(kind.type, id)) {
+        formedStale_ = formedStale_ || t->formed;
         t->formed = false;
         return *t;
     }
@@ -228,6 +229,9 @@ void Change::formWritten(std::size_t first)
             t.afterViewers = Access::viewersOf(*after, h_, *t.after);
         }
         form(t);
+        addContainersOf(formedContainers_, t);
+        formedAudience_.insert(t.beforeViewers.begin(), t.beforeViewers.end());
+        formedAudience_.insert(t.afterViewers.begin(), t.afterViewers.end());
     }
 }
 
@@ -243,30 +247,55 @@ void Change::setPrimary(const RecordKind& kind, const QString& id)
     primary_ = Key{kind.type, id};
 }
 
+void Change::addContainersOf(Containers& c, const Touch& t)
+{
+    for (const std::optional<StoredRow>* state : {&t.before, &t.after}) {
+        if (!*state)
+            continue;
+        const StoredRow& row = **state;
+        const RecordKind& kind = *row.kind;
+        if (kind.parent == RecordKind::Parent::List)
+            addOnce(c.lists, row.text(kListId));
+        else if (isType(kind, "list"))
+            addOnce(c.lists, row.id);
+        else if (isType(kind, "shared_folder"))
+            addOnce(c.folders, row.id);
+        else if (isType(kind, "folder_membership"))
+            addOnce(c.folders, row.text(kFolderId));
+        if (isType(kind, "list"))
+            addOnce(c.folders, row.text(kFolderId));
+    }
+}
+
 Change::Containers Change::containers()
 {
-    Containers c;
+    Containers c = formedStale_ ? Containers{} : formedContainers_;
     for (const Touch& t : touched_) {
-        for (const std::optional<StoredRow>* state : {&t.before, &t.after}) {
-            if (!*state)
-                continue;
-            const StoredRow& row = **state;
-            const RecordKind& kind = *row.kind;
-            if (kind.parent == RecordKind::Parent::List)
-                addOnce(c.lists, row.text(kListId));
-            else if (isType(kind, "list"))
-                addOnce(c.lists, row.id);
-            else if (isType(kind, "shared_folder"))
-                addOnce(c.folders, row.id);
-            else if (isType(kind, "folder_membership"))
-                addOnce(c.folders, row.text(kFolderId));
-            if (isType(kind, "list"))
-                addOnce(c.folders, row.text(kFolderId));
-        }
+        if (formedStale_ || !t.formed)
+            addContainersOf(c, t);
     }
     for (const QString& listId : c.lists)
         addOnce(c.folders, before_.list(listId).sharedFolderId);
     return c;
+}
+
+UserSet Change::audience(AccessData& after)
+{
+    UserSet out = formedStale_ ? UserSet{} : formedAudience_;
+    for (Touch& t : touched_) {
+        if (t.formed && !formedStale_)
+            continue;
+        if (t.after && !t.formed)
+            t.afterViewers = Access::viewersOf(after, h_, *t.after);
+        for (const UserSet* viewers : {&t.beforeViewers, &t.afterViewers}) {
+            // Mostly one row's viewers: taken whole, not name by name.
+            if (out.empty())
+                out = *viewers;
+            else
+                out.insert(viewers->begin(), viewers->end());
+        }
+    }
+    return out;
 }
 
 void Change::bumpContainers(const Containers& c, const UserSet& audience, const UserSet& told, AccessData& after,
@@ -473,26 +502,17 @@ ChangeResult Change::commit(const Listening& listening)
         return result;
     committed_ = true;
     // A row made and deleted within the change leaves nothing to tell.
-    if (std::erase_if(touched_, [](const Touch& t) { return !t.before && !t.after; }) > 0)
+    if (std::erase_if(touched_, [](const Touch& t) { return !t.before && !t.after; }) > 0) {
+        formedStale_ = true;
         reindex();
+    }
     if (touched_.empty())
         return result;
 
     // Without such a row the facts from before still hold, and are not
     // read again.
     AccessData after = movesAccess() ? AccessData(h_, shared_) : before_;
-    UserSet audience;
-    for (Touch& t : touched_) {
-        if (t.after && !t.formed)
-            t.afterViewers = Access::viewersOf(after, h_, *t.after);
-        for (const UserSet* viewers : {&t.beforeViewers, &t.afterViewers}) {
-            // Mostly one row's viewers: taken whole, not name by name.
-            if (audience.empty())
-                audience = *viewers;
-            else
-                audience.insert(viewers->begin(), viewers->end());
-        }
-    }
+    const UserSet audience = this->audience(after);
 
     // Only those listening hear of it: the rows of the rest rise all the
     // same, but nothing is read back for them.
@@ -534,6 +554,13 @@ ChangeResult Change::commit(const Listening& listening)
             result.changes.push_back(std::move(form));
     }
     return result;
+}
+
+bool Change::letGoOf(std::size_t rows)
+{
+    index_.clear();
+    touched_.erase(touched_.end() - static_cast<std::ptrdiff_t>(std::min(rows, touched_.size())), touched_.end());
+    return touched_.empty();
 }
 
 } // namespace tf::server

@@ -109,6 +109,9 @@ public:
 
     // Once, after the last write.
     ChangeResult commit(const Listening& listening = {});
+    // After the commit: lets go of up to `rows` written rows, the last
+    // first; whether none is left.
+    bool letGoOf(std::size_t rows);
 
     // The most objects one message carries before it turns into a walk.
     static constexpr std::size_t maxMessageObjects = 200;
@@ -143,6 +146,10 @@ private:
         std::vector<QString> folders;
     };
     Containers containers();
+    static void addContainersOf(Containers& c, const Touch& t);
+    // Every written row's viewers, before and after (`after`: access after
+    // the change).
+    UserSet audience(AccessData& after);
     // A row and its revision after the change.
     struct Bumped {
         QString type;
@@ -189,6 +196,12 @@ private:
     void reindex();
     std::optional<Key> primary_;
     bool committed_ = false;
+    // What the formed rows (formWritten) add to the containers and the
+    // audience, so that commit() only adds the rest; stale once a formed
+    // row is written again or dropped.
+    Containers formedContainers_;
+    UserSet formedAudience_;
+    bool formedStale_ = false;
 };
 
 } // namespace tf::server
