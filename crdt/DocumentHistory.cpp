@@ -227,6 +227,8 @@ void DocumentState::readHistory()
     }
     try {
         // Committed since loading, put behind the saved history below.
+        // Their hashes are written from this document's graph, which is about to change.
+        graph.keepAllHashes();
         const ChangeGraph local = std::move(graph);
         graph = ChangeGraph{};
         std::optional<KnownChars> known;
@@ -262,6 +264,7 @@ void DocumentState::readHistory()
         // The edits made since loading, committed and not, on top of the replayed history.
         for (std::uint32_t i = 0; i < local.size(); ++i) {
             Change later = local.header(i);
+            later.hash = local.hash(i);
             ByteReader kept(local.ops(i));
             OpId lastObj;
             std::uint64_t counter = later.startOp;

@@ -23,6 +23,11 @@ void need(bool ok, const char* what)
 
 } // namespace
 
+DocumentState::DocumentState()
+{
+    graph.forgetOldHashes([this](std::uint32_t change) { return Sha256::digest(canonical(change)); });
+}
+
 std::uint32_t DocumentState::addActor(const ActorId& actor)
 {
     if (const auto it = actorIndex.find(actor); it != actorIndex.end()) {
@@ -275,7 +280,8 @@ CompactChange::Sending DocumentState::sending(std::uint32_t change) const
         out.wholeDeps = true;
         return out;
     }
-    std::vector<std::uint32_t> deps(graph.deps(change).begin(), graph.deps(change).end());
+    const auto listed = graph.deps(change);
+    std::vector<std::uint32_t> deps(listed.begin(), listed.end());
     std::sort(deps.begin(), deps.end(), [&](auto a, auto b) { return graph.hash(a) < graph.hash(b); });
     for (std::size_t place = 0; place < deps.size(); ++place) {
         const std::uint32_t d = deps[place];

@@ -33,6 +33,11 @@ struct DocumentState {
     // A saved state's columns: everything but the characters of texts, then those.
     static constexpr std::size_t kStateColumns = 2;
 
+    // Its graph writes the hashes it forgets again from here.
+    DocumentState();
+    DocumentState(const DocumentState&) = delete;
+    DocumentState& operator=(const DocumentState&) = delete;
+
     std::vector<ActorId> actors;
     std::map<ActorId, std::uint32_t> actorIndex;
     std::vector<std::uint32_t> identity; // 0, 1, ...: reads ops written with the document's indices
