@@ -295,6 +295,10 @@ void ChangeGraph::add(const Change& change, std::span<const std::uint8_t> ops)
     }
     heads_.push_back(index);
     headHashes_.push_back(change.hash);
+    // A quarter more at a time: the arena is most of what a long history holds.
+    if (arena_.size() + ops.size() > arena_.capacity()) {
+        arena_.reserve(std::max(arena_.size() + ops.size(), arena_.capacity() + arena_.capacity() / 4 + 64));
+    }
     arena_.insert(arena_.end(), ops.begin(), ops.end());
     ++count_;
     if (allHashes_) {
