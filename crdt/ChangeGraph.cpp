@@ -38,6 +38,29 @@ std::uint32_t ChangeGraph::runEnd(std::size_t run) const
     return run + 1 < runs_.size() ? runs_[run + 1].first : count_;
 }
 
+std::uint64_t ChangeGraph::widthAfter(std::uint32_t change) const
+{
+    const std::uint8_t w = widths_[change];
+    return w == kWide ? wideWidths_.at(change) : w;
+}
+
+std::uint64_t ChangeGraph::sizeOf(std::uint32_t change) const
+{
+    const std::uint8_t size = sizes_[change];
+    return size == kWide ? wideSizes_.at(change) : size;
+}
+
+ChangeGraph::Step ChangeGraph::stepOf(std::uint32_t change, const Run& run) const
+{
+    const std::uint32_t k = change - run.first;
+    Step at = steps_[run.stepsAt + k / kStep];
+    for (std::uint32_t j = run.first + k / kStep * kStep; j < change; ++j) {
+        at.opsOffset += static_cast<std::uint32_t>(sizeOf(j));
+        at.top += static_cast<std::uint32_t>(widthAfter(j + 1));
+    }
+    return at;
+}
+
 std::uint64_t ChangeGraph::seq(std::uint32_t change) const
 {
     const Run& r = runs_[runOf(change)];
@@ -46,14 +69,17 @@ std::uint64_t ChangeGraph::seq(std::uint32_t change) const
 
 std::uint64_t ChangeGraph::clock(std::uint32_t change) const
 {
+    if (change + 1 == count_) {
+        return lastClock_; // what the next change most often depends on
+    }
     const Run& r = runs_[runOf(change)];
-    return change == r.first ? r.firstClock : r.startOp - 1 + top_[change];
+    return change == r.first ? r.firstClock : r.startOp - 1 + stepOf(change, r).top;
 }
 
 std::uint64_t ChangeGraph::startOp(std::uint32_t change) const
 {
     const Run& r = runs_[runOf(change)];
-    return change == r.first ? r.startOp : clock(change - 1) + 1;
+    return change == r.first ? r.startOp : r.startOp + stepOf(change, r).top - widthAfter(change);
 }
 
 ChangeGraph::Deps ChangeGraph::deps(std::uint32_t change) const
@@ -67,29 +93,19 @@ ChangeGraph::Deps ChangeGraph::deps(std::uint32_t change) const
     return Deps(std::span(deps_).subspan(r.depsAt, end - r.depsAt));
 }
 
-std::uint64_t ChangeGraph::opsAt(std::uint32_t change, std::size_t run) const
-{
-    return runs_[run].opsAt + (change == runs_[run].first ? 0 : opsOffset_[change]);
-}
-
 std::span<const std::uint8_t> ChangeGraph::ops(std::uint32_t change) const
 {
-    const std::size_t run = runOf(change);
-    const std::uint64_t begin = opsAt(change, run);
-    std::uint64_t end = arena_.size();
-    if (change + 1 < count_) {
-        end = opsAt(change + 1, change + 1 < runEnd(run) ? run : run + 1);
-    }
-    return std::span(arena_).subspan(begin, end - begin);
+    const Run& r = runs_[runOf(change)];
+    const std::uint64_t begin = r.opsAt + (change == r.first ? 0 : stepOf(change, r).opsOffset);
+    return std::span(arena_).subspan(begin, sizeOf(change));
 }
 
 Change ChangeGraph::header(std::uint32_t change) const
 {
     const Run& r = runs_[runOf(change)];
-    const std::uint64_t start = startOp(change);
-    const std::uint64_t width = change == r.first ? r.firstWidth : clock(change) + 1 - start;
+    const std::uint64_t width = change == r.first ? r.firstWidth : widthAfter(change);
     const auto d = deps(change);
-    return {{}, r.actor, seq(change), start, width, {d.begin(), d.end()}};
+    return {{}, r.actor, seq(change), startOp(change), width, {d.begin(), d.end()}};
 }
 
 std::optional<ChangeHash> ChangeGraph::keptHash(std::uint32_t change) const
@@ -261,8 +277,19 @@ bool ChangeGraph::extends(const Change& change, std::uint64_t clock) const
     }
     const Run& r = runs_.back();
     const std::uint32_t last = count_ - 1;
-    return change.actor == r.actor && change.seq == seq(last) + 1 && change.startOp == this->clock(last) + 1
+    return change.actor == r.actor && change.seq == r.seq + (last - r.first) + 1 && change.startOp == lastClock_ + 1
            && clock - (r.startOp - 1) <= kMaxOffset && arena_.size() - r.opsAt <= kMaxOffset;
+}
+
+void ChangeGraph::keep(std::deque<std::uint8_t>& small, std::unordered_map<std::uint32_t, std::uint64_t>& wide,
+                       std::uint64_t value)
+{
+    if (value < kWide) {
+        small.push_back(static_cast<std::uint8_t>(value));
+        return;
+    }
+    small.push_back(kWide);
+    wide.emplace(count_, value);
 }
 
 void ChangeGraph::add(const Change& change, std::span<const std::uint8_t> ops)
@@ -274,19 +301,24 @@ void ChangeGraph::add(const Change& change, std::span<const std::uint8_t> ops)
     }
     if (extends(change, clock)) {
         const Run& r = runs_.back();
-        top_.push_back(static_cast<std::uint32_t>(clock - (r.startOp - 1)));
-        opsOffset_.push_back(static_cast<std::uint32_t>(arena_.size() - r.opsAt));
+        if ((index - r.first) % kStep == 0) {
+            steps_.push_back({static_cast<std::uint32_t>(clock - (r.startOp - 1)),
+                              static_cast<std::uint32_t>(arena_.size() - r.opsAt)});
+        }
+        keep(widths_, wideWidths_, change.width);
     } else {
         if (change.actor >= byActor_.size()) {
             byActor_.resize(change.actor + 1);
         }
         byActor_[change.actor].push_back(static_cast<std::uint32_t>(runs_.size()));
         runs_.push_back({change.startOp, change.width, clock, arena_.size(), index, change.actor,
-                         static_cast<std::uint32_t>(change.seq), static_cast<std::uint32_t>(deps_.size())});
+                         static_cast<std::uint32_t>(change.seq), static_cast<std::uint32_t>(deps_.size()),
+                         static_cast<std::uint32_t>(steps_.size())});
+        steps_.push_back({static_cast<std::uint32_t>(clock - (change.startOp - 1)), 0});
         deps_.insert(deps_.end(), change.deps.begin(), change.deps.end());
-        top_.push_back(0);
-        opsOffset_.push_back(0);
+        keep(widths_, wideWidths_, 0);
     }
+    keep(sizes_, wideSizes_, ops.size());
     for (std::size_t h = heads_.size(); h-- > 0;) {
         if (std::find(change.deps.begin(), change.deps.end(), heads_[h]) != change.deps.end()) {
             heads_.erase(heads_.begin() + static_cast<std::ptrdiff_t>(h));
@@ -310,6 +342,7 @@ void ChangeGraph::add(const Change& change, std::span<const std::uint8_t> ops)
         }
     }
     maxClock_ = std::max(maxClock_, clock);
+    lastClock_ = clock;
 }
 
 Heads ChangeGraph::heads() const

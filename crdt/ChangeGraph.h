@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace tf::crdt {
@@ -16,11 +17,11 @@ namespace tf::crdt {
 // dependencies and after its author's previous change, found by hash and by (actor, seq).
 //
 // Changes are kept in runs: a change by the author of the one before it, depending on that
-// one alone and counting on from it (a page typed one change a keystroke is one run) adds
-// two offsets to its run, its counters' and its ops', and nothing else; its author, seq,
-// dependencies and first counter follow from the run. Its ops are bytes in one shared arena
-// (written with the document's actor indices, a few bytes an op). Its canonical encoding is
-// written again from these when it is sent.
+// one alone and counting on from it (a page typed one change a keystroke is one run) keeps
+// a byte for the op ids it takes and one for the size of its ops, and nothing else; its
+// author, seq, dependencies and first counter follow from the run. Its ops are bytes in one
+// shared arena (written with the document's actor indices, a few bytes an op). Its
+// canonical encoding is written again from these when it is sent.
 //
 // A graph given a hasher keeps only the hashes of its heads and of its latest changes until
 // something searches by hash or asks an older one; then the hasher writes the others again,
@@ -110,9 +111,20 @@ private:
         std::uint64_t opsAt; // in arena_, of the first
         std::uint32_t first;
         std::uint32_t actor;
-        std::uint32_t seq;    // of the first
-        std::uint32_t depsAt; // in deps_, the first's
+        std::uint32_t seq;     // of the first
+        std::uint32_t depsAt;  // in deps_, the first's
+        std::uint32_t stepsAt; // in steps_
     };
+    // Every kStep-th change of a run from its first: its clock less the counter before the
+    // run's first, and where its ops begin after the first's. The changes between are summed
+    // from there.
+    struct Step {
+        std::uint32_t top;
+        std::uint32_t opsOffset;
+    };
+    static constexpr std::uint32_t kStep = 64;
+    // A width or size of a byte or more is kept apart.
+    static constexpr std::uint8_t kWide = 255;
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
     // Hashes kept of the latest changes while older ones are forgotten: enough for the heads
     // a peer was sent a moment ago.
@@ -120,7 +132,13 @@ private:
 
     std::size_t runOf(std::uint32_t change) const;
     std::uint32_t runEnd(std::size_t run) const;
-    std::uint64_t opsAt(std::uint32_t change, std::size_t run) const;
+    std::uint64_t widthAfter(std::uint32_t change) const;
+    std::uint64_t sizeOf(std::uint32_t change) const;
+    // Where a change stands in its run: its clock less the counter before the run's first,
+    // and where its ops begin after the first's.
+    Step stepOf(std::uint32_t change, const Run& run) const;
+    void keep(std::deque<std::uint8_t>& small, std::unordered_map<std::uint32_t, std::uint64_t>& wide,
+              std::uint64_t value);
     bool extends(const Change& change, std::uint64_t clock) const;
     std::optional<ChangeHash> keptHash(std::uint32_t change) const;
     void index(std::uint32_t change) const;
@@ -129,10 +147,11 @@ private:
 
     std::uint32_t count_ = 0;
     std::vector<Run> runs_;
-    // By change: its clock less the counter before its run's first (unused for the first), and
-    // where its ops begin after its run's first's.
-    std::deque<std::uint32_t> top_;
-    std::deque<std::uint32_t> opsOffset_;
+    std::vector<Step> steps_;
+    // By change: the op ids it takes (unused for the first of a run) and the size of its ops.
+    std::deque<std::uint8_t> widths_;
+    std::deque<std::uint8_t> sizes_;
+    std::unordered_map<std::uint32_t, std::uint64_t> wideWidths_, wideSizes_;
     std::vector<std::uint32_t> deps_;
     std::vector<std::uint8_t> arena_;
     Hasher hasher_;
@@ -146,6 +165,7 @@ private:
     std::vector<std::uint32_t> heads_;  // changes nothing depends on, by index
     std::vector<std::vector<std::uint32_t>> byActor_; // actor -> its runs, by seq
     std::uint64_t maxClock_ = 0;
+    std::uint64_t lastClock_ = 0; // of the latest change
 };
 
 } // namespace tf::crdt
