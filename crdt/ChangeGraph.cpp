@@ -100,6 +100,17 @@ std::span<const std::uint8_t> ChangeGraph::ops(std::uint32_t change) const
     return std::span(arena_).subspan(begin, sizeOf(change));
 }
 
+OpId ChangeGraph::seedOf(std::uint32_t change) const
+{
+    const Run& r = runs_[runOf(change)];
+    return change == r.first ? OpId{} : r.seed;
+}
+
+OpId ChangeGraph::seedFor(const Change& change) const
+{
+    return extends(change, clockOf(change)) ? runs_.back().seed : OpId{};
+}
+
 Change ChangeGraph::header(std::uint32_t change) const
 {
     const Run& r = runs_[runOf(change)];
@@ -292,13 +303,19 @@ void ChangeGraph::keep(std::deque<std::uint8_t>& small, std::unordered_map<std::
     wide.emplace(count_, value);
 }
 
-void ChangeGraph::add(const Change& change, std::span<const std::uint8_t> ops)
+std::uint64_t ChangeGraph::clockOf(const Change& change) const
 {
-    const std::uint32_t index = count_;
     std::uint64_t clock = change.startOp - 1 + change.width;
     for (auto d : change.deps) {
         clock = std::max(clock, this->clock(d));
     }
+    return clock;
+}
+
+void ChangeGraph::add(const Change& change, std::span<const std::uint8_t> ops, OpId lastObj)
+{
+    const std::uint32_t index = count_;
+    const std::uint64_t clock = clockOf(change);
     if (extends(change, clock)) {
         const Run& r = runs_.back();
         if ((index - r.first) % kStep == 0) {
@@ -311,7 +328,7 @@ void ChangeGraph::add(const Change& change, std::span<const std::uint8_t> ops)
             byActor_.resize(change.actor + 1);
         }
         byActor_[change.actor].push_back(static_cast<std::uint32_t>(runs_.size()));
-        runs_.push_back({change.startOp, change.width, clock, arena_.size(), index, change.actor,
+        runs_.push_back({change.startOp, change.width, clock, arena_.size(), lastObj, index, change.actor,
                          static_cast<std::uint32_t>(change.seq), static_cast<std::uint32_t>(deps_.size()),
                          static_cast<std::uint32_t>(steps_.size())});
         steps_.push_back({static_cast<std::uint32_t>(clock - (change.startOp - 1)), 0});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crdt/Change.h"
+#include "crdt/OpId.h"
 
 #include <cstdint>
 #include <cstring>
@@ -70,8 +71,13 @@ public:
     std::uint64_t seq(std::uint32_t change) const;
     std::uint64_t startOp(std::uint32_t change) const;
     Deps deps(std::uint32_t change) const;
-    // The change's ops as ChangeCodec::writeOps wrote them with the document's actor indices.
+    // The change's ops as ChangeCodec::writeOps wrote them with the document's actor indices,
+    // starting from seedOf(change) as the object of the op before.
     std::span<const std::uint8_t> ops(std::uint32_t change) const;
+    // A change in a run after its first names its run's object in a byte.
+    OpId seedOf(std::uint32_t change) const;
+    // The same for a change about to be added.
+    OpId seedFor(const Change& change) const;
     // Its fields but its hash, with its dependencies, for encoding it.
     Change header(std::uint32_t change) const;
 
@@ -85,8 +91,10 @@ public:
     std::uint64_t clock(std::uint32_t change) const;
     std::uint64_t maxClock() const { return maxClock_; }
 
-    // Adds a change whose deps are already in the graph, with its ops as the document writes them.
-    void add(const Change& change, std::span<const std::uint8_t> ops);
+    // Adds a change whose deps are already in the graph, with its ops as the document writes
+    // them from seedFor(change); lastObj, the object of its last op, is the seed of the run it
+    // may begin.
+    void add(const Change& change, std::span<const std::uint8_t> ops, OpId lastObj);
 
     const std::vector<std::uint32_t>& headIndices() const { return heads_; }
     Heads heads() const;
@@ -109,6 +117,7 @@ private:
         std::uint64_t firstWidth; // op ids the first takes
         std::uint64_t firstClock;
         std::uint64_t opsAt; // in arena_, of the first
+        OpId seed;           // what the ops of the others start from
         std::uint32_t first;
         std::uint32_t actor;
         std::uint32_t seq;     // of the first
@@ -139,6 +148,7 @@ private:
     Step stepOf(std::uint32_t change, const Run& run) const;
     void keep(std::deque<std::uint8_t>& small, std::unordered_map<std::uint32_t, std::uint64_t>& wide,
               std::uint64_t value);
+    std::uint64_t clockOf(const Change& change) const;
     bool extends(const Change& change, std::uint64_t clock) const;
     std::optional<ChangeHash> keptHash(std::uint32_t change) const;
     void index(std::uint32_t change) const;

@@ -126,7 +126,7 @@ void DocumentState::replayChange(Change c, const std::vector<Op>& ops, OpSet& in
     if (graph.find(c.hash)) {
         throw DocumentError("change saved twice");
     }
-    graph.add(c, kept(ops, c.startOp));
+    keep(graph, c, ops);
 }
 
 void DocumentState::replayLater(const LaterChanges& later, const Heads& base, OpSet& into)
@@ -266,9 +266,10 @@ void DocumentState::readHistory()
             Change later = local.header(i);
             later.hash = local.hash(i);
             ByteReader kept(local.ops(i));
-            OpId lastObj;
+            OpId lastObj = local.seedOf(i);
+            const auto localOps = ChangeCodec::readOps(kept, later.startOp, identity, lastObj);
             std::uint64_t counter = later.startOp;
-            for (const auto& op : ChangeCodec::readOps(kept, counter, identity, lastObj)) {
+            for (const auto& op : localOps) {
                 replayed.check(op, {counter, self}, nullptr);
                 replayed.apply(op, {counter, self});
                 counter += op.width();
@@ -278,7 +279,7 @@ void DocumentState::readHistory()
             for (const auto& h : i == 0 ? unread->heads : Heads{local.hash(i - 1)}) {
                 later.deps.push_back(*graph.find(h));
             }
-            graph.add(later, local.ops(i));
+            keep(graph, later, localOps);
         }
         ByteReader edits(pendingOps.buffer());
         OpId lastObj;

@@ -175,16 +175,16 @@ std::vector<ChangeHash> DocumentState::depHashes(const Change& change) const
 std::vector<Op> DocumentState::opsOf(std::uint32_t change) const
 {
     ByteReader in(graph.ops(change));
-    OpId lastObj;
+    OpId lastObj = graph.seedOf(change);
     return ChangeCodec::readOps(in, graph.startOp(change), identity, lastObj);
 }
 
-std::vector<std::uint8_t> DocumentState::kept(std::span<const Op> ops, std::uint64_t startOp) const
+void DocumentState::keep(ChangeGraph& into, const Change& change, std::span<const Op> ops)
 {
-    ByteWriter out;
-    OpId lastObj;
-    ChangeCodec::writeOps(out, ops, startOp, ChangeCodec::ActorMap::table(identity), lastObj);
-    return out.take();
+    keptScratch.buffer().clear();
+    OpId lastObj = into.seedFor(change);
+    ChangeCodec::writeOps(keptScratch, ops, change.startOp, ChangeCodec::ActorMap::table(identity), lastObj);
+    into.add(change, keptScratch.buffer(), lastObj);
 }
 
 std::vector<std::uint8_t> DocumentState::canonical(std::uint32_t change) const
@@ -259,10 +259,7 @@ void DocumentState::commit()
     }
     ChangeCodec::encode(encodedScratch, pending, all, actors, first ? unread->heads : depScratch);
     pending.hash = Sha256::digest(encodedScratch.buffer());
-    keptScratch.buffer().clear();
-    OpId lastObj;
-    ChangeCodec::writeOps(keptScratch, all, pending.startOp, ChangeCodec::ActorMap::table(identity), lastObj);
-    graph.add(pending, keptScratch.buffer());
+    keep(graph, pending, all);
     pending.startOp = 1;
     pending.width = 0;
     pendingOps.buffer().clear();
