@@ -317,7 +317,8 @@ std::vector<ShapeRun> shapes()
 
 struct SinceCost {
     std::size_t changes = 0;
-    double micros = 0; // one keystroke's changesSince, on average
+    double micros = 0;  // one keystroke's changesSince, on average after the first
+    double firstMs = 0; // the first, which writes the hashes the replay let go again
 };
 
 // changesSince of one keystroke, as live co-editing sends each, on a page of `changes` changes
@@ -328,19 +329,19 @@ SinceCost changesSinceCost(std::size_t changes)
     ObjId text;
     auto doc = tf::crdt::HistoryShapes::withText(text);
     replay(doc, text, EditingTrace{"", {changes, {{0, 0, U"a"}}}, {}}, 0, changes, true);
-    double total = 0;
+    double total = 0, first = 0;
     for (int i = 0; i < kKeystrokes; ++i) {
         const auto before = doc.heads();
         doc.splice(text, doc.length(text) / 2, 0, U"b");
         doc.heads();
         const auto start = std::chrono::steady_clock::now();
         const Bytes sent = doc.changesSince(before);
-        total += millisSince(start);
+        (i == 0 ? first : total) += millisSince(start);
         if (sent.empty()) {
             throw std::runtime_error("changesSince gave nothing");
         }
     }
-    return {changes, 1000.0 * total / kKeystrokes};
+    return {changes, 1000.0 * total / (kKeystrokes - 1), first};
 }
 
 // Loads the saved page and reads its text: the fastest of a few runs, in milliseconds.
@@ -505,12 +506,12 @@ int main(int argc, char** argv)
     std::vector<SinceCost> costs;
     for (std::size_t n : {1000, 10000, 100000}) {
         costs.push_back(changesSinceCost(n));
-        out["changesSince"].push_back({{"changes", n}, {"micros", costs.back().micros}});
+        out["changesSince"].push_back({{"changes", n}, {"micros", costs.back().micros}, {"firstMs", costs.back().firstMs}});
     }
     if (!json) {
         std::printf("\nchangesSince of one keystroke:");
         for (const auto& c : costs) {
-            std::printf(" %zu changes %.2f us;", c.changes, c.micros);
+            std::printf(" %zu changes %.2f us (the first %.2f ms);", c.changes, c.micros, c.firstMs);
         }
         std::printf(" ratio 100,000 / 1,000: %.2f\n", costs.back().micros / costs.front().micros);
     }

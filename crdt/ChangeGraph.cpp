@@ -1,6 +1,9 @@
 #include "crdt/ChangeGraph.h"
 
+#include "crdt/DocumentError.h"
+
 #include <algorithm>
+#include <limits>
 #include <queue>
 #include <unordered_map>
 
@@ -13,29 +16,179 @@ std::size_t slotOf(const ChangeHash& hash, std::size_t mask)
     return ChangeGraph::HashOf{}(hash) & mask;
 }
 
+constexpr std::uint64_t kMaxOffset = std::numeric_limits<std::uint32_t>::max();
+
 } // namespace
 
-std::span<const std::uint32_t> ChangeGraph::deps(std::uint32_t change) const
+void ChangeGraph::forgetOldHashes(Hasher hasher)
 {
-    const std::size_t end = change + 1 < entries_.size() ? entries_[change + 1].depsAt : deps_.size();
-    return std::span(deps_).subspan(entries_[change].depsAt, end - entries_[change].depsAt);
+    hasher_ = std::move(hasher);
+    allHashes_ = count_ == 0 ? false : allHashes_;
+}
+
+std::size_t ChangeGraph::runOf(std::uint32_t change) const
+{
+    const auto it = std::upper_bound(runs_.begin(), runs_.end(), change,
+                                     [](std::uint32_t c, const Run& r) { return c < r.first; });
+    return static_cast<std::size_t>(it - runs_.begin()) - 1;
+}
+
+std::uint32_t ChangeGraph::runEnd(std::size_t run) const
+{
+    return run + 1 < runs_.size() ? runs_[run + 1].first : count_;
+}
+
+std::uint64_t ChangeGraph::widthAfter(std::uint32_t change) const
+{
+    const std::uint8_t w = widths_[change];
+    return w == kWide ? wideWidths_.at(change) : w;
+}
+
+std::uint64_t ChangeGraph::sizeOf(std::uint32_t change) const
+{
+    const std::uint8_t size = sizes_[change];
+    return size == kWide ? wideSizes_.at(change) : size;
+}
+
+ChangeGraph::Step ChangeGraph::stepOf(std::uint32_t change, const Run& run) const
+{
+    const std::uint32_t k = change - run.first;
+    Step at = steps_[run.stepsAt + k / kStep];
+    for (std::uint32_t j = run.first + k / kStep * kStep; j < change; ++j) {
+        at.opsOffset += static_cast<std::uint32_t>(sizeOf(j));
+        at.top += static_cast<std::uint32_t>(widthAfter(j + 1));
+    }
+    return at;
+}
+
+std::uint64_t ChangeGraph::seq(std::uint32_t change) const
+{
+    const Run& r = runs_[runOf(change)];
+    return r.seq + (change - r.first);
+}
+
+std::uint64_t ChangeGraph::clock(std::uint32_t change) const
+{
+    if (change + 1 == count_) {
+        return lastClock_; // what the next change most often depends on
+    }
+    const Run& r = runs_[runOf(change)];
+    return change == r.first ? r.firstClock : r.startOp - 1 + stepOf(change, r).top;
+}
+
+std::uint64_t ChangeGraph::startOp(std::uint32_t change) const
+{
+    const Run& r = runs_[runOf(change)];
+    return change == r.first ? r.startOp : r.startOp + stepOf(change, r).top - widthAfter(change);
+}
+
+ChangeGraph::Deps ChangeGraph::deps(std::uint32_t change) const
+{
+    const std::size_t run = runOf(change);
+    const Run& r = runs_[run];
+    if (change != r.first) {
+        return Deps(change - 1);
+    }
+    const std::size_t end = run + 1 < runs_.size() ? runs_[run + 1].depsAt : deps_.size();
+    return Deps(std::span(deps_).subspan(r.depsAt, end - r.depsAt));
 }
 
 std::span<const std::uint8_t> ChangeGraph::ops(std::uint32_t change) const
 {
-    const std::size_t end = change + 1 < entries_.size() ? entries_[change + 1].opsAt : arena_.size();
-    return std::span(arena_).subspan(entries_[change].opsAt, end - entries_[change].opsAt);
+    const Run& r = runs_[runOf(change)];
+    const std::uint64_t begin = r.opsAt + (change == r.first ? 0 : stepOf(change, r).opsOffset);
+    return std::span(arena_).subspan(begin, sizeOf(change));
+}
+
+OpId ChangeGraph::seedOf(std::uint32_t change) const
+{
+    const Run& r = runs_[runOf(change)];
+    return change == r.first ? OpId{} : r.seed;
+}
+
+OpId ChangeGraph::seedFor(const Change& change) const
+{
+    return extends(change, clockOf(change)) ? runs_.back().seed : OpId{};
 }
 
 Change ChangeGraph::header(std::uint32_t change) const
 {
-    const Entry& e = entries_[change];
+    const Run& r = runs_[runOf(change)];
+    const std::uint64_t width = change == r.first ? r.firstWidth : widthAfter(change);
     const auto d = deps(change);
-    return {hashes_[change], e.actor, e.seq, e.startOp, e.width, {d.begin(), d.end()}};
+    return {{}, r.actor, seq(change), startOp(change), width, {d.begin(), d.end()}};
+}
+
+std::optional<ChangeHash> ChangeGraph::keptHash(std::uint32_t change) const
+{
+    if (change < hashes_.size()) {
+        return hashes_[change];
+    }
+    if (change + recent_.size() >= count_) {
+        return recent_[change + recent_.size() - count_];
+    }
+    for (std::size_t h = 0; h < heads_.size(); ++h) {
+        if (heads_[h] == change) {
+            return headHashes_[h];
+        }
+    }
+    return std::nullopt;
+}
+
+ChangeHash ChangeGraph::hash(std::uint32_t change) const
+{
+    if (const auto kept = keptHash(change)) {
+        return *kept;
+    }
+    keepAllHashes();
+    return hashes_[change];
+}
+
+void ChangeGraph::keepAllHashes() const
+{
+    if (allHashes_) {
+        return;
+    }
+    if (rewriting_) {
+        throw DocumentError("change hashed before what it depends on");
+    }
+    // Oldest first: a change's encoding names the hashes of those it depends on, which come
+    // before it. What is kept stays put until all are written.
+    rewriting_ = true;
+    hashes_.clear();
+    try {
+        for (std::uint32_t i = 0; i < count_; ++i) {
+            const auto kept = keptHash(i);
+            hashes_.push_back(kept ? *kept : hasher_(i));
+        }
+    } catch (...) {
+        rewriting_ = false;
+        hashes_.clear();
+        throw;
+    }
+    rewriting_ = false;
+    allHashes_ = true;
+    recent_.clear();
 }
 
 std::optional<std::uint32_t> ChangeGraph::find(const ChangeHash& hash) const
 {
+    if (!allHashes_) {
+        for (std::size_t h = 0; h < heads_.size(); ++h) {
+            if (headHashes_[h] == hash) {
+                return heads_[h];
+            }
+        }
+        for (std::size_t back = 1; back <= recent_.size(); ++back) {
+            if (recent_[recent_.size() - back] == hash) {
+                return static_cast<std::uint32_t>(count_ - back);
+            }
+        }
+        if (count_ == 0) {
+            return std::nullopt;
+        }
+        keepAllHashes();
+    }
     catchUp();
     if (byHash_.empty()) {
         return std::nullopt;
@@ -54,12 +207,13 @@ std::optional<std::uint32_t> ChangeGraph::find(const ChangeHash& hash) const
 
 std::vector<std::uint32_t> ChangeGraph::findPrefix(const ChangeHash& hash) const
 {
-    // All that share those bytes sit in one probe sequence.
-    catchUp();
     std::vector<std::uint32_t> out;
-    if (byHash_.empty()) {
+    if (count_ == 0) {
         return out;
     }
+    keepAllHashes();
+    // All that share those bytes sit in one probe sequence.
+    catchUp();
     const std::size_t mask = byHash_.size() - 1;
     for (std::size_t slot = slotOf(hash, mask); byHash_[slot] != kEmpty; slot = (slot + 1) & mask) {
         const std::uint32_t i = byHash_[slot];
@@ -72,32 +226,47 @@ std::vector<std::uint32_t> ChangeGraph::findPrefix(const ChangeHash& hash) const
 
 std::optional<std::uint32_t> ChangeGraph::find(std::uint32_t actor, std::uint64_t seq) const
 {
-    if (actor >= byActor_.size() || seq == 0 || seq > byActor_[actor].size()) {
+    if (actor >= byActor_.size() || seq == 0) {
         return std::nullopt;
     }
-    return byActor_[actor][seq - 1];
+    const auto& runs = byActor_[actor];
+    const auto it = std::upper_bound(runs.begin(), runs.end(), seq,
+                                     [&](std::uint64_t s, std::uint32_t r) { return s < runs_[r].seq; });
+    if (it == runs.begin()) {
+        return std::nullopt;
+    }
+    const std::size_t run = *(it - 1);
+    const std::uint64_t at = runs_[run].first + (seq - runs_[run].seq);
+    if (at >= runEnd(run)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(at);
 }
 
 std::uint64_t ChangeGraph::lastSeq(std::uint32_t actor) const
 {
-    return actor < byActor_.size() ? byActor_[actor].size() : 0;
+    if (actor >= byActor_.size() || byActor_[actor].empty()) {
+        return 0;
+    }
+    const std::size_t run = byActor_[actor].back();
+    return runs_[run].seq + (runEnd(run) - runs_[run].first) - 1;
 }
 
 void ChangeGraph::catchUp() const
 {
-    if (indexed_ == entries_.size()) {
+    if (indexed_ == count_) {
         return;
     }
     // At most half full, so that a search ends soon.
-    if (2 * entries_.size() > byHash_.size()) {
+    if (2 * count_ > byHash_.size()) {
         std::size_t size = byHash_.empty() ? 16 : byHash_.size();
-        while (2 * entries_.size() > size) {
+        while (2 * count_ > size) {
             size *= 2;
         }
         byHash_.assign(size, kEmpty);
         indexed_ = 0;
     }
-    for (; indexed_ < entries_.size(); ++indexed_) {
+    for (; indexed_ < count_; ++indexed_) {
         index(indexed_);
     }
 }
@@ -112,39 +281,93 @@ void ChangeGraph::index(std::uint32_t change) const
     byHash_[slot] = change;
 }
 
-void ChangeGraph::add(const Change& change, std::span<const std::uint8_t> ops)
+bool ChangeGraph::extends(const Change& change, std::uint64_t clock) const
 {
-    const auto index = static_cast<std::uint32_t>(entries_.size());
+    if (runs_.empty() || change.deps.size() != 1 || change.deps[0] + 1 != count_) {
+        return false;
+    }
+    const Run& r = runs_.back();
+    const std::uint32_t last = count_ - 1;
+    return change.actor == r.actor && change.seq == r.seq + (last - r.first) + 1 && change.startOp == lastClock_ + 1
+           && clock - (r.startOp - 1) <= kMaxOffset && arena_.size() - r.opsAt <= kMaxOffset;
+}
+
+void ChangeGraph::keep(std::deque<std::uint8_t>& small, std::unordered_map<std::uint32_t, std::uint64_t>& wide,
+                       std::uint64_t value)
+{
+    if (value < kWide) {
+        small.push_back(static_cast<std::uint8_t>(value));
+        return;
+    }
+    small.push_back(kWide);
+    wide.emplace(count_, value);
+}
+
+std::uint64_t ChangeGraph::clockOf(const Change& change) const
+{
     std::uint64_t clock = change.startOp - 1 + change.width;
     for (auto d : change.deps) {
-        clock = std::max(clock, entries_[d].clock);
+        clock = std::max(clock, this->clock(d));
     }
-    std::erase_if(heads_, [&](std::uint32_t h) {
-        return std::find(change.deps.begin(), change.deps.end(), h) != change.deps.end();
-    });
+    return clock;
+}
+
+void ChangeGraph::add(const Change& change, std::span<const std::uint8_t> ops, OpId lastObj)
+{
+    const std::uint32_t index = count_;
+    const std::uint64_t clock = clockOf(change);
+    if (extends(change, clock)) {
+        const Run& r = runs_.back();
+        if ((index - r.first) % kStep == 0) {
+            steps_.push_back({static_cast<std::uint32_t>(clock - (r.startOp - 1)),
+                              static_cast<std::uint32_t>(arena_.size() - r.opsAt)});
+        }
+        keep(widths_, wideWidths_, change.width);
+    } else {
+        if (change.actor >= byActor_.size()) {
+            byActor_.resize(change.actor + 1);
+        }
+        byActor_[change.actor].push_back(static_cast<std::uint32_t>(runs_.size()));
+        runs_.push_back({change.startOp, change.width, clock, arena_.size(), lastObj, index, change.actor,
+                         static_cast<std::uint32_t>(change.seq), static_cast<std::uint32_t>(deps_.size()),
+                         static_cast<std::uint32_t>(steps_.size())});
+        steps_.push_back({static_cast<std::uint32_t>(clock - (change.startOp - 1)), 0});
+        deps_.insert(deps_.end(), change.deps.begin(), change.deps.end());
+        keep(widths_, wideWidths_, 0);
+    }
+    keep(sizes_, wideSizes_, ops.size());
+    for (std::size_t h = heads_.size(); h-- > 0;) {
+        if (std::find(change.deps.begin(), change.deps.end(), heads_[h]) != change.deps.end()) {
+            heads_.erase(heads_.begin() + static_cast<std::ptrdiff_t>(h));
+            headHashes_.erase(headHashes_.begin() + static_cast<std::ptrdiff_t>(h));
+        }
+    }
     heads_.push_back(index);
-    if (change.actor >= byActor_.size()) {
-        byActor_.resize(change.actor + 1);
+    headHashes_.push_back(change.hash);
+    // A quarter more at a time: the arena is most of what a long history holds.
+    if (arena_.size() + ops.size() > arena_.capacity()) {
+        arena_.reserve(std::max(arena_.size() + ops.size(), arena_.capacity() + arena_.capacity() / 4 + 64));
     }
-    byActor_[change.actor].push_back(index);
-    entries_.push_back({change.startOp, change.width, clock, arena_.size(), change.actor,
-                        static_cast<std::uint32_t>(change.seq), static_cast<std::uint32_t>(deps_.size())});
-    deps_.insert(deps_.end(), change.deps.begin(), change.deps.end());
     arena_.insert(arena_.end(), ops.begin(), ops.end());
-    hashes_.push_back(change.hash);
+    ++count_;
+    if (allHashes_) {
+        hashes_.push_back(change.hash);
+    } else {
+        recent_.push_back(change.hash);
+        if (recent_.size() > kRecent) {
+            recent_.pop_front();
+        }
+    }
     maxClock_ = std::max(maxClock_, clock);
+    lastClock_ = clock;
 }
 
 Heads ChangeGraph::heads() const
 {
-    Heads out;
-    for (auto i : headIndices()) {
-        out.push_back(hashes_[i]);
-    }
+    Heads out(headHashes_.begin(), headHashes_.end());
     std::sort(out.begin(), out.end());
     return out;
 }
-
 std::vector<std::uint32_t> ChangeGraph::missingFrom(const std::vector<std::uint32_t>& known) const
 {
     constexpr std::uint8_t kFromHeads = 1, kKnown = 2;
@@ -194,7 +417,7 @@ std::vector<std::uint32_t> ChangeGraph::unknownTo(const ChangeGraph& other) cons
     while (!stack.empty()) {
         const std::uint32_t i = stack.back();
         stack.pop_back();
-        if (!seen.emplace(i, true).second || other.find(hashes_[i])) {
+        if (!seen.emplace(i, true).second || other.find(hash(i))) {
             continue;
         }
         out.push_back(i);
@@ -224,15 +447,15 @@ std::vector<std::uint32_t> ChangeGraph::canonicalOrder(std::vector<std::uint32_t
         }
     };
     for (std::size_t k = 0; k < n; ++k) {
-        const Entry& e = entries_[picked[k]];
         for (auto d : deps(picked[k])) {
             link(d, k);
         }
-        if (e.seq > 1) {
-            link(byActor_[e.actor][e.seq - 2], k);
+        if (const std::uint64_t s = seq(picked[k]); s > 1) {
+            link(*find(actor(picked[k]), s - 1), k);
         }
     }
-    const auto later = [&](std::uint32_t a, std::uint32_t b) { return hashes_[picked[a]] > hashes_[picked[b]]; };
+    // Only changes ready together are compared, so a history of one author asks no hash.
+    const auto later = [&](std::uint32_t a, std::uint32_t b) { return hash(picked[a]) > hash(picked[b]); };
     std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, decltype(later)> ready(later);
     for (std::uint32_t k = 0; k < n; ++k) {
         if (waiting[k] == 0) {

@@ -126,7 +126,7 @@ void DocumentState::replayChange(Change c, const std::vector<Op>& ops, OpSet& in
     if (graph.find(c.hash)) {
         throw DocumentError("change saved twice");
     }
-    graph.add(c, kept(ops, c.startOp));
+    keep(graph, c, ops);
 }
 
 void DocumentState::replayLater(const LaterChanges& later, const Heads& base, OpSet& into)
@@ -227,6 +227,8 @@ void DocumentState::readHistory()
     }
     try {
         // Committed since loading, put behind the saved history below.
+        // Their hashes are written from this document's graph, which is about to change.
+        graph.keepAllHashes();
         const ChangeGraph local = std::move(graph);
         graph = ChangeGraph{};
         std::optional<KnownChars> known;
@@ -262,10 +264,12 @@ void DocumentState::readHistory()
         // The edits made since loading, committed and not, on top of the replayed history.
         for (std::uint32_t i = 0; i < local.size(); ++i) {
             Change later = local.header(i);
+            later.hash = local.hash(i);
             ByteReader kept(local.ops(i));
-            OpId lastObj;
+            OpId lastObj = local.seedOf(i);
+            const auto localOps = ChangeCodec::readOps(kept, later.startOp, identity, lastObj);
             std::uint64_t counter = later.startOp;
-            for (const auto& op : ChangeCodec::readOps(kept, counter, identity, lastObj)) {
+            for (const auto& op : localOps) {
                 replayed.check(op, {counter, self}, nullptr);
                 replayed.apply(op, {counter, self});
                 counter += op.width();
@@ -275,7 +279,7 @@ void DocumentState::readHistory()
             for (const auto& h : i == 0 ? unread->heads : Heads{local.hash(i - 1)}) {
                 later.deps.push_back(*graph.find(h));
             }
-            graph.add(later, local.ops(i));
+            keep(graph, later, localOps);
         }
         ByteReader edits(pendingOps.buffer());
         OpId lastObj;

@@ -23,6 +23,11 @@ void need(bool ok, const char* what)
 
 } // namespace
 
+DocumentState::DocumentState()
+{
+    graph.forgetOldHashes([this](std::uint32_t change) { return Sha256::digest(canonical(change)); });
+}
+
 std::uint32_t DocumentState::addActor(const ActorId& actor)
 {
     if (const auto it = actorIndex.find(actor); it != actorIndex.end()) {
@@ -170,16 +175,16 @@ std::vector<ChangeHash> DocumentState::depHashes(const Change& change) const
 std::vector<Op> DocumentState::opsOf(std::uint32_t change) const
 {
     ByteReader in(graph.ops(change));
-    OpId lastObj;
+    OpId lastObj = graph.seedOf(change);
     return ChangeCodec::readOps(in, graph.startOp(change), identity, lastObj);
 }
 
-std::vector<std::uint8_t> DocumentState::kept(std::span<const Op> ops, std::uint64_t startOp) const
+void DocumentState::keep(ChangeGraph& into, const Change& change, std::span<const Op> ops)
 {
-    ByteWriter out;
-    OpId lastObj;
-    ChangeCodec::writeOps(out, ops, startOp, ChangeCodec::ActorMap::table(identity), lastObj);
-    return out.take();
+    keptScratch.buffer().clear();
+    OpId lastObj = into.seedFor(change);
+    ChangeCodec::writeOps(keptScratch, ops, change.startOp, ChangeCodec::ActorMap::table(identity), lastObj);
+    into.add(change, keptScratch.buffer(), lastObj);
 }
 
 std::vector<std::uint8_t> DocumentState::canonical(std::uint32_t change) const
@@ -254,10 +259,7 @@ void DocumentState::commit()
     }
     ChangeCodec::encode(encodedScratch, pending, all, actors, first ? unread->heads : depScratch);
     pending.hash = Sha256::digest(encodedScratch.buffer());
-    keptScratch.buffer().clear();
-    OpId lastObj;
-    ChangeCodec::writeOps(keptScratch, all, pending.startOp, ChangeCodec::ActorMap::table(identity), lastObj);
-    graph.add(pending, keptScratch.buffer());
+    keep(graph, pending, all);
     pending.startOp = 1;
     pending.width = 0;
     pendingOps.buffer().clear();
@@ -275,7 +277,8 @@ CompactChange::Sending DocumentState::sending(std::uint32_t change) const
         out.wholeDeps = true;
         return out;
     }
-    std::vector<std::uint32_t> deps(graph.deps(change).begin(), graph.deps(change).end());
+    const auto listed = graph.deps(change);
+    std::vector<std::uint32_t> deps(listed.begin(), listed.end());
     std::sort(deps.begin(), deps.end(), [&](auto a, auto b) { return graph.hash(a) < graph.hash(b); });
     for (std::size_t place = 0; place < deps.size(); ++place) {
         const std::uint32_t d = deps[place];

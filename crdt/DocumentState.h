@@ -33,6 +33,11 @@ struct DocumentState {
     // A saved state's columns: everything but the characters of texts, then those.
     static constexpr std::size_t kStateColumns = 2;
 
+    // Its graph writes the hashes it forgets again from here.
+    DocumentState();
+    DocumentState(const DocumentState&) = delete;
+    DocumentState& operator=(const DocumentState&) = delete;
+
     std::vector<ActorId> actors;
     std::map<ActorId, std::uint32_t> actorIndex;
     std::vector<std::uint32_t> identity; // 0, 1, ...: reads ops written with the document's indices
@@ -146,9 +151,9 @@ struct DocumentState {
     std::vector<ChangeHash> depHashes(const Change& change) const;
     // A committed change's ops, read back from what the graph keeps.
     std::vector<Op> opsOf(std::uint32_t change) const;
-    // Ops as the graph keeps them, and a committed change's canonical encoding written again
-    // from there (the bytes its hash was taken of).
-    std::vector<std::uint8_t> kept(std::span<const Op> ops, std::uint64_t startOp) const;
+    // Adds a change to into with its ops as a graph keeps them; a committed change's
+    // canonical encoding written again from there (the bytes its hash was taken of).
+    void keep(ChangeGraph& into, const Change& change, std::span<const Op> ops);
     std::vector<std::uint8_t> canonical(std::uint32_t change) const;
     // What a compact change needs of a committed change beyond its canonical encoding.
     CompactChange::Sending sending(std::uint32_t change) const;

@@ -303,7 +303,7 @@ void Document::applyChanges(std::span<const std::uint8_t> bytes)
             s.ops.apply(op, OpId{counter, c.actor});
             counter += op.width();
         }
-        s.graph.add(c, s.kept(batch[i].decoded.ops, c.startOp));
+        s.keep(s.graph, c, batch[i].decoded.ops);
     }
 }
 

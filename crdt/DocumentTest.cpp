@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 namespace tf::crdt {
@@ -331,6 +332,63 @@ TEST(DocumentTest, ManySmallSavesStaySmall)
     EXPECT_EQ(Document::load(bytes).length(body), 500u + kOpenings);
     // The new actor (16 bytes) and a handful of bytes of change and ops.
     EXPECT_LT((bytes.size() - before) / kOpenings, 36u);
+}
+
+TEST(DocumentTest, LongHistoriesTravelWithTheHashesTheyWereCommittedWith)
+{
+    // Past the few hundred latest changes a document writes hashes again when asked, from
+    // the changes as it keeps them; a peer checks every one it receives against them.
+    struct Case {
+        const char* name;
+        int writers;
+        int turn; // keystrokes a writer types before the other merges them
+    };
+    const Case cases[] = {{"one writer", 1, 0}, {"two writers in turns", 2, 70}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = Document::create();
+        const ObjId text = a.putObject(a.root(), "text", ObjType::Text);
+        auto b = fork(a);
+        std::optional<Document> early;
+        Heads earlyHeads;
+        for (int i = 0; i < 1200; ++i) {
+            Document& doc = c.writers == 2 && (i / c.turn) % 2 == 1 ? b : a;
+            if (c.writers == 2 && i > 0 && i % c.turn == 0) {
+                doc.merge(&doc == &a ? b : a);
+            }
+            const std::size_t at = doc.length(text) / 2;
+            if (i == 500) {
+                doc.splice(text, at, 0, std::u32string(300, U'p')); // wider than a byte, ops and ids
+            } else if (i == 900) {
+                doc.splice(text, 10, 280, U"");
+            } else {
+                doc.splice(text, at, 0, std::u32string(1, char32_t(U'a' + i % 26)));
+            }
+            doc.heads();
+            if (i == 100) {
+                early = fork(a);
+                earlyHeads = a.heads();
+            }
+        }
+        if (c.writers == 2) {
+            a.merge(b);
+        }
+        const Heads end = a.heads();
+        const auto saved = a.save();
+
+        early->applyChanges(a.changesSince(earlyHeads));
+        EXPECT_EQ(early->heads(), end);
+        EXPECT_EQ(early->text(text), a.text(text));
+        auto fresh = Document::create();
+        fresh.applyChanges(a.changesSince({}));
+        EXPECT_EQ(fresh.heads(), end);
+        EXPECT_EQ(fresh.text(text), a.text(text));
+        auto loaded = Document::load(saved);
+        EXPECT_EQ(loaded.heads(), end);
+        loaded.merge(a);
+        EXPECT_EQ(loaded.heads(), end);
+        EXPECT_EQ(loaded.changesSince(end), std::vector<std::uint8_t>{});
+    }
 }
 
 } // namespace

@@ -128,7 +128,8 @@ for (const s of ours.shapes) {
 }
 const since = ours.changesSince;
 console.log(
-  "\nchangesSince of one keystroke: " + since.map((c) => `${c.changes} changes ${fmt(c.micros)} µs`).join(", ") +
+  "\nchangesSince of one keystroke after the first: " +
+    since.map((c) => `${c.changes} changes ${fmt(c.micros)} µs (the first ${fmt(c.firstMs)} ms)`).join(", ") +
     `; 100,000 ÷ 1,000: ${ratio(since[since.length - 1].micros, since[0].micros)} (goal: a small factor)`,
 );
 const h = ours.history;
