@@ -20,7 +20,9 @@
 #include <QApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,8 @@ void Launch(benchmark::State& state)
     }
 }
 
+// The same store opened alone, its user read and the rows of the Inbox the
+// window shows first read in their order.
 void OpenStore(benchmark::State& state)
 {
     saved();
@@ -70,6 +74,13 @@ void OpenStore(benchmark::State& state)
         Store store(app::AppHome::path(app::AppHome::storeFile()));
         benchmark::DoNotOptimize(store.me());
         benchmark::DoNotOptimize(store.meta(QStringLiteral("user_id")));
+        const std::vector<ListRecord> lists = store.lists();
+        const auto inbox = std::find_if(lists.begin(), lists.end(), [](const ListRecord& l) { return l.isInbox; });
+        if (inbox == lists.end()) {
+            state.SkipWithError("the saved account has no inbox");
+            return;
+        }
+        benchmark::DoNotOptimize(store.sortedTasks(inbox->id));
     }
 }
 
@@ -81,7 +92,7 @@ BENCHMARK(OpenStore)->Unit(benchmark::kMillisecond)->Iterations(10);
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    tf::bench::RatioReporter reporter("Launch to the first drawn main window / opening the store alone",
+    tf::bench::RatioReporter reporter("Launch to the first drawn main window / opening the store and reading its Inbox",
         {{"launch", "Launch", "OpenStore"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

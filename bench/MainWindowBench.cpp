@@ -1,9 +1,12 @@
-// The main window as a person feels it, against a plain Qt window with the
-// same frame (a toolbar of four buttons over a splitter of three panes):
-// a store change that switches the look between light and dark (the
-// window's theme applied, the subtitle checked, the window drawn), and a
-// change of the selected list reaching the window (subtitle, Back and
-// Forward, drawn). Each should stay well inside a 16 ms frame.
+// The main window as a person feels it, holding a large account (100,000
+// to-dos in 500 lists, the inbox shown with its 1,000), against a plain Qt
+// window with the same frame (a toolbar of four buttons over a splitter of
+// three panes) holding the same rows (the sidebar's in a tree, the shown
+// list's in a list): a store change that switches the look between light
+// and dark (the window's theme applied, every pane restyled, the window
+// drawn), and a change of the selected list reaching the window (the rows
+// of the other list, subtitle, Back and Forward, drawn). Each should stay
+// inside a 16 ms frame.
 //
 //   build/release/bench/MainWindowBench
 
@@ -13,24 +16,31 @@
 #include "app/window/MainWindowController.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/store/RowCoding.h"
+#include "core/store/SidebarItem.h"
 #include "core/store/Store.h"
-#include "core/sync/SyncEngine.h"
 #include "kit/desktop/ApplicationPalette.h"
+#include "testing/store/LargeAccount.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <memory>
 
 namespace {
 
 using namespace tf;
+namespace large = tf::testing::LargeAccount;
+
+// The two lists the selection moves between: the inbox and a list of 200.
+const QString shownLists[2]{large::listID(0), large::listID(1)};
 
 void spin()
 {
@@ -56,7 +66,6 @@ struct Window {
     std::unique_ptr<QSettings> defaults;
     std::unique_ptr<app::AppModel> model;
     std::unique_ptr<app::MainWindowController> controller;
-    QString lists[2];
     int storeChanges = 0;
     QImage image;
 
@@ -65,15 +74,18 @@ struct Window {
         // The recent lists of the command bar go to the application home.
         qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
         defaults = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+        {
+            Store store(dir.filePath(QStringLiteral("store.sqlite")));
+            large::fill(store);
+        }
         app::AppModel::Sources sources;
         sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
         sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
         sources.settings = defaults.get();
-        const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench@example.org"),
-            QStringLiteral("token"), QStringLiteral("u-bench")};
+        const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("me@example.com"),
+            QStringLiteral("token"), large::me};
         model = std::make_unique<app::AppModel>(account, sources);
-        lists[0] = model->engine().tasks().createList(QStringLiteral("Groceries")).id;
-        lists[1] = model->engine().tasks().createList(QStringLiteral("Errands")).id;
+        model->setSelection(app::Selection::list(shownLists[0]));
         app::MainWindowController::Options options;
         options.automation = true;
         controller = std::make_unique<app::MainWindowController>(*model, options);
@@ -88,7 +100,7 @@ struct Window {
         SettingRecord setting;
         setting.id = QStringLiteral("s-appearance");
         setting.revision = 1;
-        setting.userID = QStringLiteral("u-bench");
+        setting.userID = large::me;
         setting.key = QStringLiteral("appearance");
         setting.value = dark ? QStringLiteral("dark") : QStringLiteral("light");
         model->store().write([&](sql::Handle& h) {
@@ -105,30 +117,57 @@ struct Window {
     }
 };
 
-// The same frame in Qt's own widgets, re-coloured and retitled by hand.
+// The same frame in Qt's own widgets with the same rows, re-coloured and
+// refilled by hand.
 struct PlainWindow {
+    QTemporaryDir dir;
+    Store store{dir.filePath(QStringLiteral("store.sqlite"))};
     QMainWindow window;
     QSplitter* splitter = new QSplitter;
     QToolButton* back = new QToolButton;
+    QListWidget* rows = new QListWidget;
+    std::vector<TaskRecord> listed[2];
     QImage image;
 
     PlainWindow()
     {
+        large::fill(store);
         auto* toolbar = window.addToolBar(QStringLiteral("Main"));
         for (int i = 0; i < 2; ++i) {
             toolbar->addWidget(new QToolButton);
         }
         toolbar->addWidget(back);
         toolbar->addWidget(new QToolButton);
-        for (int i = 0; i < 3; ++i) {
-            splitter->addWidget(new QWidget);
+        auto* tree = new QTreeWidget;
+        for (const SidebarItem& item : store.sidebar()) {
+            auto* row = new QTreeWidgetItem(tree, {item.title()});
+            if (const auto* folder = std::get_if<SidebarItem::PrivateFolder>(&item.value)) {
+                for (const ListRecord& list : folder->lists) {
+                    new QTreeWidgetItem(row, {list.title});
+                }
+            }
         }
+        splitter->addWidget(tree);
+        splitter->addWidget(rows);
+        splitter->addWidget(new QWidget);
         splitter->setSizes({248, 932, 0});
         window.setCentralWidget(splitter);
         window.resize(1180, 760);
+        for (int i = 0; i < 2; ++i) {
+            listed[i] = store.tasks(shownLists[i]);
+        }
+        show(0);
         window.show();
         image = canvas(window.size());
         spin();
+    }
+
+    void show(int list)
+    {
+        rows->clear();
+        for (const TaskRecord& task : listed[list]) {
+            rows->addItem(task.title);
+        }
     }
 
     void setAppearance(bool dark)
@@ -163,8 +202,9 @@ void WindowSelection(benchmark::State& state)
     Window w;
     int next = 0;
     for (auto _ : state) {
-        w.model->setSelection(app::Selection::list(w.lists[next]));
         next = 1 - next;
+        w.model->setSelection(app::Selection::list(shownLists[next]));
+        spin();
         draw(*w.controller->window(), w.image);
     }
 }
@@ -173,11 +213,13 @@ void PlainSelection(benchmark::State& state)
 {
     PlainWindow w;
     int next = 0;
-    const QString titles[2]{QStringLiteral("Groceries \u2014 Tallyforge"), QStringLiteral("Errands \u2014 Tallyforge")};
+    const QString titles[2]{QStringLiteral("Inbox \u2014 Tallyforge"), QStringLiteral("List 1 \u2014 Tallyforge")};
     for (auto _ : state) {
-        w.window.setWindowTitle(titles[next]);
-        w.back->setEnabled(next == 0);
         next = 1 - next;
+        w.window.setWindowTitle(titles[next]);
+        w.back->setEnabled(next == 1);
+        w.show(next);
+        spin();
         draw(w.window, w.image);
     }
 }

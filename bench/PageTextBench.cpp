@@ -1,11 +1,15 @@
 // Typed text read on hostile long lines, at lengths ten times apart: the
 // reported complexity must stay linear (a reader that rescans the rest of
-// the line per opener shows up as N^2). Then the page diff on long pages.
+// the line per opener shows up as N^2). Then the page diff on long pages,
+// changed, swapped in pairs and shuffled.
 
 #include "core/pages/PageReplaceError.h"
 #include "core/pages/PageText.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -89,6 +93,22 @@ void DiffOfAReorderedPage(benchmark::State& state)
     state.SetComplexityN(n);
 }
 BENCHMARK(DiffOfAReorderedPage)->RangeMultiplier(10)->Range(100, 10'000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// Every block of the page in a new place (a shuffle, the same one each
+// run): nearly every block moves, so a move that costs a pass over the page
+// shows up as N^2.
+void DiffOfAShuffledPage(benchmark::State& state)
+{
+    const auto n = static_cast<int>(state.range(0));
+    const std::vector<PageBlock> from = paragraphs(n);
+    std::vector<PageBlock> to = from;
+    std::mt19937 random(116);
+    std::shuffle(to.begin(), to.end(), random);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tf::PageText::edits(from, to));
+    state.SetComplexityN(n);
+}
+BENCHMARK(DiffOfAShuffledPage)->RangeMultiplier(10)->Range(100, 10'000)->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

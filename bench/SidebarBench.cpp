@@ -3,7 +3,8 @@
 // one shown, then redrawing its rows when it changed, against the bare
 // store reads the tree is made from, and against a plain QTreeWidget filled
 // from those same reads. A store change that leaves the tree as it was
-// touches no row (the "rows touched" counter stays 0). Each should stay
+// touches no row (the "rows touched" counter stays 0). And another list
+// chosen, beside a plain tree moving its current row. Each should stay
 // inside a 16 ms frame.
 //
 //   build/release/bench/SidebarBench
@@ -157,10 +158,50 @@ void PlainTree(benchmark::State& state)
     }
 }
 
+// Another list chosen, with no store change between: the sidebar moves its
+// selected row (and the search row when one comes or goes), drawn.
+void SidebarSelection(benchmark::State& state)
+{
+    Pane pane;
+    int next = 0;
+    for (auto _ : state) {
+        next = 1 - next;
+        pane.model->setSelection(app::Selection::list(large::listID(1 + next)));
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(pane.sidebar->grab());
+    }
+}
+
+// The same in Qt's own tree holding the same rows: its current row moved, drawn.
+void PlainSelection(benchmark::State& state)
+{
+    Pane pane;
+    QTreeWidget tree;
+    tree.resize(248, 900);
+    for (const SidebarItem& item : pane.model->store().sidebar()) {
+        auto* row = new QTreeWidgetItem(&tree, {item.title()});
+        if (const auto* folder = std::get_if<SidebarItem::PrivateFolder>(&item.value)) {
+            for (const ListRecord& list : folder->lists) {
+                new QTreeWidgetItem(row, {list.title});
+            }
+        }
+    }
+    tree.show();
+    int next = 0;
+    for (auto _ : state) {
+        next = 1 - next;
+        tree.setCurrentItem(tree.topLevelItem(1 + next));
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(tree.grab());
+    }
+}
+
 BENCHMARK(SidebarChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(SidebarUnchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareReads)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(SidebarSelection)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelection)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -169,6 +210,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("The sidebar / the bare store reads, and / a plain QTreeWidget",
         {{"changed tree / reads", "SidebarChanged", "BareReads"}, {"unchanged tree / reads", "SidebarUnchanged", "BareReads"},
-            {"changed tree / plain tree", "SidebarChanged", "PlainTree"}});
+            {"changed tree / plain tree", "SidebarChanged", "PlainTree"},
+            {"selection / plain tree", "SidebarSelection", "PlainSelection"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

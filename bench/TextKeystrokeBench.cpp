@@ -1,8 +1,10 @@
-// One keystroke in the middle of a 10,000-line page: a TextView over a
+// A 10,000-line page: opening it in a shown view (the text set, the first
+// frame drawn) and one keystroke in its middle. A TextView over a
 // TextStorage (with its undo manager and one block attribute per line)
 // against a plain QTextEdit over a bare QTextDocument with the same text.
-// Each run types a letter or deletes it again and draws the view, as a
-// frame does; prints the times and the ratio. A frame is 16.7 ms.
+// Each keystroke run types a letter or deletes it again and draws the view,
+// as a frame does; prints the times and the ratios. A frame is 16.7 ms; a
+// page should open within 100 ms.
 //
 //   build/release/bench/TextKeystrokeBench [lines]
 #include "kit/actions/UndoManager.h"
@@ -70,26 +72,30 @@ int main(int argc, char** argv)
         plain += text;
     }
 
+    // Each side opens the page once into a view already on screen, as the
+    // editor does, and draws its first frame.
     tf::kit::TextStorage storage;
     tf::kit::UndoManager undo;
     storage.setUndoManager(&undo);
-    QElapsedTimer loading;
-    loading.start();
-    storage.setAttributedText(page);
-    const double storageLoad = static_cast<double>(loading.nsecsElapsed()) / 1e6;
     tf::kit::TextView view(storage);
     view.resize(640, 720);
     view.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer opening;
+    opening.start();
+    storage.setAttributedText(page);
+    (void)view.viewport()->grab();
+    const double storageOpen = static_cast<double>(opening.nsecsElapsed()) / 1e6;
     placeInTheMiddle(view, lines);
 
-    QTextDocument document;
-    loading.restart();
-    document.setPlainText(plain);
-    const double bareLoad = static_cast<double>(loading.nsecsElapsed()) / 1e6;
     QTextEdit bare;
-    bare.setDocument(&document);
     bare.resize(640, 720);
     bare.show();
+    QCoreApplication::processEvents();
+    opening.restart();
+    bare.document()->setPlainText(plain);
+    (void)bare.viewport()->grab();
+    const double bareOpen = static_cast<double>(opening.nsecsElapsed()) / 1e6;
     placeInTheMiddle(bare, lines);
     QCoreApplication::processEvents();
 
@@ -101,7 +107,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("lines                        %d\n", lines);
-    std::printf("load       TextStorage %8.3f ms   QTextDocument %8.3f ms\n", storageLoad, bareLoad);
+    std::printf("open       TextView    %8.3f ms   QTextEdit     %8.3f ms   ratio %.2f\n", storageOpen, bareOpen,
+        storageOpen / bareOpen);
     std::printf("keystroke  TextView    %8.3f ms   QTextEdit     %8.3f ms   ratio %.2f\n", ours, plainEdit,
         ours / plainEdit);
     return 0;

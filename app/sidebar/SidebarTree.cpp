@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace tf::app::SidebarTree {
 
 namespace {
@@ -97,6 +99,23 @@ const ListRecord* inboxOf(const SidebarItem& item)
     return list && list->list.isInbox ? &list->list : nullptr;
 }
 
+std::optional<SidebarNode> searchNode(const Inputs& inputs)
+{
+    if (!inputs.selection || inputs.selection->kind() != Selection::Case::search) {
+        return std::nullopt;
+    }
+    SidebarNode node;
+    node.kind = SidebarNode::Search{inputs.selection->text()};
+    node.title = QChar(0x201C) + inputs.selection->text() + QChar(0x201D);
+    node.count = inputs.searchCount ? inputs.searchCount() : 0;
+    return node;
+}
+
+bool leadsTheTree(const SidebarNode& node)
+{
+    return std::holds_alternative<SidebarNode::Inbox>(node.kind) || std::holds_alternative<SidebarNode::Smart>(node.kind);
+}
+
 } // namespace
 
 std::vector<SidebarNode> build(const Store& store, const Inputs& inputs)
@@ -122,12 +141,8 @@ std::vector<SidebarNode> build(const Store& store, const Inputs& inputs)
         node.count = list == SmartList::Completed ? 0 : count;
         nodes.push_back(std::move(node));
     }
-    if (inputs.selection && inputs.selection->kind() == Selection::Case::search) {
-        SidebarNode node;
-        node.kind = SidebarNode::Search{inputs.selection->text()};
-        node.title = QChar(0x201C) + inputs.selection->text() + QChar(0x201D);
-        node.count = inputs.searchCount ? inputs.searchCount() : 0;
-        nodes.push_back(std::move(node));
+    if (std::optional<SidebarNode> search = searchNode(inputs)) {
+        nodes.push_back(std::move(*search));
     }
     const bool onlyInboxes = std::all_of(items.begin(), items.end(), [](const SidebarItem& i) { return inboxOf(i); });
     if (!invites.empty() || !onlyInboxes) {
@@ -151,6 +166,16 @@ std::vector<SidebarNode> build(const Store& store, const Inputs& inputs)
             nodes.push_back(folderNode(
                 SidebarNode::SharedFolder{shared->folder}, shared->folder.title, shared->lists, counts, true));
         }
+    }
+    return nodes;
+}
+
+std::vector<SidebarNode> withSearch(std::vector<SidebarNode> nodes, const Inputs& inputs)
+{
+    std::erase_if(nodes, [](const SidebarNode& n) { return std::holds_alternative<SidebarNode::Search>(n.kind); });
+    if (std::optional<SidebarNode> search = searchNode(inputs)) {
+        const auto after = std::find_if_not(nodes.begin(), nodes.end(), leadsTheTree);
+        nodes.insert(after, std::move(*search));
     }
     return nodes;
 }

@@ -32,6 +32,10 @@ struct Inputs {
 };
 
 std::vector<SidebarNode> build(const Store& store, const Inputs& inputs);
+// The tree `build` gives for another selection over the same store: only
+// the search row depends on the selection, so a move between places reads
+// nothing.
+std::vector<SidebarNode> withSearch(std::vector<SidebarNode> nodes, const Inputs& inputs);
 
 } // namespace SidebarTree
 

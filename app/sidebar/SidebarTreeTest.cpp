@@ -191,6 +191,21 @@ TEST_F(SidebarTreeTest, TwoBuildsOfOneStoreAreEqualAndAnyRecordFieldTellsThemApa
     EXPECT_NE(build(Selection::search(QStringLiteral("a"))), build(Selection::search(QStringLiteral("b"))));
 }
 
+TEST_F(SidebarTreeTest, AnotherSelectionOverTheSameStoreGivesTheTreeABuildGives)
+{
+    SidebarLayout::SetUp();
+    putInbox();
+    const std::optional<Selection> places[] = {std::nullopt, Selection::list(QStringLiteral("top1")),
+        Selection::search(QStringLiteral("milk")), Selection::search(QStringLiteral("eggs")),
+        Selection::smart(SmartList::Today)};
+    for (const std::optional<Selection>& from : places) {
+        for (const std::optional<Selection>& to : places) {
+            EXPECT_EQ(dump(SidebarTree::withSearch(build(from, 3), {to, today, [] { return std::int64_t(5); }})),
+                dump(build(to, 5)));
+        }
+    }
+}
+
 TEST_F(SidebarTreeTest, FailedReadsGiveAnEmptyTree)
 {
     SidebarLayout::SetUp();

@@ -175,12 +175,16 @@ void SidebarViewController::sendForRow(const QString& selector, const SidebarCel
     menuRouter().send(selector, &item, window());
 }
 
-std::vector<SidebarNode> SidebarViewController::buildNodes() const
+SidebarTree::Inputs SidebarViewController::treeInputs() const
 {
     const AppModel& model = *model_;
-    return SidebarTree::build(model.store(), {model.selection(), Store::localDate(model.clock().now(), 0), [&model] {
-        return static_cast<std::int64_t>(model.shownTasks().open.size());
-    }});
+    return {model.selection(), Store::localDate(model.clock().now(), 0),
+        [&model] { return static_cast<std::int64_t>(model.shownTasks().open.size()); }};
+}
+
+std::vector<SidebarNode> SidebarViewController::buildNodes() const
+{
+    return SidebarTree::build(model_->store(), treeInputs());
 }
 
 void SidebarViewController::styleChrome()
@@ -235,7 +239,11 @@ void SidebarViewController::reload()
     }
     styleChrome();
     const bool theme = themeChanged();
-    std::vector<SidebarNode> tree = buildNodes();
+    showTree(buildNodes(), theme);
+}
+
+void SidebarViewController::showTree(std::vector<SidebarNode> tree, bool theme)
+{
     if (tree == nodes_ && !theme && !heldBack_) {
         return;
     }
@@ -257,9 +265,21 @@ void SidebarViewController::reload()
     selectCurrent();
 }
 
+// Between store changes only the search row depends on the place, so the
+// tree is not read again; a place the tree lacks was made since (a new
+// list), and the store is read at once.
 void SidebarViewController::selectionMoved()
 {
-    reload();
+    if (!model_) {
+        return;
+    }
+    const std::optional<Selection>& selection = model_->selection();
+    const bool known = !selection || selection->kind() == Selection::Case::search || findNode(nodes_, *selection);
+    if (known) {
+        showTree(SidebarTree::withSearch(nodes_, treeInputs()), false);
+    } else {
+        reload();
+    }
     selectCurrent();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/sidebar/ShareTarget.h"
 #include "app/sidebar/SidebarNode.h"
+#include "app/sidebar/SidebarTree.h"
 #include "core/model/rules/ListLeaving.h"
 #include "core/model/rules/NameEdit.h"
 #include "core/model/records/RecordTypes.h"
@@ -85,6 +86,8 @@ public:
     // Restyles the header and footer and rebuilds the tree when it or the
     // look changed (held back while a rename is open).
     void reload();
+    // Shows `tree` unless it is the tree shown and the theme stayed.
+    void showTree(std::vector<SidebarNode> tree, bool theme);
     // Shows the model's place as the selected row, opening its folder once.
     void selectCurrent();
     void restyleRows();
@@ -167,6 +170,7 @@ private:
     void styleChrome();
     bool themeChanged();
     void selectionMoved();
+    SidebarTree::Inputs treeInputs() const;
     void setExpanded(const QString& key, bool open);
     void saveExpanded();
     void configureCell(SidebarCell& cell, const SidebarNode& node);

@@ -1,6 +1,7 @@
 #include "core/pages/PageText.h"
 
 #include "core/model/values/Text.h"
+#include "core/pages/PageBlockChain.h"
 #include "core/pages/PageCompare.h"
 
 #include <QHash>
@@ -47,15 +48,15 @@ struct Target {
 // Every emitted edit lands on the working copy at once, so each later
 // decision sees the page as the earlier edits left it. Lookups go through an
 // index of the working copy instead of a scan per block, so an unchanged
-// page costs one pass: a removal (which may join blocks) makes it again, an
-// insertion adds its id, and positions are recounted only when asked for
-// after blocks moved.
+// page costs one pass; a removal (which may join blocks) makes it again.
+// Insertions and moves are placed on a chain of the blocks, where each
+// costs the same however long the page: a reordered page is not a shift of
+// the whole page per move.
 struct Diff {
     const Target& target;
     std::vector<PageBlock> work;
     std::vector<PageEdit> out;
     QHash<QString, qsizetype> firstAt;
-    bool positionsStale = false;
 
     Diff(const Target& target, std::vector<PageBlock> from) : target(target), work(std::move(from)) { reindex(); }
 
@@ -68,19 +69,23 @@ struct Diff {
                 firstAt.insert(key, i);
             }
         }
-        positionsStale = false;
     }
 
-    void take(PageEdit edit)
+    void remove(const QString& id)
     {
+        PageEdit edit = PageEdit::remove(id);
         applyEdit(edit, work);
-        if (std::holds_alternative<PageEdit::Remove>(edit.operation)) {
-            reindex();
-        } else if (const auto* insert = std::get_if<PageEdit::Insert>(&edit.operation)) {
-            firstAt.insert(Text::composedForm(insert->block.id), -1);
-            positionsStale = true;
-        } else if (std::holds_alternative<PageEdit::Move>(edit.operation)) {
-            positionsStale = true;
+        reindex();
+        out.push_back(std::move(edit));
+    }
+
+    // An edit of one block's content, applied to that block alone.
+    void change(const QString& id, PageEdit edit)
+    {
+        if (auto it = firstAt.constFind(Text::composedForm(id)); it != firstAt.cend()) {
+            std::vector<PageBlock> one{std::move(work[*it])};
+            applyEdit(edit, one);
+            work[*it] = std::move(one.front());
         }
         out.push_back(std::move(edit));
     }
@@ -90,19 +95,10 @@ struct Diff {
         return firstAt.contains(Text::composedForm(id));
     }
 
-    std::optional<qsizetype> indexOf(const QString& id)
+    const PageBlock* current(const QString& id) const
     {
-        if (positionsStale) {
-            reindex();
-        }
         auto it = firstAt.constFind(Text::composedForm(id));
-        return it == firstAt.cend() ? std::nullopt : std::optional<qsizetype>(*it);
-    }
-
-    const PageBlock* current(const QString& id)
-    {
-        const std::optional<qsizetype> i = indexOf(id);
-        return i ? &work[*i] : nullptr;
+        return it == firstAt.cend() ? nullptr : &work[*it];
     }
 
     void removals(const std::vector<PageBlock>& from)
@@ -111,32 +107,48 @@ struct Diff {
             const PageBlock* kept = target.find(it->id);
             const bool goes = !kept || kept->kind != it->kind;
             if (goes && present(it->id)) {
-                take(PageEdit::remove(it->id));
+                remove(it->id);
             }
         }
     }
 
-    void insertions()
+    void placements()
+    {
+        PageBlockChain chain(std::move(work));
+        insertions(chain);
+        moves(chain);
+        work = std::move(chain).blocks();
+        reindex();
+    }
+
+    void insertions(PageBlockChain& chain)
     {
         for (qsizetype k = 0; k < static_cast<qsizetype>(target.blocks.size()); ++k) {
             const PageBlock& block = target.blocks[k];
-            if (!present(block.id)) {
-                take(PageEdit::insert(target.idBefore(k), block));
+            if (!chain.contains(block.id)) {
+                chain.insert(target.idBefore(k), block);
+                out.push_back(PageEdit::insert(target.idBefore(k), block));
             }
         }
     }
 
-    void moves()
+    void moves(PageBlockChain& chain)
     {
-        std::vector<qsizetype> positions;
-        positions.reserve(target.blocks.size());
+        std::vector<QString> ids;
+        ids.reserve(target.blocks.size());
         for (const PageBlock& block : target.blocks) {
-            positions.push_back(indexOf(block.id).value_or(0));
+            ids.push_back(block.id);
+        }
+        std::vector<qsizetype> positions;
+        positions.reserve(ids.size());
+        for (const std::optional<qsizetype>& position : chain.positions(ids)) {
+            positions.push_back(position.value_or(0));
         }
         const std::set<qsizetype> staying = longestIncreasing(positions);
-        for (qsizetype i = 0; i < static_cast<qsizetype>(target.blocks.size()); ++i) {
+        for (qsizetype i = 0; i < static_cast<qsizetype>(ids.size()); ++i) {
             if (!staying.contains(i)) {
-                take(PageEdit::move(target.blocks[i].id, target.idBefore(i)));
+                chain.move(ids[i], target.idBefore(i));
+                out.push_back(PageEdit::move(ids[i], target.idBefore(i)));
             }
         }
     }
@@ -156,7 +168,7 @@ struct Diff {
                 break;
             default:
                 if (wanted.ref && !sameText(now->ref, wanted.ref)) {
-                    take(PageEdit::setRef(wanted.id, *wanted.ref));
+                    change(wanted.id, PageEdit::setRef(wanted.id, *wanted.ref));
                 }
                 break;
             }
@@ -169,11 +181,11 @@ struct Diff {
         const std::vector<PageMark> wantedMarks = wanted.allMarks();
         bool redoMarks = false;
         if (!sameText(before.text, wanted.text)) {
-            take(PageEdit::setText(wanted.id, wanted.text.value_or(QString())));
+            change(wanted.id, PageEdit::setText(wanted.id, wanted.text.value_or(QString())));
             redoMarks = !marksBefore.empty() || !wantedMarks.empty();
         }
         if (const PageBlock* now = current(wanted.id); now && now->style != wanted.style) {
-            take(PageEdit::setStyle(wanted.id, wanted.style));
+            change(wanted.id, PageEdit::setStyle(wanted.id, wanted.style));
         }
         const PageBlock* now = current(wanted.id);
         const std::vector<PageMark> marksNow = now ? now->allMarks() : std::vector<PageMark>();
@@ -187,10 +199,10 @@ struct Diff {
                 continue;
             }
             if (length > 0) {
-                take(PageEdit::mark(wanted.id, name, 0, length, false));
+                change(wanted.id, PageEdit::mark(wanted.id, name, 0, length, false));
             }
             for (const PageMark& mark : wantedOfName) {
-                take(PageEdit::mark(wanted.id, name, mark.start, mark.end, true));
+                change(wanted.id, PageEdit::mark(wanted.id, name, mark.start, mark.end, true));
             }
         }
     }
@@ -226,8 +238,7 @@ std::vector<PageEdit> edits(const std::vector<PageBlock>& from, const std::vecto
     const Target target(to);
     Diff diff(target, from);
     diff.removals(from);
-    diff.insertions();
-    diff.moves();
+    diff.placements();
     diff.content();
     return std::move(diff.out);
 }

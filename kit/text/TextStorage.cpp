@@ -195,7 +195,9 @@ void TextStorage::applyParagraphStyle(int blockPosition, const ParagraphStyle& s
     QTextCursor cursor(document_->findBlock(blockPosition));
     QTextBlockFormat format = cursor.blockFormat();
     keys::applyParagraphStyle(format, style);
-    cursor.setBlockFormat(format);
+    // A block made after one of the same style has it already.
+    if (format != cursor.blockFormat())
+        cursor.setBlockFormat(format);
 }
 
 void TextStorage::setParagraphStyle(TextRange range, const ParagraphStyle& style)

@@ -99,9 +99,16 @@ void TextStorage::write(TextRange range, const AttributedText& text)
     written_ = Written{range.location, text.text()};
     QTextCursor cursor(document_);
     cursor.beginEditBlock();
-    cursor.setPosition(range.location);
-    cursor.setPosition(range.end(), QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    if (range.location == 0 && range.length == length()) {
+        // Emptied inside the edit, the document reports one change that is
+        // all of it, which Qt lays out lazily (what is shown first); a
+        // removal and an insertion would be laid out whole, at once.
+        document_->clear();
+    } else {
+        cursor.setPosition(range.location);
+        cursor.setPosition(range.end(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
     int offset = 0;
     for (const AttributedText::Run& run : text.runs()) {
         insertRun(cursor, text.text().mid(offset, run.length), formatOf(run));

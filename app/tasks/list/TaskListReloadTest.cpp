@@ -2,7 +2,9 @@
 #include "app/tasks/cells/TaskCell.h"
 #include "app/tasks/cells/TaskRowView.h"
 #include "app/tasks/cells/TaskTitleLabel.h"
+#include "app/views/Crossfade.h"
 #include "app/views/Motion.h"
+#include "app/views/controls/ListBackgroundView.h"
 #include "app/views/marks/ThemeCheckbox.h"
 #include "testing/app/TaskListFixture.h"
 #include "testing/store/StoreTestAccess.h"
@@ -105,6 +107,8 @@ TEST_F(TaskListReload, ChangesAnimateByRowsOrCrossFadeAndASelectionChangeDrawsPl
         app::motionWatched = false;
         EXPECT_EQ(table().isAnimating(), c.animates) << c.what;
         EXPECT_EQ(crossfading(), c.crossfades) << c.what;
+        // The background keeps its colour from list to list: nothing to fade.
+        EXPECT_EQ(app::Crossfade::running(pane->background()), nullptr) << c.what;
         settle();
         EXPECT_EQ(widgetsShow(), rows()) << c.what;
     }

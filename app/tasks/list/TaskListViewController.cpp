@@ -9,6 +9,7 @@
 #include "app/tasks/header/PresenceRow.h"
 #include "app/tasks/header/SidewaysScrollView.h"
 #include "app/tasks/list/TaskTableView.h"
+#include "app/views/Crossfade.h"
 #include "app/views/Motion.h"
 #include "app/views/controls/FieldWell.h"
 #include "app/views/controls/FocusField.h"
@@ -294,10 +295,17 @@ void TaskListViewController::selectionChanged()
         }
     }
     background_->setListID(currentListID());
+    const Theme theme = background_->theme();
+    const bool dark = background_->dark();
     crossfade(background_, model_->clock(), model_->reduceMotion(), 0.18);
     drawn_.reset();
     reload();
     table_->verticalScrollBar()->setValue(0);
+    // A fade between two pictures of one colour shows nothing, and would
+    // repaint the rows over it on every frame.
+    if (background_->theme() == theme && background_->dark() == dark) {
+        delete Crossfade::running(background_);
+    }
 }
 
 std::optional<QString> TaskListViewController::currentListID() const
