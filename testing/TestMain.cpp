@@ -1,3 +1,5 @@
+#include "testing/ChildProcess.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -20,5 +22,7 @@ int main(int argc, char** argv)
     } else {
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
+    if (const tf::testing::ChildMain child = tf::testing::childToRun())
+        return child();
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,11 @@
 // A tick that has returned survives kill -9 of the program, whether the
 // log's sync after it has run or not: real processes, really killed. The
-// child is this test binary again, running the disabled child test below.
+// child is this test binary again, running the child below.
 
 #include "core/store/PendingKind.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "testing/ChildProcess.h"
 #include "testing/store/FailingDisk.h"
 #include "testing/store/RecordMakers.h"
 
@@ -39,10 +40,11 @@ void tick(Store& store)
 
 // The child: ticks the to-do, says so and waits to be killed. With syncs
 // held, the log's thread is stuck in its sync when the kill comes.
-TEST(StoreCrashChild, DISABLED_TicksAndWaitsForTheKill)
+TF_TEST_CHILD(StoreCrashTicksAndWaitsForTheKill)
 {
     const QString path = qEnvironmentVariable(storeVariable);
-    ASSERT_FALSE(path.isEmpty());
+    if (path.isEmpty())
+        return 2;
     testing::FailingDisk disk;
     Store store(path);
     // A new log's first commit syncs its header on the writer; the tick
@@ -86,11 +88,10 @@ TEST(StoreCrash, ATickThatReturnedSurvivesKillNine)
         environment.insert(QString::fromLatin1(storeVariable), path);
         if (c.holdSyncs)
             environment.insert(QString::fromLatin1(holdVariable), QStringLiteral("1"));
-        environment.remove(QStringLiteral("GTEST_OUTPUT"));
+        environment.insert(QString::fromLatin1(testing::childVariable),
+                           QStringLiteral("StoreCrashTicksAndWaitsForTheKill"));
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=StoreCrashChild.DISABLED_TicksAndWaitsForTheKill"),
-                QStringLiteral("--gtest_also_run_disabled_tests")});
+        child.start(QCoreApplication::applicationFilePath(), {});
         ASSERT_TRUE(child.waitForStarted());
         QByteArray said;
         while (!said.contains("ticked") && child.state() == QProcess::Running) {
