@@ -77,8 +77,10 @@ Drain engineDrain(tf::SyncEngine& engine, quint16 port, const Account& account, 
 {
     const QString listID = newList(port, account);
     tf::blockOn(engine.walk());
+    tf::TaskEdits::NewTask atEnd;
+    atEnd.atTop = false;
     for (int i = 0; i < creates; ++i)
-        engine.tasks().createTask(listID, QStringLiteral("Pasted line %1").arg(i), {.atTop = false});
+        engine.tasks().createTask(listID, QStringLiteral("Pasted line %1").arg(i), atEnd);
     tf::bench::LoopStall stall;
     Drain drain;
     QElapsedTimer timer;
