@@ -4,7 +4,10 @@
 // creates one after another on one connection, each waiting for its answer.
 // The engine drains over plain HTTP (the same requests as the floor) and
 // over the channel socket, as the window's session does; for each, the
-// window thread's CPU time in its longest slice while it drains.
+// window thread's CPU time in its longest slice while it drains. Then the
+// other way: as many creates made by another device of the user's arrive
+// as live changes on the channel, and the window thread's longest slice
+// while the engine applies them.
 //
 //   DrainBench [creates] [rounds]     (default 2000, 3)
 
@@ -19,11 +22,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+#include <time.h>
 
 namespace {
 
@@ -66,8 +74,16 @@ double bareClient(quint16 port, const Account& account, int creates)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct Drain {
     double ms = 0;
+    double cpuMs = 0;
     double sliceCpuMs = 0;
     int slicesOverFrame = 0;
 };
@@ -86,8 +102,10 @@ Drain engineDrain(tf::SyncEngine& engine, quint16 port, const Account& account, 
     QElapsedTimer timer;
     stall.start();
     timer.start();
+    const double cpuBefore = threadCpuMs();
     tf::blockOn(engine.pushPending());
     drain.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    drain.cpuMs = threadCpuMs() - cpuBefore;
     stall.stop();
     drain.sliceCpuMs = stall.longestCpuSlice();
     drain.slicesOverFrame = stall.cpuOverFrame();
@@ -98,16 +116,84 @@ Drain engineDrain(tf::SyncEngine& engine, quint16 port, const Account& account, 
     return drain;
 }
 
+// Another device of the user's: creates sent one after another on a thread
+// of their own, as that device is its own process.
+class OtherDevice : public QThread {
+public:
+    OtherDevice(quint16 port, Account account, QString listID, int creates)
+        : port_(port), account_(std::move(account)), listID_(std::move(listID)), creates_(creates)
+    {
+        setObjectName(QStringLiteral("other device"));
+    }
+
+protected:
+    void run() override
+    {
+        tf::server::testing::RawHttp client(port_);
+        for (int i = 0; i < creates_; ++i) {
+            client.send(tf::bench::request("POST", "/api/v1/tasks", tf::bench::taskBody(listID_), account_.token));
+            if (!client.next())
+                return;
+        }
+    }
+
+private:
+    quint16 port_;
+    Account account_;
+    QString listID_;
+    int creates_;
+};
+
+qint64 tasksIn(tf::SyncEngine& engine, const QString& listID)
+{
+    return engine.store().read([&](tf::sql::Handle& h) {
+        return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks WHERE list_id = ?"), {listID})->integer();
+    });
+}
+
+// The window thread's longest slice while `creates` live changes arrive and
+// are applied; the wall time until the last is in the store.
+Drain liveChanges(tf::SyncEngine& engine, quint16 port, const Account& account, int creates)
+{
+    const QString listID = newList(port, account);
+    tf::blockOn(engine.walk());
+    OtherDevice device(port, account, listID, creates);
+    tf::bench::LoopStall stall;
+    Drain drain;
+    QElapsedTimer timer;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (tasksIn(engine, listID) >= creates || timer.elapsed() > 120000)
+            loop.quit();
+    });
+    stall.start();
+    timer.start();
+    const double cpuBefore = threadCpuMs();
+    device.start();
+    look.start(20);
+    loop.exec();
+    drain.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    drain.cpuMs = threadCpuMs() - cpuBefore;
+    stall.stop();
+    device.wait();
+    drain.sliceCpuMs = stall.longestCpuSlice();
+    drain.slicesOverFrame = stall.cpuOverFrame();
+    if (tasksIn(engine, listID) < creates)
+        fail("the live changes did not all arrive");
+    return drain;
+}
+
 void report(const char* name, const std::vector<Drain>& drains, double floor, int creates)
 {
     const auto fastest =
         std::min_element(drains.begin(), drains.end(), [](const Drain& a, const Drain& b) { return a.ms < b.ms; });
     const auto busiest = std::max_element(drains.begin(), drains.end(),
         [](const Drain& a, const Drain& b) { return a.sliceCpuMs < b.sliceCpuMs; });
-    std::printf("%-34s %9.1f ms / %9.1f ms = %5.2fx  (%.3f ms a create; window thread's longest slice %.1f ms CPU,"
-                " %d slices over 16 ms)\n",
-        name, fastest->ms, floor, fastest->ms / floor, fastest->ms / creates, busiest->sliceCpuMs,
-        busiest->slicesOverFrame);
+    std::printf("%-34s %9.1f ms / %9.1f ms = %5.2fx  (%.3f ms a create, %.3f ms of it the window thread's CPU;"
+                " its longest slice %.1f ms, %d slices over 16 ms)\n",
+        name, fastest->ms, floor, fastest->ms / floor, fastest->ms / creates, fastest->cpuMs / creates,
+        busiest->sliceCpuMs, busiest->slicesOverFrame);
 }
 
 } // namespace
@@ -131,10 +217,9 @@ int main(int argc, char** argv)
         std::make_shared<tf::HTTPTransport>(base, QString::fromUtf8(account.token)), account.userId,
         tf::Clock::system());
     auto socketStore = std::make_shared<tf::Store>(dir.filePath(QStringLiteral("socket.sqlite")));
-    auto socketEngine = tf::SyncEngine::create(socketStore,
-        tf::SocketTransport::create(base, QString::fromUtf8(account.token), account.userId,
-            std::make_shared<tf::QtWebSocketConnector>()),
-        account.userId, tf::Clock::system());
+    const auto socket = tf::SocketTransport::create(base, QString::fromUtf8(account.token), account.userId,
+        std::make_shared<tf::QtWebSocketConnector>());
+    auto socketEngine = tf::SyncEngine::create(socketStore, socket, account.userId, tf::Clock::system());
 
     double floor = 0;
     std::vector<Drain> overHttp;
@@ -152,6 +237,14 @@ int main(int argc, char** argv)
         creates, rounds);
     report("engine over HTTP", overHttp, floor, creates);
     report("engine over the channel socket", overSocket, floor, creates);
+
+    tf::blockOn(socket->ensureConnected());
+    tf::blockOn(socketEngine->startLiveUpdates(socket));
+    const Drain live = liveChanges(*socketEngine, port, account, creates);
+    std::printf("\n%d live changes from another device: all in after %.1f ms, %.3f ms of the window thread's CPU a"
+                " change; its longest slice %.1f ms, %d slices over 16 ms\n",
+        creates, live.ms, live.cpuMs / creates, live.sliceCpuMs, live.slicesOverFrame);
+    socketEngine->stopLiveUpdates();
     httpEngine.reset();
     socketEngine.reset();
     server.quit();
