@@ -24,6 +24,10 @@ class SystemSettingsOpener;
 class UserTimers;
 } // namespace tf
 
+namespace tf::testing {
+struct NotificationsTestAccess;
+} // namespace tf::testing
+
 namespace tf::app {
 
 class AppModel;
@@ -89,9 +93,6 @@ public:
     // At quit: nothing waits for the user's timers, which follow the
     // reminders all along; a quit before they all got there is noted.
     void quit();
-    // Until the user's timers, which follow off the window's thread, have
-    // caught up.
-    void waitForTimers();
 
     // One pass: the wanted requests against the waiting ones (one removal
     // of every unwanted identifier, one add per missing one), then the badge.
@@ -120,6 +121,11 @@ signals:
     void pushDidChange();
 
 private:
+    friend struct testing::NotificationsTestAccess;
+    // Until the user's timers, which follow off the window's thread, have
+    // caught up: for tests (testing/app/NotificationsTestAccess.h).
+    void waitForTimers();
+
     bool automation() const;
     void schedule(const std::vector<NotificationRequest>& wanted);
     void updateBadge(AppModel& model);

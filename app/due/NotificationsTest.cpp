@@ -10,6 +10,7 @@
 #include "platform/notifications/UserTimers.h"
 #include "platform/process/SingleInstance.h"
 #include "testing/app/AppModelFixture.h"
+#include "testing/app/NotificationsTestAccess.h"
 #include "testing/notifications/FakeBadgeSink.h"
 #include "testing/notifications/FakeNotificationCenter.h"
 
@@ -72,7 +73,7 @@ protected:
     }
     void TearDown() override
     {
-        notifications->waitForTimers();
+        testing::NotificationsTestAccess::waitForTimers(*notifications);
         notifications.reset();
         model.reset();
     }
@@ -144,7 +145,7 @@ protected:
     {
         modelSignals = std::make_unique<testing::ModelSignals>(*model);
         notifications->start(*model);
-        notifications->waitForTimers();
+        testing::NotificationsTestAccess::waitForTimers(*notifications);
     }
 
     static QString identifier(const QString& reminderID, const char* instant, const QString& title, const QString& list)
@@ -657,7 +658,7 @@ protected:
     // is "r20".
     std::vector<QString> calls()
     {
-        notifications->waitForTimers();
+        testing::NotificationsTestAccess::waitForTimers(*notifications);
         std::vector<QString> short_;
         for (QString call : systemd.takeCalls()) {
             for (int n : {20, 21, 22})
@@ -762,7 +763,7 @@ TEST_F(NotificationsOverSystemd, TimersThatCannotBeMadeAreSaidOnceAndTheNextStar
     start();
     addRow(fixed(21, addRow(task(11, home)), qs("2024-03-04T14:00:00Z")));
     afterStoreChange();
-    notifications->waitForTimers();
+    testing::NotificationsTestAccess::waitForTimers(*notifications);
     qInstallMessageHandler(previous);
     warnings = nullptr;
     ASSERT_EQ(lines.size(), 1u) << "said once while it lasts";
@@ -773,7 +774,7 @@ TEST_F(NotificationsOverSystemd, TimersThatCannotBeMadeAreSaidOnceAndTheNextStar
     EXPECT_EQ(center.pending.size(), 2u) << "the running program shows them itself";
 
     notifications->quit();
-    notifications->waitForTimers();
+    testing::NotificationsTestAccess::waitForTimers(*notifications);
     ASSERT_TRUE(defaults.contains(ClosedReminders::closedSinceKey));
     clock.advance(3h);
     center.forget();
