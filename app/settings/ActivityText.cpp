@@ -56,7 +56,7 @@ double ActivityText::lineHeight() const
 
 int ActivityText::fittingWidth() const
 {
-    double width = 0;
+    double width = 2 * inset;
     for (const Run& run : runs_) {
         width += QFontMetricsF(run.font).horizontalAdvance(run.text);
     }
@@ -114,7 +114,7 @@ double ActivityText::measure(const QString& text, ActivityLayout::Text kind, dou
 QStringList ActivityText::shownLines() const
 {
     const QFont first = runs_.empty() ? font() : runs_.front().font;
-    QStringList lines = maximumLines_ > 1 ? wrap(text(), first, width()) : QStringList{text()};
+    QStringList lines = maximumLines_ > 1 ? wrap(text(), first, width() - 2 * inset) : QStringList{text()};
     if (lines.size() > maximumLines_) {
         QString rest;
         for (qsizetype i = maximumLines_ - 1; i < lines.size(); ++i) {
@@ -124,7 +124,7 @@ QStringList ActivityText::shownLines() const
         lines.push_back(rest);
     }
     if (!lines.isEmpty()) {
-        lines.back() = QFontMetricsF(first).elidedText(lines.back().trimmed(), Qt::ElideRight, width());
+        lines.back() = QFontMetricsF(first).elidedText(lines.back().trimmed(), Qt::ElideRight, width() - 2 * inset);
     }
     return lines;
 }
@@ -143,15 +143,15 @@ void ActivityText::paintEvent(QPaintEvent*)
 void ActivityText::paintOneLine(QPainter& painter) const
 {
     const double whole = fittingWidth();
-    double x = 0;
+    double x = inset;
     if (alignment() & Qt::AlignRight) {
-        x = std::max(0.0, width() - whole);
+        x = std::max(0.0, width() - whole) + inset;
     } else if (alignment() & Qt::AlignHCenter) {
-        x = std::max(0.0, (width() - whole) / 2);
+        x = std::max(0.0, (width() - whole) / 2) + inset;
     }
     for (const Run& run : runs_) {
         const QFontMetricsF metrics(run.font);
-        const double room = width() - x;
+        const double room = width() - inset - x;
         if (room <= 0) {
             break;
         }
@@ -186,7 +186,7 @@ void ActivityText::paintWrapped(QPainter& painter) const
     double top = 0;
     for (const QString& line : shownLines()) {
         const double baseline = top + (lineHeight() - metrics.height()) / 2 + metrics.ascent();
-        painter.drawText(QPointF(0, baseline), line.trimmed());
+        painter.drawText(QPointF(inset, baseline), line.trimmed());
         top += lineHeight();
     }
 }

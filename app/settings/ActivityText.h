@@ -39,7 +39,9 @@ public:
     // The distance between wrapped lines; 0: the font's own.
     void setLineHeight(double height);
 
-    // The width the whole text takes on one line, rounded up.
+    // Text sits this far in from either side, as the desktop's labels do.
+    static constexpr double inset = 2;
+    // The width the whole text takes on one line with its insets, rounded up.
     int fittingWidth() const;
     // The lines as drawn at the label's width, the last one elided.
     QStringList shownLines() const;
