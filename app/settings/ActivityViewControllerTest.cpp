@@ -64,9 +64,11 @@ struct Host {
     bool show()
     {
         int reloads = 0;
-        QObject::connect(feed, &Feed::reloaded, feed, [&] { ++reloads; });
+        const QMetaObject::Connection heard = QObject::connect(feed, &Feed::reloaded, feed, [&] { ++reloads; });
         window.show();
-        return runUntil([&] { return reloads > 0; });
+        const bool answered = runUntil([&] { return reloads > 0; });
+        QObject::disconnect(heard);
+        return answered;
     }
 };
 
@@ -85,9 +87,11 @@ protected:
     static bool reloadsAfter(Feed& feed, const std::function<void()>& change)
     {
         int reloads = 0;
-        QObject::connect(&feed, &Feed::reloaded, &feed, [&] { ++reloads; });
+        const QMetaObject::Connection heard = QObject::connect(&feed, &Feed::reloaded, &feed, [&] { ++reloads; });
         change();
-        return runUntil([&] { return reloads > 0; });
+        const bool answered = runUntil([&] { return reloads > 0; });
+        QObject::disconnect(heard);
+        return answered;
     }
 
     QString readAt() const { return model->store().setting(QStringLiteral("activity_read_at")); }
@@ -349,6 +353,104 @@ TEST_F(ActivityFeedView, TheOptionsMenuMarksReadAndWaitsForTheSettingsWindow)
     Feed::settingsOpener() = nullptr;
     EXPECT_EQ(opened, model.get());
     EXPECT_FALSE(host.window.isVisible());
+}
+
+HistoryEntry entry(const char* id, const char* entity, const QDateTime& at)
+{
+    HistoryEntry made;
+    made.id = QString::fromLatin1(id);
+    made.entity = QString::fromLatin1(entity);
+    made.entityID = QStringLiteral("t-1");
+    made.action = QStringLiteral("updated");
+    made.actor = QStringLiteral("Bob");
+    made.actorID = kSeedBob;
+    made.text = QStringLiteral("changed the title");
+    made.at = at.toString(Qt::ISODate);
+    made.taskID = QStringLiteral("t-1");
+    made.listID = QStringLiteral("l-shared");
+    made.taskTitle = QStringLiteral("Milk");
+    return made;
+}
+
+QStringList titles(QMenu* menu)
+{
+    QStringList out;
+    if (menu) {
+        for (QAction* item : menu->actions()) {
+            out << item->text();
+        }
+    }
+    return out;
+}
+
+TEST_F(ActivityFeedView, HistoryLinesOfferWhatTheirEntryCanRestore)
+{
+    const std::vector<HistoryEntry> entries{entry("h-task", "task", seed.ago(5)), entry("h-member", "membership", seed.ago(6))};
+    std::vector<std::pair<QString, bool>> restored;
+    const auto restore = [&](const HistoryEntry& chosen, bool whole) { restored.emplace_back(chosen.id, whole); };
+    const QString thisVersion = QStringLiteral("Restore This Version");
+    const QString wholeList = QStringLiteral("Restore List to Here\u2026");
+    const struct {
+        const char* name;
+        std::optional<HistorySubject> subject;
+        const char* historyID;
+        QStringList items;
+    } cases[] = {
+        {"a list's restorable change", HistorySubject::list(QStringLiteral("l-shared")), "h-task", {thisVersion, wholeList}},
+        {"a list's other change", HistorySubject::list(QStringLiteral("l-shared")), "h-member", {wholeList}},
+        {"a to-do's restorable change", HistorySubject::task(QStringLiteral("t-1")), "h-task", {thisVersion}},
+        {"a to-do's other change", HistorySubject::task(QStringLiteral("t-1")), "h-member", {}},
+        {"an entry gone", HistorySubject::list(QStringLiteral("l-shared")), "h-gone", {}},
+        {"the activity feed", std::nullopt, "h-task", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Feed::History> history;
+        if (c.subject) {
+            history = Feed::History{*c.subject, entries, true, restore};
+        }
+        Feed feed(*model, history);
+        ActivityFeed::Line line;
+        line.historyID = QString::fromLatin1(c.historyID);
+        std::unique_ptr<QMenu> menu(feed.restoreMenu(line, nullptr));
+        EXPECT_EQ(titles(menu.get()), c.items);
+        if (menu && c.items.contains(wholeList)) {
+            restored.clear();
+            menu->actions().back()->trigger();
+            EXPECT_EQ(restored, (std::vector<std::pair<QString, bool>>{{line.historyID.value(), true}}));
+        }
+        if (menu && c.items.front() == thisVersion) {
+            restored.clear();
+            menu->actions().front()->trigger();
+            EXPECT_EQ(restored, (std::vector<std::pair<QString, bool>>{{line.historyID.value(), false}}));
+            EXPECT_EQ(menu->actions().front()->toolTip(), QStringLiteral("Put it back the way it was after this change."));
+        }
+    }
+}
+
+TEST_F(ActivityFeedView, OnlyAHistoryGivesItsCardsAMenu)
+{
+    seed.task(QStringLiteral("l-shared"), QStringLiteral("Milk"), 30);
+    const std::vector<HistoryEntry> entries{entry("h-task", "task", seed.ago(5))};
+    Host history(*model, Feed::History{HistorySubject::task(QStringLiteral("t-1")), entries, true, {}});
+    ASSERT_TRUE(history.show());
+    Host activity(*model);
+    ASSERT_TRUE(activity.show());
+    const struct {
+        const char* name;
+        Feed* feed;
+        Qt::ContextMenuPolicy policy;
+    } cases[] = {{"history", history.feed, Qt::CustomContextMenu}, {"activity", activity.feed, Qt::DefaultContextMenu}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto event = std::find_if(c.feed->rows().begin(), c.feed->rows().end(),
+            [](const Feed::Row& row) { return std::holds_alternative<Feed::EventRow>(row); });
+        ASSERT_NE(event, c.feed->rows().end());
+        QWidget* row = c.feed->rowView(static_cast<int>(event - c.feed->rows().begin()));
+        auto* card = row->findChild<app::ActivityTodoCard*>();
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->contextMenuPolicy(), c.policy);
+    }
 }
 
 } // namespace
