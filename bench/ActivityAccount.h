@@ -11,6 +11,7 @@
 #include "testing/activity/TimeIDs.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -101,6 +102,26 @@ inline void fill(Store& store)
         mark.value = start.addSecs(3600 + taskCount * 550).toString(Qt::ISODate);
         RowCoding::insert(h, mark);
     });
+}
+
+// The account filled once per run in a store file of its own, with the
+// application home beside it.
+struct Filled {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("store.sqlite"));
+
+    Filled()
+    {
+        qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+        Store store(path);
+        fill(store);
+    }
+};
+
+inline Filled& filled()
+{
+    static Filled shared;
+    return shared;
 }
 
 } // namespace tf::bench::ActivityAccount

@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QToolButton>
 
@@ -53,30 +52,12 @@ void flipSetting(Store& store, bool on)
     });
 }
 
-struct Account {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("store.sqlite"));
-
-    Account()
-    {
-        qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
-        Store store(path);
-        account::fill(store);
-    }
-};
-
-Account& filled()
-{
-    static Account shared;
-    return shared;
-}
-
 void WindowStoreChange(benchmark::State& state)
 {
-    QSettings defaults(filled().dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    QSettings defaults(account::filled().dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
     app::AppModel::Sources sources;
     sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-    sources.storePath = filled().path;
+    sources.storePath = account::filled().path;
     sources.settings = &defaults;
     const app::Account signedIn{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("mia@example.com"),
         QStringLiteral("token"), account::me};
@@ -105,7 +86,7 @@ void WindowStoreChange(benchmark::State& state)
 
 void PlainBellStoreChange(benchmark::State& state)
 {
-    Store store(filled().path);
+    Store store(account::filled().path);
     QToolButton bell;
     bell.show();
     bool on = false;

@@ -23,7 +23,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -59,24 +58,6 @@ void draw(QWidget& widget, QImage& image)
     benchmark::DoNotOptimize(image.constBits());
 }
 
-struct Account {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("store.sqlite"));
-
-    Account()
-    {
-        qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
-        Store store(path);
-        account::fill(store);
-    }
-};
-
-Account& filled()
-{
-    static Account shared;
-    return shared;
-}
-
 struct Window {
     std::unique_ptr<QSettings> defaults;
     std::unique_ptr<app::AppModel> model;
@@ -85,10 +66,11 @@ struct Window {
 
     Window()
     {
-        defaults = std::make_unique<QSettings>(filled().dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+        defaults = std::make_unique<QSettings>(
+            account::filled().dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
         app::AppModel::Sources sources;
         sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-        sources.storePath = filled().path;
+        sources.storePath = account::filled().path;
         sources.settings = defaults.get();
         const app::Account signedIn{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("mia@example.com"),
             QStringLiteral("token"), account::me};
@@ -125,7 +107,7 @@ void BellToPopover(benchmark::State& state)
 
 void PlainPopup(benchmark::State& state)
 {
-    Store store(filled().path);
+    Store store(account::filled().path);
     QImage image;
     std::size_t rows = 0;
     for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -353,6 +354,32 @@ TEST_F(ActivityFeedView, TheOptionsMenuMarksReadAndWaitsForTheSettingsWindow)
     Feed::settingsOpener() = nullptr;
     EXPECT_EQ(opened, model.get());
     EXPECT_FALSE(host.window.isVisible());
+}
+
+TEST_F(ActivityFeedView, OnlyTheNewestReadIsShownAndNoneOnceTheFeedIsGone)
+{
+    seed.task(QStringLiteral("l-shared"), QStringLiteral("Milk"), 30);
+    int reloads = 0;
+    {
+        auto host = std::make_unique<Host>(*model);
+        QObject::connect(host->feed, &Feed::reloaded, [&] { ++reloads; });
+        host->window.show();
+        // Three reads under way; the window goes before any answers.
+        host->feed->reload();
+        host->feed->reload();
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    drainEvents();
+    EXPECT_EQ(reloads, 0);
+
+    Host host(*model);
+    QObject::connect(host.feed, &Feed::reloaded, host.feed, [&] { ++reloads; });
+    host.window.show();
+    host.feed->reload();
+    QThreadPool::globalInstance()->waitForDone();
+    drainEvents();
+    EXPECT_EQ(reloads, 1) << "the older answers are dropped";
+    EXPECT_EQ(kinds(*host.feed), (QStringList{QStringLiteral("day first"), QStringLiteral("event")}));
 }
 
 HistoryEntry entry(const char* id, const char* entity, const QDateTime& at)
