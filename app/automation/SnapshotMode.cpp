@@ -1,5 +1,6 @@
 #include "app/automation/SnapshotMode.h"
 
+#include "app/automation/ActivitySnapshotWindows.h"
 #include "app/automation/Drain.h"
 #include "app/automation/LayoutReport.h"
 #include "app/automation/ScriptCommands.h"
@@ -203,6 +204,7 @@ QCoro::Task<void> runSnapshotMode(QPointer<MainWindowController> controller, Lau
 {
     const std::function<void(int)> exit = launch.exit ? launch.exit : [](int status) { endProcessNow(status); };
     try {
+        provideActivitySnapshotWindows(controller);
         const QProcessEnvironment& environment = launch.environment;
         co_await syncOnce(controller);
         co_await drain();

@@ -21,8 +21,13 @@ Palette Palette::make(Appearance appearance, bool systemDark)
 
 QFont Palette::font(double size, QFont::Weight weight) const
 {
+    return font(appearance.font, size, weight);
+}
+
+QFont Palette::font(Theme::Font design, double size, QFont::Weight weight)
+{
     const int pixels = std::max(1, int(std::lround(size)));
-    switch (appearance.font) {
+    switch (design) {
     case Theme::Font::rounded: return kit::SystemFonts::rounded(pixels, weight);
     case Theme::Font::serif: return kit::SystemFonts::serif(pixels, weight);
     case Theme::Font::mono: return kit::SystemFonts::mono(pixels, weight);

@@ -27,6 +27,7 @@ struct Palette {
     // is the plain font as it stands; rounded falls back to it where no
     // rounded family is installed.
     QFont font(double size, QFont::Weight weight) const;
+    static QFont font(Theme::Font design, double size, QFont::Weight weight);
 
     // The look views drew with, as theme name, font word and "dark" or
     // "light" joined by "/": a view drawn under another key is stale.

@@ -35,6 +35,7 @@ MainWindowController::MainWindowController(AppModel& model, Options options, QOb
     buildSplit();
     placeFrame();
     buildToolbar();
+    buildActivity();
     applyTheme();
     connect(&model_, &AppModel::storeDidChange, this, &MainWindowController::applyTheme);
     syncStatusChanged();
@@ -391,7 +392,7 @@ bool MainWindowController::handles(const QString& selector) const
     static const QStringList answered{QStringLiteral("goBack:"), QStringLiteral("goForward:"),
         QStringLiteral("toggleSidebar:"), QStringLiteral("undoFromToast:"), QStringLiteral("undo:"),
         QStringLiteral("redo:"), QStringLiteral("joinWithLink:"), QStringLiteral("newTask:"), QStringLiteral("newPage:"),
-        QStringLiteral("syncNow:")};
+        QStringLiteral("syncNow:"), QStringLiteral("showActivity:")};
     return answered.contains(selector) || paneAnswering(selector);
 }
 
@@ -441,6 +442,8 @@ void MainWindowController::perform(const QString& selector, QAction* sender)
         tasks_->newPage();
     } else if (selector == QStringLiteral("syncNow:")) {
         syncNow();
+    } else if (selector == QStringLiteral("showActivity:")) {
+        showActivity();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QStringList>
 
 #include <cstdint>
@@ -28,6 +29,7 @@ class QWidgetAction;
 
 namespace tf::kit {
 class ActionRouter;
+class Popover;
 class SplitController;
 } // namespace tf::kit
 
@@ -160,6 +162,17 @@ public:
     // window navigate its model and go no further.
     static void installMouseNavigationMonitor();
 
+    // The activity feed under the bell (MainWindowActivity.cpp): the
+    // popover with a new feed each opening, torn off into the "Activity"
+    // window; the bell counts unread activity beside the event loop and
+    // keeps its state while the feed is open.
+    static constexpr QSize activityWindowSize{408, 500};
+    static constexpr QSize activityWindowMinimum{408, 220};
+    void showActivity();
+    void updateActivityBadge();
+    kit::Popover* activityPopover() const { return activityPopover_; }
+    QWidget* activityWindow() const { return activityWindow_; }
+
     bool handles(const QString& selector) const override;
     bool validate(QAction* item) override;
     void perform(const QString& selector, QAction* sender) override;
@@ -190,6 +203,15 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool validateUndo(QAction* item);
     kit::Responder* paneAnswering(const QString& selector) const;
+
+    void buildActivity();
+    QWidget* detachableActivityWindow(kit::Popover& popover);
+    void activityWindowWillClose(QWidget* window);
+    bool activityFeedOpen() const;
+    void applyActivityCount(std::int64_t count);
+    kit::Popover* activityPopover_ = nullptr;
+    QPointer<QWidget> activityWindow_;
+    std::uint64_t activityCountGeneration_ = 0;
 
     AppModel& model_;
     Options options_;

@@ -38,7 +38,9 @@ void MainWindowController::tintSymbols()
     for (QToolButton* button : {sidebarToggle_, activityButton_, backButton_, forwardButton_}) {
         if (button) {
             const QString symbol = button->property("symbol").toString();
-            button->setIcon(kit::Symbols::pixmap(symbol, QSize(symbolSize, symbolSize), tint, 2));
+            // A symbol with a tint of its own (the bell's badge) keeps it.
+            const QColor own = button->property("symbolTint").value<QColor>();
+            button->setIcon(kit::Symbols::pixmap(symbol, QSize(symbolSize, symbolSize), own.isValid() ? own : tint, 2));
         }
     }
     statusIcon_->setTint(tint);
@@ -77,8 +79,6 @@ void MainWindowController::buildToolbar()
 
     activityButton_ = makeToolButton(QStringLiteral("bell"), tr("Activity"), buttonHeight);
     activityButton_->setObjectName(QStringLiteral("bell"));
-    // The activity popover it opens comes with the activity feed.
-    activityButton_->setEnabled(false);
     toolbar_->addWidget(activityButton_)->setObjectName(activityItem);
 
     makeNavigationButtons();
