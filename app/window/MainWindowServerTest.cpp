@@ -131,5 +131,35 @@ TEST_F(MainWindowServer, SyncNowAfterALongOutageSendsTheQueueAtOnce)
     blockOn(primary->shutdown());
 }
 
+// Each Sync Now is a round of its own: the second waits for the first and
+// then walks again.
+TEST_F(MainWindowServer, SyncNowTwiceRunsTwoRounds)
+{
+    auto primary = model();
+    kit::ActionRouter router;
+    app::MainWindowController::Options options;
+    options.settings = &defaults;
+    options.automation = false;
+    options.router = &router;
+    app::MainWindowController window(*primary, options);
+    const auto bar = app::buildMainMenu(router, {});
+    bar->install(*window.window());
+    window.showWindow();
+    QApplication::setActiveWindow(window.window());
+    blockOn(primary->startSync());
+    ASSERT_TRUE(runUntil([&] { return primary->syncStatus().kind() == SyncStatus::Kind::idle; }));
+    const auto walks = [&] { return harness.logLines.filter(QStringLiteral("socket GET /root")).size(); };
+    const qsizetype before = walks();
+    QAction* syncNow = bar->items(QStringLiteral("syncNow:")).front();
+    for (int i = 0; i < 2; ++i) {
+        router.validate(syncNow, window.window());
+        syncNow->trigger();
+    }
+    ASSERT_TRUE(runUntil([&] { return walks() == before + 2; }));
+    drainEvents();
+    EXPECT_EQ(walks(), before + 2);
+    blockOn(primary->shutdown());
+}
+
 } // namespace
 } // namespace tf::testing
