@@ -20,6 +20,7 @@
 #include "testing/store/LargeAccount.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
 #include <QMainWindow>
@@ -27,6 +28,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
@@ -41,9 +43,15 @@ constexpr int listSize = 10'000;
 // in each: the one in the middle.
 const QString lists[2]{large::listID(1), large::listID(2)};
 
+// Links carry ids in UUID form only.
+QString taskID(int i)
+{
+    return QStringLiteral("00000000-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+}
+
 QString wanted(int list)
 {
-    return QStringLiteral("t-%1").arg(listSize + list, 6, 10, QLatin1Char('0'));
+    return taskID(listSize + list);
 }
 
 // The large account's lists and folders, and 10,000 to-dos in each of the two.
@@ -53,7 +61,10 @@ void fill(Store& store)
     std::vector<TaskRecord> tasks = large::makeTasks(2 * listSize);
     store.write([&](sql::Handle& h) {
         for (std::size_t i = 0; i < tasks.size(); ++i) {
+            tasks[i].id = taskID(static_cast<int>(i));
             tasks[i].listID = lists[i % 2];
+            // The to-dos asked for are open, so that their rows show.
+            tasks[i].completed = tasks[i].completed && tasks[i].id != wanted(0) && tasks[i].id != wanted(1);
             tasks[i].position = large::key(static_cast<int>(i / 2));
             RowCoding::insert(h, tasks[i]);
         }
@@ -113,7 +124,25 @@ struct Window {
     void open(int list)
     {
         app::openTaskLinks(TaskLink::string(wanted(list)), *controller);
-        spin();
+        // The rows of a long list may come in over several turns.
+        QElapsedTimer guard;
+        guard.start();
+        do {
+            spin();
+        } while (!shows(list) && guard.elapsed() < 10'000);
+        draw(*controller->window(), image);
+    }
+
+    // The same change of list by hand, no to-do selected: what the link
+    // adds to it.
+    void showList(int list)
+    {
+        model->setSelection(app::Selection::list(lists[list]));
+        QElapsedTimer guard;
+        guard.start();
+        do {
+            spin();
+        } while (controller->tasks()->rowIndexes({wanted(list)}).empty() && guard.elapsed() < 10'000);
         draw(*controller->window(), image);
     }
 
@@ -136,6 +165,7 @@ struct PlainWindow {
     PlainWindow()
     {
         fill(store);
+        rows->setUniformItemSizes(true);
         auto* toolbar = window.addToolBar(QStringLiteral("Main"));
         for (int i = 0; i < 4; ++i) {
             toolbar->addWidget(new QToolButton);
@@ -160,14 +190,17 @@ struct PlainWindow {
     {
         const std::optional<TaskRecord> task = store.fetch<TaskRecord>(wanted(list));
         const std::vector<TaskRecord> listed = store.tasks(task->listID);
-        rows->clear();
+        QStringList titles;
+        titles.reserve(static_cast<qsizetype>(listed.size()));
         int row = -1;
         for (const TaskRecord& shown : listed) {
             if (shown.id == task->id) {
-                row = rows->count();
+                row = static_cast<int>(titles.size());
             }
-            rows->addItem(shown.title);
+            titles << shown.title;
         }
+        rows->clear();
+        rows->addItems(titles);
         rows->setCurrentRow(row);
         rows->scrollToItem(rows->item(row));
         window.setWindowTitle(QStringLiteral("List %1 \u2014 Tallyforge").arg(list + 1));
@@ -189,6 +222,16 @@ void WindowOpensLink(benchmark::State& state)
     }
 }
 
+void WindowShowsList(benchmark::State& state)
+{
+    Window w;
+    int next = 0;
+    for (auto _ : state) {
+        next = 1 - next;
+        w.showList(next);
+    }
+}
+
 void PlainOpensLink(benchmark::State& state)
 {
     PlainWindow w;
@@ -200,6 +243,7 @@ void PlainOpensLink(benchmark::State& state)
 }
 
 BENCHMARK(WindowOpensLink)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowShowsList)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainOpensLink)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -208,6 +252,6 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("Opening a to-do link: the main window / a plain Qt window",
-        {{"link to a to-do", "WindowOpensLink", "PlainOpensLink"}});
+        {{"link to a to-do", "WindowOpensLink", "PlainOpensLink"}, {"the list alone", "WindowShowsList", "PlainOpensLink"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }
