@@ -12,6 +12,19 @@
 
 namespace tf::app::TaskLinks {
 
+namespace {
+
+// The to-do's title for one, the count for several.
+QString copiedText(const std::vector<TaskRecord>& tasks)
+{
+    if (tasks.size() == 1) {
+        return QCoreApplication::translate("TaskLinks", "Copied a link to \u201c%1\u201d").arg(tasks.front().title);
+    }
+    return QCoreApplication::translate("TaskLinks", "Copied links to %n to-dos", nullptr, int(tasks.size()));
+}
+
+} // namespace
+
 void writeTaskLinks(const std::vector<TaskRecord>& tasks, kit::AppPasteboard& pasteboard)
 {
     std::vector<TaskLink::Copied> copied;
@@ -27,14 +40,6 @@ void writeTaskLinks(const std::vector<TaskRecord>& tasks, kit::AppPasteboard& pa
     }
     pasteboard.clear();
     pasteboard.write(std::move(item));
-}
-
-QString copiedText(const std::vector<TaskRecord>& tasks)
-{
-    if (tasks.size() == 1) {
-        return QCoreApplication::translate("TaskLinks", "Copied a link to \u201c%1\u201d").arg(tasks.front().title);
-    }
-    return QCoreApplication::translate("TaskLinks", "Copied links to %n to-dos", nullptr, int(tasks.size()));
 }
 
 void copyTaskLinks(const std::vector<TaskRecord>& tasks, AppModel& model)

@@ -31,8 +31,5 @@ void writeTaskLinks(const std::vector<TaskRecord>& tasks, kit::AppPasteboard& pa
 // window with a toast (no Undo); an empty list does nothing.
 void copyTaskLinks(const std::vector<TaskRecord>& tasks, AppModel& model);
 
-// The confirmation: the to-do's title for one, the count for several.
-QString copiedText(const std::vector<TaskRecord>& tasks);
-
 } // namespace TaskLinks
 } // namespace tf::app
