@@ -42,6 +42,25 @@ protected:
         const app::Account account{harness.base(), annMail, QString::fromUtf8(ann.token), ann.userId};
         return std::make_unique<app::AppModel>(account, s);
     }
+
+    // A shown window in the responder chain, under the menu bar.
+    struct RoutedWindow {
+        kit::ActionRouter router;
+        std::unique_ptr<app::MainWindowController> window;
+        std::unique_ptr<app::MainMenu> bar = app::buildMainMenu(router, {});
+
+        RoutedWindow(app::AppModel& model, QSettings& defaults)
+        {
+            app::MainWindowController::Options options;
+            options.settings = &defaults;
+            options.automation = false;
+            options.router = &router;
+            window = std::make_unique<app::MainWindowController>(model, options);
+            bar->install(*window->window());
+            window->showWindow();
+            QApplication::setActiveWindow(window->window());
+        }
+    };
 };
 
 TEST_F(MainWindowServer, ARealRoundShowsSyncingThenFadesAndAStoppedServerShowsOffline)
@@ -88,16 +107,10 @@ TEST_F(MainWindowServer, ARealRoundShowsSyncingThenFadesAndAStoppedServerShowsOf
 TEST_F(MainWindowServer, SyncNowAfterALongOutageSendsTheQueueAtOnce)
 {
     auto primary = model();
-    kit::ActionRouter router;
-    app::MainWindowController::Options options;
-    options.settings = &defaults;
-    options.automation = false;
-    options.router = &router;
-    app::MainWindowController window(*primary, options);
-    const auto bar = app::buildMainMenu(router, {});
-    bar->install(*window.window());
-    window.showWindow();
-    QApplication::setActiveWindow(window.window());
+    RoutedWindow routed(*primary, defaults);
+    kit::ActionRouter& router = routed.router;
+    app::MainWindowController& window = *routed.window;
+    const auto& bar = routed.bar;
     const std::vector<QAction*> found = bar->items(QStringLiteral("syncNow:"));
     ASSERT_EQ(found.size(), 1u);
     QAction* syncNow = found[0];
@@ -136,16 +149,10 @@ TEST_F(MainWindowServer, SyncNowAfterALongOutageSendsTheQueueAtOnce)
 TEST_F(MainWindowServer, SyncNowTwiceRunsTwoRounds)
 {
     auto primary = model();
-    kit::ActionRouter router;
-    app::MainWindowController::Options options;
-    options.settings = &defaults;
-    options.automation = false;
-    options.router = &router;
-    app::MainWindowController window(*primary, options);
-    const auto bar = app::buildMainMenu(router, {});
-    bar->install(*window.window());
-    window.showWindow();
-    QApplication::setActiveWindow(window.window());
+    RoutedWindow routed(*primary, defaults);
+    kit::ActionRouter& router = routed.router;
+    app::MainWindowController& window = *routed.window;
+    const auto& bar = routed.bar;
     blockOn(primary->startSync());
     ASSERT_TRUE(runUntil([&] { return primary->syncStatus().kind() == SyncStatus::Kind::idle; }));
     const auto walks = [&] { return harness.logLines.filter(QStringLiteral("socket GET /root")).size(); };
