@@ -201,4 +201,52 @@ TEST_F(Program, WithASecretServiceALaterStartResumesWithoutSigningIn)
     EXPECT_EQ(again->exitCode(), 0);
 }
 
+// Another program opens a to-do link: the second start hands it over, and
+// the running program shows the to-do's list with the to-do open, which
+// the server sees in the list's presence.
+TEST_F(Program, ASecondStartWithAToDoLinkSelectsItsListAndTheToDoInTheFirst)
+{
+    st::SyncTestClient erin(harness, QStringLiteral("erin@example.org"));
+    const QString garden = st::newId();
+    const QString roses = st::newId();
+    ASSERT_EQ(erin.createList(garden, QStringLiteral("Garden")).status, 200);
+    ASSERT_EQ(erin.createTask(roses, garden, QStringLiteral("Prune the roses")).status, 200);
+    auto first = start();
+    ASSERT_TRUE(st::spinUntil([&] { return signedIn(); }, 60000));
+    ASSERT_TRUE(st::spinUntil([&] { return logged(QStringLiteral("socket GET /root")) > 0; }, 60000));
+    ASSERT_TRUE(st::spinUntil([&] { return lastSelection().startsWith(QStringLiteral("list:")); }, 60000));
+    ASSERT_NE(lastSelection(), QStringLiteral("list:") + garden);
+    st::TestSocket watcher(st::TestSocket::url(harness.base(), erin.token));
+    const tf::JSONValue joined = watcher.join(QStringLiteral("list:") + garden);
+    ASSERT_TRUE(joined.find(QStringLiteral("status")));
+    ASSERT_EQ(joined.find(QStringLiteral("status"))->stringValue(), QStringLiteral("ok"));
+
+    // Scheme and host as another program may write them.
+    auto second = start({QStringLiteral("TF://Task/") + roses});
+    ASSERT_TRUE(ended(*second));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(st::spinUntil([&] { return lastSelection() == QStringLiteral("list:") + garden; }, 60000))
+        << lastSelection().toStdString();
+    const auto opened = [&](const tf::JSONValue& frame) {
+        const auto* items = frame.arrayValue();
+        if (!items || items->size() != 5 || (*items)[3] != tf::JSONValue(QStringLiteral("presence"))) {
+            return false;
+        }
+        const tf::JSONValue* people = (*items)[4].find(QStringLiteral("people"));
+        for (const tf::JSONValue& person : people && people->arrayValue() ? *people->arrayValue() : tf::JSONValue::Array{}) {
+            const tf::JSONValue* open = person.find(QStringLiteral("open"));
+            if (open && open->stringValue() == roses) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(watcher.waitFor(opened).has_value()) << "the to-do is open in the running program";
+    EXPECT_EQ(first->state(), QProcess::Running);
+    ::kill(pid_t(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(*first));
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
 } // namespace

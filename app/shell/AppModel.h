@@ -233,6 +233,10 @@ public:
     const QStringList& selectedTaskIDs() const { return history_->selectedTaskIDs(); }
     void setSelectedTaskIDs(const QStringList& taskIDs);
     void navigate(bool back);
+    // Shows the to-do read afresh from the store: its list selected as any
+    // change of list is (history, signals), then the to-do alone. False,
+    // and nothing changed, when it cannot be read or is not stored.
+    bool revealTask(const QString& taskID);
     void goBack() { navigate(true); }
     void goForward() { navigate(false); }
     const std::vector<Place>& backStack() const { return history_->backStack(); }

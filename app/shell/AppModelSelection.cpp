@@ -1,5 +1,7 @@
 #include "app/shell/AppModel.h"
 
+#include "core/store/Store.h"
+
 #include <QSettings>
 
 namespace tf::app {
@@ -42,6 +44,22 @@ void AppModel::setSelectedTaskIDs(const QStringList& taskIDs)
 void AppModel::navigate(bool back)
 {
     history_->navigate(back);
+}
+
+bool AppModel::revealTask(const QString& taskID)
+{
+    std::optional<TaskRecord> task;
+    try {
+        task = store_->fetch<TaskRecord>(taskID);
+    } catch (const TfError&) {
+        return false;
+    }
+    if (!task) {
+        return false;
+    }
+    setSelection(Selection::list(task->listID));
+    setSelectedTaskIDs({task->id});
+    return true;
 }
 
 void AppModel::repairSelection()

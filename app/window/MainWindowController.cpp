@@ -393,6 +393,9 @@ bool MainWindowController::handles(const QString& selector) const
         QStringLiteral("toggleSidebar:"), QStringLiteral("undoFromToast:"), QStringLiteral("undo:"),
         QStringLiteral("redo:"), QStringLiteral("joinWithLink:"), QStringLiteral("newTask:"), QStringLiteral("newPage:"),
         QStringLiteral("syncNow:"), QStringLiteral("showActivity:")};
+    if (answersCommand(selector)) {
+        return true;
+    }
     return answered.contains(selector) || paneAnswering(selector);
 }
 
@@ -419,6 +422,9 @@ bool MainWindowController::validate(QAction* item)
 
 void MainWindowController::perform(const QString& selector, QAction* sender)
 {
+    if (runCommand(selector, sender)) {
+        return;
+    }
     if (kit::Responder* pane = paneAnswering(selector)) {
         pane->perform(selector, sender);
     } else if (selector == QStringLiteral("goBack:")) {

@@ -177,6 +177,20 @@ public:
     bool validate(QAction* item) override;
     void perform(const QString& selector, QAction* sender) override;
 
+    // The File and application menus' commands whose work lives in windows
+    // of their own (MainWindowCommands.cpp): one function per selector,
+    // given this window's model. A selector is answered only while its
+    // function is set, so its item stays disabled until then. Each returns
+    // at once; longer work goes on in a task of its own.
+    struct Commands {
+        std::function<void(AppModel&)> showSettings;
+        std::function<void(AppModel&)> exportData;
+        std::function<void(AppModel&)> importData;
+        std::function<void(AppModel&)> downloadBackup;
+        std::function<void(AppModel&)> importReminders;
+    };
+    Commands& commands() { return commands_; }
+
 private:
     void buildWindow();
     void buildSplit();
@@ -203,6 +217,10 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool validateUndo(QAction* item);
     kit::Responder* paneAnswering(const QString& selector) const;
+    // The window's commands of MainWindowCommands.cpp; false: not one of them.
+    const std::function<void(AppModel&)>* commandHook(const QString& selector) const;
+    bool answersCommand(const QString& selector) const;
+    bool runCommand(const QString& selector, QAction* sender);
 
     void buildActivity();
     QWidget* detachableActivityWindow(kit::Popover& popover);
@@ -242,6 +260,7 @@ private:
     std::uint64_t fadeGeneration_ = 0;
     std::optional<bool> appliedDark_;
     QString subtitle_;
+    Commands commands_;
 };
 
 } // namespace tf::app

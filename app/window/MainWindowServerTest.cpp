@@ -42,6 +42,25 @@ protected:
         const app::Account account{harness.base(), annMail, QString::fromUtf8(ann.token), ann.userId};
         return std::make_unique<app::AppModel>(account, s);
     }
+
+    // A shown window in the responder chain, under the menu bar.
+    struct RoutedWindow {
+        kit::ActionRouter router;
+        std::unique_ptr<app::MainWindowController> window;
+        std::unique_ptr<app::MainMenu> bar = app::buildMainMenu(router, {});
+
+        RoutedWindow(app::AppModel& model, QSettings& defaults)
+        {
+            app::MainWindowController::Options options;
+            options.settings = &defaults;
+            options.automation = false;
+            options.router = &router;
+            window = std::make_unique<app::MainWindowController>(model, options);
+            bar->install(*window->window());
+            window->showWindow();
+            QApplication::setActiveWindow(window->window());
+        }
+    };
 };
 
 TEST_F(MainWindowServer, ARealRoundShowsSyncingThenFadesAndAStoppedServerShowsOffline)
@@ -88,16 +107,10 @@ TEST_F(MainWindowServer, ARealRoundShowsSyncingThenFadesAndAStoppedServerShowsOf
 TEST_F(MainWindowServer, SyncNowAfterALongOutageSendsTheQueueAtOnce)
 {
     auto primary = model();
-    kit::ActionRouter router;
-    app::MainWindowController::Options options;
-    options.settings = &defaults;
-    options.automation = false;
-    options.router = &router;
-    app::MainWindowController window(*primary, options);
-    const auto bar = app::buildMainMenu(router, {});
-    bar->install(*window.window());
-    window.showWindow();
-    QApplication::setActiveWindow(window.window());
+    RoutedWindow routed(*primary, defaults);
+    kit::ActionRouter& router = routed.router;
+    app::MainWindowController& window = *routed.window;
+    const auto& bar = routed.bar;
     const std::vector<QAction*> found = bar->items(QStringLiteral("syncNow:"));
     ASSERT_EQ(found.size(), 1u);
     QAction* syncNow = found[0];
@@ -128,6 +141,30 @@ TEST_F(MainWindowServer, SyncNowAfterALongOutageSendsTheQueueAtOnce)
     ASSERT_TRUE(runUntil([&] { return primary->syncStatus().kind() == SyncStatus::Kind::idle; }));
     EXPECT_EQ(clock.now(), before) << "no back-off was waited out";
     EXPECT_FALSE(primary->store().pending(EntityType::task, id).has_value()) << "the server took the to-do";
+    blockOn(primary->shutdown());
+}
+
+// Each Sync Now is a round of its own: the second waits for the first and
+// then walks again.
+TEST_F(MainWindowServer, SyncNowTwiceRunsTwoRounds)
+{
+    auto primary = model();
+    RoutedWindow routed(*primary, defaults);
+    kit::ActionRouter& router = routed.router;
+    app::MainWindowController& window = *routed.window;
+    const auto& bar = routed.bar;
+    blockOn(primary->startSync());
+    ASSERT_TRUE(runUntil([&] { return primary->syncStatus().kind() == SyncStatus::Kind::idle; }));
+    const auto walks = [&] { return harness.logLines.filter(QStringLiteral("socket GET /root")).size(); };
+    const qsizetype before = walks();
+    QAction* syncNow = bar->items(QStringLiteral("syncNow:")).front();
+    for (int i = 0; i < 2; ++i) {
+        router.validate(syncNow, window.window());
+        syncNow->trigger();
+    }
+    ASSERT_TRUE(runUntil([&] { return walks() == before + 2; }));
+    drainEvents();
+    EXPECT_EQ(walks(), before + 2);
     blockOn(primary->shutdown());
 }
 

@@ -52,34 +52,34 @@ QString ListPresence::topicOf(const QString& listID)
 QCoro::Task<void> ListPresence::open(std::optional<QString> listID, std::optional<QString> taskID)
 {
     auto self = shared_from_this();
-    if (listID && listID == listID_) {
-        if (taskID == taskID_) {
+    if (listID == listID_) {
+        if (!listID || taskID == taskID_) {
             co_return;
         }
         taskID_ = taskID;
-        co_await pushQuietly(*listID, QStringLiteral("open"), taskPayload(taskID));
+        // A join still under way pushes the to-do chosen last once it is in.
+        if (joining_ != listID) {
+            co_await pushQuietly(*listID, QStringLiteral("open"), taskPayload(taskID));
+        }
         co_return;
     }
-    if (!listID && !listID_) {
-        co_return;
-    }
-    if (listID_) {
-        const QString old = *listID_;
+    // The new choice, to-do with it, is stored before any wait, so a later
+    // call compares against it and this one sees when it was overtaken.
+    const std::optional<QString> old = std::exchange(listID_, listID);
+    taskID_ = taskID;
+    if (old) {
         if (auto listening = std::exchange(listening_, nullptr)) {
             listening->cancel();
         }
-        // The new choice is stored before any wait, so a later call compares
-        // against it.
-        listID_ = listID;
-        taskID_ = std::nullopt;
         try {
-            co_await transport_->leave(topicOf(old));
+            co_await transport_->leave(topicOf(*old));
         } catch (const std::exception& e) {
             logFailure("leave", e);
         }
     }
-    listID_ = listID;
-    taskID_ = std::nullopt;
+    if (listID_ != listID) {
+        co_return;
+    }
     onChange_({});
     if (!listID) {
         co_return;
@@ -88,18 +88,30 @@ QCoro::Task<void> ListPresence::open(std::optional<QString> listID, std::optiona
     std::shared_ptr<SocketTransport::Subscription> subscription = transport_->subscribe(topicOf(*listID));
     listening_ = subscription;
     listen(subscription, me_, onChange_);
+    joining_ = listID;
+    bool joined = true;
     try {
         co_await transport_->join(topicOf(*listID));
     } catch (const std::exception& e) {
         logFailure("join", e);
+        joined = false;
+    }
+    if (joining_ == listID) {
+        joining_.reset();
+    }
+    if (listID_ != listID) {
+        co_return;
+    }
+    if (!joined) {
+        // Nothing goes out on a list the server refused.
+        taskID_.reset();
         co_return;
     }
     if (idle_) {
         co_await pushQuietly(*listID, QStringLiteral("idle"), idlePayload(true));
     }
-    if (taskID && listID_ == listID) {
-        taskID_ = taskID;
-        co_await pushQuietly(*listID, QStringLiteral("open"), taskPayload(taskID));
+    if (taskID_ && listID_ == listID) {
+        co_await pushQuietly(*listID, QStringLiteral("open"), taskPayload(taskID_));
     }
 }
 

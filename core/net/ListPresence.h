@@ -49,6 +49,8 @@ private:
     ChangeHandler onChange_;
     std::optional<QString> listID_;
     std::optional<QString> taskID_;
+    // The list whose join is under way, if any.
+    std::optional<QString> joining_;
     bool idle_ = false;
     std::shared_ptr<SocketTransport::Subscription> listening_;
 };

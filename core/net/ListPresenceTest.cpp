@@ -143,5 +143,39 @@ TEST_F(ListPresenceTest, refusedJoinStopsTheAnnouncementsButKeepsTheList)
     EXPECT_TRUE(takeLog().empty()) << "the list stays chosen";
 }
 
+// A list and one of its to-dos chosen in the same turn (a link or a
+// notification shows a to-do): the to-do goes out once the join is in.
+TEST_F(ListPresenceTest, aToDoChosenWhileItsListJoinsIsAnnouncedOnceJoined)
+{
+    std::optional<JSONValue> heldJoin;
+    connector->onConnect = [this, &heldJoin](FakeWebSocketConnection& socket) {
+        serve(socket, [](const QString& topic, const QString& event, const JSONValue&) {
+            if (topic == "list:A" && event == "phx_join") {
+                return std::optional<JSONValue>();
+            }
+            return std::optional<JSONValue>(FakeChannelServer::ok());
+        });
+        socket.onSend = [&heldJoin, answer = socket.onSend](FakeWebSocketConnection& s, const QString& text) {
+            const JSONValue frame = JSONValue::parse(text.toUtf8());
+            if ((*frame.arrayValue())[3] == JSONValue("phx_join")) {
+                heldJoin = frame;
+            }
+            answer(s, text);
+        };
+    };
+    auto joining = probe(presence->open("A", std::nullopt));
+    auto chosen = probe(presence->open("A", "t1"));
+    ASSERT_TRUE(chosen->done());
+    ASSERT_FALSE(joining->done());
+    ASSERT_TRUE(heldJoin);
+    const JSONValue::Array& f = *heldJoin->arrayValue();
+    log.push_back("joined");
+    connector->last().deliverFrame(JSONValue::array({f[0], f[1], f[2], "phx_reply", FakeChannelServer::ok()}));
+    ASSERT_TRUE(joining->done());
+    EXPECT_EQ(takeLog(),
+        (std::vector<QString>{"onChange", "list:A phx_join {}", "joined", R"(list:A open {"task_id":"t1"})"}))
+        << "nothing goes to a list before its join is in";
+}
+
 } // namespace
 } // namespace tf

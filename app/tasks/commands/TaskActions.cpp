@@ -71,7 +71,8 @@ const QStringList& TaskActions::selectors()
         QStringLiteral("assignSelected:"), QStringLiteral("refreshLinkDetails:"), QStringLiteral("setSort:"),
         QStringLiteral("copy:"), QStringLiteral("paste:"), QStringLiteral("copyListAsText:"),
         QStringLiteral("selectAll:"), QStringLiteral("searchTag:"), QStringLiteral("showTaskHistory:"),
-        QStringLiteral("editTitle:"), QStringLiteral("quickLookSelection:"), QStringLiteral("pickFilesToAdd:")};
+        QStringLiteral("editTitle:"), QStringLiteral("quickLookSelection:"), QStringLiteral("pickFilesToAdd:"),
+        QStringLiteral("copyLink:")};
     return all;
 }
 
@@ -97,6 +98,7 @@ void TaskActions::perform(const QString& selector, QAction* sender)
         {QStringLiteral("refreshLinkDetails:"), &TaskActions::refreshLinkDetails},
         {QStringLiteral("setSort:"), &TaskActions::setSort},
         {QStringLiteral("copy:"), &TaskActions::copy},
+        {QStringLiteral("copyLink:"), &TaskActions::copyLink},
         {QStringLiteral("searchTag:"), &TaskActions::searchTag},
     };
     using Plain = void (TaskActions::*)();

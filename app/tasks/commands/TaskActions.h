@@ -112,6 +112,8 @@ public:
     // Texts in and out, and the selection's other commands
     // (TaskActionsPasteboard.cpp).
     void copy(QAction* sender);
+    // Links to the targets, confirmed by a toast.
+    void copyLink(QAction* sender);
     void paste();
     void copyListAsText();
     void selectAll();

@@ -8,6 +8,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/ProgramPasteboard.h"
 #include "app/shell/ProgramSounds.h"
+#include "app/tasks/TaskLinks.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "core/model/records/RecordTypes.h"
@@ -61,6 +62,11 @@ void TaskActions::copy(QAction* sender)
     if (text && !text->isEmpty()) {
         ProgramPasteboard::shared().setText(*text);
     }
+}
+
+void TaskActions::copyLink(QAction* sender)
+{
+    TaskLinks::copyTaskLinks(targetTasks(sender), model());
 }
 
 QStringList TaskActions::pastedTitles(const QString& text)

@@ -51,7 +51,8 @@ bool TaskActions::validate(QAction* item)
     }
     static const QStringList needTargets{QStringLiteral("toggleCompleted:"), QStringLiteral("toggleStarred:"),
         QStringLiteral("removeDueDate:"), QStringLiteral("dueToday:"), QStringLiteral("dueTomorrow:"),
-        QStringLiteral("deleteTasks:"), QStringLiteral("copy:"), QStringLiteral("moveToList:")};
+        QStringLiteral("deleteTasks:"), QStringLiteral("copy:"), QStringLiteral("moveToList:"),
+        QStringLiteral("copyLink:")};
     if (!needTargets.contains(selector)) {
         return true;
     }

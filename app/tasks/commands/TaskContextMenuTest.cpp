@@ -167,7 +167,7 @@ TEST_F(TaskContextMenu, ItemsFollowWhatTheTargetsAre)
         return head;
     };
     const QStringList plainToDo{"Complete", "Star", "—", "Due Today", "Due Tomorrow", "Assign To >", "—",
-        "Move to List >", "Copy", "Copy Link (off)", "—", "Delete"};
+        "Move to List >", "Copy", "Copy Link", "—", "Delete"};
     EXPECT_EQ(menuAt(rowOf(ids[0]), QStringLiteral("Move to List")), with(plainToDo, lists)) << "one plain to-do";
     withMenu(rowOf(ids[0]), [&](QMenu& menu) {
         const QAction* garden = item(*submenu(menu, QStringLiteral("Move to List")), QStringLiteral("Weekend & Garden"));
@@ -177,12 +177,12 @@ TEST_F(TaskContextMenu, ItemsFollowWhatTheTargetsAre)
 
     EXPECT_EQ(menuAt(rowOf(ids[1])), (QStringList{"Complete", "Star", "—", "Due Today", "Due Tomorrow",
                                          "Remove Due Date", "Assign To >", "—", "Move to List >", "Copy",
-                                         "Copy Link (off)", "—", "Delete"}))
+                                         "Copy Link", "—", "Delete"}))
         << "a dated to-do";
 
     select(idsOf({2, 3}));
     EXPECT_EQ(menuAt(rowOf(ids[2])), (QStringList{"Complete", "Star", "—", "Due Today", "Due Tomorrow",
-                                         "Assign To >", "—", "Move to List >", "Copy", "Copy Link (off)",
+                                         "Assign To >", "—", "Move to List >", "Copy", "Copy Link",
                                          "Search #eggs", "Search #milk", "—", "Delete 2 To-Dos"}))
         << "tags of both, each once, in order";
 
@@ -191,12 +191,12 @@ TEST_F(TaskContextMenu, ItemsFollowWhatTheTargetsAre)
     select(idsOf({0, 3}));
     EXPECT_EQ(menuAt(rowOf(ids[0])), (QStringList{"Turn Into To-do", "—", "Complete", "Star", "—", "Due Today",
                                          "Due Tomorrow", "Assign To >", "—", "Move to List >", "Copy",
-                                         "Copy Link (off)", "Search #milk", "—", "Delete 2 Items"}))
+                                         "Copy Link", "Search #milk", "—", "Delete 2 Items"}))
         << "a link and a to-do";
 
     select({});
     EXPECT_EQ(menuAt(rowOf(ids[0])), (QStringList{"Turn Into To-do", "—", "Star", "—", "Due Today", "Due Tomorrow",
-                                         "Assign To >", "—", "Move to List >", "Copy", "Copy Link (off)",
+                                         "Assign To >", "—", "Move to List >", "Copy", "Copy Link",
                                          "Refresh Link Details", "—", "Delete"}))
         << "a single web link";
     makeLink(ids[3], QStringLiteral("http://example.com/b"));
@@ -210,7 +210,7 @@ TEST_F(TaskContextMenu, ItemsFollowWhatTheTargetsAre)
     show(Selection::smart(SmartList::Starred));
     select({ids[1], elsewhere});
     EXPECT_EQ(menuAt(rowOf(elsewhere)), (QStringList{"Complete", "Unstar", "—", "Due Today", "Due Tomorrow",
-                                            "Remove Due Date", "—", "Move to List >", "Copy", "Copy Link (off)",
+                                            "Remove Due Date", "—", "Move to List >", "Copy", "Copy Link",
                                             "—", "Delete 2 To-Dos"}))
         << "two lists: no Assign To, its separator stays";
     (void)inbox;
