@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -29,8 +30,9 @@ public:
         std::optional<QString> base;
         // The widget's token lives here; it must work from any thread.
         SecretStore* secrets = nullptr;
-        // Made on the intent's thread; none: one from the saved sign-in data.
-        std::function<std::shared_ptr<ApiTransport>()> transport;
+        // Made on the intent's thread over its network access; none: one
+        // from the saved sign-in data.
+        std::function<std::shared_ptr<ApiTransport>(QNetworkAccessManager*)> transport;
     };
 
     explicit CompleteTaskIntent(Setup setup, QObject* parent = nullptr);
@@ -49,6 +51,7 @@ private:
     Setup setup_;
     QThread thread_;
     QObject* worker_;
+    QNetworkAccessManager* network_;
     int running_ = 0;
 };
 
