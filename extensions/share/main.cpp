@@ -13,6 +13,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tallyforge-share"));
+    // The request's end decides the exit code, not the sheet's closing.
+    QApplication::setQuitOnLastWindowClosed(false);
     std::vector<tf::share::ShareInput> inputs;
     try {
         inputs = tf::share::ShareInput::fromArguments(QCoreApplication::arguments());

@@ -30,14 +30,14 @@ WidgetHost::WidgetHost(Setup setup, QObject* parent)
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &WidgetHost::scheduleReload);
     connect(&ticks_, &CompleteTaskIntent::performed, this, &WidgetHost::reload);
     if (setup_.time) {
-        connect(setup_.time, &TimeChanges::dayChanged, this, &WidgetHost::scheduleReload);
-        connect(setup_.time, &TimeChanges::clockChanged, this, &WidgetHost::scheduleReload);
-        connect(setup_.time, &TimeChanges::zoneChanged, this, &WidgetHost::scheduleReload);
+        connect(setup_.time, &TimeChanges::dayChanged, this, &WidgetHost::timeMoved);
+        connect(setup_.time, &TimeChanges::clockChanged, this, &WidgetHost::timeMoved);
+        connect(setup_.time, &TimeChanges::zoneChanged, this, &WidgetHost::timeMoved);
     }
     if (setup_.session) {
         connect(setup_.session, &SessionState::asleepChanged, this, [this](bool asleep) {
             if (!asleep)
-                scheduleReload();
+                timeMoved();
         });
     }
     if (setup_.appearance)
@@ -135,6 +135,14 @@ void WidgetHost::save()
 void WidgetHost::scheduleReload()
 {
     coalesce_.start();
+}
+
+void WidgetHost::timeMoved()
+{
+    // A timer that slept through a suspend, or counts towards a midnight
+    // of the old clock or zone, is late: the next read waits anew.
+    midnightWait_.reset();
+    scheduleReload();
 }
 
 void WidgetHost::reload()

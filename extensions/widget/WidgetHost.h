@@ -74,6 +74,7 @@ private:
     WidgetWindow& addWindow(const WidgetInstance& instance);
     void wire(WidgetWindow& window);
     void scheduleReload();
+    void timeMoved();
     void redraw(WidgetWindow& window);
     void redrawAll();
     void save();
