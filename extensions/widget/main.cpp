@@ -2,12 +2,14 @@
 // brings back every widget the user placed (none: one Today widget) and
 // runs until the last one is closed.
 
+#include "core/handoff/HandoffFiles.h"
 #include "extensions/widget/WidgetHost.h"
 #include "extensions/widget/WidgetInstance.h"
 #include "extensions/widget/WidgetOpener.h"
 #include "kit/desktop/AppearanceService.h"
 #include "kit/desktop/DesktopSettings.h"
 #include "platform/clock/Clock.h"
+#include "platform/error/TfError.h"
 #include "platform/keychain/KeychainSecretStore.h"
 #include "platform/session/BusSessionState.h"
 #include "platform/session/SystemTimeChanges.h"
@@ -23,11 +25,15 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     using namespace tf;
-    const auto folder = widget::WidgetInstances::folder(std::nullopt);
+    const QString folder = widget::WidgetInstances::folder(std::nullopt).value_or(QDir::tempPath());
+    try {
+        HandoffFiles::makeFolder(folder);
+    } catch (const TfError&) {
+        // The widgets draw their empty states; nothing to hold a lock in.
+    }
     // One program draws the widgets; a second start leaves them to it.
-    QLockFile running(QDir(folder.value_or(QDir::tempPath())).filePath(QStringLiteral("widget.lock")));
-    QDir().mkpath(folder.value_or(QDir::tempPath()));
-    if (!running.tryLock(0))
+    QLockFile running(QDir(folder).filePath(QStringLiteral("widget.lock")));
+    if (!running.tryLock(0) && running.error() == QLockFile::LockFailedError)
         return 0;
 
     KeychainSecretStore secrets;
