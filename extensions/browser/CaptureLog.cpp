@@ -1,27 +1,29 @@
 #include "extensions/browser/CaptureLog.h"
 
-#include <syslog.h>
+#include "platform/process/SystemLog.h"
+
+#include <cstdio>
 
 namespace tf::browser {
+namespace {
 
-SystemCaptureLog::SystemCaptureLog()
+void both(const QString& line, SystemLog::Level level)
 {
-    openlog("tallyforge-browser-host", LOG_PID | LOG_PERROR, LOG_USER);
+    SystemLog::write(line, level);
+    std::fprintf(stderr, "tallyforge-browser-host: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
 }
 
-SystemCaptureLog::~SystemCaptureLog()
-{
-    closelog();
-}
+} // namespace
 
 void SystemCaptureLog::info(const QString& line)
 {
-    syslog(LOG_INFO, "%s", line.toUtf8().constData());
+    both(line, SystemLog::Level::info);
 }
 
 void SystemCaptureLog::error(const QString& line)
 {
-    syslog(LOG_ERR, "%s", line.toUtf8().constData());
+    both(line, SystemLog::Level::error);
 }
 
 } // namespace tf::browser

@@ -14,13 +14,11 @@ public:
     virtual void error(const QString& line) = 0;
 };
 
-// The system log under the program's name, facility user, and a copy on
-// standard error, which the browser keeps in its own log. Never standard
-// output: that carries the replies.
+// The system log under the program's name, and a copy on standard error,
+// which the browser keeps in its own log. Never standard output: that
+// carries the replies.
 class SystemCaptureLog final : public CaptureLog {
 public:
-    SystemCaptureLog();
-    ~SystemCaptureLog() override;
     void info(const QString& line) override;
     void error(const QString& line) override;
 };

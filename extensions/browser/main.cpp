@@ -14,6 +14,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tallyforge-browser-host"));
     tf::browser::SystemCaptureLog log;
     const auto caller = tf::browser::BrowserCaller::fromArguments(QCoreApplication::arguments());
     if (!caller || !tf::browser::AllowedExtensions::configured().allows(*caller)) {
