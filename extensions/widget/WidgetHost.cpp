@@ -106,6 +106,14 @@ void WidgetHost::addWidget(WidgetKind kind)
     window.show();
 }
 
+void WidgetHost::showAll()
+{
+    for (const auto& window : windows_) {
+        window->show();
+        window->raise();
+    }
+}
+
 void WidgetHost::closeWindow(WidgetWindow* window)
 {
     // The window is inside its own menu's signal: it goes once that returns.

@@ -65,6 +65,8 @@ public:
     // Reads the file and draws every widget that shows something new.
     void reload();
     void addWidget(WidgetKind kind);
+    // Shows every widget again and brings it forward.
+    void showAll();
 
 signals:
     // The last widget was closed.

@@ -2,7 +2,6 @@
 // brings back every widget the user placed (none: one Today widget) and
 // runs until the last one is closed.
 
-#include "core/handoff/HandoffFiles.h"
 #include "extensions/widget/WidgetHost.h"
 #include "extensions/widget/WidgetInstance.h"
 #include "extensions/widget/WidgetOpener.h"
@@ -11,12 +10,14 @@
 #include "platform/clock/Clock.h"
 #include "platform/error/TfError.h"
 #include "platform/keychain/KeychainSecretStore.h"
+#include "platform/process/SingleInstance.h"
 #include "platform/session/BusSessionState.h"
 #include "platform/session/SystemTimeChanges.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLockFile>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -25,16 +26,16 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     using namespace tf;
+    // One program draws the widgets; a second start hands it a reopen.
     const QString folder = widget::WidgetInstances::folder(std::nullopt).value_or(QDir::tempPath());
+    SingleInstance single(SingleInstance::defaultAddress(QStringLiteral("tallyforge-widget"), folder));
     try {
-        HandoffFiles::makeFolder(folder);
-    } catch (const TfError&) {
-        // The widgets draw their empty states; nothing to hold a lock in.
+        if (single.handOverOrListen("reopen"))
+            return 0;
+    } catch (const TfError& error) {
+        std::fprintf(stderr, "tallyforge-widget: %s\n", error.what());
+        return 1;
     }
-    // One program draws the widgets; a second start leaves them to it.
-    QLockFile running(QDir(folder).filePath(QStringLiteral("widget.lock")));
-    if (!running.tryLock(0) && running.error() == QLockFile::LockFailedError)
-        return 0;
 
     KeychainSecretStore secrets;
     kit::PortalDesktopSettings desktop;
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
         .opener = &opener,
         .ticks = {.base = std::nullopt, .secrets = &secrets, .transport = {}}});
     QObject::connect(&host, &widget::WidgetHost::allClosed, &app, &QApplication::quit);
+    QObject::connect(&single, &SingleInstance::received, &host, &widget::WidgetHost::showAll);
     host.start();
     return app.exec();
 }
