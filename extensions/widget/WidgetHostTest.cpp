@@ -2,11 +2,13 @@
 // draw again, its menu and where its clicks go.
 
 #include "core/handoff/HandoffFiles.h"
+#include "core/handoff/WidgetActions.h"
 #include "extensions/widget/WidgetColor.h"
 #include "extensions/widget/WidgetListQuery.h"
 #include "extensions/widget/WidgetLook.h"
 #include "testing/widget/WidgetFixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
@@ -255,6 +257,28 @@ TEST_F(WidgetHostFixture, ClicksReachTheOpenerWithTheirLinks)
     EXPECT_EQ(opener.opened, (std::vector<std::optional<QUrl>>{QUrl(QStringLiteral("tallyforge://task/t1")), std::nullopt,
                                  QUrl(QStringLiteral("tallyforge://task/c1")), QUrl(QStringLiteral("tallyforge://list/L1")),
                                  QUrl(QStringLiteral("tallyforge://add"))}));
+}
+
+TEST_F(WidgetHostFixture, AScreenReaderFindsEachBoxByNameAndCanTickIt)
+{
+    publish(today({item(QStringLiteral("t1"), QStringLiteral("To-do 1")), item(QStringLiteral("t2"), QStringLiteral("To-do 2"))}));
+    startHost();
+    WidgetWindow& window = *host->windows()[0];
+    QStringList names;
+    QAbstractButton* first = nullptr;
+    for (auto* button : window.findChildren<QAbstractButton*>()) {
+        names.append(button->accessibleName());
+        if (button->accessibleName() == QStringLiteral("Complete To-do 1"))
+            first = button;
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Complete To-do 1"), QStringLiteral("Complete To-do 2")}));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->geometry(), window.scene().boxes.at(0).rect.toAlignedRect());
+    // Signed out: the tick changes the files only, and the row goes.
+    first->click();
+    ASSERT_TRUE(eventsUntil([&] { return titles(window) == QStringList{QStringLiteral("To-do 2")}; }));
+    EXPECT_EQ(WidgetActions::queued(base()), QStringList{QStringLiteral("t1")});
+    EXPECT_EQ(window.findChildren<QAbstractButton*>().size(), 1);
 }
 
 TEST_F(WidgetHostFixture, ADragMovesTheWidgetAndItsPlaceIsKept)

@@ -29,8 +29,9 @@ struct WidgetScene {
         QRectF rect;
         qreal radius = 0;
         QColor color;
-        // What a screen reader says for it.
+        // What a screen reader says for it, and the to-do it completes.
         QString accessibleName;
+        std::optional<QString> completes;
     };
     struct Symbol {
         QString name;

@@ -22,20 +22,20 @@ std::optional<QUrl> linkTo(const QString& prefix, const QString& id)
 
 } // namespace
 
-void widgetCheckbox(WidgetScene& scene, const WidgetLook& look, const QRectF& frame, const QString& accessibleName)
+void widgetCheckbox(WidgetScene& scene, const WidgetLook& look, const QRectF& frame, const QString& accessibleName,
+    const QString& taskID)
 {
     const qreal side = std::min(frame.width(), frame.height());
     QRectF box(0, 0, side, side);
     box.moveCenter(frame.center());
-    scene.boxes.push_back({box, side * 7 / 24, widgetColor(look.colors.fillBase), accessibleName});
+    scene.boxes.push_back({box, side * 7 / 24, widgetColor(look.colors.fillBase), accessibleName, taskID});
 }
 
 void widgetTaskRow(WidgetScene& scene, const WidgetSnapshot::Item& item, const WidgetLook& look, const QRectF& row)
 {
     const qreal side = WidgetMetrics::checkboxSide;
     const QRectF box(row.left(), row.center().y() - side / 2, side, side);
-    widgetCheckbox(scene, look, box,
-        QCoreApplication::translate("Widget", "Complete %1").arg(item.title));
+    widgetCheckbox(scene, look, box, QCoreApplication::translate("Widget", "Complete %1").arg(item.title), item.id);
     // A finger-sized target around the small box.
     scene.hits.push_back({box.adjusted(-4, -3, kBoxToTitle / 2, 3), item.id, std::nullopt});
 

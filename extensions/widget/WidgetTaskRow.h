@@ -16,7 +16,8 @@ inline constexpr qreal checkboxSide = 18;
 
 // The box in front of a to-do: a rounded square in `fillBase`, with no
 // tick (a ticked to-do leaves the widget).
-void widgetCheckbox(WidgetScene& scene, const WidgetLook& look, const QRectF& frame, const QString& accessibleName);
+void widgetCheckbox(WidgetScene& scene, const WidgetLook& look, const QRectF& frame, const QString& accessibleName,
+    const QString& taskID);
 
 // One to-do in `row`: the checkbox, which completes it, then its title (in
 // `fgDanger` when overdue) and, for a starred one, a star; the rest of the

@@ -1,5 +1,7 @@
 #include "extensions/widget/WidgetWindow.h"
 
+#include "extensions/widget/WidgetCheckboxButton.h"
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -28,6 +30,17 @@ void WidgetWindow::setInstance(const WidgetInstance& instance)
 void WidgetWindow::setScene(WidgetScene scene)
 {
     scene_ = std::move(scene);
+    for (QObject* old : findChildren<WidgetCheckboxButton*>(Qt::FindDirectChildrenOnly))
+        delete old;
+    for (const WidgetScene::Box& box : scene_.boxes) {
+        if (!box.completes)
+            continue;
+        auto* button = new WidgetCheckboxButton(box.accessibleName, this);
+        button->setGeometry(box.rect.toAlignedRect());
+        connect(button, &QAbstractButton::clicked, this,
+            [this, id = *box.completes] { emit clicked(WidgetScene::Click{id, std::nullopt}); });
+        button->show();
+    }
     update();
 }
 
