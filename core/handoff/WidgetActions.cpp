@@ -93,24 +93,6 @@ std::optional<QString> storedServer(const std::optional<QString>& base)
     return QString::fromStdString(root["server"].get<std::string>());
 }
 
-// A transport to the saved server, or none without sign-in data or with
-// an address that is no http(s) address. Throws InsecureServerError for
-// plain http to another machine, before the token is used.
-QCoro::Task<std::shared_ptr<ApiTransport>> savedTransport(std::optional<QString> base, SecretStore* secrets)
-{
-    if (!secrets)
-        co_return std::shared_ptr<ApiTransport>();
-    const auto auth = co_await loadAuth(base, *secrets);
-    if (!auth)
-        co_return std::shared_ptr<ApiTransport>();
-    const QUrl server(auth->server, QUrl::StrictMode);
-    const QString scheme = server.scheme().toLower();
-    if (!server.isValid() || server.host().isEmpty() || (scheme != u"https" && scheme != u"http"))
-        co_return std::shared_ptr<ApiTransport>();
-    ServerSecurity::requireSecureOrLoopback(server);
-    co_return std::make_shared<HTTPTransport>(server, auth->token);
-}
-
 // The first object of a fetch reply, when the reply has that shape.
 std::optional<JSONValue> firstObject(const JSONValue& reply)
 {
@@ -181,6 +163,22 @@ QCoro::Task<bool> completeOnServer(std::shared_ptr<ApiTransport> transport, QStr
 }
 
 } // namespace
+
+QCoro::Task<std::shared_ptr<ApiTransport>> savedTransport(std::optional<QString> base, SecretStore* secrets,
+    QNetworkAccessManager* network)
+{
+    if (!secrets)
+        co_return std::shared_ptr<ApiTransport>();
+    const auto auth = co_await loadAuth(base, *secrets);
+    if (!auth)
+        co_return std::shared_ptr<ApiTransport>();
+    const QUrl server(auth->server, QUrl::StrictMode);
+    const QString scheme = server.scheme().toLower();
+    if (!server.isValid() || server.host().isEmpty() || (scheme != u"https" && scheme != u"http"))
+        co_return std::shared_ptr<ApiTransport>();
+    ServerSecurity::requireSecureOrLoopback(server);
+    co_return std::make_shared<HTTPTransport>(server, auth->token, network);
+}
 
 SecretStore::Key tokenKey()
 {
@@ -281,7 +279,7 @@ QCoro::Task<bool> complete(QString taskID, std::optional<QString> base, std::sha
     }
     try {
         if (!transport)
-            transport = co_await savedTransport(base, secrets);
+            transport = co_await savedTransport(base, secrets, nullptr);
         if (!transport)
             co_return false;
         co_return co_await completeOnServer(transport, taskID);

@@ -8,6 +8,11 @@ namespace tf {
 
 void SystemLog::write(const QString& line)
 {
+    write(line, Level::notice);
+}
+
+void SystemLog::write(const QString& line, Level level)
+{
     static const QByteArray name = [] {
         const QString program = QCoreApplication::applicationName();
         return (program.isEmpty() ? QStringLiteral("tallyforge") : program.toLower()).toUtf8();
@@ -18,7 +23,8 @@ void SystemLog::write(const QString& line)
         return true;
     }();
     (void)opened;
-    syslog(LOG_NOTICE, "%s", line.toUtf8().constData());
+    const int priority = level == Level::info ? LOG_INFO : level == Level::error ? LOG_ERR : LOG_NOTICE;
+    syslog(priority, "%s", line.toUtf8().constData());
 }
 
 } // namespace tf

@@ -11,6 +11,10 @@ namespace SystemLog {
 // One line at the notice level, under the program's name.
 void write(const QString& line);
 
+enum class Level { info, notice, error };
+// One line at that level.
+void write(const QString& line, Level level);
+
 } // namespace SystemLog
 
 } // namespace tf
