@@ -34,8 +34,8 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${TF_PACKAGE_CONTACT}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "To-dos and notes you share, kept on this computer and synced")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Tallyforge keeps lists of to-dos and notes in a local database and syncs
+# The summary is the synopsis line CPack puts above this.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tallyforge keeps lists of to-dos and notes in a local database and syncs
 them with a server, so that they are there with or without a connection
 and reach everyone a list is shared with.
 .
