@@ -16,7 +16,12 @@ QImage programIcon(int side, double pixelRatio)
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    paintProgramIcon(painter, side);
+    return image;
+}
 
+void paintProgramIcon(QPainter& painter, double side)
+{
     // Icons of this kind leave a margin round the square for their shadow.
     const double s = side;
     const QRectF square(s * 0.1, s * 0.1, s * 0.8, s * 0.8);
@@ -37,7 +42,6 @@ QImage programIcon(int side, double pixelRatio)
     }
     painter.drawLine(QPointF(square.left() + square.width() * 0.22, bottom - square.height() * 0.06),
         QPointF(square.left() + square.width() * 0.78, top + square.height() * 0.06));
-    return image;
 }
 
 } // namespace tf::app
