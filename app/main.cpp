@@ -7,6 +7,7 @@
 #include "app/due/RemindCommand.h"
 #include "app/launch/AppDelegate.h"
 #include "app/launch/CaptureHooks.h"
+#include "app/launch/HelpHooks.h"
 #include "app/launch/StartMessage.h"
 #include "app/launch/ThemeSoundOutput.h"
 #include "app/launch/UpdateCheck.h"
@@ -204,6 +205,7 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     offerUpdates(desktop, setup);
     prepareScriptedRun(desktop, setup);
     tf::app::installCaptureHooks(setup);
+    tf::app::installHelpHooks(setup);
     return setup;
 }
 
