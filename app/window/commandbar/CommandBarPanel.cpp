@@ -113,9 +113,10 @@ void CommandBarPanel::show()
     }
     const Palette& palette = controller_->model().palette();
     floating_ = new kit::FloatingPanel(window, this, colour(palette.colors.scrim), this);
-    connect(floating_, &kit::FloatingPanel::closed, this, [this] {
-        if (controller_ && controller_->window() && controller_->window()->isVisible()) {
-            controller_->window()->activateWindow();
+    // The window may be on its way out when the bar closes with it.
+    connect(floating_, &kit::FloatingPanel::closed, this, [this, parent = QPointer<QWidget>(window)] {
+        if (parent && parent->isVisible()) {
+            parent->activateWindow();
         }
         deleteLater();
     });
