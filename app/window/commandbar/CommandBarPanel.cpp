@@ -85,8 +85,12 @@ void CommandBarPanel::build()
     table_->setFocusPolicy(Qt::NoFocus);
     table_->setAccessibleName(tr("Commands"));
     table_->setSelectionColor(QColor());
+    // The card shows through the table.
+    QPalette clear = table_->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    clear.setColor(QPalette::Window, Qt::transparent);
+    table_->setPalette(clear);
     table_->viewport()->setAutoFillBackground(false);
-    table_->setStyleSheet(QStringLiteral("background: transparent;"));
     table_->setSource(this);
     empty_ = new QLabel(tr("Nothing matches"), this);
     empty_->setTextFormat(Qt::PlainText);

@@ -7,6 +7,7 @@
 #include "app/window/commandbar/CommandBarRow.h"
 #include "app/window/commandbar/CommandCheckbox.h"
 #include "app/window/commandbar/KeyCap.h"
+#include "kit/actions/KeyChord.h"
 #include "kit/desktop/Symbols.h"
 #include "kit/tables/RowTable.h"
 
@@ -71,6 +72,21 @@ QLabel* titleLabel(const CommandBarPanel::Parts& parts, const Palette& palette)
     return label;
 }
 
+// The caps as designed and as this desktop writes the whole chord: "⌃⌥⌘N" is
+// drawn "Ctrl", "Alt", "Shift", "N". Where the counts differ, the designed
+// chord goes with every drawn cap.
+std::vector<std::pair<QString, QString>> capTexts(const QStringList& keys)
+{
+    const QString chord = keys.join(QString());
+    const QString shown = kit::KeyChord::shown(chord);
+    const QStringList drawn = shown == QStringLiteral("+") ? QStringList{shown} : shown.split(QLatin1Char('+'));
+    std::vector<std::pair<QString, QString>> caps;
+    for (qsizetype i = 0; i < drawn.size(); ++i) {
+        caps.emplace_back(drawn.size() == keys.size() ? keys[i] : chord, drawn[i]);
+    }
+    return caps;
+}
+
 // One kind of trailing content, the first that applies: the switch, the key
 // caps, or the detail text.
 QWidget* trailingPieces(const CommandBarPanel::Parts& parts, const Palette& palette, QLabel& title)
@@ -88,14 +104,16 @@ QWidget* trailingPieces(const CommandBarPanel::Parts& parts, const Palette& pale
         row->addWidget(toggle);
         title.setAccessibleDescription(*parts.toggle ? CommandBarPanel::tr("On") : CommandBarPanel::tr("Off"));
     } else if (!parts.keys.isEmpty()) {
-        for (const QString& key : parts.keys) {
-            auto* cap = new KeyCap(key, palette.font(11, QFont::DemiBold), colour(c.fgSecondary), colour(c.fillBase));
+        for (const auto& [designed, drawn] : capTexts(parts.keys)) {
+            auto* cap = new KeyCap(designed, drawn, palette.font(11, QFont::DemiBold), colour(c.fgSecondary),
+                colour(c.fillBase));
             cap->setAccessibleName(QString());
             row->addWidget(cap);
         }
         title.setAccessibleDescription(parts.keys.join(QString()));
     } else if (!parts.detail.isEmpty()) {
-        row->addWidget(plainLabel(parts.detail, palette.font(12, QFont::Normal), colour(c.fgSecondary)));
+        row->addWidget(
+            plainLabel(kit::KeyChord::shown(parts.detail), palette.font(12, QFont::Normal), colour(c.fgSecondary)));
     }
     return stack;
 }

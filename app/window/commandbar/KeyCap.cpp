@@ -1,7 +1,5 @@
 #include "app/window/commandbar/KeyCap.h"
 
-#include "kit/actions/KeyChord.h"
-
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,15 +9,10 @@
 
 namespace tf::app {
 
-KeyCap::KeyCap(QString text, QFont font, QColor ink, QColor fill, QWidget* parent)
-    : QWidget(parent), text_(std::move(text)), font_(std::move(font)), ink_(ink), fill_(fill)
+KeyCap::KeyCap(QString text, QString drawn, QFont font, QColor ink, QColor fill, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), drawn_(std::move(drawn)), font_(std::move(font)), ink_(ink), fill_(fill)
 {
     setFixedSize(sizeHint());
-}
-
-QString KeyCap::drawnText() const
-{
-    return kit::KeyChord::shown(text_);
 }
 
 QSize KeyCap::sizeHint() const

@@ -14,10 +14,10 @@ class KeyCap : public QWidget {
     Q_OBJECT
 
 public:
-    KeyCap(QString text, QFont font, QColor ink, QColor fill, QWidget* parent = nullptr);
+    KeyCap(QString text, QString drawn, QFont font, QColor ink, QColor fill, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
-    QString drawnText() const;
+    const QString& drawnText() const { return drawn_; }
     QColor fill() const { return fill_; }
     QSize sizeHint() const override;
 
@@ -26,6 +26,7 @@ protected:
 
 private:
     QString text_;
+    QString drawn_;
     QFont font_;
     QColor ink_;
     QColor fill_;
