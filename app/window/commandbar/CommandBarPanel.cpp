@@ -8,6 +8,7 @@
 #include "kit/actions/FloatingPanel.h"
 #include "kit/actions/Scrim.h"
 #include "kit/desktop/Symbols.h"
+#include "kit/drawing/SoftShadow.h"
 #include "kit/tables/RowTable.h"
 
 #include <QEvent>
@@ -15,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tf::app {
 namespace {
@@ -141,9 +144,10 @@ void CommandBarPanel::applyLook(const Palette& palette)
     const ColorSet::Colors& c = palette.colors;
     card_->setFill(colour(c.bgRaised));
     card_->setBorder(colour(c.borderBase));
+    // The panel draws the card's shadow from a kept picture: typing redraws
+    // the card at every keystroke, and a shadow effect would blur anew each time.
     card_->setShadowLook({c.dark ? 0.45f : 0.14f, 18, -10});
-    card_->setShadowed(true);
-    card_->updateShadow();
+    card_->setShadowed(false);
     field_->setFont(palette.font(17, QFont::Normal));
     QPalette look = field_->palette();
     look.setColor(QPalette::Text, colour(c.fgPrimary));
@@ -197,6 +201,19 @@ void CommandBarPanel::resizeEvent(QResizeEvent* event)
     table_->setGeometry(c.left() + 6, c.top() + 57, c.width() - 12, std::max(0, c.height() - 63));
     empty_->adjustSize();
     empty_->move(c.left() + 44, c.top() + 51 + 16);
+}
+
+void CommandBarPanel::paintEvent(QPaintEvent* event)
+{
+    (void)event;
+    const CardView::ShadowLook& look = card_->shadowLook();
+    QColor ink(Qt::black);
+    ink.setAlphaF(look.opacity);
+    const QImage shadow = kit::SoftShadow::picture(
+        {card_->size(), card_->radius(), look.radius, ink, devicePixelRatioF()});
+    const int reach = static_cast<int>(std::ceil(look.radius));
+    QPainter painter(this);
+    painter.drawImage(card_->pos() - QPoint(reach, reach) + QPoint(0, static_cast<int>(-look.y)), shadow);
 }
 
 bool CommandBarPanel::eventFilter(QObject* watched, QEvent* event)

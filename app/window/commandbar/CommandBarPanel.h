@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -143,6 +144,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void build();
@@ -170,6 +172,8 @@ private:
     std::vector<CommandSearch::Result> shown_;
     std::vector<Row> rows_;
     std::optional<CommandBar::Context> drawnContext_;
+    // The to-dos of the shown item results, read once per refresh.
+    std::map<QString, std::optional<TaskRecord>> shownTasks_;
     std::optional<QString> drill_;
     std::optional<QString> adding_;
     int chosen_ = 0;

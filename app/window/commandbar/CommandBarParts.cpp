@@ -62,7 +62,9 @@ CommandBarPanel::Parts CommandBarPanel::parts(const CommandSearch::Result& resul
         p.detail = item->listTitle;
         p.snippet = plainSnippet(*item);
         std::optional<TaskRecord> task;
-        if (controller_) {
+        if (const auto read = shownTasks_.find(item->taskID); read != shownTasks_.end()) {
+            task = read->second;
+        } else if (controller_) {
             task = present::orNeutral([&] { return controller_->model().store().fetch<TaskRecord>(item->taskID); },
                 std::optional<TaskRecord>());
         }

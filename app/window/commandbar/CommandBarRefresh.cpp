@@ -137,6 +137,14 @@ void CommandBarPanel::refresh()
             shown_.push_back(result);
         }
     }
+    shownTasks_.clear();
+    for (const CommandSearch::Result& result : shown_) {
+        if (const CommandSearch::Hit* hit = result.asItem()) {
+            const Store& store = controller_->model().store();
+            shownTasks_[hit->taskID]
+                = present::orNeutral([&] { return store.fetch<TaskRecord>(hit->taskID); }, std::optional<TaskRecord>());
+        }
+    }
     table_->reloadData();
     empty_->setVisible(shown_.empty());
     const int old = chosen_;

@@ -1,5 +1,6 @@
 #include "app/window/commandbar/CommandBarRow.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,10 +31,11 @@ void CommandBarRow::setHeader(QLabel* title)
     layOut();
 }
 
-void CommandBarRow::setResult(QWidget* icon, QLabel* title, QWidget* trailing)
+void CommandBarRow::setResult(QWidget* icon, QLabel* title, const Title& look, QWidget* trailing)
 {
     clear();
     header_ = false;
+    look_ = look;
     icon_ = icon;
     title_ = title;
     trailing_ = trailing;
@@ -93,6 +95,26 @@ void CommandBarRow::layOut()
     const int titleHeight = title_->sizeHint().height();
     const int titleRight = trailingSize.width() > 0 ? trailingLeft - 12 : width() - 8;
     title_->setGeometry(38, middle - titleHeight / 2, std::max(0, titleRight - 38), titleHeight);
+    fitTitle(title_->width());
+}
+
+// Shown as typed, never as markup: the snippet's colour is the only markup
+// and everything from outside is escaped.
+void CommandBarRow::fitTitle(int width)
+{
+    const QFontMetrics metrics(title_->font());
+    const QString gap = QStringLiteral("  ");
+    const QString whole = look_.snippet.isEmpty() ? look_.text : look_.text + gap + look_.snippet;
+    const QString fitted = metrics.elidedText(whole, Qt::ElideRight, std::max(width, 0));
+    if (look_.snippet.isEmpty() || fitted.size() <= look_.text.size()) {
+        title_->setTextFormat(Qt::PlainText);
+        title_->setText(look_.snippet.isEmpty() ? fitted : metrics.elidedText(look_.text, Qt::ElideRight, width));
+        return;
+    }
+    const QString snippetPart = fitted.mid(look_.text.size() + gap.size());
+    title_->setTextFormat(Qt::RichText);
+    title_->setText(look_.text.toHtmlEscaped() + QStringLiteral("&nbsp;&nbsp;<span style=\"color:%1\">%2</span>")
+        .arg(look_.secondary.name(QColor::HexArgb), snippetPart.toHtmlEscaped()));
 }
 
 } // namespace tf::app

@@ -21,7 +21,14 @@ public:
     // Takes the pieces away; the next fill gives new ones.
     void clear();
     void setHeader(QLabel* title);
-    void setResult(QWidget* icon, QLabel* title, QWidget* trailing);
+    // The title's text and, after two spaces, its snippet in `secondary`;
+    // both cut at the tail to the room left.
+    struct Title {
+        QString text;
+        QString snippet;
+        QColor secondary;
+    };
+    void setResult(QWidget* icon, QLabel* title, const Title& look, QWidget* trailing);
     void setTint(const QColor& tint) { tint_ = tint; }
 
     QLabel* title() const { return title_; }
@@ -37,10 +44,12 @@ protected:
 
 private:
     void layOut();
+    void fitTitle(int width);
 
     QWidget* icon_ = nullptr;
     QLabel* title_ = nullptr;
     QWidget* trailing_ = nullptr;
+    Title look_;
     bool header_ = false;
     bool selected_ = false;
     QColor tint_;

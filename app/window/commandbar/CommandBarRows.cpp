@@ -54,18 +54,10 @@ QWidget* leadingIcon(const CommandBarPanel::Parts& parts, const Palette& palette
     return icon;
 }
 
-// The title, and after two spaces the snippet in the secondary colour; all of
-// it shown as typed, never as markup.
+// The title label; the row fills it with the title and snippet it can fit.
 QLabel* titleLabel(const CommandBarPanel::Parts& parts, const Palette& palette)
 {
-    const ColorSet::Colors& c = palette.colors;
-    const QFont font = palette.font(14, QFont::Normal);
-    QLabel* label = plainLabel(parts.text, font, colour(c.fgPrimary));
-    if (!parts.snippet.isEmpty()) {
-        label->setTextFormat(Qt::RichText);
-        label->setText(parts.text.toHtmlEscaped() + QStringLiteral("&nbsp;&nbsp;<span style=\"color:%1\">%2</span>")
-            .arg(colour(c.fgSecondary).name(), parts.snippet.toHtmlEscaped()));
-    }
+    QLabel* label = plainLabel(parts.text, palette.font(14, QFont::Normal), colour(palette.colors.fgPrimary));
     label->setWordWrap(false);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     label->setAccessibleName(parts.snippet.isEmpty() ? parts.text : parts.text + QStringLiteral("  ") + parts.snippet);
@@ -163,7 +155,8 @@ void CommandBarPanel::configureRowWidget(kit::RowTable& table, QWidget* widget, 
     const Parts p = parts(shown_[static_cast<std::size_t>(std::get<ResultRow>(entry).index)]);
     QLabel* title = titleLabel(p, palette);
     QWidget* trailing = trailingPieces(p, palette, *title);
-    view->setResult(leadingIcon(p, palette, table.devicePixelRatioF()), title, trailing);
+    view->setResult(leadingIcon(p, palette, table.devicePixelRatioF()), title,
+        {p.text, p.snippet, colour(c.fgSecondary)}, trailing);
     view->update();
 }
 
