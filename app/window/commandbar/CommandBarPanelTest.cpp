@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -290,6 +291,64 @@ TEST_F(CommandBarPanelTest, OnlyResultRowsAreChosenAndTheTableStopsAtItsTallest)
         EXPECT_EQ(bar->shouldSelectRow(*bar->table(), static_cast<int>(r)), !header);
     }
     EXPECT_EQ(bar->table()->selectedRows(), std::vector<int>{1});
+
+    // Down to the last result scrolls; back up onto a section's first
+    // result brings its header into view too.
+    const auto inView = [&](int row) {
+        const int top = bar->table()->verticalScrollBar()->value();
+        const QRect rect = bar->table()->rectOfRow(row);
+        return rect.top() >= top && rect.bottom() <= top + bar->table()->viewport()->height();
+    };
+    const int last = static_cast<int>(bar->shown().size()) - 1;
+    while (bar->chosen() < last) {
+        press(*bar, Qt::Key_Down);
+    }
+    EXPECT_TRUE(inView(static_cast<int>(bar->rows().size()) - 1));
+    EXPECT_GT(bar->table()->verticalScrollBar()->value(), 0);
+    while (bar->chosen() > 0) {
+        press(*bar, Qt::Key_Up);
+    }
+    EXPECT_TRUE(inView(0));
+    press(*bar, Qt::Key_Down);
+    press(*bar, Qt::Key_Down);
+    type(*bar, QStringLiteral(" "));
+    EXPECT_EQ(bar->chosen(), 0);
+    EXPECT_EQ(bar->table()->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(CommandBarPanelTest, LongTitlesAndSnippetsAreCutAtTheTailAndShownAsTyped)
+{
+    const QString long_ = QStringLiteral("Garden ") + QString(200, QLatin1Char('w'));
+    addTask(work, long_);
+    const QString noted = addTask(work, QStringLiteral("Garden shed"));
+    model->engine().details().addComment(noted, QStringLiteral("Buy <i>tulips</i> & gardening gloves"));
+    CommandBarPanel* bar = open();
+    ASSERT_NE(bar, nullptr);
+    type(*bar, QStringLiteral("gardening"));
+    bool sawSnippet = false;
+    for (const auto& [row, widget] : bar->table()->liveRows()) {
+        const QLabel* title = static_cast<app::CommandBarRow*>(widget)->title();
+        if (!title) {
+            continue;
+        }
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(title->textFormat() == Qt::PlainText ? title->text() : QString()),
+            title->width());
+        if (title->textFormat() == Qt::RichText) {
+            EXPECT_TRUE(title->text().contains(QStringLiteral("&lt;i&gt;tulips&lt;/i&gt; &amp;"))) << title->text().toStdString();
+            sawSnippet = true;
+        }
+    }
+    EXPECT_TRUE(sawSnippet);
+    bar->field()->clear();
+    type(*bar, QStringLiteral("garden w"));
+    bool sawCut = false;
+    for (const auto& [row, widget] : bar->table()->liveRows()) {
+        const QLabel* title = static_cast<app::CommandBarRow*>(widget)->title();
+        if (title && title->text().startsWith(QStringLiteral("Garden www"))) {
+            sawCut = title->text().endsWith(QChar(0x2026));
+        }
+    }
+    EXPECT_TRUE(sawCut);
 }
 
 TEST_F(CommandBarPanelTest, KeysMoveTheChoiceDrillAndPerform)
