@@ -1,12 +1,15 @@
 #include "app/window/MainWindowController.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/ProgramPasteboard.h"
 #include "app/window/commandbar/CommandBarPanel.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/net/SyncCoordinator.h"
 #include "core/store/DayKey.h"
 #include "core/themes/Theme.h"
+#include "kit/desktop/AppPasteboard.h"
 #include "platform/async/Blocking.h"
+#include "testing/ScriptedHttpServer.h"
 #include "testing/app/AppModelFixture.h"
 #include "testing/sync/ServerRoundFixture.h"
 
@@ -98,14 +101,29 @@ TEST_F(MainWindowCommandBarServer, DueDatesAMoveASettingAThemeAndAnAddReachTheSe
     const Theme& other = Theme::all().back();
     window.performCommand(QStringLiteral("theme:") + other.name);
     app::CommandBarPanel::add(QStringLiteral("Call Bo"), errands, *primary);
-    drainEvents();
+    // A link from the clipboard, titled from its page on a loopback site.
+    ScriptedHttpServer site;
+    site.replyAlways({200, "<html><head><title>Garden Centre</title></head><body>Open.</body></html>",
+        {{"Content-Type", "text/html; charset=utf-8"}}});
+    app::ProgramPasteboard::useMemory();
+    app::ProgramPasteboard::shared().setText(site.url(QStringLiteral("/seeds")).toString());
+    window.performCommand(QStringLiteral("add-link-clipboard"));
+    ASSERT_TRUE(runUntil([&] {
+        for (const TaskRecord& t : primary->store().fetchAll<TaskRecord>()) {
+            if (t.listID == home && t.title == QStringLiteral("Garden Centre")) {
+                return true;
+            }
+        }
+        return false;
+    }));
     blockOn(primary->coordinator().syncNow());
 
     const QString tomorrow = DayKey::localDate(clock.now(), 1, QTimeZone::utc());
     ASSERT_TRUE(runUntil([&] {
         const JSONValue task = serverTask(paint);
         return st::textAt(task, "due_date") == tomorrow && st::textAt(task, "list_id") == errands
-            && serverTitlesIn(errands).contains(QStringLiteral("Call Bo"));
+            && serverTitlesIn(errands).contains(QStringLiteral("Call Bo"))
+            && serverTitlesIn(home).contains(QStringLiteral("Garden Centre"));
     }));
     EXPECT_EQ(serverSetting(QStringLiteral("sounds")), "false");
     EXPECT_EQ(serverSetting(QStringLiteral("theme")), other.name);
