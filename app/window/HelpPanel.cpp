@@ -147,10 +147,10 @@ void HelpPanel::build(const Rows& rows)
     grid->setSizeConstraint(QLayout::SetFixedSize);
     int line = 0;
     for (const auto& [keys, meaning] : rows) {
-        // Keys show as this desktop writes them ("Ctrl+N").
-        const QString shown = kind_ == Kind::shortcuts ? kit::KeyChord::shown(keys) : keys;
-        grid->addWidget(cell(shown, first), line, 0, Qt::AlignRight | Qt::AlignVCenter);
-        QLabel* second = cell(meaning, window_->font());
+        // Keys show as this desktop writes them ("Ctrl+N"), in both columns.
+        const bool chords = kind_ == Kind::shortcuts;
+        grid->addWidget(cell(chords ? kit::KeyChord::shown(keys) : keys, first), line, 0, Qt::AlignRight | Qt::AlignVCenter);
+        QLabel* second = cell(chords ? kit::KeyChord::shown(meaning) : meaning, window_->font());
         second->setForegroundRole(QPalette::PlaceholderText);
         grid->addWidget(second, line, 1, Qt::AlignLeft | Qt::AlignVCenter);
         ++line;

@@ -88,9 +88,10 @@ TEST_F(HelpPanelTest, RowsInOrderWithTheKeysInTheDesktopsForm)
     ASSERT_EQ(shown.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(shown[i].first, kit::KeyChord::shown(rows[i].first));
-        EXPECT_EQ(shown[i].second, rows[i].second);
+        EXPECT_EQ(shown[i].second, kit::KeyChord::shown(rows[i].second));
     }
     EXPECT_EQ(shown.front().first, "Ctrl+K");
+    EXPECT_EQ(shown[CommandBar::shortcuts().size() + 8].second, "Delete (Ctrl+Z brings it back)");
     const auto* grid = static_cast<const QGridLayout*>(panelOf(HelpPanel::Kind::shortcuts)->window()->layout());
     EXPECT_TRUE(grid->itemAtPosition(0, 0)->alignment() & Qt::AlignRight);
 

@@ -178,6 +178,23 @@ TEST_F(CommandBarPanelTest, RefreshShowsEachCaseOfResultAsAPersonSeesIt)
     EXPECT_EQ(addRow.text, "Add “garden” to Inbox");
     EXPECT_EQ(addRow.detail, "⌥↩ Other list");
 
+    // The add row names the list shown, and the inbox for a smart list or a search.
+    struct Place {
+        app::Selection selection;
+        const char* text;
+    };
+    for (const Place& place : {Place{app::Selection::list(work), "Add “garden” to Work"},
+             Place{app::Selection::smart(SmartList::Today), "Add “garden” to Inbox"},
+             Place{app::Selection::search(QStringLiteral("x")), "Add “garden” to Inbox"}}) {
+        model->setSelection(place.selection);
+        drainEvents();
+        bar->refresh();
+        EXPECT_EQ(partsOf(QStringLiteral("add:garden")).text, place.text);
+    }
+    model->setSelection(app::Selection::list(inbox));
+    drainEvents();
+    bar->refresh();
+
     // Markup in a title shows as typed.
     bool sawMarkup = false;
     for (const auto& [row, widget] : bar->table()->liveRows()) {
