@@ -11,6 +11,7 @@
 #include "app/window/MainWindowController.h"
 #include "app/window/commandbar/CommandBarPanel.h"
 #include "core/media/LinkTitles.h"
+#include "core/net/DiagnosticLog.h"
 #include "core/present/ForgivingRead.h"
 #include "core/store/DayKey.h"
 #include "core/store/Store.h"
@@ -62,15 +63,18 @@ void setSetting(AppModel& model, const QString& key, const QString& value)
     });
 }
 
-// Reaches only the engine, never the window, and reports nothing.
+// Reaches only the engine, never the window; the person hears nothing of
+// it, the engine's log does.
 QCoro::Task<void> titleFromPage(std::weak_ptr<SyncEngine> weak, QString taskID)
 {
-    try {
-        if (const std::shared_ptr<SyncEngine> engine = weak.lock()) {
-            co_await media::titleLinkItemFromPage(*engine, taskID, LinkPreviews::shared());
-        }
-    } catch (const std::exception&) {
+    const std::shared_ptr<SyncEngine> engine = weak.lock();
+    if (!engine) {
         co_return;
+    }
+    try {
+        co_await media::titleLinkItemFromPage(*engine, taskID, LinkPreviews::shared());
+    } catch (const std::exception& error) {
+        engine->log([&] { return QStringLiteral("link title: ") + DiagnosticLog::describe(error); });
     }
 }
 
