@@ -7,9 +7,11 @@
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "app/views/controls/CardView.h"
+#include "app/window/MainMenu.h"
 #include "app/window/commandbar/CommandBarRow.h"
 #include "app/window/commandbar/KeyCap.h"
 #include "core/sync/SyncEngine.h"
+#include "kit/actions/ActionRouter.h"
 #include "kit/actions/FloatingPanel.h"
 #include "kit/actions/Scrim.h"
 #include "kit/desktop/AppPasteboard.h"
@@ -77,6 +79,41 @@ TEST_F(CommandBarPanelTest, OpensWithCardScrimAndFocusAndEveryWayOutGivesTheKeyb
         EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(window->tasks()->table()));
     }
     EXPECT_EQ(newListClicks, 0);
+}
+
+// Through the window's menus, as a person presses the keys; Ctrl+Return in
+// the field is the bar's, not the menu's.
+TEST_F(CommandBarPanelTest, CtrlKAndCtrlFOpenAndCloseItThroughTheMenus)
+{
+    kit::ActionRouter router;
+    app::MainWindowController::Options o = options();
+    o.router = &router;
+    auto routed = std::make_unique<app::MainWindowController>(*model, o);
+    const auto bar = app::buildMainMenu(router, {});
+    bar->install(*routed->window());
+    routed->showWindow();
+    QApplication::setActiveWindow(routed->window());
+    drainEvents();
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_F}) {
+        QTest::keyClick(routed->window(), key, Qt::ControlModifier);
+        drainEvents();
+        CommandBarPanel* shown = openBar();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->parentWidget(), routed->window());
+        type(*shown, QStringLiteral("milk"));
+        QTest::keyClick(shown->field(), key, Qt::ControlModifier);
+        drainEvents();
+        EXPECT_EQ(openBar(), nullptr);
+    }
+    CommandBarPanel* shown = nullptr;
+    QTest::keyClick(routed->window(), Qt::Key_K, Qt::ControlModifier);
+    drainEvents();
+    shown = openBar();
+    ASSERT_NE(shown, nullptr);
+    type(*shown, QStringLiteral("milk"));
+    press(*shown, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(openBar(), nullptr);
+    EXPECT_EQ(model->selection(), app::Selection::search(QStringLiteral("milk")));
 }
 
 TEST_F(CommandBarPanelTest, AToggleFromASecondWindowOnlyClosesTheFirstBar)
