@@ -111,11 +111,13 @@ bool CommandBarPanel::isOpen() const
 
 void CommandBarPanel::show()
 {
+    if (isOpen()) {
+        return;
+    }
     QMainWindow* window = controller_ ? controller_->window() : nullptr;
-    if (!window || isOpen()) {
-        if (!window) {
-            deleteLater();
-        }
+    if (!window) {
+        // Nothing to float over: the bar lapses.
+        deleteLater();
         return;
     }
     const Palette& palette = controller_->model().palette();

@@ -449,6 +449,36 @@ TEST_F(CommandBarPanelTest, KeysMoveTheChoiceDrillAndPerform)
     EXPECT_EQ(openBar(), nullptr);
 }
 
+TEST_F(CommandBarPanelTest, AClickOnAResultPerformsItAndOneOnAHeaderDoesNothing)
+{
+    CommandBarPanel* bar = open();
+    ASSERT_NE(bar, nullptr);
+    type(*bar, QStringLiteral("today"));
+    const int today = indexOf(*bar, QStringLiteral("command:go:today"));
+    ASSERT_GE(today, 0);
+    const auto rowOf = [&](int index) {
+        for (std::size_t r = 0; r < bar->rows().size(); ++r) {
+            if (const auto* result = std::get_if<CommandBarPanel::ResultRow>(&bar->rows()[r]); result && result->index == index) {
+                return static_cast<int>(r);
+            }
+        }
+        return -1;
+    };
+    const auto clickRow = [&](int row) {
+        const QRect rect = bar->table()->rectOfRow(row);
+        QTest::mouseClick(bar->table()->viewport(), Qt::LeftButton, {},
+            rect.center() - QPoint(0, bar->table()->verticalScrollBar()->value()));
+        drainEvents();
+    };
+    ASSERT_TRUE(std::holds_alternative<CommandBarPanel::Header>(bar->rows().front()));
+    clickRow(0);
+    EXPECT_EQ(openBar(), bar);
+    EXPECT_TRUE(bar->field()->hasFocus());
+    clickRow(rowOf(today));
+    EXPECT_EQ(openBar(), nullptr);
+    EXPECT_EQ(model->selection(), app::Selection::smart(SmartList::Today));
+}
+
 TEST_F(CommandBarPanelTest, ReturnWithModifiers)
 {
     struct Case {
