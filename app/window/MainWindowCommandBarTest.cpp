@@ -150,11 +150,19 @@ TEST_F(MainWindowCommandBarTest, AThemePlaysItsSoundEvenWhenItsWriteFails)
     failInserts(model->store(), QStringLiteral("settings"), QStringLiteral("disk full"));
     failUpdates(model->store(), QStringLiteral("settings"), QStringLiteral("disk full"));
     const Theme& other = Theme::all().back();
-    run(QStringLiteral("theme:") + other.name);
+    // Through the bar: it has closed before the alert comes.
+    app::CommandBarPanel* bar = open();
+    ASSERT_NE(bar, nullptr);
+    bar->setDrill(QStringLiteral("theme"), std::nullopt);
+    bar->performResult(indexOf(*bar, QStringLiteral("command:theme:") + other.name));
+    drainEvents();
+    EXPECT_EQ(openBar(), nullptr);
     ASSERT_TRUE(runUntil([&] { return !output.played.isEmpty(); }));
     ThemeSoundPlayer::shared().setOutput(nullptr);
     EXPECT_EQ(output.played, QStringList{rawValue(other.sound())});
     ASSERT_TRUE(runUntil([&] { return !prompter.asked().empty(); }));
+    drainEvents();
+    EXPECT_EQ(prompter.asked().size(), 1U);
     EXPECT_EQ(prompter.asked().front().message, "That didn't work");
     EXPECT_NE(setting(QStringLiteral("theme")), other.name);
 }
