@@ -8,6 +8,7 @@
 #include "app/launch/AppDelegate.h"
 #include "app/launch/CaptureHooks.h"
 #include "app/launch/OpenTaskLinks.h"
+#include "app/launch/HelpHooks.h"
 #include "app/launch/StartMessage.h"
 #include "app/launch/ThemeSoundOutput.h"
 #include "app/launch/UpdateCheck.h"
@@ -206,6 +207,7 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     prepareScriptedRun(desktop, setup);
     tf::app::installCaptureHooks(setup);
     setup.hooks.openTaskLinks = &tf::app::openTaskLinks;
+    tf::app::installHelpHooks(setup);
     return setup;
 }
 

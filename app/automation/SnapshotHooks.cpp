@@ -2,8 +2,10 @@
 
 #include "app/automation/SnapshotDialogs.h"
 #include "app/automation/SnapshotMode.h"
+#include "app/automation/SnapshotWindows.h"
 #include "app/automation/ViewDump.h"
 #include "app/automation/WindowRegistry.h"
+#include "app/window/commandbar/CommandBarPanel.h"
 
 namespace tf::app {
 
@@ -15,6 +17,11 @@ void installSnapshotHooks(kit::DialogPrompter* prompter)
     // Started before any window shows, so the dump's order is theirs.
     WindowRegistry::shared().start();
     hooks.dumpWindows = &ViewDump::dumpWindows;
+    // The command bar's picture is the bar itself while it is open.
+    SnapshotWindows::provide(QStringLiteral("command"), []() -> QWidget* {
+        CommandBarPanel* bar = CommandBarPanel::current();
+        return bar && bar->isOpen() ? bar : nullptr;
+    });
 }
 
 } // namespace tf::app

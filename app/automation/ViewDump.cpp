@@ -7,6 +7,8 @@
 #include "app/views/controls/ListBackgroundView.h"
 #include "app/views/controls/ThemeDrawn.h"
 #include "app/window/MainWindowController.h"
+#include "app/window/commandbar/CommandCheckbox.h"
+#include "app/window/commandbar/KeyCap.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -285,6 +287,13 @@ std::optional<QString> describeView(QWidget* view)
 {
     if (const auto* described = dynamic_cast<const DumpDescribed*>(view)) {
         return described->dumpDescription();
+    }
+    // The command bar's caps keep the designed symbols ("⌘") in the dump.
+    if (const auto* cap = qobject_cast<const KeyCap*>(view)) {
+        return QStringLiteral("keycap ") + quoted(cap->text());
+    }
+    if (const auto* box = qobject_cast<const CommandCheckbox*>(view)) {
+        return QStringLiteral("checkbox ") + (box->isOn() ? QStringLiteral("on") : QStringLiteral("off"));
     }
     if (const auto* popup = qobject_cast<const QComboBox*>(view)) {
         return QStringLiteral("popup ") + quoted(popup->currentText()) +

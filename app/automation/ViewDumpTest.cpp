@@ -3,6 +3,8 @@
 #include "app/automation/DumpLeaf.h"
 #include "app/automation/WindowRegistry.h"
 #include "app/views/controls/ThemeDrawn.h"
+#include "app/window/commandbar/CommandCheckbox.h"
+#include "app/window/commandbar/KeyCap.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -210,6 +212,15 @@ window "Zeta"
         w->close();
     }
     EXPECT_EQ(dumpWindows(), QStringLiteral("\n"));
+}
+
+TEST(ViewDump, TheCommandBarsCapsAndCheckboxesSayWhatTheyHold)
+{
+    QWidget row;
+    app::KeyCap cap(QStringLiteral("⌘"), QStringLiteral("Ctrl"), QFont(), Qt::black, Qt::gray, &row);
+    app::CommandCheckbox ticked(true, Qt::white, Qt::blue, Qt::white, &row);
+    EXPECT_EQ(app::ViewDump::describeView(&cap), std::optional<QString>("keycap \"⌘\""));
+    EXPECT_EQ(app::ViewDump::describeView(&ticked), std::optional<QString>("checkbox on"));
 }
 
 TEST(ViewDump, ClockWordsReadTimeAndOtherWordsStay)

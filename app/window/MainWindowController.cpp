@@ -389,6 +389,9 @@ kit::Responder* MainWindowController::paneAnswering(const QString& selector) con
 
 bool MainWindowController::handles(const QString& selector) const
 {
+    if (answersCommandBar(selector)) {
+        return true;
+    }
     static const QStringList answered{QStringLiteral("goBack:"), QStringLiteral("goForward:"),
         QStringLiteral("toggleSidebar:"), QStringLiteral("undoFromToast:"), QStringLiteral("undo:"),
         QStringLiteral("redo:"), QStringLiteral("joinWithLink:"), QStringLiteral("newTask:"), QStringLiteral("newPage:"),
@@ -422,6 +425,10 @@ bool MainWindowController::validate(QAction* item)
 
 void MainWindowController::perform(const QString& selector, QAction* sender)
 {
+    if (answersCommandBar(selector)) {
+        showCommandBar();
+        return;
+    }
     if (runCommand(selector, sender)) {
         return;
     }

@@ -33,6 +33,11 @@ class Popover;
 class SplitController;
 } // namespace tf::kit
 
+namespace tf {
+class SyncEngine;
+struct TaskRecord;
+} // namespace tf
+
 namespace tf::app {
 
 class AppModel;
@@ -172,6 +177,23 @@ public:
     void updateActivityBadge();
     kit::Popover* activityPopover() const { return activityPopover_; }
     QWidget* activityWindow() const { return activityWindow_; }
+
+    // The command bar (MainWindowCommandBar.cpp): showCommandBar: and
+    // focusSearch: open or close it; performCommand runs a command of its
+    // catalogue by id, an unknown id doing nothing.
+    static bool answersCommandBar(const QString& selector);
+    void showCommandBar();
+    void performCommand(const QString& id);
+    // Runs `action` on the selected to-do through the model's write path;
+    // nothing without one.
+    using TaskAction = std::function<void(SyncEngine& engine, const QString& taskID)>;
+    static void runOnSelectedTask(TaskAction action, const std::optional<TaskRecord>& selected, AppModel& model);
+    // Adds a trimmed web address as a new item of the target list, then
+    // titles it from its page.
+    static void addLink(const QString& address, AppModel& model);
+    // Stores the settings that choose the theme in one write; throws the
+    // engine's error.
+    static void saveThemeChoice(const QString& themeName, SyncEngine& engine);
 
     bool handles(const QString& selector) const override;
     bool validate(QAction* item) override;
