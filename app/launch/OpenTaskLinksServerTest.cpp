@@ -5,6 +5,7 @@
 
 #include "app/launch/IncomingLink.h"
 #include "app/window/MainWindowController.h"
+#include "core/net/SyncCoordinator.h"
 #include "core/present/TaskLink.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
@@ -167,12 +168,15 @@ TEST_F(OpenTaskLinksTest, SeveralLinksInOneHandOverShareOneRound)
 
 TEST_F(OpenTaskLinksTest, AWindowClosedDuringTheRoundHearsNothing)
 {
-    const qsizetype before = walks();
+    const std::shared_ptr<SyncCoordinator> coordinator = anns->coordinator().shared_from_this();
     open(TaskLink::string(st::newId()));
     controller.reset();
     heard.reset();
     anns.reset();
-    ASSERT_TRUE(syncUntil([&] { return walks() > before; }));
+    // The closed window's stack may stop the round before it walks: wait for
+    // whichever round is under way (none once stopped), then for the link's
+    // wait to wake up.
+    blockOn(coordinator->syncNow());
     drainEvents();
 }
 
