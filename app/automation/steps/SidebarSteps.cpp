@@ -174,10 +174,13 @@ QCoro::Task<void> show(ScriptCommands& commands, QString argument)
         co_return;
     }
     QPointer<AppModel> model = c.model;
-    const std::optional<Selection> found = co_await c.settle->until<Selection>(showLimit,
-        [model, argument]() -> std::optional<Selection> {
-            return model ? ScriptFinders::resolveSelection(argument, model->store()) : std::nullopt;
-        });
+    std::function<std::optional<Selection>()> probe = [model, argument]() -> std::optional<Selection> {
+        return model ? ScriptFinders::resolveSelection(argument, model->store()) : std::nullopt;
+    };
+    // Made before the await: this compiler destroys temporaries of an await
+    // expression twice.
+    QCoro::Task<std::optional<Selection>> waiting = c.settle->until<Selection>(showLimit, std::move(probe));
+    const std::optional<Selection> found = co_await std::move(waiting);
     if (found && model) {
         model->setSelection(*found);
     }
