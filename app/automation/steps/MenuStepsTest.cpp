@@ -44,6 +44,11 @@ TEST_F(MenuSteps, ARowMenuIsRecordedByWhereAndWhichAndItsItemRuns)
     EXPECT_EQ(app::RunRecords::menus().size(), 1) << "the same key replaces its entry";
     EXPECT_EQ(tasks().menuRingID(), std::nullopt) << "the ring goes with the menu";
     EXPECT_FALSE(app::ScriptedConfirmation::active());
+    step(QStringLiteral("menu"), QStringLiteral("row|Bread"));
+    EXPECT_TRUE(app::RunRecords::menus().value(QStringLiteral("row:Bread")).contains(QStringLiteral("Unstar")))
+        << "titled as the menu shows them";
+    step(QStringLiteral("menu"), QStringLiteral("row|Bread|Unstar"));
+    EXPECT_FALSE(taskTitled(QStringLiteral("Bread"))->starred);
 
     struct Case {
         const char* argument;

@@ -144,6 +144,7 @@ std::unique_ptr<QMenu> rowMenuFor(TaskListViewController& tasks, int row)
 {
     auto menu = std::make_unique<QMenu>(tasks.table());
     tasks.fillContextMenu(*tasks.table(), *menu, row);
+    StepMenus::aboutToShow(*menu);
     return menu;
 }
 
@@ -151,6 +152,7 @@ std::unique_ptr<QMenu> sidebarMenuFor(SidebarViewController& sidebar, const Side
 {
     auto menu = std::make_unique<QMenu>(&sidebar);
     sidebar.fillMenu(*menu, node);
+    StepMenus::aboutToShow(*menu);
     return menu;
 }
 
@@ -230,7 +232,12 @@ QCoro::Task<void> rowMenu(ScriptCommands& commands, QString argument)
         if (!target) {
             break;
         }
-        level = target->menu() ? target->menu()->actions() : QList<QAction*>();
+        if (QMenu* sub = target->menu(); sub && i + 1 < path.size()) {
+            StepMenus::aboutToShow(*sub);
+            level = sub->actions();
+        } else {
+            level.clear();
+        }
     }
     QWidget* window = c.controller->window();
     const bool usable = target && StepMenus::enabled(target, tasks, c.router, window);

@@ -55,6 +55,7 @@ QCoro::Task<void> sidebarMenu(ScriptCommands& commands, QString argument)
     }
     QMenu menu(sidebar);
     sidebar->fillMenu(menu, *node);
+    StepMenus::aboutToShow(menu);
     RunRecords::sidebarMenu() = StepMenus::titles(menu);
     if (pieces.size() < 2) {
         co_return;

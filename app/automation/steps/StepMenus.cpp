@@ -27,6 +27,11 @@ kit::Responder* targetOf(QAction* item, kit::Responder* owner, kit::ActionRouter
 
 } // namespace
 
+void aboutToShow(QMenu& menu)
+{
+    emit menu.aboutToShow();
+}
+
 QStringList titles(const QMenu& menu)
 {
     return ScriptFinders::menuTitles(ScriptDriver::nonSeparatorItems(menu.actions()));

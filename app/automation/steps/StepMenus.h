@@ -19,6 +19,10 @@ namespace tf::app {
 // Main thread only.
 namespace StepMenus {
 
+// Tells `menu` it is about to show, as a person's right click does: its
+// owner validates and titles its items then ("Star" or "Unstar").
+void aboutToShow(QMenu& menu);
+
 // The titles of the items that are not separators, in order.
 QStringList titles(const QMenu& menu);
 
