@@ -1,6 +1,7 @@
 #include "app/automation/RunRecords.h"
 #include "app/automation/SnapshotScript.h"
 #include "app/sidebar/SidebarViewController.h"
+#include "app/tasks/header/ListTitleField.h"
 #include "app/views/controls/FocusField.h"
 #include "core/store/Store.h"
 #include "kit/actions/SplitController.h"
@@ -95,6 +96,50 @@ TEST_F(FieldSteps, TheAddFieldAddsTypedAndSubmittedLines)
     EXPECT_TRUE(rowTitles().contains(QStringLiteral("Oats")));
     step(QStringLiteral("add"), QString());
     EXPECT_EQ(rowTitles().size(), 6) << "an empty text adds nothing";
+}
+
+TEST_F(FieldSteps, ChipsAreUsedByTheirTitlesAsTheChipBarShowsThem)
+{
+    step(QStringLiteral("addText"), QStringLiteral("Tea tomorrow"));
+    step(QStringLiteral("clickDate"));
+    ASSERT_TRUE(tasks().addChoices().date.has_value()) << "the first date chip, whatever its text";
+    EXPECT_EQ(tasks().addField()->text(), QStringLiteral("Tea")) << "the date leaves the line for the chip";
+    step(QStringLiteral("clickChip"), QStringLiteral("Star"));
+    EXPECT_TRUE(tasks().addChoices().starred);
+    step(QStringLiteral("clickChip"), QStringLiteral("Star"));
+    EXPECT_TRUE(tasks().addChoices().starred) << "a starred chip's item reads Unstar";
+    step(QStringLiteral("addMenu"), QStringLiteral("Unstar"));
+    EXPECT_FALSE(tasks().addChoices().starred);
+    step(QStringLiteral("addMenu"), QStringLiteral("Nothing"));
+    step(QStringLiteral("assignNew"), QStringLiteral("Nobody"));
+    EXPECT_FALSE(tasks().addChoices().assigneeID.has_value());
+    step(QStringLiteral("submitAdd"));
+    const std::vector<TaskRecord> shown = model->shownTasks().open;
+    const auto tea = std::find_if(shown.begin(), shown.end(), [](const TaskRecord& t) { return t.title == QStringLiteral("Tea"); });
+    ASSERT_NE(tea, shown.end());
+    EXPECT_TRUE(tea->dueDate.has_value()) << "added with the chosen date";
+    EXPECT_FALSE(tea->starred);
+    EXPECT_TRUE(app::RunRecords::unhandledSteps().isEmpty());
+}
+
+TEST_F(FieldSteps, FilterFocusAndMarginReadAsAPersonUsesThem)
+{
+    step(QStringLiteral("filter"), QStringLiteral("pages"));
+    EXPECT_EQ(model->itemFilter().id(), QStringLiteral("pages"));
+    step(QStringLiteral("filter"), QStringLiteral("all"));
+    step(QStringLiteral("focusAdd"));
+    EXPECT_EQ(window->window()->focusWidget(), tasks().addField());
+    step(QStringLiteral("focusListTitle"));
+    EXPECT_EQ(window->window()->focusWidget(), static_cast<QWidget*>(tasks().titleLabel()));
+    step(QStringLiteral("endEditing"));
+    EXPECT_EQ(window->window()->focusWidget(), &table());
+
+    for (const char* side : {"left", "right"}) {
+        step(QStringLiteral("select"), QStringLiteral("Bread"));
+        ASSERT_FALSE(model->selectedTaskIDs().isEmpty());
+        step(QStringLiteral("clickMargin"), argument(side));
+        EXPECT_TRUE(model->selectedTaskIDs().isEmpty()) << side << ": beside the first row is the margin";
+    }
 }
 
 TEST_F(FieldSteps, ShowCompletedOnlyTurnsShowingOnAndTheScopeReadsOneExactWord)
