@@ -147,6 +147,11 @@ void prepareScriptedRun(Desktop& desktop, tf::app::AppDelegate::Setup& setup)
                 co_await desktop->delegate->signOutFinished();
             }
         };
+        launch.openWindow = [desktop](const std::optional<tf::app::Selection>& selection) {
+            if (desktop->delegate) {
+                desktop->delegate->openWindow(selection);
+            }
+        };
         tf::app::startSnapshotModeIfRequested(controller, std::move(launch));
     };
 }

@@ -3,6 +3,7 @@
 #include "app/automation/RedactSecrets.h"
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptDriver.h"
+#include "app/automation/ScriptedConfirmation.h"
 #include "app/automation/SnapshotDialogs.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/Place.h"
@@ -115,6 +116,34 @@ QJsonArray dialogRecords()
     return out;
 }
 
+QJsonArray textLists(const QList<QStringList>& lists)
+{
+    QJsonArray out;
+    for (const QStringList& list : lists) {
+        out.append(texts(list));
+    }
+    return out;
+}
+
+QJsonObject menuRecords()
+{
+    QJsonObject out;
+    for (auto it = RunRecords::menus().constBegin(); it != RunRecords::menus().constEnd(); ++it) {
+        out.insert(it.key(), texts(it.value()));
+    }
+    return out;
+}
+
+// What the steps on rows, menus and the sidebar recorded.
+void addStepRecords(QJsonObject& report)
+{
+    report.insert(QStringLiteral("menus"), menuRecords());
+    report.insert(QStringLiteral("menu_rings"), textLists(RunRecords::menuRings()));
+    report.insert(QStringLiteral("rows_seen"), textLists(RunRecords::rowsSeen()));
+    report.insert(QStringLiteral("sidebar_menu"), texts(RunRecords::sidebarMenu()));
+    report.insert(QStringLiteral("confirmed"), texts(ScriptedConfirmation::confirmed()));
+}
+
 bool animates(const MainWindowController& controller)
 {
     const QMainWindow* window = controller.window();
@@ -147,6 +176,7 @@ QJsonObject facts(MainWindowController& controller)
     report.insert(QStringLiteral("dialogs"), dialogRecords());
     report.insert(QStringLiteral("alerts_or_sheets"), texts(SnapshotDialogs::openDialogs()));
     report.insert(QStringLiteral("alerts_or_sheets_seen"), texts(SnapshotDialogs::noticed()));
+    addStepRecords(report);
     report.insert(QStringLiteral("clipboard"), redactSecrets(ProgramPasteboard::shared().text().value_or(QString())));
     return report;
 }

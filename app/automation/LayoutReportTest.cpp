@@ -2,6 +2,7 @@
 
 #include "app/automation/RunRecords.h"
 #include "app/automation/SnapshotMode.h"
+#include "app/shell/ConfirmationScriptTesting.h"
 #include "app/shell/ProgramPasteboard.h"
 #include "app/signin/SignInSteps.h"
 #include "core/sync/TaskEdits.h"
@@ -37,6 +38,7 @@ protected:
         inbox = addInbox(*model);
         groceries = addList(*model, QStringLiteral("Groceries"));
         app::RunRecords::clearForTest();
+        app::ConfirmationScriptTesting::clearLog();
         app::signInSteps().clear();
         app::ProgramPasteboard::useMemory();
     }
@@ -97,6 +99,10 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     app::signInSteps().append({{QStringLiteral("step"), QStringLiteral("email")},
         {QStringLiteral("field"), QStringLiteral("a@b.org")}, {QStringLiteral("pressed"), QStringLiteral("Continue")}});
     app::ProgramPasteboard::shared().setText(QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
+    app::RunRecords::menus().insert(QStringLiteral("row:Milk"), {QStringLiteral("Complete"), QStringLiteral("Star")});
+    app::RunRecords::menuRings() << QStringList{QStringLiteral("Milk")} << QStringList();
+    app::RunRecords::rowsSeen() << QStringList{QStringLiteral("Milk"), QStringLiteral("- (hidden)")};
+    app::RunRecords::sidebarMenu() = {QStringLiteral("Rename…")};
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.json"));
@@ -115,8 +121,9 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     EXPECT_TRUE(text.contains("\n    \"")) << "pretty printed";
 
     const QStringList keys = {"alerts_or_sheets", "alerts_or_sheets_seen", "animates", "back_stack", "can_go_back",
-        "can_go_forward", "clipboard", "detail_open", "dialogs", "kinds", "palette_dark", "selected", "selection", "sign_in_steps", "starred", "unhandled_steps",
-        "unsettled_steps"};
+        "can_go_forward", "clipboard", "confirmed", "detail_open", "dialogs", "kinds", "menu_rings", "menus",
+        "palette_dark", "rows_seen", "selected", "selection", "sidebar_menu", "sign_in_steps", "starred",
+        "unhandled_steps", "unsettled_steps"};
     EXPECT_EQ(report.keys(), keys);
     // The file itself lists them in that order, nested objects too.
     QStringList written;
@@ -153,6 +160,11 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     EXPECT_EQ(report.value("detail_open").toBool(), !window->split().isCollapsed(app::MainWindowController::detailPane));
     EXPECT_FALSE(report.value("palette_dark").toBool());
     EXPECT_TRUE(report.value("animates").isBool());
+    EXPECT_EQ(report.value("menus").toObject(), (QJsonObject{{"row:Milk", QJsonArray({"Complete", "Star"})}}));
+    EXPECT_EQ(report.value("menu_rings").toArray(), QJsonArray({QJsonArray({"Milk"}), QJsonArray()}));
+    EXPECT_EQ(report.value("rows_seen").toArray(), QJsonArray({QJsonArray({"Milk", "- (hidden)"})}));
+    EXPECT_EQ(report.value("sidebar_menu").toArray(), QJsonArray({"Rename…"}));
+    EXPECT_EQ(report.value("confirmed").toArray(), QJsonArray());
 
     model->setSelectedTaskIDs({milk});
     clock.advance(std::chrono::milliseconds(300));

@@ -14,10 +14,38 @@ QStringList& unsettledSteps()
     return steps;
 }
 
+QMap<QString, QStringList>& menus()
+{
+    static QMap<QString, QStringList> titles;
+    return titles;
+}
+
+QList<QStringList>& menuRings()
+{
+    static QList<QStringList> rings;
+    return rings;
+}
+
+QList<QStringList>& rowsSeen()
+{
+    static QList<QStringList> rows;
+    return rows;
+}
+
+QStringList& sidebarMenu()
+{
+    static QStringList titles;
+    return titles;
+}
+
 void clearForTest()
 {
     unhandledSteps().clear();
     unsettledSteps().clear();
+    menus().clear();
+    menuRings().clear();
+    rowsSeen().clear();
+    sidebarMenu().clear();
 }
 
 } // namespace tf::app::RunRecords

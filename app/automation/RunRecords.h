@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QList>
+#include <QMap>
 #include <QStringList>
 
 namespace tf::app {
 
-// What the steps of a run observed, for the report at its end. Each list
-// starts empty, is only added to, and lives as long as the process.
-// Main thread only.
+// What the steps of a run observed, for the report at its end. Each record
+// starts empty and lives as long as the process. Main thread only.
 namespace RunRecords {
 
 // Steps no part of the program handled.
@@ -14,7 +15,18 @@ QStringList& unhandledSteps();
 // Steps after which the step wait hit its limit.
 QStringList& unsettledSteps();
 
-// Empties both, for tests that run several scripts in one process.
+// The titles of each context menu a step opened, by "where:which"; a later
+// step of the same key replaces its entry.
+QMap<QString, QStringList>& menus();
+// The to-dos whose rows showed the context menu's ring, one list per
+// opened row menu.
+QList<QStringList>& menuRings();
+// The rows the to-do list showed, one list per look.
+QList<QStringList>& rowsSeen();
+// The titles of the sidebar menu opened last.
+QStringList& sidebarMenu();
+
+// Empties them all, for tests that run several scripts in one process.
 void clearForTest();
 
 } // namespace RunRecords

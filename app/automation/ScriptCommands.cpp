@@ -5,6 +5,11 @@
 #include "app/automation/Settle.h"
 #include "app/automation/SnapshotLog.h"
 #include "app/automation/SnapshotScript.h"
+#include "app/automation/UndoStepGroup.h"
+#include "app/automation/steps/AddFieldSteps.h"
+#include "app/automation/steps/KeyboardSteps.h"
+#include "app/automation/steps/RowSteps.h"
+#include "app/automation/steps/SidebarSteps.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
@@ -21,36 +26,6 @@ namespace {
 
 constexpr double defaultWaitSeconds = 0.3;
 constexpr std::int64_t defaultSleepMs = 300;
-
-// The undo manager's grouping for one fallback step; the manager's own
-// grouping by event is given back afterwards.
-class StepGroup {
-public:
-    StepGroup(kit::UndoManager& undo, bool open) : undo_(&undo), open_(open), byEvent_(undo.groupsByEvent())
-    {
-        undo_->setGroupsByEvent(false);
-        if (open_) {
-            undo_->beginUndoGrouping();
-        }
-    }
-    ~StepGroup()
-    {
-        if (!undo_) {
-            return;
-        }
-        if (open_ && undo_->groupingLevel() > 0) {
-            undo_->endUndoGrouping();
-        }
-        undo_->setGroupsByEvent(byEvent_);
-    }
-    StepGroup(const StepGroup&) = delete;
-    StepGroup& operator=(const StepGroup&) = delete;
-
-private:
-    QPointer<kit::UndoManager> undo_;
-    bool open_;
-    bool byEvent_;
-};
 
 // A public Qt slot without arguments named `name` on `widget`. QObject's
 // own (deleteLater) never answer a script, and QWidget's (close, hide) only
@@ -82,10 +57,17 @@ ScriptCommands::ScriptCommands(Context context) : context_(context)
 
 const std::map<QString, ScriptCommands::Body>& ScriptCommands::bodies()
 {
-    static const std::map<QString, Body> built = {
-        {QStringLiteral("wait"), &ScriptCommands::waitCommand},
-        {QStringLiteral("sleep"), &ScriptCommands::sleepCommand},
-    };
+    static const std::map<QString, Body> built = [] {
+        std::map<QString, Body> out = {
+            {QStringLiteral("wait"), &ScriptCommands::waitCommand},
+            {QStringLiteral("sleep"), &ScriptCommands::sleepCommand},
+        };
+        for (const auto* family : {&RowSteps::bodies(), &AddFieldSteps::bodies(), &SidebarSteps::bodies(),
+                 &KeyboardSteps::bodies()}) {
+            out.insert(family->begin(), family->end());
+        }
+        return out;
+    }();
     return built;
 }
 
@@ -98,6 +80,18 @@ void ScriptCommands::nobodyHandled(const QString& name)
 {
     snapshotLog(QStringLiteral("snapshot: nobody handled ") + name);
     RunRecords::unhandledSteps().append(name);
+}
+
+QString ScriptCommands::stepText(const QString& name, const QString& argument)
+{
+    // A step without a colon has a null argument, one with a colon a
+    // non-null one, however short.
+    return argument.isNull() ? name : name + QLatin1Char(':') + argument;
+}
+
+void ScriptCommands::recordSkipped(const QString& name, const QString& argument)
+{
+    RunRecords::unhandledSteps().append(stepText(name, argument));
 }
 
 QCoro::Task<void> ScriptCommands::runScriptCommand(QString name, QString argument)
@@ -124,7 +118,7 @@ void ScriptCommands::fallback(const QString& name)
         nobodyHandled(name);
         return;
     }
-    const StepGroup group(context_.controller->undoManager(), opensUndoGroup(name));
+    const UndoStepGroup group(context_.controller->undoManager(), opensUndoGroup(name));
     if (!sendUpChain(name)) {
         nobodyHandled(name);
     }

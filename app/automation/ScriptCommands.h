@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/Selection.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace tf {
 class Clock;
@@ -35,6 +38,9 @@ public:
         // The chain the fallback sends along; none: only Qt slots answer.
         kit::ActionRouter* router = nullptr;
         Clock* clock = nullptr;
+        // Opens another main window showing the selection; none: "newWindow"
+        // opens nothing.
+        std::function<void(const std::optional<Selection>&)> openWindow;
     };
 
     // Carried from step to step; only "run" and "wait" change it.
@@ -54,6 +60,11 @@ public:
 
     // Records a step nobody handled: the log line and the report entry.
     static void nobodyHandled(const QString& name);
+    // The step as the script wrote it: the name, and ":" and the argument
+    // when it had a colon.
+    static QString stepText(const QString& name, const QString& argument);
+    // Records a step whose command found nothing to act on.
+    static void recordSkipped(const QString& name, const QString& argument);
 
     // The undo manager steps of the main window are grouped on.
     static bool opensUndoGroup(const QString& name);

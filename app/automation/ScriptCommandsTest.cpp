@@ -79,7 +79,7 @@ protected:
         counter = std::make_unique<Counter>(window->undoManager());
         router.attach(window->window(), counter.get());
         commands = std::make_unique<ScriptCommands>(
-            ScriptCommands::Context{window.get(), model.get(), nullptr, &router, &clock});
+            ScriptCommands::Context{window.get(), model.get(), nullptr, &router, &clock, {}});
         app::RunRecords::clearForTest();
         previousSink = app::setSnapshotLogSink([this](const QString& line) { logged.append(line); });
     }

@@ -221,7 +221,8 @@ QCoro::Task<void> runSnapshotMode(QPointer<MainWindowController> controller, Lau
         }
         if (controller) {
             Settle settle(controller->model(), Settle::Sources{launch.clock, nullptr, {}});
-            ScriptCommands commands({controller.data(), &controller->model(), &settle, launch.router, launch.clock});
+            ScriptCommands commands(
+                {controller.data(), &controller->model(), &settle, launch.router, launch.clock, launch.openWindow});
             co_await SnapshotMode::runSteps(controller, commands, settle, SnapshotScript::steps(environment.value(actionsKey)),
                 shotPath);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/Selection.h"
 #include "platform/clock/Clock.h"
 
 #include <QCoro/QCoroTask>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tf::kit {
 class ActionRouter;
@@ -38,6 +40,8 @@ struct Launch {
     // Ends once a sign-out a step began has finished (the home removed, the
     // server told); none: nothing to wait for.
     std::function<QCoro::Task<void>()> signOutFinished;
+    // Opens another main window over the session, showing the selection.
+    std::function<void(const std::optional<Selection>&)> openWindow;
 };
 
 // What the later parts of the window lend the run; each is empty until its

@@ -48,7 +48,7 @@ protected:
         };
         settle = std::make_unique<app::Settle>(*model, sources);
         commands = std::make_unique<app::ScriptCommands>(
-            app::ScriptCommands::Context{window.get(), model.get(), settle.get(), nullptr, &clock});
+            app::ScriptCommands::Context{window.get(), model.get(), settle.get(), nullptr, &clock, {}});
         app::RunRecords::clearForTest();
         previousSink = app::setSnapshotLogSink([](const QString&) {});
         auto& hooks = app::SnapshotMode::hooks();

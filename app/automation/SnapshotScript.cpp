@@ -1,5 +1,7 @@
 #include "app/automation/SnapshotScript.h"
 
+#include <QRegularExpression>
+
 #include <limits>
 
 namespace tf::app::SnapshotScript {
@@ -37,7 +39,12 @@ std::pair<QString, QString> splitStep(const QString& step)
     if (colon < 0) {
         return {step, QString()};
     }
-    return {step.left(colon), step.mid(colon + 1)};
+    QString argument = step.mid(colon + 1);
+    // "name:" has an argument, empty but not null, unlike "name".
+    if (argument.isNull()) {
+        argument = QStringLiteral("");
+    }
+    return {step.left(colon), argument};
 }
 
 std::optional<std::int64_t> number(const QString& text)
@@ -70,6 +77,20 @@ std::optional<std::int64_t> number(const QString& text)
             return std::nullopt;
         }
         return -value;
+    }
+    return value;
+}
+
+std::optional<double> decimal(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+    if (!shape.match(text).hasMatch()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok) {
+        return std::nullopt;
     }
     return value;
 }

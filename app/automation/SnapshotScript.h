@@ -32,6 +32,10 @@ std::pair<QString, QString> splitStep(const QString& step);
 // other text, or one that does not fit.
 std::optional<std::int64_t> number(const QString& text);
 
+// A decimal number: an optional sign, digits, and optionally a point and
+// more digits ("248", "-3.5", "0.25"); none for any other text.
+std::optional<double> decimal(const QString& text);
+
 // The argument split at `separator` with empty pieces dropped.
 QStringList pieces(const QString& argument, QChar separator = QLatin1Char('|'));
 

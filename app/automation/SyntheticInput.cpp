@@ -107,6 +107,13 @@ QStringList graphemes(const QString& text)
     return out;
 }
 
+void commitText(QWidget* target, const QString& text)
+{
+    if (target) {
+        commit(target, text);
+    }
+}
+
 QCoro::Task<void> typeLines(QStringList lines, TypingTarget target)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {

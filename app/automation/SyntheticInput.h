@@ -35,6 +35,10 @@ void postClick(QWidget* window, QPointF at);
 // The grapheme clusters of a text, in order.
 QStringList graphemes(const QString& text);
 
+// One input method commit of `text` to `target`, as a keyboard's input
+// method delivers a typed character.
+void commitText(QWidget* target, const QString& text);
+
 // Where typing goes: the widget asked before every character.
 using TypingTarget = std::function<QWidget*()>;
 

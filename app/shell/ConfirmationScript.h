@@ -12,11 +12,14 @@ class Prompter;
 namespace tf::app {
 
 // The answer a test gives every confirmation instead of the user, and the
-// messages so answered. Only `confirm` reads it, and only tests set it,
-// through ConfirmationScriptTesting.h (which the build lets nothing else
-// include): in the program every confirmation asks. Main thread only.
+// messages so answered. Only `confirm` reads it; tests set it through
+// ConfirmationScriptTesting.h (which the build lets nothing else include),
+// and in the program only the scripted run's own driver does, around the
+// menu items its steps perform: otherwise every confirmation asks. Main
+// thread only.
 class ConfirmationScript {
     friend class ConfirmationScriptTesting;
+    friend class ScriptedConfirmation;
     friend bool confirm(kit::Prompter* prompter, const QString& message, const QString& informative,
                         const QString& button);
 

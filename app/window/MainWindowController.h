@@ -213,6 +213,14 @@ public:
     };
     Commands& commands() { return commands_; }
 
+    // The list menu as a person walks it (MainWindowListMenu.cpp): made
+    // afresh, each title of `path` looked for exactly among the items
+    // reached, the last item run when the list enables it. False while the
+    // menu button is hidden, for a path that leads nowhere, or for an item
+    // without an action or one that is disabled. A list history shown
+    // under its anchor closes first.
+    bool performListMenuPath(const QStringList& path);
+
 private:
     void buildWindow();
     void buildSplit();

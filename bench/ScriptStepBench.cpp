@@ -1,0 +1,286 @@
+// A scripted run's steps on a list of 10,000 to-dos, synced with the
+// stand-in server on a thread of its own (as it would be its own process):
+// the settle after a step that changes one row (a star, sent after the
+// coordinator's debounce and answered, until the window is at rest and
+// drawn), the settle's own work on a window at rest (its drains and
+// checks), and "rowsNow", which reads every row's label; against a plain
+// QListView showing the same titles, changing one row until painted and
+// reading every row's text. The settle's own work and "rowsNow" should stay
+// inside a 16 ms frame; the settle after a step waits for the server.
+//
+//   build/release/bench/ScriptStepBench
+
+#include "PaintCount.h"
+#include "RatioReporter.h"
+#include "ServerOnThread.h"
+
+#include "app/automation/RunRecords.h"
+#include "app/automation/ScriptCommands.h"
+#include "app/automation/Settle.h"
+#include "app/shell/AppModel.h"
+#include "app/tasks/list/TaskListViewController.h"
+#include "app/window/MainWindowController.h"
+#include "kit/actions/ActionRouter.h"
+#include "platform/async/Blocking.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QMainWindow>
+#include <QSettings>
+#include <QStringListModel>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace tf;
+
+constexpr int todos = 10000;
+constexpr double stepLimit = 10.0;
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "ScriptStepBench: %s\n", what);
+    std::exit(1);
+}
+
+QString titleOf(int i)
+{
+    return QStringLiteral("To-do number %1 with a title of ordinary length").arg(i);
+}
+
+void spin()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The account on the server, its list filled, and one window signed in to
+// it showing that list, with the script's commands and settle over it.
+struct Run {
+    QTemporaryDir dir;
+    std::unique_ptr<bench::ServerThread> server;
+    quint16 port = 0;
+    bench::Account account;
+    std::unique_ptr<QSettings> defaults;
+    std::unique_ptr<app::AppModel> model;
+    kit::ActionRouter router;
+    std::unique_ptr<app::MainWindowController> window;
+    std::unique_ptr<app::Settle> settle;
+    std::unique_ptr<app::ScriptCommands> commands;
+
+    Run()
+    {
+        server = std::make_unique<bench::ServerThread>(dir.filePath(QStringLiteral("server")));
+        server->start();
+        port = server->waitForPort();
+        account = bench::signUp(port, QStringLiteral("steps@example.org"));
+        fill();
+        qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+        defaults = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+        app::AppModel::Sources sources;
+        sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
+        sources.settings = defaults.get();
+        model = std::make_unique<app::AppModel>(app::Account{QStringLiteral("http://127.0.0.1:%1").arg(port),
+            QStringLiteral("steps@example.org"), QString::fromUtf8(account.token), account.userId}, sources);
+        blockOn(model->startSync());
+        app::MainWindowController::Options options;
+        options.settings = defaults.get();
+        options.automation = true;
+        options.router = &router;
+        options.windowIsActive = [] { return true; };
+        window = std::make_unique<app::MainWindowController>(*model, options);
+        window->showWindow();
+        model->setSelection(app::Selection::list(bigList()));
+        while (window->tasks()->drawnRows().size() < static_cast<std::size_t>(todos)) {
+            spin();
+        }
+        model->setSelectedTaskIDs({window->tasks()->drawnRows().at(3).content()->task.id});
+        settle = std::make_unique<app::Settle>(*model);
+        commands = std::make_unique<app::ScriptCommands>(
+            app::ScriptCommands::Context{window.get(), model.get(), settle.get(), &router, &Clock::system(), {}});
+        blockOn(settle->step(stepLimit));
+    }
+
+    ~Run()
+    {
+        commands.reset();
+        settle.reset();
+        window.reset();
+        model.reset();
+        server->quit();
+        server->wait();
+    }
+
+    // One import of the whole list, as the server takes it at most.
+    void fill()
+    {
+        JSONValue::Array tasks;
+        for (int i = 0; i < todos; ++i) {
+            tasks.push_back(JSONValue::object({{"title", titleOf(i)}, {"completed", false}, {"starred", false}}));
+        }
+        const JSONValue lists(JSONValue::Array{JSONValue::object({{"title", "Big"}, {"tasks", JSONValue(std::move(tasks))}})});
+        const JSONValue reply
+            = bench::call(port, "POST", "/api/v1/import/generic", JSONValue::object({{"lists", lists}}), account.token);
+        if (bench::text(reply, "error").size() > 0 || !reply.find(QStringLiteral("tasks"))) {
+            fail("the server refused the list");
+        }
+    }
+
+    // Once the first sync has brought it.
+    QString bigList() const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 120000) {
+            for (const ListRecord& list : model->store().lists()) {
+                if (list.title == QStringLiteral("Big")) {
+                    return list.id;
+                }
+            }
+            spin();
+        }
+        fail("the list did not arrive");
+    }
+
+    void step(const QString& name)
+    {
+        blockOn(commands->runScriptCommand(name, QString()));
+    }
+};
+
+// Made by the first benchmark that needs it, ended before the application.
+std::unique_ptr<Run>& sharedRun()
+{
+    static std::unique_ptr<Run> shared;
+    return shared;
+}
+
+Run& run()
+{
+    if (!sharedRun()) {
+        sharedRun() = std::make_unique<Run>();
+    }
+    return *sharedRun();
+}
+
+struct PlainList {
+    QStringListModel model;
+    QListView list;
+    std::unique_ptr<bench::PaintCount> paints;
+
+    PlainList()
+    {
+        QStringList titles;
+        for (int i = 0; i < todos; ++i) {
+            titles.append(titleOf(i));
+        }
+        model.setStringList(titles);
+        list.setUniformItemSizes(true);
+        list.setModel(&model);
+        list.resize(560, 620);
+        list.show();
+        paints = std::make_unique<bench::PaintCount>(list);
+        spin();
+    }
+};
+
+// The step itself (the star, through the window's chain) is not timed.
+void SettleAfterStep(benchmark::State& state)
+{
+    Run& r = run();
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.step(QStringLiteral("toggleStarred"));
+        state.ResumeTiming();
+        blockOn(r.settle->step(stepLimit));
+    }
+    if (!app::RunRecords::unsettledSteps().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(app::RunRecords::unsettledSteps().join(QLatin1Char('\n'))));
+        fail("a step did not settle");
+    }
+}
+
+// The settle's own work: its drains and checks on a window already at rest.
+void SettleAtRest(benchmark::State& state)
+{
+    Run& r = run();
+    for (auto _ : state) {
+        blockOn(r.settle->step(stepLimit));
+    }
+}
+
+void StepAndSettle(benchmark::State& state)
+{
+    Run& r = run();
+    for (auto _ : state) {
+        r.step(QStringLiteral("toggleStarred"));
+        blockOn(r.settle->step(stepLimit));
+    }
+}
+
+void PlainChangeOne(benchmark::State& state)
+{
+    PlainList p;
+    int version = 0;
+    for (auto _ : state) {
+        const int painted = p.paints->count();
+        p.model.setData(p.model.index(3), titleOf(3) + QStringLiteral(" (%1)").arg(++version));
+        spin();
+        p.paints->waitSince(painted);
+    }
+}
+
+void RowsNow(benchmark::State& state)
+{
+    Run& r = run();
+    for (auto _ : state) {
+        r.step(QStringLiteral("rowsNow"));
+        state.PauseTiming();
+        if (app::RunRecords::rowsSeen().constLast().size() != todos) {
+            fail("rowsNow missed rows");
+        }
+        app::RunRecords::rowsSeen().clear();
+        state.ResumeTiming();
+    }
+}
+
+void PlainRows(benchmark::State& state)
+{
+    PlainList p;
+    for (auto _ : state) {
+        QStringList labels;
+        for (int row = 0; row < p.model.rowCount(); ++row) {
+            labels << p.model.data(p.model.index(row), Qt::DisplayRole).toString();
+        }
+        benchmark::DoNotOptimize(labels);
+    }
+}
+
+BENCHMARK(SettleAfterStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(SettleAtRest)->Unit(benchmark::kMillisecond);
+BENCHMARK(StepAndSettle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainChangeOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(RowsNow)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainRows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    tf::bench::RatioReporter reporter("A scripted run's steps / a plain QListView, 10,000 to-dos",
+        {{"settle after a step", "SettleAfterStep", "PlainChangeOne"},
+            {"settle at rest", "SettleAtRest", "PlainChangeOne"},
+            {"step and settle", "StepAndSettle", "PlainChangeOne"}, {"rowsNow", "RowsNow", "PlainRows"}});
+    const int status = tf::bench::runWithRatios(argc, argv, reporter);
+    sharedRun().reset();
+    return status;
+}
