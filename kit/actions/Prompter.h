@@ -25,6 +25,9 @@ struct Prompt {
     QString informative;
     // Button titles, the default first. A text prompt has OK and Cancel.
     QStringList buttons;
+    // Where the default is not the first: the index of the one Return
+    // presses (a confirmation that takes something away defaults to Cancel).
+    std::optional<int> defaultButton;
     // Text prompts only.
     QString placeholder;
     QString text;
