@@ -5,6 +5,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/ProgramPasteboard.h"
 #include "core/accounts/InviteLinkRequests.h"
+#include "core/model/values/JSONValue.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/desktop/AppPasteboard.h"
 
@@ -18,13 +19,24 @@ QCoro::Task<std::optional<InviteLink>> turnOff(SyncEngine& engine, QString linkI
     co_return std::nullopt;
 }
 
+// A new or changed link whose reply holds none is a failed operation: the
+// link shown stays as it was.
+QCoro::Task<std::optional<InviteLink>> answeredLink(QCoro::Task<std::optional<InviteLink>> call)
+{
+    std::optional<InviteLink> link = co_await std::move(call);
+    if (!link) {
+        throw JSONError(QStringLiteral("The server's reply holds no invite link."));
+    }
+    co_return link;
+}
+
 } // namespace
 
 void SharingState::setLinkEnabled(bool enabled)
 {
     if (enabled) {
         runLinkOperation([target = target_.inviteTarget()](SyncEngine& engine) {
-            return accounts::makeInviteLink(engine, target, QStringLiteral("viewer"));
+            return answeredLink(accounts::makeInviteLink(engine, target, QStringLiteral("viewer")));
         });
         return;
     }
@@ -39,7 +51,7 @@ void SharingState::changeLinkRole(const QString& role)
     if (!hasLink() || (*link_)->role == role) {
         return;
     }
-    runLinkOperation([id = (*link_)->id, role](SyncEngine& engine) { return accounts::setInviteLinkRole(engine, id, role); });
+    runLinkOperation([id = (*link_)->id, role](SyncEngine& engine) { return answeredLink(accounts::setInviteLinkRole(engine, id, role)); });
 }
 
 void SharingState::resetLink()
@@ -48,7 +60,7 @@ void SharingState::resetLink()
         return;
     }
     runLinkOperation([target = target_.inviteTarget(), role = (*link_)->role](SyncEngine& engine) {
-        return accounts::makeInviteLink(engine, target, role);
+        return answeredLink(accounts::makeInviteLink(engine, target, role));
     });
 }
 

@@ -1,0 +1,309 @@
+// The sharing model over a scripted channel server: when the link is read,
+// held replies that finish out of order, refusals and malformed replies, and
+// the copy mark on the test's clock.
+#include "app/sharing/SharingState.h"
+
+#include "app/shell/DeferredWork.h"
+#include "app/shell/ProgramPasteboard.h"
+#include "core/sync/SyncEngine.h"
+#include "kit/desktop/AppPasteboard.h"
+#include "testing/app/AppModelFixture.h"
+#include "testing/app/ScriptedChannel.h"
+
+#include <gtest/gtest.h>
+
+namespace tf::testing {
+namespace {
+
+using app::SharingState;
+
+class SharingStateScripted : public AppModelFixture {
+protected:
+    ScriptedChannel channel{*connector};
+    std::unique_ptr<app::AppModel> model;
+    // What a GET of the link answers; none holds it.
+    std::optional<JSONValue> linkRead = FakeChannelServer::ok(JSONValue::object({{"link", JSONValue()}}));
+    // What a POST or PUT of a link answers; none holds it.
+    std::optional<JSONValue> linkWrite = FakeChannelServer::ok(linkReply("k-1", "viewer"));
+    std::unique_ptr<SharingState> state;
+
+    SharingStateScripted()
+    {
+        app::ProgramPasteboard::useMemory();
+        channel.reply = [this](const JSONValue& request) -> std::optional<JSONValue> {
+            const QString path = request["path"]->stringValue().value_or(QString());
+            const QString method = request["method"]->stringValue().value_or(QString());
+            if (path == QStringLiteral("/agents"))
+                return FakeChannelServer::ok(JSONValue::object({{"agents", JSONValue::Array{}}}));
+            if (path == QStringLiteral("/invite_links") && method == QStringLiteral("GET"))
+                return linkRead;
+            if (path.startsWith(QStringLiteral("/invite_links")))
+                return method == QStringLiteral("DELETE") ? std::optional(FakeChannelServer::ok()) : linkWrite;
+            return FakeChannelServer::ok();
+        };
+        model = primary();
+        seed();
+    }
+    ~SharingStateScripted() override
+    {
+        state.reset();
+        channel.forgetHeld();
+        blockOn(model->shutdown());
+    }
+
+    static JSONValue linkReply(const char* id, const char* role)
+    {
+        return JSONValue::object({{"link", JSONValue::object({{"id", id}, {"role", role},
+            {"url", QStringLiteral("https://tf.example/join/tok-%1").arg(QString::fromLatin1(id))},
+            {"token", QStringLiteral("tok-%1").arg(QString::fromLatin1(id))}})}});
+    }
+
+    // Ann's list "Groceries" with Bob on it, and the list "Kitchen" in
+    // Ann's shared folder "House" with Cal on the folder.
+    void seed()
+    {
+        model->store().write([&](sql::Handle& h) {
+            ListRecord groceries = makeList(QStringLiteral("l-1"));
+            groceries.title = QStringLiteral("Groceries");
+            RowCoding::insert(h, groceries);
+            MembershipRecord mine = makeMembership(QStringLiteral("m-ann"), account.userID, groceries.id);
+            mine.role = QStringLiteral("owner");
+            RowCoding::insert(h, mine);
+            RowCoding::insert(h, makeMembership(QStringLiteral("m-bob"), QStringLiteral("u-bob"), groceries.id));
+            SharedFolderRecord house = makeSharedFolder(QStringLiteral("f-1"));
+            house.title = QStringLiteral("House");
+            RowCoding::insert(h, house);
+            RowCoding::insert(h, makeList(QStringLiteral("l-2"), 5, house.id));
+            FolderMembershipRecord owner = makeFolderMembership(QStringLiteral("fm-ann"), account.userID, house.id);
+            owner.role = QStringLiteral("owner");
+            RowCoding::insert(h, owner);
+            RowCoding::insert(h, makeFolderMembership(QStringLiteral("fm-cal"), QStringLiteral("u-cal"), house.id));
+            for (const auto& [id, name] : {std::pair{account.userID, "Ann"}, {QStringLiteral("u-bob"), "Bob"},
+                     {QStringLiteral("u-cal"), "Cal"}}) {
+                UserRecord user = makeUser(id);
+                user.name = QString::fromLatin1(name);
+                user.email = QString::fromLatin1(name).toLower() + QStringLiteral("@example.org");
+                RowCoding::insert(h, user);
+            }
+        });
+    }
+    SharingState& open(const app::ShareTarget& target)
+    {
+        state = std::make_unique<SharingState>(*model, target);
+        settle();
+        return *state;
+    }
+    SharingState& openGroceries() { return open(app::ShareTarget::list(*model->store().fetch<ListRecord>("l-1"))); }
+    // Lets the socket's round trips and what they start run; held replies
+    // stay held.
+    static void settle()
+    {
+        for (int i = 0; i < 8; ++i)
+            drainEvents();
+    }
+    std::vector<JSONValue> requestsTo(const QString& method, const QString& path) const
+    {
+        std::vector<JSONValue> found;
+        for (const JSONValue& r : channel.requests) {
+            if (r["method"]->stringValue() == method && r["path"]->stringValue().value_or(QString()).startsWith(path))
+                found.push_back(r);
+        }
+        return found;
+    }
+    std::size_t linkReads() const { return requestsTo(QStringLiteral("GET"), QStringLiteral("/invite_links")).size(); }
+};
+
+TEST_F(SharingStateScripted, TheLinkIsReadOnceWhenTheSheetFirstManagesIt)
+{
+    SharingState& s = openGroceries();
+    ASSERT_TRUE(s.sheet().managesLink);
+    EXPECT_EQ(linkReads(), 1u);
+    ASSERT_TRUE(s.link().has_value());
+    EXPECT_FALSE(s.hasLink());
+    EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
+
+    model->noteStoreChange();
+    drainEvents();
+    EXPECT_EQ(linkReads(), 1u) << "a sheet that managed the link already reads none";
+    const std::vector<JSONValue> reads = requestsTo(QStringLiteral("GET"), QStringLiteral("/invite_links"));
+    EXPECT_EQ((*reads[0]["params"])["list_id"]->stringValue(), QStringLiteral("l-1"));
+}
+
+TEST_F(SharingStateScripted, AListInASharedFolderHasPeopleOfTheFolderAndALinkOfItsOwn)
+{
+    SharingState& s = open(app::ShareTarget::list(*model->store().fetch<ListRecord>("l-2")));
+    EXPECT_TRUE(s.sheet().throughFolder);
+    ASSERT_TRUE(s.folder().has_value());
+    EXPECT_EQ(s.folder()->title.toStdString(), "House");
+    EXPECT_EQ(s.sheet().subject, SharingSheet::Subject::list);
+    QStringList names;
+    for (const SharingSheet::Row& row : s.sheet().rows)
+        names << row.name;
+    EXPECT_EQ(names, QStringList({"Ann", "Cal"}));
+    EXPECT_TRUE(s.membersAreFolders());
+
+    s.loadLink();
+    settle();
+    const std::vector<JSONValue> reads = requestsTo(QStringLiteral("GET"), QStringLiteral("/invite_links"));
+    ASSERT_FALSE(reads.empty());
+    EXPECT_EQ((*reads.back()["params"])["list_id"]->stringValue(), QStringLiteral("l-2"));
+
+    SharingState& folder = open(app::ShareTarget::folder(*model->store().fetch<SharedFolderRecord>("f-1")));
+    EXPECT_FALSE(folder.folder().has_value());
+    EXPECT_FALSE(folder.sheet().throughFolder);
+    EXPECT_EQ(folder.sheet().subject, SharingSheet::Subject::folder);
+}
+
+TEST_F(SharingStateScripted, AnIdleStatusReadsTheLinkAgainUnlessAnOperationRuns)
+{
+    SharingState& s = openGroceries();
+    model->syncStatusChanged(SyncStatus::idle(clock.now()));
+    settle();
+    EXPECT_EQ(linkReads(), 2u);
+    model->syncStatusChanged(SyncStatus::offline(QStringLiteral("away")));
+    settle();
+    EXPECT_EQ(linkReads(), 2u);
+
+    linkWrite.reset();
+    s.setLinkEnabled(true);
+    drainEvents();
+    ASSERT_TRUE(s.linkBusy());
+    model->syncStatusChanged(SyncStatus::idle(clock.now()));
+    drainEvents();
+    EXPECT_EQ(linkReads(), 2u) << "busy: no read";
+}
+
+// The engine sends one request at a time, so the operation goes out once
+// the read has its answer: that answer, older than the operation, changes
+// nothing while the operation runs.
+TEST_F(SharingStateScripted, AReadThatStartedBeforeAnOperationIsDroppedWhateverItAnswers)
+{
+    SharingState& s = openGroceries();
+    struct Case {
+        const char* name;
+        JSONValue lateAnswer;
+    };
+    const Case cases[] = {
+        {"an older link", FakeChannelServer::ok(linkReply("k-old", "editor"))},
+        {"no link", FakeChannelServer::ok(JSONValue::object({{"link", JSONValue()}}))},
+        {"a failure", ScriptedChannel::refusal(500, JSONValue::object({{"message", "Broken"}}))},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        linkRead.reset();
+        linkWrite.reset();
+        s.loadLink();
+        drainEvents();
+        ASSERT_EQ(channel.held(), 1u);
+        const SharingState::Link before = s.link();
+        s.setLinkEnabled(true);
+        channel.releaseOldest(c.lateAnswer);
+        settle();
+        EXPECT_EQ(s.link(), before);
+        EXPECT_FALSE(s.linkProblem().has_value());
+        EXPECT_TRUE(s.linkBusy());
+
+        ASSERT_EQ(channel.held(), 1u) << "the operation's request";
+        const QByteArray id = "k-new-" + QByteArray::number(++made);
+        channel.releaseOldest(FakeChannelServer::ok(linkReply(id.constData(), "viewer")));
+        settle();
+        ASSERT_TRUE(s.hasLink());
+        EXPECT_EQ((*s.link())->id.toUtf8(), id);
+        EXPECT_FALSE(s.linkBusy());
+        EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
+    }
+}
+
+TEST_F(SharingStateScripted, AFailedOperationKeepsTheLinkAndSaysWhy)
+{
+    SharingState& s = openGroceries();
+    s.setLinkEnabled(true);
+    settle();
+    ASSERT_TRUE(s.hasLink());
+    const app::SharingState::Link before = s.link();
+    struct Case {
+        const char* name;
+        JSONValue answer;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"refused", ScriptedChannel::refusal(403, JSONValue::object({{"message", "Only managers can do that."}})),
+            "Only managers can do that."},
+        {"gone", ScriptedChannel::refusal(404, JSONValue::object({{"message", "That link is gone."}})),
+            "That link is gone."},
+        {"malformed", FakeChannelServer::ok(JSONValue::object({{"link", "nonsense"}})), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        linkWrite = c.answer;
+        s.changeLinkRole(QStringLiteral("editor"));
+        settle();
+        EXPECT_EQ(s.link(), before);
+        ASSERT_TRUE(s.linkProblem().has_value());
+        if (!c.problem.empty()) {
+            EXPECT_EQ(s.linkProblem()->toStdString(), c.problem);
+        }
+        EXPECT_FALSE(s.linkBusy());
+    }
+    linkWrite = FakeChannelServer::ok(linkReply("k-1", "editor"));
+    s.changeLinkRole(QStringLiteral("editor"));
+    settle();
+    EXPECT_FALSE(s.linkProblem().has_value()) << "a success clears the problem";
+    EXPECT_EQ((*s.link())->role.toStdString(), "editor");
+}
+
+TEST_F(SharingStateScripted, OfflineTheLinkStaysOffAndNeedsAConnection)
+{
+    SharingState& s = openGroceries();
+    model->engine().setOffline(true);
+    const std::size_t sent = channel.requests.size();
+    s.setLinkEnabled(true);
+    settle();
+    EXPECT_FALSE(s.hasLink());
+    EXPECT_TRUE(s.link().has_value());
+    EXPECT_EQ(s.linkProblem().value_or(QString()).toStdString(), "The link needs a connection to the server.");
+    s.loadLink();
+    settle();
+    EXPECT_EQ(s.linkProblem().value_or(QString()).toStdString(), "The link needs a connection to the server.");
+    EXPECT_EQ(channel.requests.size(), sent);
+}
+
+TEST_F(SharingStateScripted, CopiedLastsASecondAndAHalfAfterEachCopy)
+{
+    SharingState& s = openGroceries();
+    s.copyLink();
+    EXPECT_FALSE(s.copied()) << "no link, no copy";
+    s.setLinkEnabled(true);
+    settle();
+    s.copyLink();
+    EXPECT_TRUE(s.copied());
+    EXPECT_EQ(app::ProgramPasteboard::shared().text().value_or(QString()).toStdString(), "https://tf.example/join/tok-k-1");
+    clock.advance(std::chrono::milliseconds(1000));
+    drainEvents();
+    s.copyLink();
+    clock.advance(std::chrono::milliseconds(499));
+    drainEvents();
+    EXPECT_TRUE(s.copied());
+    clock.advance(std::chrono::milliseconds(1));
+    drainEvents();
+    EXPECT_FALSE(s.copied()) << "the first copy's end is not put off by the second";
+    clock.advance(std::chrono::milliseconds(1000));
+    drainEvents();
+    EXPECT_FALSE(s.copied());
+}
+
+TEST_F(SharingStateScripted, OperationsOnALinkThatIsNotThereSendNothing)
+{
+    SharingState& s = openGroceries();
+    const std::size_t sent = channel.requests.size();
+    s.setLinkEnabled(false);
+    s.changeLinkRole(QStringLiteral("editor"));
+    s.resetLink();
+    EXPECT_FALSE(s.linkBusy());
+    settle();
+    EXPECT_EQ(channel.requests.size(), sent);
+}
+
+} // namespace
+} // namespace tf::testing
