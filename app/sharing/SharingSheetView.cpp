@@ -85,7 +85,7 @@ SharingSheetView::SharingSheetView(SharingState& state, QWidget* parent) : QWidg
 
 SharingSheetView::~SharingSheetView() = default;
 
-int SharingSheetView::height(const SharingSheet& sheet, bool hasLink, bool linkProblem)
+int SharingSheetView::heightFor(const SharingSheet& sheet, bool hasLink, bool linkProblem)
 {
     const int n = static_cast<int>(sheet.rows.size()) + (sheet.adding != SharingSheet::Adding::none ? 1 : 0);
     int h = 51 * n + 32 + 16 + (sheet.throughFolder ? 207 : 143);
@@ -341,7 +341,7 @@ void SharingSheetView::endingPressed()
 
 void SharingSheetView::drawHeight()
 {
-    setFixedSize(sheetWidth, height(state_.sheet(), state_.hasLink(), state_.linkProblem().has_value()));
+    setFixedSize(sheetWidth, heightFor(state_.sheet(), state_.hasLink(), state_.linkProblem().has_value()));
 }
 
 } // namespace tf::app

@@ -39,7 +39,7 @@ public:
 
     static constexpr int sheetWidth = 440;
     // The height for a sheet, whether a link exists and a problem shows.
-    static int height(const SharingSheet& sheet, bool hasLink, bool linkProblem);
+    static int heightFor(const SharingSheet& sheet, bool hasLink, bool linkProblem);
 
     SharingState& state() const { return state_; }
     SheetHeader* header() const { return header_; }

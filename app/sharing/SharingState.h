@@ -159,6 +159,8 @@ signals:
     void actionsChanged();
 
 private:
+    friend struct SharingStateTesting;
+
     SharingSheet placeholder() const;
     std::optional<ShareTarget> readTarget() const;
     std::optional<SharedFolderRecord> readFolder(const ShareTarget& target) const;

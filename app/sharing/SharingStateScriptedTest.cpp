@@ -7,8 +7,7 @@
 #include "app/shell/ProgramPasteboard.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/desktop/AppPasteboard.h"
-#include "testing/app/AppModelFixture.h"
-#include "testing/app/ScriptedChannel.h"
+#include "testing/app/SharingScriptedFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,101 +16,7 @@ namespace {
 
 using app::SharingState;
 
-class SharingStateScripted : public AppModelFixture {
-protected:
-    ScriptedChannel channel{*connector};
-    std::unique_ptr<app::AppModel> model;
-    // What a GET of the link answers; none holds it.
-    std::optional<JSONValue> linkRead = FakeChannelServer::ok(JSONValue::object({{"link", JSONValue()}}));
-    // What a POST or PUT of a link answers; none holds it.
-    std::optional<JSONValue> linkWrite = FakeChannelServer::ok(linkReply("k-1", "viewer"));
-    std::unique_ptr<SharingState> state;
-
-    SharingStateScripted()
-    {
-        app::ProgramPasteboard::useMemory();
-        channel.reply = [this](const JSONValue& request) -> std::optional<JSONValue> {
-            const QString path = request["path"]->stringValue().value_or(QString());
-            const QString method = request["method"]->stringValue().value_or(QString());
-            if (path == QStringLiteral("/agents"))
-                return FakeChannelServer::ok(JSONValue::object({{"agents", JSONValue::Array{}}}));
-            if (path == QStringLiteral("/invite_links") && method == QStringLiteral("GET"))
-                return linkRead;
-            if (path.startsWith(QStringLiteral("/invite_links")))
-                return method == QStringLiteral("DELETE") ? std::optional(FakeChannelServer::ok()) : linkWrite;
-            return FakeChannelServer::ok();
-        };
-        model = primary();
-        seed();
-    }
-    ~SharingStateScripted() override
-    {
-        state.reset();
-        channel.forgetHeld();
-        blockOn(model->shutdown());
-    }
-
-    static JSONValue linkReply(const char* id, const char* role)
-    {
-        return JSONValue::object({{"link", JSONValue::object({{"id", id}, {"role", role},
-            {"url", QStringLiteral("https://tf.example/join/tok-%1").arg(QString::fromLatin1(id))},
-            {"token", QStringLiteral("tok-%1").arg(QString::fromLatin1(id))}})}});
-    }
-
-    // Ann's list "Groceries" with Bob on it, and the list "Kitchen" in
-    // Ann's shared folder "House" with Cal on the folder.
-    void seed()
-    {
-        model->store().write([&](sql::Handle& h) {
-            ListRecord groceries = makeList(QStringLiteral("l-1"));
-            groceries.title = QStringLiteral("Groceries");
-            RowCoding::insert(h, groceries);
-            MembershipRecord mine = makeMembership(QStringLiteral("m-ann"), account.userID, groceries.id);
-            mine.role = QStringLiteral("owner");
-            RowCoding::insert(h, mine);
-            RowCoding::insert(h, makeMembership(QStringLiteral("m-bob"), QStringLiteral("u-bob"), groceries.id));
-            SharedFolderRecord house = makeSharedFolder(QStringLiteral("f-1"));
-            house.title = QStringLiteral("House");
-            RowCoding::insert(h, house);
-            RowCoding::insert(h, makeList(QStringLiteral("l-2"), 5, house.id));
-            FolderMembershipRecord owner = makeFolderMembership(QStringLiteral("fm-ann"), account.userID, house.id);
-            owner.role = QStringLiteral("owner");
-            RowCoding::insert(h, owner);
-            RowCoding::insert(h, makeFolderMembership(QStringLiteral("fm-cal"), QStringLiteral("u-cal"), house.id));
-            for (const auto& [id, name] : {std::pair{account.userID, "Ann"}, {QStringLiteral("u-bob"), "Bob"},
-                     {QStringLiteral("u-cal"), "Cal"}}) {
-                UserRecord user = makeUser(id);
-                user.name = QString::fromLatin1(name);
-                user.email = QString::fromLatin1(name).toLower() + QStringLiteral("@example.org");
-                RowCoding::insert(h, user);
-            }
-        });
-    }
-    SharingState& open(const app::ShareTarget& target)
-    {
-        state = std::make_unique<SharingState>(*model, target);
-        settle();
-        return *state;
-    }
-    SharingState& openGroceries() { return open(app::ShareTarget::list(*model->store().fetch<ListRecord>("l-1"))); }
-    // Lets the socket's round trips and what they start run; held replies
-    // stay held.
-    static void settle()
-    {
-        for (int i = 0; i < 8; ++i)
-            drainEvents();
-    }
-    std::vector<JSONValue> requestsTo(const QString& method, const QString& path) const
-    {
-        std::vector<JSONValue> found;
-        for (const JSONValue& r : channel.requests) {
-            if (r["method"]->stringValue() == method && r["path"]->stringValue().value_or(QString()).startsWith(path))
-                found.push_back(r);
-        }
-        return found;
-    }
-    std::size_t linkReads() const { return requestsTo(QStringLiteral("GET"), QStringLiteral("/invite_links")).size(); }
-};
+class SharingStateScripted : public SharingScriptedFixture {};
 
 TEST_F(SharingStateScripted, TheLinkIsReadOnceWhenTheSheetFirstManagesIt)
 {
