@@ -172,6 +172,18 @@ TEST_F(SharingWindow, OpenFolderSwapsTheWindowsOneTurnLater)
     EXPECT_NE(only()->sheetParent(), nullptr) << "the main window is free again";
 }
 
+TEST_F(SharingWindow, TheWindowsShareCommandOpensTheSelectedListsSheet)
+{
+    QMainWindow* main = mainWindow(*model);
+    model->setSelection(app::Selection::list(QStringLiteral("l-1")));
+    windows.back()->shareList();
+    settle();
+    ASSERT_TRUE(only());
+    EXPECT_EQ(only()->state().target().key().toStdString(), "list:l-1");
+    EXPECT_EQ(only()->sheetParent(), main);
+    EXPECT_EQ(only()->state().sheet().rows.size(), 2);
+}
+
 TEST_F(SharingWindow, TheTitleFollowsARename)
 {
     SharingWindowController::show(*model, list("l-1"));

@@ -45,7 +45,11 @@ protected:
     ~SharingScriptedFixture() override
     {
         state.reset();
-        channel.forgetHeld();
+        // Held replies end as failures, so that no read stays counted as
+        // deferred work into the next test.
+        while (channel.held() > 0)
+            channel.releaseOldest(ScriptedChannel::refusal(503, JSONValue()));
+        drainEvents();
         blockOn(model->shutdown());
     }
 
