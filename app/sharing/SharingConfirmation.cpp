@@ -74,7 +74,7 @@ void SharingConfirmation::confirmingChanged()
     if (!state_ || !state_->confirming() || !showing_.isEmpty()) {
         return;
     }
-    kit::Prompter* prompter = state_->model().prompter();
+    kit::Prompter* prompter = state_->hasModel() ? state_->model().prompter() : nullptr;
     if (!prompter) {
         state_->setConfirming(std::nullopt);
         return;

@@ -77,6 +77,8 @@ public:
     ~SharingState() override;
 
     AppModel& model() const { return *model_; }
+    // False once the window model is gone (the window closes then).
+    bool hasModel() const { return !model_.isNull(); }
     const ShareTarget& target() const { return target_; }
     const SharingSheet& sheet() const { return sheet_; }
     const Link& link() const { return link_; }

@@ -39,14 +39,17 @@ QCoro::Task<void> inviteAgent(SyncEngine& engine, InviteTarget target, QString a
 
 QCoro::Task<std::vector<SharingState::Problem>> SharingState::invite(QList<InviteTokens::Token> tokens, QString role)
 {
-    return sendInvitations(this, model_->engine().shared_from_this(), target_.inviteTarget(), std::move(tokens),
-        std::move(role));
+    std::shared_ptr<SyncEngine> engine = model_ ? model_->engine().shared_from_this() : nullptr;
+    return sendInvitations(this, std::move(engine), target_.inviteTarget(), std::move(tokens), std::move(role));
 }
 
 QCoro::Task<std::vector<SharingState::Problem>> SharingState::sendInvitations(QPointer<SharingState> self,
     std::shared_ptr<SyncEngine> engine, InviteTarget target, QList<InviteTokens::Token> tokens, QString role)
 {
     std::vector<Problem> problems;
+    if (!engine) {
+        co_return problems;
+    }
     for (const InviteTokens::Token& token : tokens) {
         if (token.kind != InviteTokens::Token::Kind::agent && !InviteTokens::looksLikeEmail(token.address)) {
             problems.push_back({token, QStringLiteral("\u201c") + token.address + tr("\u201d isn't an email address.")});
@@ -76,6 +79,9 @@ void SharingState::addAgent(const QString& agentUserID, const QString& role)
 
 std::vector<InviteSuggestion> SharingState::inviteSuggestions() const
 {
+    if (!model_) {
+        return {};
+    }
     std::vector<UserRecord> users;
     for (const Agent& agent : agents_) {
         users.push_back(agent.user);

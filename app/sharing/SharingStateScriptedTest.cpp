@@ -2,6 +2,7 @@
 // held replies that finish out of order, refusals and malformed replies, and
 // the copy mark on the test's clock.
 #include "app/sharing/SharingState.h"
+#include "app/sharing/SharingStateTesting.h"
 
 #include "app/shell/DeferredWork.h"
 #include "app/shell/ProgramPasteboard.h"
@@ -208,6 +209,73 @@ TEST_F(SharingStateScripted, OperationsOnALinkThatIsNotThereSendNothing)
     EXPECT_FALSE(s.linkBusy());
     settle();
     EXPECT_EQ(channel.requests.size(), sent);
+}
+
+Agent agentNamed(const char* id, const char* name)
+{
+    Agent agent;
+    agent.user = makeUser(QString::fromLatin1(id));
+    agent.user.name = QString::fromLatin1(name);
+    agent.user.kind = QStringLiteral("agent");
+    return agent;
+}
+
+TEST_F(SharingStateScripted, AgentsNotOnTheSheetAreOfferedAndAddedAsEditors)
+{
+    SharingState& s = openGroceries();
+    EXPECT_TRUE(s.agentsToAdd().empty()) << "no agents";
+    app::SharingStateTesting::setAgents(s, {agentNamed("u-bob", "Bob as agent"), agentNamed("u-scout", "Scout")});
+    ASSERT_EQ(s.agentsToAdd().size(), 1u);
+    EXPECT_EQ(s.agentsToAdd()[0].user.name.toStdString(), "Scout");
+
+    s.addAgent(QStringLiteral("u-scout"), QStringLiteral("admin"));
+    settle();
+    const std::vector<JSONValue> sent = requestsTo(QStringLiteral("POST"), QStringLiteral("/list_memberships"));
+    ASSERT_EQ(sent.size(), 1u);
+    const JSONValue params = *sent[0]["params"];
+    EXPECT_EQ(params["agent_id"]->stringValue(), QStringLiteral("u-scout"));
+    EXPECT_EQ(params["list_id"]->stringValue(), QStringLiteral("l-1"));
+    EXPECT_EQ(params["role"]->stringValue(), QStringLiteral("editor"));
+
+    const std::vector<InviteSuggestion> offered = s.inviteSuggestions();
+    QStringList names;
+    for (const InviteSuggestion& suggestion : offered)
+        names << suggestion.name;
+    EXPECT_TRUE(names.contains(QStringLiteral("Scout")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Cal"))) << "Cal shares the folder with Ann";
+    EXPECT_FALSE(names.contains(QStringLiteral("Bob"))) << "already on the list";
+}
+
+TEST_F(SharingStateScripted, InvitationsGoOneByOneAndEachFailureIsItsTokensProblem)
+{
+    SharingState& s = open(app::ShareTarget::folder(*model->store().fetch<SharedFolderRecord>("f-1")));
+    using Token = InviteTokens::Token;
+    const QList<Token> tokens{Token::email(QStringLiteral("ann@nodot")), Token::email(QStringLiteral("two@@x.org")),
+        Token::email(QStringLiteral(" dee@example.org")), Token::person(QStringLiteral("eve@example.org"), "Eve"),
+        Token::agent(QStringLiteral("u-scout"), QStringLiteral("Scout"))};
+    const auto scripted = channel.reply;
+    channel.reply = [scripted](const JSONValue& request) -> std::optional<JSONValue> {
+        const std::optional<JSONValue> params = request["params"];
+        if (params && params->objectValue() && (*params)["email"])
+            return ScriptedChannel::refusal(404, JSONValue::object({{"error", "not_found"}}));
+        return scripted(request);
+    };
+    std::optional<std::vector<SharingState::Problem>> problems;
+    [&]() -> QCoro::Task<void> { problems = co_await s.invite(tokens, QStringLiteral("commenter")); }();
+    ASSERT_TRUE(runUntil([&] { return problems.has_value(); }));
+    ASSERT_EQ(problems->size(), 4u);
+    EXPECT_EQ((*problems)[0].sentence.toStdString(), "\u201cann@nodot\u201d isn't an email address.");
+    EXPECT_EQ((*problems)[1].token, tokens[1]);
+    EXPECT_EQ((*problems)[2].sentence.toStdString(), "\u201c dee@example.org\u201d isn't an email address.");
+    EXPECT_EQ((*problems)[3].token, tokens[3]);
+    EXPECT_EQ((*problems)[3].sentence.toStdString(),
+        "Nobody uses Eve for Tallyforge yet. Ask them to sign up first, or send them the invite link.");
+    const std::vector<JSONValue> sent = requestsTo(QStringLiteral("POST"), QStringLiteral("/folder_memberships"));
+    ASSERT_EQ(sent.size(), 2u) << "nothing sent for a malformed address";
+    EXPECT_EQ((*sent[0]["params"])["email"]->stringValue(), QStringLiteral("eve@example.org"));
+    EXPECT_EQ((*sent[0]["params"])["role"]->stringValue(), QStringLiteral("commenter"));
+    EXPECT_EQ((*sent[1]["params"])["agent_id"]->stringValue(), QStringLiteral("u-scout"));
+    EXPECT_EQ((*sent[1]["params"])["role"]->stringValue(), QStringLiteral("commenter"));
 }
 
 } // namespace
