@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -323,6 +324,11 @@ TEST_F(SharingSheetViewFixture, RowMenusByWhatTheRowOffers)
             {"Can Edit \u2713", "Can View", "\u2014", "Remove Bob\u2026", "\u2014", "Report or Block\u2026"}},
         {"nothing to give but a report", [] { return member("m-dee", "Dee & <b>Co</b>"); }, true, false, true,
             {"Report or Block\u2026"}},
+        {"an ampersand in the name stays itself", [] {
+             SharingSheet::Row r = member("m-rd", "R&D Team");
+             r.removable = true;
+             return r;
+         }, false, false, true, {"Remove R&D\u2026"}},
         {"no report given", [] { return member("m-dee", "Dee"); }, false, false, false, {}},
         {"a role not among the choices", [] {
              SharingSheet::Row r = member("m-eve", "Eve");
@@ -346,6 +352,37 @@ TEST_F(SharingSheetViewFixture, RowMenusByWhatTheRowOffers)
         EXPECT_EQ(row.nameLabel()->textFormat(), Qt::PlainText);
         EXPECT_EQ(row.optionsButton()->accessibleName(), QStringLiteral("Options for ") + c.row().name);
     }
+}
+
+TEST_F(SharingSheetViewFixture, TheAddAgentMenuOffersTheAgentsNotOnTheSheet)
+{
+    SharingState& s = openGroceries();
+    SharingSheetView& view = shown(s);
+    Agent scout;
+    scout.user = makeUser(QStringLiteral("u-scout"));
+    scout.user.name = QStringLiteral("Scout & Co");
+    Agent bobAgent;
+    bobAgent.user = makeUser(QStringLiteral("u-bob"));
+    SharingStateTesting::setAgents(s, {scout, bobAgent});
+    SharingSheet sheet = s.sheet();
+    sheet.adding = SharingSheet::Adding::agents;
+    SharingStateTesting::setSheet(s, sheet);
+    ASSERT_TRUE(view.addButton()->isVisibleTo(&view));
+    EXPECT_EQ(view.addLabel()->title().toStdString(), "Add Agent");
+    QMenu* menu = view.addButton()->menu();
+    ASSERT_TRUE(menu);
+    emit menu->aboutToShow();
+    EXPECT_EQ(menuItems(*menu), QStringList({"Scout & Co"}));
+    EXPECT_EQ(menu->actions().front()->text().toStdString(), "Scout && Co") << "no mnemonic";
+    // The menu fills itself as it opens, as above: the item is picked from it.
+    QAction* scoutItem = itemTitled(*menu, QStringLiteral("Scout & Co"));
+    ASSERT_TRUE(scoutItem);
+    scoutItem->trigger();
+    settle();
+    bool sent = false;
+    for (const JSONValue& r : channel.requests)
+        sent = sent || (r["params"] && (*r["params"])["agent_id"] == JSONValue(QStringLiteral("u-scout")));
+    EXPECT_TRUE(sent);
 }
 
 TEST_F(SharingSheetViewFixture, RowActionsReachTheStateWithTheRowShownNow)
