@@ -19,6 +19,27 @@ using app::SharingState;
 
 class SharingStateScripted : public SharingScriptedFixture {};
 
+TEST_F(SharingStateScripted, PropertiesSignalOnlyANewValueButConfirmingAlways)
+{
+    SharingState& s = openGroceries();
+    int inviting = 0, prefills = 0, confirmings = 0;
+    QObject::connect(&s, &SharingState::invitingChanged, [&] { ++inviting; });
+    QObject::connect(&s, &SharingState::invitePrefillChanged, [&] { ++prefills; });
+    QObject::connect(&s, &SharingState::confirmingChanged, [&] { ++confirmings; });
+    s.setInviting(true);
+    s.setInviting(true);
+    const QList<InviteTokens::Token> tokens{InviteTokens::Token::email(QStringLiteral("dee@example.org"))};
+    s.setInvitePrefill(tokens);
+    s.setInvitePrefill(tokens);
+    s.setInvitePrefill({});
+    s.setConfirming(SharingState::Confirmation::stopSharing());
+    s.setConfirming(SharingState::Confirmation::stopSharing());
+    EXPECT_EQ(inviting, 1);
+    EXPECT_EQ(prefills, 2);
+    EXPECT_EQ(confirmings, 2);
+    EXPECT_TRUE(s.invitePrefill().isEmpty());
+}
+
 TEST_F(SharingStateScripted, TheLinkIsReadOnceWhenTheSheetFirstManagesIt)
 {
     SharingState& s = openGroceries();

@@ -146,6 +146,9 @@ TEST_F(SharingWindow, EveryWayOfClosingLeavesTheRegistryAndTheNextShowIsFresh)
         QPointer<app::SharingSheetHost> window(c->window());
         cs.close(*c);
         EXPECT_TRUE(keys().empty());
+        if (alive) {
+            EXPECT_FALSE(alive->state().observing());
+        }
         drainEvents();
         EXPECT_FALSE(alive);
         EXPECT_TRUE(!window || !window->isVisible());
