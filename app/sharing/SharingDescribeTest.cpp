@@ -1,4 +1,5 @@
 // The sharing sheet as the window dump writes it, case by case.
+#include "app/automation/ViewDump.h"
 #include "app/sharing/SharingSheetHost.h"
 #include "app/sharing/SharingStateTesting.h"
 
@@ -156,6 +157,21 @@ TEST_F(SharingDescribe, TheSheetInLinesOfTheDump)
         EXPECT_EQ(s.describeSheet().toStdString(), c.expected);
         EXPECT_EQ(host.dumpDescription(), s.describeSheet());
     }
+}
+
+TEST_F(SharingDescribe, TheWindowDumpWritesTheDescriptionAndNoneOfTheWidgets)
+{
+    SharingState& s = openGroceries();
+    app::SharingSheetHost host(s);
+    host.show();
+    drainEvents();
+    QStringList lines;
+    app::ViewDump::dumpView(&host, 1, lines);
+    QStringList expected;
+    for (const QString& line : s.describeSheet().split(QLatin1Char('\n')))
+        expected << QStringLiteral("  ") + line;
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines.size(), 6) << "the sharing line, two people, the add row, the link and the ending";
 }
 
 } // namespace
