@@ -299,5 +299,19 @@ TEST_F(SharingStateScripted, InvitationsGoOneByOneAndEachFailureIsItsTokensProbl
     EXPECT_EQ((*sent[1]["params"])["role"]->stringValue(), QStringLiteral("commenter"));
 }
 
+TEST_F(SharingStateScripted, ReportingARowAsksAboutThatPersonAndTheUsersOwnRowAsksNothing)
+{
+    SharingState& s = openGroceries();
+    ASSERT_EQ(s.sheet().rows.size(), 2);
+    s.report(s.sheet().rows[0]);
+    drainEvents();
+    EXPECT_TRUE(prompter.asked().empty()) << "nobody reports themselves";
+
+    prompter.answer(QStringLiteral("Cancel"));
+    s.report(s.sheet().rows[1]);
+    ASSERT_TRUE(runUntil([&] { return !prompter.asked().empty(); }));
+    EXPECT_EQ(prompter.asked()[0].message.toStdString(), "Report Bob to the people who run Tallyforge?");
+}
+
 } // namespace
 } // namespace tf::testing
