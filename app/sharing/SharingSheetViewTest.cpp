@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -121,6 +122,20 @@ TEST_F(SharingSheetViewFixture, TheOwnersSheetAtItsSizeWithItsParts)
 
     view.addButton()->click();
     EXPECT_TRUE(s.inviting());
+}
+
+TEST_F(SharingSheetViewFixture, ALongSheetStopsAt720AndItsFormScrolls)
+{
+    SharingState& s = openGroceries();
+    SharingSheetView& view = shown(s);
+    SharingSheet sheet = s.sheet();
+    for (int i = 0; i < 12; ++i)
+        sheet.rows.append(member(QByteArray("m-extra-" + QByteArray::number(i)).constData(), "Someone"));
+    SharingStateTesting::setSheet(s, sheet);
+    drainEvents();
+    EXPECT_EQ(view.height(), 720);
+    EXPECT_EQ(view.rows().size(), 14u);
+    EXPECT_GT(view.form()->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(SharingSheetViewFixture, TheEndingButtonByTheSheetsEnding)

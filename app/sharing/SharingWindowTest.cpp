@@ -76,6 +76,10 @@ TEST_F(SharingWindow, OneWindowPerListAcrossTwoMainWindowsOnTheFirstOnesSheet)
     EXPECT_EQ(c->window()->windowModality(), Qt::WindowModal);
     EXPECT_TRUE(c->window()->isVisible());
     EXPECT_EQ(c->window()->windowTitle().toStdString(), "Share \u201cGroceries\u201d");
+    EXPECT_TRUE(c->window()->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(c->window()->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(c->window()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(c->window()->minimumSize(), c->window()->maximumSize()) << "not resizable";
 
     SharingWindowController::show(*model, list("l-1"));
     SharingWindowController::show(*further, list("l-1"));
