@@ -1,9 +1,9 @@
 #include "app/sharing/InviteLinkSection.h"
 
 #include "app/sharing/ClosureMenuItem.h"
+#include "app/sharing/EllipsisButton.h"
 #include "app/sharing/SharingState.h"
 #include "kit/desktop/DesktopColors.h"
-#include "kit/desktop/Symbols.h"
 #include "kit/desktop/SystemFonts.h"
 
 #include <QComboBox>
@@ -122,16 +122,10 @@ QWidget* InviteLinkSection::buildLinkRow()
     copy_ = new QPushButton(linkRow_);
     connect(copy_, &QPushButton::clicked, &state_, &SharingState::copyLink);
     line->addWidget(copy_);
-    more_ = new QToolButton(linkRow_);
-    more_->setIcon(kit::Symbols::icon(QStringLiteral("ellipsis")));
-    more_->setAutoRaise(true);
-    more_->setAccessibleName(tr("More"));
-    more_->setPopupMode(QToolButton::InstantPopup);
-    more_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    auto* menu = new QMenu(more_);
+    auto* menu = new QMenu(linkRow_);
     menu->addAction(new ClosureMenuItem(tr("Reset Link\u2026"),
         [this] { state_.setConfirming(SharingState::Confirmation::resetLink()); }, menu));
-    more_->setMenu(menu);
+    more_ = new EllipsisButton(menu, tr("More"), linkRow_);
     line->addWidget(more_);
     return linkRow_;
 }

@@ -1,9 +1,9 @@
 #include "app/sharing/PersonRow.h"
 
 #include "app/sharing/ClosureMenuItem.h"
+#include "app/sharing/EllipsisButton.h"
 #include "app/sharing/SharingAvatar.h"
 #include "kit/desktop/DesktopColors.h"
-#include "kit/desktop/Symbols.h"
 #include "kit/desktop/SystemFonts.h"
 
 #include <QActionGroup>
@@ -34,8 +34,8 @@ void paintSecondary(QLabel* label)
 
 PersonRow::PersonRow(AppModel& model, SharingSheet::Row row, Actions actions, QWidget* parent)
     : QWidget(parent), row_(std::move(row)), actions_(std::move(actions)), avatar_(new SharingAvatar(model, 26, this)),
-      name_(plainLabel(this)), detail_(plainLabel(this)), you_(plainLabel(this)), options_(new QToolButton(this)),
-      menu_(new QMenu(this))
+      name_(plainLabel(this)), detail_(plainLabel(this)), you_(plainLabel(this)), menu_(new QMenu(this)),
+      options_(new EllipsisButton(menu_, QString(), this))
 {
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 2, 0, 2);
@@ -56,11 +56,6 @@ PersonRow::PersonRow(AppModel& model, SharingSheet::Row row, Actions actions, QW
     you_->setText(tr("You"));
     paintSecondary(you_);
     line->addWidget(you_);
-    options_->setIcon(kit::Symbols::icon(QStringLiteral("ellipsis")));
-    options_->setAutoRaise(true);
-    options_->setPopupMode(QToolButton::InstantPopup);
-    options_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    options_->setMenu(menu_);
     line->addWidget(options_);
     draw();
 }

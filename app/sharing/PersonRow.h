@@ -58,8 +58,8 @@ private:
     QLabel* name_;
     QLabel* detail_;
     QLabel* you_;
-    QToolButton* options_;
     QMenu* menu_;
+    QToolButton* options_;
 };
 
 } // namespace tf::app
