@@ -13,6 +13,7 @@
 #include "app/launch/ThemeSoundOutput.h"
 #include "app/launch/UpdateCheck.h"
 #include "app/sharing/SecurityWindowController.h"
+#include "app/sharing/SharingWindowController.h"
 #include "app/shell/AppHome.h"
 #include "app/shell/ProgramPasteboard.h"
 #include "app/shell/ProgramSounds.h"
@@ -203,10 +204,11 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     setup.bundleID = QStringLiteral("tallyforge");
     setup.hooks.notificationsStart = [](tf::app::AppModel& model) { tf::app::Notifications::shared().start(model); };
     // What the old session left outside the delegate: waiting reminders, the
-    // badge, and the devices window with its code.
+    // badge, the devices window with its code, and the sharing windows.
     setup.hooks.signedOut = [] {
         tf::app::Notifications::shared().signOut();
         tf::app::SecurityWindowController::drop();
+        tf::app::SharingWindowController::closeAll();
     };
     offerUpdates(desktop, setup);
     prepareScriptedRun(desktop, setup);

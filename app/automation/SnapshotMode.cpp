@@ -8,8 +8,11 @@
 #include "app/automation/Settle.h"
 #include "app/automation/SnapshotLog.h"
 #include "app/automation/SnapshotScript.h"
+#include "app/automation/SnapshotWindows.h"
 #include "app/automation/WindowDumpFile.h"
 #include "app/automation/WindowSnapshot.h"
+#include "app/sharing/SharingSheetHost.h"
+#include "app/sharing/SharingWindowController.h"
 #include "app/shell/AppModel.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/SyncStatusIcon.h"
@@ -197,6 +200,11 @@ void startSnapshotModeIfRequested(MainWindowController& controller, Launch launc
         return;
     }
     const QString shotPath = launch.environment.value(snapshotKey);
+    // "share" pictures the sharing window opened last.
+    SnapshotWindows::provide(QStringLiteral("share"), []() -> QWidget* {
+        const std::vector<SharingWindowController*> open = SharingWindowController::openControllers();
+        return open.empty() ? nullptr : open.back()->window();
+    });
     runSnapshotMode(QPointer<MainWindowController>(&controller), std::move(launch), shotPath);
 }
 

@@ -1,6 +1,6 @@
 #include "app/automation/ViewDump.h"
 
-#include "app/automation/DumpLeaf.h"
+#include "app/shell/DumpLeaf.h"
 #include "app/automation/SnapshotDialogs.h"
 #include "app/automation/WindowRegistry.h"
 #include "app/detail/previews/FillImageView.h"

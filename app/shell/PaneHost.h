@@ -13,6 +13,8 @@ class UndoManager;
 
 namespace tf::app {
 
+class AppModel;
+
 // What a pane asks of the window it sits in: the window's undo steps and the
 // few requests another pane answers. Panes reach one another only through
 // this, the window's actions and the model, never through another pane's
@@ -28,6 +30,9 @@ public:
     static PaneHost* of(const QWidget* window);
 
     virtual kit::UndoManager& undoManager() = 0;
+    // The window's model (the main window's own model() answers it), by
+    // which the sharing window finds the main windows of its model.
+    virtual AppModel& model() const = 0;
     // Opens the sharing of the selected list.
     virtual void shareList() = 0;
     // Deletes or leaves `list` as the sidebar's menu does, confirmations

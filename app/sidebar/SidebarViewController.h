@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sidebar/ShareTarget.h"
+#include "app/sharing/ShareTarget.h"
 #include "app/sidebar/SidebarNode.h"
 #include "app/sidebar/SidebarTree.h"
 #include "core/model/rules/ListLeaving.h"

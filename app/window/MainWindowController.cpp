@@ -5,6 +5,7 @@
 #include "app/shell/PaneHost.h"
 #include "app/shell/SelectionHistory.h"
 #include "app/shell/ThemeColor.h"
+#include "app/sharing/SharingWindowController.h"
 #include "app/sidebar/SidebarViewController.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/tasks/list/TaskTableView.h"
@@ -86,6 +87,8 @@ void MainWindowController::buildSplit()
     sidebar_ = new SidebarViewController(model_);
     sidebar_->setHeaderAccessory(statusIcon_);
     sidebar_->setRouter(options_.router);
+    // Every way to share from this window opens the one sharing window of its target.
+    sidebar_->setSharingOpener([this](const ShareTarget& target) { SharingWindowController::show(model_, target); });
     tasks_ = new TaskListViewController(model_, {nullptr, options_.router, options_.windowIsActive});
     detail_ = new TaskDetailViewController(model_);
     sidebar_->resize(sidebarWidth, 760);

@@ -50,7 +50,7 @@ QDialog* makeMessageBox(const Prompt& prompt, QWidget* parent)
         }
         QPushButton* button = box->addButton(titles[i], role);
         button->setProperty("tfIndex", i);
-        if (i == 0) {
+        if (i == prompt.defaultButton.value_or(0)) {
             box->setDefaultButton(button);
         }
     }

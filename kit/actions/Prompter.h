@@ -23,8 +23,12 @@ struct Prompt {
     Style style = Style::informational;
     QString message;
     QString informative;
-    // Button titles, the default first. A text prompt has OK and Cancel.
+    // Button titles, the default first unless `defaultButton` names
+    // another. A text prompt has OK and Cancel.
     QStringList buttons;
+    // The index of the button Return presses, where it is not the first (a
+    // confirmation that takes something away defaults to Cancel).
+    std::optional<int> defaultButton;
     // Text prompts only.
     QString placeholder;
     QString text;

@@ -180,6 +180,34 @@ TEST(DialogPrompter, ConfirmShowsPlainTextAndReportsTheButton)
     EXPECT_FALSE(Prompts::confirm(prompter, "Delete?", "", "Delete"));
 }
 
+TEST(DialogPrompter, TheDefaultIsTheFirstButtonUnlessThePromptNamesAnother)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> defaultButton;
+        const char* returnPresses;
+    };
+    const Case cases[] = {
+        {"no default named", std::nullopt, "Remove"},
+        {"Cancel named", 1, "Cancel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prompt prompt;
+        prompt.kind = Prompt::Kind::confirm;
+        prompt.message = "Remove Bob?";
+        prompt.buttons = {"Remove", "Cancel"};
+        prompt.defaultButton = c.defaultButton;
+        std::unique_ptr<QDialog> dialog(DialogPrompter::build(prompt, nullptr));
+        auto* box = qobject_cast<QMessageBox*>(dialog.get());
+        ASSERT_TRUE(box);
+        box->show();
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(box->clickedButton());
+        EXPECT_EQ(box->clickedButton()->text().toStdString(), c.returnPresses);
+    }
+}
+
 TEST(DialogPrompter, TextPromptStartsWithTheTextAndItsPlaceholder)
 {
     DialogPrompter prompter;

@@ -1,5 +1,5 @@
 #include "app/history/HistoryWindowController.h"
-#include "app/sidebar/ShareTarget.h"
+#include "app/sharing/ShareTarget.h"
 #include "app/sidebar/SidebarViewController.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/views/controls/GlassButton.h"

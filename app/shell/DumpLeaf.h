@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/automation/DumpDescribed.h"
+#include "app/shell/DumpDescribed.h"
 
 namespace tf::app {
 
