@@ -4,8 +4,8 @@
 
 #include "app/detail/card/DetailTitleField.h"
 #include "app/detail/card/TaskDetailViewController.h"
+#include "app/sharing/ShareTarget.h"
 #include "app/shell/ProgramPasteboard.h"
-#include "app/sidebar/ShareTarget.h"
 #include "app/sidebar/SidebarViewController.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/tasks/list/TaskTableView.h"
