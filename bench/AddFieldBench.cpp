@@ -8,6 +8,7 @@
 //
 //   build/release/bench/AddFieldBench
 
+#include "Drawing.h"
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
@@ -35,6 +36,7 @@
 namespace {
 
 using namespace tf;
+using tf::bench::draw;
 
 constexpr int todos = 10000;
 
@@ -66,13 +68,6 @@ void typeOn(QWidget& field, int run)
     } else {
         key(field, Qt::Key_Backspace, QString());
     }
-}
-
-void draw(QWidget& view, QImage& image)
-{
-    image.fill(Qt::transparent);
-    view.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    benchmark::DoNotOptimize(image.constBits());
 }
 
 QImage canvas(const QWidget& view)

@@ -7,6 +7,7 @@
 //
 //   build/release/bench/AvatarBench
 
+#include "Drawing.h"
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
@@ -32,6 +33,7 @@
 namespace {
 
 using namespace tf;
+using tf::bench::canvas;
 using namespace std::chrono_literals;
 
 constexpr int people = 100;
@@ -40,13 +42,6 @@ constexpr int side = 24;
 void spin()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-QImage canvas(QSize size)
-{
-    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    return image;
 }
 
 void draw(QWidget& widget, QImage& image)

@@ -9,6 +9,7 @@
 //
 //   build/release/bench/CommandBarPanelBench
 
+#include "Drawing.h"
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
@@ -37,6 +38,8 @@
 namespace {
 
 using namespace tf;
+using tf::bench::draw;
+using tf::bench::canvas;
 namespace large = tf::testing::LargeAccount;
 
 constexpr int taskCount = 10'000;
@@ -47,20 +50,6 @@ void spin()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-}
-
-void draw(QWidget& view, QImage& image)
-{
-    image.fill(Qt::transparent);
-    view.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    benchmark::DoNotOptimize(image.constBits());
-}
-
-QImage canvas(QSize size)
-{
-    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    return image;
 }
 
 const QStringList& typing()

@@ -10,6 +10,7 @@
 //
 //   build/release/bench/MainWindowBench
 
+#include "Drawing.h"
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
@@ -37,6 +38,8 @@
 namespace {
 
 using namespace tf;
+using tf::bench::draw;
+using tf::bench::canvas;
 namespace large = tf::testing::LargeAccount;
 
 // The two lists the selection moves between: the inbox and a list of 200.
@@ -45,20 +48,6 @@ const QString shownLists[2]{large::listID(0), large::listID(1)};
 void spin()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-void draw(QWidget& window, QImage& image)
-{
-    image.fill(Qt::transparent);
-    window.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    benchmark::DoNotOptimize(image.constBits());
-}
-
-QImage canvas(QSize size)
-{
-    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    return image;
 }
 
 struct Window {

@@ -7,6 +7,7 @@
 //
 //   build/release/bench/TaskLinkBench
 
+#include "Drawing.h"
 #include "RatioReporter.h"
 
 #include "app/launch/OpenTaskLinks.h"
@@ -36,6 +37,8 @@
 namespace {
 
 using namespace tf;
+using tf::bench::draw;
+using tf::bench::canvas;
 namespace large = tf::testing::LargeAccount;
 
 constexpr int listSize = 10'000;
@@ -74,20 +77,6 @@ void fill(Store& store)
 void spin()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-void draw(QWidget& window, QImage& image)
-{
-    image.fill(Qt::transparent);
-    window.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    benchmark::DoNotOptimize(image.constBits());
-}
-
-QImage canvas(QSize size)
-{
-    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    return image;
 }
 
 struct Window {
