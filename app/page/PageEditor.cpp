@@ -1,69 +1,161 @@
+// The editor's views: the page text view over the page storage, the
+// leftovers and the end line below it (both hidden until they have
+// something to show), the placeholder over an empty page, and their hand
+// layout from the heights the text needs.
 #include "app/page/PageEditor.h"
 
-#include <QTextEdit>
+#include "app/page/ClickThroughLabel.h"
+#include "app/page/PageTextView.h"
+#include "app/page/PageWriter.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/DeferredWork.h"
+#include "kit/actions/UndoManager.h"
+#include "kit/text/TextStorage.h"
+
+#include <QMimeData>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace tf::app {
 
-PageEditor::PageEditor(AppModel&, const QString& taskID, QWidget* parent)
-    : QWidget(parent), taskID_(taskID), textView_(new QTextEdit(this))
+PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      taskID_(taskID),
+      undo_(std::make_unique<kit::UndoManager>()),
+      storage_(std::make_unique<kit::TextStorage>()),
+      leftoverStorage_(std::make_unique<kit::TextStorage>()),
+      endStorage_(std::make_unique<kit::TextStorage>()),
+      textView_(makePageTextView(*storage_)),
+      leftovers_(makePageTextView(*leftoverStorage_)),
+      endView_(makePageTextView(*endStorage_)),
+      placeholder_(new ClickThroughLabel(tr("Write something here"), this)),
+      writer_(PageWriter::of(model)),
+      work_(&DeferredWork::shared())
 {
     setObjectName(QStringLiteral("PageEditor"));
-    textView_->setReadOnly(true);
-    textView_->setFrameShape(QFrame::NoFrame);
-    textView_->setFocusPolicy(Qt::NoFocus);
-    textView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    textView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    textView_->viewport()->setAutoFillBackground(false);
-    textView_->setAccessibleName(tr("Page"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    storage_->setUndoManager(undo_.get());
+    textView_->setAccessibleName(tr("Page"));
+    endView_->isEnd = true;
+    endView_->setAccessibleName(tr("Write after everything"));
+    leftovers_->isLeftovers = true;
+    leftovers_->setReadOnly(true);
+    leftovers_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    leftovers_->setAccessibleName(tr("Not on the page yet"));
+    // Both show what #124's leftovers and end line will put there; until
+    // then every child the page does not place stays off it.
+    leftovers_->hide();
+    endView_->hide();
+    placeholder_->hide();
+    connect(storage_.get(), &kit::TextStorage::edited, this,
+        [this](kit::TextRange, int, bool charactersChanged) { storageEdited(charactersChanged); });
+    connect(textView_, &kit::TextView::selectionDidChange, this, [this] { selectionDidChange(); });
+    connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
+    connect(textView_, &PageTextView::focusChanged, this, [this](bool) { refreshLater(); });
+    refresh();
 }
 
-void PageEditor::refresh() {}
+PageEditor::~PageEditor() = default;
 
-void PageEditor::leave() {}
-
-void PageEditor::startSubtask() {}
-
-void PageEditor::insertLink(const QUrl&, const std::optional<QString>&, std::optional<int>) {}
-
-void PageEditor::insertFiles(const std::vector<QUrl>&, std::optional<int>) {}
-
-void PageEditor::focusAtEnd() {}
-
-bool PageEditor::drop(const QMimeData&)
+PageTextView* PageEditor::makePageTextView(kit::TextStorage& storage)
 {
-    return false;
+    auto* view = new PageTextView(storage, this);
+    view->editor = this;
+    view->setGeometry(0, 0, 300, 30);
+    return view;
 }
 
-std::vector<PageEditor::Paragraph> PageEditor::paragraphs() const
+bool PageEditor::hasUnsavedText() const
 {
-    return {};
+    return dirty_ || saveTask_ || saving_ > 0;
 }
 
-QRectF PageEditor::textRect(const Paragraph&) const
+void PageEditor::updateHeights()
 {
-    return {};
+    for (PageTextView* view : {textView_, leftovers_, endView_})
+        view->updateOrigin();
+    const int text = textView_->isHidden() ? 0 : std::max(30, viewHeight(textView_));
+    const int left = leftovers_->isHidden() ? 0 : viewHeight(leftovers_);
+    const int end = endView_->isHidden() ? 0 : std::max(30, viewHeight(endView_));
+    const bool changed = text != textHeight_ || left != leftoverHeight_ || end != endHeight_;
+    textHeight_ = text;
+    leftoverHeight_ = left;
+    endHeight_ = end;
+    layoutViews();
+    if (changed) {
+        updateGeometry();
+        emit heightDidChange();
+    }
 }
 
-std::optional<PageEditor::EmbedLook> PageEditor::look(const Paragraph&) const
+int PageEditor::viewHeight(const PageTextView* view) const
 {
-    return std::nullopt;
+    const double used = view->document()->size().height();
+    return int(std::ceil(used + 2 * PageTextView::insetY + view->originNudge()));
+}
+
+void PageEditor::relayout()
+{
+    for (PageTextView* view : {textView_, leftovers_}) {
+        view->document()->markContentsDirty(0, view->document()->characterCount());
+        view->viewport()->update();
+    }
+    updateHeights();
+}
+
+void PageEditor::layoutViews()
+{
+    const int w = width();
+    textView_->setGeometry(0, 0, w, textHeight_);
+    leftovers_->setGeometry(0, textHeight_ + leftoverGap_, w, leftoverHeight_);
+    endView_->setGeometry(0, textHeight_ + leftoverGap_ + leftoverHeight_, w, endHeight_);
+    const QSize label = placeholder_->sizeHint();
+    placeholder_->setGeometry(10, placeholder_->y(), std::max(0, std::min(label.width(), w - 22)), label.height());
 }
 
 int PageEditor::heightForWidth(int) const
 {
-    return emptyHeight;
+    return std::max(emptyHeight, textHeight_ + leftoverGap_ + leftoverHeight_ + endHeight_);
 }
 
 QSize PageEditor::sizeHint() const
 {
-    return {0, emptyHeight};
+    return {0, heightForWidth(width())};
 }
 
 void PageEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    textView_->setGeometry(rect());
+    layoutViews();
+    if (event->size().width() != event->oldSize().width())
+        updateHeights();
+}
+
+void PageEditor::focusAtEnd()
+{
+    PageTextView* view = endView_->isHidden() ? textView_ : endView_;
+    view->show();
+    view->setFocus(Qt::OtherFocusReason);
+    view->setSelectedRange({view->storage().length(), 0});
+    view->ensureCursorVisible();
+}
+
+// Subtask lines, links, files and drops come with the page's insertion and
+// drop handling; until then the page takes none of them.
+void PageEditor::startSubtask()
+{
+    focusAtEnd();
+}
+
+void PageEditor::insertLink(const QUrl&, const std::optional<QString>&, std::optional<int>) {}
+
+void PageEditor::insertFiles(const std::vector<QUrl>&, std::optional<int>) {}
+
+bool PageEditor::drop(const QMimeData&)
+{
+    return false;
 }
 
 } // namespace tf::app
