@@ -57,7 +57,13 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
     refresh();
 }
 
-PageEditor::~PageEditor() = default;
+// The views go before the storages their documents belong to.
+PageEditor::~PageEditor()
+{
+    delete textView_;
+    delete leftovers_;
+    delete endView_;
+}
 
 PageTextView* PageEditor::makePageTextView(kit::TextStorage& storage)
 {

@@ -210,6 +210,7 @@ private:
         std::shared_ptr<SaveJob> job);
     void saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks, bool failed);
     void keepHiddenBlocks(std::vector<PageBlock>& blocks) const;
+    static void keepUndrawnMarks(const PageBlock& saved, PageBlock& built);
     void showSaveFailure(const std::exception_ptr& failure);
     void tagParagraph(const Paragraph& line, const ParagraphInfo& info);
     static QCoro::Task<void> finishLeaving(QPointer<PageEditor> editor, std::shared_ptr<PageSession> session);

@@ -229,7 +229,11 @@ void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks) const
         return std::find_if(blocks.begin(), blocks.end(), [&](const PageBlock& b) { return b.id == id; });
     };
     for (std::size_t j = 0; j < saved.size(); ++j) {
-        if (indexOf(saved[j].id) != blocks.end() || drawnIDs_.contains(saved[j].id))
+        if (const auto built = indexOf(saved[j].id); built != blocks.end()) {
+            keepUndrawnMarks(saved[j], *built);
+            continue;
+        }
+        if (drawnIDs_.contains(saved[j].id))
             continue;
         auto at = blocks.begin();
         for (std::size_t k = j; k-- > 0;) {
@@ -241,6 +245,25 @@ void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks) const
         }
         blocks.insert(at, saved[j]);
     }
+}
+
+// Marks that do not fit their text were never drawn, so the text cannot
+// have dropped them: they stay.
+void PageEditor::keepUndrawnMarks(const PageBlock& saved, PageBlock& built)
+{
+    if (!saved.isText() || !built.isText())
+        return;
+    const std::int64_t scalars = std::int64_t(saved.text.value_or(QString()).toUcs4().size());
+    std::vector<PageMark> marks = built.allMarks();
+    bool kept = false;
+    for (const PageMark& mark : saved.allMarks()) {
+        if (mark.start < 0 || mark.start >= mark.end || mark.end > scalars) {
+            marks.push_back(mark);
+            kept = true;
+        }
+    }
+    if (kept)
+        built = PageBlock::textBlock(built.text.value_or(QString()), built.style, marks, built.id);
 }
 
 void PageEditor::save()
@@ -300,8 +323,10 @@ QCoro::Task<void> PageEditor::runSave(QPointer<PageEditor> editor, std::shared_p
                 job->placements.value(subtask.id, Placement::bottom()), subtask.id);
         for (const RetitledSubtask& subtask : job->retitledSubtasks)
             co_await writer->renameSubtask(subtask.id, subtask.title);
-        result = job->edits.empty() ? job->base
-                                    : co_await writer->editPage(job->taskID, job->base, job->edits, job->session);
+        if (job->edits.empty())
+            result = job->base;
+        else
+            result = co_await writer->editPage(job->taskID, job->base, job->edits, job->session);
     } catch (...) {
         failure = std::current_exception();
     }

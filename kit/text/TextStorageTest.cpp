@@ -377,7 +377,7 @@ TEST(TextStorage, DisplayIsWrittenOnlyWhereItDiffers)
 
 // Qt keeps the larger of two neighbouring margins; our paragraphs add their
 // spacing up, so the gap between two lines is the first's after plus the
-// second's before.
+// second's before. The first line starts at the top.
 TEST(TextStorage, ParagraphSpacingAddsUpAndLinesKeepTheirFixedHeight)
 {
     struct Case {
@@ -410,7 +410,7 @@ TEST(TextStorage, ParagraphSpacingAddsUpAndLinesKeepTheirFixedHeight)
         const double step = two.layout()->position().y() - top;
         const double line = c.first.lineHeight > 0 ? c.first.lineHeight : one.layout()->lineAt(0).height();
         EXPECT_NEAR(step, line + c.first.spacingAfter + c.second.spacingBefore, 0.01) << c.second.spacingBefore;
-        EXPECT_NEAR(top, c.first.spacingBefore, 0.01);
+        EXPECT_NEAR(top, 0, 0.01) << "no spacing above the first line";
         EXPECT_NEAR(one.layout()->lineAt(0).width(), 400 - c.first.headIndent - c.first.tailIndent, 0.01);
     }
 }

@@ -1,0 +1,355 @@
+#include "app/page/PageEditor.h"
+
+#include "app/page/PageAttachment.h"
+#include "app/page/PageTextKeys.h"
+#include "testing/app/PageEditorFixture.h"
+#include "testing/pages/PageTestSupport.h"
+
+#include "app/shell/ThemeColor.h"
+
+#include <QInputMethodEvent>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace tf::testing {
+namespace {
+
+using Kind = PageBlock::Kind;
+using Style = PageBlock::Style;
+namespace keys = app::PageTextKeys;
+
+const QString obj = QString(QChar::ObjectReplacementCharacter);
+
+PageBlock text(const QString& id, const QString& words, std::optional<Style> style = std::nullopt,
+    std::vector<PageMark> marks = {})
+{
+    return PageBlock::textBlock(words, style, marks, id);
+}
+
+class PageEditing : public PageEditorFixture {};
+
+TEST_F(PageEditing, RendersEveryBlockAndReadsTheSameBlocksBack)
+{
+    const QString milk = addSubtask(QStringLiteral("Buy milk"));
+    const QString done = addSubtask(QStringLiteral("Call Bo"), true);
+    FileRecord file;
+    file.id = QStringLiteral("F-1");
+    file.taskID = task;
+    file.listID = list;
+    file.name = QStringLiteral("plan.pdf");
+    file.state = QStringLiteral("ready");
+    model->store().write([&](sql::Handle& h) { RowCoding::insert(h, file); });
+    struct Case {
+        const char* name;
+        std::vector<PageBlock> blocks;
+        QString shown;
+        std::vector<QString> lines;
+    };
+    const QString thumbs = QString::fromUtf8("👍 e\u0301 \r end");
+    const Case cases[] = {
+        {"empty page", {}, QString(), {}},
+        {"an empty block after a line", {text("b1", "a"), text("b2", "")}, "a\n", {"text:a"}},
+        {"two lines of one block", {text("b1", "one\ntwo")}, "one\ntwo", {"text:one", "text:two"}},
+        {"a block ending in a line feed", {text("b1", "one\n", Style::bullet)}, "one\n", {"bullet:one"}},
+        {"heading then plain", {text("b1", "Title", Style::heading), text("b2", "words")}, "Title\nwords",
+            {"heading:Title", "text:words"}},
+        {"emoji, combining mark, carriage return and a bold emoji",
+            {text("b1", thumbs, std::nullopt, {PageMark(PageMark::Name::bold, 0, 1)})}, thumbs,
+            {"text:" + thumbs}},
+        {"divider between texts", {text("b1", "a"), PageBlock::divider("d1"), text("b2", "b")}, "a\n" + obj + "\nb",
+            {"text:a", "divider", "text:b"}},
+        {"subtasks open and done",
+            {PageBlock::child(Kind::subtask, milk, "s1"), PageBlock::child(Kind::subtask, done, "s2")},
+            "Buy milk\nCall Bo", {"subtask:[ ] Buy milk", "subtask:[x] Call Bo"}},
+        {"a file and a note: the note is kept but not drawn",
+            {text("b1", "see"), PageBlock::child(Kind::file, "F-1", "f1"), PageBlock::child(Kind::note, "n-9", "n1")},
+            "see\n" + obj, {"text:see", "file:plan.pdf"}},
+        {"missing and repeated children are kept but not drawn",
+            {PageBlock::child(Kind::link, "L-gone", "l1"), PageBlock::child(Kind::subtask, milk, "s1"),
+                PageBlock::child(Kind::subtask, milk, "s2")},
+            "Buy milk", {"subtask:[ ] Buy milk"}},
+    };
+    for (const Case& c : cases) {
+        setPage(c.blocks);
+        app::PageEditor* editor = open();
+        EXPECT_EQ(editor->storage().text(), c.shown) << c.name;
+        EXPECT_EQ(editor->describeLines(editor->textView()), c.lines) << c.name;
+        EXPECT_EQ(editor->blocksForSave().blocks, c.blocks) << c.name;
+
+        const kit::AttributedText before = editor->storage().attributedText();
+        type(*editor, 0, QStringLiteral("x"));
+        editor->undoManager().undo();
+        ASSERT_TRUE(editor->undoManager().canRedo()) << c.name;
+        passSaveDelay();
+        EXPECT_EQ(writer->calls, std::vector<QString>()) << c.name << ": back to the saved text writes nothing";
+        editor->refresh();
+        EXPECT_EQ(editor->storage().attributedText(), before) << c.name;
+        EXPECT_TRUE(editor->undoManager().canRedo()) << c.name << ": a refresh that changes nothing keeps undo";
+        delete editor;
+    }
+}
+
+TEST_F(PageEditing, MarksThatDoNotFitTheirTextAreNotDrawn)
+{
+    app::PageEditor* editor = open();
+    const QString thumbs = QString::fromUtf8("👍ab");
+    const app::PageEditor::Rendering r = editor->render({text("b1", thumbs, std::nullopt,
+        {PageMark(PageMark::Name::italic, 2, 40), PageMark(PageMark::Name::bold, 0, 1),
+            PageMark(PageMark::Name::code, -1, 2)})});
+    EXPECT_EQ(r.text.text(), thumbs);
+    for (int at = 0; at < thumbs.size(); ++at) {
+        EXPECT_FALSE(r.text.attributesAt(at).contains(keys::italic)) << at;
+        EXPECT_FALSE(r.text.attributesAt(at).contains(keys::code)) << at;
+        EXPECT_EQ(r.text.attributesAt(at).contains(keys::bold), at < 2) << "the emoji's two units " << at;
+    }
+}
+
+TEST_F(PageEditing, LinesCarryTheirBlockKeysAndTheTrailingLineItsBlock)
+{
+    setPage({text("b1", "Title", Style::heading), text("b2", "one\n", Style::bullet)});
+    app::PageEditor* editor = open();
+    const kit::TextStorage& s = editor->storage();
+    EXPECT_EQ(s.attribute(keys::block, 0), QVariant("b1"));
+    EXPECT_EQ(s.attribute(keys::style, 5), QVariant("heading")) << "the line feed carries its line's keys";
+    EXPECT_EQ(s.attribute(keys::kind, 6), QVariant("text"));
+    const auto trailing = app::PageEditorTesting::trailing(*editor);
+    ASSERT_TRUE(trailing);
+    EXPECT_EQ(trailing->block, "b2");
+    EXPECT_EQ(trailing->style, Style::bullet);
+    EXPECT_EQ(editor->trailingLine(), trailing);
+}
+
+TEST_F(PageEditing, RestyleGivesEachStyleItsLookAndMarksTheirFaces)
+{
+    const QString done = addSubtask(QStringLiteral("Call Bo"), true);
+    setPage({text("b1", "Title", Style::heading), text("b2", "a quote", Style::quote),
+        text("b3", "bold and code", std::nullopt,
+            {PageMark(PageMark::Name::bold, 0, 4), PageMark(PageMark::Name::code, 9, 13)}),
+        PageBlock::child(Kind::subtask, done, "s1"), text("b4", "see https://example.com now")});
+    app::PageEditor* editor = open();
+    const kit::TextStorage& s = editor->storage();
+    const app::Palette& palette = editor->palette();
+    struct Case {
+        int at;
+        int pixels;
+        bool bold;
+        QString color;
+        bool strike;
+        bool underline;
+        bool code;
+    };
+    const int quote = 6;
+    const int marks = quote + 8;
+    const int subtask = marks + 14;
+    const int link = subtask + 8 + 4;
+    const Case cases[] = {
+        {0, 17, true, palette.colors.fgPrimary, false, false, false},
+        {quote, 14, false, palette.colors.fgSecondary, false, false, false},
+        {marks, 14, true, palette.colors.fgPrimary, false, false, false},
+        {marks + 5, 14, false, palette.colors.fgPrimary, false, false, false},
+        {marks + 9, 13, false, palette.colors.fgPrimary, false, false, true},
+        {subtask, 14, false, palette.colors.fgSecondary, true, false, false},
+        {link, 14, false, palette.colors.link, false, true, false},
+    };
+    for (const Case& c : cases) {
+        const kit::TextDisplay d = s.display(c.at);
+        EXPECT_EQ(d.font.pixelSize(), c.pixels) << c.at;
+        EXPECT_EQ(d.font.weight() >= QFont::DemiBold, c.bold) << c.at;
+        EXPECT_EQ(d.color, app::themeColor(c.color)) << c.at;
+        EXPECT_EQ(d.strike, c.strike) << c.at;
+        EXPECT_EQ(d.underline, c.underline) << c.at;
+        EXPECT_EQ(d.background.isValid(), c.code) << c.at;
+    }
+    EXPECT_FALSE(s.display(subtask + 7).strike) << "the subtask's line feed is not struck";
+    EXPECT_EQ(s.display(link).link, QUrl("https://example.com"));
+    EXPECT_EQ(s.paragraphStyle(subtask), (kit::ParagraphStyle{38, 38, 2, 2, 0, 12, 22}));
+    EXPECT_EQ(s.paragraphStyle(0), (kit::ParagraphStyle{7, 7, 12, 4, 0, 2, 22}));
+
+    QSignalSpy writes(s.document(), &QTextDocument::contentsChange);
+    editor->restyle();
+    EXPECT_EQ(writes.count(), 0) << "a second restyle writes nothing";
+}
+
+TEST_F(PageEditing, SaveCreatesThenRenamesThenEditsThenNudges)
+{
+    const QString milk = addSubtask(QStringLiteral("Buy milk"));
+    const QString eggs = addSubtask(QStringLiteral("Eggs"));
+    setPage({PageBlock::child(Kind::subtask, milk, "s1"), PageBlock::child(Kind::subtask, eggs, "s2"),
+        text("b1", "notes")});
+    app::PageEditor* editor = open();
+    kit::TextStorage& s = editor->storage();
+    // A new subtask line between the two, as the key handling makes it.
+    const QString fresh = UUIDv7::generate(clock.now());
+    kit::AttributedText line(QStringLiteral("Bread\n"),
+        {{keys::block, "s9"}, {keys::kind, "subtask"}, {keys::ref, fresh}});
+    s.replace({9, 0}, line);
+    type(*editor, 2, QStringLiteral("X"));
+    type(*editor, s.length(), QStringLiteral("!"));
+    EXPECT_TRUE(app::PageEditorTesting::dirty(*editor));
+    EXPECT_GT(work.pending(), 0);
+    passSaveDelay();
+    EXPECT_EQ(writer->calls, (std::vector<QString>{"add Bread after " + milk, "rename BuXy milk", "edit engine", "nudge"}));
+    EXPECT_EQ(app::PageEditorTesting::saving(*editor), 0);
+    EXPECT_EQ(work.pending(), 0);
+    EXPECT_EQ(editor->describeLines(editor->textView()),
+        (std::vector<QString>{"subtask:[ ] BuXy milk", "subtask:[ ] Bread", "subtask:[ ] Eggs", "text:notes!"}));
+    const std::vector<PageBlock> stored = storedBlocks();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[1], PageBlock::child(Kind::subtask, fresh, "s9"));
+    EXPECT_EQ(stored[3], text("b1", "notes!"));
+    EXPECT_EQ(editor->base()->blocks(), stored);
+}
+
+TEST_F(PageEditing, BlocksNeverDrawnStayThroughASave)
+{
+    setPage({text("b1", "one"), PageBlock::child(Kind::note, "n-1", "n1"), text("b2", "two")});
+    app::PageEditor* editor = open();
+    EXPECT_FALSE(app::PageEditorTesting::drawnIDs(*editor).contains("n1"));
+    editor->storage().replace({4, 3}, kit::AttributedText(QStringLiteral("2"), editor->storage().attributes(4)));
+    type(*editor, 0, QStringLiteral("1"));
+    passSaveDelay();
+    EXPECT_EQ(writer->calls, (std::vector<QString>{"edit engine", "nudge"}));
+    EXPECT_EQ(storedBlocks(), (std::vector<PageBlock>{text("b1", "1one"), PageBlock::child(Kind::note, "n-1", "n1"),
+                                  text("b2", "2")}));
+}
+
+// A refused save keeps what was typed and stays dirty, so that the next
+// change or leaving the page writes it again; one alert.
+TEST_F(PageEditing, ARefusedSaveKeepsTheTypedTextAndTriesAgainWithTheNextChange)
+{
+    struct Case {
+        QString refuse;
+        std::vector<QString> calls;
+    };
+    const Case cases[] = {
+        {"add", {"add Bread bottom", "nudge"}},
+        {"edit", {"add Bread bottom", "edit engine", "nudge"}},
+    };
+    for (const Case& c : cases) {
+        setPage({text("b1", "notes")});
+        app::PageEditor* editor = open();
+        writer->calls.clear();
+        writer->refuse = c.refuse;
+        const std::size_t alerts = prompter.asked().size();
+        kit::AttributedText line(QStringLiteral("\nBread"), {{keys::block, "s9"}, {keys::kind, "subtask"},
+                                                            {keys::ref, UUIDv7::generate(clock.now())}});
+        editor->storage().replace({5, 0}, line);
+        prompter.answer(QStringLiteral("OK"));
+        passSaveDelay();
+        EXPECT_EQ(writer->calls, c.calls) << c.refuse.toStdString();
+        EXPECT_EQ(prompter.asked().size(), alerts + 1) << c.refuse.toStdString();
+        EXPECT_TRUE(app::PageEditorTesting::dirty(*editor)) << c.refuse.toStdString();
+        EXPECT_EQ(editor->storage().text(), "notes\nBread") << c.refuse.toStdString();
+        EXPECT_EQ(work.pending(), 0) << c.refuse.toStdString();
+        EXPECT_EQ(editor->base()->blocks(), (std::vector<PageBlock>{text("b1", "notes")})) << c.refuse.toStdString();
+
+        writer->calls.clear();
+        writer->refuse.clear();
+        type(*editor, 5, QStringLiteral("!"));
+        passSaveDelay();
+        EXPECT_EQ(writer->calls.back(), "nudge") << c.refuse.toStdString();
+        EXPECT_EQ(std::count(writer->calls.begin(), writer->calls.end(), QStringLiteral("edit engine")), 1);
+        EXPECT_FALSE(app::PageEditorTesting::dirty(*editor));
+        EXPECT_EQ(editor->describeLines(editor->textView()),
+            (std::vector<QString>{"text:notes!", "subtask:[ ] Bread"})) << c.refuse.toStdString();
+        delete editor;
+    }
+}
+
+TEST_F(PageEditing, ABurstOfTypingGivesOneSaveAfterTheLastKeyCountedThroughout)
+{
+    setPage({text("b1", "notes")});
+    app::PageEditor* editor = open();
+    for (int i = 0; i < 10; ++i) {
+        type(*editor, 5 + i, QStringLiteral("a"));
+        // Each wait counts until its time is up, a cancelled one too.
+        EXPECT_EQ(work.pending(), std::min(i + 1, 4)) << i;
+        clock.advance(std::chrono::milliseconds(100));
+        drainEvents();
+        EXPECT_TRUE(writer->calls.empty()) << i;
+    }
+    clock.advance(std::chrono::milliseconds(249));
+    drainEvents();
+    EXPECT_TRUE(writer->calls.empty());
+    EXPECT_EQ(work.pending(), 1) << "only the last wait is left";
+    clock.advance(std::chrono::milliseconds(1));
+    drainEvents();
+    EXPECT_EQ(writer->calls, (std::vector<QString>{"edit engine", "nudge"}));
+    EXPECT_EQ(work.pending(), 0);
+    EXPECT_EQ(storedBlocks(), (std::vector<PageBlock>{text("b1", "notesaaaaaaaaaa")}));
+}
+
+TEST_F(PageEditing, TypingWhileASaveRunsSavesAgainOnlyAfterItAndNoRefreshTakesTheText)
+{
+    setPage({text("b1", "notes")});
+    app::PageEditor* editor = open();
+    writer->hold = true;
+    type(*editor, 5, QStringLiteral("1"));
+    passSaveDelay();
+    EXPECT_EQ(app::PageEditorTesting::saving(*editor), 1);
+    type(*editor, 6, QStringLiteral("2"));
+    editor->refresh();
+    EXPECT_EQ(editor->storage().text(), "notes12");
+    passSaveDelay();
+    EXPECT_EQ(writer->calls, (std::vector<QString>{"edit engine"})) << "the second waits for the first";
+    writer->hold = false;
+    ASSERT_TRUE(runUntil([&] { return app::PageEditorTesting::saving(*editor) == 0; }));
+    passSaveDelay();
+    EXPECT_EQ(writer->calls, (std::vector<QString>{"edit engine", "nudge", "edit engine", "nudge"}));
+    EXPECT_EQ(storedBlocks(), (std::vector<PageBlock>{text("b1", "notes12")}));
+    EXPECT_EQ(work.pending(), 0);
+}
+
+TEST_F(PageEditing, LeavingSavesTheTypedTextAndThenDeletesTheEditor)
+{
+    setPage({text("b1", "notes")});
+    QPointer<app::PageEditor> editor = open();
+    writer->hold = true;
+    type(*editor, 5, QStringLiteral("1"));
+    passSaveDelay();
+    type(*editor, 6, QStringLiteral("2"));
+    editor->leave();
+    EXPECT_FALSE(editor.isNull()) << "kept while the save runs";
+    writer->hold = false;
+    ASSERT_TRUE(runUntil([&] { return editor.isNull(); }));
+    EXPECT_EQ(storedBlocks(), (std::vector<PageBlock>{text("b1", "notes12")}));
+    passSaveDelay();
+    EXPECT_EQ(work.pending(), 0) << "the cancelled wait ends in its time";
+}
+
+TEST_F(PageEditing, ARefreshWaitsForAComposingInputMethodAndForAFreshSubtaskLine)
+{
+    setPage({text("b1", "notes")});
+    app::PageEditor* editor = open();
+    app::PageTextView* view = editor->textView();
+    view->setFocus();
+    view->setSelectedRange({5, 0});
+    QInputMethodEvent composing(QStringLiteral("n"), {});
+    QCoreApplication::sendEvent(view, &composing);
+    ASSERT_TRUE(view->isComposing());
+    EXPECT_EQ(editor->storage().text(), "notes") << "a preedit never reaches the storage";
+    setPage({text("b1", "notes"), text("b2", "from elsewhere")});
+    editor->refresh();
+    EXPECT_TRUE(app::PageEditorTesting::refreshWaits(*editor));
+    EXPECT_EQ(editor->storage().text(), "notes");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("ñ"));
+    QCoreApplication::sendEvent(view, &commit);
+    EXPECT_FALSE(app::PageEditorTesting::refreshWaits(*editor));
+    EXPECT_EQ(editor->storage().text(), QString::fromUtf8("notesñ"));
+    passSaveDelay();
+    EXPECT_EQ(editor->describeLines(view), (std::vector<QString>{QString::fromUtf8("text:notesñ"), "text:from elsewhere"}));
+
+    kit::AttributedText line(QStringLiteral("\n  "), {{keys::block, "s9"}, {keys::kind, "subtask"},
+                                                      {keys::ref, UUIDv7::generate(clock.now())}});
+    editor->storage().replace({0, 0}, kit::AttributedText());
+    editor->storage().replace({editor->storage().length(), 0}, line);
+    passSaveDelay();
+    setPage({text("b9", "replaced")});
+    editor->refresh();
+    EXPECT_TRUE(editor->storage().text().endsWith("\n  ")) << "the blank subtask line the person started stays";
+}
+
+} // namespace
+} // namespace tf::testing
