@@ -54,6 +54,7 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
     connect(textView_, &kit::TextView::selectionDidChange, this, [this] { selectionDidChange(); });
     connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
     connect(textView_, &PageTextView::focusChanged, this, [this](bool) { refreshLater(); });
+    connect(&model_, &AppModel::aboutToQuit, this, &PageEditor::save);
     refresh();
 }
 

@@ -309,6 +309,9 @@ public:
     static QDateTime firstTick(const QDateTime& now);
 
 signals:
+    // The program quits: what is typed and not yet saved is saved now,
+    // before the last sync round pushes the queue.
+    void aboutToQuit();
     void storeDidChange();
     void selectionDidChange();
     void taskSelectionDidChange();
