@@ -262,8 +262,9 @@ void PageEditor::keepUndrawnMarks(const PageBlock& saved, PageBlock& built)
             kept = true;
         }
     }
+    // As stored: the block maker would clamp them to the text.
     if (kept)
-        built = PageBlock::textBlock(built.text.value_or(QString()), built.style, marks, built.id);
+        built.marks = PageMark::normalized(marks);
 }
 
 void PageEditor::save()

@@ -10,6 +10,8 @@
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace tf::testing {
@@ -349,6 +351,170 @@ TEST_F(PageEditing, ARefreshWaitsForAComposingInputMethodAndForAFreshSubtaskLine
     setPage({text("b9", "replaced")});
     editor->refresh();
     EXPECT_TRUE(editor->storage().text().endsWith("\n  ")) << "the blank subtask line the person started stays";
+}
+
+} // namespace
+} // namespace tf::testing
+
+namespace tf::testing {
+namespace {
+
+// Pages of every block kind, with emoji, combining marks, carriage returns
+// and marks, shown, edited, saved and opened again keep their blocks and
+// their text to the byte.
+class PageRoundTrips : public PageEditorFixture {
+protected:
+    std::vector<PageBlock> randomPage(std::mt19937& random, const std::vector<QString>& subtasks,
+        const QString& file, const QString& link)
+    {
+        const QString pieces[] = {"a", "bc", " ", QString::fromUtf8("👍"), QString::fromUtf8("e\u0301"), "\r", "\r\n",
+            "\n", QString::fromUtf8("\u00e9"), "#"};
+        std::vector<PageBlock> blocks;
+        const int count = std::uniform_int_distribution<int>(1, 7)(random);
+        std::size_t nextSubtask = 0;
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("blk-%1").arg(i);
+            switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+            case 0:
+                blocks.push_back(PageBlock::divider(id));
+                continue;
+            case 1:
+                if (nextSubtask < subtasks.size()) {
+                    blocks.push_back(PageBlock::child(Kind::subtask, subtasks[nextSubtask++], id));
+                    continue;
+                }
+                break;
+            case 2:
+                blocks.push_back(PageBlock::child(Kind::file, file, id));
+                continue;
+            case 3:
+                blocks.push_back(PageBlock::child(Kind::link, link, id));
+                continue;
+            default:
+                break;
+            }
+            QString words;
+            for (int n = std::uniform_int_distribution<int>(1, 6)(random); n > 0; --n)
+                words += pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+            const std::int64_t scalars = std::int64_t(words.toUcs4().size());
+            std::vector<PageMark> marks;
+            // A line feed ends a line and carries no mark: marks stay within lines.
+            if (scalars > 1 && !words.contains(u'\n') && std::uniform_int_distribution<int>(0, 1)(random) == 1) {
+                const auto start = std::uniform_int_distribution<std::int64_t>(0, scalars - 1)(random);
+                const auto end = std::uniform_int_distribution<std::int64_t>(start + 1, scalars)(random);
+                marks.emplace_back(PageMark::allNames()[std::size_t(i) % 4], start, end);
+            }
+            std::optional<Style> style;
+            if (const int pick = std::uniform_int_distribution<int>(0, 5)(random); pick < 5)
+                style = PageBlock::allStyles()[std::size_t(pick)];
+            blocks.push_back(text(id, words, style, marks));
+        }
+        return blocks;
+    }
+};
+
+TEST_F(PageRoundTrips, RandomPagesKeepBlocksAndTextThroughEditsSavesAndReopening)
+{
+    const std::vector<QString> subtasks{addSubtask(QStringLiteral("One")), addSubtask(QStringLiteral("Two"), true)};
+    FileRecord file;
+    file.id = QStringLiteral("F-9");
+    file.taskID = task;
+    file.listID = list;
+    file.name = QStringLiteral("scan.png");
+    LinkRecord link;
+    link.id = QStringLiteral("L-9");
+    link.taskID = task;
+    link.listID = list;
+    link.url = QStringLiteral("https://example.com/page");
+    model->store().write([&](sql::Handle& h) {
+        RowCoding::insert(h, file);
+        RowCoding::insert(h, link);
+    });
+    std::mt19937 random(119);
+    for (int round = 0; round < 25; ++round) {
+        setPage(randomPage(random, subtasks, file.id, link.id));
+        const std::vector<PageBlock> before = storedBlocks();
+        app::PageEditor* editor = open();
+        ASSERT_EQ(editor->blocksForSave().blocks, before) << round;
+
+        // A word typed at the start of one text line.
+        std::vector<int> starts;
+        for (const app::PageEditor::Paragraph& line : editor->paragraphs()) {
+            if (line.info && line.info->kind == Kind::text)
+                starts.push_back(line.range.location);
+        }
+        if (!starts.empty())
+            type(*editor, starts[std::size_t(round) % starts.size()], QString::fromUtf8("ż👍"));
+        const QString typed = editor->storage().text();
+        passSaveDelay();
+        EXPECT_FALSE(editor->hasUnsavedText()) << round;
+        EXPECT_EQ(editor->storage().text(), typed) << round << ": the save's refresh shows the same text";
+        const std::vector<PageBlock> saved = storedBlocks();
+        delete editor;
+
+        app::PageEditor* again = open();
+        EXPECT_EQ(again->storage().text(), typed) << round;
+        EXPECT_EQ(again->blocksForSave().blocks, saved) << round;
+        delete again;
+    }
+}
+
+TEST_F(PageRoundTrips, APageComesBackTheSameAfterARestart)
+{
+    setPage({text("b1", QString::fromUtf8("Crème brûlée 👩‍🍳\r\nline"), Style::quote,
+                 {PageMark(PageMark::Name::underline, 1, 4)}),
+        PageBlock::divider("d1"), text("b2", "end\n")});
+    app::PageEditor* editor = open();
+    type(*editor, 0, QStringLiteral(">"));
+    passSaveDelay();
+    const kit::AttributedText shown = editor->storage().attributedText();
+    const std::vector<PageBlock> saved = storedBlocks();
+    delete editor;
+    blockOn(model->shutdown());
+    model = primary();
+    writer = std::make_shared<RecordingWriter>(*model);
+    app::PageEditor* reopened = open();
+    EXPECT_EQ(storedBlocks(), saved);
+    EXPECT_EQ(app::PageEditorTesting::signature(*reopened, reopened->storage().attributedText()),
+        app::PageEditorTesting::signature(*reopened, shown));
+    EXPECT_EQ(reopened->blocksForSave().blocks, saved);
+}
+
+TEST_F(PageRoundTrips, TheDumpNamesTiledChildrenAndLinesHaveTheirPlace)
+{
+    FileRecord file;
+    file.id = QStringLiteral("F-1");
+    file.taskID = task;
+    file.listID = list;
+    file.name = QStringLiteral("plan.pdf");
+    file.state = QStringLiteral("uploading");
+    LinkRecord mail;
+    mail.id = QStringLiteral("L-1");
+    mail.taskID = task;
+    mail.listID = list;
+    mail.url = QStringLiteral("mailto:bo@example.com");
+    model->store().write([&](sql::Handle& h) {
+        RowCoding::insert(h, file);
+        RowCoding::insert(h, mail);
+    });
+    setPage({text("b1", "one"), text("b2", "two\nthree"), PageBlock::child(Kind::link, "L-1", "l1")});
+    app::PageEditor* editor = open();
+    EXPECT_EQ(editor->describeChildren(), (std::map<QString, bool>{{"file:plan.pdf", false}}))
+        << "a mail link is no tile";
+    EXPECT_EQ(editor->describeLines(editor->textView()),
+        (std::vector<QString>{"text:one", "text:two", "text:three", "link:bo@example.com"}));
+    const std::vector<app::PageEditor::Paragraph> lines = editor->paragraphs();
+    ASSERT_EQ(lines.size(), 4u);
+    QRectF previous;
+    for (const app::PageEditor::Paragraph& line : lines) {
+        const QRectF rect = editor->textRect(line);
+        EXPECT_GT(rect.height(), 0);
+        EXPECT_GE(rect.top(), previous.bottom()) << line.range.location;
+        EXPECT_GE(rect.left(), app::PageTextView::insetX);
+        previous = rect;
+    }
+    EXPECT_EQ(editor->textView()->dumpDescription(),
+        "page \"text:one\" \"text:two\" \"text:three\" \"link:bo@example.com\"");
 }
 
 } // namespace
