@@ -43,6 +43,8 @@ protected:
         auto* editor = new app::PageEditor(m, task, &host);
         app::PageEditorTesting::setDeferredWork(*editor, work);
         editor->resize(400, 200);
+        // As the detail pane does on every store change.
+        QObject::connect(&m, &app::AppModel::storeDidChange, editor, &app::PageEditor::refresh);
         return editor;
     }
 
