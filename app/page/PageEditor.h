@@ -182,6 +182,9 @@ private:
 
     // Construction (PageEditor.cpp)
     PageTextView* makePageTextView(kit::TextStorage& storage);
+    QWidget* makeEmbedView(const kit::TextAttachment& attachment, QWidget* parent);
+    void fitEmbeds();
+    void styleEmbedView(QWidget& view) const;
     void layoutViews();
 
     // Refresh and render (PageEditorRender.cpp)

@@ -185,6 +185,8 @@ void PageEditor::restyleLine(const Paragraph& line, const QString& all)
     if (line.attachment) {
         storage_->setParagraphStyle(line.enclosing, embedParagraphStyle());
         storage_->setDisplay(line.enclosing, baseDisplay(std::nullopt, false));
+        if (QWidget* card = textView_->embedWidget(*line.attachment))
+            styleEmbedView(*card);
         return;
     }
     if (!line.info)

@@ -140,6 +140,7 @@ protected:
         app::PageEditorTesting::setWriter(*editor, writer);
         app::PageEditorTesting::setDeferredWork(*editor, work);
         editor->resize(400, 200);
+        editor->show();
         drainEvents();
         return editor;
     }
