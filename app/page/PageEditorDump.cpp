@@ -4,6 +4,7 @@
 #include "app/page/PageEditor.h"
 
 #include "app/page/PageAttachment.h"
+#include "app/page/PageLineText.h"
 #include "app/page/PageTextView.h"
 #include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
@@ -15,18 +16,10 @@
 
 namespace tf::app {
 
-namespace {
+using PageLineText::markKey;
+using PageLineText::trimmedSpaces;
 
-QString trimmedSpaces(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
+namespace {
 
 QString embedLine(const EmbedLook& look)
 {

@@ -6,6 +6,7 @@
 #include "app/page/PageEditor.h"
 
 #include "app/page/PageAttachment.h"
+#include "app/page/PageLineText.h"
 #include "app/page/PageTextKeys.h"
 #include "app/page/PageTextView.h"
 #include "app/shell/AppModel.h"
@@ -21,6 +22,9 @@
 #include <algorithm>
 
 namespace tf::app {
+
+using PageLineText::markKey;
+using PageLineText::trimmedSpaces;
 
 namespace keys = PageTextKeys;
 
@@ -40,17 +44,6 @@ std::int64_t scalarCount(const QString& text)
     return std::int64_t(text.toUcs4().size());
 }
 
-QString trimmedSpaces(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 // Horizontal white space only: a typed space at either end survives.
 QString trimmedHorizontal(const QString& text)
 {
@@ -62,21 +55,6 @@ QString trimmedHorizontal(const QString& text)
     while (end > start && horizontal(text[end - 1]))
         --end;
     return text.mid(start, end - start);
-}
-
-const QString& markKey(PageMark::Name name)
-{
-    switch (name) {
-    case PageMark::Name::bold:
-        return keys::bold;
-    case PageMark::Name::italic:
-        return keys::italic;
-    case PageMark::Name::code:
-        return keys::code;
-    case PageMark::Name::underline:
-        break;
-    }
-    return keys::underline;
 }
 
 } // namespace

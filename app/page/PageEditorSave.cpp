@@ -7,6 +7,7 @@
 #include "app/page/PageEditor.h"
 
 #include "app/page/PageAttachment.h"
+#include "app/page/PageLineText.h"
 #include "app/page/PageTextKeys.h"
 #include "app/page/PageWriter.h"
 #include "app/shell/AppModel.h"
@@ -25,6 +26,9 @@
 #include <chrono>
 
 namespace tf::app {
+
+using PageLineText::markKey;
+using PageLineText::trimmedSpaces;
 
 namespace keys = PageTextKeys;
 
@@ -47,35 +51,9 @@ QString newBlockID()
     return UUIDv7::generate(QDateTime::currentDateTimeUtc());
 }
 
-QString trimmedSpaces(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
-
 std::int64_t scalarsBefore(const QString& text, int units)
 {
     return std::int64_t(text.left(std::clamp(units, 0, int(text.size()))).toUcs4().size());
-}
-
-const QString& markKey(PageMark::Name name)
-{
-    switch (name) {
-    case PageMark::Name::bold:
-        return keys::bold;
-    case PageMark::Name::italic:
-        return keys::italic;
-    case PageMark::Name::code:
-        return keys::code;
-    case PageMark::Name::underline:
-        break;
-    }
-    return keys::underline;
 }
 
 // The lines of one text block gathered while the page is walked.
