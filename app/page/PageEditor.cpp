@@ -5,20 +5,30 @@
 #include "app/page/PageEditor.h"
 
 #include "app/page/ClickThroughLabel.h"
+#include "app/page/PageAttachment.h"
 #include "app/page/PageTextView.h"
 #include "app/page/PageWriter.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredWork.h"
 #include "app/shell/ThemeColor.h"
+#include "core/model/values/UUIDv7.h"
 #include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QAbstractTextDocumentLayout>
+#include <QDateTime>
+#include <QFontMetricsF>
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tf::app {
 
@@ -142,11 +152,78 @@ void PageEditor::updateHeights()
     textHeight_ = text;
     leftoverHeight_ = left;
     endHeight_ = end;
+    updatePlaceholder();
     layoutViews();
     if (changed) {
         updateGeometry();
         emit heightDidChange();
     }
+}
+
+// Blank: nothing written, no list, subtask or divider line, and the caret
+// not in the middle of the page.
+bool PageEditor::showsPlaceholder()
+{
+    const std::vector<Paragraph> lines = paragraphs();
+    const QString text = storage_->text();
+    if (endView_->isHidden() ? lines.back().range.length > 0 : endStorage_->length() > 0)
+        return false;
+    const QWidget* focus = window() ? window()->focusWidget() : nullptr;
+    if (focus == textView_ && (!endView_->isHidden() || textView_->selectedRange().location < lines.back().range.location))
+        return false;
+    if (const auto trailing = trailingLine(); trailing && (trailing->kind != PageBlock::Kind::text || trailing->style))
+        return false;
+    return std::all_of(lines.begin(), lines.end(), [&](const Paragraph& line) {
+        if (line.attachment) {
+            const PageBlock::Kind kind = PageAttachment::kind(*line.attachment);
+            return kind == PageBlock::Kind::file || kind == PageBlock::Kind::link;
+        }
+        if (line.info && (line.info->kind != PageBlock::Kind::text || line.info->style))
+            return false;
+        return text.mid(line.range.location, line.range.length).trimmed().isEmpty();
+    });
+}
+
+void PageEditor::updatePlaceholder()
+{
+    const bool shows = showsPlaceholder();
+    placeholder_->setVisible(shows);
+    if (!shows)
+        return;
+    PageTextView* view = endView_->isHidden() ? textView_ : endView_;
+    const std::optional<ParagraphInfo> trailing = endView_->isHidden() ? trailingLine() : std::nullopt;
+    const LineAttributes a = attributes(trailing.value_or(
+        ParagraphInfo{UUIDv7::generate(QDateTime::currentDateTimeUtc()), PageBlock::Kind::text, std::nullopt, std::nullopt}));
+    const double baseline = view->y() + nextLineBaseline(*view, a);
+    const int top = int(std::lround(baseline - QFontMetricsF(placeholder_->font()).ascent()));
+    placeholder_->move(10, top);
+}
+
+// Where the baseline of a "W" typed after the view's text would lie, in
+// the view; the view's own text is never touched.
+double PageEditor::nextLineBaseline(const PageTextView& view, const LineAttributes& attributes) const
+{
+    std::unique_ptr<QTextDocument> copy(view.document()->clone());
+    copy->setDocumentMargin(0);
+    copy->setTextWidth(view.viewport()->width());
+    QTextCursor cursor(copy.get());
+    cursor.movePosition(QTextCursor::End);
+    if (cursor.block().length() <= 1) {
+        QTextBlockFormat paragraph = cursor.blockFormat();
+        paragraph.setLeftMargin(attributes.paragraph.headIndent);
+        paragraph.setLineHeight(attributes.paragraph.lineHeight, QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(paragraph);
+    }
+    QTextCharFormat glyph;
+    glyph.setFont(attributes.display.font);
+    cursor.insertText(QStringLiteral("W"), glyph);
+    copy->documentLayout()->documentSize();
+    const QTextBlock last = copy->lastBlock();
+    const QTextLayout* layout = last.layout();
+    if (!layout || layout->lineCount() == 0)
+        return PageTextView::insetY;
+    const QTextLine line = layout->lineAt(layout->lineCount() - 1);
+    return view.textContainerOrigin().y() + layout->position().y() + line.y() + line.ascent();
 }
 
 int PageEditor::viewHeight(const PageTextView* view) const
@@ -170,8 +247,8 @@ void PageEditor::layoutViews()
     textView_->setGeometry(0, 0, w, textHeight_);
     leftovers_->setGeometry(0, textHeight_ + leftoverGap_, w, leftoverHeight_);
     endView_->setGeometry(0, textHeight_ + leftoverGap_ + leftoverHeight_, w, endHeight_);
-    const QSize label = placeholder_->sizeHint();
-    placeholder_->setGeometry(10, placeholder_->y(), std::max(0, std::min(label.width(), w - 22)), label.height());
+    const int label = std::max(0, w - 22);
+    placeholder_->setGeometry(10, placeholder_->y(), label, placeholder_->heightForWidth(label));
 }
 
 int PageEditor::heightForWidth(int) const

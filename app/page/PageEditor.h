@@ -184,6 +184,9 @@ private:
     PageTextView* makePageTextView(kit::TextStorage& storage);
     QWidget* makeEmbedView(const kit::TextAttachment& attachment, QWidget* parent);
     void fitEmbeds();
+    bool showsPlaceholder();
+    void updatePlaceholder();
+    double nextLineBaseline(const PageTextView& view, const LineAttributes& attributes) const;
     void styleEmbedView(QWidget& view) const;
     void layoutViews();
 

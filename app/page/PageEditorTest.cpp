@@ -1,6 +1,7 @@
 #include "app/page/PageEditor.h"
 
 #include "app/page/PageAttachment.h"
+#include "app/page/ClickThroughLabel.h"
 #include "app/page/PageTextKeys.h"
 #include "testing/app/PageEditorFixture.h"
 #include "testing/pages/PageTestSupport.h"
@@ -105,6 +106,43 @@ TEST_F(PageEditing, MarksThatDoNotFitTheirTextAreNotDrawn)
         EXPECT_FALSE(r.text.attributesAt(at).contains(keys::code)) << at;
         EXPECT_EQ(r.text.attributesAt(at).contains(keys::bold), at < 2) << "the emoji's two units " << at;
     }
+}
+
+TEST_F(PageEditing, ThePlaceholderShowsOnlyOnABlankPage)
+{
+    FileRecord file;
+    file.id = QStringLiteral("F-1");
+    file.taskID = task;
+    file.listID = list;
+    file.name = QStringLiteral("plan.pdf");
+    model->store().write([&](sql::Handle& h) { RowCoding::insert(h, file); });
+    const QString milk = addSubtask(QStringLiteral("Milk"));
+    struct Case {
+        const char* name;
+        std::vector<PageBlock> blocks;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"empty", {}, true},
+        {"only a file and empty lines", {PageBlock::child(Kind::file, "F-1", "f1"), text("b1", "\n")}, true},
+        {"a written word", {text("b1", "word")}, false},
+        {"an empty bullet line", {text("b1", "x", Style::bullet), text("b2", "")}, false},
+        {"a divider", {PageBlock::divider("d1")}, false},
+        {"a subtask", {PageBlock::child(Kind::subtask, milk, "s1")}, false},
+    };
+    for (const Case& c : cases) {
+        setPage(c.blocks);
+        app::PageEditor* editor = open();
+        EXPECT_EQ(!editor->placeholder()->isHidden(), c.shows) << c.name;
+        delete editor;
+    }
+    app::PageEditor* editor = open();
+    EXPECT_EQ(editor->placeholder()->text(), "Write something here");
+    EXPECT_EQ(editor->textView()->accessibleName(), "Page");
+    EXPECT_EQ(editor->endView()->accessibleName(), "Write after everything");
+    EXPECT_EQ(editor->leftoversView()->accessibleName(), "Not on the page yet");
+    EXPECT_TRUE(editor->leftoversView()->isReadOnly());
+    EXPECT_GE(editor->heightForWidth(400), app::PageEditor::emptyHeight);
 }
 
 TEST_F(PageEditing, LinesCarryTheirBlockKeysAndTheTrailingLineItsBlock)

@@ -10,10 +10,12 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredItem.h"
 #include "app/shell/DeferredWork.h"
+#include "core/net/DiagnosticLog.h"
 #include "core/sync/PageSession.h"
 #include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 namespace tf::app {
@@ -83,6 +85,7 @@ void PageEditor::selectionDidChange()
         selectedBlock_.reset();
     updateTypingAttributes();
     textView_->viewport()->update();
+    updatePlaceholder();
 }
 
 void PageEditor::startSession(const QString& pageID)
@@ -91,8 +94,8 @@ void PageEditor::startSession(const QString& pageID)
     static_cast<void>(openSession(QPointer<PageEditor>(this), session_));
 }
 
-// A session that does not open stays, unopened: saves still go through it
-// and the engine queues them.
+// A session that does not open (offline, refused) stays, unopened, and is
+// only logged: saves still go through it and the engine queues them.
 QCoro::Task<void> PageEditor::openSession(QPointer<PageEditor> editor, std::shared_ptr<PageSession> session)
 {
     try {
@@ -103,8 +106,8 @@ QCoro::Task<void> PageEditor::openSession(QPointer<PageEditor> editor, std::shar
                         editor->refresh();
                 });
         });
-    } catch (const std::exception&) {
-        co_return;
+    } catch (const std::exception& error) {
+        DiagnosticLog::shared().record(QStringLiteral("page"), error, QDateTime::currentDateTimeUtc());
     }
 }
 
