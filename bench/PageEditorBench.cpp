@@ -26,6 +26,9 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <cstdio>
 #include <functional>
@@ -59,10 +62,10 @@ tf::kit::AttributedText textOf(int lines)
 }
 
 // A letter on even runs, a backspace on odd ones, what they set off on the
-// next turns, then a drawn frame.
-std::function<void(int)> keystrokes(tf::kit::TextView& view)
+// next turns, then a drawn frame of what is on screen.
+std::function<void(int)> keystrokes(tf::kit::TextView& view, QWidget& screen)
 {
-    return [&view](int run) {
+    return [&view, &screen](int run) {
         const bool letter = run % 2 == 0;
         QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
             letter ? QStringLiteral("x") : QString());
@@ -70,7 +73,7 @@ std::function<void(int)> keystrokes(tf::kit::TextView& view)
         QCoreApplication::sendEvent(&view, &press);
         QCoreApplication::sendEvent(&view, &release);
         settleEvents();
-        (void)view.viewport()->grab();
+        (void)screen.grab();
     };
 }
 
@@ -130,7 +133,7 @@ int main(int argc, char** argv)
     });
     caretInTheMiddle(bare, lines);
     settleEvents();
-    const double bareKey = perRun(keystrokes(bare), 20);
+    const double bareKey = perRun(keystrokes(bare, bare), 20);
 
     // The editor: opened into a shown window, as the detail pane does.
     QWidget window;
@@ -141,7 +144,7 @@ int main(int argc, char** argv)
         auto* editor = new tf::app::PageEditor(*model, task, &window);
         editor->resize(400, editor->heightForWidth(400));
         editor->show();
-        (void)editor->textView()->viewport()->grab();
+        (void)window.grab();
         return editor;
     };
     tf::app::PageEditor* editor = nullptr;
@@ -150,7 +153,7 @@ int main(int argc, char** argv)
     const double openLarge = millisecondsOf([&] { editor = openEditor(large); });
     caretInTheMiddle(*editor->textView(), lines);
     settleEvents();
-    const double key = perRun(keystrokes(*editor->textView()), 20);
+    const double key = perRun(keystrokes(*editor->textView(), window), 20);
 
     // The refresh a save ends with, and the one a remote change of one line
     // sets off, each against loading the same text into the bare view.
@@ -158,7 +161,7 @@ int main(int argc, char** argv)
     settleEvents();
     const double afterSave = perRun([&](int) {
         editor->refresh();
-        (void)editor->textView()->viewport()->grab();
+        (void)window.grab();
     });
     // Another editor's change of one line, stored; only the refresh it sets
     // off is timed.
@@ -170,7 +173,7 @@ int main(int argc, char** argv)
         model->engine().pages().editPage(large, tf::PageText::edits(now, pageOf(lines, (run * 37) % lines)));
         remoteTotal += millisecondsOf([&] {
             editor->refresh();
-            (void)editor->textView()->viewport()->grab();
+            (void)window.grab();
         });
     }
     const double afterRemote = remoteTotal / remoteRuns;

@@ -5,10 +5,12 @@
 #include "core/pages/PageBase.h"
 #include "core/pages/PageBlock.h"
 #include "core/pages/PageChildren.h"
+#include "core/present/TextLinks.h"
 #include "kit/text/AttributedText.h"
 #include "kit/text/TextDisplay.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QPointer>
 #include <QRectF>
 #include <QSet>
@@ -192,6 +194,7 @@ private:
 
     // Refresh and render (PageEditorRender.cpp)
     void readChildren();
+    const std::vector<PageBlock>& blocksOf(const QByteArray& body);
     bool keepsCurrentText(const kit::AttributedText& rendered);
     void takeRendering(const Rendering& rendering);
     void replaceText(const kit::AttributedText& text);
@@ -206,7 +209,13 @@ private:
     // Looks (PageEditorStyle.cpp)
     kit::TextDisplay baseDisplay(const std::optional<PageBlock::Style>& style, bool secondary) const;
     void restyleLine(const Paragraph& line, const QString& text);
+    void restyleEdited();
     void updateTypingAttributes();
+    const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style);
+    std::vector<TextLinks::Found> linksIn(const QString& text);
+    // The one line holding `location` (its end included), as paragraphs()
+    // with the trailing flag would give it.
+    Paragraph paragraphAt(int location);
     void updateHeights();
     void relayout();
     int viewHeight(const PageTextView* view) const;
@@ -224,7 +233,7 @@ private:
     // Typing and live changes (PageEditorTyping.cpp)
     void textDidChange();
     void selectionDidChange();
-    void storageEdited(bool charactersChanged);
+    void storageEdited(kit::TextRange range, bool charactersChanged);
     void trackChanges();
     QSet<QString> itemKeysOnPage();
     void startSession(const QString& pageID);
@@ -264,7 +273,15 @@ private:
     bool refreshAfterComposing_ = false;
     bool keepSelectedBlock_ = false;
     bool restyleQueued_ = false;
+    // What the edits since the last restyle touched.
+    std::optional<kit::TextRange> unstyled_;
+    bool restyleAll_ = false;
     bool leaving_ = false;
+    std::map<QString, LineAttributes> lineLooks_;
+    QString lineLooksKey_;
+    QHash<QString, std::vector<TextLinks::Found>> links_;
+    std::optional<QByteArray> readBody_;
+    std::vector<PageBlock> readBlocks_;
 
     // Seams: tests give their own writer and counter of deferred work.
     std::shared_ptr<PageWriter> writer_;

@@ -91,11 +91,12 @@ std::vector<PageEditor::Paragraph> PageEditor::paragraphs(const kit::TextStorage
         Paragraph line;
         line.range = {start, end - start};
         line.enclosing = {start, end - start + (newline < 0 ? 0 : 1)};
-        const kit::TextAttachmentPtr attachment = line.range.length == 1 ? text.attachment(start) : nullptr;
-        if (PageAttachment::is(attachment))
+        const bool object = line.range.length > 0 && all[start] == QChar::ObjectReplacementCharacter;
+        const kit::TextAttachmentPtr attachment = object ? text.attachment(start) : nullptr;
+        if (line.range.length == 1 && PageAttachment::is(attachment))
             line.attachment = attachment;
         else if (line.enclosing.length > 0)
-            line.info = ParagraphInfo::from(text.attributes(start), text.attachment(start) != nullptr);
+            line.info = ParagraphInfo::from(text.attributes(start), attachment != nullptr);
         lines.push_back(std::move(line));
         if (newline < 0)
             break;
@@ -104,6 +105,32 @@ std::vector<PageEditor::Paragraph> PageEditor::paragraphs(const kit::TextStorage
     if (trailing && &text == storage_.get() && lines.back().enclosing.length == 0)
         lines.back().info = emptyLastLineInfo(lines);
     return lines;
+}
+
+PageEditor::Paragraph PageEditor::paragraphAt(int location)
+{
+    const QString all = storage_->text();
+    const int at = std::clamp(location, 0, int(all.size()));
+    const int start = at == 0 ? 0 : int(all.lastIndexOf(u'\n', at - 1)) + 1;
+    const qsizetype newline = all.indexOf(u'\n', at);
+    if (newline < 0 && start > 0 && start == all.size()) {
+        // The empty last line: its info may be the remembered trailing one.
+        const std::vector<Paragraph> lines = paragraphs(nullptr, true);
+        return lines.back();
+    }
+    const int end = newline < 0 ? int(all.size()) : int(newline);
+    Paragraph line;
+    line.range = {start, end - start};
+    line.enclosing = {start, end - start + (newline < 0 ? 0 : 1)};
+    const bool object = line.range.length > 0 && all[start] == QChar::ObjectReplacementCharacter;
+    const kit::TextAttachmentPtr attachment = object ? storage_->attachment(start) : nullptr;
+    if (line.range.length == 1 && PageAttachment::is(attachment))
+        line.attachment = attachment;
+    else if (line.enclosing.length > 0)
+        line.info = ParagraphInfo::from(storage_->attributes(start), attachment != nullptr);
+    else
+        line.info = trailing_;
+    return line;
 }
 
 std::optional<QString> PageEditor::lineBlockID(const Paragraph& paragraph) const
@@ -168,7 +195,7 @@ void PageEditor::refresh()
         return looks_ != before;
     }();
     if (!saveTask_ && saving_ == 0 && !dirty_ && !hasPendingSubtaskLine()) {
-        const std::vector<PageBlock> blocks = page ? PageBase::blocksOf(page->body) : std::vector<PageBlock>();
+        const std::vector<PageBlock> blocks = page ? blocksOf(page->body) : std::vector<PageBlock>();
         const Rendering rendering = render(blocks);
         if (!keepsCurrentText(rendering.text))
             takeRendering(rendering);
@@ -188,6 +215,16 @@ void PageEditor::refresh()
     updateHeights();
     if (page && page->revision >= 1 && !session_)
         startSession(page->id);
+}
+
+// Opening a body costs more than comparing it: the last one read is kept.
+const std::vector<PageBlock>& PageEditor::blocksOf(const QByteArray& body)
+{
+    if (!readBody_ || *readBody_ != body) {
+        readBlocks_ = PageBase::blocksOf(body);
+        readBody_ = body;
+    }
+    return readBlocks_;
 }
 
 void PageEditor::readChildren()

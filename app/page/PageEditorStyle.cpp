@@ -20,6 +20,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <utility>
 
 namespace tf::app {
 
@@ -102,12 +103,30 @@ kit::TextDisplay PageEditor::baseDisplay(const std::optional<PageBlock::Style>& 
     return display;
 }
 
+// Fonts and baselines cost a lookup each: worked out once per palette,
+// kind and style.
+const PageEditor::LineAttributes& PageEditor::lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style)
+{
+    const QString drawn = palette().drawnKey();
+    if (drawn != lineLooksKey_) {
+        lineLooks_.clear();
+        lineLooksKey_ = drawn;
+    }
+    const QString key = PageBlock::rawValue(kind) + u'/' + (style ? PageBlock::rawValue(*style) : QString());
+    const auto found = lineLooks_.find(key);
+    if (found != lineLooks_.end())
+        return found->second;
+    LineAttributes a;
+    const ParagraphInfo info{QString(), kind, style, std::nullopt};
+    a.paragraph = paragraphStyle(info);
+    a.display = baseDisplay(style, style == PageBlock::Style::quote);
+    a.display.baselineOffset = baselineOffset(a.display.font, a.paragraph.lineHeight);
+    return lineLooks_.emplace(key, std::move(a)).first->second;
+}
+
 PageEditor::LineAttributes PageEditor::attributes(const ParagraphInfo& info)
 {
-    LineAttributes a;
-    a.paragraph = paragraphStyle(info);
-    a.display = baseDisplay(info.style, info.style == PageBlock::Style::quote);
-    a.display.baselineOffset = baselineOffset(a.display.font, a.paragraph.lineHeight);
+    LineAttributes a = lineLook(info.kind, info.style);
     a.keys[keys::block] = info.block;
     a.keys[keys::kind] = PageBlock::rawValue(info.kind);
     if (info.style)
@@ -176,6 +195,31 @@ void PageEditor::restyle()
     textView_->viewport()->update();
 }
 
+// After an edit only the lines it touched can look different: the rest of
+// the page keeps its looks, so restyling them would write nothing.
+void PageEditor::restyleEdited()
+{
+    const std::optional<kit::TextRange> edited = std::exchange(unstyled_, std::nullopt);
+    if (std::exchange(restyleAll_, false) || !edited) {
+        restyle();
+        return;
+    }
+    const QString text = storage_->text();
+    const int from = std::clamp(edited->location, 0, int(text.size()));
+    const int to = std::clamp(edited->end(), from, int(text.size()));
+    storage_->beginAttributeBatch();
+    for (int start = from == 0 ? 0 : int(text.lastIndexOf(u'\n', from - 1)) + 1; start <= to;) {
+        restyleLine(paragraphAt(start), text);
+        const qsizetype newline = text.indexOf(u'\n', start);
+        if (newline < 0)
+            break;
+        start = int(newline) + 1;
+    }
+    storage_->endAttributeBatch();
+    updateTypingAttributes();
+    textView_->viewport()->update();
+}
+
 // The look of one line: its base font and colour, struck through when it
 // is a done subtask, then its marks and the links found in its text.
 void PageEditor::restyleLine(const Paragraph& line, const QString& all)
@@ -210,9 +254,8 @@ void PageEditor::restyleLine(const Paragraph& line, const QString& all)
     if (line.range.length == 0)
         return;
     std::vector<TextLinks::Found> links;
-    if (info.kind != PageBlock::Kind::subtask) {
-        links = TextLinks::find(all.mid(line.range.location, line.range.length));
-    }
+    if (info.kind != PageBlock::Kind::subtask)
+        links = linksIn(all.mid(line.range.location, line.range.length));
     const kit::AttributedText runs = storage_->attributedText(line.range);
     const QColor linkColor = themeColor(palette().colors.link);
     const QColor codeFill = themeColor(palette().colors.fillBase);
@@ -259,16 +302,21 @@ void PageEditor::restyleLine(const Paragraph& line, const QString& all)
     }
 }
 
+// Most lines are the same between two restyles: their links are found once.
+std::vector<TextLinks::Found> PageEditor::linksIn(const QString& text)
+{
+    if (const auto found = links_.constFind(text); found != links_.cend())
+        return *found;
+    if (links_.size() > 4 * std::max(64, storage_->document()->blockCount()))
+        links_.clear();
+    std::vector<TextLinks::Found> found = TextLinks::find(text);
+    links_.insert(text, found);
+    return found;
+}
+
 void PageEditor::updateTypingAttributes()
 {
-    const int at = textView_->selectedRange().location;
-    std::optional<ParagraphInfo> info;
-    for (const Paragraph& line : paragraphs(nullptr, true)) {
-        if (at >= line.range.location && at <= line.range.end()) {
-            info = line.info;
-            break;
-        }
-    }
+    const std::optional<ParagraphInfo> info = paragraphAt(textView_->selectedRange().location).info;
     const LineAttributes a = attributes(info.value_or(ParagraphInfo{UUIDv7::generate(QDateTime::currentDateTimeUtc()),
         PageBlock::Kind::text, std::nullopt, std::nullopt}));
     textView_->setTypingAttributes(a.keys, a.display);

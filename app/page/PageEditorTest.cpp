@@ -211,6 +211,25 @@ TEST_F(PageEditing, RestyleGivesEachStyleItsLookAndMarksTheirFaces)
     EXPECT_EQ(writes.count(), 0) << "a second restyle writes nothing";
 }
 
+// A typed change restyles the lines it touched; the rest of the page has
+// its looks already, so restyling all of it afterwards writes nothing.
+TEST_F(PageEditing, TypingRestylesWhatItTouchedAsTheWholePassWould)
+{
+    setPage({text("b1", "Title", Style::heading), text("b2", "plain"), text("b3", "item", Style::bullet)});
+    app::PageEditor* editor = open();
+    type(*editor, 11, QStringLiteral(" see https://example.org"));
+    type(*editor, 5, QStringLiteral("\nMore"));
+    drainEvents();
+    type(*editor, 0, QStringLiteral("A "));
+    drainEvents();
+    const kit::TextStorage& s = editor->storage();
+    EXPECT_EQ(s.display(s.text().indexOf("https")).link, QUrl("https://example.org"));
+    EXPECT_EQ(s.display(0).font.pixelSize(), 17);
+    QSignalSpy writes(s.document(), &QTextDocument::contentsChange);
+    editor->restyle();
+    EXPECT_EQ(writes.count(), 0);
+}
+
 TEST_F(PageEditing, SaveCreatesThenRenamesThenEditsThenNudges)
 {
     const QString milk = addSubtask(QStringLiteral("Buy milk"));

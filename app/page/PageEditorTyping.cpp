@@ -26,15 +26,20 @@ constexpr double saveDelay = 0.35;
 
 } // namespace
 
-void PageEditor::storageEdited(bool charactersChanged)
+void PageEditor::storageEdited(kit::TextRange range, bool charactersChanged)
 {
     if (!charactersChanged)
         return;
+    // A second edit before the restyle moves the first one's range: the
+    // whole page then.
+    if (unstyled_)
+        restyleAll_ = true;
+    unstyled_ = range;
     if (!restyleQueued_) {
         restyleQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             restyleQueued_ = false;
-            restyle();
+            restyleEdited();
         });
     }
     textDidChange();

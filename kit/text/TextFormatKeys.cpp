@@ -25,6 +25,18 @@ Registry& registry()
     return shared;
 }
 
+// Measured once per font for the thread.
+double fontHeight(const QFont& font)
+{
+    thread_local QHash<QString, double> heights;
+    const QString key = font.key();
+    if (const auto found = heights.constFind(key); found != heights.cend())
+        return *found;
+    const double height = QFontMetricsF(font).height();
+    heights.insert(key, height);
+    return height;
+}
+
 } // namespace
 
 int propertyOf(const QString& name)
@@ -40,11 +52,22 @@ int propertyOf(const QString& name)
     return property;
 }
 
+// Read for every character format the storage looks at: each thread keeps
+// the names it has seen, asking the shared registry only for new ones.
 QString nameOf(int property)
 {
+    thread_local QHash<int, QString> seen;
+    if (const auto found = seen.constFind(property); found != seen.cend())
+        return *found;
+    if (property < firstAttributeProperty)
+        return {};
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
-    return r.names.value(property);
+    const auto found = r.names.constFind(property);
+    if (found == r.names.cend())
+        return {};
+    seen.insert(property, *found);
+    return *found;
 }
 
 void applyAttributes(QTextFormat& format, const TextAttributes& attributes)
@@ -117,8 +140,7 @@ TextDisplay displayOf(const QTextCharFormat& format)
         display.background = format.background().color();
     if (format.isAnchor())
         display.link = QUrl(format.anchorHref());
-    const double height = QFontMetricsF(display.font).height();
-    display.baselineOffset = format.baselineOffset() * height / 100;
+    display.baselineOffset = format.baselineOffset() * fontHeight(display.font) / 100;
     return display;
 }
 
@@ -141,8 +163,8 @@ void applyDisplay(QTextCharFormat& format, const TextDisplay& display)
         format.clearProperty(QTextFormat::AnchorHref);
     else
         format.setAnchorHref(display.link.toString());
-    const double height = QFontMetricsF(display.font).height();
-    if (display.baselineOffset != 0 && height > 0)
+    const double height = display.baselineOffset != 0 ? fontHeight(display.font) : 0;
+    if (height > 0)
         format.setBaselineOffset(100 * display.baselineOffset / height);
     else
         format.clearProperty(QTextFormat::TextBaselineOffset);

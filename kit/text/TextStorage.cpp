@@ -269,21 +269,42 @@ void TextStorage::setParagraphStyle(TextRange range, const ParagraphStyle& style
                 break;
             block = block.next();
         }
-        settleSpacing(within.location, within.end());
+        if (batchLevel_ > 0)
+            unsettled_ = unsettled_ ? TextRange{std::min(unsettled_->location, within.location),
+                                          std::max(unsettled_->end(), within.end())
+                                              - std::min(unsettled_->location, within.location)}
+                                    : within;
+        else
+            settleSpacing(within.location, within.end());
     }
     attributesChanged(within);
 }
 
+// One edit of the document for the whole batch: Qt lays the text out and
+// tells the change once, not once for each run written.
 void TextStorage::beginAttributeBatch()
 {
-    ++batchLevel_;
+    if (batchLevel_++ == 0) {
+        batchCursor_ = std::make_unique<QTextCursor>(document_);
+        batchCursor_->beginEditBlock();
+    }
 }
 
 void TextStorage::endAttributeBatch()
 {
     if (batchLevel_ == 0)
         throw UndoError(QStringLiteral("An attribute batch ended that was never begun"));
-    if (--batchLevel_ > 0 || !batchRange_)
+    if (--batchLevel_ > 0)
+        return;
+    {
+        Programmatic guard(*this);
+        if (unsettled_)
+            settleSpacing(unsettled_->location, unsettled_->end());
+        unsettled_.reset();
+        batchCursor_->endEditBlock();
+        batchCursor_.reset();
+    }
+    if (!batchRange_)
         return;
     const TextRange range = *batchRange_;
     batchRange_.reset();

@@ -144,6 +144,9 @@ private:
     bool registeringTyping_ = false;
     int programmatic_ = 0;
     int batchLevel_ = 0;
+    std::unique_ptr<QTextCursor> batchCursor_;
+    // Paragraph styles set in the batch whose neighbours' margins wait for its end.
+    std::optional<TextRange> unsettled_;
     std::optional<TextRange> batchRange_;
 };
 
