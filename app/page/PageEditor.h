@@ -210,6 +210,7 @@ private:
     kit::TextDisplay baseDisplay(const std::optional<PageBlock::Style>& style, bool secondary) const;
     void restyleLine(const Paragraph& line, const QString& text);
     void restyleEdited();
+    void restyleIfChanged();
     void updateTypingAttributes();
     const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style);
     std::vector<TextLinks::Found> linksIn(const QString& text);
@@ -280,6 +281,15 @@ private:
     std::map<QString, LineAttributes> lineLooks_;
     QString lineLooksKey_;
     QHash<QString, std::vector<TextLinks::Found>> links_;
+    // What the last whole restyle read.
+    struct StyledFrom {
+        QString palette;
+        PageChildren children;
+        std::map<QString, PageDraft> drafts;
+        int textReplaces = 0;
+    };
+    std::optional<StyledFrom> styled_;
+    int textReplaces_ = 0;
     std::optional<QByteArray> readBody_;
     std::vector<PageBlock> readBlocks_;
 

@@ -211,7 +211,7 @@ void PageEditor::refresh()
     }
     if (looksChanged)
         relayout();
-    restyle();
+    restyleIfChanged();
     updateHeights();
     if (page && page->revision >= 1 && !session_)
         startSession(page->id);
@@ -308,6 +308,7 @@ void PageEditor::replaceText(const kit::AttributedText& text)
     programmatic_ = true;
     storage_->breakUndoCoalescing();
     storage_->setAttributedText(text);
+    ++textReplaces_;
     programmatic_ = false;
     int location = selection.location;
     if (prefix < location)

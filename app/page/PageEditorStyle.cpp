@@ -167,8 +167,20 @@ std::optional<bool> PageEditor::subtaskDone(const std::optional<QString>& id, st
     return fallback;
 }
 
+// What a restyle reads besides the text: when none of it changed since the
+// last one and every edit since has restyled its lines, another pass would
+// write nothing.
+void PageEditor::restyleIfChanged()
+{
+    const bool same = styled_ && styled_->palette == palette().drawnKey() && styled_->children == children_
+        && styled_->drafts == drafts_ && styled_->textReplaces == textReplaces_ && !restyleQueued_;
+    if (!same)
+        restyle();
+}
+
 void PageEditor::restyle()
 {
+    styled_ = StyledFrom{palette().drawnKey(), children_, drafts_, textReplaces_};
     const QColor linkColor = themeColor(palette().colors.link);
     for (PageTextView* view : {textView_, endView_}) {
         QPalette colors = view->palette();
