@@ -57,8 +57,8 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
     leftovers_->setReadOnly(true);
     leftovers_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     leftovers_->setAccessibleName(tr("Not on the page yet"));
-    // Both show what #124's leftovers and end line will put there; until
-    // then every child the page does not place stays off it.
+    // Both stay hidden until the page lists its leftovers and its end
+    // line: a child no block places stays off the page meanwhile.
     leftovers_->hide();
     endView_->hide();
     placeholder_->hide();

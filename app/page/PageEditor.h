@@ -198,6 +198,7 @@ private:
     bool keepsCurrentText(const kit::AttributedText& rendered);
     void takeRendering(const Rendering& rendering);
     void replaceText(const kit::AttributedText& text);
+    bool writeDifference(const kit::AttributedText& before, const kit::AttributedText& after);
     bool hasPendingSubtaskLine();
     QString signature(const kit::AttributedText& text) const;
     kit::AttributedText embedString(const kit::TextAttachmentPtr& attachment);

@@ -307,9 +307,14 @@ void PageEditor::replaceText(const kit::AttributedText& text)
     keepSelectedBlock_ = true;
     programmatic_ = true;
     storage_->breakUndoCoalescing();
-    storage_->setAttributedText(text);
-    ++textReplaces_;
+    const bool partly = writeDifference(storage_->attributedText(), text);
+    if (!partly) {
+        storage_->setAttributedText(text);
+        ++textReplaces_;
+    }
     programmatic_ = false;
+    if (partly)
+        restyleEdited();
     int location = selection.location;
     if (prefix < location)
         location = std::max(prefix, std::min(location + int(fresh.size()) - int(old.size()), int(fresh.size())));
@@ -324,6 +329,35 @@ void PageEditor::replaceText(const kit::AttributedText& text)
             selectedBlock_.reset();
     }
     keepSelectedBlock_ = false;
+}
+
+// Only the lines that differ are written: the others keep their looks, so
+// only the written lines need restyling. False, writing nothing, where the
+// texts share no whole line at either end with the same keys.
+bool PageEditor::writeDifference(const kit::AttributedText& before, const kit::AttributedText& after)
+{
+    const QString& a = before.text();
+    const QString& b = after.text();
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    head = head == 0 ? 0 : a.lastIndexOf(u'\n', head - 1) + 1;
+    const qsizetype feed = a.indexOf(u'\n', a.size() - tail);
+    // The line feed that ends a changed line carries that line's keys.
+    const qsizetype oldEnd = feed < 0 ? a.size() : feed + 1;
+    const qsizetype kept = a.size() - oldEnd;
+    const qsizetype newEnd = b.size() - kept;
+    if (newEnd < head || oldEnd < head)
+        return false;
+    if (!(before.slice({0, int(head)}) == after.slice({0, int(head)}))
+        || !(before.slice({int(oldEnd), int(kept)}) == after.slice({int(newEnd), int(kept)})))
+        return false;
+    return storage_->replace({int(head), int(oldEnd - head)}, after.slice({int(head), int(newEnd - head)})).has_value();
 }
 
 bool PageEditor::hasPendingSubtaskLine()

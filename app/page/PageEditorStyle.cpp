@@ -173,7 +173,7 @@ std::optional<bool> PageEditor::subtaskDone(const std::optional<QString>& id, st
 void PageEditor::restyleIfChanged()
 {
     const bool same = styled_ && styled_->palette == palette().drawnKey() && styled_->children == children_
-        && styled_->drafts == drafts_ && styled_->textReplaces == textReplaces_ && !restyleQueued_;
+        && styled_->drafts == drafts_ && styled_->textReplaces == textReplaces_ && !unstyled_ && !restyleAll_;
     if (!same)
         restyle();
 }
@@ -212,10 +212,13 @@ void PageEditor::restyle()
 void PageEditor::restyleEdited()
 {
     const std::optional<kit::TextRange> edited = std::exchange(unstyled_, std::nullopt);
-    if (std::exchange(restyleAll_, false) || !edited) {
+    if (std::exchange(restyleAll_, false)) {
         restyle();
         return;
     }
+    // Restyled already, when the editor wrote the text itself.
+    if (!edited)
+        return;
     const QString text = storage_->text();
     const int from = std::clamp(edited->location, 0, int(text.size()));
     const int to = std::clamp(edited->end(), from, int(text.size()));

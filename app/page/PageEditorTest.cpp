@@ -230,6 +230,31 @@ TEST_F(PageEditing, TypingRestylesWhatItTouchedAsTheWholePassWould)
     EXPECT_EQ(writes.count(), 0);
 }
 
+// A change from elsewhere rewrites only the lines that differ, and leaves
+// the page as a whole new rendering would, looks included.
+TEST_F(PageEditing, AChangeFromElsewhereRewritesOnlyTheLinesThatDiffer)
+{
+    setPage({text("b1", "Title", Style::heading), text("b2", "middle"), text("b3", "end", Style::quote)});
+    app::PageEditor* editor = open();
+    const kit::TextStorage& s = editor->storage();
+    QSignalSpy writes(s.document(), &QTextDocument::contentsChange);
+    setPage({text("b1", "Title", Style::heading), text("b2", "the middle, longer", Style::bullet),
+        text("b3", "end", Style::quote)});
+    editor->refresh();
+    EXPECT_EQ(s.text(), "Title\nthe middle, longer\nend");
+    ASSERT_FALSE(writes.empty());
+    for (const QList<QVariant>& write : writes)
+        EXPECT_GE(write[0].toInt(), 6) << "the heading line is not written again " << write[1].toInt() << " " << write[2].toInt();
+    EXPECT_EQ(s.attribute(keys::style, 6), QVariant("bullet"));
+    EXPECT_EQ(s.paragraphStyle(6).headIndent, 29);
+    writes.clear();
+    editor->restyle();
+    EXPECT_EQ(writes.count(), 0) << "looks as the whole pass gives them";
+    app::PageEditor* fresh = open();
+    EXPECT_EQ(app::PageEditorTesting::signature(*fresh, fresh->storage().attributedText()),
+        app::PageEditorTesting::signature(*editor, s.attributedText()));
+}
+
 TEST_F(PageEditing, SaveCreatesThenRenamesThenEditsThenNudges)
 {
     const QString milk = addSubtask(QStringLiteral("Buy milk"));
