@@ -402,6 +402,22 @@ TEST_F(PageEditing, LeavingSavesTheTypedTextAndThenDeletesTheEditor)
     EXPECT_EQ(work.pending(), 0) << "the cancelled wait ends in its time";
 }
 
+TEST_F(PageEditing, AWindowClosedDuringASaveLetsTheWritesFinish)
+{
+    setPage({text("b1", "notes")});
+    app::PageEditor* editor = open();
+    writer->hold = true;
+    type(*editor, 5, QStringLiteral("!"));
+    passSaveDelay();
+    ASSERT_EQ(writer->calls, (std::vector<QString>{"edit engine"}));
+    delete editor;
+    writer->hold = false;
+    ASSERT_TRUE(runUntil([&] { return work.pending() == 0; }));
+    EXPECT_EQ(writer->calls, (std::vector<QString>{"edit engine", "nudge"}));
+    EXPECT_EQ(storedBlocks(), (std::vector<PageBlock>{text("b1", "notes!")}));
+    EXPECT_TRUE(prompter.asked().empty());
+}
+
 TEST_F(PageEditing, ARefreshWaitsForAComposingInputMethodAndForAFreshSubtaskLine)
 {
     setPage({text("b1", "notes")});
