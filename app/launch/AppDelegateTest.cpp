@@ -1,9 +1,14 @@
 #include "app/launch/AppDelegate.h"
 
+#include "app/page/PageEditor.h"
+#include "app/page/PageTextView.h"
 #include "core/model/values/JSONValue.h"
 #include "core/store/Store.h"
+#include "core/sync/PageReads.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/TaskEdits.h"
+#include "kit/actions/UndoManager.h"
+#include "kit/text/TextStorage.h"
 #include "testing/app/AppDelegateFixture.h"
 
 #include <QApplication>
@@ -239,6 +244,29 @@ TEST_F(Quitting, AQueuedChangeReachesTheServerBeforeTheQuitEnds)
     EXPECT_TRUE(pushedWhenQuitting);
     drainEvents();
     EXPECT_EQ(quits, 1) << "the second request waited for the first";
+}
+
+TEST_F(Quitting, APageTypedAndNotYetSavedReachesTheServerBeforeTheQuitEnds)
+{
+    saveAnn();
+    launch();
+    ASSERT_TRUE(runUntil([&] { return synced(); }));
+    app::AppModel& model = *delegate->model();
+    const ListRecord list = model.engine().tasks().createList(QStringLiteral("Errands"));
+    const QString task = model.engine().tasks().createTask(list.id, QStringLiteral("Paint"), {}).id;
+    QWidget host;
+    auto* editor = new app::PageEditor(model, task, &host);
+    editor->textView()->textCursor().insertText(QStringLiteral("Last words"));
+    ASSERT_TRUE(editor->hasUnsavedText());
+    bool pushedWhenQuitting = false;
+    QObject::connect(&delegate->termination(), &app::Termination::quitting, [&] {
+        const std::optional<PageRecord> page = PageReads::page(model.store(), task);
+        pushedWhenQuitting =
+            page && !st::items(ann.getIds(QStringLiteral("/pages"), {page->id}).body, "objects").empty();
+    });
+    delegate->requestQuit();
+    ASSERT_TRUE(runUntil([&] { return quits > 0; }));
+    EXPECT_TRUE(pushedWhenQuitting);
 }
 
 TEST_F(Quitting, OfflineTheRoundFailsAndTheQuitGoesOn)

@@ -32,6 +32,7 @@ QCoro::Task<void> Termination::lastRound()
     // Held here: a sign-out meanwhile must not end the round under us. A
     // failed round (offline, refused) ends like any other: quitting goes on.
     const std::shared_ptr<SyncCoordinator> coordinator = model->coordinator().shared_from_this();
+    emit model->aboutToQuit();
     co_await coordinator->syncNow();
     if (model) {
         co_await model->shutdown();

@@ -1,69 +1,300 @@
+// The editor's views: the page text view over the page storage, the
+// leftovers and the end line below it (both hidden until they have
+// something to show), the placeholder over an empty page, and their hand
+// layout from the heights the text needs.
 #include "app/page/PageEditor.h"
 
-#include <QTextEdit>
+#include "app/page/ClickThroughLabel.h"
+#include "app/page/PageAttachment.h"
+#include "app/page/PageTextView.h"
+#include "app/page/PageWriter.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/DeferredWork.h"
+#include "app/shell/ThemeColor.h"
+#include "core/model/values/UUIDv7.h"
+#include "kit/actions/UndoManager.h"
+#include "kit/text/TextStorage.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QAbstractTextDocumentLayout>
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tf::app {
 
-PageEditor::PageEditor(AppModel&, const QString& taskID, QWidget* parent)
-    : QWidget(parent), taskID_(taskID), textView_(new QTextEdit(this))
+PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      taskID_(taskID),
+      undo_(std::make_unique<kit::UndoManager>()),
+      storage_(std::make_unique<kit::TextStorage>()),
+      leftoverStorage_(std::make_unique<kit::TextStorage>()),
+      endStorage_(std::make_unique<kit::TextStorage>()),
+      textView_(makePageTextView(*storage_)),
+      leftovers_(makePageTextView(*leftoverStorage_)),
+      endView_(makePageTextView(*endStorage_)),
+      placeholder_(new ClickThroughLabel(tr("Write something here"), this)),
+      writer_(PageWriter::of(model)),
+      work_(&DeferredWork::shared())
 {
     setObjectName(QStringLiteral("PageEditor"));
-    textView_->setReadOnly(true);
-    textView_->setFrameShape(QFrame::NoFrame);
-    textView_->setFocusPolicy(Qt::NoFocus);
-    textView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    textView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    textView_->viewport()->setAutoFillBackground(false);
-    textView_->setAccessibleName(tr("Page"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    storage_->setUndoManager(undo_.get());
+    textView_->setAccessibleName(tr("Page"));
+    endView_->isEnd = true;
+    endView_->setAccessibleName(tr("Write after everything"));
+    leftovers_->isLeftovers = true;
+    leftovers_->setReadOnly(true);
+    leftovers_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    leftovers_->setAccessibleName(tr("Not on the page yet"));
+    // Both stay hidden until the page lists its leftovers and its end
+    // line: a child no block places stays off the page meanwhile.
+    leftovers_->hide();
+    endView_->hide();
+    placeholder_->hide();
+    connect(storage_.get(), &kit::TextStorage::edited, this,
+        [this](kit::TextRange range, int, bool charactersChanged) { storageEdited(range, charactersChanged); });
+    connect(textView_, &kit::TextView::selectionDidChange, this, [this] { selectionDidChange(); });
+    connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
+    connect(textView_, &PageTextView::focusChanged, this, [this](bool) { refreshLater(); });
+    connect(&model_, &AppModel::aboutToQuit, this, &PageEditor::save);
+    textView_->setEmbedProvider(
+        [this](const kit::TextAttachment& attachment, QWidget* parent) { return makeEmbedView(attachment, parent); });
+    refresh();
 }
 
-void PageEditor::refresh() {}
-
-void PageEditor::leave() {}
-
-void PageEditor::startSubtask() {}
-
-void PageEditor::insertLink(const QUrl&, const std::optional<QString>&, std::optional<int>) {}
-
-void PageEditor::insertFiles(const std::vector<QUrl>&, std::optional<int>) {}
-
-void PageEditor::focusAtEnd() {}
-
-bool PageEditor::drop(const QMimeData&)
+// The views go before the storages their documents belong to.
+PageEditor::~PageEditor()
 {
-    return false;
+    delete textView_;
+    delete leftovers_;
+    delete endView_;
 }
 
-std::vector<PageEditor::Paragraph> PageEditor::paragraphs() const
+PageTextView* PageEditor::makePageTextView(kit::TextStorage& storage)
 {
-    return {};
+    auto* view = new PageTextView(storage, this);
+    view->editor = this;
+    view->setGeometry(0, 0, 300, 30);
+    return view;
 }
 
-QRectF PageEditor::textRect(const Paragraph&) const
+bool PageEditor::hasUnsavedText() const
 {
-    return {};
+    return dirty_ || saveTask_ || saving_ > 0;
 }
 
-std::optional<PageEditor::EmbedLook> PageEditor::look(const Paragraph&) const
+// Until the page's cards are drawn, an embed shows its look's title and
+// detail on a card of the theme's fill, a divider a line.
+QWidget* PageEditor::makeEmbedView(const kit::TextAttachment& attachment, QWidget* parent)
 {
-    return std::nullopt;
+    const std::optional<EmbedLook> shown = look(attachment);
+    if (!shown)
+        return nullptr;
+    if (shown->kind == PageBlock::Kind::divider) {
+        auto* line = new QFrame(parent);
+        line->setFrameShape(QFrame::HLine);
+        line->setForegroundRole(QPalette::Mid);
+        styleEmbedView(*line);
+        return line;
+    }
+    auto* card = new QLabel(parent);
+    card->setTextFormat(Qt::PlainText);
+    card->setText(shown->detail ? shown->title + QStringLiteral(" \u00B7 ") + *shown->detail : shown->title);
+    card->setAlignment(shown->tile ? Qt::AlignLeft | Qt::AlignBottom : Qt::AlignLeft | Qt::AlignVCenter);
+    card->setMargin(10);
+    card->setAutoFillBackground(true);
+    styleEmbedView(*card);
+    return card;
+}
+
+void PageEditor::styleEmbedView(QWidget& view) const
+{
+    view.setFont(palette().font(14, QFont::Normal));
+    QPalette colors = view.palette();
+    colors.setColor(QPalette::Window, themeColor(palette().colors.fillBase));
+    colors.setColor(QPalette::WindowText, themeColor(palette().colors.fgPrimary));
+    colors.setColor(QPalette::Mid, themeColor(palette().colors.fgTertiary));
+    view.setPalette(colors);
+}
+
+// Embeds span the line, less the page's indents.
+void PageEditor::fitEmbeds()
+{
+    const double width = std::max(40.0, textView_->viewport()->width() - 9.0);
+    for (const auto& [position, attachment] : storage_->attachments({0, storage_->length()})) {
+        if (attachment->size().width() == width)
+            continue;
+        attachment->setSize({width, attachment->size().height()});
+        storage_->document()->markContentsDirty(position, 1);
+    }
+}
+
+void PageEditor::updateHeights()
+{
+    fitEmbeds();
+    for (PageTextView* view : {textView_, leftovers_, endView_})
+        view->updateOrigin();
+    const int text = textView_->isHidden() ? 0 : std::max(30, viewHeight(textView_));
+    const int left = leftovers_->isHidden() ? 0 : viewHeight(leftovers_);
+    const int end = endView_->isHidden() ? 0 : std::max(30, viewHeight(endView_));
+    const bool changed = text != textHeight_ || left != leftoverHeight_ || end != endHeight_;
+    textHeight_ = text;
+    leftoverHeight_ = left;
+    endHeight_ = end;
+    updatePlaceholder();
+    layoutViews();
+    if (changed) {
+        updateGeometry();
+        emit heightDidChange();
+    }
+}
+
+// Blank: nothing written, no list, subtask or divider line, and the caret
+// not in the middle of the page.
+bool PageEditor::showsPlaceholder()
+{
+    const QString text = storage_->text();
+    // Written words show at once, before the lines are looked at.
+    if (endView_->isHidden() && !text.isEmpty() && !text.endsWith(u'\n'))
+        return false;
+    const std::vector<Paragraph> lines = paragraphs();
+    if (endView_->isHidden() ? lines.back().range.length > 0 : endStorage_->length() > 0)
+        return false;
+    const QWidget* focus = window() ? window()->focusWidget() : nullptr;
+    if (focus == textView_ && (!endView_->isHidden() || textView_->selectedRange().location < lines.back().range.location))
+        return false;
+    if (const auto trailing = trailingLine(); trailing && (trailing->kind != PageBlock::Kind::text || trailing->style))
+        return false;
+    return std::all_of(lines.begin(), lines.end(), [&](const Paragraph& line) {
+        if (line.attachment) {
+            const PageBlock::Kind kind = PageAttachment::kind(*line.attachment);
+            return kind == PageBlock::Kind::file || kind == PageBlock::Kind::link;
+        }
+        if (line.info && (line.info->kind != PageBlock::Kind::text || line.info->style))
+            return false;
+        return text.mid(line.range.location, line.range.length).trimmed().isEmpty();
+    });
+}
+
+void PageEditor::updatePlaceholder()
+{
+    const bool shows = showsPlaceholder();
+    placeholder_->setVisible(shows);
+    if (!shows)
+        return;
+    PageTextView* view = endView_->isHidden() ? textView_ : endView_;
+    const std::optional<ParagraphInfo> trailing = endView_->isHidden() ? trailingLine() : std::nullopt;
+    const LineAttributes a = attributes(trailing.value_or(
+        ParagraphInfo{UUIDv7::generate(QDateTime::currentDateTimeUtc()), PageBlock::Kind::text, std::nullopt, std::nullopt}));
+    const double baseline = view->y() + nextLineBaseline(*view, a);
+    const int top = int(std::lround(baseline - QFontMetricsF(placeholder_->font()).ascent()));
+    placeholder_->move(10, top);
+}
+
+// Where the baseline of a "W" typed after the view's text would lie, in
+// the view; the view's own text is never touched.
+double PageEditor::nextLineBaseline(const PageTextView& view, const LineAttributes& attributes) const
+{
+    std::unique_ptr<QTextDocument> copy(view.document()->clone());
+    copy->setDocumentMargin(0);
+    copy->setTextWidth(view.viewport()->width());
+    QTextCursor cursor(copy.get());
+    cursor.movePosition(QTextCursor::End);
+    if (cursor.block().length() <= 1) {
+        QTextBlockFormat paragraph = cursor.blockFormat();
+        paragraph.setLeftMargin(attributes.paragraph.headIndent);
+        paragraph.setLineHeight(attributes.paragraph.lineHeight, QTextBlockFormat::FixedHeight);
+        cursor.setBlockFormat(paragraph);
+    }
+    QTextCharFormat glyph;
+    glyph.setFont(attributes.display.font);
+    cursor.insertText(QStringLiteral("W"), glyph);
+    copy->documentLayout()->documentSize();
+    const QTextBlock last = copy->lastBlock();
+    const QTextLayout* layout = last.layout();
+    if (!layout || layout->lineCount() == 0)
+        return PageTextView::insetY;
+    const QTextLine line = layout->lineAt(layout->lineCount() - 1);
+    return view.textContainerOrigin().y() + layout->position().y() + line.y() + line.ascent();
+}
+
+int PageEditor::viewHeight(const PageTextView* view) const
+{
+    const double used = view->document()->size().height();
+    return int(std::ceil(used + 2 * PageTextView::insetY + view->originNudge()));
+}
+
+void PageEditor::relayout()
+{
+    for (PageTextView* view : {textView_, leftovers_}) {
+        view->document()->markContentsDirty(0, view->document()->characterCount());
+        view->viewport()->update();
+    }
+    updateHeights();
+}
+
+void PageEditor::layoutViews()
+{
+    const int w = width();
+    textView_->setGeometry(0, 0, w, textHeight_);
+    leftovers_->setGeometry(0, textHeight_ + leftoverGap_, w, leftoverHeight_);
+    endView_->setGeometry(0, textHeight_ + leftoverGap_ + leftoverHeight_, w, endHeight_);
+    const int label = std::max(0, w - 22);
+    placeholder_->setGeometry(10, placeholder_->y(), label, placeholder_->heightForWidth(label));
 }
 
 int PageEditor::heightForWidth(int) const
 {
-    return emptyHeight;
+    return std::max(emptyHeight, textHeight_ + leftoverGap_ + leftoverHeight_ + endHeight_);
 }
 
 QSize PageEditor::sizeHint() const
 {
-    return {0, emptyHeight};
+    return {0, heightForWidth(width())};
 }
 
 void PageEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    textView_->setGeometry(rect());
+    layoutViews();
+    if (event->size().width() != event->oldSize().width())
+        updateHeights();
+}
+
+void PageEditor::focusAtEnd()
+{
+    PageTextView* view = endView_->isHidden() ? textView_ : endView_;
+    view->show();
+    view->setFocus(Qt::OtherFocusReason);
+    view->setSelectedRange({view->storage().length(), 0});
+    view->ensureCursorVisible();
+}
+
+// Subtask lines, links, files and drops come with the page's insertion and
+// drop handling; until then the page takes none of them.
+void PageEditor::startSubtask()
+{
+    focusAtEnd();
+}
+
+void PageEditor::insertLink(const QUrl&, const std::optional<QString>&, std::optional<int>) {}
+
+void PageEditor::insertFiles(const std::vector<QUrl>&, std::optional<int>) {}
+
+bool PageEditor::drop(const QMimeData&)
+{
+    return false;
 }
 
 } // namespace tf::app

@@ -1,52 +1,130 @@
 #pragma once
 
+#include "app/page/EmbedLook.h"
+#include "app/page/PageDraft.h"
+#include "core/pages/PageBase.h"
+#include "core/pages/PageBlock.h"
+#include "core/pages/PageChildren.h"
+#include "core/present/TextLinks.h"
+#include "kit/text/AttributedText.h"
+#include "kit/text/TextDisplay.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPointer>
 #include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QMimeData;
-class QTextEdit;
+
+namespace tf {
+class PageSession;
+}
+
+namespace tf::kit {
+class TextStorage;
+class UndoManager;
+} // namespace tf::kit
 
 namespace tf::app {
 
 class AppModel;
+class ClickThroughLabel;
+class DeferredItem;
+class DeferredWork;
+class PageTextView;
+class PageWriter;
+struct Palette;
 
-// The page of one to-do inside the detail pane. For now it holds an empty,
-// read-only page area: the page's text is not shown or edited yet, so every
-// operation leaves the page as it is and a drop is refused.
+// The page of one to-do inside the detail pane: one text in which every
+// block is a line (text and subtask lines as characters, dividers, files and
+// links as one attachment character each), the facts of each line carried
+// by the page keys on its characters. It renders the page from the store,
+// reads the typed text back into blocks and saves the difference as page
+// edits, and follows other editors' changes through the page's live session.
+// Main thread only.
 class PageEditor : public QWidget {
     Q_OBJECT
 
 public:
-    // One paragraph of the page's text, with its place in the text.
-    struct Paragraph {
-        int start = 0;
-        int length = 0;
-        std::optional<QString> blockID;
-        bool operator==(const Paragraph&) const = default;
+    // The block a line belongs to, read from its first character.
+    struct ParagraphInfo {
+        QString block;
+        PageBlock::Kind kind = PageBlock::Kind::text;
+        std::optional<PageBlock::Style> style;
+        std::optional<QString> ref;
+
+        // None without a block id, a known kind name, or with an attachment.
+        static std::optional<ParagraphInfo> from(const kit::TextAttributes& attributes, bool hasAttachment);
+        bool operator==(const ParagraphInfo&) const = default;
     };
-    // How an embedded item looks; its title is what the page shows of it.
-    struct EmbedLook {
+    // One line of a text: without and with its line feed.
+    struct Paragraph {
+        kit::TextRange range;
+        kit::TextRange enclosing;
+        kit::TextAttachmentPtr attachment;
+        std::optional<ParagraphInfo> info;
+    };
+    // What a line of a kind and style gets: its page keys, its look and its
+    // paragraph style.
+    struct LineAttributes {
+        kit::TextAttributes keys;
+        kit::TextDisplay display;
+        kit::ParagraphStyle paragraph;
+    };
+    struct NewSubtask {
+        QString id;
         QString title;
-        bool operator==(const EmbedLook&) const = default;
+        bool completed = false;
+        bool operator==(const NewSubtask&) const = default;
+    };
+    struct RetitledSubtask {
+        QString id;
+        QString title;
+        bool operator==(const RetitledSubtask&) const = default;
+    };
+    // The page read back: its blocks, the subtasks to create and to rename.
+    struct SaveBlocks {
+        std::vector<PageBlock> blocks;
+        std::vector<NewSubtask> newSubtasks;
+        std::vector<RetitledSubtask> retitledSubtasks;
+    };
+    // A rendering: the page text and what its empty last line carries.
+    struct Rendering {
+        kit::AttributedText text;
+        std::optional<ParagraphInfo> trailing;
     };
 
     PageEditor(AppModel& model, const QString& taskID, QWidget* parent = nullptr);
+    ~PageEditor() override;
 
     const QString& taskID() const { return taskID_; }
-    // Ids of the page's children left out of the page (lower case).
+    // Lower-cased ids of children the page leaves out (a file the detail
+    // shows itself).
     const QSet<QString>& hiding() const { return hiding_; }
     void setHiding(QSet<QString> hiding) { hiding_ = std::move(hiding); }
 
-    // Reads the page again and redraws it.
+    // Brings the text in line with the store unless that would lose what
+    // is being typed or saved.
     void refresh();
-    // Called before the editor is dropped.
+    // The page closes: saves what is typed, waits for the saves, closes the
+    // session, then deletes the editor.
     void leave();
+    // Saves now when the text changed since the last save began.
+    void save();
+    // Arms the save 0.35 s from now, replacing an armed one.
+    void scheduleSave();
+    // Whether typed text waits for a save or one is running.
+    bool hasUnsavedText() const;
+
     void startSubtask();
     void insertLink(const QUrl& address, const std::optional<QString>& title, std::optional<int> position);
     void insertFiles(const std::vector<QUrl>& files, std::optional<int> position);
@@ -54,25 +132,171 @@ public:
     // Whether the page took the drop.
     bool drop(const QMimeData& data);
 
-    std::vector<Paragraph> paragraphs() const;
+    // The lines of `storage` (the page's when none); with `trailing`, the
+    // page's empty last line carries the info it is remembered with.
+    std::vector<Paragraph> paragraphs(const kit::TextStorage* storage = nullptr, bool trailing = false);
+    std::optional<ParagraphInfo> trailingLine();
+    SaveBlocks blocksForSave();
+    Rendering render(const std::vector<PageBlock>& blocks);
+    void restyle();
+    LineAttributes attributes(const ParagraphInfo& info);
+    static kit::ParagraphStyle paragraphStyle(const std::optional<ParagraphInfo>& info);
+    // Shared by every embed line: 8 before, 4 after.
+    static kit::ParagraphStyle embedParagraphStyle();
+    const Palette& palette() const;
+    std::optional<EmbedLook> look(const kit::TextAttachment& attachment) const;
+    std::optional<bool> subtaskDone(const std::optional<QString>& id, std::optional<bool> fallback) const;
+
+    // The dump of one of the editor's views, line by line.
+    std::vector<QString> describeLines(const PageTextView* view);
+    // For each child drawn as a tile, whether its picture is loaded.
+    std::map<QString, bool> describeChildren() const;
+    // A line's rectangle in the editor's coordinates.
     QRectF textRect(const Paragraph& paragraph) const;
-    std::optional<EmbedLook> look(const Paragraph& paragraph) const;
-    QTextEdit* textView() const { return textView_; }
+
+    PageTextView* textView() const { return textView_; }
+    PageTextView* leftoversView() const { return leftovers_; }
+    PageTextView* endView() const { return endView_; }
+    ClickThroughLabel* placeholder() const { return placeholder_; }
+    kit::TextStorage& storage() const { return *storage_; }
+    kit::UndoManager& undoManager() const { return *undo_; }
+    const std::optional<PageBase>& base() const { return base_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 
-    // The height of the empty page area.
-    static constexpr int emptyHeight = 28;
+    // The least height of the page area.
+    static constexpr int emptyHeight = 96;
+
+signals:
+    // The heights of the views changed: the host follows heightForWidth().
+    void heightDidChange();
+    // A save task ended, written or failed.
+    void saveDidFinish();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class PageEditorTesting;
+    struct SaveJob;
+
+    // Construction (PageEditor.cpp)
+    PageTextView* makePageTextView(kit::TextStorage& storage);
+    QWidget* makeEmbedView(const kit::TextAttachment& attachment, QWidget* parent);
+    void fitEmbeds();
+    bool showsPlaceholder();
+    void updatePlaceholder();
+    double nextLineBaseline(const PageTextView& view, const LineAttributes& attributes) const;
+    void styleEmbedView(QWidget& view) const;
+    void layoutViews();
+
+    // Refresh and render (PageEditorRender.cpp)
+    void readChildren();
+    const std::vector<PageBlock>& blocksOf(const QByteArray& body);
+    bool keepsCurrentText(const kit::AttributedText& rendered);
+    void takeRendering(const Rendering& rendering);
+    void replaceText(const kit::AttributedText& text);
+    bool writeDifference(const kit::AttributedText& before, const kit::AttributedText& after);
+    bool hasPendingSubtaskLine();
+    QString signature(const kit::AttributedText& text) const;
+    kit::AttributedText embedString(const kit::TextAttachmentPtr& attachment);
+    kit::TextAttributes embedAttributes() const;
+    std::optional<QString> lineBlockID(const Paragraph& paragraph) const;
+    std::optional<ParagraphInfo> emptyLastLineInfo(const std::vector<Paragraph>& lines);
+    void refreshLater();
+
+    // Looks (PageEditorStyle.cpp)
+    kit::TextDisplay baseDisplay(const std::optional<PageBlock::Style>& style, bool secondary) const;
+    void restyleLine(const Paragraph& line, const QString& text);
+    void restyleEdited();
+    void restyleIfChanged();
+    void updateTypingAttributes();
+    const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style);
+    std::vector<TextLinks::Found> linksIn(const QString& text);
+    // The one line holding `location` (its end included), as paragraphs()
+    // with the trailing flag would give it.
+    Paragraph paragraphAt(int location);
+    void updateHeights();
+    void relayout();
+    int viewHeight(const PageTextView* view) const;
+
+    // Saving (PageEditorSave.cpp)
+    static QCoro::Task<void> runSave(QPointer<PageEditor> editor, std::shared_ptr<PageWriter> writer,
+        std::shared_ptr<SaveJob> job);
+    void saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks, bool failed);
+    void keepHiddenBlocks(std::vector<PageBlock>& blocks) const;
+    static void keepUndrawnMarks(const PageBlock& saved, PageBlock& built);
+    void showSaveFailure(const std::exception_ptr& failure);
+    void tagParagraph(const Paragraph& line, const ParagraphInfo& info);
+    static QCoro::Task<void> finishLeaving(QPointer<PageEditor> editor, std::shared_ptr<PageSession> session);
+
+    // Typing and live changes (PageEditorTyping.cpp)
+    void textDidChange();
+    void selectionDidChange();
+    void storageEdited(kit::TextRange range, bool charactersChanged);
+    void trackChanges();
+    QSet<QString> itemKeysOnPage();
+    void startSession(const QString& pageID);
+    static QCoro::Task<void> openSession(QPointer<PageEditor> editor, std::shared_ptr<PageSession> session);
+
+    AppModel& model_;
     QString taskID_;
+    std::unique_ptr<kit::UndoManager> undo_;
+    std::unique_ptr<kit::TextStorage> storage_;
+    std::unique_ptr<kit::TextStorage> leftoverStorage_;
+    std::unique_ptr<kit::TextStorage> endStorage_;
+    PageTextView* textView_;
+    PageTextView* leftovers_;
+    PageTextView* endView_;
+    ClickThroughLabel* placeholder_;
+    int textHeight_ = 30;
+    int leftoverHeight_ = 0;
+    int leftoverGap_ = 0;
+    int endHeight_ = 0;
+
+    PageChildren children_;
     QSet<QString> hiding_;
-    QTextEdit* textView_;
+    std::map<QString, EmbedLook> looks_;
+    std::map<QString, PageDraft> drafts_;
+    QSet<QString> shownChildren_;
+    std::optional<PageBase> base_;
+    QSet<QString> drawnIDs_;
+    std::map<QString, QString> drawnTitles_;
+    std::optional<ParagraphInfo> trailing_;
+    std::optional<QString> trailingAfter_;
+    std::optional<QString> selectedBlock_;
+    bool dirty_ = false;
+    std::shared_ptr<DeferredItem> saveTask_;
+    int saving_ = 0;
+    std::shared_ptr<PageSession> session_;
+    bool programmatic_ = false;
+    bool refreshAfterComposing_ = false;
+    bool keepSelectedBlock_ = false;
+    bool restyleQueued_ = false;
+    // What the edits since the last restyle touched.
+    std::optional<kit::TextRange> unstyled_;
+    bool restyleAll_ = false;
+    bool leaving_ = false;
+    std::map<QString, LineAttributes> lineLooks_;
+    QString lineLooksKey_;
+    QHash<QString, std::vector<TextLinks::Found>> links_;
+    // What the last whole restyle read.
+    struct StyledFrom {
+        QString palette;
+        PageChildren children;
+        std::map<QString, PageDraft> drafts;
+        int textReplaces = 0;
+    };
+    std::optional<StyledFrom> styled_;
+    int textReplaces_ = 0;
+    std::optional<QByteArray> readBody_;
+    std::vector<PageBlock> readBlocks_;
+
+    // Seams: tests give their own writer and counter of deferred work.
+    std::shared_ptr<PageWriter> writer_;
+    DeferredWork* work_;
 };
 
 } // namespace tf::app

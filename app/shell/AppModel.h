@@ -124,6 +124,11 @@ public:
     SyncEngine& engine() const { return *engine_; }
     SyncCoordinator& coordinator() const { return *coordinator_; }
     SocketTransport& transport() const { return *transport_; }
+    // The same, for work that must outlive the window (a page's save and
+    // its live session).
+    std::shared_ptr<SyncEngine> engineHandle() const { return engine_; }
+    std::shared_ptr<SyncCoordinator> coordinatorHandle() const { return coordinator_; }
+    std::shared_ptr<SocketTransport> transportHandle() const { return transport_; }
     bool isPrimary() const { return !secondary_; }
     // The primary model; none on the primary itself or once it is gone.
     AppModel* primary() const { return primary_.data(); }
@@ -308,6 +313,9 @@ public:
     static QDateTime firstTick(const QDateTime& now);
 
 signals:
+    // The program quits: what is typed and not yet saved is saved now,
+    // before the last sync round pushes the queue.
+    void aboutToQuit();
     void storeDidChange();
     void selectionDidChange();
     void taskSelectionDidChange();

@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QFontMetricsF>
 #include <QTextBlockFormat>
+#include <QTextCharFormat>
 
 namespace tf::kit::textFormatKeys {
 
@@ -23,6 +25,18 @@ Registry& registry()
     return shared;
 }
 
+// Measured once per font for the thread.
+double fontHeight(const QFont& font)
+{
+    thread_local QHash<QString, double> heights;
+    const QString key = font.key();
+    if (const auto found = heights.constFind(key); found != heights.cend())
+        return *found;
+    const double height = QFontMetricsF(font).height();
+    heights.insert(key, height);
+    return height;
+}
+
 } // namespace
 
 int propertyOf(const QString& name)
@@ -38,11 +52,22 @@ int propertyOf(const QString& name)
     return property;
 }
 
+// Read for every character format the storage looks at: each thread keeps
+// the names it has seen, asking the shared registry only for new ones.
 QString nameOf(int property)
 {
+    thread_local QHash<int, QString> seen;
+    if (const auto found = seen.constFind(property); found != seen.cend())
+        return *found;
+    if (property < firstAttributeProperty)
+        return {};
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
-    return r.names.value(property);
+    const auto found = r.names.constFind(property);
+    if (found == r.names.cend())
+        return {};
+    seen.insert(property, *found);
+    return *found;
 }
 
 void applyAttributes(QTextFormat& format, const TextAttributes& attributes)
@@ -68,9 +93,13 @@ ParagraphStyle paragraphStyleOf(const QTextBlockFormat& format)
     ParagraphStyle style;
     style.headIndent = format.leftMargin();
     style.firstLineIndent = format.leftMargin() + format.textIndent();
-    style.spacingBefore = format.topMargin();
-    style.spacingAfter = format.bottomMargin();
+    style.spacingBefore = format.hasProperty(spacingBeforeProperty) ? format.doubleProperty(spacingBeforeProperty)
+                                                                    : format.topMargin();
+    style.spacingAfter = format.hasProperty(spacingAfterProperty) ? format.doubleProperty(spacingAfterProperty)
+                                                                  : format.bottomMargin();
     style.listLevel = format.intProperty(listLevelProperty);
+    style.tailIndent = format.rightMargin();
+    style.lineHeight = format.lineHeightType() == QTextBlockFormat::FixedHeight ? format.lineHeight() : 0;
     return style;
 }
 
@@ -78,12 +107,67 @@ void applyParagraphStyle(QTextBlockFormat& format, const ParagraphStyle& style)
 {
     format.setLeftMargin(style.headIndent);
     format.setTextIndent(style.firstLineIndent - style.headIndent);
-    format.setTopMargin(style.spacingBefore);
-    format.setBottomMargin(style.spacingAfter);
+    format.setRightMargin(style.tailIndent);
+    format.setProperty(spacingBeforeProperty, style.spacingBefore);
+    format.setProperty(spacingAfterProperty, style.spacingAfter);
+    if (style.lineHeight > 0)
+        format.setLineHeight(style.lineHeight, QTextBlockFormat::FixedHeight);
+    else
+        format.setLineHeight(0, QTextBlockFormat::SingleHeight);
     if (style.listLevel != 0)
         format.setProperty(listLevelProperty, style.listLevel);
     else
         format.clearProperty(listLevelProperty);
+}
+
+void settleMargins(QTextBlockFormat& format, const QTextBlockFormat* previous, bool last)
+{
+    const ParagraphStyle own = paragraphStyleOf(format);
+    const double before = own.spacingBefore + (previous ? paragraphStyleOf(*previous).spacingAfter : 0);
+    format.setTopMargin(before);
+    format.setBottomMargin(last ? own.spacingAfter : 0);
+}
+
+TextDisplay displayOf(const QTextCharFormat& format)
+{
+    TextDisplay display;
+    display.font = format.font();
+    if (format.hasProperty(QTextFormat::ForegroundBrush))
+        display.color = format.foreground().color();
+    display.strike = format.fontStrikeOut();
+    display.underline = format.fontUnderline();
+    if (format.hasProperty(QTextFormat::BackgroundBrush))
+        display.background = format.background().color();
+    if (format.isAnchor())
+        display.link = QUrl(format.anchorHref());
+    display.baselineOffset = format.baselineOffset() * fontHeight(display.font) / 100;
+    return display;
+}
+
+// Qt raises a run by a share of its own font's height.
+void applyDisplay(QTextCharFormat& format, const TextDisplay& display)
+{
+    format.setFont(display.font, QTextCharFormat::FontPropertiesAll);
+    if (display.color.isValid())
+        format.setForeground(display.color);
+    else
+        format.clearForeground();
+    format.setFontStrikeOut(display.strike);
+    format.setFontUnderline(display.underline);
+    if (display.background.isValid())
+        format.setBackground(display.background);
+    else
+        format.clearBackground();
+    format.setAnchor(!display.link.isEmpty());
+    if (display.link.isEmpty())
+        format.clearProperty(QTextFormat::AnchorHref);
+    else
+        format.setAnchorHref(display.link.toString());
+    const double height = display.baselineOffset != 0 ? fontHeight(display.font) : 0;
+    if (height > 0)
+        format.setBaselineOffset(100 * display.baselineOffset / height);
+    else
+        format.clearProperty(QTextFormat::TextBaselineOffset);
 }
 
 bool breaksBlock(QChar c)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/text/AttributedText.h"
+#include "kit/text/TextDisplay.h"
 
 #include <QChar>
 #include <QString>
@@ -17,6 +18,10 @@ inline constexpr int attachmentObject = QTextFormat::UserObject + 1;
 inline constexpr int attachmentProperty = QTextFormat::UserProperty + 1;
 // Block property holding a paragraph's list level.
 inline constexpr int listLevelProperty = QTextFormat::UserProperty + 2;
+// Block properties holding a paragraph's own spacing: Qt keeps the larger
+// of two neighbours' margins, so its margins are worked out from these.
+inline constexpr int spacingBeforeProperty = QTextFormat::UserProperty + 3;
+inline constexpr int spacingAfterProperty = QTextFormat::UserProperty + 4;
 
 // The property of an attribute name.
 int propertyOf(const QString& name);
@@ -30,6 +35,13 @@ TextAttributes attributesOf(const QTextFormat& format);
 // The paragraph style a block format holds.
 ParagraphStyle paragraphStyleOf(const QTextBlockFormat& format);
 void applyParagraphStyle(QTextBlockFormat& format, const ParagraphStyle& style);
+// The Qt margins that give a paragraph its own spacing after `previous`'s
+// (none for the first) and, when it is the last, its spacing after.
+void settleMargins(QTextBlockFormat& format, const QTextBlockFormat* previous, bool last);
+
+// The display facts of a character format, and a format with them.
+TextDisplay displayOf(const QTextCharFormat& format);
+void applyDisplay(QTextCharFormat& format, const TextDisplay& display);
 
 // The characters Qt turns into a block separator: line feed, carriage
 // return, paragraph separator and the two frame marks. Each becomes one

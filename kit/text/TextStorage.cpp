@@ -156,22 +156,44 @@ AttributedText TextStorage::attributedText() const
 }
 
 // Sets each piece of `range` that has one format (a fragment part or a
-// separator) to its own format changed by `change`.
+// separator) to its own format changed by `change`, where that differs.
 void TextStorage::rewriteFormats(TextRange range, const std::function<void(QTextCharFormat&)>& change)
 {
     const TextRange within = clamped(range);
+    if (within.length == 0)
+        return;
+    struct Piece {
+        int start = 0;
+        int end = 0;
+        QTextCharFormat format;
+    };
+    std::vector<Piece> pieces;
+    const auto take = [&](int start, int end, const QTextCharFormat& current) {
+        start = std::max(start, within.location);
+        end = std::min(end, within.end());
+        if (start >= end)
+            return;
+        QTextCharFormat changed = current;
+        change(changed);
+        if (changed != current)
+            pieces.push_back({start, end, changed});
+    };
+    for (QTextBlock block = document_->findBlock(within.location); block.isValid() && block.position() < within.end();
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            take(fragment.position(), fragment.position() + fragment.length(), fragment.charFormat());
+        }
+        // A block's end holds the format Qt reports as the next block's.
+        const int separator = block.position() + block.length() - 1;
+        if (block.next().isValid())
+            take(separator, separator + 1, block.next().charFormat());
+    }
     QTextCursor cursor(document_);
-    int position = within.location;
-    while (position < within.end()) {
-        QTextCharFormat format = formatAt(position);
-        int end = position + 1;
-        while (end < within.end() && formatAt(end) == format)
-            ++end;
-        change(format);
-        cursor.setPosition(position);
-        cursor.setPosition(end, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(format);
-        position = end;
+    for (const Piece& piece : pieces) {
+        cursor.setPosition(piece.start);
+        cursor.setPosition(piece.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(piece.format);
     }
 }
 
@@ -188,6 +210,40 @@ void TextStorage::setAttribute(const QString& name, const QVariant& value, TextR
         });
     }
     attributesChanged(clamped(range));
+}
+
+TextDisplay TextStorage::display(int position) const
+{
+    return keys::displayOf(formatAt(position));
+}
+
+void TextStorage::setDisplay(TextRange range, const TextDisplay& display)
+{
+    {
+        Programmatic guard(*this);
+        rewriteFormats(range, [&](QTextCharFormat& format) { keys::applyDisplay(format, display); });
+    }
+    attributesChanged(clamped(range));
+}
+
+// Qt keeps the larger of two neighbours' margins where the spacing of both
+// is meant: each block's margins are worked out from its own spacing and
+// its neighbours', from the block before `first` to the one after `last`.
+void TextStorage::settleSpacing(int first, int last)
+{
+    QTextBlock block = document_->findBlock(first);
+    if (block.previous().isValid())
+        block = block.previous();
+    const QTextBlock end = document_->findBlock(std::max(first, last)).next();
+    for (; block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        const QTextBlockFormat previous = block.previous().blockFormat();
+        keys::settleMargins(format, block.previous().isValid() ? &previous : nullptr, !block.next().isValid());
+        if (format != block.blockFormat())
+            QTextCursor(block).setBlockFormat(format);
+        if (end.isValid() && block == end)
+            break;
+    }
 }
 
 void TextStorage::applyParagraphStyle(int blockPosition, const ParagraphStyle& style)
@@ -213,20 +269,42 @@ void TextStorage::setParagraphStyle(TextRange range, const ParagraphStyle& style
                 break;
             block = block.next();
         }
+        if (batchLevel_ > 0)
+            unsettled_ = unsettled_ ? TextRange{std::min(unsettled_->location, within.location),
+                                          std::max(unsettled_->end(), within.end())
+                                              - std::min(unsettled_->location, within.location)}
+                                    : within;
+        else
+            settleSpacing(within.location, within.end());
     }
     attributesChanged(within);
 }
 
+// One edit of the document for the whole batch: Qt lays the text out and
+// tells the change once, not once for each run written.
 void TextStorage::beginAttributeBatch()
 {
-    ++batchLevel_;
+    if (batchLevel_++ == 0) {
+        batchCursor_ = std::make_unique<QTextCursor>(document_);
+        batchCursor_->beginEditBlock();
+    }
 }
 
 void TextStorage::endAttributeBatch()
 {
     if (batchLevel_ == 0)
         throw UndoError(QStringLiteral("An attribute batch ended that was never begun"));
-    if (--batchLevel_ > 0 || !batchRange_)
+    if (--batchLevel_ > 0)
+        return;
+    {
+        Programmatic guard(*this);
+        if (unsettled_)
+            settleSpacing(unsettled_->location, unsettled_->end());
+        unsettled_.reset();
+        batchCursor_->endEditBlock();
+        batchCursor_.reset();
+    }
+    if (!batchRange_)
         return;
     const TextRange range = *batchRange_;
     batchRange_.reset();

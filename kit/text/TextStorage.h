@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/text/AttributedText.h"
+#include "kit/text/TextDisplay.h"
 
 #include <QObject>
 #include <QPointer>
@@ -60,6 +61,10 @@ public:
     // An invalid value removes the attribute.
     void setAttribute(const QString& name, const QVariant& value, TextRange range);
     void setParagraphStyle(TextRange range, const ParagraphStyle& style);
+    // How the characters of `range` look; like attributes, no undo step and
+    // no character change, and written only where it differs.
+    void setDisplay(TextRange range, const TextDisplay& display);
+    TextDisplay display(int position) const;
     // Groups attribute changes into one `edited` signal.
     void beginAttributeBatch();
     void endAttributeBatch();
@@ -111,6 +116,7 @@ private:
     QTextCharFormat formatOf(const AttributedText::Run& run) const;
     void rewriteFormats(TextRange range, const std::function<void(QTextCharFormat&)>& change);
     void applyParagraphStyle(int blockPosition, const ParagraphStyle& style);
+    void settleSpacing(int first, int last);
     void insertRun(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
     void write(TextRange range, const AttributedText& text);
 
@@ -138,6 +144,9 @@ private:
     bool registeringTyping_ = false;
     int programmatic_ = 0;
     int batchLevel_ = 0;
+    std::unique_ptr<QTextCursor> batchCursor_;
+    // Paragraph styles set in the batch whose neighbours' margins wait for its end.
+    std::optional<TextRange> unsettled_;
     std::optional<TextRange> batchRange_;
 };
 

@@ -138,6 +138,7 @@ void TextStorage::write(TextRange range, const AttributedText& text)
         const AttributedText::Run* run = runAt(coversEnd ? to - 1 : from);
         applyParagraphStyle(blockStart, run->paragraph);
     }
+    settleSpacing(range.location, insertedEnd);
     cursor.endEditBlock();
     written_.reset();
 }

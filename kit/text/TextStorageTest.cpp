@@ -2,7 +2,11 @@
 
 #include "kit/actions/UndoManager.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -299,5 +303,114 @@ TEST(TextStorage, RandomReplacementsAgreeWithAPlainString)
         if (!inserted.isEmpty()) {
             ASSERT_EQ(storage.attribute(kind, replaced->location), QVariant(step)) << step;
         }
+    }
+}
+
+TEST(TextStorage, DisplayIsNoEditNoUndoStepAndNoPartOfTheText)
+{
+    TextStorage storage;
+    UndoManager undo;
+    storage.setUndoManager(&undo);
+    storage.setAttributedText(samplePage("Heading", "item"));
+    const AttributedText before = storage.attributedText();
+    endTurn();
+
+    TextDisplay look;
+    look.font = QFont(QStringLiteral("DejaVu Sans"));
+    look.font.setPixelSize(17);
+    look.font.setBold(true);
+    look.color = QColor(10, 20, 30);
+    look.strike = true;
+    look.underline = true;
+    look.background = QColor(200, 200, 200);
+    look.link = QUrl(QStringLiteral("https://example.com/a"));
+    look.baselineOffset = 2;
+    QSignalSpy edits(&storage, &TextStorage::edited);
+    storage.setDisplay({0, 8}, look);
+    endTurn();
+
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(storage.attributedText(), before);
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_FALSE(edits[0][2].toBool()) << "no character changed";
+    for (const int at : {0, 7}) {
+        const TextDisplay read = storage.display(at);
+        EXPECT_EQ(read.font.pixelSize(), 17) << at;
+        EXPECT_TRUE(read.font.bold()) << at;
+        EXPECT_EQ(read.color, look.color) << at;
+        EXPECT_TRUE(read.strike && read.underline) << at;
+        EXPECT_EQ(read.background, look.background) << at;
+        EXPECT_EQ(read.link, look.link) << at;
+        EXPECT_NEAR(read.baselineOffset, 2, 0.01) << at;
+    }
+    EXPECT_FALSE(storage.display(9).link.isValid()) << "outside the range nothing changed";
+
+    TextDisplay plain;
+    plain.font = look.font;
+    storage.setDisplay({0, 8}, plain);
+    const TextDisplay cleared = storage.display(3);
+    EXPECT_FALSE(cleared.strike || cleared.underline);
+    EXPECT_FALSE(cleared.background.isValid());
+    EXPECT_TRUE(cleared.link.isEmpty());
+    EXPECT_EQ(cleared.baselineOffset, 0);
+}
+
+TEST(TextStorage, DisplayIsWrittenOnlyWhereItDiffers)
+{
+    TextStorage storage;
+    storage.setAttributedText(samplePage("Heading", "item"));
+    TextDisplay look;
+    look.font.setPixelSize(14);
+    look.color = Qt::red;
+    storage.setDisplay({0, storage.length()}, look);
+    QSignalSpy writes(storage.document(), &QTextDocument::contentsChange);
+    storage.setDisplay({0, storage.length()}, look);
+    EXPECT_EQ(writes.count(), 0) << "the same look again writes nothing";
+
+    TextDisplay other = look;
+    other.color = Qt::blue;
+    storage.setDisplay({2, 3}, other);
+    ASSERT_EQ(writes.count(), 1);
+    EXPECT_EQ(writes[0][0].toInt(), 2);
+    EXPECT_EQ(writes[0][2].toInt(), 3);
+}
+
+// Qt keeps the larger of two neighbouring margins; our paragraphs add their
+// spacing up, so the gap between two lines is the first's after plus the
+// second's before. The first line starts at the top.
+TEST(TextStorage, ParagraphSpacingAddsUpAndLinesKeepTheirFixedHeight)
+{
+    struct Case {
+        ParagraphStyle first;
+        ParagraphStyle second;
+    };
+    const Case cases[] = {
+        {{7, 7, 4, 4, 0, 2, 21}, {7, 7, 4, 4, 0, 2, 21}},
+        {{7, 7, 12, 4, 0, 2, 22}, {38, 38, 2, 2, 0, 12, 22}},
+        {{29, 29, 2, 2, 0, 2, 21}, {7, 7, 10, 4, 0, 2, 20}},
+        {{0, 0, 8, 0, 0, 0, 0}, {0, 0, 0, 8, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        TextStorage storage;
+        storage.document()->setDocumentMargin(0);
+        storage.document()->setTextWidth(400);
+        AttributedText text;
+        text.append("One\n", {{block, "b1"}}, c.first);
+        text.append("Two", {{block, "b2"}}, c.second);
+        storage.setAttributedText(text);
+        // Styles set afterwards settle the neighbours too.
+        storage.setParagraphStyle({0, 1}, c.first);
+        storage.setParagraphStyle({4, 1}, c.second);
+        EXPECT_EQ(storage.paragraphStyle(0), c.first);
+        EXPECT_EQ(storage.paragraphStyle(4), c.second);
+        storage.document()->documentLayout()->documentSize();
+        const QTextBlock one = storage.document()->firstBlock();
+        const QTextBlock two = one.next();
+        const double top = one.layout()->position().y();
+        const double step = two.layout()->position().y() - top;
+        const double line = c.first.lineHeight > 0 ? c.first.lineHeight : one.layout()->lineAt(0).height();
+        EXPECT_NEAR(step, line + c.first.spacingAfter + c.second.spacingBefore, 0.01) << c.second.spacingBefore;
+        EXPECT_NEAR(top, 0, 0.01) << "no spacing above the first line";
+        EXPECT_NEAR(one.layout()->lineAt(0).width(), 400 - c.first.headIndent - c.first.tailIndent, 0.01);
     }
 }

@@ -78,9 +78,11 @@ void TextView::selectionMoved()
     emit selectionDidChange(range);
 }
 
-void TextView::setTypingAttributes(const TextAttributes& attributes)
+void TextView::setTypingAttributes(const TextAttributes& attributes, const std::optional<TextDisplay>& display)
 {
     QTextCharFormat format;
+    if (display)
+        textFormatKeys::applyDisplay(format, *display);
     textFormatKeys::applyAttributes(format, attributes);
     setCurrentCharFormat(format);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/text/AttributedText.h"
+#include "kit/text/TextDisplay.h"
 
 #include <QPointer>
 #include <QTextEdit>
@@ -48,8 +49,8 @@ public:
 
     TextRange selectedRange() const;
     void setSelectedRange(TextRange range);
-    // Attributes that typed characters get.
-    void setTypingAttributes(const TextAttributes& attributes);
+    // Attributes that typed characters get, and how they look.
+    void setTypingAttributes(const TextAttributes& attributes, const std::optional<TextDisplay>& display = {});
     // True while an input method shows text not yet committed.
     bool isComposing() const;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/BaselineOffset.h"
 #include "app/shell/Palette.h"
 
 #include <QColor>
@@ -44,14 +45,10 @@ struct TitleMeasure {
 // height is the look's (24 without one).
 TitleMeasure titleHeight(const QString& text, const TextLook& look, double width);
 
-// How far to raise the glyphs of `font` so they sit centred on a line of
-// `lineHeight`; never negative. Measured once per font, size and line height
-// for the process (main thread).
-double baselineOffset(const QFont& font, double lineHeight);
-// The cache key: the font's face name, its size and the line height.
-QString baselineKey(const QFont& font, double lineHeight);
-// How many measurements the cache has laid out so far.
-int baselineLayouts();
+// The baseline measures every fixed-line text of the program shares.
+using app::baselineKey;
+using app::baselineLayouts;
+using app::baselineOffset;
 
 // The look a title being edited takes, set where the title is drawn; none
 // until then. Main thread only.

@@ -79,6 +79,8 @@ TaskDetailViewController::TaskDetailViewController(AppModel& model, bool fillsWi
 
 TaskDetailViewController::~TaskDetailViewController()
 {
+    // A closing window saves what is typed on the page.
+    closePageEditor();
     // The widget's own teardown moves the focus; nothing of this class may
     // hear of it.
     disconnect(focusWatch_);

@@ -221,7 +221,13 @@ void TaskDetailViewController::hostPage(const QString& taskID)
         pageEditor_ = new PageEditor(*model_, taskID, pageHost_);
         pageEditor_->setGeometry(pageHost_->rect());
         pageEditor_->show();
-        pageHost_->setFixedHeight(PageEditor::emptyHeight);
+        // The host is as high as the page needs.
+        connect(pageEditor_, &PageEditor::heightDidChange, pageHost_, [this] {
+            if (pageEditor_) {
+                pageHost_->setFixedHeight(pageEditor_->heightForWidth(pageHost_->width()));
+            }
+        });
+        pageHost_->setFixedHeight(pageEditor_->heightForWidth(pageHost_->width()));
     }
     pageEditor_->setHiding(pageHiding_);
     pageEditor_->refresh();
@@ -232,9 +238,10 @@ void TaskDetailViewController::closePageEditor()
     if (!pageEditor_) {
         return;
     }
-    pageEditor_->leave();
+    // It deletes itself once its last save has ended and its session closed.
+    disconnect(pageEditor_, nullptr, pageHost_, nullptr);
     pageEditor_->hide();
-    pageEditor_->deleteLater();
+    pageEditor_->leave();
     pageEditor_ = nullptr;
     pageHost_->setFixedHeight(0);
 }

@@ -1,0 +1,465 @@
+// Refresh: the one way the text comes in line with the store. It re-reads
+// the page and the children, and re-renders only when nothing being typed,
+// composed or saved would be lost, and then replaces the text only when its
+// characters or page keys differ, so a refresh that changes nothing keeps
+// the caret and the undo history.
+#include "app/page/PageEditor.h"
+
+#include "app/page/PageAttachment.h"
+#include "app/page/PageLineText.h"
+#include "app/page/PageTextKeys.h"
+#include "app/page/PageTextView.h"
+#include "app/shell/AppModel.h"
+#include "core/model/values/UUIDv7.h"
+#include "core/pages/PageText.h"
+#include "core/sync/PageReads.h"
+#include "kit/actions/UndoManager.h"
+#include "kit/text/TextStorage.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace tf::app {
+
+using PageLineText::markKey;
+using PageLineText::trimmedSpaces;
+
+namespace keys = PageTextKeys;
+
+namespace {
+
+// The scalars before `units` UTF-16 units of `text`, and back.
+int unitsOfScalars(const QString& text, std::int64_t scalars)
+{
+    int units = 0;
+    for (std::int64_t seen = 0; seen < scalars && units < text.size(); ++seen)
+        units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return units;
+}
+
+std::int64_t scalarCount(const QString& text)
+{
+    return std::int64_t(text.toUcs4().size());
+}
+
+// Horizontal white space only: a typed space at either end survives.
+QString trimmedHorizontal(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto horizontal = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != QChar::LineSeparator && c != QChar::ParagraphSeparator; };
+    while (start < end && horizontal(text[start]))
+        ++start;
+    while (end > start && horizontal(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+std::optional<PageEditor::ParagraphInfo> PageEditor::ParagraphInfo::from(const kit::TextAttributes& attributes,
+    bool hasAttachment)
+{
+    const auto block = attributes.find(keys::block);
+    const auto kind = attributes.find(keys::kind);
+    if (block == attributes.end() || block->second.typeId() != QMetaType::QString || kind == attributes.end()
+        || kind->second.typeId() != QMetaType::QString || hasAttachment)
+        return std::nullopt;
+    const auto parsedKind = PageBlock::kindFromRawValue(kind->second.toString());
+    if (!parsedKind)
+        return std::nullopt;
+    ParagraphInfo info{block->second.toString(), *parsedKind, std::nullopt, std::nullopt};
+    if (const auto style = attributes.find(keys::style);
+        style != attributes.end() && style->second.typeId() == QMetaType::QString)
+        info.style = PageBlock::styleFromRawValue(style->second.toString());
+    if (const auto ref = attributes.find(keys::ref); ref != attributes.end() && ref->second.typeId() == QMetaType::QString)
+        info.ref = ref->second.toString();
+    return info;
+}
+
+std::vector<PageEditor::Paragraph> PageEditor::paragraphs(const kit::TextStorage* storage, bool trailing)
+{
+    const kit::TextStorage& text = storage ? *storage : *storage_;
+    const QString all = text.text();
+    std::vector<Paragraph> lines;
+    int start = 0;
+    while (true) {
+        const qsizetype newline = all.indexOf(u'\n', start);
+        const int end = newline < 0 ? int(all.size()) : int(newline);
+        Paragraph line;
+        line.range = {start, end - start};
+        line.enclosing = {start, end - start + (newline < 0 ? 0 : 1)};
+        const bool object = line.range.length > 0 && all[start] == QChar::ObjectReplacementCharacter;
+        const kit::TextAttachmentPtr attachment = object ? text.attachment(start) : nullptr;
+        if (line.range.length == 1 && PageAttachment::is(attachment))
+            line.attachment = attachment;
+        else if (line.enclosing.length > 0)
+            line.info = ParagraphInfo::from(text.attributes(start), attachment != nullptr);
+        lines.push_back(std::move(line));
+        if (newline < 0)
+            break;
+        start = end + 1;
+    }
+    if (trailing && &text == storage_.get() && lines.back().enclosing.length == 0)
+        lines.back().info = emptyLastLineInfo(lines);
+    return lines;
+}
+
+PageEditor::Paragraph PageEditor::paragraphAt(int location)
+{
+    const QString all = storage_->text();
+    const int at = std::clamp(location, 0, int(all.size()));
+    const int start = at == 0 ? 0 : int(all.lastIndexOf(u'\n', at - 1)) + 1;
+    const qsizetype newline = all.indexOf(u'\n', at);
+    if (newline < 0 && start > 0 && start == all.size()) {
+        // The empty last line: its info may be the remembered trailing one.
+        const std::vector<Paragraph> lines = paragraphs(nullptr, true);
+        return lines.back();
+    }
+    const int end = newline < 0 ? int(all.size()) : int(newline);
+    Paragraph line;
+    line.range = {start, end - start};
+    line.enclosing = {start, end - start + (newline < 0 ? 0 : 1)};
+    const bool object = line.range.length > 0 && all[start] == QChar::ObjectReplacementCharacter;
+    const kit::TextAttachmentPtr attachment = object ? storage_->attachment(start) : nullptr;
+    if (line.range.length == 1 && PageAttachment::is(attachment))
+        line.attachment = attachment;
+    else if (line.enclosing.length > 0)
+        line.info = ParagraphInfo::from(storage_->attributes(start), attachment != nullptr);
+    else
+        line.info = trailing_;
+    return line;
+}
+
+std::optional<QString> PageEditor::lineBlockID(const Paragraph& paragraph) const
+{
+    if (paragraph.attachment)
+        return PageAttachment::blockID(*paragraph.attachment);
+    if (paragraph.info)
+        return paragraph.info->block;
+    return std::nullopt;
+}
+
+std::optional<PageEditor::ParagraphInfo> PageEditor::emptyLastLineInfo(const std::vector<Paragraph>& lines)
+{
+    if (storage_->length() == 0)
+        return trailing_;
+    const Paragraph* previous = lines.size() >= 2 ? &lines[lines.size() - 2] : nullptr;
+    const std::optional<QString> previousID = previous ? lineBlockID(*previous) : std::nullopt;
+    if (trailing_ && trailingAfter_ == previousID)
+        return trailing_;
+    if (previous && previous->info && previous->info->kind == PageBlock::Kind::text
+        && (!previous->info->style || PageBlock::isList(*previous->info->style)))
+        return ParagraphInfo{previous->info->block, PageBlock::Kind::text, previous->info->style, previous->info->ref};
+    trailing_ = ParagraphInfo{UUIDv7::generate(QDateTime::currentDateTimeUtc()), PageBlock::Kind::text, std::nullopt,
+        std::nullopt};
+    trailingAfter_ = previousID;
+    return trailing_;
+}
+
+std::optional<PageEditor::ParagraphInfo> PageEditor::trailingLine()
+{
+    if (storage_->length() == 0)
+        return trailing_;
+    if (!storage_->text().endsWith(u'\n'))
+        return std::nullopt;
+    const std::vector<Paragraph> lines = paragraphs();
+    const std::optional<QString> previousID = lines.size() >= 2 ? lineBlockID(lines[lines.size() - 2]) : std::nullopt;
+    if (trailing_ && trailingAfter_ == previousID)
+        return trailing_;
+    const Paragraph* previous = lines.size() >= 2 ? &lines[lines.size() - 2] : nullptr;
+    if (previous && previous->info && previous->info->kind == PageBlock::Kind::text && previous->info->style
+        && PageBlock::isList(*previous->info->style))
+        return ParagraphInfo{previous->info->block, PageBlock::Kind::text, previous->info->style, previous->info->ref};
+    return std::nullopt;
+}
+
+void PageEditor::refresh()
+{
+    if (textView_->isComposing() || endView_->isComposing()) {
+        refreshAfterComposing_ = true;
+        return;
+    }
+    refreshAfterComposing_ = false;
+    std::optional<PageRecord> page;
+    try {
+        page = PageReads::page(model_.store(), taskID_);
+    } catch (const std::exception&) {
+        page.reset();
+    }
+    const bool looksChanged = [&] {
+        const std::map<QString, EmbedLook> before = looks_;
+        readChildren();
+        return looks_ != before;
+    }();
+    if (!saveTask_ && saving_ == 0 && !dirty_ && !hasPendingSubtaskLine()) {
+        const std::vector<PageBlock> blocks = page ? blocksOf(page->body) : std::vector<PageBlock>();
+        const Rendering rendering = render(blocks);
+        if (!keepsCurrentText(rendering.text))
+            takeRendering(rendering);
+        base_ = page ? std::optional<PageBase>(PageBase{page->id, page->body}) : std::nullopt;
+        drawnIDs_.clear();
+        for (const PageDrawn& row : PageText::draw(blocks, children_)) {
+            if (const auto id = row.blockID())
+                drawnIDs_.insert(*id);
+        }
+        drawnTitles_.clear();
+        for (const SubtaskRecord& subtask : children_.subtasks)
+            drawnTitles_.try_emplace(subtask.id.toLower(), subtask.title);
+    }
+    if (looksChanged)
+        relayout();
+    restyleIfChanged();
+    updateHeights();
+    if (page && page->revision >= 1 && !session_)
+        startSession(page->id);
+}
+
+// Opening a body costs more than comparing it: the last one read is kept.
+const std::vector<PageBlock>& PageEditor::blocksOf(const QByteArray& body)
+{
+    if (!readBody_ || *readBody_ != body) {
+        readBlocks_ = PageBase::blocksOf(body);
+        readBody_ = body;
+    }
+    return readBlocks_;
+}
+
+void PageEditor::readChildren()
+{
+    PageChildren children;
+    try {
+        children = PageReads::pageChildren(model_.store(), taskID_);
+    } catch (const std::exception&) {
+        children = PageChildren();
+    }
+    children_ = children.hiding(hiding_);
+    std::map<QString, EmbedLook> looks;
+    for (const PageChild& child : children_.ordered())
+        looks[child.key()] = PageDraft::of(child).look();
+    std::erase_if(drafts_, [&](const auto& entry) { return looks.contains(entry.first); });
+    looks_ = std::move(looks);
+}
+
+bool PageEditor::keepsCurrentText(const kit::AttributedText& rendered)
+{
+    if (!rendered.isEmpty())
+        return false;
+    const QString shown = storage_->text();
+    if (shown.isEmpty() && trailing_
+        && (trailing_->kind == PageBlock::Kind::subtask
+            || (trailing_->style && PageBlock::isList(*trailing_->style))))
+        return true;
+    const bool onlyNewlines = !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [](QChar c) { return c == u'\n'; });
+    return onlyNewlines && textView_->hasFocus();
+}
+
+void PageEditor::takeRendering(const Rendering& rendering)
+{
+    if (signature(rendering.text) != signature(storage_->attributedText()) || trailing_ != rendering.trailing)
+        replaceText(rendering.text);
+    trailing_ = rendering.trailing;
+    const std::vector<Paragraph> lines = paragraphs();
+    trailingAfter_ = lines.size() >= 2 ? lineBlockID(lines[lines.size() - 2]) : std::nullopt;
+}
+
+QString PageEditor::signature(const kit::AttributedText& text) const
+{
+    QString out;
+    int offset = 0;
+    for (const kit::AttributedText::Run& run : text.runs()) {
+        if (PageAttachment::is(run.attachment)) {
+            const PageBlock::Kind kind = PageAttachment::kind(*run.attachment);
+            out += QStringLiteral("⟦") + PageBlock::rawValue(kind == PageBlock::Kind::text ? PageBlock::Kind::text : kind)
+                + u':' + PageAttachment::ref(*run.attachment).value_or(QString()) + u'@'
+                + PageAttachment::blockID(*run.attachment).value_or(QString()) + QStringLiteral("⟧");
+        } else {
+            out += QStringLiteral("⟨");
+            for (const QString& key : {keys::block, keys::kind, keys::style, keys::ref}) {
+                const auto found = run.attributes.find(key);
+                if (found != run.attributes.end() && found->second.typeId() == QMetaType::QString)
+                    out += found->second.toString();
+                out += u'|';
+            }
+            QStringList marks;
+            for (const PageMark::Name name : PageMark::allNames()) {
+                const auto found = run.attributes.find(markKey(name));
+                if (found != run.attributes.end() && found->second.typeId() == QMetaType::Bool && found->second.toBool())
+                    marks << PageMark::rawValue(name);
+            }
+            out += marks.join(u',') + QStringLiteral("⟩") + text.text().mid(offset, run.length);
+        }
+        offset += run.length;
+    }
+    return out;
+}
+
+void PageEditor::replaceText(const kit::AttributedText& text)
+{
+    const QString old = storage_->text();
+    const QString fresh = text.text();
+    const kit::TextRange selection = textView_->selectedRange();
+    int prefix = 0;
+    while (prefix < old.size() && prefix < fresh.size() && old[prefix] == fresh[prefix])
+        ++prefix;
+    keepSelectedBlock_ = true;
+    programmatic_ = true;
+    storage_->breakUndoCoalescing();
+    const bool partly = writeDifference(storage_->attributedText(), text);
+    if (!partly) {
+        storage_->setAttributedText(text);
+        ++textReplaces_;
+    }
+    programmatic_ = false;
+    if (partly)
+        restyleEdited();
+    int location = selection.location;
+    if (prefix < location)
+        location = std::max(prefix, std::min(location + int(fresh.size()) - int(old.size()), int(fresh.size())));
+    location = std::min(location, int(fresh.size()));
+    const int length = std::min(selection.length, int(fresh.size()) - location);
+    textView_->setSelectedRange({location, length});
+    undo_->removeAllActions();
+    shownChildren_ = itemKeysOnPage();
+    if (selectedBlock_) {
+        const std::vector<Paragraph> lines = paragraphs(nullptr, true);
+        if (std::none_of(lines.begin(), lines.end(), [&](const Paragraph& line) { return lineBlockID(line) == selectedBlock_; }))
+            selectedBlock_.reset();
+    }
+    keepSelectedBlock_ = false;
+}
+
+// Only the lines that differ are written: the others keep their looks, so
+// only the written lines need restyling. False, writing nothing, where the
+// texts share no whole line at either end with the same keys.
+bool PageEditor::writeDifference(const kit::AttributedText& before, const kit::AttributedText& after)
+{
+    const QString& a = before.text();
+    const QString& b = after.text();
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    qsizetype head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    head = head == 0 ? 0 : a.lastIndexOf(u'\n', head - 1) + 1;
+    const qsizetype feed = a.indexOf(u'\n', a.size() - tail);
+    // The line feed that ends a changed line carries that line's keys.
+    const qsizetype oldEnd = feed < 0 ? a.size() : feed + 1;
+    const qsizetype kept = a.size() - oldEnd;
+    const qsizetype newEnd = b.size() - kept;
+    if (newEnd < head || oldEnd < head)
+        return false;
+    if (!(before.slice({0, int(head)}) == after.slice({0, int(head)}))
+        || !(before.slice({int(oldEnd), int(kept)}) == after.slice({int(newEnd), int(kept)})))
+        return false;
+    return storage_->replace({int(head), int(oldEnd - head)}, after.slice({int(head), int(newEnd - head)})).has_value();
+}
+
+bool PageEditor::hasPendingSubtaskLine()
+{
+    for (const Paragraph& line : paragraphs(nullptr, true)) {
+        if (!line.info || line.info->kind != PageBlock::Kind::subtask || !line.info->ref)
+            continue;
+        const QString ref = line.info->ref->toLower();
+        const bool known = std::any_of(children_.subtasks.begin(), children_.subtasks.end(),
+            [&](const SubtaskRecord& s) { return s.id.toLower() == ref; });
+        if (!known && trimmedSpaces(storage_->text().mid(line.range.location, line.range.length)).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+PageEditor::Rendering PageEditor::render(const std::vector<PageBlock>& blocks)
+{
+    std::map<QString, QString> typed;
+    const QString shown = storage_->text();
+    for (const Paragraph& line : paragraphs()) {
+        if (line.info && line.info->kind == PageBlock::Kind::subtask && line.info->ref)
+            typed[line.info->ref->toLower()] = shown.mid(line.range.location, line.range.length);
+    }
+    struct Row {
+        kit::AttributedText text;
+        kit::TextAttributes newline;
+        kit::ParagraphStyle paragraph;
+    };
+    std::vector<Row> rows;
+    std::optional<ParagraphInfo> trailing;
+    for (const PageDrawn& drawn : PageText::draw(blocks, children_)) {
+        if (const auto* text = std::get_if<PageDrawn::Text>(&drawn.row)) {
+            const PageBlock& block = text->block;
+            const ParagraphInfo info{block.id, PageBlock::Kind::text, block.style, std::nullopt};
+            const LineAttributes a = attributes(info);
+            const QString words = block.text.value_or(QString());
+            kit::AttributedText line(words, a.keys, a.paragraph);
+            const std::int64_t scalars = scalarCount(words);
+            for (const PageMark& mark : block.allMarks()) {
+                if (mark.start < 0 || mark.start >= mark.end || mark.end > scalars)
+                    continue;
+                const int from = unitsOfScalars(words, mark.start);
+                line.setAttribute(markKey(mark.name), true, {from, unitsOfScalars(words, mark.end) - from});
+            }
+            int start = 0;
+            for (const QString& piece : words.split(u'\n')) {
+                rows.push_back({line.slice({start, int(piece.size())}), a.keys, a.paragraph});
+                start += int(piece.size()) + 1;
+            }
+            trailing = words.isEmpty() || words.endsWith(u'\n') ? std::optional<ParagraphInfo>(info) : std::nullopt;
+        } else if (const auto* divider = std::get_if<PageDrawn::Divider>(&drawn.row)) {
+            rows.push_back({embedString(PageAttachment::make(divider->block, PageBlock::Kind::divider, std::nullopt)),
+                embedAttributes(), embedParagraphStyle()});
+            trailing.reset();
+        } else if (const auto* child = std::get_if<PageDrawn::Child>(&drawn.row)) {
+            if (!child->block)
+                continue;
+            if (const auto* subtask = std::get_if<SubtaskRecord>(&child->child.record)) {
+                const ParagraphInfo info{*child->block, PageBlock::Kind::subtask, std::nullopt, subtask->id};
+                const LineAttributes a = attributes(info);
+                const auto found = typed.find(subtask->id.toLower());
+                const QString title = found != typed.end() && trimmedHorizontal(found->second) == subtask->title
+                    ? found->second
+                    : subtask->title;
+                rows.push_back({kit::AttributedText(title, a.keys, a.paragraph), a.keys, a.paragraph});
+            } else {
+                rows.push_back({embedString(PageAttachment::make(*child->block, child->child.kind(), child->child.id())),
+                    embedAttributes(), embedParagraphStyle()});
+            }
+            trailing.reset();
+        }
+    }
+    Rendering rendering;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rendering.text.append(rows[i].text);
+        if (i + 1 < rows.size())
+            rendering.text.append(QStringLiteral("\n"), rows[i].newline, rows[i].paragraph);
+    }
+    rendering.trailing = trailing;
+    return rendering;
+}
+
+kit::AttributedText PageEditor::embedString(const kit::TextAttachmentPtr& attachment)
+{
+    kit::TextAttributes attributes = embedAttributes();
+    if (const auto id = PageAttachment::blockID(*attachment))
+        attributes[keys::block] = *id;
+    const std::optional<EmbedLook> shown = look(*attachment);
+    const double height = PageAttachment::kind(*attachment) == PageBlock::Kind::divider ? 17 : shown && shown->tile ? 222 : 38;
+    attachment->setSize({std::max(40.0, textView_->viewport()->width() - 9.0), height});
+    return kit::AttributedText::attachment(attachment, attributes, embedParagraphStyle());
+}
+
+kit::TextAttributes PageEditor::embedAttributes() const
+{
+    return {};
+}
+
+void PageEditor::refreshLater()
+{
+    QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
+} // namespace tf::app

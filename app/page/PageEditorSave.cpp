@@ -1,0 +1,368 @@
+// Saving: the text read back into blocks (repairing missing and repeated
+// ids, keeping the blocks the editor never drew), diffed against the base
+// the text was rendered from, and written as new subtasks, renamed
+// subtasks and page edits, in that order, through the live session when it
+// is the base's page. A failed save keeps the typed text and stays dirty:
+// the next change, or leaving the page, saves it again.
+#include "app/page/PageEditor.h"
+
+#include "app/page/PageAttachment.h"
+#include "app/page/PageLineText.h"
+#include "app/page/PageTextKeys.h"
+#include "app/page/PageWriter.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/DeferredWork.h"
+#include "app/shell/ShowError.h"
+#include "core/model/values/UUIDv7.h"
+#include "core/pages/PageText.h"
+#include "core/sync/PageSession.h"
+#include "kit/actions/UndoManager.h"
+#include "kit/text/TextStorage.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDateTime>
+
+#include <algorithm>
+#include <chrono>
+
+namespace tf::app {
+
+using PageLineText::markKey;
+using PageLineText::trimmedSpaces;
+
+namespace keys = PageTextKeys;
+
+struct PageEditor::SaveJob {
+    QString taskID;
+    std::optional<PageBase> base;
+    std::shared_ptr<PageSession> session;
+    std::vector<PageBlock> blocks;
+    std::vector<NewSubtask> newSubtasks;
+    std::vector<RetitledSubtask> retitledSubtasks;
+    QHash<QString, Placement> placements;
+    std::vector<PageEdit> edits;
+    DeferredWork* work = nullptr;
+};
+
+namespace {
+
+QString newBlockID()
+{
+    return UUIDv7::generate(QDateTime::currentDateTimeUtc());
+}
+
+std::int64_t scalarsBefore(const QString& text, int units)
+{
+    return std::int64_t(text.left(std::clamp(units, 0, int(text.size()))).toUcs4().size());
+}
+
+// The lines of one text block gathered while the page is walked.
+struct OpenBlock {
+    QString id;
+    std::optional<PageBlock::Style> style;
+    std::vector<kit::AttributedText> pieces;
+};
+
+// The pieces joined by plain line feeds, so that no mark spans two lines.
+void finishTextBlock(std::optional<OpenBlock>& open, std::vector<PageBlock>& blocks)
+{
+    if (!open)
+        return;
+    kit::AttributedText joined;
+    for (std::size_t i = 0; i < open->pieces.size(); ++i) {
+        if (i > 0)
+            joined.append(QStringLiteral("\n"));
+        joined.append(open->pieces[i]);
+    }
+    std::vector<PageMark> marks;
+    for (const PageMark::Name name : PageMark::allNames()) {
+        int offset = 0;
+        for (const kit::AttributedText::Run& run : joined.runs()) {
+            const auto found = run.attributes.find(markKey(name));
+            if (found != run.attributes.end() && found->second.typeId() == QMetaType::Bool && found->second.toBool())
+                marks.emplace_back(name, scalarsBefore(joined.text(), offset),
+                    scalarsBefore(joined.text(), offset + run.length));
+            offset += run.length;
+        }
+    }
+    blocks.push_back(PageBlock::textBlock(joined.text(), open->style, marks, open->id));
+    open.reset();
+}
+
+} // namespace
+
+void PageEditor::tagParagraph(const Paragraph& line, const ParagraphInfo& info)
+{
+    if (line.enclosing.length == 0) {
+        trailing_ = info;
+        return;
+    }
+    storage_->setAttribute(keys::block, info.block, line.enclosing);
+    storage_->setAttribute(keys::kind, PageBlock::rawValue(info.kind), line.enclosing);
+}
+
+PageEditor::SaveBlocks PageEditor::blocksForSave()
+{
+    const std::vector<Paragraph> lines = paragraphs(nullptr, true);
+    SaveBlocks out;
+    QSet<QString> seen;
+    std::optional<OpenBlock> open;
+    std::optional<ParagraphInfo> previous;
+    const bool empty = storage_->length() == 0;
+    for (const Paragraph& line : lines) {
+        if (line.attachment) {
+            finishTextBlock(open, out.blocks);
+            previous.reset();
+            std::optional<QString> id = PageAttachment::blockID(*line.attachment);
+            if (!id || seen.contains(*id)) {
+                id = newBlockID();
+                PageAttachment::setBlockID(*line.attachment, *id);
+            }
+            seen.insert(*id);
+            const PageBlock::Kind kind = PageAttachment::kind(*line.attachment);
+            if (kind == PageBlock::Kind::divider)
+                out.blocks.push_back(PageBlock::divider(*id));
+            else if (const auto ref = PageAttachment::ref(*line.attachment))
+                out.blocks.push_back(PageBlock::child(kind, *ref, *id));
+            continue;
+        }
+        if (empty && !trailing_)
+            continue;
+        const bool ownInfo = line.info.has_value();
+        ParagraphInfo info = line.info.value_or(
+            previous && previous->kind == PageBlock::Kind::text
+                ? ParagraphInfo{previous->block, PageBlock::Kind::text, previous->style, previous->ref}
+                : ParagraphInfo{newBlockID(), PageBlock::Kind::text, std::nullopt, std::nullopt});
+        const kit::AttributedText piece = storage_->attributedText(line.range);
+        if (info.kind == PageBlock::Kind::subtask) {
+            finishTextBlock(open, out.blocks);
+            if (seen.contains(info.block)) {
+                info.block = newBlockID();
+                tagParagraph(line, info);
+            }
+            seen.insert(info.block);
+            previous = info;
+            const QString title = trimmedSpaces(piece.text());
+            if (!info.ref)
+                continue;
+            const QString ref = info.ref->toLower();
+            const bool existing = std::any_of(children_.subtasks.begin(), children_.subtasks.end(),
+                [&](const SubtaskRecord& s) { return s.id.toLower() == ref; });
+            if (existing) {
+                const auto drawn = drawnTitles_.find(ref);
+                if (!title.isEmpty() && (drawn == drawnTitles_.end() || drawn->second != title)) {
+                    out.retitledSubtasks.push_back({*info.ref, title});
+                    drawnTitles_[ref] = title;
+                }
+            } else {
+                if (title.isEmpty())
+                    continue;
+                const QString key = QStringLiteral("subtask:") + ref;
+                bool done = false;
+                if (const auto draft = drafts_.find(key); draft != drafts_.end()) {
+                    if (const auto* subtask = std::get_if<PageDraft::Subtask>(&draft->second.value))
+                        done = subtask->completed;
+                }
+                if (line.range.length > 0) {
+                    const auto drawn = storage_->attribute(keys::done, line.range.location);
+                    if (drawn && drawn->typeId() == QMetaType::Bool)
+                        done = drawn->toBool();
+                }
+                out.newSubtasks.push_back({*info.ref, title, done});
+                drafts_.insert_or_assign(key, PageDraft{PageDraft::Subtask{title, done}});
+            }
+            out.blocks.push_back(PageBlock::child(PageBlock::Kind::subtask, *info.ref, info.block));
+            continue;
+        }
+        if (open && open->id == info.block) {
+            open->pieces.push_back(piece);
+            previous = info;
+            continue;
+        }
+        finishTextBlock(open, out.blocks);
+        bool renewed = false;
+        if (seen.contains(info.block)) {
+            info.block = newBlockID();
+            renewed = true;
+        }
+        if (renewed || !ownInfo)
+            tagParagraph(line, info);
+        seen.insert(info.block);
+        previous = info;
+        open = OpenBlock{info.block, info.style, {piece}};
+    }
+    finishTextBlock(open, out.blocks);
+    keepHiddenBlocks(out.blocks);
+    return out;
+}
+
+// A block of the base the editor never drew goes back after the nearest
+// earlier base block still on the page, else first.
+void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks) const
+{
+    if (!base_)
+        return;
+    const std::vector<PageBlock> saved = base_->blocks();
+    const auto indexOf = [&](const QString& id) {
+        return std::find_if(blocks.begin(), blocks.end(), [&](const PageBlock& b) { return b.id == id; });
+    };
+    for (std::size_t j = 0; j < saved.size(); ++j) {
+        if (const auto built = indexOf(saved[j].id); built != blocks.end()) {
+            keepUndrawnMarks(saved[j], *built);
+            continue;
+        }
+        if (drawnIDs_.contains(saved[j].id))
+            continue;
+        auto at = blocks.begin();
+        for (std::size_t k = j; k-- > 0;) {
+            const auto earlier = indexOf(saved[k].id);
+            if (earlier != blocks.end()) {
+                at = earlier + 1;
+                break;
+            }
+        }
+        blocks.insert(at, saved[j]);
+    }
+}
+
+// Marks that do not fit their text were never drawn, so the text cannot
+// have dropped them: they stay.
+void PageEditor::keepUndrawnMarks(const PageBlock& saved, PageBlock& built)
+{
+    if (!saved.isText() || !built.isText())
+        return;
+    const std::int64_t scalars = std::int64_t(saved.text.value_or(QString()).toUcs4().size());
+    std::vector<PageMark> marks = built.allMarks();
+    bool kept = false;
+    for (const PageMark& mark : saved.allMarks()) {
+        if (mark.start < 0 || mark.start >= mark.end || mark.end > scalars) {
+            marks.push_back(mark);
+            kept = true;
+        }
+    }
+    // As stored: the block maker would clamp them to the text.
+    if (kept)
+        built.marks = PageMark::normalized(marks);
+}
+
+void PageEditor::save()
+{
+    if (saveTask_) {
+        saveTask_->cancel();
+        saveTask_.reset();
+    }
+    if (!dirty_)
+        return;
+    if (saving_ != 0) {
+        scheduleSave();
+        return;
+    }
+    dirty_ = false;
+    SaveBlocks read = blocksForSave();
+    const std::vector<PageBlock> saved = base_ ? base_->blocks() : std::vector<PageBlock>();
+    std::vector<PageEdit> edits = PageText::edits(saved, read.blocks);
+    if (edits.empty() && read.newSubtasks.empty() && read.retitledSubtasks.empty()) {
+        refreshLater();
+        return;
+    }
+    ++saving_;
+    work_->begin();
+    std::vector<QString> refs;
+    for (const Paragraph& line : paragraphs(nullptr, true)) {
+        if (line.info && line.info->kind == PageBlock::Kind::subtask && line.info->ref)
+            refs.push_back(*line.info->ref);
+    }
+    QSet<QString> known;
+    for (const SubtaskRecord& subtask : children_.subtasks)
+        known.insert(subtask.id);
+    std::vector<QString> making;
+    for (const NewSubtask& subtask : read.newSubtasks)
+        making.push_back(subtask.id);
+    auto job = std::make_shared<SaveJob>();
+    job->taskID = taskID_;
+    job->base = base_;
+    job->session = base_ && session_ && session_->pageID() == base_->pageID ? session_ : nullptr;
+    job->blocks = std::move(read.blocks);
+    job->newSubtasks = std::move(read.newSubtasks);
+    job->retitledSubtasks = std::move(read.retitledSubtasks);
+    job->placements = PageText::subtaskPlacements(refs, known, making);
+    job->edits = std::move(edits);
+    job->work = work_;
+    static_cast<void>(runSave(QPointer<PageEditor>(this), writer_, std::move(job)));
+}
+
+QCoro::Task<void> PageEditor::runSave(QPointer<PageEditor> editor, std::shared_ptr<PageWriter> writer,
+    std::shared_ptr<SaveJob> job)
+{
+    std::optional<PageBase> result;
+    std::exception_ptr failure;
+    try {
+        for (const NewSubtask& subtask : job->newSubtasks)
+            co_await writer->addSubtask(job->taskID, subtask.title, subtask.completed,
+                job->placements.value(subtask.id, Placement::bottom()), subtask.id);
+        for (const RetitledSubtask& subtask : job->retitledSubtasks)
+            co_await writer->renameSubtask(subtask.id, subtask.title);
+        if (job->edits.empty())
+            result = job->base;
+        else
+            result = co_await writer->editPage(job->taskID, job->base, job->edits, job->session);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && editor)
+        editor->showSaveFailure(failure);
+    writer->nudge();
+    job->work->finish();
+    if (editor)
+        editor->saveFinished(failure ? std::nullopt : result, job->blocks, failure != nullptr);
+}
+
+void PageEditor::showSaveFailure(const std::exception_ptr& failure)
+{
+    if (model_.prompter())
+        showError(failure, *model_.prompter(), window());
+}
+
+void PageEditor::saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks, bool failed)
+{
+    --saving_;
+    if (base) {
+        base_ = base;
+        for (const PageBlock& block : blocks)
+            drawnIDs_.insert(block.id);
+    }
+    // The typed text stays on screen, not yet saved: no re-render over it.
+    if (failed)
+        dirty_ = true;
+    emit saveDidFinish();
+    refresh();
+}
+
+void PageEditor::leave()
+{
+    if (leaving_)
+        return;
+    leaving_ = true;
+    if (saveTask_) {
+        saveTask_->cancel();
+        saveTask_.reset();
+    }
+    static_cast<void>(finishLeaving(QPointer<PageEditor>(this), session_));
+}
+
+QCoro::Task<void> PageEditor::finishLeaving(QPointer<PageEditor> editor, std::shared_ptr<PageSession> session)
+{
+    using namespace std::chrono_literals;
+    while (editor && editor->saving_ > 0)
+        co_await QCoro::sleepFor(50ms);
+    if (editor)
+        editor->save();
+    while (editor && editor->saving_ > 0)
+        co_await QCoro::sleepFor(50ms);
+    if (session)
+        co_await session->close();
+    if (editor)
+        editor->deleteLater();
+}
+
+} // namespace tf::app

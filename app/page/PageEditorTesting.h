@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/page/PageEditor.h"
+#include "app/page/PageWriter.h"
+#include "app/shell/DeferredWork.h"
+
+#include <memory>
+
+namespace tf::app {
+
+// The tests' side of the page editor: their own writer and counter of
+// deferred work, and the state a save and a refresh leave behind.
+class PageEditorTesting {
+public:
+    static void setWriter(PageEditor& editor, std::shared_ptr<PageWriter> writer) { editor.writer_ = std::move(writer); }
+    static void setDeferredWork(PageEditor& editor, DeferredWork& work) { editor.work_ = &work; }
+
+    static bool dirty(const PageEditor& editor) { return editor.dirty_; }
+    static int saving(const PageEditor& editor) { return editor.saving_; }
+    static bool saveArmed(const PageEditor& editor) { return editor.saveTask_ != nullptr; }
+    static const std::optional<PageEditor::ParagraphInfo>& trailing(const PageEditor& editor) { return editor.trailing_; }
+    static const QSet<QString>& drawnIDs(const PageEditor& editor) { return editor.drawnIDs_; }
+    static bool hasSession(const PageEditor& editor) { return editor.session_ != nullptr; }
+    static const std::shared_ptr<PageSession>& session(const PageEditor& editor) { return editor.session_; }
+    static QString signature(const PageEditor& editor, const kit::AttributedText& text) { return editor.signature(text); }
+    static bool refreshWaits(const PageEditor& editor) { return editor.refreshAfterComposing_; }
+};
+
+} // namespace tf::app

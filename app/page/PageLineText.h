@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/pages/PageMark.h"
+
+#include <QString>
+
+// Small readings of page lines that the editor's parts share.
+namespace tf::app::PageLineText {
+
+// Without spaces and tabs at either end (line breaks stay).
+QString trimmedSpaces(const QString& text);
+// The attribute name of a mark.
+const QString& markKey(PageMark::Name name);
+
+} // namespace tf::app::PageLineText

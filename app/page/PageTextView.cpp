@@ -1,0 +1,84 @@
+#include "app/page/PageTextView.h"
+
+#include "app/page/PageEditor.h"
+#include "app/page/PageTextKeys.h"
+#include "kit/actions/UndoManager.h"
+#include "kit/text/TextStorage.h"
+
+#include <QResizeEvent>
+#include <QStringList>
+
+#include <cmath>
+
+namespace tf::app {
+
+PageTextView::PageTextView(kit::TextStorage& storage, QWidget* parent) : kit::TextView(storage, parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
+    setViewportMargins(insetX, insetY, insetX, insetY);
+}
+
+double PageTextView::originNudge() const
+{
+    const kit::TextStorage& text = storage();
+    if (text.length() > 0)
+        return text.attribute(PageTextKeys::kind, 0).value_or(QVariant()).toString() == QStringLiteral("subtask") ? 2 : 0;
+    if (isEnd || isLeftovers || !editor)
+        return 0;
+    const auto trailing = editor->trailingLine();
+    return trailing && trailing->kind == PageBlock::Kind::subtask ? 2 : 0;
+}
+
+QPointF PageTextView::textContainerOrigin() const
+{
+    return {double(insetX), insetY + nudge_};
+}
+
+void PageTextView::updateOrigin()
+{
+    const double nudge = originNudge();
+    if (nudge == nudge_)
+        return;
+    nudge_ = nudge;
+    setViewportMargins(insetX, insetY + int(std::lround(nudge_)), insetX, insetY);
+}
+
+QString PageTextView::dumpDescription() const
+{
+    const QString prefix = isLeftovers ? QStringLiteral("page leftovers ")
+        : isEnd                        ? QStringLiteral("page end ")
+                                       : QStringLiteral("page ");
+    if (!editor)
+        return prefix;
+    QStringList quoted;
+    for (QString line : editor->describeLines(this))
+        quoted << QLatin1Char('"') + line.replace(QLatin1Char('\n'), QStringLiteral("\\n")) + QLatin1Char('"');
+    return prefix + quoted.join(QLatin1Char(' '));
+}
+
+void PageTextView::resizeEvent(QResizeEvent* event)
+{
+    kit::TextView::resizeEvent(event);
+    if (std::abs(event->size().width() - event->oldSize().width()) > 0)
+        emit widthChanged();
+}
+
+void PageTextView::focusInEvent(QFocusEvent* event)
+{
+    kit::TextView::focusInEvent(event);
+    emit focusChanged(true);
+}
+
+void PageTextView::focusOutEvent(QFocusEvent* event)
+{
+    kit::TextView::focusOutEvent(event);
+    emit focusChanged(false);
+}
+
+} // namespace tf::app

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "kit/text/TextView.h"
+
+#include <QPointer>
+
+namespace tf::app {
+
+class PageEditor;
+
+// One of a page editor's three text views: the page itself, the children
+// not on the page yet (`isLeftovers`) or the line after everything
+// (`isEnd`). Its text sits 2 pixels lower when its first line is a subtask
+// line, leaving room for the box drawn in front of it.
+class PageTextView : public kit::TextView {
+    Q_OBJECT
+
+public:
+    PageTextView(kit::TextStorage& storage, QWidget* parent = nullptr);
+
+    QPointer<PageEditor> editor;
+    bool isLeftovers = false;
+    bool isEnd = false;
+    bool showsArrow = false;
+
+    // The text's horizontal and vertical inset.
+    static constexpr int insetX = 3;
+    static constexpr int insetY = 4;
+
+    double originNudge() const;
+    // Where the text's top left lies in the view.
+    QPointF textContainerOrigin() const;
+    // Takes up a changed nudge.
+    void updateOrigin();
+    // "page ", "page leftovers " or "page end ", then the dump lines quoted.
+    QString dumpDescription() const;
+
+signals:
+    // The width changed by more than half a pixel.
+    void widthChanged();
+    void focusChanged(bool focused);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    double nudge_ = 0;
+};
+
+} // namespace tf::app
