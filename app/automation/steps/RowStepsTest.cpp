@@ -1,5 +1,6 @@
 #include "app/automation/RunRecords.h"
 #include "app/sidebar/SidebarViewController.h"
+#include "app/views/controls/FocusField.h"
 #include "core/store/Store.h"
 #include "testing/app/ScriptStepsFixture.h"
 
