@@ -294,6 +294,15 @@ void SharingSheetView::drawAddRow()
         addButton_);
     addButton_->layout()->addWidget(addLabel_);
     addButton_->setAccessibleName(addLabel_->title());
+    const bool canInvite = adding != SharingSheet::Adding::people || inviteSheetOpener();
+    addButton_->setEnabled(canInvite);
+    addButton_->setToolTip(canInvite ? QString() : tr("Inviting people by address isn't available yet"));
+}
+
+std::function<void(SharingSheetView&)>& SharingSheetView::inviteSheetOpener()
+{
+    static std::function<void(SharingSheetView&)> opener;
+    return opener;
 }
 
 void SharingSheetView::fillAgentMenu()
@@ -308,8 +317,9 @@ void SharingSheetView::fillAgentMenu()
 
 void SharingSheetView::addPressed()
 {
-    if (state_.sheet().adding == SharingSheet::Adding::people) {
+    if (state_.sheet().adding == SharingSheet::Adding::people && inviteSheetOpener()) {
         state_.setInviting(true);
+        inviteSheetOpener()(*this);
     }
 }
 

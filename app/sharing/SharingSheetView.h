@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -58,6 +59,10 @@ public:
     QPushButton* endingButton() const { return ending_; }
     QPushButton* doneButton() const { return done_; }
     SharingConfirmation* confirmation() const { return confirmation_; }
+
+    // Shows the invite sheet over this one once "Invite People" set the
+    // state inviting; until it is set, "Invite People" is disabled.
+    static std::function<void(SharingSheetView&)>& inviteSheetOpener();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -120,8 +120,22 @@ TEST_F(SharingSheetViewFixture, TheOwnersSheetAtItsSizeWithItsParts)
     EXPECT_TRUE(view.doneButton()->isDefault());
     EXPECT_EQ(view.endingButton()->text().toStdString(), "Stop Sharing\u2026");
 
+    EXPECT_FALSE(view.addButton()->isEnabled()) << "no invite sheet to show yet";
+    EXPECT_FALSE(view.addButton()->toolTip().isEmpty());
+}
+
+TEST_F(SharingSheetViewFixture, InvitePeopleOpensTheInviteSheetOnceOneIsThere)
+{
+    int opened = 0;
+    SharingSheetView::inviteSheetOpener() = [&opened](SharingSheetView&) { ++opened; };
+    SharingState& s = openGroceries();
+    SharingSheetView& view = shown(s);
+    ASSERT_TRUE(view.addButton()->isEnabled());
+    EXPECT_TRUE(view.addButton()->toolTip().isEmpty());
     view.addButton()->click();
+    SharingSheetView::inviteSheetOpener() = {};
     EXPECT_TRUE(s.inviting());
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(SharingSheetViewFixture, ALongSheetStopsAt720AndItsFormScrolls)
