@@ -1,8 +1,9 @@
 // The bell's click as a person feels it on an account of 10,000 to-dos and
 // 20,000 comments: from the click to the activity popover painted with its
-// rows (the feed read beside the event loop, its rows built, the popover
-// drawn), against a plain Qt popup that does the same work the plain way:
-// the same 50 items read on the main thread, one label per item, drawn.
+// rows (the feed the bell read with its count after the last store change,
+// its rows built, the popover drawn), against a plain Qt popup that does
+// the same work the plain way: the same 50 items read on the main thread,
+// one label per item, drawn.
 // Both should stay within 100 ms.
 //
 //   build/release/bench/ActivityPopoverBench

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tf::app {
 
@@ -121,6 +122,16 @@ void ActivityViewController::reloadIfOpen()
     }
 }
 
+void ActivityViewController::showRead(const std::vector<ActivityItem>& items)
+{
+    // An answer still on its way is older.
+    ++readGeneration_;
+    setActivityFontDesign(model_.palette().appearance.font);
+    paintHeader();
+    apply(items);
+    answered_ = true;
+}
+
 void ActivityViewController::readFeed()
 {
     const std::uint64_t generation = ++readGeneration_;
@@ -210,7 +221,9 @@ void ActivityViewController::showEvent(QShowEvent* event)
     if (event->spontaneous()) {
         return;
     }
-    reload();
+    if (!std::exchange(answered_, false)) {
+        reload();
+    }
     if (paintsGround_) {
         installBackground();
     }

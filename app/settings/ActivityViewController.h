@@ -98,6 +98,9 @@ public:
     void reload();
     // On store changes: only while the view is in a shown window.
     void reloadIfOpen();
+    // Shows a feed read of the store as it is now, made elsewhere; the
+    // view's next showing then reads no more. Activity mode only.
+    void showRead(const std::vector<ActivityItem>& items);
     double rowHeight(int row) const;
     // The width-408 layout of an event as it shows now, expanded or not.
     ActivityLayout::Event layout(const ActivityFeed::Event& event) const;
@@ -176,6 +179,8 @@ private:
     bool paintsGround_;
     QSize preferred_{feedWidth, shortest};
     std::uint64_t readGeneration_ = 0;
+    // Rows of a read handed in by showRead, not yet shown.
+    bool answered_ = false;
 };
 
 } // namespace tf::app

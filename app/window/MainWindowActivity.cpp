@@ -5,6 +5,7 @@
 #include "app/sharing/ReportMenuItem.h"
 #include "app/sharing/ReportPromptForInvitation.h"
 #include "app/shell/AppModel.h"
+#include "app/window/WarmActivityFeed.h"
 #include "core/activity/ActivityItems.h"
 #include "core/store/Store.h"
 #include "kit/actions/Popover.h"
@@ -25,17 +26,18 @@ const QString plainBell = QStringLiteral("bell");
 const QString badgedBell = QStringLiteral("bell.badge.fill");
 constexpr int bellSymbolSize = 15;
 
-// A failed read counts none: the plain bell.
-std::int64_t countUnread(const std::weak_ptr<Store>& handle)
+// The count and the feed the next click opens on, in one read; none when
+// it failed.
+std::optional<ActivityGlance> glanceAt(const std::weak_ptr<Store>& handle)
 {
     const std::shared_ptr<Store> store = handle.lock();
     if (!store) {
-        return 0;
+        return std::nullopt;
     }
     try {
-        return activity::unreadActivityCount(*store);
+        return activity::glance(*store, ActivityViewController::feedLimit);
     } catch (...) {
-        return 0;
+        return std::nullopt;
     }
 }
 
@@ -81,6 +83,7 @@ void MainWindowController::buildActivity()
     if (!ActivityViewController::reportItemMaker()) {
         ActivityViewController::reportItemMaker() = invitationReportItem;
     }
+    activityWarm_ = std::make_unique<WarmActivityFeed>(model_.store());
     activityPopover_ = new kit::Popover;
     activityPopover_->setObjectName(QStringLiteral("ActivityPopover"));
     connect(this, &QObject::destroyed, [popover = QPointer<kit::Popover>(activityPopover_)] { delete popover.data(); });
@@ -110,6 +113,10 @@ void MainWindowController::showActivity()
     }
     QWidget* previous = activityPopover_->content();
     auto* feed = new ActivityViewController(model_);
+    // Sized and filled before it shows: no empty first paint.
+    if (const std::vector<ActivityItem>* ready = activityWarm_->fresh()) {
+        feed->showRead(*ready);
+    }
     activityPopover_->setContent(feed);
     if (previous) {
         previous->deleteLater();
@@ -164,14 +171,23 @@ void MainWindowController::updateActivityBadge()
         return;
     }
     const std::uint64_t generation = ++activityCountGeneration_;
-    auto* counting = new QFutureWatcher<std::int64_t>(this);
-    connect(counting, &QFutureWatcherBase::finished, this, [this, counting, generation] {
+    const WarmActivityFeed::Stamp stamp = activityWarm_->stamp();
+    auto* counting = new QFutureWatcher<std::optional<ActivityGlance>>(this);
+    connect(counting, &QFutureWatcherBase::finished, this, [this, counting, generation, stamp] {
         counting->deleteLater();
-        if (generation == activityCountGeneration_ && !activityFeedOpen()) {
-            applyActivityCount(counting->result());
+        if (generation != activityCountGeneration_ || activityFeedOpen()) {
+            return;
         }
+        std::optional<ActivityGlance> glance = counting->result();
+        if (glance) {
+            activityWarm_->keep(stamp, std::move(glance->newest));
+        } else {
+            activityWarm_->drop();
+        }
+        // A failed read counts none: the plain bell.
+        applyActivityCount(glance ? glance->unread : 0);
     });
-    counting->setFuture(QtConcurrent::run(countUnread, model_.storeHandle()));
+    counting->setFuture(QtConcurrent::run(glanceAt, model_.storeHandle()));
 }
 
 void MainWindowController::applyActivityCount(std::int64_t count)

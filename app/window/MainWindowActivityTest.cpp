@@ -3,11 +3,13 @@
 #include "app/settings/ActivityTable.h"
 #include "app/settings/ActivityTodoCard.h"
 #include "app/settings/ActivityViewController.h"
+#include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "kit/actions/Popover.h"
 #include "testing/app/ActivitySeed.h"
 #include "testing/app/MainWindowFixture.h"
 #include "testing/app/WidgetPixels.h"
+#include "testing/store/RecordMakers.h"
 
 #include <QMainWindow>
 #include <QTest>
@@ -61,6 +63,20 @@ protected:
         }
         model->noteStoreChange();
         settle();
+    }
+
+    // The events' items shown now, newest first, as titles and unread flags.
+    std::vector<std::pair<QString, bool>> shownItems() const
+    {
+        std::vector<std::pair<QString, bool>> shown;
+        for (const Feed::Row& row : popoverFeed()->rows()) {
+            if (const auto* event = std::get_if<Feed::EventRow>(&row)) {
+                for (const ActivityItem& item : event->event.items) {
+                    shown.emplace_back(item.text, item.unread);
+                }
+            }
+        }
+        return shown;
     }
 };
 
@@ -160,6 +176,69 @@ TEST_F(ActivityBell, EachOpeningGetsAFreshFeedSizedToItsRows)
     settle();
     EXPECT_NE(popoverFeed(), first);
 }
+
+TEST_F(ActivityBell, TheBellOpensOnTheReadKeptSinceTheLastChange)
+{
+    addUnread(2);
+    open();
+    bell().click();
+    // Filled and sized before its first paint, without a turn of the loop.
+    ASSERT_TRUE(window->activityPopover()->isShown());
+    const std::vector<std::pair<QString, bool>> first = shownItems();
+    EXPECT_EQ(first, (std::vector<std::pair<QString, bool>>{{"Errand 0", true}, {"Errand 1", true}}));
+    EXPECT_GE(window->activityPopover()->height(), popoverFeed()->sizeHint().height());
+    settle();
+    EXPECT_EQ(shownItems(), first) << "showing it read nothing else";
+}
+
+enum class FeedChange : std::uint8_t { newToDo, markedRead };
+
+struct KeptReadCase {
+    const char* name;
+    FeedChange change;
+    std::vector<std::pair<QString, bool>> shown;
+};
+
+class KeptActivityRead : public ActivityBell, public ::testing::WithParamInterface<KeptReadCase> {
+protected:
+    // Written without a turn of the loop: the bell has not heard of it.
+    void make(FeedChange change)
+    {
+        switch (change) {
+        case FeedChange::newToDo:
+            seed.task(QStringLiteral("l-shared"), QStringLiteral("Fresh"), 5);
+            return;
+        case FeedChange::markedRead: {
+            SettingRecord read = makeSetting(QStringLiteral("s-read"), account.userID);
+            read.key = QStringLiteral("activity_read_at");
+            read.value = clock.now().toString(Qt::ISODate);
+            model->store().write([&](sql::Handle& h) { RowCoding::insert(h, read); });
+            return;
+        }
+        }
+    }
+};
+
+void PrintTo(const KeptReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Whatever the bell kept before a commit never opens the feed after it.
+TEST_P(KeptActivityRead, AChangeSinceTheKeptReadIsNeverShown)
+{
+    addUnread(1);
+    open();
+    make(GetParam().change);
+    bell().click();
+    EXPECT_TRUE(popoverFeed()->rows().empty()) << "nothing of the state before the change";
+    settle();
+    EXPECT_EQ(shownItems(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KeptActivityRead,
+    ::testing::Values(KeptReadCase{"a new to-do", FeedChange::newToDo, {{"Fresh", true}, {"Errand 0", true}}},
+        KeptReadCase{"everything marked read", FeedChange::markedRead, {{"Errand 0", false}}}));
 
 TEST_F(ActivityBell, TheTornOffWindowKeepsThePopoversSizeAndStaysOpen)
 {

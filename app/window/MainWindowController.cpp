@@ -1,5 +1,7 @@
 #include "app/window/MainWindowController.h"
 
+#include "app/window/WarmActivityFeed.h"
+
 #include "app/detail/card/TaskDetailViewController.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/PaneHost.h"

@@ -46,6 +46,7 @@ class SyncStatusIcon;
 class TaskDetailViewController;
 class TaskListViewController;
 class ThemedSplitView;
+class WarmActivityFeed;
 
 // One main window of the program for one window model: the window, the
 // split of sidebar, to-do list and detail, the toolbar, the sync status
@@ -260,6 +261,7 @@ private:
     kit::Popover* activityPopover_ = nullptr;
     QPointer<QWidget> activityWindow_;
     std::uint64_t activityCountGeneration_ = 0;
+    std::unique_ptr<WarmActivityFeed> activityWarm_;
 
     AppModel& model_;
     Options options_;

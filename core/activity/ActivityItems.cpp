@@ -43,21 +43,17 @@ class Gathering {
 public:
     Gathering(sql::Handle& h, QString me) : h_(h), me_(std::move(me)), unread_(readAll()) {}
 
-    std::vector<ActivityItem> newest(std::int64_t limit)
-    {
-        std::vector<ActivityItem> items;
-        for (const Candidate& c : kept(limit)) {
-            ActivityItem item = filledIn(this->item(c));
-            item.unread = isUnread(c);
-            items.push_back(std::move(item));
-        }
-        return items;
-    }
+    std::vector<ActivityItem> newest(std::int64_t limit) { return items(kept(limit)); }
 
-    std::int64_t unreadAmongNewest(std::int64_t limit)
+    std::int64_t unreadAmongNewest(std::int64_t limit) { return unreadAmong(kept(limit)); }
+
+    // The kept prefix is sorted whole, so its first items are the newest of
+    // any shorter limit too.
+    ActivityGlance glance(std::int64_t limit)
     {
-        const std::span<const Candidate> candidates = kept(limit);
-        return std::count_if(candidates.begin(), candidates.end(), [&](const Candidate& c) { return isUnread(c); });
+        const std::span<const Candidate> candidates = kept(std::max(limit, unreadCountWindow));
+        return {unreadAmong(candidates.first(prefix(candidates, unreadCountWindow))),
+            items(candidates.first(prefix(candidates, limit)))};
     }
 
 private:
@@ -69,6 +65,27 @@ private:
         std::uint32_t row;
         Source source;
     };
+
+    static std::size_t prefix(std::span<const Candidate> candidates, std::int64_t limit)
+    {
+        return static_cast<std::size_t>(std::min<std::int64_t>(limit, static_cast<std::int64_t>(candidates.size())));
+    }
+
+    std::vector<ActivityItem> items(std::span<const Candidate> candidates) const
+    {
+        std::vector<ActivityItem> items;
+        for (const Candidate& c : candidates) {
+            ActivityItem item = filledIn(this->item(c));
+            item.unread = isUnread(c);
+            items.push_back(std::move(item));
+        }
+        return items;
+    }
+
+    std::int64_t unreadAmong(std::span<const Candidate> candidates) const
+    {
+        return std::count_if(candidates.begin(), candidates.end(), [&](const Candidate& c) { return isUnread(c); });
+    }
 
     void note(const std::optional<QDateTime>& at, std::size_t row, Source source)
     {
@@ -103,8 +120,7 @@ private:
         addComments();
         addListInvitations();
         addFolderInvitations();
-        const auto end = candidates_.begin()
-            + static_cast<std::ptrdiff_t>(std::min<std::int64_t>(limit, static_cast<std::int64_t>(candidates_.size())));
+        const auto end = candidates_.begin() + static_cast<std::ptrdiff_t>(prefix(candidates_, limit));
         std::partial_sort(candidates_.begin(), end, candidates_.end(), [](const Candidate& a, const Candidate& b) {
             return a.ms != b.ms ? a.ms > b.ms : a.order < b.order;
         });
@@ -311,6 +327,19 @@ private:
 };
 
 } // namespace
+
+ActivityGlance glance(const Store& store, std::int64_t limit)
+{
+    assert(limit >= 0 && "a negative limit is the caller's error");
+    if (limit < 0)
+        return {};
+    return store.read([&](sql::Handle& h) -> ActivityGlance {
+        const std::optional<QString> me = Store::meta(QStringLiteral("user_id"), h);
+        if (!me)
+            return {};
+        return Gathering(h, *me).glance(limit);
+    });
+}
 
 std::vector<ActivityItem> activity(const Store& store, std::int64_t limit)
 {

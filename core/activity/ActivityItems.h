@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/activity/ActivityGlance.h"
 #include "core/activity/ActivityItem.h"
 
 #include <cstdint>
@@ -23,6 +24,10 @@ std::vector<ActivityItem> activity(const Store& store, std::int64_t limit);
 
 // How many of the newest unreadCountWindow items are unread.
 std::int64_t unreadActivityCount(const Store& store);
+
+// Both in one read: unreadActivityCount and activity(store, limit), of the
+// same state.
+ActivityGlance glance(const Store& store, std::int64_t limit);
 
 } // namespace activity
 } // namespace tf

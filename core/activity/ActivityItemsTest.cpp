@@ -184,11 +184,34 @@ TEST_F(ActivityItems, TheCountLooksAtTheNewestFiveHundredOnly)
     EXPECT_EQ(activity::unreadActivityCount(*store), 500);
 }
 
+// The bell's one read must be both reads at once, for limits below and
+// above the count's window.
+TEST_F(ActivityItems, TheGlanceIsTheCountAndTheFeedOfOneRead)
+{
+    const auto same = [&](std::int64_t limit) {
+        const ActivityGlance glance = activity::glance(*store, limit);
+        EXPECT_EQ(glance.unread, activity::unreadActivityCount(*store)) << limit;
+        EXPECT_EQ(glance.newest, activity::activity(*store, limit)) << limit;
+    };
+    for (const std::int64_t limit : {0, 3, 50})
+        same(limit);
+    store->write([&](sql::Handle& h) {
+        for (int i = 1; i <= 600; ++i)
+            RowCoding::insert(h, task(idAt(minutes(1).addSecs(i)), "l-shared", "Busy", kBob));
+    });
+    for (const std::int64_t limit : {50, 1000})
+        same(limit);
+    EXPECT_EQ(activity::glance(*store, 1000).newest.size(), 618u);
+    EXPECT_EQ(activity::glance(*store, 1000).unread, 500);
+}
+
 TEST_F(ActivityItems, WithoutAUserIDNothing)
 {
     signOut();
     EXPECT_TRUE(activity::activity(*store, 50).empty());
     EXPECT_EQ(activity::unreadActivityCount(*store), 0);
+    EXPECT_EQ(activity::glance(*store, 50).unread, 0);
+    EXPECT_TRUE(activity::glance(*store, 50).newest.empty());
 }
 
 TEST_F(ActivityItems, WithoutAnOwnNameNoCommentIsAMention)
@@ -213,6 +236,7 @@ TEST_F(ActivityItems, AFailedReadThrowsAndReturnsNothing)
         store->write([&](sql::Handle& h) { h.execute(QStringLiteral("DROP TABLE %1").arg(QString::fromLatin1(table))); });
         EXPECT_THROW(activity::activity(*store, 50), sql::SqlError);
         EXPECT_THROW(activity::unreadActivityCount(*store), sql::SqlError);
+        EXPECT_THROW(activity::glance(*store, 50), sql::SqlError);
     }
 }
 
