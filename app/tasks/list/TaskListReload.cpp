@@ -68,11 +68,16 @@ bool TaskListViewController::drawnForThisMinute() const
 
 void TaskListViewController::reload()
 {
+    // What this reload reads is kept for its own steps alone: the next one
+    // reads the store afresh.
     listRead_.reset();
+    invitationRead_.reset();
+    const bool outer = std::exchange(reloading_, true);
     updateHeader();
     reloadRows();
-    // The next reload reads the store afresh.
+    reloading_ = outer;
     listRead_.reset();
+    invitationRead_.reset();
 }
 
 void TaskListViewController::reloadRows()

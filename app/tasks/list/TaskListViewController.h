@@ -393,6 +393,7 @@ private:
     // What the selection shows: the list the tally read in this reload,
     // else read afresh.
     SelectionContents::Shown shownTasks();
+    std::optional<Invitation> readInvitation() const;
     // Rows amended from a store change of to-dos alone (TaskListAmend.cpp).
     std::optional<ShownListTasks::Changes> amendShownList();
     // Whether the rows drawn still stand after a tick of the minute clock.
@@ -507,6 +508,13 @@ private:
         SelectionContents::Shown shown;
     };
     std::optional<ListRead> listRead_;
+    // The invitation a reload's steps each ask for, read once while it runs.
+    struct InvitationRead {
+        std::optional<Selection> selection;
+        std::optional<Invitation> invitation;
+    };
+    bool reloading_ = false;
+    mutable std::optional<InvitationRead> invitationRead_;
 };
 
 } // namespace tf::app
