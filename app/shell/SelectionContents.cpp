@@ -59,6 +59,11 @@ SelectionContents::Shown SelectionContents::shownTasks(const std::optional<Selec
             return !orNothing([&] { return filter.matches(task, store_); });
         });
     }
+    return parted(std::move(tasks));
+}
+
+SelectionContents::Shown SelectionContents::parted(std::vector<TaskRecord> tasks)
+{
     const auto doneCount = std::count_if(tasks.begin(), tasks.end(), [](const TaskRecord& task) { return task.completed; });
     Shown shown;
     std::vector<TaskRecord> done;

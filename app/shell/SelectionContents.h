@@ -41,6 +41,9 @@ public:
     SelectionContents(const Store& store, const Clock& clock, QString userID, std::function<void()> changed);
 
     Shown shownTasks(const std::optional<Selection>& selection) const;
+    // A plain list's to-dos, as read in its order, into open and done, as
+    // shownTasks parts them.
+    static Shown parted(std::vector<TaskRecord> tasks);
     QString selectionTitle(const std::optional<Selection>& selection) const;
     // "Me" for the signed-in user, the stored name, else "Someone"; empty
     // for none.

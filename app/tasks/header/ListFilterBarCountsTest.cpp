@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace tf::testing {
 namespace {
@@ -177,6 +178,53 @@ TEST_F(ListFilterBarCounts, ChangesWhileAnotherSelectionShowsAreCountedOnReturn)
         show(Selection::list(errands));
         EXPECT_EQ(shown(), counted());
         EXPECT_TRUE(shown().contains(QStringLiteral("#away%1  1").arg(round))) << shown().join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+// Coming from another list or choosing a filter, the bar and the rows are
+// read together: the bar still counts what the rows leave out (done to-dos,
+// those a filter hides), and the rows show only what they should.
+TEST_F(ListFilterBarCounts, TheBarCountsWhatTheRowsLeaveOut)
+{
+    const QStringList open{QStringLiteral("Milk #shop"), QStringLiteral("Bread #shop #home"),
+        QStringLiteral("Plan the week #home"), QStringLiteral("Scan #post"), QStringLiteral("Photo")};
+    struct Case {
+        const char* what;
+        // Chosen in turn once the list shows.
+        std::vector<ItemFilter> filters;
+        bool showCompleted;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"everything, done hidden", {}, false, open + QStringList{QStringLiteral("toggle 1 hidden")}},
+        {"everything, done shown", {}, true,
+            open + QStringList{QStringLiteral("toggle 1 shown"), QStringLiteral("Old #done (done)")}},
+        {"a tag", {ItemFilter::tag(QStringLiteral("shop"))}, false,
+            {QStringLiteral("Milk #shop"), QStringLiteral("Bread #shop #home")}},
+        {"a kind", {ItemFilter::pages()}, true, {QStringLiteral("Plan the week #home")}},
+        {"a tag, then everything again", {ItemFilter::tag(QStringLiteral("shop")), ItemFilter::all()}, false,
+            open + QStringList{QStringLiteral("toggle 1 hidden")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(Selection::list(work));
+        setShowCompleted(c.showCompleted);
+        show(Selection::list(errands));
+        for (const ItemFilter& filter : c.filters) {
+            model->setItemFilter(filter);
+            drainEvents();
+        }
+        EXPECT_EQ(shown(), counted());
+        EXPECT_EQ(rows(), c.rows);
+        // Changes the bar amends by itself: the rows follow them all the same.
+        complete(bread);
+        drainEvents();
+        EXPECT_EQ(shown(), counted());
+        EXPECT_FALSE(rows().contains(QStringLiteral("Bread #shop #home")));
+        model->engine().tasks().completeTask(bread, false);
+        drainEvents();
+        EXPECT_EQ(shown(), counted());
+        EXPECT_EQ(rows(), c.rows);
     }
 }
 

@@ -162,13 +162,18 @@ bool TaskListViewController::tallyFilterBar(const QString& listID)
     }
     talliedList_.reset();
     const Store& store = model_->store();
+    std::optional<std::vector<TaskRecord>> tasks = present::orFailed([&] { return store.sortedTasks(listID); });
     const std::optional<ItemTally> tally
-        = present::orFailed([&] { return ItemTally(store.tasks(listID), store); });
+        = tasks ? present::orFailed([&] { return ItemTally(*tasks, store); }) : std::nullopt;
     if (!tally) {
         return false;
     }
     filterTally_ = std::move(*tally);
     talliedList_ = listID;
+    // Unfiltered, the rows show every to-do counted, open and done.
+    if (model_->itemFilter() == ItemFilter::all()) {
+        listRead_ = ListRead{listID, SelectionContents::parted(std::move(*tasks))};
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "core/store/Store.h"
 
 #include <QScrollBar>
+#include <utility>
 
 namespace tf::app {
 
@@ -67,7 +68,20 @@ bool TaskListViewController::drawnForThisMinute() const
 
 void TaskListViewController::reload()
 {
+    // What this reload reads is kept for its own steps alone: the next one
+    // reads the store afresh.
+    listRead_.reset();
+    invitationRead_.reset();
+    const bool outer = std::exchange(reloading_, true);
     updateHeader();
+    reloadRows();
+    reloading_ = outer;
+    listRead_.reset();
+    invitationRead_.reset();
+}
+
+void TaskListViewController::reloadRows()
+{
     if (draggingFromList_) {
         return;
     }
@@ -115,9 +129,20 @@ void TaskListViewController::settleAfterRows()
     }
 }
 
+SelectionContents::Shown TaskListViewController::shownTasks()
+{
+    std::optional<ListRead> read = std::exchange(listRead_, std::nullopt);
+    const auto& selection = model_->selection();
+    if (read && selection && selection->kind() == Selection::Case::list && selection->text() == read->listID
+        && model_->itemFilter() == ItemFilter::all()) {
+        return std::move(read->shown);
+    }
+    return model_->shownTasks();
+}
+
 std::vector<TaskListRow> TaskListViewController::newRows()
 {
-    SelectionContents::Shown shown = model_->shownTasks();
+    SelectionContents::Shown shown = shownTasks();
     std::vector<Row> rows = rowsOf(shown, {});
     const auto& selection = model_->selection();
     shownList_.reset();

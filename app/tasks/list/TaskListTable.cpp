@@ -32,6 +32,19 @@ const QString showCompletedKey = QStringLiteral("showCompleted");
 std::optional<TaskListInvitation> TaskListViewController::pendingInvitation() const
 {
     const auto& selection = model_->selection();
+    if (reloading_ && invitationRead_ && invitationRead_->selection == selection) {
+        return invitationRead_->invitation;
+    }
+    std::optional<Invitation> invitation = readInvitation();
+    if (reloading_) {
+        invitationRead_ = InvitationRead{selection, invitation};
+    }
+    return invitation;
+}
+
+std::optional<TaskListInvitation> TaskListViewController::readInvitation() const
+{
+    const auto& selection = model_->selection();
     if (!selection) {
         return std::nullopt;
     }

@@ -387,7 +387,13 @@ private:
     bool updatePeopleAndButtons();
 
     void storeChanged();
+    // The rows' part of a reload, after the header.
+    void reloadRows();
     std::vector<Row> newRows();
+    // What the selection shows: the list the tally read in this reload,
+    // else read afresh.
+    SelectionContents::Shown shownTasks();
+    std::optional<Invitation> readInvitation() const;
     // Rows amended from a store change of to-dos alone (TaskListAmend.cpp).
     std::optional<ShownListTasks::Changes> amendShownList();
     // Whether the rows drawn still stand after a tick of the minute clock.
@@ -495,6 +501,20 @@ private:
     // change of to-dos alone to amend.
     ItemTally filterTally_;
     std::optional<QString> talliedList_;
+    // A plain list as the tally read it unfiltered, for the rows of the
+    // same reload to take instead of reading it again.
+    struct ListRead {
+        QString listID;
+        SelectionContents::Shown shown;
+    };
+    std::optional<ListRead> listRead_;
+    // The invitation a reload's steps each ask for, read once while it runs.
+    struct InvitationRead {
+        std::optional<Selection> selection;
+        std::optional<Invitation> invitation;
+    };
+    bool reloading_ = false;
+    mutable std::optional<InvitationRead> invitationRead_;
 };
 
 } // namespace tf::app
