@@ -63,7 +63,11 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
     endView_->hide();
     placeholder_->hide();
     connect(storage_.get(), &kit::TextStorage::edited, this,
-        [this](kit::TextRange range, int, bool charactersChanged) { storageEdited(range, charactersChanged); });
+        [this](kit::TextRange range, int, bool charactersChanged) {
+            if (!restyling_)
+                ++textRevision_;
+            storageEdited(range, charactersChanged);
+        });
     connect(textView_, &kit::TextView::selectionDidChange, this, [this] { selectionDidChange(); });
     connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
     connect(textView_, &PageTextView::focusChanged, this, [this](bool) { refreshLater(); });
