@@ -168,10 +168,11 @@ void PageEditor::updateHeights()
 // not in the middle of the page.
 bool PageEditor::showsPlaceholder()
 {
-    const QString text = storage_->text();
     // Written words show at once, before the lines are looked at.
-    if (endView_->isHidden() && !text.isEmpty() && !text.endsWith(u'\n'))
+    const int length = storage_->length();
+    if (endView_->isHidden() && length > 0 && storage_->attributedText({length - 1, 1}).text() != QStringLiteral("\n"))
         return false;
+    const QString text = storage_->text();
     const std::vector<Paragraph> lines = paragraphs();
     if (endView_->isHidden() ? lines.back().range.length > 0 : endStorage_->length() > 0)
         return false;

@@ -224,6 +224,8 @@ private:
     // The one line holding `location` (its end included), as paragraphs()
     // with the trailing flag would give it.
     Paragraph paragraphAt(int location);
+    // The same, with the page's text read already.
+    Paragraph paragraphAt(int location, const QString& all);
     void updateHeights();
     void relayout();
     int viewHeight(const PageTextView* view) const;

@@ -109,7 +109,11 @@ std::vector<PageEditor::Paragraph> PageEditor::paragraphs(const kit::TextStorage
 
 PageEditor::Paragraph PageEditor::paragraphAt(int location)
 {
-    const QString all = storage_->text();
+    return paragraphAt(location, storage_->text());
+}
+
+PageEditor::Paragraph PageEditor::paragraphAt(int location, const QString& all)
+{
     const int at = std::clamp(location, 0, int(all.size()));
     const int start = at == 0 ? 0 : int(all.lastIndexOf(u'\n', at - 1)) + 1;
     const qsizetype newline = all.indexOf(u'\n', at);
@@ -303,7 +307,7 @@ std::optional<QString> PageEditor::lineBeforeLastID()
     if (last < 0)
         return std::nullopt;
     const qsizetype start = last == 0 ? 0 : all.lastIndexOf(u'\n', last - 1) + 1;
-    return lineBlockID(paragraphAt(int(start)));
+    return lineBlockID(paragraphAt(int(start), all));
 }
 
 QString PageEditor::signature(const kit::AttributedText& text) const

@@ -230,7 +230,7 @@ void PageEditor::restyleEdited()
         const auto restyled = qScopeGuard([this] { restyling_ = false; });
         storage_->beginAttributeBatch();
         for (int start = from == 0 ? 0 : int(text.lastIndexOf(u'\n', from - 1)) + 1; start <= to;) {
-            restyleLine(paragraphAt(start), text);
+            restyleLine(paragraphAt(start, text), text);
             const qsizetype newline = text.indexOf(u'\n', start);
             if (newline < 0)
                 break;
