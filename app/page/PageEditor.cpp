@@ -63,7 +63,11 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
     endView_->hide();
     placeholder_->hide();
     connect(storage_.get(), &kit::TextStorage::edited, this,
-        [this](kit::TextRange range, int, bool charactersChanged) { storageEdited(range, charactersChanged); });
+        [this](kit::TextRange range, int, bool charactersChanged) {
+            if (!restyling_)
+                ++textRevision_;
+            storageEdited(range, charactersChanged);
+        });
     connect(textView_, &kit::TextView::selectionDidChange, this, [this] { selectionDidChange(); });
     connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
     connect(textView_, &PageTextView::focusChanged, this, [this](bool) { refreshLater(); });
@@ -164,10 +168,11 @@ void PageEditor::updateHeights()
 // not in the middle of the page.
 bool PageEditor::showsPlaceholder()
 {
-    const QString text = storage_->text();
     // Written words show at once, before the lines are looked at.
-    if (endView_->isHidden() && !text.isEmpty() && !text.endsWith(u'\n'))
+    const int length = storage_->length();
+    if (endView_->isHidden() && length > 0 && storage_->attributedText({length - 1, 1}).text() != QStringLiteral("\n"))
         return false;
+    const QString text = storage_->text();
     const std::vector<Paragraph> lines = paragraphs();
     if (endView_->isHidden() ? lines.back().range.length > 0 : endStorage_->length() > 0)
         return false;

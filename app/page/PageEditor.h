@@ -2,6 +2,7 @@
 
 #include "app/page/EmbedLook.h"
 #include "app/page/PageDraft.h"
+#include "core/model/records/PageRecord.h"
 #include "core/pages/PageBase.h"
 #include "core/pages/PageBlock.h"
 #include "core/pages/PageChildren.h"
@@ -194,16 +195,21 @@ private:
 
     // Refresh and render (PageEditorRender.cpp)
     void readChildren();
+    void renderFrom(const std::optional<PageRecord>& page);
+    bool rendersAsShown(const std::optional<QByteArray>& body) const;
+    void drawFrom(const std::vector<PageBlock>& blocks);
     const std::vector<PageBlock>& blocksOf(const QByteArray& body);
     bool keepsCurrentText(const kit::AttributedText& rendered);
     void takeRendering(const Rendering& rendering);
     void replaceText(const kit::AttributedText& text);
     bool writeDifference(const kit::AttributedText& before, const kit::AttributedText& after);
     bool hasPendingSubtaskLine();
+    bool findsPendingSubtaskLine();
     QString signature(const kit::AttributedText& text) const;
     kit::AttributedText embedString(const kit::TextAttachmentPtr& attachment);
     kit::TextAttributes embedAttributes() const;
     std::optional<QString> lineBlockID(const Paragraph& paragraph) const;
+    std::optional<QString> lineBeforeLastID();
     std::optional<ParagraphInfo> emptyLastLineInfo(const std::vector<Paragraph>& lines);
     void refreshLater();
 
@@ -218,6 +224,8 @@ private:
     // The one line holding `location` (its end included), as paragraphs()
     // with the trailing flag would give it.
     Paragraph paragraphAt(int location);
+    // The same, with the page's text read already.
+    Paragraph paragraphAt(int location, const QString& all);
     void updateHeights();
     void relayout();
     int viewHeight(const PageTextView* view) const;
@@ -293,6 +301,31 @@ private:
     int textReplaces_ = 0;
     std::optional<QByteArray> readBody_;
     std::vector<PageBlock> readBlocks_;
+    // Goes up with every change of the page text but the editor's own
+    // restyles, which write looks only.
+    int textRevision_ = 0;
+    bool restyling_ = false;
+    // What the last refresh rendered from, when it found that rendering on
+    // screen already: the same page, children and text render the same.
+    struct RenderedFrom {
+        std::optional<QByteArray> body;
+        PageChildren children;
+        int textRevision = 0;
+        std::optional<ParagraphInfo> trailing;
+        std::optional<QString> trailingAfter;
+        QSet<QString> drawnIDs;
+        std::map<QString, QString> drawnTitles;
+    };
+    std::optional<RenderedFrom> renderedFrom_;
+    // What the last look for a pending subtask line read, and found.
+    struct PendingFrom {
+        int textRevision = 0;
+        std::vector<SubtaskRecord> subtasks;
+        std::optional<ParagraphInfo> trailing;
+        std::optional<QString> trailingAfter;
+        bool pending = false;
+    };
+    std::optional<PendingFrom> pendingFrom_;
 
     // Seams: tests give their own writer and counter of deferred work.
     std::shared_ptr<PageWriter> writer_;

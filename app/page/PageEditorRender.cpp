@@ -109,7 +109,11 @@ std::vector<PageEditor::Paragraph> PageEditor::paragraphs(const kit::TextStorage
 
 PageEditor::Paragraph PageEditor::paragraphAt(int location)
 {
-    const QString all = storage_->text();
+    return paragraphAt(location, storage_->text());
+}
+
+PageEditor::Paragraph PageEditor::paragraphAt(int location, const QString& all)
+{
     const int at = std::clamp(location, 0, int(all.size()));
     const int start = at == 0 ? 0 : int(all.lastIndexOf(u'\n', at - 1)) + 1;
     const qsizetype newline = all.indexOf(u'\n', at);
@@ -194,27 +198,56 @@ void PageEditor::refresh()
         readChildren();
         return looks_ != before;
     }();
-    if (!saveTask_ && saving_ == 0 && !dirty_ && !hasPendingSubtaskLine()) {
-        const std::vector<PageBlock> blocks = page ? blocksOf(page->body) : std::vector<PageBlock>();
-        const Rendering rendering = render(blocks);
-        if (!keepsCurrentText(rendering.text))
-            takeRendering(rendering);
-        base_ = page ? std::optional<PageBase>(PageBase{page->id, page->body}) : std::nullopt;
-        drawnIDs_.clear();
-        for (const PageDrawn& row : PageText::draw(blocks, children_)) {
-            if (const auto id = row.blockID())
-                drawnIDs_.insert(*id);
-        }
-        drawnTitles_.clear();
-        for (const SubtaskRecord& subtask : children_.subtasks)
-            drawnTitles_.try_emplace(subtask.id.toLower(), subtask.title);
-    }
+    if (!saveTask_ && saving_ == 0 && !dirty_ && !hasPendingSubtaskLine())
+        renderFrom(page);
     if (looksChanged)
         relayout();
     restyleIfChanged();
     updateHeights();
     if (page && page->revision >= 1 && !session_)
         startSession(page->id);
+}
+
+void PageEditor::renderFrom(const std::optional<PageRecord>& page)
+{
+    const std::optional<QByteArray> body = page ? std::optional<QByteArray>(page->body) : std::nullopt;
+    if (rendersAsShown(body)) {
+        base_ = page ? std::optional<PageBase>(PageBase{page->id, page->body}) : std::nullopt;
+        drawnIDs_ = renderedFrom_->drawnIDs;
+        drawnTitles_ = renderedFrom_->drawnTitles;
+        return;
+    }
+    renderedFrom_.reset();
+    const std::vector<PageBlock> blocks = page ? blocksOf(page->body) : std::vector<PageBlock>();
+    const Rendering rendering = render(blocks);
+    const int before = textRevision_;
+    if (!keepsCurrentText(rendering.text))
+        takeRendering(rendering);
+    base_ = page ? std::optional<PageBase>(PageBase{page->id, page->body}) : std::nullopt;
+    drawFrom(blocks);
+    // An empty rendering keeps or takes the text by focus, so it is not
+    // remembered.
+    if (textRevision_ == before && !rendering.text.isEmpty())
+        renderedFrom_ = RenderedFrom{body, children_, textRevision_, trailing_, trailingAfter_, drawnIDs_, drawnTitles_};
+}
+
+bool PageEditor::rendersAsShown(const std::optional<QByteArray>& body) const
+{
+    return renderedFrom_ && renderedFrom_->textRevision == textRevision_ && renderedFrom_->trailing == trailing_
+        && renderedFrom_->trailingAfter == trailingAfter_ && renderedFrom_->children == children_
+        && renderedFrom_->body == body;
+}
+
+void PageEditor::drawFrom(const std::vector<PageBlock>& blocks)
+{
+    drawnIDs_.clear();
+    for (const PageDrawn& row : PageText::draw(blocks, children_)) {
+        if (const auto id = row.blockID())
+            drawnIDs_.insert(*id);
+    }
+    drawnTitles_.clear();
+    for (const SubtaskRecord& subtask : children_.subtasks)
+        drawnTitles_.try_emplace(subtask.id.toLower(), subtask.title);
 }
 
 // Opening a body costs more than comparing it: the last one read is kept.
@@ -261,8 +294,20 @@ void PageEditor::takeRendering(const Rendering& rendering)
     if (signature(rendering.text) != signature(storage_->attributedText()) || trailing_ != rendering.trailing)
         replaceText(rendering.text);
     trailing_ = rendering.trailing;
-    const std::vector<Paragraph> lines = paragraphs();
-    trailingAfter_ = lines.size() >= 2 ? lineBlockID(lines[lines.size() - 2]) : std::nullopt;
+    trailingAfter_ = lineBeforeLastID();
+    // Every subtask line now is one of the children, so none is pending.
+    pendingFrom_ = PendingFrom{textRevision_, children_.subtasks, trailing_, trailingAfter_, false};
+}
+
+// The block of the line before the last one, read from that line alone.
+std::optional<QString> PageEditor::lineBeforeLastID()
+{
+    const QString all = storage_->text();
+    const qsizetype last = all.lastIndexOf(u'\n');
+    if (last < 0)
+        return std::nullopt;
+    const qsizetype start = last == 0 ? 0 : all.lastIndexOf(u'\n', last - 1) + 1;
+    return lineBlockID(paragraphAt(int(start), all));
 }
 
 QString PageEditor::signature(const kit::AttributedText& text) const
@@ -360,7 +405,18 @@ bool PageEditor::writeDifference(const kit::AttributedText& before, const kit::A
     return storage_->replace({int(head), int(oldEnd - head)}, after.slice({int(head), int(newEnd - head)})).has_value();
 }
 
+// A look at every line, kept until the text or the subtasks change.
 bool PageEditor::hasPendingSubtaskLine()
+{
+    if (pendingFrom_ && pendingFrom_->textRevision == textRevision_ && pendingFrom_->trailing == trailing_
+        && pendingFrom_->trailingAfter == trailingAfter_ && pendingFrom_->subtasks == children_.subtasks)
+        return pendingFrom_->pending;
+    const bool pending = findsPendingSubtaskLine();
+    pendingFrom_ = PendingFrom{textRevision_, children_.subtasks, trailing_, trailingAfter_, pending};
+    return pending;
+}
+
+bool PageEditor::findsPendingSubtaskLine()
 {
     for (const Paragraph& line : paragraphs(nullptr, true)) {
         if (!line.info || line.info->kind != PageBlock::Kind::subtask || !line.info->ref)

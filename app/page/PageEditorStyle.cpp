@@ -18,6 +18,7 @@
 #include "kit/text/TextStorage.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -193,6 +194,8 @@ void PageEditor::restyle()
         std::nullopt, std::nullopt});
     endView_->setTypingAttributes(plain.keys, plain.display);
     if (storage_->length() > 0) {
+        restyling_ = true;
+        const auto restyled = qScopeGuard([this] { restyling_ = false; });
         storage_->beginAttributeBatch();
         const QString text = storage_->text();
         for (const Paragraph& line : paragraphs(nullptr, true))
@@ -222,15 +225,19 @@ void PageEditor::restyleEdited()
     const QString text = storage_->text();
     const int from = std::clamp(edited->location, 0, int(text.size()));
     const int to = std::clamp(edited->end(), from, int(text.size()));
-    storage_->beginAttributeBatch();
-    for (int start = from == 0 ? 0 : int(text.lastIndexOf(u'\n', from - 1)) + 1; start <= to;) {
-        restyleLine(paragraphAt(start), text);
-        const qsizetype newline = text.indexOf(u'\n', start);
-        if (newline < 0)
-            break;
-        start = int(newline) + 1;
+    {
+        restyling_ = true;
+        const auto restyled = qScopeGuard([this] { restyling_ = false; });
+        storage_->beginAttributeBatch();
+        for (int start = from == 0 ? 0 : int(text.lastIndexOf(u'\n', from - 1)) + 1; start <= to;) {
+            restyleLine(paragraphAt(start, text), text);
+            const qsizetype newline = text.indexOf(u'\n', start);
+            if (newline < 0)
+                break;
+            start = int(newline) + 1;
+        }
+        storage_->endAttributeBatch();
     }
-    storage_->endAttributeBatch();
     updateTypingAttributes();
     textView_->viewport()->update();
 }

@@ -2,6 +2,7 @@
 
 #include "app/page/PageAttachment.h"
 #include "app/page/ClickThroughLabel.h"
+#include "app/page/PageLineText.h"
 #include "app/page/PageTextKeys.h"
 #include "testing/app/PageEditorFixture.h"
 #include "testing/pages/PageTestSupport.h"
@@ -11,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -253,6 +255,69 @@ TEST_F(PageEditing, AChangeFromElsewhereRewritesOnlyTheLinesThatDiffer)
     app::PageEditor* fresh = open();
     EXPECT_EQ(app::PageEditorTesting::signature(*fresh, fresh->storage().attributedText()),
         app::PageEditorTesting::signature(*editor, s.attributedText()));
+}
+
+// A refresh that finds page, children and text as the last one left them
+// renders nothing again; each of these changes must still come through.
+TEST_F(PageEditing, ARefreshAfterAnIdleOneStillTakesEveryChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(app::PageEditor&, const QString& milk, const QString& bread)> change;
+        QString shown;
+        std::vector<QString> lines;
+    };
+    const auto page = [](const QString& milk, const QString& bread, std::vector<PageMark> marks = {}) {
+        return std::vector<PageBlock>{text("b1", "Shop", std::nullopt, std::move(marks)),
+            PageBlock::child(Kind::subtask, milk, "s1"), PageBlock::child(Kind::subtask, bread, "s2")};
+    };
+    const Case cases[] = {
+        {"a mark added elsewhere",
+            [&](app::PageEditor&, const QString& milk, const QString& bread) {
+                setPage(page(milk, bread, {PageMark(PageMark::Name::bold, 0, 4)}));
+            },
+            "Shop\nMilk\nBread", {"text:Shop", "subtask:[ ] Milk", "subtask:[ ] Bread"}},
+        {"a subtask done elsewhere",
+            [&](app::PageEditor&, const QString& milk, const QString&) {
+                model->engine().subtasks().setSubtask(milk, true);
+            },
+            "Shop\nMilk\nBread", {"text:Shop", "subtask:[x] Milk", "subtask:[ ] Bread"}},
+        {"a child moved elsewhere",
+            [&](app::PageEditor&, const QString& milk, const QString& bread) {
+                setPage({text("b1", "Shop"), PageBlock::child(Kind::subtask, bread, "s2"),
+                    PageBlock::child(Kind::subtask, milk, "s1")});
+            },
+            "Shop\nBread\nMilk", {"text:Shop", "subtask:[ ] Bread", "subtask:[ ] Milk"}},
+        {"a page key changed on the text, no character typed",
+            [&](app::PageEditor& editor, const QString&, const QString&) {
+                editor.storage().setAttribute(keys::style, QStringLiteral("quote"), {0, 5});
+            },
+            "Shop\nMilk\nBread", {"text:Shop", "subtask:[ ] Milk", "subtask:[ ] Bread"}},
+    };
+    for (const Case& c : cases) {
+        const QString milk = addSubtask(QStringLiteral("Milk"));
+        const QString bread = addSubtask(QStringLiteral("Bread"));
+        setPage(page(milk, bread));
+        app::PageEditor* editor = open();
+        editor->refresh();
+        editor->refresh();
+        c.change(*editor, milk, bread);
+        editor->refresh();
+        EXPECT_EQ(editor->storage().text(), c.shown) << c.name;
+        EXPECT_EQ(editor->describeLines(editor->textView()), c.lines) << c.name;
+        const bool bold = std::string(c.name) == "a mark added elsewhere";
+        EXPECT_EQ(editor->storage().attribute(app::PageLineText::markKey(PageMark::Name::bold), 1).value_or(false),
+            QVariant(bold)) << c.name;
+        EXPECT_FALSE(editor->storage().attribute(keys::style, 0).has_value()) << c.name;
+        app::PageEditor* fresh = open();
+        EXPECT_EQ(app::PageEditorTesting::signature(*fresh, fresh->storage().attributedText()),
+            app::PageEditorTesting::signature(*editor, editor->storage().attributedText()))
+            << c.name << ": as a new editor draws it";
+        delete fresh;
+        delete editor;
+        model->engine().subtasks().deleteSubtask(milk);
+        model->engine().subtasks().deleteSubtask(bread);
+    }
 }
 
 TEST_F(PageEditing, SaveCreatesThenRenamesThenEditsThenNudges)

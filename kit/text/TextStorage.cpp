@@ -74,9 +74,17 @@ std::optional<QVariant> TextStorage::attribute(const QString& name, int position
     return format.property(property);
 }
 
+// From the block's copy, which holds them read already; within a batch the
+// copy may wait for the batch's end, so the document answers.
 TextAttributes TextStorage::attributes(int position) const
 {
-    return keys::attributesOf(formatAt(position));
+    if (position < 0 || position >= length())
+        return {};
+    const QTextBlock block = document_->findBlock(position);
+    const auto index = static_cast<std::size_t>(block.blockNumber());
+    if (batchLevel_ > 0 || shadowLength_ != length() || index >= blocks_.size())
+        return keys::attributesOf(formatAt(position));
+    return blocks_[index].attributesAt(position - block.position());
 }
 
 ParagraphStyle TextStorage::paragraphStyle(int position) const
