@@ -4,6 +4,7 @@
 #include "app/tasks/list/PlaceEdits.h"
 #include "app/tasks/list/TaskIDSet.h"
 #include "app/tasks/list/TaskTableView.h"
+#include "core/model/records/EntityType.h"
 #include "core/store/Store.h"
 
 #include <algorithm>
@@ -42,18 +43,38 @@ std::optional<ShownListTasks::Changes> TaskListViewController::amendShownList()
     const auto& selection = model_->selection();
     const StoreChange& change = answeredChange();
     if (!drawn_ || !shownList_ || !selection || selection->kind() != Selection::Case::list
-        || selection->text() != shownList_->listID() || !AppModel::changesToDosAlone(change)
+        || selection->text() != shownList_->listID() || !changesShownToDos(change)
         || !(model_->itemFilter() == ItemFilter::all())) {
         return std::nullopt;
     }
     const Store& store = model_->store();
     try {
-        return shownList_->apply(change.ids.begin()->second, store);
+        return shownList_->apply(change.ids.at(EntityType::Case::task), store);
     } catch (const std::exception& error) {
         qWarning("the changed to-dos are read with their whole list: %s", error.what());
         shownList_.reset();
         return std::nullopt;
     }
+}
+
+bool TaskListViewController::changesShownToDos(const StoreChange& change) const
+{
+    if (AppModel::changesToDosAlone(change)) {
+        return true;
+    }
+    // The server's answer to a push of to-dos names the records above them
+    // too, whose revisions it moved. A list's rows draw nothing of those,
+    // but a membership may have become an invitation, which replaces them.
+    if (!change.ids.count(EntityType::Case::task)) {
+        return false;
+    }
+    for (const auto& [type, ids] : change.ids) {
+        if (type != EntityType::Case::task && type != EntityType::Case::root && type != EntityType::Case::list
+            && type != EntityType::Case::listMembership) {
+            return false;
+        }
+    }
+    return !pendingInvitation();
 }
 
 bool TaskListViewController::drawnInShownOrder() const
