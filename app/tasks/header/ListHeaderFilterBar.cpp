@@ -187,7 +187,7 @@ bool TaskListViewController::amendFilterTally(const QString& listID)
     }
     const Store& store = model_->store();
     try {
-        for (const QString& id : change.ids.at(EntityType::Case::task)) {
+        for (const QString& id : changedToDos(change)) {
             const std::optional<TaskRecord> task = store.fetch<TaskRecord>(id);
             if (task && task->listID == listID) {
                 filterTally_.put(id, ItemFilter::Item(*task, store));

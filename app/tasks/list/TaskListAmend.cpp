@@ -49,7 +49,7 @@ std::optional<ShownListTasks::Changes> TaskListViewController::amendShownList()
     }
     const Store& store = model_->store();
     try {
-        return shownList_->apply(change.ids.at(EntityType::Case::task), store);
+        return shownList_->apply(changedToDos(change), store);
     } catch (const std::exception& error) {
         qWarning("the changed to-dos are read with their whole list: %s", error.what());
         shownList_.reset();
@@ -62,10 +62,10 @@ bool TaskListViewController::changesShownToDos(const StoreChange& change) const
     if (AppModel::changesToDosAlone(change)) {
         return true;
     }
-    // The server's answer to a push of to-dos names the records above them
+    // The server's answers to a push of to-dos name the records above them
     // too, whose revisions it moved. A list's rows draw nothing of those,
     // but a membership may have become an invitation, which replaces them.
-    if (!change.ids.count(EntityType::Case::task)) {
+    if (change.ids.empty()) {
         return false;
     }
     for (const auto& [type, ids] : change.ids) {
@@ -75,6 +75,12 @@ bool TaskListViewController::changesShownToDos(const StoreChange& change) const
         }
     }
     return !pendingInvitation();
+}
+
+QSet<QString> TaskListViewController::changedToDos(const StoreChange& change)
+{
+    const auto found = change.ids.find(EntityType::Case::task);
+    return found == change.ids.end() ? QSet<QString>() : found->second;
 }
 
 bool TaskListViewController::drawnInShownOrder() const

@@ -397,6 +397,7 @@ private:
     const StoreChange& answeredChange() const;
     // Whether the change reaches the rows as a change of their to-dos alone.
     bool changesShownToDos(const StoreChange& change) const;
+    static QSet<QString> changedToDos(const StoreChange& change);
     bool redrawInPlace(const ShownListTasks::Changes& changes);
     bool amendLongList(const ShownListTasks::Changes& changes);
     // Whether the drawn rows are the shown list's to-dos in its order (the
