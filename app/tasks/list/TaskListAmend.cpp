@@ -64,7 +64,8 @@ bool TaskListViewController::changesShownToDos(const StoreChange& change) const
     }
     // The server's answers to a push of to-dos name the records above them
     // too, whose revisions it moved. A list's rows draw nothing of those,
-    // but a membership may have become an invitation, which replaces them.
+    // but a membership may have become an invitation, or stopped being one:
+    // an invitation replaces the rows.
     if (change.ids.empty()) {
         return false;
     }
@@ -74,7 +75,8 @@ bool TaskListViewController::changesShownToDos(const StoreChange& change) const
             return false;
         }
     }
-    return !pendingInvitation();
+    const bool invitationDrawn = drawn_ && !drawn_->empty() && drawn_->front().pendingInvitation();
+    return !invitationDrawn && !pendingInvitation();
 }
 
 QSet<QString> TaskListViewController::changedToDos(const StoreChange& change)
