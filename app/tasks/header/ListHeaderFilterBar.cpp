@@ -187,12 +187,12 @@ bool TaskListViewController::amendFilterTally(const QString& listID)
         return true;
     }
     const StoreChange& change = answeredChange();
-    if (!AppModel::changesToDosAlone(change)) {
+    if (!changesShownToDos(change)) {
         return false;
     }
     const Store& store = model_->store();
     try {
-        for (const QString& id : change.ids.begin()->second) {
+        for (const QString& id : changedToDos(change)) {
             const std::optional<TaskRecord> task = store.fetch<TaskRecord>(id);
             if (task && task->listID == listID) {
                 filterTally_.put(id, ItemFilter::Item(*task, store));

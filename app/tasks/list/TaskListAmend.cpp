@@ -4,6 +4,7 @@
 #include "app/tasks/list/PlaceEdits.h"
 #include "app/tasks/list/TaskIDSet.h"
 #include "app/tasks/list/TaskTableView.h"
+#include "core/model/records/EntityType.h"
 #include "core/store/Store.h"
 
 #include <algorithm>
@@ -42,18 +43,46 @@ std::optional<ShownListTasks::Changes> TaskListViewController::amendShownList()
     const auto& selection = model_->selection();
     const StoreChange& change = answeredChange();
     if (!drawn_ || !shownList_ || !selection || selection->kind() != Selection::Case::list
-        || selection->text() != shownList_->listID() || !AppModel::changesToDosAlone(change)
+        || selection->text() != shownList_->listID() || !changesShownToDos(change)
         || !(model_->itemFilter() == ItemFilter::all())) {
         return std::nullopt;
     }
     const Store& store = model_->store();
     try {
-        return shownList_->apply(change.ids.begin()->second, store);
+        return shownList_->apply(changedToDos(change), store);
     } catch (const std::exception& error) {
         qWarning("the changed to-dos are read with their whole list: %s", error.what());
         shownList_.reset();
         return std::nullopt;
     }
+}
+
+bool TaskListViewController::changesShownToDos(const StoreChange& change) const
+{
+    if (AppModel::changesToDosAlone(change)) {
+        return true;
+    }
+    // The server's answers to a push of to-dos name the records above them
+    // too, whose revisions it moved. A list's rows draw nothing of those,
+    // but a membership may have become an invitation, or stopped being one:
+    // an invitation replaces the rows.
+    if (change.ids.empty()) {
+        return false;
+    }
+    for (const auto& [type, ids] : change.ids) {
+        if (type != EntityType::Case::task && type != EntityType::Case::root && type != EntityType::Case::list
+            && type != EntityType::Case::listMembership) {
+            return false;
+        }
+    }
+    const bool invitationDrawn = drawn_ && !drawn_->empty() && drawn_->front().pendingInvitation();
+    return !invitationDrawn && !pendingInvitation();
+}
+
+QSet<QString> TaskListViewController::changedToDos(const StoreChange& change)
+{
+    const auto found = change.ids.find(EntityType::Case::task);
+    return found == change.ids.end() ? QSet<QString>() : found->second;
 }
 
 bool TaskListViewController::drawnInShownOrder() const

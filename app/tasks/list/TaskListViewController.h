@@ -401,6 +401,9 @@ private:
     // The store change being answered: the model's last, less a tick of
     // the minute clock that the drawn rows pass over.
     const StoreChange& answeredChange() const;
+    // Whether the change reaches the rows as a change of their to-dos alone.
+    bool changesShownToDos(const StoreChange& change) const;
+    static QSet<QString> changedToDos(const StoreChange& change);
     bool redrawInPlace(const ShownListTasks::Changes& changes);
     bool amendLongList(const ShownListTasks::Changes& changes);
     // Whether the drawn rows are the shown list's to-dos in its order (the
