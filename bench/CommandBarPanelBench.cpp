@@ -10,6 +10,7 @@
 //   build/release/bench/CommandBarPanelBench
 
 #include "Drawing.h"
+#include "OfflineModel.h"
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
@@ -79,13 +80,7 @@ struct Account {
             Store store(dir.filePath(QStringLiteral("store.sqlite")));
             large::fill(store, taskCount);
         }
-        app::AppModel::Sources sources;
-        sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-        sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
-        sources.settings = defaults.get();
-        const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("me@example.com"),
-            QStringLiteral("token"), large::me};
-        model = std::make_unique<app::AppModel>(account, sources);
+        model = bench::offlineModel(dir, defaults.get(), large::me);
         model->setSelection(app::Selection::list(large::listID(7)));
         app::MainWindowController::Options options;
         options.automation = true;

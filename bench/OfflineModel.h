@@ -2,7 +2,7 @@
 
 // A window model signed in to an address nothing answers on, over a store in
 // `dir`: the panes' benchmarks measure drawing and the store, never a network.
-// Its user defaults are `settings` when given.
+// Its user defaults are `settings` when given; `userID` is who is signed in.
 
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"
@@ -17,14 +17,15 @@
 
 namespace tf::bench {
 
-inline std::unique_ptr<app::AppModel> offlineModel(const QTemporaryDir& dir, QSettings* settings = nullptr)
+inline std::unique_ptr<app::AppModel> offlineModel(
+    const QTemporaryDir& dir, QSettings* settings = nullptr, const QString& userID = QStringLiteral("u-bench"))
 {
     app::AppModel::Sources sources;
     sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
     sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
     sources.settings = settings;
     const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("bench@example.org"),
-        QStringLiteral("token"), QStringLiteral("u-bench")};
+        QStringLiteral("token"), userID};
     return std::make_unique<app::AppModel>(account, sources);
 }
 

@@ -9,6 +9,7 @@
 //
 //   build/release/bench/SidebarBench
 
+#include "OfflineModel.h"
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
@@ -64,13 +65,7 @@ struct Pane {
             large::fill(store);
             addFolders(store);
         }
-        app::AppModel::Sources sources;
-        sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-        sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
-        sources.settings = defaults.get();
-        const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("me@example.com"),
-            QStringLiteral("token"), large::me};
-        model = std::make_unique<app::AppModel>(account, sources);
+        model = bench::offlineModel(dir, defaults.get(), large::me);
         sidebar = std::make_unique<app::SidebarViewController>(*model);
         sidebar->resize(248, 900);
         sidebar->show();

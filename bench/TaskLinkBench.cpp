@@ -8,6 +8,7 @@
 //   build/release/bench/TaskLinkBench
 
 #include "Drawing.h"
+#include "OfflineModel.h"
 #include "RatioReporter.h"
 
 #include "app/launch/OpenTaskLinks.h"
@@ -94,13 +95,7 @@ struct Window {
             Store store(dir.filePath(QStringLiteral("store.sqlite")));
             fill(store);
         }
-        app::AppModel::Sources sources;
-        sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
-        sources.storePath = dir.filePath(QStringLiteral("store.sqlite"));
-        sources.settings = defaults.get();
-        const app::Account account{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("me@example.com"),
-            QStringLiteral("token"), large::me};
-        model = std::make_unique<app::AppModel>(account, sources);
+        model = bench::offlineModel(dir, defaults.get(), large::me);
         model->setSelection(app::Selection::list(lists[0]));
         app::MainWindowController::Options options;
         options.automation = true;
