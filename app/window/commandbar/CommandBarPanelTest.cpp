@@ -298,6 +298,18 @@ TEST_F(CommandBarPanelTest, TheCompleteSymbolFollowsTheSelectedToDo)
     EXPECT_EQ(bar->parts(complete).symbol, "circle");
 }
 
+TEST_F(CommandBarPanelTest, LinkingIsNotOfferedWhileNothingAnswersIt)
+{
+    const QString task = addTask(inbox, QStringLiteral("Call"));
+    model->setSelectedTaskIDs({task});
+    drainEvents();
+    CommandBarPanel* bar = open();
+    ASSERT_NE(bar, nullptr);
+    type(*bar, QStringLiteral("link to"));
+    EXPECT_LT(indexOf(*bar, QStringLiteral("command:link")), 0) << "the detail pane has no plus menu to link through";
+    EXPECT_GE(indexOf(*bar, QStringLiteral("add:link to")), 0);
+}
+
 TEST_F(CommandBarPanelTest, CapsDrawTheDesktopsKeysAndKeepTheDesignedOnes)
 {
     addTask(inbox, QStringLiteral("Garden hose"));

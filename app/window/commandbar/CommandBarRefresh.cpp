@@ -1,3 +1,4 @@
+#include "app/detail/card/TaskDetailViewController.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/CommandBarMemory.h"
 #include "app/shell/Palette.h"
@@ -9,6 +10,7 @@
 #include "core/themes/RawText.h"
 #include "core/themes/StoreCommandHits.h"
 #include "core/themes/Theme.h"
+#include "kit/actions/Responder.h"
 #include "kit/actions/SplitController.h"
 #include "kit/tables/RowTable.h"
 
@@ -35,6 +37,13 @@ ListPairs listPairs(const std::vector<ListRecord>& lists)
 std::vector<ListRecord> readLists(const Store& store)
 {
     return present::orNeutral([&] { return store.lists(); }, std::vector<ListRecord>());
+}
+
+// Linking to another item goes through the detail pane's plus menu.
+bool detailLinks(const MainWindowController* controller)
+{
+    auto* pane = controller ? dynamic_cast<kit::Responder*>(static_cast<QWidget*>(controller->detail())) : nullptr;
+    return pane && pane->handles(QStringLiteral("showPlusMenu:"));
 }
 
 } // namespace
@@ -79,7 +88,11 @@ std::vector<CommandBarSections::Section> CommandBarPanel::sections(const Command
     const QString& query)
 {
     const ListPairs lists = listPairs(context.lists);
-    const std::vector<Command> all = commands(context);
+    std::vector<Command> all = commands(context);
+    // Offered only where choosing it does something.
+    if (!detailLinks(controller_)) {
+        std::erase_if(all, [](const Command& c) { return c.id == QStringLiteral("link"); });
+    }
     if (drill_) {
         std::vector<CommandSearch::Result> results;
         for (const Command& c : CommandBar::matches(query, CommandBar::drill(*drill_, context), drillLimit)) {
