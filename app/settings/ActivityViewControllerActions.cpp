@@ -1,6 +1,7 @@
 #include "app/settings/ActivityViewController.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/FolderInviteAccept.h"
 #include "app/shell/ShowError.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/net/DiagnosticLog.h"
@@ -117,14 +118,8 @@ QCoro::Task<void> ActivityViewController::acceptFolder(QPointer<ActivityViewCont
     try {
         const std::shared_ptr<SyncEngine> engine = self->model_.engine().shared_from_this();
         const std::shared_ptr<SyncCoordinator> coordinator = self->model_.coordinator().shared_from_this();
-        std::exception_ptr failure;
-        try {
-            engine->memberships().acceptFolderInvite(membershipID);
-            QCoro::Task<void> synced = engine->sync(true);
-            co_await std::move(synced);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        QCoro::Task<FolderInviteAccept> accepted = acceptFolderInvite(engine, membershipID);
+        const std::exception_ptr failure = (co_await std::move(accepted)).failure;
         if (!self) {
             co_return;
         }

@@ -3,6 +3,7 @@
 #include "app/sharing/ReportDialog.h"
 #include "app/sharing/ReportPromptForInvitation.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/FolderInviteAccept.h"
 #include "app/shell/ShowError.h"
 #include "app/views/controls/GlassButton.h"
 #include "core/model/records/RecordTypes.h"
@@ -63,14 +64,8 @@ QCoro::Task<void> acceptFolder(QPointer<AppModel> model, QPointer<QWidget> windo
     try {
         const std::shared_ptr<SyncEngine> engine = model->engine().shared_from_this();
         const std::shared_ptr<SyncCoordinator> coordinator = model->coordinator().shared_from_this();
-        std::exception_ptr failure;
-        try {
-            engine->memberships().acceptFolderInvite(membershipID);
-            QCoro::Task<void> synced = engine->sync(true);
-            co_await std::move(synced);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        QCoro::Task<FolderInviteAccept> accepted = acceptFolderInvite(engine, membershipID);
+        const std::exception_ptr failure = (co_await std::move(accepted)).failure;
         if (!model) {
             co_return;
         }
