@@ -95,7 +95,7 @@ endfunction()
 function(tf_test_binary target)
   tf_warnings(${target})
   if(TF_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     # A fixture in an unnamed namespace is fine in a test's own file; in a
     # unity source that file is no longer the main one, and GCC would warn.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)

@@ -37,7 +37,7 @@ Crafted craft(const std::function<void(std::vector<Op>&, OpId text)>& more)
     return c;
 }
 
-Bytes framed(const char* magic, const Bytes& body)
+Bytes withHeader(const char* magic, const Bytes& body)
 {
     Bytes out(magic, magic + 4);
     out.push_back(1);
@@ -54,7 +54,7 @@ Bytes asChangeBlob(const Crafted& c)
     body.varint(1);
     body.varint(change.size());
     body.bytes(change);
-    return framed("TFCH", body.take());
+    return withHeader("TFCH", body.take());
 }
 
 // A saved body of format version 1, stored plain: it is replayed on load.
@@ -70,7 +70,7 @@ Bytes asVersionOneBody(const Crafted& c)
     OpId lastObj;
     const std::uint32_t identity[] = {0};
     ChangeCodec::writeOps(body, c.ops, 1, ChangeCodec::ActorMap::table(identity), lastObj);
-    return framed("TFDC", body.take());
+    return withHeader("TFDC", body.take());
 }
 
 Op insertText(OpId text, OpId ref, std::u32string chars)

@@ -97,6 +97,8 @@ TEST_F(PageCoEditing, TwoDevicesTypingInDifferentBlocksConvergeAndKeepTheirCaret
     const auto blocksIn = [&](app::AppModel& m) {
         return m.store().read([&](sql::Handle& h) { return PageReads::blocks(task, h); });
     };
+    // The editors converge through the live session; each store through its next sync round.
+    EXPECT_TRUE(syncUntil([&] { return blocksIn(*anns) == blocksIn(*bobs); }));
     EXPECT_EQ(blocksIn(*anns), blocksIn(*bobs));
 }
 

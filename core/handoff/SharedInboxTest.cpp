@@ -15,7 +15,7 @@ namespace {
 
 using testing::qs;
 
-QDateTime at(const char* text)
+QDateTime utcAt(const char* text)
 {
     return QDateTime::fromString(qs(text), Qt::ISODate).toUTC();
 }
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(SharedInboxFiles, AnItemWithoutOptionalValuesHasOnlyTheThreeKeysAndReadsBackEqual)
 {
-    auto item = SharedInbox::Item::make({.title = qs("Read this"), .createdAt = at("2026-05-04T09:30:00.700Z")});
+    auto item = SharedInbox::Item::make({.title = qs("Read this"), .createdAt = utcAt("2026-05-04T09:30:00.700Z")});
     SharedInbox::add(item, base());
     const QByteArray bytes = readRaw(inbox() + qs("/") + item.id + qs(".json"));
     EXPECT_EQ(bytes,
@@ -59,7 +59,7 @@ TEST_F(SharedInboxFiles, AnItemWithoutOptionalValuesHasOnlyTheThreeKeysAndReadsB
 TEST_F(SharedInboxFiles, EveryFieldSurvivesTheFile)
 {
     auto item = SharedInbox::Item::make({.title = qs("T"), .url = qs("https://a.example/x"), .text = qs("sel"),
-        .listID = qs("L1"), .createdAt = at("2026-01-02T03:04:05Z"), .linkTitle = qs("lt"),
+        .listID = qs("L1"), .createdAt = utcAt("2026-01-02T03:04:05Z"), .linkTitle = qs("lt"),
         .linkDescription = qs("ld"), .imageURL = qs("https://a.example/i.png"), .siteName = qs("A"),
         .snapshotPath = qs("x-snapshot.png")});
     item.userID = qs("u1");
@@ -98,9 +98,9 @@ TEST_F(SharedInboxFiles, FilesThatDoNotDecodeOrAreNotJsonAreSkippedAndStay)
 
 TEST_F(SharedInboxFiles, ItemsAreListedOldestFirstAndPerUser)
 {
-    auto late = SharedInbox::Item::make({.title = qs("late"), .createdAt = at("2026-05-04T10:00:00Z")});
-    auto early = SharedInbox::Item::make({.title = qs("early"), .createdAt = at("2026-05-04T09:00:00Z")});
-    auto other = SharedInbox::Item::make({.title = qs("other"), .createdAt = at("2026-05-04T09:30:00Z")});
+    auto late = SharedInbox::Item::make({.title = qs("late"), .createdAt = utcAt("2026-05-04T10:00:00Z")});
+    auto early = SharedInbox::Item::make({.title = qs("early"), .createdAt = utcAt("2026-05-04T09:00:00Z")});
+    auto other = SharedInbox::Item::make({.title = qs("other"), .createdAt = utcAt("2026-05-04T09:30:00Z")});
     other.userID = qs("u2");
     for (const auto& item : {late, early, other})
         SharedInbox::add(item, base());

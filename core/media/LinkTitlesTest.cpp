@@ -19,7 +19,7 @@ using testing::makeTask;
 
 const QString kList = QStringLiteral("l1");
 
-QString at(const char* path)
+QString pageAt(const char* path)
 {
     return QStringLiteral("https://example.org/") + QLatin1String(path);
 }
@@ -66,24 +66,24 @@ protected:
 TEST_F(LinkTitlesTest, TitlingTakesPageTitlesOnlyForUntitledOpenLinks)
 {
     const QString long300 = QString(300, QLatin1Char('x'));
-    pages = {{at("plain"), QStringLiteral("  The Plain Page \n")},
-             {at("typed"), QStringLiteral("Typed page")},
-             {at("done"), QStringLiteral("Done page")},
-             {at("case"), QStringLiteral("EXAMPLE.ORG")},
-             {at("long"), long300},
-             {at("blank"), QStringLiteral("   ")}};
-    putItem("plain", "link", at("plain"), "example.org", "a1");
-    putItem("typed", "link", at("typed"), "My own title", "a2");
-    putItem("done", "link", at("done"), "example.org", "a3", true);
-    putItem("case", "link", at("case"), "example.org", "a4");
-    putItem("long", "link", at("long"), "example.org", "a5");
-    putItem("blank", "link", at("blank"), "example.org", "a6");
-    putItem("gone", "link", at("gone"), "example.org", "a7");
-    putItem("todo", "todo", at("todo"), "example.org", "a8");
+    pages = {{pageAt("plain"), QStringLiteral("  The Plain Page \n")},
+             {pageAt("typed"), QStringLiteral("Typed page")},
+             {pageAt("done"), QStringLiteral("Done page")},
+             {pageAt("case"), QStringLiteral("EXAMPLE.ORG")},
+             {pageAt("long"), long300},
+             {pageAt("blank"), QStringLiteral("   ")}};
+    putItem("plain", "link", pageAt("plain"), "example.org", "a1");
+    putItem("typed", "link", pageAt("typed"), "My own title", "a2");
+    putItem("done", "link", pageAt("done"), "example.org", "a3", true);
+    putItem("case", "link", pageAt("case"), "example.org", "a4");
+    putItem("long", "link", pageAt("long"), "example.org", "a5");
+    putItem("blank", "link", pageAt("blank"), "example.org", "a6");
+    putItem("gone", "link", pageAt("gone"), "example.org", "a7");
+    putItem("todo", "todo", pageAt("todo"), "example.org", "a8");
 
     blockOn(media::titleLinkItemsFromPages(*engine, kList, previews, 20));
 
-    EXPECT_EQ(loaded, (QStringList{at("plain"), at("case"), at("long"), at("blank"), at("gone")}));
+    EXPECT_EQ(loaded, (QStringList{pageAt("plain"), pageAt("case"), pageAt("long"), pageAt("blank"), pageAt("gone")}));
     EXPECT_EQ(title("plain"), QStringLiteral("The Plain Page"));
     EXPECT_EQ(title("typed"), QStringLiteral("My own title"));
     EXPECT_EQ(title("done"), QStringLiteral("example.org"));
@@ -103,13 +103,13 @@ TEST_F(LinkTitlesTest, TitlingTakesPageTitlesOnlyForUntitledOpenLinks)
 TEST_F(LinkTitlesTest, TheLimitCountsUntitledLinksInPositionOrder)
 {
     for (const char* id : {"c", "a", "b"}) {
-        pages[at(id)] = QStringLiteral("Page ") + QLatin1String(id);
-        putItem(QString::fromLatin1(id), "link", at(id), "example.org", QStringLiteral("a") + QLatin1String(id));
+        pages[pageAt(id)] = QStringLiteral("Page ") + QLatin1String(id);
+        putItem(QString::fromLatin1(id), "link", pageAt(id), "example.org", QStringLiteral("a") + QLatin1String(id));
     }
     blockOn(media::titleLinkItemsFromPages(*engine, kList, previews, 0));
     EXPECT_TRUE(loaded.isEmpty());
     blockOn(media::titleLinkItemsFromPages(*engine, kList, previews, 2));
-    EXPECT_EQ(loaded, (QStringList{at("a"), at("b")}));
+    EXPECT_EQ(loaded, (QStringList{pageAt("a"), pageAt("b")}));
     EXPECT_EQ(title("c"), QStringLiteral("example.org"));
     blockOn(media::titleLinkItemsFromPages(*engine, kList, previews, 5));
     EXPECT_EQ(title("c"), QStringLiteral("Page c"));
@@ -117,8 +117,8 @@ TEST_F(LinkTitlesTest, TheLimitCountsUntitledLinksInPositionOrder)
 
 TEST_F(LinkTitlesTest, ATitleTypedWhileThePageLoadsIsKept)
 {
-    pages[at("p")] = QStringLiteral("From the page");
-    putItem("p", "link", at("p"), "example.org", "a1");
+    pages[pageAt("p")] = QStringLiteral("From the page");
+    putItem("p", "link", pageAt("p"), "example.org", "a1");
     whileLoading = [this](const QString&) {
         store->write([&](sql::Handle& h) {
             Store::queueUpdate(QStringLiteral("p"), [](TaskRecord& t) { t.title = QStringLiteral("Typed meanwhile"); },
@@ -131,14 +131,14 @@ TEST_F(LinkTitlesTest, ATitleTypedWhileThePageLoadsIsKept)
 
 TEST_F(LinkTitlesTest, RefreshingLoadsAgainAndTakesThePageTitleOverAnyOther)
 {
-    pages = {{at("typed"), QStringLiteral("Fresh title")},
-             {at("done"), QStringLiteral("Done page")},
-             {at("same"), QStringLiteral(" Same ")},
-             {at("blank"), QStringLiteral(" ")}};
-    putItem("typed", "link", at("typed"), "My own title", "a1");
-    putItem("done", "link", at("done"), "example.org", "a2", true);
-    putItem("same", "link", at("same"), "Same", "a3");
-    putItem("blank", "link", at("blank"), "Kept", "a4");
+    pages = {{pageAt("typed"), QStringLiteral("Fresh title")},
+             {pageAt("done"), QStringLiteral("Done page")},
+             {pageAt("same"), QStringLiteral(" Same ")},
+             {pageAt("blank"), QStringLiteral(" ")}};
+    putItem("typed", "link", pageAt("typed"), "My own title", "a1");
+    putItem("done", "link", pageAt("done"), "example.org", "a2", true);
+    putItem("same", "link", pageAt("same"), "Same", "a3");
+    putItem("blank", "link", pageAt("blank"), "Kept", "a4");
     EXPECT_TRUE(blockOn(media::refreshLinkItem(*engine, "typed", previews)));
     EXPECT_EQ(title("typed"), QStringLiteral("Fresh title"));
     EXPECT_TRUE(blockOn(media::refreshLinkItem(*engine, "done", previews)));
@@ -148,15 +148,15 @@ TEST_F(LinkTitlesTest, RefreshingLoadsAgainAndTakesThePageTitleOverAnyOther)
     EXPECT_FALSE(blockOn(media::refreshLinkItem(*engine, "blank", previews)));
     EXPECT_EQ(title("blank"), QStringLiteral("Kept"));
 
-    pages[at("typed")] = QStringLiteral("Changed again");
+    pages[pageAt("typed")] = QStringLiteral("Changed again");
     EXPECT_TRUE(blockOn(media::refreshLinkItem(*engine, "typed", previews)));
     EXPECT_EQ(title("typed"), QStringLiteral("Changed again")) << "the cache is bypassed";
-    EXPECT_EQ(loaded.count(at("typed")), 2);
+    EXPECT_EQ(loaded.count(pageAt("typed")), 2);
 
     loaded.clear();
-    putItem("todo", "todo", at("x"), "T", "b1");
-    putItem("page", "page", at("x"), "P", "b2");
-    putItem("file", "file", at("x"), "F", "b3");
+    putItem("todo", "todo", pageAt("x"), "T", "b1");
+    putItem("page", "page", pageAt("x"), "P", "b2");
+    putItem("file", "file", pageAt("x"), "F", "b3");
     putItem("ftp", "link", QStringLiteral("ftp://example.org/x"), "example.org", "b4");
     putItem("bare", "link", std::nullopt, "example.org", "b5");
     for (const char* id : {"todo", "page", "file", "ftp", "bare", "missing"})

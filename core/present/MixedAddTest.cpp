@@ -12,8 +12,8 @@ namespace {
 
 using Kind = TaskRecord::Kind;
 
-const QTimeZone kZone("Europe/Berlin");
-const QDateTime kNow = LocalTime::resolve(QDate(2026, 3, 5), QTime(10, 0), kZone);
+const QTimeZone kMixedAddZone("Europe/Berlin");
+const QDateTime kMixedAddNow = LocalTime::resolve(QDate(2026, 3, 5), QTime(10, 0), kMixedAddZone);
 
 using testing::opt;
 
@@ -59,7 +59,7 @@ TEST(MixedAdd, Parse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const MixedAdd m = MixedAdd::parse(QString::fromUtf8(c.text), kNow, kZone, QuickAdd::Dates::read());
+        const MixedAdd m = MixedAdd::parse(QString::fromUtf8(c.text), kMixedAddNow, kMixedAddZone, QuickAdd::Dates::read());
         EXPECT_EQ(m.kind, c.kind);
         EXPECT_EQ(m.title, QString::fromUtf8(c.title));
         EXPECT_EQ(m.url, opt(c.url));
@@ -71,7 +71,7 @@ TEST(MixedAdd, Parse)
 
 TEST(MixedAdd, ToDoReadsDates)
 {
-    const MixedAdd read = MixedAdd::parse(QStringLiteral("pay rent tomorrow ! #bills"), kNow, kZone, QuickAdd::Dates::read());
+    const MixedAdd read = MixedAdd::parse(QStringLiteral("pay rent tomorrow ! #bills"), kMixedAddNow, kMixedAddZone, QuickAdd::Dates::read());
     EXPECT_EQ(read.title, QStringLiteral("pay rent #bills"));
     EXPECT_TRUE(read.starred);
     ASSERT_TRUE(read.quick);
@@ -83,14 +83,14 @@ TEST(MixedAdd, ToDoReadsDates)
     chosen.recurrenceType = QStringLiteral("month");
     chosen.recurrenceInterval = 1;
     const MixedAdd tapped
-        = MixedAdd::parse(QStringLiteral("pay rent tomorrow"), kNow, kZone, QuickAdd::Dates::tapped(chosen));
+        = MixedAdd::parse(QStringLiteral("pay rent tomorrow"), kMixedAddNow, kMixedAddZone, QuickAdd::Dates::tapped(chosen));
     EXPECT_EQ(tapped.title, QStringLiteral("pay rent tomorrow"));
     EXPECT_EQ(tapped.quick->dueDate, QStringLiteral("2026-04-01"));
     EXPECT_EQ(tapped.quick->recurrenceType, QStringLiteral("month"));
-    EXPECT_FALSE(MixedAdd::parse(QStringLiteral("pay tomorrow"), kNow, kZone, QuickAdd::Dates::tapped()).quick->dueDate);
+    EXPECT_FALSE(MixedAdd::parse(QStringLiteral("pay tomorrow"), kMixedAddNow, kMixedAddZone, QuickAdd::Dates::tapped()).quick->dueDate);
 
     // With no real "now" the weekday and week words stay in the title.
-    const MixedAdd noNow = MixedAdd::parse(QStringLiteral("plan every fri next week"), QDateTime(), kZone,
+    const MixedAdd noNow = MixedAdd::parse(QStringLiteral("plan every fri next week"), QDateTime(), kMixedAddZone,
         QuickAdd::Dates::read());
     EXPECT_EQ(noNow.title, QStringLiteral("plan every fri next week"));
     ASSERT_TRUE(noNow.quick);

@@ -1,13 +1,14 @@
 #include "core/store/Store.h"
 
 #include "core/model/records/RecordTypes.h"
+#include "testing/store/RecordMakers.h"
 
 #include <gtest/gtest.h>
 
 namespace tf {
 namespace {
 
-const QString kMe = QStringLiteral("u-me");
+using testing::kMe;
 
 class StorePeopleTest : public ::testing::Test {
 protected:

@@ -14,13 +14,13 @@ QString duplicatePath(const QString& listId)
     return QStringLiteral("/lists/") + listId + QStringLiteral("/duplicate");
 }
 
-struct Shared {
+struct SharedGarden {
     Harness h;
     SyncTestClient ann{h, QStringLiteral("ann@example.org")};
     SyncTestClient bo{h, QStringLiteral("bo@example.org")};
     QString list = newId();
     QString task = newId();
-    Shared()
+    SharedGarden()
     {
         ok(ann.createList(list, QStringLiteral("Garden")));
         inviteAccepted(ann, bo, QStringLiteral("bo@example.org"), "list_id", list, "editor");
@@ -32,7 +32,7 @@ struct Shared {
 // the copy is Bo's alone.
 TEST(ListDuplicate, CopiesToDosAndSubtasksIntoAPersonalList)
 {
-    Shared s;
+    SharedGarden s;
     JSONValue task = SyncTestClient::taskBody(s.task, s.list, QStringLiteral("Water roses"));
     task = with(task, {{"starred", true}, {"due_date", "2027-03-04"}, {"recurrence_type", "week"},
                           {"recurrence_interval", JSONValue(2)}, {"url", "https://example.org/roses"},
@@ -86,7 +86,7 @@ TEST(ListDuplicate, CopiesToDosAndSubtasksIntoAPersonalList)
 
 TEST(ListDuplicate, TitleGivenDefaultAndCutToFit)
 {
-    Shared s;
+    SharedGarden s;
     // "é" as e and a combining accent: two code units, one character.
     const QString accented = QString(QStringLiteral("e\u0301")).repeated(255);
     const QString long254 = QString(253, QLatin1Char('x')) + QStringLiteral("e\u0301");
@@ -134,7 +134,7 @@ TEST(ListDuplicate, TitleGivenDefaultAndCutToFit)
 // same copy, and nothing more is made. Other uses of the id are refused.
 TEST(ListDuplicate, RepeatedRequestAnswersTheSameCopy)
 {
-    Shared s;
+    SharedGarden s;
     ok(s.ann.createTask(s.task, s.list, QStringLiteral("Rake")));
     const QString copy = newId();
     const JSONValue body = JSONValue::object({{"id", copy}});
@@ -176,7 +176,7 @@ TEST(ListDuplicate, RepeatedRequestAnswersTheSameCopy)
 
 TEST(ListDuplicate, NeedsReadAccess)
 {
-    Shared s;
+    SharedGarden s;
     SyncTestClient cal{s.h, QStringLiteral("cal@example.org")};
     SyncTestClient dee{s.h, QStringLiteral("dee@example.org")};
     ok(s.ann.post(QStringLiteral("/list_memberships"),

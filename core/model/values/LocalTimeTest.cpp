@@ -5,7 +5,7 @@
 namespace tf {
 namespace {
 
-struct Case {
+struct LocalTimeCase {
     const char* zone;
     QDate day;
     QTime time;
@@ -14,7 +14,7 @@ struct Case {
 
 TEST(LocalTimeTest, ResolvesAroundTransitions)
 {
-    const Case cases[] = {
+    const LocalTimeCase cases[] = {
         // Ordinary times.
         {"America/New_York", {2026, 1, 15}, {9, 0}, "2026-01-15T14:00:00Z"},
         {"Europe/Berlin", {2026, 7, 1}, {12, 0}, "2026-07-01T10:00:00Z"},
@@ -34,7 +34,7 @@ TEST(LocalTimeTest, ResolvesAroundTransitions)
         // No zone: the wall time is UTC.
         {"Not/AZone", {2026, 3, 8}, {2, 30}, "2026-03-08T02:30:00Z"},
     };
-    for (const Case& c : cases) {
+    for (const LocalTimeCase& c : cases) {
         const QDateTime got = LocalTime::resolve(c.day, c.time, QTimeZone(c.zone));
         EXPECT_EQ(got.toUTC().toString(Qt::ISODate).toStdString(), c.expected)
             << c.zone << " " << c.day.toString(Qt::ISODate).toStdString() << " "
