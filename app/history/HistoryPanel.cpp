@@ -15,6 +15,7 @@
 #include "core/store/Store.h"
 #include "kit/desktop/DesktopColors.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace tf::app {
@@ -81,7 +82,15 @@ QString HistoryPanel::statusText() const
 void HistoryPanel::setStatus(const QString& text)
 {
     status_->setRuns({{text, activityFont(11, QFont::Normal), kit::DesktopColors::secondaryLabel(), {}}});
-    status_->setToolTip(QString());
+}
+
+void HistoryPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The status keeps its text in the colours of the new light or dark.
+    if (event->type() == QEvent::PaletteChange) {
+        setStatus(statusText());
+    }
 }
 
 QString HistoryPanel::listTitle(const ListRecord& list)

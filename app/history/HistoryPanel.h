@@ -79,6 +79,9 @@ signals:
     // A fetch has ended, answered or not.
     void fetched();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void buildViews(bool paintsGround);
     void setStatus(const QString& text);

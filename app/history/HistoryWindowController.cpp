@@ -51,6 +51,7 @@ HistoryWindowController::HistoryWindowController(AppModel& model, HistorySubject
     panel_ = new HistoryPanel(model, std::move(subject), false);
     window_ = new QWidget(nullptr, Qt::Window);
     window_->setObjectName(QStringLiteral("HistoryWindow"));
+    window_->setAutoFillBackground(true);
     window_->setWindowTitle(windowTitle(title));
     auto* column = new QVBoxLayout(window_);
     column->setContentsMargins(0, 0, 0, 0);
