@@ -149,19 +149,25 @@ void HistoryPanel::showEntries(std::vector<HistoryEntry> entries)
 {
     const bool several = entries.size() >= 2;
     ActivityViewController::History history = *feed_->history();
-    history.entries = std::move(entries);
-    history.loaded = true;
-    feed_->setHistory(std::move(history));
-    feed_->reload();
+    // The answer of most refetches is what shows already: no rows to rebuild.
+    if (!history.loaded || history.entries != entries) {
+        history.entries = std::move(entries);
+        history.loaded = true;
+        feed_->setHistory(std::move(history));
+        feed_->reload();
+    }
     setStatus(several ? tr("Right-click a change to go back to it.") : QString());
 }
 
 void HistoryPanel::showFetchFailure()
 {
     ActivityViewController::History history = *feed_->history();
-    history.loaded = true;
-    feed_->setHistory(std::move(history));
-    feed_->reload();
+    // The entries shown stay; only a first fetch turns "Loading…" into them.
+    if (!history.loaded) {
+        history.loaded = true;
+        feed_->setHistory(std::move(history));
+        feed_->reload();
+    }
     setStatus(tr("History needs a connection to the server."));
 }
 

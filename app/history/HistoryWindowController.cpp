@@ -178,6 +178,7 @@ void HistoryWindowController::toggleListHistory(AppModel& model, const QString& 
     popover->setObjectName(QStringLiteral("ListHistoryPopover"));
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->setWindowFactory(HistoryTearOff(model, listID));
+    connect(&model, &QObject::destroyed, popover, &QWidget::close);
     panel->onGone = [held = QPointer<kit::Popover>(popover)] {
         if (held) {
             held->close();
