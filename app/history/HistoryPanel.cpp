@@ -196,7 +196,9 @@ void HistoryPanel::restore(const HistoryEntry& entry, bool wholeList)
     if (!wholeList) {
         setStatus(tr("Restoring\u2026"));
         DeferredWork::shared().begin();
-        static_cast<void>(restoreChange(QPointer<HistoryPanel>(this), model_->engineHandle(), entry.id));
+        const std::shared_ptr<SyncEngine> engine = model_->engineHandle();
+        static_cast<void>(restoring(QPointer<HistoryPanel>(this), engine, activity::restore(*engine, entry.id),
+            tr("Couldn't restore that (it may have changed meanwhile).")));
         return;
     }
     if (subject_.kind != HistorySubject::Kind::list) {
@@ -213,37 +215,25 @@ void HistoryPanel::restore(const HistoryEntry& entry, bool wholeList)
     }
     setStatus(tr("Restoring\u2026"));
     DeferredWork::shared().begin();
-    static_cast<void>(restoreList(self, model_->engineHandle(), subject_.id, entry.at));
+    const std::shared_ptr<SyncEngine> engine = model_->engineHandle();
+    static_cast<void>(restoring(self, engine, activity::restoreList(*engine, subject_.id, entry.at),
+        tr("Some things couldn't be restored; try again.")));
 }
 
-QCoro::Task<void> HistoryPanel::restoreChange(
-    QPointer<HistoryPanel> self, std::shared_ptr<SyncEngine> engine, QString entryID)
+QCoro::Task<void> HistoryPanel::restoring(
+    QPointer<HistoryPanel> self, std::shared_ptr<SyncEngine> engine, QCoro::Task<void> call, QString failure)
 {
+    // `engine` keeps the engine alive until the call has ended.
+    static_cast<void>(engine);
     bool restored = false;
     try {
-        co_await activity::restore(*engine, entryID);
+        co_await std::move(call);
         restored = true;
     } catch (...) {
         qInfo("history: a restore failed: %s", qUtf8Printable(DiagnosticLog::describe(std::current_exception())));
     }
     if (self) {
-        self->restoreEnded(restored, tr("Couldn't restore that (it may have changed meanwhile)."));
-    }
-    DeferredWork::shared().finish();
-}
-
-QCoro::Task<void> HistoryPanel::restoreList(
-    QPointer<HistoryPanel> self, std::shared_ptr<SyncEngine> engine, QString listID, QString at)
-{
-    bool restored = false;
-    try {
-        co_await activity::restoreList(*engine, listID, at);
-        restored = true;
-    } catch (...) {
-        qInfo("history: a list restore failed: %s", qUtf8Printable(DiagnosticLog::describe(std::current_exception())));
-    }
-    if (self) {
-        self->restoreEnded(restored, tr("Some things couldn't be restored; try again."));
+        self->restoreEnded(restored, failure);
     }
     DeferredWork::shared().finish();
 }

@@ -89,10 +89,9 @@ private:
     void showFetchFailure();
     static QCoro::Task<void> fetch(
         QPointer<HistoryPanel> self, std::shared_ptr<SyncEngine> engine, HistorySubject subject);
-    static QCoro::Task<void> restoreChange(
-        QPointer<HistoryPanel> self, std::shared_ptr<SyncEngine> engine, QString entryID);
-    static QCoro::Task<void> restoreList(
-        QPointer<HistoryPanel> self, std::shared_ptr<SyncEngine> engine, QString listID, QString at);
+    // Awaits a restore call; on failure the status says `failure`.
+    static QCoro::Task<void> restoring(QPointer<HistoryPanel> self, std::shared_ptr<SyncEngine> engine,
+        QCoro::Task<void> call, QString failure);
     void restoreEnded(bool restored, const QString& failure);
 
     QPointer<AppModel> model_;
