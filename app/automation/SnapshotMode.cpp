@@ -11,6 +11,7 @@
 #include "app/automation/SnapshotWindows.h"
 #include "app/automation/WindowDumpFile.h"
 #include "app/automation/WindowSnapshot.h"
+#include "app/history/HistoryWindowController.h"
 #include "app/sharing/SharingSheetHost.h"
 #include "app/sharing/SharingWindowController.h"
 #include "app/shell/AppModel.h"
@@ -18,6 +19,7 @@
 #include "app/window/SyncStatusIcon.h"
 #include "core/net/SyncCoordinator.h"
 #include "core/store/Store.h"
+#include "kit/actions/Popover.h"
 #include "kit/actions/UndoManager.h"
 #include "platform/process/EndProcess.h"
 
@@ -204,6 +206,15 @@ void startSnapshotModeIfRequested(MainWindowController& controller, Launch launc
     SnapshotWindows::provide(QStringLiteral("share"), []() -> QWidget* {
         const std::vector<SharingWindowController*> open = SharingWindowController::openControllers();
         return open.empty() ? nullptr : open.back()->window();
+    });
+    // "history" pictures the history window opened last, "listHistory" the
+    // list's history popover.
+    SnapshotWindows::provide(QStringLiteral("history"), []() -> QWidget* {
+        const std::vector<HistoryWindowController*> open = HistoryWindowController::openHistoryWindows();
+        return open.empty() ? nullptr : open.back()->window();
+    });
+    SnapshotWindows::provide(QStringLiteral("listHistory"), []() -> QWidget* {
+        return HistoryWindowController::shownPopover();
     });
     runSnapshotMode(QPointer<MainWindowController>(&controller), std::move(launch), shotPath);
 }

@@ -1,5 +1,6 @@
 #include "app/launch/AppDelegate.h"
 
+#include "app/history/HistoryWindowController.h"
 #include "app/window/MainWindowController.h"
 #include "core/model/records/UserRecord.h"
 #include "core/net/EmailAuth.h"
@@ -62,6 +63,9 @@ void AppDelegate::performSignOut()
     if (setup_.hooks.signedOut) {
         setup_.hooks.signedOut();
     }
+    // The history windows show the old account's entries: they close, and
+    // the fetched entries are forgotten with them.
+    HistoryWindowController::closeAll();
     const std::optional<Account> account = model_ ? std::optional(model_->account()) : failedAccount_;
     if (account) {
         // Taken now: the token's item goes with the home below, and the

@@ -117,6 +117,10 @@ void ActivityViewController::reload()
 
 void ActivityViewController::reloadIfOpen()
 {
+    // A history's rows change only with its panel's fetches.
+    if (history_) {
+        return;
+    }
     if (window() != this && window()->isVisible()) {
         reload();
     }

@@ -96,7 +96,8 @@ public:
     // Reads the feed again (beside the event loop in the activity mode) and
     // rebuilds the rows.
     void reload();
-    // On store changes: only while the view is in a shown window.
+    // On store changes: only while the view is in a shown window, never in
+    // the history mode.
     void reloadIfOpen();
     // Shows a feed read of the store as it is now, made elsewhere; the
     // view's next showing then reads no more. Activity mode only.

@@ -3,12 +3,15 @@
 #include "app/window/WarmActivityFeed.h"
 
 #include "app/detail/card/TaskDetailViewController.h"
+#include "app/history/HistoryPanel.h"
+#include "app/history/HistoryWindowController.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/PaneHost.h"
 #include "app/shell/SelectionHistory.h"
 #include "app/shell/ThemeColor.h"
 #include "app/sharing/SharingWindowController.h"
 #include "app/sidebar/SidebarViewController.h"
+#include "app/tasks/commands/TaskActions.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "app/window/SyncStatusIcon.h"
@@ -39,6 +42,7 @@ MainWindowController::MainWindowController(AppModel& model, Options options, QOb
     placeFrame();
     buildToolbar();
     buildActivity();
+    wireHistory();
     applyTheme();
     connect(&model_, &AppModel::storeDidChange, this, &MainWindowController::applyTheme);
     syncStatusChanged();
@@ -463,6 +467,19 @@ void MainWindowController::perform(const QString& selector, QAction* sender)
     } else if (selector == QStringLiteral("showActivity:")) {
         showActivity();
     }
+}
+
+void MainWindowController::wireHistory()
+{
+    sidebar_->setHistoryOpener([this](const ListRecord& list) {
+        HistoryWindowController::show(model_, HistorySubject::list(list.id), HistoryPanel::listTitle(list));
+    });
+    tasks_->actions()->setHistoryOpener([this](const TaskRecord& task) {
+        HistoryWindowController::show(model_, HistorySubject::task(task.id), task.title);
+    });
+    tasks_->setListHistoryOpener([this](const QString& listID, QWidget* from) {
+        HistoryWindowController::toggleListHistory(model_, listID, from);
+    });
 }
 
 } // namespace tf::app

@@ -253,6 +253,10 @@ private:
     bool answersCommand(const QString& selector) const;
     bool runCommand(const QString& selector, QAction* sender);
 
+    // The sidebar's, the to-do list's and the list menu's history commands
+    // open the history windows and the list's popover.
+    void wireHistory();
+
     void buildActivity();
     QWidget* detachableActivityWindow(kit::Popover& popover);
     void activityWindowWillClose(QWidget* window);
