@@ -79,7 +79,8 @@ InvitePeopleView::~InvitePeopleView() = default;
 void InvitePeopleView::present(SharingSheetView& sheet)
 {
     QWidget* window = sheet.window();
-    if (window->findChild<InvitePeopleView*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QList<InvitePeopleView*> open = window->findChildren<InvitePeopleView*>(QString(), Qt::FindDirectChildrenOnly);
+    if (std::any_of(open.begin(), open.end(), [](const InvitePeopleView* view) { return !view->dismissed(); })) {
         return;
     }
     auto* view = new InvitePeopleView(sheet.state(), window);
@@ -436,6 +437,7 @@ void InvitePeopleView::reject()
     dismiss();
 }
 
+// The dialog's own close would reject, which dismisses again.
 void InvitePeopleView::closeEvent(QCloseEvent* event)
 {
     if (!closing_) {
@@ -444,7 +446,7 @@ void InvitePeopleView::closeEvent(QCloseEvent* event)
             state_->setInviting(false);
         }
     }
-    QDialog::closeEvent(event);
+    event->accept();
 }
 
 } // namespace tf::app

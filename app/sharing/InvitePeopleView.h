@@ -55,6 +55,7 @@ public:
     void toggle(const InviteSuggestion& suggestion);
     // Closes the sheet and ends the state's inviting.
     void dismiss();
+    bool dismissed() const { return closing_; }
 
     const QList<Token>& tokens() const { return tokens_; }
     void setTokens(QList<Token> tokens);
