@@ -9,6 +9,7 @@
 #include "testing/app/AppModelFixture.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
