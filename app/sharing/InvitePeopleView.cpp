@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -162,9 +161,15 @@ QWidget* InvitePeopleView::buildForm()
     suggested_->setFont(kit::SystemFonts::plain(11, QFont::DemiBold));
     tint(suggested_, QPalette::WindowText, kit::DesktopColors::secondaryLabel());
     suggestedColumn->addWidget(suggested_);
-    rowsLayout_ = new QVBoxLayout;
-    rowsLayout_->setSpacing(6);
-    suggestedColumn->addLayout(rowsLayout_);
+    auto* rowsLayout = new QVBoxLayout;
+    rowsLayout->setSpacing(6);
+    suggestedColumn->addLayout(rowsLayout);
+    rows_ = std::make_unique<KeptRows<SuggestionRow, InviteSuggestion>>(
+        rowsLayout, [](const InviteSuggestion& suggestion) { return suggestion.userID; },
+        [this](const InviteSuggestion&) { return makeRow(); },
+        [this](SuggestionRow& row, const InviteSuggestion& suggestion) {
+            row.show(suggestion, tokens_.contains(InviteTokens::token(suggestion)));
+        });
     sections->addWidget(suggestedSection_);
     sections->addStretch();
     scroll_->setWidget(form);
@@ -304,44 +309,19 @@ void InvitePeopleView::drawProblems()
 void InvitePeopleView::drawSuggestions(const std::vector<InviteSuggestion>& suggestions)
 {
     suggestedSection_->setVisible(!suggestions.empty());
-    const QSet<Token> chosen(tokens_.cbegin(), tokens_.cend());
-    std::vector<QString> order;
-    for (const InviteSuggestion& suggestion : suggestions) {
-        order.push_back(suggestion.userID);
-        auto shown = rows_.find(suggestion.userID);
-        if (shown == rows_.end()) {
-            auto* row = new SuggestionRow(state_->model(), suggestedSection_);
-            connect(row, &SuggestionRow::toggled, this, &InvitePeopleView::toggle);
-            shown = rows_.emplace(suggestion.userID, row).first;
-        }
-        shown->second->show(suggestion, chosen.contains(InviteTokens::token(suggestion)));
-    }
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        if (std::find(order.begin(), order.end(), it->first) == order.end()) {
-            delete it->second;
-            it = rows_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (order == order_) {
-        return;
-    }
-    order_ = order;
-    for (int i = 0; i < static_cast<int>(order_.size()); ++i) {
-        SuggestionRow* row = rows_.at(order_[static_cast<std::size_t>(i)]);
-        rowsLayout_->removeWidget(row);
-        rowsLayout_->insertWidget(i, row);
-    }
+    rows_->draw(suggestions);
+}
+
+SuggestionRow* InvitePeopleView::makeRow()
+{
+    auto* row = new SuggestionRow(state_->model(), suggestedSection_);
+    connect(row, &SuggestionRow::toggled, this, &InvitePeopleView::toggle);
+    return row;
 }
 
 std::vector<SuggestionRow*> InvitePeopleView::suggestionRows() const
 {
-    std::vector<SuggestionRow*> shown;
-    for (const QString& id : order_) {
-        shown.push_back(rows_.at(id));
-    }
-    return shown;
+    return rows_->rows();
 }
 
 QList<InviteTokens::Token> InvitePeopleView::pendingTokens(const std::vector<InviteSuggestion>& suggestions) const

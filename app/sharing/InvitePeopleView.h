@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/sharing/KeptRows.h"
 #include "app/sharing/SharingState.h"
 #include "core/accounts/InviteTokens.h"
 #include "core/model/values/InviteSuggestion.h"
@@ -8,7 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include <map>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -92,6 +93,7 @@ private:
     void drawRoles();
     void drawProblems();
     void drawSuggestions(const std::vector<InviteSuggestion>& suggestions);
+    SuggestionRow* makeRow();
     void finish(std::vector<SharingState::Problem> problems);
     static QCoro::Task<void> runSend(QPointer<InvitePeopleView> self,
         QCoro::Task<std::vector<SharingState::Problem>> call, QList<Token> sent);
@@ -115,9 +117,7 @@ private:
     QLabel* agentNote_ = nullptr;
     QWidget* suggestedSection_ = nullptr;
     QLabel* suggested_ = nullptr;
-    QVBoxLayout* rowsLayout_ = nullptr;
-    std::map<QString, SuggestionRow*> rows_;
-    std::vector<QString> order_;
+    std::unique_ptr<KeptRows<SuggestionRow, InviteSuggestion>> rows_;
     QProgressBar* busy_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* invite_ = nullptr;
