@@ -125,6 +125,22 @@ TEST_F(InvitePeopleServer, OnlyTheInviteesWhoFailedStayEachWithItsSentence)
     EXPECT_TRUE(danRow->isPending);
 }
 
+TEST_F(InvitePeopleServer, ATypedAddressSentLeavesTheFieldWhenOnlyTheTokensBeforeItFailed)
+{
+    SharingState& s = openList(*anns, groceries);
+    InvitePeopleView& view = invite(s);
+    type(view, QStringLiteral("nobody@example.org,") + danMail);
+    ASSERT_EQ(view.tokens().size(), 1);
+    view.inviteButton()->click();
+    sent(*anns);
+
+    ASSERT_TRUE(sheet());
+    EXPECT_EQ(view.tokens(), QList<Token>({Token::email(QStringLiteral("nobody@example.org"))}));
+    EXPECT_EQ(view.field()->edit()->editorText(), QStringLiteral("\uFFFC"))
+        << "the address that went through is no longer shown as typed";
+    EXPECT_TRUE(rowOf(s, dan.userId));
+}
+
 TEST_F(InvitePeopleServer, AFullySuccessfulInviteClosesTheSheetAndTheSharingSheetShowsThePendingRows)
 {
     SharingState& s = openList(*anns, groceries);
