@@ -132,6 +132,10 @@ QWidget* SharingSheetView::buildMembers(QWidget* form)
     rowsLayout_ = new QVBoxLayout;
     rowsLayout_->setSpacing(6);
     column->addLayout(rowsLayout_);
+    rows_ = std::make_unique<KeptRows<PersonRow, SharingSheet::Row>>(
+        rowsLayout_, [](const SharingSheet::Row& row) { return row.id; },
+        [this](const SharingSheet::Row& row) { return makeRow(row); },
+        [](PersonRow& shown, const SharingSheet::Row& row) { shown.show(row); });
     addButton_ = new QPushButton(members);
     addButton_->setFlat(true);
     addButton_->setMinimumHeight(30);
@@ -214,8 +218,8 @@ PersonRow* SharingSheetView::makeRow(const SharingSheet::Row& row)
     const QString id = row.id;
     PersonRow::Actions actions;
     auto current = [this, id]() -> std::optional<SharingSheet::Row> {
-        const auto shown = rows_.find(id);
-        return shown == rows_.end() ? std::nullopt : std::optional(shown->second->row());
+        const PersonRow* shown = rows_->find(id);
+        return shown ? std::optional(shown->row()) : std::nullopt;
     };
     actions.setRole = [this, current](const QString& role) {
         if (const std::optional<SharingSheet::Row> r = current()) {
@@ -237,43 +241,12 @@ PersonRow* SharingSheetView::makeRow(const SharingSheet::Row& row)
 
 void SharingSheetView::drawRows()
 {
-    const QList<SharingSheet::Row>& rows = state_.sheet().rows;
-    std::vector<QString> order;
-    for (const SharingSheet::Row& row : rows) {
-        order.push_back(row.id);
-        const auto shown = rows_.find(row.id);
-        if (shown != rows_.end()) {
-            shown->second->show(row);
-        } else {
-            rows_.emplace(row.id, makeRow(row));
-        }
-    }
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        if (std::find(order.begin(), order.end(), it->first) == order.end()) {
-            delete it->second;
-            it = rows_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (order == order_) {
-        return;
-    }
-    order_ = order;
-    for (int i = 0; i < static_cast<int>(order_.size()); ++i) {
-        PersonRow* row = rows_.at(order_[static_cast<std::size_t>(i)]);
-        rowsLayout_->removeWidget(row);
-        rowsLayout_->insertWidget(i, row);
-    }
+    rows_->draw(state_.sheet().rows);
 }
 
 std::vector<PersonRow*> SharingSheetView::rows() const
 {
-    std::vector<PersonRow*> shown;
-    for (const QString& id : order_) {
-        shown.push_back(rows_.at(id));
-    }
-    return shown;
+    return rows_->rows();
 }
 
 void SharingSheetView::drawAddRow()

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/sharing/KeptRows.h"
 #include "core/accounts/SharingSheet.h"
 
 #include <QWidget>
 
 #include <functional>
-#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -91,8 +92,7 @@ private:
     QPushButton* openFolder_ = nullptr;
     QLabel* heading_ = nullptr;
     QVBoxLayout* rowsLayout_ = nullptr;
-    std::map<QString, PersonRow*> rows_;
-    std::vector<QString> order_;
+    std::unique_ptr<KeptRows<PersonRow, SharingSheet::Row>> rows_;
     QPushButton* addButton_ = nullptr;
     AddRowLabel* addLabel_ = nullptr;
     QMenu* agentMenu_ = nullptr;

@@ -102,6 +102,8 @@ protected:
 
 TEST_F(SharingSheetViewFixture, TheOwnersSheetAtItsSizeWithItsParts)
 {
+    // As before any sharing window set the invite sheet's opener.
+    SharingSheetView::inviteSheetOpener() = {};
     SharingState& s = openGroceries();
     SharingSheetView& view = shown(s);
     EXPECT_EQ(view.width(), 440);

@@ -1,6 +1,8 @@
 #include "app/sharing/SharingWindowController.h"
 
+#include "app/sharing/InvitePeopleView.h"
 #include "app/sharing/SharingSheetHost.h"
+#include "app/sharing/SharingSheetView.h"
 #include "app/sharing/SharingState.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/PaneHost.h"
@@ -73,6 +75,8 @@ void SharingWindowController::closeAll()
 SharingWindowController::SharingWindowController(AppModel& model, ShareTarget target)
     : model_(&model), state_(std::make_unique<SharingState>(model, std::move(target)))
 {
+    // "Invite People" opens the invite sheet over this window.
+    SharingSheetView::inviteSheetOpener() = &InvitePeopleView::present;
     window_ = new SharingSheetHost(*state_);
     window_->setWindowTitle(QStringLiteral("Share \u201c") + state_->target().title() + QStringLiteral("\u201d"));
     connect(window_.data(), &SharingSheetHost::closing, this, &SharingWindowController::tearDown);
