@@ -12,6 +12,7 @@
 #include "app/sharing/SuggestionToggle.h"
 #include "app/sharing/TokenField.h"
 #include "kit/tokens/TokenEdit.h"
+#include "testing/agents/NamedAgent.h"
 #include "testing/app/SharingScriptedFixture.h"
 
 #include <QComboBox>
@@ -47,15 +48,6 @@ TEST(InvitePeopleHeight, ByCountsOfProblemsAndSuggestions)
         SCOPED_TRACE(::testing::Message() << c.problems << " problems, " << c.suggestions << " suggestions");
         EXPECT_EQ(InvitePeopleView::heightFor(c.problems, c.suggestions), c.expected);
     }
-}
-
-Agent agentNamed(const char* id, const char* name)
-{
-    Agent agent;
-    agent.user = makeUser(QString::fromLatin1(id));
-    agent.user.name = QString::fromUtf8(name);
-    agent.user.kind = QStringLiteral("agent");
-    return agent;
 }
 
 class InvitePeopleViewFixture : public SharingScriptedFixture {

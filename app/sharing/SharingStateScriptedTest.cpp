@@ -8,6 +8,7 @@
 #include "app/shell/ProgramPasteboard.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/desktop/AppPasteboard.h"
+#include "testing/agents/NamedAgent.h"
 #include "testing/app/SharingScriptedFixture.h"
 
 #include <gtest/gtest.h>
@@ -230,15 +231,6 @@ TEST_F(SharingStateScripted, OperationsOnALinkThatIsNotThereSendNothing)
     EXPECT_FALSE(s.linkBusy());
     settle();
     EXPECT_EQ(channel.requests.size(), sent);
-}
-
-Agent agentNamed(const char* id, const char* name)
-{
-    Agent agent;
-    agent.user = makeUser(QString::fromLatin1(id));
-    agent.user.name = QString::fromLatin1(name);
-    agent.user.kind = QStringLiteral("agent");
-    return agent;
 }
 
 TEST_F(SharingStateScripted, AgentsNotOnTheSheetAreOfferedAndAddedAsEditors)
