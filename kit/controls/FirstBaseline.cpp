@@ -3,6 +3,7 @@
 #include "kit/controls/SegmentedControl.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -116,6 +117,10 @@ int firstBaseline(const QWidget& widget)
     }
     if (const auto* combo = qobject_cast<const QComboBox*>(&widget)) {
         return comboBaseline(*combo);
+    }
+    // What scrolls has no line of its own to stand on.
+    if (qobject_cast<const QAbstractScrollArea*>(&widget)) {
+        return -1;
     }
     return childBaseline(widget);
 }
