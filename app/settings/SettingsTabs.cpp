@@ -22,6 +22,7 @@ SettingsTabs::SettingsTabs(QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(tr("Settings"));
     setObjectName(QStringLiteral("settings"));
+    setAutoFillBackground(true);
     auto* row = new QHBoxLayout(bar_);
     row->setContentsMargins(8, 6, 8, 6);
     row->setSpacing(2);
@@ -45,7 +46,6 @@ void SettingsTabs::addTab(const QString& title, const QString& symbol, QWidget* 
 {
     auto* button = new QToolButton(bar_);
     button->setText(title);
-    button->setIcon(kit::Symbols::icon(symbol));
     button->setIconSize(QSize(22, 22));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setCheckable(true);
@@ -57,7 +57,8 @@ void SettingsTabs::addTab(const QString& title, const QString& symbol, QWidget* 
     auto* row = static_cast<QHBoxLayout*>(bar_->layout());
     row->insertWidget(row->count() - 1, button);
     stack_->addWidget(pane);
-    tabs_.push_back({pane, button, preferred});
+    tabs_.push_back({pane, button, preferred, symbol});
+    tintSymbols();
     connect(button, &QToolButton::clicked, this, [this, index] { setSelectedIndex(index); });
     if (selected_ < 0) {
         setSelectedIndex(index);
@@ -111,6 +112,23 @@ void SettingsTabs::fitWindowToSelectedTab()
     setFixedSize(target.width(), target.height() + chromeHeight());
     if (frameGeometry().top() != top) {
         move(frameGeometry().left(), top);
+    }
+}
+
+void SettingsTabs::tintSymbols()
+{
+    const QColor ink = palette().color(QPalette::ButtonText);
+    const qreal ratio = devicePixelRatioF();
+    for (const Tab& tab : tabs_) {
+        tab.button->setIcon(QIcon(kit::Symbols::pixmap(tab.symbol, tab.button->iconSize(), ink, ratio)));
+    }
+}
+
+void SettingsTabs::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        tintSymbols();
     }
 }
 

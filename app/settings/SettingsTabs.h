@@ -57,14 +57,18 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Tab {
         QWidget* pane = nullptr;
         QAbstractButton* button = nullptr;
         QSize preferred;
+        QString symbol;
     };
     int chromeHeight() const;
+    // The symbols in the text's colour, light or dark.
+    void tintSymbols();
 
     QWidget* bar_;
     QButtonGroup* buttons_;

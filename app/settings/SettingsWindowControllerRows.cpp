@@ -56,6 +56,9 @@ void SettingsWindowController::addNoteRow(Rows& rows, const QString& text)
     small.setPixelSize(11);
     note->setFont(small);
     note->setForegroundRole(QPalette::PlaceholderText);
+    // Its whole text: a wrapped label inside the grid's cells is given its
+    // height for this width only when it asks for it.
+    note->setFixedHeight(note->heightForWidth(320));
     rows.emplace_back(nullptr, note);
 }
 
@@ -99,6 +102,7 @@ void SettingsWindowController::measureTabs()
         grid->alignRows();
         for (int i = 0; i < window_->count(); ++i) {
             if (window_->pane(i) == grid->parentWidget()) {
+                window_->pane(i)->layout()->invalidate();
                 window_->setPreferredSize(i, window_->pane(i)->sizeHint());
             }
         }

@@ -135,6 +135,12 @@ void SettingsWindowController::addAppearanceRows(Rows& rows)
         fontValues.append(rawValue(font));
     }
     addChip(QStringLiteral("font"), fontTitles, fontValues);
+    // The first segment comes to name the theme's own font.
+    QStringList themeFonts;
+    for (Theme::Font font : allCases<Theme::Font>()) {
+        themeFonts.append(tr("Theme (") + label(font) + QLatin1Char(')'));
+    }
+    chips_[QStringLiteral("font")]->reserveLabels(0, themeFonts);
     addChip(QStringLiteral("sounds"), {tr("Theme’s Sound"), tr("Off")}, {QStringLiteral("true"), QStringLiteral("false")});
     QStringList modeTitles;
     QStringList modeValues;

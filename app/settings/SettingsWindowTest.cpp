@@ -15,8 +15,10 @@
 #include "kit/controls/BaselineGrid.h"
 #include "kit/controls/FirstBaseline.h"
 #include "kit/controls/SegmentedControl.h"
+#include "kit/desktop/ApplicationPalette.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
+#include "testing/app/Gallery.h"
 #include "testing/capture/FakeHotKeyGrabber.h"
 #include "testing/store/FailingDisk.h"
 #include "testing/themes/RecordingSoundOutput.h"
@@ -463,6 +465,31 @@ TEST_F(SettingsWindow, SignOutClosesTheSettingsAfterTheEarlierHooks)
     EXPECT_TRUE(window.isNull() || !window->isVisible());
     app::ActivityViewController::settingsOpener() = {};
     app::SnapshotWindows::clearForTest();
+}
+
+// Review pictures (gallery/settings in the build folder): each tab light
+// and dark, and the theme grid with the theme in force ringed.
+TEST_F(SettingsWindow, ReviewPictures)
+{
+    const Gallery gallery(QStringLiteral("settings"));
+    const char* tabs[] = {"general", "lists", "appearance"};
+    for (const bool dark : {false, true}) {
+        const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        store(QStringLiteral("appearance"), look);
+        kit::ApplicationPalette::show(dark);
+        Controller& c = open();
+        for (int tab = 0; tab < 3; ++tab) {
+            c.window()->setSelectedIndex(tab);
+            drainEvents();
+            EXPECT_TRUE(gallery.save(*c.window(), QString::fromLatin1(tabs[tab]) + QLatin1Char('-') + look));
+        }
+        EXPECT_EQ(c.themeGrid()->cards().front()->selected(), true);
+        EXPECT_EQ(c.themeGrid()->cards().front()->dark(), dark);
+        EXPECT_TRUE(gallery.save(*c.themeGrid(), QStringLiteral("themes-") + look));
+        Controller::signOut();
+        drainEvents();
+    }
+    kit::ApplicationPalette::show(false);
 }
 
 } // namespace

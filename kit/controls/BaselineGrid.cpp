@@ -65,6 +65,15 @@ void BaselineGrid::alignRows()
         row.labelCell->layout()->setContentsMargins(0, std::max(0, shift), 0, 0);
         row.controlCell->layout()->setContentsMargins(0, std::max(0, -shift), 0, 0);
     }
+    // The cells' sizes are asked for again, as their contents may have grown.
+    for (const Row& row : rows_) {
+        for (QWidget* holder : {row.labelCell, row.controlCell}) {
+            if (holder) {
+                holder->layout()->invalidate();
+            }
+        }
+    }
+    layout_->invalidate();
 }
 
 void BaselineGrid::changeEvent(QEvent* event)

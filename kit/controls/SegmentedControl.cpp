@@ -10,7 +10,8 @@
 
 namespace tf::kit {
 
-SegmentedControl::SegmentedControl(const QStringList& labels, QWidget* parent) : QWidget(parent), labels_(labels)
+SegmentedControl::SegmentedControl(const QStringList& labels, QWidget* parent)
+    : QWidget(parent), labels_(labels), reserved_(std::size_t(labels.size()))
 {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -41,9 +42,23 @@ void SegmentedControl::setSelectedSegment(int index)
     }
 }
 
+void SegmentedControl::reserveLabels(int index, const QStringList& labels)
+{
+    if (index >= 0 && index < count()) {
+        reserved_[std::size_t(index)] = labels;
+        updateGeometry();
+        update();
+    }
+}
+
 int SegmentedControl::segmentWidth(int index) const
 {
-    return fontMetrics().horizontalAdvance(labels_[index]) + 2 * padding;
+    const QFontMetrics metrics = fontMetrics();
+    int widest = metrics.horizontalAdvance(labels_[index]);
+    for (const QString& label : reserved_[std::size_t(index)]) {
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    }
+    return widest + 2 * padding;
 }
 
 QRect SegmentedControl::segmentRect(int index) const

@@ -22,6 +22,9 @@ public:
     int count() const { return int(labels_.size()); }
     QString label(int index) const;
     void setLabel(int index, const QString& label);
+    // Keeps the segment wide enough for each of these labels, so that a
+    // label the owner switches between never changes the control's width.
+    void reserveLabels(int index, const QStringList& labels);
     // -1 while none is selected.
     int selectedSegment() const { return selected_; }
     // An index outside the segments selects none.
@@ -53,6 +56,7 @@ private:
     void pick(int index);
 
     QStringList labels_;
+    std::vector<QStringList> reserved_;
     int selected_ = -1;
     int pressed_ = -1;
 };
