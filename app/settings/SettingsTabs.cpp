@@ -3,7 +3,6 @@
 #include "kit/desktop/Symbols.h"
 
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QStackedWidget>
@@ -138,12 +137,6 @@ void SettingsTabs::showEvent(QShowEvent* event)
     fitWindowToSelectedTab();
     // Once more when the desktop has placed the window.
     QTimer::singleShot(0, this, &SettingsTabs::fitWindowToSelectedTab);
-}
-
-void SettingsTabs::closeEvent(QCloseEvent* event)
-{
-    emit closing();
-    QWidget::closeEvent(event);
 }
 
 bool SettingsTabs::event(QEvent* event)

@@ -49,13 +49,11 @@ public:
 
 signals:
     void tabSelected(int index);
-    void closing();
     // The window became the active one.
     void activated();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
