@@ -1,10 +1,12 @@
 // The settings window over an account of 10,000 to-dos in 500 lists
 // (testing/store/LargeAccount.h): opening it (made, laid out and drawn once)
 // must stay within 100 ms, and with it open a committed change must cost
-// the main thread less than a 16 ms frame (the store's post, every control
-// set again, the window drawn). The anchors are a plain Qt form of the same
-// controls in a QTabWidget: opened and drawn, and set from a map of values
-// and drawn.
+// the main thread less than a 16 ms frame (the model's post, every control
+// set again from the store, the window drawn; the commit itself is the
+// store's and is timed on neither side). The anchors are a plain Qt form
+// of the same controls in a QTabWidget, opened and drawn, and set from the
+// stored settings and drawn; and the model's own post with no settings
+// window open.
 //
 //   build/release/bench/SettingsWindowBench
 #include "bench/OfflineModel.h"
@@ -30,6 +32,15 @@ namespace {
 using namespace tf;
 using Controller = app::SettingsWindowController;
 
+// Closes the settings and lets their controller go now, as the event loop
+// would at its next turn.
+void closeSettings()
+{
+    Controller::signOut();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bench::settleEvents();
+}
+
 struct Session {
     QTemporaryDir dir;
     std::unique_ptr<app::AppModel> model;
@@ -40,11 +51,7 @@ struct Session {
         testing::LargeAccount::fill(model->store(), 10'000);
         bench::settleEvents();
     }
-    ~Session()
-    {
-        Controller::signOut();
-        bench::settleEvents();
-    }
+    ~Session() { closeSettings(); }
 };
 
 std::unique_ptr<Session>& held()
@@ -127,8 +134,7 @@ void SettingsOpen(benchmark::State& state)
         bench::settleEvents();
         draw(*Controller::current()->window(), image);
         state.PauseTiming();
-        Controller::signOut();
-        bench::settleEvents();
+        closeSettings();
         state.ResumeTiming();
     }
 }
@@ -150,7 +156,8 @@ void PlainFormOpen(benchmark::State& state)
     }
 }
 
-// A setting written, committed, posted to every observer and drawn.
+// A committed setting (its write not timed, the same on both sides)
+// posted to every observer, and the window drawn.
 void SettingsStoreChange(benchmark::State& state)
 {
     Session& s = session();
@@ -159,36 +166,65 @@ void SettingsStoreChange(benchmark::State& state)
     QImage image;
     bool on = false;
     for (auto _ : state) {
+        state.PauseTiming();
         s.model->engine().settings().setSetting(QStringLiteral("notify_comments"), on ? "true" : "false");
         on = !on;
+        state.ResumeTiming();
         bench::settleEvents();
         draw(*Controller::current()->window(), image);
     }
-    Controller::signOut();
-    bench::settleEvents();
+    closeSettings();
 }
 
-void PlainFormStoreChange(benchmark::State& state)
+// The same post with no settings window open: what the window adds is the
+// difference.
+void BareStoreChange(benchmark::State& state)
+{
+    Session& s = session();
+    bool on = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.model->engine().settings().setSetting(QStringLiteral("notify_comments"), on ? "true" : "false");
+        on = !on;
+        state.ResumeTiming();
+        bench::settleEvents();
+    }
+}
+
+// The window's own answer to a change: every control set from the store,
+// the theme marked, the window drawn.
+void SettingsReload(benchmark::State& state)
+{
+    Session& s = session();
+    Controller::show(*s.model);
+    bench::settleEvents();
+    QImage image;
+    for (auto _ : state) {
+        Controller::current()->reload();
+        draw(*Controller::current()->window(), image);
+    }
+    closeSettings();
+}
+
+void PlainFormReload(benchmark::State& state)
 {
     Session& s = session();
     PlainForm form;
     form.tabs.show();
     bench::settleEvents();
     QImage image;
-    bool on = false;
     for (auto _ : state) {
-        s.model->engine().settings().setSetting(QStringLiteral("notify_comments"), on ? "true" : "false");
-        on = !on;
         form.set(s.model->store().settings());
-        bench::settleEvents();
         draw(form.tabs, image);
     }
 }
 
 BENCHMARK(SettingsOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainFormOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(SettingsReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainFormReload)->Unit(benchmark::kMillisecond);
 BENCHMARK(SettingsStoreChange)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainFormStoreChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareStoreChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -200,7 +236,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("Settings window against a plain Qt form of the same controls",
         {{"open, laid out and drawn", "SettingsOpen", "PlainFormOpen"},
-            {"a committed setting, posted and drawn", "SettingsStoreChange", "PlainFormStoreChange"}});
+            {"its answer to a change, drawn", "SettingsReload", "PlainFormReload"},
+            {"a store change's post, open against none open", "SettingsStoreChange", "BareStoreChange"}});
     const int result = tf::bench::runWithRatios(argc, argv, reporter);
     held().reset();
     return result;

@@ -3,6 +3,7 @@
 #include "kit/desktop/Symbols.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QStackedWidget>

@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -424,6 +425,24 @@ TEST_F(SettingsWindow, ThePushRowShowsTheStateAndHidesTheButtonWithoutAnAction)
     EXPECT_EQ(c.pushButton()->isHidden(), !state.action.has_value());
     c.pushButtonPressed();
     EXPECT_EQ(pushed.size(), state.action ? 1u : 0u);
+}
+
+// A push read that answers after the window and its controller are gone
+// touches nothing of theirs.
+TEST_F(SettingsWindow, APushReadEndingAfterSignOutTouchesNoFreedView)
+{
+    bool answered = false;
+    Controller::machine().permission = [&answered]() -> QCoro::Task<PushSetting::Permission> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+        answered = true;
+        co_return PushSetting::Permission::allowed;
+    };
+    open();
+    Controller::signOut();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Controller::current(), nullptr);
+    EXPECT_TRUE(runUntil([&] { return answered; }));
+    drainEvents();
 }
 
 // The play button sounds the theme's sound even with sounds off.
