@@ -2,6 +2,7 @@
 
 #include "app/settings/ThemeCard.h"
 #include "app/settings/ThemeGrid.h"
+#include "core/net/SyncCoordinator.h"
 #include "core/store/Store.h"
 #include "core/themes/ThemeSoundPlayer.h"
 #include "testing/app/ServerWindowsFixture.h"
