@@ -129,6 +129,7 @@ void SettingsTabs::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         tintSymbols();
+        emit paletteChanged();
     }
 }
 

@@ -51,6 +51,8 @@ signals:
     void tabSelected(int index);
     // The window became the active one.
     void activated();
+    // Light or dark changed: drawn symbols take the new text colour.
+    void paletteChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -122,6 +122,7 @@ private:
     QWidget* pushRow();
     QWidget* hotKeyRow();
     QWidget* soundRow();
+    void tintPlayButton();
 
     QPointer<AppModel> model_;
     std::unique_ptr<SettingsTabs> window_;

@@ -2,6 +2,7 @@
 
 #include "app/settings/SettingsWindowController.h"
 
+#include "app/settings/SettingsTabs.h"
 #include "app/settings/ThemeGrid.h"
 #include "app/shell/AppModel.h"
 #include "core/handoff/SharedInbox.h"
@@ -160,13 +161,21 @@ QWidget* SettingsWindowController::soundRow()
 {
     playButton_ = new QPushButton;
     playButton_->setObjectName(QStringLiteral("playSound"));
-    playButton_->setIcon(kit::Symbols::icon(QStringLiteral("play.fill")));
+    tintPlayButton();
+    connect(window_.get(), &SettingsTabs::paletteChanged, this, &SettingsWindowController::tintPlayButton);
     playButton_->setAccessibleName(tr("Play the completion sound"));
     playButton_->setToolTip(tr("Play the completion sound"));
     playButton_->setFixedSize(24, 24);
     playButton_->setAutoDefault(false);
     connect(playButton_, &QPushButton::clicked, this, &SettingsWindowController::previewSound);
     return sideBySide(chips_[QStringLiteral("sounds")], playButton_, 6);
+}
+
+void SettingsWindowController::tintPlayButton()
+{
+    const QColor ink = window_->palette().color(QPalette::ButtonText);
+    playButton_->setIcon(QIcon(
+        kit::Symbols::pixmap(QStringLiteral("play.fill"), QSize(14, 14), ink, window_->devicePixelRatioF())));
 }
 
 ThemeGrid* SettingsWindowController::themeGrid()
