@@ -9,6 +9,7 @@
 #include "app/launch/CaptureHooks.h"
 #include "app/launch/OpenTaskLinks.h"
 #include "app/launch/HelpHooks.h"
+#include "app/launch/SettingsHooks.h"
 #include "app/launch/StartMessage.h"
 #include "app/launch/ThemeSoundOutput.h"
 #include "app/launch/UpdateCheck.h"
@@ -215,6 +216,7 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     tf::app::installCaptureHooks(setup);
     setup.hooks.openTaskLinks = &tf::app::openTaskLinks;
     tf::app::installHelpHooks(setup);
+    tf::app::installSettingsHooks(setup);
     return setup;
 }
 

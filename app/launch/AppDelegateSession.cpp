@@ -1,6 +1,7 @@
 #include "app/launch/AppDelegate.h"
 
 #include "app/launch/ForeignStore.h"
+#include "app/settings/SettingsWindowController.h"
 #include "app/shell/AppError.h"
 #include "app/shell/AppHome.h"
 #include "app/sidebar/SidebarViewController.h"
@@ -168,6 +169,7 @@ std::unique_ptr<MainWindowController> AppDelegate::makeWindow(AppModel& model)
     options.automation = setup_.environment.contains(QStringLiteral("TF_SNAPSHOT"));
     auto controller = std::make_unique<MainWindowController>(model, options);
     addMenu(*controller);
+    controller->commands().showSettings = [](AppModel& shown) { SettingsWindowController::show(shown); };
     // The sidebar's Open in New Window.
     controller->sidebar()->setWindowOpener([self = QPointer<AppDelegate>(this)](const Selection& place) {
         if (self) {

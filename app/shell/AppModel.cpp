@@ -3,6 +3,7 @@
 #include "app/shell/AppAppearance.h"
 #include "app/shell/AppError.h"
 #include "app/shell/AppHome.h"
+#include "app/shell/LatencyProbe.h"
 #include "app/shell/ShowError.h"
 #include "core/media/PagePreviewSource.h"
 #include "core/net/DiagnosticLog.h"
@@ -289,9 +290,11 @@ void AppModel::postStoreChange()
     if (redrawProbe_) {
         redrawProbe_(true);
     }
+    latencyStart(QStringLiteral("redraw"));
     answeringMinuteTick_ = minuteTick;
     emit storeDidChange();
     answeringMinuteTick_ = false;
+    latencyEnd(QStringLiteral("redraw"));
     if (redrawProbe_) {
         redrawProbe_(false);
     }
