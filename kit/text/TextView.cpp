@@ -52,6 +52,18 @@ void TextView::setEmbedProvider(EmbedProvider provider)
     layoutEmbeds();
 }
 
+void TextView::setAttachmentSizer(std::function<std::optional<QSizeF>(const TextAttachment&, double width)> sizer)
+{
+    renderer_->setSizer(std::move(sizer));
+    document()->markContentsDirty(0, document()->characterCount());
+}
+
+void TextView::setAttachmentPainter(std::function<bool(QPainter&, const QRectF&, const TextAttachment&)> painter)
+{
+    renderer_->setPainter(std::move(painter));
+    viewport()->update();
+}
+
 TextRange TextView::selectedRange() const
 {
     const QTextCursor cursor = textCursor();
