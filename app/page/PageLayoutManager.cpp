@@ -1,0 +1,331 @@
+#include "app/page/PageLayoutManager.h"
+
+#include "app/page/EmbedCardDrawing.h"
+#include "app/page/PageEditor.h"
+#include "app/page/PageTextKeys.h"
+#include "app/page/PageTextView.h"
+#include "app/shell/Palette.h"
+#include "app/shell/ThemeColor.h"
+#include "core/present/ActionMotion.h"
+#include "kit/actions/UndoManager.h"
+#include "kit/text/TextStorage.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace tf::app {
+
+namespace keys = PageTextKeys;
+
+namespace {
+
+constexpr double boxSide = 18;
+
+std::optional<QString> text(const kit::TextAttributes& attributes, const QString& key)
+{
+    const auto found = attributes.find(key);
+    if (found == attributes.end() || found->second.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return found->second.toString();
+}
+
+bool flag(const kit::TextAttributes& attributes, const QString& key)
+{
+    const auto found = attributes.find(key);
+    return found != attributes.end() && found->second.typeId() == QMetaType::Bool && found->second.toBool();
+}
+
+// A line's room, in the text's coordinates: the line height a paragraph
+// fixes, else the line's own.
+QRectF lineBox(const QTextBlock& block, const QTextLine& line)
+{
+    const QTextLayout* layout = block.layout();
+    const QTextBlockFormat format = block.blockFormat();
+    const double height =
+        format.lineHeightType() == QTextBlockFormat::FixedHeight ? format.lineHeight() : line.height();
+    const QPointF at = layout->position();
+    return {at.x() + line.x(), at.y() + line.y(), line.width(), height};
+}
+
+QRectF usedBox(const QTextBlock& block, const QTextLine& line)
+{
+    const QRectF box = lineBox(block, line);
+    const QRectF natural = line.naturalTextRect();
+    return {block.layout()->position().x() + natural.x(), box.y(), natural.width(), box.height()};
+}
+
+QRectF blockBox(const QTextBlock& block)
+{
+    QRectF rect;
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; layout && i < layout->lineCount(); ++i)
+        rect = rect.united(lineBox(block, layout->lineAt(i)));
+    return rect;
+}
+
+QRectF centredSquare(const QPointF& center, double side)
+{
+    return {center.x() - side / 2, center.y() - side / 2, side, side};
+}
+
+QFont trailingFont(const Palette& palette, const std::optional<PageBlock::Style>& style)
+{
+    if (style == PageBlock::Style::heading)
+        return palette.font(17, QFont::Bold);
+    if (style == PageBlock::Style::subheading)
+        return palette.font(15, QFont::Bold);
+    return palette.font(14, QFont::Normal);
+}
+
+} // namespace
+
+std::optional<QRectF> PageLayoutManager::linesRect(const PageTextView& view, kit::TextRange range, int index,
+    const QFont& font)
+{
+    const QTextDocument* document = view.document();
+    const int length = view.storage().length();
+    const double width = document->textWidth();
+    QRectF r;
+    if (range.length > 0) {
+        for (QTextBlock block = document->findBlock(range.location); block.isValid() && block.position() < range.end();
+             block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; layout && i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int from = block.position() + line.textStart();
+                if (from < range.end() && from + std::max(1, line.textLength()) > range.location)
+                    r = r.united(lineBox(block, line));
+            }
+        }
+    } else if (index < length) {
+        const QTextBlock block = document->findBlock(index);
+        const QTextLayout* layout = block.layout();
+        const QTextLine line = layout ? layout->lineForTextPosition(index - block.position()) : QTextLine();
+        if (line.isValid())
+            r = lineBox(block, line);
+    } else {
+        double top = 0;
+        if (length > 0) {
+            const QTextBlock block = document->findBlock(length - 1);
+            const QTextLayout* layout = block.layout();
+            const QTextLine line = layout ? layout->lineForTextPosition(length - 1 - block.position()) : QTextLine();
+            const PageEditor::ParagraphInfo subtask{QString(), PageBlock::Kind::subtask, std::nullopt, std::nullopt};
+            if (line.isValid())
+                top = lineBox(block, line).bottom() + PageEditor::paragraphStyle(subtask).spacingBefore;
+        }
+        r = QRectF(0, top, width, std::max(22.0, QFontMetricsF(font).lineSpacing()));
+    }
+    if (r.isNull() || r.height() <= 0)
+        return std::nullopt;
+    return QRectF(-3, r.top() - 2, width + 6, r.height() + 4);
+}
+
+void PageLayoutManager::drawBlockBackgrounds(QPainter& painter, const QRectF& exposed) const
+{
+    if (!editor_)
+        return;
+    QTextDocument* document = view_.document();
+    const QPointF origin(-view_.horizontalScrollBar()->value(), -view_.verticalScrollBar()->value());
+    const int hit = document->documentLayout()->hitTest(exposed.bottomRight() - origin, Qt::FuzzyHit);
+    const int drawnEnd = hit < 0 ? document->characterCount() : hit;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    Pass pass;
+    const int length = view_.storage().length();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (drawnEnd + 1 < block.position())
+            break;
+        // The empty line after a final line break is the trailing line's.
+        if (block.position() >= length && length > 0)
+            break;
+        drawParagraph(painter, block, origin, pass);
+    }
+    drawTrailingLine(painter, origin, pass);
+    painter.restore();
+}
+
+void PageLayoutManager::drawParagraph(QPainter& painter, const QTextBlock& block, const QPointF& origin,
+    Pass& pass) const
+{
+    const kit::TextStorage& storage = view_.storage();
+    const int start = block.position();
+    const kit::TextAttributes attributes = start < storage.length() ? storage.attributes(start) : kit::TextAttributes();
+    const std::optional<QString> blockID = text(attributes, keys::block);
+    const std::optional<QString> kind = text(attributes, keys::kind);
+    const std::optional<PageBlock::Style> style =
+        text(attributes, keys::style) ? PageBlock::styleFromRawValue(*text(attributes, keys::style)) : std::nullopt;
+    const QRectF paragraph = blockBox(block);
+    if (kind && !paragraph.isNull()) {
+        drawCodeRuns(painter, block, origin);
+        const QTextLayout* layout = block.layout();
+        if (*kind == PageBlock::rawValue(PageBlock::Kind::subtask)) {
+            drawSubtaskLine(painter, block, origin);
+        } else if (style && layout && layout->lineCount() > 0) {
+            const QRectF first = usedBox(block, layout->lineAt(0)).translated(origin);
+            if (*style == PageBlock::Style::bullet || *style == PageBlock::Style::number) {
+                const bool numbered = *style == PageBlock::Style::number;
+                drawListMark(painter, listText(numbered, numbered ? nextNumber(pass, blockID) : 1), first, origin);
+            } else if (*style == PageBlock::Style::quote) {
+                drawQuoteBar(painter, paragraph.translated(origin), origin);
+            }
+        }
+    }
+    pass.lastBlock = blockID;
+}
+
+int PageLayoutManager::nextNumber(Pass& pass, const std::optional<QString>& block)
+{
+    if (!block)
+        return 1;
+    const auto found = pass.listNumbers.find(*block);
+    const int number = pass.lastBlock == block ? (found == pass.listNumbers.end() ? 0 : found->second) + 1 : 1;
+    pass.listNumbers[*block] = number;
+    return number;
+}
+
+QString PageLayoutManager::listText(bool numbered, int number)
+{
+    return numbered ? QString::number(number) + u'.' : QStringLiteral("\u2022");
+}
+
+void PageLayoutManager::drawSubtaskLine(QPainter& painter, const QTextBlock& block, const QPointF& origin) const
+{
+    const kit::TextStorage& storage = view_.storage();
+    const int start = block.position();
+    const int length = std::min(block.length() - 1, storage.length() - start);
+    const Palette& palette = editor_->palette();
+    const std::optional<QRectF> band = linesRect(view_, {start, length}, start, palette.font(14, QFont::Normal));
+    if (!band)
+        return;
+    const QRectF rect = band->translated(origin);
+    const kit::TextAttributes attributes = storage.attributes(start);
+    const std::optional<QString> blockID = text(attributes, keys::block);
+    if (blockID && blockID == editor_->selectedBlock()) {
+        painter.save();
+        painter.setPen(QPen(themeColor(palette.colors.buttons), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 11, 11);
+        painter.restore();
+    }
+    const std::optional<QString> ref = text(attributes, keys::ref);
+    const std::optional<bool> fallback = attributes.contains(keys::done) ? std::optional<bool>(flag(attributes, keys::done))
+                                                                        : std::nullopt;
+    const bool done = editor_->subtaskDone(ref, fallback).value_or(false);
+    const QPointF center(origin.x() + 16, std::min(rect.center().y(), rect.top() + 13));
+    const std::optional<QString> key = ref ? std::optional<QString>(QStringLiteral("subtask:") + *ref) : std::nullopt;
+    EmbedCardDrawing::drawSubtaskBox(painter, centredSquare(center, boxSide), done, editor_->checkProgress(key),
+        palette);
+}
+
+// Its right edge 23 pixels into the line, centred on it.
+void PageLayoutManager::drawListMark(QPainter& painter, const QString& mark, const QRectF& line,
+    const QPointF& origin) const
+{
+    const Palette& palette = editor_->palette();
+    const QFont font = palette.font(14, QFont::Normal);
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(mark);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(themeColor(palette.colors.fgSecondary));
+    const double x = origin.x() + 29 - 6 - width;
+    painter.drawText(QRectF(x, line.center().y() - metrics.height() / 2, width + 1, metrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, mark);
+    painter.restore();
+}
+
+void PageLayoutManager::drawQuoteBar(QPainter& painter, const QRectF& rect, const QPointF& origin) const
+{
+    painter.fillRect(QRectF(origin.x() + 7, rect.top() + 1, 3, std::max(0.0, rect.height() - 2)),
+        themeColor(editor_->palette().colors.fillBase));
+}
+
+// Code runs are filled here, with rounded ends, rather than square by the
+// text itself.
+void PageLayoutManager::drawCodeRuns(QPainter& painter, const QTextBlock& block, const QPointF& origin) const
+{
+    const kit::TextStorage& storage = view_.storage();
+    const int start = block.position();
+    const int length = std::min(block.length() - 1, storage.length() - start);
+    const QTextLayout* layout = block.layout();
+    if (length <= 0 || !layout)
+        return;
+    const kit::AttributedText runs = storage.attributedText({start, length});
+    const QColor fill = themeColor(editor_->palette().colors.fillBase);
+    int offset = 0;
+    for (const kit::AttributedText::Run& run : runs.runs()) {
+        const int from = offset;
+        offset += run.length;
+        if (!flag(run.attributes, keys::code))
+            continue;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int a = std::max(from, line.textStart());
+            const int b = std::min(offset, line.textStart() + line.textLength());
+            if (a >= b)
+                continue;
+            const QRectF box = lineBox(block, line).translated(origin);
+            const double x0 = layout->position().x() + origin.x() + line.cursorToX(a);
+            const double x1 = layout->position().x() + origin.x() + line.cursorToX(b);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(x0 - 1, box.top() + 1, x1 - x0 + 2, box.height() - 2), 4, 4);
+            painter.fillPath(path, fill);
+        }
+    }
+}
+
+void PageLayoutManager::drawTrailingLine(QPainter& painter, const QPointF& origin, const Pass& pass) const
+{
+    // The page's own empty last line; the other views have none.
+    if (&view_ != editor_->textView())
+        return;
+    const kit::TextStorage& storage = view_.storage();
+    const int length = storage.length();
+    if (length > 0 && storage.attributedText({length - 1, 1}).text() != QStringLiteral("\n"))
+        return;
+    const std::optional<PageEditor::ParagraphInfo> trailing = editor_->trailingLine();
+    if (!trailing)
+        return;
+    const QTextBlock last = view_.document()->lastBlock();
+    QRectF rect;
+    if (last.layout() && last.layout()->lineCount() > 0)
+        rect = lineBox(last, last.layout()->lineAt(0));
+    else if (length == 0)
+        rect = QRectF(0, 0, view_.document()->textWidth(), 21);
+    else
+        return;
+    rect.translate(origin);
+    const Palette& palette = editor_->palette();
+    if (trailing->kind == PageBlock::Kind::subtask) {
+        const std::optional<QRectF> band = linesRect(view_, {length, 0}, length, trailingFont(palette, trailing->style));
+        if (!band)
+            return;
+        const QRectF box = band->translated(origin);
+        EmbedCardDrawing::drawSubtaskBox(painter,
+            centredSquare({origin.x() + 16, std::min(box.center().y(), box.top() + 13)}, boxSide), false,
+            ActionMotion::settled.ms, palette);
+        return;
+    }
+    if (!trailing->style)
+        return;
+    if (*trailing->style == PageBlock::Style::bullet || *trailing->style == PageBlock::Style::number) {
+        int number = 1;
+        if (pass.lastBlock == trailing->block) {
+            const auto found = pass.listNumbers.find(trailing->block);
+            number = (found == pass.listNumbers.end() ? 0 : found->second) + 1;
+        }
+        drawListMark(painter, listText(*trailing->style == PageBlock::Style::number, number), rect, origin);
+    } else if (*trailing->style == PageBlock::Style::quote) {
+        drawQuoteBar(painter, rect, origin);
+    }
+}
+
+} // namespace tf::app
