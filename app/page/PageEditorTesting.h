@@ -35,6 +35,17 @@ public:
     }
     static kit::TextStorage& leftoverStorage(PageEditor& editor) { return *editor.leftoverStorage_; }
     static std::size_t pictureCount(const PageEditor& editor) { return editor.pictures_.size(); }
+    static void setPicture(PageEditor& editor, const QString& key, QImage picture) { editor.pictures_[key] = std::move(picture); }
+    static void setVideoLength(PageEditor& editor, const QString& key, QString length)
+    {
+        editor.videoLengths_[key] = std::move(length);
+    }
+    static void setPlayingVideo(PageEditor& editor, std::optional<QString> key) { editor.playingVideo_ = std::move(key); }
+    static void setTrailing(PageEditor& editor, std::optional<PageEditor::ParagraphInfo> info, std::optional<QString> after)
+    {
+        editor.trailing_ = std::move(info);
+        editor.trailingAfter_ = std::move(after);
+    }
 };
 
 } // namespace tf::app

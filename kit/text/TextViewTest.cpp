@@ -308,7 +308,8 @@ TEST(TextView, AttachmentsFollowTheTextWidthAndAreDrawnByTheirView)
         return true;
     });
     const QImage image = f.render();
-    const double width = f.view.viewport()->width();
+    const double margins = 2 * f.view.document()->documentMargin();
+    const double width = f.view.viewport()->width() - margins;
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].size(), QSizeF(width - 10, 40));
     EXPECT_EQ(QColor(image.pixel(int(drawn[0].center().x()), int(drawn[0].center().y()))), QColor(Qt::red));
@@ -319,7 +320,7 @@ TEST(TextView, AttachmentsFollowTheTextWidthAndAreDrawnByTheirView)
     drawn.clear();
     f.render();
     ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].width(), f.view.viewport()->width() - 10) << "the size follows a narrower view";
+    EXPECT_EQ(drawn[0].width(), f.view.viewport()->width() - margins - 10) << "the size follows a narrower view";
 }
 
 // A view made over a storage that already holds a page: the page is not
