@@ -33,7 +33,9 @@ void report(const std::exception& error)
 // Decoded beside the event loop, within Qt's allocation limit.
 QCoro::Task<std::optional<QImage>> decode(QString path)
 {
-    co_return co_await QtConcurrent::run([path] { return Thumbnail::image(path, pictureSide); });
+    QFuture<std::optional<QImage>> decoding = QtConcurrent::run([path] { return Thumbnail::image(path, pictureSide); });
+    std::optional<QImage> picture = co_await decoding;
+    co_return picture;
 }
 
 } // namespace
@@ -106,7 +108,8 @@ QCoro::Task<void> PageEditor::fetchThumbnail(QPointer<PageEditor> editor, FileRe
     const std::shared_ptr<SyncEngine> engine = editor->model_.engineHandle();
     std::optional<QImage> picture;
     try {
-        picture = co_await decode(co_await files->file(file, *engine));
+        const QString path = co_await files->file(file, *engine);
+        picture = co_await decode(path);
     } catch (const std::exception& error) {
         report(error);
     }
