@@ -43,16 +43,11 @@ bool flag(const kit::TextAttributes& attributes, const QString& key)
     return found != attributes.end() && found->second.typeId() == QMetaType::Bool && found->second.toBool();
 }
 
-// A line's room, in the text's coordinates: the line height a paragraph
-// fixes, else the line's own.
+// Where a line's glyphs lie, in the text's coordinates.
 QRectF lineBox(const QTextBlock& block, const QTextLine& line)
 {
-    const QTextLayout* layout = block.layout();
-    const QTextBlockFormat format = block.blockFormat();
-    const double height =
-        format.lineHeightType() == QTextBlockFormat::FixedHeight ? format.lineHeight() : line.height();
-    const QPointF at = layout->position();
-    return {at.x() + line.x(), at.y() + line.y(), line.width(), height};
+    const QPointF at = block.layout()->position();
+    return {at.x() + line.x(), at.y() + line.y(), line.width(), line.height()};
 }
 
 QRectF usedBox(const QTextBlock& block, const QTextLine& line)
@@ -62,13 +57,21 @@ QRectF usedBox(const QTextBlock& block, const QTextLine& line)
     return {block.layout()->position().x() + natural.x(), box.y(), natural.width(), box.height()};
 }
 
+// The room a paragraph takes with the spacing before and after it: from
+// its top spacing to where the next paragraph's begins, so that the rooms
+// of consecutive paragraphs meet.
 QRectF blockBox(const QTextBlock& block)
 {
-    QRectF rect;
-    const QTextLayout* layout = block.layout();
-    for (int i = 0; layout && i < layout->lineCount(); ++i)
-        rect = rect.united(lineBox(block, layout->lineAt(i)));
-    return rect;
+    if (!block.layout() || block.layout()->lineCount() == 0)
+        return {};
+    const QAbstractTextDocumentLayout* layout = block.document()->documentLayout();
+    const QRectF lines = layout->blockBoundingRect(block);
+    const double top = lines.top() - block.blockFormat().topMargin();
+    const QTextBlock next = block.next();
+    const double bottom = next.isValid() && next.layout() && next.layout()->lineCount() > 0
+        ? layout->blockBoundingRect(next).top() - next.blockFormat().topMargin()
+        : lines.bottom() + block.blockFormat().bottomMargin();
+    return {lines.left(), top, lines.width(), std::max(0.0, bottom - top)};
 }
 
 QRectF centredSquare(const QPointF& center, double side)
@@ -96,30 +99,17 @@ std::optional<QRectF> PageLayoutManager::linesRect(const PageTextView& view, kit
     QRectF r;
     if (range.length > 0) {
         for (QTextBlock block = document->findBlock(range.location); block.isValid() && block.position() < range.end();
-             block = block.next()) {
-            const QTextLayout* layout = block.layout();
-            for (int i = 0; layout && i < layout->lineCount(); ++i) {
-                const QTextLine line = layout->lineAt(i);
-                const int from = block.position() + line.textStart();
-                if (from < range.end() && from + std::max(1, line.textLength()) > range.location)
-                    r = r.united(lineBox(block, line));
-            }
-        }
+             block = block.next())
+            r = r.united(blockBox(block));
     } else if (index < length) {
-        const QTextBlock block = document->findBlock(index);
-        const QTextLayout* layout = block.layout();
-        const QTextLine line = layout ? layout->lineForTextPosition(index - block.position()) : QTextLine();
-        if (line.isValid())
-            r = lineBox(block, line);
+        r = blockBox(document->findBlock(index));
     } else {
         double top = 0;
         if (length > 0) {
-            const QTextBlock block = document->findBlock(length - 1);
-            const QTextLayout* layout = block.layout();
-            const QTextLine line = layout ? layout->lineForTextPosition(length - 1 - block.position()) : QTextLine();
             const PageEditor::ParagraphInfo subtask{QString(), PageBlock::Kind::subtask, std::nullopt, std::nullopt};
-            if (line.isValid())
-                top = lineBox(block, line).bottom() + PageEditor::paragraphStyle(subtask).spacingBefore;
+            const QRectF last = blockBox(document->findBlock(length - 1));
+            if (!last.isNull())
+                top = last.bottom() + PageEditor::paragraphStyle(subtask).spacingBefore;
         }
         r = QRectF(0, top, width, std::max(22.0, QFontMetricsF(font).lineSpacing()));
     }
@@ -294,14 +284,11 @@ void PageLayoutManager::drawTrailingLine(QPainter& painter, const QPointF& origi
     const std::optional<PageEditor::ParagraphInfo> trailing = editor_->trailingLine();
     if (!trailing)
         return;
-    const QTextBlock last = view_.document()->lastBlock();
-    QRectF rect;
-    if (last.layout() && last.layout()->lineCount() > 0)
-        rect = lineBox(last, last.layout()->lineAt(0));
-    else if (length == 0)
-        rect = QRectF(0, 0, view_.document()->textWidth(), 21);
-    else
+    QRectF rect = blockBox(view_.document()->lastBlock());
+    if (rect.isNull() && length > 0)
         return;
+    if (rect.isNull())
+        rect = QRectF(0, 0, view_.document()->textWidth(), 21);
     rect.translate(origin);
     const Palette& palette = editor_->palette();
     if (trailing->kind == PageBlock::Kind::subtask) {

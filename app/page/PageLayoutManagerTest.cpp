@@ -6,6 +6,7 @@
 #include "testing/app/PaintRecorder.h"
 
 #include <QInputMethodEvent>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -79,6 +80,21 @@ protected:
     {
         const QTextBlock block = editor->textView()->document()->findBlock(position);
         return block.layout()->position().y() + block.layout()->lineAt(line).y();
+    }
+
+    // A paragraph's room with its spacing, as laid out: from its spacing
+    // before to the next one's.
+    QRectF paragraph(int position) const
+    {
+        QTextDocument* document = editor->textView()->document();
+        const QTextBlock block = document->findBlock(position);
+        const QRectF lines = document->documentLayout()->blockBoundingRect(block);
+        const double top = lines.top() - block.blockFormat().topMargin();
+        const QTextBlock next = block.next();
+        const double bottom = next.isValid()
+            ? document->documentLayout()->blockBoundingRect(next).top() - next.blockFormat().topMargin()
+            : lines.bottom() + block.blockFormat().bottomMargin();
+        return {lines.left(), top, lines.width(), bottom - top};
     }
 };
 
@@ -162,7 +178,7 @@ TEST_F(Decorations, AWrappedSubtaskKeepsItsBoxOnItsFirstLineAndOnlyASelectedSubt
     ASSERT_EQ(openBoxes.size(), 1u);
     ASSERT_EQ(doneBoxes.size(), 1u) << "a done subtask at rest";
     EXPECT_EQ(openBoxes[0].bounds.center().x(), 16);
-    EXPECT_NEAR(openBoxes[0].bounds.center().y(), lineTop(0) + 11, 0.01) << "level with the first line";
+    EXPECT_NEAR(openBoxes[0].bounds.center().y(), paragraph(0).top() + 11, 0.01) << "level with the first line";
     EXPECT_LT(openBoxes[0].bounds.bottom(), lineTop(0, 1) + 4) << "not in the middle of the wrapped line";
     EXPECT_TRUE(drawn.inColor(ShapeKind::stroke, ring).empty());
 
@@ -170,7 +186,7 @@ TEST_F(Decorations, AWrappedSubtaskKeepsItsBoxOnItsFirstLineAndOnlyASelectedSubt
     drawn = decorations();
     ASSERT_EQ(drawn.inColor(ShapeKind::stroke, ring).size(), 1u);
     const QRectF around = drawn.inColor(ShapeKind::stroke, ring)[0].bounds;
-    EXPECT_NEAR(around.top(), lineTop(0) - 1, 0.01) << "the band of both lines, 2 above, inset 1";
+    EXPECT_NEAR(around.top(), paragraph(0).top() - 1, 0.01) << "the band of both lines, 2 above, inset 1";
     EXPECT_GT(around.height(), 2 * 21);
 
     app::PageEditorTesting::setSelectedBlock(*editor, QStringLiteral("t"));
@@ -184,9 +200,10 @@ TEST_F(Decorations, EveryQuoteLineHasItsOwnBar)
     ASSERT_EQ(drawn.size(), 3u);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         const int start = i == 0 ? 0 : i == 1 ? 4 : 8;
-        EXPECT_NEAR(drawn[i].bounds.top(), lineTop(start) + 1, 0.01) << i;
+        EXPECT_NEAR(drawn[i].bounds.top(), paragraph(start).top() + 1, 0.01) << i;
+        EXPECT_NEAR(drawn[i].bounds.bottom(), paragraph(start).bottom() - 1, 0.01) << i;
         if (i > 0) {
-            EXPECT_GE(drawn[i].bounds.top() - drawn[i - 1].bounds.bottom(), 2 - 0.01) << "a gap where lines meet";
+            EXPECT_NEAR(drawn[i].bounds.top() - drawn[i - 1].bounds.bottom(), 2, 0.01) << "a gap where lines meet";
         }
     }
 }
@@ -242,9 +259,7 @@ TEST_F(Decorations, TheLinesRectPastTheEndIsAMadeUpLineUnderTheLastOne)
             EXPECT_EQ(band->top(), -2) << c.name;
             continue;
         }
-        const QTextBlock last = view.document()->findBlock(length - 1);
-        const QTextLine line = last.layout()->lineForTextPosition(length - 1 - last.position());
-        const double bottom = last.layout()->position().y() + line.y() + last.blockFormat().lineHeight();
+        const double bottom = paragraph(length - 1).bottom();
         EXPECT_NEAR(band->top(), bottom + 2 - 2, 0.01) << c.name << ": 2 below the last line, less the band's 2";
     }
 }
