@@ -34,7 +34,6 @@ public:
         editor.previews_ = std::move(previews);
     }
     static kit::TextStorage& leftoverStorage(PageEditor& editor) { return *editor.leftoverStorage_; }
-    static std::size_t pictureCount(const PageEditor& editor) { return editor.pictures_.size(); }
     static void setPicture(PageEditor& editor, const QString& key, QImage picture) { editor.pictures_[key] = std::move(picture); }
     static void setVideoLength(PageEditor& editor, const QString& key, QString length)
     {

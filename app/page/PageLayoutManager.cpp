@@ -118,57 +118,115 @@ std::optional<QRectF> PageLayoutManager::linesRect(const PageTextView& view, kit
     return QRectF(-3, r.top() - 2, width + 6, r.height() + 4);
 }
 
+PageLayoutManager::PageLayoutManager(QPointer<PageEditor> editor, PageTextView& view)
+    : editor_(std::move(editor)), view_(view), count_(std::make_shared<Count>())
+{
+    const QTextDocument* document = view.document();
+    QObject::connect(document, &QTextDocument::contentsChange, &view,
+        [document, count = std::weak_ptr<Count>(count_)](int from, int, int) {
+            if (const std::shared_ptr<Count> held = count.lock())
+                held->valid = std::min(held->valid, std::max(0, document->findBlock(from).blockNumber()));
+        });
+}
+
+PageLayoutManager::Pass PageLayoutManager::countTo(int end) const
+{
+    Count& count = *count_;
+    const QTextDocument* document = view_.document();
+    const kit::TextStorage& storage = view_.storage();
+    const int length = storage.length();
+    const auto size = std::size_t(document->blockCount());
+    count.blocks.resize(size);
+    count.numbers.resize(size);
+    count.valid = std::min(count.valid, int(size));
+    end = std::clamp(end, 0, int(size));
+    // The state where the counted lines end: the last block, and the last
+    // number drawn for it among the lines of that block just above.
+    const auto stateAt = [&](int at) {
+        Pass pass;
+        if (at == 0)
+            return pass;
+        pass.lastBlock = count.blocks[std::size_t(at - 1)];
+        for (int j = at - 1; pass.lastBlock && j >= 0 && count.blocks[std::size_t(j)] == pass.lastBlock; --j) {
+            if (count.numbers[std::size_t(j)] > 0) {
+                pass.listNumbers[*pass.lastBlock] = count.numbers[std::size_t(j)];
+                break;
+            }
+        }
+        return pass;
+    };
+    Pass pass = stateAt(count.valid);
+    QTextBlock block = document->findBlockByNumber(count.valid);
+    for (; block.isValid() && count.valid < end; block = block.next(), ++count.valid) {
+        const auto at = std::size_t(count.valid);
+        // The empty line after a final line break is the trailing line's.
+        const bool trailing = block.position() >= length && length > 0;
+        const kit::TextAttributes attributes =
+            !trailing && block.position() < length ? storage.attributes(block.position()) : kit::TextAttributes();
+        const std::optional<QString> blockID = trailing ? pass.lastBlock : text(attributes, keys::block);
+        count.blocks[at] = blockID;
+        count.numbers[at] = text(attributes, keys::kind)
+                && text(attributes, keys::style) == PageBlock::rawValue(PageBlock::Style::number)
+            ? nextNumber(pass, blockID)
+            : 0;
+        pass.lastBlock = blockID;
+    }
+    return stateAt(end);
+}
+
 void PageLayoutManager::drawBlockBackgrounds(QPainter& painter, const QRectF& exposed) const
 {
     if (!editor_)
         return;
     QTextDocument* document = view_.document();
     const QPointF origin(-view_.horizontalScrollBar()->value(), -view_.verticalScrollBar()->value());
-    const int hit = document->documentLayout()->hitTest(exposed.bottomRight() - origin, Qt::FuzzyHit);
-    const int drawnEnd = hit < 0 ? document->characterCount() : hit;
+    const int top = document->documentLayout()->hitTest(QPointF(0, exposed.top()) - origin, Qt::FuzzyHit);
+    QTextBlock block = top < 0 ? document->begin() : document->findBlock(top);
+    // A band reaches 2 pixels above its line.
+    if (block.previous().isValid())
+        block = block.previous();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    Pass pass;
     const int length = view_.storage().length();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (drawnEnd + 1 < block.position())
-            break;
-        // The empty line after a final line break is the trailing line's.
+    for (; block.isValid(); block = block.next()) {
         if (block.position() >= length && length > 0)
             break;
-        drawParagraph(painter, block, origin, pass);
+        if (blockBox(block).translated(origin).top() > exposed.bottom() + 4)
+            break;
+        drawParagraph(painter, block, origin, exposed);
     }
-    drawTrailingLine(painter, origin, pass);
+    drawTrailingLine(painter, origin);
     painter.restore();
 }
 
 void PageLayoutManager::drawParagraph(QPainter& painter, const QTextBlock& block, const QPointF& origin,
-    Pass& pass) const
+    const QRectF& exposed) const
 {
     const kit::TextStorage& storage = view_.storage();
     const int start = block.position();
     const kit::TextAttributes attributes = start < storage.length() ? storage.attributes(start) : kit::TextAttributes();
-    const std::optional<QString> blockID = text(attributes, keys::block);
     const std::optional<QString> kind = text(attributes, keys::kind);
     const std::optional<PageBlock::Style> style =
         text(attributes, keys::style) ? PageBlock::styleFromRawValue(*text(attributes, keys::style)) : std::nullopt;
-    const QRectF paragraph = blockBox(block);
-    if (kind && !paragraph.isNull()) {
-        drawCodeRuns(painter, block, origin);
-        const QTextLayout* layout = block.layout();
-        if (*kind == PageBlock::rawValue(PageBlock::Kind::subtask)) {
-            drawSubtaskLine(painter, block, origin);
-        } else if (style && layout && layout->lineCount() > 0) {
-            const QRectF first = usedBox(block, layout->lineAt(0)).translated(origin);
-            if (*style == PageBlock::Style::bullet || *style == PageBlock::Style::number) {
-                const bool numbered = *style == PageBlock::Style::number;
-                drawListMark(painter, listText(numbered, numbered ? nextNumber(pass, blockID) : 1), first, origin);
-            } else if (*style == PageBlock::Style::quote) {
-                drawQuoteBar(painter, paragraph.translated(origin), origin);
-            }
+    const QRectF paragraph = blockBox(block).translated(origin);
+    if (!kind || paragraph.isNull() || !paragraph.adjusted(-4, -4, 4, 4).intersects(exposed))
+        return;
+    drawCodeRuns(painter, block, origin);
+    const QTextLayout* layout = block.layout();
+    if (*kind == PageBlock::rawValue(PageBlock::Kind::subtask)) {
+        drawSubtaskLine(painter, block, origin);
+    } else if (style && layout && layout->lineCount() > 0) {
+        const QRectF first = usedBox(block, layout->lineAt(0)).translated(origin);
+        if (*style == PageBlock::Style::number) {
+            countTo(block.blockNumber() + 1);
+            drawListMark(painter, listText(true, std::max(1, count_->numbers[std::size_t(block.blockNumber())])), first,
+                origin);
+        } else if (*style == PageBlock::Style::bullet) {
+            drawListMark(painter, listText(false, 1), first, origin);
+        } else if (*style == PageBlock::Style::quote) {
+            drawQuoteBar(painter, paragraph, origin);
         }
     }
-    pass.lastBlock = blockID;
 }
 
 int PageLayoutManager::nextNumber(Pass& pass, const std::optional<QString>& block)
@@ -272,7 +330,7 @@ void PageLayoutManager::drawCodeRuns(QPainter& painter, const QTextBlock& block,
     }
 }
 
-void PageLayoutManager::drawTrailingLine(QPainter& painter, const QPointF& origin, const Pass& pass) const
+void PageLayoutManager::drawTrailingLine(QPainter& painter, const QPointF& origin) const
 {
     // The page's own empty last line; the other views have none.
     if (&view_ != editor_->textView())
@@ -304,6 +362,9 @@ void PageLayoutManager::drawTrailingLine(QPainter& painter, const QPointF& origi
     if (!trailing->style)
         return;
     if (*trailing->style == PageBlock::Style::bullet || *trailing->style == PageBlock::Style::number) {
+        // The lines above the trailing one, all of them counted.
+        const int lines = view_.document()->blockCount() - (length > 0 ? 1 : 0);
+        const Pass pass = countTo(lines);
         int number = 1;
         if (pass.lastBlock == trailing->block) {
             const auto found = pass.listNumbers.find(trailing->block);

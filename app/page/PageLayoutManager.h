@@ -7,7 +7,9 @@
 #include <QRectF>
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
 class QTextBlock;
@@ -24,11 +26,11 @@ class PageTextView;
 // ends. Nothing without the editor. Main thread only.
 class PageLayoutManager {
 public:
-    PageLayoutManager(QPointer<PageEditor> editor, PageTextView& view) : editor_(std::move(editor)), view_(view) {}
+    PageLayoutManager(QPointer<PageEditor> editor, PageTextView& view);
 
     // Draws the decorations of every line that reaches into `exposed`
-    // (viewport coordinates), walking the lines from the top so that list
-    // numbers are right whatever part is drawn.
+    // (viewport coordinates), with list numbers counted from the top so
+    // that they are right whatever part is drawn.
     void drawBlockBackgrounds(QPainter& painter, const QRectF& exposed) const;
 
     // The band of lines a paragraph takes, in the text's coordinates: its
@@ -44,17 +46,29 @@ private:
         std::map<QString, int> listNumbers;
     };
 
-    void drawParagraph(QPainter& painter, const QTextBlock& block, const QPointF& origin, Pass& pass) const;
+    // What the walk from the top of the text found so far: each line's
+    // block and, for a number line, its number. A change of the text walks
+    // again from the changed line, and only as far as a drawing needs.
+    struct Count {
+        int valid = 0;
+        std::vector<std::optional<QString>> blocks;
+        std::vector<int> numbers;
+    };
+
+    // The lines before `end` counted; the pass state at `end`.
+    Pass countTo(int end) const;
+    void drawParagraph(QPainter& painter, const QTextBlock& block, const QPointF& origin, const QRectF& exposed) const;
     void drawSubtaskLine(QPainter& painter, const QTextBlock& block, const QPointF& origin) const;
     void drawListMark(QPainter& painter, const QString& text, const QRectF& line, const QPointF& origin) const;
     void drawQuoteBar(QPainter& painter, const QRectF& rect, const QPointF& origin) const;
     void drawCodeRuns(QPainter& painter, const QTextBlock& block, const QPointF& origin) const;
-    void drawTrailingLine(QPainter& painter, const QPointF& origin, const Pass& pass) const;
+    void drawTrailingLine(QPainter& painter, const QPointF& origin) const;
     static QString listText(bool numbered, int number);
     static int nextNumber(Pass& pass, const std::optional<QString>& block);
 
     QPointer<PageEditor> editor_;
     PageTextView& view_;
+    std::shared_ptr<Count> count_;
 };
 
 } // namespace tf::app

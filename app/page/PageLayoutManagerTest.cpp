@@ -47,8 +47,9 @@ protected:
     {
         app::PageTextView* view = editor->textView();
         const app::PageLayoutManager manager(QPointer<app::PageEditor>(editor), *view);
-        return PaintRecorder::record(
-            [&](QPainter& painter) { manager.drawBlockBackgrounds(painter, QRectF(view->viewport()->rect())); });
+        // The whole text, also what a preedit pushes below the view.
+        const QRectF everything(0, 0, view->viewport()->width(), 100000);
+        return PaintRecorder::record([&](QPainter& painter) { manager.drawBlockBackgrounds(painter, everything); });
     }
 
     QColor color(const QString& token) const { return app::themeColor(token); }
@@ -262,6 +263,32 @@ TEST_F(Decorations, TheLinesRectPastTheEndIsAMadeUpLineUnderTheLastOne)
         const double bottom = paragraph(length - 1).bottom();
         EXPECT_NEAR(band->top(), bottom + 2 - 2, 0.01) << c.name << ": 2 below the last line, less the band's 2";
     }
+}
+
+TEST_F(Decorations, APartOfThePageDrawnAloneKeepsItsNumbersAndAChangeAboveRenumbersIt)
+{
+    std::vector<PageBlock> blocks;
+    QString many;
+    for (int i = 1; i <= 60; ++i)
+        many += QStringLiteral("Step %1\n").arg(i);
+    many.chop(1);
+    blocks.push_back(textLine("n", many, Style::number));
+    show(blocks);
+    app::PageTextView* view = editor->textView();
+    const app::PageLayoutManager manager(QPointer<app::PageEditor>(editor), *view);
+    const QRectF line50 = view->characterRect(many.indexOf(QStringLiteral("Step 50")));
+    const auto drawnAround = [&](const QRectF& line) {
+        return PaintRecorder::record([&](QPainter& painter) {
+            manager.drawBlockBackgrounds(painter, line.adjusted(0, 2, 0, -2));
+        }).texts();
+    };
+    EXPECT_EQ(drawnAround(line50).front(), QStringLiteral("50.")) << "the drawn line, counted from the top";
+    editor->textView()->setSelectedRange({0, 0});
+    editor->textView()->textCursor().insertText(QStringLiteral("Step 0\n"));
+    drainEvents();
+    EXPECT_EQ(drawnAround(view->characterRect(many.indexOf(QStringLiteral("Step 50")) + 7)).front(),
+        QStringLiteral("51."))
+        << "a line put in above counts again";
 }
 
 } // namespace

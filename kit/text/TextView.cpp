@@ -257,7 +257,8 @@ void TextView::scheduleEmbedLayout()
 void TextView::layoutEmbeds()
 {
     embedLayoutPending_ = false;
-    if (embeds_.empty() && !storage_.hasAttachments())
+    // Without a provider there are no widgets: the attachments are drawn.
+    if (!embedProvider_ || (embeds_.empty() && !storage_.hasAttachments()))
         return;
     std::map<TextAttachmentPtr, QPointer<QWidget>> kept;
     for (const auto& [position, attachment] : storage_.attachments({0, storage_.length()})) {
