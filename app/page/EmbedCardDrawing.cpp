@@ -8,6 +8,7 @@
 #include "kit/desktop/Symbols.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,6 +29,15 @@ constexpr double tileHeight = 190;
 QColor color(const QString& token)
 {
     return themeColor(token);
+}
+
+bool hasArt(const QString& name)
+{
+    static QHash<QString, bool> known;
+    const auto found = known.constFind(name);
+    if (found != known.constEnd())
+        return *found;
+    return *known.insert(name, !kit::Symbols::icon(name).isNull());
 }
 
 void fillRounded(QPainter& painter, const QRectF& rect, double radius, const QColor& fill)
@@ -120,7 +130,7 @@ void drawTileMark(QPainter& painter, const EmbedLook& look, const Palette& palet
 {
     const bool link = look.kind == PageBlock::Kind::link;
     const QString name = link ? QStringLiteral("globe") : look.symbol;
-    if (kit::Symbols::icon(name).isNull())
+    if (!hasArt(name))
         return;
     const double side = link ? 32 : 55;
     const QFont font = palette.font(12, QFont::Medium);
@@ -151,15 +161,22 @@ QString tileCaption(const EmbedLook& look)
 
 void drawSymbol(QPainter& painter, const QString& name, double side, const QPointF& center, const QColor& ink)
 {
-    const QIcon icon = kit::Symbols::icon(name);
-    if (icon.isNull())
-        return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(int(std::ceil(side * ratio)), int(std::ceil(side * ratio)));
-    const QImage image = icon.pixmap(pixels).toImage();
-    if (image.isNull())
+    // A page draws the same few symbols on every frame: each is drawn
+    // from its art once per size.
+    static QHash<QString, QImage> drawn;
+    const QString key = name + u'/' + QString::number(pixels.width());
+    auto found = drawn.constFind(key);
+    if (found == drawn.constEnd()) {
+        const QIcon icon = kit::Symbols::icon(name);
+        if (drawn.size() > 64)
+            drawn.clear();
+        found = drawn.insert(key, icon.isNull() ? QImage() : icon.pixmap(pixels).toImage());
+    }
+    if (found->isNull())
         return;
-    drawTinted(painter, image, ink, {center.x() - side / 2, center.y() - side / 2, side, side});
+    drawTinted(painter, *found, ink, {center.x() - side / 2, center.y() - side / 2, side, side});
 }
 
 void drawTinted(QPainter& painter, const QImage& image, const QColor& ink, const QRectF& rect)
