@@ -166,7 +166,7 @@ double PageEditor::nextLineBaseline(const PageTextView& view, const LineAttribut
 {
     std::unique_ptr<QTextDocument> copy(view.document()->clone());
     copy->setDocumentMargin(0);
-    copy->setTextWidth(view.viewport()->width());
+    copy->setTextWidth(view.viewport()->width() - 2 * view.document()->documentMargin());
     QTextCursor cursor(copy.get());
     cursor.movePosition(QTextCursor::End);
     if (cursor.block().length() <= 1) {
@@ -189,7 +189,7 @@ double PageEditor::nextLineBaseline(const PageTextView& view, const LineAttribut
 
 int PageEditor::viewHeight(const PageTextView* view) const
 {
-    const double used = view->document()->size().height();
+    const double used = view->document()->size().height() - 2 * view->document()->documentMargin();
     return int(std::ceil(used + 2 * PageTextView::insetY + view->originNudge()));
 }
 

@@ -114,7 +114,8 @@ TEST_F(EmbedCards, FramesFollowTheKindTheWidthAndTheLook)
     editor->resize(240, 400);
     drainEvents();
     const QRectF shown = editor->textView()->characterRect(0);
-    EXPECT_EQ(shown.size(), QSizeF(editor->textView()->document()->textWidth(), 222))
+    const QTextDocument* text = editor->textView()->document();
+    EXPECT_EQ(shown.size(), QSizeF(text->textWidth() - 2 * text->documentMargin(), 222))
         << "the page's tile spans the text";
 }
 

@@ -74,6 +74,12 @@ QRectF blockBox(const QTextBlock& block)
     return {lines.left(), top, lines.width(), std::max(0.0, bottom - top)};
 }
 
+// Where the text's layout puts a point of its container: its margin in.
+QPointF marginOf(const QTextDocument* document)
+{
+    return {document->documentMargin(), document->documentMargin()};
+}
+
 QRectF centredSquare(const QPointF& center, double side)
 {
     return {center.x() - side / 2, center.y() - side / 2, side, side};
@@ -95,7 +101,10 @@ std::optional<QRectF> PageLayoutManager::linesRect(const PageTextView& view, kit
 {
     const QTextDocument* document = view.document();
     const int length = view.storage().length();
-    const double width = document->textWidth();
+    const QPointF margin = marginOf(document);
+    const double width = document->textWidth() - 2 * margin.x();
+    // In the layout's coordinates until the end, where the container's
+    // begin at its margin.
     QRectF r;
     if (range.length > 0) {
         for (QTextBlock block = document->findBlock(range.location); block.isValid() && block.position() < range.end();
@@ -104,18 +113,18 @@ std::optional<QRectF> PageLayoutManager::linesRect(const PageTextView& view, kit
     } else if (index < length) {
         r = blockBox(document->findBlock(index));
     } else {
-        double top = 0;
+        double top = margin.y();
         if (length > 0) {
             const PageEditor::ParagraphInfo subtask{QString(), PageBlock::Kind::subtask, std::nullopt, std::nullopt};
             const QRectF last = blockBox(document->findBlock(length - 1));
             if (!last.isNull())
                 top = last.bottom() + PageEditor::paragraphStyle(subtask).spacingBefore;
         }
-        r = QRectF(0, top, width, std::max(22.0, QFontMetricsF(font).lineSpacing()));
+        r = QRectF(margin.x(), top, width, std::max(22.0, QFontMetricsF(font).lineSpacing()));
     }
     if (r.isNull() || r.height() <= 0)
         return std::nullopt;
-    return QRectF(-3, r.top() - 2, width + 6, r.height() + 4);
+    return QRectF(-3, r.top() - margin.y() - 2, width + 6, r.height() + 4);
 }
 
 PageLayoutManager::PageLayoutManager(QPointer<PageEditor> editor, PageTextView& view)
@@ -179,8 +188,11 @@ void PageLayoutManager::drawBlockBackgrounds(QPainter& painter, const QRectF& ex
     if (!editor_)
         return;
     QTextDocument* document = view_.document();
-    const QPointF origin(-view_.horizontalScrollBar()->value(), -view_.verticalScrollBar()->value());
-    const int top = document->documentLayout()->hitTest(QPointF(0, exposed.top()) - origin, Qt::FuzzyHit);
+    // The layout's coordinates into the viewport, and where the text's
+    // container begins there.
+    const QPointF shift(-view_.horizontalScrollBar()->value(), -view_.verticalScrollBar()->value());
+    const QPointF origin = shift + marginOf(document);
+    const int top = document->documentLayout()->hitTest(QPointF(0, exposed.top()) - shift, Qt::FuzzyHit);
     QTextBlock block = top < 0 ? document->begin() : document->findBlock(top);
     // A band reaches 2 pixels above its line.
     if (block.previous().isValid())
@@ -191,7 +203,7 @@ void PageLayoutManager::drawBlockBackgrounds(QPainter& painter, const QRectF& ex
     for (; block.isValid(); block = block.next()) {
         if (block.position() >= length && length > 0)
             break;
-        if (blockBox(block).translated(origin).top() > exposed.bottom() + 4)
+        if (blockBox(block).translated(shift).top() > exposed.bottom() + 4)
             break;
         drawParagraph(painter, block, origin, exposed);
     }
@@ -208,7 +220,8 @@ void PageLayoutManager::drawParagraph(QPainter& painter, const QTextBlock& block
     const std::optional<QString> kind = text(attributes, keys::kind);
     const std::optional<PageBlock::Style> style =
         text(attributes, keys::style) ? PageBlock::styleFromRawValue(*text(attributes, keys::style)) : std::nullopt;
-    const QRectF paragraph = blockBox(block).translated(origin);
+    const QPointF shift = origin - marginOf(block.document());
+    const QRectF paragraph = blockBox(block).translated(shift);
     if (!kind || paragraph.isNull() || !paragraph.adjusted(-4, -4, 4, 4).intersects(exposed))
         return;
     drawCodeRuns(painter, block, origin);
@@ -216,7 +229,7 @@ void PageLayoutManager::drawParagraph(QPainter& painter, const QTextBlock& block
     if (*kind == PageBlock::rawValue(PageBlock::Kind::subtask)) {
         drawSubtaskLine(painter, block, origin);
     } else if (style && layout && layout->lineCount() > 0) {
-        const QRectF first = usedBox(block, layout->lineAt(0)).translated(origin);
+        const QRectF first = usedBox(block, layout->lineAt(0)).translated(shift);
         if (*style == PageBlock::Style::number) {
             countTo(block.blockNumber() + 1);
             drawListMark(painter, listText(true, std::max(1, count_->numbers[std::size_t(block.blockNumber())])), first,
@@ -320,9 +333,10 @@ void PageLayoutManager::drawCodeRuns(QPainter& painter, const QTextBlock& block,
             const int b = std::min(offset, line.textStart() + line.textLength());
             if (a >= b)
                 continue;
-            const QRectF box = lineBox(block, line).translated(origin);
-            const double x0 = layout->position().x() + origin.x() + line.cursorToX(a);
-            const double x1 = layout->position().x() + origin.x() + line.cursorToX(b);
+            const QPointF shift = origin - marginOf(block.document());
+            const QRectF box = lineBox(block, line).translated(shift);
+            const double x0 = layout->position().x() + shift.x() + line.cursorToX(a);
+            const double x1 = layout->position().x() + shift.x() + line.cursorToX(b);
             QPainterPath path;
             path.addRoundedRect(QRectF(x0 - 1, box.top() + 1, x1 - x0 + 2, box.height() - 2), 4, 4);
             painter.fillPath(path, fill);
@@ -342,12 +356,12 @@ void PageLayoutManager::drawTrailingLine(QPainter& painter, const QPointF& origi
     const std::optional<PageEditor::ParagraphInfo> trailing = editor_->trailingLine();
     if (!trailing)
         return;
-    QRectF rect = blockBox(view_.document()->lastBlock());
+    const QPointF margin = marginOf(view_.document());
+    QRectF rect = blockBox(view_.document()->lastBlock()).translated(origin - margin);
     if (rect.isNull() && length > 0)
         return;
     if (rect.isNull())
-        rect = QRectF(0, 0, view_.document()->textWidth(), 21);
-    rect.translate(origin);
+        rect = QRectF(origin.x(), origin.y(), view_.document()->textWidth() - 2 * margin.x(), 21);
     const Palette& palette = editor_->palette();
     if (trailing->kind == PageBlock::Kind::subtask) {
         const std::optional<QRectF> band = linesRect(view_, {length, 0}, length, trailingFont(palette, trailing->style));

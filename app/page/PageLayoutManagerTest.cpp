@@ -30,6 +30,9 @@ PageBlock textLine(const QString& id, const QString& words, std::optional<Style>
 class Decorations : public PageEditorFixture {
 protected:
     app::PageEditor* editor = nullptr;
+    // Where the text's container begins in its view's viewport: the fixed
+    // places of the marks are counted from there.
+    static constexpr double in = app::PageTextView::insetX;
 
     void TearDown() override { delete editor; }
 
@@ -70,7 +73,7 @@ protected:
     {
         std::vector<Shape> out;
         for (const Shape& shape : drawn.inColor(ShapeKind::fill, fill())) {
-            if (std::abs(shape.bounds.width() - 3) < 0.01 && std::abs(shape.bounds.left() - 7) < 0.01)
+            if (std::abs(shape.bounds.width() - 3) < 0.01 && std::abs(shape.bounds.left() - (in + 7)) < 0.01)
                 out.push_back(shape);
         }
         return out;
@@ -108,7 +111,7 @@ TEST_F(Decorations, ListLinesCountWithinTheirBlockAndStartAgainInAnother)
     EXPECT_EQ(drawn.texts(), expected);
     const std::vector<Shape> marks = drawn.of(ShapeKind::text);
     for (std::size_t i = 0; i < marks.size(); ++i) {
-        EXPECT_NEAR(marks[i].bounds.right(), 23, 0.6) << "right edge 23 into the line: " << i;
+        EXPECT_NEAR(marks[i].bounds.right(), in + 23, 0.6) << "right edge 23 into the line: " << i;
         EXPECT_EQ(marks[i].color, color(model->palette().colors.fgSecondary)) << i;
     }
     const QRectF third = editor->textView()->characterRect(8);
@@ -161,7 +164,7 @@ TEST_F(Decorations, TheTrailingLineShowsTheMarkItContinues)
         EXPECT_EQ(int(boxes(drawn, fill()).size()), c.boxes) << c.name;
         EXPECT_EQ(int(bars(drawn).size()), c.bars) << c.name;
         if (c.boxes == 1) {
-            EXPECT_EQ(boxes(drawn, fill())[0].bounds.center(), QPointF(16, 11)) << c.name << ": 11 below the top";
+            EXPECT_EQ(boxes(drawn, fill())[0].bounds.center(), QPointF(in + 16, in + 11)) << c.name << ": 11 below the top";
         }
     }
 }
@@ -178,7 +181,7 @@ TEST_F(Decorations, AWrappedSubtaskKeepsItsBoxOnItsFirstLineAndOnlyASelectedSubt
     const std::vector<Shape> doneBoxes = boxes(drawn, color(model->palette().colors.solidBase));
     ASSERT_EQ(openBoxes.size(), 1u);
     ASSERT_EQ(doneBoxes.size(), 1u) << "a done subtask at rest";
-    EXPECT_EQ(openBoxes[0].bounds.center().x(), 16);
+    EXPECT_EQ(openBoxes[0].bounds.center().x(), in + 16);
     EXPECT_NEAR(openBoxes[0].bounds.center().y(), paragraph(0).top() + 11, 0.01) << "level with the first line";
     EXPECT_LT(openBoxes[0].bounds.bottom(), lineTop(0, 1) + 4) << "not in the middle of the wrapped line";
     EXPECT_TRUE(drawn.inColor(ShapeKind::stroke, ring).empty());
@@ -252,7 +255,7 @@ TEST_F(Decorations, TheLinesRectPastTheEndIsAMadeUpLineUnderTheLastOne)
         const std::optional<QRectF> band =
             app::PageLayoutManager::linesRect(view, {length, 0}, length, model->palette().font(14, QFont::Normal));
         ASSERT_TRUE(band) << c.name;
-        const double width = view.document()->textWidth();
+        const double width = view.document()->textWidth() - 2 * in;
         EXPECT_EQ(band->left(), -3) << c.name;
         EXPECT_EQ(band->width(), width + 6) << c.name;
         EXPECT_GE(band->height(), 26) << c.name;
@@ -260,7 +263,7 @@ TEST_F(Decorations, TheLinesRectPastTheEndIsAMadeUpLineUnderTheLastOne)
             EXPECT_EQ(band->top(), -2) << c.name;
             continue;
         }
-        const double bottom = paragraph(length - 1).bottom();
+        const double bottom = paragraph(length - 1).bottom() - in;
         EXPECT_NEAR(band->top(), bottom + 2 - 2, 0.01) << c.name << ": 2 below the last line, less the band's 2";
     }
 }
