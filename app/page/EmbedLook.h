@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/pages/PageBlock.h"
+#include "kit/text/TextDisplay.h"
 
 #include <QString>
 
 #include <optional>
 
 namespace tf::app {
+
+struct Palette;
 
 // What an embedded card on a page shows.
 struct EmbedLook {
@@ -21,6 +24,10 @@ struct EmbedLook {
 
     // The fixed look of every divider.
     static EmbedLook divider();
+
+    // How the card's title is drawn: 14 pixels regular, in the link colour
+    // for a link, struck through and secondary for a done subtask.
+    kit::TextDisplay attributedTitle(const Palette& palette) const;
 
     bool operator==(const EmbedLook&) const = default;
 };

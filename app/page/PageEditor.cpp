@@ -15,7 +15,6 @@
 #include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
@@ -72,8 +71,8 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
     connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
     connect(textView_, &PageTextView::focusChanged, this, [this](bool) { refreshLater(); });
     connect(&model_, &AppModel::aboutToQuit, this, &PageEditor::save);
-    textView_->setEmbedProvider(
-        [this](const kit::TextAttachment& attachment, QWidget* parent) { return makeEmbedView(attachment, parent); });
+    for (PageTextView* view : {textView_, leftovers_, endView_})
+        installDrawing(*view);
     refresh();
 }
 
@@ -98,55 +97,8 @@ bool PageEditor::hasUnsavedText() const
     return dirty_ || saveTask_ || saving_ > 0;
 }
 
-// Until the page's cards are drawn, an embed shows its look's title and
-// detail on a card of the theme's fill, a divider a line.
-QWidget* PageEditor::makeEmbedView(const kit::TextAttachment& attachment, QWidget* parent)
-{
-    const std::optional<EmbedLook> shown = look(attachment);
-    if (!shown)
-        return nullptr;
-    if (shown->kind == PageBlock::Kind::divider) {
-        auto* line = new QFrame(parent);
-        line->setFrameShape(QFrame::HLine);
-        line->setForegroundRole(QPalette::Mid);
-        styleEmbedView(*line);
-        return line;
-    }
-    auto* card = new QLabel(parent);
-    card->setTextFormat(Qt::PlainText);
-    card->setText(shown->detail ? shown->title + QStringLiteral(" \u00B7 ") + *shown->detail : shown->title);
-    card->setAlignment(shown->tile ? Qt::AlignLeft | Qt::AlignBottom : Qt::AlignLeft | Qt::AlignVCenter);
-    card->setMargin(10);
-    card->setAutoFillBackground(true);
-    styleEmbedView(*card);
-    return card;
-}
-
-void PageEditor::styleEmbedView(QWidget& view) const
-{
-    view.setFont(palette().font(14, QFont::Normal));
-    QPalette colors = view.palette();
-    colors.setColor(QPalette::Window, themeColor(palette().colors.fillBase));
-    colors.setColor(QPalette::WindowText, themeColor(palette().colors.fgPrimary));
-    colors.setColor(QPalette::Mid, themeColor(palette().colors.fgTertiary));
-    view.setPalette(colors);
-}
-
-// Embeds span the line, less the page's indents.
-void PageEditor::fitEmbeds()
-{
-    const double width = std::max(40.0, textView_->viewport()->width() - 9.0);
-    for (const auto& [position, attachment] : storage_->attachments({0, storage_->length()})) {
-        if (attachment->size().width() == width)
-            continue;
-        attachment->setSize({width, attachment->size().height()});
-        storage_->document()->markContentsDirty(position, 1);
-    }
-}
-
 void PageEditor::updateHeights()
 {
-    fitEmbeds();
     for (PageTextView* view : {textView_, leftovers_, endView_})
         view->updateOrigin();
     const int text = textView_->isHidden() ? 0 : std::max(30, viewHeight(textView_));
@@ -162,6 +114,7 @@ void PageEditor::updateHeights()
         updateGeometry();
         emit heightDidChange();
     }
+    placeVideo();
 }
 
 // Blank: nothing written, no list, subtask or divider line, and the caret
@@ -213,7 +166,7 @@ double PageEditor::nextLineBaseline(const PageTextView& view, const LineAttribut
 {
     std::unique_ptr<QTextDocument> copy(view.document()->clone());
     copy->setDocumentMargin(0);
-    copy->setTextWidth(view.viewport()->width());
+    copy->setTextWidth(view.viewport()->width() - 2 * view.document()->documentMargin());
     QTextCursor cursor(copy.get());
     cursor.movePosition(QTextCursor::End);
     if (cursor.block().length() <= 1) {
@@ -236,7 +189,7 @@ double PageEditor::nextLineBaseline(const PageTextView& view, const LineAttribut
 
 int PageEditor::viewHeight(const PageTextView* view) const
 {
-    const double used = view->document()->size().height();
+    const double used = view->document()->size().height() - 2 * view->document()->documentMargin();
     return int(std::ceil(used + 2 * PageTextView::insetY + view->originNudge()));
 }
 

@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QSet>
@@ -27,8 +28,11 @@
 class QMimeData;
 
 namespace tf {
+class FileCache;
+class LinkPreviews;
 class PageSession;
-}
+class SyncEngine;
+} // namespace tf
 
 namespace tf::kit {
 class TextStorage;
@@ -41,6 +45,7 @@ class AppModel;
 class ClickThroughLabel;
 class DeferredItem;
 class DeferredWork;
+class InlineVideoView;
 class PageTextView;
 class PageWriter;
 struct Palette;
@@ -170,6 +175,33 @@ public:
     // The least height of the page area.
     static constexpr int emptyHeight = 96;
 
+    // What the cards and the decorations are drawn from
+    // (PageEditorDrawing.cpp, PageEditorPictures.cpp, PageEditorVideo.cpp).
+    struct EmbedFrame {
+        PageTextView* view = nullptr;
+        // In the view's viewport.
+        QRectF frame;
+    };
+    const std::optional<QString>& selectedBlock() const { return selectedBlock_; }
+    const std::optional<QString>& hoveredBlock() const { return hoveredBlock_; }
+    const std::optional<QString>& playingVideo() const { return playingVideo_; }
+    std::optional<QString> videoLength(const QString& key) const;
+    // The picture of an item key; the first asking for each version of
+    // the item starts its fetch.
+    std::optional<QImage> picture(const QString& key);
+    // Milliseconds into the tick motion of a subtask key; 320 at rest.
+    double checkProgress(const std::optional<QString>& key);
+    std::optional<EmbedLook> lookForKey(const QString& key) const;
+    // The card of the first embed with the key, in the page view, else
+    // among the leftovers.
+    std::optional<EmbedFrame> embedFrame(const QString& key) const;
+    // Plays a ready video file's card in place, stopping any other.
+    void playVideo(const QString& key);
+    void stopVideo();
+    // Keeps the player over its card, or stops it when the card is gone.
+    void placeVideo();
+    InlineVideoView* videoView() const;
+
 signals:
     // The heights of the views changed: the host follows heightForWidth().
     void heightDidChange();
@@ -185,12 +217,9 @@ private:
 
     // Construction (PageEditor.cpp)
     PageTextView* makePageTextView(kit::TextStorage& storage);
-    QWidget* makeEmbedView(const kit::TextAttachment& attachment, QWidget* parent);
-    void fitEmbeds();
     bool showsPlaceholder();
     void updatePlaceholder();
     double nextLineBaseline(const PageTextView& view, const LineAttributes& attributes) const;
-    void styleEmbedView(QWidget& view) const;
     void layoutViews();
 
     // Refresh and render (PageEditorRender.cpp)
@@ -326,6 +355,28 @@ private:
         bool pending = false;
     };
     std::optional<PendingFrom> pendingFrom_;
+
+    // Drawing, pictures and video (PageEditorDrawing.cpp,
+    // PageEditorPictures.cpp, PageEditorVideo.cpp)
+    void installDrawing(PageTextView& view);
+    void redrawCards();
+    void pictureArrived(const QString& key, const QImage& picture);
+    static QCoro::Task<void> fetchVideoStill(QPointer<PageEditor> editor, FileRecord file, QString key);
+    static QCoro::Task<void> fetchThumbnail(QPointer<PageEditor> editor, FileRecord file, QString key);
+    static QCoro::Task<void> fetchLinkPicture(QPointer<PageEditor> editor, QString address, QString key);
+    static QCoro::Task<void> openVideo(QPointer<PageEditor> editor, FileRecord file, QString key);
+    std::shared_ptr<FileCache> fileCache() const;
+    std::shared_ptr<LinkPreviews> linkPreviews() const;
+    std::optional<QString> hoveredBlock_;
+    std::map<QString, QImage> pictures_;
+    QSet<QString> askedPictures_;
+    std::map<QString, QString> videoLengths_;
+    std::optional<QString> playingVideo_;
+    QPointer<InlineVideoView> videoView_;
+    bool motionFrameQueued_ = false;
+    // Seams: tests give their own caches; none are the shared ones.
+    std::shared_ptr<FileCache> files_;
+    std::shared_ptr<LinkPreviews> previews_;
 
     // Seams: tests give their own writer and counter of deferred work.
     std::shared_ptr<PageWriter> writer_;

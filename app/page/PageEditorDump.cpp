@@ -78,8 +78,7 @@ std::map<QString, bool> PageEditor::describeChildren() const
             shown = draft->second.look();
         if (!shown || !shown->tile)
             continue;
-        // Pictures come with the cards that show them; none is loaded yet.
-        out.try_emplace(embedLine(*shown), false);
+        out.try_emplace(embedLine(*shown), pictures_.contains(child.key()));
     }
     return out;
 }

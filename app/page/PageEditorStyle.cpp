@@ -251,8 +251,6 @@ void PageEditor::restyleLine(const Paragraph& line, const QString& all)
     if (line.attachment) {
         storage_->setParagraphStyle(line.enclosing, embedParagraphStyle());
         storage_->setDisplay(line.enclosing, baseDisplay(std::nullopt, false));
-        if (QWidget* card = textView_->embedWidget(*line.attachment))
-            styleEmbedView(*card);
         return;
     }
     if (!line.info)
@@ -280,7 +278,6 @@ void PageEditor::restyleLine(const Paragraph& line, const QString& all)
         links = linksIn(all.mid(line.range.location, line.range.length));
     const kit::AttributedText runs = storage_->attributedText(line.range);
     const QColor linkColor = themeColor(palette().colors.link);
-    const QColor codeFill = themeColor(palette().colors.fillBase);
     // Cut at every run and link edge, each piece one look.
     std::vector<int> cuts{0, line.range.length};
     int offset = 0;
@@ -305,8 +302,8 @@ void PageEditor::restyleLine(const Paragraph& line, const QString& all)
         const bool bold = flag(marks, keys::bold);
         const bool italic = flag(marks, keys::italic);
         if (flag(marks, keys::code)) {
+            // Its fill is drawn behind the text, with rounded ends.
             piece.font = kit::SystemFonts::mono(13, bold ? QFont::Bold : QFont::Normal);
-            piece.background = codeFill;
         } else if (bold && (!info.style || PageBlock::isList(*info.style))) {
             piece.font = palette().font(base.font.pixelSize(), markedBold);
         }

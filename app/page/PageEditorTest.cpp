@@ -201,7 +201,7 @@ TEST_F(PageEditing, RestyleGivesEachStyleItsLookAndMarksTheirFaces)
         EXPECT_EQ(d.color, app::themeColor(c.color)) << c.at;
         EXPECT_EQ(d.strike, c.strike) << c.at;
         EXPECT_EQ(d.underline, c.underline) << c.at;
-        EXPECT_EQ(d.background.isValid(), c.code) << c.at;
+        EXPECT_FALSE(d.background.isValid()) << c.at << ": code fills are drawn behind the text, rounded";
     }
     EXPECT_FALSE(s.display(subtask + 7).strike) << "the subtask's line feed is not struck";
     EXPECT_EQ(s.display(link).link, QUrl("https://example.com"));

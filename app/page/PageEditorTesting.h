@@ -24,6 +24,27 @@ public:
     static const std::shared_ptr<PageSession>& session(const PageEditor& editor) { return editor.session_; }
     static QString signature(const PageEditor& editor, const kit::AttributedText& text) { return editor.signature(text); }
     static bool refreshWaits(const PageEditor& editor) { return editor.refreshAfterComposing_; }
+
+    // What the cards are drawn from.
+    static void setSelectedBlock(PageEditor& editor, std::optional<QString> block) { editor.selectedBlock_ = std::move(block); }
+    static void setHoveredBlock(PageEditor& editor, std::optional<QString> block) { editor.hoveredBlock_ = std::move(block); }
+    static void setFileCache(PageEditor& editor, std::shared_ptr<FileCache> files) { editor.files_ = std::move(files); }
+    static void setLinkPreviews(PageEditor& editor, std::shared_ptr<LinkPreviews> previews)
+    {
+        editor.previews_ = std::move(previews);
+    }
+    static kit::TextStorage& leftoverStorage(PageEditor& editor) { return *editor.leftoverStorage_; }
+    static void setPicture(PageEditor& editor, const QString& key, QImage picture) { editor.pictures_[key] = std::move(picture); }
+    static void setVideoLength(PageEditor& editor, const QString& key, QString length)
+    {
+        editor.videoLengths_[key] = std::move(length);
+    }
+    static void setPlayingVideo(PageEditor& editor, std::optional<QString> key) { editor.playingVideo_ = std::move(key); }
+    static void setTrailing(PageEditor& editor, std::optional<PageEditor::ParagraphInfo> info, std::optional<QString> after)
+    {
+        editor.trailing_ = std::move(info);
+        editor.trailingAfter_ = std::move(after);
+    }
 };
 
 } // namespace tf::app

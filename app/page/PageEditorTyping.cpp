@@ -103,14 +103,17 @@ void PageEditor::startSession(const QString& pageID)
 // only logged: saves still go through it and the engine queues them.
 QCoro::Task<void> PageEditor::openSession(QPointer<PageEditor> editor, std::shared_ptr<PageSession> session)
 {
+    // A named handler: this compiler destroys a temporary argument of an
+    // awaited call twice.
+    PageSession::ChangeHandler changed = [editor](std::vector<PageBlock>) {
+        if (editor)
+            QTimer::singleShot(0, editor.data(), [editor] {
+                if (editor)
+                    editor->refresh();
+            });
+    };
     try {
-        co_await session->open([editor](std::vector<PageBlock>) {
-            if (editor)
-                QTimer::singleShot(0, editor.data(), [editor] {
-                    if (editor)
-                        editor->refresh();
-                });
-        });
+        co_await session->open(std::move(changed));
     } catch (const std::exception& error) {
         DiagnosticLog::shared().record(QStringLiteral("page"), error, QDateTime::currentDateTimeUtc());
     }

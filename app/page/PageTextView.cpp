@@ -20,8 +20,11 @@ PageTextView::PageTextView(kit::TextStorage& storage, QWidget* parent) : kit::Te
     setLineWrapMode(QTextEdit::WidgetWidth);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    document()->setDocumentMargin(0);
-    setViewportMargins(insetX, insetY, insetX, insetY);
+    // The side inset is the text's own margin, so that what is drawn
+    // beside the text (a selection ring, a card's overhang) is not cut
+    // off by the viewport.
+    document()->setDocumentMargin(insetX);
+    setViewportMargins(0, insetY - insetX, 0, insetY - insetX);
 }
 
 double PageTextView::originNudge() const
@@ -46,7 +49,7 @@ void PageTextView::updateOrigin()
     if (nudge == nudge_)
         return;
     nudge_ = nudge;
-    setViewportMargins(insetX, insetY + int(std::lround(nudge_)), insetX, insetY);
+    setViewportMargins(0, insetY - insetX + int(std::lround(nudge_)), 0, insetY - insetX);
 }
 
 QString PageTextView::dumpDescription() const

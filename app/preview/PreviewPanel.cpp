@@ -1,7 +1,7 @@
 #include "app/preview/PreviewPanel.h"
 
 #include "app/preview/FileThumbnail.h"
-#include "app/preview/InlineVideoView.h"
+#include "app/views/video/InlineVideoView.h"
 #include "kit/desktop/Workspace.h"
 
 #include <QCloseEvent>
@@ -135,7 +135,7 @@ void PreviewPanel::showText(const QString& path)
 
 void PreviewPanel::showVideo(const QUrl& url)
 {
-    replaceContent(new detail::InlineVideoView(url, 0, this), Shown::video);
+    replaceContent(new InlineVideoView(url, 0, this), Shown::video);
 }
 
 void PreviewPanel::showOther(const QString& path)

@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include <algorithm>
 
 namespace tf::kit {
 
@@ -18,10 +22,18 @@ TextAttachmentPtr TextAttachmentRenderer::attachmentOf(const QTextFormat& format
     return format.property(textFormatKeys::attachmentProperty).value<TextAttachmentPtr>();
 }
 
-QSizeF TextAttachmentRenderer::intrinsicSize(QTextDocument*, int, const QTextFormat& format)
+QSizeF TextAttachmentRenderer::intrinsicSize(QTextDocument* document, int, const QTextFormat& format)
 {
     const TextAttachmentPtr attachment = attachmentOf(format);
-    return attachment ? attachment->size() : QSizeF();
+    if (!attachment)
+        return {};
+    if (sizer_ && document) {
+        const QTextFrameFormat root = document->rootFrame()->frameFormat();
+        const double width = document->textWidth() - root.leftMargin() - root.rightMargin() - 2 * root.padding();
+        if (const std::optional<QSizeF> size = sizer_(*attachment, std::max(0.0, width)))
+            return *size;
+    }
+    return attachment->size();
 }
 
 void TextAttachmentRenderer::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
@@ -29,6 +41,8 @@ void TextAttachmentRenderer::drawObject(QPainter* painter, const QRectF& rect, Q
 {
     const TextAttachmentPtr attachment = attachmentOf(format);
     if (!attachment)
+        return;
+    if (painter_ && painter_(*painter, rect, *attachment))
         return;
     if (!attachment->picture().isNull()) {
         painter->drawImage(rect, attachment->picture());

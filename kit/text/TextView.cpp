@@ -52,6 +52,18 @@ void TextView::setEmbedProvider(EmbedProvider provider)
     layoutEmbeds();
 }
 
+void TextView::setAttachmentSizer(std::function<std::optional<QSizeF>(const TextAttachment&, double width)> sizer)
+{
+    renderer_->setSizer(std::move(sizer));
+    document()->markContentsDirty(0, document()->characterCount());
+}
+
+void TextView::setAttachmentPainter(std::function<bool(QPainter&, const QRectF&, const TextAttachment&)> painter)
+{
+    renderer_->setPainter(std::move(painter));
+    viewport()->update();
+}
+
 TextRange TextView::selectedRange() const
 {
     const QTextCursor cursor = textCursor();
@@ -245,7 +257,8 @@ void TextView::scheduleEmbedLayout()
 void TextView::layoutEmbeds()
 {
     embedLayoutPending_ = false;
-    if (embeds_.empty() && !storage_.hasAttachments())
+    // Without a provider there are no widgets: the attachments are drawn.
+    if (!embedProvider_ || (embeds_.empty() && !storage_.hasAttachments()))
         return;
     std::map<TextAttachmentPtr, QPointer<QWidget>> kept;
     for (const auto& [position, attachment] : storage_.attachments({0, storage_.length()})) {

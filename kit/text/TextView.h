@@ -46,6 +46,10 @@ public:
     void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
     void setBackgroundPainter(BackgroundPainter painter);
     void setEmbedProvider(EmbedProvider provider);
+    // How this view sizes and draws attachments itself (the renderer's
+    // sizer and painter); the text is laid out again.
+    void setAttachmentSizer(std::function<std::optional<QSizeF>(const TextAttachment&, double width)> sizer);
+    void setAttachmentPainter(std::function<bool(QPainter&, const QRectF&, const TextAttachment&)> painter);
 
     TextRange selectedRange() const;
     void setSelectedRange(TextRange range);

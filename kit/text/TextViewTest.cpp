@@ -283,6 +283,46 @@ TEST(TextView, EmbedsShowTheirWidgetOrAPlaceholderWhenItFails)
     EXPECT_FALSE(f.view.embedWidget(*card));
 }
 
+// Two views of two texts, each sizing its attachments by its own width and
+// drawing those it knows; the others keep their fixed size and drawing.
+TEST(TextView, AttachmentsFollowTheTextWidthAndAreDrawnByTheirView)
+{
+    auto card = std::make_shared<TextAttachment>("card", std::map<QString, QVariant>{}, QSizeF(60, 20));
+    auto other = std::make_shared<TextAttachment>("other", std::map<QString, QVariant>{}, QSizeF(50, 20));
+    AttributedText text = AttributedText::attachment(card);
+    text.append("\n");
+    text.append(AttributedText::attachment(other));
+    ViewFixture f(text);
+    f.view.setCursorWidth(0);
+    std::vector<QRectF> drawn;
+    f.view.setAttachmentSizer([](const TextAttachment& a, double width) -> std::optional<QSizeF> {
+        if (a.type() != "card")
+            return std::nullopt;
+        return QSizeF(width - 10, 40);
+    });
+    f.view.setAttachmentPainter([&](QPainter& painter, const QRectF& rect, const TextAttachment& a) {
+        if (a.type() != "card")
+            return false;
+        drawn.push_back(rect);
+        painter.fillRect(rect, Qt::red);
+        return true;
+    });
+    const QImage image = f.render();
+    const double margins = 2 * f.view.document()->documentMargin();
+    const double width = f.view.viewport()->width() - margins;
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].size(), QSizeF(width - 10, 40));
+    EXPECT_EQ(QColor(image.pixel(int(drawn[0].center().x()), int(drawn[0].center().y()))), QColor(Qt::red));
+    EXPECT_EQ(f.view.characterRect(2).size(), QSizeF(50, 20)) << "an attachment the sizer leaves keeps its size";
+    EXPECT_GT(inkIn(image, f.view.characterRect(2).toAlignedRect()), 0) << "and its placeholder";
+
+    f.view.resize(220, 240);
+    drawn.clear();
+    f.render();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].width(), f.view.viewport()->width() - margins - 10) << "the size follows a narrower view";
+}
+
 // A view made over a storage that already holds a page: the page is not
 // typing, so one typed word undoes back to the page.
 TEST(TextView, AViewOverAFilledStorageUndoesOnlyWhatWasTyped)

@@ -2,8 +2,8 @@
 
 #include "app/detail/card/DetailText.h"
 #include "app/detail/previews/FillImageView.h"
-#include "app/detail/previews/VideoBadgeView.h"
-#include "app/preview/InlineVideoView.h"
+#include "app/views/video/VideoBadgeView.h"
+#include "app/views/video/InlineVideoView.h"
 #include "app/shell/ThemeColor.h"
 #include "kit/drawing/ZoomCursor.h"
 

@@ -13,11 +13,14 @@
 
 class QLabel;
 
+namespace tf::app {
+class InlineVideoView;
+class VideoBadgeView;
+} // namespace tf::app
+
 namespace tf::app::detail {
 
 class FillImageView;
-class InlineVideoView;
-class VideoBadgeView;
 
 // The large card under the title of a file or link item: a rounded box 170
 // high with a picture, a document's page or a centred mark, one line of

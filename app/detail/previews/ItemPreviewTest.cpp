@@ -1,8 +1,8 @@
 #include "app/detail/previews/ItemPreview.h"
 
 #include "app/detail/previews/FillImageView.h"
-#include "app/detail/previews/VideoBadgeView.h"
-#include "app/preview/InlineVideoView.h"
+#include "app/views/video/VideoBadgeView.h"
+#include "app/views/video/InlineVideoView.h"
 #include "kit/desktop/VideoSurface.h"
 #include "kit/drawing/ZoomCursor.h"
 #include "testing/app/Gallery.h"

@@ -1,4 +1,4 @@
-#include "app/preview/InlineVideoView.h"
+#include "app/views/video/InlineVideoView.h"
 
 #include "kit/desktop/VideoSurface.h"
 #include "testing/app/TestClips.h"
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace tf::app::detail;
+using namespace tf::app;
 
 namespace {
 

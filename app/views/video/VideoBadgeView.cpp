@@ -1,4 +1,4 @@
-#include "app/detail/previews/VideoBadgeView.h"
+#include "app/views/video/VideoBadgeView.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace tf::app::detail {
+namespace tf::app {
 namespace {
 
 constexpr double diameter = 44;
@@ -47,8 +47,13 @@ QRectF VideoBadgeView::pillRect(const QRectF& bounds, double textWidth)
 void VideoBadgeView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    draw(painter, QRectF(rect()), length_);
+}
+
+void VideoBadgeView::draw(QPainter& painter, const QRectF& bounds, const std::optional<QString>& length)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
     const QPointF c = bounds.center();
     QRectF circle(0, 0, diameter, diameter);
     circle.moveCenter(c);
@@ -67,18 +72,20 @@ void VideoBadgeView::paintEvent(QPaintEvent*)
     triangle.closeSubpath();
     painter.fillPath(triangle, Qt::white);
 
-    if (!length_) {
+    if (!length) {
+        painter.restore();
         return;
     }
     const QFont font = lengthFont();
     const QFontMetricsF metrics(font);
-    const QRectF pill = pillRect(bounds, metrics.horizontalAdvance(*length_));
+    const QRectF pill = pillRect(bounds, metrics.horizontalAdvance(*length));
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.55f));
     painter.drawRoundedRect(pill, 10, 10);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(pill.adjusted(pillPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *length_);
+    painter.drawText(pill.adjusted(pillPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *length);
+    painter.restore();
 }
 
-} // namespace tf::app::detail
+} // namespace tf::app

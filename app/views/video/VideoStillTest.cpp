@@ -1,4 +1,4 @@
-#include "app/detail/previews/VideoStill.h"
+#include "app/views/video/VideoStill.h"
 
 #include "testing/app/TestClips.h"
 
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace tf::app::detail;
+using namespace tf::app;
 
 TEST(VideoStill, FrameTimeIsHalfTheLengthUpToHalfASecond)
 {

@@ -12,7 +12,7 @@ namespace tf::kit {
 class VideoSurface;
 }
 
-namespace tf::app::detail {
+namespace tf::app {
 
 // A video played in place: the whole frame letterboxed on black in a box
 // with rounded corners, and a small bar of our own to play, pause, seek and
@@ -63,4 +63,4 @@ private:
     QToolButton* screen_;
 };
 
-} // namespace tf::app::detail
+} // namespace tf::app

@@ -9,7 +9,7 @@
 
 class QObject;
 
-namespace tf::app::detail {
+namespace tf::app {
 
 // A video file's poster frame and length label, for the preview card and
 // video blocks. Missing parts are none; nothing here fails.
@@ -33,4 +33,4 @@ struct VideoStill {
                      std::chrono::milliseconds limit = std::chrono::seconds(5));
 };
 
-} // namespace tf::app::detail
+} // namespace tf::app

@@ -1,4 +1,4 @@
-#include "app/preview/InlineVideoView.h"
+#include "app/views/video/InlineVideoView.h"
 
 #include "kit/desktop/MediaBackend.h"
 #include "kit/desktop/VideoSurface.h"
@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVideoSink>
 
-namespace tf::app::detail {
+namespace tf::app {
 namespace {
 
 constexpr int barHeight = 28;
@@ -222,4 +222,4 @@ void InlineVideoView::paintEvent(QPaintEvent*)
     }
 }
 
-} // namespace tf::app::detail
+} // namespace tf::app

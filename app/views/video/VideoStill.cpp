@@ -1,4 +1,4 @@
-#include "app/detail/previews/VideoStill.h"
+#include "app/views/video/VideoStill.h"
 
 #include "core/present/Videos.h"
 #include "kit/desktop/MediaBackend.h"
@@ -14,7 +14,7 @@
 #include <cmath>
 #include <memory>
 
-namespace tf::app::detail {
+namespace tf::app {
 namespace {
 
 // One reading of one file; deletes itself once it has answered.
@@ -136,4 +136,4 @@ void VideoStill::load(const QString& path, int maximumSize, QObject* context, st
     new StillReader(path, maximumSize, context, std::move(done), limit);
 }
 
-} // namespace tf::app::detail
+} // namespace tf::app

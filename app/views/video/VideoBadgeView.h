@@ -5,7 +5,9 @@
 
 #include <optional>
 
-namespace tf::app::detail {
+class QPainter;
+
+namespace tf::app {
 
 // The play glyph over a video's still, with its length in a pill at the
 // bottom right when known. Clicks pass through to what lies below.
@@ -18,6 +20,8 @@ public:
 
     // The pill's rectangle for a text width, in a view of `bounds`.
     static QRectF pillRect(const QRectF& bounds, double textWidth);
+    // The badge centred in `bounds`, as the view draws it.
+    static void draw(QPainter& painter, const QRectF& bounds, const std::optional<QString>& length);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,4 +30,4 @@ private:
     std::optional<QString> length_;
 };
 
-} // namespace tf::app::detail
+} // namespace tf::app
