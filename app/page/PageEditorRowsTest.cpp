@@ -11,7 +11,7 @@ namespace {
 
 using Style = PageBlock::Style;
 
-PageBlock text(const QString& id, const QString& words, std::optional<Style> style = std::nullopt,
+PageBlock lineBlock(const QString& id, const QString& words, std::optional<Style> style = std::nullopt,
     std::vector<PageMark> marks = {})
 {
     return PageBlock::textBlock(words, style, marks, id);
@@ -19,19 +19,24 @@ PageBlock text(const QString& id, const QString& words, std::optional<Style> sty
 
 class PageRows : public PageEditorFixture {
 protected:
-    // What a person sees of an editor: the text with its keys, each
+    // What a person sees of an editor: the text with its keys and marks, each
     // character's look, the lines and the empty last line's block kind.
     static void expectSameAs(app::PageEditor& refreshed, app::PageEditor& fresh, const char* name)
     {
-        EXPECT_EQ(refreshed.storage().attributedText(), fresh.storage().attributedText()) << name;
+        // Embeds are sized to the view they were made in: their kind, ref and block decide.
+        EXPECT_EQ(app::PageEditorTesting::signature(refreshed, refreshed.storage().attributedText()),
+            app::PageEditorTesting::signature(fresh, fresh.storage().attributedText()))
+            << name;
+        EXPECT_EQ(refreshed.storage().text(), fresh.storage().text()) << name;
         EXPECT_EQ(refreshed.describeLines(refreshed.textView()), fresh.describeLines(fresh.textView())) << name;
         for (int at = 0; at < fresh.storage().length(); ++at)
             ASSERT_EQ(refreshed.storage().display(at), fresh.storage().display(at)) << name << " at " << at;
         const auto& a = app::PageEditorTesting::trailing(refreshed);
         const auto& b = app::PageEditorTesting::trailing(fresh);
         ASSERT_EQ(a.has_value(), b.has_value()) << name;
-        if (a)
+        if (a) {
             EXPECT_EQ(std::make_pair(a->block, a->style), std::make_pair(b->block, b->style)) << name;
+        }
     }
 };
 
@@ -41,8 +46,8 @@ protected:
 TEST_F(PageRows, ARefreshAfterAChangeShowsWhatAFreshRenderShows)
 {
     const QString milk = addSubtask(QStringLiteral("Buy milk"));
-    const std::vector<PageBlock> start{text("b1", "one"), text("b2", "two", Style::bullet),
-        PageBlock::child(PageBlock::Kind::subtask, milk, "s1"), text("b3", "three"), text("b4", "four")};
+    const std::vector<PageBlock> start{lineBlock("b1", "one"), lineBlock("b2", "two", Style::bullet),
+        PageBlock::child(PageBlock::Kind::subtask, milk, "s1"), lineBlock("b3", "three"), lineBlock("b4", "four")};
     const auto with = [&](std::function<void(std::vector<PageBlock>&)> change) {
         std::vector<PageBlock> blocks = start;
         change(blocks);
@@ -58,16 +63,16 @@ TEST_F(PageRows, ARefreshAfterAChangeShowsWhatAFreshRenderShows)
         {"a style only", with([](auto& b) { b[1].style = Style::heading; })},
         {"the first line", with([](auto& b) { b[0].text = QStringLiteral("zero"); })},
         {"the last line", with([](auto& b) { b[4].text = QStringLiteral("for"); })},
-        {"a line added at the end", with([](auto& b) { b.push_back(text("b5", "five")); })},
-        {"an empty line added at the end", with([](auto& b) { b.push_back(text("b5", "")); })},
+        {"a line added at the end", with([](auto& b) { b.push_back(lineBlock("b5", "five")); })},
+        {"an empty line added at the end", with([](auto& b) { b.push_back(lineBlock("b5", "")); })},
         {"the last block ends in a line feed", with([](auto& b) { b[4].text = QStringLiteral("four\n"); })},
-        {"a line added in the middle", with([](auto& b) { b.insert(b.begin() + 2, text("b9", "new")); })},
+        {"a line added in the middle", with([](auto& b) { b.insert(b.begin() + 2, lineBlock("b9", "new")); })},
         {"a line removed", with([](auto& b) { b.erase(b.begin() + 3); })},
         {"the last line removed", with([](auto& b) { b.pop_back(); })},
         {"a block split in two lines", with([](auto& b) { b[3].text = QStringLiteral("th\nree"); })},
         {"a divider between", with([](auto& b) { b.insert(b.begin() + 1, PageBlock::divider("d1")); })},
         {"the same line, another block id", with([](auto& b) { b[3].id = QStringLiteral("b7"); })},
-        {"everything", {text("x1", "other"), text("x2", "words")}},
+        {"everything", {lineBlock("x1", "other"), lineBlock("x2", "words")}},
     };
     for (const Case& c : cases) {
         setPage(start);
@@ -92,7 +97,7 @@ TEST_F(PageRows, ARefreshAfterAChangeShowsWhatAFreshRenderShows)
 TEST_F(PageRows, AChildsChangeRedrawsItsRow)
 {
     const QString milk = addSubtask(QStringLiteral("Buy milk"));
-    setPage({text("b1", "one"), PageBlock::child(PageBlock::Kind::subtask, milk, "s1"), text("b2", "two")});
+    setPage({lineBlock("b1", "one"), PageBlock::child(PageBlock::Kind::subtask, milk, "s1"), lineBlock("b2", "two")});
     app::PageEditor* refreshed = open();
     model->engine().subtasks().renameSubtask(milk, QStringLiteral("Buy oat milk"));
     refreshed->refresh();
@@ -101,7 +106,7 @@ TEST_F(PageRows, AChildsChangeRedrawsItsRow)
     EXPECT_EQ(refreshed->storage().text(), QStringLiteral("one\nBuy oat milk\ntwo"));
     delete fresh;
 
-    setPage({text("b1", "one"), PageBlock::child(PageBlock::Kind::subtask, milk, "s1"), text("b2", "two!")});
+    setPage({lineBlock("b1", "one"), PageBlock::child(PageBlock::Kind::subtask, milk, "s1"), lineBlock("b2", "two!")});
     refreshed->refresh();
     fresh = open();
     expectSameAs(*refreshed, *fresh, "renamed, then another line changed");
@@ -113,12 +118,12 @@ TEST_F(PageRows, AChildsChangeRedrawsItsRow)
 // shows, so the next refresh starts from the text itself.
 TEST_F(PageRows, ARefreshAfterTypingStartsFromTheText)
 {
-    setPage({text("b1", "one"), text("b2", "two"), text("b3", "three")});
+    setPage({lineBlock("b1", "one"), lineBlock("b2", "two"), lineBlock("b3", "three")});
     app::PageEditor* refreshed = open();
     type(*refreshed, 3, QStringLiteral("!"));
     passSaveDelay();
     drainEvents();
-    setPage({text("b1", "one!"), text("b2", "two"), text("b3", "three more")});
+    setPage({lineBlock("b1", "one!"), lineBlock("b2", "two"), lineBlock("b3", "three more")});
     refreshed->refresh();
     app::PageEditor* fresh = open();
     expectSameAs(*refreshed, *fresh, "typed, saved, then changed elsewhere");
