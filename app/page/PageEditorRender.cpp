@@ -218,6 +218,7 @@ bool PageEditor::rendersAsShown(const std::optional<QByteArray>& body) const
 void PageEditor::drawFrom(const std::vector<PageDrawn>& drawn)
 {
     drawnIDs_.clear();
+    drawnIDs_.reserve(qsizetype(drawn.size()));
     for (const PageDrawn& row : drawn) {
         if (const auto id = row.blockID())
             drawnIDs_.insert(*id);

@@ -236,7 +236,13 @@ bool PageEditor::replaceLines(kit::TextRange range, const kit::AttributedText& l
     keepSelectedBlock_ = true;
     programmatic_ = true;
     storage_->breakUndoCoalescing();
-    const bool replaced = storage_->replace(range, lines).has_value();
+    // Each line comes in with its line's base look: the restyle after
+    // writes only marks, links and ticks.
+    const auto looks = [this](const kit::AttributedText::Run& run) {
+        const std::optional<ParagraphInfo> info = ParagraphInfo::from(run.attributes, run.attachment != nullptr);
+        return info ? lineLook(info->kind, info->style).display : baseDisplay(std::nullopt, false);
+    };
+    const bool replaced = storage_->replace(range, lines, looks).has_value();
     programmatic_ = false;
     if (!replaced) {
         keepSelectedBlock_ = false;
