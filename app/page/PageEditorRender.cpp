@@ -191,8 +191,7 @@ void PageEditor::renderFrom(const std::optional<PageRecord>& page)
     const std::vector<PageDrawn> drawn = blocks ? PageText::draw(*blocks, children_) : std::vector<PageDrawn>();
     const Rows rows = renderRows(drawn, typedTitles());
     const int before = textRevision_;
-    const bool empty = std::all_of(rows.rows.begin(), rows.rows.end(), [](const RowPtr& row) { return row->text.isEmpty(); })
-        && rows.rows.size() <= 1;
+    const bool empty = rows.rows.empty() || (rows.rows.size() == 1 && rows.rows.front()->text.isEmpty());
     if (empty || !takeChangedRows(rows)) {
         const Rendering rendering{joined(rows.rows, 0, rows.rows.size()), rows.trailing};
         const bool kept = keepsCurrentText(rendering.text);
