@@ -5,6 +5,8 @@
 #include "core/model/records/PageRecord.h"
 #include "core/pages/PageBase.h"
 #include "core/pages/PageBlock.h"
+#include "core/pages/PageBodyCache.h"
+#include "core/pages/PageDrawn.h"
 #include "core/pages/PageChildren.h"
 #include "core/present/TextLinks.h"
 #include "kit/text/AttributedText.h"
@@ -226,10 +228,11 @@ private:
     void readChildren();
     void renderFrom(const std::optional<PageRecord>& page);
     bool rendersAsShown(const std::optional<QByteArray>& body) const;
-    void drawFrom(const std::vector<PageBlock>& blocks);
-    const std::vector<PageBlock>& blocksOf(const QByteArray& body);
+    void drawFrom(const std::vector<PageDrawn>& drawn);
+    PageBodyCache::Blocks blocksOf(const QByteArray& body);
     bool keepsCurrentText(const kit::AttributedText& rendered);
     void takeRendering(const Rendering& rendering);
+    void settleTrailing(const std::optional<ParagraphInfo>& trailing);
     void replaceText(const kit::AttributedText& text);
     bool writeDifference(const kit::AttributedText& before, const kit::AttributedText& after);
     bool hasPendingSubtaskLine();
@@ -328,8 +331,7 @@ private:
     };
     std::optional<StyledFrom> styled_;
     int textReplaces_ = 0;
-    std::optional<QByteArray> readBody_;
-    std::vector<PageBlock> readBlocks_;
+    PageBodyCache::Blocks readBlocks_;
     // Goes up with every change of the page text but the editor's own
     // restyles, which write looks only.
     int textRevision_ = 0;
@@ -377,6 +379,47 @@ private:
     // Seams: tests give their own caches; none are the shared ones.
     std::shared_ptr<FileCache> files_;
     std::shared_ptr<LinkPreviews> previews_;
+
+    // Rows (PageEditorRows.cpp): a refresh renders the page row by row,
+    // each text block's rows kept while the block and the looks stay, and
+    // while the text shows the rows it took last and nothing else changed
+    // it, writes only the rows that differ.
+    struct Row {
+        kit::AttributedText text;
+        kit::TextAttributes newline;
+        kit::ParagraphStyle paragraph;
+        // The child the row shows ("subtask:" and the id, a file's or link's key).
+        QString itemKey;
+        // Lower-cased, on a subtask's row.
+        std::optional<QString> subtaskRef;
+        bool operator==(const Row&) const = default;
+    };
+    using RowPtr = std::shared_ptr<const Row>;
+    struct Rows {
+        std::vector<RowPtr> rows;
+        std::optional<ParagraphInfo> trailing;
+    };
+    struct BlockRows {
+        PageBlock block;
+        std::vector<RowPtr> rows;
+    };
+    struct ShownRows {
+        std::vector<RowPtr> rows;
+        int textRevision = 0;
+    };
+    Rows renderRows(const std::vector<PageDrawn>& drawn, const std::map<QString, QString>& typed);
+    const std::vector<RowPtr>& textRows(const PageBlock& block);
+    std::map<QString, QString> typedTitles();
+    static kit::AttributedText joined(const std::vector<RowPtr>& rows, std::size_t from, std::size_t to);
+    bool takeChangedRows(const Rows& fresh);
+    bool replaceLines(kit::TextRange range, const kit::AttributedText& lines, const std::vector<RowPtr>& rows);
+    // The caret kept, the undo history dropped and the children shown read
+    // again, from `rows` when the text shows them.
+    void keepReplaced(kit::TextRange selection, int prefix, int oldSize, int freshSize, const std::vector<RowPtr>* rows);
+    void rememberShownRows(const Rows& rows, bool replaced);
+    QHash<QString, BlockRows> blockRows_;
+    QString blockRowsLook_;
+    std::optional<ShownRows> shownRows_;
 
     // Seams: tests give their own writer and counter of deferred work.
     std::shared_ptr<PageWriter> writer_;

@@ -28,37 +28,6 @@ using PageLineText::trimmedSpaces;
 
 namespace keys = PageTextKeys;
 
-namespace {
-
-// The scalars before `units` UTF-16 units of `text`, and back.
-int unitsOfScalars(const QString& text, std::int64_t scalars)
-{
-    int units = 0;
-    for (std::int64_t seen = 0; seen < scalars && units < text.size(); ++seen)
-        units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
-    return units;
-}
-
-std::int64_t scalarCount(const QString& text)
-{
-    return std::int64_t(text.toUcs4().size());
-}
-
-// Horizontal white space only: a typed space at either end survives.
-QString trimmedHorizontal(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto horizontal = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != QChar::LineSeparator && c != QChar::ParagraphSeparator; };
-    while (start < end && horizontal(text[start]))
-        ++start;
-    while (end > start && horizontal(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
-
 std::optional<PageEditor::ParagraphInfo> PageEditor::ParagraphInfo::from(const kit::TextAttributes& attributes,
     bool hasAttachment)
 {
@@ -218,16 +187,23 @@ void PageEditor::renderFrom(const std::optional<PageRecord>& page)
         return;
     }
     renderedFrom_.reset();
-    const std::vector<PageBlock> blocks = page ? blocksOf(page->body) : std::vector<PageBlock>();
-    const Rendering rendering = render(blocks);
+    const PageBodyCache::Blocks blocks = page ? blocksOf(page->body) : nullptr;
+    const std::vector<PageDrawn> drawn = blocks ? PageText::draw(*blocks, children_) : std::vector<PageDrawn>();
+    const Rows rows = renderRows(drawn, typedTitles());
     const int before = textRevision_;
-    if (!keepsCurrentText(rendering.text))
-        takeRendering(rendering);
+    const bool empty = rows.rows.empty() || (rows.rows.size() == 1 && rows.rows.front()->text.isEmpty());
+    if (empty || !takeChangedRows(rows)) {
+        const Rendering rendering{joined(rows.rows, 0, rows.rows.size()), rows.trailing};
+        const bool kept = keepsCurrentText(rendering.text);
+        if (!kept)
+            takeRendering(rendering);
+        rememberShownRows(rows, !kept && (textRevision_ != before || storage_->attributedText() == rendering.text));
+    }
     base_ = page ? std::optional<PageBase>(PageBase{page->id, page->body}) : std::nullopt;
-    drawFrom(blocks);
+    drawFrom(drawn);
     // An empty rendering keeps or takes the text by focus, so it is not
     // remembered.
-    if (textRevision_ == before && !rendering.text.isEmpty())
+    if (textRevision_ == before && !empty)
         renderedFrom_ = RenderedFrom{body, children_, textRevision_, trailing_, trailingAfter_, drawnIDs_, drawnTitles_};
 }
 
@@ -238,10 +214,11 @@ bool PageEditor::rendersAsShown(const std::optional<QByteArray>& body) const
         && renderedFrom_->body == body;
 }
 
-void PageEditor::drawFrom(const std::vector<PageBlock>& blocks)
+void PageEditor::drawFrom(const std::vector<PageDrawn>& drawn)
 {
     drawnIDs_.clear();
-    for (const PageDrawn& row : PageText::draw(blocks, children_)) {
+    drawnIDs_.reserve(qsizetype(drawn.size()));
+    for (const PageDrawn& row : drawn) {
         if (const auto id = row.blockID())
             drawnIDs_.insert(*id);
     }
@@ -250,13 +227,11 @@ void PageEditor::drawFrom(const std::vector<PageBlock>& blocks)
         drawnTitles_.try_emplace(subtask.id.toLower(), subtask.title);
 }
 
-// Opening a body costs more than comparing it: the last one read is kept.
-const std::vector<PageBlock>& PageEditor::blocksOf(const QByteArray& body)
+// Opening a body costs more than comparing it: its writer, or the last
+// refresh, has read it most of the time.
+PageBodyCache::Blocks PageEditor::blocksOf(const QByteArray& body)
 {
-    if (!readBody_ || *readBody_ != body) {
-        readBlocks_ = PageBase::blocksOf(body);
-        readBody_ = body;
-    }
+    readBlocks_ = PageBodyCache::blocksOf(body);
     return readBlocks_;
 }
 
@@ -293,7 +268,12 @@ void PageEditor::takeRendering(const Rendering& rendering)
 {
     if (signature(rendering.text) != signature(storage_->attributedText()) || trailing_ != rendering.trailing)
         replaceText(rendering.text);
-    trailing_ = rendering.trailing;
+    settleTrailing(rendering.trailing);
+}
+
+void PageEditor::settleTrailing(const std::optional<ParagraphInfo>& trailing)
+{
+    trailing_ = trailing;
     trailingAfter_ = lineBeforeLastID();
     // Every subtask line now is one of the children, so none is pending.
     pendingFrom_ = PendingFrom{textRevision_, children_.subtasks, trailing_, trailingAfter_, false};
@@ -360,14 +340,28 @@ void PageEditor::replaceText(const kit::AttributedText& text)
     programmatic_ = false;
     if (partly)
         restyleEdited();
+    keepReplaced(selection, prefix, int(old.size()), int(fresh.size()), nullptr);
+}
+
+void PageEditor::keepReplaced(kit::TextRange selection, int prefix, int oldSize, int freshSize,
+    const std::vector<RowPtr>* rows)
+{
     int location = selection.location;
     if (prefix < location)
-        location = std::max(prefix, std::min(location + int(fresh.size()) - int(old.size()), int(fresh.size())));
-    location = std::min(location, int(fresh.size()));
-    const int length = std::min(selection.length, int(fresh.size()) - location);
+        location = std::max(prefix, std::min(location + freshSize - oldSize, freshSize));
+    location = std::min(location, freshSize);
+    const int length = std::min(selection.length, freshSize - location);
     textView_->setSelectedRange({location, length});
     undo_->removeAllActions();
-    shownChildren_ = itemKeysOnPage();
+    if (rows) {
+        shownChildren_.clear();
+        for (const RowPtr& row : *rows) {
+            if (!row->itemKey.isEmpty())
+                shownChildren_.insert(row->itemKey);
+        }
+    } else {
+        shownChildren_ = itemKeysOnPage();
+    }
     if (selectedBlock_) {
         const std::vector<Paragraph> lines = paragraphs(nullptr, true);
         if (std::none_of(lines.begin(), lines.end(), [&](const Paragraph& line) { return lineBlockID(line) == selectedBlock_; }))
@@ -432,69 +426,8 @@ bool PageEditor::findsPendingSubtaskLine()
 
 PageEditor::Rendering PageEditor::render(const std::vector<PageBlock>& blocks)
 {
-    std::map<QString, QString> typed;
-    const QString shown = storage_->text();
-    for (const Paragraph& line : paragraphs()) {
-        if (line.info && line.info->kind == PageBlock::Kind::subtask && line.info->ref)
-            typed[line.info->ref->toLower()] = shown.mid(line.range.location, line.range.length);
-    }
-    struct Row {
-        kit::AttributedText text;
-        kit::TextAttributes newline;
-        kit::ParagraphStyle paragraph;
-    };
-    std::vector<Row> rows;
-    std::optional<ParagraphInfo> trailing;
-    for (const PageDrawn& drawn : PageText::draw(blocks, children_)) {
-        if (const auto* text = std::get_if<PageDrawn::Text>(&drawn.row)) {
-            const PageBlock& block = text->block;
-            const ParagraphInfo info{block.id, PageBlock::Kind::text, block.style, std::nullopt};
-            const LineAttributes a = attributes(info);
-            const QString words = block.text.value_or(QString());
-            kit::AttributedText line(words, a.keys, a.paragraph);
-            const std::int64_t scalars = scalarCount(words);
-            for (const PageMark& mark : block.allMarks()) {
-                if (mark.start < 0 || mark.start >= mark.end || mark.end > scalars)
-                    continue;
-                const int from = unitsOfScalars(words, mark.start);
-                line.setAttribute(markKey(mark.name), true, {from, unitsOfScalars(words, mark.end) - from});
-            }
-            int start = 0;
-            for (const QString& piece : words.split(u'\n')) {
-                rows.push_back({line.slice({start, int(piece.size())}), a.keys, a.paragraph});
-                start += int(piece.size()) + 1;
-            }
-            trailing = words.isEmpty() || words.endsWith(u'\n') ? std::optional<ParagraphInfo>(info) : std::nullopt;
-        } else if (const auto* divider = std::get_if<PageDrawn::Divider>(&drawn.row)) {
-            rows.push_back({embedString(PageAttachment::make(divider->block, PageBlock::Kind::divider, std::nullopt)),
-                embedAttributes(), embedParagraphStyle()});
-            trailing.reset();
-        } else if (const auto* child = std::get_if<PageDrawn::Child>(&drawn.row)) {
-            if (!child->block)
-                continue;
-            if (const auto* subtask = std::get_if<SubtaskRecord>(&child->child.record)) {
-                const ParagraphInfo info{*child->block, PageBlock::Kind::subtask, std::nullopt, subtask->id};
-                const LineAttributes a = attributes(info);
-                const auto found = typed.find(subtask->id.toLower());
-                const QString title = found != typed.end() && trimmedHorizontal(found->second) == subtask->title
-                    ? found->second
-                    : subtask->title;
-                rows.push_back({kit::AttributedText(title, a.keys, a.paragraph), a.keys, a.paragraph});
-            } else {
-                rows.push_back({embedString(PageAttachment::make(*child->block, child->child.kind(), child->child.id())),
-                    embedAttributes(), embedParagraphStyle()});
-            }
-            trailing.reset();
-        }
-    }
-    Rendering rendering;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rendering.text.append(rows[i].text);
-        if (i + 1 < rows.size())
-            rendering.text.append(QStringLiteral("\n"), rows[i].newline, rows[i].paragraph);
-    }
-    rendering.trailing = trailing;
-    return rendering;
+    const Rows rows = renderRows(PageText::draw(blocks, children_), typedTitles());
+    return {joined(rows.rows, 0, rows.rows.size()), rows.trailing};
 }
 
 kit::AttributedText PageEditor::embedString(const kit::TextAttachmentPtr& attachment)

@@ -2,6 +2,7 @@
 
 #include "core/model/values/EngineError.h"
 #include "core/model/values/Text.h"
+#include "core/pages/PageBodyCache.h"
 #include "core/pages/PageText.h"
 #include "core/store/Store.h"
 #include "core/sync/DetailEdits.h"
@@ -59,6 +60,7 @@ PageEdits::PageChange PageEdits::storePage(const TaskRecord& task, const std::op
                               PageText::plainText(blocks, PageReads::pageChildren(*context_.store, task.id)),
                               context_.userID);
         context_.store->write([&](sql::Handle& h) { Store::queueCreate(page, context_.limits, h); });
+        PageBodyCache::remember(page.body, blocks);
         return {PageBase{page.id, page.body}, {}};
     }
 
@@ -88,6 +90,7 @@ PageEdits::PageChange PageEdits::storePage(const TaskRecord& task, const std::op
             page.plainText = plain;
         }, context_.limits, h);
     });
+    PageBodyCache::remember(body, after);
     return {next ? next : PageBase{stored->id, body}, changes};
 }
 
@@ -126,6 +129,7 @@ std::vector<PageBlock> PageEdits::mergeLivePageChanges(const QString& pageID, co
         page->plainText = PageText::plainText(blocks, PageReads::pageChildren(page->taskID, h));
         // Remote changes are never refused for size: that would split the copies for good.
         Store::updateRow(*page, h);
+        PageBodyCache::remember(page->body, blocks);
         return blocks;
     });
 }

@@ -1,6 +1,7 @@
 #include "core/sync/PageMerges.h"
 
 #include "core/pages/PageBase.h"
+#include "core/pages/PageBodyCache.h"
 #include "core/pages/PageDocument.h"
 #include "core/pages/PageText.h"
 #include "core/store/Store.h"
@@ -73,9 +74,11 @@ void mergeServer(const JSONValue& serverPage, const PageRecord& local, sql::Hand
     document.merge(theirs);
     PageRecord merged = local;
     merged.body = document.save();
-    merged.plainText = PageText::plainText(document.blocks(), PageReads::pageChildren(local.taskID, h));
+    const std::vector<PageBlock> blocks = document.blocks();
+    merged.plainText = PageText::plainText(blocks, PageReads::pageChildren(local.taskID, h));
     merged.revision = server.revision;
     Store::updateRow(merged, h);
+    PageBodyCache::remember(merged.body, blocks);
     if (const JSONValue::Object* object = serverPage.objectValue())
         Store::saveBase(EntityType::page, local.id, *object, h);
 }

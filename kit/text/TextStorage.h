@@ -75,6 +75,12 @@ public:
     // replaced: widened so that no surrogate pair is split. Gives none, and
     // changes nothing, when the range lies outside the text.
     std::optional<TextRange> replace(TextRange range, const AttributedText& text);
+    // How an inserted run looks.
+    using RunDisplay = std::function<TextDisplay(const AttributedText::Run& run)>;
+    // The same, each inserted run looking as `display` has it, so that the
+    // caller's restyle of the new text finds the least to write: each
+    // write of looks is another layout of the document.
+    std::optional<TextRange> replace(TextRange range, const AttributedText& text, const RunDisplay& display);
 
     void setUndoManager(UndoManager* undo);
     UndoManager* undoManager() const { return undo_; }
@@ -118,7 +124,7 @@ private:
     void applyParagraphStyle(int blockPosition, const ParagraphStyle& style);
     void settleSpacing(int first, int last);
     void insertRun(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
-    void write(TextRange range, const AttributedText& text);
+    void write(TextRange range, const AttributedText& text, const RunDisplay& display = {});
 
     void documentChanged(int position, int removed, int added);
     std::optional<Region> regionOf(int position, int removed) const;

@@ -92,7 +92,7 @@ void TextStorage::insertRun(QTextCursor& cursor, const QString& text, const QTex
 // Puts `text` in place of `range`. A block takes the paragraph style of the
 // inserted text when the insertion covers its start or its end; a
 // paragraph only partly rewritten keeps its own.
-void TextStorage::write(TextRange range, const AttributedText& text)
+void TextStorage::write(TextRange range, const AttributedText& text, const RunDisplay& display)
 {
     Programmatic guard(*this);
     // The block shadow learns from this which character each new block end is.
@@ -111,7 +111,10 @@ void TextStorage::write(TextRange range, const AttributedText& text)
     }
     int offset = 0;
     for (const AttributedText::Run& run : text.runs()) {
-        insertRun(cursor, text.text().mid(offset, run.length), formatOf(run));
+        QTextCharFormat format = formatOf(run);
+        if (display)
+            keys::applyDisplay(format, display(run));
+        insertRun(cursor, text.text().mid(offset, run.length), format);
         offset += run.length;
     }
     const int insertedEnd = range.location + text.length();
@@ -153,12 +156,17 @@ void TextStorage::setAttributedText(const AttributedText& text)
 
 std::optional<TextRange> TextStorage::replace(TextRange range, const AttributedText& text)
 {
+    return replace(range, text, RunDisplay());
+}
+
+std::optional<TextRange> TextStorage::replace(TextRange range, const AttributedText& text, const RunDisplay& display)
+{
     if (range.location < 0 || range.length < 0 || range.end() > length())
         return std::nullopt;
     const TextRange widened = widenedToScalars(range);
     const AttributedText old = attributedText(widened);
     typing_.reset();
-    write(widened, text);
+    write(widened, text, display);
     if (undo_) {
         const TextRange written{widened.location, text.length()};
         undo_->registerUndo(this, [this, written, old] { replace(written, old); });

@@ -375,6 +375,43 @@ TEST(TextStorage, DisplayIsWrittenOnlyWhereItDiffers)
     EXPECT_EQ(writes[0][2].toInt(), 3);
 }
 
+// Lines written with their looks: each run, line ends included, looks as
+// given, so the same looks set again write nothing; text and undo are as
+// for a plain replacement.
+TEST(TextStorage, AReplacementWithLooksWritesThemWithTheText)
+{
+    TextStorage storage;
+    UndoManager undo;
+    storage.setUndoManager(&undo);
+    storage.setAttributedText(samplePage("Heading", "item"));
+    const AttributedText before = storage.attributedText();
+    TextDisplay heading;
+    heading.font.setPixelSize(17);
+    heading.color = Qt::red;
+    TextDisplay other = heading;
+    other.font.setPixelSize(14);
+    other.color = Qt::blue;
+    AttributedText lines("One\n", {{block, "b7"}, {kind, "text"}});
+    lines.append("two\n", {{block, "b8"}, {kind, "text"}});
+    const auto looks = [&](const AttributedText::Run& run) {
+        return run.attributes.at(block) == QStringLiteral("b7") ? heading : other;
+    };
+    ASSERT_TRUE(storage.replace({0, 8}, lines, looks));
+    AttributedText plainly = before.slice({8, before.length() - 8});
+    AttributedText expected = lines;
+    expected.append(plainly);
+    EXPECT_EQ(storage.attributedText(), expected);
+    for (const auto& [at, look] : std::vector<std::pair<int, TextDisplay>>{{0, heading}, {3, heading}, {4, other}, {7, other}})
+        EXPECT_EQ(storage.display(at), look) << at;
+
+    QSignalSpy writes(storage.document(), &QTextDocument::contentsChange);
+    storage.setDisplay({0, 4}, heading);
+    storage.setDisplay({4, 4}, other);
+    EXPECT_EQ(writes.count(), 0) << "the looks written with the text are not written again";
+    undo.undo();
+    EXPECT_EQ(storage.attributedText(), before);
+}
+
 // Qt keeps the larger of two neighbouring margins; our paragraphs add their
 // spacing up, so the gap between two lines is the first's after plus the
 // second's before. The first line starts at the top.

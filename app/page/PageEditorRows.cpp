@@ -1,0 +1,264 @@
+// Rendering row by row. A text block's rows depend on the block and the
+// looks alone, so they are kept between renders; while the text shows the
+// rows the last render took and nothing else changed it, a refresh finds
+// the rows that differ from those and writes only them, so a change of one
+// line elsewhere costs that line, not the page.
+#include "app/page/PageEditor.h"
+
+#include "app/page/PageAttachment.h"
+#include "app/page/PageLineText.h"
+#include "app/page/PageTextView.h"
+#include "app/shell/AppModel.h"
+#include "kit/actions/UndoManager.h"
+#include "kit/text/TextStorage.h"
+
+#include <algorithm>
+
+namespace tf::app {
+
+using PageLineText::markKey;
+
+namespace {
+
+// The scalars before `units` UTF-16 units of `text`, and back.
+int unitsOfScalars(const QString& text, std::int64_t scalars)
+{
+    int units = 0;
+    for (std::int64_t seen = 0; seen < scalars && units < text.size(); ++seen)
+        units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return units;
+}
+
+std::int64_t scalarCount(const QString& text)
+{
+    return std::int64_t(text.toUcs4().size());
+}
+
+// Horizontal white space only: a typed space at either end survives.
+QString trimmedHorizontal(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto horizontal = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != QChar::LineSeparator && c != QChar::ParagraphSeparator; };
+    while (start < end && horizontal(text[start]))
+        ++start;
+    while (end > start && horizontal(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+// Unlike the blocks' equality, which compares texts under canonical
+// equivalence, rows keep the very characters they were drawn from.
+bool drawsAlike(const PageBlock& a, const PageBlock& b)
+{
+    return a.kind == b.kind && a.id == b.id && a.text == b.text && a.style == b.style && a.marks == b.marks
+        && a.ref == b.ref;
+}
+
+// A row's characters with the line feed after it, if it has one.
+template <typename RowPtr>
+int rowLength(const std::vector<RowPtr>& rows, std::size_t index)
+{
+    return rows[index]->text.length() + (index + 1 < rows.size() ? 1 : 0);
+}
+
+} // namespace
+
+PageEditor::Rows PageEditor::renderRows(const std::vector<PageDrawn>& drawn, const std::map<QString, QString>& typed)
+{
+    // The rows kept were drawn with the looks of one palette.
+    const QString look = palette().drawnKey();
+    if (look != blockRowsLook_) {
+        blockRows_.clear();
+        blockRowsLook_ = look;
+    }
+    Rows out;
+    for (const PageDrawn& row : drawn) {
+        if (const auto* text = std::get_if<PageDrawn::Text>(&row.row)) {
+            const PageBlock& block = text->block;
+            const std::vector<RowPtr>& rows = textRows(block);
+            out.rows.insert(out.rows.end(), rows.begin(), rows.end());
+            const QString words = block.text.value_or(QString());
+            out.trailing = words.isEmpty() || words.endsWith(u'\n')
+                ? std::optional<ParagraphInfo>(ParagraphInfo{block.id, PageBlock::Kind::text, block.style, std::nullopt})
+                : std::nullopt;
+        } else if (const auto* divider = std::get_if<PageDrawn::Divider>(&row.row)) {
+            out.rows.push_back(std::make_shared<const Row>(
+                Row{embedString(PageAttachment::make(divider->block, PageBlock::Kind::divider, std::nullopt)),
+                    embedAttributes(), embedParagraphStyle(), QString(), std::nullopt}));
+            out.trailing.reset();
+        } else if (const auto* child = std::get_if<PageDrawn::Child>(&row.row)) {
+            if (!child->block)
+                continue;
+            if (const auto* subtask = std::get_if<SubtaskRecord>(&child->child.record)) {
+                const ParagraphInfo info{*child->block, PageBlock::Kind::subtask, std::nullopt, subtask->id};
+                const LineAttributes a = attributes(info);
+                const QString ref = subtask->id.toLower();
+                const auto found = typed.find(ref);
+                const QString title = found != typed.end() && trimmedHorizontal(found->second) == subtask->title
+                    ? found->second
+                    : subtask->title;
+                out.rows.push_back(std::make_shared<const Row>(Row{kit::AttributedText(title, a.keys, a.paragraph),
+                    a.keys, a.paragraph, QStringLiteral("subtask:") + ref, ref}));
+            } else {
+                const kit::TextAttachmentPtr attachment =
+                    PageAttachment::make(*child->block, child->child.kind(), child->child.id());
+                const std::optional<QString> ref = PageAttachment::ref(*attachment);
+                out.rows.push_back(std::make_shared<const Row>(Row{embedString(attachment), embedAttributes(),
+                    embedParagraphStyle(), ref ? PageAttachment::key(*attachment, *ref) : QString(), std::nullopt}));
+            }
+            out.trailing.reset();
+        }
+    }
+    // Blocks gone from the page leave their rows behind: dropped now and then.
+    if (blockRows_.size() > 2 * qsizetype(out.rows.size()) + 64) {
+        QSet<QString> drawnBlocks;
+        for (const PageDrawn& row : drawn) {
+            if (const auto* text = std::get_if<PageDrawn::Text>(&row.row))
+                drawnBlocks.insert(text->block.id);
+        }
+        blockRows_.removeIf([&](const auto& entry) { return !drawnBlocks.contains(entry.key()); });
+    }
+    return out;
+}
+
+// A text block's lines: its marks laid over its words, one row a line.
+const std::vector<PageEditor::RowPtr>& PageEditor::textRows(const PageBlock& block)
+{
+    if (const auto found = blockRows_.find(block.id); found != blockRows_.end() && drawsAlike(found->block, block))
+        return found->rows;
+    const ParagraphInfo info{block.id, PageBlock::Kind::text, block.style, std::nullopt};
+    const LineAttributes a = attributes(info);
+    const QString words = block.text.value_or(QString());
+    kit::AttributedText line(words, a.keys, a.paragraph);
+    const std::int64_t scalars = scalarCount(words);
+    for (const PageMark& mark : block.allMarks()) {
+        if (mark.start < 0 || mark.start >= mark.end || mark.end > scalars)
+            continue;
+        const int from = unitsOfScalars(words, mark.start);
+        line.setAttribute(markKey(mark.name), true, {from, unitsOfScalars(words, mark.end) - from});
+    }
+    std::vector<RowPtr> rows;
+    int start = 0;
+    for (const QString& piece : words.split(u'\n')) {
+        rows.push_back(std::make_shared<const Row>(
+            Row{line.slice({start, int(piece.size())}), a.keys, a.paragraph, QString(), std::nullopt}));
+        start += int(piece.size()) + 1;
+    }
+    return blockRows_.insert(block.id, BlockRows{block, std::move(rows)})->rows;
+}
+
+// What each subtask line holds as typed: a render keeps it where it is the
+// subtask's title give or take spaces at its ends.
+std::map<QString, QString> PageEditor::typedTitles()
+{
+    std::map<QString, QString> typed;
+    const bool fromRows = shownRows_ && shownRows_->textRevision == textRevision_
+        && std::none_of(shownRows_->rows.begin(), shownRows_->rows.end(),
+            [](const RowPtr& row) { return row->subtaskRef && row->text.text().contains(u'\n'); });
+    if (fromRows) {
+        for (const RowPtr& row : shownRows_->rows) {
+            if (row->subtaskRef)
+                typed[*row->subtaskRef] = row->text.text();
+        }
+        return typed;
+    }
+    const QString shown = storage_->text();
+    for (const Paragraph& line : paragraphs()) {
+        if (line.info && line.info->kind == PageBlock::Kind::subtask && line.info->ref)
+            typed[line.info->ref->toLower()] = shown.mid(line.range.location, line.range.length);
+    }
+    return typed;
+}
+
+kit::AttributedText PageEditor::joined(const std::vector<RowPtr>& rows, std::size_t from, std::size_t to)
+{
+    kit::AttributedText text;
+    for (std::size_t i = from; i < to; ++i) {
+        text.append(rows[i]->text);
+        if (i + 1 < rows.size())
+            text.append(QStringLiteral("\n"), rows[i]->newline, rows[i]->paragraph);
+    }
+    return text;
+}
+
+// False, changing nothing, where the whole rendering must be taken: the
+// text no longer shows the rows taken last, or the empty last line changes.
+bool PageEditor::takeChangedRows(const Rows& fresh)
+{
+    if (!shownRows_ || shownRows_->textRevision != textRevision_ || fresh.trailing != trailing_)
+        return false;
+    const std::vector<RowPtr>& old = shownRows_->rows;
+    const std::vector<RowPtr>& now = fresh.rows;
+    // A row and its line feed: the last row of a page has none.
+    const auto same = [&](std::size_t a, std::size_t b) {
+        return (a + 1 == old.size()) == (b + 1 == now.size()) && (old[a] == now[b] || *old[a] == *now[b]);
+    };
+    std::size_t head = 0;
+    while (head < old.size() && head < now.size() && same(head, head))
+        ++head;
+    std::size_t tail = 0;
+    while (tail < old.size() - head && tail < now.size() - head && same(old.size() - 1 - tail, now.size() - 1 - tail))
+        ++tail;
+    // The keys and marks decide, as for a whole rendering: compared with a
+    // row of each side around, where runs may join.
+    const std::size_t from = head == 0 ? 0 : head - 1;
+    const bool differs = (head < old.size() || head < now.size())
+        && signature(joined(old, from, std::min(old.size(), old.size() - tail + 1)))
+            != signature(joined(now, from, std::min(now.size(), now.size() - tail + 1)));
+    if (differs) {
+        int start = 0;
+        for (std::size_t i = 0; i < head; ++i)
+            start += rowLength(old, i);
+        int length = 0;
+        for (std::size_t i = head; i < old.size() - tail; ++i)
+            length += rowLength(old, i);
+        if (!replaceLines({start, length}, joined(now, head, now.size() - tail), now)) {
+            shownRows_.reset();
+            return false;
+        }
+        shownRows_ = ShownRows{now, textRevision_};
+    }
+    settleTrailing(fresh.trailing);
+    return true;
+}
+
+// As replaceText, with the lines that differ known already. False, changing
+// nothing, when the range is not the text's.
+bool PageEditor::replaceLines(kit::TextRange range, const kit::AttributedText& lines, const std::vector<RowPtr>& rows)
+{
+    const QString old = storage_->text();
+    const QString fresh = old.left(range.location) + lines.text() + old.mid(range.end());
+    const kit::TextRange selection = textView_->selectedRange();
+    int prefix = range.location;
+    while (prefix < old.size() && prefix < fresh.size() && old[prefix] == fresh[prefix])
+        ++prefix;
+    keepSelectedBlock_ = true;
+    programmatic_ = true;
+    storage_->breakUndoCoalescing();
+    // Each line comes in with its line's base look: the restyle after
+    // writes only marks, links and ticks.
+    const auto looks = [this](const kit::AttributedText::Run& run) {
+        const std::optional<ParagraphInfo> info = ParagraphInfo::from(run.attributes, run.attachment != nullptr);
+        return info ? lineLook(info->kind, info->style).display : baseDisplay(std::nullopt, false);
+    };
+    const bool replaced = storage_->replace(range, lines, looks).has_value();
+    programmatic_ = false;
+    if (!replaced) {
+        keepSelectedBlock_ = false;
+        return false;
+    }
+    restyleEdited();
+    keepReplaced(selection, prefix, int(old.size()), int(fresh.size()), &rows);
+    return true;
+}
+
+void PageEditor::rememberShownRows(const Rows& rows, bool shown)
+{
+    if (shown)
+        shownRows_ = ShownRows{rows.rows, textRevision_};
+    else
+        shownRows_.reset();
+}
+
+} // namespace tf::app
