@@ -58,7 +58,7 @@ SidebarViewController::SidebarViewController(AppModel& model, QWidget* parent)
     column->addWidget(outline_, 1);
     column->addWidget(buildFooter());
 
-    connect(&model, &AppModel::storeDidChange, this, &SidebarViewController::reload);
+    connect(&model, &AppModel::storeDidChange, this, &SidebarViewController::storeChanged);
     connect(&model, &AppModel::selectionDidChange, this, &SidebarViewController::selectionMoved);
     reload();
 }
@@ -240,6 +240,29 @@ void SidebarViewController::reload()
     styleChrome();
     const bool theme = themeChanged();
     showTree(buildNodes(), theme);
+}
+
+// Counting every list's to-dos is most of a reload: a change of to-dos
+// that left each as it was counted (the server's answer to a push) skips
+// it, as the tree would come out the same.
+void SidebarViewController::storeChanged()
+{
+    if (!model_) {
+        return;
+    }
+    const StoreChange& change = model_->lastChange();
+    const bool toDosAlone = AppModel::changesToDosAlone(change);
+    const QSet<QString> ids = toDosAlone ? change.ids.begin()->second : QSet<QString>();
+    const QString today = Store::localDate(model_->clock().now(), 0);
+    if (toDosAlone && !heldBack_ && counted_.unchanged(ids, model_->store(), today)) {
+        return;
+    }
+    reload();
+    if (toDosAlone) {
+        counted_.note(ids, model_->store(), today);
+    } else {
+        counted_.forget();
+    }
 }
 
 void SidebarViewController::showTree(std::vector<SidebarNode> tree, bool theme)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 using namespace tf;
 using namespace tf::app;
@@ -325,3 +327,34 @@ TEST_F(SidebarTest, SortingPutsListsInTitleOrderAndAClickOnThePictureAsksForOne)
 }
 
 } // namespace
+
+// A change of to-dos alone that leaves each as the counts saw it (a new
+// revision and time, as the server's answer to a push brings) keeps the
+// counts; every change the counts do see shows at once, after one kept.
+TEST_F(SidebarTest, ListCountsFollowEveryToDoChangeTheyCanSee)
+{
+    seedLists();
+    show();
+    TaskRecord task = makeTask(QStringLiteral("t1"), QStringLiteral("errands"));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::int64_t errands;
+        std::int64_t work;
+    };
+    const Step steps[] = {
+        {"a new to-do", [] {}, 1, 0},
+        {"its revision and time", [&] { ++task.revision; task.updatedAt = QStringLiteral("2026-03-02T10:00:00.000Z"); }, 1, 0},
+        {"a move", [&] { task.listID = QStringLiteral("work"); }, 0, 1},
+        {"its revision again", [&] { ++task.revision; }, 0, 1},
+        {"a completion", [&] { task.completed = true; }, 0, 0},
+        {"a reopening", [&] { task.completed = false; }, 0, 1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        put(task);
+        settle();
+        EXPECT_EQ(sidebar->node(QStringLiteral("list:errands"))->count, step.errands) << step.what;
+        EXPECT_EQ(sidebar->node(QStringLiteral("list:work"))->count, step.work) << step.what;
+    }
+}
