@@ -242,27 +242,21 @@ void SidebarViewController::reload()
     showTree(buildNodes(), theme);
 }
 
-// Counting every list's to-dos is most of a reload: a change of to-dos
-// that left each as it was counted (the server's answer to a push) skips
-// it, as the tree would come out the same.
+// Counting every list's to-dos is most of a reload: a change that gives
+// back the records the last count saw as they were (the server's answer to
+// a push) skips it, as the tree would come out the same.
 void SidebarViewController::storeChanged()
 {
     if (!model_) {
         return;
     }
     const StoreChange& change = model_->lastChange();
-    const bool toDosAlone = AppModel::changesToDosAlone(change);
-    const QSet<QString> ids = toDosAlone ? change.ids.begin()->second : QSet<QString>();
     const QString today = Store::localDate(model_->clock().now(), 0);
-    if (toDosAlone && !heldBack_ && counted_.unchanged(ids, model_->store(), today)) {
+    if (!heldBack_ && counted_.unchanged(change, model_->store(), today)) {
         return;
     }
     reload();
-    if (toDosAlone) {
-        counted_.note(ids, model_->store(), today);
-    } else {
-        counted_.forget();
-    }
+    counted_.note(change, model_->store(), today);
 }
 
 void SidebarViewController::showTree(std::vector<SidebarNode> tree, bool theme)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/sharing/ShareTarget.h"
-#include "app/sidebar/CountedToDos.h"
+#include "app/sidebar/CountedRecords.h"
 #include "app/sidebar/SidebarNode.h"
 #include "app/sidebar/SidebarTree.h"
 #include "core/model/rules/ListLeaving.h"
@@ -275,8 +275,8 @@ private:
     std::optional<NameEdit> renaming_;
     // A rebuild held back by the rename, caught up when it ends.
     bool heldBack_ = false;
-    // What the last count saw of the to-dos its change named.
-    CountedToDos counted_;
+    // What the last count saw of the records its change named.
+    CountedRecords counted_;
     int cellConfigurations_ = 0;
 };
 
