@@ -58,7 +58,7 @@ SidebarViewController::SidebarViewController(AppModel& model, QWidget* parent)
     column->addWidget(outline_, 1);
     column->addWidget(buildFooter());
 
-    connect(&model, &AppModel::storeDidChange, this, &SidebarViewController::reload);
+    connect(&model, &AppModel::storeDidChange, this, &SidebarViewController::storeChanged);
     connect(&model, &AppModel::selectionDidChange, this, &SidebarViewController::selectionMoved);
     reload();
 }
@@ -240,6 +240,23 @@ void SidebarViewController::reload()
     styleChrome();
     const bool theme = themeChanged();
     showTree(buildNodes(), theme);
+}
+
+// Counting every list's to-dos is most of a reload: a change that gives
+// back the records the last count saw as they were (the server's answer to
+// a push) skips it, as the tree would come out the same.
+void SidebarViewController::storeChanged()
+{
+    if (!model_) {
+        return;
+    }
+    const StoreChange& change = model_->lastChange();
+    const QString today = Store::localDate(model_->clock().now(), 0);
+    if (!heldBack_ && counted_.unchanged(change, model_->store(), today)) {
+        return;
+    }
+    reload();
+    counted_.note(change, model_->store(), today);
 }
 
 void SidebarViewController::showTree(std::vector<SidebarNode> tree, bool theme)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/sharing/ShareTarget.h"
+#include "app/sidebar/CountedRecords.h"
 #include "app/sidebar/SidebarNode.h"
 #include "app/sidebar/SidebarTree.h"
 #include "core/model/rules/ListLeaving.h"
@@ -170,6 +171,7 @@ private:
     void styleChrome();
     bool themeChanged();
     void selectionMoved();
+    void storeChanged();
     SidebarTree::Inputs treeInputs() const;
     void setExpanded(const QString& key, bool open);
     void saveExpanded();
@@ -273,6 +275,8 @@ private:
     std::optional<NameEdit> renaming_;
     // A rebuild held back by the rename, caught up when it ends.
     bool heldBack_ = false;
+    // What the last count saw of the records its change named.
+    CountedRecords counted_;
     int cellConfigurations_ = 0;
 };
 

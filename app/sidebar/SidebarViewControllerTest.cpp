@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 using namespace tf;
 using namespace tf::app;
@@ -325,3 +327,37 @@ TEST_F(SidebarTest, SortingPutsListsInTitleOrderAndAClickOnThePictureAsksForOne)
 }
 
 } // namespace
+
+// A change that gives back the to-dos and lists the counts saw, with new
+// revisions and times (as the server's answer to a push brings), keeps the
+// tree; every change the tree does show comes at once, after one kept.
+TEST_F(SidebarTest, ListCountsAndTitlesFollowEveryChangeTheyCanSee)
+{
+    seedLists();
+    show();
+    TaskRecord task = makeTask(QStringLiteral("t1"), QStringLiteral("errands"));
+    ListRecord work = *model->store().fetch<ListRecord>(QStringLiteral("work"));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::int64_t errands;
+        std::int64_t work;
+    };
+    const Step steps[] = {
+        {"a new to-do", [] {}, 1, 0},
+        {"its revision and time", [&] { ++task.revision; task.updatedAt = QStringLiteral("2026-03-02T10:00:00.000Z"); }, 1, 0},
+        {"a move", [&] { task.listID = QStringLiteral("work"); }, 0, 1},
+        {"its revision with its list's", [&] { ++task.revision; ++work.revision; put(work); }, 0, 1},
+        {"its list renamed with it", [&] { ++task.revision; work.title = QStringLiteral("Office"); put(work); }, 0, 1},
+        {"a completion", [&] { task.completed = true; }, 0, 0},
+        {"a reopening", [&] { task.completed = false; }, 0, 1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        put(task);
+        settle();
+        EXPECT_EQ(sidebar->node(QStringLiteral("list:errands"))->count, step.errands) << step.what;
+        EXPECT_EQ(sidebar->node(QStringLiteral("list:work"))->count, step.work) << step.what;
+        EXPECT_EQ(sidebar->node(QStringLiteral("list:work"))->title, work.title) << step.what;
+    }
+}

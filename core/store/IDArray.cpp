@@ -27,6 +27,7 @@ IDArray::IDArray(const QStringList& ids)
 // the JSON writer.
 void IDArray::add(const QString& id)
 {
+    ids_.append(id);
     text_.push_back(size_ == 0 ? u'[' : u',');
     if (needsEscape(id)) {
         const QString escaped = QString::fromUtf8(JSONValue(id).serialize());

@@ -20,9 +20,12 @@ public:
     bool isEmpty() const { return size_ == 0; }
     // The JSON text.
     QString value() const;
+    // The ids as added.
+    const QStringList& ids() const { return ids_; }
 
 private:
     std::u16string text_;
+    QStringList ids_;
     qsizetype size_ = 0;
 };
 

@@ -1,3 +1,5 @@
+#include "core/store/IDArray.h"
+#include "testing/store/RecordMakers.h"
 #include "testing/store/StoreReadFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,57 @@ TEST_F(StoreChildren, SubtasksInOrderWithProgress)
     EXPECT_EQ(ids, (QStringList{"s2", "s1", "s3"}));
     EXPECT_EQ(store.subtaskProgress("t01"), (Store::SubtaskProgress{1, 3}));
     EXPECT_EQ(store.subtaskProgress("t04"), (Store::SubtaskProgress{0, 0}));
+}
+
+// Asked for fewer to-dos than a table holds rows, the table is sought by
+// id; asked for more, it is read whole. Both give the same answers: counts,
+// a maker's own rows, unread comments, an id given twice, ids without
+// children.
+TEST_F(StoreChildren, ChildrenOfManyToDosAgreeSoughtOrReadWhole)
+{
+    signIn();
+    const QString agent = QStringLiteral("u-agent");
+    put(SubtaskRecord(QStringLiteral("s1"), 1, QStringLiteral("t01"), QStringLiteral("l-inbox"), QStringLiteral("step"), true,
+        QStringLiteral("a0"), agent));
+    subtask("s2", "t01", "a1", false);
+    put(SubtaskRecord(QStringLiteral("s3"), 1, QStringLiteral("t02"), QStringLiteral("l-inbox"), QStringLiteral("step"), false,
+        QStringLiteral("a0"), agent));
+    for (const char* id : {"c2", "c5", "c7"}) {
+        CommentRecord comment = makeComment(QString::fromLatin1(id), QStringLiteral("t01"), QStringLiteral("l-inbox"));
+        comment.authorID = QString::fromLatin1(id) == QStringLiteral("c7") ? kMe : QStringLiteral("u-other");
+        put(comment);
+    }
+    ReadMarkerRecord mark;
+    mark.id = QStringLiteral("r1");
+    mark.userID = kMe;
+    mark.taskID = QStringLiteral("t01");
+    mark.readThroughID = QStringLiteral("c3");
+    put(mark);
+    struct Expected {
+        std::int64_t subtasks, done, comments, unread;
+        std::vector<Store::ChildRow> made;
+    };
+    const Expected first{2, 1, 3, 1, {{QStringLiteral("s1"), agent}}};
+    const Expected second{1, 0, 0, 0, {}};
+    const Expected none{0, 0, 0, 0, {}};
+    const std::vector<QStringList> asked{{"t01"}, {"t01", "t02", "t01", "t99", "t03", "t04", "t05", "t06"}};
+    for (const QStringList& ids : asked) {
+        std::vector<std::optional<QString>> madeBy;
+        for (const QString& id : ids)
+            madeBy.push_back(id == QStringLiteral("t01") ? std::optional(agent) : std::nullopt);
+        const Store::ChildrenOfTasks got = store.children(IDArray(ids), madeBy);
+        ASSERT_EQ(got.subtasks.size(), static_cast<std::size_t>(ids.size()));
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const Expected& want = ids[i] == QStringLiteral("t01") ? first : ids[i] == QStringLiteral("t02") ? second : none;
+            const auto at = static_cast<std::size_t>(i);
+            EXPECT_EQ(got.subtasks[at].count, want.subtasks) << ids.size() << " ids, " << ids[i].toStdString();
+            EXPECT_EQ(got.subtasks[at].completed, want.done) << ids.size() << " ids, " << ids[i].toStdString();
+            EXPECT_EQ(got.subtasks[at].rows, want.made) << ids.size() << " ids, " << ids[i].toStdString();
+            EXPECT_EQ(got.comments[at].count, want.comments) << ids.size() << " ids, " << ids[i].toStdString();
+            EXPECT_EQ(got.comments[at].unread, want.unread) << ids.size() << " ids, " << ids[i].toStdString();
+            EXPECT_EQ(got.links[at].count, 0) << ids.size() << " ids, " << ids[i].toStdString();
+        }
+    }
 }
 
 TEST_F(StoreChildren, LinksInOrderAndCounts)

@@ -76,16 +76,71 @@ struct Makers {
     std::vector<std::optional<QByteArray>> bytes;
 };
 
-// Counts each to-do's children by its place (the first column) and hands
-// every row to `more`. The id and the maker (the next two columns) are the
-// costly part of a row, so a row is kept only when its maker is the one
-// asked for, compared as stored.
-void countChildren(sql::Handle& h, const QString& sql, const QString& ids, const Makers& makers,
-    std::vector<Store::Children>& out,
+// The child rows of the given to-dos, each handed over with its to-do's
+// place. A seek per id costs the same whether it finds a row or not, so a
+// table that holds fewer rows than there are ids (its greatest rowid tells
+// at no cost) is read whole instead, each row filed by its to-do's id.
+class ChildRows {
+public:
+    using Visit = std::function<void(std::size_t, const sql::LiveRow&)>;
+
+    explicit ChildRows(const IDArray& taskIDs) : taskIDs_(taskIDs), json_(taskIDs.value()) {}
+
+    // `seek` binds the ids and then `more`, its first column the place;
+    // `whole` binds `more` alone, its first column the to-do's id.
+    void each(sql::Handle& h, const QString& table, const QString& seek, const QString& whole,
+        const std::optional<QString>& more, const Visit& visit)
+    {
+        if (!readsWhole(h, table)) {
+            sql::Arguments arguments = more ? sql::Arguments{json_, *more} : sql::Arguments{json_};
+            h.eachInPlace(seek, arguments, [&](const sql::LiveRow& row) { visit(static_cast<std::size_t>(row.integer(0)), row); });
+            return;
+        }
+        const QHash<QByteArray, std::vector<std::size_t>>& places = placesByID();
+        h.eachInPlace(whole, more ? sql::Arguments{*more} : sql::Arguments{}, [&](const sql::LiveRow& row) {
+            const QByteArrayView id = row.utf8(0);
+            const auto found = places.constFind(QByteArray::fromRawData(id.data(), id.size()));
+            if (found == places.constEnd())
+                return;
+            for (const std::size_t place : *found)
+                visit(place, row);
+        });
+    }
+
+private:
+    bool readsWhole(sql::Handle& h, const QString& table) const
+    {
+        const std::optional<sql::Value> last = h.scalar(StoreStatements::lastRowOf(table));
+        const std::int64_t* rows = last ? last->integer() : nullptr;
+        return !rows || *rows < taskIDs_.size();
+    }
+
+    // The places of each id (an id given twice has two), by its UTF-8 text.
+    const QHash<QByteArray, std::vector<std::size_t>>& placesByID()
+    {
+        if (!places_) {
+            places_.emplace();
+            places_->reserve(taskIDs_.size());
+            for (qsizetype i = 0; i < taskIDs_.ids().size(); ++i)
+                (*places_)[taskIDs_.ids()[i].toUtf8()].push_back(static_cast<std::size_t>(i));
+        }
+        return *places_;
+    }
+
+    const IDArray& taskIDs_;
+    QString json_;
+    std::optional<QHash<QByteArray, std::vector<std::size_t>>> places_;
+};
+
+// Counts each to-do's children and hands every row to `more`. The id and
+// the maker (the columns after the first) are the costly part of a row, so
+// a row is kept only when its maker is the one asked for, compared as
+// stored.
+void countChildren(sql::Handle& h, ChildRows& rows, const QString& table, const QString& seek, const QString& whole,
+    const Makers& makers, std::vector<Store::Children>& out,
     const std::function<void(Store::Children&, std::size_t, const sql::LiveRow&)>& more = {})
 {
-    h.eachInPlace(sql, {ids}, [&](const sql::LiveRow& row) {
-        const auto at = static_cast<std::size_t>(row.integer(0));
+    rows.each(h, table, seek, whole, std::nullopt, [&](std::size_t at, const sql::LiveRow& row) {
         Store::Children& children = out[at];
         ++children.count;
         if (more)
@@ -104,28 +159,31 @@ Store::ChildrenOfTasks Store::children(const IDArray& taskIDs, const std::vector
     ChildrenOfTasks out{std::vector<Children>(size), std::vector<Children>(size), std::vector<Children>(size)};
     if (taskIDs.isEmpty())
         return out;
-    const QString ids = taskIDs.value();
     const Makers makers(madeBy);
     const std::optional<QString> me = currentUserID();
+    ChildRows rows(taskIDs);
     read([&](sql::Handle& h) {
-        countChildren(h, StoreStatements::subtasksOfTasks(), ids, makers, out.subtasks,
+        countChildren(h, rows, QStringLiteral("subtasks"), StoreStatements::subtasksOfTasks(), StoreStatements::subtasksWhole(),
+            makers, out.subtasks,
             [](Children& children, std::size_t, const sql::LiveRow& row) { children.completed += row.boolean(3) ? 1 : 0; });
-        countChildren(h, StoreStatements::linksOfTasks(), ids, makers, out.links);
+        countChildren(h, rows, QStringLiteral("links"), StoreStatements::linksOfTasks(), StoreStatements::linksWhole(), makers,
+            out.links);
         if (!me) {
-            countChildren(h, StoreStatements::commentsOfTasks(), ids, makers, out.comments);
+            countChildren(h, rows, QStringLiteral("comments"), StoreStatements::commentsOfTasks(),
+                StoreStatements::commentsWhole(), makers, out.comments);
             return;
         }
         std::vector<QByteArray> marks(size);
         std::vector<bool> marked(size);
-        h.eachInPlace(StoreStatements::readMarksOfTasks(), {ids, *me}, [&](const sql::LiveRow& row) {
-            const auto at = static_cast<std::size_t>(row.integer(0));
-            if (!marked[at])
-                marks[at] = row.utf8(1).toByteArray();
-            marked[at] = true;
-        });
+        rows.each(h, QStringLiteral("read_markers"), StoreStatements::readMarksOfTasks(), StoreStatements::readMarksWhole(), me,
+            [&](std::size_t at, const sql::LiveRow& row) {
+                if (!marked[at])
+                    marks[at] = row.utf8(1).toByteArray();
+                marked[at] = true;
+            });
         const QByteArray mine = me->toUtf8();
-        countChildren(h, StoreStatements::commentsOfTasks(), ids, makers, out.comments,
-            [&](Children& children, std::size_t at, const sql::LiveRow& row) {
+        countChildren(h, rows, QStringLiteral("comments"), StoreStatements::commentsOfTasks(), StoreStatements::commentsWhole(),
+            makers, out.comments, [&](Children& children, std::size_t at, const sql::LiveRow& row) {
                 // The user's own comments are never unread: their ids need
                 // not be read at all.
                 const QByteArrayView author = row.isNull(2) ? QByteArrayView("") : row.utf8(2);

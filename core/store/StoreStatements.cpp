@@ -111,6 +111,11 @@ QString childrenOfTasks(const QString& table, const QString& columns)
         .arg(table, columns);
 }
 
+QString childrenWhole(const QString& table, const QString& columns)
+{
+    return QStringLiteral("SELECT c.task_id, c.%2 FROM %1 AS c").arg(table, columns);
+}
+
 } // namespace
 
 const QString& metaValue()
@@ -211,6 +216,36 @@ const QString& readMarksOfTasks()
     static const QString text =
         childrenOfTasks(QStringLiteral("read_markers"), QStringLiteral("read_through_id")) + QStringLiteral(" WHERE c.user_id = ?");
     return text;
+}
+
+const QString& subtasksWhole()
+{
+    static const QString text = childrenWhole(QStringLiteral("subtasks"), QStringLiteral("id, c.created_by_id, c.completed"));
+    return text;
+}
+
+const QString& commentsWhole()
+{
+    static const QString text = childrenWhole(QStringLiteral("comments"), QStringLiteral("id, c.author_id"));
+    return text;
+}
+
+const QString& linksWhole()
+{
+    static const QString text = childrenWhole(QStringLiteral("links"), QStringLiteral("id, c.created_by_id"));
+    return text;
+}
+
+const QString& readMarksWhole()
+{
+    static const QString text =
+        childrenWhole(QStringLiteral("read_markers"), QStringLiteral("read_through_id")) + QStringLiteral(" WHERE c.user_id = ?");
+    return text;
+}
+
+QString lastRowOf(const QString& table)
+{
+    return QStringLiteral("SELECT max(rowid) FROM %1").arg(table);
 }
 
 const QString& pagesOfTasks()

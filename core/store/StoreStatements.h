@@ -46,6 +46,16 @@ const QString& commentsOfTasks();
 const QString& linksOfTasks();
 // One user's read marks: ? = the ids, ? = the user; place, read_through_id.
 const QString& readMarksOfTasks();
+// The same rows of the whole table, each with its to-do's id first, for
+// reading a table that holds fewer rows than there are to-dos asked for;
+// the user's read marks take only the user.
+const QString& subtasksWhole();
+const QString& commentsWhole();
+const QString& linksWhole();
+const QString& readMarksWhole();
+// The greatest rowid of the table (null when empty): no table holds more
+// rows.
+QString lastRowOf(const QString& table);
 // The plain text of each to-do's pages, lowest page id first: place,
 // plain_text.
 const QString& pagesOfTasks();

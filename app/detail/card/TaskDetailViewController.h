@@ -5,6 +5,7 @@
 #include "core/present/CommentContent.h"
 #include "core/present/MemberName.h"
 #include "core/present/Mention.h"
+#include "core/store/StoreChange.h"
 #include "kit/actions/FieldCommands.h"
 
 #include <QDateTime>
@@ -94,6 +95,8 @@ public:
     // Drawing (TaskDetailViewControllerRender.cpp).
     void reload();
     void selectionChanged();
+    // Reloads unless the change gives the shown to-do back as shown.
+    void storeChanged();
     void showTitle(const QString& title);
     QString assigneeName(const QString& userID) const;
     void hostPage(const QString& taskID);
@@ -242,6 +245,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool givesShownToDoBack(const StoreChange& change);
     void buildHeader();
     void buildBody();
     void buildCommentBar();

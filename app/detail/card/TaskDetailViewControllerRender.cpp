@@ -58,7 +58,7 @@ std::optional<QString> firstID(const QStringList& ids)
 
 void TaskDetailViewController::observe()
 {
-    connect(model_, &AppModel::storeDidChange, this, &TaskDetailViewController::reload);
+    connect(model_, &AppModel::storeDidChange, this, &TaskDetailViewController::storeChanged);
     connect(model_, &AppModel::pendingCompletionsDidChange, this, &TaskDetailViewController::reload);
     connect(model_, &AppModel::taskSelectionDidChange, this, &TaskDetailViewController::selectionChanged);
     connect(model_, &AppModel::editTaskTitle, this, [this] {
@@ -66,6 +66,36 @@ void TaskDetailViewController::observe()
             hooks.editTitle();
         }
     });
+}
+
+void TaskDetailViewController::storeChanged()
+{
+    if (model_ && task_ && givesShownToDoBack(model_->lastChange())) {
+        return;
+    }
+    reload();
+}
+
+// The server's answer to a push gives the shown to-do back with a new
+// revision and time alone: nothing the pane draws changed.
+bool TaskDetailViewController::givesShownToDoBack(const StoreChange& change)
+{
+    if (!AppModel::changesToDosAlone(change) || change.ids.begin()->second != QSet<QString>{task_->id}) {
+        return false;
+    }
+    const std::optional<std::optional<TaskRecord>> read
+        = present::orFailed([&] { return model_->store().fetch<TaskRecord>(task_->id); });
+    if (!read || !*read) {
+        return false;
+    }
+    TaskRecord stored = **read;
+    stored.revision = task_->revision;
+    stored.updatedAt = task_->updatedAt;
+    if (!(stored == *task_)) {
+        return false;
+    }
+    task_ = **read;
+    return true;
 }
 
 void TaskDetailViewController::selectionChanged()

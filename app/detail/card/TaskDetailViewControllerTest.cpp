@@ -256,6 +256,30 @@ TEST_F(DetailPane, StarAndTheFileItemsOwnFile)
     EXPECT_EQ(p.pageEditor()->taskID(), file);
 }
 
+// The server's answer to a push gives the shown to-do back with a new
+// revision and time alone: the pane stays as drawn, and the next change it
+// draws shows.
+TEST_F(DetailPane, AToDoGivenBackAsShownKeepsThePaneUntilItChanges)
+{
+    const QString task = addTask(QStringLiteral("Shown"));
+    select({task});
+    app::TaskDetailViewController& p = open();
+    int reloads = 0;
+    QObject::connect(&p, &app::TaskDetailViewController::reloaded, [&] { ++reloads; });
+    changeTask(task, [](TaskRecord& t) {
+        ++t.revision;
+        t.updatedAt = QStringLiteral("2026-03-02T10:00:00.000Z");
+    });
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(p.task()->revision, model->store().fetch<TaskRecord>(task)->revision);
+    changeTask(task, [](TaskRecord& t) {
+        ++t.revision;
+        t.starred = true;
+    });
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(p.star()->toolTip(), QStringLiteral("Unstar"));
+}
+
 TEST_F(DetailPane, SelectionSwitchesOnlyForAnotherFirstToDo)
 {
     const QString first = addTask(QStringLiteral("First"));

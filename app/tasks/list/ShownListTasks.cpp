@@ -77,6 +77,41 @@ void insertSorted(std::vector<T>& items, std::vector<T> coming, Less less)
     std::inplace_merge(items.begin() + first, items.begin() + middle, items.end(), less);
 }
 
+// Where std::upper_bound puts `value` among the items but the one at
+// `skipped`, by the same steps, without taking that one out.
+template <class Less>
+qsizetype upperBoundWithout(const std::vector<TaskRecord>& items, qsizetype skipped, const TaskRecord& value, Less less)
+{
+    qsizetype first = 0;
+    auto length = static_cast<qsizetype>(items.size()) - 1;
+    while (length > 0) {
+        const qsizetype half = length / 2;
+        const qsizetype middle = first + half;
+        if (less(value, items[static_cast<std::size_t>(middle < skipped ? middle : middle + 1)])) {
+            length = half;
+        } else {
+            first = middle + 1;
+            length -= half + 1;
+        }
+    }
+    return first;
+}
+
+// Puts `task` in place of the item at `from` and moves it to where taking
+// it out and inserting it again puts it: only the items in between shift.
+template <class Less>
+void moveItem(std::vector<TaskRecord>& items, qsizetype from, TaskRecord task, Less less)
+{
+    const qsizetype to = upperBoundWithout(items, from, task, less);
+    const auto at = items.begin() + from;
+    *at = std::move(task);
+    if (to < from) {
+        std::rotate(items.begin() + to, at, at + 1);
+    } else if (to > from) {
+        std::rotate(at, at + 1, items.begin() + to + 1);
+    }
+}
+
 } // namespace
 
 ShownListTasks::ShownListTasks(
@@ -155,6 +190,11 @@ ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, cons
     }
     openBefore_ = static_cast<qsizetype>(shown_.open.size());
     doneBefore_ = static_cast<qsizetype>(shown_.done.size());
+    if (taskIDs.size() == 1 && stored.size() == 1) {
+        if (std::optional<Changes> moved = moveOne(stored.front())) {
+            return std::move(*moved);
+        }
+    }
     Changes changes;
     std::vector<qsizetype> leavingOpen;
     std::vector<qsizetype> leavingDone;
@@ -189,6 +229,23 @@ ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, cons
             change.now = placeOf(id);
         }
     }
+    return changes;
+}
+
+std::optional<ShownListTasks::Changes> ShownListTasks::moveOne(const TaskRecord& changed)
+{
+    const std::optional<qsizetype> place = placeOf(changed.id);
+    if (!place || changed.completed != (*place >= openBefore_)) {
+        return std::nullopt;
+    }
+    byID_.insert(changed.id, changed);
+    if (changed.completed) {
+        moveItem(shown_.done, *place - openBefore_, changed, &completedFirst);
+    } else {
+        moveItem(shown_.open, *place, changed, [this](const TaskRecord& a, const TaskRecord& b) { return before(a, b); });
+    }
+    Changes changes;
+    changes[changed.id] = Change{place, changed, placeOf(changed.id)};
     return changes;
 }
 

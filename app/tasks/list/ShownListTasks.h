@@ -63,6 +63,10 @@ public:
         const std::optional<ListPreferenceRecord>& preference);
 
 private:
+    // A to-do that stays open or done moves among its neighbours alone, so
+    // a long list's other records stay where they are; none where the list
+    // did not show it or it changed sides.
+    std::optional<Changes> moveOne(const TaskRecord& changed);
     // Whether `a` comes before `b` among the open to-dos.
     bool before(const TaskRecord& a, const TaskRecord& b) const;
 

@@ -17,13 +17,15 @@ protected:
     QString groceries = list(QStringLiteral("Groceries"));
     QString other = list(QStringLiteral("Other"));
     QStringList ids;
+    QString soap;
 
     ShownListTasksTest()
     {
         for (const char* title : {"milk", "Bread", "apples", "eggs"}) {
             ids.append(task(groceries, QString::fromLatin1(title)));
         }
-        complete(task(groceries, QStringLiteral("soap")));
+        soap = task(groceries, QStringLiteral("soap"));
+        complete(soap);
         complete(task(groceries, QStringLiteral("tea")));
         model->setSelection(app::Selection::list(groceries));
     }
@@ -75,6 +77,18 @@ TEST_F(ShownListTasksTest, AppliedChangesMatchAFullRead)
                 const QString last = model->store().fetch<TaskRecord>(ids[3])->position;
                 model->engine().tasks().updateTask(ids[0], [&](TaskRecord& t) { t.position = last; });
                 return QStringList{ids[0]};
+            }},
+        {"a move to the top",
+            [&] {
+                model->engine().tasks().updateTask(ids[3], [](TaskRecord& t) { t.position = QStringLiteral("0"); });
+                return QStringList{ids[3]};
+            }},
+        {"a done one completed later",
+            [&] {
+                model->engine().tasks().updateTask(soap, [](TaskRecord& t) {
+                    t.completedAt = QStringLiteral("2999-01-01T00:00:00.000Z");
+                });
+                return QStringList{soap};
             }},
         {"a completion", [&] { complete(ids[2]); return QStringList{ids[2]}; }},
         {"a reopening", [&] { model->engine().tasks().completeTask(ids[2], false); return QStringList{ids[2]}; }},
