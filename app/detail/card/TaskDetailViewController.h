@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/detail/card/DetailOutside.h"
 #include "app/shell/Palette.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/CommentContent.h"
 #include "core/present/MemberName.h"
 #include "core/present/Mention.h"
 #include "kit/actions/FieldCommands.h"
+#include "kit/actions/Responder.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -19,6 +21,8 @@
 #include <vector>
 
 class QLabel;
+class QMenu;
+class QMouseEvent;
 class QMimeData;
 class QPropertyAnimation;
 class QScrollArea;
@@ -26,6 +30,10 @@ class QPushButton;
 class QScrollBar;
 class QTextEdit;
 class QTimer;
+
+namespace tf::kit {
+class ActionRouter;
+}
 
 namespace tf::app {
 
@@ -66,7 +74,7 @@ std::optional<Palette>& detailPalette();
 // to the card's bottom. It draws the one selected to-do of its model, whole,
 // on every store, completion and selection change, and never touches a
 // title being typed.
-class TaskDetailViewController : public QWidget {
+class TaskDetailViewController : public QWidget, public kit::Responder {
     Q_OBJECT
 
 public:
@@ -84,6 +92,8 @@ public:
         // None opens the When popover.
         std::function<void(QWidget* anchor, const QString& taskID)> showDuePopover;
         std::function<void(QWidget* anchor)> showOptionsMenu;
+        // The window's way of copying to-do links.
+        std::function<void(const TaskRecord& task)> copyLink;
     };
     Hooks hooks;
 
@@ -129,6 +139,37 @@ public:
     void addLink(const QUrl& address, const std::optional<QString>& title);
     void showDuePopover(QWidget* from);
     void startSubtask();
+
+    // What the header, the menus and a press on the pane do with the shown
+    // to-do (TaskDetailViewControllerActions.cpp); without one, nothing.
+    void toggleCompleted();
+    void toggleStarred();
+    void showAssignMenu(QWidget* from);
+    void copyLink();
+    void showHistory();
+    void openFirstFile();
+    void showInFinder();
+    // The chooser and the prompt ask even without a to-do, and what they
+    // give goes into the page only while the shown to-do's page is open.
+    void attachFile();
+    void addLinkPrompt();
+    void linkItem(const QString& itemID);
+    void turnIntoTodo();
+    // Only http and https addresses.
+    void openLink();
+    void quickLookFiles();
+    void showPlusMenu();
+    void showOptionsMenu(QWidget* from);
+    // The menu shown last, while it is open.
+    QMenu* shownMenu() const;
+    // A press in the scroller no more than 4 px above the page's top, or
+    // anywhere under it, puts the caret at the page's end; false otherwise.
+    bool pressBelowPage(const QPoint& windowPos);
+    // Where the menus send "Delete" and the picker "Share…".
+    void setRouter(kit::ActionRouter* router);
+    kit::ActionRouter* router() const;
+    bool handles(const QString& selector) const override;
+    void perform(const QString& selector, QAction* sender) override;
 
     // Writing: the title edited in place (TaskDetailViewControllerTitle.cpp),
     // mentions offered while a comment is typed (...Mentions.cpp) and the
@@ -239,9 +280,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class TaskDetailViewControllerTesting;
+    bool shownPageIsOpen() const;
+    std::vector<FileRecord> shownFiles() const;
+    void withFirstFile(bool reveal);
+    QWidget* menuAnchor(QWidget* button) const;
+    void wireActions();
+
     void buildHeader();
     void buildBody();
     void buildCommentBar();
@@ -321,6 +370,9 @@ private:
     HoverImageButton* star_;
     QWidget* mentionBar_;
     QPropertyAnimation* scrollMotion_ = nullptr;
+    QPointer<kit::ActionRouter> router_;
+    QPointer<QMenu> shownMenu_;
+    detail::DetailOutside outside_ = detail::DetailOutside::real();
 
     double titleHeight_ = 24;
     int titleLeft_ = 50;
