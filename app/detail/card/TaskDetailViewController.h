@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/detail/card/DetailOutside.h"
+#include "app/detail/previews/VideoStill.h"
 #include "app/shell/Palette.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/CommentContent.h"
@@ -9,7 +10,9 @@
 #include "kit/actions/FieldCommands.h"
 #include "kit/actions/Responder.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QImage>
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
@@ -21,6 +24,7 @@
 #include <vector>
 
 class QLabel;
+
 class QMenu;
 class QMouseEvent;
 class QMimeData;
@@ -30,6 +34,10 @@ class QPushButton;
 class QScrollBar;
 class QTextEdit;
 class QTimer;
+
+namespace tf {
+class SyncEngine;
+}
 
 namespace tf::kit {
 class ActionRouter;
@@ -168,6 +176,18 @@ public:
     // Where the menus send "Delete" and the picker "Share…".
     void setRouter(kit::ActionRouter* router);
     kit::ActionRouter* router() const;
+    // The preview card of a link or file item and the work that fills it
+    // (TaskDetailViewControllerPreview.cpp). The tasks hold the pane weakly
+    // and, after every wait, redraw only while the same to-do is shown.
+    void showItemPreview(const TaskRecord& task, const std::optional<FileRecord>& file);
+    void storeDocumentPage(const std::optional<QImage>& image, const QString& fileID, const QString& taskID);
+    void playVideo(const FileRecord& file);
+    void quickLookOwnFile();
+    // A link's site: its host without "www.", or the whole address.
+    static QString siteOf(const QString& address);
+    const std::map<QString, QImage>& documentPages() const { return documentPages_; }
+    const std::map<QString, detail::VideoStill>& videoStills() const { return videoStills_; }
+    const QSet<QString>& fetchingPreview() const { return fetchingPreview_; }
     bool handles(const QString& selector) const override;
     void perform(const QString& selector, QAction* sender) override;
 
@@ -290,6 +310,15 @@ private:
     void withFirstFile(bool reveal);
     QWidget* menuAnchor(QWidget* button) const;
     void wireActions();
+    void showLinkPreview(const TaskRecord& task, const Palette& palette);
+    void showFilePreview(const FileRecord& file, const QString& taskID, const Palette& palette);
+    bool showsTask(const QString& taskID) const { return task_ && task_->id == taskID; }
+    static QCoro::Task<void> loadLinkPreview(QPointer<TaskDetailViewController> pane, QString address, QString taskID,
+                                             QString site, Palette palette);
+    static QCoro::Task<void> fetchFilePreview(QPointer<TaskDetailViewController> pane, FileRecord file,
+                                              std::shared_ptr<SyncEngine> engine, bool isVideo, QString taskID);
+    static QCoro::Task<void> playCopy(QPointer<TaskDetailViewController> pane, FileRecord file,
+                                      std::shared_ptr<SyncEngine> engine, std::optional<QString> shownID);
 
     void buildHeader();
     void buildBody();
@@ -373,6 +402,9 @@ private:
     QPointer<kit::ActionRouter> router_;
     QPointer<QMenu> shownMenu_;
     detail::DetailOutside outside_ = detail::DetailOutside::real();
+    std::map<QString, QImage> documentPages_;
+    std::map<QString, detail::VideoStill> videoStills_;
+    QSet<QString> fetchingPreview_;
 
     double titleHeight_ = 24;
     int titleLeft_ = 50;

@@ -68,6 +68,9 @@ void TaskDetailViewController::wireActions()
     connect(whoChip_, &QAbstractButton::clicked, this, [this] { showAssignMenu(whoChip_); });
     connect(plusButton_, &QAbstractButton::clicked, this, &TaskDetailViewController::showPlusMenu);
     hooks.showOptionsMenu = [this](QWidget* anchor) { showOptionsMenu(anchor); };
+    hooks.showItemPreview = [this](const TaskRecord& task, const std::optional<FileRecord>& file) {
+        showItemPreview(task, file);
+    };
 }
 
 bool TaskDetailViewController::shownPageIsOpen() const
