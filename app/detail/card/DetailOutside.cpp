@@ -1,6 +1,7 @@
 #include "app/detail/card/DetailOutside.h"
 
 #include "app/page/PageEditor.h"
+#include "core/media/LinkPreviews.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -35,6 +36,7 @@ DetailOutside DetailOutside::real()
     };
     outside.focusAtEnd = [](PageEditor& page) { page.focusAtEnd(); };
     outside.startSubtask = [](PageEditor& page) { page.startSubtask(); };
+    outside.linkPreviews = [] { return LinkPreviews::shared(); };
     return outside;
 }
 

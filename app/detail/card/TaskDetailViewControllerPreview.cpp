@@ -90,7 +90,7 @@ void TaskDetailViewController::showLinkPreview(const TaskRecord& task, const Pal
 QCoro::Task<void> TaskDetailViewController::loadLinkPreview(QPointer<TaskDetailViewController> pane, QString address,
                                                             QString taskID, QString site, Palette palette)
 {
-    const std::shared_ptr<LinkPreviews> previews = LinkPreviews::shared();
+    const std::shared_ptr<LinkPreviews> previews = pane->outside_.linkPreviews();
     const std::optional<LinkPreviews::Entry> cached = previews->cached(address, QDateTime::currentDateTimeUtc());
     if (!pane || !pane->showsTask(taskID)) {
         co_return;
