@@ -188,6 +188,12 @@ public:
     const std::map<QString, QImage>& documentPages() const { return documentPages_; }
     const std::map<QString, detail::VideoStill>& videoStills() const { return videoStills_; }
     const QSet<QString>& fetchingPreview() const { return fetchingPreview_; }
+    // Measures for the automation mode's dumps, in card coordinates
+    // (TaskDetailViewControllerFacts.cpp); keys in the order they are made.
+    using Facts = std::vector<std::pair<QString, double>>;
+    Facts widthFacts();
+    Facts axisFacts();
+    Facts writingFacts();
     bool handles(const QString& selector) const override;
     void perform(const QString& selector, QAction* sender) override;
 
