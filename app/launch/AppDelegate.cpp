@@ -52,6 +52,7 @@ AppDelegate::~AppDelegate()
     for (QMetaObject::Connection& c : triggers_) {
         QObject::disconnect(c);
     }
+    detailWindows_.clear();
     otherWindows_.clear();
     mainWindow_.reset();
     model_.reset();

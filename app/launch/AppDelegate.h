@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/detail/window/DetailWindowController.h"
 #include "app/launch/Termination.h"
 #include "app/shell/Account.h"
 #include "app/shell/AppModel.h"
@@ -128,6 +129,12 @@ public:
         std::unique_ptr<MainWindowController> controller;
     };
     const std::vector<OtherWindow>& otherWindows() const { return otherWindows_; }
+    // Separate windows of single to-dos, each over its own model.
+    struct DetailWindow {
+        std::unique_ptr<AppModel> model;
+        std::unique_ptr<DetailWindowController> controller;
+    };
+    const std::vector<DetailWindow>& detailWindows() const { return detailWindows_; }
     SignInWindowController* signInWindow() override { return signInWindow_.get(); }
     // The menu bar every main window shows; none before the launch.
     MainMenu* mainMenu() const { return mainMenu_.get(); }
@@ -242,6 +249,10 @@ private:
     std::unique_ptr<AppModel> model_;
     std::unique_ptr<MainWindowController> mainWindow_;
     std::vector<OtherWindow> otherWindows_;
+    std::vector<DetailWindow> detailWindows_;
+    // AppDelegateDetailWindows.cpp.
+    void closeDetailWindow(DetailWindowController* controller);
+    QCoro::Task<void> closeDetailWindows();
     std::unique_ptr<SignInWindowController> signInWindow_;
     std::unique_ptr<MainMenu> mainMenu_;
     Termination termination_;

@@ -255,17 +255,6 @@ void AppDelegate::openWindow(const std::optional<Selection>& selection)
     watchClose(controller);
 }
 
-void AppDelegate::openDetailWindow(const QString& taskID)
-{
-    if (!model_ || !model_->task(taskID)) {
-        return;
-    }
-    // The separate detail window is not built yet: the main window shows
-    // the to-do instead.
-    model_->setSelectedTaskIDs({taskID});
-    showMainWindow();
-}
-
 void AppDelegate::watchClose(MainWindowController& controller)
 {
     if (controller.window()) {

@@ -99,6 +99,7 @@ QCoro::Task<void> AppDelegate::localSignOut()
         other.controller->window()->close();
         co_await other.model->shutdown();
     }
+    co_await closeDetailWindows();
     if (!self) {
         co_return;
     }

@@ -14,6 +14,7 @@
 #include "app/tasks/commands/TaskActions.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/tasks/list/TaskTableView.h"
+#include "app/tasks/TaskLinks.h"
 #include "app/window/SyncStatusIcon.h"
 #include "app/window/ThemedSplitView.h"
 #include "app/window/WindowPlacement.h"
@@ -97,6 +98,8 @@ void MainWindowController::buildSplit()
     sidebar_->setSharingOpener([this](const ShareTarget& target) { SharingWindowController::show(model_, target); });
     tasks_ = new TaskListViewController(model_, {nullptr, options_.router, options_.windowIsActive});
     detail_ = new TaskDetailViewController(model_);
+    detail_->setRouter(options_.router);
+    detail_->hooks.copyLink = [this](const TaskRecord& task) { TaskLinks::copyTaskLinks({task}, model_); };
     sidebar_->resize(sidebarWidth, 760);
     split_->addPane(sidebar_, {sidebarWidth, sidebarWidth, true, false, false});
     split_->addPane(tasks_, {listNarrowest, QWIDGETSIZE_MAX, false, true, false});

@@ -72,6 +72,7 @@ TaskDetailViewController::TaskDetailViewController(AppModel& model, bool fillsWi
     mentions->setSpacing(6);
     mentionBar_->hide();
     root_->onDrop = [pane = QPointer(this)](const QMimeData& data) { return pane && pane->acceptDrop(data); };
+    wireActions();
     observe();
     watchWriting();
     selectionChanged();

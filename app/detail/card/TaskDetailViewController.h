@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/detail/card/DetailOutside.h"
+#include "app/detail/previews/VideoStill.h"
 #include "app/shell/Palette.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/CommentContent.h"
@@ -7,8 +9,11 @@
 #include "core/present/Mention.h"
 #include "core/store/StoreChange.h"
 #include "kit/actions/FieldCommands.h"
+#include "kit/actions/Responder.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QImage>
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
@@ -20,6 +25,9 @@
 #include <vector>
 
 class QLabel;
+
+class QMenu;
+class QMouseEvent;
 class QMimeData;
 class QPropertyAnimation;
 class QScrollArea;
@@ -27,6 +35,14 @@ class QPushButton;
 class QScrollBar;
 class QTextEdit;
 class QTimer;
+
+namespace tf {
+class SyncEngine;
+}
+
+namespace tf::kit {
+class ActionRouter;
+}
 
 namespace tf::app {
 
@@ -67,7 +83,7 @@ std::optional<Palette>& detailPalette();
 // to the card's bottom. It draws the one selected to-do of its model, whole,
 // on every store, completion and selection change, and never touches a
 // title being typed.
-class TaskDetailViewController : public QWidget {
+class TaskDetailViewController : public QWidget, public kit::Responder {
     Q_OBJECT
 
 public:
@@ -85,6 +101,8 @@ public:
         // None opens the When popover.
         std::function<void(QWidget* anchor, const QString& taskID)> showDuePopover;
         std::function<void(QWidget* anchor)> showOptionsMenu;
+        // The window's way of copying to-do links.
+        std::function<void(const TaskRecord& task)> copyLink;
     };
     Hooks hooks;
 
@@ -132,6 +150,55 @@ public:
     void addLink(const QUrl& address, const std::optional<QString>& title);
     void showDuePopover(QWidget* from);
     void startSubtask();
+
+    // What the header, the menus and a press on the pane do with the shown
+    // to-do (TaskDetailViewControllerActions.cpp); without one, nothing.
+    void toggleCompleted();
+    void toggleStarred();
+    void showAssignMenu(QWidget* from);
+    void copyLink();
+    void showHistory();
+    void openFirstFile();
+    void showInFinder();
+    // The chooser and the prompt ask even without a to-do, and what they
+    // give goes into the page only while the shown to-do's page is open.
+    void attachFile();
+    void addLinkPrompt();
+    void linkItem(const QString& itemID);
+    void turnIntoTodo();
+    // Only http and https addresses.
+    void openLink();
+    void quickLookFiles();
+    void showPlusMenu();
+    void showOptionsMenu(QWidget* from);
+    // The menu shown last, while it is open.
+    QMenu* shownMenu() const;
+    // A press in the scroller no more than 4 px above the page's top, or
+    // anywhere under it, puts the caret at the page's end; false otherwise.
+    bool pressBelowPage(const QPoint& windowPos);
+    // Where the menus send "Delete" and the picker "Share…".
+    void setRouter(kit::ActionRouter* router);
+    kit::ActionRouter* router() const;
+    // The preview card of a link or file item and the work that fills it
+    // (TaskDetailViewControllerPreview.cpp). The tasks hold the pane weakly
+    // and, after every wait, redraw only while the same to-do is shown.
+    void showItemPreview(const TaskRecord& task, const std::optional<FileRecord>& file);
+    void storeDocumentPage(const std::optional<QImage>& image, const QString& fileID, const QString& taskID);
+    void playVideo(const FileRecord& file);
+    void quickLookOwnFile();
+    // A link's site: its host without "www.", or the whole address.
+    static QString siteOf(const QString& address);
+    const std::map<QString, QImage>& documentPages() const { return documentPages_; }
+    const std::map<QString, detail::VideoStill>& videoStills() const { return videoStills_; }
+    const QSet<QString>& fetchingPreview() const { return fetchingPreview_; }
+    // Measures for the automation mode's dumps, in card coordinates
+    // (TaskDetailViewControllerFacts.cpp); keys in the order they are made.
+    using Facts = std::vector<std::pair<QString, double>>;
+    Facts widthFacts();
+    Facts axisFacts();
+    Facts writingFacts();
+    bool handles(const QString& selector) const override;
+    void perform(const QString& selector, QAction* sender) override;
 
     // Writing: the title edited in place (TaskDetailViewControllerTitle.cpp),
     // mentions offered while a comment is typed (...Mentions.cpp) and the
@@ -242,10 +309,27 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool givesShownToDoBack(const StoreChange& change);
+    friend class TaskDetailViewControllerTesting;
+    bool shownPageIsOpen() const;
+    std::vector<FileRecord> shownFiles() const;
+    void withFirstFile(bool reveal);
+    QWidget* menuAnchor(QWidget* button) const;
+    void wireActions();
+    void showLinkPreview(const TaskRecord& task, const Palette& palette);
+    void showFilePreview(const FileRecord& file, const QString& taskID, const Palette& palette);
+    bool showsTask(const QString& taskID) const { return task_ && task_->id == taskID; }
+    static QCoro::Task<void> loadLinkPreview(QPointer<TaskDetailViewController> pane, QString address, QString taskID,
+                                             QString site, Palette palette);
+    static QCoro::Task<void> fetchFilePreview(QPointer<TaskDetailViewController> pane, FileRecord file,
+                                              std::shared_ptr<SyncEngine> engine, bool isVideo, QString taskID);
+    static QCoro::Task<void> playCopy(QPointer<TaskDetailViewController> pane, FileRecord file,
+                                      std::shared_ptr<SyncEngine> engine, std::optional<QString> shownID);
+
     void buildHeader();
     void buildBody();
     void buildCommentBar();
@@ -325,6 +409,12 @@ private:
     HoverImageButton* star_;
     QWidget* mentionBar_;
     QPropertyAnimation* scrollMotion_ = nullptr;
+    QPointer<kit::ActionRouter> router_;
+    QPointer<QMenu> shownMenu_;
+    detail::DetailOutside outside_ = detail::DetailOutside::real();
+    std::map<QString, QImage> documentPages_;
+    std::map<QString, detail::VideoStill> videoStills_;
+    QSet<QString> fetchingPreview_;
 
     double titleHeight_ = 24;
     int titleLeft_ = 50;

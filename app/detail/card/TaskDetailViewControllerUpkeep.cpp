@@ -99,8 +99,8 @@ bool TaskDetailViewController::acceptDrop(const QMimeData& data)
 
 void TaskDetailViewController::addLink(const QUrl& address, const std::optional<QString>& title)
 {
-    if (task_ && pageEditor_ && pageEditor_->taskID() == task_->id) {
-        pageEditor_->insertLink(address, title, std::nullopt);
+    if (shownPageIsOpen()) {
+        outside_.insertLink(*pageEditor_, address, title);
     }
 }
 
@@ -119,7 +119,7 @@ void TaskDetailViewController::showDuePopover(QWidget* from)
 void TaskDetailViewController::startSubtask()
 {
     if (pageEditor_) {
-        pageEditor_->startSubtask();
+        outside_.startSubtask(*pageEditor_);
     }
 }
 

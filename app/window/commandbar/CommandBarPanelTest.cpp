@@ -298,7 +298,7 @@ TEST_F(CommandBarPanelTest, TheCompleteSymbolFollowsTheSelectedToDo)
     EXPECT_EQ(bar->parts(complete).symbol, "circle");
 }
 
-TEST_F(CommandBarPanelTest, LinkingIsNotOfferedWhileNothingAnswersIt)
+TEST_F(CommandBarPanelTest, LinkingIsOfferedWhileThePaneAnswersIt)
 {
     const QString task = addTask(inbox, QStringLiteral("Call"));
     model->setSelectedTaskIDs({task});
@@ -306,7 +306,7 @@ TEST_F(CommandBarPanelTest, LinkingIsNotOfferedWhileNothingAnswersIt)
     CommandBarPanel* bar = open();
     ASSERT_NE(bar, nullptr);
     type(*bar, QStringLiteral("link to"));
-    EXPECT_LT(indexOf(*bar, QStringLiteral("command:link")), 0) << "the detail pane has no plus menu to link through";
+    EXPECT_GE(indexOf(*bar, QStringLiteral("command:link")), 0) << "the detail pane links through its plus menu";
     EXPECT_GE(indexOf(*bar, QStringLiteral("add:link to")), 0);
 }
 

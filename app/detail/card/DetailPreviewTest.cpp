@@ -1,0 +1,185 @@
+#include "app/detail/card/TaskDetailViewControllerTesting.h"
+
+#include "app/detail/previews/FillImageView.h"
+#include "app/detail/previews/ItemPreview.h"
+#include "core/media/FileCache.h"
+#include "core/media/LinkPreviews.h"
+#include "testing/app/DetailPaneFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace tf::testing {
+namespace {
+
+// The pane's cards over a preview store whose pages answer after a second
+// of the test's clock, and a file cache of the test's own.
+class DetailPreview : public DetailPaneFixture {
+protected:
+    QTemporaryDir folder;
+    int pageLoads = 0;
+    std::shared_ptr<LinkPreviews> previews = LinkPreviews::create(
+        folder.filePath(QStringLiteral("previews")),
+        [this](QUrl url) -> QCoro::Task<std::optional<LinkPreviews::Page>> {
+            ++pageLoads;
+            co_await clock.sleep(1s);
+            co_return LinkPreviews::Page{
+                QStringLiteral("<html><head><title>Paints</title>"
+                               "<meta property=\"og:description\" content=\"Fresh colours\"></head></html>"),
+                url};
+        },
+        [](QUrl) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; });
+    std::shared_ptr<FileCache> cache = FileCache::create(folder.filePath(QStringLiteral("files")));
+    QScopeGuard<std::function<void()>> restore{[] { FileCache::setShared(nullptr); }};
+
+    DetailPreview() { FileCache::setShared(cache); }
+
+    app::TaskDetailViewController& watched()
+    {
+        app::TaskDetailViewController& p = open();
+        app::TaskDetailViewControllerTesting::outside(p).linkPreviews = [this] { return previews; };
+        return p;
+    }
+
+    QString linkItem(const QString& title, const QString& address)
+    {
+        const QString id = addTask(title);
+        changeTask(id, [&](TaskRecord& t) {
+            t.setKind(TaskRecord::Kind::link);
+            t.url = address;
+        });
+        return id;
+    }
+
+    QString fileItem(const QString& title, FileRecord& file)
+    {
+        const QString id = addTask(title);
+        changeTask(id, [](TaskRecord& t) { t.setKind(TaskRecord::Kind::file); });
+        file.taskID = id;
+        file.listID = list;
+        put(file);
+        return id;
+    }
+
+    static FileRecord picture(const QString& id, const QString& state)
+    {
+        FileRecord file;
+        file.id = id;
+        file.name = QStringLiteral("swatch.png");
+        file.contentType = QStringLiteral("image/png");
+        file.byteSize = 2000;
+        file.state = state;
+        return file;
+    }
+
+    void putInCache(const FileRecord& file)
+    {
+        const QString path = cache->directory() + QLatin1Char('/') + *FileCache::fileKey(file);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QImage image(20, 10, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        ASSERT_TRUE(image.save(path, "PNG"));
+    }
+
+    void pass(std::chrono::milliseconds time)
+    {
+        clock.advance(time);
+        drainEvents();
+    }
+};
+
+TEST_F(DetailPreview, ALinkCardShowsItsSiteThenTheFetchedDescription)
+{
+    struct Case {
+        const char* address;
+        const char* site;
+    };
+    const Case cases[] = {
+        {"https://www.paint.example/colours", "paint.example"},
+        {"https://shop.example/", "shop.example"},
+        {"not an address", "not an address"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::TaskDetailViewController::siteOf(QString::fromUtf8(c.address)), QString::fromUtf8(c.site))
+            << c.address;
+    }
+
+    const QString id = linkItem(QStringLiteral("Paints"), QStringLiteral("https://www.paint.example/colours"));
+    app::TaskDetailViewController& p = watched();
+    select({id});
+    app::detail::ItemPreview& card = *p.itemPreview();
+    ASSERT_TRUE(runUntil([&] { return card.isVisibleTo(&p) && !card.meta()->text().isEmpty(); }));
+    EXPECT_TRUE(card.opensLink);
+    EXPECT_EQ(card.mark()->text(), QStringLiteral("\u2197 paint.example"));
+    EXPECT_EQ(card.meta()->text(), QStringLiteral("paint.example"));
+    EXPECT_EQ(pageLoads, 1);
+
+    pass(1s);
+    // The second pass finds the fetched preview in memory and asks for no other.
+    ASSERT_TRUE(runUntil([&] { return card.meta()->text() == QStringLiteral("paint.example \u00b7 Fresh colours"); }));
+    pass(2s);
+    EXPECT_EQ(pageLoads, 1);
+}
+
+TEST_F(DetailPreview, ASwitchDuringAFetchLeavesTheNewCardAloneAndKeepsThePreview)
+{
+    const QString link = linkItem(QStringLiteral("Paints"), QStringLiteral("https://paint.example/"));
+    const QString plain = addTask(QStringLiteral("Plain"));
+    app::TaskDetailViewController& p = watched();
+    select({link});
+    ASSERT_TRUE(runUntil([&] { return pageLoads == 1; }));
+    select({plain});
+    EXPECT_FALSE(p.itemPreview()->isVisibleTo(&p)) << "a to-do has no card";
+
+    pass(1s);
+    ASSERT_TRUE(runUntil([&] { return previews->inMemory(QStringLiteral("https://paint.example/")); }));
+    drainEvents();
+    EXPECT_FALSE(p.itemPreview()->isVisibleTo(&p)) << "the old fetch does not redraw the new to-do";
+
+    select({link});
+    EXPECT_EQ(p.itemPreview()->meta()->text(), QStringLiteral("paint.example \u00b7 Fresh colours"))
+        << "shown at once from the store";
+}
+
+TEST_F(DetailPreview, AFilePictureIsFetchedOnceAndAnUploadingOneNever)
+{
+    FileRecord uploading = picture(QStringLiteral("f-up"), QStringLiteral("uploading"));
+    const QString waiting = fileItem(QStringLiteral("Uploading"), uploading);
+    FileRecord ready = picture(QStringLiteral("f-ready"), FileRecord::ready);
+    const QString shown = fileItem(QStringLiteral("Ready"), ready);
+
+    select({waiting});
+    app::TaskDetailViewController& p = watched();
+    app::detail::ItemPreview& card = *p.itemPreview();
+    EXPECT_TRUE(card.isVisibleTo(&p));
+    EXPECT_FALSE(card.opensLink);
+    EXPECT_TRUE(card.meta()->text().startsWith(QStringLiteral("swatch.png \u00b7 "))) << card.meta()->text().toStdString();
+    EXPECT_TRUE(p.fetchingPreview().isEmpty()) << "an upload that is not ready is not downloaded";
+
+    // The download fails here (no server): the card shows what it has and tries no more.
+    select({shown});
+    EXPECT_EQ(p.fetchingPreview(), QSet<QString>{ready.id});
+    drainEvents();
+    select({waiting});
+    select({shown});
+    EXPECT_EQ(p.fetchingPreview().size(), 1);
+    EXPECT_TRUE(card.picture()->image().isNull()) << "no picture yet";
+
+    putInCache(ready);
+    p.reload();
+    drainEvents();
+    EXPECT_TRUE(card.meta()->text().startsWith(QStringLiteral("swatch.png")));
+    EXPECT_EQ(card.picture()->image().size(), QSize(20, 10)) << "the local copy is the picture";
+}
+
+} // namespace
+} // namespace tf::testing
