@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/detail/card/DetailOutside.h"
-#include "app/detail/previews/VideoStill.h"
 #include "app/shell/Palette.h"
+#include "app/views/video/VideoStill.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/CommentContent.h"
 #include "core/present/MemberName.h"
@@ -189,7 +189,7 @@ public:
     // A link's site: its host without "www.", or the whole address.
     static QString siteOf(const QString& address);
     const std::map<QString, QImage>& documentPages() const { return documentPages_; }
-    const std::map<QString, detail::VideoStill>& videoStills() const { return videoStills_; }
+    const std::map<QString, VideoStill>& videoStills() const { return videoStills_; }
     const QSet<QString>& fetchingPreview() const { return fetchingPreview_; }
     // Measures for the automation mode's dumps, in card coordinates
     // (TaskDetailViewControllerFacts.cpp); keys in the order they are made.
@@ -413,7 +413,7 @@ private:
     QPointer<QMenu> shownMenu_;
     detail::DetailOutside outside_ = detail::DetailOutside::real();
     std::map<QString, QImage> documentPages_;
-    std::map<QString, detail::VideoStill> videoStills_;
+    std::map<QString, VideoStill> videoStills_;
     QSet<QString> fetchingPreview_;
 
     double titleHeight_ = 24;

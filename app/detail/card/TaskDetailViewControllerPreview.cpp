@@ -190,7 +190,7 @@ QCoro::Task<void> TaskDetailViewController::fetchFilePreview(QPointer<TaskDetail
         });
     };
     if (isVideo) {
-        detail::VideoStill::load(path, stillSize, pane, [pane, fileID, taskID, thumbnail](detail::VideoStill still) {
+        VideoStill::load(path, stillSize, pane, [pane, fileID, taskID, thumbnail](VideoStill still) {
             if (!pane) {
                 return;
             }
