@@ -3,7 +3,7 @@
 #include "app/views/marks/ThemeCheckbox.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/actions/ActionRouter.h"
-#include "testing/app/ServerWindowsFixture.h"
+#include "testing/app/DetailPaneServerFixture.h"
 
 #include <QMenu>
 #include <QTest>
@@ -15,28 +15,9 @@ using namespace std::chrono_literals;
 namespace tf::testing {
 namespace {
 
-// Ann's pane on a to-do of a list she shares with Bob, both syncing with
-// the server; what she does from the pane reaches Bob.
-class DetailActionsServer : public ServerWindowsFixture {
+// What Ann does from the pane reaches Bob.
+class DetailActionsServer : public DetailPaneServerFixture {
 protected:
-    const QString list = st::newId(), task = st::newId();
-    std::unique_ptr<app::TaskDetailViewController> pane;
-
-    void SetUp() override
-    {
-        shareOneToDoAndSync(list, task);
-        anns->setSelectedTaskIDs({task});
-        pane = std::make_unique<app::TaskDetailViewController>(*anns);
-        pane->resize(400, 760);
-        pane->show();
-        drainEvents();
-    }
-    void TearDown() override
-    {
-        pane.reset();
-        ServerWindowsFixture::TearDown();
-    }
-
     std::optional<TaskRecord> bobsCopy(const QString& id) const { return bobs->store().fetch<TaskRecord>(id); }
 
     QAction* linkItemEntry(const QString& title)

@@ -5,7 +5,7 @@
 #include "app/detail/thread/CommentView.h"
 #include "app/detail/thread/LatestCommentBubble.h"
 #include "core/sync/SyncEngine.h"
-#include "testing/app/ServerWindowsFixture.h"
+#include "testing/app/DetailPaneServerFixture.h"
 
 #include <QLabel>
 
@@ -14,28 +14,8 @@
 namespace tf::testing {
 namespace {
 
-// Ann's pane on a to-do of a list she shares with Bob, both syncing with
-// the server.
-class DetailPaneServer : public ServerWindowsFixture {
+class DetailPaneServer : public DetailPaneServerFixture {
 protected:
-    const QString list = st::newId(), task = st::newId();
-    std::unique_ptr<app::TaskDetailViewController> pane;
-
-    void SetUp() override
-    {
-        shareOneToDoAndSync(list, task);
-        anns->setSelectedTaskIDs({task});
-        pane = std::make_unique<app::TaskDetailViewController>(*anns);
-        pane->resize(400, 760);
-        pane->show();
-        drainEvents();
-    }
-    void TearDown() override
-    {
-        pane.reset();
-        ServerWindowsFixture::TearDown();
-    }
-
     std::optional<JSONValue> onServer(const QString& path, const QString& id)
     {
         const JSONValue::Array objects = st::items(ann.getIds(path, {id}).body, "objects");
