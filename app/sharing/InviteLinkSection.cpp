@@ -3,6 +3,7 @@
 #include "app/sharing/ClosureMenuItem.h"
 #include "app/sharing/EllipsisButton.h"
 #include "app/sharing/SharingState.h"
+#include "app/sharing/SheetLabels.h"
 #include "kit/desktop/DesktopColors.h"
 #include "kit/desktop/SystemFonts.h"
 
@@ -18,20 +19,6 @@
 namespace tf::app {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void tint(QLabel* label, const QColor& color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 // A labelled row of the grouped form: the title left, the control right.
 QWidget* formRow(const QString& title, QWidget* control, QWidget* parent)
@@ -59,7 +46,7 @@ InviteLinkSection::InviteLinkSection(SharingState& state, QWidget* parent) : QWi
     column->addWidget(buildLinkRow());
     problem_ = plainLabel(QString(), this);
     problem_->setWordWrap(true);
-    tint(problem_, QColor(0xd7, 0x26, 0x1e));
+    tint(problem_, QPalette::WindowText, QColor(0xd7, 0x26, 0x1e));
     column->addWidget(problem_);
 
     connect(&state_, &SharingState::linkChanged, this, &InviteLinkSection::drawLink);
@@ -79,7 +66,7 @@ QWidget* InviteLinkSection::buildHeader()
     line->setSpacing(6);
     QLabel* title = plainLabel(tr("Link"), header);
     title->setFont(kit::SystemFonts::plain(11, QFont::DemiBold));
-    tint(title, kit::DesktopColors::secondaryLabel());
+    tint(title, QPalette::WindowText, kit::DesktopColors::secondaryLabel());
     line->addWidget(title);
     busy_ = new QProgressBar(header);
     busy_->setRange(0, 0);
@@ -116,7 +103,7 @@ QWidget* InviteLinkSection::buildLinkRow()
     address_ = plainLabel(QString(), linkRow_);
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     address_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    tint(address_, kit::DesktopColors::secondaryLabel());
+    tint(address_, QPalette::WindowText, kit::DesktopColors::secondaryLabel());
     line->addWidget(address_, 1);
     line->addSpacing(8);
     copy_ = new QPushButton(linkRow_);

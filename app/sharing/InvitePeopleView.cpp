@@ -3,6 +3,7 @@
 #include "app/sharing/SharingSheetHost.h"
 #include "app/sharing/SharingSheetView.h"
 #include "app/sharing/SheetHeader.h"
+#include "app/sharing/SheetLabels.h"
 #include "app/sharing/SuggestionRow.h"
 #include "app/sharing/TokenField.h"
 #include "app/views/controls/Hairline.h"
@@ -25,20 +26,6 @@
 namespace tf::app {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void tint(QWidget* widget, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
 
 const QColor problemRed(0xd7, 0x26, 0x1e);
 

@@ -3,6 +3,7 @@
 #include "app/sharing/ClosureMenuItem.h"
 #include "app/sharing/EllipsisButton.h"
 #include "app/sharing/SharingAvatar.h"
+#include "app/sharing/SheetLabels.h"
 #include "kit/desktop/DesktopColors.h"
 #include "kit/desktop/SystemFonts.h"
 
@@ -14,27 +15,9 @@
 
 namespace tf::app {
 
-namespace {
-
-QLabel* plainLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void paintSecondary(QLabel* label)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kit::DesktopColors::secondaryLabel());
-    label->setPalette(palette);
-}
-
-} // namespace
-
 PersonRow::PersonRow(AppModel& model, SharingSheet::Row row, Actions actions, QWidget* parent)
     : QWidget(parent), row_(std::move(row)), actions_(std::move(actions)), avatar_(new SharingAvatar(model, 26, this)),
-      name_(plainLabel(this)), detail_(plainLabel(this)), you_(plainLabel(this)), menu_(new QMenu(this)),
+      name_(plainLabel(QString(), this)), detail_(plainLabel(QString(), this)), you_(plainLabel(QString(), this)), menu_(new QMenu(this)),
       options_(new EllipsisButton(menu_, QString(), this))
 {
     auto* line = new QHBoxLayout(this);
@@ -49,12 +32,12 @@ PersonRow::PersonRow(AppModel& model, SharingSheet::Row row, Actions actions, QW
     detail_->setFont(kit::SystemFonts::plain(10, QFont::Normal));
     detail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     detail_->setMinimumWidth(0);
-    paintSecondary(detail_);
+    tint(detail_, QPalette::WindowText, kit::DesktopColors::secondaryLabel());
     texts->addWidget(detail_, 1, Qt::AlignBaseline);
     line->addLayout(texts, 1);
     line->addSpacing(8);
     you_->setText(tr("You"));
-    paintSecondary(you_);
+    tint(you_, QPalette::WindowText, kit::DesktopColors::secondaryLabel());
     line->addWidget(you_);
     line->addWidget(options_);
     draw();

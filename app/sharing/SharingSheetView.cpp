@@ -7,6 +7,7 @@
 #include "app/sharing/SharingConfirmation.h"
 #include "app/sharing/SharingState.h"
 #include "app/sharing/SheetHeader.h"
+#include "app/sharing/SheetLabels.h"
 #include "app/views/controls/Hairline.h"
 #include "kit/desktop/DesktopColors.h"
 #include "kit/desktop/SystemFonts.h"
@@ -22,24 +23,6 @@
 #include <algorithm>
 
 namespace tf::app {
-
-namespace {
-
-QLabel* plainLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-void tint(QWidget* widget, QPalette::ColorRole role, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, color);
-    widget->setPalette(palette);
-}
-
-} // namespace
 
 SharingSheetView::SharingSheetView(SharingState& state, QWidget* parent) : QWidget(parent), state_(state)
 {
@@ -103,7 +86,7 @@ QWidget* SharingSheetView::buildFolderNote(QWidget* form)
     folderNote_ = new QWidget(form);
     auto* line = new QHBoxLayout(folderNote_);
     line->setContentsMargins(0, 0, 0, 0);
-    folderNoteLabel_ = plainLabel(folderNote_);
+    folderNoteLabel_ = plainLabel(QString(), folderNote_);
     folderNoteLabel_->setWordWrap(true);
     line->addWidget(folderNoteLabel_, 1);
     openFolder_ = new QPushButton(tr("Open Folder"), folderNote_);
@@ -125,7 +108,7 @@ QWidget* SharingSheetView::buildMembers(QWidget* form)
     auto* column = new QVBoxLayout(members);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    heading_ = plainLabel(members);
+    heading_ = plainLabel(QString(), members);
     heading_->setFont(kit::SystemFonts::plain(11, QFont::DemiBold));
     tint(heading_, QPalette::WindowText, kit::DesktopColors::secondaryLabel());
     column->addWidget(heading_);
@@ -147,7 +130,7 @@ QWidget* SharingSheetView::buildMembers(QWidget* form)
     agentMenu_ = new QMenu(this);
     connect(agentMenu_, &QMenu::aboutToShow, this, &SharingSheetView::fillAgentMenu);
     column->addWidget(addButton_);
-    note_ = plainLabel(members);
+    note_ = plainLabel(QString(), members);
     note_->setWordWrap(true);
     note_->setFont(kit::SystemFonts::plain(11, QFont::Normal));
     tint(note_, QPalette::WindowText, kit::DesktopColors::secondaryLabel());
