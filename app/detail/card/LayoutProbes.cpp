@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
+#include <QLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,10 +19,20 @@ namespace {
 constexpr QSize titleBox(400, 38);
 constexpr double iconGap = 4;
 
+QRectF inCard(const QWidget& view, const QRectF& rect, const QWidget& card)
+{
+    const QPointF origin = card.mapFromGlobal(view.mapToGlobal(rect.topLeft()));
+    return {origin, rect.size()};
+}
+
 QRectF inCard(const QWidget& view, const QWidget& card)
 {
-    const QPointF origin = card.mapFromGlobal(view.mapToGlobal(QPointF(0, 0)));
-    return {origin, QSizeF(view.size())};
+    return inCard(view, QRectF(view.rect()), card);
+}
+
+CardRect tenths(const QRectF& r)
+{
+    return {tenth(r.x()), tenth(r.y()), tenth(r.width()), tenth(r.height())};
 }
 
 bool shownInWindow(const QWidget& view)
@@ -50,10 +61,52 @@ double tenth(double value)
     return std::round(value * 10) / 10;
 }
 
+double whole(double value)
+{
+    return std::round(value);
+}
+
+bool hiddenInTree(const QWidget& view)
+{
+    for (const QWidget* w = &view; w; w = w->parentWidget()) {
+        if (w->isHidden()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<QWidget*> layoutViews(const QWidget& view)
+{
+    std::vector<QWidget*> views;
+    const QLayout* layout = view.layout();
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        if (QWidget* widget = layout->itemAt(i)->widget()) {
+            views.push_back(widget);
+        }
+    }
+    return views;
+}
+
 CardRect cardRect(const QWidget& view, const QWidget& card)
 {
-    const QRectF r = inCard(view, card);
-    return {tenth(r.x()), tenth(r.y()), tenth(r.width()), tenth(r.height())};
+    return tenths(inCard(view, card));
+}
+
+CardRect pageRect(const QWidget& textView, const QPointF& origin, const QRectF& rect, const QWidget& card)
+{
+    return tenths(inCard(textView, rect.translated(origin), card));
+}
+
+CardRect visibleRect(const QWidget& view, const QWidget& card)
+{
+    QRectF visible(view.rect());
+    QPointF offset;
+    for (const QWidget* w = &view; w->parentWidget() && !w->isWindow(); w = w->parentWidget()) {
+        offset += w->pos();
+        visible &= QRectF(w->parentWidget()->rect()).translated(-offset);
+    }
+    return tenths(inCard(view, visible, card));
 }
 
 std::optional<double> centreX(const QWidget& view, const QWidget& card)

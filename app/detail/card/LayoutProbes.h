@@ -3,6 +3,7 @@
 #include "app/shell/Palette.h"
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
 #include <QUrl>
 
@@ -22,8 +23,19 @@ using CardRect = std::array<double, 4>; // x, y, width, height
 
 // Half away from zero, to one decimal.
 double tenth(double value);
+// Half away from zero, to a whole number.
+double whole(double value);
+// Whether the view or one of its ancestors is hidden, shown window or not.
+bool hiddenInTree(const QWidget& view);
+// The widgets of a view's layout, in its order; none without a layout.
+std::vector<QWidget*> layoutViews(const QWidget& view);
 
 CardRect cardRect(const QWidget& view, const QWidget& card);
+// A rectangle of a text view's text, whose top left lies at `origin` in the
+// view, as a card rectangle.
+CardRect pageRect(const QWidget& textView, const QPointF& origin, const QRectF& rect, const QWidget& card);
+// The part of a view its ancestors do not clip, as a card rectangle.
+CardRect visibleRect(const QWidget& view, const QWidget& card);
 // The view's horizontal centre, to a whole pixel; none while it or an
 // ancestor is hidden or its window is not shown.
 std::optional<double> centreX(const QWidget& view, const QWidget& card);

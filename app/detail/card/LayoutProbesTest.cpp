@@ -24,6 +24,9 @@ TEST(LayoutProbes, CardRectsCountFromTheCardTopAndRoundToATenth)
     for (const Case& c : std::vector<Case>{{1.25, 1.3}, {-1.25, -1.3}, {2.04, 2.0}, {0, 0}}) {
         EXPECT_DOUBLE_EQ(probes::tenth(c.value), c.rounded) << c.value;
     }
+    for (const Case& c : std::vector<Case>{{11.5, 12}, {-11.5, -12}, {0.5, 1}, {2.49, 2}, {-0.4, 0}}) {
+        EXPECT_DOUBLE_EQ(probes::whole(c.value), c.rounded) << c.value;
+    }
     QWidget window;
     QWidget card(&window);
     card.setGeometry(20, 30, 300, 400);
@@ -79,6 +82,23 @@ TEST(LayoutProbes, VisibleOffsetsAndButtonTitles)
     EXPECT_EQ(probes::secondViewFont({&first, &second})->pixelSize(), 15);
     EXPECT_FALSE(probes::secondViewFont({&first}));
     EXPECT_FALSE(probes::secondViewFont({&first, &other}));
+}
+
+TEST(LayoutProbes, PageRectsAndTheUnclippedPartOfAView)
+{
+    QWidget window;
+    window.resize(400, 300);
+    QWidget card(&window);
+    card.setGeometry(10, 10, 300, 200);
+    QWidget clip(&card);
+    clip.setGeometry(0, 50, 300, 100);
+    QWidget view(&clip);
+    view.setGeometry(5, -20, 200, 300);
+    window.show();
+    EXPECT_EQ(probes::visibleRect(view, card), (probes::CardRect{5, 50, 200, 100}));
+    EXPECT_EQ(probes::pageRect(view, QPointF(3, 4.25), QRectF(16, 0.5, 10, 20), card),
+              (probes::CardRect{24, 34.8, 10, 20}));
+    EXPECT_EQ(probes::layoutViews(view), std::vector<QWidget*>());
 }
 
 TEST(LayoutProbes, ThemedLinksInTitlesAndComments)

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -197,6 +198,11 @@ public:
     Facts widthFacts();
     Facts axisFacts();
     Facts writingFacts();
+    // Where the pane's parts lie and whether they take the theme's looks
+    // (TaskDetailViewControllerLayoutFacts.cpp): numbers (double, or int
+    // for counts), flags, texts, and lists of them or of small maps.
+    using LayoutFacts = std::vector<std::pair<QString, QVariant>>;
+    LayoutFacts layoutFacts();
     bool handles(const QString& selector) const override;
     void perform(const QString& selector, QAction* sender) override;
 

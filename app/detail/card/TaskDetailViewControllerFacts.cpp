@@ -2,6 +2,7 @@
 
 #include "app/detail/card/FlippedStackView.h"
 #include "app/detail/card/LayoutProbes.h"
+#include "app/detail/card/PageProbes.h"
 #include "app/page/PageEditor.h"
 #include "app/page/PageTextView.h"
 #include "app/shell/AppModel.h"
@@ -11,16 +12,12 @@
 #include <QScrollArea>
 
 #include <algorithm>
-#include <cmath>
 
 namespace tf::app {
 
 namespace {
 
-double whole(double value)
-{
-    return std::round(value);
-}
+using detail::probes::whole;
 
 // The card x of a point of `view`, to a whole pixel.
 double cardX(const QWidget& view, double x, const QWidget& card)
@@ -31,6 +28,25 @@ double cardX(const QWidget& view, double x, const QWidget& card)
 bool shown(const QWidget& view, const QWidget& top)
 {
     return view.isVisibleTo(&top);
+}
+
+// A later line of the same label takes the key over.
+void put(TaskDetailViewController::Facts& facts, const QString& key, double value)
+{
+    const auto same = std::find_if(facts.begin(), facts.end(), [&](const auto& fact) { return fact.first == key; });
+    if (same != facts.end()) {
+        same->second = value;
+        return;
+    }
+    facts.emplace_back(key, value);
+}
+
+// Where the box in front of each subtask line of the page is centred.
+void addPageAxis(TaskDetailViewController::Facts& facts, PageEditor& page, const QWidget& card)
+{
+    for (const detail::probes::SubtaskLine& line : detail::probes::subtaskLines(page)) {
+        put(facts, QStringLiteral("page subtask ") + line.label, detail::probes::pageTextX(page, 16, card));
+    }
 }
 
 } // namespace
@@ -67,6 +83,9 @@ TaskDetailViewController::Facts TaskDetailViewController::axisFacts()
     if (shown(*check_, *this) && check_->window()->isVisible()) {
         facts.emplace_back(QStringLiteral("checkbox"), cardX(*check_, check_->width() / 2.0, *card_));
     }
+    if (detail::probes::pageInWindow(pageEditor_)) {
+        addPageAxis(facts, *pageEditor_, *card_);
+    }
     return facts;
 }
 
@@ -77,6 +96,9 @@ TaskDetailViewController::Facts TaskDetailViewController::writingFacts()
     if (shown(*check_, *this)) {
         facts.emplace_back(QStringLiteral("checkbox left"),
                            cardX(*check_, check_->width() / 2.0 - 0.5 * check_->side(), *card_));
+    }
+    if (detail::probes::pageInWindow(pageEditor_)) {
+        facts.emplace_back(QStringLiteral("page writing"), detail::probes::pageTextX(*pageEditor_, 7, *card_));
     }
     return facts;
 }
