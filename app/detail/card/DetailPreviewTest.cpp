@@ -2,17 +2,24 @@
 
 #include "app/detail/previews/FillImageView.h"
 #include "app/detail/previews/ItemPreview.h"
+#include "app/views/video/VideoBadgeView.h"
 #include "core/media/FileCache.h"
 #include "core/media/LinkPreviews.h"
 #include "testing/app/DetailPaneFixture.h"
+#include "testing/app/TestClips.h"
+#include "testing/media/PageServer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -81,10 +88,24 @@ protected:
         return file;
     }
 
-    void putInCache(const FileRecord& file)
+    QString cachePath(const FileRecord& file)
     {
         const QString path = cache->directory() + QLatin1Char('/') + *FileCache::fileKey(file);
         QDir().mkpath(QFileInfo(path).absolutePath());
+        return path;
+    }
+
+    static FileRecord ready(const QString& id, const QString& name, const QString& type)
+    {
+        FileRecord file = picture(id, FileRecord::ready);
+        file.name = name;
+        file.contentType = type;
+        return file;
+    }
+
+    void putInCache(const FileRecord& file)
+    {
+        const QString path = cachePath(file);
         QImage image(20, 10, QImage::Format_ARGB32);
         image.fill(Qt::blue);
         ASSERT_TRUE(image.save(path, "PNG"));
@@ -179,6 +200,78 @@ TEST_F(DetailPreview, AFilePictureIsFetchedOnceAndAnUploadingOneNever)
     drainEvents();
     EXPECT_TRUE(card.meta()->text().startsWith(QStringLiteral("swatch.png")));
     EXPECT_EQ(card.picture()->image().size(), QSize(20, 10)) << "the local copy is the picture";
+}
+
+TEST_F(DetailPreview, ALinkToALocalPageIsDescribedFromThePageAndItsPicture)
+{
+    PageServer web;
+    QImage wide(64, 32, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "PNG");
+    web.serve("/wide.png", PageServer::Reply{200, png, {{"Content-Type", "image/png"}}});
+    web.page("/paint", "<html><head><title>Paint</title><meta property=\"og:description\" content=\"Fresh colours\">"
+                       "<meta property=\"og:image\" content=\"/wide.png\"></head></html>");
+    previews = LinkPreviews::create(folder.filePath(QStringLiteral("web-previews")));
+
+    const QString id = linkItem(QStringLiteral("Paint"), web.address("/paint"));
+    app::TaskDetailViewController& p = watched();
+    select({id});
+    app::detail::ItemPreview& card = *p.itemPreview();
+    ASSERT_TRUE(runUntil([&] { return card.meta()->text() == QStringLiteral("127.0.0.1 \u00b7 Fresh colours"); }));
+    ASSERT_TRUE(runUntil([&] { return !card.picture()->image().isNull(); }));
+    EXPECT_EQ(card.picture()->image().size(), QSize(64, 32)) << "the page's picture fills the card";
+    EXPECT_EQ(web.count("/paint"), 1);
+
+    p.reload();
+    drainEvents();
+    EXPECT_EQ(web.count("/paint"), 1) << "a redraw reads the kept preview";
+}
+
+TEST_F(DetailPreview, AVideoShowsItsStillAndLengthThenPlaysInPlace)
+{
+    FileRecord clip = ready(QStringLiteral("f-clip"), QStringLiteral("walk.avi"), QStringLiteral("video/x-msvideo"));
+    ASSERT_TRUE(writeVideoClip(cachePath(clip), QSize(64, 48), 20, 1, 10));
+    const QString id = fileItem(QStringLiteral("Walk"), clip);
+    app::TaskDetailViewController& p = watched();
+    select({id});
+    app::detail::ItemPreview& card = *p.itemPreview();
+    ASSERT_TRUE(runUntil([&] { return p.videoStills().contains(clip.id); }));
+    drainEvents();
+    EXPECT_EQ(card.picture()->image().size(), QSize(64, 48)) << "the still fills the card";
+    EXPECT_EQ(card.badge()->length(), QStringLiteral("0:02"));
+    EXPECT_FALSE(card.playing());
+
+    QTest::mouseClick(card.box(), Qt::LeftButton, {}, card.box()->rect().center());
+    ASSERT_TRUE(runUntil([&] { return card.playing().has_value(); }));
+    EXPECT_EQ(card.playing(), clip.id);
+    p.reload();
+    EXPECT_EQ(card.playing(), clip.id) << "a redraw of the same to-do keeps it playing";
+}
+
+TEST_F(DetailPreview, ADocumentShowsItsFirstPageOnceRendered)
+{
+    FileRecord report = ready(QStringLiteral("f-pdf"), QStringLiteral("report.pdf"), QStringLiteral("application/pdf"));
+    {
+        QPdfWriter writer(cachePath(report));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&writer);
+        painter.fillRect(QRect(0, 0, 2000, 2000), Qt::red);
+    }
+    const QString id = fileItem(QStringLiteral("Report"), report);
+    app::TaskDetailViewController& p = watched();
+    select({id});
+    app::detail::ItemPreview& card = *p.itemPreview();
+    ASSERT_TRUE(runUntil([&] { return p.documentPages().contains(report.id); }));
+    drainEvents();
+    const QImage page = p.documentPages().at(report.id);
+    EXPECT_GT(page.height(), page.width()) << "an A4 page stands upright";
+    EXPECT_GT(page.pixelColor(page.width() / 2, page.height() / 2).red(), 200);
+    EXPECT_TRUE(card.documentView()->isVisibleTo(&card));
+    EXPECT_TRUE(card.picture()->image().isNull()) << "a page, not a picture";
+    EXPECT_EQ(p.fetchingPreview(), QSet<QString>{report.id}) << "fetched once";
 }
 
 } // namespace
