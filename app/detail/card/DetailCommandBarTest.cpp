@@ -37,7 +37,7 @@ TEST_F(DetailCommandBar, LinkToAnotherItemOpensThePanesPlusMenuUnderItsButton)
     app::CommandBarPanel* bar = open();
     ASSERT_NE(bar, nullptr);
     type(*bar, QStringLiteral("Link to another"));
-    ASSERT_EQ(indexOf(*bar, QStringLiteral("link")), 0) << rowTexts(*bar).join(u'|').toStdString();
+    ASSERT_EQ(indexOf(*bar, QStringLiteral("command:link")), 0) << rowTexts(*bar).join(u'|').toStdString();
     press(*bar, Qt::Key_Return);
 
     ASSERT_TRUE(runUntil([&] { return pane.shownMenu() && pane.shownMenu()->isVisible(); }));

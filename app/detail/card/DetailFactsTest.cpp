@@ -1,9 +1,13 @@
 #include "app/detail/card/TaskDetailViewController.h"
 
 #include "app/detail/card/DetailHeaderView.h"
+#include "app/detail/card/DetailTitleField.h"
 #include "app/views/controls/CardView.h"
 #include "app/views/marks/ThemeCheckbox.h"
+#include "app/page/PageEditor.h"
 #include "core/sync/PageEdits.h"
+#include "kit/actions/UndoManager.h"
+#include "kit/text/TextStorage.h"
 #include "testing/app/DetailPaneFixture.h"
 
 #include <QScrollArea>
@@ -166,7 +170,7 @@ TEST_F(DetailFacts, WidthsAndTheCheckboxAxisOfAShownToDo)
     const QPoint centre = p.check()->mapTo(p.card(), QPoint(p.check()->width() / 2, 0));
     EXPECT_NEAR(axis[0].second, centre.x(), 1);
     const app::TaskDetailViewController::Facts writing = p.writingFacts();
-    ASSERT_EQ(keys(writing), QStringList({"checkbox left"}));
+    ASSERT_EQ(keys(writing), QStringList({"checkbox left", "page writing"})) << "the empty page is hosted";
     EXPECT_NEAR(writing[0].second, axis[0].second - p.check()->side() / 2, 1);
 }
 
@@ -213,7 +217,10 @@ TEST_F(DetailFacts, LayoutFactsOfAShownToDoHaveEveryKeyInOrderWithItsKind)
     EXPECT_FALSE(fact(facts, "comments_out_of_view").toBool());
     EXPECT_TRUE(fact(facts, "bubble").toList().isEmpty());
 
-    p.beginTitleEdit();
+    p.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return p.isActiveWindow(); }));
+    p.editTitle();
+    ASSERT_TRUE(runUntil([&] { return p.titleField()->isEditing(); }));
     EXPECT_EQ(fact(p.layoutFacts(), "title_tag_targets").toInt(), 0) << "no tag takes clicks while it is typed";
 }
 

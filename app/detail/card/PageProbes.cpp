@@ -2,6 +2,7 @@
 
 #include "app/detail/card/LayoutProbes.h"
 #include "app/page/PageTextView.h"
+#include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
 
 namespace tf::app::detail::probes {

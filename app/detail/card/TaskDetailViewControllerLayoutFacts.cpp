@@ -23,7 +23,11 @@
 #include "app/views/controls/CardView.h"
 #include "app/views/controls/FieldWell.h"
 #include "app/views/controls/GlassButton.h"
+#include "app/views/controls/Hairline.h"
+#include "app/views/controls/HoverImageButton.h"
 #include "app/views/marks/ThemeCheckbox.h"
+#include "app/views/people/ChipButton.h"
+#include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
 
 #include <QAbstractButton>
