@@ -10,6 +10,7 @@
 #include "app/shell/Selection.h"
 #include "core/media/FileCache.h"
 #include "core/media/LinkPreviews.h"
+#include "kit/desktop/ApplicationPalette.h"
 #include "testing/app/DetailPaneFixture.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/TestClips.h"
@@ -57,6 +58,9 @@ protected:
     QScopeGuard<std::function<void()>> restore{[] { FileCache::setShared(nullptr); }};
 
     DetailActionsGallery() { FileCache::setShared(cache); }
+    // Menus take the application's palette, which the program sets with
+    // the appearance.
+    ~DetailActionsGallery() override { kit::ApplicationPalette::show(false); }
 
     void setMode(const char* mode)
     {
@@ -64,6 +68,7 @@ protected:
         s.key = QStringLiteral("appearance");
         s.value = QString::fromLatin1(mode);
         put(s);
+        kit::ApplicationPalette::show(s.value == QStringLiteral("dark"));
     }
 
     app::TaskDetailViewController& watched()

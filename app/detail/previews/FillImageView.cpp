@@ -18,6 +18,12 @@ void FillImageView::setImage(const QImage& image)
     update();
 }
 
+void FillImageView::setCornerRadius(double radius)
+{
+    cornerRadius_ = radius;
+    update();
+}
+
 QRectF FillImageView::fillRect(const QSizeF& image, const QRectF& bounds)
 {
     if (!(image.width() > 0) || !(image.height() > 0)) {
@@ -36,10 +42,18 @@ void FillImageView::paintEvent(QPaintEvent*)
     if (target.isEmpty()) {
         return;
     }
+    // The picture is the fill of a rounded shape rather than clipped to it:
+    // a clip cuts its corners in whole pixels.
+    QBrush fill(image_);
+    QTransform place;
+    place.translate(target.x(), target.y());
+    place.scale(target.width() / image_.width(), target.height() / image_.height());
+    fill.setTransform(place);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipRect(rect());
-    painter.drawImage(target, image_);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
 }
 
 } // namespace tf::app::detail

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 
 namespace tf::app::detail {
@@ -91,6 +90,7 @@ ItemPreview::ItemPreview(QWidget* parent)
     document_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     document_->setScaledContents(false);
     mark_->setAlignment(Qt::AlignCenter);
+    picture_->setCornerRadius(radius);
     border_ = new BoxBorder(box_);
     border_->hide();
     badge_->hide();
@@ -224,9 +224,6 @@ void ItemPreview::relayout()
     if (player_) {
         player_->setGeometry(box_->rect());
     }
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(box_->rect()), radius, radius);
-    box_->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
     const int height = heightForWidth(w);
     if (minimumHeight() != height || maximumHeight() != height) {
         setFixedHeight(height);

@@ -211,6 +211,21 @@ TEST(FillImageView, CoversTheViewAtAnyAspect)
     const QImage shown = tf::testing::drawn(view);
     EXPECT_EQ(shown.pixelColor(1, 1), QColor(Qt::green));
     EXPECT_EQ(shown.pixelColor(299, 169), QColor(Qt::green));
+
+    // Rounded corners fade out over partly covered pixels, not in steps of whole ones.
+    view.setCornerRadius(10);
+    const QImage rounded = tf::testing::drawn(view);
+    EXPECT_EQ(rounded.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(rounded.pixelColor(150, 85), QColor(Qt::green));
+    int partial = 0;
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const int alpha = rounded.pixelColor(x, y).alpha();
+            partial += alpha > 0 && alpha < 255;
+        }
+    }
+    EXPECT_GE(partial, 5);
+
     view.setImage(QImage());
     EXPECT_EQ(tf::testing::drawn(view).pixelColor(150, 85).alpha(), 0);
     EXPECT_EQ(view.sizeHint(), QSize(-1, -1));
