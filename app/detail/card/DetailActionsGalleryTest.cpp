@@ -14,8 +14,8 @@
 #include "testing/app/DetailPaneFixture.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/TestClips.h"
+#include "testing/media/PngBytes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -27,18 +27,7 @@
 namespace tf::testing {
 namespace {
 
-const char* const modes[] = {"light", "dark"};
-
-QByteArray pngOf(QSize size, QColor color)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
+const char* const reviewModes[] = {"light", "dark"};
 
 class DetailActionsGallery : public DetailPaneFixture {
 protected:
@@ -53,7 +42,7 @@ protected:
                                "<meta property=\"og:image\" content=\"/boat.png\"></head></html>"),
                 url};
         },
-        [](QUrl) -> QCoro::Task<std::optional<QByteArray>> { co_return pngOf({640, 360}, QColor(40, 110, 190)); });
+        [](QUrl) -> QCoro::Task<std::optional<QByteArray>> { co_return pngBytes({640, 360}, QColor(40, 110, 190)); });
     std::shared_ptr<FileCache> cache = FileCache::create(folder.filePath(QStringLiteral("files")));
     QScopeGuard<std::function<void()>> restore{[] { FileCache::setShared(nullptr); }};
 
@@ -80,7 +69,7 @@ protected:
 
     void saveBoth(QWidget& view, const QString& name)
     {
-        for (const char* mode : modes) {
+        for (const char* mode : reviewModes) {
             setMode(mode);
             EXPECT_TRUE(gallery.save(view, name + QLatin1Char('-') + QString::fromLatin1(mode))) << name.toStdString();
         }
@@ -89,7 +78,7 @@ protected:
     // A menu is made afresh on each click, so each mode opens its own.
     void saveMenuBoth(app::TaskDetailViewController& p, const QString& name, bool plus)
     {
-        for (const char* mode : modes) {
+        for (const char* mode : reviewModes) {
             setMode(mode);
             plus ? p.showPlusMenu() : p.showOptionsMenu(nullptr);
             drainEvents();
@@ -99,6 +88,16 @@ protected:
             menu->close();
             drainEvents();
         }
+    }
+
+    static FileRecord record(const QString& id, const QString& name, const QString& type, qint64 bytes)
+    {
+        FileRecord file;
+        file.id = id;
+        file.name = name;
+        file.contentType = type;
+        file.byteSize = bytes;
+        return file;
     }
 
     QString fileItem(const QString& title, FileRecord file, const std::function<void(const QString&)>& write)
@@ -128,21 +127,14 @@ TEST_F(DetailActionsGallery, MenusCardsAndTheDetailWindow)
         t.url = QStringLiteral("https://www.ferries.example/island");
         t.createdByID = QStringLiteral("u-bo");
     });
-    FileRecord photo;
-    photo.id = QStringLiteral("f-photo");
-    photo.name = QStringLiteral("campsite.png");
-    photo.contentType = QStringLiteral("image/png");
-    photo.byteSize = 182'000;
+    const FileRecord photo = record(QStringLiteral("f-photo"), QStringLiteral("campsite.png"), QStringLiteral("image/png"), 182'000);
     const QString picture = fileItem(QStringLiteral("Campsite"), photo, [](const QString& path) {
         QImage image(800, 500, QImage::Format_RGB32);
         image.fill(QColor(70, 150, 90));
         image.save(path, "PNG");
     });
-    FileRecord clip;
-    clip.id = QStringLiteral("f-clip");
-    clip.name = QStringLiteral("harbour.avi");
-    clip.contentType = QStringLiteral("video/x-msvideo");
-    clip.byteSize = 2'400'000;
+    const FileRecord clip =
+        record(QStringLiteral("f-clip"), QStringLiteral("harbour.avi"), QStringLiteral("video/x-msvideo"), 2'400'000);
     const QString video = fileItem(QStringLiteral("Harbour at dawn"), clip, [](const QString& path) {
         ASSERT_TRUE(writeVideoClip(path, QSize(320, 180), 30, 1, 10));
     });

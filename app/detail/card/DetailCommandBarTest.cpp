@@ -14,7 +14,7 @@ namespace {
 
 class DetailCommandBar : public CommandBarWindowFixture {};
 
-QStringList titles(const QMenu& menu)
+QStringList menuTitles(const QMenu& menu)
 {
     QStringList out;
     for (const QAction* action : menu.actions()) {
@@ -42,7 +42,7 @@ TEST_F(DetailCommandBar, LinkToAnotherItemOpensThePanesPlusMenuUnderItsButton)
 
     ASSERT_TRUE(runUntil([&] { return pane.shownMenu() && pane.shownMenu()->isVisible(); }));
     QMenu& menu = *pane.shownMenu();
-    EXPECT_EQ(titles(menu), QStringList({"Attach Files\u2026", "Link an Item", "Subtask", "Link\u2026"}));
+    EXPECT_EQ(menuTitles(menu), QStringList({"Attach Files\u2026", "Link an Item", "Subtask", "Link\u2026"}));
     const QWidget& plus = *pane.plusButton();
     EXPECT_EQ(menu.pos(), plus.mapToGlobal(QPoint(0, plus.height() + 4)));
     menu.close();

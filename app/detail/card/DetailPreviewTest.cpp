@@ -8,8 +8,8 @@
 #include "testing/app/DetailPaneFixture.h"
 #include "testing/app/TestClips.h"
 #include "testing/media/PageServer.h"
+#include "testing/media/PngBytes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -205,13 +205,7 @@ TEST_F(DetailPreview, AFilePictureIsFetchedOnceAndAnUploadingOneNever)
 TEST_F(DetailPreview, ALinkToALocalPageIsDescribedFromThePageAndItsPicture)
 {
     PageServer web;
-    QImage wide(64, 32, QImage::Format_RGB32);
-    wide.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    wide.save(&buffer, "PNG");
-    web.serve("/wide.png", PageServer::Reply{200, png, {{"Content-Type", "image/png"}}});
+    web.serve("/wide.png", PageServer::Reply{200, pngBytes({64, 32}, Qt::blue), {{"Content-Type", "image/png"}}});
     web.page("/paint", "<html><head><title>Paint</title><meta property=\"og:description\" content=\"Fresh colours\">"
                        "<meta property=\"og:image\" content=\"/wide.png\"></head></html>");
     previews = LinkPreviews::create(folder.filePath(QStringLiteral("web-previews")));
