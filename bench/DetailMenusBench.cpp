@@ -2,7 +2,8 @@
 // from the click to the menu on screen: the plus menu (its "Link an Item"
 // candidates read from the store) on a to-do, and the options menu on a
 // link item with two files. Each beside a plain QMenu of the same titles
-// and submenus popped up at the same place. Each opening must stay within
+// and submenus popped up at the same place, and the plus menu beside the
+// store reads it makes. Each opening must stay within
 // 100 ms: "slowest_ms" is the slowest.
 //
 //   build/release/bench/DetailMenusBench
@@ -12,6 +13,7 @@
 #include "app/detail/card/TaskDetailViewController.h"
 #include "app/shell/AppModel.h"
 #include "app/views/controls/GlassButton.h"
+#include "core/present/ItemLinkStore.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
@@ -168,6 +170,16 @@ void PlusMenu(benchmark::State& state)
     });
 }
 
+// The read the plus menu makes: the candidates of every list.
+void PlusMenuReads(benchmark::State& state)
+{
+    Window& w = window();
+    const Store& store = w.model->store();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(present::linkCandidates(store, w.todo, QString(), true));
+    }
+}
+
 void PlainPlusMenu(benchmark::State& state)
 {
     plainMenu(state, window().todo, true);
@@ -189,6 +201,7 @@ void PlainOptionsMenu(benchmark::State& state)
 }
 
 BENCHMARK(PlusMenu)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PlusMenuReads)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainPlusMenu)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OptionsMenu)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainOptionsMenu)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -203,6 +216,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("Detail menus on 10,000 to-dos",
                                       {{"plus / plain menu", "PlusMenu", "PlainPlusMenu"},
+                                       {"plus / its reads", "PlusMenu", "PlusMenuReads"},
                                        {"options / plain menu", "OptionsMenu", "PlainOptionsMenu"}});
     const int result = tf::bench::runWithRatios(argc, argv, reporter);
     held().reset();

@@ -12,6 +12,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <iterator>
 
 namespace tf::app::detail {
 
@@ -62,24 +63,26 @@ void addCandidates(QMenu* menu, TaskDetailViewController& pane, const std::vecto
 // The "Link an Item" submenu, or null when there is nothing to link.
 QMenu* linkMenu(QMenu* parent, TaskDetailViewController& pane, const QString& taskID)
 {
-    const Store& store = pane.model()->store();
-    const LinkCandidates first = candidates(store, taskID, false);
-    const std::vector<LinkCandidates::Candidate> all =
-        first.everywhere ? first.items : [&] {
-            const LinkCandidates wide = candidates(store, taskID, true);
-            return wide.items.empty() ? first.items : wide.items;
-        }();
-    if (all.empty()) {
+    // One read of every list: its own list's candidates come first, newest
+    // first, as a read of that list alone gives them.
+    const LinkCandidates all = candidates(pane.model()->store(), taskID, true);
+    if (all.items.empty()) {
         return nullptr;
     }
     auto* menu = new QMenu(parent);
-    addCandidates(menu, pane, first.items);
-    std::vector<LinkCandidates::Candidate> others;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(others), [](const auto& c) { return c.list.has_value(); });
-    if (first.isPrivate || others.empty()) {
+    if (all.isPrivate) {
+        addCandidates(menu, pane, all.items);
         return menu;
     }
-    if (!first.items.empty()) {
+    std::vector<LinkCandidates::Candidate> own;
+    std::vector<LinkCandidates::Candidate> others;
+    std::partition_copy(all.items.begin(), all.items.end(), std::back_inserter(others), std::back_inserter(own),
+                        [](const auto& c) { return c.list.has_value(); });
+    addCandidates(menu, pane, own);
+    if (others.empty()) {
+        return menu;
+    }
+    if (!own.empty()) {
         menu->addSeparator();
     }
     QMenu* otherLists = menu->addMenu(QString());
