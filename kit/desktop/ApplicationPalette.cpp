@@ -91,6 +91,9 @@ QPalette ApplicationPalette::dark()
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         p.setColor(QPalette::Disabled, role, muted);
     }
+    // Disabled text is etched with the light colour, which on a dark
+    // window reads as a second, brighter copy of the text.
+    p.setColor(QPalette::Disabled, QPalette::Light, Qt::transparent);
     return p;
 }
 
