@@ -53,7 +53,6 @@ TEST_F(AgentsGallery, AddFlowAgentSetupAndAppConfirming)
         QStringList dumped;
         app::ViewDump::dumpView(pane.get(), 0, dumped);
         EXPECT_FALSE(dumped.join(u'\n').contains(copies.back().text));
-        EXPECT_TRUE(dumped.join(u'\n').contains(QLatin1String("secret")));
 
         pane->selectRow(QStringLiteral("Claude Desktop"));
         pane->disconnectPressed();

@@ -82,7 +82,10 @@ TEST_F(Facts, AnAppIsTurnedDownToReadingNeverUp)
     EXPECT_FALSE(fact("read_only").toBool());
 
     emit mode->tabBarClicked(0);
-    ASSERT_TRUE(until([&] { return !pane->selectedApp()->canWrite(); }));
+    ASSERT_TRUE(until([&] {
+        const auto* drawn = part<QTabBar>(QStringLiteral("mode"));
+        return drawn && !drawn->isTabEnabled(1);
+    }));
     EXPECT_TRUE(fact("read_only").toBool());
     mode = part<QTabBar>(QStringLiteral("mode"));
     EXPECT_FALSE(mode->isTabEnabled(1));

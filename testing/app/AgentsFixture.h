@@ -34,8 +34,9 @@ protected:
     // Ann's agent made on the server; answers its id.
     QString serverAgent(const QString& name)
     {
-        const JSONValue made = ok(ann.post(QStringLiteral("/agents"), JSONValue::object({{"name", name}})));
-        return st::textAt(*made.find("agent"), "id");
+        const st::HttpResult made = ann.post(QStringLiteral("/agents"), JSONValue::object({{"name", name}}));
+        EXPECT_EQ(made.status, 200) << made.raw.toStdString();
+        return st::textAt(st::at(made.body, "agent"), "id");
     }
     void annsSharedFolder(const QString& title)
     {
