@@ -70,6 +70,11 @@ void ensure(const st::HttpResult& result, const char* what)
 // The anchor: the sidebar's and the folders' texts in a plain list widget,
 // read and compared, changed only when they differ.
 struct PlainList {
+    PlainList(Store& from, QString user, QStringList agentNames)
+        : store(from), me(std::move(user)), names(std::move(agentNames))
+    {
+    }
+
     Store& store;
     QString me;
     QStringList names;
@@ -92,6 +97,8 @@ struct PlainList {
 
 // The anchor: one column of the same views, made again.
 struct PlainColumn {
+    explicit PlainColumn(int count) : folders(count) {}
+
     int folders;
     QWidget window;
     QVBoxLayout* column = new QVBoxLayout(&window);
@@ -170,7 +177,7 @@ int main(int argc, char** argv)
     const double reload = meanMilliseconds(200, [&] { pane.reload(); });
     const int rebuiltWhileUnchanged = pane.rebuilds() - builtBefore;
 
-    PlainList list{model->store(), me, names, {}, {}};
+    PlainList list(model->store(), me, names);
     list.list.show();
     list.reload();
     const double listReload = meanMilliseconds(200, [&] { list.reload(); });
@@ -179,7 +186,7 @@ int main(int argc, char** argv)
         pane.toggleDisclosure(AgentsPaneSession::Disclosure::setup, std::nullopt);
         settle();
     });
-    PlainColumn column{folderCount};
+    PlainColumn column(folderCount);
     column.window.show();
     const double plainRebuild = meanMilliseconds(20, [&] {
         column.rebuild();

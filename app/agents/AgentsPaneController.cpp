@@ -78,6 +78,11 @@ void AgentsPaneController::loadView()
     nameField_->setAccessibleName(tr("Agent name"));
     nameField_->setFixedWidth(320);
     connect(nameField_, &QLineEdit::editingFinished, this, [this] { renamed(nameField_); });
+    // Made on the first showing, after the pane itself became visible.
+    for (QWidget* view : {static_cast<QWidget*>(table_), static_cast<QWidget*>(separator),
+                          static_cast<QWidget*>(detailScroll_)}) {
+        view->show();
+    }
 }
 
 AgentsDirectory AgentsPaneController::directory() const

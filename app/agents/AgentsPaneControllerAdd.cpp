@@ -110,6 +110,7 @@ QWidget* AgentsPaneController::kindCard(AddAgentKind kind)
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     QLabel* detail = noteLabel(localised(kind.detail()), kit::DesktopColors::secondaryLabel());
     detail->setAttribute(Qt::WA_TransparentForMouseEvents);
+    detail->setFixedWidth(229 - 28);
     text->addWidget(title);
     text->addWidget(detail);
     text->addStretch(1);

@@ -17,6 +17,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tf::app {
 namespace {
 
@@ -49,6 +51,13 @@ QFont small()
     return font;
 }
 
+// A wrapping label in a column takes its one-line width: a long text gets
+// the whole 470 points, so that its lines wrap there and its height follows.
+void fitWrapping(QLabel* label, const QString& text)
+{
+    label->setFixedWidth(std::min(470, label->fontMetrics().horizontalAdvance(text) + 2));
+}
+
 } // namespace
 
 QString AgentsPaneController::localised(const QString& text)
@@ -64,7 +73,7 @@ QLabel* AgentsPaneController::noteLabel(const QString& text, const QColor& color
     label->setWordWrap(true);
     label->setFont(small());
     label->setStyleSheet(colored(color));
-    label->setMaximumWidth(470);
+    fitWrapping(label, text);
     return label;
 }
 
@@ -177,7 +186,7 @@ QLabel* AgentsPaneController::monoText(const QString& text, const QString& key)
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(small().pointSizeF());
     label->setFont(mono);
-    label->setMaximumWidth(470);
+    fitWrapping(label, text);
     parts_[key] = label;
     return label;
 }
