@@ -7,6 +7,7 @@
 #include "core/sync/SyncEngine.h"
 #include "kit/tables/RowTable.h"
 #include "testing/app/AgentsPaneFixture.h"
+#include "testing/desktop/RecordingWorkspace.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -172,6 +173,32 @@ TEST_F(Facts, TheAddFlowInItsStates)
     EXPECT_EQ(fact("add_kind").toString(), QStringLiteral("agent"));
 }
 
+// The stand-in hands out an MCP address it does not serve; the pane shows
+// and copies it as given.
+TEST_F(Facts, VendorsOpenTheirPagesAndTheAddressIsShownAsGiven)
+{
+    RecordingWorkspace workspace;
+    pane->show();
+    pane->pick(AddAgentKind::actsAsYou);
+    const QString address = loader->connections()->url;
+    EXPECT_TRUE(address.contains(QLatin1String("/mcp/")));
+    EXPECT_EQ(fact("address").toString(), address);
+    pane->copyAddress();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].text, address);
+
+    QStringList wanted;
+    for (const AddAgentKind::Vendor& vendor : AddAgentKind::vendors()) {
+        wanted << vendor.url;
+        part<QWidget>(QStringLiteral("vendor.") + vendor.url)->findChild<QPushButton*>()->click();
+    }
+    wanted.sort();
+    EXPECT_EQ(facts("vendors"), wanted);
+    ASSERT_EQ(workspace.opened.size(), 2u);
+    EXPECT_EQ(workspace.opened[0], QUrl(AddAgentKind::vendors()[0].url));
+    EXPECT_EQ(workspace.opened[1], QUrl(AddAgentKind::vendors()[1].url));
+}
+
 TEST_F(Facts, MakingAnAgentTrimsItsNameAndJoinsTheTickedFolders)
 {
     pane->show();
@@ -285,6 +312,17 @@ TEST_F(Facts, AFailedDisconnectKeepsItsQuestionAFailedDeleteClosesIt)
     blockOn(pane->deleteSelectedAgent());
     EXPECT_EQ(fact("showing").toString(), QStringLiteral("add"));
     EXPECT_FALSE(onServer(scout));
+}
+
+TEST_F(Facts, APaneGoneWhileItsTasksRunIsLeftAlone)
+{
+    pane->show();
+    QCoro::Task<void> token = pane->makeToken();
+    part<QWidget>(QStringLiteral("colors"))->findChildren<QAbstractButton*>().back()->click();
+    pane.reset();
+    blockOn(std::move(token));
+    EXPECT_TRUE(runUntil([&] { return onServer(scout)->color() == AgentColor::pink; }));
+    EXPECT_TRUE(copies.empty());
 }
 
 TEST_F(Facts, NamesWithMarkupStayPlain)

@@ -2,6 +2,7 @@
 // tells, and what a failed change leaves.
 
 #include "app/agents/Agents.h"
+#include "app/launch/AgentsHooks.h"
 #include "app/shell/DeferredWork.h"
 #include "core/agents/AgentsDirectory.h"
 #include "core/net/ApiError.h"
@@ -104,6 +105,22 @@ TEST_F(AgentsLoader, SignOutLetsTheLoaderAndItsObserverGo)
     emit AccountChanges::shared().tfAccountChanged();
     drainEvents();
     EXPECT_TRUE(told.empty());
+}
+
+// The launch starts the loader with the session and lets it go at sign-out,
+// after what else the sign-out had to do.
+TEST_F(AgentsLoader, TheLaunchStartsItAndSignOutClearsIt)
+{
+    app::AppDelegate::Setup setup;
+    bool before = false;
+    setup.hooks.signedOut = [&] { before = true; };
+    app::installAgentsHooks(setup);
+    setup.hooks.agentsStart(*anns);
+    ASSERT_TRUE(app::Agents::current());
+    EXPECT_EQ(app::Agents::current()->model(), anns.get());
+    setup.hooks.signedOut();
+    EXPECT_TRUE(before);
+    EXPECT_FALSE(app::Agents::current());
 }
 
 TEST_F(AgentsLoader, ACreateStopsAtTheFirstFolderThatRefuses)
