@@ -53,6 +53,31 @@ TEST_F(Facts, TypingTheNameSurvivesANoticeUntilHandedIn)
     EXPECT_EQ(onServer(scout)->name(), QStringLiteral("Scout Two"));
 }
 
+TEST_F(Facts, ARenameToTheSameNameSendsNothingABlankOneIsRefused)
+{
+    pane->show();
+    struct Case {
+        const char* typed;
+        QStringList errors;
+        const char* shown;
+    };
+    const std::vector<Case> cases{
+        {"Scout", {}, "Scout"},
+        {"  Scout\t", {}, "  Scout\t"},
+        {"   ", {"Give it a name."}, "Scout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::int64_t revision = onServer(scout)->user.revision;
+        pane->nameField()->setText(QString::fromUtf8(c.typed));
+        emit pane->nameField()->editingFinished();
+        drainEvents();
+        EXPECT_EQ(facts("errors"), c.errors);
+        EXPECT_EQ(pane->nameField()->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(onServer(scout)->user.revision, revision);
+    }
+}
+
 TEST_F(Facts, AVanishedChoiceFallsToTheFirstAgentThenTheAdd)
 {
     pane->show();
