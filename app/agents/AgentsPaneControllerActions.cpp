@@ -1,9 +1,9 @@
 // What the agents pane's controls do. Nothing changes here before the
 // server answers; every outcome is a line in the session, then a redraw.
 
-#include "app/agents/Agents.h"
 #include "app/agents/AgentsPaneController.h"
 
+#include "app/agents/Agents.h"
 #include "app/shell/AppModel.h"
 #include "core/agents/AgentRequests.h"
 #include "core/net/UserFacingError.h"

@@ -1,8 +1,8 @@
 // The add flow: an app that acts as the user, or a new agent of its own.
 
-#include "app/agents/Agents.h"
 #include "app/agents/AgentsPaneController.h"
 
+#include "app/agents/Agents.h"
 #include "kit/desktop/DesktopColors.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The agents pane's sidebar, choosing a row by its title, and the facts a
 // scripted run reads from the pane.
 
-#include "app/agents/Agents.h"
 #include "app/agents/AgentsPaneController.h"
-#include "app/agents/AgentsSidebarCell.h"
 
+#include "app/agents/Agents.h"
+#include "app/agents/AgentsSidebarCell.h"
 #include "kit/tables/RowTable.h"
 
 #include <QAbstractButton>
