@@ -54,7 +54,7 @@ TEST_F(AgentsGallery, AddFlowAgentSetupAndAppConfirming)
         app::ViewDump::dumpView(pane.get(), 0, dumped);
         EXPECT_FALSE(dumped.join(u'\n').contains(copies.back().text));
 
-        pane->selectRow(QStringLiteral("Claude Desktop"));
+        pane->selectRow(QStringLiteral("Desk Helper"));
         pane->disconnectPressed();
         EXPECT_TRUE(save("app-confirming", dark));
     }

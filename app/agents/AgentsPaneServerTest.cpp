@@ -81,7 +81,7 @@ TEST_F(Facts, ARenameToTheSameNameSendsNothingABlankOneIsRefused)
 TEST_F(Facts, AVanishedChoiceFallsToTheFirstAgentThenTheAdd)
 {
     pane->show();
-    pane->selectRow(QStringLiteral("Claude Desktop"));
+    pane->selectRow(QStringLiteral("Desk Helper"));
     ASSERT_EQ(fact("showing").toString(), QStringLiteral("app"));
     const QString appID = pane->selectedApp()->id;
 
@@ -101,7 +101,7 @@ TEST_F(Facts, AVanishedChoiceFallsToTheFirstAgentThenTheAdd)
 TEST_F(Facts, AnAppIsTurnedDownToReadingNeverUp)
 {
     pane->show();
-    pane->selectRow(QStringLiteral("Claude Desktop"));
+    pane->selectRow(QStringLiteral("Desk Helper"));
     auto* mode = part<QTabBar>(QStringLiteral("mode"));
     ASSERT_TRUE(mode);
     EXPECT_TRUE(mode->isTabEnabled(1));
@@ -127,7 +127,7 @@ TEST_F(Facts, AnAppIsTurnedDownToReadingNeverUp)
 TEST_F(Facts, TheSidebarRowsHeightsAndWhatCanBeChosen)
 {
     pane->show();
-    EXPECT_EQ(facts("sidebar"), (QStringList{"# Acting as you", "Claude Desktop", "# Agents", "Scout", "+ Add Agent"}));
+    EXPECT_EQ(facts("sidebar"), (QStringList{"# Acting as you", "Desk Helper", "# Agents", "Scout", "+ Add Agent"}));
     EXPECT_EQ(facts("sidebar_lines").size(), 2);
     struct Case {
         int row;
@@ -314,7 +314,7 @@ TEST_F(Facts, RevokingASignInAndCopyingThePrompt)
 TEST_F(Facts, AFailedDisconnectKeepsItsQuestionAFailedDeleteClosesIt)
 {
     pane->show();
-    pane->selectRow(QStringLiteral("Claude Desktop"));
+    pane->selectRow(QStringLiteral("Desk Helper"));
     pane->disconnectPressed();
     EXPECT_TRUE(fact("confirm_disconnect").toBool());
     anns->engine().setOffline(true);

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         serverAgent(QStringLiteral("Scout"));
-        connectAsAnn(QStringLiteral("Claude Desktop"));
+        connectAsAnn(QStringLiteral("Desk Helper"));
         anns = model(ann);
         startSyncing(*anns);
     }
@@ -52,7 +52,7 @@ TEST_F(AgentsLoader, AStartReadsOnceAndTellsOnce)
     EXPECT_FALSE(loader->connections()->url.isEmpty());
     const AgentsDirectory shown(loader->agents(), loader->connections());
     ASSERT_EQ(shown.apps.size(), 1u);
-    EXPECT_EQ(shown.apps[0].name, QStringLiteral("Claude Desktop"));
+    EXPECT_EQ(shown.apps[0].name, QStringLiteral("Desk Helper"));
     EXPECT_EQ(shown.asAgents.size(), loader->agents()->front().signIns.size());
     EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
 }

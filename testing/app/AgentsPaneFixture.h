@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         scout = serverAgent(QStringLiteral("Scout"));
-        connectAsAnn(QStringLiteral("Claude Desktop"));
+        connectAsAnn(QStringLiteral("Desk Helper"));
         annsSharedFolder(QStringLiteral("House"));
         anns = model(ann);
         startSyncing(*anns);
