@@ -1,5 +1,6 @@
 #include "app/settings/SettingsWindowController.h"
 
+#include "app/agents/AgentsPaneController.h"
 #include "app/settings/SettingsTabs.h"
 #include "app/settings/ThemeGrid.h"
 #include "app/shell/AppModel.h"
@@ -98,7 +99,7 @@ void SettingsWindowController::build()
     addTab(tr("Appearance"), QStringLiteral("paintbrush"), [this](Rows& rows) { addAppearanceRows(rows); });
     // Filled by the account, agents and connections windows' parts.
     addPaneTab(tr("Account"), QStringLiteral("person.crop.circle"), new QWidget);
-    addPaneTab(tr("Agents"), QStringLiteral("sparkles"), new QWidget);
+    addPaneTab(tr("Agents"), QStringLiteral("sparkles"), agentsPane());
     addPaneTab(tr("Connections"), QStringLiteral("link"), new QWidget);
     if (tipJarHook()) {
         tipJarHook()(*this);
@@ -131,6 +132,7 @@ void SettingsWindowController::observe()
     if (machine().watchPush) {
         machine().watchPush(this, [this] { pushChanged(); });
     }
+    observeAgents();
 }
 
 // An unreadable setting counts as empty text.

@@ -31,6 +31,7 @@ class SegmentedControl;
 
 namespace tf::app {
 
+class AgentsPaneController;
 class AppModel;
 class SettingsTabs;
 class ThemeGrid;
@@ -69,6 +70,12 @@ public:
     const std::map<QString, QStringList>& chipValues() const { return chipValues_; }
     // Made on first use and kept.
     ThemeGrid* themeGrid();
+    // The Agents tab (SettingsWindowControllerAgents.cpp): made on first
+    // read and kept; it redraws on every agents notice and forgets what it
+    // showed when the window closes.
+    AgentsPaneController* agentsPane();
+    void agentsReload();
+    void settingsWillClose();
     QLabel* pushStatus() const { return pushStatus_; }
     QPushButton* pushButton() const { return pushButton_; }
     const std::optional<PushSetting::Action>& pushAction() const { return pushAction_; }
@@ -123,6 +130,7 @@ private:
     QWidget* hotKeyRow();
     QWidget* soundRow();
     void tintPlayButton();
+    void observeAgents();
 
     QPointer<AppModel> model_;
     std::unique_ptr<SettingsTabs> window_;
@@ -130,6 +138,7 @@ private:
     std::map<QString, kit::SegmentedControl*> chips_;
     std::map<QString, QStringList> chipValues_;
     QPointer<ThemeGrid> themeGrid_;
+    QPointer<AgentsPaneController> agentsPane_;
     QLabel* pushStatus_ = nullptr;
     QPushButton* pushButton_ = nullptr;
     std::optional<PushSetting::Action> pushAction_;
