@@ -3,12 +3,14 @@
 #include "app/agents/Agents.h"
 #include "app/shell/AppModel.h"
 #include "core/store/Store.h"
+#include "kit/desktop/DesktopColors.h"
 #include "kit/tables/RowTable.h"
 #include "platform/error/TfError.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPalette>
 #include <QScrollArea>
 #include <QTimeZone>
 #include <QLocale>
@@ -45,6 +47,9 @@ void AgentsPaneController::loadView()
         return;
     }
     loaded_ = true;
+    // Painted whole, so the sidebar's margins take the window's colour
+    // wherever the pane is shown.
+    setAutoFillBackground(true);
     table_ = new kit::RowTable(this);
     table_->setAccessibleName(tr("Agents and apps"));
     table_->setFrameShape(QFrame::NoFrame);
@@ -55,6 +60,9 @@ void AgentsPaneController::loadView()
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Plain);
+    QPalette line = separator->palette();
+    line.setColor(QPalette::WindowText, kit::DesktopColors::separator());
+    separator->setPalette(line);
     separator->setGeometry(224, 0, 1, height);
 
     detailScroll_ = new QScrollArea(this);

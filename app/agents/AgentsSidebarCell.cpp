@@ -1,6 +1,7 @@
 #include "app/agents/AgentsSidebarCell.h"
 
 #include "kit/desktop/DesktopColors.h"
+#include "kit/desktop/Symbols.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -101,8 +102,8 @@ void AgentsSidebarCell::showAdd(const QString& text)
 {
     clear();
     auto* plus = new QLabel;
-    const QIcon symbol = QIcon::fromTheme(QStringLiteral("list-add"));
-    plus->setPixmap(symbol.isNull() ? QPixmap() : symbol.pixmap(14, 14));
+    plus->setPixmap(kit::Symbols::pixmap(QStringLiteral("plus"), QSize(14, 14), kit::DesktopColors::secondaryLabel(),
+                                         devicePixelRatioF()));
     plus->setFixedSize(14, 14);
     stack_->addWidget(plus);
     textField_ = label(text, sized(0, QFont::Normal), kit::DesktopColors::label());
