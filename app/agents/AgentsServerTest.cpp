@@ -9,6 +9,7 @@
 #include "core/sync/LiveRevisions.h"
 #include "core/sync/SyncEngine.h"
 #include "testing/app/AgentsFixture.h"
+#include "testing/net/ReplyRewritingConnector.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,77 @@ TEST_F(AgentsLoader, FailedReadsKeepTheAgentsAndStillTell)
         EXPECT_FALSE(loader->connections());
         EXPECT_EQ(names(*loader), QStringList{"Scout"});
     }
+}
+
+// The same, with a hand on the server's replies to one of the two reads.
+class AgentsLoaderReplies : public AgentsLoader {
+protected:
+    std::shared_ptr<ReplyRewritingConnector> replies = std::make_shared<ReplyRewritingConnector>();
+    void SetUp() override
+    {
+        socketConnector = replies;
+        AgentsLoader::SetUp();
+    }
+};
+
+// One read refused while the other goes through: a refused list of apps
+// leaves them unknown while the agents are read afresh; refused agents
+// stay as last read while the apps are read afresh. Each refused agents
+// case follows one that left the apps unknown, and a new agent is made
+// before each, so what was read shows.
+TEST_F(AgentsLoaderReplies, OneReadFailingApartFromTheOther)
+{
+    // Not started: the server's news of each new agent reloads nothing,
+    // only the test does.
+    const auto loader = std::make_shared<app::Agents>(*anns);
+    blockOn(loader->reload());
+    struct Case {
+        const char* name;
+        const char* path;
+        int status;
+        bool appsRead;
+        bool agentsRead;
+    };
+    const std::vector<Case> cases{
+        {"apps unavailable", "/connections", 503, false, true},
+        {"agents unavailable", "/agents", 503, true, false},
+        {"apps signed out", "/connections", 401, false, true},
+        {"agents signed out", "/agents", 401, true, false},
+        {"apps refused", "/connections", 403, false, true},
+    };
+    QStringList onServer{QStringLiteral("Scout")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = names(*loader);
+        onServer << QStringLiteral("Made before ") + QString::fromUtf8(c.name);
+        serverAgent(onServer.back());
+        replies->answer(QStringLiteral("GET"), QString::fromUtf8(c.path), ReplyRewritingConnector::refusal(c.status));
+        const int rewritten = replies->rewritten();
+        told.clear();
+
+        blockOn(loader->reload());
+        drainEvents();
+        EXPECT_EQ(replies->rewritten(), rewritten + 1);
+        EXPECT_EQ(told, std::vector<const app::Agents*>{loader.get()});
+        ASSERT_EQ(loader->connections().has_value(), c.appsRead);
+        if (c.appsRead) {
+            const AgentsDirectory shown(loader->agents(), loader->connections());
+            ASSERT_EQ(shown.apps.size(), 1u);
+            EXPECT_EQ(shown.apps[0].name, QStringLiteral("Desk Helper"));
+        }
+        QStringList expected = c.agentsRead ? onServer : before;
+        QStringList read = names(*loader);
+        expected.sort();
+        read.sort();
+        EXPECT_EQ(read, expected);
+        replies->passAll();
+    }
+    // The socket stayed up: with nothing refused both reads go through.
+    blockOn(loader->reload());
+    EXPECT_TRUE(loader->connections());
+    EXPECT_EQ(names(*loader).size(), onServer.size());
+    EXPECT_TRUE(prompter.asked().empty());
+    EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
 }
 
 TEST_F(AgentsLoader, TwoStartsLeaveOneObserverOfTheAccount)

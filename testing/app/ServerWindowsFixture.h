@@ -12,6 +12,7 @@
 #include "app/tasks/list/TaskListViewController.h"
 #include "core/media/FileCache.h"
 #include "core/net/NetworkWatcher.h"
+#include "core/net/WebSocketConnector.h"
 #include "kit/actions/ScriptedPrompter.h"
 #include "kit/actions/UndoManager.h"
 #include "platform/async/Blocking.h"
@@ -47,6 +48,8 @@ protected:
     app::TaskListViewController* listPane = nullptr;
 
     const QByteArray savedHome = qgetenv("TF_APP_HOME");
+    // The models' web sockets; none: the program's own.
+    std::shared_ptr<WebSocketConnector> socketConnector;
 
     ServerWindowsFixture()
     {
@@ -80,6 +83,7 @@ protected:
         s.timeZoneID = [] { return QStringLiteral("UTC"); };
         s.storePath = folder.filePath(client.userId + QStringLiteral(".sqlite"));
         s.settings = &defaults;
+        s.connector = socketConnector;
         s.prompter = &prompter;
         s.choosePicture = [this](QWidget*, std::function<void(const QString&)> answer) { answer(chosen); };
         const QString mail = client.userId == bob.userId ? bobMail : annMail;
