@@ -8,6 +8,7 @@
 #include "kit/tables/RowTable.h"
 #include "testing/app/AgentsPaneFixture.h"
 #include "testing/desktop/RecordingWorkspace.h"
+#include "testing/widget/CountingRowSource.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -154,6 +155,47 @@ TEST_F(Facts, TheSidebarRowsHeightsAndWhatCanBeChosen)
     EXPECT_EQ(fact("sidebar_selected").toString(), QStringLiteral("Scout"));
     click(1);
     EXPECT_EQ(pane->session().chosen, AgentsItem::app(pane->selectedApp()->id));
+}
+
+// Rows that compare equal leave the table alone: a redraw, a notice with
+// the same reads or another choice fill no row again and make no widget;
+// a new agent's row reloads it.
+TEST_F(Facts, EqualRowsLeaveTheTableAlone)
+{
+    pane->show();
+    drainEvents();
+    kit::RowTable& table = *pane->table();
+    const int made = table.madeWidgets();
+    const std::vector<std::pair<int, QWidget*>> live = table.liveRows();
+    ASSERT_EQ(live.size(), 5u);
+    CountingRowSource counting(table, *pane);
+    struct Case {
+        const char* name;
+        std::function<void()> redraw;
+        const char* selected;
+    };
+    const std::vector<Case> cases{
+        {"a redraw", [&] { pane->reload(); }, "Scout"},
+        {"a notice, nothing changed", [&] { reloadAll(); }, "Scout"},
+        {"the app chosen", [&] { pane->selectRow(QStringLiteral("Desk Helper")); }, "Desk Helper"},
+        {"the agent chosen again", [&] { pane->selectRow(QStringLiteral("Scout")); }, "Scout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.redraw();
+        drainEvents();
+        EXPECT_EQ(counting.rowReads, 0);
+        EXPECT_EQ(counting.fills, 0);
+        EXPECT_EQ(fact("sidebar_selected").toString(), QString::fromUtf8(c.selected));
+    }
+    EXPECT_EQ(table.madeWidgets(), made);
+    EXPECT_EQ(table.liveRows(), live);
+
+    serverAgent(QStringLiteral("Wren"));
+    reloadAll();
+    EXPECT_EQ(counting.rowReads, 1);
+    EXPECT_GE(counting.fills, 6);
+    EXPECT_EQ(facts("sidebar"), (QStringList{"# Acting as you", "Desk Helper", "# Agents", "Scout", "Wren", "+ Add Agent"}));
 }
 
 TEST_F(Facts, ChoosingByPath)
