@@ -1,5 +1,7 @@
 #include "app/settings/SettingsWindowController.h"
 
+#include "app/settings/SettingsAccountTab.h"
+#include "app/settings/SettingsConnectionsTab.h"
 #include "app/settings/SettingsTabs.h"
 #include "app/settings/ThemeGrid.h"
 #include "app/shell/AppModel.h"
@@ -96,10 +98,15 @@ void SettingsWindowController::build()
     addTab(tr("General"), QStringLiteral("gearshape"), [this](Rows& rows) { addGeneralRows(rows); });
     addTab(tr("Lists"), QStringLiteral("list.bullet"), [this](Rows& rows) { addListsRows(rows); });
     addTab(tr("Appearance"), QStringLiteral("paintbrush"), [this](Rows& rows) { addAppearanceRows(rows); });
-    // Filled by the account, agents and connections windows' parts.
-    addPaneTab(tr("Account"), QStringLiteral("person.crop.circle"), new QWidget);
+    accountTab_ = new SettingsAccountTab(*this);
+    addTab(tr("Account"), QStringLiteral("person.crop.circle"), [this](Rows& rows) {
+        accountTab_->addAccountRows(rows);
+        controls_[QStringLiteral("name")] = accountTab_->nameField();
+    });
+    // Filled by the agents window's parts.
     addPaneTab(tr("Agents"), QStringLiteral("sparkles"), new QWidget);
-    addPaneTab(tr("Connections"), QStringLiteral("link"), new QWidget);
+    connectionsTab_ = new SettingsConnectionsTab(*this);
+    addTab(tr("Connections"), QStringLiteral("link"), [this](Rows& rows) { connectionsTab_->addConnectionRows(rows); });
     if (tipJarHook()) {
         tipJarHook()(*this);
     }

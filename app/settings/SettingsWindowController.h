@@ -32,6 +32,8 @@ class SegmentedControl;
 namespace tf::app {
 
 class AppModel;
+class SettingsAccountTab;
+class SettingsConnectionsTab;
 class SettingsTabs;
 class ThemeGrid;
 
@@ -93,6 +95,10 @@ public:
     void addListsRows(Rows& rows);
     void addAppearanceRows(Rows& rows);
 
+    // The Account and Connections tabs.
+    SettingsAccountTab* accountTab() const { return accountTab_; }
+    SettingsConnectionsTab* connectionsTab() const { return connectionsTab_; }
+
     // Sets every synced control from the stored settings.
     void reload();
     void pushChanged();
@@ -137,6 +143,8 @@ private:
     QCheckBox* snapshotBox_ = nullptr;
     QPushButton* playButton_ = nullptr;
     std::vector<kit::BaselineGrid*> grids_;
+    SettingsAccountTab* accountTab_ = nullptr;
+    SettingsConnectionsTab* connectionsTab_ = nullptr;
 };
 
 } // namespace tf::app
