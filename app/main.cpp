@@ -10,6 +10,7 @@
 #include "app/launch/OpenTaskLinks.h"
 #include "app/launch/HelpHooks.h"
 #include "app/launch/SettingsHooks.h"
+#include "app/launch/AccountHooks.h"
 #include "app/launch/StartMessage.h"
 #include "app/launch/ThemeSoundOutput.h"
 #include "app/launch/UpdateCheck.h"
@@ -217,6 +218,7 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     setup.hooks.openTaskLinks = &tf::app::openTaskLinks;
     tf::app::installHelpHooks(setup);
     tf::app::installSettingsHooks(setup);
+    tf::app::installAccountHooks(setup);
     return setup;
 }
 
