@@ -10,6 +10,7 @@
 #include "platform/error/TfError.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 
 namespace tf::app {
