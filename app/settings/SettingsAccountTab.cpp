@@ -9,7 +9,10 @@
 #include "core/accounts/ReportPrompt.h"
 #include "core/model/records/BlockRecord.h"
 #include "core/model/records/UserRecord.h"
+#include "core/net/ApiError.h"
 #include "core/net/DiagnosticLog.h"
+#include "core/net/HTTPTransport.h"
+#include "core/net/PhoenixClient.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/actions/Prompter.h"
@@ -113,6 +116,34 @@ void report(AppModel* model, const std::exception_ptr& failure)
 void logDropped(const QString& kind, const std::exception_ptr& failure)
 {
     DiagnosticLog::shared().record(kind, DiagnosticLog::describe(failure), QDateTime::currentDateTimeUtc());
+}
+
+// The server ends every session of an account it deletes, the channel
+// this request went over included, so its answer can be lost on the way;
+// then the server is asked once more, over plain HTTP.
+bool lostWithTheChannel(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PhoenixClient::ClientError& error) {
+        return error.kind() == PhoenixClient::ClientError::Kind::closed;
+    } catch (...) {
+        return false;
+    }
+}
+
+QCoro::Task<bool> accountGone(QString server, QString token)
+{
+    HTTPTransport http{QUrl(server), token};
+    try {
+        QCoro::Task<JSONValue> call = http.request(QStringLiteral("GET"), QStringLiteral("/root"), JSONValue::object({}));
+        co_await std::move(call);
+    } catch (const ApiError& error) {
+        co_return error.status() == 401;
+    } catch (const TfError& error) {
+        logDropped(QStringLiteral("account"), std::make_exception_ptr(error));
+    }
+    co_return false;
 }
 
 } // namespace
@@ -601,7 +632,16 @@ QCoro::Task<void> SettingsAccountTab::deleteWithCode(QPointer<SettingsAccountTab
         if (!code) {
             co_return;
         }
-        co_await accounts::deleteAccount(*engine, *code);
+        const Account account = model->account();
+        std::exception_ptr failure;
+        try {
+            co_await accounts::deleteAccount(*engine, *code);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure && !(lostWithTheChannel(failure) && co_await accountGone(account.server, account.token))) {
+            std::rethrow_exception(failure);
+        }
         if (self) {
             self->closeWindow();
         }
