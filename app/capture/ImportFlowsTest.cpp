@@ -9,6 +9,7 @@
 #include "testing/app/ServerWindowsFixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
