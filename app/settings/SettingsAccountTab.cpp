@@ -86,6 +86,10 @@ QWidget* horizontalStack(const std::vector<QWidget*>& views, int spacing)
         layout->addWidget(view);
     }
     layout->addStretch();
+    // Laid out now: the grid reads the row's first baseline before the
+    // row is ever shown.
+    stack->resize(stack->sizeHint());
+    layout->activate();
     return stack;
 }
 
@@ -102,6 +106,7 @@ void replaceViews(QWidget* stack, const std::vector<QWidget*>& views)
     }
     for (QWidget* view : views) {
         layout->addWidget(view);
+        layout->setAlignment(view, Qt::AlignLeft);
     }
 }
 
@@ -161,7 +166,8 @@ SettingsAccountTab::SettingsAccountTab(SettingsWindowController& controller)
 
 QPushButton* SettingsAccountTab::button(const QString& title, void (SettingsAccountTab::*action)())
 {
-    auto* pressed = new QPushButton(title);
+    // "&" is no mnemonic here ("Devices & Security…").
+    auto* pressed = new QPushButton(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
     connect(pressed, &QPushButton::clicked, this, action);
     return pressed;
 }
@@ -536,6 +542,14 @@ void SettingsAccountTab::refitTab(QWidget* stack)
         QWidget* root = window->pane(i);
         if (!root->isAncestorOf(stack)) {
             continue;
+        }
+        // The sizes the layouts keep of the stack and its holders are
+        // stale until their posted layout requests run: drop them now.
+        for (QWidget* holder = stack; holder && holder != root; holder = holder->parentWidget()) {
+            if (holder->layout()) {
+                holder->layout()->activate();
+            }
+            holder->updateGeometry();
         }
         if (auto* grid = root->findChild<kit::BaselineGrid*>()) {
             grid->alignRows();

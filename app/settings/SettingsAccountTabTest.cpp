@@ -261,6 +261,31 @@ TEST_F(SettingsAccountTab, TheAddressListShowsMainRemoveAndAddAsTheCountAllows)
         EXPECT_EQ(shown(tab().emailsStack()), c.expected) << c.name;
     }
     EXPECT_TRUE(saved.empty()) << "the main address was the file's all along";
+
+    tab().drawEmails({{{annMail, true}, {home, false}}, 10, false});
+    // Each list's label stands beside its first row, whole.
+    app::SettingsTabs* window = Controller::current()->window();
+    for (int i = 0; i < window->count(); ++i) {
+        if (window->pane(i) == accountPane()) {
+            window->setSelectedIndex(i);
+        }
+    }
+    drainEvents();
+    for (QLabel* label : accountPane()->findChildren<QLabel*>()) {
+        QWidget* stack = label->text() == QStringLiteral("Emails:")           ? tab().emailsStack()
+                         : label->text() == QStringLiteral("Blocked People:") ? tab().blockedStack()
+                                                                             : nullptr;
+        if (!stack) {
+            continue;
+        }
+        EXPECT_GT(label->height(), 0) << label->text().toStdString();
+        const int labelTop = label->mapTo(window, QPoint()).y();
+        const int rowTop = stackRows(stack).front()->mapTo(window, QPoint()).y();
+        EXPECT_LE(std::abs(labelTop - rowTop), 8) << label->text().toStdString();
+        for (QWidget* row : stackRows(stack)) {
+            EXPECT_GE(row->height(), row->minimumSizeHint().height()) << "rows are not squeezed";
+        }
+    }
 }
 
 TEST_F(SettingsAccountTab, ADifferentMainAddressRewritesTheFileButNotTheModel)
