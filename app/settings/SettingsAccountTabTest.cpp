@@ -305,6 +305,19 @@ TEST_F(SettingsAccountTab, ADifferentMainAddressRewritesTheFileButNotTheModel)
     EXPECT_EQ(saved.size(), 2u) << "compared with the model's address each time";
 }
 
+TEST_F(SettingsAccountTabServer, AWindowClosedWhileItsListsLoadDrawsNothing)
+{
+    anns = model(ann);
+    startSyncing(*anns);
+    const BlockRecord block = blockOn(anns->engine().block(bob.userId));
+    Controller::show(*anns);
+    Controller::current()->accountTab()->blockedStack()->findChild<QPushButton*>(block.id)->click();
+    Controller::signOut();
+    ASSERT_TRUE(runUntil([&] { return anns->store().blocks().empty(); })) << "the unblock still ends";
+    drainEvents();
+    EXPECT_EQ(Controller::current(), nullptr);
+}
+
 TEST_F(SettingsAccountTabServer, AGuestAddsAnAddressWithTheFilledInCode)
 {
     guest = guestModel();
@@ -467,13 +480,20 @@ TEST_F(SettingsAccountTabExport, AFailedExportShowsTheAlertAndWritesNothing)
     anns = model(ann);
     startSyncing(*anns);
     const QString path = folder.filePath(QStringLiteral("earlier.json"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("{\"earlier\": true}");
+    }
     panels.save = path;
     anns->engine().setOffline(true);
     prompter.answer(QStringLiteral("OK"));
     app::exportData(*anns);
     ASSERT_TRUE(runUntil([&] { return prompter.pending() == 0; }));
     EXPECT_EQ(prompter.asked().back().message, QStringLiteral("That didn't work"));
-    EXPECT_FALSE(QFile::exists(path));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("{\"earlier\": true}")) << "the earlier file stays whole";
     EXPECT_TRUE(workspace.revealed.isEmpty());
     anns->engine().setOffline(false);
 
