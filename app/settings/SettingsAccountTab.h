@@ -91,6 +91,9 @@ private:
     QWidget* dataRow();
     void readGuest();
     void closeWindow();
+    // The failure alert on the model's window.
+    static void report(AppModel* model, const std::exception_ptr& failure);
+    static void logDropped(const QString& kind, const std::exception_ptr& failure);
 
     static QCoro::Task<void> loadEmails(QPointer<SettingsAccountTab> self, std::shared_ptr<SyncEngine> engine);
     static QCoro::Task<void> keepMainAddress(Account account);
@@ -102,6 +105,8 @@ private:
                                            std::shared_ptr<SyncEngine> engine, QString address);
     static QCoro::Task<void> removeBlock(QPointer<SettingsAccountTab> self, QPointer<AppModel> model,
                                          std::shared_ptr<SyncEngine> engine, BlockRecord record);
+    // Whether the server no longer knows the session's account.
+    static QCoro::Task<bool> accountGone(QString server, QString token);
     static QCoro::Task<void> deleteWithCode(QPointer<SettingsAccountTab> self, QPointer<AppModel> model,
                                             std::shared_ptr<SyncEngine> engine);
 
