@@ -67,10 +67,17 @@ Session& session()
     return *held();
 }
 
-void flip(Session& s, bool& on)
+// A committed setting (its write not timed) posted to every observer.
+void timeStoreChanges(benchmark::State& state, Session& s)
 {
-    s.model->engine().settings().setSetting(QStringLiteral("notify_comments"), on ? "true" : "false");
-    on = !on;
+    bool on = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.model->engine().settings().setSetting(QStringLiteral("notify_comments"), on ? "true" : "false");
+        on = !on;
+        state.ResumeTiming();
+        bench::settleEvents();
+    }
 }
 
 void AccountTabStoreChange(benchmark::State& state)
@@ -84,27 +91,14 @@ void AccountTabStoreChange(benchmark::State& state)
         }
     }
     bench::settleEvents();
-    bool on = false;
-    for (auto _ : state) {
-        state.PauseTiming();
-        flip(s, on);
-        state.ResumeTiming();
-        bench::settleEvents();
-    }
+    timeStoreChanges(state, s);
     Controller::signOut();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void BareStoreChange(benchmark::State& state)
 {
-    Session& s = session();
-    bool on = false;
-    for (auto _ : state) {
-        state.PauseTiming();
-        flip(s, on);
-        state.ResumeTiming();
-        bench::settleEvents();
-    }
+    timeStoreChanges(state, session());
 }
 
 BENCHMARK(AccountTabStoreChange)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,12 @@
 #include "app/capture/ImportFlows.h"
 
-#include "app/shell/FilePanels.h"
 #include "core/handoff/ImportSource.h"
 #include "core/model/records/ListRecord.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
-#include "kit/desktop/Workspace.h"
+#include "testing/app/ScriptedFilePanels.h"
 #include "testing/app/ServerWindowsFixture.h"
+#include "testing/desktop/RecordingWorkspace.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,64 +16,19 @@
 namespace tf::testing {
 namespace {
 
-class RecordingWorkspace : public kit::Workspace {
-public:
-    QStringList revealed;
-    bool openUrl(const QUrl&) override { return true; }
-    bool revealFile(const QString& path) override
-    {
-        revealed.append(path);
-        return true;
-    }
-    QIcon fileIcon(const QString&) const override { return {}; }
-};
-
-// Answers the panels from the test and keeps what each was asked.
-class ScriptedPanels : public app::FilePanels {
-public:
-    std::optional<QString> save;
-    QStringList open;
-    QStringList proposedName;
-    QStringList extensions;
-    std::optional<bool> several;
-
-    std::optional<QString> saveFile(QWidget*, const QString& name, const QStringList& offered) override
-    {
-        proposedName.append(name);
-        extensions = offered;
-        return save;
-    }
-    QStringList openFiles(QWidget*, const QStringList& offered, bool many) override
-    {
-        extensions = offered;
-        several = many;
-        return open;
-    }
-};
-
 class ImportFlows : public ServerWindowsFixture {
 protected:
     RecordingWorkspace workspace;
-    ScriptedPanels panels;
+    ScriptedFilePanels panels;
     QStringList toasts;
-    // What the server had been asked when each toast came.
-    std::vector<bool> answeredBeforeToast;
 
     void SetUp() override
     {
-        kit::Workspace::setShared(&workspace);
-        app::FilePanels::setShared(&panels);
         anns = model(ann);
         startSyncing(*anns);
         QObject::connect(anns.get(), &app::AppModel::showToast, [this](const QString& message, bool) {
             toasts.append(message);
         });
-    }
-    void TearDown() override
-    {
-        app::FilePanels::setShared(nullptr);
-        kit::Workspace::setShared(nullptr);
-        ServerWindowsFixture::TearDown();
     }
     QString write(const QString& name, const QByteArray& text)
     {
@@ -146,7 +101,7 @@ TEST_F(ImportFlows, ABackupIsSavedUnderItsDayAndShown)
     app::downloadBackup(*anns);
     drainEvents();
     EXPECT_TRUE(toasts.isEmpty()) << "cancelled";
-    EXPECT_EQ(panels.proposedName.back(), Backup::fileName(clock.now(), QTimeZone::utc()));
+    EXPECT_EQ(panels.proposedNames.back(), Backup::fileName(clock.now(), QTimeZone::utc()));
     EXPECT_EQ(panels.extensions, QStringList{"tfbackup"});
 
     const QString path = folder.filePath(QStringLiteral("mine.tfbackup"));

@@ -3,7 +3,6 @@
 #include "app/settings/AccountExport.h"
 #include "app/settings/SettingsConnectionsTab.h"
 #include "app/settings/SettingsTabs.h"
-#include "app/shell/FilePanels.h"
 #include "core/accounts/AccountRequests.h"
 #include "core/accounts/ReportPrompt.h"
 #include "core/model/records/BlockRecord.h"
@@ -11,11 +10,12 @@
 #include "core/net/EmailAuth.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
-#include "kit/desktop/Workspace.h"
 #include "kit/desktop/AppPasteboard.h"
 #include "kit/desktop/ApplicationPalette.h"
 #include "testing/app/Gallery.h"
+#include "testing/app/ScriptedFilePanels.h"
 #include "testing/app/ServerWindowsFixture.h"
+#include "testing/desktop/RecordingWorkspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,41 +31,6 @@ namespace tf::testing {
 namespace {
 
 using Controller = app::SettingsWindowController;
-
-// What the desktop would do with addresses and files, recorded.
-class RecordingWorkspace : public kit::Workspace {
-public:
-    bool takesAddresses = true;
-    std::vector<QUrl> opened;
-    QStringList revealed;
-
-    bool openUrl(const QUrl& url) override
-    {
-        opened.push_back(url);
-        return takesAddresses;
-    }
-    bool revealFile(const QString& path) override
-    {
-        revealed.append(path);
-        return true;
-    }
-    QIcon fileIcon(const QString&) const override { return {}; }
-};
-
-// Answers the file panels from the test; none: cancelled.
-class ScriptedPanels : public app::FilePanels {
-public:
-    std::optional<QString> save;
-    QStringList open;
-    QStringList proposedNames;
-
-    std::optional<QString> saveFile(QWidget*, const QString& name, const QStringList&) override
-    {
-        proposedNames.append(name);
-        return save;
-    }
-    QStringList openFiles(QWidget*, const QStringList&, bool) override { return open; }
-};
 
 // What a row of a stack shows: its labels' and buttons' texts in order.
 QStringList rowTexts(QWidget* row)
@@ -147,14 +112,12 @@ QPushButton* buttonTitled(QWidget* in, const QString& title)
 class SettingsAccountTab : public ServerWindowsFixture {
 protected:
     RecordingWorkspace workspace;
-    ScriptedPanels panels;
+    ScriptedFilePanels panels;
     std::vector<app::Account> saved;
     int signOuts = 0;
 
     void SetUp() override
     {
-        kit::Workspace::setShared(&workspace);
-        app::FilePanels::setShared(&panels);
         app::SettingsAccountTab::Hooks& hooks = app::SettingsAccountTab::hooks();
         hooks.saveAccount = [this](app::Account account) { return record(std::move(account)); };
         hooks.signOut = [this] { ++signOuts; };
@@ -164,8 +127,6 @@ protected:
         Controller::signOut();
         drainEvents();
         app::SettingsAccountTab::hooks() = {};
-        app::FilePanels::setShared(nullptr);
-        kit::Workspace::setShared(nullptr);
         ServerWindowsFixture::TearDown();
     }
     QCoro::Task<void> record(app::Account account)
