@@ -11,6 +11,7 @@
 #include "app/launch/HelpHooks.h"
 #include "app/launch/AgentsHooks.h"
 #include "app/launch/SettingsHooks.h"
+#include "app/launch/AccountHooks.h"
 #include "app/launch/StartMessage.h"
 #include "app/launch/ThemeSoundOutput.h"
 #include "app/launch/UpdateCheck.h"
@@ -219,6 +220,7 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     tf::app::installHelpHooks(setup);
     tf::app::installSettingsHooks(setup);
     tf::app::installAgentsHooks(setup);
+    tf::app::installAccountHooks(setup);
     return setup;
 }
 

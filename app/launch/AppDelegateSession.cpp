@@ -1,3 +1,4 @@
+#include "app/launch/AccountHooks.h"
 #include "app/launch/AppDelegate.h"
 
 #include "app/launch/ForeignStore.h"
@@ -170,6 +171,7 @@ std::unique_ptr<MainWindowController> AppDelegate::makeWindow(AppModel& model)
     auto controller = std::make_unique<MainWindowController>(model, options);
     addMenu(*controller);
     controller->commands().showSettings = [](AppModel& shown) { SettingsWindowController::show(shown); };
+    installFileCommands(*controller);
     // The sidebar's Open in New Window.
     controller->sidebar()->setWindowOpener([self = QPointer<AppDelegate>(this)](const Selection& place) {
         if (self) {

@@ -1,6 +1,8 @@
 #include "app/settings/SettingsWindowController.h"
 
 #include "app/agents/AgentsPaneController.h"
+#include "app/settings/SettingsAccountTab.h"
+#include "app/settings/SettingsConnectionsTab.h"
 #include "app/settings/SettingsTabs.h"
 #include "app/settings/ThemeGrid.h"
 #include "app/shell/AppModel.h"
@@ -9,6 +11,7 @@
 #include "platform/error/TfError.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 
 namespace tf::app {
@@ -97,10 +100,14 @@ void SettingsWindowController::build()
     addTab(tr("General"), QStringLiteral("gearshape"), [this](Rows& rows) { addGeneralRows(rows); });
     addTab(tr("Lists"), QStringLiteral("list.bullet"), [this](Rows& rows) { addListsRows(rows); });
     addTab(tr("Appearance"), QStringLiteral("paintbrush"), [this](Rows& rows) { addAppearanceRows(rows); });
-    // Filled by the account, agents and connections windows' parts.
-    addPaneTab(tr("Account"), QStringLiteral("person.crop.circle"), new QWidget);
+    accountTab_ = new SettingsAccountTab(*this);
+    addTab(tr("Account"), QStringLiteral("person.crop.circle"), [this](Rows& rows) {
+        accountTab_->addAccountRows(rows);
+        controls_[QStringLiteral("name")] = accountTab_->nameField();
+    });
     addPaneTab(tr("Agents"), QStringLiteral("sparkles"), agentsPane());
-    addPaneTab(tr("Connections"), QStringLiteral("link"), new QWidget);
+    connectionsTab_ = new SettingsConnectionsTab(*this);
+    addTab(tr("Connections"), QStringLiteral("link"), [this](Rows& rows) { connectionsTab_->addConnectionRows(rows); });
     if (tipJarHook()) {
         tipJarHook()(*this);
     }

@@ -33,6 +33,8 @@ namespace tf::app {
 
 class AgentsPaneController;
 class AppModel;
+class SettingsAccountTab;
+class SettingsConnectionsTab;
 class SettingsTabs;
 class ThemeGrid;
 
@@ -100,6 +102,10 @@ public:
     void addListsRows(Rows& rows);
     void addAppearanceRows(Rows& rows);
 
+    // The Account and Connections tabs.
+    SettingsAccountTab* accountTab() const { return accountTab_; }
+    SettingsConnectionsTab* connectionsTab() const { return connectionsTab_; }
+
     // Sets every synced control from the stored settings.
     void reload();
     void pushChanged();
@@ -146,6 +152,8 @@ private:
     QCheckBox* snapshotBox_ = nullptr;
     QPushButton* playButton_ = nullptr;
     std::vector<kit::BaselineGrid*> grids_;
+    SettingsAccountTab* accountTab_ = nullptr;
+    SettingsConnectionsTab* connectionsTab_ = nullptr;
 };
 
 } // namespace tf::app

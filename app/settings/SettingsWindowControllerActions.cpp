@@ -3,6 +3,7 @@
 
 #include "app/settings/SettingsWindowController.h"
 
+#include "app/settings/SettingsAccountTab.h"
 #include "app/settings/ThemeGrid.h"
 #include "app/shell/AppModel.h"
 #include "core/handoff/SharedInbox.h"
@@ -25,6 +26,9 @@ void SettingsWindowController::reload()
 {
     if (!model_) {
         return;
+    }
+    if (accountTab_) {
+        accountTab_->reload();
     }
     for (const auto& [key, control] : controls_) {
         const QString value = settingOrEmpty(key);

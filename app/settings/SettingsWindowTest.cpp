@@ -143,7 +143,7 @@ TEST_F(SettingsWindow, WithNothingStoredEveryControlShowsItsDefault)
         {"smart_list.all", "hide"},
         {"smart_list.completed", "hide"},
     };
-    EXPECT_EQ(c.controls().size(), std::size(expected));
+    EXPECT_EQ(c.controls().size(), std::size(expected) + 1) << "and the Account tab's name field";
     for (const auto& [key, value] : expected) {
         EXPECT_EQ(shown(c, QString::fromLatin1(key)), QString::fromLatin1(value)) << key;
     }
@@ -302,7 +302,7 @@ TEST_F(SettingsWindow, TheWindowFitsTheSelectedTab)
 TEST_F(SettingsWindow, LabelsAndControlsLineUpOnTheirBaselinesInEveryRow)
 {
     Controller& c = open();
-    ASSERT_EQ(c.grids().size(), 3u);
+    ASSERT_EQ(c.grids().size(), 5u) << "General, Lists, Appearance, Account and Connections";
     for (int tab = 0; tab < 3; ++tab) {
         c.window()->setSelectedIndex(tab);
         drainEvents();

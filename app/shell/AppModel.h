@@ -299,6 +299,8 @@ public:
     // The program's prompter, the one failure alerts use; none in a model
     // made without one.
     kit::Prompter* prompter() const { return sources_.prompter; }
+    // The window failure alerts show on as a sheet; none: they are modal.
+    QWidget* mainWindow() const { return sources_.mainWindow ? sources_.mainWindow() : nullptr; }
     // After a block made the invitation with membership id `ifShowing`
     // disappear: a window showing that folder invitation, or the list of
     // that list membership, moves to the inbox. Read failures change

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -100,8 +101,17 @@ QWidget* AccessoryDialog::makeAccessories(const Prompt& prompt)
         secondary_->setForegroundRole(QPalette::PlaceholderText);
         stack->addWidget(secondary_);
     }
+    if (prompt.choice) {
+        choice_ = new QComboBox(box);
+        for (const QString& item : prompt.choice->items) {
+            choice_->addItem(item);
+        }
+        choice_->setCurrentIndex(prompt.choice->selected);
+        choice_->setFixedSize(300, 26);
+        stack->addWidget(choice_);
+    }
     stack->addStretch(1);
-    box->setFixedWidth(noteWidth);
+    box->setFixedWidth(prompt.choice ? 300 : noteWidth);
     return box;
 }
 
@@ -140,6 +150,7 @@ PromptAnswer AccessoryDialog::answer() const
     answer.button = pressed_;
     answer.note = note_ ? note_->toPlainText() : QString();
     answer.checked = check_ ? check_->isChecked() : startsChecked_;
+    answer.chosen = choice_ ? choice_->currentIndex() : -1;
     return answer;
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 
@@ -26,6 +27,7 @@ public:
     QPlainTextEdit* noteField() const { return note_; }
     QCheckBox* checkBox() const { return check_; }
     QLabel* secondaryLabel() const { return secondary_; }
+    QComboBox* choiceButton() const { return choice_; }
 
     // The note field's size.
     static constexpr int noteWidth = 280;
@@ -41,6 +43,7 @@ private:
     QPlainTextEdit* note_ = nullptr;
     QCheckBox* check_ = nullptr;
     QLabel* secondary_ = nullptr;
+    QComboBox* choice_ = nullptr;
     bool startsChecked_ = false;
     int pressed_ = -1;
 };

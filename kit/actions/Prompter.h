@@ -48,7 +48,13 @@ struct Prompt {
     std::optional<Check> check;
     // Shown only without a check box.
     QString secondaryLabel;
-    bool hasAccessories() const { return note || check || !secondaryLabel.isEmpty(); }
+    // A pop-up of choices, under everything else.
+    struct Choice {
+        QStringList items;
+        int selected = 0;
+    };
+    std::optional<Choice> choice;
+    bool hasAccessories() const { return note || check || choice || !secondaryLabel.isEmpty(); }
     // A sheet is shown on this window.
     QPointer<QWidget> window;
 };
@@ -62,6 +68,8 @@ struct PromptAnswer {
     // start state when the prompt has none).
     QString note;
     bool checked = false;
+    // The index picked in the pop-up; -1 without one.
+    int chosen = -1;
 };
 
 // A scripted answer that does not fit its prompt.

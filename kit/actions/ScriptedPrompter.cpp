@@ -6,17 +6,22 @@ ScriptedPrompter::ScriptedPrompter(QObject* parent) : QObject(parent) {}
 
 void ScriptedPrompter::answer(const QString& button)
 {
-    script_.push_back({button, {}, true, {}, std::nullopt});
+    script_.push_back({button, {}, true, {}, std::nullopt, std::nullopt});
 }
 
 void ScriptedPrompter::answerText(const QString& button, const QString& text)
 {
-    script_.push_back({button, text, false, {}, std::nullopt});
+    script_.push_back({button, text, false, {}, std::nullopt, std::nullopt});
 }
 
 void ScriptedPrompter::answerNote(const QString& button, const QString& note, std::optional<bool> checked)
 {
-    script_.push_back({button, {}, true, note, checked});
+    script_.push_back({button, {}, true, note, checked, std::nullopt});
+}
+
+void ScriptedPrompter::answerChoice(const QString& button, int chosen)
+{
+    script_.push_back({button, {}, true, {}, std::nullopt, chosen});
 }
 
 PromptAnswer ScriptedPrompter::take(const Prompt& prompt)
@@ -46,6 +51,11 @@ PromptAnswer ScriptedPrompter::take(const Prompt& prompt)
         answer.checked = next.checked.value_or(prompt.check->on);
     } else if (next.checked) {
         throw PromptScriptError(QStringLiteral("the prompt “%1” has no check box").arg(prompt.message));
+    }
+    if (prompt.choice) {
+        answer.chosen = next.chosen.value_or(prompt.choice->selected);
+    } else if (next.chosen) {
+        throw PromptScriptError(QStringLiteral("the prompt “%1” has no pop-up").arg(prompt.message));
     }
     return answer;
 }

@@ -26,6 +26,8 @@ public:
         bool keepText = true;
         QString note;
         std::optional<bool> checked;
+        // The pop-up's pick; its preselected item unless given.
+        std::optional<int> chosen;
     };
 
     explicit ScriptedPrompter(QObject* parent = nullptr);
@@ -34,6 +36,8 @@ public:
     void answerText(const QString& button, const QString& text);
     // For prompts with accessory controls.
     void answerNote(const QString& button, const QString& note, std::optional<bool> checked = std::nullopt);
+    // For prompts with a pop-up of choices.
+    void answerChoice(const QString& button, int chosen);
 
     PromptAnswer ask(const Prompt& prompt) override;
     // Answered on the next turn of the event loop, in the order asked.

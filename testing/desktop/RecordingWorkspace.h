@@ -15,6 +15,8 @@ class RecordingWorkspace : public kit::Workspace {
 public:
     std::vector<QUrl> opened;
     QStringList revealed;
+    // False: no program takes the addresses opened.
+    bool takesAddresses = true;
 
     RecordingWorkspace() { kit::Workspace::setShared(this); }
     ~RecordingWorkspace() override { kit::Workspace::setShared(nullptr); }
@@ -24,7 +26,7 @@ public:
     bool openUrl(const QUrl& url) override
     {
         opened.push_back(url);
-        return true;
+        return takesAddresses;
     }
     bool revealFile(const QString& path) override
     {
