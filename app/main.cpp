@@ -12,6 +12,7 @@
 #include "app/launch/SettingsHooks.h"
 #include "app/launch/StartMessage.h"
 #include "app/launch/ThemeSoundOutput.h"
+#include "app/launch/ToolHooks.h"
 #include "app/launch/UpdateCheck.h"
 #include "app/sharing/SecurityWindowController.h"
 #include "app/sharing/SharingWindowController.h"
@@ -217,6 +218,7 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     setup.hooks.openTaskLinks = &tf::app::openTaskLinks;
     tf::app::installHelpHooks(setup);
     tf::app::installSettingsHooks(setup);
+    tf::app::installToolHooks(setup);
     return setup;
 }
 

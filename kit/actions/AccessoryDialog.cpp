@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tf::kit {
 
@@ -100,9 +103,42 @@ QWidget* AccessoryDialog::makeAccessories(const Prompt& prompt)
         secondary_->setForegroundRole(QPalette::PlaceholderText);
         stack->addWidget(secondary_);
     }
+    if (prompt.shown) {
+        shown_ = makeShown(*prompt.shown, box);
+        stack->addWidget(shown_);
+    }
     stack->addStretch(1);
-    box->setFixedWidth(noteWidth);
+    box->setFixedWidth(prompt.shown ? std::max(noteWidth, prompt.shown->size.width()) : noteWidth);
     return box;
+}
+
+QWidget* AccessoryDialog::makeShown(const Prompt::Shown& shown, QWidget* parent) const
+{
+    // The small size is to the ordinary one as 11 points are to 13.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(QApplication::font().pointSizeF() * 11.0 / 13.0);
+    QWidget* widget = nullptr;
+    if (shown.scrolls) {
+        auto* view = new QPlainTextEdit(parent);
+        view->setReadOnly(true);
+        view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->document()->setDocumentMargin(6);
+        view->setPlainText(shown.text);
+        widget = view;
+    } else {
+        auto* label = plainLabel(shown.text, parent);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = label;
+    }
+    widget->setFont(font);
+    widget->setFixedSize(shown.size);
+    widget->setAccessibleName(shown.accessibleName);
+    widget->setObjectName(shown.identifier);
+    return widget;
 }
 
 QLayout* AccessoryDialog::makeButtons(const QStringList& titles)

@@ -26,6 +26,8 @@ public:
     QPlainTextEdit* noteField() const { return note_; }
     QCheckBox* checkBox() const { return check_; }
     QLabel* secondaryLabel() const { return secondary_; }
+    // The prompt's shown text: a QPlainTextEdit or a QLabel.
+    QWidget* shownText() const { return shown_; }
 
     // The note field's size.
     static constexpr int noteWidth = 280;
@@ -37,10 +39,12 @@ protected:
 private:
     QWidget* makeAccessories(const Prompt& prompt);
     QLayout* makeButtons(const QStringList& titles);
+    QWidget* makeShown(const Prompt::Shown& shown, QWidget* parent) const;
 
     QPlainTextEdit* note_ = nullptr;
     QCheckBox* check_ = nullptr;
     QLabel* secondary_ = nullptr;
+    QWidget* shown_ = nullptr;
     bool startsChecked_ = false;
     int pressed_ = -1;
 };

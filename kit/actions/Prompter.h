@@ -3,6 +3,7 @@
 #include "platform/error/TfError.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -48,7 +49,18 @@ struct Prompt {
     std::optional<Check> check;
     // Shown only without a check box.
     QString secondaryLabel;
-    bool hasAccessories() const { return note || check || !secondaryLabel.isEmpty(); }
+    // A text shown whole under the others, read-only and selectable, in
+    // the fixed-width font at the small size: a scrolling view of `size`,
+    // or a wrapping label of it.
+    struct Shown {
+        QString text;
+        QSize size;
+        bool scrolls = true;
+        QString accessibleName;
+        QString identifier;
+    };
+    std::optional<Shown> shown;
+    bool hasAccessories() const { return note || check || !secondaryLabel.isEmpty() || shown; }
     // A sheet is shown on this window.
     QPointer<QWidget> window;
 };

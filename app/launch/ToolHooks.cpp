@@ -1,0 +1,30 @@
+#include "app/launch/ToolHooks.h"
+
+#include "app/capture/DiagnosticReportDialog.h"
+#include "app/settings/SettingsWindowController.h"
+#include "app/settings/TipJarTab.h"
+#include "app/shell/ProgramPasteboard.h"
+#include "app/window/MainWindowController.h"
+#include "core/themes/ProductStore.h"
+
+#include <QMainWindow>
+
+namespace tf::app {
+
+void installToolHooks(AppDelegate::Setup& setup)
+{
+    SettingsWindowController::tipJarHook() = [bundleID = setup.bundleID](SettingsWindowController& controller) {
+        addTipJarTab(controller, bundleID, std::make_shared<NoProductStore>());
+    };
+    kit::Prompter* prompter = setup.prompter;
+    if (!prompter) {
+        return;
+    }
+    setup.hooks.sendDiagnosticReport = [prompter](AppDelegate& delegate) {
+        MainWindowController* main = delegate.mainWindow();
+        showDiagnosticReportDialog(main ? main->window() : nullptr, delegate.model(), *prompter,
+                                   ProgramPasteboard::shared());
+    };
+}
+
+} // namespace tf::app
