@@ -1,11 +1,13 @@
 #include "app/launch/ToolHooks.h"
 
+#include "app/capture/CommandLineToolDialog.h"
 #include "app/capture/DiagnosticReportDialog.h"
 #include "app/settings/SettingsWindowController.h"
 #include "app/settings/TipJarTab.h"
 #include "app/shell/ProgramPasteboard.h"
 #include "app/window/MainWindowController.h"
 #include "core/themes/ProductStore.h"
+#include "platform/bundle/BundleInfo.h"
 
 #include <QMainWindow>
 
@@ -24,6 +26,9 @@ void installToolHooks(AppDelegate::Setup& setup)
         MainWindowController* main = delegate.mainWindow();
         showDiagnosticReportDialog(main ? main->window() : nullptr, delegate.model(), *prompter,
                                    ProgramPasteboard::shared());
+    };
+    setup.hooks.installCommandLineTool = [prompter](AppDelegate&) {
+        showCommandLineToolDialog(commandLineToolPath(BundleInfo::table()), *prompter, ProgramPasteboard::shared());
     };
 }
 
