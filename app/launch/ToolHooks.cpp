@@ -8,7 +8,10 @@
 #include "app/window/MainWindowController.h"
 #include "core/themes/ProductStore.h"
 #include "platform/bundle/BundleInfo.h"
+#include "platform/notifications/DesktopNotificationCenter.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QMainWindow>
 
 namespace tf::app {
@@ -30,6 +33,20 @@ void installToolHooks(AppDelegate::Setup& setup)
     setup.hooks.installCommandLineTool = [prompter](AppDelegate&) {
         showCommandLineToolDialog(commandLineToolPath(BundleInfo::table()), *prompter, ProgramPasteboard::shared());
     };
+}
+
+void addToDo(AppDelegate& delegate, const AddToDoIntent& intent, NotificationCenter& center)
+{
+    const QString reply = intent.perform(delegate.model());
+    center.add(AddToDoIntent::notification(reply, QDateTime::currentDateTimeUtc()));
+}
+
+NotificationCenter& intentReplies()
+{
+    // Goes with the application object, before the bus connection does.
+    static auto* center = new DesktopNotificationCenter(QDBusConnection::sessionBus(), DesktopNotificationCenter::Sources{},
+                                                        QCoreApplication::instance());
+    return *center;
 }
 
 } // namespace tf::app
