@@ -2,11 +2,17 @@
 
 #include "app/capture/LastDiagnosticReport.h"
 #include "core/net/DiagnosticLog.h"
+#include "app/capture/CommandLineToolDialog.h"
+#include "kit/actions/DialogPrompter.h"
 #include "kit/actions/ScriptedPrompter.h"
+#include "kit/desktop/ApplicationPalette.h"
+#include "kit/desktop/DesktopColors.h"
+#include "testing/app/Gallery.h"
 #include "kit/desktop/AppPasteboard.h"
 #include "testing/app/OwnServerFixture.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -181,6 +187,40 @@ TEST_F(DiagnosticDialog, AReportOverTheLengthLimitIsRefusedBeforeSendingAndDoneC
     ASSERT_EQ(problems.size(), 1U);
     EXPECT_EQ(problems[0].kind, QStringLiteral("diagnostic"));
     EXPECT_FALSE(problems[0].message.contains(QStringLiteral("aaaa")));
+}
+
+// Review pictures (gallery/diagnostic-report in the build folder): the
+// report dialog, the sent and the failed alerts and the install dialog,
+// light and dark.
+TEST_F(DiagnosticDialog, ReviewPictures)
+{
+    start([](server::ServerOptions& options) { options.supportEmail = QStringLiteral("help@tally.example"); });
+    dialogs.answer(QStringLiteral("Send"));
+    dialogs.answer(QStringLiteral("Done"));
+    show();
+    ASSERT_TRUE(outcomeShown());
+    dialogs.answer(QStringLiteral("Done"));
+    blockOn(app::sendReport(QString(32001, QLatin1Char('a')), model->engineHandle(), &dialogs, &pasteboard));
+    dialogs.answer(QStringLiteral("Done"));
+    app::showCommandLineToolDialog(QStringLiteral("/opt/Tallyforge/bin/tf"), dialogs, pasteboard);
+    ASSERT_EQ(dialogs.asked().size(), 4U);
+
+    const Gallery gallery(QStringLiteral("diagnostic-report"));
+    const char* names[] = {"report", "sent", "failed", "install"};
+    for (const bool dark : {false, true}) {
+        kit::ApplicationPalette::show(dark);
+        for (std::size_t i = 0; i < 4; ++i) {
+            kit::Prompt prompt = asked(i);
+            if (i == 2) {
+                prompt.shown = app::diagnosticReportView(shownReport(0));
+            }
+            const std::unique_ptr<QDialog> dialog(kit::DialogPrompter::build(prompt, nullptr));
+            dialog->adjustSize();
+            fillBackdrop(*dialog, kit::DesktopColors::windowBackground());
+            EXPECT_TRUE(gallery.save(*dialog, QString::fromLatin1(names[i]) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))));
+        }
+    }
+    kit::ApplicationPalette::show(false);
 }
 
 } // namespace

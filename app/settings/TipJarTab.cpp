@@ -117,7 +117,8 @@ QWidget* tipJarTab(const TipJarStore& store)
     QLabel* status = secondaryLabel(QString(), pane);
     status->setObjectName(QStringLiteral("tip-status"));
 
-    stack->addWidget(intro, 0, Qt::AlignLeft);
+    // Aligned, the label would lose the height its wrapped lines need.
+    stack->addWidget(intro);
     for (const TipJar::Tier& tier : TipJar::tiers()) {
         auto* button = new TipButton(pane);
         button->setText(buttonTitle(tier, store));

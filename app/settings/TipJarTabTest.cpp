@@ -4,6 +4,9 @@
 #include "app/settings/SettingsWindowController.h"
 #include "app/settings/TipButton.h"
 #include "core/handoff/TipJarEnabled.h"
+#include "kit/desktop/ApplicationPalette.h"
+#include "kit/desktop/DesktopColors.h"
+#include "testing/app/Gallery.h"
 #include "testing/app/OwnServerFixture.h"
 #include "testing/themes/ScriptedProductStore.h"
 
@@ -224,6 +227,21 @@ TEST(TipJarPane, ASecondTierBoughtWhileTheFirstWaitsDisablesOnlyTheirOwnButtons)
     products->gate.start(0);
     ASSERT_TRUE(runUntil([&] { return pane.buttons[0]->isEnabled() && pane.buttons[2]->isEnabled(); }));
     EXPECT_EQ(pane.status->text(), QStringLiteral("Waiting for approval. Thank you!"));
+}
+
+// Review pictures (gallery/tip-jar in the build folder): the tab as this
+// build shows it, its buttons disabled and the note shown, light and dark.
+TEST(TipJarPane, ReviewPictures)
+{
+    const Gallery gallery(QStringLiteral("tip-jar"));
+    for (const bool dark : {false, true}) {
+        kit::ApplicationPalette::show(dark);
+        const Pane pane = Pane::of(std::make_shared<NoProductStore>());
+        pane.owned->adjustSize();
+        fillBackdrop(*pane.owned, kit::DesktopColors::windowBackground());
+        EXPECT_TRUE(gallery.save(*pane.owned, dark ? QStringLiteral("tab-dark") : QStringLiteral("tab-light")));
+    }
+    kit::ApplicationPalette::show(false);
 }
 
 } // namespace
