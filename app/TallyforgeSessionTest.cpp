@@ -176,6 +176,43 @@ TEST_F(Program, ASecondStartWithAListLinkSelectsThatListInTheFirst)
     EXPECT_EQ(first->exitCode(), 0);
 }
 
+// A launcher or script adds a to-do: the second start hands the intent
+// over, and the first adds it to the list named, whatever its letter case.
+TEST_F(Program, ASecondStartWithAnAddToDoActionAddsItToTheNamedList)
+{
+    st::SyncTestClient erin(harness, QStringLiteral("erin@example.org"));
+    const QString garden = st::newId();
+    ASSERT_EQ(erin.createList(garden, QStringLiteral("Garden")).status, 200);
+    auto first = start();
+    ASSERT_TRUE(st::spinUntil([&] { return signedIn(); }, 60000));
+    ASSERT_TRUE(st::spinUntil([&] { return logged(QStringLiteral("socket GET /root")) > 0; }, 60000));
+
+    auto second = start({QStringLiteral("--action"), QStringLiteral("add-todo"), QStringLiteral("--text"),
+        QStringLiteral("  Water the roses\n"), QStringLiteral("--list"), QStringLiteral("garden")});
+    ASSERT_TRUE(ended(*second));
+    EXPECT_EQ(second->exitCode(), 0);
+    const auto titlesInGarden = [&] {
+        QStringList ids;
+        const tf::JSONValue children = erin.get(QStringLiteral("/lists/") + garden + QStringLiteral("/children")).body;
+        for (const tf::JSONValue& task : st::items(st::at(children, "revisions"), "tasks")) {
+            ids << st::textAt(task, "id");
+        }
+        QStringList titles;
+        if (!ids.isEmpty()) {
+            for (const tf::JSONValue& task : st::items(erin.getIds(QStringLiteral("/tasks"), ids).body, "objects")) {
+                titles << st::textAt(task, "title");
+            }
+        }
+        return titles;
+    };
+    EXPECT_TRUE(st::spinUntil([&] { return titlesInGarden() == QStringList{QStringLiteral("Water the roses")}; }, 60000));
+    EXPECT_TRUE(st::spinUntil([&] { return lastSelection() == QStringLiteral("list:") + garden; }, 60000))
+        << lastSelection().toStdString();
+    ::kill(pid_t(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(*first));
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
 TEST_F(Program, WithASecretServiceALaterStartResumesWithoutSigningIn)
 {
     tf::testing::PrivateSecretService secrets;

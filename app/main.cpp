@@ -1,5 +1,6 @@
 #include "app/automation/SnapshotHooks.h"
 #include "app/automation/SnapshotMode.h"
+#include "app/capture/AddToDoStart.h"
 #include "app/capture/ApplicationBusService.h"
 #include "app/capture/QuickCapturePanel.h"
 #include "app/capture/StartAction.h"
@@ -14,6 +15,7 @@
 #include "app/launch/AccountHooks.h"
 #include "app/launch/StartMessage.h"
 #include "app/launch/ThemeSoundOutput.h"
+#include "app/launch/ToolHooks.h"
 #include "app/launch/UpdateCheck.h"
 #include "app/sharing/SecurityWindowController.h"
 #include "app/sharing/SharingWindowController.h"
@@ -221,12 +223,14 @@ tf::app::AppDelegate::Setup setupFor(Desktop& desktop)
     tf::app::installSettingsHooks(setup);
     tf::app::installAgentsHooks(setup);
     tf::app::installAccountHooks(setup);
+    tf::app::installToolHooks(setup);
     return setup;
 }
 
 // A desktop entry's action waits until the launch has decided who is
 // signed in.
-QCoro::Task<void> launch(tf::app::AppDelegate& delegate, std::optional<QString> action)
+QCoro::Task<void> launch(tf::app::AppDelegate& delegate, std::optional<QString> action,
+                         std::optional<tf::app::AddToDoIntent> toDo)
 {
     try {
         co_await delegate.applicationDidFinishLaunching();
@@ -237,6 +241,19 @@ QCoro::Task<void> launch(tf::app::AppDelegate& delegate, std::optional<QString> 
     if (action) {
         tf::app::runCaptureAction(*action);
     }
+    if (toDo) {
+        tf::app::addToDo(delegate, *toDo, tf::app::intentReplies());
+    }
+}
+
+// What a start hands to the program already running for this home.
+QByteArray handedOver(const QStringList& links, const std::optional<QString>& action,
+                      const std::optional<tf::app::AddToDoIntent>& toDo)
+{
+    if (toDo) {
+        return tf::app::AddToDoStart::encode(*toDo);
+    }
+    return action ? tf::app::StartAction::encode(*action) : tf::app::StartMessage::encode(links);
 }
 
 int run(QApplication& app)
@@ -245,9 +262,10 @@ int run(QApplication& app)
     // ends.
     const QStringList links = tf::app::StartMessage::links(QCoreApplication::arguments());
     const std::optional<QString> action = tf::app::StartAction::named(QCoreApplication::arguments());
+    const std::optional<tf::app::AddToDoIntent> toDo = tf::app::AddToDoStart::named(QCoreApplication::arguments());
     // One program per home: another home is another program.
     tf::SingleInstance instance(tf::app::appProgramAddress());
-    if (instance.handOverOrListen(action ? tf::app::StartAction::encode(*action) : tf::app::StartMessage::encode(links))) {
+    if (instance.handOverOrListen(handedOver(links, action, toDo))) {
         std::fprintf(stderr, "tallyforge: already running for this home; handed over to it\n");
         return 0;
     }
@@ -256,6 +274,10 @@ int run(QApplication& app)
     tf::app::AppDelegate delegate(setupFor(desktop));
     desktop.delegate = &delegate;
     QObject::connect(&instance, &tf::SingleInstance::received, &delegate, [&delegate](const QByteArray& message) {
+        if (const std::optional<tf::app::AddToDoIntent> toDo = tf::app::AddToDoStart::decode(message)) {
+            tf::app::addToDo(delegate, *toDo, tf::app::intentReplies());
+            return;
+        }
         if (const std::optional<QString> asked = tf::app::StartAction::decode(message)) {
             tf::app::runCaptureAction(*asked);
             return;
@@ -275,7 +297,7 @@ int run(QApplication& app)
     // the same way: after the last push.
     QObject::connect(&stop, &tf::StopSignals::stopRequested, &delegate, &tf::app::AppDelegate::requestQuit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate, &tf::app::AppDelegate::requestQuit);
-    QTimer::singleShot(0, &delegate, [&delegate, action] { launch(delegate, action); });
+    QTimer::singleShot(0, &delegate, [&delegate, action, toDo] { launch(delegate, action, toDo); });
     return QApplication::exec();
 }
 

@@ -92,6 +92,13 @@ void ApplicationBusService::ActivateAction(const QString& name, const QVariantLi
             return;
         }
         answer(setup_.services->captureFromFrontmost());
+    } else if (name == QStringLiteral("add-todo") && setup_.addToDo) {
+        const std::optional<AddToDoIntent> intent = toDo(parameter);
+        if (!intent) {
+            refuse(invalidArgs, QStringLiteral("add-todo takes a text and, optionally, a list's name"));
+            return;
+        }
+        setup_.addToDo(*intent);
     } else {
         refuse(invalidArgs, QStringLiteral("no action named ") + name);
     }
@@ -106,6 +113,18 @@ std::optional<QString> ApplicationBusService::addText(const QVariantList& parame
     if (isLoneWebAddress(text))
         pasteboard.setUrls({QUrl(text)});
     return setup_.services->addFromPasteboard(pasteboard);
+}
+
+std::optional<AddToDoIntent> ApplicationBusService::toDo(const QVariantList& parameter)
+{
+    if (parameter.isEmpty() || parameter.size() > 2)
+        return std::nullopt;
+    for (const QVariant& value : parameter) {
+        if (value.typeId() != QMetaType::QString)
+            return std::nullopt;
+    }
+    return AddToDoIntent(parameter[0].toString(),
+                         parameter.size() == 2 ? std::optional(parameter[1].toString()) : std::nullopt);
 }
 
 void ApplicationBusService::refuse(const QString& error, const QString& message)

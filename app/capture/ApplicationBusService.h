@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/capture/AddToDoIntent.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
@@ -19,8 +21,8 @@ namespace tf::app {
 class ServicesProvider;
 
 // The program on the session bus as a freedesktop application: its actions
-// "add-text" and "capture" (the desktop entry's and any script's), a plain
-// activation and links to open. Every argument is data; what does not fit
+// "add-text", "capture" and "add-todo" (the desktop entry's and any
+// script's), a plain activation and links to open. Every argument is data; what does not fit
 // is refused with an error. Nothing else of the program is reachable here.
 class ApplicationBusService : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -36,6 +38,9 @@ public:
         // Shows what went back to a caller as an error, since no desktop
         // shows it; none shows nothing.
         kit::Prompter* prompter = nullptr;
+        // The action "add-todo" (a text, then optionally a list's name);
+        // none: no such action.
+        std::function<void(const AddToDoIntent&)> addToDo;
     };
 
     static const QString serviceName;
@@ -55,6 +60,7 @@ public slots:
 
 private:
     std::optional<QString> addText(const QVariantList& parameter);
+    static std::optional<AddToDoIntent> toDo(const QVariantList& parameter);
     void refuse(const QString& error, const QString& message);
     void answer(const std::optional<QString>& refusal);
 

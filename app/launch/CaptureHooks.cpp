@@ -6,6 +6,7 @@
 #include "app/capture/QuickCapturePanel.h"
 #include "app/capture/ServicesProvider.h"
 #include "app/capture/X11CaptureDesktop.h"
+#include "app/launch/ToolHooks.h"
 
 #include "kit/actions/Prompter.h"
 
@@ -57,6 +58,10 @@ void installServices(AppDelegate& delegate, kit::Prompter* prompter)
             weak->openLinks(links);
     };
     setup.prompter = prompter;
+    setup.addToDo = [weak](const AddToDoIntent& intent) {
+        if (weak)
+            addToDo(*weak, intent, intentReplies());
+    };
     parts.prompter = prompter;
     parts.bus = std::make_unique<ApplicationBusService>(setup);
     // Without a session bus the program simply offers no actions.

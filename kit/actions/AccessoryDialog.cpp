@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tf::kit {
 
@@ -110,9 +113,46 @@ QWidget* AccessoryDialog::makeAccessories(const Prompt& prompt)
         choice_->setFixedSize(300, 26);
         stack->addWidget(choice_);
     }
+    if (prompt.shown) {
+        shown_ = makeShown(*prompt.shown, box);
+        stack->addWidget(shown_);
+    }
     stack->addStretch(1);
-    box->setFixedWidth(prompt.choice ? 300 : noteWidth);
+    int width = prompt.choice ? 300 : noteWidth;
+    if (prompt.shown) {
+        width = std::max(width, prompt.shown->size.width());
+    }
+    box->setFixedWidth(width);
     return box;
+}
+
+QWidget* AccessoryDialog::makeShown(const Prompt::Shown& shown, QWidget* parent) const
+{
+    // The small size is to the ordinary one as 11 points are to 13.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(QApplication::font().pointSizeF() * 11.0 / 13.0);
+    QWidget* widget = nullptr;
+    if (shown.scrolls) {
+        auto* view = new QPlainTextEdit(parent);
+        view->setReadOnly(true);
+        view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->document()->setDocumentMargin(6);
+        view->setPlainText(shown.text);
+        widget = view;
+    } else {
+        auto* label = plainLabel(shown.text, parent);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = label;
+    }
+    widget->setFont(font);
+    widget->setFixedSize(shown.size);
+    widget->setAccessibleName(shown.accessibleName);
+    widget->setObjectName(shown.identifier);
+    return widget;
 }
 
 QLayout* AccessoryDialog::makeButtons(const QStringList& titles)

@@ -28,6 +28,8 @@ public:
     QCheckBox* checkBox() const { return check_; }
     QLabel* secondaryLabel() const { return secondary_; }
     QComboBox* choiceButton() const { return choice_; }
+    // The prompt's shown text: a QPlainTextEdit or a QLabel.
+    QWidget* shownText() const { return shown_; }
 
     // The note field's size.
     static constexpr int noteWidth = 280;
@@ -39,11 +41,13 @@ protected:
 private:
     QWidget* makeAccessories(const Prompt& prompt);
     QLayout* makeButtons(const QStringList& titles);
+    QWidget* makeShown(const Prompt::Shown& shown, QWidget* parent) const;
 
     QPlainTextEdit* note_ = nullptr;
     QCheckBox* check_ = nullptr;
     QLabel* secondary_ = nullptr;
     QComboBox* choice_ = nullptr;
+    QWidget* shown_ = nullptr;
     bool startsChecked_ = false;
     int pressed_ = -1;
 };

@@ -3,6 +3,7 @@
 #include "platform/error/TfError.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -54,7 +55,18 @@ struct Prompt {
         int selected = 0;
     };
     std::optional<Choice> choice;
-    bool hasAccessories() const { return note || check || choice || !secondaryLabel.isEmpty(); }
+    // A text shown whole under the others, read-only and selectable, in
+    // the fixed-width font at the small size: a scrolling view of `size`,
+    // or a wrapping label of it.
+    struct Shown {
+        QString text;
+        QSize size;
+        bool scrolls = true;
+        QString accessibleName;
+        QString identifier;
+    };
+    std::optional<Shown> shown;
+    bool hasAccessories() const { return note || check || choice || !secondaryLabel.isEmpty() || shown; }
     // A sheet is shown on this window.
     QPointer<QWidget> window;
 };

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -390,4 +391,35 @@ TEST(DialogPrompter, BuildsEveryKindOfPromptWithoutShowingIt)
     EXPECT_TRUE(qobject_cast<QInputDialog*>(b.get()));
     EXPECT_TRUE(qobject_cast<QMessageBox*>(c.get()));
     EXPECT_FALSE(a->isVisible());
+}
+
+TEST(DialogPrompter, AShownTextIsReadOnlyFixedWidthAndWhole)
+{
+    const QString report = QStringLiteral("<b>Lists</b>: 3\nLine two\n");
+    for (const bool scrolls : {true, false}) {
+        Prompt prompt;
+        prompt.message = "Report";
+        prompt.shown = Prompt::Shown{report, QSize(460, 300), scrolls, "Diagnostic report", "report-text"};
+        const std::unique_ptr<QDialog> built(DialogPrompter::build(prompt, nullptr));
+        auto* dialog = qobject_cast<AccessoryDialog*>(built.get());
+        ASSERT_TRUE(dialog);
+        QWidget* shown = dialog->shownText();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(dialog->findChild<QWidget*>("report-text"), shown);
+        EXPECT_EQ(shown->accessibleName(), QStringLiteral("Diagnostic report"));
+        EXPECT_EQ(shown->size(), QSize(460, 300));
+        EXPECT_TRUE(QFontInfo(shown->font()).fixedPitch());
+        if (auto* view = qobject_cast<QPlainTextEdit*>(shown)) {
+            EXPECT_TRUE(scrolls);
+            EXPECT_TRUE(view->isReadOnly());
+            EXPECT_EQ(view->toPlainText(), report);
+        } else {
+            auto* label = qobject_cast<QLabel*>(shown);
+            ASSERT_TRUE(label);
+            EXPECT_FALSE(scrolls);
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+            EXPECT_EQ(label->text(), report);
+        }
+    }
 }

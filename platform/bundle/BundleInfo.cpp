@@ -17,6 +17,7 @@ const QVariantMap& table()
         add(mapSearchHostKey, configured::mapSearchHost);
         add(webSearchHostKey, configured::webSearchHost);
         add(appGroupKey, configured::appGroup);
+        add(helperPathKey, configured::helperPath);
         add(nameKey, configured::name);
         add(versionKey, configured::version);
         add(buildKey, configured::build);

@@ -21,6 +21,10 @@ inline constexpr char webSearchHostKey[] = "TFWebSearchHost";
 // The application group the programs share a container in.
 inline constexpr char appGroupKey[] = "TFAppGroup";
 
+// This installation's tf: the installed program in a package, else the
+// build tree's (the CMake cache variable TF_HELPER_PATH, when set).
+inline constexpr char helperPathKey[] = "TFHelperPath";
+
 // The program's name, its version ("0.1.0") and its build.
 inline constexpr char nameKey[] = "CFBundleName";
 inline constexpr char versionKey[] = "CFBundleShortVersionString";

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/capture/AddToDoIntent.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <optional>
+
+// `tallyforge --action add-todo --text T [--list L]`: a to-do added from a
+// launcher or a script, handed by a second start to the running program
+// as one line of its one-program channel (a first start runs it after the
+// launch).
+namespace tf::app::AddToDoStart {
+
+// The intent a start names; none without "--action add-todo" or without
+// "--text".
+std::optional<AddToDoIntent> named(const QStringList& arguments);
+
+QByteArray encode(const AddToDoIntent& intent);
+// The intent of a message; none for any other message or a malformed one.
+std::optional<AddToDoIntent> decode(const QByteArray& message);
+
+} // namespace tf::app::AddToDoStart

@@ -1,0 +1,11 @@
+#include "app/capture/LastDiagnosticReport.h"
+
+namespace tf::app {
+
+LastDiagnosticReport& lastDiagnosticReport()
+{
+    static LastDiagnosticReport last;
+    return last;
+}
+
+} // namespace tf::app
