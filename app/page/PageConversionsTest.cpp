@@ -16,7 +16,7 @@ using Style = PageBlock::Style;
 using Editor = app::PageEditor;
 namespace keys = app::PageTextKeys;
 
-PageBlock text(const QString& id, const QString& words, std::optional<Style> style = std::nullopt)
+PageBlock written(const QString& id, const QString& words, std::optional<Style> style = std::nullopt)
 {
     return PageBlock::textBlock(words, style, {}, id);
 }
@@ -46,29 +46,29 @@ TEST_F(PageConversions, EachConversionIsOneUndoStepAndRedoes)
     };
     const auto prefixAt = [](int at) { return [at](Editor& e) { e.applyTypedPrefix(at); }; };
     const Case cases[] = {
-        {"a subtask prefix on a text line with a title", {text("b1", "[x] milk")}, 4, prefixAt(4),
+        {"a subtask prefix on a text line with a title", {written("b1", "[x] milk")}, 4, prefixAt(4),
             {"subtask+done:milk"}, 0},
-        {"a heading prefix", {text("b1", "# Title")}, 2, prefixAt(2), {"text/heading:Title"}, 0},
-        {"a bullet prefix on a numbered line", {text("b1", "- one", Style::number)}, 2, prefixAt(2),
+        {"a heading prefix", {written("b1", "# Title")}, 2, prefixAt(2), {"text/heading:Title"}, 0},
+        {"a bullet prefix on a numbered line", {written("b1", "- one", Style::number)}, 2, prefixAt(2),
             {"text/bullet:one"}, 0},
-        {"the middle line of a block", {text("b1", "one\n# two\nthree", Style::quote)}, 6, prefixAt(6),
+        {"the middle line of a block", {written("b1", "one\n# two\nthree", Style::quote)}, 6, prefixAt(6),
             {"text/quote:one", "text/heading:two", "text/quote:three"}, 4},
-        {"a divider on the last line", {text("b1", "a\nb", Style::bullet)}, 3,
+        {"a divider on the last line", {written("b1", "a\nb", Style::bullet)}, 3,
             [](Editor& e) { e.replaceLine(1, e.paragraphs(nullptr, true), std::nullopt); },
-            {"text/bullet:a", "divider", "text/bullet:"}, 4},
-        {"a divider on a line followed by another", {text("b1", "a"), text("b2", "b")}, 0,
+            {"text/bullet:a", "divider:", "text/bullet:"}, 4},
+        {"a divider on a line followed by another", {written("b1", "a"), written("b2", "b")}, 0,
             [](Editor& e) { e.replaceLine(0, e.paragraphs(nullptr, true), std::nullopt); },
-            {"divider", "text:", "text:b"}, 2},
-        {"an embed between two text blocks", {text("b1", "a"), PageBlock::divider("d1"), text("b2", "b")}, 0,
+            {"divider:", "text:", "text:b"}, 2},
+        {"an embed between two text blocks", {written("b1", "a"), PageBlock::divider("d1"), written("b2", "b")}, 0,
             [](Editor& e) { e.removeBlock("d1"); }, {"text:a", "text:b"}, 2},
-        {"an embed on the last line", {text("b1", "a"), PageBlock::divider("d1")}, 0,
+        {"an embed on the last line", {written("b1", "a"), PageBlock::divider("d1")}, 0,
             [](Editor& e) { e.removeBlock("d1"); }, {"text:a"}, 1},
-        {"an embed in the middle of a line", {text("b1", "abcd")}, 0,
+        {"an embed in the middle of a line", {written("b1", "abcd")}, 0,
             [](Editor& e) { e.insertEmbed(app::PageAttachment::make("d9", Kind::divider, std::nullopt), 2); },
-            {"text:ab", "divider", "text:cd"}, 5},
-        {"an embed on an empty line", {text("b1", "a\n\nc")}, 0,
+            {"text:ab", "divider:", "text:cd"}, 5},
+        {"an embed on an empty line", {written("b1", "a\n\nc")}, 0,
             [](Editor& e) { e.insertEmbed(app::PageAttachment::make("d9", Kind::divider, std::nullopt), 2); },
-            {"text:a", "divider", "text:c"}, 4},
+            {"text:a", "divider:", "text:c"}, 4},
     };
     for (const Case& c : cases) {
         setPage(c.page);
@@ -98,7 +98,7 @@ TEST_F(PageConversions, EachConversionIsOneUndoStepAndRedoes)
 
 TEST_F(PageConversions, AConvertedLineLeavesItsBlockAndTheLinesAfterItMakeAnother)
 {
-    setPage({text("b1", "one\n# two\nthree\nfour")});
+    setPage({written("b1", "one\n# two\nthree\nfour")});
     Editor* editor = open();
     editor->applyTypedPrefix(6);
     const std::vector<QString> ids = blockIDs(*editor);
@@ -119,10 +119,10 @@ TEST_F(PageConversions, PrefixesThatChangeNothing)
         int at;
     };
     const Case cases[] = {
-        {"a heading prefix on a heading", text("b1", "# x", Style::heading), 2},
-        {"a prefix that repeats the style", text("b1", "- x", Style::bullet), 2},
-        {"a prefix with text before it", text("b1", "a # x"), 4},
-        {"not at the end of the prefix", text("b1", "# x"), 3},
+        {"a heading prefix on a heading", written("b1", "# x", Style::heading), 2},
+        {"a prefix that repeats the style", written("b1", "- x", Style::bullet), 2},
+        {"a prefix with text before it", written("b1", "a # x"), 4},
+        {"not at the end of the prefix", written("b1", "# x"), 3},
     };
     for (const Case& c : cases) {
         setPage({c.block});
@@ -144,9 +144,9 @@ TEST_F(PageConversions, RemovingAnEmbedBetweenTwoBlocksJoinsTheSecondIntoTheFirs
         std::vector<QString> blocks;
     };
     const Case cases[] = {
-        {"two text blocks", {text("b1", "a", Style::bullet), PageBlock::divider("d1"), text("b2", "b\nc")},
+        {"two text blocks", {written("b1", "a", Style::bullet), PageBlock::divider("d1"), written("b2", "b\nc")},
             {"b1", "b1", "b1"}},
-        {"next to a subtask", {PageBlock::child(Kind::subtask, milk, "s1"), PageBlock::divider("d1"), text("b2", "b")},
+        {"next to a subtask", {PageBlock::child(Kind::subtask, milk, "s1"), PageBlock::divider("d1"), written("b2", "b")},
             {"s1", "b2"}},
     };
     for (const Case& c : cases) {
@@ -160,7 +160,7 @@ TEST_F(PageConversions, RemovingAnEmbedBetweenTwoBlocksJoinsTheSecondIntoTheFirs
 
 TEST_F(PageConversions, ASubtaskPrefixOnTheEmptyLastLineLeavesAnEmptySubtaskLine)
 {
-    setPage({text("b1", "a"), text("b2", "")});
+    setPage({written("b1", "a"), written("b2", "")});
     Editor* editor = open();
     editor->startSubtask();
     EXPECT_EQ(shape(*editor), (std::vector<QString>{"text:a", "subtask:"}));
@@ -172,7 +172,7 @@ TEST_F(PageConversions, ASubtaskPrefixOnTheEmptyLastLineLeavesAnEmptySubtaskLine
     const auto& drafts = app::PageEditorTesting::drafts(*editor);
     const auto draft = drafts.find(QStringLiteral("subtask:") + trailing->ref->toLower());
     ASSERT_NE(draft, drafts.end());
-    EXPECT_EQ(draft->second, app::PageDraft{app::PageDraft::Subtask{QString(), false}});
+    EXPECT_EQ(draft->second, (app::PageDraft{app::PageDraft::Subtask{QString(), false}}));
     delete editor;
 }
 
@@ -184,8 +184,8 @@ TEST_F(PageConversions, StartingASubtask)
         std::vector<QString> lines;
     };
     const Case cases[] = {
-        {"after an empty plain last line", {text("b1", "a"), text("b2", "")}, {"text:a", "subtask:"}},
-        {"after text", {text("b1", "a")}, {"text:a", "subtask:"}},
+        {"after an empty plain last line", {written("b1", "a"), written("b2", "")}, {"text:a", "subtask:"}},
+        {"after text", {written("b1", "a")}, {"text:a", "subtask:"}},
         {"on an empty page", {}, {"subtask:"}},
     };
     for (const Case& c : cases) {
@@ -200,7 +200,7 @@ TEST_F(PageConversions, StartingASubtask)
 
 TEST_F(PageConversions, AWriteOverLinesThatNoLongerMatchChangesNothing)
 {
-    setPage({text("b1", "a\nb")});
+    setPage({written("b1", "a\nb")});
     Editor* editor = open();
     const Editor::KeyState state = editor->keyState(false);
     PageKeys::Lines fewer{state.state.lines.front()};

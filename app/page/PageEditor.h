@@ -505,6 +505,9 @@ private:
     PageKeys::Line keyLine(const Paragraph& paragraph, const QString& all, const PageKeys::NewID& newID);
     std::optional<LastShortcut> lastShortcut_;
     std::map<QString, PageDraft> deleted_;
+    // Lower-cased ids of the subtasks made again after an undo: their
+    // creation is under way, so a save does not create them a second time.
+    QSet<QString> restoring_;
     // What the leftovers view lists, and the looks it was built from.
     std::vector<QString> shownLeftovers_;
     std::vector<EmbedLook> shownLeftoverLooks_;

@@ -201,11 +201,6 @@ bool PageEditor::doPageCommand(Command command)
     return false;
 }
 
-bool PageEditor::doEndCommand(Command)
-{
-    return false;
-}
-
 // A selection that covers an embed or spans kinds goes to the model; one
 // within plain text lines is the text view's.
 bool PageEditor::deleteSelection(PageKeys::Key key)

@@ -18,7 +18,7 @@ using Kind = PageBlock::Kind;
 using Style = PageBlock::Style;
 namespace keys = app::PageTextKeys;
 
-const QString obj = QString(QChar::ObjectReplacementCharacter);
+const QString embedChar = QString(QChar::ObjectReplacementCharacter);
 
 // Typed text reaches the page as keys or as input method commits (how a
 // scripted run types); both must act alike.
@@ -49,7 +49,7 @@ private:
     kit::UndoManager undo_;
 };
 
-class PageKeys : public PageEditorFixture {
+class PageEditorKeys : public PageEditorFixture {
 protected:
     app::PageEditor* openAt(const std::vector<PageBlock>& blocks, int caret)
     {
@@ -88,7 +88,7 @@ protected:
     static int caret(app::PageEditor& editor) { return editor.textView()->selectedRange().location; }
 };
 
-TEST_F(PageKeys, TextTypedBesideAnEmbedGoesOnALineOfItsOwn)
+TEST_F(PageEditorKeys, TextTypedBesideAnEmbedGoesOnALineOfItsOwn)
 {
     const std::vector<PageBlock> page{PageBlock::textBlock("a", std::nullopt, {}, "b1"), PageBlock::divider("d1"),
         PageBlock::textBlock("b", std::nullopt, {}, "b2")};
@@ -101,9 +101,9 @@ TEST_F(PageKeys, TextTypedBesideAnEmbedGoesOnALineOfItsOwn)
         int caret;
     };
     const Case cases[] = {
-        {"after the embed", 3, "x", "a\n" + obj + "\nx\nb", {"text:a", "divider", "text:x", "text:b"}, 5},
-        {"before the embed", 2, "x", "a\nx\n" + obj + "\nb", {"text:a", "text:x", "divider", "text:b"}, 3},
-        {"an embed character among typed ones", 1, "y" + obj + "z", "ayz\n" + obj + "\nb",
+        {"after the embed", 3, "x", "a\n" + embedChar + "\nx\nb", {"text:a", "divider", "text:x", "text:b"}, 5},
+        {"before the embed", 2, "x", "a\nx\n" + embedChar + "\nb", {"text:a", "text:x", "divider", "text:b"}, 3},
+        {"an embed character among typed ones", 1, "y" + embedChar + "z", "ayz\n" + embedChar + "\nb",
             {"text:ayz", "divider", "text:b"}, 3},
     };
     for (const Way way : {Way::keys, Way::commits}) {
@@ -118,7 +118,7 @@ TEST_F(PageKeys, TextTypedBesideAnEmbedGoesOnALineOfItsOwn)
     }
 }
 
-TEST_F(PageKeys, TheLineAfterAnEmbedIsANewBlockAndItsNewlineEndsTheEmbed)
+TEST_F(PageEditorKeys, TheLineAfterAnEmbedIsANewBlockAndItsNewlineEndsTheEmbed)
 {
     for (const Way way : {Way::keys, Way::commits}) {
         app::PageEditor* editor = openAt({PageBlock::textBlock("a", std::nullopt, {}, "b1"), PageBlock::divider("d1"),
@@ -131,12 +131,12 @@ TEST_F(PageKeys, TheLineAfterAnEmbedIsANewBlockAndItsNewlineEndsTheEmbed)
         EXPECT_NE(block, "b1") << nameOf(way);
         EXPECT_NE(block, "b2") << nameOf(way);
         editor->undoManager().undo();
-        EXPECT_EQ(editor->storage().text(), "a\n" + obj + "\nb") << nameOf(way) << ": one undo step";
+        EXPECT_EQ(editor->storage().text(), "a\n" + embedChar + "\nb") << nameOf(way) << ": one undo step";
         delete editor;
     }
 }
 
-TEST_F(PageKeys, AShortcutUndoesInTwoStepsAndBackspaceTakesItBack)
+TEST_F(PageEditorKeys, AShortcutUndoesInTwoStepsAndBackspaceTakesItBack)
 {
     for (const Way way : {Way::keys, Way::commits}) {
         app::PageEditor* editor = openAt({}, 0);
@@ -163,7 +163,7 @@ TEST_F(PageKeys, AShortcutUndoesInTwoStepsAndBackspaceTakesItBack)
     }
 }
 
-TEST_F(PageKeys, APreeditFiresNothing)
+TEST_F(PageEditorKeys, APreeditFiresNothing)
 {
     app::PageEditor* editor = openAt({}, 0);
     QInputMethodEvent preedit(QStringLiteral("-"), {});
@@ -181,7 +181,7 @@ TEST_F(PageKeys, APreeditFiresNothing)
     delete editor;
 }
 
-TEST_F(PageKeys, SelectionsAreTheViewsUnlessTheyCoverAnEmbed)
+TEST_F(PageEditorKeys, SelectionsAreTheViewsUnlessTheyCoverAnEmbed)
 {
     const std::vector<PageBlock> page{PageBlock::textBlock("abc", std::nullopt, {}, "b1"), PageBlock::divider("d1"),
         PageBlock::textBlock("de", std::nullopt, {}, "b2")};
@@ -194,8 +194,8 @@ TEST_F(PageKeys, SelectionsAreTheViewsUnlessTheyCoverAnEmbed)
     const Case cases[] = {
         {"return over plain text", {1, 1}, Qt::Key_Return, {"text:a", "text:c", "divider", "text:de"}},
         {"backspace over plain text", {0, 2}, Qt::Key_Backspace, {"text:c", "divider", "text:de"}},
-        {"backspace over an embed", {2, 4}, Qt::Key_Backspace, {"text:abe"}},
-        {"delete over an embed", {2, 4}, Qt::Key_Delete, {"text:abe"}},
+        {"backspace over an embed", {2, 4}, Qt::Key_Backspace, {"text:abde"}},
+        {"delete over an embed", {2, 4}, Qt::Key_Delete, {"text:abde"}},
     };
     for (const Case& c : cases) {
         app::PageEditor* editor = openAt(page, 0);
@@ -203,12 +203,12 @@ TEST_F(PageKeys, SelectionsAreTheViewsUnlessTheyCoverAnEmbed)
         press(*editor, c.key);
         EXPECT_EQ(editor->describeLines(editor->textView()), c.lines) << c.name;
         editor->undoManager().undo();
-        EXPECT_EQ(editor->storage().text(), "abc\n" + obj + "\nde") << c.name << ": one undo step";
+        EXPECT_EQ(editor->storage().text(), "abc\n" + embedChar + "\nde") << c.name << ": one undo step";
         delete editor;
     }
 }
 
-TEST_F(PageKeys, ReturnAndShiftReturnSplitTheLineThroughTheModel)
+TEST_F(PageEditorKeys, ReturnAndShiftReturnSplitTheLineThroughTheModel)
 {
     for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
              Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
@@ -226,7 +226,7 @@ TEST_F(PageKeys, ReturnAndShiftReturnSplitTheLineThroughTheModel)
     }
 }
 
-TEST_F(PageKeys, EscapeStopsTheVideoThenDropsTheSelectedBlockThenGoesToTheList)
+TEST_F(PageEditorKeys, EscapeStopsTheVideoThenDropsTheSelectedBlockThenGoesToTheList)
 {
     FakeHost fake(*model);
     app::PaneHost::attach(&host, &fake);
@@ -246,7 +246,7 @@ TEST_F(PageKeys, EscapeStopsTheVideoThenDropsTheSelectedBlockThenGoesToTheList)
     delete editor;
 }
 
-TEST_F(PageKeys, ArrowsMoveIntoTheEndLineOnlyFromTheEnd)
+TEST_F(PageEditorKeys, ArrowsMoveIntoTheEndLineOnlyFromTheEnd)
 {
     struct Case {
         const char* name;

@@ -84,6 +84,7 @@ void PageEditor::restoreDeleted(const PageDraft& draft, const kit::TextAttachmen
 
     const QString taskID = taskID_;
     if (const auto* subtask = std::get_if<PageDraft::Subtask>(&draft.value)) {
+        restoring_.insert(id.toLower());
         model_.perform([taskID, id, title = subtask->title, completed = subtask->completed,
                            placement = subtaskPlacement(id)](SyncEngine& engine) -> QCoro::Task<void> {
             engine.subtasks().addSubtask(taskID, title, completed, placement, id);

@@ -69,6 +69,14 @@ protected:
         return id;
     }
 
+    // As the detail pane does, the editor follows every store change.
+    Editor* openFollowing()
+    {
+        Editor* editor = open();
+        QObject::connect(model.get(), &app::AppModel::storeDidChange, editor, &Editor::refresh);
+        return editor;
+    }
+
     // The ref of the page's line of that kind.
     static std::optional<QString> refOnPage(Editor& editor, Kind kind)
     {
@@ -88,7 +96,7 @@ TEST_F(PageTracking, ARemovedItemIsDeletedOnceAndUndoMakesItAgainUnderANewID)
         ASSERT_EQ(before.size(), 1U) << name;
         setPage({PageBlock::textBlock("a", std::nullopt, {}, "b1"), PageBlock::child(kind, id, "c1"),
             PageBlock::textBlock("b", std::nullopt, {}, "b2")});
-        Editor* editor = open();
+        Editor* editor = openFollowing();
         app::PageEditorTesting::setFileCache(*editor, FileCache::create(cache.path()));
 
         editor->removeBlock("c1");
@@ -119,7 +127,7 @@ TEST_F(PageTracking, ARemovedSubtaskComesBackAtItsPlace)
     const QString third = addSubtask(QStringLiteral("Third"));
     setPage({PageBlock::child(Kind::subtask, first, "s1"), PageBlock::child(Kind::subtask, second, "s2"),
         PageBlock::child(Kind::subtask, third, "s3")});
-    Editor* editor = open();
+    Editor* editor = openFollowing();
     editor->removeBlock("s2");
     drainEvents();
     editor->undoManager().undo();
@@ -128,13 +136,18 @@ TEST_F(PageTracking, ARemovedSubtaskComesBackAtItsPlace)
     for (const SubtaskRecord& s : model->store().subtasks(task))
         titles.push_back(s.title);
     EXPECT_EQ(titles, (std::vector<QString>{"First", "Second", "Third"}));
+    writer->calls.clear();
+    passSaveDelay();
+    for (const QString& call : writer->calls)
+        EXPECT_FALSE(call.startsWith(QStringLiteral("add"))) << "the save does not make it a second time: " << call.toStdString();
+    EXPECT_EQ(model->store().subtasks(task).size(), 3U);
     delete editor;
 }
 
 TEST_F(PageTracking, AnItemThatOnlyEverWasADraftSendsNothing)
 {
     setPage({PageBlock::textBlock("a", std::nullopt, {}, "b1")});
-    Editor* editor = open();
+    Editor* editor = openFollowing();
     editor->startSubtask();
     const std::optional<QString> ref = refOnPage(*editor, Kind::subtask);
     ASSERT_TRUE(ref);
