@@ -513,6 +513,7 @@ private:
     std::vector<EmbedLook> shownLeftoverLooks_;
     std::vector<PageBlock::Kind> shownLeftoverKinds_;
     std::optional<Newline> lastLineEnding();
+    void styleLeftover(const Paragraph& line);
 
     // Seams: tests give their own writer and counter of deferred work.
     std::shared_ptr<PageWriter> writer_;

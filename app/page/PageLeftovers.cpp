@@ -92,15 +92,10 @@ void PageEditor::updateLeftovers()
         if (!text.isEmpty())
             text = text.slice({0, text.length() - 1});
         leftoverStorage_->setAttributedText(text);
-        for (const Paragraph& line : paragraphs(leftoverStorage_.get())) {
-            if (!line.info || line.info->kind != PageBlock::Kind::subtask || !subtaskDone(line.info->ref, std::nullopt).value_or(false))
-                continue;
-            kit::TextDisplay done = leftoverStorage_->display(line.range.location);
-            done.color = themeColor(palette().colors.fgSecondary);
-            done.strike = true;
-            leftoverStorage_->setDisplay(line.range, done);
-        }
     }
+    // Written only where the look differs: a new palette restyles them too.
+    for (const Paragraph& line : paragraphs(leftoverStorage_.get()))
+        styleLeftover(line);
     shownLeftoverKinds_ = kinds;
     leftovers_->setHidden(keys.empty());
 
@@ -123,6 +118,20 @@ void PageEditor::updateLeftovers()
                                .spacingBefore)
             - 8 - 2 + int(textView_->originNudge());
     updatePlaceholder();
+}
+
+// A leftover subtask looks as on the page; a done one is struck through.
+void PageEditor::styleLeftover(const Paragraph& line)
+{
+    if (!line.info || line.enclosing.length == 0)
+        return;
+    kit::TextDisplay look = attributes(*line.info).display;
+    look.color = themeColor(palette().colors.fgPrimary);
+    if (line.info->kind == PageBlock::Kind::subtask && subtaskDone(line.info->ref, std::nullopt).value_or(false)) {
+        look.color = themeColor(palette().colors.fgSecondary);
+        look.strike = true;
+    }
+    leftoverStorage_->setDisplay(line.enclosing, look);
 }
 
 // What a line feed after the page's last line carries, the embed's when
