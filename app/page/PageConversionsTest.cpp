@@ -198,6 +198,18 @@ TEST_F(PageConversions, StartingASubtask)
     }
 }
 
+TEST_F(PageConversions, ALinkLineMadeJustBeforeTheEditorGoesStillLands)
+{
+    setPage({written("b1", "a"), written("b2", "")});
+    Editor* editor = open();
+    editor->replaceLine(1, editor->paragraphs(nullptr, true), QUrl(QStringLiteral("http://127.0.0.1:9/plan")));
+    delete editor;
+    drainEvents();
+    const std::vector<LinkRecord> links = model->store().links(task);
+    ASSERT_EQ(links.size(), 1U);
+    EXPECT_EQ(links[0].url, QStringLiteral("http://127.0.0.1:9/plan"));
+}
+
 TEST_F(PageConversions, AWriteOverLinesThatNoLongerMatchChangesNothing)
 {
     setPage({written("b1", "a\nb")});

@@ -5,6 +5,8 @@
 #include "testing/app/PageEditorFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
@@ -134,6 +136,18 @@ TEST_F(PageEditorKeys, TheLineAfterAnEmbedIsANewBlockAndItsNewlineEndsTheEmbed)
         EXPECT_EQ(editor->storage().text(), "a\n" + embedChar + "\nb") << nameOf(way) << ": one undo step";
         delete editor;
     }
+}
+
+TEST_F(PageEditorKeys, APasteLosesItsEmbedCharactersAndItsCarriageReturns)
+{
+    app::PageEditor* editor = openAt({PageBlock::textBlock("ab", std::nullopt, {}, "b1")}, 1);
+    QGuiApplication::clipboard()->setText("x" + embedChar + "y\r\nz");
+    press(*editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->storage().text(), "axy\nzb");
+    EXPECT_EQ(editor->describeLines(editor->textView()), (std::vector<QString>{"text:axy", "text:zb"}));
+    editor->undoManager().undo();
+    EXPECT_EQ(editor->storage().text(), "ab");
+    delete editor;
 }
 
 TEST_F(PageEditorKeys, AShortcutUndoesInTwoStepsAndBackspaceTakesItBack)

@@ -127,6 +127,20 @@ TEST_F(PageWrittenWithKeys, APageWrittenWithShortcutsReachesTheSecondDeviceAsWri
             && !annsPage->hasUnsavedText();
     }));
     EXPECT_EQ(blocksIn(*bobs).size(), 6U) << "the subtask line is back on the page";
+
+    // Bob types in the heading while Ann writes on at the end.
+    ASSERT_TRUE(runUntil([&] { return bobsPage->storage().text() == annsPage->storage().text(); }));
+    bobsPage->textView()->setSelectedRange({4, 0});
+    keys(*bobsPage, QStringLiteral(" today"));
+    annsPage->textView()->setSelectedRange({annsPage->storage().length(), 0});
+    keys(*annsPage, QStringLiteral(" now"));
+    save();
+    ASSERT_TRUE(syncUntil([&] {
+        const QString ann = annsPage->storage().text();
+        return ann == bobsPage->storage().text() && ann.startsWith(QStringLiteral("Plan today\n"))
+            && ann.endsWith(QStringLiteral("the end now")) && blocksIn(*bobs) == blocksIn(*anns)
+            && !annsPage->hasUnsavedText() && !bobsPage->hasUnsavedText();
+    })) << annsPage->storage().text().toStdString() << " / " << bobsPage->storage().text().toStdString();
 }
 
 } // namespace
