@@ -7,11 +7,11 @@
 #include "app/page/PageEditor.h"
 
 #include "app/page/PageAttachment.h"
+#include "app/page/PageLineText.h"
 #include "app/page/PageTextKeys.h"
 #include "app/page/PageTextView.h"
 #include "app/shell/AppModel.h"
 #include "core/model/values/Text.h"
-#include "core/model/values/UUIDv7.h"
 #include "core/pages/PageText.h"
 #include "core/sync/LinkEdits.h"
 #include "core/sync/SyncEngine.h"
@@ -19,18 +19,12 @@
 #include "kit/text/TextStorage.h"
 
 #include <QApplication>
-#include <QDateTime>
 
 namespace tf::app {
 
 namespace keys = PageTextKeys;
 
 namespace {
-
-QString freshID()
-{
-    return UUIDv7::generate(QDateTime::currentDateTimeUtc()).toLower();
-}
 
 // The end of the line's block run: the first line after it that is not of
 // the same block.
@@ -127,8 +121,8 @@ void PageEditor::makeSubtaskLine(std::size_t index, const std::vector<Paragraph>
     if (!line.info)
         return;
     const std::optional<PageBlock::Style> style = line.info->style;
-    const QString subtaskID = freshID();
-    const ParagraphInfo subtask{freshID(), PageBlock::Kind::subtask, std::nullopt, subtaskID};
+    const QString subtaskID = PageLineText::newID();
+    const ParagraphInfo subtask{PageLineText::newID(), PageBlock::Kind::subtask, std::nullopt, subtaskID};
     const LineAttributes a = attributes(subtask);
     kit::AttributedText text(title, a.keys, a.paragraph);
     if (done)
@@ -140,7 +134,7 @@ void PageEditor::makeSubtaskLine(std::size_t index, const std::vector<Paragraph>
             text.append(QStringLiteral("\n"), a.keys, a.paragraph);
     } else {
         text.append(QStringLiteral("\n"), a.keys, a.paragraph);
-        text.append(blockText(index + 1, end, lines, {freshID(), PageBlock::Kind::text, style, std::nullopt}));
+        text.append(blockText(index + 1, end, lines, {PageLineText::newID(), PageBlock::Kind::text, style, std::nullopt}));
         range = {line.enclosing.location, lines[end - 1].enclosing.end() - line.enclosing.location};
     }
     drafts_.insert_or_assign(QStringLiteral("subtask:") + subtaskID.toLower(), PageDraft{PageDraft::Subtask{title, done}});
@@ -154,7 +148,7 @@ void PageEditor::applyStyle(PageBlock::Style style, std::size_t index, const std
 {
     const Paragraph& line = lines[index];
     const std::optional<PageBlock::Style> old = line.info ? line.info->style : std::nullopt;
-    const ParagraphInfo info{freshID(), PageBlock::Kind::text, style, std::nullopt};
+    const ParagraphInfo info{PageLineText::newID(), PageBlock::Kind::text, style, std::nullopt};
     kit::AttributedText own = storage_->attributedText(line.enclosing);
     own = own.slice({std::min(own.length(), prefixLength), own.length() - std::min(own.length(), prefixLength)});
     for (const auto& [name, value] : attributes(info).keys)
@@ -162,7 +156,7 @@ void PageEditor::applyStyle(PageBlock::Style style, std::size_t index, const std
     const std::size_t end = runEnd(index, lines);
     kit::TextRange range = line.enclosing;
     if (end > index + 1) {
-        own.append(blockText(index + 1, end, lines, {freshID(), PageBlock::Kind::text, old, std::nullopt}));
+        own.append(blockText(index + 1, end, lines, {PageLineText::newID(), PageBlock::Kind::text, old, std::nullopt}));
         range = {line.enclosing.location, lines[end - 1].enclosing.end() - line.enclosing.location};
     }
     const bool last = index + 1 == lines.size();
@@ -175,20 +169,20 @@ void PageEditor::replaceLine(std::size_t index, const std::vector<Paragraph>& li
     const std::optional<PageBlock::Style> old = line.info ? line.info->style : std::nullopt;
     kit::TextAttachmentPtr attachment;
     if (link) {
-        const QString linkID = freshID();
-        attachment = PageAttachment::make(freshID(), PageBlock::Kind::link, linkID);
+        const QString linkID = PageLineText::newID();
+        attachment = PageAttachment::make(PageLineText::newID(), PageBlock::Kind::link, linkID);
         const QString url = link->toString();
         drafts_.insert_or_assign(QStringLiteral("link:") + linkID, PageDraft{PageDraft::Link{url, std::nullopt}});
         startLinkTask(url, linkID);
     } else {
-        attachment = PageAttachment::make(freshID(), PageBlock::Kind::divider, std::nullopt);
+        attachment = PageAttachment::make(PageLineText::newID(), PageBlock::Kind::divider, std::nullopt);
     }
     kit::AttributedText text = embedString(attachment);
     kit::TextAttributes ending = embedAttributes();
     ending[keys::block] = PageAttachment::blockID(*attachment).value_or(QString());
     text.append(QStringLiteral("\n"), ending, embedParagraphStyle());
 
-    const ParagraphInfo after{freshID(), PageBlock::Kind::text, old && PageBlock::isList(*old) ? old : std::nullopt,
+    const ParagraphInfo after{PageLineText::newID(), PageBlock::Kind::text, old && PageBlock::isList(*old) ? old : std::nullopt,
         std::nullopt};
     const std::size_t end = runEnd(index, lines);
     kit::TextRange range = line.enclosing;

@@ -502,7 +502,9 @@ private:
     bool doEndCommand(Command command);
     bool deleteSelection(PageKeys::Key key);
     void clearSelectedBlock(bool redraw);
-    PageKeys::Line keyLine(const Paragraph& paragraph, const QString& all, const PageKeys::NewID& newID);
+    std::vector<std::vector<PageMark>> marksOfLines(const std::vector<Paragraph>& lines, const QString& all);
+    PageKeys::Line keyLine(const Paragraph& paragraph, const QString& all, const std::vector<PageMark>& marks,
+        const PageKeys::NewID& newID);
     std::optional<LastShortcut> lastShortcut_;
     std::map<QString, PageDraft> deleted_;
     // Lower-cased ids of the subtasks made again after an undo: their

@@ -10,11 +10,9 @@
 #include "app/page/PageTextKeys.h"
 #include "app/page/PageTextView.h"
 #include "app/shell/PaneHost.h"
-#include "core/model/values/UUIDv7.h"
 #include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
 
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -27,11 +25,6 @@ namespace {
 const QString shortcutCharacters[] = {QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("*"),
     QStringLiteral("`")};
 const QString endLineBlock = QStringLiteral("end");
-
-QString newID()
-{
-    return UUIDv7::generate(QDateTime::currentDateTimeUtc()).toLower();
-}
 
 bool isShortcutCharacter(const QString& text)
 {
@@ -116,7 +109,7 @@ bool PageEditor::shouldChangeText(PageTextView& view, kit::TextRange range, cons
         && textView_->selectedRange() == kit::TextRange{range.location, 0}) {
         const KeyState before = keyState(false);
         const PageKeys::Key key = PageKeys::Key::typed(replacement);
-        return !apply(PageKeys::press(key, before.state, newID), key, before.state);
+        return !apply(PageKeys::press(key, before.state, PageLineText::newID), key, before.state);
     }
     return true;
 }
@@ -128,7 +121,7 @@ void PageEditor::insertGuarded(kit::TextRange range, const QString& cleaned, boo
     const Paragraph line = paragraphAt(range.location);
     const ParagraphInfo info = line.info && line.info->kind == PageBlock::Kind::text && startsClean
         ? ParagraphInfo{line.info->block, PageBlock::Kind::text, line.info->style, line.info->ref}
-        : ParagraphInfo{newID(), PageBlock::Kind::text, std::nullopt, std::nullopt};
+        : ParagraphInfo{PageLineText::newID(), PageBlock::Kind::text, std::nullopt, std::nullopt};
     const QString words = (startsClean ? QString() : QStringLiteral("\n")) + cleaned
         + (endsClean ? QString() : QStringLiteral("\n"));
     if (words.isEmpty() && range.length == 0)
@@ -166,7 +159,7 @@ bool PageEditor::doPageCommand(Command command)
         }
         const KeyState before = keyState(false);
         const PageKeys::Key key = PageKeys::Key::returnKey();
-        return apply(PageKeys::press(key, before.state, newID), key, before.state);
+        return apply(PageKeys::press(key, before.state, PageLineText::newID), key, before.state);
     }
     case Command::deleteBackward:
     case Command::deleteForward: {
@@ -175,7 +168,7 @@ bool PageEditor::doPageCommand(Command command)
         if (selection.length > 0)
             return deleteSelection(key);
         const KeyState before = keyState(false);
-        return apply(PageKeys::press(key, before.state, newID), key, before.state);
+        return apply(PageKeys::press(key, before.state, PageLineText::newID), key, before.state);
     }
     case Command::cancelOperation:
         if (playingVideo_) {
@@ -231,8 +224,9 @@ PageEditor::KeyState PageEditor::keyState(bool withEndLine)
     KeyState out;
     out.paragraphs = paragraphs(nullptr, true);
     const QString all = storage_->text();
-    for (const Paragraph& paragraph : out.paragraphs)
-        out.state.lines.push_back(keyLine(paragraph, all, newID));
+    const std::vector<std::vector<PageMark>> marks = marksOfLines(out.paragraphs, all);
+    for (std::size_t i = 0; i < out.paragraphs.size(); ++i)
+        out.state.lines.push_back(keyLine(out.paragraphs[i], all, marks[i], PageLineText::newID));
 
     const int start = textView_->selectedRange().location;
     if (const std::optional<std::size_t> at = paragraphIndex(start, out.paragraphs))
@@ -250,7 +244,38 @@ PageEditor::KeyState PageEditor::keyState(bool withEndLine)
     return out;
 }
 
-PageKeys::Line PageEditor::keyLine(const Paragraph& paragraph, const QString& all, const PageKeys::NewID& makeID)
+// Each mark's runs over the whole page at once, then shared out to the
+// lines: one walk of the text per mark, not one per line.
+std::vector<std::vector<PageMark>> PageEditor::marksOfLines(const std::vector<Paragraph>& lines, const QString& all)
+{
+    std::vector<std::vector<PageMark>> out(lines.size());
+    for (const PageMark::Name name :
+        {PageMark::Name::bold, PageMark::Name::italic, PageMark::Name::code, PageMark::Name::underline}) {
+        storage_->enumerateAttribute(PageLineText::markKey(name), {0, storage_->length()},
+            [&](const QVariant& value, kit::TextRange run) {
+                if (!value.isValid() || !value.toBool())
+                    return;
+                auto line = std::upper_bound(lines.begin(), lines.end(), run.location,
+                    [](int at, const Paragraph& p) { return at < p.range.location; });
+                for (--line; line != lines.end() && line->range.location < run.end(); ++line) {
+                    if (line->attachment || (line->info && line->info->kind == PageBlock::Kind::subtask))
+                        continue;
+                    const int from = std::max(run.location, line->range.location);
+                    const int to = std::min(run.end(), line->range.end());
+                    if (from >= to)
+                        continue;
+                    const QString text = all.mid(line->range.location, line->range.length);
+                    out[std::size_t(line - lines.begin())].emplace_back(name,
+                        PageKeys::scalarOffset(text, from - line->range.location),
+                        PageKeys::scalarOffset(text, to - line->range.location));
+                }
+            });
+    }
+    return out;
+}
+
+PageKeys::Line PageEditor::keyLine(const Paragraph& paragraph, const QString& all, const std::vector<PageMark>& marks,
+    const PageKeys::NewID& makeID)
 {
     if (paragraph.attachment) {
         const kit::TextAttachment& attachment = *paragraph.attachment;
@@ -265,20 +290,6 @@ PageKeys::Line PageEditor::keyLine(const Paragraph& paragraph, const QString& al
                 fallback = flag->toBool();
         const bool done = subtaskDone(paragraph.info->ref, fallback).value_or(false);
         return PageKeys::Line::subtask(text, paragraph.info->ref.value_or(makeID()), done, paragraph.info->block);
-    }
-    std::vector<PageMark> marks;
-    if (paragraph.range.length > 0) {
-        for (const PageMark::Name name :
-            {PageMark::Name::bold, PageMark::Name::italic, PageMark::Name::code, PageMark::Name::underline}) {
-            storage_->enumerateAttribute(PageLineText::markKey(name), paragraph.range,
-                [&](const QVariant& value, kit::TextRange run) {
-                    if (!value.isValid() || !value.toBool())
-                        return;
-                    const qsizetype start = run.location - paragraph.range.location;
-                    marks.emplace_back(name, PageKeys::scalarOffset(text, start),
-                        PageKeys::scalarOffset(text, std::min<qsizetype>(start + run.length, text.size())));
-                });
-        }
     }
     if (!paragraph.info)
         return PageKeys::Line::textLine(text, std::nullopt, marks, makeID());
@@ -313,8 +324,10 @@ bool PageEditor::apply(const PageKeys::Outcome& outcome, const PageKeys::Key& ke
     selectedBlock_ = next.selected;
     if (next.shortcut)
         lastShortcut_ = LastShortcut{*next.shortcut, next.lines, PageKeys::clamped(next.caret, next.lines)};
+    // The text's own layout follows the lines written; only the heights
+    // and the drawing behind the text are asked for again.
     textView_->viewport()->update();
-    relayout();
+    updateHeights();
     return true;
 }
 

@@ -240,6 +240,21 @@ TEST_F(PageEditorKeys, ReturnAndShiftReturnSplitTheLineThroughTheModel)
     }
 }
 
+TEST_F(PageEditorKeys, MarksGoWithTheirCharactersThroughTheModel)
+{
+    const QString thumbs = QString::fromUtf8("a\U0001F44Dbcd");
+    app::PageEditor* editor = openAt({PageBlock::textBlock(thumbs, std::nullopt,
+                                         {PageMark(PageMark::Name::bold, 1, 3), PageMark(PageMark::Name::code, 3, 4)}, "b1")},
+        4);
+    press(*editor, Qt::Key_Return);
+    const PageKeys::Lines lines = editor->keyState(false).state.lines;
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0].text, QString::fromUtf8("a\U0001F44Db"));
+    EXPECT_EQ(lines[0].marks, (std::vector<PageMark>{PageMark(PageMark::Name::bold, 1, 3)}));
+    EXPECT_EQ(lines[1].marks, (std::vector<PageMark>{PageMark(PageMark::Name::code, 0, 1)}));
+    delete editor;
+}
+
 TEST_F(PageEditorKeys, EscapeStopsTheVideoThenDropsTheSelectedBlockThenGoesToTheList)
 {
     FakeHost fake(*model);

@@ -6,16 +6,15 @@
 
 #include "app/page/ClickThroughLabel.h"
 #include "app/page/PageAttachment.h"
+#include "app/page/PageLineText.h"
 #include "app/page/PageTextKeys.h"
 #include "app/page/PageTextView.h"
 #include "app/shell/Palette.h"
 #include "app/shell/ThemeColor.h"
-#include "core/model/values/UUIDv7.h"
 #include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
 
 #include <QApplication>
-#include <QDateTime>
 
 namespace tf::app {
 
@@ -26,14 +25,9 @@ namespace {
 const QString triggerCharacters[] = {QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("*"),
     QStringLiteral("`")};
 
-QString freshBlockID()
-{
-    return UUIDv7::generate(QDateTime::currentDateTimeUtc()).toLower();
-}
-
 PageEditor::ParagraphInfo plainLine()
 {
-    return {freshBlockID(), PageBlock::Kind::text, std::nullopt, std::nullopt};
+    return {PageLineText::newID(), PageBlock::Kind::text, std::nullopt, std::nullopt};
 }
 
 bool isTrigger(QChar c)
@@ -53,13 +47,13 @@ kit::AttributedText PageEditor::leftoverText()
             continue;
         if (const auto* subtask = std::get_if<SubtaskRecord>(&child.record)) {
             const LineAttributes a =
-                attributes({freshBlockID(), PageBlock::Kind::subtask, std::nullopt, subtask->id});
+                attributes({PageLineText::newID(), PageBlock::Kind::subtask, std::nullopt, subtask->id});
             text.append(subtask->title + QLatin1Char('\n'), a.keys, a.paragraph);
             continue;
         }
         const PageBlock::Kind kind =
             std::holds_alternative<FileRecord>(child.record) ? PageBlock::Kind::file : PageBlock::Kind::link;
-        const QString block = freshBlockID();
+        const QString block = PageLineText::newID();
         text.append(embedString(PageAttachment::make(block, kind, child.id())));
         kit::TextAttributes ending = embedAttributes();
         ending[keys::block] = block;
@@ -114,7 +108,7 @@ void PageEditor::updateLeftovers()
     else if (kinds.front() != PageBlock::Kind::subtask)
         leftoverGap_ = 4;
     else
-        leftoverGap_ = int(paragraphStyle(ParagraphInfo{freshBlockID(), PageBlock::Kind::subtask, std::nullopt, QString()})
+        leftoverGap_ = int(paragraphStyle(ParagraphInfo{PageLineText::newID(), PageBlock::Kind::subtask, std::nullopt, QString()})
                                .spacingBefore)
             - 8 - 2 + int(textView_->originNudge());
     updatePlaceholder();
@@ -193,7 +187,7 @@ void PageEditor::moveEndLineToPage()
         return;
     const KeyState before = keyState(false);
     const PageKeys::Key key = PageKeys::Key::typed(QString(*held));
-    if (apply(PageKeys::press(key, before.state, [] { return freshBlockID(); }), key, before.state))
+    if (apply(PageKeys::press(key, before.state, PageLineText::newID), key, before.state))
         return;
     const kit::TextRange selection = textView_->selectedRange();
     const LineAttributes line = attributes(paragraphAt(selection.location).info.value_or(plainLine()));
@@ -206,7 +200,7 @@ bool PageEditor::backspaceAtEndLine()
     placeLeftovers();
     KeyState before = keyState(true);
     const PageKeys::Key key = PageKeys::Key::backspace();
-    const PageKeys::Outcome outcome = PageKeys::press(key, before.state, [] { return freshBlockID(); });
+    const PageKeys::Outcome outcome = PageKeys::press(key, before.state, PageLineText::newID);
     if (outcome.isPlain())
         return true;
     PageKeys::State next = outcome.changed->state;

@@ -156,7 +156,9 @@ void PageEditor::replace(kit::TextRange range, const kit::AttributedText& text, 
     });
     if (caret)
         textView_->setSelectedRange({std::min(storage_->length(), *caret), 0});
-    restyle();
+    // The lines written now, not the whole page: a key mid-page stays
+    // within a frame.
+    restyleEdited();
     updateTypingAttributes();
     trackChanges();
 }
