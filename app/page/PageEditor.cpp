@@ -25,6 +25,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -68,11 +69,17 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
             storageEdited(range, charactersChanged);
         });
     connect(textView_, &kit::TextView::selectionDidChange, this, [this] { selectionDidChange(); });
+    // Written on the next turn: the end view is still inside its edit.
+    connect(endStorage_.get(), &kit::TextStorage::edited, this, [this](kit::TextRange, int, bool charactersChanged) {
+        if (charactersChanged && !programmatic_ && !endView_->isComposing())
+            QTimer::singleShot(0, this, [this] { moveEndLineToPage(); });
+    });
     connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
     connect(textView_, &PageTextView::focusChanged, this, [this](bool) { refreshLater(); });
     connect(&model_, &AppModel::aboutToQuit, this, &PageEditor::save);
     for (PageTextView* view : {textView_, leftovers_, endView_})
         installDrawing(*view);
+    installKeys();
     refresh();
 }
 
@@ -239,13 +246,8 @@ void PageEditor::focusAtEnd()
     view->ensureCursorVisible();
 }
 
-// Subtask lines, links, files and drops come with the page's insertion and
-// drop handling; until then the page takes none of them.
-void PageEditor::startSubtask()
-{
-    focusAtEnd();
-}
-
+// Links, files and drops come with the page's insertion and drop
+// handling; until then the page takes none of them.
 void PageEditor::insertLink(const QUrl&, const std::optional<QString>&, std::optional<int>) {}
 
 void PageEditor::insertFiles(const std::vector<QUrl>&, std::optional<int>) {}

@@ -7,6 +7,7 @@
 #include "core/pages/PageBlock.h"
 #include "core/pages/PageBodyCache.h"
 #include "core/pages/PageDrawn.h"
+#include "core/pages/PageKeys.h"
 #include "core/pages/PageChildren.h"
 #include "core/present/TextLinks.h"
 #include "kit/text/AttributedText.h"
@@ -27,9 +28,11 @@
 #include <optional>
 #include <vector>
 
+class QKeyEvent;
 class QMimeData;
 
 namespace tf {
+struct Placement;
 class FileCache;
 class LinkPreviews;
 class PageSession;
@@ -203,6 +206,67 @@ public:
     // Keeps the player over its card, or stops it when the card is gone.
     void placeVideo();
     InlineVideoView* videoView() const;
+
+    // Editing (PageEditorKeys.cpp, PageRewrite.cpp, PageConversions.cpp,
+    // PageTracking.cpp): every structural key through the key model, every
+    // rewrite through one undoable replacement, items that leave the page
+    // deleted and created again when they come back.
+    struct KeyState {
+        PageKeys::State state;
+        // Line i of the state is paragraph i.
+        std::vector<Paragraph> paragraphs;
+    };
+    // What the line feed ending a line carries.
+    struct Newline {
+        kit::TextAttributes keys;
+        kit::ParagraphStyle paragraph;
+    };
+    struct RenderedLine {
+        kit::AttributedText text;
+        Newline newline;
+    };
+    KeyState keyState(bool withEndLine);
+    // Whether the page changed.
+    bool apply(const PageKeys::Outcome& outcome, const PageKeys::Key& key, const PageKeys::State& from);
+    bool isAttachment(int index) const;
+    void write(const PageKeys::Lines& lines, const PageKeys::Caret& caret, const PageKeys::Lines& from);
+    RenderedLine renderLine(const PageKeys::Line& line);
+    // The one way the editor rewrites its page: one undo step that brings
+    // back the text, the caret and what the empty last line carried.
+    void replace(kit::TextRange range, const kit::AttributedText& text, std::optional<int> caret,
+        const std::optional<ParagraphInfo>& trailing);
+    std::optional<Newline> newlineAttributes(const Paragraph& paragraph);
+    void setTrailing(const std::optional<ParagraphInfo>& info);
+    // The first line whose range holds `location`, both ends included.
+    static std::optional<std::size_t> paragraphIndex(int location, const std::vector<Paragraph>& lines);
+
+    kit::AttributedText blockText(std::size_t first, std::size_t end, const std::vector<Paragraph>& lines,
+        const ParagraphInfo& info);
+    void applyTypedPrefix(int location);
+    void makeSubtaskLine(std::size_t index, const std::vector<Paragraph>& lines, const QString& title, bool done,
+        int caretOffset);
+    void applyStyle(PageBlock::Style style, std::size_t index, const std::vector<Paragraph>& lines, int prefixLength);
+    void replaceLine(std::size_t index, const std::vector<Paragraph>& lines, const std::optional<QUrl>& link);
+    void startLinkTask(const QString& url, const QString& id);
+    void removeBlock(const QString& blockID);
+    int insertionPoint() const;
+    void insertEmbed(const kit::TextAttachmentPtr& attachment, int location);
+
+    void itemRemoved(const QString& key);
+    void restoreDeleted(const PageDraft& draft, const kit::TextAttachmentPtr& attachment,
+        const std::optional<Paragraph>& paragraph);
+    QString childID(const QString& key) const;
+    std::optional<PageDraft> draftOfChild(const QString& key) const;
+    Placement subtaskPlacement(const QString& subtaskID);
+    bool showsEndView() const;
+
+    // Leftovers and the end line (PageLeftovers.cpp)
+    void updateLeftovers();
+    kit::AttributedText leftoverText();
+    void placeLeftovers();
+    void moveEndLineToPage();
+    bool backspaceAtEndLine();
+    bool leaveEndLine(bool up);
 
 signals:
     // The heights of the views changed: the host follows heightForWidth().
@@ -420,6 +484,38 @@ private:
     QHash<QString, BlockRows> blockRows_;
     QString blockRowsLook_;
     std::optional<ShownRows> shownRows_;
+
+    // Keys (PageEditorKeys.cpp)
+    enum class Command { insertNewline, deleteBackward, deleteForward, cancelOperation, moveUp, moveDown, moveLeft,
+        moveRight, other };
+    struct LastShortcut {
+        PageKeys::Undo undo;
+        PageKeys::Lines lines;
+        PageKeys::Caret caret;
+    };
+    void installKeys();
+    static std::optional<Command> commandOf(const QKeyEvent& event);
+    bool shouldChangeText(PageTextView& view, kit::TextRange range, const QString& replacement);
+    void insertGuarded(kit::TextRange range, const QString& cleaned, bool startsClean, bool endsClean);
+    bool doCommand(PageTextView& view, Command command);
+    bool doPageCommand(Command command);
+    bool doEndCommand(Command command);
+    bool deleteSelection(PageKeys::Key key);
+    void clearSelectedBlock(bool redraw);
+    std::vector<std::vector<PageMark>> marksOfLines(const std::vector<Paragraph>& lines, const QString& all);
+    PageKeys::Line keyLine(const Paragraph& paragraph, const QString& all, const std::vector<PageMark>& marks,
+        const PageKeys::NewID& newID);
+    std::optional<LastShortcut> lastShortcut_;
+    std::map<QString, PageDraft> deleted_;
+    // Lower-cased ids of the subtasks made again after an undo: their
+    // creation is under way, so a save does not create them a second time.
+    QSet<QString> restoring_;
+    // What the leftovers view lists, and the looks it was built from.
+    std::vector<QString> shownLeftovers_;
+    std::vector<EmbedLook> shownLeftoverLooks_;
+    std::vector<PageBlock::Kind> shownLeftoverKinds_;
+    std::optional<Newline> lastLineEnding();
+    void styleLeftover(const Paragraph& line);
 
     // Seams: tests give their own writer and counter of deferred work.
     std::shared_ptr<PageWriter> writer_;

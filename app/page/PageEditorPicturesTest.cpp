@@ -277,6 +277,8 @@ TEST_F(PageVideos, DeletingThePlayingLineStopsThePlayerAndItFollowsItsCardIntoTh
     editor->textView()->setSelectedRange({0, 2});
     editor->textView()->textCursor().removeSelectedText();
     drainEvents();
+    // The line's file is deleted; the pane refreshes on the store's change.
+    editor->refresh();
     EXPECT_FALSE(editor->videoView()) << "the line went with the typing";
     EXPECT_FALSE(editor->playingVideo());
 }

@@ -172,6 +172,7 @@ void PageEditor::refresh()
     if (looksChanged)
         relayout();
     restyleIfChanged();
+    updateLeftovers();
     updateHeights();
     if (page && page->revision >= 1 && !session_)
         startSession(page->id);

@@ -146,8 +146,9 @@ PageEditor::SaveBlocks PageEditor::blocksForSave()
             if (!info.ref)
                 continue;
             const QString ref = info.ref->toLower();
-            const bool existing = std::any_of(children_.subtasks.begin(), children_.subtasks.end(),
-                [&](const SubtaskRecord& s) { return s.id.toLower() == ref; });
+            const bool existing = restoring_.contains(ref)
+                || std::any_of(children_.subtasks.begin(), children_.subtasks.end(),
+                    [&](const SubtaskRecord& s) { return s.id.toLower() == ref; });
             if (existing) {
                 const auto drawn = drawnTitles_.find(ref);
                 if (!title.isEmpty() && (drawn == drawnTitles_.end() || drawn->second != title)) {

@@ -40,6 +40,8 @@ public:
         editor.videoLengths_[key] = std::move(length);
     }
     static void setPlayingVideo(PageEditor& editor, std::optional<QString> key) { editor.playingVideo_ = std::move(key); }
+    static const std::map<QString, PageDraft>& drafts(const PageEditor& editor) { return editor.drafts_; }
+    static const std::map<QString, PageDraft>& deleted(const PageEditor& editor) { return editor.deleted_; }
     static void setTrailing(PageEditor& editor, std::optional<PageEditor::ParagraphInfo> info, std::optional<QString> after)
     {
         editor.trailing_ = std::move(info);

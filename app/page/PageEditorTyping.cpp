@@ -68,14 +68,6 @@ QSet<QString> PageEditor::itemKeysOnPage()
     return keys;
 }
 
-void PageEditor::trackChanges()
-{
-    shownChildren_ = itemKeysOnPage();
-    dirty_ = true;
-    updateHeights();
-    scheduleSave();
-}
-
 void PageEditor::scheduleSave()
 {
     if (saveTask_)

@@ -1,8 +1,16 @@
 #include "app/page/PageLineText.h"
 
 #include "app/page/PageTextKeys.h"
+#include "core/model/values/UUIDv7.h"
+
+#include <QDateTime>
 
 namespace tf::app::PageLineText {
+
+QString newID()
+{
+    return UUIDv7::generate(QDateTime::currentDateTimeUtc()).toLower();
+}
 
 QString trimmedSpaces(const QString& text)
 {

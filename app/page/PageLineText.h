@@ -11,5 +11,7 @@ namespace tf::app::PageLineText {
 QString trimmedSpaces(const QString& text);
 // The attribute name of a mark.
 const QString& markKey(PageMark::Name name);
+// A time-ordered id made now, lower-cased: a new line's block, a new child.
+QString newID();
 
 } // namespace tf::app::PageLineText

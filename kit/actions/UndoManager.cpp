@@ -45,7 +45,8 @@ UndoManager::Group* UndoManager::openGroup()
         building_.emplace_back();
         groupingLevel_ = 1;
         eventGroupOpen_ = true;
-        QMetaObject::invokeMethod(this, [this] { closeEventGroup(); }, Qt::QueuedConnection);
+        const int serial = ++eventGroupSerial_;
+        QMetaObject::invokeMethod(this, [this, serial] { closeEventGroup(serial); }, Qt::QueuedConnection);
         return &building_.back();
     }
     // Outside any group with event grouping off: the registration is a step
@@ -55,9 +56,9 @@ UndoManager::Group* UndoManager::openGroup()
     return &undoStack_.back();
 }
 
-void UndoManager::closeEventGroup()
+void UndoManager::closeEventGroup(int serial)
 {
-    if (!eventGroupOpen_) {
+    if (!eventGroupOpen_ || serial != eventGroupSerial_) {
         return;
     }
     if (groupingLevel_ > 1) {
@@ -87,8 +88,21 @@ void UndoManager::endUndoGrouping()
     }
     closeTopGroup();
     if (groupingLevel_ == 1 && eventGroupOpen_ && closeWhenOuterEnds_) {
-        closeEventGroup();
+        closeEventGroup(eventGroupSerial_);
     }
+}
+
+void UndoManager::closeStep()
+{
+    if (groupingLevel_ > 1 || (groupingLevel_ == 1 && !eventGroupOpen_)) {
+        throw UndoError(QStringLiteral("closeStep inside an open undo group"));
+    }
+    if (!eventGroupOpen_) {
+        return;
+    }
+    eventGroupOpen_ = false;
+    closeWhenOuterEnds_ = false;
+    closeTopGroup();
 }
 
 void UndoManager::closeTopGroup()

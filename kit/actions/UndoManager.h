@@ -42,6 +42,11 @@ public:
     // Names the step being built (or the newest step when none is open).
     void setActionName(const QString& name);
 
+    // Ends the step this event turn is building, so that what is
+    // registered next in the same turn undoes on its own. Explicit groups
+    // must be ended first.
+    void closeStep();
+
     void beginUndoGrouping();
     void endUndoGrouping();
     int groupingLevel() const { return groupingLevel_; }
@@ -97,7 +102,7 @@ private:
     std::deque<Group>& stack(Side side) { return side == Side::undo ? undoStack_ : redoStack_; }
     Group* openGroup();
     void closeTopGroup();
-    void closeEventGroup();
+    void closeEventGroup(int serial);
     void run(Side from);
     void push(Side side, Group group);
     void prune() const;
@@ -110,6 +115,8 @@ private:
     std::vector<Group> building_;
     int groupingLevel_ = 0;
     bool eventGroupOpen_ = false;
+    // Tells the queued close of a turn's group from a later group's.
+    int eventGroupSerial_ = 0;
     bool closeWhenOuterEnds_ = false;
     bool groupsByEvent_ = true;
     bool undoing_ = false;

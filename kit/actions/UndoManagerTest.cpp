@@ -243,3 +243,51 @@ TEST(UndoManager, DisabledRegistrationRecordsNothing)
     EXPECT_FALSE(undo.canUndo());
     EXPECT_THROW(undo.enableUndoRegistration(), UndoError);
 }
+
+TEST(UndoManager, ClosingTheStepSplitsOneTurnIntoTwoSteps)
+{
+    UndoManager undo;
+    QObject target;
+    std::vector<int> ran;
+    undo.registerUndo(&target, [&] { ran.push_back(1); });
+    undo.closeStep();
+    undo.registerUndo(&target, [&] { ran.push_back(2); });
+    undo.registerUndo(&target, [&] { ran.push_back(3); });
+    endTurn();
+    // The first group's queued close must not end a later turn's group.
+    undo.registerUndo(&target, [&] { ran.push_back(4); });
+    undo.closeStep();
+    undo.closeStep();
+    endTurn();
+
+    undo.undo();
+    EXPECT_EQ(ran, std::vector<int>({4}));
+    undo.undo();
+    EXPECT_EQ(ran, std::vector<int>({4, 3, 2}));
+    undo.undo();
+    EXPECT_EQ(ran, std::vector<int>({4, 3, 2, 1}));
+    EXPECT_FALSE(undo.canUndo());
+
+    undo.beginUndoGrouping();
+    EXPECT_THROW(undo.closeStep(), UndoError);
+    undo.endUndoGrouping();
+}
+
+TEST(UndoManager, AQueuedCloseLeavesTheGroupOfTheNextTurnOpen)
+{
+    UndoManager undo;
+    QObject target;
+    int ran = 0;
+    undo.registerUndo(&target, [&] { ++ran; });
+    undo.closeStep();
+    undo.registerUndo(&target, [&] { ++ran; });
+    undo.closeStep();
+    // Both queued closes run; the group opened after them stays one step
+    // with what its own turn adds.
+    endTurn();
+    undo.registerUndo(&target, [&] { ++ran; });
+    undo.registerUndo(&target, [&] { ++ran; });
+    endTurn();
+    undo.undo();
+    EXPECT_EQ(ran, 2);
+}

@@ -6,7 +6,9 @@
 #include "kit/actions/UndoManager.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -16,6 +18,43 @@
 #include <algorithm>
 
 namespace tf::kit {
+
+namespace {
+
+// A carriage return, alone or before a line feed, enters as a line feed.
+QString withLineFeeds(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+bool isReturn(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers others = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && others == Qt::NoModifier;
+}
+
+bool isDeletion(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete || event.matches(QKeySequence::Cut)
+        || event.matches(QKeySequence::DeleteStartOfWord) || event.matches(QKeySequence::DeleteEndOfWord)
+        || event.matches(QKeySequence::DeleteEndOfLine);
+}
+
+// What a key types, or nothing for keys that type no text.
+QString typedText(const QKeyEvent& event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return {};
+    const QString text = event.text();
+    const bool printable = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\t' || c == u'\r' || c.category() != QChar::Other_Control;
+    });
+    return printable ? text : QString();
+}
+
+} // namespace
 
 TextView::TextView(TextStorage& storage, QWidget* parent) : QTextEdit(parent), storage_(storage)
 {
@@ -120,7 +159,86 @@ void TextView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (takesEditKey(*event)) {
+        event->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
+}
+
+// Return and Shift+Return both end the line with a line feed (Qt would put
+// a line separator for the second); typed text and deletions ask first.
+bool TextView::takesEditKey(QKeyEvent& event)
+{
+    if (isReadOnly())
+        return false;
+    const TextRange selection = selectedRange();
+    if (isReturn(event)) {
+        if (allows(selection, QStringLiteral("\n")))
+            insertPlain(QStringLiteral("\n"));
+        return true;
+    }
+    if (isDeletion(event)) {
+        TextRange range = selection;
+        if (range.length == 0 && event.key() == Qt::Key_Backspace && range.location > 0)
+            range = {range.location - 1, 1};
+        else if (range.length == 0 && event.key() == Qt::Key_Delete && range.location < storage_.length())
+            range = {range.location, 1};
+        return !allows(range, QString());
+    }
+    const QString typed = typedText(event);
+    if (typed.isEmpty())
+        return false;
+    const QString replacement = withLineFeeds(typed);
+    if (!allows(selection, replacement))
+        return true;
+    if (replacement == typed)
+        return false;
+    insertPlain(replacement);
+    return true;
+}
+
+// A commit is typed text; the text being composed never asks.
+void TextView::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString commit = event->commitString();
+    if (commit.isEmpty() || isReadOnly()) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    TextRange range = selectedRange();
+    if (range.length == 0 && event->replacementLength() > 0)
+        range = {range.location + event->replacementStart(), event->replacementLength()};
+    const QString replacement = withLineFeeds(commit);
+    QInputMethodEvent passed(event->preeditString(), event->attributes());
+    if (allows(range, replacement))
+        passed.setCommitString(replacement, event->replacementStart(), event->replacementLength());
+    QTextEdit::inputMethodEvent(&passed);
+    event->accept();
+}
+
+// Paste and drop come here; only their plain text is taken.
+void TextView::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText())
+        return;
+    const QString text = withLineFeeds(source->text());
+    if (text.isEmpty() || !allows(selectedRange(), text))
+        return;
+    insertPlain(text);
+}
+
+bool TextView::allows(TextRange range, const QString& replacement) const
+{
+    return !shouldChange_ || shouldChange_(range, replacement);
+}
+
+void TextView::insertPlain(const QString& text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 void TextView::mousePressEvent(QMouseEvent* event)

@@ -35,6 +35,11 @@ public:
     using KeyHandler = std::function<bool(QKeyEvent& event)>;
     // Paints behind the text; `exposed` is in viewport coordinates.
     using BackgroundPainter = std::function<void(QPainter& painter, const QRect& exposed)>;
+    // Asked before every edit the view itself makes (typed keys, committed
+    // input, paste, drop, cut, deletion) with the range it replaces and the
+    // new text, line ends already line feeds (empty for a deletion); false
+    // leaves the text as it is.
+    using ShouldChange = std::function<bool(TextRange range, const QString& replacement)>;
     // Makes the widget of an attachment, or null when it cannot be had.
     using EmbedProvider = std::function<QWidget*(const TextAttachment& attachment, QWidget* parent)>;
 
@@ -44,6 +49,7 @@ public:
     TextStorage& storage() const { return storage_; }
 
     void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
+    void setShouldChange(ShouldChange hook) { shouldChange_ = std::move(hook); }
     void setBackgroundPainter(BackgroundPainter painter);
     void setEmbedProvider(EmbedProvider provider);
     // How this view sizes and draws attachments itself (the renderer's
@@ -76,6 +82,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -88,10 +96,15 @@ private:
     QWidget* makeEmbed(const TextAttachment& attachment);
     void scheduleEmbedLayout();
     void selectionMoved();
+    // The edit's own keys; true when the key was taken (done or refused).
+    bool takesEditKey(QKeyEvent& event);
+    bool allows(TextRange range, const QString& replacement) const;
+    void insertPlain(const QString& text);
 
     TextStorage& storage_;
     TextAttachmentRenderer* renderer_;
     KeyHandler keyHandler_;
+    ShouldChange shouldChange_;
     BackgroundPainter backgroundPainter_;
     EmbedProvider embedProvider_;
     // Widgets by attachment; a null entry remembers a widget that failed.

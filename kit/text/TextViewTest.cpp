@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
@@ -193,6 +195,85 @@ TEST(TextView, KeyHandlerRunsBeforeTheDefault)
     QTest::keyClick(&f.view, Qt::Key_B);
     EXPECT_EQ(seen, std::vector<int>({Qt::Key_Return, Qt::Key_B}));
     EXPECT_EQ(f.storage.text(), "ab");
+}
+
+// Every way the view edits asks first, with line feeds for line ends;
+// a refusal leaves the text as it was.
+TEST(TextView, EveryEditAsksBeforeItChangesTheText)
+{
+    struct Asked {
+        TextRange range;
+        QString text;
+        bool operator==(const Asked&) const = default;
+    };
+    enum class Way { key, returnKey, shiftReturn, backspace, deleteKey, commit, paste };
+    struct Case {
+        const char* name;
+        Way way;
+        QString input;
+        TextRange selection;
+        Asked asked;
+        QString allowed;
+    };
+    const Case cases[] = {
+        {"a typed letter", Way::key, "x", {1, 0}, {{1, 0}, "x"}, "axb"},
+        {"a typed letter over a selection", Way::key, "x", {0, 2}, {{0, 2}, "x"}, "x"},
+        {"return", Way::returnKey, "", {1, 0}, {{1, 0}, "\n"}, "a\nb"},
+        {"shift and return: a line feed, not a line separator", Way::shiftReturn, "", {1, 0}, {{1, 0}, "\n"},
+            "a\nb"},
+        {"backspace", Way::backspace, "", {1, 0}, {{0, 1}, ""}, "b"},
+        {"delete", Way::deleteKey, "", {1, 0}, {{1, 1}, ""}, "a"},
+        {"a committed input", Way::commit, "\u00f1", {1, 0}, {{1, 0}, "\u00f1"}, "a\u00f1b"},
+        {"a committed carriage return", Way::commit, "1\r2", {1, 0}, {{1, 0}, "1\n2"}, "a1\n2b"},
+        {"a paste with carriage returns", Way::paste, "p\r\nq\rr", {2, 0}, {{2, 0}, "p\nq\nr"}, "abp\nq\nr"},
+    };
+    for (const bool allow : {true, false}) {
+        for (const Case& c : cases) {
+            ViewFixture f(AttributedText("ab"));
+            std::vector<Asked> asked;
+            f.view.setShouldChange([&](TextRange range, const QString& text) {
+                asked.push_back({range, text});
+                return allow;
+            });
+            f.view.setSelectedRange(c.selection);
+            switch (c.way) {
+            case Way::key: QTest::keyClicks(&f.view, c.input); break;
+            case Way::returnKey: QTest::keyClick(&f.view, Qt::Key_Return); break;
+            case Way::shiftReturn: QTest::keyClick(&f.view, Qt::Key_Return, Qt::ShiftModifier); break;
+            case Way::backspace: QTest::keyClick(&f.view, Qt::Key_Backspace); break;
+            case Way::deleteKey: QTest::keyClick(&f.view, Qt::Key_Delete); break;
+            case Way::commit: {
+                QInputMethodEvent commit;
+                commit.setCommitString(c.input);
+                QCoreApplication::sendEvent(&f.view, &commit);
+                break;
+            }
+            case Way::paste:
+                QGuiApplication::clipboard()->setText(c.input);
+                QTest::keyClick(&f.view, Qt::Key_V, Qt::ControlModifier);
+                break;
+            }
+            deliverPosted();
+            EXPECT_EQ(asked, std::vector<Asked>{c.asked}) << c.name;
+            EXPECT_EQ(f.storage.text(), allow ? c.allowed : QStringLiteral("ab")) << c.name << " allowed " << allow;
+            EXPECT_EQ(f.undo.canUndo(), allow) << c.name << " allowed " << allow;
+        }
+    }
+}
+
+TEST(TextView, APreeditNeverAsks)
+{
+    ViewFixture f(AttributedText("a"));
+    int asked = 0;
+    f.view.setShouldChange([&](TextRange, const QString&) {
+        ++asked;
+        return true;
+    });
+    QInputMethodEvent preedit(QStringLiteral("-"), {});
+    QCoreApplication::sendEvent(&f.view, &preedit);
+    deliverPosted();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(f.view.isComposing());
 }
 
 TEST(TextView, SelectionChangesReportStorageRanges)

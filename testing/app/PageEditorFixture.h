@@ -153,6 +153,22 @@ protected:
         view->textCursor().insertText(text);
     }
 
+    // The page as the key model sees it, one word a line: kind, style and
+    // completion, then the text ("text/bullet:one", "subtask+done:milk").
+    static std::vector<QString> shape(app::PageEditor& editor)
+    {
+        std::vector<QString> out;
+        for (const PageKeys::Line& line : editor.keyState(false).state.lines) {
+            QString word = PageBlock::rawValue(line.kind);
+            if (line.style)
+                word += QLatin1Char('/') + PageBlock::rawValue(*line.style);
+            if (line.done)
+                word += QStringLiteral("+done");
+            out.push_back(word + QLatin1Char(':') + line.text);
+        }
+        return out;
+    }
+
     // Runs the armed save: its wait passes on the test's clock.
     void passSaveDelay()
     {

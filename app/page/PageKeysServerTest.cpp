@@ -1,0 +1,147 @@
+#include "app/page/PageEditor.h"
+
+#include "app/page/PageEditorTesting.h"
+#include "app/page/PageTextView.h"
+#include "app/shell/DeferredWork.h"
+#include "core/net/SyncCoordinator.h"
+#include "core/pages/PageText.h"
+#include "core/sync/PageEdits.h"
+#include "core/sync/PageReads.h"
+#include "core/sync/PageSession.h"
+#include "core/sync/SyncEngine.h"
+#include "kit/actions/UndoManager.h"
+#include "kit/text/TextStorage.h"
+#include "testing/app/ServerWindowsFixture.h"
+
+#include <QKeyEvent>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace tf::testing {
+namespace {
+
+using Kind = PageBlock::Kind;
+
+// Ann writes a page with the keys while Bob, on a second device, has the
+// same to-do open; the stand-in server carries both.
+class PageWrittenWithKeys : public ServerWindowsFixture {
+protected:
+    const QString list = st::newId(), task = st::newId();
+    app::DeferredWork work{clock};
+    QWidget annsHost, bobsHost;
+    app::PageEditor* annsPage = nullptr;
+    app::PageEditor* bobsPage = nullptr;
+
+    void TearDown() override
+    {
+        delete annsPage;
+        delete bobsPage;
+        drainEvents();
+        ServerWindowsFixture::TearDown();
+    }
+
+    app::PageEditor* open(app::AppModel& m, QWidget& host)
+    {
+        auto* editor = new app::PageEditor(m, task, &host);
+        app::PageEditorTesting::setDeferredWork(*editor, work);
+        editor->resize(400, 300);
+        QObject::connect(&m, &app::AppModel::storeDidChange, editor, &app::PageEditor::refresh);
+        return editor;
+    }
+
+    static void keys(app::PageEditor& editor, const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c == u'\n') {
+                QTest::keyClick(editor.textView(), Qt::Key_Return);
+            } else {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(editor.textView(), &press);
+            }
+            drainEvents();
+        }
+    }
+
+    std::vector<PageBlock> blocksIn(app::AppModel& m) const
+    {
+        return m.store().read([&](sql::Handle& h) { return PageReads::blocks(task, h); });
+    }
+
+    std::vector<QString> subtaskTitles(app::AppModel& m) const
+    {
+        std::vector<QString> titles;
+        for (const SubtaskRecord& s : m.store().subtasks(task))
+            titles.push_back(s.title);
+        return titles;
+    }
+
+    void save()
+    {
+        clock.advance(std::chrono::milliseconds(350));
+        drainEvents();
+    }
+};
+
+TEST_F(PageWrittenWithKeys, APageWrittenWithShortcutsReachesTheSecondDeviceAsWritten)
+{
+    shareOneToDoAndSync(list, task);
+    annsPage = open(*anns, annsHost);
+    bobsPage = open(*bobs, bobsHost);
+    annsPage->textView()->show();
+    annsPage->textView()->setSelectedRange({0, 0});
+
+    keys(*annsPage, QStringLiteral("# Plan\n[ ] Milk\nBread\n\n---"));
+    const std::vector<app::PageEditor::Paragraph> lines = annsPage->paragraphs(nullptr, true);
+    annsPage->replaceLine(lines.size() - 1, lines, QUrl(QStringLiteral("http://127.0.0.1:9/recipe")));
+    keys(*annsPage, QStringLiteral("the end"));
+    save();
+
+    ASSERT_TRUE(syncUntil([&] {
+        return subtaskTitles(*bobs) == std::vector<QString>{"Milk", "Bread"} && blocksIn(*bobs) == blocksIn(*anns)
+            && !annsPage->hasUnsavedText();
+    })) << annsPage->storage().text().toStdString();
+    std::vector<Kind> kinds;
+    for (const PageBlock& block : blocksIn(*bobs))
+        kinds.push_back(block.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::text, Kind::subtask, Kind::subtask, Kind::divider, Kind::link,
+                         Kind::text}));
+    EXPECT_EQ(bobs->store().links(task).size(), 1U);
+
+    // Bob's editor shows the same lines.
+    ASSERT_TRUE(runUntil([&] { return bobsPage->describeLines(bobsPage->textView()) == annsPage->describeLines(annsPage->textView()); }));
+
+    // A removed subtask line deletes the subtask; its undo makes it again.
+    QString milkBlock;
+    for (const PageKeys::Line& line : annsPage->keyState(false).state.lines)
+        if (line.kind == Kind::subtask && line.text == QStringLiteral("Milk"))
+            milkBlock = line.block;
+    annsPage->removeBlock(milkBlock);
+    save();
+    ASSERT_TRUE(syncUntil([&] { return subtaskTitles(*bobs) == std::vector<QString>{"Bread"}; }));
+    annsPage->undoManager().undo();
+    save();
+    ASSERT_TRUE(syncUntil([&] {
+        return subtaskTitles(*bobs) == std::vector<QString>{"Milk", "Bread"} && blocksIn(*bobs) == blocksIn(*anns)
+            && !annsPage->hasUnsavedText();
+    }));
+    EXPECT_EQ(blocksIn(*bobs).size(), 6U) << "the subtask line is back on the page";
+
+    // Bob types in the heading while Ann writes on at the end.
+    ASSERT_TRUE(runUntil([&] { return bobsPage->storage().text() == annsPage->storage().text(); }));
+    bobsPage->textView()->setSelectedRange({4, 0});
+    keys(*bobsPage, QStringLiteral(" today"));
+    annsPage->textView()->setSelectedRange({annsPage->storage().length(), 0});
+    keys(*annsPage, QStringLiteral(" now"));
+    save();
+    ASSERT_TRUE(syncUntil([&] {
+        const QString ann = annsPage->storage().text();
+        return ann == bobsPage->storage().text() && ann.startsWith(QStringLiteral("Plan today\n"))
+            && ann.endsWith(QStringLiteral("the end now")) && blocksIn(*bobs) == blocksIn(*anns)
+            && !annsPage->hasUnsavedText() && !bobsPage->hasUnsavedText();
+    })) << annsPage->storage().text().toStdString() << " / " << bobsPage->storage().text().toStdString();
+}
+
+} // namespace
+} // namespace tf::testing

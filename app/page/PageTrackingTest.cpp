@@ -1,0 +1,163 @@
+#include "app/page/PageEditor.h"
+
+#include "core/media/FileCache.h"
+#include "core/sync/LinkEdits.h"
+#include "testing/app/PageEditorFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tf::testing {
+namespace {
+
+using Kind = PageBlock::Kind;
+using Editor = app::PageEditor;
+
+// A subtask, link or file line that leaves the page deletes its record
+// once; when undo brings the line back, the item is made again under a new
+// id, and the line refers to it.
+class PageTracking : public PageEditorFixture {
+protected:
+    QTemporaryDir cache;
+
+    struct Child {
+        QString id;
+        QString shown; // what the record shows: title, address or name
+    };
+
+    std::vector<Child> childrenOf(Kind kind) const
+    {
+        std::vector<Child> out;
+        if (kind == Kind::subtask)
+            for (const SubtaskRecord& s : model->store().subtasks(task))
+                out.push_back({s.id, s.title});
+        if (kind == Kind::link)
+            for (const LinkRecord& l : model->store().links(task))
+                out.push_back({l.id, l.url});
+        if (kind == Kind::file)
+            for (const FileRecord& f : model->store().files(task))
+                out.push_back({f.id, f.name});
+        return out;
+    }
+
+    QString addChild(Kind kind)
+    {
+        if (kind == Kind::subtask)
+            return addSubtask(QStringLiteral("Milk"));
+        const QString id = UUIDv7::generate(clock.now());
+        if (kind == Kind::link) {
+            model->engine().links().addLink(task, QStringLiteral("http://127.0.0.1:9/recipe"), {}, id);
+            return id;
+        }
+        FileRecord file;
+        file.id = id;
+        file.taskID = task;
+        file.listID = list;
+        file.name = QStringLiteral("plan.pdf");
+        file.contentType = QStringLiteral("application/pdf");
+        file.state = QStringLiteral("ready");
+        model->store().write([&](sql::Handle& h) { RowCoding::insert(h, file); });
+        // The local copy that attaching it again reads.
+        const QString folder = cache.filePath(QStringLiteral("files/") + id);
+        QDir().mkpath(folder);
+        QFile copy(folder + QStringLiteral("/plan.pdf"));
+        EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("%PDF-1.4 plan");
+        return id;
+    }
+
+    // As the detail pane does, the editor follows every store change.
+    Editor* openFollowing()
+    {
+        Editor* editor = open();
+        QObject::connect(model.get(), &app::AppModel::storeDidChange, editor, &Editor::refresh);
+        return editor;
+    }
+
+    // The ref of the page's line of that kind.
+    static std::optional<QString> refOnPage(Editor& editor, Kind kind)
+    {
+        for (const PageKeys::Line& line : editor.keyState(false).state.lines)
+            if (line.kind == kind)
+                return line.ref;
+        return std::nullopt;
+    }
+};
+
+TEST_F(PageTracking, ARemovedItemIsDeletedOnceAndUndoMakesItAgainUnderANewID)
+{
+    for (const Kind kind : {Kind::subtask, Kind::link, Kind::file}) {
+        const char* name = kind == Kind::subtask ? "subtask" : kind == Kind::link ? "link" : "file";
+        const QString id = addChild(kind);
+        const std::vector<Child> before = childrenOf(kind);
+        ASSERT_EQ(before.size(), 1U) << name;
+        setPage({PageBlock::textBlock("a", std::nullopt, {}, "b1"), PageBlock::child(kind, id, "c1"),
+            PageBlock::textBlock("b", std::nullopt, {}, "b2")});
+        Editor* editor = openFollowing();
+        app::PageEditorTesting::setFileCache(*editor, FileCache::create(cache.path()));
+
+        editor->removeBlock("c1");
+        drainEvents();
+        EXPECT_TRUE(childrenOf(kind).empty()) << name;
+        EXPECT_FALSE(refOnPage(*editor, kind)) << name;
+
+        editor->undoManager().undo();
+        drainEvents();
+        const std::vector<Child> back = childrenOf(kind);
+        ASSERT_EQ(back.size(), 1U) << name;
+        EXPECT_NE(back[0].id.toLower(), id.toLower()) << name;
+        EXPECT_EQ(back[0].shown, before[0].shown) << name;
+        EXPECT_EQ(refOnPage(*editor, kind).value_or(QString()).toLower(), back[0].id.toLower()) << name;
+
+        editor->undoManager().redo();
+        drainEvents();
+        EXPECT_TRUE(childrenOf(kind).empty()) << name << ": the item made again leaves again";
+        delete editor;
+        setPage({});
+    }
+}
+
+TEST_F(PageTracking, ARemovedSubtaskComesBackAtItsPlace)
+{
+    const QString first = addSubtask(QStringLiteral("First"));
+    const QString second = addSubtask(QStringLiteral("Second"));
+    const QString third = addSubtask(QStringLiteral("Third"));
+    setPage({PageBlock::child(Kind::subtask, first, "s1"), PageBlock::child(Kind::subtask, second, "s2"),
+        PageBlock::child(Kind::subtask, third, "s3")});
+    Editor* editor = openFollowing();
+    editor->removeBlock("s2");
+    drainEvents();
+    editor->undoManager().undo();
+    drainEvents();
+    std::vector<QString> titles;
+    for (const SubtaskRecord& s : model->store().subtasks(task))
+        titles.push_back(s.title);
+    EXPECT_EQ(titles, (std::vector<QString>{"First", "Second", "Third"}));
+    writer->calls.clear();
+    passSaveDelay();
+    for (const QString& call : writer->calls)
+        EXPECT_FALSE(call.startsWith(QStringLiteral("add"))) << "the save does not make it a second time: " << call.toStdString();
+    EXPECT_EQ(model->store().subtasks(task).size(), 3U);
+    delete editor;
+}
+
+TEST_F(PageTracking, AnItemThatOnlyEverWasADraftSendsNothing)
+{
+    setPage({PageBlock::textBlock("a", std::nullopt, {}, "b1")});
+    Editor* editor = openFollowing();
+    editor->startSubtask();
+    const std::optional<QString> ref = refOnPage(*editor, Kind::subtask);
+    ASSERT_TRUE(ref);
+    const QString block = editor->keyState(false).state.lines.back().block;
+    editor->removeBlock(block);
+    drainEvents();
+    EXPECT_TRUE(app::PageEditorTesting::deleted(*editor).count(QStringLiteral("subtask:") + ref->toLower()) > 0);
+    EXPECT_TRUE(childrenOf(Kind::subtask).empty());
+    delete editor;
+}
+
+} // namespace
+} // namespace tf::testing
