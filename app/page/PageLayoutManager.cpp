@@ -74,6 +74,25 @@ QRectF blockBox(const QTextBlock& block)
     return {lines.left(), top, lines.width(), std::max(0.0, bottom - top)};
 }
 
+// The last block whose room begins at or above `y` (the layout's
+// coordinates), found by halving: the rooms lie top to bottom. A hit test
+// walks every block below a point that falls between two lines' glyphs.
+QTextBlock blockAtHeight(const QTextDocument* document, double y)
+{
+    const QAbstractTextDocumentLayout* layout = document->documentLayout();
+    int low = 0;
+    int high = document->blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        const QTextBlock block = document->findBlockByNumber(middle);
+        if (layout->blockBoundingRect(block).top() - block.blockFormat().topMargin() <= y)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return document->findBlockByNumber(low);
+}
+
 // Where the text's layout puts a point of its container: its margin in.
 QPointF marginOf(const QTextDocument* document)
 {
@@ -192,8 +211,7 @@ void PageLayoutManager::drawBlockBackgrounds(QPainter& painter, const QRectF& ex
     // container begins there.
     const QPointF shift(-view_.horizontalScrollBar()->value(), -view_.verticalScrollBar()->value());
     const QPointF origin = shift + marginOf(document);
-    const int top = document->documentLayout()->hitTest(QPointF(0, exposed.top()) - shift, Qt::FuzzyHit);
-    QTextBlock block = top < 0 ? document->begin() : document->findBlock(top);
+    QTextBlock block = blockAtHeight(document, exposed.top() - shift.y());
     // A band reaches 2 pixels above its line.
     if (block.previous().isValid())
         block = block.previous();

@@ -30,21 +30,25 @@ ItemTally::ItemTally(const std::vector<ItemFilter::Item>& items)
 
 ItemTally::ItemTally(const std::vector<TaskRecord>& tasks, const Store& store)
 {
+    shares_.reserve(qsizetype(tasks.size()));
     for (const TaskRecord& task : tasks)
         put(task.id, ItemFilter::Item(task, store));
 }
 
+// One look-up of the id, whether it was counted before or not.
 void ItemTally::put(const QString& id, const ItemFilter::Item& item)
 {
-    remove(id);
-    if (item.completed) {
-        // Kept by id all the same, so that contains() answers for it.
-        shares_.insert(id, std::nullopt);
+    const qsizetype before = shares_.size();
+    // A completed item is kept by id all the same, so that contains()
+    // answers for it.
+    std::optional<Share>& share = shares_[id];
+    if (shares_.size() == before && share)
+        count(*share, -1);
+    share.reset();
+    if (item.completed)
         return;
-    }
-    Share share{item.kind, item.fileType, QuickAdd::hashtags(item.title)};
-    count(share, 1);
-    shares_.insert(id, std::move(share));
+    share = Share{item.kind, item.fileType, QuickAdd::hashtags(item.title)};
+    count(*share, 1);
 }
 
 void ItemTally::remove(const QString& id)

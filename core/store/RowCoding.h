@@ -57,6 +57,26 @@ T read(const RowType& row, int index, const QString& key)
         return RecordCoding::fromJSON<T>(parseColumnJSON(row.text(index), key), key);
 }
 
+// NULL as none, the value looked up once.
+template <class T, class RowType>
+std::optional<T> readOptional(const RowType& row, int index, const QString& key)
+{
+    if constexpr (std::is_same_v<T, QString>) {
+        return row.optionalText(index);
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        return row.optionalInteger(index);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return row.optionalBoolean(index);
+    } else if constexpr (std::is_same_v<T, QByteArray>) {
+        return row.optionalBlob(index);
+    } else {
+        const std::optional<QString> text = row.optionalText(index);
+        if (!text)
+            return std::nullopt;
+        return RecordCoding::fromJSON<T>(parseColumnJSON(*text, key), key);
+    }
+}
+
 template <class T>
 sql::Value write(const T& value)
 {
@@ -107,10 +127,7 @@ R decode(const RowType& row, const ColumnIndexes<R>& indexes)
             if (index < 0)
                 row.indexOf(key); // throws: no such column
             if constexpr (F::isOptional) {
-                if (row.isNull(index))
-                    f.get(record).reset();
-                else
-                    f.get(record) = detail::read<typename F::Stored>(row, index, key);
+                f.get(record) = detail::readOptional<typename F::Stored>(row, index, key);
             } else {
                 f.get(record) = detail::read<typename F::Stored>(row, index, key);
             }

@@ -54,32 +54,17 @@ bool LiveRow::isNull(int index) const
 
 std::int64_t LiveRow::integer(int index) const
 {
-    sqlite3_value* v = value(index);
-    if (kind(v) != Value::Kind::Integer)
-        fail(index, v, "INTEGER");
-    return sqlite3_value_int64(v);
+    return integerOf(index, value(index));
 }
 
 bool LiveRow::boolean(int index) const
 {
-    sqlite3_value* v = value(index);
-    if (kind(v) == Value::Kind::Null)
-        fail(index, v, "a boolean");
-    if (kind(v) != Value::Kind::Integer)
-        fail(index, v, "INTEGER");
-    const std::int64_t n = sqlite3_value_int64(v);
-    if (n != 0 && n != 1)
-        throw SqlError(SQLITE_MISMATCH, Row::notBooleanMessage(columns_->names().value(index), n));
-    return n == 1;
+    return booleanOf(index, value(index));
 }
 
 QString LiveRow::text(int index) const
 {
-    sqlite3_value* v = value(index);
-    if (kind(v) != Value::Kind::Text)
-        fail(index, v, "TEXT");
-    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return texts_.text(index, utf8, sqlite3_value_bytes(v));
+    return textOf(index, value(index));
 }
 
 QByteArrayView LiveRow::utf8(int index) const
@@ -93,7 +78,62 @@ QByteArrayView LiveRow::utf8(int index) const
 
 QByteArray LiveRow::blob(int index) const
 {
+    return blobOf(index, value(index));
+}
+
+std::optional<std::int64_t> LiveRow::optionalInteger(int index) const
+{
     sqlite3_value* v = value(index);
+    return kind(v) == Value::Kind::Null ? std::nullopt : std::optional(integerOf(index, v));
+}
+
+std::optional<bool> LiveRow::optionalBoolean(int index) const
+{
+    sqlite3_value* v = value(index);
+    return kind(v) == Value::Kind::Null ? std::nullopt : std::optional(booleanOf(index, v));
+}
+
+std::optional<QString> LiveRow::optionalText(int index) const
+{
+    sqlite3_value* v = value(index);
+    return kind(v) == Value::Kind::Null ? std::nullopt : std::optional(textOf(index, v));
+}
+
+std::optional<QByteArray> LiveRow::optionalBlob(int index) const
+{
+    sqlite3_value* v = value(index);
+    return kind(v) == Value::Kind::Null ? std::nullopt : std::optional(blobOf(index, v));
+}
+
+std::int64_t LiveRow::integerOf(int index, sqlite3_value* v) const
+{
+    if (kind(v) != Value::Kind::Integer)
+        fail(index, v, "INTEGER");
+    return sqlite3_value_int64(v);
+}
+
+bool LiveRow::booleanOf(int index, sqlite3_value* v) const
+{
+    if (kind(v) == Value::Kind::Null)
+        fail(index, v, "a boolean");
+    if (kind(v) != Value::Kind::Integer)
+        fail(index, v, "INTEGER");
+    const std::int64_t n = sqlite3_value_int64(v);
+    if (n != 0 && n != 1)
+        throw SqlError(SQLITE_MISMATCH, Row::notBooleanMessage(columns_->names().value(index), n));
+    return n == 1;
+}
+
+QString LiveRow::textOf(int index, sqlite3_value* v) const
+{
+    if (kind(v) != Value::Kind::Text)
+        fail(index, v, "TEXT");
+    const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return texts_.text(index, utf8, sqlite3_value_bytes(v));
+}
+
+QByteArray LiveRow::blobOf(int index, sqlite3_value* v) const
+{
     if (kind(v) != Value::Kind::Blob)
         fail(index, v, "BLOB");
     const auto* bytes = static_cast<const char*>(sqlite3_value_blob(v));

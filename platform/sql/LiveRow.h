@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct sqlite3_stmt;
 struct sqlite3_value;
@@ -32,6 +33,12 @@ public:
     std::int64_t integer(int index) const;
     bool boolean(int index) const;
     QString text(int index) const;
+    // None for NULL; the value is looked up once, not once to test it and
+    // again to read it.
+    std::optional<std::int64_t> optionalInteger(int index) const;
+    std::optional<bool> optionalBoolean(int index) const;
+    std::optional<QString> optionalText(int index) const;
+    std::optional<QByteArray> optionalBlob(int index) const;
     // A text's UTF-8 bytes as stored, for comparing without converting;
     // valid only until the row moves on. As strict as text().
     QByteArrayView utf8(int index) const;
@@ -46,6 +53,10 @@ private:
     sqlite3_value* value(int index) const;
     static Value::Kind kind(sqlite3_value* value);
     [[noreturn]] void fail(int index, sqlite3_value* value, const char* wanted) const;
+    std::int64_t integerOf(int index, sqlite3_value* value) const;
+    bool booleanOf(int index, sqlite3_value* value) const;
+    QString textOf(int index, sqlite3_value* value) const;
+    QByteArray blobOf(int index, sqlite3_value* value) const;
 
     sqlite3_stmt* stmt_;
     std::shared_ptr<const Columns> columns_;

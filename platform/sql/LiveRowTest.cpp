@@ -33,6 +33,10 @@ std::vector<std::function<QString(const RowType&)>> gettersOf(int index)
         [=](const RowType& r) { return r.text(index); },
         [=](const RowType& r) { return QString::fromLatin1(r.blob(index).toHex()) + (r.blob(index).isNull() ? "null" : ""); },
         [=](const RowType& r) { return QString::number(r.indexOf(r.columns().names().value(index, "missing"))); },
+        [=](const RowType& r) { return r.optionalInteger(index) ? QString::number(*r.optionalInteger(index)) : "none"; },
+        [=](const RowType& r) { return r.optionalBoolean(index) ? QString::number(*r.optionalBoolean(index)) : "none"; },
+        [=](const RowType& r) { return r.optionalText(index).value_or("none"); },
+        [=](const RowType& r) { return r.optionalBlob(index) ? QString::fromLatin1(r.optionalBlob(index)->toHex()) : "none"; },
     };
 }
 
@@ -74,7 +78,7 @@ TEST(LiveRowTest, ReadsAndFailsAsAKeptRow)
         });
     });
     EXPECT_EQ(rowNumber, kept.size());
-    EXPECT_EQ(compared, 3 * 8 * 6);
+    EXPECT_EQ(compared, 3 * 8 * 10);
 }
 
 // Texts kept from rows read in place stay whole after the read, however the
