@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/sharing/ShareTarget.h"
-#include "app/sidebar/CountedRecords.h"
+#include "core/present/SeenRecords.h"
 #include "app/sidebar/SidebarNode.h"
 #include "app/sidebar/SidebarTree.h"
 #include "core/model/rules/ListLeaving.h"
@@ -276,7 +276,7 @@ private:
     // A rebuild held back by the rename, caught up when it ends.
     bool heldBack_ = false;
     // What the last count saw of the records its change named.
-    CountedRecords counted_;
+    present::SeenRecords counted_;
     int cellConfigurations_ = 0;
 };
 

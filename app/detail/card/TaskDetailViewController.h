@@ -7,6 +7,7 @@
 #include "core/present/CommentContent.h"
 #include "core/present/MemberName.h"
 #include "core/present/Mention.h"
+#include "core/present/SeenRecords.h"
 #include "core/store/StoreChange.h"
 #include "kit/actions/FieldCommands.h"
 #include "kit/actions/Responder.h"
@@ -446,6 +447,8 @@ private:
     std::vector<Retired> retired_;
 
     std::optional<TaskRecord> task_;
+    // The shown to-do's list and memberships as the last reload saw them.
+    present::SeenRecords seenAround_;
     std::vector<CommentContent> shownComments_;
     std::optional<QString> shownCommentsTheme_;
     std::map<QString, QDateTime> markedThrough_;

@@ -77,10 +77,18 @@ void TaskDetailViewController::storeChanged()
 }
 
 // The server's answer to a push gives the shown to-do back with a new
-// revision and time alone: nothing the pane draws changed.
+// revision and time alone, naming its list and memberships as they were:
+// nothing the pane draws changed.
 bool TaskDetailViewController::givesShownToDoBack(const StoreChange& change)
 {
-    if (!AppModel::changesToDosAlone(change) || change.ids.begin()->second != QSet<QString>{task_->id}) {
+    const auto tasks = change.ids.find(EntityType::Case::task);
+    if (tasks == change.ids.end() || tasks->second != QSet<QString>{task_->id}) {
+        return false;
+    }
+    StoreChange around = change;
+    around.ids.erase(EntityType::Case::task);
+    const QString today = Store::localDate(model_->clock().now(), 0);
+    if (!around.ids.empty() && !seenAround_.unchanged(around, model_->store(), today)) {
         return false;
     }
     const std::optional<std::optional<TaskRecord>> read
@@ -164,6 +172,7 @@ void TaskDetailViewController::reload()
     drawWhoChip(task, palette);
     hostPage(task.id);
     showComments(task, now);
+    seenAround_.noteTasks({task.id}, store, Store::localDate(now, 0));
     emit reloaded();
 }
 

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tf::testing {
 namespace {
 
@@ -278,6 +280,55 @@ TEST_F(DetailPane, AToDoGivenBackAsShownKeepsThePaneUntilItChanges)
     });
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(p.star()->toolTip(), QStringLiteral("Unstar"));
+}
+
+// The server's answer names the to-do's list and memberships too: given
+// back as they were, the pane stays; any real change among them reloads it.
+TEST_F(DetailPane, AToDoGivenBackWithItsListReloadsOnlyForARealChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TaskRecord&)> task;
+        std::function<void(ListRecord&)> list;
+        std::function<void(MembershipRecord&)> membership;
+        int reloads;
+    };
+    const auto keep = [](auto&) {};
+    const Case cases[] = {
+        {"all given back", keep, [](ListRecord& l) { ++l.revision; }, [](MembershipRecord& m) { ++m.revision; }, 0},
+        {"the list renamed", keep, [](ListRecord& l) { l.title = QStringLiteral("Work"); }, keep, 1},
+        {"a member's role", keep, keep, [](MembershipRecord& m) { m.role = QStringLiteral("viewer"); }, 1},
+        {"the to-do starred", [](TaskRecord& t) { t.starred = !t.starred; }, keep, keep, 1},
+    };
+    MembershipRecord member = testing::makeMembership(QStringLiteral("m-home"), account.userID, list);
+    put(member);
+    const QString task = addTask(QStringLiteral("Shown"));
+    select({task});
+    app::TaskDetailViewController& p = open();
+    for (const Case& c : cases) {
+        int reloads = 0;
+        const QMetaObject::Connection counting
+            = QObject::connect(&p, &app::TaskDetailViewController::reloaded, [&] { ++reloads; });
+        TaskRecord shown = *model->store().fetch<TaskRecord>(task);
+        ListRecord home = *model->store().fetch<ListRecord>(list);
+        member = *model->store().fetch<MembershipRecord>(member.id);
+        ++shown.revision;
+        shown.updatedAt = QStringLiteral("2026-03-02T10:00:00.000Z");
+        c.task(shown);
+        ++home.revision;
+        c.list(home);
+        c.membership(member);
+        model->store().write([&](sql::Handle& h) {
+            RowCoding::update(h, shown);
+            RowCoding::update(h, home);
+            RowCoding::update(h, member);
+        });
+        model->noteStoreChange();
+        drainEvents();
+        QObject::disconnect(counting);
+        EXPECT_EQ(reloads, c.reloads) << c.name;
+        EXPECT_EQ(p.task()->revision, shown.revision) << c.name;
+    }
 }
 
 TEST_F(DetailPane, SelectionSwitchesOnlyForAnotherFirstToDo)

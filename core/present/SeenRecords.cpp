@@ -1,17 +1,17 @@
-#include "app/sidebar/CountedRecords.h"
+#include "core/present/SeenRecords.h"
 
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
 
 #include <algorithm>
 
-namespace tf::app {
+namespace tf::present {
 
 namespace {
 
-// The record as a count sees it: its revision and update time blanked.
+// The record as a pane sees it: its revision and update time blanked.
 template <class R>
-std::optional<R> counted(std::optional<R> record)
+std::optional<R> seen(std::optional<R> record)
 {
     if (record) {
         record->revision = {};
@@ -23,21 +23,21 @@ std::optional<R> counted(std::optional<R> record)
 }
 
 template <class R>
-bool sameAs(const QHash<QString, std::optional<R>>& seen, const QString& id, const Store& store)
+bool sameAs(const QHash<QString, std::optional<R>>& seenBefore, const QString& id, const Store& store)
 {
-    const auto found = seen.constFind(id);
-    return found != seen.constEnd() && *found == counted(store.fetch<R>(id));
+    const auto found = seenBefore.constFind(id);
+    return found != seenBefore.constEnd() && *found == seen(store.fetch<R>(id));
 }
 
 } // namespace
 
-bool CountedRecords::noted(EntityType::Case type)
+bool SeenRecords::noted(EntityType::Case type)
 {
     return type == EntityType::Case::task || type == EntityType::Case::list || type == EntityType::Case::listMembership
         || type == EntityType::Case::root;
 }
 
-bool CountedRecords::sameAsCounted(EntityType::Case type, const QString& id, const Store& store) const
+bool SeenRecords::sameAsSeen(EntityType::Case type, const QString& id, const Store& store) const
 {
     switch (type) {
     case EntityType::Case::task:
@@ -51,7 +51,7 @@ bool CountedRecords::sameAsCounted(EntityType::Case type, const QString& id, con
     }
 }
 
-bool CountedRecords::unchanged(const StoreChange& change, const Store& store, const QString& today) const
+bool SeenRecords::unchanged(const StoreChange& change, const Store& store, const QString& today) const
 {
     if (change.ids.empty() || today != today_) {
         return false;
@@ -59,45 +59,51 @@ bool CountedRecords::unchanged(const StoreChange& change, const Store& store, co
     try {
         for (const auto& [type, ids] : change.ids) {
             for (const QString& id : ids) {
-                if (!sameAsCounted(type, id, store)) {
+                if (!sameAsSeen(type, id, store)) {
                     return false;
                 }
             }
         }
     } catch (const TfError& error) {
-        qWarning("the sidebar reads its tree again: %s", error.what());
+        qWarning("a pane reads its records again: %s", error.what());
         return false;
     }
     return true;
 }
 
-void CountedRecords::note(const StoreChange& change, const Store& store, const QString& today)
+void SeenRecords::note(const StoreChange& change, const Store& store, const QString& today)
 {
-    forget();
     const auto found = change.ids.find(EntityType::Case::task);
     if (found == change.ids.end()
         || !std::all_of(change.ids.begin(), change.ids.end(), [](const auto& entry) { return noted(entry.first); })) {
+        forget();
         return;
     }
+    noteTasks(found->second, store, today);
+}
+
+void SeenRecords::noteTasks(const QSet<QString>& taskIDs, const Store& store, const QString& today)
+{
+    forget();
     try {
-        for (const QString& id : found->second) {
+        for (const QString& id : taskIDs) {
             const std::optional<TaskRecord> task = store.fetch<TaskRecord>(id);
-            tasks_.insert(id, counted(task));
+            tasks_.insert(id, seen(task));
             if (task && !lists_.contains(task->listID)) {
-                lists_.insert(task->listID, counted(store.fetch<ListRecord>(task->listID)));
+                lists_.insert(task->listID, seen(store.fetch<ListRecord>(task->listID)));
                 for (const MembershipRecord& membership : store.membershipsOfList(task->listID)) {
-                    memberships_.insert(membership.id, counted(std::optional(membership)));
+                    memberships_.insert(membership.id, seen(std::optional(membership)));
                 }
             }
         }
         today_ = today;
     } catch (const TfError& error) {
-        qWarning("the sidebar will read its tree again: %s", error.what());
+        qWarning("a pane will read its records again: %s", error.what());
         forget();
     }
 }
 
-void CountedRecords::forget()
+void SeenRecords::forget()
 {
     tasks_.clear();
     lists_.clear();
@@ -105,4 +111,4 @@ void CountedRecords::forget()
     today_.clear();
 }
 
-} // namespace tf::app
+} // namespace tf::present
