@@ -12,7 +12,7 @@
 #include "core/sync/PageReads.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/text/TextStorage.h"
-#include "testing/app/ServerWindowsFixture.h"
+#include "testing/app/TwoPageEditorsFixture.h"
 #include "testing/app/TestClips.h"
 #include "testing/media/PageServer.h"
 
@@ -40,31 +40,15 @@ QByteArray pngOf(QSize size, QColor color)
 
 // Ann's page shows what Bob attaches on his device while he writes on the
 // page, against the stand-in server; links point at a loopback web server.
-class PagePicturesAcrossDevices : public ServerWindowsFixture {
+class PagePicturesAcrossDevices : public TwoPageEditorsFixture {
 protected:
-    const QString list = st::newId(), task = st::newId();
-    app::DeferredWork work{clock};
     PageServer web;
-    QWidget annsHost, bobsHost;
-    app::PageEditor* annsPage = nullptr;
-    app::PageEditor* bobsPage = nullptr;
-
-    void TearDown() override
-    {
-        delete annsPage;
-        delete bobsPage;
-        drainEvents();
-        ServerWindowsFixture::TearDown();
-    }
 
     app::PageEditor* open(app::AppModel& m, QWidget& host)
     {
-        auto* editor = new app::PageEditor(m, task, &host);
-        app::PageEditorTesting::setDeferredWork(*editor, work);
-        editor->resize(400, 600);
+        app::PageEditor* editor = TwoPageEditorsFixture::open(m, host, QSize(400, 600));
         host.resize(400, 1200);
         host.show();
-        QObject::connect(&m, &app::AppModel::storeDidChange, editor, &app::PageEditor::refresh);
         return editor;
     }
 

@@ -11,7 +11,7 @@
 #include "core/sync/SyncEngine.h"
 #include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
-#include "testing/app/ServerWindowsFixture.h"
+#include "testing/app/TwoPageEditorsFixture.h"
 
 #include <QWidget>
 
@@ -22,32 +22,8 @@ namespace {
 
 // Ann and Bob each with a page editor on one to-do of a list Ann shares
 // with Bob, against the stand-in server; saves wait on the test's clock.
-class PageCoEditing : public ServerWindowsFixture {
+class PageCoEditing : public TwoPageEditorsFixture {
 protected:
-    const QString list = st::newId(), task = st::newId();
-    app::DeferredWork work{clock};
-    QWidget annsHost, bobsHost;
-    app::PageEditor* annsPage = nullptr;
-    app::PageEditor* bobsPage = nullptr;
-
-    void TearDown() override
-    {
-        delete annsPage;
-        delete bobsPage;
-        drainEvents();
-        ServerWindowsFixture::TearDown();
-    }
-
-    app::PageEditor* open(app::AppModel& m, QWidget& host)
-    {
-        auto* editor = new app::PageEditor(m, task, &host);
-        app::PageEditorTesting::setDeferredWork(*editor, work);
-        editor->resize(400, 200);
-        // As the detail pane does on every store change.
-        QObject::connect(&m, &app::AppModel::storeDidChange, editor, &app::PageEditor::refresh);
-        return editor;
-    }
-
     static std::optional<PageRecord> page(app::AppModel& m, const QString& id)
     {
         return PageReads::page(m.store(), id);
@@ -78,8 +54,8 @@ TEST_F(PageCoEditing, TwoDevicesTypingInDifferentBlocksConvergeAndKeepTheirCaret
         const auto theirs = page(*bobs, task);
         return mine && mine->revision >= 1 && theirs && theirs->revision >= 1;
     }));
-    annsPage = open(*anns, annsHost);
-    bobsPage = open(*bobs, bobsHost);
+    annsPage = open(*anns, annsHost, QSize(400, 200));
+    bobsPage = open(*bobs, bobsHost, QSize(400, 200));
     ASSERT_TRUE(runUntil([&] {
         return app::PageEditorTesting::hasSession(*annsPage) && app::PageEditorTesting::session(*annsPage)->joined()
             && app::PageEditorTesting::hasSession(*bobsPage) && app::PageEditorTesting::session(*bobsPage)->joined();

@@ -11,7 +11,7 @@
 #include "core/sync/SyncEngine.h"
 #include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
-#include "testing/app/ServerWindowsFixture.h"
+#include "testing/app/TwoPageEditorsFixture.h"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -26,31 +26,8 @@ using Kind = PageBlock::Kind;
 
 // Ann writes a page with the keys while Bob, on a second device, has the
 // same to-do open; the stand-in server carries both.
-class PageWrittenWithKeys : public ServerWindowsFixture {
+class PageWrittenWithKeys : public TwoPageEditorsFixture {
 protected:
-    const QString list = st::newId(), task = st::newId();
-    app::DeferredWork work{clock};
-    QWidget annsHost, bobsHost;
-    app::PageEditor* annsPage = nullptr;
-    app::PageEditor* bobsPage = nullptr;
-
-    void TearDown() override
-    {
-        delete annsPage;
-        delete bobsPage;
-        drainEvents();
-        ServerWindowsFixture::TearDown();
-    }
-
-    app::PageEditor* open(app::AppModel& m, QWidget& host)
-    {
-        auto* editor = new app::PageEditor(m, task, &host);
-        app::PageEditorTesting::setDeferredWork(*editor, work);
-        editor->resize(400, 300);
-        QObject::connect(&m, &app::AppModel::storeDidChange, editor, &app::PageEditor::refresh);
-        return editor;
-    }
-
     static void keys(app::PageEditor& editor, const QString& text)
     {
         for (const QChar c : text) {
@@ -87,8 +64,8 @@ protected:
 TEST_F(PageWrittenWithKeys, APageWrittenWithShortcutsReachesTheSecondDeviceAsWritten)
 {
     shareOneToDoAndSync(list, task);
-    annsPage = open(*anns, annsHost);
-    bobsPage = open(*bobs, bobsHost);
+    annsPage = open(*anns, annsHost, QSize(400, 300));
+    bobsPage = open(*bobs, bobsHost, QSize(400, 300));
     annsPage->textView()->show();
     annsPage->textView()->setSelectedRange({0, 0});
 
