@@ -213,6 +213,26 @@ TEST_F(Program, ASecondStartWithAnAddToDoActionAddsItToTheNamedList)
     EXPECT_EQ(first->exitCode(), 0);
 }
 
+// A text longer than the channel carries is refused where it was typed,
+// before any program is asked, instead of vanishing unanswered.
+TEST_F(Program, ASecondStartWithAHugeToDoSaysSoAndFails)
+{
+    auto first = start();
+    ASSERT_TRUE(st::spinUntil([&] { return signedIn(); }, 60000));
+    auto second = startIn(environment(),
+        {QStringLiteral("--action"), QStringLiteral("add-todo"), QStringLiteral("--text"), QString(70000, QLatin1Char('a'))},
+        QProcess::SeparateChannels);
+    ASSERT_TRUE(ended(*second));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(second->exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(second->readAllStandardError()),
+        QStringLiteral("tallyforge: The to-do's text is too long to add from the command line.\n"));
+    EXPECT_EQ(first->state(), QProcess::Running);
+    ::kill(pid_t(first->processId()), SIGTERM);
+    ASSERT_TRUE(ended(*first));
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
 TEST_F(Program, WithASecretServiceALaterStartResumesWithoutSigningIn)
 {
     tf::testing::PrivateSecretService secrets;

@@ -7,10 +7,15 @@
 #include "testing/ToolRequired.h"
 #include "testing/app/OwnServerFixture.h"
 #include "testing/desktop/PrivateSessionBus.h"
+#include "platform/process/SingleInstance.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QEventLoop>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +167,74 @@ TEST(AddToDoStart, TheCommandLineGoesOverTheChannelAsOnePrintableLine)
     for (const QByteArray& other : {QByteArray("add-todo !!"), QByteArray("add-todo ") + QByteArray("{\"text\":3}").toBase64(),
              QByteArray("add-todo ") + QByteArray("{\"text\":\"a\",\"list\":[1]}").toBase64(), QByteArray("reopen")}) {
         EXPECT_FALSE(app::AddToDoStart::decode(other)) << other.toStdString();
+    }
+}
+
+// The messages a listening program heard for `line`, written by a later
+// start; the event loop runs meanwhile.
+QList<QByteArray> heardOver(SingleInstance& running, const QString& address, const QByteArray& line)
+{
+    QList<QByteArray> heard;
+    QObject::connect(&running, &SingleInstance::received, [&](const QByteArray& m) { heard << m; });
+    QEventLoop loop;
+    QLocalSocket socket;
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QLocalSocket::connected, [&] { socket.write(line + '\n'); });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    socket.connectToServer(address);
+    loop.exec();
+    QObject::disconnect(&running, &SingleInstance::received, nullptr, nullptr);
+    return heard;
+}
+
+bool fits(const QString& text)
+{
+    try {
+        static_cast<void>(app::AddToDoStart::encode(AddToDoIntent(text, std::nullopt)));
+        return true;
+    } catch (const TfError&) {
+        return false;
+    }
+}
+
+TEST(AddToDoStart, ATextTooLongForTheChannelIsRefusedBeforeItIsSent)
+{
+    // The longest text of one letter that still goes over.
+    qsizetype longest = 0;
+    for (qsizetype step = SingleInstance::maxMessage; step > 0; step /= 2) {
+        while (fits(QString(longest + step, QLatin1Char('a')))) {
+            longest += step;
+        }
+    }
+    ASSERT_GT(longest, 40000) << "a long note still fits";
+    QTemporaryDir dir;
+    const QString address = dir.filePath(QStringLiteral("tallyforge.socket"));
+    SingleInstance running(address);
+    running.listen();
+    const QByteArray line = app::AddToDoStart::encode(AddToDoIntent(QString(longest, QLatin1Char('a')), std::nullopt));
+    const QList<QByteArray> heard = heardOver(running, address, line);
+    ASSERT_EQ(heard.size(), 1) << "the longest line the start sends is one the program takes";
+    EXPECT_EQ(app::AddToDoStart::decode(heard[0])->text().size(), longest);
+
+    struct Case {
+        const char* name;
+        QString text;
+        std::optional<QString> list;
+    };
+    const QString tooLong = QStringLiteral("The to-do's text is too long to add from the command line.");
+    const std::vector<Case> cases = {
+        {"one letter more", QString(longest + 1, QLatin1Char('a')), std::nullopt},
+        {"line breaks count as written", QString(longest / 2 + 1, QLatin1Char('\n')), std::nullopt},
+        {"the list's name counts too", QString(longest - 10, QLatin1Char('a')), QStringLiteral("Home and garden")},
+    };
+    for (const Case& c : cases) {
+        try {
+            static_cast<void>(app::AddToDoStart::encode(AddToDoIntent(c.text, c.list)));
+            ADD_FAILURE() << c.name << ": handed over";
+        } catch (const TfError& refused) {
+            EXPECT_EQ(refused.message(), tooLong) << c.name;
+        }
     }
 }
 

@@ -1,5 +1,10 @@
 #include "app/capture/AddToDoStart.h"
 
+#include "app/shell/AppError.h"
+#include "platform/process/SingleInstance.h"
+
+#include <QCoreApplication>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -44,7 +49,11 @@ QByteArray encode(const AddToDoIntent& intent)
     if (intent.list()) {
         fields.insert(QStringLiteral("list"), *intent.list());
     }
-    return prefix + QJsonDocument(fields).toJson(QJsonDocument::Compact).toBase64();
+    const QByteArray line = prefix + QJsonDocument(fields).toJson(QJsonDocument::Compact).toBase64();
+    if (line.size() > SingleInstance::maxMessage) {
+        throw AppError(QCoreApplication::translate("AddToDoStart", "The to-do's text is too long to add from the command line."));
+    }
+    return line;
 }
 
 std::optional<AddToDoIntent> decode(const QByteArray& message)

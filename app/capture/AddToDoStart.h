@@ -17,6 +17,9 @@ namespace tf::app::AddToDoStart {
 // "--text".
 std::optional<AddToDoIntent> named(const QStringList& arguments);
 
+// Throws AppError when the line would pass what the channel takes
+// (SingleInstance::maxMessage): the running program would cut it off
+// unanswered, so it is refused here, where the command line can say so.
 QByteArray encode(const AddToDoIntent& intent);
 // The intent of a message; none for any other message or a malformed one.
 std::optional<AddToDoIntent> decode(const QByteArray& message);

@@ -10,6 +10,7 @@
 #include "testing/app/Gallery.h"
 #include "kit/desktop/AppPasteboard.h"
 #include "testing/app/OwnServerFixture.h"
+#include "testing/net/ReplyRewritingConnector.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -187,6 +188,61 @@ TEST_F(DiagnosticDialog, AReportOverTheLengthLimitIsRefusedBeforeSendingAndDoneC
     ASSERT_EQ(problems.size(), 1U);
     EXPECT_EQ(problems[0].kind, QStringLiteral("diagnostic"));
     EXPECT_FALSE(problems[0].message.contains(QStringLiteral("aaaa")));
+}
+
+// The server's refusals and a reply it sent without a code, each in place
+// of its real answer to the one report sent.
+TEST_F(DiagnosticDialog, RefusalsAndAReplyWithoutACodeShowTheirWordsAndAreNotRetried)
+{
+    const auto channel = std::make_shared<ReplyRewritingConnector>();
+    socketConnector = channel;
+    start();
+    const QString serverProblem = QStringLiteral("The server had a problem. Try again later.");
+    struct Case {
+        const char* name;
+        JSONValue reply;
+        QString words;
+        QString instead;
+    };
+    const std::vector<Case> cases = {
+        {"too large",
+         ReplyRewritingConnector::refusal(413, JSONValue::object({{"error", "too_large"},
+                                                                  {"message", "That report is too long (at most 32,000)"},
+                                                                  {"support_email", " help@tally.example "}})),
+         QStringLiteral("That report is too long (at most 32,000)"),
+         QStringLiteral("You can copy the report and email it to help@tally.example instead.")},
+        {"too many", ReplyRewritingConnector::refusal(429, JSONValue::object({{"error", "rate_limited"}})),
+         QStringLiteral("Too many at once. Try again in a moment."), toWhoeverRunsIt},
+        {"server error", ReplyRewritingConnector::refusal(503, JSONValue::object({{"error", "unavailable"}})),
+         serverProblem, toWhoeverRunsIt},
+        {"a token in the words",
+         ReplyRewritingConnector::refusal(502, JSONValue::object({{"message", "Bad gateway at wss://tf.example/socket?token=abcdefghijklmnopqrstuvwxyz123456"}})),
+         QStringLiteral("Bad gateway at wss://tf.example/socket?token=\u2026"), toWhoeverRunsIt},
+        {"no code", ReplyRewritingConnector::accepted(JSONValue::object({{"support_email", "help@tally.example"}})),
+         serverProblem, toWhoeverRunsIt},
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        channel->answer(QStringLiteral("POST"), QStringLiteral("/diagnostics"), c.reply);
+        const std::size_t first = dialogs.asked().size();
+        dialogs.answer(QStringLiteral("Send"));
+        dialogs.answer(QStringLiteral("Done"));
+        show();
+        ASSERT_TRUE(outcomeShown(first));
+        const kit::Prompt& failed = asked(first + 1);
+        EXPECT_EQ(failed.message, QStringLiteral("Couldn't send it"));
+        EXPECT_EQ(failed.informative, c.words + QStringLiteral("\n\n") + c.instead);
+        EXPECT_EQ(shownReport(first + 1), shownReport(first));
+        EXPECT_EQ(app::lastDiagnosticReport().text, shownReport(first));
+        EXPECT_EQ(app::lastDiagnosticReport().problem, c.words);
+        EXPECT_FALSE(app::lastDiagnosticReport().code);
+        drainEvents();
+        EXPECT_EQ(channel->requestsTo(QStringLiteral("POST"), QStringLiteral("/diagnostics")).size(), ++sent)
+            << "sent once, never again";
+    }
+    EXPECT_FALSE(pasteboard.text()) << "Done copies nothing";
+    EXPECT_EQ(DiagnosticLog::shared().entries().size(), cases.size());
 }
 
 // Review pictures (gallery/diagnostic-report in the build folder): the

@@ -7,6 +7,7 @@
 #include "testing/app/ScriptedFilePanels.h"
 #include "testing/app/ServerWindowsFixture.h"
 #include "testing/desktop/RecordingWorkspace.h"
+#include "testing/net/ReplyRewritingConnector.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,9 +22,12 @@ protected:
     RecordingWorkspace workspace;
     ScriptedFilePanels panels;
     QStringList toasts;
+    // What the window's channel carried.
+    std::shared_ptr<ReplyRewritingConnector> channel = std::make_shared<ReplyRewritingConnector>();
 
     void SetUp() override
     {
+        socketConnector = channel;
         anns = model(ann);
         startSyncing(*anns);
         QObject::connect(anns.get(), &app::AppModel::showToast, [this](const QString& message, bool) {
@@ -37,6 +41,14 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
         return path;
+    }
+    // A file on one of Ann's to-dos whose bytes never reached the server.
+    void announceLostFile(const QString& taskID)
+    {
+        ok(ann.post(QStringLiteral("/files"),
+                    JSONValue::object({{"id", server::testing::newId()}, {"task_id", taskID}, {"name", "lost.txt"},
+                                       {"content_type", "text/plain"}, {"byte_size", 10}, {"state", "pending"},
+                                       {"revision", 0}})));
     }
     QStringList listTitles()
     {
@@ -113,6 +125,37 @@ TEST_F(ImportFlows, ABackupIsSavedUnderItsDayAndShown)
     EXPECT_GT(QFileInfo(path).size(), 0);
 }
 
+TEST_F(ImportFlows, ABackupWithoutSomeFilesIsStillSavedAndShownUnderTheWarning)
+{
+    const QString list = server::testing::newId(), task = server::testing::newId();
+    ok(ann.createList(list, QStringLiteral("Home")));
+    ok(ann.createTask(task, list, QStringLiteral("Paint the fence")));
+    struct Case {
+        const char* name;
+        QString warning;
+    };
+    const std::vector<Case> cases = {
+        {"one", "The backup is saved, but the server no longer has 1 of its files, so that one isn't in it."},
+        {"two", "The backup is saved, but the server no longer has 2 of its files, so those aren't in it."},
+    };
+    for (const Case& c : cases) {
+        announceLostFile(task);
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".tfbackup"));
+        panels.save = path;
+        workspace.revealed.clear();
+        prompter.answer(QStringLiteral("OK"));
+        app::downloadBackup(*anns);
+        ASSERT_TRUE(runUntil([&] { return !workspace.revealed.isEmpty(); })) << c.name;
+        EXPECT_TRUE(alerted()) << c.name;
+        EXPECT_EQ(prompter.asked().back().message, QStringLiteral("That didn't work")) << c.name;
+        EXPECT_EQ(prompter.asked().back().informative, c.warning) << c.name;
+        EXPECT_EQ(workspace.revealed, QStringList{path}) << c.name;
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_TRUE(saved.read(4).startsWith("PK")) << "the archive itself: " << c.name;
+    }
+}
+
 TEST_F(ImportFlows, RemindersOfCalendarFilesBecomeListsAndTheCountsAreToasted)
 {
     const QByteArray errands = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\nX-WR-CALNAME:Errands\r\n"
@@ -121,6 +164,7 @@ TEST_F(ImportFlows, RemindersOfCalendarFilesBecomeListsAndTheCountsAreToasted)
                                "END:VCALENDAR\r\n";
     const QByteArray garden = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//EN\r\n"
                               "BEGIN:VTODO\r\nUID:3\r\nSUMMARY:Water the plants\r\nRRULE:FREQ=WEEKLY;INTERVAL=2\r\n"
+                              "DUE;VALUE=DATE:20270105\r\nDESCRIPTION:Both pots\r\n"
                               "END:VTODO\r\nEND:VCALENDAR\r\n";
     const QStringList before = listTitles();
 
@@ -130,6 +174,7 @@ TEST_F(ImportFlows, RemindersOfCalendarFilesBecomeListsAndTheCountsAreToasted)
     ASSERT_TRUE(runUntil([&] { return alerted(); }));
     EXPECT_EQ(prompter.asked().back().informative, QStringLiteral("“notes.txt” can't be read as a calendar file."));
     EXPECT_EQ(listTitles(), before) << "nothing sent";
+    EXPECT_TRUE(channel->requestsTo(QStringLiteral("POST"), QStringLiteral("/import/generic")).empty());
 
     panels.open = {write(QStringLiteral("Errands.ics"), errands), write(QStringLiteral("Garden.ics"), garden)};
     blockOn(app::importReminders(anns.get()));
@@ -142,6 +187,18 @@ TEST_F(ImportFlows, RemindersOfCalendarFilesBecomeListsAndTheCountsAreToasted)
     expected << QStringLiteral("Errands") << QStringLiteral("Garden");
     expected.sort();
     EXPECT_EQ(listTitles(), expected) << "one list per file, named by its calendar or the file";
+
+    const std::vector<ReplyRewritingConnector::Request> sent =
+        channel->requestsTo(QStringLiteral("POST"), QStringLiteral("/import/generic"));
+    ASSERT_EQ(sent.size(), 1u) << "one request for all the files";
+    EXPECT_EQ(sent[0].params, JSONValue::parse(R"({"lists": [
+        {"title": "Errands", "tasks": [
+            {"title": "Post the letter", "completed": false, "starred": true},
+            {"title": "Old errand", "completed": true, "starred": false}]},
+        {"title": "Garden", "tasks": [
+            {"title": "Water the plants", "completed": false, "starred": false, "note": "Both pots",
+             "due_date": "2027-01-05", "recurrence_type": "week", "recurrence_interval": 2}]}]})"))
+        << sent[0].params.serialize().toStdString();
 }
 
 } // namespace

@@ -240,11 +240,16 @@ void SettingsAccountTab::reloadEmails()
     }
 }
 
+bool SettingsAccountTab::onScreen(const QPointer<SettingsAccountTab>& tab)
+{
+    return tab && SettingsWindowController::current() == &tab->controller_;
+}
+
 QCoro::Task<void> SettingsAccountTab::loadEmails(QPointer<SettingsAccountTab> self, std::shared_ptr<SyncEngine> engine)
 {
     try {
         const AccountEmails emails = co_await accounts::accountEmails(*engine);
-        if (self) {
+        if (onScreen(self)) {
             self->drawEmails(emails);
         }
     } catch (...) {

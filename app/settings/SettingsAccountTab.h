@@ -95,6 +95,9 @@ private:
     static void report(AppModel* model, const std::exception_ptr& failure);
     static void logDropped(const QString& kind, const std::exception_ptr& failure);
 
+    // A dismissed window waits to be deleted: an answer that comes meanwhile
+    // draws nothing and asks for nothing more.
+    static bool onScreen(const QPointer<SettingsAccountTab>& tab);
     static QCoro::Task<void> loadEmails(QPointer<SettingsAccountTab> self, std::shared_ptr<SyncEngine> engine);
     static QCoro::Task<void> keepMainAddress(Account account);
     static QCoro::Task<void> confirmGuestAddress(QPointer<SettingsAccountTab> self, QPointer<AppModel> model,

@@ -159,7 +159,7 @@ QCoro::Task<void> SettingsAccountTab::removeAddress(QPointer<SettingsAccountTab>
 {
     try {
         co_await accounts::removeAccountEmail(*engine, address);
-        if (self) {
+        if (onScreen(self)) {
             self->reloadEmails();
         }
     } catch (...) {
@@ -193,7 +193,7 @@ QCoro::Task<void> SettingsAccountTab::removeBlock(QPointer<SettingsAccountTab> s
 {
     try {
         co_await engine->unblock(record);
-        if (self) {
+        if (onScreen(self)) {
             self->reloadBlocked();
         }
     } catch (...) {

@@ -16,6 +16,7 @@
 #include "testing/app/ScriptedFilePanels.h"
 #include "testing/app/ServerWindowsFixture.h"
 #include "testing/desktop/RecordingWorkspace.h"
+#include "testing/net/ReplyRewritingConnector.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,11 +168,25 @@ protected:
         s.timeZoneID = [] { return QStringLiteral("UTC"); };
         s.storePath = folder.filePath(QStringLiteral("guest.sqlite"));
         s.settings = &defaults;
+        s.connector = socketConnector;
         s.prompter = &prompter;
         const app::Account account{harness.base(), made.email, made.session.token, made.session.userID};
         return std::make_unique<app::AppModel>(account, s);
     }
     std::unique_ptr<app::AppModel> guest;
+    // What the models' channel carried, for the tests that set it.
+    std::shared_ptr<ReplyRewritingConnector> channel = std::make_shared<ReplyRewritingConnector>();
+    // The requests for the own addresses since the `from`th request.
+    int emailReads(const app::AppModel& m, std::size_t from = 0) const
+    {
+        const QString path = QStringLiteral("/users/") + m.account().userID + QStringLiteral("/emails");
+        int reads = 0;
+        const std::vector<ReplyRewritingConnector::Request>& sent = channel->requests();
+        for (std::size_t i = from; i < sent.size(); ++i) {
+            reads += sent[i].method == QStringLiteral("GET") && sent[i].path == path ? 1 : 0;
+        }
+        return reads;
+    }
 };
 
 using SettingsAccountTabServer = SettingsAccountTab;
@@ -179,9 +194,14 @@ using SettingsAccountTabExport = SettingsAccountTab;
 
 TEST_F(SettingsAccountTab, AGuestIsOfferedAnAddressInsteadOfTheList)
 {
+    socketConnector = channel;
     guest = guestModel();
     startSyncing(*guest);
     open(*guest);
+    blockOn(guest->engine().sync(true));
+    drainEvents();
+    EXPECT_FALSE(channel->requests().empty()) << "the guest's channel is the one watched";
+    EXPECT_EQ(emailReads(*guest), 0) << "a guest has no addresses to ask for";
     EXPECT_TRUE(tab().isGuest());
     EXPECT_EQ(tab().emailsStack(), nullptr) << "no list, so none is asked for";
     EXPECT_EQ(rowLabels(accountPane()), (QStringList{"Name:", "Email:", "Server:", "Picture:", "Security:",
@@ -277,6 +297,36 @@ TEST_F(SettingsAccountTabServer, AWindowClosedWhileItsListsLoadDrawsNothing)
     ASSERT_TRUE(runUntil([&] { return anns->store().blocks().empty(); })) << "the unblock still ends";
     drainEvents();
     EXPECT_EQ(Controller::current(), nullptr);
+}
+
+TEST_F(SettingsAccountTabServer, AWindowClosedWhileAnAddressIsRemovedDrawsNothing)
+{
+    socketConnector = channel;
+    anns = model(ann);
+    startSyncing(*anns);
+    const QString home = QStringLiteral("ann@home.example");
+    const std::optional<QString> link = blockOn(accounts::addAccountEmail(anns->engine(), home));
+    ASSERT_TRUE(link);
+    ASSERT_EQ(harness.request(QStringLiteral("GET"), *link).status, 200) << "the development server's own path";
+    open(*anns);
+    ASSERT_TRUE(runUntil([&] { return shown(tab().emailsStack()).size() == 3; }));
+
+    const QString path = QStringLiteral("/users/") + ann.userId + QStringLiteral("/emails");
+    prompter.answer(QStringLiteral("Remove"));
+    tab().emailsStack()->findChild<QPushButton*>(home)->click();
+    const std::size_t removing = channel->requests().size();
+    ASSERT_EQ(channel->requestsTo(QStringLiteral("DELETE"), path).size(), 1u) << "sent before the window goes";
+    // The walk after the removal ends as a round dated on the moved clock.
+    clock.advance(Clock::Duration(1000));
+    const QDateTime moved = clock.now();
+    Controller::signOut();
+    ASSERT_TRUE(runUntil([&] {
+        return anns->syncStatus().kind() == SyncStatus::Kind::idle && anns->syncStatus().date() >= moved;
+    }));
+    drainEvents();
+    EXPECT_EQ(Controller::current(), nullptr);
+    EXPECT_EQ(blockOn(accounts::accountEmails(anns->engine())).emails.size(), 1u) << "the removal still ends";
+    EXPECT_EQ(emailReads(*anns, removing), 1) << "only the test's: no list read again for a window that is gone";
 }
 
 TEST_F(SettingsAccountTabServer, AGuestAddsAnAddressWithTheFilledInCode)

@@ -4,6 +4,7 @@
 // process, on 127.0.0.1 in development mode, that each test starts with
 // the options it needs; over the real socket, on the system's clock.
 
+#include "core/net/WebSocketConnector.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
 #include "testing/server/ServerHarness.h"
@@ -21,6 +22,8 @@ protected:
     // Ann on the server, beside her window model.
     std::unique_ptr<server::testing::SyncTestClient> ann;
     std::unique_ptr<app::AppModel> model;
+    // The model's web sockets; none: the program's own.
+    std::shared_ptr<WebSocketConnector> socketConnector;
 
     void start(const std::function<void(server::ServerOptions&)>& configure = {})
     {
@@ -34,7 +37,7 @@ protected:
         account = app::Account{harness->base(), annMail, QString::fromUtf8(ann->token), ann->userId};
         app::AppModel::Sources real = sources();
         real.clock = &Clock::system();
-        real.connector = nullptr;
+        real.connector = socketConnector;
         model = std::make_unique<app::AppModel>(account, real);
     }
     void TearDown() override

@@ -9,6 +9,9 @@
 //   auto replies = std::make_shared<ReplyRewritingConnector>();
 //   replies->answer("GET", "/connections", ReplyRewritingConnector::refusal(503));
 //   ... replies->passAll();
+//
+// It also keeps every request the channel carried, rewritten or not, so a
+// test can read the body sent or count the calls to a path.
 
 #include "core/model/values/JSONValue.h"
 #include "core/net/WebSocketConnector.h"
@@ -17,6 +20,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tf::testing {
 
@@ -25,9 +29,18 @@ public:
     // A reply's payload: the server refused with this status.
     static JSONValue refusal(int status)
     {
+        return refusal(status, JSONValue::object({{"error", "refused"}, {"message", "Refused by the test"}}));
+    }
+    // The same with the server's error body as the test writes it.
+    static JSONValue refusal(int status, JSONValue body)
+    {
         return JSONValue::object({{"status", "error"},
-            {"response", JSONValue::object({{"status", status},
-                             {"body", JSONValue::object({{"error", "refused"}, {"message", "Refused by the test"}})}})}});
+            {"response", JSONValue::object({{"status", status}, {"body", std::move(body)}})}});
+    }
+    // A reply's payload: the server took the request and answered `response`.
+    static JSONValue accepted(JSONValue response)
+    {
+        return JSONValue::object({{"status", "ok"}, {"response", std::move(response)}});
     }
 
     // From now on the replies to this request carry `payload` instead.
@@ -40,6 +53,25 @@ public:
     void passAll() { rule_->payload.reset(); }
     // Replies the test's payload stood in for, so far.
     int rewritten() const { return rule_->rewritten; }
+
+    struct Request {
+        QString method;
+        QString path;
+        JSONValue params;
+    };
+    // Every request sent so far, in order.
+    const std::vector<Request>& requests() const { return rule_->sent; }
+    // The requests sent so far to `method` and `path`.
+    std::vector<Request> requestsTo(const QString& method, const QString& path) const
+    {
+        std::vector<Request> out;
+        for (const Request& r : rule_->sent) {
+            if (r.method == method && r.path == path) {
+                out.push_back(r);
+            }
+        }
+        return out;
+    }
 
     QCoro::Task<std::shared_ptr<WebSocketConnection>> connect(QUrl url) override
     {
@@ -55,6 +87,7 @@ private:
         // The refs of the requests whose replies are rewritten, waiting.
         QSet<QByteArray> refs;
         int rewritten = 0;
+        std::vector<Request> sent;
     };
 
     // [join_ref, ref, topic, event, payload]
@@ -62,6 +95,12 @@ private:
     {
         const JSONValue::Array* parts = message.arrayValue();
         return parts && parts->size() > index ? parts->at(index) : JSONValue();
+    }
+
+    static QString textOf(const JSONValue& object, const char* key)
+    {
+        const std::optional<JSONValue> value = object[QString::fromLatin1(key)];
+        return value ? value->stringValue().value_or(QString()) : QString();
     }
 
     class Connection final : public WebSocketConnection {
@@ -86,11 +125,12 @@ private:
         void noteRequest(const QString& text)
         {
             const std::optional<JSONValue> message = JSONValue::tryParse(text.toUtf8());
-            if (!message || !rule_->payload || part(*message, 3) != JSONValue("request")) {
+            if (!message || part(*message, 3) != JSONValue("request")) {
                 return;
             }
             const JSONValue asked = part(*message, 4);
-            if (asked[QStringLiteral("method")] == JSONValue(rule_->method)
+            rule_->sent.push_back({textOf(asked, "method"), textOf(asked, "path"), asked[QStringLiteral("params")].value_or(JSONValue())});
+            if (rule_->payload && asked[QStringLiteral("method")] == JSONValue(rule_->method)
                 && asked[QStringLiteral("path")] == JSONValue(rule_->path)) {
                 rule_->refs.insert(part(*message, 1).serialize());
             }
