@@ -6,6 +6,7 @@
 // open; the commit itself is timed on neither side.
 //
 //   build/release/bench/AccountTabBench
+#include "bench/Held.h"
 #include "bench/OfflineModel.h"
 #include "RatioReporter.h"
 
@@ -53,18 +54,9 @@ struct Session {
     }
 };
 
-std::unique_ptr<Session>& held()
-{
-    static std::unique_ptr<Session> shared;
-    return shared;
-}
-
 Session& session()
 {
-    if (!held()) {
-        held() = std::make_unique<Session>();
-    }
-    return *held();
+    return bench::Held<Session>::get();
 }
 
 // A committed setting (its write not timed) posted to every observer.
@@ -116,6 +108,6 @@ int main(int argc, char** argv)
                                       {{"a store change's post, shown against none open", "AccountTabStoreChange",
                                         "BareStoreChange"}});
     const int result = tf::bench::runWithRatios(argc, argv, reporter);
-    held().reset();
+    bench::Held<Session>::release();
     return result;
 }

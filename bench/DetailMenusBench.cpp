@@ -8,6 +8,7 @@
 //
 //   build/release/bench/DetailMenusBench
 #include "RatioReporter.h"
+#include "bench/Held.h"
 #include "bench/OfflineModel.h"
 
 #include "app/detail/card/TaskDetailViewController.h"
@@ -91,18 +92,9 @@ struct Window {
     }
 };
 
-std::unique_ptr<Window>& held()
-{
-    static std::unique_ptr<Window> w;
-    return w;
-}
-
 Window& window()
 {
-    if (!held()) {
-        held() = std::make_unique<Window>();
-    }
-    return *held();
+    return bench::Held<Window>::get();
 }
 
 // A plain copy of a menu's titles and submenus.
@@ -219,6 +211,6 @@ int main(int argc, char** argv)
                                        {"plus / its reads", "PlusMenu", "PlusMenuReads"},
                                        {"options / plain menu", "OptionsMenu", "PlainOptionsMenu"}});
     const int result = tf::bench::runWithRatios(argc, argv, reporter);
-    held().reset();
+    bench::Held<Window>::release();
     return result;
 }

@@ -11,6 +11,7 @@
 //
 //   build/release/bench/DetailPaneBench
 #include "RatioReporter.h"
+#include "bench/Held.h"
 #include "bench/OfflineModel.h"
 
 #include "app/detail/card/FlippedStackView.h"
@@ -112,18 +113,9 @@ struct Window {
     }
 };
 
-std::unique_ptr<Window>& held()
-{
-    static std::unique_ptr<Window> w;
-    return w;
-}
-
 Window& window()
 {
-    if (!held()) {
-        held() = std::make_unique<Window>();
-    }
-    return *held();
+    return bench::Held<Window>::get();
 }
 
 // The slowest iteration, beside the mean: each must fit a frame, not only
@@ -298,6 +290,6 @@ int main(int argc, char** argv)
             {"switch / plain labels", "Switch", "SwitchPlainLabels"},
             {"whole thread / plain labels", "SwitchWhole", "SwitchPlainLabels"}});
     const int result = tf::bench::runWithRatios(argc, argv, reporter);
-    held().reset();
+    bench::Held<Window>::release();
     return result;
 }

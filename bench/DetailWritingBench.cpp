@@ -7,6 +7,7 @@
 //
 //   build/release/bench/DetailWritingBench
 #include "RatioReporter.h"
+#include "bench/Held.h"
 #include "bench/OfflineModel.h"
 
 #include "app/detail/card/DetailTitleField.h"
@@ -89,18 +90,9 @@ struct Window {
 
 };
 
-std::unique_ptr<Window>& held()
-{
-    static std::unique_ptr<Window> w;
-    return w;
-}
-
 Window& window()
 {
-    if (!held()) {
-        held() = std::make_unique<Window>();
-    }
-    return *held();
+    return bench::Held<Window>::get();
 }
 
 // A letter, then Backspace, in turn, so the text stays the same length.
@@ -179,6 +171,6 @@ int main(int argc, char** argv)
         {{"title key / bare text edit key", "TitleKey", "BareTextEditKey"},
             {"comment key / bare text edit key", "CommentKey", "BareTextEditKey"}});
     const int result = tf::bench::runWithRatios(argc, argv, reporter);
-    held().reset();
+    bench::Held<Window>::release();
     return result;
 }

@@ -4,6 +4,7 @@
 // within a 16 ms frame.
 //
 //   build/release/bench/DueDatePopoverBench
+#include "bench/Held.h"
 #include "bench/OfflineModel.h"
 #include "RatioReporter.h"
 
@@ -47,18 +48,9 @@ struct Session {
 
 };
 
-std::unique_ptr<Session>& held()
-{
-    static std::unique_ptr<Session> shared;
-    return shared;
-}
-
 Session& session()
 {
-    if (!held()) {
-        held() = std::make_unique<Session>();
-    }
-    return *held();
+    return bench::Held<Session>::get();
 }
 
 void draw(QWidget& view, QImage& image)
@@ -157,6 +149,6 @@ int main(int argc, char** argv)
         {{"chip click to painted popover", "WhenPopoverOpen", "PlainCalendarPopupOpen"},
             {"redraw after a store change, drawn", "WhenPopoverRedraw", "PlainCalendarRedraw"}});
     const int result = tf::bench::runWithRatios(argc, argv, reporter);
-    held().reset();
+    bench::Held<Session>::release();
     return result;
 }

@@ -9,6 +9,7 @@
 // window open.
 //
 //   build/release/bench/SettingsWindowBench
+#include "bench/Held.h"
 #include "bench/OfflineModel.h"
 #include "RatioReporter.h"
 
@@ -54,18 +55,9 @@ struct Session {
     ~Session() { closeSettings(); }
 };
 
-std::unique_ptr<Session>& held()
-{
-    static std::unique_ptr<Session> shared;
-    return shared;
-}
-
 Session& session()
 {
-    if (!held()) {
-        held() = std::make_unique<Session>();
-    }
-    return *held();
+    return bench::Held<Session>::get();
 }
 
 void draw(QWidget& view, QImage& image)
@@ -239,6 +231,6 @@ int main(int argc, char** argv)
             {"its answer to a change, drawn", "SettingsReload", "PlainFormReload"},
             {"a store change's post, open against none open", "SettingsStoreChange", "BareStoreChange"}});
     const int result = tf::bench::runWithRatios(argc, argv, reporter);
-    held().reset();
+    bench::Held<Session>::release();
     return result;
 }
