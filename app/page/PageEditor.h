@@ -262,7 +262,9 @@ public:
 
     // Leftovers and the end line (PageLeftovers.cpp)
     void updateLeftovers();
+    void updateLeftovers(const QSet<QString>& onPage, const std::vector<Paragraph>& lines);
     kit::AttributedText leftoverText();
+    kit::AttributedText leftoverText(const QSet<QString>& onPage);
     void placeLeftovers();
     void moveEndLineToPage();
     bool backspaceAtEndLine();
@@ -342,6 +344,7 @@ private:
     void storageEdited(kit::TextRange range, bool charactersChanged);
     void trackChanges();
     QSet<QString> itemKeysOnPage();
+    static QSet<QString> itemKeysOf(const std::vector<Paragraph>& lines);
     void startSession(const QString& pageID);
     static QCoro::Task<void> openSession(QPointer<PageEditor> editor, std::shared_ptr<PageSession> session);
 

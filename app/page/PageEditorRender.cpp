@@ -28,6 +28,19 @@ using PageLineText::trimmedSpaces;
 
 namespace keys = PageTextKeys;
 
+namespace {
+
+// Read in place where the storage can: every line of the page is read on
+// each key.
+std::optional<PageEditor::ParagraphInfo> lineInfoAt(const kit::TextStorage& text, int start, bool hasAttachment)
+{
+    if (const kit::TextAttributes* kept = text.keptAttributes(start))
+        return PageEditor::ParagraphInfo::from(*kept, hasAttachment);
+    return PageEditor::ParagraphInfo::from(text.attributes(start), hasAttachment);
+}
+
+} // namespace
+
 std::optional<PageEditor::ParagraphInfo> PageEditor::ParagraphInfo::from(const kit::TextAttributes& attributes,
     bool hasAttachment)
 {
@@ -65,7 +78,7 @@ std::vector<PageEditor::Paragraph> PageEditor::paragraphs(const kit::TextStorage
         if (line.range.length == 1 && PageAttachment::is(attachment))
             line.attachment = attachment;
         else if (line.enclosing.length > 0)
-            line.info = ParagraphInfo::from(text.attributes(start), attachment != nullptr);
+            line.info = lineInfoAt(text, start, attachment != nullptr);
         lines.push_back(std::move(line));
         if (newline < 0)
             break;
