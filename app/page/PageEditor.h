@@ -319,6 +319,13 @@ private:
     void updateTypingAttributes();
     const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style);
     std::vector<TextLinks::Found> linksIn(const QString& text);
+    std::vector<Paragraph> pageLines();
+    static std::vector<Paragraph> linesOf(const kit::TextStorage& text);
+    struct ReadLines {
+        quint64 revision = 0;
+        std::vector<Paragraph> lines;
+    };
+    std::optional<ReadLines> readLines_;
     // The one line holding `location` (its end included), as paragraphs()
     // with the trailing flag would give it.
     Paragraph paragraphAt(int location);

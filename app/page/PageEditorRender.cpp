@@ -64,6 +64,27 @@ std::optional<PageEditor::ParagraphInfo> PageEditor::ParagraphInfo::from(const k
 std::vector<PageEditor::Paragraph> PageEditor::paragraphs(const kit::TextStorage* storage, bool trailing)
 {
     const kit::TextStorage& text = storage ? *storage : *storage_;
+    std::vector<Paragraph> lines = &text == storage_.get() ? pageLines() : linesOf(text);
+    if (trailing && &text == storage_.get() && lines.back().enclosing.length == 0)
+        lines.back().info = emptyLastLineInfo(lines);
+    return lines;
+}
+
+// Kept until the page's text or attributes change: a key reads the lines
+// several times over.
+std::vector<PageEditor::Paragraph> PageEditor::pageLines()
+{
+    const std::optional<quint64> revision = storage_->revision();
+    if (readLines_ && revision == readLines_->revision)
+        return readLines_->lines;
+    std::vector<Paragraph> lines = linesOf(*storage_);
+    if (revision)
+        readLines_ = ReadLines{*revision, lines};
+    return lines;
+}
+
+std::vector<PageEditor::Paragraph> PageEditor::linesOf(const kit::TextStorage& text)
+{
     const QString all = text.text();
     std::vector<Paragraph> lines;
     int start = 0;
@@ -84,8 +105,6 @@ std::vector<PageEditor::Paragraph> PageEditor::paragraphs(const kit::TextStorage
             break;
         start = end + 1;
     }
-    if (trailing && &text == storage_.get() && lines.back().enclosing.length == 0)
-        lines.back().info = emptyLastLineInfo(lines);
     return lines;
 }
 

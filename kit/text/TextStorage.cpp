@@ -44,6 +44,13 @@ QString TextStorage::text() const
     return all;
 }
 
+std::optional<quint64> TextStorage::revision() const
+{
+    if (batchLevel_ > 0 || shadowLength_ != length())
+        return std::nullopt;
+    return revision_;
+}
+
 TextRange TextStorage::clamped(TextRange range) const
 {
     const int start = std::clamp(range.location, 0, length());

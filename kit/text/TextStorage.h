@@ -44,6 +44,9 @@ public:
     // The attachments in `range` with their positions, in order.
     std::vector<std::pair<int, TextAttachmentPtr>> attachments(TextRange range) const;
     bool hasAttachments() const { return attachmentCount_ > 0; }
+    // Counts the changes of text and attributes, so that a reader can keep
+    // what it read until the next; none while a batch is open.
+    std::optional<quint64> revision() const;
 
     // Reads past the end give none.
     std::optional<QVariant> attribute(const QString& name, int position) const;
@@ -150,6 +153,7 @@ private:
     std::vector<AttributedText> blocks_;
     // The blocks' text joined, read once after each change of the blocks.
     mutable std::optional<QString> text_;
+    quint64 revision_ = 0;
     int shadowLength_ = 0;
     int attachmentCount_ = 0;
     std::optional<Written> written_;

@@ -194,6 +194,7 @@ void TextStorage::documentChanged(int position, int removed, int added)
         blocks_.erase(tail, blocks_.begin() + static_cast<std::ptrdiff_t>(region->end));
     shadowLength_ = now;
     text_.reset();
+    ++revision_;
     if (!isProgrammatic())
         reportTyping(region->start, region->before, after);
 }
@@ -202,6 +203,7 @@ void TextStorage::documentChanged(int position, int removed, int added)
 void TextStorage::resync()
 {
     text_.reset();
+    ++revision_;
     blocks_.clear();
     attachmentCount_ = 0;
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
