@@ -86,6 +86,12 @@ std::vector<PageEditor::Paragraph> PageEditor::pageLines()
 std::vector<PageEditor::Paragraph> PageEditor::linesOf(const kit::TextStorage& text)
 {
     const QString all = text.text();
+    // Each line starts a block: its first attributes in one walk of the blocks.
+    std::vector<const kit::TextAttributes*> heads;
+    text.visitBlocks([&](int start, const kit::AttributedText& block) {
+        if (start == 0 || all[start - 1] == u'\n')
+            heads.push_back(block.runs().empty() ? nullptr : &block.runs().front().attributes);
+    });
     std::vector<Paragraph> lines;
     int start = 0;
     while (true) {
@@ -99,7 +105,9 @@ std::vector<PageEditor::Paragraph> PageEditor::linesOf(const kit::TextStorage& t
         if (line.range.length == 1 && PageAttachment::is(attachment))
             line.attachment = attachment;
         else if (line.enclosing.length > 0)
-            line.info = lineInfoAt(text, start, attachment != nullptr);
+            line.info = lines.size() < heads.size() && heads[lines.size()]
+                ? ParagraphInfo::from(*heads[lines.size()], attachment != nullptr)
+                : lineInfoAt(text, start, attachment != nullptr);
         lines.push_back(std::move(line));
         if (newline < 0)
             break;

@@ -107,6 +107,18 @@ const TextAttributes* TextStorage::keptAttributes(int position) const
     return run ? &run->attributes : nullptr;
 }
 
+bool TextStorage::visitBlocks(const std::function<void(int start, const AttributedText& block)>& visit) const
+{
+    if (!revision())
+        return false;
+    int start = 0;
+    for (const AttributedText& block : blocks_) {
+        visit(start, block);
+        start += block.length();
+    }
+    return true;
+}
+
 ParagraphStyle TextStorage::paragraphStyle(int position) const
 {
     if (position < 0 || position >= length())

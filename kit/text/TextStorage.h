@@ -51,6 +51,9 @@ public:
     // Reads past the end give none.
     std::optional<QVariant> attribute(const QString& name, int position) const;
     TextAttributes attributes(int position) const;
+    // Calls `visit` with the start and the copy of each block, in order;
+    // gives false, visiting none, while the copy waits for a batch's end.
+    bool visitBlocks(const std::function<void(int start, const AttributedText& block)>& visit) const;
     // The same without a copy, held by the block copy: none while the copy
     // waits for a batch's end. Valid until the next change.
     const TextAttributes* keptAttributes(int position) const;
