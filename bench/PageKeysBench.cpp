@@ -60,6 +60,18 @@ double key(QWidget& view, QWidget& screen, Qt::Key code, const QString& text = {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// The save a key arms runs 0.35 s later, on its own turn: it is written
+// before each timed key so that it never lands inside one, and timed once
+// on its own.
+double saveNow(tf::app::PageEditor& editor)
+{
+    QElapsedTimer timer;
+    timer.start();
+    editor.save();
+    settleEvents();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
 // The start of the line holding `needle`.
 int lineStart(tf::app::PageEditor& editor, const QString& needle)
 {
@@ -104,16 +116,19 @@ int main(int argc, char** argv)
     const QString middle = line(lines / 4);
     const int runs = 20;
 
-    Mean plain, returns, joins, shortcuts, guarded;
+    Mean plain, returns, joins, shortcuts, guarded, saves;
     for (int run = 0; run < runs; ++run) {
-        // A plain letter mid-line, and its backspace, untimed.
+        // A plain letter mid-line, the save it arms, and its backspace, untimed.
         view.setSelectedRange({lineStart(*editor, middle) + 4, 0});
         plain.add(key(view, window, Qt::Key_X, QStringLiteral("x")));
+        saves.add(saveNow(*editor));
         key(view, window, Qt::Key_Backspace);
 
         // Return splits the line; Backspace at the new line's start joins it.
         view.setSelectedRange({lineStart(*editor, middle) + 4, 0});
+        saveNow(*editor);
         returns.add(key(view, window, Qt::Key_Return));
+        saveNow(*editor);
         joins.add(key(view, window, Qt::Key_Backspace));
 
         // "- " at the start of an empty line makes it a bullet; undone after.
@@ -121,6 +136,7 @@ int main(int argc, char** argv)
         view.setSelectedRange({lineStart(*editor, middle) + int(middle.size()), 0});
         key(view, window, Qt::Key_Return);
         key(view, window, Qt::Key_Minus, QStringLiteral("-"));
+        saveNow(*editor);
         shortcuts.add(key(view, window, Qt::Key_Space, QStringLiteral(" ")));
         while (editor->undoManager().canUndo())
             editor->undoManager().undo();
@@ -128,6 +144,7 @@ int main(int argc, char** argv)
 
         // A letter right after the divider goes on a line of its own.
         view.setSelectedRange({static_cast<int>(editor->storage().text().indexOf(QChar::ObjectReplacementCharacter)) + 1, 0});
+        saveNow(*editor);
         guarded.add(key(view, window, Qt::Key_Y, QStringLiteral("y")));
         editor->undoManager().undo();
         settleEvents();
@@ -141,6 +158,8 @@ int main(int argc, char** argv)
     std::printf("joining backspace %9.3f ms   ratio %.2f\n", joins.value(), joins.value() / anchor);
     std::printf("shortcut          %9.3f ms   ratio %.2f\n", shortcuts.value(), shortcuts.value() / anchor);
     std::printf("guarded insertion %9.3f ms   ratio %.2f\n", guarded.value(), guarded.value() / anchor);
+    std::printf("save of a key     %9.3f ms   ratio %.2f   (its own turn, 0.35 s after the key)\n", saves.value(),
+        saves.value() / anchor);
     settleEvents();
     tf::blockOn(model->shutdown());
     return 0;

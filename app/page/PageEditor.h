@@ -262,7 +262,9 @@ public:
 
     // Leftovers and the end line (PageLeftovers.cpp)
     void updateLeftovers();
+    void updateLeftovers(const QSet<QString>& onPage, const std::vector<Paragraph>& lines);
     kit::AttributedText leftoverText();
+    kit::AttributedText leftoverText(const QSet<QString>& onPage);
     void placeLeftovers();
     void moveEndLineToPage();
     bool backspaceAtEndLine();
@@ -317,6 +319,13 @@ private:
     void updateTypingAttributes();
     const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style);
     std::vector<TextLinks::Found> linksIn(const QString& text);
+    std::vector<Paragraph> pageLines();
+    static std::vector<Paragraph> linesOf(const kit::TextStorage& text);
+    struct ReadLines {
+        quint64 revision = 0;
+        std::vector<Paragraph> lines;
+    };
+    std::optional<ReadLines> readLines_;
     // The one line holding `location` (its end included), as paragraphs()
     // with the trailing flag would give it.
     Paragraph paragraphAt(int location);
@@ -342,6 +351,7 @@ private:
     void storageEdited(kit::TextRange range, bool charactersChanged);
     void trackChanges();
     QSet<QString> itemKeysOnPage();
+    static QSet<QString> itemKeysOf(const std::vector<Paragraph>& lines);
     void startSession(const QString& pageID);
     static QCoro::Task<void> openSession(QPointer<PageEditor> editor, std::shared_ptr<PageSession> session);
 

@@ -28,6 +28,19 @@ using PageLineText::trimmedSpaces;
 
 namespace keys = PageTextKeys;
 
+namespace {
+
+// Read in place where the storage can: every line of the page is read on
+// each key.
+std::optional<PageEditor::ParagraphInfo> lineInfoAt(const kit::TextStorage& text, int start, bool hasAttachment)
+{
+    if (const kit::TextAttributes* kept = text.keptAttributes(start))
+        return PageEditor::ParagraphInfo::from(*kept, hasAttachment);
+    return PageEditor::ParagraphInfo::from(text.attributes(start), hasAttachment);
+}
+
+} // namespace
+
 std::optional<PageEditor::ParagraphInfo> PageEditor::ParagraphInfo::from(const kit::TextAttributes& attributes,
     bool hasAttachment)
 {
@@ -51,7 +64,34 @@ std::optional<PageEditor::ParagraphInfo> PageEditor::ParagraphInfo::from(const k
 std::vector<PageEditor::Paragraph> PageEditor::paragraphs(const kit::TextStorage* storage, bool trailing)
 {
     const kit::TextStorage& text = storage ? *storage : *storage_;
+    std::vector<Paragraph> lines = &text == storage_.get() ? pageLines() : linesOf(text);
+    if (trailing && &text == storage_.get() && lines.back().enclosing.length == 0)
+        lines.back().info = emptyLastLineInfo(lines);
+    return lines;
+}
+
+// Kept until the page's text or attributes change: a key reads the lines
+// several times over.
+std::vector<PageEditor::Paragraph> PageEditor::pageLines()
+{
+    const std::optional<quint64> revision = storage_->revision();
+    if (readLines_ && revision == readLines_->revision)
+        return readLines_->lines;
+    std::vector<Paragraph> lines = linesOf(*storage_);
+    if (revision)
+        readLines_ = ReadLines{*revision, lines};
+    return lines;
+}
+
+std::vector<PageEditor::Paragraph> PageEditor::linesOf(const kit::TextStorage& text)
+{
     const QString all = text.text();
+    // Each line starts a block: its first attributes in one walk of the blocks.
+    std::vector<const kit::TextAttributes*> heads;
+    text.visitBlocks([&](int start, const kit::AttributedText& block) {
+        if (start == 0 || all[start - 1] == u'\n')
+            heads.push_back(block.runs().empty() ? nullptr : &block.runs().front().attributes);
+    });
     std::vector<Paragraph> lines;
     int start = 0;
     while (true) {
@@ -65,14 +105,14 @@ std::vector<PageEditor::Paragraph> PageEditor::paragraphs(const kit::TextStorage
         if (line.range.length == 1 && PageAttachment::is(attachment))
             line.attachment = attachment;
         else if (line.enclosing.length > 0)
-            line.info = ParagraphInfo::from(text.attributes(start), attachment != nullptr);
+            line.info = lines.size() < heads.size() && heads[lines.size()]
+                ? ParagraphInfo::from(*heads[lines.size()], attachment != nullptr)
+                : lineInfoAt(text, start, attachment != nullptr);
         lines.push_back(std::move(line));
         if (newline < 0)
             break;
         start = end + 1;
     }
-    if (trailing && &text == storage_.get() && lines.back().enclosing.length == 0)
-        lines.back().info = emptyLastLineInfo(lines);
     return lines;
 }
 

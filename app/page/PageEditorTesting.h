@@ -34,6 +34,11 @@ public:
         editor.previews_ = std::move(previews);
     }
     static kit::TextStorage& leftoverStorage(PageEditor& editor) { return *editor.leftoverStorage_; }
+    // The page's lines read afresh, past the ones the editor keeps.
+    static std::vector<PageEditor::Paragraph> freshLines(const PageEditor& editor)
+    {
+        return PageEditor::linesOf(*editor.storage_);
+    }
     static void setPicture(PageEditor& editor, const QString& key, QImage picture) { editor.pictures_[key] = std::move(picture); }
     static void setVideoLength(PageEditor& editor, const QString& key, QString length)
     {

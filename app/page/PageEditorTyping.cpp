@@ -56,8 +56,13 @@ void PageEditor::textDidChange()
 
 QSet<QString> PageEditor::itemKeysOnPage()
 {
+    return itemKeysOf(paragraphs(nullptr, true));
+}
+
+QSet<QString> PageEditor::itemKeysOf(const std::vector<Paragraph>& lines)
+{
     QSet<QString> keys;
-    for (const Paragraph& line : paragraphs(nullptr, true)) {
+    for (const Paragraph& line : lines) {
         if (line.attachment) {
             if (const auto ref = PageAttachment::ref(*line.attachment))
                 keys.insert(PageAttachment::key(*line.attachment, *ref));

@@ -40,7 +40,11 @@ bool isTrigger(QChar c)
 
 kit::AttributedText PageEditor::leftoverText()
 {
-    const QSet<QString> onPage = itemKeysOnPage();
+    return leftoverText(itemKeysOnPage());
+}
+
+kit::AttributedText PageEditor::leftoverText(const QSet<QString>& onPage)
+{
     kit::AttributedText text;
     for (const PageChild& child : children_.ordered()) {
         if (onPage.contains(child.key()))
@@ -64,7 +68,13 @@ kit::AttributedText PageEditor::leftoverText()
 
 void PageEditor::updateLeftovers()
 {
-    const QSet<QString> onPage = itemKeysOnPage();
+    const std::vector<Paragraph> lines = paragraphs(nullptr, true);
+    updateLeftovers(itemKeysOf(lines), lines);
+}
+
+// With the page's lines and the items on them read already.
+void PageEditor::updateLeftovers(const QSet<QString>& onPage, const std::vector<Paragraph>& lines)
+{
     std::vector<QString> keys;
     std::vector<PageBlock::Kind> kinds;
     std::vector<EmbedLook> looks;
@@ -82,7 +92,7 @@ void PageEditor::updateLeftovers()
     if (keys != shownLeftovers_ || looks != shownLeftoverLooks_) {
         shownLeftovers_ = keys;
         shownLeftoverLooks_ = looks;
-        kit::AttributedText text = leftoverText();
+        kit::AttributedText text = leftoverText(onPage);
         if (!text.isEmpty())
             text = text.slice({0, text.length() - 1});
         leftoverStorage_->setAttributedText(text);
@@ -93,7 +103,6 @@ void PageEditor::updateLeftovers()
     shownLeftoverKinds_ = kinds;
     leftovers_->setHidden(keys.empty());
 
-    const std::vector<Paragraph> lines = paragraphs(nullptr, true);
     const bool blank = storage_->length() == 0 && !trailing_;
     const bool endsInBlock = lines.back().attachment
         || (lines.back().info && lines.back().info->kind == PageBlock::Kind::subtask);

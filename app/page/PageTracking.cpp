@@ -39,22 +39,31 @@ QString kindPrefix(const PageDraft& draft)
 // Items come back first, so that they count under their new keys.
 void PageEditor::trackChanges()
 {
-    for (const Paragraph& line : paragraphs(nullptr, true)) {
+    std::vector<Paragraph> lines = paragraphs(nullptr, true);
+    bool restored = false;
+    for (const Paragraph& line : lines) {
         if (line.attachment) {
             const std::optional<QString> ref = PageAttachment::ref(*line.attachment);
             if (!ref || look(*line.attachment))
                 continue;
-            if (const auto gone = deleted_.find(PageAttachment::key(*line.attachment, *ref)); gone != deleted_.end())
+            if (const auto gone = deleted_.find(PageAttachment::key(*line.attachment, *ref)); gone != deleted_.end()) {
                 restoreDeleted(gone->second, line.attachment, std::nullopt);
+                restored = true;
+            }
         } else if (line.info && line.info->kind == PageBlock::Kind::subtask && line.info->ref) {
             const QString key = QStringLiteral("subtask:") + line.info->ref->toLower();
             if (looks_.count(key) > 0 || drafts_.count(key) > 0)
                 continue;
-            if (const auto gone = deleted_.find(key); gone != deleted_.end())
+            if (const auto gone = deleted_.find(key); gone != deleted_.end()) {
                 restoreDeleted(gone->second, nullptr, line);
+                restored = true;
+            }
         }
     }
-    const QSet<QString> current = itemKeysOnPage();
+    // A restored subtask's line carries its new id now.
+    if (restored)
+        lines = paragraphs(nullptr, true);
+    const QSet<QString> current = itemKeysOf(lines);
     for (const QString& key : shownChildren_) {
         if (current.contains(key))
             continue;
@@ -63,7 +72,7 @@ void PageEditor::trackChanges()
     }
     shownChildren_ = current;
     dirty_ = true;
-    updateLeftovers();
+    updateLeftovers(current, lines);
     updateHeights();
     scheduleSave();
 }

@@ -1,5 +1,7 @@
 #include "app/page/PageEditor.h"
 
+#include "app/page/PageTextKeys.h"
+#include "app/page/PageTextView.h"
 #include "core/media/FileCache.h"
 #include "core/sync/LinkEdits.h"
 #include "testing/app/PageEditorFixture.h"
@@ -7,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +160,53 @@ TEST_F(PageTracking, AnItemThatOnlyEverWasADraftSendsNothing)
     drainEvents();
     EXPECT_TRUE(app::PageEditorTesting::deleted(*editor).count(QStringLiteral("subtask:") + ref->toLower()) > 0);
     EXPECT_TRUE(childrenOf(Kind::subtask).empty());
+    delete editor;
+}
+
+// The lines and the text the editor keeps between changes are what a fresh
+// read gives, after typing, a structural key, its undo, a change of
+// attributes alone and another editor's change.
+TEST_F(PageTracking, KeptLinesAndTextMatchAFreshReadAfterEachChange)
+{
+    const QString milk = addSubtask(QStringLiteral("Milk"));
+    setPage({PageBlock::textBlock("one", std::nullopt, {}, "b1"), PageBlock::child(Kind::subtask, milk, "s1"),
+        PageBlock::textBlock("two", std::nullopt, {}, "b2")});
+    Editor* editor = openFollowing();
+    const auto expectFresh = [&](const char* step) {
+        const std::vector<Editor::Paragraph> kept = editor->paragraphs();
+        const std::vector<Editor::Paragraph> fresh = app::PageEditorTesting::freshLines(*editor);
+        ASSERT_EQ(kept.size(), fresh.size()) << step;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i].enclosing.location, fresh[i].enclosing.location) << step << " line " << i;
+            EXPECT_EQ(kept[i].enclosing.length, fresh[i].enclosing.length) << step << " line " << i;
+            EXPECT_EQ(kept[i].range.length, fresh[i].range.length) << step << " line " << i;
+            EXPECT_EQ(kept[i].attachment, fresh[i].attachment) << step << " line " << i;
+            EXPECT_EQ(kept[i].info, fresh[i].info) << step << " line " << i;
+        }
+        EXPECT_EQ(editor->storage().text(), editor->storage().document()->toPlainText()) << step;
+    };
+    expectFresh("opened");
+    editor->textView()->setFocus(Qt::OtherFocusReason);
+    type(*editor, 3, QStringLiteral(" more"));
+    drainEvents();
+    expectFresh("typed");
+    editor->textView()->setSelectedRange({4, 0});
+    QTest::keyClick(editor->textView(), Qt::Key_Return);
+    drainEvents();
+    expectFresh("split by Return");
+    editor->undoManager().undo();
+    drainEvents();
+    expectFresh("undone");
+    // An attribute alone changes what a line is.
+    editor->storage().setAttribute(app::PageTextKeys::style, PageBlock::rawValue(PageBlock::Style::quote), {0, 4});
+    ASSERT_EQ(editor->paragraphs().front().info->style, PageBlock::Style::quote);
+    expectFresh("made a quote");
+    passSaveDelay();
+    setPage({PageBlock::textBlock("zero", std::nullopt, {}, "b0"), PageBlock::textBlock("one", std::nullopt, {}, "b1"),
+        PageBlock::child(Kind::subtask, milk, "s1"), PageBlock::textBlock("two", std::nullopt, {}, "b2")});
+    drainEvents();
+    ASSERT_TRUE(editor->storage().text().startsWith(QStringLiteral("zero\n"))) << editor->storage().text().toStdString();
+    expectFresh("changed elsewhere");
     delete editor;
 }
 

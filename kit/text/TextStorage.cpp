@@ -34,11 +34,21 @@ int TextStorage::length() const
 // From the blocks, which know the character each separator stands for.
 QString TextStorage::text() const
 {
+    if (text_)
+        return *text_;
     QString all;
     all.reserve(shadowLength_);
     for (const AttributedText& block : blocks_)
         all += block.text();
+    text_ = all;
     return all;
+}
+
+std::optional<quint64> TextStorage::revision() const
+{
+    if (batchLevel_ > 0 || shadowLength_ != length())
+        return std::nullopt;
+    return revision_;
 }
 
 TextRange TextStorage::clamped(TextRange range) const
@@ -80,11 +90,33 @@ TextAttributes TextStorage::attributes(int position) const
 {
     if (position < 0 || position >= length())
         return {};
+    if (const TextAttributes* kept = keptAttributes(position))
+        return *kept;
+    return keys::attributesOf(formatAt(position));
+}
+
+const TextAttributes* TextStorage::keptAttributes(int position) const
+{
+    if (position < 0 || position >= length() || batchLevel_ > 0 || shadowLength_ != length())
+        return nullptr;
     const QTextBlock block = document_->findBlock(position);
     const auto index = static_cast<std::size_t>(block.blockNumber());
-    if (batchLevel_ > 0 || shadowLength_ != length() || index >= blocks_.size())
-        return keys::attributesOf(formatAt(position));
-    return blocks_[index].attributesAt(position - block.position());
+    if (index >= blocks_.size())
+        return nullptr;
+    const AttributedText::Run* run = blocks_[index].runAt(position - block.position());
+    return run ? &run->attributes : nullptr;
+}
+
+bool TextStorage::visitBlocks(const std::function<void(int start, const AttributedText& block)>& visit) const
+{
+    if (!revision())
+        return false;
+    int start = 0;
+    for (const AttributedText& block : blocks_) {
+        visit(start, block);
+        start += block.length();
+    }
+    return true;
 }
 
 ParagraphStyle TextStorage::paragraphStyle(int position) const
@@ -102,10 +134,44 @@ TextAttachmentPtr TextStorage::attachment(int position) const
     return format.property(keys::attachmentProperty).value<TextAttachmentPtr>();
 }
 
+// From the blocks' runs, which hold the attributes read already; within a
+// batch the copy may wait for the batch's end, so the document answers.
 void TextStorage::enumerateAttribute(const QString& name, TextRange range,
     const std::function<void(const QVariant& value, TextRange run)>& visit) const
 {
     const TextRange within = clamped(range);
+    if (within.length == 0)
+        return;
+    if (batchLevel_ > 0 || shadowLength_ != length()) {
+        enumerateInDocument(name, within, visit);
+        return;
+    }
+    std::optional<std::pair<QVariant, int>> open;
+    const auto take = [&](const QVariant& value, int from) {
+        if (open && open->first == value)
+            return;
+        if (open)
+            visit(open->first, {open->second, from - open->second});
+        open = std::pair(value, from);
+    };
+    const QTextBlock first = document_->findBlock(within.location);
+    auto index = static_cast<std::size_t>(first.blockNumber());
+    for (int position = first.position(); index < blocks_.size() && position < within.end(); ++index) {
+        for (const AttributedText::Run& run : blocks_[index].runs()) {
+            if (position + run.length > within.location && position < within.end()) {
+                const auto found = run.attributes.find(name);
+                take(found == run.attributes.end() ? QVariant() : found->second, std::max(position, within.location));
+            }
+            position += run.length;
+        }
+    }
+    if (open)
+        visit(open->first, {open->second, within.end() - open->second});
+}
+
+void TextStorage::enumerateInDocument(const QString& name, TextRange within,
+    const std::function<void(const QVariant& value, TextRange run)>& visit) const
+{
     int runStart = within.location;
     QVariant runValue;
     for (int position = within.location; position < within.end(); ++position) {

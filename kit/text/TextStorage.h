@@ -44,10 +44,19 @@ public:
     // The attachments in `range` with their positions, in order.
     std::vector<std::pair<int, TextAttachmentPtr>> attachments(TextRange range) const;
     bool hasAttachments() const { return attachmentCount_ > 0; }
+    // Counts the changes of text and attributes, so that a reader can keep
+    // what it read until the next; none while a batch is open.
+    std::optional<quint64> revision() const;
 
     // Reads past the end give none.
     std::optional<QVariant> attribute(const QString& name, int position) const;
     TextAttributes attributes(int position) const;
+    // Calls `visit` with the start and the copy of each block, in order;
+    // gives false, visiting none, while the copy waits for a batch's end.
+    bool visitBlocks(const std::function<void(int start, const AttributedText& block)>& visit) const;
+    // The same without a copy, held by the block copy: none while the copy
+    // waits for a batch's end. Valid until the next change.
+    const TextAttributes* keptAttributes(int position) const;
     ParagraphStyle paragraphStyle(int position) const;
     TextAttachmentPtr attachment(int position) const;
     // Calls `visit` for each longest run of equal values of `name` in
@@ -119,6 +128,8 @@ private:
     TextRange clamped(TextRange range) const;
     TextRange widenedToScalars(TextRange range) const;
     QTextCharFormat formatAt(int position) const;
+    void enumerateInDocument(const QString& name, TextRange within,
+        const std::function<void(const QVariant& value, TextRange run)>& visit) const;
     QTextCharFormat formatOf(const AttributedText::Run& run) const;
     void rewriteFormats(TextRange range, const std::function<void(QTextCharFormat&)>& change);
     void applyParagraphStyle(int blockPosition, const ParagraphStyle& style);
@@ -143,6 +154,9 @@ private:
     // blocks it touched: it tells what an edit of a text view removed, and
     // which character each block separator stands for.
     std::vector<AttributedText> blocks_;
+    // The blocks' text joined, read once after each change of the blocks.
+    mutable std::optional<QString> text_;
+    quint64 revision_ = 0;
     int shadowLength_ = 0;
     int attachmentCount_ = 0;
     std::optional<Written> written_;

@@ -193,6 +193,8 @@ void TextStorage::documentChanged(int position, int removed, int added)
     else
         blocks_.erase(tail, blocks_.begin() + static_cast<std::ptrdiff_t>(region->end));
     shadowLength_ = now;
+    text_.reset();
+    ++revision_;
     if (!isProgrammatic())
         reportTyping(region->start, region->before, after);
 }
@@ -200,6 +202,8 @@ void TextStorage::documentChanged(int position, int removed, int added)
 // Reads every block again; a block end it cannot place reads as a line feed.
 void TextStorage::resync()
 {
+    text_.reset();
+    ++revision_;
     blocks_.clear();
     attachmentCount_ = 0;
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
