@@ -15,6 +15,7 @@
 #include "core/present/ForgivingRead.h"
 #include "core/present/GroupingStore.h"
 #include "core/store/Store.h"
+#include "platform/async/ReleaseOffThread.h"
 
 #include <QScrollBar>
 #include <utility>
@@ -102,7 +103,7 @@ void TaskListViewController::reloadRows()
         applyingSelection_ = false;
     }
     if (!same) {
-        const std::vector<Row> old = drawn_ ? std::move(*drawn_) : std::vector<Row>();
+        std::vector<Row> old = drawn_ ? std::move(*drawn_) : std::vector<Row>();
         drawn_ = std::move(rows);
         drawnCompleting_.clear();
         for (const Row& row : *drawn_) {
@@ -114,6 +115,7 @@ void TaskListViewController::reloadRows()
         applyRows(old, *drawn_);
         selectRowsQuietly(rowIndexes(wanted));
         applyingSelection_ = false;
+        releaseOffThread(std::move(old));
     }
     settleAfterRows();
 }
@@ -145,7 +147,9 @@ std::vector<TaskListRow> TaskListViewController::newRows()
     SelectionContents::Shown shown = shownTasks();
     std::vector<Row> rows = rowsOf(shown, {});
     const auto& selection = model_->selection();
-    shownList_.reset();
+    if (shownList_) {
+        releaseOffThread(*std::exchange(shownList_, std::nullopt));
+    }
     if (selection && selection->kind() == Selection::Case::list && model_->itemFilter() == ItemFilter::all()) {
         try {
             std::optional<ListPreferenceRecord> preference = model_->store().preference(selection->text());
