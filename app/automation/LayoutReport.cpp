@@ -142,6 +142,8 @@ void addStepRecords(QJsonObject& report)
     report.insert(QStringLiteral("rows_seen"), textLists(RunRecords::rowsSeen()));
     report.insert(QStringLiteral("sidebar_menu"), texts(RunRecords::sidebarMenu()));
     report.insert(QStringLiteral("confirmed"), texts(ScriptedConfirmation::confirmed()));
+    const std::optional<bool> switched = RunRecords::settingsSwitchedAtOnce();
+    report.insert(QStringLiteral("settings_switched_at_once"), switched ? QJsonValue(*switched) : QJsonValue());
 }
 
 bool animates(const MainWindowController& controller)

@@ -103,6 +103,7 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     app::RunRecords::menuRings() << QStringList{QStringLiteral("Milk")} << QStringList();
     app::RunRecords::rowsSeen() << QStringList{QStringLiteral("Milk"), QStringLiteral("- (hidden)")};
     app::RunRecords::sidebarMenu() = {QStringLiteral("Rename…")};
+    app::RunRecords::settingsSwitchedAtOnce() = false;
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.json"));
@@ -122,8 +123,8 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
 
     const QStringList keys = {"alerts_or_sheets", "alerts_or_sheets_seen", "animates", "back_stack", "can_go_back",
         "can_go_forward", "clipboard", "confirmed", "detail_open", "dialogs", "kinds", "menu_rings", "menus",
-        "palette_dark", "rows_seen", "selected", "selection", "sidebar_menu", "sign_in_steps", "starred",
-        "unhandled_steps", "unsettled_steps"};
+        "palette_dark", "rows_seen", "selected", "selection", "settings_switched_at_once", "sidebar_menu",
+        "sign_in_steps", "starred", "unhandled_steps", "unsettled_steps"};
     EXPECT_EQ(report.keys(), keys);
     // The file itself lists them in that order, nested objects too.
     QStringList written;
@@ -164,6 +165,7 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     EXPECT_EQ(report.value("menu_rings").toArray(), QJsonArray({QJsonArray({"Milk"}), QJsonArray()}));
     EXPECT_EQ(report.value("rows_seen").toArray(), QJsonArray({QJsonArray({"Milk", "- (hidden)"})}));
     EXPECT_EQ(report.value("sidebar_menu").toArray(), QJsonArray({"Rename…"}));
+    EXPECT_EQ(report.value("settings_switched_at_once"), QJsonValue(false)) << "a recorded false is no null";
     EXPECT_EQ(report.value("confirmed").toArray(), QJsonArray());
 
     model->setSelectedTaskIDs({milk});

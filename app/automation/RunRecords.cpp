@@ -38,6 +38,12 @@ QStringList& sidebarMenu()
     return titles;
 }
 
+std::optional<bool>& settingsSwitchedAtOnce()
+{
+    static std::optional<bool> switched;
+    return switched;
+}
+
 void clearForTest()
 {
     unhandledSteps().clear();
@@ -46,6 +52,7 @@ void clearForTest()
     menuRings().clear();
     rowsSeen().clear();
     sidebarMenu().clear();
+    settingsSwitchedAtOnce().reset();
 }
 
 } // namespace tf::app::RunRecords

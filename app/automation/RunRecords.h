@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <optional>
+
 namespace tf::app {
 
 // What the steps of a run observed, for the report at its end. Each record
@@ -25,6 +27,10 @@ QList<QStringList>& menuRings();
 QList<QStringList>& rowsSeen();
 // The titles of the sidebar menu opened last.
 QStringList& sidebarMenu();
+
+// Whether the settings window showed its third tab at once, fitted, when a
+// step switched to it from the first; none until such a step ran.
+std::optional<bool>& settingsSwitchedAtOnce();
 
 // Empties them all, for tests that run several scripts in one process.
 void clearForTest();

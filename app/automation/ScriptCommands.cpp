@@ -10,6 +10,8 @@
 #include "app/automation/steps/KeyboardSteps.h"
 #include "app/automation/steps/RowSteps.h"
 #include "app/automation/steps/SidebarSteps.h"
+#include "app/automation/steps/AgentSteps.h"
+#include "app/automation/steps/SettingsSteps.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
@@ -64,6 +66,9 @@ const std::map<QString, ScriptCommands::Body>& ScriptCommands::bodies()
         };
         for (const auto* family : {&RowSteps::bodies(), &AddFieldSteps::bodies(), &SidebarSteps::bodies(),
                  &KeyboardSteps::bodies()}) {
+            out.insert(family->begin(), family->end());
+        }
+        for (const auto* family : {&SettingsSteps::bodies(), &AgentSteps::bodies()}) {
             out.insert(family->begin(), family->end());
         }
         return out;

@@ -1,6 +1,8 @@
 #include "app/automation/SnapshotDialogs.h"
 
 #include "app/automation/ScriptLookups.h"
+#include "app/automation/steps/AddEmailStep.h"
+#include "app/window/MainWindowController.h"
 #include "kit/actions/DialogPrompter.h"
 #include "kit/drawing/Pictures.h"
 
@@ -152,7 +154,7 @@ void watch(kit::DialogPrompter* prompter)
     }
 }
 
-QCoro::Task<bool> handle(QString action, QString argument, MainWindowController&, QString shotPath)
+QCoro::Task<bool> handle(QString action, QString argument, MainWindowController& controller, QString shotPath)
 {
     if (action == QStringLiteral("answer")) {
         queue(argument.split(QLatin1Char('|'), Qt::SkipEmptyParts), shotPath);
@@ -160,6 +162,11 @@ QCoro::Task<bool> handle(QString action, QString argument, MainWindowController&
     }
     if (action == QStringLiteral("typeInDialog")) {
         state().pendingText = argument;
+        co_return true;
+    }
+    if (action == QStringLiteral("addEmail")) {
+        state().pendingText = argument;
+        co_await AddEmailStep::run(QPointer<MainWindowController>(&controller), Clock::system());
         co_return true;
     }
     co_return false;

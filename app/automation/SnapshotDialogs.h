@@ -42,8 +42,9 @@ constexpr int abortAnswer = -1001;
 // nothing.
 void watch(kit::DialogPrompter* prompter);
 
-// The script's dialog actions, "answer" and "typeInDialog"; false, changing
-// nothing, for any other name.
+// The script's dialog actions, "answer", "typeInDialog" and "addEmail" (the
+// settings' prompt for a guest's address, answered with the argument);
+// false, changing nothing, for any other name.
 QCoro::Task<bool> handle(QString action, QString argument, MainWindowController& controller, QString shotPath);
 
 // Queues button titles in order, sets the picture path and starts the

@@ -244,7 +244,7 @@ TEST_F(SnapshotDialogsTest, ASheetWithoutTheButtonStaysForTheNextAnswer)
 
 TEST_F(SnapshotDialogsTest, OnlyTheExactActionNamesAreTaken)
 {
-    for (const char* other : {"Answer", "answers", "typeindialog", "addEmail", "toggleSidebar"}) {
+    for (const char* other : {"Answer", "answers", "typeindialog", "AddEmail", "addemail", "toggleSidebar"}) {
         EXPECT_FALSE(step(QString::fromLatin1(other), QStringLiteral("OK"))) << other;
     }
     // An empty answer queues nothing: a dialog that comes up stays.

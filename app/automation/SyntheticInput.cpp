@@ -59,6 +59,27 @@ std::unique_ptr<QMouseEvent> makeMouseEvent(QEvent::Type type, QWidget* window, 
     return event;
 }
 
+namespace {
+
+// Qt keeps one record of the mouse that every event made writes to, and a
+// queued event is placed from it when delivered: made ahead, a second click
+// would move the first. So each event is made when its turn in the queue
+// comes.
+void postMouseEvent(QPointer<QWidget> window, QEvent::Type type, QPointF at)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [window, type, at] {
+            std::unique_ptr<QMouseEvent> event = window ? makeMouseEvent(type, window, at) : nullptr;
+            if (event) {
+                QCoreApplication::sendEvent(handleOf(window), event.get());
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 void sendClick(QWidget* window, QPointF at)
 {
     if (!window) {
@@ -84,14 +105,11 @@ void sendClick(QWidget* window, QPointF at)
 
 void postClick(QWidget* window, QPointF at)
 {
-    std::unique_ptr<QMouseEvent> press = makeMouseEvent(QEvent::MouseButtonPress, window, at);
-    std::unique_ptr<QMouseEvent> release = makeMouseEvent(QEvent::MouseButtonRelease, window, at);
-    if (!press || !release) {
+    if (!handleOf(window)) {
         return;
     }
-    QWindow* handle = handleOf(window);
-    QCoreApplication::postEvent(handle, press.release());
-    QCoreApplication::postEvent(handle, release.release());
+    postMouseEvent(QPointer<QWidget>(window), QEvent::MouseButtonPress, at);
+    postMouseEvent(QPointer<QWidget>(window), QEvent::MouseButtonRelease, at);
 }
 
 QStringList graphemes(const QString& text)

@@ -75,6 +75,26 @@ TEST(SyntheticInput, ASentClickHasClickedWhenItReturnsAndAPostedOneWhenTheLoopRu
     EXPECT_FALSE(SyntheticInput::makeMouseEvent(QEvent::MouseButtonPress, &never, centre)) << "no window handle";
 }
 
+TEST(SyntheticInput, PostedClicksInARowEachLandWhereTheyWereAimed)
+{
+    QWidget window;
+    auto* left = new QPushButton(QStringLiteral("Left"), &window);
+    auto* right = new QPushButton(QStringLiteral("Right"), &window);
+    left->setGeometry(10, 10, 80, 30);
+    right->setGeometry(110, 10, 80, 30);
+    window.resize(200, 50);
+    window.show();
+    QStringList clicked;
+    QObject::connect(left, &QPushButton::clicked, [&] { clicked << QStringLiteral("left"); });
+    QObject::connect(right, &QPushButton::clicked, [&] { clicked << QStringLiteral("right"); });
+
+    SyntheticInput::postClick(&window, QPointF(50, 25));
+    SyntheticInput::postClick(&window, QPointF(150, 25));
+    SyntheticInput::postClick(&window, QPointF(50, 25));
+    blockOn(drain());
+    EXPECT_EQ(clicked, (QStringList{"left", "right", "left"}));
+}
+
 TEST(SyntheticInput, TypingCommitsOneGraphemeAtATimeToWhicheverWidgetIsTheTarget)
 {
     QWidget window;
