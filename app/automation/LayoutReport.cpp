@@ -142,6 +142,10 @@ void addStepRecords(QJsonObject& report)
     report.insert(QStringLiteral("rows_seen"), textLists(RunRecords::rowsSeen()));
     report.insert(QStringLiteral("sidebar_menu"), texts(RunRecords::sidebarMenu()));
     report.insert(QStringLiteral("confirmed"), texts(ScriptedConfirmation::confirmed()));
+    // The quick-capture card's records.
+    report.insert(QStringLiteral("quick_capture"), RunRecords::quickCapture());
+    const std::optional<bool> openAfter = RunRecords::quickCaptureOpenAfter();
+    report.insert(QStringLiteral("quick_capture_open_after"), openAfter ? QJsonValue(*openAfter) : QJsonValue());
 }
 
 bool animates(const MainWindowController& controller)

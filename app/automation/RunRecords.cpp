@@ -38,6 +38,18 @@ QStringList& sidebarMenu()
     return titles;
 }
 
+QJsonObject& quickCapture()
+{
+    static QJsonObject facts;
+    return facts;
+}
+
+std::optional<bool>& quickCaptureOpenAfter()
+{
+    static std::optional<bool> open;
+    return open;
+}
+
 void clearForTest()
 {
     unhandledSteps().clear();
@@ -46,6 +58,8 @@ void clearForTest()
     menuRings().clear();
     rowsSeen().clear();
     sidebarMenu().clear();
+    quickCapture() = QJsonObject();
+    quickCaptureOpenAfter().reset();
 }
 
 } // namespace tf::app::RunRecords

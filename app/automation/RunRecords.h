@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QStringList>
+
+#include <optional>
 
 namespace tf::app {
 
@@ -25,6 +28,12 @@ QList<QStringList>& menuRings();
 QList<QStringList>& rowsSeen();
 // The titles of the sidebar menu opened last.
 QStringList& sidebarMenu();
+
+// The quick-capture card's facts, as the last "quickCaptureOpen" read them.
+QJsonObject& quickCapture();
+// Whether the card still showed after a "quickCaptureButton" pressed one of
+// its buttons; none before the first such step.
+std::optional<bool>& quickCaptureOpenAfter();
 
 // Empties them all, for tests that run several scripts in one process.
 void clearForTest();
