@@ -1,8 +1,11 @@
 // The built program driven by capture, command bar, link and shell steps
 // against the stand-in server of the test, with a second device of the
 // same account changing the server's data from a shell command.
+#include "testing/ScriptedHttpServer.h"
+#include "testing/app/Gallery.h"
 #include "testing/app/SnapshotRunFixture.h"
 
+#include <QImage>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -82,12 +85,21 @@ TEST_F(CaptureRun, AnotherDevicesChangeFromAShellCommandIsShownAfterTheWaitAndAF
 TEST_F(CaptureRun, CapturedItemsTheIntentAndSampleRemindersReachTheServer)
 {
     seed(false);
+    const Gallery gallery(QStringLiteral("automation"));
+    const QString card = gallery.path(QStringLiteral("quick-capture-card"));
+    QFile::remove(card);
+    // The page the card describes.
+    ScriptedHttpServer web;
+    web.replyAlways({200,
+        "<html><head><title>Bakery</title><meta name=\"description\" content=\"Fresh bread daily\"></head></html>",
+        {{"content-type", "text/html"}}});
     const QString facts = path(QStringLiteral("report.json"));
     const QString script = QStringLiteral(
         "captureEmail:Invoice|Ann <ann@example.org>|;captureEmail:Lost|pieces;service:http://127.0.0.1:1/a;"
         "service:Read this\\nhttp://127.0.0.1:1/b;intent:Call Bo;remindersSample:;"
-        "quickCapture:http://127.0.0.1:1/x|Saved page;quickCaptureOpen:http://127.0.0.1:1/y|Looked at;"
-        "quickCaptureButton:Cancel;openURL:tallyforge://list/{Nobody}");
+        "quickCapture:http://127.0.0.1:1/x|Saved page;quickCaptureOpen:%2|Looked at;"
+        "quickCaptureShot:%1;quickCaptureButton:Cancel;openURL:tallyforge://list/{Nobody}")
+                               .arg(card, web.url(QStringLiteral("/bakery")).toString());
     auto program = start({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
         {"TF_SNAPSHOT_ACTIONS", script}});
     ASSERT_TRUE(ended(*program));
@@ -96,9 +108,11 @@ TEST_F(CaptureRun, CapturedItemsTheIntentAndSampleRemindersReachTheServer)
     const QJsonObject out = report(facts);
     ASSERT_FALSE(out.isEmpty());
     EXPECT_EQ(texts(out.value("unhandled_steps")), QStringList{QStringLiteral("openURL:tallyforge://list/{Nobody}")});
-    const QJsonObject card = out.value("quick_capture").toObject();
-    EXPECT_EQ(card.value("default_button").toString(), QStringLiteral("Add"));
-    EXPECT_EQ(card.value("description").toString(), QString()) << "the page never answered";
+    const QJsonObject cardFacts = out.value("quick_capture").toObject();
+    EXPECT_EQ(cardFacts.value("default_button").toString(), QStringLiteral("Add"));
+    EXPECT_EQ(cardFacts.value("description").toString(), QStringLiteral("Fresh bread daily"));
+    EXPECT_FALSE(cardFacts.value("site").toString().isEmpty());
+    EXPECT_FALSE(QImage(card).isNull());
     EXPECT_EQ(out.value("quick_capture_open_after"), QJsonValue(false));
 
     st::SyncTestClient erin(harness, email);
@@ -120,7 +134,8 @@ TEST_F(CaptureRun, TheCommandBarRunsByIdAndLabelAndTheProgramsOwnLinksOpen)
     const QString facts = path(QStringLiteral("report.json"));
     const QString script = QStringLiteral(
         "openCommand:Pantry;commandKey:down;commandKey:esc;openCommand:Pan;commandRun:list:%1;rowsNow;"
-        "openURL:tallyforge://list/%2;rowsNow;openCommand:today;openCommand:x;command:Pantry")
+        "openURL:tallyforge://list/%2;rowsNow;openCommand:Pantr;openCommandLabel:Pantry;rowsNow;openCommand:today;"
+        "openCommand:x;command:Groceries")
                                .arg(pantry, groceries);
     auto program = start({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
         {"TF_SNAPSHOT_SELECT", "today"}, {"TF_SNAPSHOT_ACTIONS", script}});
@@ -131,9 +146,11 @@ TEST_F(CaptureRun, TheCommandBarRunsByIdAndLabelAndTheProgramsOwnLinksOpen)
     ASSERT_FALSE(out.isEmpty());
     EXPECT_EQ(texts(out.value("unhandled_steps")), QStringList());
     const QJsonArray seen = out.value("rows_seen").toArray();
-    ASSERT_EQ(seen.size(), 2);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_FALSE(texts(seen.at(0)).contains(QStringLiteral("Milk"))) << "the pantry, run by its id";
     EXPECT_TRUE(texts(seen.at(1)).contains(QStringLiteral("Milk"))) << "the link showed Groceries";
-    EXPECT_EQ(out.value("selection").toString(), QStringLiteral("Pantry")) << "the first result of the last search";
+    EXPECT_FALSE(texts(seen.at(2)).contains(QStringLiteral("Milk"))) << "the pantry, run by its label";
+    EXPECT_EQ(out.value("selection").toString(), QStringLiteral("Groceries")) << "the first result of the last search";
 }
 
 } // namespace
