@@ -122,7 +122,7 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
 
     const QStringList keys = {"alerts_or_sheets", "alerts_or_sheets_seen", "animates", "back_stack", "can_go_back",
         "can_go_forward", "clipboard", "confirmed", "detail_open", "dialogs", "kinds", "menu_rings", "menus",
-        "palette_dark", "rows_seen", "selected", "selection", "sidebar_menu", "sign_in_steps", "starred",
+        "palette_dark", "quick_capture", "quick_capture_open_after", "rows_seen", "selected", "selection", "sidebar_menu", "sign_in_steps", "starred",
         "unhandled_steps", "unsettled_steps"};
     EXPECT_EQ(report.keys(), keys);
     // The file itself lists them in that order, nested objects too.

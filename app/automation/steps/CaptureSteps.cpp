@@ -68,7 +68,10 @@ QCoro::Task<void> quickCaptureOpen(ScriptCommands& commands, QString argument)
         co_return;
     }
     if (Settle* settle = commands.context().settle) {
-        co_await settle->until<bool>(descriptionWait, [panel] { return quickCaptureHasAbout(panel.data()); });
+        // Held in locals: GCC 12 destroys temporaries inside a co_await twice.
+        const std::function<std::optional<bool>()> described = [panel] { return quickCaptureHasAbout(panel.data()); };
+        QCoro::Task<std::optional<bool>> waiting = settle->until<bool>(descriptionWait, described);
+        co_await std::move(waiting);
     }
     // Recorded whether or not the description came in time.
     if (panel) {
