@@ -143,6 +143,11 @@ void prepareScriptedRun(Desktop& desktop, tf::app::AppDelegate::Setup& setup)
     QApplication::setCursorFlashTime(0);
     tf::app::ProgramPasteboard::useMemory();
     tf::app::installSnapshotHooks(&desktop.prompter);
+    tf::app::SnapshotMode::hooks().openLinks = [desktop = &desktop](const QStringList& links) {
+        if (desktop->delegate) {
+            desktop->delegate->openLinks(links);
+        }
+    };
     setup.hooks.snapshotMode = [environment = setup.environment, desktop = &desktop](
                                    tf::app::MainWindowController& controller) {
         tf::app::SnapshotMode::Launch launch;

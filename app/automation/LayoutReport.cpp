@@ -144,6 +144,10 @@ void addStepRecords(QJsonObject& report)
     report.insert(QStringLiteral("confirmed"), texts(ScriptedConfirmation::confirmed()));
     const std::optional<bool> switched = RunRecords::settingsSwitchedAtOnce();
     report.insert(QStringLiteral("settings_switched_at_once"), switched ? QJsonValue(*switched) : QJsonValue());
+    // The quick-capture card's records.
+    report.insert(QStringLiteral("quick_capture"), RunRecords::quickCapture());
+    const std::optional<bool> openAfter = RunRecords::quickCaptureOpenAfter();
+    report.insert(QStringLiteral("quick_capture_open_after"), openAfter ? QJsonValue(*openAfter) : QJsonValue());
 }
 
 bool animates(const MainWindowController& controller)

@@ -123,8 +123,8 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
 
     const QStringList keys = {"alerts_or_sheets", "alerts_or_sheets_seen", "animates", "back_stack", "can_go_back",
         "can_go_forward", "clipboard", "confirmed", "detail_open", "dialogs", "kinds", "menu_rings", "menus",
-        "palette_dark", "rows_seen", "selected", "selection", "settings_switched_at_once", "sidebar_menu",
-        "sign_in_steps", "starred", "unhandled_steps", "unsettled_steps"};
+        "palette_dark", "quick_capture", "quick_capture_open_after", "rows_seen", "selected", "selection",
+        "settings_switched_at_once", "sidebar_menu", "sign_in_steps", "starred", "unhandled_steps", "unsettled_steps"};
     EXPECT_EQ(report.keys(), keys);
     // The file itself lists them in that order, nested objects too.
     QStringList written;

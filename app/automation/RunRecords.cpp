@@ -44,6 +44,18 @@ std::optional<bool>& settingsSwitchedAtOnce()
     return switched;
 }
 
+QJsonObject& quickCapture()
+{
+    static QJsonObject facts;
+    return facts;
+}
+
+std::optional<bool>& quickCaptureOpenAfter()
+{
+    static std::optional<bool> open;
+    return open;
+}
+
 void clearForTest()
 {
     unhandledSteps().clear();
@@ -53,6 +65,8 @@ void clearForTest()
     rowsSeen().clear();
     sidebarMenu().clear();
     settingsSwitchedAtOnce().reset();
+    quickCapture() = QJsonObject();
+    quickCaptureOpenAfter().reset();
 }
 
 } // namespace tf::app::RunRecords

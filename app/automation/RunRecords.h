@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -31,6 +32,11 @@ QStringList& sidebarMenu();
 // Whether the settings window showed its third tab at once, fitted, when a
 // step switched to it from the first; none until such a step ran.
 std::optional<bool>& settingsSwitchedAtOnce();
+// The quick-capture card's facts, as the last "quickCaptureOpen" read them.
+QJsonObject& quickCapture();
+// Whether the card still showed after a "quickCaptureButton" pressed one of
+// its buttons; none before the first such step.
+std::optional<bool>& quickCaptureOpenAfter();
 
 // Empties them all, for tests that run several scripts in one process.
 void clearForTest();

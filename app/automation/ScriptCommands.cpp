@@ -12,9 +12,13 @@
 #include "app/automation/steps/SidebarSteps.h"
 #include "app/automation/steps/AgentSteps.h"
 #include "app/automation/steps/SettingsSteps.h"
+#include "app/automation/steps/CaptureSteps.h"
+#include "app/automation/steps/CommandBarSteps.h"
+#include "app/automation/steps/ShellSteps.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
+#include "core/sync/SyncEngine.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/UndoManager.h"
 #include "platform/clock/Clock.h"
@@ -48,6 +52,18 @@ bool invokeSlot(QWidget* widget, const QString& name)
     return method.invoke(widget, Qt::DirectConnection);
 }
 
+// The server's root, none when it cannot be read.
+QCoro::Task<std::optional<RootRecord>> serverRoot(std::shared_ptr<SyncEngine> engine)
+{
+    try {
+        QCoro::Task<RootRecord> reading = engine->fetchRoot();
+        co_return co_await std::move(reading);
+    } catch (const std::exception& error) {
+        snapshotLog(QStringLiteral("snapshot: root not read (") + QString::fromUtf8(error.what()) + QLatin1Char(')'));
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 ScriptCommands::ScriptCommands(Context context) : context_(context)
@@ -69,6 +85,10 @@ const std::map<QString, ScriptCommands::Body>& ScriptCommands::bodies()
             out.insert(family->begin(), family->end());
         }
         for (const auto* family : {&SettingsSteps::bodies(), &AgentSteps::bodies()}) {
+            out.insert(family->begin(), family->end());
+        }
+        // Capture, the command bar, links and the shell.
+        for (const auto* family : {&CaptureSteps::bodies(), &CommandBarSteps::bodies(), &ShellSteps::bodies()}) {
             out.insert(family->begin(), family->end());
         }
         return out;
@@ -163,9 +183,21 @@ QCoro::Task<void> ScriptCommands::waitCommand(ScriptCommands& commands, QString 
     const double limit = ms ? double(*ms) / 1000.0 : defaultWaitSeconds;
     WaitState& state = commands.wait_;
     if (commands.context_.settle) {
-        // After a "run" the wait also needs a change counted since it; the
-        // server's root is not read here, so no root condition applies.
-        co_await commands.context_.settle->wait(state.baseline, state.anyChange, std::nullopt, 0, limit);
+        // After a "run" the wait also needs a change counted since it and
+        // the server's root as it stands now; a failed read waits without.
+        std::optional<QString> rootID;
+        std::int64_t revision = 0;
+        if (!state.anyChange && commands.context_.model) {
+            QCoro::Task<std::optional<RootRecord>> reading = serverRoot(commands.context_.model->engineHandle());
+            if (const std::optional<RootRecord> root = co_await std::move(reading)) {
+                rootID = root->id;
+                revision = root->revision;
+            }
+        }
+        // Held in locals: GCC 12 mishandles temporaries inside a co_await.
+        QCoro::Task<void> waiting =
+            commands.context_.settle->wait(state.baseline, state.anyChange, rootID, revision, limit);
+        co_await std::move(waiting);
     }
     state.anyChange = true;
     state.baseline = 0;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -56,6 +57,9 @@ struct Hooks {
         dialogStep;
     // The text of every window, for TF_SNAPSHOT_DUMP.
     std::function<QString()> dumpWindows;
+    // Opens links of the program's scheme as the desktop hands them over;
+    // none: "openURL" records its step.
+    std::function<void(const QStringList&)> openLinks;
 };
 Hooks& hooks();
 

@@ -26,6 +26,7 @@ public:
 
     Shows shows() const { return shows_; }
     const QString& symbol() const { return symbol_; }
+    const QImage& image() const { return image_; }
     // Where the image or symbol is drawn inside the well.
     QRect drawnRect() const;
 

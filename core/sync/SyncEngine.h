@@ -358,6 +358,11 @@ public:
     QCoro::Task<void> walkTree();
     // GET "/root" decoded, with no offline test, no turn and no write.
     QCoro::Task<RootRecord> serverRoot();
+    // The server's root record as it stands, read under the network turn;
+    // offline, EngineError::offline and nothing sent. Writes nothing: a
+    // caller compares it with the stored root to learn whether the server's
+    // state has arrived.
+    QCoro::Task<RootRecord> fetchRoot();
     // One shared folder: its listing and memberships, the lists that left
     // it pruned, each changed list walked one after another, then the
     // memberships and the folder's row.

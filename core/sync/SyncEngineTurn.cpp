@@ -17,6 +17,15 @@ QCoro::Task<JSONValue> SyncEngine::serverCall(QString method, QString path, JSON
     co_return co_await std::move(call);
 }
 
+QCoro::Task<RootRecord> SyncEngine::fetchRoot()
+{
+    QCoro::Task<RootRecord> call = serverCallThen<RootRecord>(QStringLiteral("GET"), QStringLiteral("/root"),
+        JSONValue::object({}), [](const JSONValue& reply) {
+            return RootRecord::decode(reply[QStringLiteral("object")].value_or(JSONValue()));
+        });
+    co_return co_await std::move(call);
+}
+
 // The engine is held only weakly across the request: it may be gone when
 // the reply comes, and then no walk can follow.
 QCoro::Task<void> SyncEngine::callThenWalk(QString method, QString path, JSONValue body)

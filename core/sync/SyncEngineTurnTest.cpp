@@ -211,6 +211,45 @@ TEST_F(SyncEngineTurnTest, TheCallHelperSendsOneRequestAndAnswersOrThrowsAfterTh
     EXPECT_FALSE(engine->networkBusy());
 }
 
+TEST_F(SyncEngineTurnTest, TheRootIsReadUnderTheTurnAndNothingIsWritten)
+{
+    const std::optional<std::int64_t> storedBefore = store->rootRevision();
+    server->hold(QStringLiteral("GET"), QStringLiteral("/root"));
+    auto holder = ask(0);
+    auto root = probe(engine->fetchRoot());
+    EXPECT_TRUE(server->requests.empty()) << "the turn comes first";
+    gates[0].resolve(1);
+    ASSERT_EQ(server->heldCount(), 1u);
+    EXPECT_EQ(server->requests[0].body, JSONValue::object({})) << "the whole root, never since a revision";
+    server->held(0).resolve(JSONValue::object(
+        {{"object", JSONValue::object({{"type", "root"}, {"id", "r-9"}, {"revision", 41}})}, {"personal", "3"}}));
+    ASSERT_TRUE(root->done());
+    EXPECT_EQ(root->value().id, QStringLiteral("r-9"));
+    EXPECT_EQ(root->value().revision, 41);
+    EXPECT_EQ(store->rootRevision(), storedBefore);
+    EXPECT_FALSE(engine->networkBusy());
+}
+
+TEST_F(SyncEngineTurnTest, AFailedRootReadThrowsAndOfflineNothingIsSent)
+{
+    server->answer(QStringLiteral("GET"), QStringLiteral("/root"), JSONValue::object({{"unchanged", true}}));
+    auto unreadable = probe(engine->fetchRoot());
+    ASSERT_TRUE(unreadable->done());
+    EXPECT_THROW(unreadable->rethrow(), RecordDecodeError);
+    server->answerStatus(QStringLiteral("GET"), QStringLiteral("/root"), 503, JSONValue::object({}));
+    auto refused = probe(engine->fetchRoot());
+    ASSERT_TRUE(refused->done());
+    EXPECT_THROW(refused->rethrow(), ApiError);
+    EXPECT_EQ(server->requests.size(), 2u);
+
+    engine->setOffline(true);
+    auto offline = probe(engine->fetchRoot());
+    ASSERT_TRUE(offline->done());
+    EXPECT_THROW(offline->rethrow(), SyncEngine::EngineError);
+    EXPECT_EQ(server->requests.size(), 2u);
+    EXPECT_FALSE(engine->networkBusy());
+}
+
 TEST_F(SyncEngineTurnTest, TheWritingFormAppliesALiveUpdateOnlyAfterTheReplyIsWritten)
 {
     server->hold(QStringLiteral("POST"), QStringLiteral("/lists/l1/move"));
