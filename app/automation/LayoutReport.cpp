@@ -1,5 +1,6 @@
 #include "app/automation/LayoutReport.h"
 
+#include "app/automation/ActivityWindowFacts.h"
 #include "app/automation/RedactSecrets.h"
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptDriver.h"
@@ -142,6 +143,14 @@ void addStepRecords(QJsonObject& report)
     report.insert(QStringLiteral("rows_seen"), textLists(RunRecords::rowsSeen()));
     report.insert(QStringLiteral("sidebar_menu"), texts(RunRecords::sidebarMenu()));
     report.insert(QStringLiteral("confirmed"), texts(ScriptedConfirmation::confirmed()));
+    // What the activity steps saw.
+    QJsonArray rowCounts;
+    for (const int rows : RunRecords::activityRowsSeen()) {
+        rowCounts.append(rows);
+    }
+    report.insert(QStringLiteral("activity_rows_seen"), rowCounts);
+    report.insert(QStringLiteral("report_menu"), texts(RunRecords::reportMenu()));
+    report.insert(QStringLiteral("activity_window"), activityWindowFacts(RunRecords::detachedActivityWindow()));
 }
 
 bool animates(const MainWindowController& controller)

@@ -38,6 +38,24 @@ QStringList& sidebarMenu()
     return titles;
 }
 
+QStringList& reportMenu()
+{
+    static QStringList titles;
+    return titles;
+}
+
+QList<int>& activityRowsSeen()
+{
+    static QList<int> counts;
+    return counts;
+}
+
+QPointer<QWidget>& detachedActivityWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 void clearForTest()
 {
     unhandledSteps().clear();
@@ -46,6 +64,9 @@ void clearForTest()
     menuRings().clear();
     rowsSeen().clear();
     sidebarMenu().clear();
+    reportMenu().clear();
+    activityRowsSeen().clear();
+    detachedActivityWindow().clear();
 }
 
 } // namespace tf::app::RunRecords

@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 namespace tf::app {
 
@@ -25,6 +27,16 @@ QList<QStringList>& menuRings();
 QList<QStringList>& rowsSeen();
 // The titles of the sidebar menu opened last.
 QStringList& sidebarMenu();
+
+// The item titles of the first activity row's menu, as the last
+// "activityMenu" step found it (separators as empty titles).
+QStringList& reportMenu();
+// The activity table's row count per "activityRows" step; -1 where no
+// activity feed was open.
+QList<int>& activityRowsSeen();
+// The torn-off activity window the last "activityInWindow" step brought
+// to the front, while it exists.
+QPointer<QWidget>& detachedActivityWindow();
 
 // Empties them all, for tests that run several scripts in one process.
 void clearForTest();

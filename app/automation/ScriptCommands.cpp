@@ -10,6 +10,9 @@
 #include "app/automation/steps/KeyboardSteps.h"
 #include "app/automation/steps/RowSteps.h"
 #include "app/automation/steps/SidebarSteps.h"
+#include "app/automation/steps/ActivitySteps.h"
+#include "app/automation/steps/HistorySteps.h"
+#include "app/automation/steps/SharingSteps.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
@@ -64,6 +67,10 @@ const std::map<QString, ScriptCommands::Body>& ScriptCommands::bodies()
         };
         for (const auto* family : {&RowSteps::bodies(), &AddFieldSteps::bodies(), &SidebarSteps::bodies(),
                  &KeyboardSteps::bodies()}) {
+            out.insert(family->begin(), family->end());
+        }
+        // The sharing window, the activity feed and the histories.
+        for (const auto* family : {&SharingSteps::bodies(), &ActivitySteps::bodies(), &HistorySteps::bodies()}) {
             out.insert(family->begin(), family->end());
         }
         return out;
