@@ -71,6 +71,25 @@ protected:
         EXPECT_TRUE(state);
         return *state;
     }
+    // Bob's list Trip that Ann is a member of, or Ann's own.
+    void addTrip(const QString& owner = {})
+    {
+        model->store().write([&](sql::Handle& h) {
+            ListRecord trip = makeList(QStringLiteral("l-trip"));
+            trip.title = QStringLiteral("Trip");
+            RowCoding::insert(h, trip);
+            MembershipRecord mine = makeMembership(QStringLiteral("m-ann-trip"), account.userID, trip.id);
+            if (owner.isEmpty()) {
+                mine.role = QStringLiteral("owner");
+            } else {
+                MembershipRecord theirs = makeMembership(QStringLiteral("m-owner-trip"), owner, trip.id);
+                theirs.role = QStringLiteral("owner");
+                RowCoding::insert(h, theirs);
+            }
+            RowCoding::insert(h, mine);
+        });
+        model->noteStoreChange();
+    }
     QStringList promptMessages() const
     {
         QStringList out;
@@ -96,12 +115,7 @@ TEST_F(SharingSteps, ShareWaitsForTheListAndGivesUpAfterTenSeconds)
     QCoro::Task<void> waiting = commands->runScriptCommand(QStringLiteral("share"), QStringLiteral("Trip"));
     drainEvents();
     EXPECT_FALSE(waiting.isReady());
-    model->store().write([&](sql::Handle& h) {
-        ListRecord trip = makeList(QStringLiteral("l-trip"));
-        trip.title = QStringLiteral("Trip");
-        RowCoding::insert(h, trip);
-    });
-    model->noteStoreChange();
+    addTrip();
     blockOn(std::move(waiting));
     settle();
     ASSERT_TRUE(shown());
@@ -160,15 +174,7 @@ TEST_F(SharingSteps, ShareShowOpensTheInviteViewOrPutsAConfirmationOnScreen)
 
 TEST_F(SharingSteps, AMemberLeavesThroughTheLeaveConfirmation)
 {
-    model->store().write([&](sql::Handle& h) {
-        ListRecord trip = makeList(QStringLiteral("l-trip"));
-        trip.title = QStringLiteral("Trip");
-        RowCoding::insert(h, trip);
-        MembershipRecord owner = makeMembership(QStringLiteral("m-bob-trip"), QStringLiteral("u-bob"), trip.id);
-        owner.role = QStringLiteral("owner");
-        RowCoding::insert(h, owner);
-        RowCoding::insert(h, makeMembership(QStringLiteral("m-ann-trip"), account.userID, trip.id));
-    });
+    addTrip(QStringLiteral("u-bob"));
     step(QStringLiteral("share"), QStringLiteral("Trip"));
     ASSERT_TRUE(shown());
     prompter.answer(QStringLiteral("Cancel"));
