@@ -3,8 +3,10 @@
 // what the report, the dump and the dialog pictures say. The pictures of
 // the seeded run with its sharing window go to gallery/automation in the
 // build folder.
+#include "testing/ToolRequired.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/SnapshotRunFixture.h"
+#include "testing/keychain/PrivateSecretService.h"
 
 #include <QFile>
 #include <QImage>
@@ -25,7 +27,7 @@ protected:
     void seedWithBob(st::SyncTestClient& erin, st::SyncTestClient& bob)
     {
         seed(false);
-        const JSONValue invite = st::ok(erin.post(QStringLiteral("/list_memberships"),
+        const JSONValue invite = st::object(erin.post(QStringLiteral("/list_memberships"),
             JSONValue::object({{"id", st::newId()}, {"list_id", groceries}, {"email", bobMail}, {"role", "editor"}})));
         st::ok(bob.put(QStringLiteral("/list_memberships/") + st::textAt(invite, "id"),
             st::with(invite, {{"status", "accepted"}})));
@@ -65,6 +67,16 @@ protected:
         return out;
     }
 
+    // With a keyring, so that no notice of a sign-in kept for this session
+    // only comes up and takes a queued answer.
+    std::unique_ptr<QProcess> startKept(QMap<QString, QString> run) const
+    {
+        run.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), secrets.busAddress());
+        return start(run);
+    }
+
+    const PrivateSecretService secrets;
+
     QString readAll(const QString& file) const
     {
         QFile in(file);
@@ -74,6 +86,9 @@ protected:
 
 TEST_F(SharingStepsRun, AListMadeInTheScriptIsSharedWithBobAndALinkAndEachConfirmationComesUp)
 {
+    if (!secrets.ready()) {
+        TF_SKIP_WITHOUT_TOOL("a Secret Service (gnome-keyring)");
+    }
     st::SyncTestClient erin(harness, email);
     st::SyncTestClient bob(harness, bobMail);
     seedWithBob(erin, bob);
@@ -83,10 +98,11 @@ TEST_F(SharingStepsRun, AListMadeInTheScriptIsSharedWithBobAndALinkAndEachConfir
     const QString facts = path(QStringLiteral("report.json"));
     const QString script = QStringLiteral(
         "newList;nameInPlace:Trip;share:Trip;invitePerson:bob@example.org;inviteLink:new;"
-        "answer:Cancel;shareShow:stop;answer:Cancel;shareShow:reset;answer:Cancel;shareShow:remove:Bob;"
+        "answer:Cancel;shareShow:stop;sleep:600;answer:Cancel;shareShow:reset;sleep:600;"
+        "answer:Cancel;shareShow:remove:Bob;sleep:600;"
         "shareShow:mute;shareShow:leave;answer:Cancel;reportPerson:Bob;reportPerson:Nobody;"
         "shareShow:invite:dee@example.org|Bob");
-    auto program = start({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts}, {"TF_SNAPSHOT_SELECT", "Groceries"},
+    auto program = startKept({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts}, {"TF_SNAPSHOT_SELECT", "Groceries"},
         {"TF_SNAPSHOT_WINDOW", "share"}, {"TF_SNAPSHOT_ACTIONS", script}});
     ASSERT_TRUE(ended(*program));
     expectCleanEnd(*program);
@@ -121,6 +137,9 @@ TEST_F(SharingStepsRun, AListMadeInTheScriptIsSharedWithBobAndALinkAndEachConfir
 
 TEST_F(SharingStepsRun, TheActivityIsOpenedTornOffAndReadAndHistoriesShow)
 {
+    if (!secrets.ready()) {
+        TF_SKIP_WITHOUT_TOOL("a Secret Service (gnome-keyring)");
+    }
     st::SyncTestClient erin(harness, email);
     st::SyncTestClient bob(harness, bobMail);
     seed(false);
@@ -134,7 +153,7 @@ TEST_F(SharingStepsRun, TheActivityIsOpenedTornOffAndReadAndHistoriesShow)
     const QString script = QStringLiteral(
         "activityRows;activity;wait:500;activityRows;answer:Cancel;activityMenu:Report or Block…;"
         "activityInWindow;wait:500;activityRows;history:list:Groceries;history:Milk");
-    auto program = start({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
+    auto program = startKept({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
         {"TF_SNAPSHOT_DUMP", dump}, {"TF_SNAPSHOT_SELECT", "Groceries"}, {"TF_SNAPSHOT_ACTIONS", script}});
     ASSERT_TRUE(ended(*program));
     expectCleanEnd(*program);
