@@ -10,6 +10,8 @@
 #include "app/automation/SnapshotScript.h"
 #include "app/settings/SettingsAccountTab.h"
 #include "app/settings/SettingsWindowController.h"
+#include "app/sharing/SharingSheetHost.h"
+#include "app/sharing/SharingSheetView.h"
 #include "app/sharing/SharingState.h"
 #include "app/sharing/SharingWindowController.h"
 #include "app/shell/AppModel.h"
@@ -25,16 +27,31 @@ namespace {
 constexpr double shareLimit = 10.0;
 const QString inviteRole = QStringLiteral("editor");
 
-// The state of the sharing window opened last, while it shows.
-SharingState* openSharing()
+// The sharing window opened last, while it shows.
+SharingWindowController* openWindow()
 {
     const std::vector<SharingWindowController*> open = SharingWindowController::openControllers();
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
         if ((*it)->isShowing()) {
-            return &(*it)->state();
+            return *it;
         }
     }
     return nullptr;
+}
+
+SharingState* openSharing()
+{
+    SharingWindowController* window = openWindow();
+    return window ? &window->state() : nullptr;
+}
+
+// The invite view over the sharing window, as its Invite People row opens it.
+void presentInviteView(SharingWindowController& window)
+{
+    SharingSheetHost* host = window.window();
+    if (host && host->view() && SharingSheetView::inviteSheetOpener()) {
+        SharingSheetView::inviteSheetOpener()(*host->view());
+    }
 }
 
 std::vector<SharingSheet::Row> rowsOf(const SharingState& state)
@@ -64,8 +81,9 @@ QCoro::Task<void> share(ScriptCommands& commands, QString argument)
 
 // "invite", "stop", "reset", "leave" and "remove" put the invite view or a
 // confirmation on screen; answering it is a later step.
-bool showState(SharingState& state, const QString& action, const QString& value)
+bool showState(SharingWindowController& window, const QString& action, const QString& value)
 {
+    SharingState& state = window.state();
     using Confirmation = SharingState::Confirmation;
     if (action == QStringLiteral("invite")) {
         const QStringList pieces = value.split(QLatin1Char('|'), Qt::SkipEmptyParts);
@@ -74,6 +92,7 @@ bool showState(SharingState& state, const QString& action, const QString& value)
             = ScriptLookups::inviteTokens(pieces, QList<InviteSuggestion>(suggestions.begin(), suggestions.end()));
         state.setInvitePrefill(QList<InviteTokens::Token>(tokens.begin(), tokens.end()));
         state.setInviting(true);
+        presentInviteView(window);
     } else if (action == QStringLiteral("stop")) {
         state.setConfirming(Confirmation::stopSharing());
     } else if (action == QStringLiteral("reset")) {
@@ -95,12 +114,12 @@ bool showState(SharingState& state, const QString& action, const QString& value)
 
 QCoro::Task<void> shareShow(ScriptCommands&, QString argument)
 {
-    SharingState* state = openSharing();
-    if (!state) {
+    SharingWindowController* window = openWindow();
+    if (!window) {
         co_return;
     }
     const auto [action, value] = SnapshotScript::splitStep(argument);
-    if (!showState(*state, action, value)) {
+    if (!showState(*window, action, value)) {
         ScriptCommands::recordSkipped(QStringLiteral("shareShow"), argument);
     }
 }

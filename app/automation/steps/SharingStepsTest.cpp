@@ -5,7 +5,9 @@
 #include "app/automation/ScriptCommands.h"
 #include "app/automation/Settle.h"
 #include "app/automation/SnapshotLog.h"
+#include "app/sharing/InvitePeopleView.h"
 #include "app/sharing/SharingConfirmation.h"
+#include "app/sharing/SharingSheetHost.h"
 #include "app/sharing/SharingStateTesting.h"
 #include "app/sharing/SharingWindowController.h"
 #include "app/window/MainWindowController.h"
@@ -136,7 +138,11 @@ TEST_F(SharingSteps, ShareShowOpensTheInviteViewOrPutsAConfirmationOnScreen)
     SharingState& s = openGroceriesWindow();
     step(QStringLiteral("shareShow"), QStringLiteral("invite:dee@example.org||Cal|nobody"));
     EXPECT_TRUE(s.inviting());
-    EXPECT_EQ(s.invitePrefill(), (QList<InviteTokens::Token>{InviteTokens::Token::email(QStringLiteral("dee@example.org")),
+    const QList<app::InvitePeopleView*> views = SharingWindowController::openControllers().back()->window()
+        ->findChildren<app::InvitePeopleView*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_TRUE(views[0]->isVisible()) << "the invite view opens over the sharing window";
+    EXPECT_EQ(views[0]->tokens(), (QList<InviteTokens::Token>{InviteTokens::Token::email(QStringLiteral("dee@example.org")),
                                      InviteTokens::Token::person(QStringLiteral("cal@example.org"), QStringLiteral("Cal"))}));
 
     struct Case {
