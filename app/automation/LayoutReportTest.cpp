@@ -120,9 +120,10 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     ASSERT_EQ(error.error, QJsonParseError::NoError) << "the old file is replaced whole";
     EXPECT_TRUE(text.contains("\n    \"")) << "pretty printed";
 
-    const QStringList keys = {"alerts_or_sheets", "alerts_or_sheets_seen", "animates", "back_stack", "can_go_back",
+    const QStringList keys = {"activity_rows_seen", "activity_window",
+        "alerts_or_sheets", "alerts_or_sheets_seen", "animates", "back_stack", "can_go_back",
         "can_go_forward", "clipboard", "confirmed", "detail_open", "dialogs", "kinds", "menu_rings", "menus",
-        "palette_dark", "rows_seen", "selected", "selection", "sidebar_menu", "sign_in_steps", "starred",
+        "palette_dark", "report_menu", "rows_seen", "selected", "selection", "sidebar_menu", "sign_in_steps", "starred",
         "unhandled_steps", "unsettled_steps"};
     EXPECT_EQ(report.keys(), keys);
     // The file itself lists them in that order, nested objects too.
