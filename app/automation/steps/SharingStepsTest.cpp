@@ -5,12 +5,14 @@
 #include "app/automation/ScriptCommands.h"
 #include "app/automation/Settle.h"
 #include "app/automation/SnapshotLog.h"
+#include "app/settings/SettingsWindowController.h"
 #include "app/sharing/InvitePeopleView.h"
 #include "app/sharing/SharingConfirmation.h"
 #include "app/sharing/SharingSheetHost.h"
 #include "app/sharing/SharingStateTesting.h"
 #include "app/sharing/SharingWindowController.h"
 #include "app/window/MainWindowController.h"
+#include "core/model/records/BlockRecord.h"
 #include "core/store/Store.h"
 #include "testing/app/SharingScriptedFixture.h"
 
@@ -49,6 +51,7 @@ protected:
     ~SharingSteps() override
     {
         app::setSnapshotLogSink(previousSink);
+        app::SettingsWindowController::signOut();
         SharingWindowController::closeAll();
         drainEvents();
         commands.reset();
@@ -262,6 +265,26 @@ TEST_F(SharingSteps, ReportPersonAsksAboutAMemberButNeverAboutAnn)
     step(QStringLiteral("reportPerson"), QStringLiteral("Bob"));
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_TRUE(prompter.asked().back().message.contains(QStringLiteral("Bob"))) << promptMessages().join('\n').toStdString();
+}
+
+TEST_F(SharingSteps, UnblockPressesThatPersonsButtonOnceTheSettingsAreOpen)
+{
+    model->store().write([&](sql::Handle& h) {
+        RowCoding::insert(h, BlockRecord(QStringLiteral("b-dee"), 1, account.userID, QStringLiteral("u-dee"),
+                                 QStringLiteral("Dee"), QStringLiteral("dee@example.org")));
+    });
+    step(QStringLiteral("unblock"), QStringLiteral("Dee"));
+    EXPECT_TRUE(requestsTo(QStringLiteral("DELETE"), QStringLiteral("/blocks")).empty()) << "no settings yet";
+
+    app::SettingsWindowController::show(*model);
+    settle();
+    step(QStringLiteral("unblock"), QStringLiteral("Nobody"));
+    step(QStringLiteral("unblock"), QStringLiteral("dee"));
+    EXPECT_TRUE(requestsTo(QStringLiteral("DELETE"), QStringLiteral("/blocks")).empty());
+    step(QStringLiteral("unblock"), QStringLiteral("Dee"));
+    const std::vector<JSONValue> sent = requestsTo(QStringLiteral("DELETE"), QStringLiteral("/blocks"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["path"]->stringValue(), QStringLiteral("/blocks/b-dee"));
 }
 
 } // namespace
