@@ -79,6 +79,18 @@ QCoro::Task<void> share(ScriptCommands& commands, QString argument)
     }
 }
 
+// The invite view, pre-filled with the tokens the pieces of `value` read as.
+void invite(SharingWindowController& window, const QString& value)
+{
+    SharingState& state = window.state();
+    const std::vector<InviteSuggestion> suggestions = state.inviteSuggestions();
+    const std::vector<InviteTokens::Token> tokens = ScriptLookups::inviteTokens(
+        SnapshotScript::pieces(value), QList<InviteSuggestion>(suggestions.begin(), suggestions.end()));
+    state.setInvitePrefill(QList<InviteTokens::Token>(tokens.begin(), tokens.end()));
+    state.setInviting(true);
+    presentInviteView(window);
+}
+
 // "invite", "stop", "reset", "leave" and "remove" put the invite view or a
 // confirmation on screen; answering it is a later step.
 bool showState(SharingWindowController& window, const QString& action, const QString& value)
@@ -86,13 +98,7 @@ bool showState(SharingWindowController& window, const QString& action, const QSt
     SharingState& state = window.state();
     using Confirmation = SharingState::Confirmation;
     if (action == QStringLiteral("invite")) {
-        const QStringList pieces = value.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-        const std::vector<InviteSuggestion> suggestions = state.inviteSuggestions();
-        const std::vector<InviteTokens::Token> tokens
-            = ScriptLookups::inviteTokens(pieces, QList<InviteSuggestion>(suggestions.begin(), suggestions.end()));
-        state.setInvitePrefill(QList<InviteTokens::Token>(tokens.begin(), tokens.end()));
-        state.setInviting(true);
-        presentInviteView(window);
+        invite(window, value);
     } else if (action == QStringLiteral("stop")) {
         state.setConfirming(Confirmation::stopSharing());
     } else if (action == QStringLiteral("reset")) {

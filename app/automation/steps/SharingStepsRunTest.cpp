@@ -1,8 +1,8 @@
 // The built program driven by sharing, activity and history steps against
 // the stand-in server of the test: what the server holds afterwards and
 // what the report, the dump and the dialog pictures say. The pictures of
-// the seeded run with its sharing window go to gallery/automation in the
-// build folder.
+// the seeded runs (the sharing window with its confirmations, the torn-off
+// activity feed) go to gallery/automation in the build folder.
 #include "testing/ToolRequired.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/SnapshotRunFixture.h"
@@ -148,13 +148,16 @@ TEST_F(SharingStepsRun, TheActivityIsOpenedTornOffAndReadAndHistoriesShow)
     st::ok(bob.post(QStringLiteral("/list_memberships"),
         JSONValue::object({{"id", st::newId()}, {"list_id", plans}, {"email", email}, {"role", "editor"}})));
 
+    const Gallery gallery(QStringLiteral("automation"));
+    const QString shot = gallery.path(QStringLiteral("activity-window"));
+    QFile::remove(shot);
     const QString facts = path(QStringLiteral("report.json"));
     const QString dump = path(QStringLiteral("dump.txt"));
     const QString script = QStringLiteral(
         "activityRows;activity;wait:500;activityRows;answer:Cancel;activityMenu:Report or Block…;"
         "activityInWindow;wait:500;activityRows;history:list:Groceries;history:Milk");
-    auto program = startKept({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
-        {"TF_SNAPSHOT_DUMP", dump}, {"TF_SNAPSHOT_SELECT", "Groceries"}, {"TF_SNAPSHOT_ACTIONS", script}});
+    auto program = startKept({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts},
+        {"TF_SNAPSHOT_DUMP", dump}, {"TF_SNAPSHOT_WINDOW", "activityWindow"}, {"TF_SNAPSHOT_SELECT", "Groceries"}, {"TF_SNAPSHOT_ACTIONS", script}});
     ASSERT_TRUE(ended(*program));
     expectCleanEnd(*program);
 
@@ -177,6 +180,7 @@ TEST_F(SharingStepsRun, TheActivityIsOpenedTornOffAndReadAndHistoriesShow)
     EXPECT_TRUE(lines.contains(QStringLiteral("window \"Activity\""))) << lines.left(400).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("History of “Milk”"))) << "the to-do's history window";
     EXPECT_EQ(texts(out.value("unhandled_steps")), QStringList());
+    EXPECT_FALSE(QImage(shot).isNull()) << "the torn-off feed";
 }
 
 } // namespace
