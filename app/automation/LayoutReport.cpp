@@ -1,5 +1,6 @@
 #include "app/automation/LayoutReport.h"
 
+#include "app/automation/ActivityWindowFacts.h"
 #include "app/automation/RedactSecrets.h"
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptDriver.h"
@@ -148,6 +149,14 @@ void addStepRecords(QJsonObject& report)
     report.insert(QStringLiteral("quick_capture"), RunRecords::quickCapture());
     const std::optional<bool> openAfter = RunRecords::quickCaptureOpenAfter();
     report.insert(QStringLiteral("quick_capture_open_after"), openAfter ? QJsonValue(*openAfter) : QJsonValue());
+    // What the activity steps saw.
+    QJsonArray rowCounts;
+    for (const int rows : RunRecords::activityRowsSeen()) {
+        rowCounts.append(rows);
+    }
+    report.insert(QStringLiteral("activity_rows_seen"), rowCounts);
+    report.insert(QStringLiteral("report_menu"), texts(RunRecords::reportMenu()));
+    report.insert(QStringLiteral("activity_window"), activityWindowFacts(RunRecords::detachedActivityWindow()));
 }
 
 bool animates(const MainWindowController& controller)

@@ -121,10 +121,12 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     ASSERT_EQ(error.error, QJsonParseError::NoError) << "the old file is replaced whole";
     EXPECT_TRUE(text.contains("\n    \"")) << "pretty printed";
 
-    const QStringList keys = {"alerts_or_sheets", "alerts_or_sheets_seen", "animates", "back_stack", "can_go_back",
+    const QStringList keys = {"activity_rows_seen", "activity_window",
+        "alerts_or_sheets", "alerts_or_sheets_seen", "animates", "back_stack", "can_go_back",
         "can_go_forward", "clipboard", "confirmed", "detail_open", "dialogs", "kinds", "menu_rings", "menus",
-        "palette_dark", "quick_capture", "quick_capture_open_after", "rows_seen", "selected", "selection",
-        "settings_switched_at_once", "sidebar_menu", "sign_in_steps", "starred", "unhandled_steps", "unsettled_steps"};
+        "palette_dark", "quick_capture", "quick_capture_open_after", "report_menu", "rows_seen", "selected",
+        "selection", "settings_switched_at_once", "sidebar_menu", "sign_in_steps", "starred", "unhandled_steps",
+        "unsettled_steps"};
     EXPECT_EQ(report.keys(), keys);
     // The file itself lists them in that order, nested objects too.
     QStringList written;

@@ -56,6 +56,24 @@ std::optional<bool>& quickCaptureOpenAfter()
     return open;
 }
 
+QStringList& reportMenu()
+{
+    static QStringList titles;
+    return titles;
+}
+
+QList<int>& activityRowsSeen()
+{
+    static QList<int> counts;
+    return counts;
+}
+
+QPointer<QWidget>& detachedActivityWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 void clearForTest()
 {
     unhandledSteps().clear();
@@ -67,6 +85,9 @@ void clearForTest()
     settingsSwitchedAtOnce().reset();
     quickCapture() = QJsonObject();
     quickCaptureOpenAfter().reset();
+    reportMenu().clear();
+    activityRowsSeen().clear();
+    detachedActivityWindow().clear();
 }
 
 } // namespace tf::app::RunRecords

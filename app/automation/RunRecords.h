@@ -3,7 +3,9 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include <optional>
 
@@ -37,6 +39,15 @@ QJsonObject& quickCapture();
 // Whether the card still showed after a "quickCaptureButton" pressed one of
 // its buttons; none before the first such step.
 std::optional<bool>& quickCaptureOpenAfter();
+// The item titles of the first activity row's menu, as the last
+// "activityMenu" step found it (separators as empty titles).
+QStringList& reportMenu();
+// The activity table's row count per "activityRows" step; -1 where no
+// activity feed was open.
+QList<int>& activityRowsSeen();
+// The torn-off activity window the last "activityInWindow" step brought
+// to the front, while it exists.
+QPointer<QWidget>& detachedActivityWindow();
 
 // Empties them all, for tests that run several scripts in one process.
 void clearForTest();

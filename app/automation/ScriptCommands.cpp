@@ -15,6 +15,9 @@
 #include "app/automation/steps/CaptureSteps.h"
 #include "app/automation/steps/CommandBarSteps.h"
 #include "app/automation/steps/ShellSteps.h"
+#include "app/automation/steps/ActivitySteps.h"
+#include "app/automation/steps/HistorySteps.h"
+#include "app/automation/steps/SharingSteps.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
@@ -89,6 +92,10 @@ const std::map<QString, ScriptCommands::Body>& ScriptCommands::bodies()
         }
         // Capture, the command bar, links and the shell.
         for (const auto* family : {&CaptureSteps::bodies(), &CommandBarSteps::bodies(), &ShellSteps::bodies()}) {
+            out.insert(family->begin(), family->end());
+        }
+        // The sharing window, the activity feed and the histories.
+        for (const auto* family : {&SharingSteps::bodies(), &ActivitySteps::bodies(), &HistorySteps::bodies()}) {
             out.insert(family->begin(), family->end());
         }
         return out;

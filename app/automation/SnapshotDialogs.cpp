@@ -91,6 +91,15 @@ bool isSheet(const QWidget* window)
     return window->windowModality() == Qt::WindowModal && window->parentWidget();
 }
 
+// A sheet that has a sheet of its own hands the clicks to that one.
+QWidget* topmostSheet(QWidget* sheet)
+{
+    while (QWidget* over = sheetOn(sheet)) {
+        sheet = over;
+    }
+    return sheet;
+}
+
 // The application-modal dialog, else the first window's sheet.
 QWidget* frontDialog()
 {
@@ -100,7 +109,7 @@ QWidget* frontDialog()
     }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (QWidget* sheet = sheetOn(window)) {
-            return sheet;
+            return topmostSheet(sheet);
         }
     }
     return nullptr;

@@ -242,6 +242,34 @@ TEST_F(SnapshotDialogsTest, ASheetWithoutTheButtonStaysForTheNextAnswer)
     EXPECT_EQ(dialogs::openDialogs(), QStringList());
 }
 
+TEST_F(SnapshotDialogsTest, ASheetOverASheetIsAnsweredFirst)
+{
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("Groceries"));
+    owner.show();
+    // A sheet of the window without a Cancel of its own, such as the
+    // sharing window, and its confirmation over it.
+    QDialog sharing(&owner);
+    sharing.setWindowModality(Qt::WindowModal);
+    sharing.setWindowTitle(QStringLiteral("Share"));
+    sharing.show();
+    kit::DialogPrompter prompter;
+    kit::Prompt prompt;
+    prompt.kind = kit::Prompt::Kind::confirm;
+    prompt.message = QStringLiteral("Stop sharing?");
+    prompt.buttons = {QStringLiteral("Stop Sharing"), QStringLiteral("Cancel")};
+    prompt.window = &sharing;
+    int answered = -2;
+    prompter.askSheet(prompt, [&answered](kit::PromptAnswer a) { answered = a.button; });
+
+    dialogs::queue({QStringLiteral("Cancel")}, QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered != -2; }, 5000));
+    EXPECT_EQ(answered, 1);
+    ASSERT_EQ(dialogs::seen().size(), 1u);
+    EXPECT_EQ(dialogs::seen()[0].title, QStringLiteral("Stop sharing?"));
+    EXPECT_TRUE(sharing.isVisible()) << "the sheet under it stays";
+}
+
 TEST_F(SnapshotDialogsTest, OnlyTheExactActionNamesAreTaken)
 {
     for (const char* other : {"Answer", "answers", "typeindialog", "AddEmail", "addemail", "toggleSidebar"}) {
