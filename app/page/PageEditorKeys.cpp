@@ -105,6 +105,11 @@ bool PageEditor::shouldChangeText(PageTextView& view, kit::TextRange range, cons
         insertGuarded(range, cleaned, startsClean, endsClean);
         return false;
     }
+    // The menu opens once the view has typed the "/".
+    if (range.length == 0 && replacement == QStringLiteral("/")) {
+        QTimer::singleShot(0, this, [this, after = range.location + 1] { showSlashMenu(after); });
+        return true;
+    }
     if (range.length == 0 && isShortcutCharacter(replacement)
         && textView_->selectedRange() == kit::TextRange{range.location, 0}) {
         const KeyState before = keyState(false);
