@@ -105,9 +105,11 @@ bool PageEditor::shouldChangeText(PageTextView& view, kit::TextRange range, cons
         insertGuarded(range, cleaned, startsClean, endsClean);
         return false;
     }
-    // The menu opens once the view has typed the "/".
+    // The menu opens once the view has typed the "/", which takes its
+    // line's keys only then: the line is read as it is now.
     if (range.length == 0 && replacement == QStringLiteral("/")) {
-        QTimer::singleShot(0, this, [this, after = range.location + 1] { showSlashMenu(after); });
+        if (const Paragraph line = paragraphAt(range.location); !line.info || line.info->kind == PageBlock::Kind::text)
+            QTimer::singleShot(0, this, [this, after = range.location + 1] { showSlashMenu(after); });
         return true;
     }
     if (range.length == 0 && isShortcutCharacter(replacement)

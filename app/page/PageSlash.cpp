@@ -57,10 +57,14 @@ const std::vector<PageEditor::SlashItem>& PageEditor::slashItems()
 
 void PageEditor::showSlashMenu(int after)
 {
+    // A line typed on a page without keys yet reads back as text too.
     const Paragraph line = paragraphAt(after);
-    if (!line.info || line.info->kind != PageBlock::Kind::text
+    if (line.attachment || (line.info && line.info->kind != PageBlock::Kind::text)
         || storage_->text().mid(line.range.location, line.range.length) != QStringLiteral("/"))
         return;
+    // The "/" is placed where its line's style puts it.
+    if (restyleQueued_)
+        restyleEdited();
     const QRectF slash = textView_->characterRect(std::max(0, after - 1));
     if (slash.isNull())
         return;
