@@ -175,7 +175,9 @@ TEST_F(SlashMenuTest, OffersTheTenEntriesInOrderWithTagsSymbolsAndHints)
         EXPECT_EQ(actions[i]->text(), QString::fromLatin1(e.title)) << i;
         EXPECT_EQ(actions[i]->data().toInt(), i) << e.title;
         EXPECT_EQ(app::SlashMenu::hintOf(*actions[i]), QString::fromLatin1(e.hint)) << e.title;
-        EXPECT_EQ(actions[i]->icon().pixmap(16).toImage(), kit::Symbols::icon(QString::fromLatin1(e.symbol)).pixmap(16).toImage())
+        const QColor ink = editor->slashMenu()->palette().color(QPalette::Text);
+        EXPECT_EQ(actions[i]->icon().pixmap(16).toImage(),
+            kit::Symbols::pixmap(QString::fromLatin1(e.symbol), {16, 16}, ink).toImage())
             << e.title;
     }
     // Room for the hints: the widest entry with its hint fits.
