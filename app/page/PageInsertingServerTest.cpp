@@ -56,6 +56,7 @@ TEST_F(PageInsertingAcrossDevices, PastedTextFilesAndALinkReachTheSecondDeviceRe
     anns->engine().setLinkPreviewSource(
         std::make_shared<PagePreviewSource>(LinkPreviews::create(folder.filePath(QStringLiteral("previews")))));
     web.page("/paint", "<html><head><title>Paint guide</title></head><body>Colours.</body></html>");
+    web.page("/tools", "<html><head><title>Tools</title></head><body>Brushes.</body></html>");
     annsPage = open(*anns, annsHost, QSize(400, 600));
     bobsPage = open(*bobs, bobsHost, QSize(400, 600));
     annsHost.show();
@@ -65,6 +66,7 @@ TEST_F(PageInsertingAcrossDevices, PastedTextFilesAndALinkReachTheSecondDeviceRe
     annsPage->pasteText(QStringLiteral("Before we paint\nthe fence"));
     annsPage->textView()->setSelectedRange({annsPage->storage().length(), 0});
     annsPage->pasteText(QStringLiteral("\n"));
+    annsPage->pasteText(QStringLiteral(" ") + web.address("/tools") + QStringLiteral("\n"));
     const QUrl plan = write(QStringLiteral("plan.pdf"), QByteArray("%PDF-1.4 a plan"));
     const QUrl notes = write(QStringLiteral("notes"), QByteArray("no extension"));
     annsPage->insertFiles({plan, notes}, std::nullopt);
@@ -76,14 +78,17 @@ TEST_F(PageInsertingAcrossDevices, PastedTextFilesAndALinkReachTheSecondDeviceRe
         const std::vector<FileRecord> files = bobs->store().files(task);
         const std::vector<LinkRecord> links = bobs->store().links(task);
         return files.size() == 2 && files[0].state == QStringLiteral("ready") && files[1].state == QStringLiteral("ready")
-            && links.size() == 1 && links[0].title == QStringLiteral("Paint guide") && !annsPage->hasUnsavedText()
+            && links.size() == 2 && links[0].title && links[1].title && !annsPage->hasUnsavedText()
             && stored(*bobs, task) == stored(*anns, task);
     })) << annsPage->storage().text().toStdString();
     std::map<QString, QString> types;
     for (const FileRecord& file : bobs->store().files(task))
         types[file.name] = file.contentType;
     EXPECT_EQ(types, (std::map<QString, QString>{{"plan.pdf", "application/pdf"}, {"notes", "application/octet-stream"}}));
-    EXPECT_EQ(bobs->store().links(task)[0].url, web.address("/paint"));
+    std::map<QString, QString> titles;
+    for (const LinkRecord& link : bobs->store().links(task))
+        titles[link.url] = link.title.value_or(QString());
+    EXPECT_EQ(titles, (std::map<QString, QString>{{web.address("/tools"), "Tools"}, {web.address("/paint"), "Paint guide"}}));
 
     // Bob writes in the first line while Ann adds one more file at the end.
     ASSERT_TRUE(runUntil([&] { return bobsPage->describeLines(bobsPage->textView()) == annsPage->describeLines(annsPage->textView()); }));
@@ -100,8 +105,8 @@ TEST_F(PageInsertingAcrossDevices, PastedTextFilesAndALinkReachTheSecondDeviceRe
 
     const std::vector<PageBlock> saved = stored(*bobs, task);
     const std::vector<QString> lines = annsPage->describeLines(annsPage->textView());
-    EXPECT_EQ(lines, (std::vector<QString>{"text:Before all we paint", "text:the fence", "file:plan.pdf", "file:notes",
-                         "link:Paint guide", "file:wall.png"}));
+    EXPECT_EQ(lines, (std::vector<QString>{"text:Before all we paint", "text:the fence", "link:Tools", "file:plan.pdf",
+                         "file:notes", "link:Paint guide", "file:wall.png"}));
     delete bobsPage;
     bobsPage = open(*bobs, bobsHost, QSize(400, 600));
     drainEvents();

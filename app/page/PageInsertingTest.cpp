@@ -2,6 +2,7 @@
 
 #include "app/page/PageTextKeys.h"
 #include "core/store/RowCoding.h"
+#include "core/sync/SyncEngine.h"
 #include "testing/app/PageEditorFixture.h"
 
 #include <QFile>
@@ -22,6 +23,8 @@ PageBlock insertingLine(const QString& id, const QString& words)
 
 class PageInserting : public PageEditorFixture {
 protected:
+    // Links are never read from the web here.
+    PageInserting() { model->engine().setLinkPreviewSource(nullptr); }
     QTemporaryDir folder;
 
     QUrl file(const QString& name)

@@ -10,6 +10,7 @@
 #include "kit/actions/DialogPrompter.h"
 #include "kit/desktop/ApplicationPalette.h"
 #include "testing/app/Gallery.h"
+#include "core/sync/SyncEngine.h"
 #include "testing/app/PageEditorFixture.h"
 
 #include <QDialog>
@@ -28,6 +29,8 @@ const char* const insertingModes[] = {"light", "dark"};
 
 class PageInsertingGallery : public PageEditorFixture {
 protected:
+    // Links are never read from the web here.
+    PageInsertingGallery() { model->engine().setLinkPreviewSource(nullptr); }
     const Gallery gallery{QStringLiteral("page-inserting")};
     QTemporaryDir folder;
 

@@ -4,6 +4,7 @@
 #include "app/page/SlashMenu.h"
 #include "app/shell/ScriptRunningTesting.h"
 #include "kit/desktop/Symbols.h"
+#include "core/sync/SyncEngine.h"
 #include "testing/app/PageEditorFixture.h"
 #include "testing/app/ScriptedPageFileChooser.h"
 
@@ -32,6 +33,8 @@ PageBlock slashPageLine(const QString& id, const QString& words, std::optional<S
 
 class SlashMenuTest : public PageEditorFixture {
 protected:
+    // Links are never read from the web here.
+    SlashMenuTest() { model->engine().setLinkPreviewSource(nullptr); }
     std::shared_ptr<ScriptedPageFileChooser> chooser = std::make_shared<ScriptedPageFileChooser>();
 
     ~SlashMenuTest() override { app::ScriptRunningTesting::set(false); }
