@@ -115,5 +115,40 @@ TEST_F(PageInsertingAcrossDevices, PastedTextFilesAndALinkReachTheSecondDeviceRe
     EXPECT_EQ(bobsPage->describeLines(bobsPage->textView()), lines);
 }
 
+// Offline, the file waits in the queue and the link is described on this
+// device; both reach the second device once the engine is back online.
+TEST_F(PageInsertingAcrossDevices, OfflineTheInsertedItemsWaitAndLandLater)
+{
+    shareOneToDoAndSync(list, task);
+    anns->engine().setLinkPreviewSource(
+        std::make_shared<PagePreviewSource>(LinkPreviews::create(folder.filePath(QStringLiteral("previews")))));
+    web.page("/paint", "<html><head><title>Paint guide</title></head><body>Colours.</body></html>");
+    annsPage = open(*anns, annsHost, QSize(400, 600));
+    anns->engine().setOffline(true);
+
+    annsPage->insertFiles({write(QStringLiteral("plan.pdf"), QByteArray("%PDF-1.4 a plan"))}, std::nullopt);
+    annsPage->insertLink(web.address("/paint"), std::nullopt, std::nullopt);
+    clock.advance(std::chrono::milliseconds(350));
+    ASSERT_TRUE(runUntil([&] {
+        const std::vector<LinkRecord> links = anns->store().links(task);
+        return links.size() == 1 && links[0].title == QStringLiteral("Paint guide") && !annsPage->hasUnsavedText();
+    }));
+    ASSERT_EQ(anns->store().files(task).size(), 1U);
+    EXPECT_EQ(anns->store().files(task)[0].state, QStringLiteral("pending"));
+    anns->coordinator().nudge();
+    drainEvents();
+    EXPECT_TRUE(bobs->store().files(task).empty()) << "nothing left the device";
+    EXPECT_TRUE(bobs->store().links(task).empty());
+
+    anns->engine().setOffline(false);
+    anns->coordinator().nudge();
+    ASSERT_TRUE(syncUntil([&] {
+        const std::vector<FileRecord> files = bobs->store().files(task);
+        const std::vector<LinkRecord> links = bobs->store().links(task);
+        return files.size() == 1 && files[0].state == QStringLiteral("ready") && links.size() == 1
+            && links[0].title == QStringLiteral("Paint guide") && stored(*bobs, task) == stored(*anns, task);
+    }));
+}
+
 } // namespace
 } // namespace tf::testing
