@@ -18,6 +18,7 @@
 #include "kit/text/TextStorage.h"
 #include "platform/async/Blocking.h"
 
+#include "bench/Mean.h"
 #include "bench/OfflineModel.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@
 
 namespace {
 
+using tf::bench::Mean;
 using tf::bench::settleEvents;
 
 QString line(int i)
@@ -67,17 +69,6 @@ void typeSlash(QWidget& view)
     QCoreApplication::sendEvent(&view, &press);
     QCoreApplication::sendEvent(&view, &release);
 }
-
-struct Mean {
-    double total = 0;
-    int runs = 0;
-    void add(double ms)
-    {
-        total += ms;
-        ++runs;
-    }
-    double value() const { return runs ? total / runs : 0; }
-};
 
 // A plain text view that pops a plain menu under a "/" on the next turn.
 class PlainSlashEdit : public QTextEdit {

@@ -570,6 +570,7 @@ private:
 
     // The slash menu (PageSlash.cpp); tests give their own file chooser.
     PageFileChooser& fileChooser();
+    std::optional<CaretParagraph> caretTextLine();
     bool slashMenuShown_ = false;
     QPointer<SlashMenu> slashMenu_;
     std::shared_ptr<PageFileChooser> fileChooser_;

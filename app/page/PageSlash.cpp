@@ -164,26 +164,27 @@ void PageEditor::slashPickFiles(bool imagesOnly)
 
 // Styles and dividers act on a text line only: never on a subtask line,
 // nor on an embed's line.
-void PageEditor::slashStyle(PageBlock::Style style)
+std::optional<PageEditor::CaretParagraph> PageEditor::caretTextLine()
 {
-    const std::optional<CaretParagraph> caret = caretParagraph();
+    std::optional<CaretParagraph> caret = caretParagraph();
     if (!caret)
-        return;
+        return std::nullopt;
     const Paragraph& line = caret->lines[caret->index];
     if (line.attachment || (line.info && line.info->kind != PageBlock::Kind::text))
-        return;
-    applyStyle(style, caret->index, caret->lines, 0);
+        return std::nullopt;
+    return caret;
+}
+
+void PageEditor::slashStyle(PageBlock::Style style)
+{
+    if (const std::optional<CaretParagraph> caret = caretTextLine())
+        applyStyle(style, caret->index, caret->lines, 0);
 }
 
 void PageEditor::slashDivider()
 {
-    const std::optional<CaretParagraph> caret = caretParagraph();
-    if (!caret)
-        return;
-    const Paragraph& line = caret->lines[caret->index];
-    if (line.attachment || (line.info && line.info->kind != PageBlock::Kind::text))
-        return;
-    replaceLine(caret->index, caret->lines, std::nullopt);
+    if (const std::optional<CaretParagraph> caret = caretTextLine())
+        replaceLine(caret->index, caret->lines, std::nullopt);
 }
 
 PageFileChooser& PageEditor::fileChooser()

@@ -38,15 +38,8 @@ protected:
 
     void setMode(const char* mode)
     {
-        SettingRecord s = makeSetting(QStringLiteral("s-appearance"), account.userID);
-        s.key = QStringLiteral("appearance");
-        s.value = QString::fromLatin1(mode);
-        model->store().write([&](sql::Handle& h) {
-            if (!RowCoding::update(h, s))
-                RowCoding::insert(h, s);
-        });
-        model->noteStoreChange();
-        kit::ApplicationPalette::show(s.value == QStringLiteral("dark"));
+        setAppearance(mode);
+        kit::ApplicationPalette::show(QString::fromLatin1(mode) == QStringLiteral("dark"));
         drainEvents();
     }
 
