@@ -197,5 +197,21 @@ TEST_F(PageInserting, ARefusedRecordAlertsAndItsEmbedStays)
     }
 }
 
+// The records a page started still land when the page is gone before the
+// engine got to them.
+TEST_F(PageInserting, RecordsStartedByAGonePageStillLand)
+{
+    setPage({insertingLine("b", "one")});
+    Editor* editor = open();
+    editor->insertFiles({file(QStringLiteral("plan.pdf"))}, std::nullopt);
+    editor->insertLink(QStringLiteral("example.com/paint"), std::nullopt, std::nullopt);
+    delete editor;
+    drainEvents();
+    ASSERT_EQ(model->store().files(task).size(), 1U);
+    EXPECT_EQ(model->store().files(task)[0].name, QStringLiteral("plan.pdf"));
+    ASSERT_EQ(model->store().links(task).size(), 1U);
+    EXPECT_EQ(model->store().links(task)[0].url, QStringLiteral("https://example.com/paint"));
+}
+
 } // namespace
 } // namespace tf::testing
