@@ -15,6 +15,7 @@
 #include "app/sharing/SharingSheetHost.h"
 #include "app/sharing/SharingWindowController.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/ScriptRunning.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/SyncStatusIcon.h"
 #include "core/net/SyncCoordinator.h"
@@ -38,12 +39,6 @@ const QString dumpKey = QStringLiteral("TF_SNAPSHOT_DUMP");
 
 constexpr double stepLimit = 10.0;
 constexpr auto syncingCheck = std::chrono::milliseconds(50);
-
-bool& runningFlag()
-{
-    static bool running = false;
-    return running;
-}
 
 // A failed sync does not stop the run.
 QCoro::Task<void> syncOnce(QPointer<MainWindowController> controller)
@@ -158,12 +153,12 @@ QCoro::Task<void> waitWhileSyncing(QPointer<MainWindowController> controller, Cl
 
 bool scriptRunning()
 {
-    return runningFlag();
+    return ScriptRunning::isSet();
 }
 
 void setScriptRunning()
 {
-    runningFlag() = true;
+    ScriptRunning::raise();
 }
 
 QCoro::Task<void> runSteps(QPointer<MainWindowController> controller, ScriptCommands& commands, Settle& settle,

@@ -246,12 +246,8 @@ void PageEditor::focusAtEnd()
     view->ensureCursorVisible();
 }
 
-// Links, files and drops come with the page's insertion and drop
-// handling; until then the page takes none of them.
-void PageEditor::insertLink(const QUrl&, const std::optional<QString>&, std::optional<int>) {}
-
-void PageEditor::insertFiles(const std::vector<QUrl>&, std::optional<int>) {}
-
+// Drops come with the page's drop handling; until then the page takes
+// none of them.
 bool PageEditor::drop(const QMimeData&)
 {
     return false;

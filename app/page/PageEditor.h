@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,8 +52,10 @@ class ClickThroughLabel;
 class DeferredItem;
 class DeferredWork;
 class InlineVideoView;
+class PageFileChooser;
 class PageTextView;
 class PageWriter;
+class SlashMenu;
 struct Palette;
 
 // The page of one to-do inside the detail pane: one text in which every
@@ -137,7 +140,12 @@ public:
     bool hasUnsavedText() const;
 
     void startSubtask();
-    void insertLink(const QUrl& address, const std::optional<QString>& title, std::optional<int> position);
+    // Outside content onto the page (PageInserting.cpp): pasted text as if
+    // typed, or a lone link line as an embed; files and web addresses as
+    // embeds at once, their records made in the background. Without a
+    // position they go where insertionPoint() says.
+    void pasteText(const QString& text);
+    void insertLink(const QString& address, const std::optional<QString>& title, std::optional<int> position);
     void insertFiles(const std::vector<QUrl>& files, std::optional<int> position);
     void focusAtEnd();
     // Whether the page took the drop.
@@ -259,6 +267,35 @@ public:
     std::optional<PageDraft> draftOfChild(const QString& key) const;
     Placement subtaskPlacement(const QString& subtaskID);
     bool showsEndView() const;
+
+    // The slash menu (PageSlash.cpp): "/" alone on a text line offers what
+    // can go on the page; a choice takes the "/" away, then runs.
+    struct SlashItem {
+        QString title;
+        QString symbol;
+        // Shown after the title; empty for none.
+        QString hint;
+        std::function<void(PageEditor&)> run;
+    };
+    // The same for every editor; an entry's index is its tag in the menu.
+    static const std::vector<SlashItem>& slashItems();
+    // Opens the menu under the "/" just before `after`.
+    void showSlashMenu(int after);
+    void slashChosen(int tag);
+    void chooseSlashItem(const QString& title);
+    struct CaretParagraph {
+        std::size_t index = 0;
+        std::vector<Paragraph> lines;
+    };
+    std::optional<CaretParagraph> caretParagraph();
+    void slashSubtask();
+    void slashLink();
+    void slashPickFiles(bool imagesOnly);
+    void slashStyle(PageBlock::Style style);
+    void slashDivider();
+    bool slashMenuShown() const { return slashMenuShown_; }
+    // The menu last built, shown or only prepared.
+    SlashMenu* slashMenu() const;
 
     // Leftovers and the end line (PageLeftovers.cpp)
     void updateLeftovers();
@@ -530,6 +567,13 @@ private:
     // Seams: tests give their own writer and counter of deferred work.
     std::shared_ptr<PageWriter> writer_;
     DeferredWork* work_;
+
+    // The slash menu (PageSlash.cpp); tests give their own file chooser.
+    PageFileChooser& fileChooser();
+    std::optional<CaretParagraph> caretTextLine();
+    bool slashMenuShown_ = false;
+    QPointer<SlashMenu> slashMenu_;
+    std::shared_ptr<PageFileChooser> fileChooser_;
 };
 
 } // namespace tf::app

@@ -105,6 +105,13 @@ bool PageEditor::shouldChangeText(PageTextView& view, kit::TextRange range, cons
         insertGuarded(range, cleaned, startsClean, endsClean);
         return false;
     }
+    // The menu opens once the view has typed the "/", which takes its
+    // line's keys only then: the line is read as it is now.
+    if (range.length == 0 && replacement == QStringLiteral("/")) {
+        if (const Paragraph line = paragraphAt(range.location); !line.info || line.info->kind == PageBlock::Kind::text)
+            QTimer::singleShot(0, this, [this, after = range.location + 1] { showSlashMenu(after); });
+        return true;
+    }
     if (range.length == 0 && isShortcutCharacter(replacement)
         && textView_->selectedRange() == kit::TextRange{range.location, 0}) {
         const KeyState before = keyState(false);

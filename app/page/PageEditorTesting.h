@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/page/PageEditor.h"
+#include "app/page/PageFileChooser.h"
 #include "app/page/PageWriter.h"
 #include "app/shell/DeferredWork.h"
 
@@ -47,6 +48,11 @@ public:
     static void setPlayingVideo(PageEditor& editor, std::optional<QString> key) { editor.playingVideo_ = std::move(key); }
     static const std::map<QString, PageDraft>& drafts(const PageEditor& editor) { return editor.drafts_; }
     static const std::map<QString, PageDraft>& deleted(const PageEditor& editor) { return editor.deleted_; }
+    // The slash menu's file chooser.
+    static void setFileChooser(PageEditor& editor, std::shared_ptr<PageFileChooser> chooser)
+    {
+        editor.fileChooser_ = std::move(chooser);
+    }
     static void setTrailing(PageEditor& editor, std::optional<PageEditor::ParagraphInfo> info, std::optional<QString> after)
     {
         editor.trailing_ = std::move(info);

@@ -169,6 +169,7 @@ void PageEditor::moveEndLineToPage()
     QString typed = endStorage_->text();
     if (typed.isEmpty())
         return;
+    const bool endsWithSlash = typed.endsWith(u'/');
     programmatic_ = true;
     endStorage_->setAttributedText({});
     programmatic_ = false;
@@ -192,6 +193,8 @@ void PageEditor::moveEndLineToPage()
         endsEmpty ? std::optional(plainLine()) : std::nullopt);
     updateLeftovers();
     updateHeights();
+    if (endsWithSlash)
+        showSlashMenu(storage_->length());
     if (!held)
         return;
     const KeyState before = keyState(false);

@@ -114,7 +114,7 @@ protected:
         int choosers = 0;
         std::function<void(QList<QUrl>)> choose;
         std::vector<QList<QUrl>> files;
-        std::vector<QUrl> links;
+        std::vector<QString> links;
         int focusAtEnd = 0;
         int subtasks = 0;
     };
@@ -137,7 +137,7 @@ protected:
             seen.choose = std::move(done);
         };
         outside.insertFiles = [this](app::PageEditor&, const QList<QUrl>& files) { seen.files.push_back(files); };
-        outside.insertLink = [this](app::PageEditor&, const QUrl& address, const std::optional<QString>&) {
+        outside.insertLink = [this](app::PageEditor&, const QString& address, const std::optional<QString>&) {
             seen.links.push_back(address);
         };
         outside.focusAtEnd = [this](app::PageEditor&) { ++seen.focusAtEnd; };
@@ -508,13 +508,13 @@ TEST_F(DetailActions, TheLinkPromptIsPrefilledOnlyWithAnAddress)
         QString prefill;
         QString button;
         QString typed;
-        std::optional<QUrl> added;
+        std::optional<QString> added;
     };
     const Case cases[] = {
         {"an address pasted", QStringLiteral("https://example.com/a"), QStringLiteral("https://example.com/a"),
-         QStringLiteral("OK"), QString(), QUrl(QStringLiteral("https://example.com/a"))},
+         QStringLiteral("OK"), QString(), QStringLiteral("https://example.com/a")},
         {"plain text pasted", QStringLiteral("buy milk"), QString(), QStringLiteral("OK"),
-         QStringLiteral("  https://example.org  "), QUrl(QStringLiteral("https://example.org"))},
+         QStringLiteral("  https://example.org  "), QStringLiteral("https://example.org")},
         {"cancelled", QString(), QString(), QStringLiteral("Cancel"), QStringLiteral("https://x.org"), std::nullopt},
         {"empty", QString(), QString(), QStringLiteral("OK"), QStringLiteral("   "), std::nullopt},
     };

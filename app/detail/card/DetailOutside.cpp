@@ -31,7 +31,7 @@ DetailOutside DetailOutside::real()
     outside.insertFiles = [](PageEditor& page, const QList<QUrl>& files) {
         page.insertFiles(std::vector<QUrl>(files.begin(), files.end()), std::nullopt);
     };
-    outside.insertLink = [](PageEditor& page, const QUrl& address, const std::optional<QString>& title) {
+    outside.insertLink = [](PageEditor& page, const QString& address, const std::optional<QString>& title) {
         page.insertLink(address, title, std::nullopt);
     };
     outside.focusAtEnd = [](PageEditor& page) { page.focusAtEnd(); };

@@ -26,7 +26,8 @@ struct DetailOutside {
     // files, or none when the chooser was cancelled.
     std::function<void(QWidget* window, std::function<void(QList<QUrl>)> done)> chooseFiles;
     std::function<void(PageEditor& page, const QList<QUrl>& files)> insertFiles;
-    std::function<void(PageEditor& page, const QUrl& address, const std::optional<QString>& title)> insertLink;
+    // The address as typed: the page tidies and checks it.
+    std::function<void(PageEditor& page, const QString& address, const std::optional<QString>& title)> insertLink;
     std::function<void(PageEditor& page)> focusAtEnd;
     std::function<void(PageEditor& page)> startSubtask;
     // Where link cards read and fetch their previews.

@@ -149,7 +149,7 @@ public:
     bool commentsOutOfView() const;
     // Hands a drop to the page; refused without one.
     bool acceptDrop(const QMimeData& data);
-    void addLink(const QUrl& address, const std::optional<QString>& title);
+    void addLink(const QString& address, const std::optional<QString>& title);
     void showDuePopover(QWidget* from);
     void startSubtask();
 

@@ -176,7 +176,7 @@ void TaskDetailViewController::addLinkPrompt()
         tr("A web page, an email (drag it from Mail) or any address."), QStringLiteral("https://\u2026"), prefill,
         [pane = QPointer(this)](const std::optional<QString>& text) {
             if (pane && text) {
-                pane->addLink(QUrl(*text), std::nullopt);
+                pane->addLink(*text, std::nullopt);
             }
         });
 }

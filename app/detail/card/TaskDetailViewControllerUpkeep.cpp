@@ -97,7 +97,7 @@ bool TaskDetailViewController::acceptDrop(const QMimeData& data)
     return pageEditor_ && pageEditor_->drop(data);
 }
 
-void TaskDetailViewController::addLink(const QUrl& address, const std::optional<QString>& title)
+void TaskDetailViewController::addLink(const QString& address, const std::optional<QString>& title)
 {
     if (shownPageIsOpen()) {
         outside_.insertLink(*pageEditor_, address, title);

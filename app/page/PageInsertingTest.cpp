@@ -1,0 +1,217 @@
+#include "app/page/PageEditor.h"
+
+#include "app/page/PageTextKeys.h"
+#include "core/store/RowCoding.h"
+#include "core/sync/SyncEngine.h"
+#include "testing/app/PageEditorFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tf::testing {
+namespace {
+
+using Kind = PageBlock::Kind;
+using Editor = app::PageEditor;
+
+PageBlock insertingLine(const QString& id, const QString& words)
+{
+    return PageBlock::textBlock(words, std::nullopt, {}, id);
+}
+
+class PageInserting : public PageEditorFixture {
+protected:
+    // Links are never read from the web here.
+    PageInserting() { model->engine().setLinkPreviewSource(nullptr); }
+    QTemporaryDir folder;
+
+    QUrl file(const QString& name)
+    {
+        QFile f(folder.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("some bytes");
+        return QUrl::fromLocalFile(f.fileName());
+    }
+
+    // The ids of the page's embeds of a kind, in page order.
+    static std::vector<QString> refs(Editor& editor, Kind kind)
+    {
+        std::vector<QString> out;
+        for (const PageKeys::Line& line : editor.keyState(false).state.lines)
+            if (line.kind == kind && line.ref)
+                out.push_back(*line.ref);
+        return out;
+    }
+};
+
+TEST_F(PageInserting, PastedTextIsTypedAndALoneLinkLineBecomesAnEmbed)
+{
+    struct Case {
+        const char* name;
+        QString pasted;
+        kit::TextRange selection;
+        std::vector<QString> lines;
+        std::vector<QString> links;
+    };
+    const Case cases[] = {
+        {"a link line with spaces and newlines around", QStringLiteral("  https://example.com/a \n"), {4, 0},
+            {"text:one", "link:", "text:"}, {"https://example.com/a"}},
+        {"a link line over a selection", QStringLiteral("https://example.com/b"), {0, 3}, {"link:", "text:"},
+            {"https://example.com/b"}},
+        {"text with a space inside", QStringLiteral("two words\nand more"), {4, 0},
+            {"text:one", "text:two words", "text:and more"}, {}},
+        {"a link inside words", QStringLiteral("see https://example.com/c"), {4, 0},
+            {"text:one", "text:see https://example.com/c"}, {}},
+        {"object replacement characters", QStringLiteral("a\uFFFCb\uFFFC"), {4, 0}, {"text:one", "text:ab"}, {}},
+        {"only object replacement characters", QStringLiteral("\uFFFC"), {4, 0}, {"text:one", "text:"}, {}},
+    };
+    for (const Case& c : cases) {
+        setPage({insertingLine("b", "one\n")});
+        Editor* editor = open();
+        editor->textView()->setSelectedRange(c.selection);
+        editor->pasteText(c.pasted);
+        drainEvents();
+        EXPECT_EQ(shape(*editor), c.lines) << c.name;
+        std::vector<QString> links;
+        for (const LinkRecord& link : model->store().links(task))
+            links.push_back(link.url);
+        EXPECT_EQ(links, c.links) << c.name;
+        EXPECT_FALSE(editor->storage().text().contains(QChar::ObjectReplacementCharacter) && c.links.empty()) << c.name;
+        delete editor;
+        for (const LinkRecord& link : model->store().links(task))
+            model->engine().links().deleteLink(link.id);
+    }
+}
+
+// Pasted text is typing: the text view's own undo takes it back, and the
+// save writes it.
+TEST_F(PageInserting, PastedTextIsSavedAndUndoneLikeTyping)
+{
+    setPage({insertingLine("b", "one")});
+    Editor* editor = open();
+    editor->textView()->setSelectedRange({3, 0});
+    editor->pasteText(QStringLiteral(" and two"));
+    drainEvents();
+    passSaveDelay();
+    ASSERT_EQ(storedBlocks().size(), 1U);
+    EXPECT_EQ(storedBlocks()[0].text, QStringLiteral("one and two"));
+    editor->undoManager().undo();
+    EXPECT_EQ(editor->storage().text(), QStringLiteral("one"));
+    delete editor;
+}
+
+TEST_F(PageInserting, AnAddressIsTrimmedGivenASchemeWhenItNeedsOneAndCheckedOnceMore)
+{
+    struct Case {
+        QString typed;
+        std::optional<QString> stored;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  example.com/paint \n"), QStringLiteral("https://example.com/paint")},
+        {QStringLiteral("\thttps://example.org/x  "), QStringLiteral("https://example.org/x")},
+        {QStringLiteral("mailto:ann@example.com"), QStringLiteral("mailto:ann@example.com")},
+        {QStringLiteral("exa mple.com"), std::nullopt},
+        {QStringLiteral("no dot here"), std::nullopt},
+        {QStringLiteral("plain"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        setPage({insertingLine("b", "one")});
+        Editor* editor = open();
+        editor->insertLink(c.typed, QStringLiteral("Paint guide"), std::nullopt);
+        drainEvents();
+        const std::vector<LinkRecord> links = model->store().links(task);
+        if (c.stored) {
+            ASSERT_EQ(links.size(), 1U) << c.typed.toStdString();
+            EXPECT_EQ(links[0].url, *c.stored);
+            EXPECT_EQ(links[0].title, QStringLiteral("Paint guide"));
+            EXPECT_EQ(shape(*editor), (std::vector<QString>{"text:one", "link:"}));
+            EXPECT_EQ(refs(*editor, Kind::link), std::vector<QString>{links[0].id});
+            EXPECT_EQ(editor->lookForKey(QStringLiteral("link:") + links[0].id)->title, QStringLiteral("Paint guide"));
+        } else {
+            EXPECT_TRUE(links.empty()) << c.typed.toStdString();
+            EXPECT_EQ(shape(*editor), std::vector<QString>{"text:one"});
+            EXPECT_TRUE(prompter.asked().empty()) << "nothing is shown";
+        }
+        delete editor;
+        for (const LinkRecord& link : links)
+            model->engine().links().deleteLink(link.id);
+    }
+}
+
+TEST_F(PageInserting, FilesLandInOrderWithTheTypeOfTheirExtension)
+{
+    setPage({insertingLine("a", "one"), insertingLine("b", "two")});
+    Editor* editor = open();
+    const std::vector<QUrl> files{file("plan.pdf"), file("photo.PNG"), file("notes"), file("data.zzqx")};
+    editor->insertFiles(files, 3);
+    drainEvents();
+    EXPECT_EQ(shape(*editor), (std::vector<QString>{"text:one", "file:", "file:", "file:", "file:", "text:two"}));
+    const std::vector<QString> onPage = refs(*editor, Kind::file);
+    ASSERT_EQ(onPage.size(), 4U);
+    const std::vector<FileRecord> stored = model->store().files(task);
+    ASSERT_EQ(stored.size(), 4U);
+    const std::map<QString, QString> types{{"plan.pdf", "application/pdf"}, {"photo.PNG", "image/png"},
+        {"notes", "application/octet-stream"}, {"data.zzqx", "application/octet-stream"}};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto record = std::find_if(stored.begin(), stored.end(), [&](const FileRecord& f) { return f.id == onPage[i]; });
+        ASSERT_NE(record, stored.end()) << i;
+        EXPECT_EQ(record->name, files[i].fileName());
+        EXPECT_EQ(record->contentType, types.at(files[i].fileName())) << record->name.toStdString();
+        EXPECT_EQ(record->state, QStringLiteral("pending"));
+    }
+    delete editor;
+}
+
+TEST_F(PageInserting, ARefusedRecordAlertsAndItsEmbedStays)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Editor&)> insert;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"an unreadable file",
+            [](Editor& e) { e.insertFiles({QUrl::fromLocalFile(QStringLiteral("/nonexistent/plan.pdf"))}, std::nullopt); },
+            Kind::file},
+        {"a link on a to-do gone meanwhile", [](Editor& e) { e.insertLink(QStringLiteral("https://example.com/a"), std::nullopt, std::nullopt); },
+            Kind::link},
+    };
+    for (const Case& c : cases) {
+        setPage({insertingLine("b", "one")});
+        Editor* editor = open();
+        if (c.kind == Kind::link) {
+            model->store().write([&](sql::Handle& h) {
+                h.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(RowCoding::tableName<TaskRecord>()), {task});
+            });
+        }
+        const std::size_t asked = prompter.asked().size();
+        prompter.answer(QStringLiteral("OK"));
+        c.insert(*editor);
+        ASSERT_TRUE(runUntil([&] { return prompter.asked().size() == asked + 1; })) << c.name;
+        EXPECT_EQ(prompter.asked().back().message, QStringLiteral("That didn't work")) << c.name;
+        drainEvents();
+        EXPECT_EQ(refs(*editor, c.kind).size(), 1U) << c.name << ": the embed stays";
+        delete editor;
+    }
+}
+
+// The records a page started still land when the page is gone before the
+// engine got to them.
+TEST_F(PageInserting, RecordsStartedByAGonePageStillLand)
+{
+    setPage({insertingLine("b", "one")});
+    Editor* editor = open();
+    editor->insertFiles({file(QStringLiteral("plan.pdf"))}, std::nullopt);
+    editor->insertLink(QStringLiteral("example.com/paint"), std::nullopt, std::nullopt);
+    delete editor;
+    drainEvents();
+    ASSERT_EQ(model->store().files(task).size(), 1U);
+    EXPECT_EQ(model->store().files(task)[0].name, QStringLiteral("plan.pdf"));
+    ASSERT_EQ(model->store().links(task).size(), 1U);
+    EXPECT_EQ(model->store().links(task)[0].url, QStringLiteral("https://example.com/paint"));
+}
+
+} // namespace
+} // namespace tf::testing
