@@ -102,13 +102,8 @@ int longRequest(quint16 port, const QByteArray& bytes)
 {
     RawHttp client(port);
     client.send(bytes);
-    QElapsedTimer waited;
-    waited.start();
-    while (!client.closed && waited.elapsed() < 600000) {
-        if (const auto answer = client.next())
-            return answer->status;
-    }
-    return 0;
+    const auto answer = client.nextAsleep();
+    return answer ? answer->status : 0;
 }
 
 } // namespace

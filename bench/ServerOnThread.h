@@ -163,7 +163,7 @@ protected:
             QElapsedTimer timer;
             timer.start();
             client.send(request("POST", "/api/v1/tasks", JSONValue(std::move(body)), who_.token));
-            if (!client.next())
+            if (!client.nextAsleep())
                 return;
             ms_.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             QThread::msleep(20);

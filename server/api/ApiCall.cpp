@@ -75,12 +75,11 @@ bool ApiCall::runPart(bool sliced)
 
 void ApiCall::partTook(qint64 stepNs)
 {
-    // The share of the work in the last step sets the next one's work;
-    // never less than half the step: on a slow machine the rest of a step
-    // is long already, and fewer rows a part would only add steps.
+    // The share of the work in the last step sets the next one's work; a
+    // floor keeps a step that others held up from shrinking it to nothing.
     constexpr qint64 step = stepMs * 1000000;
     if (stepNs > 0)
-        workNs_ = std::clamp(step * workedNs_ / stepNs, step / 2, step);
+        workNs_ = std::clamp(step * workedNs_ / stepNs, step / 5, step);
 }
 
 bool ApiCall::letGoOf(std::size_t rows)

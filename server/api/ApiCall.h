@@ -93,8 +93,8 @@ public:
     // whether the work is done.
     bool runPart(bool sliced);
     // How long the last part took in all, its commit included: the next
-    // part works as long as makes the whole some stepMs, and at least half
-    // of that.
+    // part works as long as makes the whole some stepMs, and at least a
+    // fifth of that.
     void partTook(qint64 stepNs);
     JSONValue reply() { return reply_ ? reply_(*this) : JSONValue(JSONValue::Object{}); }
     void settle(sql::Handle& handle) const;

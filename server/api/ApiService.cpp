@@ -11,7 +11,6 @@
 #include "server/request/ApiFailure.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -306,8 +305,8 @@ void ApiService::runStep(const std::shared_ptr<Steps>& steps)
     try {
         QElapsedTimer took;
         took.start();
-        // The parts share one wait for the disk, after the last is written
-        // (answerAway).
+        // Each part reaches the disk apart (flushPart); the answer waits for
+        // that (answerAway).
         context_.db.writeUnsynced([&](sql::Handle&) {
             if (!steps->call->runPart(true))
                 return;
@@ -315,6 +314,7 @@ void ApiService::runStep(const std::shared_ptr<Steps>& steps)
             done = true;
         });
         steps->call->partTook(took.nsecsElapsed());
+        flushPart();
     } catch (const std::exception& e) {
         outcome = failure(e);
         done = true;
@@ -342,13 +342,15 @@ void ApiService::answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome
         outcome.body = dressed(match ? match->route : nullptr, std::move(outcome.body));
     }
     // The reply of long work may name thousands of rows: it is written out
-    // on another thread, and given on this one. There, on a connection of
-    // its own, the parts' commits reach the disk before the answer leaves.
+    // on another thread, and given on this one. There it waits until the
+    // parts' commits reach the disk (flushPart) before the answer leaves.
     auto out = std::make_shared<Outcome>(std::move(outcome));
-    writers_.start([this, out, later = steps->later, call = std::exchange(steps->call, {})]() mutable {
+    writers_.start([this, out, later = steps->later, call = std::exchange(steps->call, {}),
+                       flusher = partsFlusher_.get()]() mutable {
         QByteArray body = out->body.serialize();
         out->body = JSONValue();
-        syncParts();
+        if (flusher)
+            flusher->waitForFlush();
         QMetaObject::invokeMethod(&here_, [this, out, later, call, body = std::move(body)]() mutable {
             HttpResponse response;
             response.status = out->status;
@@ -371,20 +373,18 @@ void ApiService::letGo(std::shared_ptr<ApiCall> call)
     });
 }
 
-void ApiService::syncParts() const
+void ApiService::flushPart()
 {
     if (context_.db.path().isEmpty())
         return;
-    try {
-        // Another connection's checkpoint (Options::checkpointApart) holds
-        // the log for a moment, and may have begun before the last part.
-        sql::Database log(context_.db.path());
-        while (!log.syncLog())
-            QThread::msleep(1);
-    } catch (const std::exception& e) {
-        // Committed all the same: the next commit that waits for the disk takes them there.
-        context_.log.warning(QStringLiteral("long work not synced yet: %1").arg(QString::fromUtf8(e.what())));
+    if (!partsFlusher_) {
+        partsFlusher_ = std::make_unique<sql::LogFlusher>(context_.db.path());
+        partsFlusher_->setFailureHandler([this](const sql::SqlError& e) {
+            // Committed all the same: the next commit that waits for the disk takes them there.
+            context_.log.warning(QStringLiteral("long work not synced yet: %1").arg(e.message()));
+        });
     }
+    partsFlusher_->flushSoon();
 }
 
 JSONValue ApiService::restBody(const HttpRequest& request, const Router::Route& route,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/values/JSONValue.h"
+#include "platform/sql/LogFlusher.h"
 #include "server/api/AdmittedTokens.h"
 #include "server/api/Router.h"
 #include "server/api/ServerContext.h"
@@ -14,6 +15,7 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -127,9 +129,8 @@ private:
     void answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome);
     void letGo(std::shared_ptr<ApiCall> call);
     static constexpr std::size_t rowsLetGoAtOnce = 500;
-    // Every commit so far reaches the disk, from a connection of its own:
-    // for any thread.
-    void syncParts() const;
+    // After a part's commit, which did not wait for the disk.
+    void flushPart();
     JSONValue restBody(const HttpRequest& request, const Router::Route& route,
         const std::function<JSONValue()>& parsed) const;
     JSONValue socketBody(const QString& method, const JSONValue& params, const Router::Route& route) const;
@@ -144,6 +145,11 @@ private:
     AdmittedTokens admitted_;
     Deliver deliver_;
     FairTurns* turns_ = nullptr;
+    // Brings each part of long work to the disk soon after its commit, on a
+    // thread and connection of its own, so that another user's commit,
+    // which waits for the disk, never waits for the bytes of many parts at
+    // once. Made at the first part; let go after the writers, who wait for it.
+    std::unique_ptr<sql::LogFlusher> partsFlusher_;
     // The request thread, for replies written out elsewhere; then the
     // thread that writes them, let go (and waited for) first.
     QObject here_;

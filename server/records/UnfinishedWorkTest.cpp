@@ -45,6 +45,19 @@ struct LongWork {
         http.send("DELETE /api/v1/lists/" + listId.toLatin1() + " HTTP/1.1\r\nAuthorization: Bearer " + ann.token
             + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     }
+    // An import of one list of `seededTasks` to-dos, each with a note.
+    void sendImport(RawHttp& http)
+    {
+        JSONValue::Array tasks;
+        for (int i = 0; i < seededTasks; ++i)
+            tasks.push_back(JSONValue::object({{"title", QStringLiteral("Imported %1").arg(i)}, {"completed", false},
+                {"starred", i % 2 == 0}, {"note", QStringLiteral("Note %1").arg(i)}}));
+        const QByteArray body = JSONValue::object({{"lists",
+            JSONValue::array({JSONValue::object({{"title", "Imported"}, {"tasks", JSONValue(std::move(tasks))}})})}})
+                                    .serialize();
+        http.send("POST /api/v1/import/generic HTTP/1.1\r\nAuthorization: Bearer " + ann.token
+            + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
     // Spins until `partly` holds, then checks that the long request is
     // still unanswered: its parts are under way.
     bool midway(RawHttp& longRequest, const std::function<bool()>& partly)
@@ -133,6 +146,39 @@ TEST(LongWork, StoppedMidwayLeavesTheAccountAsBeforeOrAsAfter)
     EXPECT_EQ(w.rows("SELECT count(*) FROM tombstones WHERE type = 'task'"), seededTasks);
     EXPECT_EQ(w.rows("SELECT count(*) FROM unfinished_work"), 0);
     EXPECT_EQ(w.ann.get(QStringLiteral("/lists/") + listId + QStringLiteral("/children")).status, 404);
+}
+
+// An import stopped in the middle of its parts is undone at the next start,
+// as a restore is: none of its lists, to-dos, notes or ids stay, and it
+// can be sent again.
+TEST(LongWork, ImportStoppedMidwayLeavesTheAccountAsBefore)
+{
+    LongWork w;
+    const std::int64_t idsBefore = w.rows("SELECT count(*) FROM ids");
+    const std::int64_t notesBefore = w.rows("SELECT count(*) FROM notes");
+    {
+        RawHttp importing(w.h.server().port());
+        w.sendImport(importing);
+        ASSERT_TRUE(w.midway(importing, [&] { return w.annsTasks() > 0; }));
+        w.h.stop();
+    }
+    w.h.startAgain();
+    EXPECT_EQ(w.annsTasks(), 0);
+    EXPECT_EQ(w.rows("SELECT count(*) FROM lists WHERE title = 'Imported'"), 0);
+    EXPECT_EQ(w.rows("SELECT count(*) FROM notes"), notesBefore);
+    EXPECT_EQ(w.rows("SELECT count(*) FROM ids"), idsBefore);
+    EXPECT_EQ(w.rows("SELECT count(*) FROM unfinished_work"), 0);
+    EXPECT_EQ(w.rows("SELECT count(*) FROM unfinished_rows"), 0);
+
+    RawHttp again(w.h.server().port());
+    w.sendImport(again);
+    std::optional<RawResponse> imported;
+    for (int tries = 0; tries < 6 && !imported && !again.closed; ++tries)
+        imported = again.next();
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->status, 200) << imported->body.toStdString();
+    EXPECT_EQ(w.annsTasks(), seededTasks);
+    EXPECT_EQ(w.rows("SELECT count(*) FROM lists WHERE title = 'Imported'"), 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "testing/server/ServerHarness.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 
 #include <vector>
@@ -62,6 +63,23 @@ public:
         if (!out)
             out = take();
         return out;
+    }
+
+    // As next(), but asleep in the socket's own wait between reads rather
+    // than polling: for a client that shares its cores with the server it
+    // measures. Nullopt when the connection closed first or `waitMs` passed.
+    std::optional<RawResponse> nextAsleep(int waitMs = 600000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            if (auto out = take())
+                return out;
+            if (closed || waited.elapsed() > waitMs)
+                return std::nullopt;
+            if (!socket_.waitForReadyRead(100) && socket_.state() != QAbstractSocket::ConnectedState)
+                closed = true;
+        }
     }
 
     // Waits for the server to close the connection.
