@@ -6,6 +6,7 @@
 #include "app/settings/ActivityTable.h"
 #include "app/settings/ActivityText.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/DeferredWork.h"
 #include "app/views/controls/FlippedView.h"
 #include "core/activity/ActivityItems.h"
 #include "core/store/Store.h"
@@ -141,6 +142,10 @@ void ActivityViewController::readFeed()
     const std::uint64_t generation = ++readGeneration_;
     // Held by the view: once it is gone, so is the answer.
     auto* reading = new QFutureWatcher<std::vector<ActivityItem>>(this);
+    // The read counts as the window's pending work until its watcher goes,
+    // with its answer or with the view.
+    DeferredWork::shared().begin();
+    connect(reading, &QObject::destroyed, [] { DeferredWork::shared().finish(); });
     connect(reading, &QFutureWatcherBase::finished, this, [this, reading, generation] {
         reading->deleteLater();
         if (generation == readGeneration_) {
