@@ -129,8 +129,12 @@ void TextView::selectionMoved()
     emit selectionDidChange(range);
 }
 
+// The text edit would write the format over a selection's characters (and
+// their marks): with a selection the typing attributes wait for the caret.
 void TextView::setTypingAttributes(const TextAttributes& attributes, const std::optional<TextDisplay>& display)
 {
+    if (textCursor().hasSelection())
+        return;
     QTextCharFormat format;
     if (display)
         textFormatKeys::applyDisplay(format, *display);
