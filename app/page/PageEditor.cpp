@@ -81,10 +81,10 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
     for (PageTextView* view : {textView_, leftovers_, endView_})
         installDrawing(*view);
     installKeys();
-    // The format bar follows the page's selection, and leaves with its focus.
+    // The format bar follows the page's selection and its focus.
     connect(textView_, &kit::TextView::selectionDidChange, this, [this] { updateFormatBar(); });
-    connect(textView_, &PageTextView::focusChanged, this, [this](bool focused) {
-        if (!focused && formatBar_)
+    connect(textView_, &PageTextView::focusChanged, this, [this] {
+        if (formatBar_)
             QTimer::singleShot(0, formatBar_.data(), [bar = formatBar_] { bar->update(); });
     });
     refresh();
