@@ -58,9 +58,8 @@ TEST_F(PageFormattedOnTwoDevices, TheMarkedPageReopensOnTheSecondDeviceByteForBy
     annsPage->textView()->setFocus(Qt::OtherFocusReason);
     annsPage->textView()->setSelectedRange({0, 0});
     keys(*annsPage, QStringLiteral("Weekend\nPaint the fence\nBuy nails\nCall Sam"));
-    save();
-    ASSERT_TRUE(syncUntil([&] { return !annsPage->hasUnsavedText() && body(*bobs) && body(*bobs) == body(*anns); }));
-
+    // Marked and styled before the first save: typed lines carry their
+    // block from the first key.
     annsPage->textView()->setSelectedRange({14, 5});
     QTest::keyClick(annsPage->textView(), Qt::Key_B, Qt::ControlModifier);
     annsPage->formatBar().pressMark(Mark::underline);
