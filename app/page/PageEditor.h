@@ -553,6 +553,12 @@ private:
     void styleLeftover(const Paragraph& line);
 
     // Marks and styles (PageEditorMarks.cpp)
+    struct MarkRun {
+        kit::TextRange range;
+        // Invalid for no mark.
+        QVariant value;
+    };
+    void writeMarks(const QString& key, const std::vector<MarkRun>& runs, kit::TextRange span);
     void restyleRun(std::size_t first, std::size_t last, const std::optional<PageBlock::Style>& style,
         kit::TextRange selection);
     void replaceKeepingSelection(kit::TextRange range, const kit::AttributedText& text, kit::TextRange selection,

@@ -128,23 +128,51 @@ std::optional<kit::AttributedText> PageEditor::toggling(PageMark::Name mark, con
     return copy;
 }
 
-// Only the stretch from the first piece to the last is written: embeds
-// around it keep their characters and their widgets.
+// Only the mark's attribute changes: the characters, embeds and their
+// widgets stay, which keeps a toggle over a long selection quick.
 void PageEditor::toggleMark(PageMark::Name mark)
 {
     const kit::TextRange selection = textView_->selectedRange();
     if (selection.length == 0 || selection.end() > storage_->length() || textView_->isComposing())
         return;
     const kit::AttributedText selected = storage_->attributedText(selection);
-    const std::optional<kit::AttributedText> toggled = toggling(mark, selected);
-    if (!toggled)
-        return;
     const std::vector<kit::TextRange> pieces = textPieces(selected);
-    const kit::TextRange span{pieces.front().location, pieces.back().end() - pieces.front().location};
-    replaceKeepingSelection({selection.location + span.location, span.length}, toggled->slice(span), selection,
-        std::nullopt);
+    if (pieces.empty())
+        return;
+    const QVariant value = isMarkOn(mark, selected) ? QVariant() : QVariant(true);
+    std::vector<MarkRun> runs;
+    for (const kit::TextRange& piece : pieces)
+        runs.push_back({{selection.location + piece.location, piece.length}, value});
+    const kit::TextRange span{runs.front().range.location, runs.back().range.end() - runs.front().range.location};
+    undo_->closeStep();
+    registerSelection(selection, true);
+    writeMarks(PageLineText::markKey(mark), runs, span);
+    registerSelection(selection, false);
     textView_->setSelectedRange(selection);
     updateFormatBar();
+}
+
+// Undoing writes the values the span had, which registers the redo.
+void PageEditor::writeMarks(const QString& key, const std::vector<MarkRun>& runs, kit::TextRange span)
+{
+    std::vector<MarkRun> old{{span, QVariant()}};
+    storage_->enumerateAttribute(key, span, [&](const QVariant& value, kit::TextRange run) {
+        if (value.isValid())
+            old.push_back({run, value});
+    });
+    programmatic_ = true;
+    storage_->beginAttributeBatch();
+    for (const MarkRun& run : runs)
+        storage_->setAttribute(key, run.value, run.range);
+    storage_->endAttributeBatch();
+    programmatic_ = false;
+    undo_->registerUndo(this, [this, key, old, span] { writeMarks(key, old, span); });
+    if (unstyled_)
+        restyleAll_ = true;
+    unstyled_ = span;
+    restyleEdited();
+    updateTypingAttributes();
+    trackChanges();
 }
 
 // Runs from the last to the first: a run's rewrite keeps its length, so
