@@ -23,6 +23,7 @@
 #include "platform/async/Blocking.h"
 
 #include "bench/OfflineModel.h"
+#include "bench/PerRun.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +38,7 @@
 
 namespace {
 
+using tf::bench::Mean;
 using tf::bench::settleEvents;
 
 QString line(int i)
@@ -72,17 +74,6 @@ double shiftRight(QWidget& view, QWidget& screen)
         QCoreApplication::sendEvent(&view, &release);
     });
 }
-
-struct Mean {
-    double total = 0;
-    int runs = 0;
-    void add(double ms)
-    {
-        total += ms;
-        ++runs;
-    }
-    double value() const { return runs ? total / runs : 0; }
-};
 
 // The same text in a plain text edit of the same width.
 struct PlainEdit {

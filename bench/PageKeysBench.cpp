@@ -18,6 +18,7 @@
 #include "platform/async/Blocking.h"
 
 #include "bench/OfflineModel.h"
+#include "bench/PerRun.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@
 
 namespace {
 
+using tf::bench::Mean;
 using tf::bench::settleEvents;
 
 QString line(int i)
@@ -77,17 +79,6 @@ int lineStart(tf::app::PageEditor& editor, const QString& needle)
 {
     return static_cast<int>(editor.storage().text().indexOf(needle));
 }
-
-struct Mean {
-    double total = 0;
-    int runs = 0;
-    void add(double ms)
-    {
-        total += ms;
-        ++runs;
-    }
-    double value() const { return runs ? total / runs : 0; }
-};
 
 } // namespace
 

@@ -25,18 +25,7 @@ class PageGallery : public PageEditorFixture {
 protected:
     const Gallery gallery{QStringLiteral("page-editor")};
 
-    void setMode(const char* mode)
-    {
-        SettingRecord s = makeSetting(QStringLiteral("s-appearance"), account.userID);
-        s.key = QStringLiteral("appearance");
-        s.value = QString::fromLatin1(mode);
-        model->store().write([&](sql::Handle& h) {
-            if (!RowCoding::update(h, s))
-                RowCoding::insert(h, s);
-        });
-        model->noteStoreChange();
-        drainEvents();
-    }
+    void setMode(const char* mode) { setAppearance(mode); }
 
     void saveBoth(const std::vector<PageBlock>& blocks, const QString& name,
         const std::function<void(app::PageEditor&)>& prepare = {})

@@ -16,27 +16,8 @@ using Mark = PageMark::Name;
 using Editor = app::PageEditor;
 namespace keys = app::PageTextKeys;
 
-PageBlock styledText(const QString& id, const QString& words, std::optional<Style> style = std::nullopt,
-    const std::vector<PageMark>& marks = {})
-{
-    return PageBlock::textBlock(words, style, marks, id);
-}
-
 class PageEditorMarks : public PageEditorFixture {
 protected:
-    Editor* openAt(const std::vector<PageBlock>& blocks, kit::TextRange selection)
-    {
-        setPage(blocks);
-        Editor* editor = open();
-        host.show();
-        host.activateWindow();
-        EXPECT_TRUE(runUntil([&] { return host.isActiveWindow(); }));
-        editor->textView()->setFocus(Qt::OtherFocusReason);
-        editor->textView()->setSelectedRange(selection);
-        drainEvents();
-        return editor;
-    }
-
     // Each line as the key model reads it, its marks after it
     // ("text/quote:one bold 0-3").
     static std::vector<std::string> described(Editor& editor)
@@ -107,21 +88,21 @@ TEST_F(PageEditorMarks, ATogglePassesOverThePiecesAndUndoesInOneStep)
         std::vector<std::string> after;
     };
     const Case cases[] = {
-        {"a partly bold word becomes bold", {styledText("b1", "paint the fence", std::nullopt, {PageMark(Mark::bold, 6, 8)})},
+        {"a partly bold word becomes bold", {blockOf("b1", "paint the fence", std::nullopt, {PageMark(Mark::bold, 6, 8)})},
             false, {6, 3}, Mark::bold, {"text:paint the fence bold 6-9"}},
-        {"a bold word loses bold", {styledText("b1", "paint the fence", std::nullopt, {PageMark(Mark::bold, 4, 10)})}, false,
+        {"a bold word loses bold", {blockOf("b1", "paint the fence", std::nullopt, {PageMark(Mark::bold, 4, 10)})}, false,
             {6, 3}, Mark::bold, {"text:paint the fence bold 4-6 bold 9-10"}},
-        {"across a line break in one block", {styledText("b1", "one\ntwo", Style::quote)}, false, {1, 5}, Mark::italic,
+        {"across a line break in one block", {blockOf("b1", "one\ntwo", Style::quote)}, false, {1, 5}, Mark::italic,
             {"text/quote:one italic 1-3", "text/quote:two italic 0-2"}},
-        {"two lines around a subtask", {styledText("b1", "one"), styledText("b3", "three")}, true, {0, 14}, Mark::underline,
+        {"two lines around a subtask", {blockOf("b1", "one"), blockOf("b3", "three")}, true, {0, 14}, Mark::underline,
             {"text:one underline 0-3", "subtask:Milk", "text:three underline 0-5"}},
-        {"the code mark, which has no button", {styledText("b1", "x = 1")}, false, {0, 5}, Mark::code, {"text:x = 1 code 0-5"}},
+        {"the code mark, which has no button", {blockOf("b1", "x = 1")}, false, {0, 5}, Mark::code, {"text:x = 1 code 0-5"}},
     };
     for (const Case& c : cases) {
         std::vector<PageBlock> page = c.page;
         if (c.subtask)
             page.insert(page.begin() + 1, PageBlock::child(Kind::subtask, addSubtask(QStringLiteral("Milk")), "s1"));
-        Editor* editor = openAt(page, c.selection);
+        Editor* editor = openFocused(page, c.selection);
         const std::vector<std::string> before = described(*editor);
 
         editor->toggleMark(c.mark);
@@ -146,7 +127,7 @@ TEST_F(PageEditorMarks, ATogglePassesOverThePiecesAndUndoesInOneStep)
 TEST_F(PageEditorMarks, NoPieceNoSelectionOrAPreeditChangesNothing)
 {
     const QString milk = addSubtask(QStringLiteral("Milk"));
-    Editor* editor = openAt({styledText("b1", "one"), PageBlock::child(Kind::subtask, milk, "s1"), PageBlock::divider("d1")},
+    Editor* editor = openFocused({blockOf("b1", "one"), PageBlock::child(Kind::subtask, milk, "s1"), PageBlock::divider("d1")},
         {4, 4});
     const QString before = app::PageEditorTesting::signature(*editor, editor->storage().attributedText());
     for (kit::TextRange selection : {kit::TextRange{4, 4}, kit::TextRange{4, 6}, kit::TextRange{1, 0}}) {
@@ -183,17 +164,17 @@ TEST_F(PageEditorMarks, AStyleMakesEachRunOfTouchedTextLinesOneBlock)
         int steps;
     };
     const Case cases[] = {
-        {"three blocks into one bullet block", {styledText("b1", "one"), styledText("b2", "two", Style::heading), styledText("b3", "three")},
+        {"three blocks into one bullet block", {blockOf("b1", "one"), blockOf("b2", "two", Style::heading), blockOf("b3", "three")},
             {1, 8}, Style::bullet, {"text/bullet:one", "text/bullet:two", "text/bullet:three"}, {{0, 1, 2}}, 1},
-        {"the middle line of a quote", {styledText("b1", "one\ntwo\nthree", Style::quote)}, {5, 1}, Style::heading,
+        {"the middle line of a quote", {blockOf("b1", "one\ntwo\nthree", Style::quote)}, {5, 1}, Style::heading,
             {"text/quote:one", "text/heading:two", "text/quote:three"}, {{0}, {1}, {2}}, 1},
-        {"a caret at the end of a line's text", {styledText("b1", "one"), styledText("b2", "two")}, {3, 0}, Style::subheading,
+        {"a caret at the end of a line's text", {blockOf("b1", "one"), blockOf("b2", "two")}, {3, 0}, Style::subheading,
             {"text/subheading:one", "text:two"}, {{0}, {1}}, 1},
-        {"a caret at the start of the next line", {styledText("b1", "one"), styledText("b2", "two")}, {4, 0}, Style::subheading,
+        {"a caret at the start of the next line", {blockOf("b1", "one"), blockOf("b2", "two")}, {4, 0}, Style::subheading,
             {"text:one", "text/subheading:two"}, {{0}, {1}}, 1},
-        {"text takes the style off", {styledText("b1", "one\ntwo", Style::number)}, {0, 7}, std::nullopt,
+        {"text takes the style off", {blockOf("b1", "one\ntwo", Style::number)}, {0, 7}, std::nullopt,
             {"text:one", "text:two"}, {{0, 1}}, 1},
-        {"a selection over a subtask gives two runs", {styledText("b1", "one"), styledText("b3", "three")}, {0, 14}, Style::quote,
+        {"a selection over a subtask gives two runs", {blockOf("b1", "one"), blockOf("b3", "three")}, {0, 14}, Style::quote,
             {"text/quote:one", "subtask:Milk", "text/quote:three"}, {{0}, {1}, {2}}, 2},
     };
     const QString milk = addSubtask(QStringLiteral("Milk"));
@@ -201,7 +182,7 @@ TEST_F(PageEditorMarks, AStyleMakesEachRunOfTouchedTextLinesOneBlock)
         std::vector<PageBlock> page = c.page;
         if (c.steps == 2)
             page.insert(page.begin() + 1, PageBlock::child(Kind::subtask, milk, "s1"));
-        Editor* editor = openAt(page, c.selection);
+        Editor* editor = openFocused(page, c.selection);
         const std::vector<std::string> before = described(*editor);
         const std::vector<QString> idsBefore = blockIDs(*editor);
 
@@ -233,7 +214,7 @@ TEST_F(PageEditorMarks, AStyleMakesEachRunOfTouchedTextLinesOneBlock)
 
 TEST_F(PageEditorMarks, TheMiddleOfAQuoteKeepsTheFirstLinesIDAndGivesTheLastANewOne)
 {
-    Editor* editor = openAt({styledText("b1", "one\ntwo\nthree", Style::quote)}, {5, 0});
+    Editor* editor = openFocused({blockOf("b1", "one\ntwo\nthree", Style::quote)}, {5, 0});
     editor->applyStyle(Style::heading);
     const std::vector<QString> ids = blockIDs(*editor);
     ASSERT_EQ(ids.size(), 3U);
@@ -245,7 +226,7 @@ TEST_F(PageEditorMarks, TheMiddleOfAQuoteKeepsTheFirstLinesIDAndGivesTheLastANew
 
 TEST_F(PageEditorMarks, ACaretOnTheEmptyLastLineStylesOnlyThatLine)
 {
-    Editor* editor = openAt({styledText("b1", "one\n")}, {4, 0});
+    Editor* editor = openFocused({blockOf("b1", "one\n")}, {4, 0});
     editor->applyStyle(Style::heading);
     EXPECT_EQ(described(*editor), (std::vector<std::string>{"text:one", "text/heading:"}));
     editor->undoManager().undo();
@@ -256,7 +237,7 @@ TEST_F(PageEditorMarks, ACaretOnTheEmptyLastLineStylesOnlyThatLine)
 TEST_F(PageEditorMarks, AStyleWithTheCaretOnASubtaskLineDoesNothing)
 {
     const QString milk = addSubtask(QStringLiteral("Milk"));
-    Editor* editor = openAt({styledText("b1", "one"), PageBlock::child(Kind::subtask, milk, "s1")}, {6, 0});
+    Editor* editor = openFocused({blockOf("b1", "one"), PageBlock::child(Kind::subtask, milk, "s1")}, {6, 0});
     editor->applyStyle(Style::heading);
     EXPECT_EQ(described(*editor), (std::vector<std::string>{"text:one", "subtask:Milk"}));
     EXPECT_FALSE(editor->undoManager().canUndo());
@@ -266,7 +247,7 @@ TEST_F(PageEditorMarks, AStyleWithTheCaretOnASubtaskLineDoesNothing)
 
 TEST_F(PageEditorMarks, MarksAndStylesAreSavedAsBlocks)
 {
-    Editor* editor = openAt({styledText("b1", "paint the fence")}, {6, 3});
+    Editor* editor = openFocused({blockOf("b1", "paint the fence")}, {6, 3});
     editor->toggleMark(Mark::bold);
     editor->applyStyle(Style::heading);
     passSaveDelay();

@@ -24,28 +24,12 @@ using Style = PageBlock::Style;
 using Mark = PageMark::Name;
 using Editor = app::PageEditor;
 
-PageBlock barLine(const QString& id, const QString& words, std::optional<Style> style = std::nullopt,
-    const std::vector<PageMark>& marks = {})
-{
-    return PageBlock::textBlock(words, style, marks, id);
-}
-
 class PageFormatBarTest : public PageEditorFixture {
 protected:
-    // The editor `top` pixels down in the window, focused, `selection`
-    // selected.
+    // Well below the window's top, where the bar stands above the line.
     Editor* openAt(const std::vector<PageBlock>& blocks, kit::TextRange selection, int top = 120)
     {
-        setPage(blocks);
-        Editor* editor = open();
-        editor->move(0, top);
-        host.show();
-        host.activateWindow();
-        EXPECT_TRUE(runUntil([&] { return host.isActiveWindow(); }));
-        editor->textView()->setFocus(Qt::OtherFocusReason);
-        editor->textView()->setSelectedRange(selection);
-        drainEvents();
-        return editor;
+        return openFocused(blocks, selection, top);
     }
 
     // Where the selection's first character stands in the window.
@@ -68,7 +52,7 @@ protected:
 
 TEST_F(PageFormatBarTest, AWordSelectedShowsTheBarAboveItsLineWithItsMarksOn)
 {
-    Editor* editor = openAt({barLine("b1", "one\ntwo"), barLine("b2", "paint the fence", std::nullopt, {PageMark(Mark::italic, 6, 9)})},
+    Editor* editor = openAt({blockOf("b1", "one\ntwo"), blockOf("b2", "paint the fence", std::nullopt, {PageMark(Mark::italic, 6, 9)})},
         {14, 3});
     ASSERT_TRUE(bar(*editor).isShown());
     const QRectF word = characterInWindow(*editor, 14);
@@ -89,7 +73,7 @@ TEST_F(PageFormatBarTest, AWordSelectedShowsTheBarAboveItsLineWithItsMarksOn)
 
 TEST_F(PageFormatBarTest, NearTheTopOfTheWindowTheBarGoesBelowTheLine)
 {
-    Editor* editor = openAt({barLine("b1", "paint the fence")}, {6, 3}, 0);
+    Editor* editor = openAt({blockOf("b1", "paint the fence")}, {6, 3}, 0);
     ASSERT_TRUE(bar(*editor).isShown());
     const QRectF word = characterInWindow(*editor, 6);
     EXPECT_NEAR(bar(*editor).panelRect().top(), word.bottom() + app::PageFormatBar::gap, 1.0);
@@ -110,7 +94,7 @@ TEST_F(PageFormatBarTest, TheBarKeepsInsideTheWindowsSides)
         double left;
     };
     const QString words = QStringLiteral("abcdefghijklmnop xyz");
-    Editor* editor = openAt({barLine("b1", words)}, {0, 2});
+    Editor* editor = openAt({blockOf("b1", words)}, {0, 2});
     const double w = bar(*editor).panelRect().width();
     const Case cases[] = {
         {"at the far left", 400, -8, {0, 2}, 8},
@@ -137,7 +121,7 @@ TEST_F(PageFormatBarTest, TheBarKeepsInsideTheWindowsSides)
 TEST_F(PageFormatBarTest, TheBarHidesWithoutSelectedTextInTheFocusedPage)
 {
     const QString milk = addSubtask(QStringLiteral("Milk"));
-    Editor* editor = openAt({barLine("b1", "one"), PageBlock::child(Kind::subtask, milk, "s1"), PageBlock::divider("d1")},
+    Editor* editor = openAt({blockOf("b1", "one"), PageBlock::child(Kind::subtask, milk, "s1"), PageBlock::divider("d1")},
         {0, 3});
     ASSERT_TRUE(bar(*editor).isShown());
     struct Case {
@@ -184,7 +168,7 @@ TEST_F(PageFormatBarTest, TheBarFollowsThePaneWhileItScrollsAndStaysHiddenWhenHi
     auto* content = new QWidget;
     content->setMinimumSize(380, 1200);
     pane.setWidget(content);
-    setPage({barLine("b1", "one\ntwo\nthree\nfour")});
+    setPage({blockOf("b1", "one\ntwo\nthree\nfour")});
     auto* editor = new Editor(*model, task, content);
     app::PageEditorTesting::setWriter(*editor, writer);
     app::PageEditorTesting::setDeferredWork(*editor, work);
@@ -214,7 +198,7 @@ TEST_F(PageFormatBarTest, TheBarFollowsThePaneWhileItScrollsAndStaysHiddenWhenHi
 
 TEST_F(PageFormatBarTest, ButtonsToggleMarksWithoutTakingTheKeyboard)
 {
-    Editor* editor = openAt({barLine("b1", "paint the fence")}, {6, 3});
+    Editor* editor = openAt({blockOf("b1", "paint the fence")}, {6, 3});
     ASSERT_TRUE(bar(*editor).isShown());
     QToolButton* bold = button(bar(*editor), QStringLiteral("Bold"));
     ASSERT_NE(bold, nullptr);
@@ -241,7 +225,7 @@ TEST_F(PageFormatBarTest, ButtonsToggleMarksWithoutTakingTheKeyboard)
 
 TEST_F(PageFormatBarTest, TheStyleMenuListsTheSixStylesAndTextTakesTheStyleOff)
 {
-    Editor* editor = openAt({barLine("b1", "paint the fence", Style::heading)}, {6, 3});
+    Editor* editor = openAt({blockOf("b1", "paint the fence", Style::heading)}, {6, 3});
     QToolButton* style = button(bar(*editor), QStringLiteral("Style"));
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->text(), QString(QChar(0x00B6)));
@@ -270,7 +254,7 @@ TEST_F(PageFormatBarTest, TheStyleMenuListsTheSixStylesAndTextTakesTheStyleOff)
 
 TEST_F(PageFormatBarTest, LeavingThePageHidesTheBar)
 {
-    Editor* editor = openAt({barLine("b1", "paint the fence")}, {6, 3});
+    Editor* editor = openAt({blockOf("b1", "paint the fence")}, {6, 3});
     ASSERT_TRUE(bar(*editor).isShown());
     QPointer<QWidget> panel = bar(*editor).panel();
     editor->leave();
@@ -307,7 +291,7 @@ TEST_F(PageFormatBarTest, TheMarkShortcutsAreThePagesOnlyWithExactlyControl)
         shortcut.setShortcut(QKeySequence(int(c.key) | int(c.modifiers)));
         QObject::connect(&shortcut, &QAction::triggered, [&] { ++heard; });
         host.addAction(&shortcut);
-        Editor* editor = openAt({barLine("b1", "paint the fence"), PageBlock::divider("d1")}, c.selection);
+        Editor* editor = openAt({blockOf("b1", "paint the fence"), PageBlock::divider("d1")}, c.selection);
         QWidget* target = editor->textView();
         if (c.inEndView) {
             ASSERT_TRUE(editor->showsEndView()) << c.name;
@@ -334,17 +318,9 @@ TEST_F(PageFormatBarTest, GalleryOfTheBarOverMarkedWords)
 {
     const Gallery gallery(QStringLiteral("page-format-bar"));
     for (const char* mode : {"light", "dark"}) {
-        SettingRecord s = makeSetting(QStringLiteral("s-appearance"), account.userID);
-        s.key = QStringLiteral("appearance");
-        s.value = QString::fromLatin1(mode);
-        model->store().write([&](sql::Handle& h) {
-            if (!RowCoding::update(h, s))
-                RowCoding::insert(h, s);
-        });
-        model->noteStoreChange();
-        drainEvents();
-        Editor* editor = openAt({barLine("h", "Weekend", Style::heading),
-                                    barLine("p", "Paint the fence before the rain comes", std::nullopt,
+        setAppearance(mode);
+        Editor* editor = openAt({blockOf("h", "Weekend", Style::heading),
+                                    blockOf("p", "Paint the fence before the rain comes", std::nullopt,
                                         {PageMark(Mark::bold, 10, 15), PageMark(Mark::underline, 10, 15)})},
             {18, 5}, 40);
         fillBackdrop(host, app::themeColor(model->palette().colors.bgRaised));

@@ -22,29 +22,10 @@ using Mark = PageMark::Name;
 // gets the page from the stand-in server.
 class PageFormattedOnTwoDevices : public TwoPageEditorsFixture {
 protected:
-    static void keys(app::PageEditor& editor, const QString& text)
-    {
-        for (const QChar c : text) {
-            if (c == u'\n') {
-                QTest::keyClick(editor.textView(), Qt::Key_Return);
-            } else {
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QCoreApplication::sendEvent(editor.textView(), &press);
-            }
-            drainEvents();
-        }
-    }
-
     std::optional<QByteArray> body(app::AppModel& m) const
     {
         const auto page = PageReads::page(m.store(), task);
         return page ? std::optional(page->body) : std::nullopt;
-    }
-
-    void save()
-    {
-        clock.advance(std::chrono::milliseconds(350));
-        drainEvents();
     }
 };
 
