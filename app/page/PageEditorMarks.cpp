@@ -1,6 +1,7 @@
-// Marks and line styles over the selection. Both rewrite the page through
-// replace(), so each change is one step of the editor's undo; steps of
-// their own around it give the selection back on undo and on redo.
+// Marks and line styles over the selection. A mark writes its attribute
+// over the text pieces, a style rewrites each run of lines through
+// replace(); each is one step of the editor's undo, with entries of their
+// own around it that give the selection back on undo and on redo.
 #include "app/page/PageEditor.h"
 
 #include "app/page/PageFormatBar.h"
