@@ -19,6 +19,7 @@
 
 #include "bench/Mean.h"
 #include "bench/OfflineModel.h"
+#include "bench/PerRun.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

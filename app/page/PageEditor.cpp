@@ -6,6 +6,7 @@
 
 #include "app/page/ClickThroughLabel.h"
 #include "app/page/PageAttachment.h"
+#include "app/page/PageFormatBar.h"
 #include "app/page/PageTextView.h"
 #include "app/page/PageWriter.h"
 #include "app/shell/AppModel.h"
@@ -80,6 +81,12 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
     for (PageTextView* view : {textView_, leftovers_, endView_})
         installDrawing(*view);
     installKeys();
+    // The format bar follows the page's selection and its focus.
+    connect(textView_, &kit::TextView::selectionDidChange, this, [this] { updateFormatBar(); });
+    connect(textView_, &PageTextView::focusChanged, this, [this] {
+        if (formatBar_)
+            QTimer::singleShot(0, formatBar_.data(), [bar = formatBar_] { bar->update(); });
+    });
     refresh();
 }
 

@@ -53,6 +53,7 @@ class DeferredItem;
 class DeferredWork;
 class InlineVideoView;
 class PageFileChooser;
+class PageFormatBar;
 class PageTextView;
 class PageWriter;
 class SlashMenu;
@@ -306,6 +307,30 @@ public:
     void moveEndLineToPage();
     bool backspaceAtEndLine();
     bool leaveEndLine(bool up);
+
+    // Marks and styles on the selection (PageEditorMarks.cpp): only text
+    // pieces take a mark (never a line break, an embed or a subtask
+    // title); each toggle and each restyled run of lines is one undo step
+    // that gives the selection back.
+    struct TextStyle {
+        QString title;
+        QString symbol;
+        // None is plain text.
+        std::optional<PageBlock::Style> style;
+    };
+    // The style menu's entries, in menu order.
+    static std::vector<TextStyle> textStyles();
+    // The ranges of `text` on text lines, cut at line breaks and embeds.
+    static std::vector<kit::TextRange> textPieces(const kit::AttributedText& text);
+    // Whether the mark covers every text piece (false without pieces).
+    static bool isMarkOn(PageMark::Name mark, const kit::AttributedText& text);
+    // The mark taken off every piece when it covers them all, else set
+    // over all of them; none without pieces.
+    static std::optional<kit::AttributedText> toggling(PageMark::Name mark, const kit::AttributedText& text);
+    void toggleMark(PageMark::Name mark);
+    void applyStyle(std::optional<PageBlock::Style> style);
+    // Made on first use; lives as long as the editor.
+    PageFormatBar& formatBar();
 
 signals:
     // The heights of the views changed: the host follows heightForWidth().
@@ -563,6 +588,21 @@ private:
     std::vector<PageBlock::Kind> shownLeftoverKinds_;
     std::optional<Newline> lastLineEnding();
     void styleLeftover(const Paragraph& line);
+
+    // Marks and styles (PageEditorMarks.cpp)
+    struct MarkRun {
+        kit::TextRange range;
+        // Invalid for no mark.
+        QVariant value;
+    };
+    void writeMarks(const QString& key, const std::vector<MarkRun>& runs, kit::TextRange span);
+    void restyleRun(std::size_t first, std::size_t last, const std::optional<PageBlock::Style>& style,
+        kit::TextRange selection);
+    void replaceKeepingSelection(kit::TextRange range, const kit::AttributedText& text, kit::TextRange selection,
+        const std::optional<ParagraphInfo>& trailing);
+    void registerSelection(kit::TextRange selection, bool selects);
+    void updateFormatBar();
+    QPointer<PageFormatBar> formatBar_;
 
     // Seams: tests give their own writer and counter of deferred work.
     std::shared_ptr<PageWriter> writer_;

@@ -7,6 +7,7 @@
 #include "app/page/PageEditor.h"
 
 #include "app/page/PageAttachment.h"
+#include "app/page/PageFormatBar.h"
 #include "app/page/PageLineText.h"
 #include "app/page/PageTextKeys.h"
 #include "app/page/PageWriter.h"
@@ -344,6 +345,8 @@ void PageEditor::leave()
     if (leaving_)
         return;
     leaving_ = true;
+    if (formatBar_)
+        formatBar_->hide();
     if (saveTask_) {
         saveTask_->cancel();
         saveTask_.reset();

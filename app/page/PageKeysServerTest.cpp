@@ -28,19 +28,6 @@ using Kind = PageBlock::Kind;
 // same to-do open; the stand-in server carries both.
 class PageWrittenWithKeys : public TwoPageEditorsFixture {
 protected:
-    static void keys(app::PageEditor& editor, const QString& text)
-    {
-        for (const QChar c : text) {
-            if (c == u'\n') {
-                QTest::keyClick(editor.textView(), Qt::Key_Return);
-            } else {
-                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QCoreApplication::sendEvent(editor.textView(), &press);
-            }
-            drainEvents();
-        }
-    }
-
     std::vector<PageBlock> blocksIn(app::AppModel& m) const
     {
         return m.store().read([&](sql::Handle& h) { return PageReads::blocks(task, h); });
@@ -52,12 +39,6 @@ protected:
         for (const SubtaskRecord& s : m.store().subtasks(task))
             titles.push_back(s.title);
         return titles;
-    }
-
-    void save()
-    {
-        clock.advance(std::chrono::milliseconds(350));
-        drainEvents();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QStringList>
 
@@ -63,6 +64,43 @@ QString PageTextView::dumpDescription() const
     for (QString line : editor->describeLines(this))
         quoted << QLatin1Char('"') + line.replace(QLatin1Char('\n'), QStringLiteral("\\n")) + QLatin1Char('"');
     return prefix + quoted.join(QLatin1Char(' '));
+}
+
+std::optional<PageMark::Name> PageTextView::markShortcut(const QKeyEvent& event) const
+{
+    if (isLeftovers || isEnd || !editor || !window() || window()->focusWidget() != this
+        || event.modifiers() != Qt::ControlModifier)
+        return std::nullopt;
+    switch (event.key()) {
+    case Qt::Key_B:
+        return PageMark::Name::bold;
+    case Qt::Key_I:
+        return PageMark::Name::italic;
+    case Qt::Key_U:
+        return PageMark::Name::underline;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool PageTextView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && markShortcut(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return kit::TextView::event(event);
+}
+
+// Handled with or without a selection: an empty one changes nothing.
+void PageTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (const std::optional<PageMark::Name> mark = markShortcut(*event)) {
+        editor->toggleMark(*mark);
+        event->accept();
+        return;
+    }
+    kit::TextView::keyPressEvent(event);
 }
 
 void PageTextView::resizeEvent(QResizeEvent* event)

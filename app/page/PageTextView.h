@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/pages/PageMark.h"
 #include "kit/text/TextView.h"
 
 #include <QPointer>
+
+#include <optional>
 
 namespace tf::app {
 
@@ -34,6 +37,9 @@ public:
     void updateOrigin();
     // "page ", "page leftovers " or "page end ", then the dump lines quoted.
     QString dumpDescription() const;
+    // Ctrl+B, Ctrl+I and Ctrl+U with exactly Control held, in the page
+    // view while it has its window's focus: the mark they toggle.
+    std::optional<PageMark::Name> markShortcut(const QKeyEvent& event) const;
 
 signals:
     // The width changed by more than half a pixel.
@@ -41,6 +47,9 @@ signals:
     void focusChanged(bool focused);
 
 protected:
+    // The mark shortcuts come before the window's own.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -109,12 +109,17 @@ TextRange TextView::selectedRange() const
     return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
 }
 
+// A new cursor would drop the typing attributes of the caret it replaces:
+// the same range keeps its cursor.
 void TextView::setSelectedRange(TextRange range)
 {
     QTextCursor cursor(document());
     const int length = storage_.length();
     cursor.setPosition(std::clamp(range.location, 0, length));
     cursor.setPosition(std::clamp(range.end(), 0, length), QTextCursor::KeepAnchor);
+    const QTextCursor shown = textCursor();
+    if (shown.anchor() == cursor.anchor() && shown.position() == cursor.position())
+        return;
     setTextCursor(cursor);
 }
 
@@ -129,8 +134,12 @@ void TextView::selectionMoved()
     emit selectionDidChange(range);
 }
 
+// The text edit would write the format over a selection's characters (and
+// their marks): with a selection the typing attributes wait for the caret.
 void TextView::setTypingAttributes(const TextAttributes& attributes, const std::optional<TextDisplay>& display)
 {
+    if (textCursor().hasSelection())
+        return;
     QTextCharFormat format;
     if (display)
         textFormatKeys::applyDisplay(format, *display);

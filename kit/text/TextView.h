@@ -59,7 +59,8 @@ public:
 
     TextRange selectedRange() const;
     void setSelectedRange(TextRange range);
-    // Attributes that typed characters get, and how they look.
+    // Attributes that typed characters get, and how they look; ignored
+    // while text is selected.
     void setTypingAttributes(const TextAttributes& attributes, const std::optional<TextDisplay>& display = {});
     // True while an input method shows text not yet committed.
     bool isComposing() const;

@@ -106,6 +106,23 @@ TEST(TextView, TypedWordsUndoOneStepEachAndKeepTypingAttributes)
     EXPECT_FALSE(words.undo.canUndo());
 }
 
+// Setting the caret where it is, or typing attributes while text is
+// selected, must not touch what typed and selected characters carry.
+TEST(TextView, TypingAttributesSurviveTheSameCaretAndLeaveASelectionAlone)
+{
+    ViewFixture f;
+    f.view.setTypingAttributes({{kKind, "text"}});
+    f.view.setSelectedRange({0, 0});
+    f.type("ab");
+    EXPECT_EQ(f.storage.attribute(kKind, 0), QVariant("text"));
+
+    f.storage.setAttribute(QStringLiteral("tfPageBold"), true, {0, 2});
+    f.view.setSelectedRange({0, 2});
+    f.view.setTypingAttributes({{kKind, "subtask"}});
+    EXPECT_EQ(f.storage.attribute(QStringLiteral("tfPageBold"), 1), QVariant(true));
+    EXPECT_EQ(f.storage.attribute(kKind, 1), QVariant("text"));
+}
+
 TEST(TextView, BackspacesJoinTheWordBeingTypedAndProgrammaticChangesBreakIt)
 {
     ViewFixture f(AttributedText("hello"));

@@ -145,6 +145,43 @@ protected:
         return editor;
     }
 
+    // A text block with its id first.
+    static PageBlock blockOf(const QString& id, const QString& words, std::optional<PageBlock::Style> style = std::nullopt,
+        const std::vector<PageMark>& marks = {})
+    {
+        return PageBlock::textBlock(words, style, marks, id);
+    }
+
+    // An editor `top` pixels down the shown, active host, its page view
+    // focused with `selection` selected.
+    app::PageEditor* openFocused(const std::vector<PageBlock>& blocks, kit::TextRange selection, int top = 0)
+    {
+        setPage(blocks);
+        app::PageEditor* editor = open();
+        editor->move(0, top);
+        host.show();
+        host.activateWindow();
+        EXPECT_TRUE(runUntil([&] { return host.isActiveWindow(); }));
+        editor->textView()->setFocus(Qt::OtherFocusReason);
+        editor->textView()->setSelectedRange(selection);
+        drainEvents();
+        return editor;
+    }
+
+    // The stored look: "light" or "dark".
+    void setAppearance(const char* mode)
+    {
+        SettingRecord s = makeSetting(QStringLiteral("s-appearance"), account.userID);
+        s.key = QStringLiteral("appearance");
+        s.value = QString::fromLatin1(mode);
+        model->store().write([&](sql::Handle& h) {
+            if (!RowCoding::update(h, s))
+                RowCoding::insert(h, s);
+        });
+        model->noteStoreChange();
+        drainEvents();
+    }
+
     // Types as a person would: a change of the text view, not the editor's.
     static void type(app::PageEditor& editor, int at, const QString& text)
     {

@@ -2,14 +2,20 @@
 
 #include "app/page/PageEditor.h"
 #include "app/page/PageEditorTesting.h"
+#include "app/page/PageTextView.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredWork.h"
 #include "testing/app/ServerWindowsFixture.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QTest>
 #include <QWidget>
+
+#include <chrono>
 
 namespace tf::testing {
 
@@ -39,6 +45,27 @@ protected:
         editor->resize(size);
         QObject::connect(&m, &app::AppModel::storeDidChange, editor, &app::PageEditor::refresh);
         return editor;
+    }
+
+    // Types as a person would, one key a turn; "\n" is Return.
+    static void keys(app::PageEditor& editor, const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c == u'\n') {
+                QTest::keyClick(editor.textView(), Qt::Key_Return);
+            } else {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QCoreApplication::sendEvent(editor.textView(), &press);
+            }
+            drainEvents();
+        }
+    }
+
+    // The armed saves' wait, passed on the test's clock.
+    void save()
+    {
+        clock.advance(std::chrono::milliseconds(350));
+        drainEvents();
     }
 };
 
