@@ -36,7 +36,8 @@ public:
     {
         if (session)
             co_return co_await session->edit(std::move(base), std::move(edits));
-        co_return engine_->pages().editPage(taskID, base, edits);
+        PageEdits::PageChange change = co_await engine_->pages().changePageAside(taskID, base, edits);
+        co_return change.base;
     }
 
     void nudge() override { coordinator_->nudge(); }

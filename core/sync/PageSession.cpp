@@ -68,7 +68,9 @@ QCoro::Task<std::optional<PageBase>> PageSession::edit(std::optional<PageBase> b
     PageEdits::PageChange change;
     {
         std::shared_ptr<SyncEngine> engine = CoEditChannel::engine(engine_);
-        change = engine->pages().changePage(existingPage(*engine).taskID, base, edits);
+        QCoro::Task<PageEdits::PageChange> changing =
+            engine->pages().changePageAside(existingPage(*engine).taskID, std::move(base), std::move(edits));
+        change = co_await std::move(changing);
     }
     if (change.changes.isEmpty())
         co_return change.base;
