@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 namespace tf::app {
 
@@ -198,32 +199,37 @@ PageEditor::SaveBlocks PageEditor::blocksForSave()
 }
 
 // A block of the base the editor never drew goes back after the nearest
-// earlier base block still on the page, else first.
+// earlier base block still on the page, else first; hidden blocks in a row
+// keep their order.
 void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks) const
 {
     if (!base_)
         return;
     const std::vector<PageBlock> saved = base_->blocks();
-    const auto indexOf = [&](const QString& id) {
-        return std::find_if(blocks.begin(), blocks.end(), [&](const PageBlock& b) { return b.id == id; });
-    };
-    for (std::size_t j = 0; j < saved.size(); ++j) {
-        if (const auto built = indexOf(saved[j].id); built != blocks.end()) {
-            keepUndrawnMarks(saved[j], *built);
+    QHash<QString, std::size_t> onPage;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        onPage.insert(blocks[i].id, i);
+    std::vector<PageBlock> first;
+    std::vector<std::vector<PageBlock>> after(blocks.size());
+    std::optional<std::size_t> anchor;
+    for (const PageBlock& block : saved) {
+        if (const auto built = onPage.constFind(block.id); built != onPage.cend()) {
+            keepUndrawnMarks(block, blocks[*built]);
+            anchor = *built;
             continue;
         }
-        if (drawnIDs_.contains(saved[j].id))
+        if (drawnIDs_.contains(block.id))
             continue;
-        auto at = blocks.begin();
-        for (std::size_t k = j; k-- > 0;) {
-            const auto earlier = indexOf(saved[k].id);
-            if (earlier != blocks.end()) {
-                at = earlier + 1;
-                break;
-            }
-        }
-        blocks.insert(at, saved[j]);
+        (anchor ? after[*anchor] : first).push_back(block);
     }
+    if (first.empty() && std::all_of(after.begin(), after.end(), [](const auto& kept) { return kept.empty(); }))
+        return;
+    std::vector<PageBlock> out = std::move(first);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        out.push_back(std::move(blocks[i]));
+        std::move(after[i].begin(), after[i].end(), std::back_inserter(out));
+    }
+    blocks = std::move(out);
 }
 
 // Marks that do not fit their text were never drawn, so the text cannot
