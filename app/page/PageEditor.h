@@ -297,7 +297,8 @@ private:
     void drawFrom(const std::vector<PageDrawn>& drawn);
     PageBodyCache::Blocks blocksOf(const QByteArray& body);
     bool keepsCurrentText(const kit::AttributedText& rendered);
-    void takeRendering(const Rendering& rendering);
+    // Whether the text shows the rendering afterwards.
+    bool takeRendering(const Rendering& rendering);
     void settleTrailing(const std::optional<ParagraphInfo>& trailing);
     void replaceText(const kit::AttributedText& text);
     bool writeDifference(const kit::AttributedText& before, const kit::AttributedText& after);

@@ -236,7 +236,7 @@ void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks) const
 // have dropped them: they stay.
 void PageEditor::keepUndrawnMarks(const PageBlock& saved, PageBlock& built)
 {
-    if (!saved.isText() || !built.isText())
+    if (!saved.isText() || !built.isText() || !saved.marks || saved.marks->empty())
         return;
     const std::int64_t scalars = std::int64_t(saved.text.value_or(QString()).toUcs4().size());
     std::vector<PageMark> marks = built.allMarks();
