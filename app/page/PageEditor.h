@@ -336,7 +336,9 @@ private:
     void relayout();
     int viewHeight(const PageTextView* view) const;
 
-    // Saving (PageEditorSave.cpp)
+    // Saving (PageEditorSave.cpp): beside the event loop when `aside`, else
+    // stored before the call returns.
+    void saveWritten(bool aside);
     static QCoro::Task<void> runSave(QPointer<PageEditor> editor, std::shared_ptr<PageWriter> writer,
         std::shared_ptr<SaveJob> job);
     void saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks, bool failed);

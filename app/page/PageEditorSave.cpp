@@ -43,6 +43,7 @@ struct PageEditor::SaveJob {
     QHash<QString, Placement> placements;
     std::vector<PageEdit> edits;
     DeferredWork* work = nullptr;
+    bool aside = true;
 };
 
 namespace {
@@ -254,6 +255,11 @@ void PageEditor::keepUndrawnMarks(const PageBlock& saved, PageBlock& built)
 
 void PageEditor::save()
 {
+    saveWritten(true);
+}
+
+void PageEditor::saveWritten(bool aside)
+{
     if (saveTask_) {
         saveTask_->cancel();
         saveTask_.reset();
@@ -295,6 +301,7 @@ void PageEditor::save()
     job->placements = PageText::subtaskPlacements(refs, known, making);
     job->edits = std::move(edits);
     job->work = work_;
+    job->aside = aside;
     static_cast<void>(runSave(QPointer<PageEditor>(this), writer_, std::move(job)));
 }
 
@@ -312,7 +319,7 @@ QCoro::Task<void> PageEditor::runSave(QPointer<PageEditor> editor, std::shared_p
         if (job->edits.empty())
             result = job->base;
         else
-            result = co_await writer->editPage(job->taskID, job->base, job->edits, job->session);
+            result = co_await writer->editPage(job->taskID, job->base, job->edits, job->session, job->aside);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -363,7 +370,7 @@ QCoro::Task<void> PageEditor::finishLeaving(QPointer<PageEditor> editor, std::sh
     while (editor && editor->saving_ > 0)
         co_await QCoro::sleepFor(50ms);
     if (editor)
-        editor->save();
+        editor->saveWritten(false);
     while (editor && editor->saving_ > 0)
         co_await QCoro::sleepFor(50ms);
     if (session)
