@@ -98,7 +98,7 @@ Save saveNow(tf::app::PageEditor& editor)
     editor.save();
     landed = landed || !editor.hasUnsavedText();
     while (!landed)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     settleEvents();
     stall.stop();
     QObject::disconnect(done);
