@@ -23,6 +23,7 @@
 #include "platform/async/Blocking.h"
 
 #include "bench/OfflineModel.h"
+#include "bench/Mean.h"
 #include "bench/PerRun.h"
 
 #include <QApplication>

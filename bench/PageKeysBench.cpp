@@ -3,8 +3,12 @@
 // sent, what it sets off on the next turns, then a drawn frame. Return
 // splits a line, a Backspace joins it again, a space completes a "- "
 // shortcut, and a letter typed right after a divider is inserted on a line
-// of its own. Each includes the key model's snapshot of the whole page and
-// should stay within a 16.7 ms frame.
+// of its own; the shortcut's first undo step is timed as a key. Each
+// includes the key model's snapshot of the whole page and should stay
+// within a 16.7 ms frame. The save a key arms is timed by the CPU time of
+// the window's thread, beside the same figure of a plain keystroke: the
+// documents are worked on beside the loop, and the thread should spend at
+// most a frame on it.
 //
 //   build/release/bench/PageKeysBench [lines]
 #include "app/page/PageEditor.h"
@@ -18,6 +22,7 @@
 #include "platform/async/Blocking.h"
 
 #include "bench/Mean.h"
+#include "bench/LoopStall.h"
 #include "bench/OfflineModel.h"
 #include "bench/PerRun.h"
 
@@ -25,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+
+#include <time.h>
 
 #include <cstdio>
 
@@ -65,14 +72,49 @@ double key(QWidget& view, QWidget& screen, Qt::Key code, const QString& text = {
 
 // The save a key arms runs 0.35 s later, on its own turn: it is written
 // before each timed key so that it never lands inside one, and timed once
-// on its own.
-double saveNow(tf::app::PageEditor& editor)
+// on its own, from the call until it has landed and the page is drawn
+// from it: the window thread's CPU time in all, its longest slice between
+// two turns of the loop, and the wall time while the rest runs beside it.
+struct Save {
+    double threadMs = 0;
+    double sliceMs = 0;
+    double wallMs = 0;
+};
+
+qint64 threadCpuNs()
 {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+Save saveNow(tf::app::PageEditor& editor)
+{
+    bool landed = !editor.hasUnsavedText();
+    const QMetaObject::Connection done =
+        QObject::connect(&editor, &tf::app::PageEditor::saveDidFinish, [&landed] { landed = true; });
+    tf::bench::LoopStall stall;
     QElapsedTimer timer;
     timer.start();
+    const qint64 cpu = threadCpuNs();
+    stall.start();
     editor.save();
+    landed = landed || !editor.hasUnsavedText();
+    while (!landed)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     settleEvents();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    stall.stop();
+    QObject::disconnect(done);
+    return {static_cast<double>(threadCpuNs() - cpu) / 1e6, stall.longestCpuSlice(),
+        static_cast<double>(timer.nsecsElapsed()) / 1e6};
+}
+
+// The window thread's CPU time of one key, as the save is timed.
+double keyCpu(QWidget& view, QWidget& screen, Qt::Key code, const QString& text)
+{
+    const qint64 cpu = threadCpuNs();
+    key(view, screen, code, text);
+    return static_cast<double>(threadCpuNs() - cpu) / 1e6;
 }
 
 // The start of the line holding `needle`.
@@ -108,12 +150,19 @@ int main(int argc, char** argv)
     const QString middle = line(lines / 4);
     const int runs = 20;
 
-    Mean plain, returns, joins, shortcuts, guarded, saves;
+    Mean plain, plainCpu, returns, joins, shortcuts, guarded, undos, saveThread, saveSlice, saveWall;
     for (int run = 0; run < runs; ++run) {
         // A plain letter mid-line, the save it arms, and its backspace, untimed.
         view.setSelectedRange({lineStart(*editor, middle) + 4, 0});
         plain.add(key(view, window, Qt::Key_X, QStringLiteral("x")));
-        saves.add(saveNow(*editor));
+        const Save save = saveNow(*editor);
+        saveThread.add(save.threadMs);
+        saveSlice.add(save.sliceMs);
+        saveWall.add(save.wallMs);
+        key(view, window, Qt::Key_Backspace);
+        saveNow(*editor);
+        view.setSelectedRange({lineStart(*editor, middle) + 4, 0});
+        plainCpu.add(keyCpu(view, window, Qt::Key_X, QStringLiteral("x")));
         key(view, window, Qt::Key_Backspace);
 
         // Return splits the line; Backspace at the new line's start joins it.
@@ -130,6 +179,13 @@ int main(int argc, char** argv)
         key(view, window, Qt::Key_Minus, QStringLiteral("-"));
         saveNow(*editor);
         shortcuts.add(key(view, window, Qt::Key_Space, QStringLiteral(" ")));
+        // Its first undo step takes the bullet back, drawn as a key is.
+        QElapsedTimer undoing;
+        undoing.start();
+        editor->undoManager().undo();
+        settleEvents();
+        (void)window.grab();
+        undos.add(static_cast<double>(undoing.nsecsElapsed()) / 1e6);
         while (editor->undoManager().canUndo())
             editor->undoManager().undo();
         settleEvents();
@@ -150,8 +206,12 @@ int main(int argc, char** argv)
     std::printf("joining backspace %9.3f ms   ratio %.2f\n", joins.value(), joins.value() / anchor);
     std::printf("shortcut          %9.3f ms   ratio %.2f\n", shortcuts.value(), shortcuts.value() / anchor);
     std::printf("guarded insertion %9.3f ms   ratio %.2f\n", guarded.value(), guarded.value() / anchor);
-    std::printf("save of a key     %9.3f ms   ratio %.2f   (its own turn, 0.35 s after the key)\n", saves.value(),
-        saves.value() / anchor);
+    std::printf("undo of a shortcut%9.3f ms   ratio %.2f\n", undos.value(), undos.value() / anchor);
+    std::printf("plain keystroke, window thread CPU %9.3f ms\n", plainCpu.value());
+    std::printf("save of a key, window thread CPU   %9.3f ms   ratio %.2f   longest slice %.3f ms\n",
+        saveThread.value(), saveThread.value() / plainCpu.value(), saveSlice.value());
+    std::printf("save of a key, landed after        %9.3f ms   (wall; the documents beside the loop)\n",
+        saveWall.value());
     settleEvents();
     tf::blockOn(model->shutdown());
     return 0;

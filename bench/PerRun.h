@@ -22,16 +22,4 @@ inline double perRun(const std::function<void(int)>& step, int fewest = 5)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6 / runs;
 }
 
-// The mean of the times added.
-struct Mean {
-    double total = 0;
-    int runs = 0;
-    void add(double ms)
-    {
-        total += ms;
-        ++runs;
-    }
-    double value() const { return runs ? total / runs : 0; }
-};
-
 } // namespace tf::bench

@@ -359,7 +359,8 @@ private:
     void drawFrom(const std::vector<PageDrawn>& drawn);
     PageBodyCache::Blocks blocksOf(const QByteArray& body);
     bool keepsCurrentText(const kit::AttributedText& rendered);
-    void takeRendering(const Rendering& rendering);
+    // Whether the text shows the rendering afterwards.
+    bool takeRendering(const Rendering& rendering);
     void settleTrailing(const std::optional<ParagraphInfo>& trailing);
     void replaceText(const kit::AttributedText& text);
     bool writeDifference(const kit::AttributedText& before, const kit::AttributedText& after);
@@ -397,7 +398,9 @@ private:
     void relayout();
     int viewHeight(const PageTextView* view) const;
 
-    // Saving (PageEditorSave.cpp)
+    // Saving (PageEditorSave.cpp): beside the event loop when `aside`, else
+    // stored before the call returns.
+    void saveWritten(bool aside);
     static QCoro::Task<void> runSave(QPointer<PageEditor> editor, std::shared_ptr<PageWriter> writer,
         std::shared_ptr<SaveJob> job);
     void saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks, bool failed);

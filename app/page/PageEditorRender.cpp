@@ -236,9 +236,8 @@ void PageEditor::renderFrom(const std::optional<PageRecord>& page)
     if (empty || !takeChangedRows(rows)) {
         const Rendering rendering{joined(rows.rows, 0, rows.rows.size()), rows.trailing};
         const bool kept = keepsCurrentText(rendering.text);
-        if (!kept)
-            takeRendering(rendering);
-        rememberShownRows(rows, !kept && (textRevision_ != before || storage_->attributedText() == rendering.text));
+        const bool shows = !kept && takeRendering(rendering);
+        rememberShownRows(rows, shows);
     }
     base_ = page ? std::optional<PageBase>(PageBase{page->id, page->body}) : std::nullopt;
     drawFrom(drawn);
@@ -305,11 +304,17 @@ bool PageEditor::keepsCurrentText(const kit::AttributedText& rendered)
     return onlyNewlines && textView_->hasFocus();
 }
 
-void PageEditor::takeRendering(const Rendering& rendering)
+bool PageEditor::takeRendering(const Rendering& rendering)
 {
-    if (signature(rendering.text) != signature(storage_->attributedText()) || trailing_ != rendering.trailing)
+    const int before = textRevision_;
+    const kit::AttributedText shown = storage_->attributedText();
+    // Equal texts have equal signatures: a text that shows the rendering
+    // already, as after its own save, costs one comparison.
+    const bool same = shown == rendering.text;
+    if ((!same && signature(rendering.text) != signature(shown)) || trailing_ != rendering.trailing)
         replaceText(rendering.text);
     settleTrailing(rendering.trailing);
+    return same || textRevision_ != before;
 }
 
 void PageEditor::settleTrailing(const std::optional<ParagraphInfo>& trailing)

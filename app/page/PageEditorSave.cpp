@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 namespace tf::app {
 
@@ -43,6 +44,7 @@ struct PageEditor::SaveJob {
     QHash<QString, Placement> placements;
     std::vector<PageEdit> edits;
     DeferredWork* work = nullptr;
+    bool aside = true;
 };
 
 namespace {
@@ -199,39 +201,44 @@ PageEditor::SaveBlocks PageEditor::blocksForSave()
 }
 
 // A block of the base the editor never drew goes back after the nearest
-// earlier base block still on the page, else first.
+// earlier base block still on the page, else first; hidden blocks in a row
+// keep their order.
 void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks) const
 {
     if (!base_)
         return;
     const std::vector<PageBlock> saved = base_->blocks();
-    const auto indexOf = [&](const QString& id) {
-        return std::find_if(blocks.begin(), blocks.end(), [&](const PageBlock& b) { return b.id == id; });
-    };
-    for (std::size_t j = 0; j < saved.size(); ++j) {
-        if (const auto built = indexOf(saved[j].id); built != blocks.end()) {
-            keepUndrawnMarks(saved[j], *built);
+    QHash<QString, std::size_t> onPage;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        onPage.insert(blocks[i].id, i);
+    std::vector<PageBlock> first;
+    std::vector<std::vector<PageBlock>> after(blocks.size());
+    std::optional<std::size_t> anchor;
+    for (const PageBlock& block : saved) {
+        if (const auto built = onPage.constFind(block.id); built != onPage.cend()) {
+            keepUndrawnMarks(block, blocks[*built]);
+            anchor = *built;
             continue;
         }
-        if (drawnIDs_.contains(saved[j].id))
+        if (drawnIDs_.contains(block.id))
             continue;
-        auto at = blocks.begin();
-        for (std::size_t k = j; k-- > 0;) {
-            const auto earlier = indexOf(saved[k].id);
-            if (earlier != blocks.end()) {
-                at = earlier + 1;
-                break;
-            }
-        }
-        blocks.insert(at, saved[j]);
+        (anchor ? after[*anchor] : first).push_back(block);
     }
+    if (first.empty() && std::all_of(after.begin(), after.end(), [](const auto& kept) { return kept.empty(); }))
+        return;
+    std::vector<PageBlock> out = std::move(first);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        out.push_back(std::move(blocks[i]));
+        std::move(after[i].begin(), after[i].end(), std::back_inserter(out));
+    }
+    blocks = std::move(out);
 }
 
 // Marks that do not fit their text were never drawn, so the text cannot
 // have dropped them: they stay.
 void PageEditor::keepUndrawnMarks(const PageBlock& saved, PageBlock& built)
 {
-    if (!saved.isText() || !built.isText())
+    if (!saved.isText() || !built.isText() || !saved.marks || saved.marks->empty())
         return;
     const std::int64_t scalars = std::int64_t(saved.text.value_or(QString()).toUcs4().size());
     std::vector<PageMark> marks = built.allMarks();
@@ -248,6 +255,11 @@ void PageEditor::keepUndrawnMarks(const PageBlock& saved, PageBlock& built)
 }
 
 void PageEditor::save()
+{
+    saveWritten(true);
+}
+
+void PageEditor::saveWritten(bool aside)
 {
     if (saveTask_) {
         saveTask_->cancel();
@@ -290,6 +302,7 @@ void PageEditor::save()
     job->placements = PageText::subtaskPlacements(refs, known, making);
     job->edits = std::move(edits);
     job->work = work_;
+    job->aside = aside;
     static_cast<void>(runSave(QPointer<PageEditor>(this), writer_, std::move(job)));
 }
 
@@ -307,7 +320,7 @@ QCoro::Task<void> PageEditor::runSave(QPointer<PageEditor> editor, std::shared_p
         if (job->edits.empty())
             result = job->base;
         else
-            result = co_await writer->editPage(job->taskID, job->base, job->edits, job->session);
+            result = co_await writer->editPage(job->taskID, job->base, job->edits, job->session, job->aside);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -360,7 +373,7 @@ QCoro::Task<void> PageEditor::finishLeaving(QPointer<PageEditor> editor, std::sh
     while (editor && editor->saving_ > 0)
         co_await QCoro::sleepFor(50ms);
     if (editor)
-        editor->save();
+        editor->saveWritten(false);
     while (editor && editor->saving_ > 0)
         co_await QCoro::sleepFor(50ms);
     if (session)

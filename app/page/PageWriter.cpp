@@ -32,11 +32,14 @@ public:
     }
 
     QCoro::Task<std::optional<PageBase>> editPage(QString taskID, std::optional<PageBase> base,
-        std::vector<PageEdit> edits, std::shared_ptr<PageSession> session) override
+        std::vector<PageEdit> edits, std::shared_ptr<PageSession> session, bool aside) override
     {
         if (session)
-            co_return co_await session->edit(std::move(base), std::move(edits));
-        co_return engine_->pages().editPage(taskID, base, edits);
+            co_return co_await session->edit(std::move(base), std::move(edits), aside);
+        if (!aside)
+            co_return engine_->pages().editPage(taskID, base, edits);
+        PageEdits::PageChange change = co_await engine_->pages().changePageAside(taskID, base, edits);
+        co_return change.base;
     }
 
     void nudge() override { coordinator_->nudge(); }

@@ -30,9 +30,10 @@ public:
         QString id) = 0;
     virtual QCoro::Task<void> renameSubtask(QString id, QString title) = 0;
     // Through `session` when there is one, else through the engine; the
-    // base to keep next.
+    // base to keep next. Stored beside the event loop when `aside`, else
+    // before the call first waits (the page leaves, or the program quits).
     virtual QCoro::Task<std::optional<PageBase>> editPage(QString taskID, std::optional<PageBase> base,
-        std::vector<PageEdit> edits, std::shared_ptr<PageSession> session) = 0;
+        std::vector<PageEdit> edits, std::shared_ptr<PageSession> session, bool aside) = 0;
     virtual void nudge() = 0;
 
     // The writer over the model's engine and coordinator, which it keeps

@@ -5,6 +5,7 @@
 #include "core/pages/PageCompare.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -231,9 +232,7 @@ struct Diff {
     }
 };
 
-} // namespace
-
-std::vector<PageEdit> edits(const std::vector<PageBlock>& from, const std::vector<PageBlock>& to)
+std::vector<PageEdit> diffed(const std::vector<PageBlock>& from, const std::vector<PageBlock>& to)
 {
     const Target target(to);
     Diff diff(target, from);
@@ -241,6 +240,68 @@ std::vector<PageEdit> edits(const std::vector<PageBlock>& from, const std::vecto
     diff.placements();
     diff.content();
     return std::move(diff.out);
+}
+
+// Where the two pages differ: the blocks alike at both ends left out but
+// one beside each end of what changed, so that places and joins still see
+// their neighbours.
+struct Window {
+    std::size_t first = 0;
+    std::size_t fromEnd = 0;
+    std::size_t toEnd = 0;
+};
+
+Window changedWindow(const std::vector<PageBlock>& from, const std::vector<PageBlock>& to)
+{
+    const std::size_t n = from.size();
+    const std::size_t m = to.size();
+    std::size_t same = 0;
+    while (same < n && same < m && from[same] == to[same])
+        ++same;
+    std::size_t sameEnd = 0;
+    while (sameEnd < n - same && sameEnd < m - same && from[n - 1 - sameEnd] == to[m - 1 - sameEnd])
+        ++sameEnd;
+    const std::size_t kept = sameEnd > 0 ? 1 : 0;
+    return {same > 0 ? same - 1 : 0, n - sameEnd + kept, m - sameEnd + kept};
+}
+
+// An id inside the window that a block outside it shares (the diff keeps
+// the first of repeated ids) needs the whole pages.
+bool sharesIDsOutside(const std::vector<PageBlock>& from, const std::vector<PageBlock>& to, const Window& window)
+{
+    QSet<QString> inside;
+    for (std::size_t i = window.first; i < window.fromEnd; ++i)
+        inside.insert(Text::composedForm(from[i].id));
+    for (std::size_t i = window.first; i < window.toEnd; ++i)
+        inside.insert(Text::composedForm(to[i].id));
+    const auto outside = [&](const std::vector<PageBlock>& blocks, std::size_t end) {
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if ((i < window.first || i >= end) && inside.contains(Text::composedForm(blocks[i].id)))
+                return true;
+        }
+        return false;
+    };
+    return outside(from, window.fromEnd) || outside(to, window.toEnd);
+}
+
+} // namespace
+
+std::vector<PageEdit> edits(const std::vector<PageBlock>& from, const std::vector<PageBlock>& to)
+{
+    const Window window = changedWindow(from, to);
+    if (window.first == 0 && window.fromEnd == from.size() && window.toEnd == to.size())
+        return diffed(from, to);
+    if (sharesIDsOutside(from, to, window))
+        return diffed(from, to);
+    const auto part = [&](const std::vector<PageBlock>& blocks, std::size_t end) {
+        return std::vector<PageBlock>(blocks.begin() + qsizetype(window.first), blocks.begin() + qsizetype(end));
+    };
+    std::vector<PageEdit> out = diffed(part(from, window.fromEnd), part(to, window.toEnd));
+    // A removal joins the text blocks around it however far they run, past
+    // the window: such a change is diffed over the whole pages.
+    const bool removes = std::any_of(out.begin(), out.end(),
+        [](const PageEdit& edit) { return std::holds_alternative<PageEdit::Remove>(edit.operation); });
+    return removes ? diffed(from, to) : out;
 }
 
 std::set<qsizetype> longestIncreasing(const std::vector<qsizetype>& values)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace tf;
@@ -281,5 +282,45 @@ TEST(PageTextDiff, RandomPagesReachTheTargetWithTheFewestMoves)
         const auto moves = std::count_if(edits.begin(), edits.end(), [](const PageEdit& e) { return phase(e) == 2; });
         ASSERT_EQ(static_cast<std::size_t>(moves), b.size() - increasingLength(positions)) << "seed " << seed;
         ASSERT_TRUE(PageText::edits(b, b).empty()) << "seed " << seed;
+    }
+}
+
+// A long page changed in one place gives the edits of that place alone,
+// placed by its neighbours, also at the page's ends.
+TEST(PageTextDiff, ALongPageChangedInOnePlaceGivesTheEditsOfThatPlace)
+{
+    Blocks page;
+    for (int i = 0; i < 300; ++i)
+        page.push_back(i == 150 ? divider("d") : text("t" + QString::number(i), "line " + QString::number(i)));
+    const auto with = [&](const std::function<void(Blocks&)>& change) {
+        Blocks changed = page;
+        change(changed);
+        return changed;
+    };
+    struct Case {
+        const char* what;
+        Blocks to;
+        Edits edits;
+    } cases[] = {
+        {"a line typed into", with([](Blocks& b) { b[70] = text("t70", "line 70!"); }),
+            {PageEdit::setText("t70", "line 70!")}},
+        {"a line first", with([](Blocks& b) { b.insert(b.begin(), text("n", "new")); }),
+            {PageEdit::insert(std::nullopt, text("n", "new"))}},
+        {"a line last", with([](Blocks& b) { b.push_back(text("n", "new")); }),
+            {PageEdit::insert("t299", text("n", "new"))}},
+        {"a line split", with([](Blocks& b) {
+            b[40] = text("t40", "li");
+            b.insert(b.begin() + 41, text("n", "ne 40"));
+        }), {PageEdit::insert("t40", text("n", "ne 40")), PageEdit::setText("t40", "li")}},
+        {"a divider added", with([](Blocks& b) { b.insert(b.begin() + 100, divider("e")); }),
+            {PageEdit::insert("t99", divider("e"))}},
+        {"a line moved to the top", with([](Blocks& b) { std::rotate(b.begin(), b.begin() + 200, b.begin() + 201); }),
+            {PageEdit::move("t200", std::nullopt)}},
+        {"nothing", page, {}},
+    };
+    for (const auto& c : cases) {
+        const Edits edits = PageText::edits(page, c.to);
+        EXPECT_EQ(edits, c.edits) << c.what;
+        EXPECT_EQ(PageText::applying(edits, page), c.to) << c.what;
     }
 }

@@ -10,7 +10,11 @@
 #include "core/sync/PageReads.h"
 #include "core/sync/SubtaskEdits.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
+#include <exception>
 #include <type_traits>
 #include <variant>
 
@@ -24,11 +28,11 @@ bool onlyBlank(const std::vector<PageBlock>& blocks)
     return std::ranges::all_of(blocks, [](const PageBlock& block) { return block.isBlank() && !block.style; });
 }
 
-PageDocument editedDocument(const std::optional<PageBase>& base, const std::vector<PageEdit>& edits)
+bool sameRow(const std::optional<PageRecord>& now, const std::optional<PageRecord>& read)
 {
-    PageDocument document = base ? PageDocument::fromBytes(base->body) : PageDocument();
-    document.apply(edits);
-    return document;
+    if (!now || !read)
+        return !now && !read;
+    return now->id == read->id && now->body == read->body;
 }
 
 std::optional<PageBase> baseOf(const std::optional<PageRecord>& page)
@@ -40,37 +44,73 @@ std::optional<PageBase> baseOf(const std::optional<PageRecord>& page)
 
 } // namespace
 
+struct PageEdits::Edited {
+    PageDocument document;
+    crdt::Heads baseHeads;
+};
+
+PageEdits::Edited PageEdits::editedDocument(const std::optional<PageBase>& base, const std::vector<PageEdit>& edits)
+{
+    Edited edited{base ? PageDocument::fromBytes(base->body) : PageDocument(), {}};
+    edited.baseHeads = edited.document.heads();
+    edited.document.apply(edits);
+    return edited;
+}
+
 PageEdits::PageChange PageEdits::changePage(const QString& taskID, const std::optional<PageBase>& base,
                                               const std::vector<PageEdit>& edits)
 {
     const TaskRecord task = context_.existing<TaskRecord>(taskID);
-    const std::optional<PageRecord> stored = PageReads::page(*context_.store, taskID);
-    PageDocument edited = editedDocument(base, edits);
-    return storePage(task, stored, base, edited);
+    Edited edited = editedDocument(base, edits);
+    // Another commit may land on the page between the read and the write (a
+    // live change merged while this runs beside the event loop): the change
+    // is then made again on the page it left.
+    for (;;) {
+        const std::optional<PageRecord> stored = PageReads::page(*context_.store, taskID);
+        if (std::optional<PageChange> change = storePage(task, stored, base, edited))
+            return std::move(*change);
+    }
 }
 
-PageEdits::PageChange PageEdits::storePage(const TaskRecord& task, const std::optional<PageRecord>& stored,
-                                             const std::optional<PageBase>& base, PageDocument& edited)
+std::optional<PageEdits::PageChange> PageEdits::storePage(const TaskRecord& task,
+    const std::optional<PageRecord>& stored, const std::optional<PageBase>& base, Edited& editedBase)
 {
+    PageDocument& edited = editedBase.document;
     if (!stored) {
         const std::vector<PageBlock> blocks = edited.blocks();
         if (blocks.empty() || onlyBlank(blocks))
-            return {};
+            return PageChange{};
         const PageRecord page(context_.newID(), 0, task.id, task.listID, edited.save(),
                               PageText::plainText(blocks, PageReads::pageChildren(*context_.store, task.id)),
                               context_.userID);
-        context_.store->write([&](sql::Handle& h) { Store::queueCreate(page, context_.limits, h); });
+        const bool written = context_.store->write([&](sql::Handle& h) {
+            if (Store::pageOfTask(task.id, h))
+                return false;
+            Store::queueCreate(page, context_.limits, h);
+            return true;
+        });
+        if (!written)
+            return std::nullopt;
         PageBodyCache::remember(page.body, blocks);
-        return {PageBase{page.id, page.body}, {}};
+        return PageChange{PageBase{page.id, page.body}, {}};
     }
 
-    // Unlike the reads, a change does not take a broken page for an empty one.
-    PageDocument current = PageDocument::fromBytes(stored->body);
-    const std::vector<PageBlock> before = current.blocks();
-    const crdt::Heads heads = current.heads();
     const bool ownLine = base && base->pageID == stored->id;
+    // The stored page is the caller's base: the edited document is the page
+    // as it will be, with no second copy to open and merge.
+    const bool onBase = ownLine && base->body == stored->body;
+    std::optional<PageDocument> loaded;
+    if (!onBase)
+        // Unlike the reads, a change does not take a broken page for an empty one.
+        loaded = PageDocument::fromBytes(stored->body);
+    PageDocument& current = onBase ? edited : *loaded;
+    const PageBodyCache::Blocks before =
+        onBase ? PageBodyCache::blocksOf(stored->body) : std::make_shared<const std::vector<PageBlock>>(current.blocks());
+    const crdt::Heads heads = onBase ? editedBase.baseHeads : current.heads();
     std::optional<PageBase> next;
-    if (ownLine) {
+    if (onBase) {
+        next = PageBase{stored->id, QByteArray()};
+    } else if (ownLine) {
         current.merge(edited);
         // The caller's own line: its edits, without what the merge brought in.
         next = PageBase{stored->id, edited.save()};
@@ -78,20 +118,53 @@ PageEdits::PageChange PageEdits::storePage(const TaskRecord& task, const std::op
         current.append(edited.blocks());
     }
     const std::vector<PageBlock> after = current.blocks();
-    if (after == before)
-        return {next ? next : PageBase{stored->id, stored->body}, {}};
+    if (after == *before) {
+        if (onBase)
+            next->body = edited.save();
+        return PageChange{next ? next : PageBase{stored->id, stored->body}, {}};
+    }
 
     const QByteArray changes = current.changes(heads);
     const QString plain = PageText::plainText(after, PageReads::pageChildren(*context_.store, task.id));
     const QByteArray body = current.save();
-    context_.store->write([&](sql::Handle& h) {
+    if (onBase)
+        next->body = body;
+    const bool written = context_.store->write([&](sql::Handle& h) {
+        if (!sameRow(Store::pageOfTask(task.id, h), stored))
+            return false;
         Store::queueUpdate<PageRecord>(stored->id, [&](PageRecord& page) {
             page.body = body;
             page.plainText = plain;
         }, context_.limits, h);
+        return true;
     });
+    if (!written)
+        return std::nullopt;
     PageBodyCache::remember(body, after);
-    return {next ? next : PageBase{stored->id, body}, changes};
+    return PageChange{next ? next : PageBase{stored->id, body}, changes};
+}
+
+QCoro::Task<PageEdits::PageChange> PageEdits::changePageAside(QString taskID, std::optional<PageBase> base,
+                                                               std::vector<PageEdit> edits)
+{
+    struct Outcome {
+        PageChange change;
+        std::exception_ptr failure;
+    };
+    // A copy: the store it holds stays while the work runs.
+    QFuture<Outcome> changing = QtConcurrent::run([pages = *this, taskID, base, edits]() mutable {
+        Outcome outcome;
+        try {
+            outcome.change = pages.changePage(taskID, base, edits);
+        } catch (...) {
+            outcome.failure = std::current_exception();
+        }
+        return outcome;
+    });
+    Outcome outcome = co_await changing;
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    co_return std::move(outcome.change);
 }
 
 std::optional<PageRecord> PageEdits::editPage(const QString& taskID, const std::vector<PageEdit>& edits)

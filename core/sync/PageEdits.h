@@ -8,6 +8,7 @@
 #include "core/pages/PageWriting.h"
 #include "core/sync/EditContext.h"
 
+#include <QCoro/QCoroTask>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -37,8 +38,14 @@ public:
     // then merged into the stored page: into its own line when the base is
     // of the stored page, appended otherwise. A to-do without a page gets
     // one at its first content. Nothing is written when the blocks stay.
+    // Any thread: a commit landing on the page meanwhile is merged, never
+    // overwritten.
     PageChange changePage(const QString& taskID, const std::optional<PageBase>& base,
                           const std::vector<PageEdit>& edits);
+    // The same beside the event loop: the caller's thread only waits for it,
+    // and what it throws is thrown here as it was.
+    QCoro::Task<PageChange> changePageAside(QString taskID, std::optional<PageBase> base,
+                                            std::vector<PageEdit> edits);
     // The edits against the stored page; the page as stored afterwards.
     std::optional<PageRecord> editPage(const QString& taskID, const std::vector<PageEdit>& edits);
     // An editor's edits against its base; the base it keeps next.
@@ -64,9 +71,13 @@ public:
     std::vector<PageBlock> mergeLivePageChanges(const QString& pageID, const QByteArray& changes);
 
 private:
-    // The core's last step: the new or changed page written and queued.
-    PageChange storePage(const TaskRecord& task, const std::optional<PageRecord>& stored,
-                         const std::optional<PageBase>& base, PageDocument& edited);
+    // The base's document with the edits applied, and its heads before them.
+    struct Edited;
+    static Edited editedDocument(const std::optional<PageBase>& base, const std::vector<PageEdit>& edits);
+    // The core's last step: the new or changed page written and queued;
+    // none when the stored page is no longer `stored`.
+    std::optional<PageChange> storePage(const TaskRecord& task, const std::optional<PageRecord>& stored,
+                                        const std::optional<PageBase>& base, Edited& edited);
 
     EditContext context_;
 };

@@ -1,5 +1,6 @@
 #include "core/sync/PageEdits.h"
 
+#include "platform/async/Blocking.h"
 #include "testing/sync/LocalEditFixture.h"
 #include "testing/sync/PageFixture.h"
 #include "testing/sync/SampleIds.h"
@@ -286,6 +287,41 @@ TEST_F(PageEditsTest, LiveChangesFromAnotherDeviceMergeWithoutBeingQueued)
     const QString before = everything();
     EXPECT_THROW(pages().mergeLivePageChanges(page.id, QByteArrayLiteral("junk")), TfError);
     EXPECT_EQ(everything(), before);
+}
+
+// The change runs beside the event loop while another device's change is
+// merged into the stored page: neither overwrites the other, whichever
+// commits first.
+TEST_F(PageEditsTest, AChangeMadeAsideKeepsALiveChangeThatLandsMeanwhile)
+{
+    const PageRecord page = putKnownPage();
+    for (int round = 0; round < 5; ++round) {
+        const QString mine = QStringLiteral("mine %1").arg(round);
+        const QString theirs = QStringLiteral("theirs %1").arg(round);
+        const std::optional<PageBase> start = pages().pageBase(kTask);
+        PageDocument other = PageDocument::fromBytes(start->body);
+        const crdt::Heads heads = other.heads();
+        other.apply(PageEdit::setText(QStringLiteral("b"), theirs));
+
+        QCoro::Task<PageEdits::PageChange> saving =
+            pages().changePageAside(kTask, start, {PageEdit::setText(QStringLiteral("a"), mine)});
+        pages().mergeLivePageChanges(page.id, other.changes(heads));
+        const PageEdits::PageChange change = blockOn(std::move(saving));
+
+        EXPECT_EQ(stored(), QStringList({"a=" + mine, "b=" + theirs})) << round;
+        EXPECT_EQ(PageReads::page(*store, kTask)->plainText, mine + QLatin1Char('\n') + theirs) << round;
+        ASSERT_TRUE(change.base) << round;
+        EXPECT_EQ(shown(change.base->body).front(), "a=" + mine) << round;
+    }
+}
+
+TEST_F(PageEditsTest, AChangeMadeAsideThrowsTheEnginesErrorAsItIs)
+{
+    putKnownPage();
+    const std::optional<PageBase> start = pages().pageBase(kTask);
+    EXPECT_EQ(failure([&] {
+        blockOn(pages().changePageAside(QStringLiteral("t-none"), start, {PageEdit::setText(QStringLiteral("a"), {})}));
+    }), EngineError::notFound(QStringLiteral("t-none")));
 }
 
 } // namespace

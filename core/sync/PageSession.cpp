@@ -62,13 +62,18 @@ PageRecord PageSession::existingPage(SyncEngine& engine) const
     return std::move(*page);
 }
 
-QCoro::Task<std::optional<PageBase>> PageSession::edit(std::optional<PageBase> base, std::vector<PageEdit> edits)
+QCoro::Task<std::optional<PageBase>> PageSession::edit(std::optional<PageBase> base, std::vector<PageEdit> edits,
+                                                       bool aside)
 {
     auto self = shared_from_this();
     PageEdits::PageChange change;
     {
         std::shared_ptr<SyncEngine> engine = CoEditChannel::engine(engine_);
-        change = engine->pages().changePage(existingPage(*engine).taskID, base, edits);
+        const QString taskID = existingPage(*engine).taskID;
+        if (aside)
+            change = co_await engine->pages().changePageAside(taskID, std::move(base), std::move(edits));
+        else
+            change = engine->pages().changePage(taskID, base, edits);
     }
     if (change.changes.isEmpty())
         co_return change.base;

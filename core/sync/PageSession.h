@@ -55,8 +55,10 @@ public:
     // the base to keep for the next edit. Their changes go out on the
     // channel when there are some; a failed send is dropped, the edit being
     // stored and queued. EngineError::notFound with the page id when the
-    // page row is gone; the engine's errors as they are.
-    QCoro::Task<std::optional<PageBase>> edit(std::optional<PageBase> base, std::vector<PageEdit> edits);
+    // page row is gone; the engine's errors as they are. Stored beside the
+    // event loop when `aside`, else before the call first waits.
+    QCoro::Task<std::optional<PageBase>> edit(std::optional<PageBase> base, std::vector<PageEdit> edits,
+                                              bool aside = true);
     // The same against the to-do's current page.
     QCoro::Task<void> edit(std::vector<PageEdit> edits);
 

@@ -188,6 +188,8 @@ TEST_F(PageSessionTest, WithoutTheServerAnEditReturnsItsBaseWithTheRowQueued)
     open();
     silent = true;
     auto edit = probe(session->edit(next, {PageEdit::setText(QStringLiteral("b"), QStringLiteral("late"))}));
+    // Stored beside the event loop, then sent, and the send waits.
+    EXPECT_TRUE(until([&] { return sentData(kTopic).size() == 1; }));
     EXPECT_FALSE(edit->done());
     EXPECT_EQ(stored(), QStringList({"a=offline", "b=late"}));
     clock.advance(SocketTransport::replyTimeout);

@@ -59,7 +59,7 @@ public:
     }
 
     QCoro::Task<std::optional<PageBase>> editPage(QString taskID, std::optional<PageBase> base,
-        std::vector<PageEdit> edits, std::shared_ptr<PageSession> session) override
+        std::vector<PageEdit> edits, std::shared_ptr<PageSession> session, bool) override
     {
         calls.push_back(session ? QStringLiteral("edit session") : QStringLiteral("edit engine"));
         while (hold)

@@ -9,8 +9,12 @@
 #include "testing/sync/EngineEditFixture.h"
 #include "platform/async/TaskProbe.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSet>
 #include <QStringList>
+
+#include <functional>
 
 namespace tf::testing {
 
@@ -44,12 +48,23 @@ protected:
         return FakeChannelServer::ok();
     }
 
-    // A task that the fakes finish at once; its exception is rethrown.
+    // Turns the event loop until `done` holds, for at most 10 s.
+    static bool until(const std::function<bool()>& done)
+    {
+        const QDeadlineTimer guard(10'000);
+        while (!done() && !guard.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+
+    // A task that the fakes finish without waiting on a network; what the
+    // engine works on beside the event loop is let finish. Its exception is
+    // rethrown.
     template <typename T>
     static typename TaskProbe<T>::Value run(QCoro::Task<T> task)
     {
         auto result = probe(std::move(task));
-        EXPECT_TRUE(result->done());
+        EXPECT_TRUE(until([&] { return result->done(); }));
         return result->value();
     }
 
