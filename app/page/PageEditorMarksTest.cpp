@@ -5,6 +5,8 @@
 #include "app/page/PageTextKeys.h"
 #include "testing/app/PageEditorFixture.h"
 
+#include <QInputMethodEvent>
+
 #include <gtest/gtest.h>
 
 namespace tf::testing {

@@ -362,7 +362,7 @@ TEST_F(ActivityFeedView, OnlyTheNewestReadIsShownAndNoneOnceTheFeedIsGone)
     seed.task(QStringLiteral("l-shared"), QStringLiteral("Milk"), 30);
     // A read under way is the window's pending work, so that a scripted run
     // waits for its rows; it ends with the answer or with the view.
-    const int before = DeferredWork::shared().pending();
+    const int before = app::DeferredWork::shared().pending();
     int reloads = 0;
     {
         auto host = std::make_unique<Host>(*model);
@@ -371,21 +371,21 @@ TEST_F(ActivityFeedView, OnlyTheNewestReadIsShownAndNoneOnceTheFeedIsGone)
         // Three reads under way; the window goes before any answers.
         host->feed->reload();
         host->feed->reload();
-        EXPECT_GE(DeferredWork::shared().pending(), before + 2);
+        EXPECT_GE(app::DeferredWork::shared().pending(), before + 2);
     }
     QThreadPool::globalInstance()->waitForDone();
     drainEvents();
     EXPECT_EQ(reloads, 0);
-    EXPECT_EQ(DeferredWork::shared().pending(), before);
+    EXPECT_EQ(app::DeferredWork::shared().pending(), before);
 
     Host host(*model);
     QObject::connect(host.feed, &Feed::reloaded, host.feed, [&] { ++reloads; });
     host.window.show();
     host.feed->reload();
-    EXPECT_GT(DeferredWork::shared().pending(), before);
+    EXPECT_GT(app::DeferredWork::shared().pending(), before);
     QThreadPool::globalInstance()->waitForDone();
     drainEvents();
-    EXPECT_EQ(DeferredWork::shared().pending(), before);
+    EXPECT_EQ(app::DeferredWork::shared().pending(), before);
     EXPECT_EQ(reloads, 1) << "the older answers are dropped";
     EXPECT_EQ(kinds(*host.feed), (QStringList{QStringLiteral("day first"), QStringLiteral("event")}));
 }

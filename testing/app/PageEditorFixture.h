@@ -206,20 +206,6 @@ protected:
         return out;
     }
 
-    // The account's appearance ("light", "dark"), as its setting is stored.
-    void setAppearance(const char* mode)
-    {
-        SettingRecord s = makeSetting(QStringLiteral("s-appearance"), account.userID);
-        s.key = QStringLiteral("appearance");
-        s.value = QString::fromLatin1(mode);
-        model->store().write([&](sql::Handle& h) {
-            if (!RowCoding::update(h, s))
-                RowCoding::insert(h, s);
-        });
-        model->noteStoreChange();
-        drainEvents();
-    }
-
     // Runs the armed save: its wait passes on the test's clock.
     void passSaveDelay()
     {

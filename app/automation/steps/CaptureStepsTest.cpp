@@ -8,6 +8,7 @@
 #include "testing/app/ScriptStepsFixture.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
 
