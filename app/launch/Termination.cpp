@@ -1,9 +1,14 @@
 #include "app/launch/Termination.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/DeferredWork.h"
 #include "core/net/SyncCoordinator.h"
 
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QPointer>
+
+#include <chrono>
 
 namespace tf::app {
 
@@ -33,6 +38,7 @@ QCoro::Task<void> Termination::lastRound()
     // failed round (offline, refused) ends like any other: quitting goes on.
     const std::shared_ptr<SyncCoordinator> coordinator = model->coordinator().shared_from_this();
     emit model->aboutToQuit();
+    co_await savesStored();
     co_await coordinator->syncNow();
     if (model) {
         co_await model->shutdown();
@@ -41,6 +47,16 @@ QCoro::Task<void> Termination::lastRound()
         running_ = false;
         finish();
     }
+}
+
+QCoro::Task<void> Termination::savesStored()
+{
+    using namespace std::chrono_literals;
+    // Bounded: a save that hangs must not keep the program from ending.
+    QElapsedTimer waited;
+    waited.start();
+    while (DeferredWork::unsaved().pending() > 0 && waited.elapsed() < 5000)
+        co_await QCoro::sleepFor(20ms);
 }
 
 void Termination::finish()

@@ -29,6 +29,8 @@ signals:
 
 private:
     QCoro::Task<void> lastRound();
+    // Waits, five seconds at most, for the page saves under way.
+    static QCoro::Task<void> savesStored();
     void finish();
 
     std::function<AppModel*()> model_;

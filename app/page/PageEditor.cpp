@@ -77,7 +77,7 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
     });
     connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
     connect(textView_, &PageTextView::focusChanged, this, [this](bool) { refreshLater(); });
-    connect(&model_, &AppModel::aboutToQuit, this, [this] { saveWritten(false); });
+    connect(&model_, &AppModel::aboutToQuit, this, [this] { saveForQuit(); });
     for (PageTextView* view : {textView_, leftovers_, endView_})
         installDrawing(*view);
     installKeys();

@@ -401,6 +401,9 @@ private:
     // Saving (PageEditorSave.cpp): beside the event loop when `aside`, else
     // stored before the call returns.
     void saveWritten(bool aside);
+    // At quit: stored at once, or as soon as the running save ends.
+    void saveForQuit();
+    static QCoro::Task<void> saveAfterRunningSave(QPointer<PageEditor> editor);
     static QCoro::Task<void> runSave(QPointer<PageEditor> editor, std::shared_ptr<PageWriter> writer,
         std::shared_ptr<SaveJob> job);
     void saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks, bool failed);

@@ -281,6 +281,7 @@ void PageEditor::saveWritten(bool aside)
     }
     ++saving_;
     work_->begin();
+    DeferredWork::unsaved().begin();
     std::vector<QString> refs;
     for (const Paragraph& line : paragraphs(nullptr, true)) {
         if (line.info && line.info->kind == PageBlock::Kind::subtask && line.info->ref)
@@ -327,9 +328,11 @@ QCoro::Task<void> PageEditor::runSave(QPointer<PageEditor> editor, std::shared_p
     if (failure && editor)
         editor->showSaveFailure(failure);
     writer->nudge();
-    job->work->finish();
+    // Told first: a save it starts at once keeps quitting waiting.
     if (editor)
         editor->saveFinished(failure ? std::nullopt : result, job->blocks, failure != nullptr);
+    job->work->finish();
+    DeferredWork::unsaved().finish();
 }
 
 void PageEditor::showSaveFailure(const std::exception_ptr& failure)
@@ -365,6 +368,27 @@ void PageEditor::leave()
         saveTask_.reset();
     }
     static_cast<void>(finishLeaving(QPointer<PageEditor>(this), session_));
+}
+
+void PageEditor::saveForQuit()
+{
+    if (saving_ == 0) {
+        saveWritten(false);
+        return;
+    }
+    // What was typed after the running save began is stored once it ends.
+    DeferredWork::unsaved().begin();
+    static_cast<void>(saveAfterRunningSave(QPointer<PageEditor>(this)));
+}
+
+QCoro::Task<void> PageEditor::saveAfterRunningSave(QPointer<PageEditor> editor)
+{
+    using namespace std::chrono_literals;
+    while (editor && editor->saving_ > 0)
+        co_await QCoro::sleepFor(50ms);
+    if (editor)
+        editor->saveWritten(false);
+    DeferredWork::unsaved().finish();
 }
 
 QCoro::Task<void> PageEditor::finishLeaving(QPointer<PageEditor> editor, std::shared_ptr<PageSession> session)

@@ -14,6 +14,12 @@ DeferredWork& DeferredWork::shared()
     return *work;
 }
 
+DeferredWork& DeferredWork::unsaved()
+{
+    static DeferredWork* work = new DeferredWork(Clock::system());
+    return *work;
+}
+
 void DeferredWork::begin()
 {
     ++pending_;

@@ -23,6 +23,8 @@ public:
 
     // The program's one counter, on the system clock.
     static DeferredWork& shared();
+    // Saves under way that quitting waits for: a page's last edits.
+    static DeferredWork& unsaved();
 
     // Never below 0.
     int pending() const { return pending_; }

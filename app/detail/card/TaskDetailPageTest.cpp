@@ -2,6 +2,7 @@
 
 #include "app/page/PageEditor.h"
 #include "app/page/PageTextView.h"
+#include "app/shell/DeferredWork.h"
 #include "core/pages/PageText.h"
 #include "core/sync/PageEdits.h"
 #include "core/sync/PageReads.h"
@@ -10,6 +11,7 @@
 #include "testing/app/DetailPaneFixture.h"
 #include "testing/pages/PageTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QTest>
@@ -89,6 +91,27 @@ TEST_F(DetailPage, QuittingSavesADirtyPageBeforeTheLastRound)
     QTest::keyClicks(view, QStringLiteral("Last words"));
     emit model->aboutToQuit();
     EXPECT_EQ(storedText(task), "Last words");
+}
+
+TEST_F(DetailPage, QuittingWhileASaveRunsStoresWhatWasTypedAfterItBegan)
+{
+    const QString task = addTask(QStringLiteral("Task"));
+    select({task});
+    app::TaskDetailViewController& p = open();
+    app::PageEditor* editor = p.pageEditor();
+    app::PageTextView* view = editor->textView();
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("First"));
+    editor->save();
+    QTest::keyClicks(view, QStringLiteral(" and last"));
+    EXPECT_GT(app::DeferredWork::unsaved().pending(), 0) << "the first save runs beside the event loop";
+    emit model->aboutToQuit();
+    QElapsedTimer waited;
+    waited.start();
+    while (app::DeferredWork::unsaved().pending() > 0 && waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(app::DeferredWork::unsaved().pending(), 0);
+    EXPECT_EQ(storedText(task), "First and last");
 }
 
 TEST_F(DetailPage, TheHostIsAsHighAsThePage)
