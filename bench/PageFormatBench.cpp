@@ -22,6 +22,7 @@
 #include "kit/text/TextStorage.h"
 #include "platform/async/Blocking.h"
 
+#include "bench/LongPage.h"
 #include "bench/OfflineModel.h"
 #include "bench/Mean.h"
 #include "bench/PerRun.h"
@@ -111,18 +112,10 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     const int lines = argc > 1 ? std::max(1200, atoi(argv[1])) : 5000;
-    QTemporaryDir dir;
-    std::unique_ptr<tf::app::AppModel> model = tf::bench::offlineModel(dir);
-    const QString list = model->engine().tasks().createList(QStringLiteral("Bench")).id;
-    const QString task = model->engine().tasks().createTask(list, QStringLiteral("Page"), {}).id;
-    model->engine().pages().editPage(task, tf::PageText::edits({}, pageOf(lines)));
-
-    QWidget window;
-    window.resize(400, 720);
-    window.show();
-    auto* editor = new tf::app::PageEditor(*model, task, &window);
-    editor->resize(400, editor->heightForWidth(400));
-    editor->show();
+    tf::bench::LongPage page(pageOf(lines));
+    std::unique_ptr<tf::app::AppModel>& model = page.model;
+    QWidget& window = page.window;
+    tf::app::PageEditor* editor = page.editor;
     window.activateWindow();
     settleEvents();
     tf::app::PageTextView& view = *editor->textView();

@@ -23,6 +23,7 @@
 
 #include "bench/Mean.h"
 #include "bench/LoopStall.h"
+#include "bench/LongPage.h"
 #include "bench/OfflineModel.h"
 #include "bench/PerRun.h"
 
@@ -132,18 +133,10 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     const int lines = argc > 1 ? std::max(4, atoi(argv[1])) : 5000;
-    QTemporaryDir dir;
-    std::unique_ptr<tf::app::AppModel> model = tf::bench::offlineModel(dir);
-    const QString list = model->engine().tasks().createList(QStringLiteral("Bench")).id;
-    const QString task = model->engine().tasks().createTask(list, QStringLiteral("Page"), {}).id;
-    model->engine().pages().editPage(task, tf::PageText::edits({}, pageOf(lines)));
-
-    QWidget window;
-    window.resize(400, 720);
-    window.show();
-    auto* editor = new tf::app::PageEditor(*model, task, &window);
-    editor->resize(400, editor->heightForWidth(400));
-    editor->show();
+    tf::bench::LongPage page(pageOf(lines));
+    std::unique_ptr<tf::app::AppModel>& model = page.model;
+    QWidget& window = page.window;
+    tf::app::PageEditor* editor = page.editor;
     settleEvents();
     tf::app::PageTextView& view = *editor->textView();
     view.setFocus();

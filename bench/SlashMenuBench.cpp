@@ -19,6 +19,7 @@
 #include "platform/async/Blocking.h"
 
 #include "bench/Mean.h"
+#include "bench/LongPage.h"
 #include "bench/OfflineModel.h"
 
 #include <QApplication>
@@ -103,18 +104,9 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::max(4, atoi(argv[1])) : 5000;
     const QStringList lines = linesOf(count);
     const int emptyLine = count / 2 + 1;
-    QTemporaryDir dir;
-    std::unique_ptr<tf::app::AppModel> model = tf::bench::offlineModel(dir);
-    const QString list = model->engine().tasks().createList(QStringLiteral("Bench")).id;
-    const QString task = model->engine().tasks().createTask(list, QStringLiteral("Page"), {}).id;
-    model->engine().pages().editPage(task, tf::PageText::edits({}, pageOf(lines)));
-
-    QWidget window;
-    window.resize(400, 720);
-    window.show();
-    auto* editor = new tf::app::PageEditor(*model, task, &window);
-    editor->resize(400, editor->heightForWidth(400));
-    editor->show();
+    tf::bench::LongPage page(pageOf(lines));
+    std::unique_ptr<tf::app::AppModel>& model = page.model;
+    tf::app::PageEditor* editor = page.editor;
     settleEvents();
     tf::app::PageTextView& view = *editor->textView();
     view.setFocus();
