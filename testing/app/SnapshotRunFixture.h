@@ -104,6 +104,25 @@ protected:
         return QJsonDocument::fromJson(in.readAll()).object();
     }
 
+    // Runs `script` to its end, over the selection `select` when given, with
+    // its picture beside the report `facts`; the run must end cleanly. The
+    // report as written, empty when there is none.
+    QJsonObject runToReport(const QString& facts, const QString& script, const QString& select = {}) const
+    {
+        QMap<QString, QString> run{{QStringLiteral("TF_SNAPSHOT"), path(QStringLiteral("run.png"))},
+            {QStringLiteral("TF_SNAPSHOT_REPORT"), facts}, {QStringLiteral("TF_SNAPSHOT_ACTIONS"), script}};
+        if (!select.isEmpty()) {
+            run.insert(QStringLiteral("TF_SNAPSHOT_SELECT"), select);
+        }
+        const std::unique_ptr<QProcess> program = start(run);
+        if (!ended(*program)) {
+            ADD_FAILURE() << "the run did not end";
+            return {};
+        }
+        expectCleanEnd(*program);
+        return report(facts);
+    }
+
     int logged(const QString& start) const
     {
         int n = 0;

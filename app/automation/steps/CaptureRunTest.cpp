@@ -67,12 +67,7 @@ TEST_F(CaptureRun, AnotherDevicesChangeFromAShellCommandIsShownAfterTheWaitAndAF
     const QString facts = path(QStringLiteral("report.json"));
     const QString script = QStringLiteral("run:%1;wait:5000;rowsNow;wait;run:exit 3;run:echo printed;rowsNow")
                                .arg(curlAdding(phone, QStringLiteral("From the phone")));
-    auto program = start({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
-        {"TF_SNAPSHOT_SELECT", "Groceries"}, {"TF_SNAPSHOT_ACTIONS", script}});
-    ASSERT_TRUE(ended(*program));
-    expectCleanEnd(*program);
-
-    const QJsonObject out = report(facts);
+    const QJsonObject out = runToReport(facts, script, QStringLiteral("Groceries"));
     ASSERT_FALSE(out.isEmpty());
     const QJsonArray seen = out.value("rows_seen").toArray();
     ASSERT_EQ(seen.size(), 2) << "the run went on after the failing command";
@@ -100,12 +95,7 @@ TEST_F(CaptureRun, CapturedItemsTheIntentAndSampleRemindersReachTheServer)
         "quickCapture:http://127.0.0.1:1/x|Saved page;quickCaptureOpen:%2|Looked at;"
         "quickCaptureShot:%1;quickCaptureButton:Cancel;openURL:tallyforge://list/{Nobody}")
                                .arg(card, web.url(QStringLiteral("/bakery")).toString());
-    auto program = start({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
-        {"TF_SNAPSHOT_ACTIONS", script}});
-    ASSERT_TRUE(ended(*program));
-    expectCleanEnd(*program);
-
-    const QJsonObject out = report(facts);
+    const QJsonObject out = runToReport(facts, script);
     ASSERT_FALSE(out.isEmpty());
     EXPECT_EQ(texts(out.value("unhandled_steps")), QStringList{QStringLiteral("openURL:tallyforge://list/{Nobody}")});
     const QJsonObject cardFacts = out.value("quick_capture").toObject();
@@ -137,12 +127,7 @@ TEST_F(CaptureRun, TheCommandBarRunsByIdAndLabelAndTheProgramsOwnLinksOpen)
         "openURL:tallyforge://list/%2;rowsNow;openCommand:Pantr;openCommandLabel:Pantry;rowsNow;openCommand:today;"
         "openCommand:x;command:Groceries")
                                .arg(pantry, groceries);
-    auto program = start({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
-        {"TF_SNAPSHOT_SELECT", "today"}, {"TF_SNAPSHOT_ACTIONS", script}});
-    ASSERT_TRUE(ended(*program));
-    expectCleanEnd(*program);
-
-    const QJsonObject out = report(facts);
+    const QJsonObject out = runToReport(facts, script, QStringLiteral("today"));
     ASSERT_FALSE(out.isEmpty());
     EXPECT_EQ(texts(out.value("unhandled_steps")), QStringList());
     const QJsonArray seen = out.value("rows_seen").toArray();

@@ -57,12 +57,7 @@ TEST_F(SettingsRun, TabsASettingHoldingEqualsSignsAThemeCardAndClicksRightAfterA
         "setting:start_week;setting:=sunday;setting:start_week=sun=day;"
         "settingsClicksAfterSwitch:appearance:Dark|theme:%2;pickTheme:%1;settingsClose")
                                .arg(picked, clicked);
-    auto program = start({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
-        {"TF_SNAPSHOT_SELECT", "Groceries"}, {"TF_SNAPSHOT_ACTIONS", script}});
-    ASSERT_TRUE(ended(*program));
-    expectCleanEnd(*program);
-
-    const QJsonObject out = report(facts);
+    const QJsonObject out = runToReport(facts, script, QStringLiteral("Groceries"));
     ASSERT_FALSE(out.isEmpty());
     EXPECT_EQ(out.value("unhandled_steps").toArray(), QJsonArray());
     EXPECT_EQ(out.value("unsettled_steps").toArray(), QJsonArray());
@@ -80,11 +75,7 @@ TEST_F(SettingsRun, WithoutTheSettingsSwitchStepTheReportHasNoSwitchFact)
 {
     seed(false);
     const QString facts = path(QStringLiteral("report.json"));
-    auto program = start({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
-        {"TF_SNAPSHOT_ACTIONS", "settings:2"}});
-    ASSERT_TRUE(ended(*program));
-    expectCleanEnd(*program);
-    const QJsonObject out = report(facts);
+    const QJsonObject out = runToReport(facts, QStringLiteral("settings:2"));
     ASSERT_TRUE(out.contains(QStringLiteral("settings_switched_at_once")));
     EXPECT_TRUE(out.value("settings_switched_at_once").isNull());
 }
@@ -97,12 +88,7 @@ TEST_F(SettingsRun, AgentsAreMadeChosenByPathGivenATokenAndDeletedAndThePaneIsPi
         "agentAdd:claude;agentNewToken;agentsRefresh;settings:4;agentAddKind:person;agentDisclose:other;"
         "agentAdd:chatgpt;agentAdd:Scout;agentAdd:Scout;agentChoose:Scout#2;agentDelete;agentConfirm:no;"
         "agentChoose:ChatGPT;agentDelete;agentConfirm:delete;agentChoose:Scout#1;agentNewToken");
-    auto program = start({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
-        {"TF_SNAPSHOT_ACTIONS", script}});
-    ASSERT_TRUE(ended(*program));
-    expectCleanEnd(*program);
-
-    const QJsonObject out = report(facts);
+    const QJsonObject out = runToReport(facts, script);
     ASSERT_FALSE(out.isEmpty());
     EXPECT_EQ(out.value("unhandled_steps").toArray(), QJsonArray());
     st::SyncTestClient erin(harness, email);
@@ -128,12 +114,7 @@ TEST_F(SettingsRun, AGuestAddsAnAddressThroughTheSettingsAndTheRunWaitsUntilItIs
 {
     email = QStringLiteral("guest");
     const QString facts = path(QStringLiteral("report.json"));
-    auto program = start({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
-        {"TF_SNAPSHOT_ACTIONS", "answer:OK|OK;addEmail:gina@example.org"}});
-    ASSERT_TRUE(ended(*program));
-    expectCleanEnd(*program);
-
-    const QJsonObject out = report(facts);
+    const QJsonObject out = runToReport(facts, QStringLiteral("answer:OK|OK;addEmail:gina@example.org"));
     ASSERT_FALSE(out.isEmpty());
     EXPECT_EQ(out.value("unhandled_steps").toArray(), QJsonArray());
     const QJsonArray dialogs = out.value("dialogs").toArray();
