@@ -20,6 +20,12 @@
 
 namespace tf::bench {
 
+// Line `i` of a long page: text of an ordinary length, each line its own.
+inline QString pageLine(int i)
+{
+    return QStringLiteral("Line %1 of the page, with a few words of ordinary length.").arg(i);
+}
+
 struct LongPage {
     QTemporaryDir dir;
     std::unique_ptr<app::AppModel> model = offlineModel(dir);

@@ -43,16 +43,11 @@ namespace {
 using tf::bench::Mean;
 using tf::bench::settleEvents;
 
-QString line(int i)
-{
-    return QStringLiteral("Line %1 of the page, with a few words of ordinary length.").arg(i);
-}
-
 std::vector<tf::PageBlock> pageOf(int lines)
 {
     std::vector<tf::PageBlock> blocks;
     for (int i = 0; i < lines; ++i)
-        blocks.push_back(tf::PageBlock::textBlock(line(i), std::nullopt, {}, QStringLiteral("b%1").arg(i)));
+        blocks.push_back(tf::PageBlock::textBlock(tf::bench::pageLine(i), std::nullopt, {}, QStringLiteral("b%1").arg(i)));
     return blocks;
 }
 
@@ -86,7 +81,7 @@ struct PlainEdit {
     {
         QStringList text;
         for (int i = 0; i < lines; ++i)
-            text << line(i);
+            text << tf::bench::pageLine(i);
         edit->setPlainText(text.join(QLatin1Char('\n')));
         window.resize(400, 720);
         edit->resize(400, height);
@@ -120,7 +115,7 @@ int main(int argc, char** argv)
     settleEvents();
     tf::app::PageTextView& view = *editor->textView();
     PlainEdit plain(lines, editor->height());
-    const int middle = static_cast<int>(editor->storage().text().indexOf(line(lines / 2)));
+    const int middle = static_cast<int>(editor->storage().text().indexOf(tf::bench::pageLine(lines / 2)));
     const int runs = 20;
 
     Mean withBar, withoutBar, plainKey, toggle, merge;
@@ -141,7 +136,7 @@ int main(int argc, char** argv)
         plainKey.add(shiftRight(*plain.edit, plain.window));
 
         // A thousand lines from the middle on, bold on and off again.
-        const int end = static_cast<int>(editor->storage().text().indexOf(line(lines / 2 + 1000)));
+        const int end = static_cast<int>(editor->storage().text().indexOf(tf::bench::pageLine(lines / 2 + 1000)));
         view.setFocus();
         view.setSelectedRange({middle, end - middle});
         editor->save();

@@ -41,16 +41,11 @@ namespace {
 using tf::bench::Mean;
 using tf::bench::settleEvents;
 
-QString line(int i)
-{
-    return QStringLiteral("Line %1 of the page, with a few words of ordinary length.").arg(i);
-}
-
 std::vector<tf::PageBlock> pageOf(int lines)
 {
     std::vector<tf::PageBlock> blocks;
     for (int i = 0; i < lines; ++i) {
-        blocks.push_back(tf::PageBlock::textBlock(line(i), std::nullopt, {}, QStringLiteral("b%1").arg(i)));
+        blocks.push_back(tf::PageBlock::textBlock(tf::bench::pageLine(i), std::nullopt, {}, QStringLiteral("b%1").arg(i)));
         if (i == lines / 2)
             blocks.push_back(tf::PageBlock::divider(QStringLiteral("d-middle")));
     }
@@ -140,7 +135,7 @@ int main(int argc, char** argv)
     settleEvents();
     tf::app::PageTextView& view = *editor->textView();
     view.setFocus();
-    const QString middle = line(lines / 4);
+    const QString middle = tf::bench::pageLine(lines / 4);
     const int runs = 20;
 
     Mean plain, plainCpu, returns, joins, shortcuts, guarded, undos, saveThread, saveSlice, saveWall;
