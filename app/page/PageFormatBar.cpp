@@ -9,12 +9,14 @@
 #include "kit/text/TextStorage.h"
 
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -225,10 +227,12 @@ void PageFormatBar::watchScrolling()
 {
     if (watching_ || !editor_)
         return;
+    watching_ = true;
+    editor_->window()->installEventFilter(this);
+    editor_->textView()->installEventFilter(this);
     QAbstractScrollArea* area = scrollAreaOf(editor_);
     if (!area)
         return;
-    watching_ = true;
     const QPointer<PageFormatBar> bar(this);
     const auto follow = [bar] {
         if (bar && bar->shown_)
@@ -236,6 +240,19 @@ void PageFormatBar::watchScrolling()
     };
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
     connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
+}
+
+bool PageFormatBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && shown_ && editor_) {
+        // After the page has laid out its lines anew at the new width.
+        const QPointer<PageFormatBar> bar(this);
+        QTimer::singleShot(0, this, [bar] {
+            if (bar && bar->shown_)
+                bar->update();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PageFormatBar::markClicked(std::size_t tag)

@@ -60,6 +60,10 @@ public:
     static constexpr double gap = 6;
     static constexpr double sideInset = 8;
 
+protected:
+    // A resized window or page moves the shown bar with its line.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::optional<kit::TextRange> selectionTarget() const;
     void makePanel(QWidget& window);

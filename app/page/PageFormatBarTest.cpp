@@ -118,6 +118,21 @@ TEST_F(PageFormatBarTest, TheBarKeepsInsideTheWindowsSides)
     delete editor;
 }
 
+TEST_F(PageFormatBarTest, ANarrowedWindowMovesTheShownBarInsideItsSide)
+{
+    const QString words = QStringLiteral("abcdefghijklmnop xyz");
+    host.resize(400, 600);
+    Editor* editor = openAt({blockOf("b1", words)}, {int(words.size()) - 3, 3});
+    ASSERT_TRUE(bar(*editor).isShown());
+    const double w = bar(*editor).panelRect().width();
+    host.resize(220, 600);
+    editor->setGeometry(0, 120, 220, 200);
+    drainEvents();
+    ASSERT_TRUE(bar(*editor).isShown()) << "the selection stays";
+    EXPECT_NEAR(bar(*editor).panelRect().left(), 220 - w - app::PageFormatBar::sideInset, 1.0);
+    delete editor;
+}
+
 TEST_F(PageFormatBarTest, TheBarHidesWithoutSelectedTextInTheFocusedPage)
 {
     const QString milk = addSubtask(QStringLiteral("Milk"));
