@@ -4,7 +4,6 @@
 // placeholder of a blank page.
 #include "app/page/PageEditor.h"
 
-#include "app/shell/ThemeColor.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/PageEditorFixture.h"
 
@@ -46,12 +45,8 @@ protected:
             host.show();
             if (write)
                 write(*editor);
-            fillBackdrop(host, app::themeColor(model->palette().colors.bgRaised));
-            drainEvents();
-            editor->resize(400, editor->heightForWidth(400));
-            host.resize(editor->size());
-            drainEvents();
-            EXPECT_TRUE(gallery.save(host, name + QLatin1Char('-') + QString::fromLatin1(mode))) << name.toStdString();
+            EXPECT_TRUE(savePicture(gallery, *editor, name + QLatin1Char('-') + QString::fromLatin1(mode)))
+                << name.toStdString();
             delete editor;
         }
     }

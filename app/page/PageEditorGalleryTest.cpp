@@ -3,7 +3,6 @@
 #include "app/page/PageEditor.h"
 
 #include "app/page/PageEditorTesting.h"
-#include "app/shell/ThemeColor.h"
 #include "core/media/FileCache.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/PageEditorFixture.h"
@@ -38,12 +37,8 @@ protected:
             editor->refresh();
             if (prepare)
                 prepare(*editor);
-            fillBackdrop(host, app::themeColor(model->palette().colors.bgRaised));
-            drainEvents();
-            editor->resize(400, editor->heightForWidth(400));
-            host.resize(editor->size());
-            drainEvents();
-            EXPECT_TRUE(gallery.save(host, name + QLatin1Char('-') + QString::fromLatin1(mode))) << name.toStdString();
+            EXPECT_TRUE(savePicture(gallery, *editor, name + QLatin1Char('-') + QString::fromLatin1(mode)))
+                << name.toStdString();
         }
         delete editor;
     }

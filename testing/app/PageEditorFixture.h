@@ -9,6 +9,7 @@
 #include "app/page/PageEditorTesting.h"
 #include "app/page/PageTextView.h"
 #include "app/page/PageWriter.h"
+#include "app/shell/ThemeColor.h"
 #include "app/shell/DeferredWork.h"
 #include "core/pages/PageText.h"
 #include "core/sync/PageEdits.h"
@@ -22,6 +23,7 @@
 #include "platform/async/Blocking.h"
 #include "platform/error/TfError.h"
 #include "testing/app/AppModelFixture.h"
+#include "testing/app/Gallery.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -166,6 +168,18 @@ protected:
         editor->textView()->setSelectedRange(selection);
         drainEvents();
         return editor;
+    }
+
+    // The editor at the pictures' width on its look's backdrop, the host
+    // fitted round it, saved in `gallery` as `name`.
+    bool savePicture(const Gallery& gallery, app::PageEditor& editor, const QString& name)
+    {
+        fillBackdrop(host, app::themeColor(model->palette().colors.bgRaised));
+        drainEvents();
+        editor.resize(400, editor.heightForWidth(400));
+        host.resize(editor.size());
+        drainEvents();
+        return gallery.save(host, name);
     }
 
     // The stored look: "light" or "dark".
