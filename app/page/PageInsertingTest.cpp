@@ -16,11 +16,6 @@ namespace {
 using Kind = PageBlock::Kind;
 using Editor = app::PageEditor;
 
-PageBlock insertingLine(const QString& id, const QString& words)
-{
-    return PageBlock::textBlock(words, std::nullopt, {}, id);
-}
-
 class PageInserting : public PageEditorFixture {
 protected:
     // Links are never read from the web here.
@@ -68,7 +63,7 @@ TEST_F(PageInserting, PastedTextIsTypedAndALoneLinkLineBecomesAnEmbed)
         {"only object replacement characters", QStringLiteral("\uFFFC"), {4, 0}, {"text:one", "text:"}, {}},
     };
     for (const Case& c : cases) {
-        setPage({insertingLine("b", "one\n")});
+        setPage({blockOf("b", "one\n")});
         Editor* editor = open();
         editor->textView()->setSelectedRange(c.selection);
         editor->pasteText(c.pasted);
@@ -89,7 +84,7 @@ TEST_F(PageInserting, PastedTextIsTypedAndALoneLinkLineBecomesAnEmbed)
 // save writes it.
 TEST_F(PageInserting, PastedTextIsSavedAndUndoneLikeTyping)
 {
-    setPage({insertingLine("b", "one")});
+    setPage({blockOf("b", "one")});
     Editor* editor = open();
     editor->textView()->setSelectedRange({3, 0});
     editor->pasteText(QStringLiteral(" and two"));
@@ -117,7 +112,7 @@ TEST_F(PageInserting, AnAddressIsTrimmedGivenASchemeWhenItNeedsOneAndCheckedOnce
         {QStringLiteral("plain"), std::nullopt},
     };
     for (const Case& c : cases) {
-        setPage({insertingLine("b", "one")});
+        setPage({blockOf("b", "one")});
         Editor* editor = open();
         editor->insertLink(c.typed, QStringLiteral("Paint guide"), std::nullopt);
         drainEvents();
@@ -142,7 +137,7 @@ TEST_F(PageInserting, AnAddressIsTrimmedGivenASchemeWhenItNeedsOneAndCheckedOnce
 
 TEST_F(PageInserting, FilesLandInOrderWithTheTypeOfTheirExtension)
 {
-    setPage({insertingLine("a", "one"), insertingLine("b", "two")});
+    setPage({blockOf("a", "one"), blockOf("b", "two")});
     Editor* editor = open();
     const std::vector<QUrl> files{file("plan.pdf"), file("photo.PNG"), file("notes"), file("data.zzqx")};
     editor->insertFiles(files, 3);
@@ -179,7 +174,7 @@ TEST_F(PageInserting, ARefusedRecordAlertsAndItsEmbedStays)
             Kind::link},
     };
     for (const Case& c : cases) {
-        setPage({insertingLine("b", "one")});
+        setPage({blockOf("b", "one")});
         Editor* editor = open();
         if (c.kind == Kind::link) {
             model->store().write([&](sql::Handle& h) {
@@ -201,7 +196,7 @@ TEST_F(PageInserting, ARefusedRecordAlertsAndItsEmbedStays)
 // engine got to them.
 TEST_F(PageInserting, RecordsStartedByAGonePageStillLand)
 {
-    setPage({insertingLine("b", "one")});
+    setPage({blockOf("b", "one")});
     Editor* editor = open();
     editor->insertFiles({file(QStringLiteral("plan.pdf"))}, std::nullopt);
     editor->insertLink(QStringLiteral("example.com/paint"), std::nullopt, std::nullopt);

@@ -12,11 +12,6 @@ namespace {
 using Kind = PageBlock::Kind;
 using Editor = app::PageEditor;
 
-PageBlock plainBlock(const QString& id, const QString& words)
-{
-    return PageBlock::textBlock(words, std::nullopt, {}, id);
-}
-
 class PageLeftovers : public PageEditorFixture {
 protected:
     Editor* openShown(const std::vector<PageBlock>& page, bool focused)
@@ -53,9 +48,9 @@ TEST_F(PageLeftovers, WhichViewsShow)
         bool endShown;
     };
     const Case cases[] = {
-        {"ends in a block", {plainBlock("b1", "a"), PageBlock::divider("d1")}, false, false, true, true},
-        {"leftovers after text", {plainBlock("b1", "a")}, true, false, true, true},
-        {"text and nothing after it", {plainBlock("b1", "a")}, false, false, true, false},
+        {"ends in a block", {blockOf("b1", "a"), PageBlock::divider("d1")}, false, false, true, true},
+        {"leftovers after text", {blockOf("b1", "a")}, true, false, true, true},
+        {"text and nothing after it", {blockOf("b1", "a")}, false, false, true, false},
         {"blank and focused", {}, false, true, true, false},
         {"blank, not focused", {}, false, false, false, true},
         {"blank with leftovers, not focused", {}, true, false, false, true},
@@ -76,7 +71,7 @@ TEST_F(PageLeftovers, WhichViewsShow)
 TEST_F(PageLeftovers, TheGapAboveTheLeftoversFollowsTheFirstOfThem)
 {
     const QString milk = addSubtask(QStringLiteral("Milk"), true);
-    Editor* editor = openShown({plainBlock("b1", "a")}, false);
+    Editor* editor = openShown({blockOf("b1", "a")}, false);
     EXPECT_EQ(editor->leftoversView()->y() - editor->textView()->height(), -8) << "a subtask first";
     const kit::TextDisplay look = app::PageEditorTesting::leftoverStorage(*editor).display(0);
     EXPECT_TRUE(look.strike) << "a done subtask is struck through";
@@ -94,7 +89,7 @@ TEST_F(PageLeftovers, WritingInTheEndLinePutsTheLeftoversOnThePageFirst)
 {
     addSubtask(QStringLiteral("Milk"));
     addSubtask(QStringLiteral("Bread"));
-    Editor* editor = openShown({plainBlock("b1", "a")}, false);
+    Editor* editor = openShown({blockOf("b1", "a")}, false);
     ASSERT_TRUE(editor->showsEndView());
     editor->endView()->setFocus(Qt::OtherFocusReason);
     QTest::keyClicks(editor->endView(), QStringLiteral("x"));
@@ -137,7 +132,7 @@ TEST_F(PageLeftovers, KeysOfTheEndLineLeadBackOntoThePage)
         {"backspace", Qt::Key_Backspace, {"text:ab", "subtask:Milk"}, 0},
     };
     for (const Case& c : cases) {
-        Editor* editor = openShown({plainBlock("b1", "ab")}, false);
+        Editor* editor = openShown({blockOf("b1", "ab")}, false);
         editor->endView()->setFocus(Qt::OtherFocusReason);
         keyIn(editor->endView(), c.key);
         EXPECT_EQ(shape(*editor), c.lines) << c.name;
@@ -161,7 +156,7 @@ TEST_F(PageLeftovers, UpInTheEmptyEndLineOfAnEmptyPageStaysThere)
 
 TEST_F(PageLeftovers, FocusAtEndLandsInTheEndLineWhenItShows)
 {
-    Editor* editor = openShown({plainBlock("b1", "a"), PageBlock::divider("d1")}, false);
+    Editor* editor = openShown({blockOf("b1", "a"), PageBlock::divider("d1")}, false);
     editor->focusAtEnd();
     EXPECT_TRUE(editor->endView()->hasFocus());
     delete editor;
