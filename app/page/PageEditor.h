@@ -31,6 +31,8 @@
 
 class QKeyEvent;
 class QMimeData;
+class QAction;
+class QMenu;
 
 namespace tf {
 struct Placement;
@@ -297,6 +299,31 @@ public:
     bool slashMenuShown() const { return slashMenuShown_; }
     // The menu last built, shown or only prepared.
     SlashMenu* slashMenu() const;
+
+    // The item menu (PageEditorMenu.cpp): what a secondary click on an
+    // embed or a subtask line offers. Every entry carries its item, copied,
+    // so that an action finds the item again by its key when it runs and
+    // does nothing when it is gone.
+    struct MenuTarget {
+        // None for an item not on the page.
+        std::optional<QString> blockID;
+        // None for a divider.
+        std::optional<QString> key;
+        PageBlock::Kind kind = PageBlock::Kind::text;
+        bool operator==(const MenuTarget&) const = default;
+    };
+    // The item an entry of the item menu names; none for other entries.
+    static std::optional<MenuTarget> menuTarget(const QAction* item);
+    // The entries for that item; the caller owns the menu.
+    std::unique_ptr<QMenu> itemMenu(const std::optional<QString>& blockID, const std::optional<QString>& key,
+        PageBlock::Kind kind);
+    void renameItem(const QAction* item);
+    void openItem(const QAction* item);
+    void copyItem(const QAction* item);
+    void promoteItem(const QAction* item);
+    void placeItem(const QAction* item);
+    void writeAboveItem(const QAction* item);
+    void deleteItem(const QAction* item);
 
     // Leftovers and the end line (PageLeftovers.cpp)
     void updateLeftovers();
@@ -623,3 +650,5 @@ private:
 };
 
 } // namespace tf::app
+
+Q_DECLARE_METATYPE(tf::app::PageEditor::MenuTarget)

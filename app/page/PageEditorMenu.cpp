@@ -1,0 +1,289 @@
+// The item menu of a page: what a secondary click on an embed or a subtask
+// line offers. The menu may stay open while the page changes under it, so
+// each action finds its item again by the key its entry carries, and does
+// nothing when the item is gone.
+#include "app/page/PageEditor.h"
+
+#include "app/page/PageAttachment.h"
+#include "app/page/PageLineText.h"
+#include "app/page/PageTextView.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/ProgramPasteboard.h"
+#include "app/shell/Questions.h"
+#include "core/media/FileCache.h"
+#include "core/sync/LinkEdits.h"
+#include "core/sync/SubtaskEdits.h"
+#include "core/sync/SyncEngine.h"
+#include "kit/desktop/AppPasteboard.h"
+#include "kit/actions/UndoManager.h"
+#include "kit/desktop/Workspace.h"
+#include "kit/text/TextStorage.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace tf::app {
+
+namespace {
+
+std::optional<PageChild> childWithKey(const PageChildren& children, const QString& key)
+{
+    for (const PageChild& child : children.ordered())
+        if (child.key() == key)
+            return child;
+    return std::nullopt;
+}
+
+template <class Record>
+std::optional<Record> recordWithKey(const PageChildren& children, const std::optional<QString>& key)
+{
+    if (!key)
+        return std::nullopt;
+    const std::optional<PageChild> child = childWithKey(children, *key);
+    if (!child)
+        return std::nullopt;
+    if (const auto* record = std::get_if<Record>(&child->record))
+        return *record;
+    return std::nullopt;
+}
+
+std::optional<QString> blockIDOf(const PageEditor::Paragraph& line)
+{
+    if (line.attachment)
+        return PageAttachment::blockID(*line.attachment);
+    if (line.info)
+        return line.info->block;
+    return std::nullopt;
+}
+
+std::optional<QString> keyOf(const PageEditor::Paragraph& line)
+{
+    if (line.attachment) {
+        const std::optional<QString> ref = PageAttachment::ref(*line.attachment);
+        return ref ? std::optional(PageAttachment::key(*line.attachment, *ref)) : std::nullopt;
+    }
+    if (line.info && line.info->kind == PageBlock::Kind::subtask && line.info->ref)
+        return QStringLiteral("subtask:") + line.info->ref->toLower();
+    return std::nullopt;
+}
+
+bool hasBlock(const std::vector<PageEditor::Paragraph>& lines, const QString& blockID)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return blockIDOf(line) == blockID; });
+}
+
+// The block of the first line showing the item; none without a key.
+std::optional<QString> blockOfKey(const std::vector<PageEditor::Paragraph>& lines, const std::optional<QString>& key)
+{
+    if (!key)
+        return std::nullopt;
+    for (const PageEditor::Paragraph& line : lines)
+        if (keyOf(line) == key)
+            return blockIDOf(line);
+    return std::nullopt;
+}
+
+// Opens the cached copy in the desktop's application for its type; a copy
+// that cannot be fetched opens nothing.
+QCoro::Task<void> openCachedCopy(FileRecord file, std::shared_ptr<FileCache> files, std::weak_ptr<SyncEngine> engine)
+{
+    try {
+        const std::shared_ptr<SyncEngine> running = engine.lock();
+        if (!running)
+            co_return;
+        QCoro::Task<QString> copying = files->file(std::move(file), *running);
+        const QString path = co_await std::move(copying);
+        kit::Workspace::shared().openUrl(QUrl::fromLocalFile(path));
+    } catch (const std::exception& error) {
+        qWarning("The file's copy could not be fetched: %s", error.what());
+    }
+}
+
+} // namespace
+
+std::optional<PageEditor::MenuTarget> PageEditor::menuTarget(const QAction* item)
+{
+    if (!item || item->data().metaType() != QMetaType::fromType<MenuTarget>())
+        return std::nullopt;
+    return item->data().value<MenuTarget>();
+}
+
+std::unique_ptr<QMenu> PageEditor::itemMenu(const std::optional<QString>& blockID, const std::optional<QString>& key,
+    PageBlock::Kind kind)
+{
+    auto menu = std::make_unique<QMenu>();
+    const QVariant target = QVariant::fromValue(MenuTarget{blockID, key, kind});
+    const auto add = [&](const QString& title, void (PageEditor::*action)(const QAction*)) {
+        QAction* item = menu->addAction(title);
+        item->setData(target);
+        connect(item, &QAction::triggered, this, [this, item, action] { (this->*action)(item); });
+    };
+    using Kind = PageBlock::Kind;
+    if (kind == Kind::subtask) {
+        add(tr("Rename\u2026"), &PageEditor::renameItem);
+        add(tr("Make a To-do"), &PageEditor::promoteItem);
+    }
+    if (kind == Kind::file || kind == Kind::link)
+        add(tr("Open"), &PageEditor::openItem);
+    if (kind == Kind::link) {
+        add(tr("Copy Address"), &PageEditor::copyItem);
+        add(tr("Rename\u2026"), &PageEditor::renameItem);
+    }
+    add(tr("Write Above"), &PageEditor::writeAboveItem);
+    if (!blockID && key)
+        add(tr("Place on the Page"), &PageEditor::placeItem);
+    menu->addSeparator();
+    add(tr("Delete"), &PageEditor::deleteItem);
+    return menu;
+}
+
+// The answer is compared with the title the item has once it is given:
+// the prompt lets the page and the store change meanwhile.
+void PageEditor::renameItem(const QAction* item)
+{
+    const std::optional<MenuTarget> target = menuTarget(item);
+    if (!target)
+        return;
+    const QPointer<PageEditor> self(this);
+    if (const auto subtask = recordWithKey<SubtaskRecord>(children_, target->key)) {
+        const std::optional<QString> answer =
+            askForText(model_.prompter(), tr("Rename Subtask"), QString(), QString(), subtask->title);
+        if (!self || !answer)
+            return;
+        const auto now = recordWithKey<SubtaskRecord>(children_, target->key);
+        const QString title = answer->trimmed();
+        if (!now || title.isEmpty() || title == now->title)
+            return;
+        model_.perform([id = now->id, title](SyncEngine& engine) -> QCoro::Task<void> {
+            engine.subtasks().renameSubtask(id, title);
+            co_return;
+        });
+        return;
+    }
+    if (const auto link = recordWithKey<LinkRecord>(children_, target->key)) {
+        const std::optional<QString> answer =
+            askForText(model_.prompter(), tr("Rename Link"), QString(), QString(), link->title.value_or(QString()));
+        if (!self || !answer)
+            return;
+        const auto now = recordWithKey<LinkRecord>(children_, target->key);
+        const QString title = answer->trimmed();
+        if (!now || title.isEmpty() || title == now->title)
+            return;
+        model_.perform([id = now->id, title](SyncEngine& engine) -> QCoro::Task<void> {
+            engine.links().renameLink(id, title);
+            co_return;
+        });
+    }
+}
+
+void PageEditor::openItem(const QAction* item)
+{
+    const std::optional<MenuTarget> target = menuTarget(item);
+    if (!target || !target->key)
+        return;
+    if (target->kind == PageBlock::Kind::file) {
+        if (const auto file = recordWithKey<FileRecord>(children_, target->key))
+            openCachedCopy(*file, fileCache(), model_.engineHandle());
+        return;
+    }
+}
+
+void PageEditor::copyItem(const QAction* item)
+{
+    const std::optional<MenuTarget> target = menuTarget(item);
+    if (!target)
+        return;
+    const auto link = recordWithKey<LinkRecord>(children_, target->key);
+    if (!link)
+        return;
+    kit::AppPasteboard& pasteboard = ProgramPasteboard::shared();
+    pasteboard.clear();
+    pasteboard.setText(link->url);
+}
+
+// Only a subtask that is stored: a line typed just now has no record to
+// make a to-do of until the page is saved.
+void PageEditor::promoteItem(const QAction* item)
+{
+    const std::optional<MenuTarget> target = menuTarget(item);
+    if (!target)
+        return;
+    const auto subtask = recordWithKey<SubtaskRecord>(children_, target->key);
+    if (!subtask)
+        return;
+    model_.perform([id = subtask->id](SyncEngine& engine) -> QCoro::Task<void> {
+        engine.subtasks().promoteSubtask(id);
+        co_return;
+    });
+}
+
+// An item put on the page meanwhile, here or by another device, is not
+// placed a second time.
+void PageEditor::placeItem(const QAction* item)
+{
+    const std::optional<MenuTarget> target = menuTarget(item);
+    if (!target || !target->key || itemKeysOnPage().contains(*target->key))
+        return;
+    const std::optional<PageChild> child = childWithKey(children_, *target->key);
+    if (!child)
+        return;
+    const QString block = PageLineText::newID();
+    if (const auto* subtask = std::get_if<SubtaskRecord>(&child->record)) {
+        kit::AttributedText text;
+        if (const std::optional<Newline> ending = lastLineEnding())
+            text.append(QStringLiteral("\n"), ending->keys, ending->paragraph);
+        const LineAttributes a = attributes({block, PageBlock::Kind::subtask, std::nullopt, subtask->id});
+        text.append(subtask->title, a.keys, a.paragraph);
+        replace({storage_->length(), 0}, text, std::nullopt, std::nullopt);
+        return;
+    }
+    const PageBlock::Kind kind =
+        std::holds_alternative<FileRecord>(child->record) ? PageBlock::Kind::file : PageBlock::Kind::link;
+    insertEmbed(PageAttachment::make(block, kind, child->id()), storage_->length());
+}
+
+void PageEditor::writeAboveItem(const QAction* item)
+{
+    const std::optional<MenuTarget> target = menuTarget(item);
+    if (!target)
+        return;
+    const std::vector<Paragraph> lines = paragraphs(nullptr, true);
+    std::optional<QString> block = target->blockID;
+    if (!block || !hasBlock(lines, *block))
+        block = blockOfKey(lines, target->key);
+    if (!block && target->key && childWithKey(children_, *target->key)) {
+        placeLeftovers();
+        block = blockOfKey(paragraphs(nullptr, true), target->key);
+    }
+    if (!block)
+        return;
+    const KeyState before = keyState(false);
+    textView_->show();
+    textView_->setFocus(Qt::OtherFocusReason);
+    const PageKeys::State above = PageKeys::lineAbove(*block, before.state, PageLineText::newID);
+    apply(PageKeys::Outcome::change(above), PageKeys::Key::returnKey(), before.state);
+}
+
+// An item on the page loses its line, which undo brings back; one among
+// the leftovers is deleted itself.
+void PageEditor::deleteItem(const QAction* item)
+{
+    const std::optional<MenuTarget> target = menuTarget(item);
+    if (!target)
+        return;
+    const std::vector<Paragraph> lines = paragraphs(nullptr, true);
+    std::optional<QString> block = target->blockID;
+    if (!block || !hasBlock(lines, *block))
+        block = blockOfKey(lines, target->key);
+    if (block) {
+        removeBlock(*block);
+        return;
+    }
+    if (!target->key)
+        return;
+    itemRemoved(*target->key);
+    updateLeftovers();
+    updateHeights();
+}
+
+} // namespace tf::app
