@@ -621,6 +621,11 @@ private:
     std::vector<PageBlock::Kind> shownLeftoverKinds_;
     std::optional<Newline> lastLineEnding();
     void styleLeftover(const Paragraph& line);
+    // Items put on the page from the leftovers: the undo of that step
+    // takes them back to the leftovers instead of deleting them.
+    void spareOnUndo(const QSet<QString>& keys);
+    QSet<QString> leftoverKeys();
+    QSet<QString> spared_;
 
     // Marks and styles (PageEditorMarks.cpp)
     struct MarkRun {

@@ -235,11 +235,12 @@ void PageEditor::placeItem(const QAction* item)
         const LineAttributes a = attributes({block, PageBlock::Kind::subtask, std::nullopt, subtask->id});
         text.append(subtask->title, a.keys, a.paragraph);
         replace({storage_->length(), 0}, text, std::nullopt, std::nullopt);
-        return;
+    } else {
+        const PageBlock::Kind kind =
+            std::holds_alternative<FileRecord>(child->record) ? PageBlock::Kind::file : PageBlock::Kind::link;
+        insertEmbed(PageAttachment::make(block, kind, child->id()), storage_->length());
     }
-    const PageBlock::Kind kind =
-        std::holds_alternative<FileRecord>(child->record) ? PageBlock::Kind::file : PageBlock::Kind::link;
-    insertEmbed(PageAttachment::make(block, kind, child->id()), storage_->length());
+    spareOnUndo({*target->key});
 }
 
 void PageEditor::writeAboveItem(const QAction* item)

@@ -119,6 +119,10 @@ protected:
 
     static std::vector<QString> lines(Editor& editor) { return editor.describeLines(editor.textView()); }
     static std::vector<QString> leftovers(Editor& editor) { return editor.describeLines(editor.leftoversView()); }
+    static bool listed(const std::vector<QString>& lines, const QString& line)
+    {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
 };
 
 TEST_F(PageItemMenu, EntriesFollowTheKindAndWhetherTheItemIsOnThePage)
@@ -326,8 +330,7 @@ TEST_F(PageItemMenu, PlaceOnThePageAppendsTheItemAsOneUndoStep)
         const std::vector<QString> before = lines(*editor);
         ASSERT_TRUE(choose(*editor, std::nullopt, itemKey, c.kind, QStringLiteral("Place on the Page"))) << c.name;
         EXPECT_EQ(lines(*editor), c.placed) << c.name;
-        for (const QString& left : leftovers(*editor))
-            EXPECT_NE(c.placed.back(), left) << c.name << ": no longer among the leftovers";
+        EXPECT_FALSE(listed(leftovers(*editor), c.placed.back())) << c.name << ": no longer among the leftovers";
         // A second choice of the same entry does not put it there twice.
         ASSERT_TRUE(choose(*editor, std::nullopt, itemKey, c.kind, QStringLiteral("Place on the Page"))) << c.name;
         EXPECT_EQ(lines(*editor), c.placed) << c.name;
@@ -335,9 +338,11 @@ TEST_F(PageItemMenu, PlaceOnThePageAppendsTheItemAsOneUndoStep)
         editor->undoManager().undo();
         drainEvents();
         EXPECT_EQ(lines(*editor), before) << c.name << ": undone";
+        EXPECT_TRUE(listed(leftovers(*editor), c.placed.back())) << c.name << ": back, not deleted";
         editor->undoManager().redo();
         drainEvents();
         EXPECT_EQ(lines(*editor), c.placed) << c.name << ": redone";
+        EXPECT_FALSE(listed(leftovers(*editor), c.placed.back())) << c.name;
 
         passSaveDelay();
         delete editor;
@@ -367,6 +372,7 @@ TEST_F(PageItemMenu, WriteAboveOpensAnEmptyLineAboveTheItem)
         Editor* editor = openFollowing({blockOf("t1", "Shopping"), PageBlock::child(Kind::subtask, milk, "s1"),
             PageBlock::divider("d1")});
         const std::vector<QString> before = shape(*editor);
+        const std::vector<QString> leftBefore = leftovers(*editor);
         const std::optional<QString> itemKey = c.itemKey.isEmpty() ? std::nullopt : std::optional(c.itemKey);
         ASSERT_TRUE(choose(*editor, c.block, itemKey, c.kind, QStringLiteral("Write Above"))) << c.name;
         EXPECT_EQ(shape(*editor), c.shape) << c.name;
@@ -378,6 +384,8 @@ TEST_F(PageItemMenu, WriteAboveOpensAnEmptyLineAboveTheItem)
             editor->undoManager().undo();
         drainEvents();
         EXPECT_EQ(shape(*editor), before) << c.name << ": undone";
+        EXPECT_EQ(leftovers(*editor), leftBefore) << c.name << ": the leftovers are back, none deleted";
+        EXPECT_EQ(model->store().subtasks(task).size(), 2u) << c.name;
         passSaveDelay();
         delete editor;
     }

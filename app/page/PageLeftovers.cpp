@@ -66,6 +66,16 @@ kit::AttributedText PageEditor::leftoverText(const QSet<QString>& onPage)
     return text;
 }
 
+QSet<QString> PageEditor::leftoverKeys()
+{
+    const QSet<QString> onPage = itemKeysOnPage();
+    QSet<QString> keys;
+    for (const PageChild& child : children_.ordered())
+        if (!onPage.contains(child.key()))
+            keys.insert(child.key());
+    return keys;
+}
+
 void PageEditor::updateLeftovers()
 {
     const std::vector<Paragraph> lines = paragraphs(nullptr, true);
@@ -159,7 +169,9 @@ void PageEditor::placeLeftovers()
     if (const std::optional<Newline> ending = lastLineEnding())
         text.append(QStringLiteral("\n"), ending->keys, ending->paragraph);
     text.append(leftovers);
+    const QSet<QString> placed = leftoverKeys();
     replace({storage_->length(), 0}, text, std::nullopt, std::nullopt);
+    spareOnUndo(placed);
     updateLeftovers();
     updateHeights();
 }
@@ -189,8 +201,10 @@ void PageEditor::moveEndLineToPage()
     textView_->show();
     textView_->setFocus(Qt::OtherFocusReason);
     const bool endsEmpty = typed.isEmpty() || typed.endsWith(u'\n');
+    const QSet<QString> placed = leftoverKeys();
     replace({storage_->length(), 0}, text, storage_->length() + text.length(),
         endsEmpty ? std::optional(plainLine()) : std::nullopt);
+    spareOnUndo(placed);
     updateLeftovers();
     updateHeights();
     if (endsWithSlash)

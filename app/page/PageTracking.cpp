@@ -67,9 +67,10 @@ void PageEditor::trackChanges()
     for (const QString& key : shownChildren_) {
         if (current.contains(key))
             continue;
-        if (looks_.count(key) > 0 || drafts_.count(key) > 0)
+        if ((looks_.count(key) > 0 || drafts_.count(key) > 0) && !spared_.contains(key))
             itemRemoved(key);
     }
+    spared_.clear();
     shownChildren_ = current;
     dirty_ = true;
     updateLeftovers(current, lines);
@@ -176,6 +177,17 @@ Placement PageEditor::subtaskPlacement(const QString& subtaskID)
         known.insert(subtask.id);
     const QHash<QString, Placement> placements = PageText::subtaskPlacements(refs, known, {subtaskID});
     return placements.value(subtaskID, Placement::bottom());
+}
+
+// Registered after the step's text change, so that its undo runs first
+// and the change's own undo finds the items spared; each undo and redo
+// registers the other again.
+void PageEditor::spareOnUndo(const QSet<QString>& keys)
+{
+    undo_->registerUndo(this, [this, keys] {
+        spared_ += keys;
+        undo_->registerUndo(this, [this, keys] { spareOnUndo(keys); });
+    });
 }
 
 } // namespace tf::app
