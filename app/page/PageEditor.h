@@ -359,6 +359,36 @@ public:
     // Made on first use; lives as long as the editor.
     PageFormatBar& formatBar();
 
+    // Items under the pointer (PageEditorPointer.cpp): the embed card or
+    // subtask line at a point of a view, ticking a subtask, opening a link
+    // or a file, and selecting a block.
+    struct ItemHit {
+        std::optional<QString> blockID;
+        std::optional<QString> key;
+        PageBlock::Kind kind = PageBlock::Kind::text;
+        // From the left edge of `rect`.
+        double offset = 0;
+        // In the view's viewport: a subtask's whole line, an embed's card.
+        QRectF rect;
+    };
+    // `point` is in the view's viewport.
+    std::optional<ItemHit> itemHit(QPointF point, const PageTextView& view);
+    // The caret to the line's start (a subtask line's end) with the block
+    // marked selected; none does nothing.
+    void selectBlock(const std::optional<QString>& blockID);
+    // Flips a saved subtask through the engine, or an unsaved one's draft;
+    // only a tick plays the check motion.
+    void toggleSubtask(const QString& key);
+    // The theme's sound when sounds are on, and the tick's motion.
+    void startCheckMotion(const QString& key);
+    // Web and mail addresses open at once, others only after asking.
+    void openLink(const QString& key);
+    void quickLook(const QString& key);
+    // What shows files: the detail pane gives the program's preview
+    // window, tests their own; none shows nothing.
+    using Previewer = std::function<QCoro::Task<void>(std::vector<FileRecord>, std::weak_ptr<SyncEngine>)>;
+    void setPreviewer(Previewer previewer) { previewer_ = std::move(previewer); }
+
 signals:
     // The heights of the views changed: the host follows heightForWidth().
     void heightDidChange();
@@ -652,6 +682,11 @@ private:
     bool slashMenuShown_ = false;
     QPointer<SlashMenu> slashMenu_;
     std::shared_ptr<PageFileChooser> fileChooser_;
+
+    // Items under the pointer (PageEditorPointer.cpp)
+    static QCoro::Task<void> previewFile(Previewer previewer, FileRecord file, std::weak_ptr<SyncEngine> engine);
+    void playCheckSound();
+    Previewer previewer_;
 };
 
 } // namespace tf::app

@@ -7,6 +7,8 @@
 #include "app/detail/previews/ItemPreview.h"
 #include "app/detail/related/RelatedView.h"
 #include "app/page/PageEditor.h"
+#include "app/preview/PreviewPanel.h"
+#include "app/preview/QuickLooker.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/ThemeColor.h"
 #include "app/views/Hashtags.h"
@@ -258,6 +260,9 @@ void TaskDetailViewController::hostPage(const QString& taskID)
     if (!pageEditor_ || pageEditor_->taskID() != taskID) {
         closePageEditor();
         pageEditor_ = new PageEditor(*model_, taskID, pageHost_);
+        pageEditor_->setPreviewer([](std::vector<FileRecord> files, std::weak_ptr<SyncEngine> engine) {
+            return detail::QuickLooker::shared().preview(std::move(files), std::move(engine));
+        });
         pageEditor_->setGeometry(pageHost_->rect());
         pageEditor_->show();
         // The host is as high as the page needs.
