@@ -317,6 +317,12 @@ public:
     // The entries for that item; the caller owns the menu.
     std::unique_ptr<QMenu> itemMenu(const std::optional<QString>& blockID, const std::optional<QString>& key,
         PageBlock::Kind kind);
+    // The menu of the item at a point of the view's viewport; none between
+    // items. A card of the page is selected first, a subtask line keeps
+    // the caret where it is.
+    std::unique_ptr<QMenu> itemMenu(QPointF point, PageTextView& view);
+    void toggleItem(const QAction* item);
+    void quickLookItem(const QAction* item);
     void renameItem(const QAction* item);
     void openItem(const QAction* item);
     void copyItem(const QAction* item);

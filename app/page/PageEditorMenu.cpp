@@ -120,11 +120,15 @@ std::unique_ptr<QMenu> PageEditor::itemMenu(const std::optional<QString>& blockI
     };
     using Kind = PageBlock::Kind;
     if (kind == Kind::subtask) {
+        const auto subtask = recordWithKey<SubtaskRecord>(children_, key);
+        add(subtask && subtask->completed ? tr("Reopen") : tr("Complete"), &PageEditor::toggleItem);
         add(tr("Rename\u2026"), &PageEditor::renameItem);
         add(tr("Make a To-do"), &PageEditor::promoteItem);
     }
     if (kind == Kind::file || kind == Kind::link)
         add(tr("Open"), &PageEditor::openItem);
+    if (kind == Kind::file)
+        add(tr("Quick Look"), &PageEditor::quickLookItem);
     if (kind == Kind::link) {
         add(tr("Copy Address"), &PageEditor::copyItem);
         add(tr("Rename\u2026"), &PageEditor::renameItem);
@@ -135,6 +139,33 @@ std::unique_ptr<QMenu> PageEditor::itemMenu(const std::optional<QString>& blockI
     menu->addSeparator();
     add(tr("Delete"), &PageEditor::deleteItem);
     return menu;
+}
+
+std::unique_ptr<QMenu> PageEditor::itemMenu(QPointF point, PageTextView& view)
+{
+    const std::optional<ItemHit> hit = itemHit(point, view);
+    if (!hit)
+        return nullptr;
+    const bool onPage = &view == textView_;
+    if (onPage && hit->kind != PageBlock::Kind::subtask) {
+        textView_->setFocus(Qt::OtherFocusReason);
+        selectBlock(hit->blockID);
+    }
+    return itemMenu(onPage ? hit->blockID : std::nullopt, hit->key, hit->kind);
+}
+
+void PageEditor::toggleItem(const QAction* item)
+{
+    const std::optional<MenuTarget> target = menuTarget(item);
+    if (target && target->key)
+        toggleSubtask(*target->key);
+}
+
+void PageEditor::quickLookItem(const QAction* item)
+{
+    const std::optional<MenuTarget> target = menuTarget(item);
+    if (target && target->key)
+        quickLook(*target->key);
 }
 
 // The answer is compared with the title the item has once it is given:
@@ -186,6 +217,7 @@ void PageEditor::openItem(const QAction* item)
             openCachedCopy(*file, fileCache(), model_.engineHandle());
         return;
     }
+    openLink(*target->key);
 }
 
 void PageEditor::copyItem(const QAction* item)

@@ -1,5 +1,6 @@
 #include "app/page/PageEditor.h"
 
+#include "app/page/PageAttachment.h"
 #include "app/shell/ProgramPasteboard.h"
 #include "core/media/FileCache.h"
 #include "core/sync/LinkEdits.h"
@@ -9,6 +10,8 @@
 #include "testing/desktop/RecordingWorkspace.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -138,13 +141,17 @@ TEST_F(PageItemMenu, EntriesFollowTheKindAndWhetherTheItemIsOnThePage)
     const QString rename = QStringLiteral("Rename\u2026");
     const Case cases[] = {
         {"subtask on the page", QStringLiteral("s1"), key("subtask:", milk), Kind::subtask,
-            {rename, "Make a To-do", "Write Above", "\u2014", "Delete"}},
-        {"subtask among the leftovers", std::nullopt, key("subtask:", eggs), Kind::subtask,
-            {rename, "Make a To-do", "Write Above", "Place on the Page", "\u2014", "Delete"}},
+            {"Complete", rename, "Make a To-do", "Write Above", "\u2014", "Delete"}},
+        {"done subtask among the leftovers", std::nullopt, key("subtask:", eggs), Kind::subtask,
+            {"Reopen", rename, "Make a To-do", "Write Above", "Place on the Page", "\u2014", "Delete"}},
+        {"subtask only typed so far", QStringLiteral("s9"), QStringLiteral("subtask:unsaved"), Kind::subtask,
+            {"Complete", rename, "Make a To-do", "Write Above", "\u2014", "Delete"}},
+        {"subtask line without a key", QStringLiteral("s9"), std::nullopt, Kind::subtask,
+            {"Complete", rename, "Make a To-do", "Write Above", "\u2014", "Delete"}},
         {"file on the page", QStringLiteral("f1"), key("file:", plan), Kind::file,
-            {"Open", "Write Above", "\u2014", "Delete"}},
+            {"Open", "Quick Look", "Write Above", "\u2014", "Delete"}},
         {"file among the leftovers", std::nullopt, key("file:", plan), Kind::file,
-            {"Open", "Write Above", "Place on the Page", "\u2014", "Delete"}},
+            {"Open", "Quick Look", "Write Above", "Place on the Page", "\u2014", "Delete"}},
         {"link on the page", QStringLiteral("l1"), key("link:", recipe), Kind::link,
             {"Open", "Copy Address", rename, "Write Above", "\u2014", "Delete"}},
         {"divider", QStringLiteral("d1"), std::nullopt, Kind::divider, {"Write Above", "\u2014", "Delete"}},
@@ -413,6 +420,152 @@ TEST_F(PageItemMenu, DeleteRemovesALineOrTheItemNotOnThePage)
     EXPECT_TRUE(subtask(milk).has_value()) << "the one on the page stays";
     EXPECT_TRUE(prompter.asked().empty());
     passSaveDelay();
+    delete editor;
+}
+
+TEST_F(PageItemMenu, CompleteAndReopenFlipTheSubtaskOrItsDraft)
+{
+    Editor* editor = openWithAllOnPage();
+    struct Case {
+        const char* name;
+        QString id;
+        QString entry;
+        bool after;
+    };
+    const Case cases[] = {
+        {"ticked", milk, "Complete", true},
+        {"unticked", milk, "Reopen", false},
+        {"a done leftover reopened", eggs, "Reopen", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(choose(*editor, std::nullopt, key("subtask:", c.id), Kind::subtask, c.entry)) << c.name;
+        drainEvents();
+        EXPECT_EQ(subtask(c.id)->completed, c.after) << c.name;
+    }
+
+    // A subtask line typed just now has no record yet: its draft flips.
+    editor->startSubtask();
+    type(*editor, editor->storage().length(), QStringLiteral("Jam"));
+    drainEvents();
+    QString typed;
+    for (const auto& [draftKey, draft] : app::PageEditorTesting::drafts(*editor))
+        if (draftKey.startsWith(u"subtask:"))
+            typed = draftKey;
+    ASSERT_FALSE(typed.isEmpty());
+    const std::unique_ptr<QMenu> menu = editor->itemMenu(std::nullopt, typed, Kind::subtask);
+    ASSERT_EQ(menuItems(*menu).front(), QStringLiteral("Complete")) << "a draft counts as not done";
+    itemTitled(*menu, QStringLiteral("Complete"))->trigger();
+    drainEvents();
+    EXPECT_TRUE(app::PageEditorTesting::drafts(*editor).at(typed).look().completed);
+    EXPECT_EQ(model->store().subtasks(task).size(), 2u) << "nothing written before the save";
+    EXPECT_TRUE(prompter.asked().empty());
+    passSaveDelay();
+    delete editor;
+}
+
+TEST_F(PageItemMenu, QuickLookAndOpenReachThePreviewAndTheBrowser)
+{
+    Editor* editor = openWithAllOnPage();
+    std::vector<QString> previewed;
+    editor->setPreviewer([&previewed](std::vector<FileRecord> files, std::weak_ptr<SyncEngine>) -> QCoro::Task<void> {
+        for (const FileRecord& f : files)
+            previewed.push_back(f.name);
+        co_return;
+    });
+    ASSERT_TRUE(choose(*editor, QStringLiteral("f1"), key("file:", plan), Kind::file, QStringLiteral("Quick Look")));
+    ASSERT_TRUE(runUntil([&] { return !previewed.empty(); }));
+    EXPECT_EQ(previewed, std::vector<QString>{"plan.pdf"});
+
+    ASSERT_TRUE(choose(*editor, QStringLiteral("l1"), key("link:", recipe), Kind::link, QStringLiteral("Open")));
+    ASSERT_TRUE(runUntil([&] { return !workspace.opened.empty(); }));
+    EXPECT_EQ(workspace.opened.front(), QUrl(QStringLiteral("https://example.com/recipe")));
+    EXPECT_TRUE(prompter.asked().empty());
+    delete editor;
+}
+
+// The secondary click on each view: the item's menu over an item, else the
+// text menu in the page and the end line, nothing among the leftovers.
+class PageContextMenu : public PageItemMenu {
+protected:
+    // The menu the click opened, as its entries; empty when none opened.
+    static QStringList contextMenuAt(app::PageTextView& view, QPointF at)
+    {
+        const QPoint point = at.toPoint();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, view.viewport()->mapToGlobal(point));
+        QCoreApplication::sendEvent(view.viewport(), &event);
+        drainEvents();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return {};
+        QStringList entries = menuItems(*menu);
+        menu->hide();
+        drainEvents();
+        return entries;
+    }
+
+    static bool isTextMenu(const QStringList& entries)
+    {
+        return std::any_of(entries.begin(), entries.end(), [](const QString& e) { return e.contains(u"Select All"); });
+    }
+
+    static int lineStart(Editor& editor, const QString& blockID)
+    {
+        for (const Editor::Paragraph& line : editor.paragraphs()) {
+            if (line.attachment && app::PageAttachment::blockID(*line.attachment) == blockID)
+                return line.range.location;
+            if (!line.attachment && line.info && line.info->block == blockID)
+                return line.range.location;
+        }
+        return -1;
+    }
+};
+
+TEST_F(PageContextMenu, EachViewOffersTheItemsMenuOrItsOwn)
+{
+    Editor* editor = openWithAllOnPage();
+    editor->resize(400, editor->heightForWidth(400));
+    drainEvents();
+    app::PageTextView& page = *editor->textView();
+    page.setFocus(Qt::OtherFocusReason);
+    page.setSelectedRange({2, 0});
+
+    const QRectF milkText = page.characterRect(lineStart(*editor, QStringLiteral("s1")) + 2);
+    EXPECT_EQ(contextMenuAt(page, milkText.center()).front(), QStringLiteral("Complete"));
+    EXPECT_EQ(page.selectedRange(), (kit::TextRange{2, 0})) << "a subtask line keeps the caret";
+    EXPECT_EQ(editor->selectedBlock(), std::nullopt);
+
+    const QRectF fileCard = page.characterRect(lineStart(*editor, QStringLiteral("f1")));
+    EXPECT_EQ(contextMenuAt(page, fileCard.center()),
+        (QStringList{"Open", "Quick Look", "Write Above", "\u2014", "Delete"}));
+    EXPECT_EQ(editor->selectedBlock(), QStringLiteral("f1")) << "a card is selected first";
+
+    const QRectF divider = page.characterRect(lineStart(*editor, QStringLiteral("d1")));
+    EXPECT_EQ(contextMenuAt(page, divider.center()), (QStringList{"Write Above", "\u2014", "Delete"}));
+    EXPECT_EQ(editor->selectedBlock(), QStringLiteral("d1"));
+
+    const QRectF words = page.characterRect(lineStart(*editor, QStringLiteral("t1")) + 2);
+    EXPECT_TRUE(isTextMenu(contextMenuAt(page, words.center()))) << "between items, the text menu";
+
+    app::PageTextView& leftovers = *editor->leftoversView();
+    ASSERT_FALSE(leftovers.isHidden());
+    const QRectF eggsLine = leftovers.characterRect(2);
+    const QStringList eggsMenu = contextMenuAt(leftovers, eggsLine.center());
+    ASSERT_FALSE(eggsMenu.isEmpty());
+    EXPECT_EQ(eggsMenu.front(), QStringLiteral("Reopen"));
+    EXPECT_TRUE(eggsMenu.contains(QStringLiteral("Place on the Page"))) << "not on the page";
+    EXPECT_TRUE(contextMenuAt(leftovers, QPointF(leftovers.width() - 2, leftovers.height() - 1)).isEmpty())
+        << "nothing between the leftovers";
+
+    app::PageTextView& end = *editor->endView();
+    EXPECT_TRUE(isTextMenu(contextMenuAt(end, QPointF(10, 10)))) << "the end line has only the text menu";
+
+    // Without an editor: the text menu in the page, nothing in the leftovers.
+    page.editor = nullptr;
+    leftovers.editor = nullptr;
+    EXPECT_TRUE(isTextMenu(contextMenuAt(page, fileCard.center())));
+    EXPECT_TRUE(contextMenuAt(leftovers, eggsLine.center()).isEmpty());
+    page.editor = editor;
+    leftovers.editor = editor;
     delete editor;
 }
 

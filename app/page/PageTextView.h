@@ -54,6 +54,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
+    // An item's own menu over it; elsewhere the text menu, none among the
+    // leftovers. Shown without waiting for it.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     double nudge_ = 0;
 };
