@@ -47,6 +47,17 @@ std::optional<Record> recordWithKey(const PageChildren& children, const std::opt
     return std::nullopt;
 }
 
+// What a rename starts from: a subtask's title, a link's (empty without
+// one); none for other items and items that are gone.
+std::optional<QString> titleOf(const PageChildren& children, const QString& key)
+{
+    if (const auto subtask = recordWithKey<SubtaskRecord>(children, key))
+        return subtask->title;
+    if (const auto link = recordWithKey<LinkRecord>(children, key))
+        return link->title.value_or(QString());
+    return std::nullopt;
+}
+
 std::optional<QString> blockIDOf(const PageEditor::Paragraph& line)
 {
     if (line.attachment)
@@ -173,38 +184,29 @@ void PageEditor::quickLookItem(const QAction* item)
 void PageEditor::renameItem(const QAction* item)
 {
     const std::optional<MenuTarget> target = menuTarget(item);
-    if (!target)
+    if (!target || !target->key)
         return;
+    const QString key = *target->key;
+    const std::optional<QString> shown = titleOf(children_, key);
+    if (!shown)
+        return;
+    const bool isSubtask = recordWithKey<SubtaskRecord>(children_, key).has_value();
     const QPointer<PageEditor> self(this);
-    if (const auto subtask = recordWithKey<SubtaskRecord>(children_, target->key)) {
-        const std::optional<QString> answer =
-            askForText(model_.prompter(), tr("Rename Subtask"), QString(), QString(), subtask->title);
-        if (!self || !answer)
-            return;
-        const auto now = recordWithKey<SubtaskRecord>(children_, target->key);
-        const QString title = answer->trimmed();
-        if (!now || title.isEmpty() || title == now->title)
-            return;
-        model_.perform([id = now->id, title](SyncEngine& engine) -> QCoro::Task<void> {
-            engine.subtasks().renameSubtask(id, title);
-            co_return;
-        });
+    const std::optional<QString> answer = askForText(model_.prompter(),
+        isSubtask ? tr("Rename Subtask") : tr("Rename Link"), QString(), QString(), *shown);
+    if (!self || !answer)
         return;
-    }
-    if (const auto link = recordWithKey<LinkRecord>(children_, target->key)) {
-        const std::optional<QString> answer =
-            askForText(model_.prompter(), tr("Rename Link"), QString(), QString(), link->title.value_or(QString()));
-        if (!self || !answer)
-            return;
-        const auto now = recordWithKey<LinkRecord>(children_, target->key);
-        const QString title = answer->trimmed();
-        if (!now || title.isEmpty() || title == now->title)
-            return;
-        model_.perform([id = now->id, title](SyncEngine& engine) -> QCoro::Task<void> {
+    const std::optional<QString> now = titleOf(children_, key);
+    const QString title = answer->trimmed();
+    if (!now || title.isEmpty() || title == *now)
+        return;
+    model_.perform([id = childID(key), title, isSubtask](SyncEngine& engine) -> QCoro::Task<void> {
+        if (isSubtask)
+            engine.subtasks().renameSubtask(id, title);
+        else
             engine.links().renameLink(id, title);
-            co_return;
-        });
-    }
+        co_return;
+    });
 }
 
 void PageEditor::openItem(const QAction* item)

@@ -24,19 +24,6 @@ using Kind = PageBlock::Kind;
 // device, keeps typing on the same page; the stand-in server carries both.
 class PageItemMenuOnServer : public TwoPageEditorsFixture {
 protected:
-    std::vector<PageBlock> blocksIn(app::AppModel& m) const
-    {
-        return m.store().read([&](sql::Handle& h) { return PageReads::blocks(task, h); });
-    }
-
-    std::vector<QString> subtaskTitles(app::AppModel& m) const
-    {
-        std::vector<QString> titles;
-        for (const SubtaskRecord& s : m.store().subtasks(task))
-            titles.push_back(s.title);
-        return titles;
-    }
-
     QStringList taskTitles(app::AppModel& m) const
     {
         QStringList titles;

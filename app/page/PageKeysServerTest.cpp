@@ -26,21 +26,7 @@ using Kind = PageBlock::Kind;
 
 // Ann writes a page with the keys while Bob, on a second device, has the
 // same to-do open; the stand-in server carries both.
-class PageWrittenWithKeys : public TwoPageEditorsFixture {
-protected:
-    std::vector<PageBlock> blocksIn(app::AppModel& m) const
-    {
-        return m.store().read([&](sql::Handle& h) { return PageReads::blocks(task, h); });
-    }
-
-    std::vector<QString> subtaskTitles(app::AppModel& m) const
-    {
-        std::vector<QString> titles;
-        for (const SubtaskRecord& s : m.store().subtasks(task))
-            titles.push_back(s.title);
-        return titles;
-    }
-};
+class PageWrittenWithKeys : public TwoPageEditorsFixture {};
 
 TEST_F(PageWrittenWithKeys, APageWrittenWithShortcutsReachesTheSecondDeviceAsWritten)
 {

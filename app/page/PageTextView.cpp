@@ -5,10 +5,7 @@
 #include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
 
-#include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QScrollBar>
 #include <QResizeEvent>
 #include <QStringList>
 
@@ -123,24 +120,6 @@ void PageTextView::focusOutEvent(QFocusEvent* event)
 {
     kit::TextView::focusOutEvent(event);
     emit focusChanged(false);
-}
-
-void PageTextView::contextMenuEvent(QContextMenuEvent* event)
-{
-    event->accept();
-    std::unique_ptr<QMenu> menu;
-    if (editor && !isEnd)
-        menu = editor->itemMenu(event->pos(), *this);
-    if (!menu && !isLeftovers) {
-        const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
-        menu.reset(createStandardContextMenu(event->pos() + scrolled));
-    }
-    if (!menu)
-        return;
-    QMenu* shown = menu.release();
-    connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
-    connect(this, &QObject::destroyed, shown, &QObject::deleteLater);
-    shown->popup(event->globalPos());
 }
 
 } // namespace tf::app

@@ -47,16 +47,16 @@ signals:
     void focusChanged(bool focused);
 
 protected:
+    // The secondary click (PageTextViewMenu.cpp): an item's own menu over
+    // it; elsewhere the text menu, none among the leftovers. Shown without
+    // waiting for it.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // The mark shortcuts come before the window's own.
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-    // An item's own menu over it; elsewhere the text menu, none among the
-    // leftovers. Shown without waiting for it.
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     double nudge_ = 0;

@@ -5,6 +5,7 @@
 #include "app/page/PageTextView.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredWork.h"
+#include "core/sync/PageReads.h"
 #include "testing/app/ServerWindowsFixture.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,20 @@ protected:
             }
             drainEvents();
         }
+    }
+
+    // What a device's store holds of the to-do.
+    std::vector<PageBlock> blocksIn(app::AppModel& m) const
+    {
+        return m.store().read([&](sql::Handle& h) { return PageReads::blocks(task, h); });
+    }
+
+    std::vector<QString> subtaskTitles(app::AppModel& m) const
+    {
+        std::vector<QString> titles;
+        for (const SubtaskRecord& s : m.store().subtasks(task))
+            titles.push_back(s.title);
+        return titles;
     }
 
     // The armed saves' wait, passed on the test's clock.
