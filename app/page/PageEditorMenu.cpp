@@ -94,6 +94,16 @@ std::optional<QString> blockOfKey(const std::vector<PageEditor::Paragraph>& line
     return std::nullopt;
 }
 
+// The target's line: the one with its block id while there is one, else
+// the line that shows its item now.
+std::optional<QString> blockOfTarget(const std::vector<PageEditor::Paragraph>& lines,
+    const PageEditor::MenuTarget& target)
+{
+    if (target.blockID && hasBlock(lines, *target.blockID))
+        return target.blockID;
+    return blockOfKey(lines, target.key);
+}
+
 // Opens the cached copy in the desktop's application for its type; a copy
 // that cannot be fetched opens nothing.
 QCoro::Task<void> openCachedCopy(FileRecord file, std::shared_ptr<FileCache> files, std::weak_ptr<SyncEngine> engine)
@@ -282,10 +292,7 @@ void PageEditor::writeAboveItem(const QAction* item)
     const std::optional<MenuTarget> target = menuTarget(item);
     if (!target)
         return;
-    const std::vector<Paragraph> lines = paragraphs(nullptr, true);
-    std::optional<QString> block = target->blockID;
-    if (!block || !hasBlock(lines, *block))
-        block = blockOfKey(lines, target->key);
+    std::optional<QString> block = blockOfTarget(paragraphs(nullptr, true), *target);
     if (!block && target->key && childWithKey(children_, *target->key)) {
         placeLeftovers();
         block = blockOfKey(paragraphs(nullptr, true), target->key);
@@ -306,11 +313,7 @@ void PageEditor::deleteItem(const QAction* item)
     const std::optional<MenuTarget> target = menuTarget(item);
     if (!target)
         return;
-    const std::vector<Paragraph> lines = paragraphs(nullptr, true);
-    std::optional<QString> block = target->blockID;
-    if (!block || !hasBlock(lines, *block))
-        block = blockOfKey(lines, target->key);
-    if (block) {
+    if (const std::optional<QString> block = blockOfTarget(paragraphs(nullptr, true), *target)) {
         removeBlock(*block);
         return;
     }

@@ -253,6 +253,27 @@ TEST_F(PageItemMenu, AnItemChangedOrGoneWhileTheMenuIsOpenIsFoundAgainByItsKey)
     delete editor;
 }
 
+TEST_F(PageItemMenu, ALineWrittenAnewElsewhereIsFoundByItsItem)
+{
+    Editor* editor = openFollowing({blockOf(QStringLiteral("t1"), QStringLiteral("Shopping")),
+        PageBlock::child(Kind::subtask, milk, QStringLiteral("s1"))});
+    const std::unique_ptr<QMenu> menu = editor->itemMenu(QStringLiteral("s1"), key("subtask:", milk), Kind::subtask);
+    // Another device wrote the page again: the subtask's line has another block now.
+    setPage({PageBlock::child(Kind::subtask, milk, QStringLiteral("s7")),
+        blockOf(QStringLiteral("t1"), QStringLiteral("Shopping"))});
+    drainEvents();
+    ASSERT_EQ(lines(*editor), (std::vector<QString>{"subtask:[ ] Milk", "text:Shopping"}));
+
+    itemTitled(*menu, QStringLiteral("Write Above"))->trigger();
+    drainEvents();
+    EXPECT_EQ(shape(*editor), (std::vector<QString>{"text:", "subtask:Milk", "text:Shopping"}));
+    itemTitled(*menu, QStringLiteral("Delete"))->trigger();
+    drainEvents();
+    EXPECT_EQ(lines(*editor), std::vector<QString>{"text:Shopping"});
+    passSaveDelay();
+    delete editor;
+}
+
 TEST_F(PageItemMenu, CopyAddressPutsTheLinkAloneOnThePasteboard)
 {
     Editor* editor = openWithAllOnPage();
