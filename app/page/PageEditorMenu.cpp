@@ -10,6 +10,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/ProgramPasteboard.h"
 #include "app/shell/Questions.h"
+#include "core/net/DiagnosticLog.h"
 #include "core/media/FileCache.h"
 #include "core/sync/LinkEdits.h"
 #include "core/sync/SubtaskEdits.h"
@@ -116,7 +117,7 @@ QCoro::Task<void> openCachedCopy(FileRecord file, std::shared_ptr<FileCache> fil
         const QString path = co_await std::move(copying);
         kit::Workspace::shared().openUrl(QUrl::fromLocalFile(path));
     } catch (const std::exception& error) {
-        qWarning("The file's copy could not be fetched: %s", error.what());
+        DiagnosticLog::shared().record(QStringLiteral("page"), error, QDateTime::currentDateTimeUtc());
     }
 }
 
