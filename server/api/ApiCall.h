@@ -107,8 +107,10 @@ public:
     void runAfterCommit() { if (afterCommit_) std::exchange(afterCommit_, {})(); }
     // How long a part with its history entries, its rows' wire forms and
     // its commit takes before it lets others in; those take as long as the
-    // work again or more, so the work itself starts at half of it.
-    static constexpr qint64 stepMs = 10;
+    // work again or more, so the work itself starts at half of it. Another
+    // user's write waits for one step and then brings that step's bytes to
+    // the disk with its own commit, so a step counts twice in its wait.
+    static constexpr qint64 stepMs = 5;
 
 private:
     std::optional<Change> change_;
