@@ -10,6 +10,10 @@
 #include "kit/text/TextStorage.h"
 
 #include <QFrame>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <numeric>
@@ -67,10 +71,20 @@ void PageEditor::cancelBlockDrag()
     blockDrag_.clear();
 }
 
+// From the top of the line's first row of glyphs to the bottom of its last.
 QRectF PageEditor::lineRectInView(const Paragraph& paragraph) const
 {
-    const QPointF viewport = textView_->mapTo(this, textView_->viewport()->pos());
-    return textRect(paragraph).translated(-viewport);
+    const QTextBlock block = textView_->document()->findBlock(paragraph.enclosing.location);
+    const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    if (!layout || layout->lineCount() == 0)
+        return {};
+    const QTextLine first = layout->lineAt(0);
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    const QPointF at = layout->position()
+        - QPointF(textView_->horizontalScrollBar()->value(), textView_->verticalScrollBar()->value());
+    const double margin = textView_->document()->documentMargin();
+    return {margin - textView_->horizontalScrollBar()->value(), at.y() + first.y(),
+        textView_->document()->textWidth() - 2 * margin, last.y() + last.height() - first.y()};
 }
 
 int PageEditor::lineLimit(const std::vector<Paragraph>& lines)

@@ -88,6 +88,8 @@ std::optional<PageMark::Name> PageTextView::markShortcut(const QKeyEvent& event)
 
 bool PageTextView::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowDeactivate)
+        windowDeactivated();
     if (event->type() == QEvent::ShortcutOverride && markShortcut(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;

@@ -66,7 +66,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
@@ -77,6 +76,7 @@ private:
     // The pointer (PageTextViewPointer.cpp)
     bool routePress(const QMouseEvent& event);
     void pointerMoved(QPointF at);
+    void windowDeactivated();
     void commitComposition();
     void keepSelectionFromDragging(const QMouseEvent& event);
 };

@@ -104,22 +104,22 @@ void PageTextView::leaveEvent(QEvent* event)
         editor->clearHover();
 }
 
-void PageTextView::changeEvent(QEvent* event)
-{
-    kit::TextView::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && editor) {
-        editor->cancelBlockDrag();
-        if (this == editor->textView())
-            editor->clearHover();
-    }
-}
-
 // A grab taken away (a menu or another window) ends a drag.
 bool PageTextView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::UngrabMouse && editor)
         editor->cancelBlockDrag();
     return kit::TextView::viewportEvent(event);
+}
+
+// The window going inactive ends a drag and the hover.
+void PageTextView::windowDeactivated()
+{
+    if (!editor)
+        return;
+    editor->cancelBlockDrag();
+    if (this == editor->textView())
+        editor->clearHover();
 }
 
 // The page view shows the hover of its cards; every view shows the arrow
