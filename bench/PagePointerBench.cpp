@@ -184,6 +184,9 @@ Measured timePage(tf::app::PageEditor& editor, QScrollArea& pane)
     send(viewport, QEvent::MouseButtonPress, box, Qt::LeftButton);
     send(viewport, QEvent::MouseMove, box + QPointF(0, 10), Qt::LeftButton);
     m.drag = perRun(pointerMoves(viewport, pane, subtask.top() - 150, 300, true), 50);
+    // A drag that ended early would time nothing of its own.
+    if (!editor.isDraggingBlock() || !editor.dropLineWidget() || !editor.dropLineWidget()->isVisible())
+        std::fprintf(stderr, "the drag ended before its steps were timed\n");
     // Let go where the drag began: the block stays, nothing is written.
     editor.cancelBlockDrag();
     send(viewport, QEvent::MouseButtonRelease, box, Qt::NoButton);

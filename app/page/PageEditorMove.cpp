@@ -114,8 +114,11 @@ void PageEditor::showDropLine(std::optional<int> index)
     const double y = *index < int(lines.size()) ? lineRectInView(lines[std::size_t(*index)]).top()
                                                  : lineRectInView(lines.back()).bottom();
     QWidget& line = dropLine();
-    line.setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;")
-                           .arg(themeColor(palette().colors.link).name(QColor::HexArgb)));
+    const QString look = QStringLiteral("background: %1; border-radius: 1px;")
+                             .arg(themeColor(palette().colors.link).name(QColor::HexArgb));
+    // Styled again only when the theme changed: each styling lays it out anew.
+    if (line.styleSheet() != look)
+        line.setStyleSheet(look);
     line.setGeometry(QRectF(7, y - 1, textView_->viewport()->width() - 11, 2).toRect());
     line.show();
     line.raise();
