@@ -2,6 +2,9 @@
 
 #include "app/page/PageEmbedCell.h"
 #include "testing/app/PagePointerFixture.h"
+#include "testing/themes/RecordingSoundOutput.h"
+
+#include <QInputMethodEvent>
 
 #include <QTest>
 
@@ -245,6 +248,69 @@ TEST_F(PageClicks, AClickThatNoItemTakesInTheLeftoversOrOnTheEditorPutsTheCaretA
     QTest::mouseClick(editor, Qt::LeftButton, {}, *beside);
     drainEvents();
     EXPECT_TRUE(atTheEnd());
+}
+
+TEST_F(PageClicks, OnlyATickPlaysTheThemeSoundAndOnlyWithSoundsOn)
+{
+    RecordingSoundOutput sounds;
+    ThemeSoundPlayer::shared().setOutput(&sounds);
+    for (const bool on : {true, false}) {
+        SettingRecord s = makeSetting(QStringLiteral("s-sounds"), account.userID);
+        s.key = QStringLiteral("sounds");
+        s.value = on ? QStringLiteral("true") : QStringLiteral("false");
+        model->store().write([&](sql::Handle& h) {
+            if (!RowCoding::update(h, s))
+                RowCoding::insert(h, s);
+        });
+        model->engine().subtasks().setSubtask(milk, false);
+        model->engine().subtasks().setSubtask(eggs, true);
+        sounds.played.clear();
+        Editor* editor = openPage();
+        click(*editor->textView(), onLine(*editor, "milk", 12));
+        EXPECT_TRUE(runUntil([&] { return done(milk); }));
+        if (on) {
+            EXPECT_TRUE(runUntil([&] { return sounds.played.size() == 1; }));
+        }
+        click(*editor->textView(), onLine(*editor, "eggs", 12));
+        EXPECT_TRUE(runUntil([&] { return !done(eggs); }));
+        QTest::qWait(100);
+        EXPECT_EQ(sounds.played.size(), on ? 1U : 0U) << (on ? "sounds on" : "sounds off");
+        delete editor;
+    }
+    ThemeSoundPlayer::shared().setOutput(nullptr);
+}
+
+TEST_F(PageClicks, APressWhileComposingTypesTheCompositionFirst)
+{
+    Editor* editor = openPage();
+    app::PageTextView& view = *editor->textView();
+    view.setFocus();
+    view.setSelectedRange({indexOf(*editor, "words") + 5, 0});
+    QInputMethodEvent composing(QStringLiteral("ka"), {});
+    QCoreApplication::sendEvent(&view, &composing);
+    ASSERT_TRUE(view.isComposing());
+    click(view, onLine(*editor, "milk", 12));
+    EXPECT_FALSE(view.isComposing());
+    EXPECT_TRUE(editor->storage().text().contains(QStringLiteral("Plain wordska")));
+    EXPECT_TRUE(runUntil([&] { return done(milk); }));
+}
+
+TEST_F(PageClicks, AVideosPosterPlaysItInPlaceAndWithoutOneTheTileIsTheCard)
+{
+    FileRecord video = file(QStringLiteral("F-V"), QStringLiteral("walk.mp4"));
+    video.contentType = QStringLiteral("video/mp4");
+    model->store().write([&](sql::Handle& h) { RowCoding::update(h, video); });
+    Editor* editor = openPage({PageBlock::child(PageBlock::Kind::file, video.id, QStringLiteral("b-video"))});
+    const QRectF card = cardOf(*editor, QStringLiteral("b-video"));
+    const QPointF tile(card.right() - 80, card.top() + 100);
+
+    click(*editor->textView(), tile);
+    EXPECT_EQ(editor->playingVideo(), std::nullopt) << "no poster yet";
+    EXPECT_EQ(editor->selectedBlock(), QStringLiteral("b-video"));
+
+    app::PageEditorTesting::setPicture(*editor, QStringLiteral("file:f-v"), QImage(64, 36, QImage::Format_RGB32));
+    click(*editor->textView(), tile);
+    EXPECT_EQ(editor->playingVideo(), QStringLiteral("file:f-v"));
 }
 
 TEST_F(PageClicks, FocusTakenByAMenuOrAnotherWindowIsLeftAlone)
