@@ -313,6 +313,38 @@ TEST_F(PageClicks, AVideosPosterPlaysItInPlaceAndWithoutOneTheTileIsTheCard)
     EXPECT_EQ(editor->playingVideo(), QStringLiteral("file:f-v"));
 }
 
+TEST_F(PageClicks, TheLeftoversShowNoRemoveButtonAndGiveTheirTitlesPoints)
+{
+    Editor* editor = openPage({blockOf(QStringLiteral("b-text"), QStringLiteral("Plain words"))});
+    app::PageTextView& leftovers = *editor->leftoversView();
+    const QRectF card = leftovers.characterRect(int(leftovers.storage().text().indexOf(QChar(0xFFFC))));
+    hover(leftovers, card.center());
+    EXPECT_EQ(editor->hoveredBlock(), std::nullopt);
+
+    const std::optional<QPointF> point = editor->leftoverLinePoint(QStringLiteral("Buy milk"));
+    ASSERT_TRUE(point);
+    const QPointF inLeftovers = leftovers.viewport()->mapFrom(editor, editor->textView()->viewport()->mapTo(editor, *point));
+    const std::optional<Editor::ItemHit> hit = editor->itemHit(inLeftovers, leftovers);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->key, QStringLiteral("subtask:") + milk.toLower());
+    EXPECT_GE(hit->offset, app::PageTextView::subtaskBoxWidth) << "on the title, not the box";
+    EXPECT_EQ(editor->leftoverLinePoint(QStringLiteral("Buy bread")), std::nullopt);
+    EXPECT_EQ(editor->leftoverLinePoint(QStringLiteral("Plain words")), std::nullopt) << "the page is not searched";
+}
+
+TEST_F(PageClicks, AViewWhoseEditorIsGoneEditsTextOnly)
+{
+    Editor* editor = openPage();
+    app::PageTextView& view = *editor->textView();
+    const QPointF box = onLine(*editor, "milk", 12);
+    view.editor = nullptr;
+    click(view, box);
+    drainEvents();
+    EXPECT_FALSE(done(milk));
+    EXPECT_EQ(view.selectedRange(), (kit::TextRange{view.cursorForPosition(box.toPoint()).position(), 0}));
+    view.editor = editor;
+}
+
 TEST_F(PageClicks, FocusTakenByAMenuOrAnotherWindowIsLeftAlone)
 {
     Editor* editor = openPage();
