@@ -54,6 +54,7 @@ class ClickThroughLabel;
 class DeferredItem;
 class DeferredWork;
 class InlineVideoView;
+class PageBlockDrag;
 class PageFileChooser;
 class PageFormatBar;
 class PageTextView;
@@ -395,6 +396,37 @@ public:
     using Previewer = std::function<QCoro::Task<void>(std::vector<FileRecord>, std::weak_ptr<SyncEngine>)>;
     void setPreviewer(Previewer previewer) { previewer_ = std::move(previewer); }
 
+    // Clicks and hover (PageEditorClicks.cpp), points in the view's
+    // viewport: whether the click was taken, or removed its block.
+    bool handleItemClick(QPointF point, PageTextView& view);
+    void updateHover(QPointF point, const PageTextView& view);
+    void clearHover();
+    bool clickRemoveButton(QPointF point, const PageTextView& view);
+    // A click on a leftover subtask's title places the leftovers on the
+    // page and the caret at the clicked character of that line; false
+    // for anything else (PageLeftovers.cpp).
+    bool clickLeftover(QPointF point);
+
+    // Moving blocks (PageEditorMove.cpp): a press on a card or a subtask's
+    // box is followed until its release, which clicks or moves the block.
+    void startBlockDrag(const QString& blockID, QPointF pressInWindow, QPointF pressInView);
+    bool isDraggingBlock() const;
+    void dragBlockTo(QPointF inWindow);
+    void endBlockDrag();
+    // Hides the drop line; the release then does nothing.
+    void cancelBlockDrag();
+    // The line before which a block dropped at `y` of the page view's
+    // viewport lands.
+    int dropIndex(double y);
+    void showDropLine(std::optional<int> index);
+    QWidget* dropLineWidget() const { return dropLine_; }
+    // The card or subtask line before line `index`, one undo step; the
+    // block is selected even when it stays where it was.
+    void moveBlock(const QString& blockID, int index);
+    // On the leftover subtask line with the title, in the page view's
+    // viewport.
+    std::optional<QPointF> leftoverLinePoint(const QString& title);
+
 signals:
     // The heights of the views changed: the host follows heightForWidth().
     void heightDidChange();
@@ -403,6 +435,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A press on the editor beside its views: the caret to the end.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     friend class PageEditorTesting;
@@ -693,6 +727,15 @@ private:
     static QCoro::Task<void> previewFile(Previewer previewer, FileRecord file, std::weak_ptr<SyncEngine> engine);
     void playCheckSound();
     Previewer previewer_;
+    double titleZoneEnd(const EmbedLook& look, double cardWidth) const;
+    bool openFromCard(const ItemHit& hit, const EmbedLook& shown, QPointF point);
+    void setHoveredBlock(const std::optional<QString>& block);
+    QRectF lineRectInView(const Paragraph& paragraph) const;
+    static int lineLimit(const std::vector<Paragraph>& lines);
+    QWidget& dropLine();
+    kit::AttributedText linesInOrder(const std::vector<Paragraph>& lines, const std::vector<std::size_t>& order);
+    QPointer<PageBlockDrag> blockDrag_;
+    QPointer<QWidget> dropLine_;
 };
 
 } // namespace tf::app

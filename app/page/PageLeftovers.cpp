@@ -15,6 +15,9 @@
 #include "kit/text/TextStorage.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+
+#include <algorithm>
 
 namespace tf::app {
 
@@ -174,6 +177,41 @@ void PageEditor::placeLeftovers()
     spareOnUndo(placed);
     updateLeftovers();
     updateHeights();
+}
+
+// A click on a leftover subtask's title carries on in that line once it
+// is on the page.
+bool PageEditor::clickLeftover(QPointF point)
+{
+    const std::optional<ItemHit> hit = itemHit(point, *leftovers_);
+    if (!hit || hit->kind != PageBlock::Kind::subtask || hit->offset < PageTextView::subtaskBoxWidth)
+        return false;
+    const int index = leftovers_->cursorForPosition(point.toPoint()).position();
+    const std::vector<Paragraph> listed = paragraphs(leftoverStorage_.get());
+    const auto clicked = std::find_if(listed.begin(), listed.end(), [&](const Paragraph& line) {
+        return (index >= line.enclosing.location && index < line.enclosing.end()) || line.range.end() == index;
+    });
+    if (clicked == listed.end() || !clicked->info || !clicked->info->ref)
+        return false;
+    const int offset = std::clamp(index - clicked->range.location, 0, clicked->range.length);
+    const QString ref = clicked->info->ref->toLower();
+    placeLeftovers();
+    const std::vector<Paragraph> lines = paragraphs();
+    const auto placed = std::find_if(lines.begin(), lines.end(), [&](const Paragraph& line) {
+        return !line.attachment && line.info && line.info->kind == PageBlock::Kind::subtask && line.info->ref
+            && line.info->ref->toLower() == ref;
+    });
+    if (placed == lines.end())
+        return false;
+    textView_->show();
+    textView_->setFocus(Qt::MouseFocusReason);
+    textView_->setSelectedRange({placed->range.location + std::min(offset, placed->range.length), 0});
+    return true;
+}
+
+void PageEditor::mousePressEvent(QMouseEvent*)
+{
+    focusAtEnd();
 }
 
 void PageEditor::moveEndLineToPage()

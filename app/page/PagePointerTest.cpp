@@ -1,10 +1,6 @@
 #include "app/page/PageEditor.h"
 
-#include "app/page/PageAttachment.h"
-#include "app/page/PageTextKeys.h"
-#include "core/sync/SubtaskEdits.h"
-#include "testing/app/PageEditorFixture.h"
-#include "testing/desktop/RecordingWorkspace.h"
+#include "testing/app/PagePointerFixture.h"
 
 #include <QScrollBar>
 
@@ -16,88 +12,7 @@ namespace {
 using Kind = PageBlock::Kind;
 using Editor = app::PageEditor;
 
-// A page of every kind of line: a subtask, a text line, a file card, a
-// divider and a link card, with the records behind them.
-class PagePointer : public PageEditorFixture {
-protected:
-    RecordingWorkspace workspace;
-    QString milk = addSubtask(QStringLiteral("Buy milk"));
-    QString eggs = addSubtask(QStringLiteral("Buy eggs"), true);
-    FileRecord plan = file(QStringLiteral("F-1"), QStringLiteral("plan.pdf"));
-    LinkRecord site = link(QStringLiteral("L-1"), QStringLiteral("https://example.com/paint"));
-
-    Editor* openPage()
-    {
-        setPage({PageBlock::child(Kind::subtask, milk, QStringLiteral("b-milk")),
-            blockOf(QStringLiteral("b-text"), QStringLiteral("Plain words")),
-            PageBlock::child(Kind::file, plan.id, QStringLiteral("b-file")), PageBlock::divider(QStringLiteral("b-div")),
-            PageBlock::child(Kind::link, site.id, QStringLiteral("b-link")),
-            PageBlock::child(Kind::subtask, eggs, QStringLiteral("b-eggs"))});
-        Editor* editor = open();
-        editor->resize(400, editor->heightForWidth(400));
-        drainEvents();
-        return editor;
-    }
-
-    FileRecord file(const QString& id, const QString& name, const QString& state = QStringLiteral("ready"))
-    {
-        FileRecord f;
-        f.id = id;
-        f.taskID = task;
-        f.listID = list;
-        f.name = name;
-        f.contentType = QStringLiteral("application/pdf");
-        f.byteSize = 1000;
-        f.state = state;
-        model->store().write([&](sql::Handle& h) { RowCoding::insert(h, f); });
-        return f;
-    }
-
-    // Written as it came from someone else, whatever its address.
-    LinkRecord link(const QString& id, const QString& url)
-    {
-        LinkRecord l;
-        l.id = id;
-        l.taskID = task;
-        l.listID = list;
-        l.url = url;
-        l.position = QStringLiteral("a0");
-        model->store().write([&](sql::Handle& h) {
-            if (!RowCoding::update(h, l))
-                RowCoding::insert(h, l);
-        });
-        return l;
-    }
-
-    // The first character of the line holding `text` (or the card with
-    // the attachment at that index).
-    static int indexOf(Editor& editor, const QString& text)
-    {
-        return int(editor.storage().text().indexOf(text));
-    }
-    static int cardIndex(Editor& editor, const QString& blockID)
-    {
-        for (const Editor::Paragraph& line : editor.paragraphs())
-            if (line.attachment && app::PageAttachment::blockID(*line.attachment) == blockID)
-                return line.range.location;
-        return -1;
-    }
-
-    static std::string described(const std::optional<Editor::ItemHit>& hit)
-    {
-        if (!hit)
-            return "none";
-        return (PageBlock::rawValue(hit->kind) + u' ' + hit->key.value_or(QStringLiteral("-")) + u' '
-            + hit->blockID.value_or(QStringLiteral("-")) + u' ' + QString::number(hit->offset))
-            .toStdString();
-    }
-
-    bool done(const QString& id) const
-    {
-        const auto subtask = model->store().fetch<SubtaskRecord>(id);
-        return subtask && subtask->completed;
-    }
-};
+class PagePointer : public PagePointerFixture {};
 
 TEST_F(PagePointer, HitsFindSubtaskLinesAnywhereAlongThemAndCardsOnlyOnTheirGlyph)
 {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QStringList>
+#include <QTimer>
 
 #include <cmath>
 
@@ -26,6 +27,8 @@ PageTextView::PageTextView(kit::TextStorage& storage, QWidget* parent) : kit::Te
     // off by the viewport.
     document()->setDocumentMargin(insetX);
     setViewportMargins(0, insetY - insetX, 0, insetY - insetX);
+    // Moves come without a button too, for the hover and the cursor.
+    viewport()->setMouseTracking(true);
 }
 
 double PageTextView::originNudge() const
@@ -85,6 +88,8 @@ std::optional<PageMark::Name> PageTextView::markShortcut(const QKeyEvent& event)
 
 bool PageTextView::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowDeactivate)
+        windowDeactivated();
     if (event->type() == QEvent::ShortcutOverride && markShortcut(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
@@ -110,16 +115,44 @@ void PageTextView::resizeEvent(QResizeEvent* event)
         emit widthChanged();
 }
 
+namespace {
+
+// A menu opening, or another window taking the keys, leaves the view its
+// window's focus.
+bool movesFocus(const QFocusEvent& event)
+{
+    return event.reason() != Qt::PopupFocusReason && event.reason() != Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
 void PageTextView::focusInEvent(QFocusEvent* event)
 {
     kit::TextView::focusInEvent(event);
+    if (!movesFocus(*event))
+        return;
     emit focusChanged(true);
+    if (isEnd)
+        refreshEditorLater();
 }
 
 void PageTextView::focusOutEvent(QFocusEvent* event)
 {
     kit::TextView::focusOutEvent(event);
+    if (!movesFocus(*event))
+        return;
     emit focusChanged(false);
+    if (isEnd || isLeftovers)
+        refreshEditorLater();
+}
+
+// The page view's own focus changes reach the editor by focusChanged.
+void PageTextView::refreshEditorLater()
+{
+    QTimer::singleShot(0, this, [view = QPointer<PageTextView>(this)] {
+        if (view && view->editor)
+            view->editor->refresh();
+    });
 }
 
 } // namespace tf::app

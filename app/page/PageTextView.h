@@ -41,6 +41,9 @@ public:
     // view while it has its window's focus: the mark they toggle.
     std::optional<PageMark::Name> markShortcut(const QKeyEvent& event) const;
 
+    // The first pixels of a subtask line, where its box is.
+    static constexpr double subtaskBoxWidth = 34;
+
 signals:
     // The width changed by more than half a pixel.
     void widthChanged();
@@ -58,8 +61,28 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
+    // The pointer (PageTextViewPointer.cpp): presses on cards and subtask
+    // boxes go to the editor before any text editing, moves show the
+    // hover and the cursor while the window is active, and a block drag
+    // follows the button until it comes up.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
 private:
     double nudge_ = 0;
+
+    void refreshEditorLater();
+
+    // The pointer (PageTextViewPointer.cpp)
+    bool routePress(const QMouseEvent& event);
+    void pointerMoved(QPointF at);
+    void windowDeactivated();
+    void commitComposition();
+    void keepSelectionFromDragging(const QMouseEvent& event);
 };
 
 } // namespace tf::app
