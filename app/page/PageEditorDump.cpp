@@ -83,21 +83,14 @@ std::map<QString, bool> PageEditor::describeChildren() const
     return out;
 }
 
+// The rows of glyphs alone: a block's bounding rectangle also holds the
+// room its paragraph leaves above and below.
 QRectF PageEditor::textRect(const Paragraph& paragraph) const
 {
-    QTextDocument* document = textView_->document();
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
-    const QTextBlock first = document->findBlock(paragraph.enclosing.location);
-    if (!first.isValid())
+    const QRectF rows = lineRectInView(paragraph);
+    if (rows.isNull())
         return {};
-    QRectF rect;
-    const int end = paragraph.enclosing.location + std::max(0, paragraph.enclosing.length);
-    for (QTextBlock block = first; block.isValid() && block.position() <= std::max(end - 1, first.position());
-         block = block.next())
-        rect = rect.united(layout->blockBoundingRect(block));
-    const QPointF origin = textView_->mapTo(this, textView_->viewport()->pos());
-    const int scroll = textView_->verticalScrollBar()->value();
-    return rect.translated(origin.x(), origin.y() - scroll);
+    return rows.translated(textView_->mapTo(this, textView_->viewport()->pos()));
 }
 
 } // namespace tf::app

@@ -674,6 +674,10 @@ TEST_F(PageRoundTrips, TheDumpNamesTiledChildrenAndLinesHaveTheirPlace)
         EXPECT_GT(rect.height(), 0);
         EXPECT_GE(rect.top(), previous.bottom()) << line.range.location;
         EXPECT_GE(rect.left(), app::PageTextView::insetX);
+        // The row itself, not the room the paragraph leaves above it.
+        const QRectF first = editor->textView()->characterRect(line.range.location).translated(
+            editor->textView()->mapTo(editor, editor->textView()->viewport()->pos()));
+        EXPECT_NEAR(rect.top(), first.top(), 0.5) << line.range.location;
         previous = rect;
     }
     EXPECT_EQ(editor->textView()->dumpDescription(),
