@@ -1,9 +1,14 @@
 // Revisions set by hand, the root's row and the list a child names.
 
+#include "core/store/StaleIDs.h"
 #include "core/store/Store.h"
 #include "testing/store/StoreFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
 
 namespace tf::testing {
 namespace {
@@ -30,6 +35,50 @@ TEST_F(StoreRevisionsTest, TheRootAnswersNoneWithoutARowAndARevisionIsSetOnItsRo
     EXPECT_EQ(store->revision(EntityType::list, qs("L1")), 8);
     EXPECT_EQ(store->revision(EntityType::list, qs("L2")), 3);
     EXPECT_EQ(store->revision(EntityType::list, qs("missing")), std::nullopt);
+}
+
+// What a walk fetches of the revisions the server lists: to-dos missing
+// here or at another revision, in the list's order, never one with a queued
+// change; ids with quotes and backslashes reach the table as they are.
+TEST_F(StoreRevisionsTest, StaleIDsAreTheMissingAndTheChangedButNotTheQueued)
+{
+    struct Case {
+        const char* id;
+        std::optional<std::int64_t> stored;
+        std::int64_t listed;
+        bool queued;
+        bool stale;
+    };
+    const Case cases[] = {
+        {"t-same", 4, 4, false, false},
+        {"t-newer", 4, 5, false, true},
+        {"t-older", 6, 5, false, true},
+        {"t-missing", std::nullopt, 1, false, true},
+        {"t-queued-changed", 2, 3, true, false},
+        {"t-queued-missing", std::nullopt, 3, true, false},
+        {"t-\"quoted\\", 1, 2, false, true},
+    };
+    std::map<QString, std::int64_t> listed;
+    QStringList expected;
+    for (const Case& c : cases) {
+        const QString id = QString::fromLatin1(c.id);
+        if (c.stored)
+            put(makeTask(id, qs("L1"), *c.stored));
+        if (c.queued)
+            store->write([&](Handle& h) { Store::upsertPending(EntityType::task, id, PendingKind::update, h); });
+        listed.emplace(id, c.listed);
+    }
+    for (const auto& [id, revision] : listed) {
+        const auto c = std::find_if(std::begin(cases), std::end(cases), [&](const Case& k) { return id == QString::fromLatin1(k.id); });
+        if (c->stale)
+            expected.append(id);
+    }
+    store->read([&](Handle& h) {
+        EXPECT_EQ(staleIDs(EntityType::task, listed, h), expected);
+        EXPECT_EQ(staleIDs(EntityType::task, {}, h), QStringList());
+        // Another kind's rows of the same ids count for nothing.
+        EXPECT_EQ(staleIDs(EntityType::note, {{qs("t-same"), 4}}, h), QStringList{qs("t-same")});
+    });
 }
 
 TEST_F(StoreRevisionsTest, AListChildNamesItsStoredList)

@@ -206,16 +206,6 @@ std::vector<FolderMembershipRecord> Store::membershipsOfFolder(const QString& sh
     });
 }
 
-std::vector<TaskRecord> Store::tasks(const QString& listID) const
-{
-    return read([&](sql::Handle& h) { return tasks(listID, h); });
-}
-
-std::vector<TaskRecord> Store::tasks(const QString& listID, sql::Handle& h)
-{
-    return RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfList(), {listID});
-}
-
 std::optional<ListPreferenceRecord> Store::preference(const QString& listID) const
 {
     const std::optional<QString> me = currentUserID();

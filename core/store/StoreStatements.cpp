@@ -165,6 +165,19 @@ const QString& tasksOfList()
     return text;
 }
 
+const QString& tasksOfListShare()
+{
+    static const QString text
+        = QStringLiteral("SELECT * FROM tasks WHERE list_id = ? AND abs(rowid % ?) = ? ORDER BY position, id");
+    return text;
+}
+
+const QString& taskAtPlaceOfList()
+{
+    static const QString text = QStringLiteral("SELECT 1 FROM tasks WHERE list_id = ? LIMIT 1 OFFSET ?");
+    return text;
+}
+
 const QString& listPreference()
 {
     static const QString text = QStringLiteral("SELECT * FROM list_preferences WHERE list_id = ? AND user_id = ?");

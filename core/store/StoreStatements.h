@@ -23,6 +23,12 @@ const QString& privateFolders();
 const QString& acceptedFolderMemberships();
 // A list's to-dos in the list's own order: ? = the list.
 const QString& tasksOfList();
+// Its share of the list's to-dos in that order, interleaved by row: ? = the
+// list, ? = how many shares, ? = the share from 0.
+const QString& tasksOfListShare();
+// A row where a list holds a to-do at a place of its order: ? = the list,
+// ? = the place from 0.
+const QString& taskAtPlaceOfList();
 // The user's preference row of a list: ? = the list, ? = the user.
 const QString& listPreference();
 // A stored setting: ? = the user, ? = the key.

@@ -2,6 +2,7 @@
 
 #include "core/net/ApiError.h"
 #include "core/net/RequestPath.h"
+#include "core/store/StaleIDs.h"
 #include "core/store/Store.h"
 #include "core/sync/DecodeArray.h"
 #include "platform/async/AwaitInOrder.h"
@@ -35,17 +36,7 @@ QCoro::Task<void> fetchMembers(std::shared_ptr<SyncEngine> engine, std::shared_p
 template <class R>
 QStringList idsToFetch(const std::map<QString, std::int64_t>& serverRevisions, Store& store)
 {
-    return store.read([&](sql::Handle& h) {
-        QStringList ids;
-        for (const auto& [id, revision] : serverRevisions) {
-            if (Store::pending(R::entityType, id, h))
-                continue;
-            const std::optional<std::int64_t> local = Store::revision(R::entityType, id, h);
-            if (!local || *local != revision)
-                ids.append(id);
-        }
-        return ids;
-    });
+    return store.read([&](sql::Handle& h) { return staleIDs(R::entityType, serverRevisions, h); });
 }
 
 } // namespace

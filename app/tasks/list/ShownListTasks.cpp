@@ -124,14 +124,22 @@ ShownListTasks::ShownListTasks(
             manual_.insert(preference_->manualOrder[i], manual_.value(preference_->manualOrder[i], i));
         }
     }
-    byID_.reserve(static_cast<qsizetype>(shown_.open.size() + shown_.done.size()));
-    for (const std::vector<TaskRecord>* tasks : {&shown_.open, &shown_.done}) {
-        for (const TaskRecord& task : *tasks) {
-            byID_.insert(task.id, task);
-        }
-    }
     openBefore_ = static_cast<qsizetype>(shown_.open.size());
     doneBefore_ = static_cast<qsizetype>(shown_.done.size());
+}
+
+QHash<QString, TaskRecord>& ShownListTasks::byID() const
+{
+    if (!indexed_) {
+        byID_.reserve(static_cast<qsizetype>(shown_.open.size() + shown_.done.size()));
+        for (const std::vector<TaskRecord>* tasks : {&shown_.open, &shown_.done}) {
+            for (const TaskRecord& task : *tasks) {
+                byID_.insert(task.id, task);
+            }
+        }
+        indexed_ = true;
+    }
+    return byID_;
 }
 
 bool ShownListTasks::before(const TaskRecord& a, const TaskRecord& b) const
@@ -158,8 +166,9 @@ bool ShownListTasks::before(const TaskRecord& a, const TaskRecord& b) const
 
 std::optional<qsizetype> ShownListTasks::placeOf(const QString& taskID) const
 {
-    const auto found = byID_.constFind(taskID);
-    if (found == byID_.constEnd()) {
+    const QHash<QString, TaskRecord>& byID = this->byID();
+    const auto found = byID.constFind(taskID);
+    if (found == byID.constEnd()) {
         return std::nullopt;
     }
     const TaskRecord& task = *found;
@@ -206,7 +215,7 @@ ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, cons
             } else {
                 leavingDone.push_back(*place - openBefore_);
             }
-            byID_.remove(id);
+            byID().remove(id);
         }
     }
     std::sort(leavingOpen.begin(), leavingOpen.end());
@@ -216,7 +225,7 @@ ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, cons
     std::vector<TaskRecord> open;
     std::vector<TaskRecord> done;
     for (TaskRecord& task : stored) {
-        byID_.insert(task.id, task);
+        byID().insert(task.id, task);
         changes[task.id].task = task;
         (task.completed ? done : open).push_back(std::move(task));
     }
@@ -238,7 +247,7 @@ std::optional<ShownListTasks::Changes> ShownListTasks::moveOne(const TaskRecord&
     if (!place || changed.completed != (*place >= openBefore_)) {
         return std::nullopt;
     }
-    byID_.insert(changed.id, changed);
+    byID().insert(changed.id, changed);
     if (changed.completed) {
         moveItem(shown_.done, *place - openBefore_, changed, &completedFirst);
     } else {

@@ -77,7 +77,11 @@ private:
     // The manual order's places by id, the first mention counting.
     QHash<QString, qsizetype> manual_;
     // Every shown to-do by id, as shown: what its place is searched by.
-    QHash<QString, TaskRecord> byID_;
+    // Made at the first search, so that a list shown and left again never
+    // copies its records.
+    QHash<QString, TaskRecord>& byID() const;
+    mutable QHash<QString, TaskRecord> byID_;
+    mutable bool indexed_ = false;
     qsizetype openBefore_ = 0;
     qsizetype doneBefore_ = 0;
 };

@@ -545,12 +545,15 @@ std::vector<int> TaskListViewController::rowIndexes(const QStringList& taskIDs) 
     if (taskIDs.isEmpty()) {
         return {};
     }
+    // Rows of other to-dos are passed over: only their places count.
+    const QSet<QString> wanted(taskIDs.begin(), taskIDs.end());
     std::vector<std::optional<Grouping::Row>> rows;
     if (drawn_) {
         rows.reserve(drawn_->size());
         for (const Row& row : *drawn_) {
             const TaskRowContent* content = row.content();
-            rows.push_back(content ? std::optional<Grouping::Row>(Grouping::Row{content->task.id, content->rowKey()}) : std::nullopt);
+            const bool asked = content && wanted.contains(content->task.id);
+            rows.push_back(asked ? std::optional<Grouping::Row>(Grouping::Row{content->task.id, content->rowKey()}) : std::nullopt);
         }
     }
     std::vector<int> out;
