@@ -464,6 +464,7 @@ private:
     bool hasPendingSubtaskLine();
     bool findsPendingSubtaskLine();
     QString signature(const kit::AttributedText& text) const;
+    bool sameSignature(const kit::AttributedText& a, const kit::AttributedText& b) const;
     kit::AttributedText embedString(const kit::TextAttachmentPtr& attachment);
     kit::TextAttributes embedAttributes() const;
     std::optional<QString> lineBlockID(const Paragraph& paragraph) const;
@@ -474,6 +475,12 @@ private:
     // Looks (PageEditorStyle.cpp)
     kit::TextDisplay baseDisplay(const std::optional<PageBlock::Style>& style, bool secondary) const;
     void restyleLine(const Paragraph& line, const QString& text);
+    void restyleLine(const Paragraph& line, const QString& all, const kit::AttributedText& runs);
+    std::vector<Paragraph> linesAround(kit::TextRange range, const QString& all);
+    kit::TextDisplay lineDisplay(const ParagraphInfo& info, bool done);
+    kit::TextDisplay markedDisplay(const kit::TextDisplay& base, const ParagraphInfo& info, bool done,
+        const kit::TextAttributes& marks) const;
+    kit::TextDisplay writtenDisplay(const kit::AttributedText::Run& run);
     void restyleEdited();
     void restyleIfChanged();
     void updateTypingAttributes();
@@ -681,6 +688,10 @@ private:
     PageKeys::Line keyLine(const Paragraph& paragraph, const QString& all, const std::vector<PageMark>& marks,
         const PageKeys::NewID& newID);
     std::optional<LastShortcut> lastShortcut_;
+    // While a shortcut writes its literal text, replace() leaves the
+    // tracking to the write after it.
+    bool trackingHeld_ = false;
+    bool trackingDue_ = false;
     std::map<QString, PageDraft> deleted_;
     // Lower-cased ids of the subtasks made again after an undo: their
     // creation is under way, so a save does not create them a second time.

@@ -14,7 +14,10 @@
 #include "kit/text/TextStorage.h"
 
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <utility>
 
 namespace tf::app {
 
@@ -314,13 +317,21 @@ bool PageEditor::apply(const PageKeys::Outcome& outcome, const PageKeys::Key& ke
     PageKeys::Lines base = from.lines;
     // The literal text first, as its own undo step: one undo gives back
     // what was typed, a second takes the typed character away.
+    // Typing the literal text moves no item on or off the page: the items
+    // are looked at once, after the second write.
     if (next.shortcut && key.type != PageKeys::Key::Type::backspace && next.shortcut->lines != from.lines) {
-        write(next.shortcut->lines, next.shortcut->caret, from.lines);
+        trackingHeld_ = true;
+        {
+            const auto held = qScopeGuard([this] { trackingHeld_ = false; });
+            write(next.shortcut->lines, next.shortcut->caret, from.lines);
+        }
         if (undo_->groupingLevel() > 0)
             undo_->closeStep();
         base = next.shortcut->lines;
     }
     write(next.lines, next.caret, base);
+    if (std::exchange(trackingDue_, false))
+        trackChanges();
     for (const PageKeys::Line& line : PageKeys::newSubtasks(from.lines, next.lines))
         if (line.ref)
             drafts_.insert_or_assign(QStringLiteral("subtask:") + line.ref->toLower(), PageDraft{PageDraft::Subtask{line.text, line.done}});

@@ -11,6 +11,8 @@
 #include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
 
+#include <algorithm>
+
 namespace tf::app {
 
 namespace keys = PageTextKeys;
@@ -153,7 +155,10 @@ void PageEditor::toggleMark(PageMark::Name mark)
     updateFormatBar();
 }
 
-// Undoing writes the values the span had, which registers the redo.
+// Undoing writes the values the span had, which registers the redo. The
+// marks and the looks they give go in one batch, so the document is laid
+// out once: the looks are worked out from the lines as marked, which the
+// storage tells only after the batch.
 void PageEditor::writeMarks(const QString& key, const std::vector<MarkRun>& runs, kit::TextRange span)
 {
     std::vector<MarkRun> old{{span, QVariant()}};
@@ -161,17 +166,37 @@ void PageEditor::writeMarks(const QString& key, const std::vector<MarkRun>& runs
         if (value.isValid())
             old.push_back({run, value});
     });
+    // An edit whose lines wait for their restyle makes it a whole one.
+    const bool restyleWaits = unstyled_ || restyleAll_;
+    const QString all = storage_->text();
+    const std::vector<Paragraph> lines = restyleWaits ? std::vector<Paragraph>() : linesAround(span, all);
+    std::vector<kit::AttributedText> marked;
+    for (const Paragraph& line : lines)
+        marked.push_back(storage_->attributedText(line.range));
+    for (const MarkRun& run : runs) {
+        auto line = std::upper_bound(lines.begin(), lines.end(), run.range.location,
+            [](int at, const Paragraph& p) { return at < p.range.location; });
+        for (line = line == lines.begin() ? line : line - 1; line != lines.end() && line->range.location < run.range.end();
+             ++line) {
+            const auto i = std::size_t(line - lines.begin());
+            marked[i].setAttribute(key, run.value, {run.range.location - line->range.location, run.range.length});
+        }
+    }
     programmatic_ = true;
     storage_->beginAttributeBatch();
     for (const MarkRun& run : runs)
         storage_->setAttribute(key, run.value, run.range);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        restyleLine(lines[i], all, marked[i]);
     storage_->endAttributeBatch();
     programmatic_ = false;
     undo_->registerUndo(this, [this, key, old, span] { writeMarks(key, old, span); });
-    if (unstyled_)
+    if (restyleWaits) {
         restyleAll_ = true;
-    unstyled_ = span;
-    restyleEdited();
+        restyleEdited();
+    } else {
+        textView_->viewport()->update();
+    }
     updateTypingAttributes();
     trackChanges();
 }

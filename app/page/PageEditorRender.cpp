@@ -311,7 +311,7 @@ bool PageEditor::takeRendering(const Rendering& rendering)
     // Equal texts have equal signatures: a text that shows the rendering
     // already, as after its own save, costs one comparison.
     const bool same = shown == rendering.text;
-    if ((!same && signature(rendering.text) != signature(shown)) || trailing_ != rendering.trailing)
+    if ((!same && !sameSignature(rendering.text, shown)) || trailing_ != rendering.trailing)
         replaceText(rendering.text);
     settleTrailing(rendering.trailing);
     return same || textRevision_ != before;
@@ -365,6 +365,51 @@ QString PageEditor::signature(const kit::AttributedText& text) const
         offset += run.length;
     }
     return out;
+}
+
+// signature(a) == signature(b), run by run without writing either out:
+// an embed's card is made anew by each rendering, so a page with one
+// differs from its rendering in that alone, and is compared so after
+// every save.
+bool PageEditor::sameSignature(const kit::AttributedText& a, const kit::AttributedText& b) const
+{
+    if (a.runs().size() != b.runs().size() || a.text() != b.text())
+        return false;
+    const auto pageKeys = [](const kit::AttributedText::Run& run, const kit::AttributedText::Run& other) {
+        for (const QString& key : {keys::block, keys::kind, keys::style, keys::ref}) {
+            const auto x = run.attributes.find(key);
+            const auto y = other.attributes.find(key);
+            const QString one = x != run.attributes.end() && x->second.typeId() == QMetaType::QString ? x->second.toString() : QString();
+            const QString two = y != other.attributes.end() && y->second.typeId() == QMetaType::QString ? y->second.toString() : QString();
+            if (one != two)
+                return false;
+        }
+        for (const PageMark::Name name : PageMark::allNames()) {
+            const auto x = run.attributes.find(markKey(name));
+            const auto y = other.attributes.find(markKey(name));
+            const bool one = x != run.attributes.end() && x->second.typeId() == QMetaType::Bool && x->second.toBool();
+            const bool two = y != other.attributes.end() && y->second.typeId() == QMetaType::Bool && y->second.toBool();
+            if (one != two)
+                return false;
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < a.runs().size(); ++i) {
+        const kit::AttributedText::Run& x = a.runs()[i];
+        const kit::AttributedText::Run& y = b.runs()[i];
+        const bool embed = PageAttachment::is(x.attachment);
+        if (embed != PageAttachment::is(y.attachment) || x.length != y.length)
+            return false;
+        if (embed) {
+            const PageBlock::Kind kind = PageAttachment::kind(*x.attachment);
+            if (kind != PageAttachment::kind(*y.attachment) || PageAttachment::ref(*x.attachment) != PageAttachment::ref(*y.attachment)
+                || PageAttachment::blockID(*x.attachment) != PageAttachment::blockID(*y.attachment))
+                return false;
+        } else if (!(x.sameLook(y) || pageKeys(x, y))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void PageEditor::replaceText(const kit::AttributedText& text)

@@ -15,6 +15,7 @@
 #include "app/shell/DeferredWork.h"
 #include "app/shell/ShowError.h"
 #include "core/model/values/UUIDv7.h"
+#include "core/pages/PageBodyCache.h"
 #include "core/pages/PageText.h"
 #include "core/sync/PageSession.h"
 #include "kit/actions/UndoManager.h"
@@ -59,11 +60,83 @@ std::int64_t scalarsBefore(const QString& text, int units)
     return std::int64_t(text.left(std::clamp(units, 0, int(text.size()))).toUcs4().size());
 }
 
+// A line's text and its marks, in UTF-16 units of the line.
+struct LinePiece {
+    QString text;
+    std::vector<PageMark> marks;
+};
+
+void addMarks(const kit::AttributedText::Run& run, int from, int to, std::vector<PageMark>& marks)
+{
+    for (const PageMark::Name name : PageMark::allNames()) {
+        const auto found = run.attributes.find(markKey(name));
+        if (found != run.attributes.end() && found->second.typeId() == QMetaType::Bool && found->second.toBool())
+            marks.emplace_back(name, from, to);
+    }
+}
+
+// The lines' pieces read from the storage's blocks in place: copying every
+// line's runs cost more than the rest of the save. Read again after each
+// change of the storage; within an attribute batch the storage copies them.
+class LinePieces {
+public:
+    explicit LinePieces(const kit::TextStorage& storage) : storage_(storage) { reread(); }
+
+    void reread()
+    {
+        blocks_.clear();
+        inPlace_ = storage_.visitBlocks([this](int start, const kit::AttributedText& block) {
+            blocks_.push_back({start, &block});
+        });
+    }
+
+    LinePiece at(kit::TextRange range) const
+    {
+        LinePiece piece;
+        if (!inPlace_) {
+            const kit::AttributedText copy = storage_.attributedText(range);
+            piece.text = copy.text();
+            int at = 0;
+            for (const kit::AttributedText::Run& run : copy.runs()) {
+                addMarks(run, at, at + run.length, piece.marks);
+                at += run.length;
+            }
+            return piece;
+        }
+        auto block = std::upper_bound(blocks_.begin(), blocks_.end(), range.location,
+            [](int at, const Block& b) { return at < b.start; });
+        for (block = block == blocks_.begin() ? block : block - 1; block != blocks_.end() && block->start < range.end();
+             ++block) {
+            const QString& text = block->text->text();
+            int position = block->start;
+            for (const kit::AttributedText::Run& run : block->text->runs()) {
+                const int from = std::max(position, range.location);
+                const int to = std::min(position + run.length, range.end());
+                if (from < to) {
+                    piece.text += QStringView(text).mid(from - block->start, to - from);
+                    addMarks(run, from - range.location, to - range.location, piece.marks);
+                }
+                position += run.length;
+            }
+        }
+        return piece;
+    }
+
+private:
+    struct Block {
+        int start = 0;
+        const kit::AttributedText* text = nullptr;
+    };
+    const kit::TextStorage& storage_;
+    std::vector<Block> blocks_;
+    bool inPlace_ = false;
+};
+
 // The lines of one text block gathered while the page is walked.
 struct OpenBlock {
     QString id;
     std::optional<PageBlock::Style> style;
-    std::vector<kit::AttributedText> pieces;
+    std::vector<LinePiece> pieces;
 };
 
 // The pieces joined by plain line feeds, so that no mark spans two lines.
@@ -71,24 +144,21 @@ void finishTextBlock(std::optional<OpenBlock>& open, std::vector<PageBlock>& blo
 {
     if (!open)
         return;
-    kit::AttributedText joined;
+    QString joined;
+    std::vector<std::pair<std::size_t, int>> starts;
     for (std::size_t i = 0; i < open->pieces.size(); ++i) {
         if (i > 0)
-            joined.append(QStringLiteral("\n"));
-        joined.append(open->pieces[i]);
+            joined += u'\n';
+        starts.emplace_back(i, int(joined.size()));
+        joined += open->pieces[i].text;
     }
     std::vector<PageMark> marks;
-    for (const PageMark::Name name : PageMark::allNames()) {
-        int offset = 0;
-        for (const kit::AttributedText::Run& run : joined.runs()) {
-            const auto found = run.attributes.find(markKey(name));
-            if (found != run.attributes.end() && found->second.typeId() == QMetaType::Bool && found->second.toBool())
-                marks.emplace_back(name, scalarsBefore(joined.text(), offset),
-                    scalarsBefore(joined.text(), offset + run.length));
-            offset += run.length;
-        }
+    for (const auto& [i, start] : starts) {
+        for (const PageMark& mark : open->pieces[i].marks)
+            marks.emplace_back(mark.name, scalarsBefore(joined, start + int(mark.start)),
+                scalarsBefore(joined, start + int(mark.end)));
     }
-    blocks.push_back(PageBlock::textBlock(joined.text(), open->style, marks, open->id));
+    blocks.push_back(PageBlock::textBlock(joined, open->style, marks, open->id));
     open.reset();
 }
 
@@ -112,6 +182,7 @@ PageEditor::SaveBlocks PageEditor::blocksForSave()
     std::optional<OpenBlock> open;
     std::optional<ParagraphInfo> previous;
     const bool empty = storage_->length() == 0;
+    LinePieces pieces(*storage_);
     for (const Paragraph& line : lines) {
         if (line.attachment) {
             finishTextBlock(open, out.blocks);
@@ -136,16 +207,17 @@ PageEditor::SaveBlocks PageEditor::blocksForSave()
             previous && previous->kind == PageBlock::Kind::text
                 ? ParagraphInfo{previous->block, PageBlock::Kind::text, previous->style, previous->ref}
                 : ParagraphInfo{newBlockID(), PageBlock::Kind::text, std::nullopt, std::nullopt});
-        const kit::AttributedText piece = storage_->attributedText(line.range);
+        const LinePiece piece = pieces.at(line.range);
         if (info.kind == PageBlock::Kind::subtask) {
             finishTextBlock(open, out.blocks);
             if (seen.contains(info.block)) {
                 info.block = newBlockID();
                 tagParagraph(line, info);
+                pieces.reread();
             }
             seen.insert(info.block);
             previous = info;
-            const QString title = trimmedSpaces(piece.text());
+            const QString title = trimmedSpaces(piece.text);
             if (!info.ref)
                 continue;
             const QString ref = info.ref->toLower();
@@ -189,8 +261,10 @@ PageEditor::SaveBlocks PageEditor::blocksForSave()
             info.block = newBlockID();
             renewed = true;
         }
-        if (renewed || !ownInfo)
+        if (renewed || !ownInfo) {
             tagParagraph(line, info);
+            pieces.reread();
+        }
         seen.insert(info.block);
         previous = info;
         open = OpenBlock{info.block, info.style, {piece}};
@@ -207,7 +281,8 @@ void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks) const
 {
     if (!base_)
         return;
-    const std::vector<PageBlock> saved = base_->blocks();
+    const PageBodyCache::Blocks kept = PageBodyCache::blocksOf(base_->body);
+    const std::vector<PageBlock>& saved = *kept;
     QHash<QString, std::size_t> onPage;
     for (std::size_t i = 0; i < blocks.size(); ++i)
         onPage.insert(blocks[i].id, i);
@@ -273,8 +348,10 @@ void PageEditor::saveWritten(bool aside)
     }
     dirty_ = false;
     SaveBlocks read = blocksForSave();
-    const std::vector<PageBlock> saved = base_ ? base_->blocks() : std::vector<PageBlock>();
-    std::vector<PageEdit> edits = PageText::edits(saved, read.blocks);
+    // Read once from the cache, not copied: the base's blocks are the page's.
+    const PageBodyCache::Blocks saved = base_ ? PageBodyCache::blocksOf(base_->body) : nullptr;
+    const std::vector<PageBlock> none;
+    std::vector<PageEdit> edits = PageText::edits(saved ? *saved : none, read.blocks);
     if (edits.empty() && read.newSubtasks.empty() && read.retitledSubtasks.empty()) {
         refreshLater();
         return;

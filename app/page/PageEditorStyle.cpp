@@ -223,28 +223,43 @@ void PageEditor::restyleEdited()
     if (!edited)
         return;
     const QString text = storage_->text();
-    const int from = std::clamp(edited->location, 0, int(text.size()));
-    const int to = std::clamp(edited->end(), from, int(text.size()));
     {
         restyling_ = true;
         const auto restyled = qScopeGuard([this] { restyling_ = false; });
         storage_->beginAttributeBatch();
-        for (int start = from == 0 ? 0 : int(text.lastIndexOf(u'\n', from - 1)) + 1; start <= to;) {
-            restyleLine(paragraphAt(start, text), text);
-            const qsizetype newline = text.indexOf(u'\n', start);
-            if (newline < 0)
-                break;
-            start = int(newline) + 1;
-        }
+        for (const Paragraph& line : linesAround(*edited, text))
+            restyleLine(line, text);
         storage_->endAttributeBatch();
     }
     updateTypingAttributes();
     textView_->viewport()->update();
 }
 
-// The look of one line: its base font and colour, struck through when it
-// is a done subtask, then its marks and the links found in its text.
+// Every line that holds part of `range`, its ends included.
+std::vector<PageEditor::Paragraph> PageEditor::linesAround(kit::TextRange range, const QString& all)
+{
+    const int from = std::clamp(range.location, 0, int(all.size()));
+    const int to = std::clamp(range.end(), from, int(all.size()));
+    std::vector<Paragraph> lines;
+    for (int start = from == 0 ? 0 : int(all.lastIndexOf(u'\n', from - 1)) + 1; start <= to;) {
+        lines.push_back(paragraphAt(start, all));
+        const qsizetype newline = all.indexOf(u'\n', start);
+        if (newline < 0)
+            break;
+        start = int(newline) + 1;
+    }
+    return lines;
+}
+
 void PageEditor::restyleLine(const Paragraph& line, const QString& all)
+{
+    restyleLine(line, all, line.range.length > 0 ? storage_->attributedText(line.range) : kit::AttributedText());
+}
+
+// The look of one line: its base font and colour, struck through when it
+// is a done subtask, then its marks and the links found in its text, read
+// from `runs`, the line's characters with their page keys.
+void PageEditor::restyleLine(const Paragraph& line, const QString& all, const kit::AttributedText& runs)
 {
     if (line.enclosing.length == 0)
         return;
@@ -265,9 +280,7 @@ void PageEditor::restyleLine(const Paragraph& line, const QString& all)
         done = subtaskDone(info.ref, fallback).value_or(false);
     }
     const LineAttributes a = attributes(info);
-    kit::TextDisplay base = a.display;
-    base.color = themeColor(done || info.style == PageBlock::Style::quote ? palette().colors.fgSecondary
-                                                                          : palette().colors.fgPrimary);
+    const kit::TextDisplay base = lineDisplay(info, done);
     storage_->setParagraphStyle(line.enclosing, a.paragraph);
     if (line.enclosing.length > line.range.length)
         storage_->setDisplay({line.range.end(), 1}, base);
@@ -276,7 +289,6 @@ void PageEditor::restyleLine(const Paragraph& line, const QString& all)
     std::vector<TextLinks::Found> links;
     if (info.kind != PageBlock::Kind::subtask)
         links = linksIn(all.mid(line.range.location, line.range.length));
-    const kit::AttributedText runs = storage_->attributedText(line.range);
     const QColor linkColor = themeColor(palette().colors.link);
     // Cut at every run and link edge, each piece one look.
     std::vector<int> cuts{0, line.range.length};
@@ -296,20 +308,7 @@ void PageEditor::restyleLine(const Paragraph& line, const QString& all)
         const int to = std::clamp(cuts[i + 1], 0, line.range.length);
         if (from >= to)
             continue;
-        const kit::TextAttributes marks = runs.attributesAt(from);
-        kit::TextDisplay piece = base;
-        piece.strike = done;
-        const bool bold = flag(marks, keys::bold);
-        const bool italic = flag(marks, keys::italic);
-        if (flag(marks, keys::code)) {
-            // Its fill is drawn behind the text, with rounded ends.
-            piece.font = kit::SystemFonts::mono(13, bold ? QFont::Bold : QFont::Normal);
-        } else if (bold && (!info.style || PageBlock::isList(*info.style))) {
-            piece.font = palette().font(base.font.pixelSize(), markedBold);
-        }
-        if (italic)
-            piece.font.setItalic(true);
-        piece.underline = flag(marks, keys::underline);
+        kit::TextDisplay piece = markedDisplay(base, info, done, runs.attributesAt(from));
         for (const TextLinks::Found& link : links) {
             if (from >= link.location && to <= link.location + link.length) {
                 piece.link = link.url;
@@ -319,6 +318,52 @@ void PageEditor::restyleLine(const Paragraph& line, const QString& all)
         }
         storage_->setDisplay({line.range.location + from, to - from}, piece);
     }
+}
+
+// A line's own font and colour, before its marks.
+kit::TextDisplay PageEditor::lineDisplay(const ParagraphInfo& info, bool done)
+{
+    kit::TextDisplay base = lineLook(info.kind, info.style).display;
+    base.color = themeColor(done || info.style == PageBlock::Style::quote ? palette().colors.fgSecondary
+                                                                          : palette().colors.fgPrimary);
+    return base;
+}
+
+kit::TextDisplay PageEditor::markedDisplay(const kit::TextDisplay& base, const ParagraphInfo& info, bool done,
+    const kit::TextAttributes& marks) const
+{
+    kit::TextDisplay piece = base;
+    piece.strike = done;
+    const bool bold = flag(marks, keys::bold);
+    if (flag(marks, keys::code)) {
+        // Its fill is drawn behind the text, with rounded ends.
+        piece.font = kit::SystemFonts::mono(13, bold ? QFont::Bold : QFont::Normal);
+    } else if (bold && (!info.style || PageBlock::isList(*info.style))) {
+        piece.font = palette().font(base.font.pixelSize(), markedBold);
+    }
+    if (flag(marks, keys::italic))
+        piece.font.setItalic(true);
+    piece.underline = flag(marks, keys::underline);
+    return piece;
+}
+
+// How the restyle will have a written run look, links aside: written so,
+// the restyle after the write finds nothing to change, and the document
+// is laid out once.
+kit::TextDisplay PageEditor::writtenDisplay(const kit::AttributedText::Run& run)
+{
+    const std::optional<ParagraphInfo> info = ParagraphInfo::from(run.attributes, run.attachment != nullptr);
+    if (!info)
+        return baseDisplay(std::nullopt, false);
+    bool done = false;
+    if (info->kind == PageBlock::Kind::subtask) {
+        const auto drawn = run.attributes.find(keys::done);
+        const std::optional<bool> fallback = drawn != run.attributes.end() && drawn->second.typeId() == QMetaType::Bool
+            ? std::optional<bool>(drawn->second.toBool())
+            : std::nullopt;
+        done = subtaskDone(info->ref, fallback).value_or(false);
+    }
+    return markedDisplay(lineDisplay(*info, done), *info, done, run.attributes);
 }
 
 // Most lines are the same between two restyles: their links are found once.

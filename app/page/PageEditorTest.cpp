@@ -95,6 +95,31 @@ TEST_F(PageEditing, RendersEveryBlockAndReadsTheSameBlocksBack)
     }
 }
 
+// Renewing a repeated id writes to the text while it is read: the lines
+// after it must still read their own text and marks.
+TEST_F(PageEditing, ARepeatedBlockIDIsRenewedAndTheLinesAfterItKeepTheirMarks)
+{
+    const PageMark bold(PageMark::Name::bold, 0, 5);
+    const PageMark italic(PageMark::Name::italic, 1, 3);
+    setPage({text("b1", "one"), PageBlock::divider("d1"), text("b2", "two", std::nullopt, {italic}),
+        text("b3", "three", std::nullopt, {bold})});
+    app::PageEditor* editor = open();
+    const int two = int(editor->storage().text().indexOf(QStringLiteral("two")));
+    editor->storage().setAttribute(keys::block, QStringLiteral("b1"), {two, 4});
+
+    const std::vector<PageBlock> blocks = editor->blocksForSave().blocks;
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[0], text("b1", "one"));
+    EXPECT_EQ(blocks[1], PageBlock::divider("d1"));
+    EXPECT_NE(blocks[2].id, QStringLiteral("b1"));
+    EXPECT_EQ(blocks[2], text(blocks[2].id, "two", std::nullopt, {italic}));
+    EXPECT_EQ(blocks[3], text("b3", "three", std::nullopt, {bold}));
+    EXPECT_EQ(editor->storage().attribute(keys::block, two).value_or(QVariant()).toString(), blocks[2].id)
+        << "the line carries its new id";
+    EXPECT_EQ(editor->blocksForSave().blocks, blocks) << "read again, the same blocks";
+    delete editor;
+}
+
 TEST_F(PageEditing, MarksThatDoNotFitTheirTextAreNotDrawn)
 {
     app::PageEditor* editor = open();

@@ -140,7 +140,8 @@ void PageEditor::replace(kit::TextRange range, const kit::AttributedText& text, 
     storage_->breakUndoCoalescing();
     // The storage's own undo step would not bring back the trailing line.
     undo_->disableUndoRegistration();
-    const std::optional<kit::TextRange> replaced = storage_->replace(range, text);
+    const std::optional<kit::TextRange> replaced =
+        storage_->replace(range, text, [this](const kit::AttributedText::Run& run) { return writtenDisplay(run); });
     undo_->enableUndoRegistration();
     programmatic_ = false;
     if (!replaced)
@@ -160,7 +161,9 @@ void PageEditor::replace(kit::TextRange range, const kit::AttributedText& text, 
     // within a frame.
     restyleEdited();
     updateTypingAttributes();
-    trackChanges();
+    trackingDue_ = trackingHeld_;
+    if (!trackingHeld_)
+        trackChanges();
 }
 
 std::optional<PageEditor::Newline> PageEditor::newlineAttributes(const Paragraph& paragraph)
