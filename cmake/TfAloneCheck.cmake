@@ -13,8 +13,16 @@ add_custom_target(TfAloneCheck)
 # same for a target that is never built.
 function(tf_alone_check target)
   cmake_parse_arguments(ARG "SHARED_PCH;OWN_PCH" "" "" ${ARGN})
+  # Once the folder is read: the binary names its headers and its batches
+  # after this call.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER CALL tf_alone_sources ${target} ${ARG_SHARED_PCH} ${ARG_OWN_PCH})")
+endfunction()
+
+function(tf_alone_sources target shared_pch own_pch)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  tf_alone_hidden(sources ${target} ${own_pch})
   if(NOT sources)
     return()
   endif()
@@ -25,18 +33,100 @@ function(tf_alone_check target)
   get_target_property(binary_dir ${target} BINARY_DIR)
   target_include_directories(${alone} PRIVATE "${binary_dir}/${target}_autogen/include")
   add_dependencies(${alone} ${target}_autogen)
-  if(ARG_SHARED_PCH AND TF_PRECOMPILED_HEADERS)
-    # Once the folder is read: the binary names its headers after this call.
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL tf_alone_reuse ${alone} ${target})")
-  elseif(ARG_OWN_PCH)
+  if(shared_pch AND TF_PRECOMPILED_HEADERS)
+    get_target_property(shared ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    target_precompile_headers(${alone} REUSE_FROM ${shared})
+  elseif(own_pch)
     tf_precompiled(${alone} QT WIDGETS)
   endif()
   add_dependencies(TfAloneCheck ${alone})
 endfunction()
 
-function(tf_alone_reuse alone target)
-  get_target_property(shared ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-  target_precompile_headers(${alone} REUSE_FROM ${shared})
+# Of a built binary's sources, those that its unity batches could hide: a
+# batch reads its first file with nothing of the others before it, with the
+# binary's settings and precompiled headers, as the check would; a binary
+# without batches reads every file on its own.
+function(tf_alone_hidden out target never_built)
+  if(never_built)
+    return()
+  endif()
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(NOT unity)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
+  set(hidden "")
+  set(index 0)
+  foreach(source IN LISTS ${out})
+    if(size GREATER 0)
+      math(EXPR place "${index} % ${size}")
+    else()
+      set(place ${index})
+    endif()
+    if(place GREATER 0)
+      list(APPEND hidden "${source}")
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(${out} ${hidden} PARENT_SCOPE)
+endfunction()
+
+# tf_alone_anchor(header LIKE target): the system headers that the alone
+# check of `target` (a test binary, or the target itself) reads precompiled
+# with our `header` after them, made with the settings of that check. Every
+# alone check of the same folder and system headers reads them instead for
+# the files that include `header` anyway (cmake/syntax-only). The header and
+# what it includes are then read as system headers there: their warnings
+# are the batches' and the libraries' to show, which read them as ours.
+# Headers first: a check uses the first one its file includes.
+function(tf_alone_anchor header)
+  cmake_parse_arguments(ARG "" "LIKE" "" ${ARGN})
+  if(TF_PRECOMPILED_HEADERS)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tf_alone_anchor_made ${header} ${ARG_LIKE})")
+  endif()
+endfunction()
+
+function(tf_alone_anchor_made header like)
+  set(like_alone ${like})
+  if(TARGET ${like}Alone)
+    set(like_alone ${like}Alone)
+  endif()
+  get_property(checks GLOBAL PROPERTY TF_ALONE_TARGETS)
+  if(NOT like_alone IN_LIST checks)
+    return()
+  endif()
+  get_target_property(shared ${like_alone} PRECOMPILE_HEADERS_REUSE_FROM)
+  get_target_property(system ${shared} PRECOMPILE_HEADERS)
+  string(MAKE_C_IDENTIFIER "${header}" stem)
+  set(anchor ${like_alone}_${stem})
+  set(stub "${CMAKE_CURRENT_BINARY_DIR}/alone/${anchor}.cpp")
+  file(CONFIGURE OUTPUT "${stub}" CONTENT "// Makes the precompiled header ${anchor}.\n")
+  add_library(${anchor} OBJECT EXCLUDE_FROM_ALL "${stub}")
+  set_target_properties(${anchor} PROPERTIES
+    UNITY_BUILD OFF
+    AUTOMOC OFF
+    POSITION_INDEPENDENT_CODE ON
+    INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${like_alone},INCLUDE_DIRECTORIES>"
+    COMPILE_DEFINITIONS "$<TARGET_PROPERTY:${like_alone},COMPILE_DEFINITIONS>"
+    COMPILE_OPTIONS "$<TARGET_PROPERTY:${like_alone},COMPILE_OPTIONS>")
+  target_precompile_headers(${anchor} PRIVATE ${system} "${PROJECT_SOURCE_DIR}/${header}")
+  set(precompiled "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${anchor}.dir/cmake_pch.hxx")
+  # A target's files wait only for the generated files of the targets it
+  # depends on: the precompiled header is made one of those.
+  add_custom_target(${anchor}Made DEPENDS "${precompiled}.gch")
+  add_dependencies(${anchor}Made ${anchor})
+  foreach(alone IN LISTS checks)
+    get_target_property(dir ${alone} BINARY_DIR)
+    get_target_property(reads ${alone} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(dir STREQUAL CMAKE_CURRENT_BINARY_DIR AND reads STREQUAL shared)
+      get_target_property(launcher ${alone} CXX_COMPILER_LAUNCHER)
+      list(REMOVE_AT launcher -1)
+      list(APPEND launcher "${header}" "${precompiled}" --)
+      set_target_properties(${alone} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
+      add_dependencies(${alone} ${anchor}Made)
+    endif()
+  endforeach()
 endfunction()
 
 # tf_alone_headers(dir LIBS libraries... DEFINITIONS_OF targets...): each
@@ -73,7 +163,8 @@ function(tf_alone_settings alone like)
   set_target_properties(${alone} PROPERTIES
     UNITY_BUILD OFF
     AUTOMOC OFF
-    CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/syntax-only")
+    CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/syntax-only;${PROJECT_SOURCE_DIR};--")
+  set_property(GLOBAL APPEND PROPERTY TF_ALONE_TARGETS ${alone})
   if(like)
     set_target_properties(${alone} PROPERTIES
       INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${like},INCLUDE_DIRECTORIES>"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/model/records/EntityType.h"
+#include "core/model/records/FieldList.h"
 #include "core/model/records/RecordCoding.h"
 
 #include <QString>
 
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -30,7 +30,7 @@ struct ActivityRows {
         static constexpr auto fields()
         {
             using R = Task;
-            return std::tuple{
+            return FieldList{
                 Field{"id", &R::id},
                 Field{"list_id", &R::listID},
                 Field{"completed", &R::completed},
@@ -55,7 +55,7 @@ struct ActivityRows {
         static constexpr auto fields()
         {
             using R = Comment;
-            return std::tuple{
+            return FieldList{
                 Field{"id", &R::id},
                 Field{"task_id", &R::taskID},
                 Field{"list_id", &R::listID},

@@ -2,6 +2,7 @@
 
 #include "core/activity/IDOrder.h"
 #include "core/activity/WatchSnapshot.h"
+#include "core/model/records/FieldList.h"
 #include "core/model/records/RecordCoding.h"
 #include "core/model/values/JSONValue.h"
 
@@ -10,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <tuple>
 
 namespace tf {
 
@@ -26,7 +26,7 @@ struct WatchMark {
         // The JSON keys of the mark's item objects.
         static constexpr auto fields()
         {
-            return std::tuple{
+            return FieldList{
                 Field{"title", &Item::title},
                 Field{"assigneeID", &Item::assigneeID},
                 Field{"completed", &Item::completed},

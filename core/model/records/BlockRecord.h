@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/RecordCoding.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -32,7 +32,7 @@ struct BlockRecord : CodedRecord<BlockRecord> {
     static constexpr auto fields()
     {
         using R = BlockRecord;
-        return std::tuple{
+        return FieldList{
             Field{"id", &R::id},
             Field{"revision", &R::revision},
             Field{"user_id", &R::userID},

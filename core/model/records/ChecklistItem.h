@@ -1,10 +1,9 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/RecordCoding.h"
 
 #include <QString>
-
-#include <tuple>
 
 namespace tf {
 
@@ -19,7 +18,7 @@ struct ChecklistItem {
     static constexpr auto fields()
     {
         using R = ChecklistItem;
-        return std::tuple{
+        return FieldList{
             Field{"text", &R::text},
             Field{"checked", &R::checked},
         };

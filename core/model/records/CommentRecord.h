@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/TaskChildRecord.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -24,7 +24,7 @@ struct CommentRecord : TaskChildRecord<CommentRecord> {
     static constexpr auto fields()
     {
         using R = CommentRecord;
-        return std::tuple_cat(headFields(), std::tuple{
+        return joinFields(headFields(), FieldList{
             Field{"created_via", &R::createdVia},
             Field{"author_id", &R::authorID},
             Field{"text", &R::text, Editable},

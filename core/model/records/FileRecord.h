@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/TaskChildRecord.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -29,7 +29,7 @@ struct FileRecord : TaskChildRecord<FileRecord> {
     static constexpr auto fields()
     {
         using R = FileRecord;
-        return std::tuple_cat(headFields(), std::tuple{
+        return joinFields(headFields(), FieldList{
             Field{"uploader_id", &R::uploaderID},
             Field{"name", &R::name, Editable},
             Field{"content_type", &R::contentType},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/SyncRecord.h"
 
 #include <QString>
@@ -7,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -35,7 +35,7 @@ struct FolderMembershipRecord : SyncRecord<FolderMembershipRecord> {
     static constexpr auto fields()
     {
         using R = FolderMembershipRecord;
-        return std::tuple{
+        return FieldList{
             Field{"id", &R::id},
             Field{"revision", &R::revision},
             Field{"user_id", &R::userID},

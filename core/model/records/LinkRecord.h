@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/TaskChildRecord.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -47,7 +47,7 @@ struct LinkRecord : TaskChildRecord<LinkRecord> {
     static constexpr auto fields()
     {
         using R = LinkRecord;
-        return std::tuple_cat(headFields(), std::tuple{
+        return joinFields(headFields(), FieldList{
             Field{"url", &R::url, Editable},
             Field{"title", &R::title, Editable},
             Field{"description", &R::description, Editable},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/SyncRecord.h"
 
 #include <QString>
@@ -7,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -37,7 +37,7 @@ struct MembershipRecord : SyncRecord<MembershipRecord> {
     static constexpr auto fields()
     {
         using R = MembershipRecord;
-        return std::tuple{
+        return FieldList{
             Field{"id", &R::id},
             Field{"revision", &R::revision},
             Field{"user_id", &R::userID},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/records/ChecklistItem.h"
+#include "core/model/records/FieldList.h"
 #include "core/model/records/TaskChildRecord.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 namespace tf {
@@ -34,7 +34,7 @@ struct NoteRecord : TaskChildRecord<NoteRecord> {
     static constexpr auto fields()
     {
         using R = NoteRecord;
-        return std::tuple_cat(headFields(), std::tuple{
+        return joinFields(headFields(), FieldList{
             Field{"body", &R::body, Editable},
             Field{"plain_text", &R::plainText, Editable},
             Field{"checklist", &R::checklist, Editable},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/TaskChildRecord.h"
 
 #include <QByteArray>
@@ -7,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -31,7 +31,7 @@ struct PageRecord : TaskChildRecord<PageRecord> {
     static constexpr auto fields()
     {
         using R = PageRecord;
-        return std::tuple_cat(headFields(), std::tuple{
+        return joinFields(headFields(), FieldList{
             Field{"body", &R::body, Editable},
             Field{"plain_text", &R::plainText, Editable},
             Field{"created_by_id", &R::createdByID},

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/SyncRecord.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -26,7 +26,7 @@ struct PrivateFolderRecord : SyncRecord<PrivateFolderRecord> {
     static constexpr auto fields()
     {
         using R = PrivateFolderRecord;
-        return std::tuple{
+        return FieldList{
             Field{"id", &R::id},
             Field{"revision", &R::revision},
             Field{"user_id", &R::userID},

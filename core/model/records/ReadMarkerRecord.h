@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/SyncRecord.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -25,7 +25,7 @@ struct ReadMarkerRecord : SyncRecord<ReadMarkerRecord> {
     static constexpr auto fields()
     {
         using R = ReadMarkerRecord;
-        return std::tuple{
+        return FieldList{
             Field{"id", &R::id},
             Field{"revision", &R::revision},
             Field{"user_id", &R::userID},

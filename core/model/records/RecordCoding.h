@@ -13,7 +13,7 @@
 //         static constexpr auto fields()
 //         {
 //             using R = SubtaskRecord;
-//             return std::tuple{
+//             return FieldList{
 //                 Field{"id", &R::id},
 //                 Field{"revision", &R::revision},
 //                 Field{"created_at", &R::createdAt},
@@ -50,6 +50,7 @@
 //         code one member value (QStringList and nested lists give the array the
 //         row keeps as JSON text).
 
+#include "core/model/records/FieldList.h"
 #include "core/model/values/JSONValue.h"
 #include "platform/error/TfError.h"
 
@@ -60,7 +61,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -158,7 +158,7 @@ namespace RecordCoding {
 namespace detail {
 
 template <class R>
-constexpr std::size_t fieldCount = std::tuple_size_v<decltype(R::fields())>;
+constexpr std::size_t fieldCount = decltype(R::fields())::size;
 
 // The keys as QStrings, made once per record type.
 template <class R>
@@ -166,7 +166,7 @@ const std::vector<QString>& keys()
 {
     static const std::vector<QString> cached = [] {
         std::vector<QString> out;
-        std::apply([&](const auto&... f) { (out.push_back(QString::fromLatin1(f.key)), ...); }, R::fields());
+        R::fields().apply([&](const auto&... f) { (out.push_back(QString::fromLatin1(f.key)), ...); });
         return out;
     }();
     return cached;
@@ -183,7 +183,7 @@ void forEachField(Visit&& visit)
 {
     const auto& names = detail::keys<R>();
     std::size_t i = 0;
-    std::apply([&](const auto&... f) { ((visit(f, names[i]), ++i), ...); }, R::fields());
+    R::fields().apply([&](const auto&... f) { ((visit(f, names[i]), ++i), ...); });
 }
 
 template <class R>

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
 #include <type_traits>
 
 namespace tf {
@@ -15,14 +14,12 @@ template <class R>
 QStringList textKeys()
 {
     QStringList keys;
-    std::apply(
-        [&](const auto&... field) {
-            ((std::is_same_v<typename std::decay_t<decltype(field)>::Stored, QString>
-                  ? keys.append(QString::fromLatin1(field.key))
-                  : void()),
-             ...);
-        },
-        R::fields());
+    R::fields().apply([&](const auto&... field) {
+        ((std::is_same_v<typename std::decay_t<decltype(field)>::Stored, QString>
+              ? keys.append(QString::fromLatin1(field.key))
+              : void()),
+         ...);
+    });
     return keys;
 }
 

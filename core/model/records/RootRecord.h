@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/SyncRecord.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -23,7 +23,7 @@ struct RootRecord : SyncRecord<RootRecord> {
     static constexpr auto fields()
     {
         using R = RootRecord;
-        return std::tuple{
+        return FieldList{
             Field{"id", &R::id},
             Field{"revision", &R::revision},
         };

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/TaskChildRecord.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -26,7 +26,7 @@ struct SubtaskRecord : TaskChildRecord<SubtaskRecord> {
     static constexpr auto fields()
     {
         using R = SubtaskRecord;
-        return std::tuple_cat(headFields(), std::tuple{
+        return joinFields(headFields(), FieldList{
             Field{"title", &R::title, Editable},
             Field{"completed", &R::completed, Editable},
             Field{"position", &R::position, Editable},

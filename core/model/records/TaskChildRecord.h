@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/SyncRecord.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 namespace tf {
@@ -33,7 +33,7 @@ struct TaskChildRecord : SyncRecord<Derived> {
     static constexpr auto headFields()
     {
         using R = Derived;
-        return std::tuple{
+        return FieldList{
             Field<R, QString>{"id", &R::id},
             Field<R, std::int64_t>{"revision", &R::revision},
             Field<R, std::optional<QString>>{"created_at", &R::createdAt},

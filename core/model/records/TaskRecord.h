@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/SyncRecord.h"
 
 #include <QString>
@@ -8,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -74,7 +74,7 @@ struct TaskRecord : SyncRecord<TaskRecord> {
     static constexpr auto fields()
     {
         using R = TaskRecord;
-        return std::tuple{
+        return FieldList{
             Field{"id", &R::id},
             Field{"revision", &R::revision},
             Field{"created_at", &R::createdAt},

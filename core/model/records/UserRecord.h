@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/model/records/FieldList.h"
 #include "core/model/records/SyncRecord.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <tuple>
 
 namespace tf {
 
@@ -40,7 +40,7 @@ struct UserRecord : SyncRecord<UserRecord> {
     static constexpr auto fields()
     {
         using R = UserRecord;
-        return std::tuple{
+        return FieldList{
             Field{"id", &R::id},
             Field{"revision", &R::revision},
             Field{"root_id", &R::rootID},
