@@ -14,7 +14,8 @@ namespace tf::kit {
 
 namespace keys = textFormatKeys;
 
-TextStorage::TextStorage(QObject* parent) : QObject(parent), document_(new QTextDocument(this)), blocks_(1), blockNames_(1, 0)
+TextStorage::TextStorage(QObject* parent)
+    : QObject(parent), document_(new QTextDocument(this)), blocks_(1), blockNames_(1, 0)
 {
     // Undo is ours: the document's own stack would split steps differently.
     document_->setUndoRedoEnabled(false);

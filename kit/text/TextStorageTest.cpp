@@ -471,8 +471,8 @@ TEST(TextStorage, TheChangeSinceARevisionCoversEverythingThatChanged)
                 storage.setAttribute(bold, read % 2 == 0 ? QVariant(true) : QVariant(), {location, count});
                 continue;
             }
-            const QString inserted = pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
-            ASSERT_TRUE(storage.replace({location, count}, AttributedText(inserted, {{kind, read}})));
+            const std::size_t piece = std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random);
+            ASSERT_TRUE(storage.replace({location, count}, AttributedText(pieces[piece], {{kind, read}})));
         }
         const std::optional<TextStorage::Change> change = storage.changeSince(revision);
         ASSERT_TRUE(change) << read;
@@ -525,7 +525,8 @@ TEST(TextStorage, EnumeratedRunsAgreeWithTheAttributesOfEachCharacter)
         if (line % 3 == 0)
             attributes[bold] = true;
         page.append(QStringLiteral("line %1").arg(line), attributes);
-        page.append(line % 7 == 6 ? QStringLiteral("\r") : QStringLiteral("\n"), line % 5 == 0 ? attributes : TextAttributes());
+        const QString end = line % 7 == 6 ? QStringLiteral("\r") : QStringLiteral("\n");
+        page.append(end, line % 5 == 0 ? attributes : TextAttributes());
     }
     storage.setAttributedText(page);
     for (int step = 0; step < 80; ++step) {
@@ -540,7 +541,8 @@ TEST(TextStorage, EnumeratedRunsAgreeWithTheAttributesOfEachCharacter)
         const int span = std::uniform_int_distribution<int>(0, storage.length() - from)(random);
         for (const QString& name : {bold, kind, block}) {
             std::vector<std::pair<QVariant, TextRange>> runs;
-            storage.enumerateAttribute(name, {from, span}, [&](const QVariant& v, TextRange r) { runs.push_back({v, r}); });
+            storage.enumerateAttribute(
+                name, {from, span}, [&](const QVariant& v, TextRange r) { runs.push_back({v, r}); });
             std::vector<std::pair<QVariant, TextRange>> expected;
             for (int at = from; at < from + span; ++at) {
                 const QVariant value = storage.attribute(name, at).value_or(QVariant());
