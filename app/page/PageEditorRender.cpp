@@ -39,6 +39,64 @@ std::optional<PageEditor::ParagraphInfo> lineInfoAt(const kit::TextStorage& text
     return PageEditor::ParagraphInfo::from(text.attributes(start), hasAttachment);
 }
 
+// The line of `all` that starts at `start`; its info from `head` where the
+// walk of the blocks read it already.
+PageEditor::Paragraph lineFrom(const kit::TextStorage& text, const QString& all, int start,
+    const kit::TextAttributes* head)
+{
+    const qsizetype newline = all.indexOf(u'\n', start);
+    const int end = newline < 0 ? int(all.size()) : int(newline);
+    PageEditor::Paragraph line;
+    line.range = {start, end - start};
+    line.enclosing = {start, end - start + (newline < 0 ? 0 : 1)};
+    const bool object = line.range.length > 0 && all[start] == QChar::ObjectReplacementCharacter;
+    const kit::TextAttachmentPtr attachment = object ? text.attachment(start) : nullptr;
+    if (line.range.length == 1 && PageAttachment::is(attachment))
+        line.attachment = attachment;
+    else if (line.enclosing.length > 0)
+        line.info = head ? PageEditor::ParagraphInfo::from(*head, attachment != nullptr)
+                         : lineInfoAt(text, start, attachment != nullptr);
+    return line;
+}
+
+bool endsText(const PageEditor::Paragraph& line)
+{
+    return line.enclosing.length == line.range.length;
+}
+
+// The lines read before `change`, with those it covers read again and the
+// ones after it moved: a key costs its line, not the page.
+std::vector<PageEditor::Paragraph> changedLines(std::vector<PageEditor::Paragraph> lines,
+    const kit::TextStorage& text, const kit::TextStorage::Change& change)
+{
+    const auto lineAt = [&](int position) {
+        const auto after = std::upper_bound(lines.begin(), lines.end(), position,
+            [](int at, const PageEditor::Paragraph& line) { return at < line.enclosing.location; });
+        return std::size_t(std::max<std::ptrdiff_t>(0, after - lines.begin() - 1));
+    };
+    const std::size_t first = lineAt(change.start);
+    const std::size_t last = lineAt(change.start + change.removed);
+    const int shift = change.added - change.removed;
+    const bool toEnd = last + 1 == lines.size();
+    // The line feed ending the last line covered is where it was, moved.
+    const int end = lines[last].enclosing.end() + shift;
+    const QString all = text.text();
+    std::vector<PageEditor::Paragraph> fresh;
+    for (int start = lines[first].enclosing.location;;) {
+        fresh.push_back(lineFrom(text, all, start, nullptr));
+        start = fresh.back().enclosing.end();
+        if (endsText(fresh.back()) || (!toEnd && start >= end))
+            break;
+    }
+    for (std::size_t i = last + 1; i < lines.size(); ++i) {
+        lines[i].range.location += shift;
+        lines[i].enclosing.location += shift;
+    }
+    const auto at = lines.erase(lines.begin() + std::ptrdiff_t(first), lines.begin() + std::ptrdiff_t(last + 1));
+    lines.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    return lines;
+}
+
 } // namespace
 
 std::optional<PageEditor::ParagraphInfo> PageEditor::ParagraphInfo::from(const kit::TextAttributes& attributes,
@@ -77,7 +135,10 @@ std::vector<PageEditor::Paragraph> PageEditor::pageLines()
     const std::optional<quint64> revision = storage_->revision();
     if (readLines_ && revision == readLines_->revision)
         return readLines_->lines;
-    std::vector<Paragraph> lines = linesOf(*storage_);
+    const std::optional<kit::TextStorage::Change> change =
+        readLines_ && revision ? storage_->changeSince(readLines_->revision) : std::nullopt;
+    std::vector<Paragraph> lines =
+        change ? changedLines(std::move(readLines_->lines), *storage_, *change) : linesOf(*storage_);
     if (revision)
         readLines_ = ReadLines{*revision, lines};
     return lines;
@@ -93,25 +154,11 @@ std::vector<PageEditor::Paragraph> PageEditor::linesOf(const kit::TextStorage& t
             heads.push_back(block.runs().empty() ? nullptr : &block.runs().front().attributes);
     });
     std::vector<Paragraph> lines;
-    int start = 0;
-    while (true) {
-        const qsizetype newline = all.indexOf(u'\n', start);
-        const int end = newline < 0 ? int(all.size()) : int(newline);
-        Paragraph line;
-        line.range = {start, end - start};
-        line.enclosing = {start, end - start + (newline < 0 ? 0 : 1)};
-        const bool object = line.range.length > 0 && all[start] == QChar::ObjectReplacementCharacter;
-        const kit::TextAttachmentPtr attachment = object ? text.attachment(start) : nullptr;
-        if (line.range.length == 1 && PageAttachment::is(attachment))
-            line.attachment = attachment;
-        else if (line.enclosing.length > 0)
-            line.info = lines.size() < heads.size() && heads[lines.size()]
-                ? ParagraphInfo::from(*heads[lines.size()], attachment != nullptr)
-                : lineInfoAt(text, start, attachment != nullptr);
-        lines.push_back(std::move(line));
-        if (newline < 0)
+    for (int start = 0;;) {
+        lines.push_back(lineFrom(text, all, start, lines.size() < heads.size() ? heads[lines.size()] : nullptr));
+        if (endsText(lines.back()))
             break;
-        start = end + 1;
+        start = lines.back().enclosing.end();
     }
     return lines;
 }

@@ -47,11 +47,18 @@ QString trimmedHorizontal(const QString& text)
     return text.mid(start, end - start);
 }
 
+// The same code units, compared as views: a page's every line is compared
+// on each refresh, and the ordering compare of strings costs more.
+bool sameUnits(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.has_value() == b.has_value() && (!a || QStringView(*a) == QStringView(*b));
+}
+
 // Unlike the blocks' equality, which compares texts under canonical
 // equivalence, rows keep the very characters they were drawn from.
 bool drawsAlike(const PageBlock& a, const PageBlock& b)
 {
-    return a.kind == b.kind && a.id == b.id && a.text == b.text && a.style == b.style && a.marks == b.marks
+    return a.kind == b.kind && a.id == b.id && sameUnits(a.text, b.text) && a.style == b.style && a.marks == b.marks
         && a.ref == b.ref;
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tf::testing {
 namespace {
 
@@ -207,6 +209,38 @@ TEST_F(PageTracking, KeptLinesAndTextMatchAFreshReadAfterEachChange)
     drainEvents();
     ASSERT_TRUE(editor->storage().text().startsWith(QStringLiteral("zero\n"))) << editor->storage().text().toStdString();
     expectFresh("changed elsewhere");
+    delete editor;
+}
+
+// Several edits between two reads: the lines kept are patched where the
+// edits went, and match a fresh read wherever they went.
+TEST_F(PageTracking, KeptLinesMatchAFreshReadAfterManyEditsBetweenReads)
+{
+    const QString milk = addSubtask(QStringLiteral("Milk"));
+    setPage({PageBlock::textBlock("one", std::nullopt, {}, "b1"), PageBlock::child(Kind::subtask, milk, "s1"),
+        PageBlock::textBlock("two\nthree", PageBlock::Style::bullet, {}, "b2"),
+        PageBlock::textBlock("four", std::nullopt, {}, "b3")});
+    Editor* editor = openFollowing();
+    const QString pieces[] = {"x", "\n", "ab\ncd", "", "\n\n"};
+    std::mt19937 random(7);
+    for (int read = 0; read < 40; ++read) {
+        for (int edit = std::uniform_int_distribution<int>(1, 3)(random); edit > 0; --edit) {
+            const int length = editor->storage().length();
+            const int location = std::uniform_int_distribution<int>(0, length)(random);
+            const int count = std::uniform_int_distribution<int>(0, std::min(3, length - location))(random);
+            const QString& piece = pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+            editor->storage().replace({location, count}, kit::AttributedText(piece));
+        }
+        const std::vector<Editor::Paragraph> kept = editor->paragraphs();
+        const std::vector<Editor::Paragraph> fresh = app::PageEditorTesting::freshLines(*editor);
+        ASSERT_EQ(kept.size(), fresh.size()) << read;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            ASSERT_EQ(kept[i].enclosing, fresh[i].enclosing) << read << " line " << i;
+            ASSERT_EQ(kept[i].range, fresh[i].range) << read << " line " << i;
+            ASSERT_EQ(kept[i].attachment, fresh[i].attachment) << read << " line " << i;
+            ASSERT_EQ(kept[i].info, fresh[i].info) << read << " line " << i;
+        }
+    }
     delete editor;
 }
 

@@ -14,7 +14,8 @@ namespace tf::kit {
 
 namespace keys = textFormatKeys;
 
-TextStorage::TextStorage(QObject* parent) : QObject(parent), document_(new QTextDocument(this)), blocks_(1)
+TextStorage::TextStorage(QObject* parent)
+    : QObject(parent), document_(new QTextDocument(this)), blocks_(1), blockNames_(1, 0)
 {
     // Undo is ours: the document's own stack would split steps differently.
     document_->setUndoRedoEnabled(false);
@@ -49,6 +50,44 @@ std::optional<quint64> TextStorage::revision() const
     if (batchLevel_ > 0 || shadowLength_ != length())
         return std::nullopt;
     return revision_;
+}
+
+namespace {
+
+// Enough for the edits between two reads of a page.
+constexpr std::size_t keptChanges = 32;
+
+// `first` and then `second` as one change of the text before both.
+TextStorage::Change joinedChanges(const TextStorage::Change& first, const TextStorage::Change& second)
+{
+    const int from = std::min(first.start, second.start);
+    const int to = std::max(first.start + first.added, second.start + second.removed);
+    return {from, to - first.added + first.removed - from, to - second.removed + second.added - from};
+}
+
+} // namespace
+
+std::optional<TextStorage::Change> TextStorage::changeSince(quint64 revision) const
+{
+    if (!this->revision() || revision > revision_)
+        return std::nullopt;
+    if (revision == revision_)
+        return Change{};
+    if (changes_.empty() || changes_.front().first > revision + 1)
+        return std::nullopt;
+    std::optional<Change> joined;
+    for (const auto& [made, change] : changes_) {
+        if (made > revision)
+            joined = joined ? joinedChanges(*joined, change) : change;
+    }
+    return joined;
+}
+
+void TextStorage::keepChange(const Change& change)
+{
+    changes_.emplace_back(revision_, change);
+    if (changes_.size() > keptChanges)
+        changes_.pop_front();
 }
 
 TextRange TextStorage::clamped(TextRange range) const
@@ -154,9 +193,16 @@ void TextStorage::enumerateAttribute(const QString& name, TextRange range,
             visit(open->first, {open->second, from - open->second});
         open = std::pair(value, from);
     };
+    const quint64 bit = nameBit(name);
     const QTextBlock first = document_->findBlock(within.location);
     auto index = static_cast<std::size_t>(first.blockNumber());
     for (int position = first.position(); index < blocks_.size() && position < within.end(); ++index) {
+        if ((blockNames_[index] & bit) == 0) {
+            if (blocks_[index].length() > 0)
+                take(QVariant(), std::max(position, within.location));
+            position += blocks_[index].length();
+            continue;
+        }
         for (const AttributedText::Run& run : blocks_[index].runs()) {
             if (position + run.length > within.location && position < within.end()) {
                 const auto found = run.attributes.find(name);

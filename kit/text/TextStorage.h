@@ -3,11 +3,13 @@
 #include "kit/text/AttributedText.h"
 #include "kit/text/TextDisplay.h"
 
+#include <QHashFunctions>
 #include <QObject>
 #include <QPointer>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +49,22 @@ public:
     // Counts the changes of text and attributes, so that a reader can keep
     // what it read until the next; none while a batch is open.
     std::optional<quint64> revision() const;
+    // A change of one revision, in characters: [start, start + removed) of
+    // the text before is [start, start + added) after. Attributes changed
+    // alone have removed == added.
+    struct Change {
+        int start = 0;
+        int removed = 0;
+        int added = 0;
+        bool operator==(const Change&) const = default;
+    };
+    // The changes since `revision` joined into one that covers them all,
+    // so that a reader can re-read only what it covers; none when they are
+    // not all known (too many since, or the text read again whole). No
+    // change when `revision` is the current one.
+    std::optional<Change> changeSince(quint64 revision) const;
+    // The bit standing for an attribute name among a block's names.
+    static quint64 nameBit(const QString& name) { return quint64(1) << (qHash(name) & 63); }
 
     // Reads past the end give none.
     std::optional<QVariant> attribute(const QString& name, int position) const;
@@ -142,6 +160,7 @@ private:
     QString separatorsOf(const Region& region, int position, int added) const;
     AttributedText readBlock(const QTextBlock& block, QChar separator) const;
     void resync();
+    void keepChange(const Change& change);
     void reportTyping(int start, const AttributedText& before, const AttributedText& after);
     void recordTyping(int position, const AttributedText& removed, const AttributedText& inserted);
     bool extendTyping(int position, const AttributedText& removed, const AttributedText& inserted);
@@ -154,9 +173,15 @@ private:
     // blocks it touched: it tells what an edit of a text view removed, and
     // which character each block separator stands for.
     std::vector<AttributedText> blocks_;
+    // For each block the bits of the attribute names its runs hold, so that
+    // a walk for one name steps over the blocks without it.
+    std::vector<quint64> blockNames_;
     // The blocks' text joined, read once after each change of the blocks.
     mutable std::optional<QString> text_;
     quint64 revision_ = 0;
+    // The changes of the latest revisions, oldest first, each with the
+    // revision it made.
+    std::deque<std::pair<quint64, Change>> changes_;
     int shadowLength_ = 0;
     int attachmentCount_ = 0;
     std::optional<Written> written_;

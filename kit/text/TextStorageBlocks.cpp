@@ -44,6 +44,32 @@ QString comparable(QString text)
     return text;
 }
 
+// The old items [first, end) become `fresh`: in place where the count
+// stays, so typing in a line moves no other block.
+template <typename T>
+void splice(std::vector<T>& items, std::size_t first, std::size_t end, std::vector<T>&& fresh)
+{
+    const std::size_t kept = std::min(fresh.size(), end - first);
+    std::move(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(kept),
+        items.begin() + static_cast<std::ptrdiff_t>(first));
+    const auto tail = items.begin() + static_cast<std::ptrdiff_t>(first + kept);
+    if (kept < fresh.size())
+        items.insert(tail, std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(kept)),
+            std::make_move_iterator(fresh.end()));
+    else
+        items.erase(tail, items.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+quint64 namesIn(const AttributedText& block)
+{
+    quint64 names = 0;
+    for (const AttributedText::Run& run : block.runs()) {
+        for (const auto& [name, value] : run.attributes)
+            names |= TextStorage::nameBit(name);
+    }
+    return names;
+}
+
 qsizetype commonHead(const QString& a, const QString& b)
 {
     qsizetype head = 0;
@@ -182,19 +208,15 @@ void TextStorage::documentChanged(int position, int removed, int added)
         return;
     }
     attachmentCount_ += attachmentsIn(after) - attachmentsIn(region->before);
-    // In place where the count of blocks stays, so typing in a line moves no other.
-    const std::size_t kept = std::min(fresh.size(), region->end - region->first);
-    std::move(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(kept),
-        blocks_.begin() + static_cast<std::ptrdiff_t>(region->first));
-    const auto tail = blocks_.begin() + static_cast<std::ptrdiff_t>(region->first + kept);
-    if (kept < fresh.size())
-        blocks_.insert(tail, std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(kept)),
-            std::make_move_iterator(fresh.end()));
-    else
-        blocks_.erase(tail, blocks_.begin() + static_cast<std::ptrdiff_t>(region->end));
+    std::vector<quint64> freshNames;
+    for (const AttributedText& block : fresh)
+        freshNames.push_back(namesIn(block));
+    splice(blocks_, region->first, region->end, std::move(fresh));
+    splice(blockNames_, region->first, region->end, std::move(freshNames));
     shadowLength_ = now;
     text_.reset();
     ++revision_;
+    keepChange({region->start, region->before.length(), after.length()});
     if (!isProgrammatic())
         reportTyping(region->start, region->before, after);
 }
@@ -204,10 +226,13 @@ void TextStorage::resync()
 {
     text_.reset();
     ++revision_;
+    changes_.clear();
     blocks_.clear();
+    blockNames_.clear();
     attachmentCount_ = 0;
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
         blocks_.push_back(readBlock(block, u'\n'));
+        blockNames_.push_back(namesIn(blocks_.back()));
         attachmentCount_ += attachmentsIn(blocks_.back());
     }
     shadowLength_ = length();

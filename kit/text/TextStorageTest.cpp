@@ -451,3 +451,107 @@ TEST(TextStorage, ParagraphSpacingAddsUpAndLinesKeepTheirFixedHeight)
         EXPECT_NEAR(one.layout()->lineAt(0).width(), 400 - c.first.headIndent - c.first.tailIndent, 0.01);
     }
 }
+
+// A reader that kept the text and its runs at a revision rebuilds the
+// text of now from them and the change since: outside it nothing moved.
+TEST(TextStorage, TheChangeSinceARevisionCoversEverythingThatChanged)
+{
+    const QString pieces[] = {"a", "bc", "\n", "\r", "\u2029", QString::fromUtf8("👍"), ""};
+    std::mt19937 random(91);
+    TextStorage storage;
+    storage.setAttributedText(AttributedText("one\ntwo\nthree\nfour"));
+    for (int read = 0; read < 60; ++read) {
+        const quint64 revision = *storage.revision();
+        const AttributedText before = storage.attributedText();
+        for (int step = std::uniform_int_distribution<int>(1, 4)(random); step > 0; --step) {
+            const int length = storage.length();
+            const int location = std::uniform_int_distribution<int>(0, length)(random);
+            const int count = std::uniform_int_distribution<int>(0, std::min(3, length - location))(random);
+            if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
+                storage.setAttribute(bold, read % 2 == 0 ? QVariant(true) : QVariant(), {location, count});
+                continue;
+            }
+            const std::size_t piece = std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random);
+            ASSERT_TRUE(storage.replace({location, count}, AttributedText(pieces[piece], {{kind, read}})));
+        }
+        const std::optional<TextStorage::Change> change = storage.changeSince(revision);
+        ASSERT_TRUE(change) << read;
+        const AttributedText now = storage.attributedText();
+        ASSERT_LE(change->start + change->removed, before.length()) << read;
+        ASSERT_EQ(before.length() - change->removed + change->added, now.length()) << read;
+        ASSERT_EQ(before.slice({0, change->start}), now.slice({0, change->start})) << read;
+        ASSERT_EQ(before.slice({change->start + change->removed, before.length()}),
+            now.slice({change->start + change->added, now.length()}))
+            << read;
+    }
+}
+
+TEST(TextStorage, TheChangeSinceIsUnknownWhenNotAllOfItIsKept)
+{
+    TextStorage storage;
+    storage.setAttributedText(AttributedText("one\ntwo"));
+    const quint64 start = *storage.revision();
+    EXPECT_EQ(storage.changeSince(start), TextStorage::Change{}) << "nothing since the current revision";
+    EXPECT_FALSE(storage.changeSince(start + 1)) << "a revision still to come";
+    for (int i = 0; i < 40; ++i)
+        storage.replace({0, 0}, AttributedText("x"));
+    EXPECT_FALSE(storage.changeSince(start)) << "more changes than are kept";
+    const std::optional<TextStorage::Change> lastTwo = storage.changeSince(*storage.revision() - 2);
+    ASSERT_TRUE(lastTwo) << "the latest changes are kept";
+    EXPECT_EQ(lastTwo->start, 0);
+    EXPECT_EQ(lastTwo->added - lastTwo->removed, 2);
+
+    const quint64 beforeBatch = *storage.revision();
+    storage.beginAttributeBatch();
+    storage.setAttribute(bold, true, {1, 2});
+    EXPECT_FALSE(storage.changeSince(beforeBatch)) << "a batch still open";
+    storage.endAttributeBatch();
+    const std::optional<TextStorage::Change> batch = storage.changeSince(beforeBatch);
+    ASSERT_TRUE(batch);
+    EXPECT_LE(batch->start, 1);
+    EXPECT_GE(batch->start + batch->added, 3);
+    EXPECT_EQ(batch->added, batch->removed) << "attributes alone";
+}
+
+// The walk for one name steps over blocks without it: what it finds is what
+// the characters hold, read one by one, whatever the range.
+TEST(TextStorage, EnumeratedRunsAgreeWithTheAttributesOfEachCharacter)
+{
+    std::mt19937 random(17);
+    TextStorage storage;
+    AttributedText page;
+    for (int line = 0; line < 30; ++line) {
+        TextAttributes attributes{{block, QStringLiteral("b%1").arg(line)}};
+        if (line % 3 == 0)
+            attributes[bold] = true;
+        page.append(QStringLiteral("line %1").arg(line), attributes);
+        const QString end = line % 7 == 6 ? QStringLiteral("\r") : QStringLiteral("\n");
+        page.append(end, line % 5 == 0 ? attributes : TextAttributes());
+    }
+    storage.setAttributedText(page);
+    for (int step = 0; step < 80; ++step) {
+        const int length = storage.length();
+        const int location = std::uniform_int_distribution<int>(0, length)(random);
+        const int count = std::uniform_int_distribution<int>(0, std::min(12, length - location))(random);
+        if (step % 2 == 0)
+            storage.setAttribute(bold, step % 4 == 0 ? QVariant(true) : QVariant(), {location, count});
+        else
+            storage.replace({location, count}, AttributedText(QStringLiteral("ab\n"), {{kind, step}}));
+        const int from = std::uniform_int_distribution<int>(0, storage.length())(random);
+        const int span = std::uniform_int_distribution<int>(0, storage.length() - from)(random);
+        for (const QString& name : {bold, kind, block}) {
+            std::vector<std::pair<QVariant, TextRange>> runs;
+            storage.enumerateAttribute(
+                name, {from, span}, [&](const QVariant& v, TextRange r) { runs.push_back({v, r}); });
+            std::vector<std::pair<QVariant, TextRange>> expected;
+            for (int at = from; at < from + span; ++at) {
+                const QVariant value = storage.attribute(name, at).value_or(QVariant());
+                if (!expected.empty() && expected.back().first == value)
+                    ++expected.back().second.length;
+                else
+                    expected.push_back({value, {at, 1}});
+            }
+            ASSERT_EQ(runs, expected) << step << ' ' << name.toStdString();
+        }
+    }
+}
