@@ -31,9 +31,29 @@ MailCapture& mailCapture()
     return capture;
 }
 
-bool isMailMessage(const QUrl& url)
+bool isMailMessage(const QString& address)
 {
-    return url.scheme().compare(QStringLiteral("message"), Qt::CaseInsensitive) == 0;
+    return address.startsWith(QStringLiteral("message:"), Qt::CaseInsensitive);
+}
+
+// The dragged addresses as written: a mail message's "message://<id>" is no
+// valid URL to Qt, so it is kept from the list's own line.
+QStringList webAddresses(const QMimeData& data)
+{
+    QStringList found;
+    const QString list = QString::fromUtf8(data.data(QStringLiteral("text/uri-list")));
+    for (const QString& raw : list.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QUrl url(line);
+        if (url.isLocalFile())
+            continue;
+        const QString address = url.isValid() ? url.toString(QUrl::FullyEncoded) : line;
+        if ((url.isValid() || isMailMessage(line)) && LinkRecord::isAddress(address))
+            found.push_back(address);
+    }
+    return found;
 }
 
 // The dragged ids as data: the page's own and any that name no to-do in a
@@ -86,7 +106,7 @@ void receiveInto(const std::vector<std::shared_ptr<PromiseReceiver>>& promises, 
     });
 }
 
-std::optional<QString> mailTitle(const QUrl& address)
+std::optional<QString> mailTitle(const QString& address)
 {
     const MailCapture& capture = mailCapture();
     if (!capture)
@@ -97,12 +117,12 @@ std::optional<QString> mailTitle(const QUrl& address)
     return std::nullopt;
 }
 
-void insertLinks(const std::vector<QUrl>& addresses, PageEditor& editor, std::optional<int> position)
+void insertLinks(const QStringList& addresses, PageEditor& editor, std::optional<int> position)
 {
-    for (const QUrl& address : addresses) {
+    for (const QString& address : addresses) {
         const std::optional<QString> title = isMailMessage(address) ? mailTitle(address) : std::nullopt;
         const int before = editor.storage().length();
-        editor.insertLink(address.toString(QUrl::FullyEncoded), title, position);
+        editor.insertLink(address, title, position);
         if (position)
             *position += editor.storage().length() - before;
     }
@@ -158,12 +178,9 @@ Contents contents(const QMimeData& data)
     if (!found.files.empty()) {
         return found;
     }
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile() && LinkRecord::isAddress(url.toString(QUrl::FullyEncoded))) {
-            found.addresses.push_back(url);
-        }
-    }
-    if (found.addresses.empty() && data.hasText() && !data.text().isEmpty()) {
+    found.addresses = webAddresses(data);
+    // Qt reads addresses as text too; only text of its own counts.
+    if (found.addresses.empty() && data.hasFormat(QStringLiteral("text/plain")) && !data.text().isEmpty()) {
         found.texts.push_back(data.text());
     }
     return found;
@@ -195,11 +212,9 @@ bool drop(const Contents& contents, PageEditor& editor, std::optional<int> posit
     return false;
 }
 
-QString mailMessageID(const QUrl& address)
+QString mailMessageID(const QString& address)
 {
-    const QString text = address.toString(QUrl::FullyEncoded);
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    QString id = text.mid(colon + 1);
+    QString id = address.mid(address.indexOf(QLatin1Char(':')) + 1);
     if (id.startsWith(QStringLiteral("//")))
         id = id.mid(2);
     // Bytes that are no UTF-8 leave the text as it came.

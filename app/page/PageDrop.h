@@ -40,7 +40,7 @@ struct Contents {
     QStringList taskIDs;
     std::vector<QUrl> files;
     std::vector<std::shared_ptr<PromiseReceiver>> promises;
-    std::vector<QUrl> addresses;
+    QStringList addresses;
     QStringList texts;
 
     bool isEmpty() const
@@ -61,7 +61,7 @@ bool drop(const Contents& contents, PageEditor& editor, std::optional<int> posit
 
 // The message id a "message:" address names: decoded, without the angle
 // brackets around it.
-QString mailMessageID(const QUrl& address);
+QString mailMessageID(const QString& address);
 // The message the desktop's mail program shows, for the title of a dropped
 // message's link; none unless the launch lends one.
 using MailCapture = std::function<std::optional<SharedInbox::Item>()>;

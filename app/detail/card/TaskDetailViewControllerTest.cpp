@@ -478,7 +478,9 @@ TEST_F(DetailPane, ATagInTheTitleAsksForASearchAndDropsNeedAPage)
 
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
-    EXPECT_FALSE(p.root()->perform(files)) << "the page area takes no drops yet";
+    QMimeData words;
+    words.setText(QStringLiteral("Buy brushes"));
+    EXPECT_TRUE(p.root()->perform(words)) << "the page takes what is dropped on the pane";
     p.closePageEditor();
     EXPECT_FALSE(p.root()->perform(files)) << "without a page every drop is refused";
 }
