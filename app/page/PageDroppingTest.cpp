@@ -5,16 +5,13 @@
 #include "core/sync/TaskEdits.h"
 #include "testing/app/DragData.h"
 #include "testing/app/ForeignDrag.h"
+#include "testing/app/PageDragOver.h"
 #include "testing/app/PageEditorFixture.h"
 
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QTextCursor>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -23,39 +20,6 @@ namespace tf::testing {
 namespace {
 
 using Kind = PageBlock::Kind;
-constexpr Qt::DropActions anyAction = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-
-// A drag over one of the page's views as the desktop delivers it: entered,
-// moved over the point, then released there.
-struct DragOver {
-    app::PageTextView& view;
-
-    QPoint at(int index) const
-    {
-        QTextCursor cursor(view.document());
-        cursor.setPosition(index);
-        return view.cursorRect(cursor).center();
-    }
-
-    // The action the view offers, or IgnoreAction when it refuses.
-    Qt::DropAction offer(const QMimeData& data, QPoint point) const
-    {
-        QDragEnterEvent enter(point, anyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(view.viewport(), &enter);
-        QDragMoveEvent move(point, anyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(view.viewport(), &move);
-        return move.isAccepted() ? move.dropAction() : Qt::IgnoreAction;
-    }
-
-    bool drop(const QMimeData& data, QPoint point) const
-    {
-        QDropEvent release(QPointF(point), anyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(view.viewport(), &release);
-        drainEvents();
-        return release.isAccepted();
-    }
-};
-
 // Writes its files only when the test says, from the drop's own queue.
 class FakeReceiver : public app::PromiseReceiver {
 public:

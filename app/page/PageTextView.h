@@ -79,6 +79,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // What the page takes counts as insertable, so the platform shows the
+    // drop caret where it will land.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
 
 private:
     double nudge_ = 0;

@@ -88,4 +88,11 @@ void PageTextView::dropEvent(QDropEvent* event)
         event->ignore();
 }
 
+bool PageTextView::canInsertFromMimeData(const QMimeData* source) const
+{
+    if (source && editor && !isLeftovers && !isEnd && !PageDrop::contents(*source).isEmpty())
+        return true;
+    return kit::TextView::canInsertFromMimeData(source);
+}
+
 } // namespace tf::app
