@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -250,6 +251,26 @@ TEST_F(PageDropping, LinksToAToDoThatIsGoneEndInOneAlert)
     EXPECT_EQ(prompter.asked().size(), 1u);
     EXPECT_TRUE(model->store().itemLinks(task).empty());
     EXPECT_TRUE(model->store().itemLinks(brushes).empty());
+    delete editor;
+}
+
+// What an input method composes is typed in before the drop lands, so text
+// dropped after it comes after it.
+TEST_F(PageDropping, ADropWhileAnInputMethodComposesLandsAfterTheComposedText)
+{
+    setPage({blockOf("b1", "one two")});
+    app::PageEditor* editor = open();
+    app::PageTextView& view = *editor->textView();
+    view.setFocus();
+    view.setSelectedRange({3, 0});
+    QInputMethodEvent composing(QStringLiteral("ka"), {});
+    QCoreApplication::sendEvent(&view, &composing);
+    ASSERT_TRUE(view.isComposing());
+    const DragOver drag{view};
+    const QPoint lineEnd(view.viewport()->width() - 4, drag.at(0).y());
+    EXPECT_TRUE(drag.drop(*dragData({}, {}, QStringLiteral("!")), lineEnd));
+    EXPECT_FALSE(view.isComposing());
+    EXPECT_EQ(shape(*editor), std::vector<QString>{"text:oneka two!"});
     delete editor;
 }
 
