@@ -7,6 +7,8 @@
 #include "app/capture/ServicesProvider.h"
 #include "app/capture/X11CaptureDesktop.h"
 #include "app/launch/ToolHooks.h"
+#include "app/capture/Capture.h"
+#include "app/page/PageDrop.h"
 
 #include "kit/actions/Prompter.h"
 
@@ -42,6 +44,11 @@ void installServices(AppDelegate& delegate, kit::Prompter* prompter)
 {
     // The desktop's capture first: the "capture" action reads through it.
     installX11CaptureDesktop();
+    // A mail message dropped on a page is titled from the mail program.
+    PageDrop::setMailCapture([]() -> std::optional<SharedInbox::Item> {
+        CaptureSystem* system = QuickCapturePanel::desktop().capture;
+        return system ? Capture::selectedMailMessage(*system) : std::nullopt;
+    });
     QPointer<AppDelegate> weak(&delegate);
     Installed& parts = installed();
     parts.services = std::make_unique<ServicesProvider>(ServicesProvider::Setup{

@@ -6,6 +6,7 @@
 
 #include "app/page/ClickThroughLabel.h"
 #include "app/page/PageAttachment.h"
+#include "app/page/PageDrop.h"
 #include "app/page/PageFormatBar.h"
 #include "app/page/PageTextView.h"
 #include "app/page/PageWriter.h"
@@ -253,11 +254,9 @@ void PageEditor::focusAtEnd()
     view->ensureCursorVisible();
 }
 
-// Drops come with the page's drop handling; until then the page takes
-// none of them.
-bool PageEditor::drop(const QMimeData&)
+bool PageEditor::drop(const QMimeData& data)
 {
-    return false;
+    return PageDrop::drop(data, *this, std::nullopt);
 }
 
 } // namespace tf::app

@@ -152,8 +152,11 @@ public:
     void insertLink(const QString& address, const std::optional<QString>& title, std::optional<int> position);
     void insertFiles(const std::vector<QUrl>& files, std::optional<int> position);
     void focusAtEnd();
-    // Whether the page took the drop.
+    // Whether the page took the drop; without a position, as the detail
+    // pane drops.
     bool drop(const QMimeData& data);
+    // The window's model the page's writes go through.
+    AppModel& model() const { return model_; }
 
     // The lines of `storage` (the page's when none); with `trailing`, the
     // page's empty last line carries the info it is remembered with.

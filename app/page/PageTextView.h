@@ -72,6 +72,17 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
+    // Drags (PageTextViewDrop.cpp): the page view with an editor offers a
+    // link for dragged to-dos and a copy for files, addresses and text, and
+    // drops them where the pointer is; the leftovers and end views take no
+    // drag at all.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // What the page takes counts as insertable, so the platform shows the
+    // drop caret where it will land.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+
 private:
     double nudge_ = 0;
 

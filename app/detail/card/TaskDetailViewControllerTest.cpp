@@ -15,6 +15,7 @@
 #include "app/views/people/AvatarView.h"
 #include "app/views/people/ChipButton.h"
 #include "testing/app/DetailPaneFixture.h"
+#include "testing/app/DragData.h"
 
 #include <QLabel>
 #include <QMimeData>
@@ -478,7 +479,10 @@ TEST_F(DetailPane, ATagInTheTitleAsksForASearchAndDropsNeedAPage)
 
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
-    EXPECT_FALSE(p.root()->perform(files)) << "the page area takes no drops yet";
+    const QString brushes = addTask(QStringLiteral("Buy brushes"));
+    EXPECT_TRUE(p.root()->perform(*dragData({brushes}, {}))) << "the page takes what is dropped on the pane";
+    drainEvents();
+    EXPECT_EQ(model->store().itemLinks(task).size(), 1u);
     p.closePageEditor();
     EXPECT_FALSE(p.root()->perform(files)) << "without a page every drop is refused";
 }
