@@ -5,6 +5,10 @@
 #include "app/automation/SnapshotWindows.h"
 #include "app/automation/ViewDump.h"
 #include "app/automation/WindowRegistry.h"
+#include "app/detail/card/TaskDetailViewController.h"
+#include "app/page/PageEditor.h"
+#include "app/shell/AppModel.h"
+#include "app/window/MainWindowController.h"
 #include "app/window/commandbar/CommandBarPanel.h"
 
 namespace tf::app {
@@ -14,6 +18,7 @@ void installSnapshotHooks(kit::DialogPrompter* prompter)
     SnapshotMode::Hooks& hooks = SnapshotMode::hooks();
     hooks.watchDialogs = [prompter] { SnapshotDialogs::watch(prompter); };
     hooks.dialogStep = &SnapshotDialogs::handle;
+    hooks.pageUndo = &pageUndoManager;
     // Started before any window shows, so the dump's order is theirs.
     WindowRegistry::shared().start();
     hooks.dumpWindows = &ViewDump::dumpWindows;
@@ -22,6 +27,13 @@ void installSnapshotHooks(kit::DialogPrompter* prompter)
         CommandBarPanel* bar = CommandBarPanel::current();
         return bar && bar->isOpen() ? bar : nullptr;
     });
+}
+
+kit::UndoManager* pageUndoManager(MainWindowController& controller)
+{
+    TaskDetailViewController* detail = controller.detail();
+    PageEditor* editor = detail ? detail->pageEditor() : nullptr;
+    return editor ? &editor->undoManager() : nullptr;
 }
 
 } // namespace tf::app

@@ -3,12 +3,25 @@
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptCommands.h"
 #include "app/automation/Settle.h"
+#include "app/automation/SnapshotHooks.h"
 #include "app/automation/SnapshotLog.h"
+#include "app/detail/card/TaskDetailViewController.h"
+#include "app/page/PageEditor.h"
+#include "app/page/PageTextView.h"
 #include "app/shell/DeferredWork.h"
 #include "app/window/SyncStatusIcon.h"
+#include "core/model/values/UUIDv7.h"
+#include "core/pages/PageText.h"
+#include "core/store/Store.h"
+#include "core/sync/PageEdits.h"
+#include "core/sync/SubtaskEdits.h"
+#include "core/sync/TaskEdits.h"
 #include "kit/actions/UndoManager.h"
+#include "kit/text/TextStorage.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/MainWindowFixture.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +139,105 @@ TEST_F(StepLoopTest, TheEndOfRunWaitsAtMostASecondForSyncingToClear)
     clock.advance(50ms);
     EXPECT_NE(window->statusIcon()->text(), QStringLiteral("Syncing\u2026"));
     EXPECT_TRUE(cleared.isReady()) << "at the next check after the status moved on";
+}
+
+// The same loop over a shown window whose detail pane shows a page, the
+// page's undo manager lent as the program lends it; the dialog answering
+// stands in for page steps that type and move through the page's hooks.
+class PageStepUndo : public StepLoopTest {
+protected:
+    QString task;
+
+    void SetUp() override
+    {
+        StepLoopTest::SetUp();
+        const QString list = addList(*model, QStringLiteral("Home"));
+        task = putTask(*model, list, QStringLiteral("Paint the fence"));
+        const QString milk = addSubtask(QStringLiteral("Buy milk"));
+        const QString eggs = addSubtask(QStringLiteral("Buy eggs"));
+        using Kind = PageBlock::Kind;
+        model->engine().pages().editPage(task,
+            PageText::edits({}, {PageBlock::child(Kind::subtask, milk, QStringLiteral("b-milk")),
+                                    PageBlock::textBlock(QStringLiteral("Intro"), std::nullopt, {}, QStringLiteral("b-intro")),
+                                    PageBlock::child(Kind::subtask, eggs, QStringLiteral("b-eggs"))}));
+        // As if the server had taken it all: the steps settle at once.
+        const std::vector<Pending> queued = model->store().allPending();
+        model->store().write([&](sql::Handle& h) {
+            for (const Pending& pending : queued)
+                Store::dropPending(pending.type, pending.id, h);
+        });
+        window->showWindow();
+        model->setSelection(app::Selection::list(list));
+        drainEvents();
+        auto& hooks = app::SnapshotMode::hooks();
+        hooks.pageUndo = &app::pageUndoManager;
+        hooks.dialogStep = [this](QString name, QString, app::MainWindowController&, QString) -> QCoro::Task<bool> {
+            co_return pageStep(name);
+        };
+    }
+
+    QString addSubtask(const QString& title)
+    {
+        return model->engine()
+            .subtasks()
+            .addSubtask(task, title, false, Placement::bottom(), UUIDv7::generate(clock.now()))
+            .id;
+    }
+
+    app::PageEditor* editor() const { return window->detail()->pageEditor(); }
+    QString pageText() const { return editor()->storage().text(); }
+
+    // Three characters typed, each in a turn of its own as a person types
+    // them; a move.
+    bool pageStep(const QString& name)
+    {
+        if (name == QStringLiteral("pageLineEnd")) {
+            editor()->textView()->setFocus();
+            editor()->placeCaretAtEnd(QStringLiteral("Intro"));
+            for (const char c : {'a', 'b', 'c'}) {
+                QTest::keyClick(editor()->textView(), c);
+                drainEvents();
+            }
+            return true;
+        }
+        if (name == QStringLiteral("pageMove")) {
+            editor()->moveBlock(QStringLiteral("Buy eggs"), QStringLiteral("Buy milk"));
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(PageStepUndo, TheUndoManagerLentIsTheShownPagesAndNoneWithoutAPage)
+{
+    EXPECT_EQ(app::pageUndoManager(*window), nullptr) << "no to-do selected";
+    model->setSelectedTaskIDs({task});
+    drainEvents();
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(app::pageUndoManager(*window), &editor()->undoManager());
+}
+
+TEST_F(PageStepUndo, OneUndoTakesBackAWholeScriptedPageStep)
+{
+    model->setSelectedTaskIDs({task});
+    drainEvents();
+    ASSERT_NE(editor(), nullptr);
+    const QString shown = pageText();
+    editor()->undoManager().removeAllActions();
+
+    runSteps({QStringLiteral("pageLineEnd"), QStringLiteral("pageMove")});
+    ASSERT_EQ(pageText(), QStringLiteral("Buy eggs\nBuy milk\nIntroabc")) << "typed, then moved";
+
+    kit::UndoManager& undo = editor()->undoManager();
+    EXPECT_EQ(undo.groupingLevel(), 0) << "the last step's group is closed";
+    EXPECT_TRUE(undo.groupsByEvent());
+    undo.undo();
+    EXPECT_EQ(pageText(), QStringLiteral("Buy milk\nIntroabc\nBuy eggs")) << "the move alone";
+    undo.undo();
+    EXPECT_EQ(pageText(), shown) << "all three characters at once";
+    EXPECT_FALSE(undo.canUndo());
+    undo.redo();
+    EXPECT_EQ(pageText(), QStringLiteral("Buy milk\nIntroabc\nBuy eggs"));
 }
 
 } // namespace

@@ -430,6 +430,37 @@ public:
     // viewport.
     std::optional<QPointF> leftoverLinePoint(const QString& title);
 
+    // What a script finds by the title a person reads on an item
+    // (PageEditorHooks.cpp): a card's look (empty without one), a subtask
+    // line's text. The first item of the page in text order wins; plain
+    // text lines are never items; the leftovers are searched only where
+    // said, and only when the page has no match. Points are in the page
+    // view's viewport; none when nothing matches.
+    std::optional<QString> blockID(const QString& titled);
+    // A card's with a reference, a subtask line's with one.
+    static std::optional<QString> itemKeyOf(const Paragraph& line);
+    // Then the leftovers.
+    std::optional<QString> itemKey(const QString& titled);
+    // The item menu; then the leftovers, without a block.
+    std::unique_ptr<QMenu> menuForItem(const QString& titled);
+    // The caret to the start of the line after the item; when there is no
+    // such line, to the start of the first plain text line of that text.
+    void placeCaretBelow(const QString& title);
+    // The caret to the end of the first line of that text, cards aside.
+    void placeCaretAtEnd(const QString& text);
+    // Before the first line of the title `before` (a text line by its
+    // text); at the end for an empty or unknown one. One undo step.
+    void moveBlock(const QString& titled, const QString& before);
+    // On the box of the subtask line with that text.
+    std::optional<QPointF> linePoint(const QString& titled);
+    // On the item's title; then on a leftover's.
+    std::optional<QPointF> titlePoint(const QString& ofItemTitled);
+    std::optional<QPointF> leftoverTitlePoint(const QString& titled);
+    // The middle of a card's picture box.
+    std::optional<QPointF> embedCenter(const QString& titled);
+    // What the selected block reads; none when it left the page.
+    std::optional<QString> selectedBlockTitle();
+
 signals:
     // The heights of the views changed: the host follows heightForWidth().
     void heightDidChange();

@@ -68,17 +68,6 @@ std::optional<QString> blockIDOf(const PageEditor::Paragraph& line)
     return std::nullopt;
 }
 
-std::optional<QString> keyOf(const PageEditor::Paragraph& line)
-{
-    if (line.attachment) {
-        const std::optional<QString> ref = PageAttachment::ref(*line.attachment);
-        return ref ? std::optional(PageAttachment::key(*line.attachment, *ref)) : std::nullopt;
-    }
-    if (line.info && line.info->kind == PageBlock::Kind::subtask && line.info->ref)
-        return QStringLiteral("subtask:") + line.info->ref->toLower();
-    return std::nullopt;
-}
-
 bool hasBlock(const std::vector<PageEditor::Paragraph>& lines, const QString& blockID)
 {
     return std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return blockIDOf(line) == blockID; });
@@ -90,7 +79,7 @@ std::optional<QString> blockOfKey(const std::vector<PageEditor::Paragraph>& line
     if (!key)
         return std::nullopt;
     for (const PageEditor::Paragraph& line : lines)
-        if (keyOf(line) == key)
+        if (PageEditor::itemKeyOf(line) == key)
             return blockIDOf(line);
     return std::nullopt;
 }
