@@ -105,6 +105,11 @@ void PageTextView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        pasteFromPasteboard();
+        event->accept();
+        return;
+    }
     kit::TextView::keyPressEvent(event);
 }
 
