@@ -34,8 +34,9 @@ PagePasteOffer PagePasteOffer::of(const QMimeData& data)
     for (const QUrl& url : data.urls())
         if (url.isLocalFile())
             offer.files.push_back(url);
+    // Line ends as the text views keep them.
     if (data.hasText())
-        offer.text = data.text();
+        offer.text = data.text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     offer.hasPicture = data.hasFormat(pngType) || data.hasFormat(tiffType) || data.hasImage();
     return offer;
 }

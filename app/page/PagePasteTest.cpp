@@ -362,7 +362,7 @@ TEST_F(PagePasting, TheOtherViewsAndAViewWithoutItsEditorPastePlainText)
 }
 
 // Every way to paste reaches the same decision: the menu's three commands
-// and the key on the program's pasteboard, Qt's own paste on the desktop's.
+// on the program's pasteboard, the key and Qt's own paste on the desktop's.
 TEST_F(PagePasting, TheCommandsTheKeyAndQtsOwnPasteAllDecide)
 {
     struct Route {
@@ -381,7 +381,7 @@ TEST_F(PagePasting, TheCommandsTheKeyAndQtsOwnPasteAllDecide)
         Editor* editor = pageAfterOne();
         auto d = std::make_unique<QMimeData>();
         d->setUrls({pdf});
-        if (QString::fromLatin1(r.name) == QStringLiteral("Qt's paste")) {
+        if (QString::fromLatin1(r.name) == QStringLiteral("Qt's paste") || QString::fromLatin1(r.name) == QStringLiteral("Ctrl+V")) {
             QGuiApplication::clipboard()->setMimeData(d.release());
             offer(std::make_unique<QMimeData>());
         } else {

@@ -105,11 +105,6 @@ void PageTextView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
-        pasteFromPasteboard();
-        event->accept();
-        return;
-    }
     kit::TextView::keyPressEvent(event);
 }
 

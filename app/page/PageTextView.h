@@ -74,7 +74,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
     // Paste (PageTextViewPaste.cpp): Paste and its plain and rich forms
-    // take the program's pasteboard, Qt's own paste paths the desktop's.
+    // take the program's pasteboard, Qt's own paste paths (the key, the
+    // text menu) the desktop's.
     // The page view hands it to its editor (files, a picture, text); what
     // the editor does not take, and every paste in the other two views or
     // without an editor, types in its plain text. Qt's rich insertion never
