@@ -143,6 +143,12 @@ public:
     // Whether typed text waits for a save or one is running.
     bool hasUnsavedText() const;
 
+    // A paste (PageEditorPaste.cpp): local files go in at the selection, a
+    // picture is saved as a file waiting for its upload and then goes in as
+    // that file (nothing when it cannot be saved), text through pasteText.
+    // False when the data brings none of these.
+    bool paste(const QMimeData& data);
+
     void startSubtask();
     // Outside content onto the page (PageInserting.cpp): pasted text as if
     // typed, or a lone link line as an embed; files and web addresses as

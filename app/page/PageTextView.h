@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pages/PageMark.h"
+#include "kit/actions/Responder.h"
 #include "kit/text/TextView.h"
 
 #include <QPointer>
@@ -15,7 +16,7 @@ class PageEditor;
 // not on the page yet (`isLeftovers`) or the line after everything
 // (`isEnd`). Its text sits 2 pixels lower when its first line is a subtask
 // line, leaving room for the box drawn in front of it.
-class PageTextView : public kit::TextView {
+class PageTextView : public kit::TextView, public kit::Responder {
     Q_OBJECT
 
 public:
@@ -82,6 +83,22 @@ protected:
     // What the page takes counts as insertable, so the platform shows the
     // drop caret where it will land.
     bool canInsertFromMimeData(const QMimeData* source) const override;
+
+    // Paste (PageTextViewPaste.cpp): Paste and its plain and rich forms
+    // take the program's pasteboard, Qt's own paste paths (the key, the
+    // text menu) the desktop's.
+    // The page view hands it to its editor (files, a picture, text); what
+    // the editor does not take, and every paste in the other two views or
+    // without an editor, types in its plain text. Qt's rich insertion never
+    // runs. A composition is committed first, so the paste lands after it.
+public:
+    bool handles(const QString& selector) const override;
+    bool validate(QAction* item) override;
+    void perform(const QString& selector, QAction* sender) override;
+    void pasteFromPasteboard();
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     double nudge_ = 0;

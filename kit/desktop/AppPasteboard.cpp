@@ -47,6 +47,11 @@ QStringList ClipboardPasteboard::types() const
     return contents ? contents->formats() : QStringList();
 }
 
+const QMimeData* ClipboardPasteboard::contents() const
+{
+    return clipboard_->mimeData();
+}
+
 void ClipboardPasteboard::write(std::unique_ptr<QMimeData> contents)
 {
     clipboard_->setMimeData(contents.release());
@@ -74,6 +79,11 @@ QByteArray MemoryPasteboard::data(const QString& type) const
 QStringList MemoryPasteboard::types() const
 {
     return contents_ ? contents_->formats() : QStringList();
+}
+
+const QMimeData* MemoryPasteboard::contents() const
+{
+    return contents_.get();
 }
 
 void MemoryPasteboard::write(std::unique_ptr<QMimeData> contents)

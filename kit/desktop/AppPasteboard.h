@@ -27,6 +27,9 @@ public:
     virtual QByteArray data(const QString& type) const = 0;
     virtual QStringList types() const = 0;
     bool has(const QString& type) const { return types().contains(type); }
+    // Everything on the pasteboard as Qt holds it (pictures too), or null
+    // when it is empty; good until the contents change.
+    virtual const QMimeData* contents() const = 0;
 
     // Replaces the whole contents.
     virtual void write(std::unique_ptr<QMimeData> contents) = 0;
@@ -52,6 +55,7 @@ public:
     std::optional<QString> text() const override;
     QByteArray data(const QString& type) const override;
     QStringList types() const override;
+    const QMimeData* contents() const override;
     void write(std::unique_ptr<QMimeData> contents) override;
     void clear() override;
 
@@ -70,6 +74,7 @@ public:
     std::optional<QString> text() const override;
     QByteArray data(const QString& type) const override;
     QStringList types() const override;
+    const QMimeData* contents() const override;
     void write(std::unique_ptr<QMimeData> contents) override;
     void clear() override;
 

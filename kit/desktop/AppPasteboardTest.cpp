@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -64,4 +65,29 @@ TEST(AppPasteboard, TheClipboardCountsChangesMadeElsewhere)
     QGuiApplication::clipboard()->setText("copied in another program");
     EXPECT_EQ(board.changeCount(), before + 1);
     EXPECT_EQ(board.text().value_or("").toStdString(), "copied in another program");
+}
+
+// Pictures are read from the contents themselves: a QImage has no bytes
+// under its format.
+TEST(AppPasteboard, BothPasteboardsHandOverTheirContentsWithPictures)
+{
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<AppPasteboard>()>>> kinds = {
+        {"memory", [] { return std::make_unique<MemoryPasteboard>(); }},
+        {"clipboard", [] { return std::make_unique<ClipboardPasteboard>(); }},
+    };
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    for (const auto& [name, make] : kinds) {
+        auto board = make();
+        auto contents = std::make_unique<QMimeData>();
+        contents->setImageData(picture);
+        contents->setText("a caption");
+        board->write(std::move(contents));
+        ASSERT_NE(board->contents(), nullptr) << name;
+        EXPECT_TRUE(board->contents()->hasImage()) << name;
+        EXPECT_EQ(qvariant_cast<QImage>(board->contents()->imageData()).size(), QSize(3, 2)) << name;
+        EXPECT_EQ(board->contents()->text().toStdString(), "a caption") << name;
+    }
+    MemoryPasteboard empty;
+    EXPECT_EQ(empty.contents(), nullptr);
 }
