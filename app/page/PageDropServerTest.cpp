@@ -4,6 +4,7 @@
 #include "app/page/PageTextView.h"
 #include "core/present/ItemLinkStore.h"
 #include "core/sync/TaskEdits.h"
+#include "kit/text/TextStorage.h"
 #include "testing/app/DragData.h"
 #include "testing/app/PageDragOver.h"
 #include "testing/app/TwoPageEditorsFixture.h"

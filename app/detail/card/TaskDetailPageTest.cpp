@@ -1,7 +1,9 @@
 #include "app/detail/card/TaskDetailViewController.h"
 
 #include "app/page/PageEditor.h"
+#include "app/page/PageEditorTesting.h"
 #include "app/page/PageTextView.h"
+#include "app/page/PageWriter.h"
 #include "app/shell/DeferredWork.h"
 #include "core/pages/PageText.h"
 #include "core/sync/PageEdits.h"
@@ -11,6 +13,7 @@
 #include "testing/app/DetailPaneFixture.h"
 #include "testing/pages/PageTestSupport.h"
 
+#include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QPointer>
@@ -18,8 +21,47 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace tf::testing {
 namespace {
+
+// The program's writer whose saves beside the event loop wait until the
+// test opens the gate: a save is then surely still running when the test
+// acts.
+class GatedWriter : public app::PageWriter {
+public:
+    GatedWriter(std::shared_ptr<app::PageWriter> inner, std::shared_ptr<bool> open)
+        : inner_(std::move(inner)), open_(std::move(open))
+    {
+    }
+
+    QCoro::Task<void> addSubtask(QString taskID, QString title, bool completed, Placement placement,
+        QString id) override
+    {
+        return inner_->addSubtask(std::move(taskID), std::move(title), completed, placement, std::move(id));
+    }
+    QCoro::Task<void> renameSubtask(QString id, QString title) override
+    {
+        return inner_->renameSubtask(std::move(id), std::move(title));
+    }
+    QCoro::Task<std::optional<PageBase>> editPage(QString taskID, std::optional<PageBase> base,
+        std::vector<PageEdit> edits, std::shared_ptr<PageSession> session, bool aside) override
+    {
+        using namespace std::chrono_literals;
+        std::shared_ptr<app::PageWriter> inner = inner_;
+        std::shared_ptr<bool> open = open_;
+        while (aside && !*open)
+            co_await QCoro::sleepFor(5ms);
+        co_return co_await inner->editPage(std::move(taskID), std::move(base), std::move(edits), std::move(session),
+            aside);
+    }
+    void nudge() override { inner_->nudge(); }
+
+private:
+    std::shared_ptr<app::PageWriter> inner_;
+    std::shared_ptr<bool> open_;
+};
 
 class DetailPage : public DetailPaneFixture {
 protected:
@@ -99,6 +141,8 @@ TEST_F(DetailPage, QuittingWhileASaveRunsStoresWhatWasTypedAfterItBegan)
     select({task});
     app::TaskDetailViewController& p = open();
     app::PageEditor* editor = p.pageEditor();
+    auto gate = std::make_shared<bool>(false);
+    app::PageEditorTesting::setWriter(*editor, std::make_shared<GatedWriter>(app::PageWriter::of(*model), gate));
     app::PageTextView* view = editor->textView();
     view->setFocus();
     QTest::keyClicks(view, QStringLiteral("First"));
@@ -106,6 +150,7 @@ TEST_F(DetailPage, QuittingWhileASaveRunsStoresWhatWasTypedAfterItBegan)
     QTest::keyClicks(view, QStringLiteral(" and last"));
     EXPECT_GT(app::DeferredWork::unsaved().pending(), 0) << "the first save runs beside the event loop";
     emit model->aboutToQuit();
+    *gate = true;
     QElapsedTimer waited;
     waited.start();
     while (app::DeferredWork::unsaved().pending() > 0 && waited.elapsed() < 10'000)
