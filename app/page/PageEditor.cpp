@@ -88,6 +88,13 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
         if (formatBar_)
             QTimer::singleShot(0, formatBar_.data(), [bar = formatBar_] { bar->update(); });
     });
+    // Another device's change, or a picture arriving, can move the selected
+    // line while the selection stays.
+    connect(textView_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        [this] {
+            if (formatBar_ && formatBar_->isShown())
+                QTimer::singleShot(0, formatBar_.data(), [bar = formatBar_] { bar->update(); });
+        });
     refresh();
 }
 

@@ -133,6 +133,28 @@ TEST_F(PageFormatBarTest, ANarrowedWindowMovesTheShownBarInsideItsSide)
     delete editor;
 }
 
+TEST_F(PageFormatBarTest, ALineAboveGrowingMovesTheShownBarWithTheSelection)
+{
+    const QString narrow(30, u'i');
+    const QString words = QStringLiteral("paint the fence");
+    host.resize(220, 600);
+    Editor* editor = openAt({blockOf("b1", narrow), blockOf("b2", words)}, {int(narrow.size()) + 10, 5});
+    ASSERT_TRUE(bar(*editor).isShown());
+    const double before = bar(*editor).panelRect().top();
+    // More room after the line above, as a picture arriving gives its
+    // card: no character and no selection changes, the line moves down.
+    kit::ParagraphStyle roomier = editor->storage().paragraphStyle(0);
+    roomier.spacingAfter += 40;
+    editor->storage().setParagraphStyle({0, int(narrow.size())}, roomier);
+    drainEvents();
+    ASSERT_EQ(editor->textView()->selectedRange(), (kit::TextRange{int(narrow.size()) + 10, 5}));
+    ASSERT_TRUE(bar(*editor).isShown());
+    const QRectF word = characterInWindow(*editor, int(narrow.size()) + 10);
+    EXPECT_GT(bar(*editor).panelRect().top(), before + 10);
+    EXPECT_NEAR(bar(*editor).panelRect().bottom(), word.top() - app::PageFormatBar::gap, 1.0);
+    delete editor;
+}
+
 TEST_F(PageFormatBarTest, TheBarHidesWithoutSelectedTextInTheFocusedPage)
 {
     const QString milk = addSubtask(QStringLiteral("Milk"));
