@@ -19,6 +19,7 @@
 #include "kit/text/TextStorage.h"
 #include "kit/text/TextView.h"
 
+#include "bench/Keystrokes.h"
 #include "bench/OfflineModel.h"
 #include "bench/PerRun.h"
 
@@ -35,6 +36,7 @@
 
 namespace {
 
+using tf::bench::keystrokes;
 using tf::bench::perRun;
 using tf::bench::settleEvents;
 
@@ -59,22 +61,6 @@ tf::kit::AttributedText textOf(int lines)
         page.append(line(i) + (i + 1 < lines ? QStringLiteral("\n") : QString()),
             {{QStringLiteral("tfPageBlock"), QStringLiteral("b%1").arg(i)}, {QStringLiteral("tfPageKind"), QStringLiteral("text")}});
     return page;
-}
-
-// A letter on even runs, a backspace on odd ones, what they set off on the
-// next turns, then a drawn frame of what is on screen.
-std::function<void(int)> keystrokes(tf::kit::TextView& view, QWidget& screen)
-{
-    return [&view, &screen](int run) {
-        const bool letter = run % 2 == 0;
-        QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
-            letter ? QStringLiteral("x") : QString());
-        QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, press.text());
-        QCoreApplication::sendEvent(&view, &press);
-        QCoreApplication::sendEvent(&view, &release);
-        settleEvents();
-        (void)screen.grab();
-    };
 }
 
 void caretInTheMiddle(tf::kit::TextView& view, int lines)

@@ -13,6 +13,7 @@
 
 #include "bench/LongPage.h"
 #include "bench/Mean.h"
+#include "bench/Keystrokes.h"
 #include "bench/OfflineModel.h"
 #include "bench/PerRun.h"
 
@@ -30,6 +31,7 @@
 
 namespace {
 
+using tf::bench::keystrokes;
 using tf::bench::perRun;
 using tf::bench::settleEvents;
 
@@ -49,21 +51,6 @@ double millisecondsOf(const std::function<void()>& work)
     timer.start();
     work();
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-// A letter on even runs, a backspace on odd ones, then the drawn frame.
-std::function<void(int)> keystrokes(QTextEdit& view, QWidget& screen)
-{
-    return [&view, &screen](int run) {
-        const bool letter = run % 2 == 0;
-        QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
-            letter ? QStringLiteral("x") : QString());
-        QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, press.text());
-        QCoreApplication::sendEvent(&view, &press);
-        QCoreApplication::sendEvent(&view, &release);
-        settleEvents();
-        (void)screen.grab();
-    };
 }
 
 void caretInTheMiddle(QTextEdit& view, int lines)
