@@ -4,6 +4,7 @@
 #include "core/present/ItemLinkStore.h"
 #include "core/sync/TaskEdits.h"
 #include "testing/app/DragData.h"
+#include "testing/app/FakePromiseReceiver.h"
 #include "testing/app/ForeignDrag.h"
 #include "testing/app/PageDragOver.h"
 #include "testing/app/PageEditorFixture.h"
@@ -21,39 +22,6 @@ namespace tf::testing {
 namespace {
 
 using Kind = PageBlock::Kind;
-// Writes its files only when the test says, from the drop's own queue.
-class FakeReceiver : public app::PromiseReceiver {
-public:
-    explicit FakeReceiver(QStringList types) : types_(std::move(types)) {}
-
-    QStringList fileTypes() const override { return types_; }
-    void receive(const QString& folder, QThreadPool& queue, Reader reader) override
-    {
-        folder_ = folder;
-        queue_ = &queue;
-        reader_ = std::move(reader);
-    }
-
-    const QString& folder() const { return folder_; }
-    // Writes `name` into its folder and reports it (or reports a failure).
-    void deliver(const QString& name, bool failed = false)
-    {
-        const QString path = QDir(folder_).filePath(name);
-        if (!failed) {
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("promised");
-        }
-        queue_->start([reader = reader_, path, failed] { reader(QUrl::fromLocalFile(path), failed); });
-        queue_->waitForDone();
-    }
-
-private:
-    QStringList types_;
-    QString folder_;
-    QThreadPool* queue_ = nullptr;
-    Reader reader_;
-};
 
 class PageDropping : public PageEditorFixture {
 protected:
@@ -305,7 +273,7 @@ TEST_F(PageDropping, PromisedFilesLandAtTheDefaultPlaceOnlyWhileTheEditorLives)
     for (const bool editorGone : {false, true}) {
         app::PageEditor* editor = open();
         editor->textView()->setSelectedRange({0, 0});
-        auto receiver = std::make_shared<FakeReceiver>(QStringList{QStringLiteral("public.png")});
+        auto receiver = std::make_shared<FakePromiseReceiver>(QStringList{QStringLiteral("public.png")});
         app::PageDrop::Contents contents;
         contents.promises = {receiver};
         EXPECT_TRUE(app::PageDrop::drop(contents, *editor, 4));

@@ -3,6 +3,7 @@
 #include "app/page/PromiseReceiver.h"
 #include "app/page/PromisedFiles.h"
 #include "testing/app/AppModelFixture.h"
+#include "testing/app/FakePromiseReceiver.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,44 +16,12 @@
 namespace tf::testing {
 namespace {
 
-// Reports the files the test names, from the drop's queue.
-class ScriptedReceiver : public app::PromiseReceiver {
-public:
-    explicit ScriptedReceiver(QStringList types) : types_(std::move(types)) {}
-
-    QStringList fileTypes() const override { return types_; }
-    void receive(const QString& folder, QThreadPool& queue, Reader reader) override
-    {
-        folder_ = folder;
-        queue_ = &queue;
-        reader_ = std::move(reader);
-        ++asked;
-    }
-
-    void report(const QString& name, bool failed = false)
-    {
-        queue_->start([reader = reader_, file = QUrl::fromLocalFile(QDir(folder_).filePath(name)), failed] {
-            reader(file, failed);
-        });
-        queue_->waitForDone();
-    }
-
-    const QString& folder() const { return folder_; }
-    int asked = 0;
-
-private:
-    QStringList types_;
-    QString folder_;
-    QThreadPool* queue_ = nullptr;
-    Reader reader_;
-};
-
 class PromisedFilesReceiving : public ::testing::Test {
 protected:
     QTemporaryDir into;
     std::optional<std::vector<QString>> received;
 
-    void receive(const std::vector<std::shared_ptr<ScriptedReceiver>>& receivers)
+    void receive(const std::vector<std::shared_ptr<FakePromiseReceiver>>& receivers)
     {
         std::vector<std::shared_ptr<app::PromiseReceiver>> promises(receivers.begin(), receivers.end());
         app::PageDrop::receivePromisedFiles(promises, into.path(), [this](const std::vector<QUrl>& files) {
@@ -65,8 +34,8 @@ protected:
 
 TEST_F(PromisedFilesReceiving, FilesComeInReceiverOrderWhateverOrderTheyArriveIn)
 {
-    const auto first = std::make_shared<ScriptedReceiver>(QStringList{"public.png", "public.png"});
-    const auto second = std::make_shared<ScriptedReceiver>(QStringList{"public.pdf"});
+    const auto first = std::make_shared<FakePromiseReceiver>(QStringList{"public.png", "public.png"});
+    const auto second = std::make_shared<FakePromiseReceiver>(QStringList{"public.pdf"});
     receive({first, second});
     EXPECT_NE(first->folder(), second->folder());
     for (const auto& receiver : {first, second}) {
@@ -74,37 +43,37 @@ TEST_F(PromisedFilesReceiving, FilesComeInReceiverOrderWhateverOrderTheyArriveIn
         EXPECT_EQ(QFileInfo(receiver->folder()).dir().absolutePath(), QDir(into.path()).absolutePath());
         EXPECT_TRUE(QFileInfo(receiver->folder()).isDir());
     }
-    second->report("plan.pdf");
-    first->report("b.png");
+    second->deliver("plan.pdf");
+    first->deliver("b.png");
     drainEvents();
     EXPECT_FALSE(received) << "one of the first receiver's files is still awaited";
-    first->report("a.png");
+    first->deliver("a.png");
     drainEvents();
     EXPECT_EQ(received, (std::vector<QString>{"b.png", "a.png", "plan.pdf"}));
 }
 
 TEST_F(PromisedFilesReceiving, AReceiverWithoutTypesStillWaitsForOneFile)
 {
-    const auto bare = std::make_shared<ScriptedReceiver>(QStringList{});
+    const auto bare = std::make_shared<FakePromiseReceiver>(QStringList{});
     receive({bare});
     drainEvents();
     EXPECT_FALSE(received);
-    bare->report("note.txt");
+    bare->deliver("note.txt");
     drainEvents();
     EXPECT_EQ(received, std::vector<QString>{"note.txt"});
 }
 
 TEST_F(PromisedFilesReceiving, FailedFilesAreMissingAndExtraReportsAreIgnored)
 {
-    const auto one = std::make_shared<ScriptedReceiver>(QStringList{"public.png", "public.png"});
-    const auto two = std::make_shared<ScriptedReceiver>(QStringList{"public.png"});
+    const auto one = std::make_shared<FakePromiseReceiver>(QStringList{"public.png", "public.png"});
+    const auto two = std::make_shared<FakePromiseReceiver>(QStringList{"public.png"});
     receive({one, two});
-    one->report("lost.png", true);
-    one->report("kept.png");
-    one->report("extra.png");
+    one->deliver("lost.png", true);
+    one->deliver("kept.png");
+    one->deliver("extra.png");
     drainEvents();
     EXPECT_FALSE(received) << "a report past its receiver's count leaves the second one awaited";
-    two->report("also-lost.png", true);
+    two->deliver("also-lost.png", true);
     drainEvents();
     EXPECT_EQ(received, std::vector<QString>{"kept.png"});
 }
