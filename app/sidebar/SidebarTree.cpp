@@ -1,6 +1,7 @@
 #include "app/sidebar/SidebarTree.h"
 
 #include "core/model/rules/ListTitle.h"
+#include "core/store/ShownSmartLists.h"
 #include "core/store/Store.h"
 
 #include <QCoreApplication>
@@ -116,11 +117,12 @@ bool leadsTheTree(const SidebarNode& node)
     return std::holds_alternative<SidebarNode::Inbox>(node.kind) || std::holds_alternative<SidebarNode::Smart>(node.kind);
 }
 
-} // namespace
+using ShownSmartLists = std::vector<std::pair<SmartList, std::int64_t>>;
 
-std::vector<SidebarNode> build(const Store& store, const Inputs& inputs)
+std::vector<SidebarNode> assemble(
+    const Store& store, const Inputs& inputs, std::map<QString, std::int64_t> open, const ShownSmartLists& smartLists)
 {
-    const Counts counts{orEmpty([&] { return store.openCounts(); }), orEmpty([&] { return store.memberCounts(); })};
+    const Counts counts{std::move(open), orEmpty([&] { return store.memberCounts(); })};
     std::vector<SidebarNode> invites = invitations(store);
     const std::vector<SidebarItem> items = orEmpty([&] { return store.sidebar(); });
 
@@ -134,7 +136,7 @@ std::vector<SidebarNode> build(const Store& store, const Inputs& inputs)
             nodes.push_back(std::move(node));
         }
     }
-    for (const auto& [list, count] : orEmpty([&] { return store.visibleSmartLists(inputs.today); })) {
+    for (const auto& [list, count] : smartLists) {
         SidebarNode node;
         node.kind = SidebarNode::Smart{list};
         node.title = Store::title(list);
@@ -168,6 +170,22 @@ std::vector<SidebarNode> build(const Store& store, const Inputs& inputs)
         }
     }
     return nodes;
+}
+
+} // namespace
+
+std::vector<SidebarNode> build(const Store& store, const Inputs& inputs)
+{
+    return assemble(store, inputs, orEmpty([&] { return store.openCounts(); }),
+        orEmpty([&] { return store.visibleSmartLists(inputs.today); }));
+}
+
+std::vector<SidebarNode> build(const Store& store, const Inputs& inputs, const TaskCounts& counts)
+{
+    // No smart list counted: the count failed, and none is shown.
+    const ShownSmartLists shown
+        = counts.smart.empty() ? ShownSmartLists() : orEmpty([&] { return shownSmartLists(store, counts.smart); });
+    return assemble(store, inputs, counts.open, shown);
 }
 
 std::vector<SidebarNode> withSearch(std::vector<SidebarNode> nodes, const Inputs& inputs)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/sidebar/SidebarNode.h"
+#include "core/model/values/SmartList.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -31,7 +33,17 @@ struct Inputs {
     std::function<std::int64_t()> searchCount;
 };
 
+// Open to-dos by list, and each smart list's count (none when the count
+// failed).
+struct TaskCounts {
+    std::map<QString, std::int64_t> open;
+    std::map<SmartList, std::int64_t> smart;
+    bool operator==(const TaskCounts&) const = default;
+};
+
 std::vector<SidebarNode> build(const Store& store, const Inputs& inputs);
+// The same with the to-dos counted already.
+std::vector<SidebarNode> build(const Store& store, const Inputs& inputs, const TaskCounts& counts);
 // The tree `build` gives for another selection over the same store: only
 // the search row depends on the selection, so a move between places reads
 // nothing.

@@ -237,9 +237,15 @@ void SidebarViewController::reload()
     if (!model_) {
         return;
     }
+    counts_.recount(model_->store(), Store::localDate(model_->clock().now(), 0));
+    showCounted();
+}
+
+void SidebarViewController::showCounted()
+{
     styleChrome();
     const bool theme = themeChanged();
-    showTree(buildNodes(), theme);
+    showTree(SidebarTree::build(model_->store(), treeInputs(), counts_.counts()), theme);
 }
 
 // Counting every list's to-dos is most of a reload: a change that gives
@@ -255,7 +261,8 @@ void SidebarViewController::storeChanged()
     if (!heldBack_ && counted_.unchanged(change, model_->store(), today)) {
         return;
     }
-    reload();
+    counts_.follow(change, model_->store(), today);
+    showCounted();
     counted_.note(change, model_->store(), today);
 }
 

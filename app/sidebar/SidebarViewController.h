@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/sharing/ShareTarget.h"
+#include "app/sidebar/SidebarCounts.h"
 #include "core/present/SeenRecords.h"
 #include "app/sidebar/SidebarNode.h"
 #include "app/sidebar/SidebarTree.h"
@@ -172,6 +173,8 @@ private:
     bool themeChanged();
     void selectionMoved();
     void storeChanged();
+    // Rebuilds the tree from the counts kept.
+    void showCounted();
     SidebarTree::Inputs treeInputs() const;
     void setExpanded(const QString& key, bool open);
     void saveExpanded();
@@ -277,6 +280,7 @@ private:
     bool heldBack_ = false;
     // What the last count saw of the records its change named.
     present::SeenRecords counted_;
+    SidebarCounts counts_;
     int cellConfigurations_ = 0;
 };
 

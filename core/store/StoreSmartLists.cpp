@@ -2,6 +2,7 @@
 #include "core/model/rules/RecordOrder.h"
 #include "core/store/DayKey.h"
 #include "core/store/PlainKey.h"
+#include "core/store/ShownSmartLists.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
 #include "core/store/StoreStatements.h"
@@ -361,15 +362,7 @@ std::map<Store::SmartList, std::int64_t> Store::smartListCounts(const QString& t
 
 std::vector<std::pair<SmartList, std::int64_t>> Store::visibleSmartLists(const QString& today) const
 {
-    const std::map<SmartList, std::int64_t> counts = smartListCounts(today);
-    std::vector<std::pair<SmartList, std::int64_t>> shown;
-    for (SmartList list : allSmartLists()) {
-        const std::int64_t count = counts.at(list);
-        const QString choice = setting(QStringLiteral("smart_list.") + rawValue(list));
-        if (choice == QLatin1String("show") || (choice == QLatin1String("auto") && count > 0))
-            shown.emplace_back(list, count);
-    }
-    return shown;
+    return shownSmartLists(*this, smartListCounts(today));
 }
 
 std::int64_t Store::badgeCount(const QDateTime& now) const

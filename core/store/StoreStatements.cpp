@@ -116,6 +116,17 @@ QString childrenWhole(const QString& table, const QString& columns)
     return QStringLiteral("SELECT c.task_id, c.%2 FROM %1 AS c").arg(table, columns);
 }
 
+// The smart lists' conditions as columns, so that a to-do's share is what
+// the counts above count of it.
+QString sharesWhere(const QString& where)
+{
+    QStringList columns{QStringLiteral("id"), QStringLiteral("list_id"), QStringLiteral("COALESCE(completed = 0, 0) AS is_open")};
+    for (SmartList list : Store::allSmartLists())
+        columns.push_back(QStringLiteral("COALESCE((%1) AND %2, 0) AS \"%3\"")
+                              .arg(conditionOf(list).sql, inMyListsPerRow, Store::rawValue(list)));
+    return QStringLiteral("SELECT %1 FROM tasks%2").arg(columns.join(QStringLiteral(", ")), where);
+}
+
 } // namespace
 
 const QString& metaValue()
@@ -310,6 +321,18 @@ const QString& smartListCounts()
             columns.push_back(QStringLiteral("(%1) AS \"%2\"").arg(smartList(list).count, Store::rawValue(list)));
         return QStringLiteral("SELECT %1").arg(columns.join(QStringLiteral(", ")));
     }();
+    return text;
+}
+
+const QString& taskShares()
+{
+    static const QString text = sharesWhere(QString());
+    return text;
+}
+
+const QString& taskSharesOf()
+{
+    static const QString text = sharesWhere(QStringLiteral(" WHERE id IN (SELECT value FROM json_each(:ids))"));
     return text;
 }
 
