@@ -1,10 +1,13 @@
 #include "core/present/ItemFilter.h"
+#include "core/present/ItemTally.h"
 
 #include "core/present/TestPrinting.h"
 
 #include "testing/present/RowsFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tf {
 namespace {
@@ -236,6 +239,25 @@ TEST_F(ItemFilterStoreTest, TheFilterInForceOverStoredItemsIsTheBarsSelectedPill
                 << chosen.id().toStdString() << (broken ? ", files unreadable" : "");
         }
     }
+}
+
+// The list read in one pass counts what its items count one by one, the
+// completed ones (a completed file among them) adding nothing.
+TEST_F(ItemFilterStoreTest, AStoredListTalliesAsItsItemsOneByOne)
+{
+    std::vector<TaskRecord> tasks = shared();
+    TaskRecord doneFile = *stored("t04");
+    doneFile.id = QStringLiteral("t04-done");
+    doneFile.completed = true;
+    tasks.push_back(doneFile);
+    std::vector<ItemFilter::Item> items;
+    for (const TaskRecord& task : tasks)
+        items.emplace_back(task, store);
+    const ItemTally tally(tasks, store);
+    EXPECT_TRUE(tally == ItemTally(items));
+    const auto open = std::count_if(tasks.begin(), tasks.end(), [](const TaskRecord& t) { return !t.completed; });
+    EXPECT_EQ(tally.open(), open);
+    EXPECT_TRUE(tally.contains(QStringLiteral("t04-done")));
 }
 
 } // namespace

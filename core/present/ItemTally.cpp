@@ -28,11 +28,17 @@ ItemTally::ItemTally(const std::vector<ItemFilter::Item>& items)
         put(QString::number(i), items[i]);
 }
 
+// A completed item adds nothing: it is kept by id without its title, and
+// a completed file item's files are not read.
 ItemTally::ItemTally(const std::vector<TaskRecord>& tasks, const Store& store)
 {
     shares_.reserve(qsizetype(tasks.size()));
-    for (const TaskRecord& task : tasks)
-        put(task.id, ItemFilter::Item(task, store));
+    for (const TaskRecord& task : tasks) {
+        if (task.completed)
+            put(task.id, ItemFilter::Item(task.kind(), QString(), std::nullopt, true));
+        else
+            put(task.id, ItemFilter::Item(task, store));
+    }
 }
 
 // One look-up of the id, whether it was counted before or not.
