@@ -1,78 +1,103 @@
 #include "app/sidebar/SidebarCounts.h"
 
 #include "core/store/Store.h"
+#include "platform/error/TfError.h"
 
 #include <QtGlobal>
 
-#include <exception>
+#include <algorithm>
 
 namespace tf::app {
 
-void SidebarCounts::recount(const Store& store, const QString& today)
+namespace {
+
+// The to-dos of a change that names nothing else.
+std::optional<QSet<QString>> onlyToDos(const StoreChange& change)
 {
-    counted_ = false;
-    today_ = today;
-    counts_ = {};
-    try {
-        shares_ = TaskShare::read(store, today);
-    } catch (const std::exception& error) {
-        // Shown as no counts, as a failed count always was.
-        qWarning("the sidebar could not count its to-dos: %s", error.what());
-        shares_.clear();
-        return;
-    }
-    for (SmartList list : Store::allSmartLists())
-        counts_.smart[list] = 0;
-    for (const TaskShare& share : std::as_const(shares_))
-        add(share, 1);
-    counted_ = true;
+    if (change.ids.size() != 1 || change.ids.begin()->first != EntityType::Case::task)
+        return std::nullopt;
+    return change.ids.begin()->second;
+}
+
+} // namespace
+
+void SidebarCounts::forget()
+{
+    counts_.reset();
+    today_.clear();
+    shares_.clear();
 }
 
 bool SidebarCounts::follow(const StoreChange& change, const Store& store, const QString& today)
 {
-    if (adjust(change, store, today))
-        return true;
-    recount(store, today);
+    const std::optional<QSet<QString>> toDos = onlyToDos(change);
+    if (!toDos || !counts_ || today != today_) {
+        forget();
+    } else if (known(*toDos)) {
+        try {
+            adjust(*toDos, store, today);
+            return true;
+        } catch (const TfError& error) {
+            qWarning("the sidebar counts its to-dos afresh: %s", error.what());
+            forget();
+        }
+    }
+    countAfresh(toDos.value_or(QSet<QString>()), store, today);
     return false;
 }
 
-bool SidebarCounts::adjust(const StoreChange& change, const Store& store, const QString& today)
+bool SidebarCounts::known(const QSet<QString>& ids) const
 {
-    if (!counted_ || today != today_ || change.ids.size() != 1 || change.ids.begin()->first != EntityType::Case::task)
-        return false;
-    const QSet<QString>& ids = change.ids.begin()->second;
-    QHash<QString, TaskShare> now;
-    try {
-        now = TaskShare::read(store, ids, today);
-    } catch (const std::exception& error) {
-        qWarning("the sidebar counts every to-do again: %s", error.what());
-        return false;
-    }
+    return std::all_of(ids.begin(), ids.end(), [&](const QString& id) { return shares_.contains(id); });
+}
+
+void SidebarCounts::adjust(const QSet<QString>& ids, const Store& store, const QString& today)
+{
+    const QHash<QString, TaskShare> now = TaskShare::read(store, ids, today);
     for (const QString& id : ids) {
-        if (const auto before = shares_.constFind(id); before != shares_.cend()) {
+        if (const std::optional<TaskShare>& before = shares_.value(id))
             add(*before, -1);
-            shares_.erase(before);
-        }
-        if (const auto after = now.constFind(id); after != now.cend()) {
+        if (const auto after = now.constFind(id); after != now.cend())
             add(*after, 1);
-            shares_.insert(id, *after);
-        }
     }
-    return true;
+    keep(ids, now);
+}
+
+// The to-dos a change named keep their shares across the count: no other
+// to-do's share moved with a change of to-dos alone.
+void SidebarCounts::countAfresh(const QSet<QString>& ids, const Store& store, const QString& today)
+{
+    try {
+        TaskShare::Counts counted = TaskShare::count(store, ids, today);
+        counts_ = SidebarTree::TaskCounts{std::move(counted.open), std::move(counted.smart)};
+        today_ = today;
+        keep(ids, counted.shares);
+    } catch (const TfError& error) {
+        qWarning("the sidebar could not count its to-dos: %s", error.what());
+        forget();
+    }
+}
+
+void SidebarCounts::keep(const QSet<QString>& ids, const QHash<QString, TaskShare>& shares)
+{
+    for (const QString& id : ids) {
+        const auto found = shares.constFind(id);
+        shares_.insert(id, found == shares.cend() ? std::nullopt : std::optional(*found));
+    }
 }
 
 void SidebarCounts::add(const TaskShare& share, std::int64_t by)
 {
     if (share.open) {
         // A list without open to-dos has no entry, as in a fresh count.
-        std::int64_t& open = counts_.open[share.listID];
+        std::int64_t& open = counts_->open[share.listID];
         open += by;
         if (open == 0)
-            counts_.open.erase(share.listID);
+            counts_->open.erase(share.listID);
     }
     for (SmartList list : Store::allSmartLists()) {
         if (share.counts(list))
-            counts_.smart[list] += by;
+            counts_->smart[list] += by;
     }
 }
 

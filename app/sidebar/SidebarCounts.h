@@ -5,7 +5,10 @@
 #include "core/store/TaskShare.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 namespace tf {
 class Store;
@@ -13,26 +16,32 @@ class Store;
 
 namespace tf::app {
 
-// The counts beside the sidebar's rows, with each to-do's share of them, so
-// that a change that names only to-dos takes their old shares out and puts
-// their new ones in. Anything else (lists, memberships or users, which decide
-// whose to-dos count and where; another day; a failed read) counts every
-// to-do again.
+// The counts beside the sidebar's rows, followed change by change. Each
+// to-do a change names leaves its share behind; a later change that names
+// only to-dos whose shares are known takes those out and puts the new ones
+// in. Anything else counts afresh: a to-do not seen before, a change of
+// lists, memberships or users (which decide whose to-dos count and where),
+// another day, or a failed read.
 class SidebarCounts {
 public:
-    void recount(const Store& store, const QString& today);
-    // True when the change was followed by its to-dos alone.
+    // The next change counts afresh.
+    void forget();
+    // True when the counts were adjusted rather than counted afresh.
     bool follow(const StoreChange& change, const Store& store, const QString& today);
-    const SidebarTree::TaskCounts& counts() const { return counts_; }
+    // None before the first count or after a failed one.
+    const std::optional<SidebarTree::TaskCounts>& counts() const { return counts_; }
 
 private:
-    bool adjust(const StoreChange& change, const Store& store, const QString& today);
+    bool known(const QSet<QString>& ids) const;
+    void adjust(const QSet<QString>& ids, const Store& store, const QString& today);
+    void countAfresh(const QSet<QString>& ids, const Store& store, const QString& today);
+    void keep(const QSet<QString>& ids, const QHash<QString, TaskShare>& shares);
     void add(const TaskShare& share, std::int64_t by);
 
-    bool counted_ = false;
+    std::optional<SidebarTree::TaskCounts> counts_;
     QString today_;
-    QHash<QString, TaskShare> shares_;
-    SidebarTree::TaskCounts counts_;
+    // None for a to-do that is no longer stored.
+    QHash<QString, std::optional<TaskShare>> shares_;
 };
 
 } // namespace tf::app

@@ -44,27 +44,38 @@ protected:
     }
 
     // The notice the store gives for the write.
-    StoreChange edit(const QString& sql, bool fromServer)
+    StoreChange edit(const QString& statement, bool fromServer)
     {
         last.reset();
-        const auto run = [&](sql::Handle& h) { h.execute(sql); };
+        const auto run = [&](sql::Handle& h) { h.execute(statement); };
         if (fromServer) {
             store->writeFromServer(run);
         } else {
             store->write(run);
         }
         QCoreApplication::processEvents();
-        EXPECT_TRUE(last.has_value()) << sql.toStdString();
+        EXPECT_TRUE(last.has_value()) << statement.toStdString();
         return last.value_or(StoreChange{});
     }
 
+    // Against the store's own counts and the tree built from them.
     void expectFreshCounts(const SidebarCounts& counts, const QString& day, const QString& what)
     {
-        SidebarCounts fresh;
-        fresh.recount(*store, day);
-        EXPECT_EQ(counts.counts(), fresh.counts()) << what.toStdString();
-        EXPECT_EQ(counts.counts().open, store->openCounts()) << what.toStdString();
-        EXPECT_EQ(shownSmartLists(*store, counts.counts().smart), store->visibleSmartLists(day)) << what.toStdString();
+        ASSERT_TRUE(counts.counts().has_value()) << what.toStdString();
+        const SidebarTree::TaskCounts& kept = *counts.counts();
+        EXPECT_EQ(kept.open, store->openCounts()) << what.toStdString();
+        EXPECT_EQ(shownSmartLists(*store, kept.smart), store->visibleSmartLists(day)) << what.toStdString();
+        const SidebarTree::Inputs inputs{std::nullopt, day, {}};
+        EXPECT_TRUE(SidebarTree::build(*store, inputs, kept) == SidebarTree::build(*store, inputs)) << what.toStdString();
+    }
+
+    // Every to-do named once, so that each leaves its share.
+    SidebarCounts primed(const QString& day = today)
+    {
+        SidebarCounts counts;
+        EXPECT_FALSE(counts.follow(edit(QStringLiteral("UPDATE tasks SET title = title || ''"), false), *store, day));
+        expectFreshCounts(counts, day, QStringLiteral("first count"));
+        return counts;
     }
 
     std::optional<StoreChange> last;
@@ -98,14 +109,15 @@ TEST_F(SidebarCountsTest, ToDoChangesAdjustTheCountsAndOthersCountAgain)
         {"another device's new to-do",
             "INSERT INTO tasks (id, revision, list_id, title, position, starred, completed, assignee_id) "
             "VALUES ('t6', 1, 'top2', 'New', 'a5', 1, 0, 'u-me')",
-            true, true},
+            true, false},
+        {"another device's star of it", "UPDATE tasks SET starred = 0 WHERE id = 't6'", true, true},
         {"another device's delete", "DELETE FROM tasks WHERE id = 't4'", true, true},
         {"list left", "UPDATE list_memberships SET status = 'pending' WHERE list_id = 'top2'", false, false},
+        {"a star after it", "UPDATE tasks SET starred = 1 WHERE id = 't1'", false, false},
+        {"the same star again", "UPDATE tasks SET starred = 0 WHERE id = 't1'", false, true},
         {"agent given away", "UPDATE users SET owner_id = 'u-bob' WHERE id = 'u-agent'", true, false},
     };
-    SidebarCounts counts;
-    counts.recount(*store, today);
-    expectFreshCounts(counts, today, QStringLiteral("first count"));
+    SidebarCounts counts = primed();
     for (const Case& c : cases) {
         const StoreChange change = edit(QString::fromUtf8(c.sql), c.fromServer);
         EXPECT_EQ(counts.follow(change, *store, today), c.adjusts) << c.what;
@@ -115,22 +127,30 @@ TEST_F(SidebarCountsTest, ToDoChangesAdjustTheCountsAndOthersCountAgain)
 
 TEST_F(SidebarCountsTest, ANewDayCountsAgain)
 {
-    putTask(QStringLiteral("t7"), QStringLiteral("top1"), QStringLiteral("a2"));
-    store->write([](sql::Handle& h) { h.execute(QStringLiteral("UPDATE tasks SET due_date = '2024-03-05' WHERE id = 't7'")); });
-    SidebarCounts counts;
-    counts.recount(*store, today);
-    const StoreChange change = edit(QStringLiteral("UPDATE tasks SET starred = 1 WHERE id = 't7'"), false);
+    store->write([](sql::Handle& h) { h.execute(QStringLiteral("UPDATE tasks SET due_date = '2024-03-05' WHERE id = 't1'")); });
+    SidebarCounts counts = primed();
+    EXPECT_EQ(counts.counts()->smart.at(SmartList::Today), 0);
+    const StoreChange change = edit(QStringLiteral("UPDATE tasks SET starred = 1 WHERE id = 't1'"), false);
     const QString tomorrow = Store::dayAfter(today);
     EXPECT_FALSE(counts.follow(change, *store, tomorrow));
     expectFreshCounts(counts, tomorrow, QStringLiteral("the next day"));
-    EXPECT_EQ(counts.counts().smart.at(SmartList::Today), 1);
+    EXPECT_EQ(counts.counts()->smart.at(SmartList::Today), 1);
 }
 
-TEST_F(SidebarCountsTest, AChangeNamingNothingCountsAgain)
+TEST_F(SidebarCountsTest, NoCountsUntilTheFirstAndAfterForgetting)
 {
-    SidebarCounts counts;
-    counts.recount(*store, today);
+    SidebarCounts counts = primed();
+    counts.forget();
+    EXPECT_FALSE(counts.counts().has_value());
+    EXPECT_FALSE(counts.follow(edit(QStringLiteral("UPDATE tasks SET starred = 1 WHERE id = 't1'"), false), *store, today));
+    expectFreshCounts(counts, today, QStringLiteral("after forgetting"));
+}
+
+TEST_F(SidebarCountsTest, AChangeNamingNothingCountsAfresh)
+{
+    SidebarCounts counts = primed();
     store->write([](sql::Handle& h) { h.execute(QStringLiteral("UPDATE tasks SET starred = 1 WHERE id = 't1'")); });
+    QCoreApplication::processEvents();
     EXPECT_FALSE(counts.follow(StoreChange{}, *store, today));
     expectFreshCounts(counts, today, QStringLiteral("an empty notice"));
 }

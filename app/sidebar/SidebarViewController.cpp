@@ -237,7 +237,7 @@ void SidebarViewController::reload()
     if (!model_) {
         return;
     }
-    counts_.recount(model_->store(), Store::localDate(model_->clock().now(), 0));
+    counts_.forget();
     showCounted();
 }
 
@@ -245,7 +245,8 @@ void SidebarViewController::showCounted()
 {
     styleChrome();
     const bool theme = themeChanged();
-    showTree(SidebarTree::build(model_->store(), treeInputs(), counts_.counts()), theme);
+    const std::optional<SidebarTree::TaskCounts>& counts = counts_.counts();
+    showTree(counts ? SidebarTree::build(model_->store(), treeInputs(), *counts) : buildNodes(), theme);
 }
 
 // Counting every list's to-dos is most of a reload: a change that gives

@@ -118,13 +118,14 @@ QString childrenWhole(const QString& table, const QString& columns)
 
 // The smart lists' conditions as columns, so that a to-do's share is what
 // the counts above count of it.
-QString sharesWhere(const QString& where)
+QString sharesOfIDs()
 {
     QStringList columns{QStringLiteral("id"), QStringLiteral("list_id"), QStringLiteral("COALESCE(completed = 0, 0) AS is_open")};
     for (SmartList list : Store::allSmartLists())
         columns.push_back(QStringLiteral("COALESCE((%1) AND %2, 0) AS \"%3\"")
                               .arg(conditionOf(list).sql, inMyListsPerRow, Store::rawValue(list)));
-    return QStringLiteral("SELECT %1 FROM tasks%2").arg(columns.join(QStringLiteral(", ")), where);
+    return QStringLiteral("SELECT %1 FROM tasks WHERE id IN (SELECT value FROM json_each(:ids))")
+        .arg(columns.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -326,13 +327,7 @@ const QString& smartListCounts()
 
 const QString& taskShares()
 {
-    static const QString text = sharesWhere(QString());
-    return text;
-}
-
-const QString& taskSharesOf()
-{
-    static const QString text = sharesWhere(QStringLiteral(" WHERE id IN (SELECT value FROM json_each(:ids))"));
+    static const QString text = sharesOfIDs();
     return text;
 }
 

@@ -88,11 +88,10 @@ const SmartListStatements& everyonesAgents();
 // Every smart list's count among :lists in one row, each column named by
 // its list's raw value: :lists, :me, :today, :tomorrow.
 const QString& smartListCounts();
-// Each to-do's share of the counts: id, list_id, is_open (the open counts
-// by list), and a column per smart list named by its raw value, 1 where that
-// list counts it. The same bindings; the second form reads only the to-dos
-// of :ids, a JSON array.
+// Each to-do's share of the counts above, for the to-dos of :ids (a JSON
+// array): id, list_id, is_open (the open counts by list), and a column per
+// smart list named by its raw value, 1 where that list counts it. The same
+// bindings besides.
 const QString& taskShares();
-const QString& taskSharesOf();
 
 } // namespace tf::StoreStatements

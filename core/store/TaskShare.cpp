@@ -2,6 +2,7 @@
 
 #include "core/model/values/JSONValue.h"
 #include "core/store/Store.h"
+#include "core/store/StoreRows.h"
 #include "core/store/StoreStatements.h"
 
 namespace tf {
@@ -37,11 +38,14 @@ sql::Arguments countBindings(sql::Handle& h, const QString& today)
 }
 
 // Columns: id, list_id, is_open, then one per smart list in their order.
-QHash<QString, TaskShare> sharesOf(const std::vector<sql::Row>& rows)
+QHash<QString, TaskShare> sharesOf(sql::Handle& h, const QSet<QString>& ids, const QString& today)
 {
     QHash<QString, TaskShare> shares;
-    shares.reserve(static_cast<qsizetype>(rows.size()));
-    for (const sql::Row& row : rows) {
+    if (ids.isEmpty())
+        return shares;
+    sql::Arguments arguments = countBindings(h, today);
+    arguments.add(sql::named(QStringLiteral("ids"), idArray(ids)));
+    for (const sql::Row& row : h.query(StoreStatements::taskShares(), arguments)) {
         TaskShare share{row.text(1), row.integer(2) != 0, 0};
         int column = 3;
         for (SmartList list : Store::allSmartLists()) {
@@ -53,6 +57,15 @@ QHash<QString, TaskShare> sharesOf(const std::vector<sql::Row>& rows)
     return shares;
 }
 
+std::map<SmartList, std::int64_t> smartCounts(sql::Handle& h, const QString& today)
+{
+    const std::optional<sql::Row> row = h.queryOne(StoreStatements::smartListCounts(), countBindings(h, today));
+    std::map<SmartList, std::int64_t> counts;
+    for (SmartList list : Store::allSmartLists())
+        counts[list] = row ? row->integer(Store::rawValue(list)) : 0;
+    return counts;
+}
+
 } // namespace
 
 bool TaskShare::counts(SmartList list) const
@@ -60,19 +73,16 @@ bool TaskShare::counts(SmartList list) const
     return (smartLists & bitOf(list)) != 0;
 }
 
-QHash<QString, TaskShare> TaskShare::read(const Store& store, const QString& today)
-{
-    return store.read(
-        [&](sql::Handle& h) { return sharesOf(h.query(StoreStatements::taskShares(), countBindings(h, today))); });
-}
-
 QHash<QString, TaskShare> TaskShare::read(const Store& store, const QSet<QString>& ids, const QString& today)
 {
-    const QString wanted = idArray(ids);
+    return store.read([&](sql::Handle& h) { return sharesOf(h, ids, today); });
+}
+
+TaskShare::Counts TaskShare::count(const Store& store, const QSet<QString>& ids, const QString& today)
+{
     return store.read([&](sql::Handle& h) {
-        sql::Arguments arguments = countBindings(h, today);
-        arguments.add(sql::named(QStringLiteral("ids"), wanted));
-        return sharesOf(h.query(StoreStatements::taskSharesOf(), arguments));
+        return Counts{StoreRows::counts(h.query(StoreStatements::openCounts()), QStringLiteral("list_id")),
+            smartCounts(h, today), sharesOf(h, ids, today)};
     });
 }
 

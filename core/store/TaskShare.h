@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 
 namespace tf {
 
@@ -14,8 +15,8 @@ class Store;
 
 // What one to-do adds to the sidebar's counts on a day: one to its list's
 // open count (Store::openCounts) and one to each smart list that counts it.
-// Read from the very conditions the counts use, so that the shares of every
-// to-do sum to the same counts.
+// Read from the very conditions the counts use, so that the counts move by
+// exactly the shares of the to-dos that changed.
 struct TaskShare {
     QString listID;
     bool open = false;
@@ -25,10 +26,16 @@ struct TaskShare {
     bool counts(SmartList list) const;
     bool operator==(const TaskShare&) const = default;
 
-    // Every stored to-do's, by id.
-    static QHash<QString, TaskShare> read(const Store& store, const QString& today);
-    // Only these to-dos'; one that is not stored has no entry.
+    // These to-dos' shares, by id; one that is not stored has no entry.
     static QHash<QString, TaskShare> read(const Store& store, const QSet<QString>& ids, const QString& today);
+
+    // Every count, with the shares of some to-dos, read at one moment.
+    struct Counts {
+        std::map<QString, std::int64_t> open;
+        std::map<SmartList, std::int64_t> smart;
+        QHash<QString, TaskShare> shares;
+    };
+    static Counts count(const Store& store, const QSet<QString>& ids, const QString& today);
 };
 
 } // namespace tf
