@@ -18,7 +18,7 @@ using namespace tf::testing;
 
 namespace {
 
-const QString today = QStringLiteral("2024-03-04");
+const QString countDay = QStringLiteral("2024-03-04");
 
 class SidebarCountsTest : public SidebarLayout<SignedInStoreFixture> {
 protected:
@@ -70,7 +70,7 @@ protected:
     }
 
     // Every to-do named once, so that each leaves its share.
-    SidebarCounts primed(const QString& day = today)
+    SidebarCounts primed(const QString& day = countDay)
     {
         SidebarCounts counts;
         EXPECT_FALSE(counts.follow(edit(QStringLiteral("UPDATE tasks SET title = title || ''"), false), *store, day));
@@ -120,8 +120,8 @@ TEST_F(SidebarCountsTest, ToDoChangesAdjustTheCountsAndOthersCountAgain)
     SidebarCounts counts = primed();
     for (const Case& c : cases) {
         const StoreChange change = edit(QString::fromUtf8(c.sql), c.fromServer);
-        EXPECT_EQ(counts.follow(change, *store, today), c.adjusts) << c.what;
-        expectFreshCounts(counts, today, QString::fromUtf8(c.what));
+        EXPECT_EQ(counts.follow(change, *store, countDay), c.adjusts) << c.what;
+        expectFreshCounts(counts, countDay, QString::fromUtf8(c.what));
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(SidebarCountsTest, ANewDayCountsAgain)
     SidebarCounts counts = primed();
     EXPECT_EQ(counts.counts()->smart.at(SmartList::Today), 0);
     const StoreChange change = edit(QStringLiteral("UPDATE tasks SET starred = 1 WHERE id = 't1'"), false);
-    const QString tomorrow = Store::dayAfter(today);
+    const QString tomorrow = Store::dayAfter(countDay);
     EXPECT_FALSE(counts.follow(change, *store, tomorrow));
     expectFreshCounts(counts, tomorrow, QStringLiteral("the next day"));
     EXPECT_EQ(counts.counts()->smart.at(SmartList::Today), 1);
@@ -142,8 +142,8 @@ TEST_F(SidebarCountsTest, NoCountsUntilTheFirstAndAfterForgetting)
     SidebarCounts counts = primed();
     counts.forget();
     EXPECT_FALSE(counts.counts().has_value());
-    EXPECT_FALSE(counts.follow(edit(QStringLiteral("UPDATE tasks SET starred = 1 WHERE id = 't1'"), false), *store, today));
-    expectFreshCounts(counts, today, QStringLiteral("after forgetting"));
+    EXPECT_FALSE(counts.follow(edit(QStringLiteral("UPDATE tasks SET starred = 1 WHERE id = 't1'"), false), *store, countDay));
+    expectFreshCounts(counts, countDay, QStringLiteral("after forgetting"));
 }
 
 TEST_F(SidebarCountsTest, AChangeNamingNothingCountsAfresh)
@@ -151,8 +151,8 @@ TEST_F(SidebarCountsTest, AChangeNamingNothingCountsAfresh)
     SidebarCounts counts = primed();
     store->write([](sql::Handle& h) { h.execute(QStringLiteral("UPDATE tasks SET starred = 1 WHERE id = 't1'")); });
     QCoreApplication::processEvents();
-    EXPECT_FALSE(counts.follow(StoreChange{}, *store, today));
-    expectFreshCounts(counts, today, QStringLiteral("an empty notice"));
+    EXPECT_FALSE(counts.follow(StoreChange{}, *store, countDay));
+    expectFreshCounts(counts, countDay, QStringLiteral("an empty notice"));
 }
 
 } // namespace
