@@ -29,10 +29,18 @@ public:
     static constexpr int restartPages = 10 * pages;
     // Longest a round that makes the log start over waits for the writer, or
     // for the readers of the old log, before it gives up.
-    static constexpr std::chrono::milliseconds restartWait{10};
+    static constexpr std::chrono::milliseconds restartWait{5};
+    // A round holds the writer only when at most this many pages are left
+    // to copy after up to passesBeforeRestart passive passes: the writer
+    // waits for their copy and one sync of the file.
+    static constexpr int restartLeftover = 64;
+    static constexpr int passesBeforeRestart = 4;
     // Least time between the starts of two rounds: past the mark every
     // commit would start one, each syncing twice.
-    static constexpr std::chrono::milliseconds pause{50};
+    static constexpr std::chrono::milliseconds pause{10};
+    // Least time between two rounds that hold the writer for a log that
+    // is not yet past restartPages: each makes a commit or two wait.
+    static constexpr std::chrono::milliseconds startOverPause{250};
     // Bytes the log's file is cut back to when it starts over.
     static constexpr int keptLogBytes = 4 * 1024 * 1024;
 
@@ -45,10 +53,11 @@ public:
     // After each commit, with the pages the log now holds.
     void logGrew(int logPages);
 
-    // What one round left: the pages the log held, and whether it copied
-    // them all without the log starting over.
+    // What one round left: the pages the log held and those copied (none
+    // once it started over), and whether it copied them all.
     struct Outcome {
         int logPages = 0;
+        int copiedPages = 0;
         bool copiedAll = false;
     };
 
@@ -56,12 +65,13 @@ private:
     friend class BackgroundCheckpointTesting;
 
     bool running() const;
-    bool mustStartOver(int logPages) const;
+    bool mustStartOver(int logPages, std::chrono::steady_clock::time_point now) const;
 
     QString path_;
     std::future<Outcome> running_;
     Outcome last_;
     std::chrono::steady_clock::time_point lastStart_;
+    std::chrono::steady_clock::time_point lastStartOver_;
     // Rounds started by every checkpoint of the process.
     static inline std::atomic<int> roundsStarted_ = 0;
 };

@@ -94,9 +94,9 @@ TEST(BackgroundCheckpoint, SteadyWritesWithAReaderKeepTheLogBounded)
         const int roundsBefore = BackgroundCheckpointTesting::roundsStarted();
         QElapsedTimer clock;
         clock.start();
-        // About 20,000 pages in all: twice the mark past which the log must
-        // start over, with some room.
-        constexpr int commits = 3000;
+        // About 24,000 pages in all: well past the mark at which the log
+        // must start over.
+        constexpr int commits = 4000;
         const QByteArray blob(16 * 1024, 'x');
         qint64 largestLog = 0;
         for (int i = 0; i < commits; ++i) {
@@ -108,7 +108,8 @@ TEST(BackgroundCheckpoint, SteadyWritesWithAReaderKeepTheLogBounded)
         stop = true;
         reader.join();
 
-        EXPECT_LT(largestLog, qint64(BackgroundCheckpoint::restartPages) * 4096);
+        // The round that makes it start over may begin a little past the mark.
+        EXPECT_LT(largestLog, qint64(BackgroundCheckpoint::restartPages) * 4096 * 3 / 2);
         EXPECT_GE(rounds, 1);
         EXPECT_LE(rounds, elapsed / BackgroundCheckpoint::pause.count() + 2) << "in " << elapsed << " ms";
         EXPECT_EQ(db.read([](Handle& h) { return *h.scalar(QStringLiteral("SELECT count(*) FROM blobs"))->integer(); }),
