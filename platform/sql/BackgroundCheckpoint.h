@@ -53,8 +53,8 @@ public:
     // After each commit, with the pages the log now holds.
     void logGrew(int logPages);
 
-    // What one round left: the pages the log held and those copied (none
-    // once it started over), and whether it copied them all.
+    // What one round left: the pages the log held and those copied, and
+    // whether it copied them all.
     struct Outcome {
         int logPages = 0;
         int copiedPages = 0;
