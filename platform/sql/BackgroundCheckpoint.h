@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 
 namespace tf::sql {
@@ -12,10 +14,35 @@ namespace tf::sql {
 // milliseconds, a commit on the main thread should not. The checkpoint is
 // passive: it never waits for the writer or the readers, it copies what
 // they leave free, and the next one copies the rest.
+//
+// Under steady writes a passive copy never catches up: the log starts over
+// only once everything in it was copied and no reader still needs it, and
+// there is always a newer commit or an older reader. So when a copy got
+// everything but the log did not start over, or the log grew far past its
+// mark, one round may hold the writer and wait for the readers, briefly,
+// to make it start over; if it cannot, it gives up and a later one tries.
 class BackgroundCheckpoint {
 public:
     // Pages in the log past which a checkpoint starts (SQLite's own default).
     static constexpr int pages = 1000;
+    // Pages past which a round makes the log start over.
+    static constexpr int restartPages = 10 * pages;
+    // Longest a round that makes the log start over waits for the writer, or
+    // for the readers of the old log, before it gives up.
+    static constexpr std::chrono::milliseconds restartWait{5};
+    // A round holds the writer only when at most this many pages are left
+    // to copy after up to passesBeforeRestart passive passes: the writer
+    // waits for their copy and one sync of the file.
+    static constexpr int restartLeftover = 64;
+    static constexpr int passesBeforeRestart = 4;
+    // Least time between the starts of two rounds: past the mark every
+    // commit would start one, each syncing twice.
+    static constexpr std::chrono::milliseconds pause{10};
+    // Least time between two rounds that hold the writer for a log that
+    // is not yet past restartPages: each makes a commit or two wait.
+    static constexpr std::chrono::milliseconds startOverPause{250};
+    // Bytes the log's file is cut back to when it starts over.
+    static constexpr int keptLogBytes = 4 * 1024 * 1024;
 
     explicit BackgroundCheckpoint(QString path) : path_(std::move(path)) {}
     // Waits for a checkpoint still running.
@@ -26,9 +53,27 @@ public:
     // After each commit, with the pages the log now holds.
     void logGrew(int logPages);
 
+    // What one round left: the pages the log held and those copied, and
+    // whether it copied them all.
+    struct Outcome {
+        int logPages = 0;
+        int copiedPages = 0;
+        bool copiedAll = false;
+    };
+
 private:
+    friend class BackgroundCheckpointTesting;
+
+    bool running() const;
+    bool mustStartOver(int logPages, std::chrono::steady_clock::time_point now) const;
+
     QString path_;
-    std::future<void> running_;
+    std::future<Outcome> running_;
+    Outcome last_;
+    std::chrono::steady_clock::time_point lastStart_;
+    std::chrono::steady_clock::time_point lastStartOver_;
+    // Rounds started by every checkpoint of the process.
+    static inline std::atomic<int> roundsStarted_ = 0;
 };
 
 } // namespace tf::sql

@@ -1,3 +1,5 @@
+#include "platform/sql/BackgroundCheckpoint.h"
+#include "platform/sql/BackgroundCheckpointTesting.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/SqlError.h"
 
@@ -7,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace tf::sql {
@@ -52,6 +56,64 @@ TEST(BackgroundCheckpoint, CommitsStillReachTheDatabaseFile)
         EXPECT_GE(QFileInfo(path).size(), 4 * 1024 * 1024);
         EXPECT_GE(db.read([](Handle& h) { return *h.scalar(QStringLiteral("SELECT count(*) FROM blobs"))->integer(); }),
                   80);
+    }
+}
+
+// Commits that never stop, with another connection always reading: a passive
+// copy never leaves the log free to start over, so a round now and then
+// makes it, and past the mark not every commit starts a round of its own.
+TEST(BackgroundCheckpoint, SteadyWritesWithAReaderKeepTheLogBounded)
+{
+    struct Case {
+        const char* name;
+        bool syncEachCommit;
+        bool checkpointApart;
+    };
+    for (const Case c : {Case{"commits not synced", false, false}, Case{"synced commits", true, true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("steady.sqlite"));
+        Database::Options options;
+        options.syncEachCommit = c.syncEachCommit;
+        options.checkpointApart = c.checkpointApart;
+        Database db(path, options);
+        db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE blobs (b BLOB)")); });
+
+        std::atomic<bool> stop = false;
+        std::atomic<int> reads = 0;
+        std::thread reader([&] {
+            Database other(path);
+            while (!stop) {
+                other.read([](Handle& h) { h.scalar(QStringLiteral("SELECT max(rowid) FROM blobs")); });
+                ++reads;
+            }
+        });
+        while (reads == 0)
+            std::this_thread::yield();
+
+        const int roundsBefore = BackgroundCheckpointTesting::roundsStarted();
+        QElapsedTimer clock;
+        clock.start();
+        // About 24,000 pages in all: well past the mark at which the log
+        // must start over.
+        constexpr int commits = 4000;
+        const QByteArray blob(16 * 1024, 'x');
+        qint64 largestLog = 0;
+        for (int i = 0; i < commits; ++i) {
+            db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {blob}); });
+            largestLog = std::max(largestLog, QFileInfo(path + QStringLiteral("-wal")).size());
+        }
+        const qint64 elapsed = clock.elapsed();
+        const int rounds = BackgroundCheckpointTesting::roundsStarted() - roundsBefore;
+        stop = true;
+        reader.join();
+
+        // The round that makes it start over may begin a little past the mark.
+        EXPECT_LT(largestLog, qint64(BackgroundCheckpoint::restartPages) * 4096 * 3 / 2);
+        EXPECT_GE(rounds, 1);
+        EXPECT_LE(rounds, elapsed / BackgroundCheckpoint::pause.count() + 2) << "in " << elapsed << " ms";
+        EXPECT_EQ(db.read([](Handle& h) { return *h.scalar(QStringLiteral("SELECT count(*) FROM blobs"))->integer(); }),
+                  commits);
     }
 }
 

@@ -119,6 +119,9 @@ void DatabaseCore::open(const Database::Options& options)
             // Replaces SQLite's own checkpoint, which runs inside a commit.
             checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
             sqlite3_wal_hook(db_, &DatabaseCore::onLogCommit, this);
+            // A log that grew under steady writes shrinks back when it starts over.
+            Statement limit(db_, QStringLiteral("PRAGMA journal_size_limit = %1").arg(BackgroundCheckpoint::keptLogBytes), false);
+            limit.run({});
         }
         // Commits that do not wait for the disk are brought to it apart.
         if (!options.syncEachCommit)
