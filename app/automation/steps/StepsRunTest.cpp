@@ -128,7 +128,10 @@ TEST_F(StepsRun, AnInvitationIsAcceptedAndAListArrivingDuringTheWaitIsShown)
 
     const QString facts = path(QStringLiteral("report.json"));
     auto program = start({{"TF_SNAPSHOT", path(QStringLiteral("run.png"))}, {"TF_SNAPSHOT_REPORT", facts},
-        {"TF_SNAPSHOT_ACTIONS", "show:Shared Plans;acceptInvitation;rowsNow;sleep:1500;show:Late List;rowsNow"}});
+        // The accepted list's to-dos come in a later round than the
+        // acceptance: the first sleep gives that round its time.
+        {"TF_SNAPSHOT_ACTIONS",
+            "show:Shared Plans;acceptInvitation;sleep:1000;rowsNow;sleep:1500;show:Late List;rowsNow"}});
     // Invited once the first invitation is accepted, while the run sleeps:
     // the list comes over the channel.
     st::SyncTestClient erin(harness, email);
