@@ -445,6 +445,8 @@ public:
     std::optional<QString> blockID(const QString& titled);
     // A card's with a reference, a subtask line's with one.
     static std::optional<QString> itemKeyOf(const Paragraph& line);
+    // A card's block id, else the block of the line's info.
+    static std::optional<QString> lineBlockID(const Paragraph& paragraph);
     // Then the leftovers.
     std::optional<QString> itemKey(const QString& titled);
     // The item menu; then the leftovers, without a block.
@@ -507,7 +509,6 @@ private:
     bool sameSignature(const kit::AttributedText& a, const kit::AttributedText& b) const;
     kit::AttributedText embedString(const kit::TextAttachmentPtr& attachment);
     kit::TextAttributes embedAttributes() const;
-    std::optional<QString> lineBlockID(const Paragraph& paragraph) const;
     std::optional<QString> lineBeforeLastID();
     std::optional<ParagraphInfo> emptyLastLineInfo(const std::vector<Paragraph>& lines);
     void refreshLater();

@@ -59,18 +59,9 @@ std::optional<QString> titleOf(const PageChildren& children, const QString& key)
     return std::nullopt;
 }
 
-std::optional<QString> blockIDOf(const PageEditor::Paragraph& line)
-{
-    if (line.attachment)
-        return PageAttachment::blockID(*line.attachment);
-    if (line.info)
-        return line.info->block;
-    return std::nullopt;
-}
-
 bool hasBlock(const std::vector<PageEditor::Paragraph>& lines, const QString& blockID)
 {
-    return std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return blockIDOf(line) == blockID; });
+    return std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return PageEditor::lineBlockID(line) == blockID; });
 }
 
 // The block of the first line showing the item; none without a key.
@@ -80,7 +71,7 @@ std::optional<QString> blockOfKey(const std::vector<PageEditor::Paragraph>& line
         return std::nullopt;
     for (const PageEditor::Paragraph& line : lines)
         if (PageEditor::itemKeyOf(line) == key)
-            return blockIDOf(line);
+            return PageEditor::lineBlockID(line);
     return std::nullopt;
 }
 

@@ -193,7 +193,7 @@ PageEditor::Paragraph PageEditor::paragraphAt(int location, const QString& all)
     return line;
 }
 
-std::optional<QString> PageEditor::lineBlockID(const Paragraph& paragraph) const
+std::optional<QString> PageEditor::lineBlockID(const Paragraph& paragraph)
 {
     if (paragraph.attachment)
         return PageAttachment::blockID(*paragraph.attachment);
