@@ -126,6 +126,15 @@ QJsonArray textLists(const QList<QStringList>& lists)
     return out;
 }
 
+QJsonArray maps(const QList<QJsonObject>& list)
+{
+    QJsonArray out;
+    for (const QJsonObject& map : list) {
+        out.append(map);
+    }
+    return out;
+}
+
 QJsonObject menuRecords()
 {
     QJsonObject out;
@@ -157,6 +166,12 @@ void addStepRecords(QJsonObject& report)
     report.insert(QStringLiteral("activity_rows_seen"), rowCounts);
     report.insert(QStringLiteral("report_menu"), texts(RunRecords::reportMenu()));
     report.insert(QStringLiteral("activity_window"), activityWindowFacts(RunRecords::detachedActivityWindow()));
+    // The page's and the detail pane's.
+    report.insert(QStringLiteral("pointers"), texts(RunRecords::pointers()));
+    report.insert(QStringLiteral("widths"), maps(RunRecords::widths()));
+    report.insert(QStringLiteral("title_ink"), maps(RunRecords::titleInk()));
+    report.insert(QStringLiteral("comment_menus"), texts(RunRecords::commentMenus()));
+    report.insert(QStringLiteral("comment_links_clicked"), texts(RunRecords::commentLinksClicked()));
 }
 
 bool animates(const MainWindowController& controller)

@@ -104,6 +104,8 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     app::RunRecords::rowsSeen() << QStringList{QStringLiteral("Milk"), QStringLiteral("- (hidden)")};
     app::RunRecords::sidebarMenu() = {QStringLiteral("Rename…")};
     app::RunRecords::settingsSwitchedAtOnce() = false;
+    app::RunRecords::pointers() << QStringLiteral("arrow");
+    app::RunRecords::widths() << QJsonObject{{"card", 320.5}};
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.json"));
@@ -123,10 +125,11 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
 
     const QStringList keys = {"activity_rows_seen", "activity_window",
         "alerts_or_sheets", "alerts_or_sheets_seen", "animates", "back_stack", "can_go_back",
-        "can_go_forward", "clipboard", "confirmed", "detail_open", "dialogs", "kinds", "menu_rings", "menus",
-        "palette_dark", "quick_capture", "quick_capture_open_after", "report_menu", "rows_seen", "selected",
-        "selection", "settings_switched_at_once", "sidebar_menu", "sign_in_steps", "starred", "unhandled_steps",
-        "unsettled_steps"};
+        "can_go_forward", "clipboard", "comment_links_clicked", "comment_menus", "confirmed", "detail_open",
+        "dialogs", "kinds", "menu_rings", "menus", "palette_dark", "pointers", "quick_capture",
+        "quick_capture_open_after", "report_menu", "rows_seen", "selected", "selection",
+        "settings_switched_at_once", "sidebar_menu", "sign_in_steps", "starred", "title_ink", "unhandled_steps",
+        "unsettled_steps", "widths"};
     EXPECT_EQ(report.keys(), keys);
     // The file itself lists them in that order, nested objects too.
     QStringList written;
@@ -156,6 +159,9 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     EXPECT_EQ(back.at(back.size() - 1).toString(), QStringLiteral("smart(starred) 0"));
     EXPECT_EQ(back.at(back.size() - 2).toString(), QStringLiteral("list(\"") + inbox + QStringLiteral("\") 0"));
     EXPECT_EQ(report.value("unhandled_steps").toArray(), QJsonArray({"Paste"}));
+    EXPECT_EQ(report.value("pointers").toArray(), QJsonArray({"arrow"}));
+    EXPECT_EQ(report.value("widths").toArray(), QJsonArray({QJsonObject{{"card", 320.5}}}));
+    EXPECT_EQ(report.value("title_ink").toArray(), QJsonArray()) << "an empty list before any titleInk";
     EXPECT_EQ(report.value("unsettled_steps").toArray(), QJsonArray({"syncing unsent:true deferred:0"}));
     EXPECT_EQ(report.value("sign_in_steps").toArray(),
         QJsonArray({QJsonObject{{"field", "a@b.org"}, {"pressed", "Continue"}, {"step", "email"}}}));

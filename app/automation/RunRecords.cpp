@@ -74,6 +74,36 @@ QPointer<QWidget>& detachedActivityWindow()
     return window;
 }
 
+QStringList& pointers()
+{
+    static QStringList shapes;
+    return shapes;
+}
+
+QList<QJsonObject>& widths()
+{
+    static QList<QJsonObject> facts;
+    return facts;
+}
+
+QList<QJsonObject>& titleInk()
+{
+    static QList<QJsonObject> facts;
+    return facts;
+}
+
+QStringList& commentMenus()
+{
+    static QStringList titles;
+    return titles;
+}
+
+QStringList& commentLinksClicked()
+{
+    static QStringList addresses;
+    return addresses;
+}
+
 void clearForTest()
 {
     unhandledSteps().clear();
@@ -88,6 +118,11 @@ void clearForTest()
     reportMenu().clear();
     activityRowsSeen().clear();
     detachedActivityWindow().clear();
+    pointers().clear();
+    widths().clear();
+    titleInk().clear();
+    commentMenus().clear();
+    commentLinksClicked().clear();
 }
 
 } // namespace tf::app::RunRecords

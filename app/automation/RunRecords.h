@@ -49,6 +49,20 @@ QList<int>& activityRowsSeen();
 // to the front, while it exists.
 QPointer<QWidget>& detachedActivityWindow();
 
+// The cursor shapes ("arrow", "iBeam", "other") the page's pointer checks
+// saw, in step order.
+QStringList& pointers();
+// The detail pane's width facts, one map per width step or drop on it.
+QList<QJsonObject>& widths();
+// Where the detail title's text was inked, one map per "titleInk" step.
+QList<QJsonObject>& titleInk();
+// The titles of every comment's context menu, as the last "commentMenu"
+// step found them.
+QStringList& commentMenus();
+// The addresses of links clicked in comments while a run was on; none of
+// them was opened.
+QStringList& commentLinksClicked();
+
 // Empties them all, for tests that run several scripts in one process.
 void clearForTest();
 
