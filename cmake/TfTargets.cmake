@@ -160,11 +160,7 @@ function(tf_library name dir)
     target_link_libraries(${name}Test PRIVATE ${name} TfTestMain GTest::gmock ${ARG_TEST_LIBS})
     tf_test_binary(${name}Test)
     tf_precompiled(${name}Test QT ${uses} TESTS)
-    gtest_discover_tests(${name}Test
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT ${ARG_TEST_TIMEOUT}
-      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    tf_suite_tests(${name}Test TIMEOUT ${ARG_TEST_TIMEOUT} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
 endfunction()
 

@@ -1,4 +1,5 @@
 #include "testing/ChildProcess.h"
+#include "testing/TestWatchdog.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -24,5 +25,9 @@ int main(int argc, char** argv)
     }
     if (const tf::testing::ChildMain child = tf::testing::childToRun())
         return child();
+    if (tf::testing::TestWatchdog* watchdog = tf::testing::TestWatchdog::fromEnvironment()) {
+        // The listeners own what they are given.
+        ::testing::UnitTest::GetInstance()->listeners().Append(watchdog);
+    }
     return RUN_ALL_TESTS();
 }
