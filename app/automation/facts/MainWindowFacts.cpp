@@ -133,7 +133,8 @@ void addWindowFacts(MainWindowController& controller, QJsonObject& facts)
     facts.insert(QStringLiteral("toolbar"), toolbarItems(toolbar, false));
     facts.insert(QStringLiteral("toolbar_visible"), toolbarItems(toolbar, true));
     facts.insert(QStringLiteral("nav_in_sidebar"), navigationInSidebar(controller));
-    facts.insert(QStringLiteral("nav_shown"), FactGeometry::inWindow(controller.forwardButton()) && FactGeometry::inWindow(controller.backButton()));
+    facts.insert(QStringLiteral("nav_shown"),
+        FactGeometry::inWindow(controller.forwardButton()) && FactGeometry::inWindow(controller.backButton()));
     facts.insert(QStringLiteral("editing"), editingPlace(controller));
     facts.insert(QStringLiteral("font_choice"), controller.model().palette().appearance.fontChoice);
     facts.insert(QStringLiteral("sync_statuses"), syncStatuses());
