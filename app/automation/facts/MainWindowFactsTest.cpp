@@ -48,19 +48,21 @@ TEST_F(MainWindowFactsTest, EveryKeyIsThereWithItsNeutralValueBeforeAnyStepRecor
     app::ProgramPasteboard::useMemory();
     app::ProgramPasteboard::shared().clear();
     const QJsonObject f = facts();
-    const QStringList expected{"activity", "activity_rows_seen", "activity_window", "add_chips", "add_field",
-        "add_ink_left", "add_link_card", "add_link_card_frame", "add_menu", "blocked_people_drawn", "blocks",
-        "can_reorder", "comment_links_clicked", "comment_menus", "confirmed", "detail_width", "editing",
-        "font_choice", "header_centers", "header_clicks", "header_heights", "ids", "list_title_top", "list_titles",
-        "menu_rings", "menus", "nav_in_sidebar", "nav_shown", "pasteboard", "quick_capture",
-        "quick_capture_open_after", "report_menu", "sidebar_hover", "sidebar_menu", "sidebar_width", "sync_icon",
-        "sync_statuses",
-        "title_ink", "toast", "toolbar", "toolbar_visible", "window_width"};
+    const QStringList expected{"activity", "activity_popover_title_top", "activity_rows_seen", "activity_window",
+        "add_chip_looks", "add_chips", "add_field", "add_ink_left", "add_link_card", "add_link_card_frame",
+        "add_menu", "blocked_people_drawn", "blocks", "can_reorder", "comment_links_clicked", "comment_menus",
+        "confirmed", "detail_width", "editing", "font_choice", "header_centers", "header_clicks", "header_heights",
+        "ids", "list_title_top", "list_titles", "menu_rings", "menus", "nav_in_sidebar", "nav_shown", "pasteboard",
+        "quick_capture", "quick_capture_open_after", "report_menu", "sidebar_hover", "sidebar_in_view",
+        "sidebar_menu", "sidebar_undrawn", "sidebar_width", "sync_icon", "sync_statuses", "title_ink", "toast",
+        "toolbar", "toolbar_visible", "window_width"};
+    EXPECT_EQ(expected.size(), 46);
     EXPECT_EQ(f.keys(), expected);
 
     EXPECT_TRUE(f.value("quick_capture_open_after").isNull()) << "unset until a capture button step";
     for (const char* empty : {"title_ink", "menu_rings", "comment_menus", "confirmed", "comment_links_clicked",
-             "activity_rows_seen", "report_menu", "sidebar_menu", "add_link_card_frame", "blocked_people_drawn"}) {
+             "activity_rows_seen", "report_menu", "sidebar_menu", "add_link_card_frame", "blocked_people_drawn",
+             "add_chips", "add_chip_looks", "sidebar_undrawn"}) {
         EXPECT_EQ(f.value(QLatin1String(empty)), QJsonArray()) << empty;
     }
     for (const char* empty : {"quick_capture", "menus", "activity_window"}) {
@@ -69,6 +71,8 @@ TEST_F(MainWindowFactsTest, EveryKeyIsThereWithItsNeutralValueBeforeAnyStepRecor
     EXPECT_EQ(f.value("pasteboard").toObject(),
         (QJsonObject{{"string", ""}, {"url", ""}, {"url_name", ""}}));
     EXPECT_EQ(f.value("toast"), QString()) << "no toast shows";
+    EXPECT_EQ(f.value("activity_popover_title_top"), -1.0) << "the popover has not opened";
+    EXPECT_TRUE(texts(f.value("sidebar_in_view")).contains("Groceries"));
     EXPECT_EQ(f.value("activity").toObject(), (QJsonObject{{"shown", false}, {"detached", false}, {"rows", 0},
         {"bell", "bell"}, {"detaches", true}, {"others_detach", false}}));
     EXPECT_EQ(texts(f.value("toolbar")), window->toolbarItemIdentifiers());
@@ -186,10 +190,19 @@ TEST_F(MainWindowFactsTest, ADateChipReadsWithItsCheckOnlyWhileItsChoiceIsOn)
     const QString label = off.front();
     EXPECT_FALSE(label.startsWith(QStringLiteral("\u2713"))) << "an offered date is not chosen";
 
+    const QJsonObject offered = facts().value("add_chip_looks")[0].toObject();
+    EXPECT_EQ(offered, (QJsonObject{{"title", label}, {"dashed", true}, {"filled", false}, {"contrast", 0}}));
+
     step("clickDate");
-    const QStringList on = texts(facts().value("add_chips"));
+    const QJsonObject f = facts();
+    const QStringList on = texts(f.value("add_chips"));
     ASSERT_FALSE(on.isEmpty());
     EXPECT_EQ(on.front(), QStringLiteral("\u2713") + label) << "the mark and the label, no space between";
+    const QJsonObject chosen = f.value("add_chip_looks")[0].toObject();
+    EXPECT_EQ(chosen.value("title"), label);
+    EXPECT_FALSE(chosen.value("dashed").toBool());
+    EXPECT_TRUE(chosen.value("filled").toBool());
+    EXPECT_GT(chosen.value("contrast").toDouble(), 1.0);
 }
 
 TEST_F(MainWindowFactsTest, TheAddMenuIsReadOnlyWhileTheMoreChoicesButtonShows)
