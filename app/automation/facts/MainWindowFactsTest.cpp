@@ -4,14 +4,18 @@
 #include "app/automation/facts/HeaderFacts.h"
 #include "app/detail/card/TaskDetailViewController.h"
 #include "app/shell/ProgramPasteboard.h"
+#include "app/sidebar/SidebarCell.h"
 #include "app/sidebar/SidebarViewController.h"
 #include "app/tasks/TaskLinks.h"
 #include "app/tasks/header/ListTitleField.h"
 #include "app/views/controls/FocusField.h"
 #include "app/views/controls/GlassButton.h"
 #include "core/store/Store.h"
+#include "core/store/RowCoding.h"
+#include "kit/actions/Popover.h"
 #include "kit/actions/SplitController.h"
 #include "testing/app/ScriptStepsFixture.h"
+#include "testing/store/PutRecord.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -359,6 +363,70 @@ TEST_F(MainWindowFactsTest, NoTornOffWindowGivesAnEmptyActivityWindow)
     QWidget plain;
     app::RunRecords::detachedActivityWindow() = &plain;
     EXPECT_EQ(facts().value("activity_window"), QJsonObject()) << "a window without an activity feed";
+}
+
+TEST_F(MainWindowFactsTest, TheActivityPopoverAndItsTornOffWindowAreDescribedWhileTheyShow)
+{
+    window->showActivity();
+    drainEvents();
+    QJsonObject f = facts();
+    EXPECT_TRUE(f.value("activity")["shown"].toBool());
+    EXPECT_FALSE(f.value("activity")["detached"].toBool());
+    EXPECT_GE(f.value("activity_popover_title_top").toDouble(), 0.0) << "the feed's title is inside its view";
+
+    ASSERT_TRUE(window->activityPopover()->detach());
+    drainEvents();
+    app::RunRecords::detachedActivityWindow() = window->activityWindow();
+    f = facts();
+    EXPECT_TRUE(f.value("activity")["detached"].toBool());
+    EXPECT_FALSE(f.value("activity")["shown"].toBool());
+    const QJsonObject torn = f.value("activity_window").toObject();
+    EXPECT_EQ(torn.keys(), (QStringList{"close", "first_line", "first_line_text", "first_row", "title_bar_bottom"}));
+    EXPECT_EQ(torn.value("close"), (QJsonArray{0, 0, 0, 0})) << "the desktop draws the close button";
+
+    window->activityWindow()->close();
+    drainEvents();
+    EXPECT_EQ(facts().value("activity_window"), QJsonObject()) << "a closed window is gone";
+}
+
+TEST_F(MainWindowFactsTest, SidebarRowsWithTheirAddButtonShownTellWhetherTheSharedMarkIsClearOfIt)
+{
+    model->store().write([&](sql::Handle& h) {
+        RowCoding::insert(h, PrivateFolderRecord("f1", 5, account.userID, "Home", "m"));
+        RowCoding::insert(h, PrivateFolderRecord("f2", 5, account.userID, "Home", "n"));
+        RowCoding::insert(h, PrivateFolderRecord("f3", 5, account.userID, "Shut", "o"));
+    });
+    for (const char* folder : {"f1", "f2", "f3"}) {
+        putOwnList(model->store(), account.userID, QStringLiteral("in-") + folder, "Inside", "a", QString(folder));
+    }
+    model->noteStoreChange();
+    drainEvents();
+    app::SidebarViewController& sidebar = *window->sidebar();
+    for (const char* folder : {"folder:f1", "folder:f2"}) {
+        sidebar.toggleExpanded(folder);
+    }
+    clock.advance(std::chrono::milliseconds(250));
+    drainEvents();
+    app::SidebarCell* second = sidebar.cellFor("folder:f2");
+    ASSERT_TRUE(second && !second->addButton()->isHidden());
+    ASSERT_FALSE(sidebar.cellFor("folder:f1")->addButton()->isHidden());
+
+    EXPECT_EQ(facts().value("sidebar_hover"), (QJsonObject{{"Home", QJsonObject{{"shared", false}, {"clear", true}}}}))
+        << "a closed folder and the lists show no add button";
+
+    // The later row of the same title is the one told: its mark under the button.
+    second->sharedMark()->show();
+    second->sharedMark()->setGeometry(second->addButton()->geometry());
+    EXPECT_EQ(facts().value("sidebar_hover"), (QJsonObject{{"Home", QJsonObject{{"shared", true}, {"clear", false}}}}));
+}
+
+TEST_F(MainWindowFactsTest, RenamingARowInTheSidebarIsEditingThere)
+{
+    const QString key = QStringLiteral("list:") + groceries;
+    window->sidebar()->beginRename(key, 0);
+    drainEvents();
+    ASSERT_NE(qobject_cast<QLineEdit*>(window->window()->focusWidget()), nullptr);
+    EXPECT_EQ(facts().value("editing"), "sidebar");
 }
 
 } // namespace
