@@ -3,6 +3,7 @@
 #include "app/automation/facts/AddInk.h"
 #include "app/automation/facts/HeaderFacts.h"
 #include "app/detail/card/TaskDetailViewController.h"
+#include "app/settings/SettingsWindowController.h"
 #include "app/shell/ProgramPasteboard.h"
 #include "app/sidebar/SidebarCell.h"
 #include "app/sidebar/SidebarViewController.h"
@@ -10,6 +11,7 @@
 #include "app/tasks/header/ListTitleField.h"
 #include "app/views/controls/FocusField.h"
 #include "app/views/controls/GlassButton.h"
+#include "app/window/SyncStatusIcon.h"
 #include "core/store/Store.h"
 #include "core/store/RowCoding.h"
 #include "kit/actions/Popover.h"
@@ -80,6 +82,7 @@ TEST_F(MainWindowFactsTest, EveryKeyIsThereWithItsNeutralValueBeforeAnyStepRecor
     EXPECT_EQ(f.value("activity").toObject(), (QJsonObject{{"shown", false}, {"detached", false}, {"rows", 0},
         {"bell", "bell"}, {"detaches", true}, {"others_detach", false}}));
     EXPECT_EQ(texts(f.value("toolbar")), window->toolbarItemIdentifiers());
+    EXPECT_EQ(texts(f.value("toolbar_visible")), window->toolbarItemIdentifiers()) << "the bar has room for all";
     EXPECT_EQ(f.value("window_width").toDouble(), window->window()->width());
     EXPECT_EQ(f.value("sidebar_width").toDouble(), window->sidebar()->width());
 }
@@ -427,6 +430,41 @@ TEST_F(MainWindowFactsTest, RenamingARowInTheSidebarIsEditingThere)
     drainEvents();
     ASSERT_NE(qobject_cast<QLineEdit*>(window->window()->focusWidget()), nullptr);
     EXPECT_EQ(facts().value("editing"), "sidebar");
+}
+
+TEST_F(MainWindowFactsTest, BlockedPeopleAreReadFromTheStoreAndAsTheSettingsDrawThem)
+{
+    model->store().write([&](sql::Handle& h) {
+        RowCoding::insert(h, BlockRecord("b1", 5, account.userID, "u-bo", QString("Bo"), QString("bo@example.com")));
+        RowCoding::insert(h, BlockRecord("b2", 5, account.userID, "u-cy", std::nullopt, QString("cy@example.com")));
+    });
+    EXPECT_EQ(facts().value("blocks"), (QJsonArray{QJsonObject{{"name", "Bo"}, {"email", "bo@example.com"}},
+                                           QJsonObject{{"name", "cy@example.com"}, {"email", ""}}}))
+        << "an address that is the name already is not told twice";
+    EXPECT_EQ(facts().value("blocked_people_drawn"), QJsonArray()) << "no settings window";
+
+    app::SettingsWindowController::show(*model);
+    drainEvents();
+    EXPECT_EQ(texts(facts().value("blocked_people_drawn")), (QStringList{"Bo", "bo@example.com", "cy@example.com"}));
+    app::SettingsWindowController::signOut();
+    drainEvents();
+}
+
+TEST_F(MainWindowFactsTest, TheSyncSymbolTellsItsTextSymbolTipAndWhetherItShows)
+{
+    window->showSyncIcon("Syncing…", app::SyncStatusIcon::syncingSymbol, QString("3 changes"));
+    drainEvents();
+    window->statusIcon()->setAlpha(1);
+    QJsonObject icon = facts().value("sync_icon").toObject();
+    EXPECT_EQ(icon.value("text"), "Syncing…");
+    EXPECT_EQ(icon.value("symbol"), app::SyncStatusIcon::syncingSymbol);
+    EXPECT_TRUE(icon.value("tooltip").toString().contains("3 changes"));
+    EXPECT_TRUE(icon.value("visible").toBool());
+    EXPECT_FALSE(icon.value("bordered").toBool()) << "it sits in the sidebar, in no toolbar item";
+    EXPECT_EQ(texts(facts().value("sync_statuses")), QStringList{"Syncing…"}) << "one main window";
+
+    window->statusIcon()->setAlpha(0.5);
+    EXPECT_FALSE(facts().value("sync_icon")["visible"].toBool()) << "half faded is not shown";
 }
 
 } // namespace
