@@ -37,6 +37,14 @@ namespace {
 
 class MainWindowFactsTest : public ScriptStepsFixture {
 protected:
+    void TearDown() override
+    {
+        // A settings window a test opened closes with it.
+        app::SettingsWindowController::signOut();
+        drainEvents();
+        ScriptStepsFixture::TearDown();
+    }
+
     QJsonObject facts() { return app::mainWindowFacts(*window); }
 
     static QStringList texts(const QJsonValue& value)
@@ -446,8 +454,6 @@ TEST_F(MainWindowFactsTest, BlockedPeopleAreReadFromTheStoreAndAsTheSettingsDraw
     app::SettingsWindowController::show(*model);
     drainEvents();
     EXPECT_EQ(texts(facts().value("blocked_people_drawn")), (QStringList{"Bo", "bo@example.com", "cy@example.com"}));
-    app::SettingsWindowController::signOut();
-    drainEvents();
 }
 
 TEST_F(MainWindowFactsTest, TheSyncSymbolTellsItsTextSymbolTipAndWhetherItShows)
