@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace tf::app::FactMaps {
+
+// Boolean facts by key: a key given more than once keeps the logical AND
+// of its values, so that one window of two with the same description that
+// is light makes the pair light.
+QJsonObject booleanFacts(const std::vector<std::pair<QString, bool>>& pairs);
+// Text facts by key: a key given more than once keeps its first value.
+QJsonObject textFacts(const std::vector<std::pair<QString, QString>>& pairs);
+
+// Views by the left edge of their frame, ascending; equal edges keep the
+// order they came in.
+QList<QWidget*> byLeftEdge(QList<QWidget*> views);
+
+// Pairs by the vertical middle of their rectangle, ascending; equal
+// middles keep the order they came in.
+template <typename Object>
+std::vector<std::pair<Object, QRectF>> byVerticalMiddle(std::vector<std::pair<Object, QRectF>> pairs)
+{
+    std::stable_sort(pairs.begin(), pairs.end(),
+        [](const auto& a, const auto& b) { return a.second.center().y() < b.second.center().y(); });
+    return pairs;
+}
+
+} // namespace tf::app::FactMaps
