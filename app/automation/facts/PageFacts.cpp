@@ -1,5 +1,6 @@
 #include "app/automation/facts/PageFacts.h"
 
+#include "app/automation/facts/LayoutProbes.h"
 #include "app/automation/facts/PageInk.h"
 #include "app/automation/facts/StoredPageFacts.h"
 #include "app/detail/card/LayoutProbes.h"
@@ -26,6 +27,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -140,6 +142,16 @@ QJsonObject tiles(const PageEditor& editor)
     return out;
 }
 
+// Where the caret sits against the placeholder and its scroll area; null
+// when the probe has nothing to say, or a measure is not finite.
+void addCaret(const PageEditor& editor, QJsonObject& facts)
+{
+    const std::optional<double> dy = LayoutProbes::caretOffsetFromPlaceholder(editor);
+    facts.insert(QStringLiteral("hint_caret_dy"), dy && std::isfinite(*dy) ? QJsonValue(*dy) : QJsonValue());
+    const std::optional<bool> inView = LayoutProbes::isCaretVisible(editor);
+    facts.insert(QStringLiteral("caret_in_view"), inView ? QJsonValue(*inView) : QJsonValue());
+}
+
 QJsonObject formatBar(PageEditor& editor)
 {
     PageFormatBar& bar = editor.formatBar();
@@ -175,6 +187,7 @@ void addViews(PageEditor& editor, QJsonObject& facts)
     facts.insert(QStringLiteral("placeholder"), !editor.placeholder()->isHidden());
     facts.insert(QStringLiteral("text"), editor.storage().text());
     facts.insert(QStringLiteral("empty_mark"), emptyMark(editor));
+    addCaret(editor, facts);
     facts.insert(QStringLiteral("links"), texts(linkAddresses(*editor.textView())));
     facts.insert(QStringLiteral("tiles"), tiles(editor));
     facts.insert(QStringLiteral("format_bar"), formatBar(editor));
