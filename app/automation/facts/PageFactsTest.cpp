@@ -3,6 +3,10 @@
 #include "app/automation/facts/PageInk.h"
 #include "app/detail/card/TaskDetailViewController.h"
 #include "app/page/PageEditor.h"
+#include "app/page/PageFormatBar.h"
+#include "app/preview/PreviewPanel.h"
+#include "app/preview/QuickLooker.h"
+#include "core/media/FileCache.h"
 #include "app/page/PageEditorTesting.h"
 #include "app/detail/previews/ItemPreview.h"
 #include "app/views/people/ChipButton.h"
@@ -20,7 +24,13 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 
@@ -415,5 +425,106 @@ TEST_F(PageFactsTest, ChipsReadTheWhenAndWhoLabelsWhileTheirRowShows)
     EXPECT_EQ(facts().value(QStringLiteral("chips")), QJsonValue(QJsonArray()));
 }
 
+
+// The preview window, one per process: its files, the one it shows and
+// what feeds it; null while it is not on screen.
+TEST_F(PageFactsTest, QuickLookNamesTheFilesAndTheOneShown)
+{
+    EXPECT_TRUE(app::quickLookFacts(*window).isNull()) << "never opened";
+    QTemporaryDir folder;
+    const std::shared_ptr<FileCache> cache = FileCache::create(folder.path());
+    FileCache::setShared(cache);
+    const auto cached = [&](const QString& id, const QString& name, const QString& state) {
+        FileRecord file;
+        file.id = id;
+        file.taskID = task;
+        file.listID = list;
+        file.name = name;
+        file.state = state;
+        file.byteSize = 5;
+        const QString path = cache->directory() + QLatin1Char('/') + *FileCache::fileKey(file);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("notes");
+        return file;
+    };
+    blockOn(app::detail::QuickLooker::shared().preview(
+        {cached(QStringLiteral("f-1"), QStringLiteral("notes.txt"), FileRecord::ready),
+            cached(QStringLiteral("f-2"), QStringLiteral("later.txt"), FileRecord::pending),
+            cached(QStringLiteral("f-3"), QStringLiteral("list.txt"), FileRecord::ready)},
+        model->engine().weak_from_this()));
+    drainEvents();
+    app::PreviewPanel* panel = app::detail::QuickLooker::shared().panel();
+    ASSERT_NE(panel, nullptr);
+    const QJsonObject first{{QStringLiteral("items"), QJsonArray{QStringLiteral("notes.txt"), QStringLiteral("list.txt")}},
+        {QStringLiteral("showing"), QStringLiteral("notes.txt")}, {QStringLiteral("controller"), QStringLiteral("QuickLooker")}};
+    EXPECT_EQ(app::quickLookFacts(*window), QJsonValue(first));
+    QTest::keyClick(panel, Qt::Key_Right);
+    EXPECT_EQ(app::quickLookFacts(*window).toObject().value(QStringLiteral("showing")).toString(),
+        QStringLiteral("list.txt"));
+    ASSERT_NE(showTask(), nullptr);
+    EXPECT_EQ(facts().value(QStringLiteral("quick_look")), app::quickLookFacts(*window)) << "inside the page's facts";
+
+    panel->close();
+    drainEvents();
+    EXPECT_TRUE(app::quickLookFacts(*window).isNull()) << "closed";
+    FileCache::setShared(nullptr);
+}
+
+// What the editor keeps of the person's work: the selected block, the
+// slash menu, the format bar's marks.
+TEST_F(PageFactsTest, SelectionSlashMenuAndFormatBarAsTheEditorHasThem)
+{
+    const QString milk = addSubtask(QStringLiteral("Buy milk"));
+    setPage({PageBlock::textBlock(QStringLiteral("Paint fence"), std::nullopt, {PageMark(PageMark::Name::bold, 0, 11)},
+                 QStringLiteral("b-1")),
+        PageBlock::child(PageBlock::Kind::subtask, milk, QStringLiteral("b-milk")),
+        PageBlock::textBlock(QString(), std::nullopt, {}, QStringLiteral("b-3"))});
+    app::PageEditor* editor = showTask();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(facts().value(QStringLiteral("selected")).toString(), QString()) << "nothing selected";
+
+    editor->selectBlock(QStringLiteral("b-milk"));
+    drainEvents();
+    EXPECT_EQ(facts().value(QStringLiteral("selected")).toString(), QStringLiteral("Buy milk"));
+
+    window->window()->activateWindow();
+    editor->textView()->setFocus();
+    editor->textView()->setSelectedRange({0, 5});
+    drainEvents();
+    QJsonObject bar = facts().value(QStringLiteral("format_bar")).toObject();
+    EXPECT_EQ(bar.value(QStringLiteral("shown")), QJsonValue(true)) << "over the selection";
+    EXPECT_EQ(bar.value(QStringLiteral("on")), QJsonValue(QJsonArray{QStringLiteral("bold")})) << "the bold word selected";
+
+    const int emptyLine = int(editor->storage().text().size());
+    editor->textView()->setSelectedRange({emptyLine, 0});
+    QKeyEvent slash(QEvent::KeyPress, Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
+    QCoreApplication::sendEvent(editor->textView(), &slash);
+    drainEvents();
+    EXPECT_EQ(facts().value(QStringLiteral("slash_menu")), QJsonValue(true)) << "a lone slash on an empty text line";
+}
+
+// Children drawn as tiles, each with whether its picture is loaded.
+TEST_F(PageFactsTest, TilesTellWhichChildrenHaveTheirPicture)
+{
+    FileRecord file;
+    file.id = QStringLiteral("F-1");
+    file.taskID = task;
+    file.listID = list;
+    file.name = QStringLiteral("plan.pdf");
+    file.state = FileRecord::pending;
+    model->store().write([&](sql::Handle& h) { RowCoding::insert(h, file); });
+    setPage({PageBlock::textBlock(QStringLiteral("Intro"), std::nullopt, {}, QStringLiteral("b-1")),
+        PageBlock::child(PageBlock::Kind::file, file.id, QStringLiteral("b-2"))});
+    app::PageEditor* editor = showTask();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(facts().value(QStringLiteral("tiles")), QJsonValue(QJsonObject{{QStringLiteral("file:plan.pdf"), false}}));
+
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    app::PageEditorTesting::setPicture(*editor, QStringLiteral("file:f-1"), picture);
+    EXPECT_EQ(facts().value(QStringLiteral("tiles")), QJsonValue(QJsonObject{{QStringLiteral("file:plan.pdf"), true}}));
+}
 } // namespace
 } // namespace tf::testing
