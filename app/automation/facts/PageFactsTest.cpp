@@ -195,7 +195,8 @@ TEST_F(PageFactsTest, TheStoredPageGivesKindsAndMarkedText)
 {
     const QString milk = addSubtask(QStringLiteral("Buy milk"));
     setPage({PageBlock::textBlock(QStringLiteral("Paint fence"), std::nullopt,
-                 {PageMark(PageMark::Name::bold, 0, 4), PageMark(PageMark::Name::italic, 6, 11)}, QStringLiteral("b-1")),
+                 {PageMark(PageMark::Name::bold, 0, 4), PageMark(PageMark::Name::italic, 6, 11)},
+                 QStringLiteral("b-1")),
         PageBlock::child(PageBlock::Kind::subtask, milk, QStringLiteral("b-2")),
         PageBlock::textBlock(QStringLiteral("Said so"), PageBlock::Style::quote, {}, QStringLiteral("b-3"))});
     ASSERT_NE(showTask(), nullptr);
@@ -457,8 +458,11 @@ TEST_F(PageFactsTest, QuickLookNamesTheFilesAndTheOneShown)
     drainEvents();
     app::PreviewPanel* panel = app::detail::QuickLooker::shared().panel();
     ASSERT_NE(panel, nullptr);
-    const QJsonObject first{{QStringLiteral("items"), QJsonArray{QStringLiteral("notes.txt"), QStringLiteral("list.txt")}},
-        {QStringLiteral("showing"), QStringLiteral("notes.txt")}, {QStringLiteral("controller"), QStringLiteral("QuickLooker")}};
+    const QJsonObject first{
+        {QStringLiteral("items"), QJsonArray{QStringLiteral("notes.txt"), QStringLiteral("list.txt")}},
+        {QStringLiteral("showing"), QStringLiteral("notes.txt")},
+        {QStringLiteral("controller"), QStringLiteral("QuickLooker")},
+    };
     EXPECT_EQ(app::quickLookFacts(*window), QJsonValue(first));
     QTest::keyClick(panel, Qt::Key_Right);
     EXPECT_EQ(app::quickLookFacts(*window).toObject().value(QStringLiteral("showing")).toString(),
@@ -495,7 +499,8 @@ TEST_F(PageFactsTest, SelectionSlashMenuAndFormatBarAsTheEditorHasThem)
     drainEvents();
     QJsonObject bar = facts().value(QStringLiteral("format_bar")).toObject();
     EXPECT_EQ(bar.value(QStringLiteral("shown")), QJsonValue(true)) << "over the selection";
-    EXPECT_EQ(bar.value(QStringLiteral("on")), QJsonValue(QJsonArray{QStringLiteral("bold")})) << "the bold word selected";
+    EXPECT_EQ(bar.value(QStringLiteral("on")), QJsonValue(QJsonArray{QStringLiteral("bold")}))
+        << "the bold word selected";
 
     const int emptyLine = int(editor->storage().text().size());
     editor->textView()->setSelectedRange({emptyLine, 0});
@@ -519,7 +524,8 @@ TEST_F(PageFactsTest, TilesTellWhichChildrenHaveTheirPicture)
         PageBlock::child(PageBlock::Kind::file, file.id, QStringLiteral("b-2"))});
     app::PageEditor* editor = showTask();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(facts().value(QStringLiteral("tiles")), QJsonValue(QJsonObject{{QStringLiteral("file:plan.pdf"), false}}));
+    EXPECT_EQ(facts().value(QStringLiteral("tiles")),
+        QJsonValue(QJsonObject{{QStringLiteral("file:plan.pdf"), false}}));
 
     QImage picture(8, 8, QImage::Format_ARGB32);
     picture.fill(Qt::red);

@@ -62,16 +62,6 @@ QFont rowFont(const PageEditor& editor)
     return editor.palette().font(14, QFont::Normal);
 }
 
-// As the empty last line's box is drawn.
-QFont trailingFont(const PageEditor& editor, const std::optional<PageBlock::Style>& style)
-{
-    if (style == PageBlock::Style::heading)
-        return editor.palette().font(17, QFont::Bold);
-    if (style == PageBlock::Style::subheading)
-        return editor.palette().font(15, QFont::Bold);
-    return rowFont(editor);
-}
-
 bool isSubtask(const PageEditor::Paragraph& paragraph)
 {
     return paragraph.info && paragraph.info->kind == PageBlock::Kind::subtask;
@@ -100,7 +90,8 @@ std::optional<QRectF> trailingRow(PageEditor& editor)
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         return std::nullopt;
     const int length = int(text.size());
-    return PageLayoutManager::linesRect(*editor.textView(), {length, 0}, length, trailingFont(editor, trailing->style));
+    const QFont font = PageLayoutManager::trailingFont(editor.palette(), trailing->style);
+    return PageLayoutManager::linesRect(*editor.textView(), {length, 0}, length, font);
 }
 
 // The rows' tops in the editor, from its top (the editor is y-down).

@@ -33,8 +33,9 @@ QStringList markTexts(const std::vector<PageBlock>& blocks)
 {
     QStringList texts;
     for (const PageBlock& block : blocks) {
+        const QString text = block.text.value_or(QString());
         for (const PageMark& mark : block.allMarks())
-            texts << PageMark::rawValue(mark.name) + QLatin1Char(':') + markedText(block.text.value_or(QString()), mark.start, mark.end);
+            texts << PageMark::rawValue(mark.name) + QLatin1Char(':') + markedText(text, mark.start, mark.end);
     }
     return texts;
 }

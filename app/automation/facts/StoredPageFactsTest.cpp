@@ -19,12 +19,14 @@ TEST(StoredPageFacts, KindsNameTheStyleOnlyWhenThereIsOne)
             QStringLiteral("text")},
         {"a quote", PageBlock::textBlock(QStringLiteral("Said"), PageBlock::Style::quote, {}, QStringLiteral("b")),
             QStringLiteral("text.quote")},
-        {"a subheading", PageBlock::textBlock(QStringLiteral("Top"), PageBlock::Style::subheading, {}, QStringLiteral("c")),
+        {"a subheading",
+            PageBlock::textBlock(QStringLiteral("Top"), PageBlock::Style::subheading, {}, QStringLiteral("c")),
             QStringLiteral("text.subheading")},
         {"a subtask", PageBlock::child(PageBlock::Kind::subtask, QStringLiteral("s-1"), QStringLiteral("d")),
             QStringLiteral("subtask")},
         {"a divider", PageBlock::divider(QStringLiteral("e")), QStringLiteral("divider")},
-        {"a link", PageBlock::child(PageBlock::Kind::link, QStringLiteral("l-1"), QStringLiteral("f")), QStringLiteral("link")},
+        {"a link", PageBlock::child(PageBlock::Kind::link, QStringLiteral("l-1"), QStringLiteral("f")),
+            QStringLiteral("link")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(storedFacts::kindName(c.block), c.expected) << c.name;
