@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QLineEdit>
 #include <QTest>
 
@@ -302,10 +303,19 @@ TEST_F(PageFactsTest, LeftoversAreDescribedSampledAndMeasuredAfterThePage)
 // Plain text lines draw nothing on the left margin where a box would be.
 TEST_F(PageFactsTest, InkAroundSamplesOnlyPixelsInsideTheView)
 {
-    setPage({PageBlock::textBlock(QStringLiteral("Intro"), std::nullopt, {}, QStringLiteral("b-1"))});
+    const QString spaces(20, QLatin1Char(' '));
+    setPage({PageBlock::textBlock(spaces + QStringLiteral("I") + spaces, std::nullopt, {}, QStringLiteral("b-1"))});
     app::PageEditor* editor = showTask();
     ASSERT_NE(editor, nullptr);
     app::PageTextView& view = *editor->textView();
+    // The left sample 6 pixels left of the point, on the lone letter's
+    // stem; the upper one past the letter.
+    QTextCursor first(view.document());
+    first.setPosition(int(spaces.size()));
+    const QRect caret = view.cursorRect(first);
+    const QPointF origin = view.textContainerOrigin();
+    const QPointF onStem(view.viewport()->x() + caret.x() + 1.5 + 6 - origin.x(),
+        view.viewport()->y() + caret.center().y() - origin.y());
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
@@ -315,6 +325,8 @@ TEST_F(PageFactsTest, InkAroundSamplesOnlyPixelsInsideTheView)
     };
     const Case cases[] = {
         {"left of the text, above it", {-2, 0}, {false, false}},
+        {"where a subtask's box would be, beside spaces", {16, 11}, {false, false}},
+        {"a glyph on the left, space above", onStem, {true, false}},
         {"far outside", {-500, -500}, {false, false}},
         {"past the bottom right", {double(view.width()) + 10, double(view.height()) + 10}, {false, false}},
         {"infinite", {inf, 10}, {false, false}},
