@@ -104,7 +104,9 @@ QRectF centredSquare(const QPointF& center, double side)
     return {center.x() - side / 2, center.y() - side / 2, side, side};
 }
 
-QFont trailingFont(const Palette& palette, const std::optional<PageBlock::Style>& style)
+} // namespace
+
+QFont PageLayoutManager::trailingFont(const Palette& palette, const std::optional<PageBlock::Style>& style)
 {
     if (style == PageBlock::Style::heading)
         return palette.font(17, QFont::Bold);
@@ -112,8 +114,6 @@ QFont trailingFont(const Palette& palette, const std::optional<PageBlock::Style>
         return palette.font(15, QFont::Bold);
     return palette.font(14, QFont::Normal);
 }
-
-} // namespace
 
 std::optional<QRectF> PageLayoutManager::linesRect(const PageTextView& view, kit::TextRange range, int index,
     const QFont& font)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/pages/PageBlock.h"
 #include "kit/text/TextRange.h"
 
 #include <QFont>
@@ -18,6 +19,7 @@ namespace tf::app {
 
 class PageEditor;
 class PageTextView;
+struct Palette;
 
 // What a page view draws behind its text: the box of each subtask line with
 // its tick motion and the ring of a selected one, the bullet or number in
@@ -39,6 +41,9 @@ public:
     // higher and lower. None when nothing is laid out there.
     static std::optional<QRectF> linesRect(const PageTextView& view, kit::TextRange range, int index,
         const QFont& font);
+    // What the empty last line is measured with: a heading's or
+    // subheading's bold size, else the page's 14.
+    static QFont trailingFont(const Palette& palette, const std::optional<PageBlock::Style>& style);
 
 private:
     struct Pass {
