@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextDocument>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -200,6 +201,25 @@ TEST_F(DetailPreview, AFilePictureIsFetchedOnceAndAnUploadingOneNever)
     drainEvents();
     EXPECT_TRUE(card.meta()->text().startsWith(QStringLiteral("swatch.png")));
     EXPECT_EQ(card.picture()->image().size(), QSize(20, 10)) << "the local copy is the picture";
+}
+
+// The card's tip shows a file's name as it stands, whether or not it looks
+// like markup.
+TEST_F(DetailPreview, TheCardsTipShowsTheFilesNameAsItStands)
+{
+    int n = 0;
+    for (const QString& name : {QStringLiteral("Q&A.pdf"), QStringLiteral("<b>draft</b> & notes.pdf")}) {
+        FileRecord file = ready(QStringLiteral("f-tip-") + QString::number(++n), name, QStringLiteral("application/pdf"));
+        select({fileItem(name, file)});
+        const QString tip = watched().itemPreview()->toolTip();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip)) {
+            shown.setHtml(tip);
+        } else {
+            shown.setPlainText(tip);
+        }
+        EXPECT_EQ(shown.toPlainText(), name);
+    }
 }
 
 TEST_F(DetailPreview, ALinkToALocalPageIsDescribedFromThePageAndItsPicture)

@@ -12,6 +12,7 @@
 #include "core/present/Videos.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
+#include "kit/text/PlainToolTip.h"
 
 #include <QUrl>
 
@@ -83,7 +84,7 @@ void TaskDetailViewController::showLinkPreview(const TaskRecord& task, const Pal
             pane->openLink();
         }
     };
-    itemPreview_->setToolTip(task.url->toHtmlEscaped());
+    itemPreview_->setToolTip(kit::plainToolTip(*task.url));
     loadLinkPreview(QPointer(this), *task.url, task.id, siteOf(*task.url), palette);
 }
 
@@ -145,7 +146,7 @@ void TaskDetailViewController::showFilePreview(const FileRecord& file, const QSt
             pane->quickLookOwnFile();
         }
     };
-    itemPreview_->setToolTip(file.name.toHtmlEscaped());
+    itemPreview_->setToolTip(kit::plainToolTip(file.name));
     detail::ItemPreview::Fill fill;
     fill.meta = file.name + QStringLiteral(" \u00b7 ") + ByteCount::file(file.byteSize);
     fill.picture = isPicture(file) ? readImage(FileCache::shared()->cachedFile(file))
