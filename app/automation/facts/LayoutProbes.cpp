@@ -40,7 +40,9 @@ namespace {
 
 constexpr double linearBelow = 0.03928;
 constexpr double showingOpacity = 0.99;
-constexpr double filledAbove = 0.5;
+// An opacity of one half as a colour stores it, a hair above 0.5: a fill
+// counts only above that.
+constexpr quint16 halfOpaque = 32768;
 constexpr int darkBelow = 128;
 
 double linear(double component)
@@ -174,7 +176,7 @@ QString frameText(const QRectF& rect)
 
 QJsonObject chipFacts(const AddChipButton& chip)
 {
-    const bool filled = chip.fill() && chip.fill()->isValid() && chip.fill()->alphaF() > filledAbove;
+    const bool filled = chip.fill() && chip.fill()->isValid() && chip.fill()->rgba64().alpha() > halfOpaque;
     const QColor ink = chip.ink().isValid() ? chip.ink() : QColor(Qt::black);
     return QJsonObject{
         {QStringLiteral("title"), trimmedOfBlanks(chip.text())},
