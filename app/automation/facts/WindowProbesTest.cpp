@@ -1,10 +1,13 @@
 #include "app/automation/facts/LayoutProbes.h"
 
 #include "app/detail/card/TaskDetailViewController.h"
+#include "app/settings/ActivityText.h"
+#include "app/settings/ActivityViewController.h"
 #include "app/views/marks/ThemeCheckbox.h"
 #include "testing/app/ScriptStepsFixture.h"
 
 #include <QMainWindow>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,32 @@ TEST_F(DetailCheckHitTest, TwoSelectedToDosGiveTheEmptyText)
     selectRows(2);
     EXPECT_EQ(hit(false), QString());
     EXPECT_EQ(model->selectedTaskIDs().size(), 2);
+}
+
+TEST_F(DetailCheckHitTest, TheTitleInsetCountsDownFromTheTopOfTheActivityView)
+{
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    column->setContentsMargins(0, 40, 0, 0);
+    auto* activity = new app::ActivityViewController(*model);
+    column->addWidget(activity);
+    host.resize(408, 600);
+    host.show();
+    drainEvents();
+    EXPECT_DOUBLE_EQ(app::LayoutProbes::titleInset(*activity), double(activity->titleLabel()->y()));
+    EXPECT_LT(app::LayoutProbes::titleInset(*activity), 40) << "from the view's own top, not the window's";
+}
+
+TEST_F(DetailCheckHitTest, TheGapRunsFromAViewsRightEdgeToTheListPanes)
+{
+    app::TaskListViewController& list = tasks();
+    auto* inside = new QWidget(&list);
+    inside->setGeometry(100, 10, 50, 10);
+    EXPECT_DOUBLE_EQ(app::LayoutProbes::gapToListEdge(*inside, list), list.width() - 150.0);
+    auto* nested = new QWidget(inside);
+    nested->setGeometry(5, 0, 20, 5);
+    EXPECT_DOUBLE_EQ(app::LayoutProbes::gapToListEdge(*nested, list), list.width() - 125.0);
+    delete inside;
 }
 
 } // namespace
