@@ -20,6 +20,7 @@
 #include "app/views/people/AvatarView.h"
 #include "app/views/people/ChipButton.h"
 #include "app/window/MainWindowController.h"
+#include "core/model/values/Text.h"
 #include "kit/desktop/DesktopColors.h"
 
 #include <QGraphicsOpacityEffect>
@@ -57,20 +58,6 @@ QString number(double value)
         text += QStringLiteral(".0");
     }
     return text;
-}
-
-QString trimmedOfBlanks(const QString& text)
-{
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text[start])) {
-        ++start;
-    }
-    while (end > start && blank(text[end - 1])) {
-        --end;
-    }
-    return text.mid(start, end - start);
 }
 
 // Whether `view` is `ancestor` or lies inside it.
@@ -179,7 +166,7 @@ QJsonObject chipFacts(const AddChipButton& chip)
     const bool filled = chip.fill() && chip.fill()->isValid() && chip.fill()->rgba64().alpha() > halfOpaque;
     const QColor ink = chip.ink().isValid() ? chip.ink() : QColor(Qt::black);
     return QJsonObject{
-        {QStringLiteral("title"), trimmedOfBlanks(chip.text())},
+        {QStringLiteral("title"), Text::trimmedSpacesAndTabs(chip.text())},
         {QStringLiteral("dashed"), chip.dashed().has_value()},
         {QStringLiteral("filled"), filled},
         {QStringLiteral("contrast"), filled ? QJsonValue(contrastRatio(ink, *chip.fill())) : QJsonValue(0)},
