@@ -69,7 +69,8 @@ bool isWithin(const QWidget* view, const QWidget* ancestor)
 QString className(const QWidget& view)
 {
     const QString name = QString::fromLatin1(view.metaObject()->className());
-    return name.mid(name.lastIndexOf(QStringLiteral("::")) + 1).remove(QLatin1Char(':'));
+    const qsizetype scope = name.lastIndexOf(QStringLiteral("::"));
+    return scope < 0 ? name : name.mid(scope + 2);
 }
 
 QRectF boundsIn(const QWidget& view, const QWidget& into)
@@ -270,6 +271,11 @@ bool isShowingTask(const TaskCell& cell, const QWidget& table)
     return cell.hasContent();
 }
 
+QRectF rectInTable(const QWidget& view, const kit::RowTable& table)
+{
+    return boundsIn(view, *table.viewport()).translated(0, table.verticalScrollBar()->value());
+}
+
 std::optional<QString> undrawnRowTitle(const TaskListViewController& list, int row)
 {
     const std::vector<TaskListViewController::Row>& drawn = list.drawnRows();
@@ -284,8 +290,7 @@ std::optional<QString> undrawnRowTitle(const TaskListViewController& list, int r
     const TaskCell* cell = cellOfRow(*table, row);
     if (cell && isShowingTask(*cell, *table) && cell->content().task.id == content->task.id) {
         const QRectF rowRect(table->rectOfRow(row));
-        const QRectF cellRect = boundsIn(*cell, *table->viewport()).translated(0, table->verticalScrollBar()->value());
-        if (std::abs(cellRect.center().y() - rowRect.center().y()) < 1) {
+        if (std::abs(rectInTable(*cell, *table).center().y() - rowRect.center().y()) < 1) {
             return std::nullopt;
         }
     }
