@@ -8,6 +8,7 @@
 #include "kit/desktop/AppPasteboard.h"
 #include "testing/app/AgentsFixture.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>

@@ -16,6 +16,7 @@
 #include "core/store/RowCoding.h"
 #include "kit/actions/Popover.h"
 #include "kit/actions/SplitController.h"
+#include "kit/desktop/AppPasteboard.h"
 #include "testing/app/ScriptStepsFixture.h"
 #include "testing/store/PutRecord.h"
 
