@@ -28,10 +28,7 @@ protected:
     {
         ScriptStepsFixture::SetUp();
         milk = rowID(0);
-        model->setSelectedTaskIDs({milk});
-        // The detail pane slides open on the test's clock.
-        clock.advance(std::chrono::milliseconds(300));
-        drainEvents();
+        openInDetail(milk);
         app::SnapshotMode::hooks().openDetailWindow = [this](const QString& id) { opened << id; };
     }
     void TearDown() override

@@ -27,10 +27,7 @@ protected:
     {
         ScriptStepsFixture::SetUp();
         milk = rowID(0);
-        model->setSelectedTaskIDs({milk});
-        // The detail pane slides open on the test's clock.
-        clock.advance(std::chrono::milliseconds(300));
-        drainEvents();
+        openInDetail(milk);
         app::DueDatePopover::editProbe() = [this](const app::DueEdit& edit) { edits.push_back(edit); };
     }
     void TearDown() override
