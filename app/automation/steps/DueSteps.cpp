@@ -1,6 +1,7 @@
 #include "app/automation/steps/DueSteps.h"
 
 #include "app/automation/ScriptFinders.h"
+#include "app/automation/ScriptLookups.h"
 #include "app/automation/SnapshotScript.h"
 #include "app/detail/card/TaskDetailViewController.h"
 #include "app/due/DayCell.h"
@@ -100,7 +101,7 @@ QCoro::Task<void> whenShortcut(ScriptCommands&, QString argument)
     }
     for (QWidget* pill : popover->shortcuts()) {
         auto* button = qobject_cast<QAbstractButton*>(pill);
-        if (button && button->text() == argument) {
+        if (button && ScriptLookups::sameText(button->text(), argument)) {
             button->click();
             co_return;
         }

@@ -141,6 +141,24 @@ TEST_F(DueStepsRun, ThePopoverAfterAPickIsPicturedInTheDarkLook)
     EXPECT_LT(picture.pixelColor(picture.width() / 2, picture.height() / 2).lightnessF(), 0.4);
 }
 
+TEST_F(DueStepsRun, TheReminderCalendarLeftOpenIsTheRunsPicture)
+{
+    seedTea();
+    const QString shot = Gallery(QStringLiteral("automation")).path(QStringLiteral("when-reminder-calendar"));
+    QFile::remove(shot);
+    // July's day is not on June's calendar, so the calendar stays up.
+    const QJsonObject out = runOnTea(path(QStringLiteral("report.json")),
+        QStringLiteral("openDue;whenEditor:remind;whenReminderCalendar:2031-07-30"),
+        {{QStringLiteral("TF_SNAPSHOT"), shot}, {QStringLiteral("TF_SNAPSHOT_WINDOW"), QStringLiteral("dueCalendar")}});
+    ASSERT_FALSE(out.isEmpty());
+    const QImage picture(shot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_LT(picture.height(), 330) << "the month alone, not the whole When popover";
+    const JSONValue::Array reminders = serverReminders();
+    ASSERT_EQ(reminders.size(), 1u);
+    EXPECT_EQ(st::textAt(reminders.front(), "mode"), QStringLiteral("relative")) << "no day was picked";
+}
+
 TEST_F(DueStepsRun, OpenDetailOpensOneWindowAndThePaneIsPicturedAndMeasured)
 {
     seedTea();
