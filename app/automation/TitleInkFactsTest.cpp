@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,35 @@ TEST_F(TitleInk, AHeaderWithoutAreaGivesNoFacts)
 {
     header.resize(0, 80);
     EXPECT_TRUE(facts().isEmpty());
+}
+
+// While the field has the focus it is being edited, and the top of what
+// its editor shows is read; without the focus that top is 0.
+TEST(TitleInkEditing, EditingAndTheEditorsTopFollowTheFocus)
+{
+    QWidget window;
+    Painted* header = new Painted(&window);
+    header->fill = Qt::white;
+    header->setGeometry(0, 0, 260, 90);
+    auto* field = new QTextEdit(header);
+    field->setGeometry(40, 10, 180, 40);
+    field->setPlainText(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->clearFocus();
+    field->verticalScrollBar()->setValue(12);
+    ASSERT_FALSE(field->hasFocus());
+    ASSERT_EQ(field->verticalScrollBar()->value(), 12);
+
+    QJsonObject out = app::titleInkFacts(*header, *field, 24);
+    EXPECT_EQ(out.value("editing"), false);
+    EXPECT_EQ(out.value("editor_top").toDouble(), 0.0);
+
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    out = app::titleInkFacts(*header, *field, 24);
+    EXPECT_EQ(out.value("editing"), true);
+    EXPECT_EQ(out.value("editor_top").toDouble(), 12.0);
 }
 
 // The pane's own field: real text, wrapped by word.
