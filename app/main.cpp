@@ -148,6 +148,11 @@ void prepareScriptedRun(Desktop& desktop, tf::app::AppDelegate::Setup& setup)
             desktop->delegate->openLinks(links);
         }
     };
+    tf::app::SnapshotMode::hooks().openDetailWindow = [desktop = &desktop](const QString& taskID) {
+        if (desktop->delegate) {
+            desktop->delegate->openDetailWindow(taskID);
+        }
+    };
     setup.hooks.snapshotMode = [environment = setup.environment, desktop = &desktop](
                                    tf::app::MainWindowController& controller) {
         tf::app::SnapshotMode::Launch launch;

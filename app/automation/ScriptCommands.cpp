@@ -18,6 +18,9 @@
 #include "app/automation/steps/ActivitySteps.h"
 #include "app/automation/steps/HistorySteps.h"
 #include "app/automation/steps/SharingSteps.h"
+#include "app/automation/steps/DetailShotSteps.h"
+#include "app/automation/steps/DetailWindowStep.h"
+#include "app/automation/steps/DueSteps.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
@@ -96,6 +99,11 @@ const std::map<QString, ScriptCommands::Body>& ScriptCommands::bodies()
         }
         // The sharing window, the activity feed and the histories.
         for (const auto* family : {&SharingSteps::bodies(), &ActivitySteps::bodies(), &HistorySteps::bodies()}) {
+            out.insert(family->begin(), family->end());
+        }
+        // The When popover, the detail pane's pictures and measures, and the
+        // to-do's own window.
+        for (const auto* family : {&DueSteps::bodies(), &DetailShotSteps::bodies(), &DetailWindowStep::bodies()}) {
             out.insert(family->begin(), family->end());
         }
         return out;

@@ -6,10 +6,12 @@
 #include "app/automation/ViewDump.h"
 #include "app/automation/WindowRegistry.h"
 #include "app/detail/card/TaskDetailViewController.h"
+#include "app/due/DueDatePopover.h"
 #include "app/page/PageEditor.h"
 #include "app/shell/AppModel.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/commandbar/CommandBarPanel.h"
+#include "kit/actions/Popover.h"
 
 namespace tf::app {
 
@@ -26,6 +28,17 @@ void installSnapshotHooks(kit::DialogPrompter* prompter)
     SnapshotWindows::provide(QStringLiteral("command"), []() -> QWidget* {
         CommandBarPanel* bar = CommandBarPanel::current();
         return bar && bar->isOpen() ? bar : nullptr;
+    });
+    // The When popover shown now, and the reminder calendar it opened.
+    SnapshotWindows::provide(QStringLiteral("due"), []() -> QWidget* {
+        kit::Popover* popover = DueDatePopover::shown();
+        return popover ? popover->window() : nullptr;
+    });
+    SnapshotWindows::provide(QStringLiteral("dueCalendar"), []() -> QWidget* {
+        kit::Popover* popover = DueDatePopover::shown();
+        auto* content = popover ? qobject_cast<DueDatePopover*>(popover->content()) : nullptr;
+        kit::Popover* calendar = content ? content->dayPopover() : nullptr;
+        return calendar ? calendar->window() : nullptr;
     });
 }
 

@@ -60,6 +60,10 @@ struct Hooks {
     // Opens links of the program's scheme as the desktop hands them over;
     // none: "openURL" records its step.
     std::function<void(const QStringList&)> openLinks;
+
+    // Opens a to-do in a window of its own, or brings its open one to the
+    // front; none: "openDetail" opens nothing.
+    std::function<void(const QString& taskID)> openDetailWindow;
 };
 Hooks& hooks();
 

@@ -81,6 +81,8 @@ struct Schedule {
     std::optional<QString> due;
     // A reminder on this day at 09:00, when given.
     std::optional<QString> remindOn;
+    // The reminder as days before the due day, so the day menu names them.
+    bool relative = false;
 };
 
 TEST_F(DueDatePopoverFitTest, TheHeadingAndTheDayButtonShowTheirWholeTexts)
@@ -93,6 +95,7 @@ TEST_F(DueDatePopoverFitTest, TheHeadingAndTheDayButtonShowTheirWholeTexts)
         {"reminder-next-year", std::nullopt, QStringLiteral("2025-12-31")},
         {"due-and-reminder-next-year", QStringLiteral("2025-12-30"), QStringLiteral("2025-12-31")},
         {"reminder-this-year", std::nullopt, QStringLiteral("2024-09-18")},
+        {"day-before-next-year", QStringLiteral("2025-06-18"), QStringLiteral("2025-06-17"), true},
     };
     for (const bool dark : {false, true}) {
         kit::ApplicationPalette::show(dark);
@@ -100,7 +103,10 @@ TEST_F(DueDatePopoverFitTest, TheHeadingAndTheDayButtonShowTheirWholeTexts)
         for (const Schedule& s : schedules) {
             SCOPED_TRACE(std::string(s.name) + (dark ? " dark" : " light"));
             model->engine().tasks().updateTask(task, [&](TaskRecord& record) { record.dueDate = s.due; });
-            if (s.remindOn) {
+            if (s.relative) {
+                const qint64 days = QDate::fromString(*s.due, Qt::ISODate).daysTo(QDate::fromString(*s.remindOn, Qt::ISODate));
+                model->engine().reminders().setRelativeReminder(task, days, QStringLiteral("09:00"), zone);
+            } else if (s.remindOn) {
                 model->engine().reminders().setReminder(task, *s.remindOn + QStringLiteral("T08:00:00Z"), zone);
             }
             drainEvents();
@@ -135,6 +141,20 @@ TEST_F(DueDatePopoverFitTest, TheHeadingAndTheDayButtonShowTheirWholeTexts)
                 EXPECT_TRUE(day->parentWidget()->rect().contains(inLine))
                     << "the day button leaves its line: " << inLine.x() << "+" << inLine.width() << " of "
                     << day->parentWidget()->width();
+            }
+            if (s.relative) {
+                // The label that names the reminder's day beside the day menu.
+                const QLabel* value = nullptr;
+                for (const QLabel* label : popover->remindEditor()->findChildren<QLabel*>()) {
+                    if (label->isVisible() && label->text().contains(QStringLiteral("Jun 17"))) {
+                        value = label;
+                    }
+                }
+                ASSERT_NE(value, nullptr);
+                EXPECT_TRUE(value->text() == When::shortDate(*s.remindOn, QStringLiteral("2024-03-04"))
+                    || value->text() == When::compactDate(*s.remindOn, QStringLiteral("2024-03-04")))
+                    << value->text().toStdString();
+                EXPECT_GE(value->width(), advance(*value, value->text())) << "the day's label is cut";
             }
             const QString picture = QString::fromLatin1(s.name) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
             EXPECT_TRUE(gallery.save(*popover, picture));

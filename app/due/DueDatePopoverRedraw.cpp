@@ -199,9 +199,7 @@ void DueDatePopover::drawRemind(const Reads& reads)
     const QFont body = palette_.font(13, QFont::Normal);
     labelStyle(dateLabel_, body, themeColor(colours.fgPrimary));
     labelStyle(timeLabel_, body, themeColor(colours.fgPrimary));
-    const QString shortDay = When::shortDate(reads.day, reads.today);
     labelStyle(dayValue_, body, themeColor(colours.fgSecondary));
-    dayValue_->setText(shortDay);
     labelStyle(dayButton_, body, themeColor(colours.fgPrimary));
     dayButton_->setIcon(QIcon(symbol(QStringLiteral("calendar"), 12, themeColor(colours.buttons))));
     QColor back = themeColor(due ? colours.buttons : colours.bgBase);
@@ -219,18 +217,27 @@ void DueDatePopover::drawRemind(const Reads& reads)
 
 // The day button shows its whole date where its line has room for it, else
 // the date without its weekday, and it never shrinks below its text: a
-// squeezed button would cut its first letters and its symbol.
+// squeezed button would cut its first letters and its symbol. The day's
+// label beside the day menu takes the same room.
 void DueDatePopover::fitDayButton(const QString& whole, const QString& compact, bool withMenu)
 {
     constexpr int spacing = 8;
     QWidget* before = withMenu ? static_cast<QWidget*>(dayMenu_) : static_cast<QWidget*>(dateLabel_);
-    const int room = cardWidth - lineInset - 10 - before->sizeHint().width() - 2 * spacing;
+    // The line starts where placeDayLine puts it.
+    const int inset = withMenu ? lineInset + textStart(timeLabel_) - PullDown::titleInset : lineInset;
+    const int room = cardWidth - inset - 10 - before->sizeHint().width() - 2 * spacing;
     dayButton_->setMinimumWidth(0);
     dayButton_->setText(whole + QLatin1Char(' '));
     if (dayButton_->sizeHint().width() > room) {
         dayButton_->setText(compact + QLatin1Char(' '));
     }
     dayButton_->setMinimumWidth(dayButton_->sizeHint().width());
+    // The day a relative reminder falls on, beside the day menu, likewise:
+    // a label wider than its room would lose its first letters.
+    dayValue_->setText(whole);
+    if (dayValue_->sizeHint().width() > room) {
+        dayValue_->setText(compact);
+    }
 }
 
 void DueDatePopover::drawDayMenu(const Reads& reads)

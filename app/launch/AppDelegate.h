@@ -150,7 +150,8 @@ public:
     // Windows.
     void newWindow();
     void openWindow(const std::optional<Selection>& selection);
-    // A separate detail window of one to-do; not built yet, so nothing opens.
+    // A separate detail window of one to-do: its open one to the front, else
+    // a new one over a model of its own; nothing for a to-do not there.
     void openDetailWindow(const QString& taskID);
     // Closing a further window drops it and shuts its model down; the
     // shared coordinator goes on syncing.

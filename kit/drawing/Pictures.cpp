@@ -171,18 +171,25 @@ void renderPNG(QWidget* widget, const QString& path)
 
 void renderViewPNG(QWidget* view, const QString& path)
 {
+    if (const std::optional<QImage> image = renderView(view)) {
+        write(*image, path);
+    }
+}
+
+std::optional<QImage> renderView(QWidget* view)
+{
     if (!view) {
-        return;
+        return std::nullopt;
     }
     layOut(view);
     std::optional<QImage> image = canvas(view->size(), 2);
     if (!image) {
-        return;
+        return std::nullopt;
     }
     image->fill(Qt::transparent);
     const OpaqueEffectsOff effects(view);
     view->render(&*image, QPoint(), QRegion(), QWidget::DrawChildren);
-    write(*image, path);
+    return image;
 }
 
 } // namespace tf::kit::Pictures

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -22,5 +25,9 @@ void renderPNG(QWidget* widget, const QString& path);
 // One widget at exactly two pixels per device-independent pixel, whatever
 // the screen; what it does not draw stays transparent. No caret.
 void renderViewPNG(QWidget* view, const QString& path);
+
+// The picture renderViewPNG writes, as an image (premultiplied ARGB, its
+// device pixel ratio 2); none for a widget without an area.
+std::optional<QImage> renderView(QWidget* view);
 
 } // namespace tf::kit::Pictures

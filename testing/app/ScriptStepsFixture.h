@@ -18,6 +18,8 @@
 
 #include <QMainWindow>
 
+#include <chrono>
+
 namespace tf::testing {
 
 class ScriptStepsFixture : public MainWindowFixture {
@@ -93,6 +95,15 @@ protected:
     }
 
     QString rowID(int row) const { return tasks().drawnRows().at(static_cast<std::size_t>(row)).content()->task.id; }
+
+    // Selects one to-do and lets the detail pane slide open on the test's
+    // clock, so the pane shows it at its full width.
+    void openInDetail(const QString& taskID)
+    {
+        model->setSelectedTaskIDs({taskID});
+        clock.advance(std::chrono::milliseconds(300));
+        drainEvents();
+    }
 };
 
 } // namespace tf::testing
