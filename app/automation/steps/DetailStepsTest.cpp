@@ -2,6 +2,7 @@
 #include "app/automation/ScriptCommandNames.h"
 #include "app/detail/card/DetailTitleField.h"
 #include "app/detail/card/TaskDetailViewController.h"
+#include "app/detail/thread/CommentTextField.h"
 #include "app/detail/thread/CommentView.h"
 #include "app/page/PageEditor.h"
 #include "app/views/Motion.h"
@@ -12,6 +13,7 @@
 #include "core/sync/SubtaskEdits.h"
 #include "core/sync/SyncEngine.h"
 #include "testing/app/ScriptStepsFixture.h"
+#include "testing/desktop/RecordingWorkspace.h"
 
 #include <QPushButton>
 #include <QTextEdit>
@@ -28,6 +30,8 @@ protected:
 
     void SetUp() override
     {
+        // The pane opens at once, as in a scripted run.
+        automation = true;
         ScriptStepsFixture::SetUp();
         bread = rowID(1);
         model->setSelectedTaskIDs({bread});
@@ -53,6 +57,8 @@ protected:
     void addComment(const QString& text)
     {
         model->engine().details().addComment(bread, text);
+        // Later comments come later in the thread.
+        clock.advance(std::chrono::seconds(1));
         model->noteStoreChange();
         drainEvents();
     }
@@ -79,6 +85,7 @@ TEST_F(DetailSteps, TitleStepsReplaceAppendAndEndTheEditAsTheFieldsKeysDo)
         {"append at the caret, which sits at the end", {"focusTitle", "typeTitle: loaf", "keyTitle:x"}, "Bread loaf"},
         {"append without focusing first", {"typeTitle:!", "keyTitle:"}, "Bread!"},
         {"Escape ends the edit and keeps what was typed", {"keysTitle:Rolls", "keyTitle:esc"}, "Rolls"},
+        {"a title stays one line", {"typeTitle: a", "lineBreakTitle", "typeTitle:b", "keyTitle:x"}, "Bread ab"},
         {"Escape without typing changes nothing", {"focusTitle", "keyTitle:esc"}, "Bread"},
         {"whole graphemes, emoji and combining marks", {"keysTitle:Cafe\u0301 👩‍👩‍👧", "keyTitle:x"},
             "Cafe\u0301 👩‍👩‍👧"},
@@ -116,10 +123,12 @@ TEST_F(DetailSteps, CommentStepsWriteBreakLinesAndSendOnlyWhenAsked)
     EXPECT_EQ(pane().commentField()->toPlainText(), QStringLiteral("first\nsecond"));
     EXPECT_TRUE(pane().commentBarIsWriting());
     EXPECT_TRUE(storedComments().isEmpty()) << "a line break is not a send";
+    step(QStringLiteral("lineBreakTitle"));
+    EXPECT_EQ(pane().commentField()->toPlainText(), QStringLiteral("first\nsecond\n")) << "the focused field's break";
 
     step(QStringLiteral("escComment"));
     EXPECT_FALSE(pane().commentBarIsWriting());
-    EXPECT_EQ(pane().commentField()->toPlainText(), QStringLiteral("first\nsecond")) << "Escape keeps the draft";
+    EXPECT_EQ(pane().commentField()->toPlainText(), QStringLiteral("first\nsecond\n")) << "Escape keeps the draft";
 
     step(QStringLiteral("comment"), QStringLiteral("hello"));
     EXPECT_EQ(storedComments(), QStringList{"hello"});
@@ -131,11 +140,11 @@ TEST_F(DetailSteps, CommentStepsWriteBreakLinesAndSendOnlyWhenAsked)
 
 TEST_F(DetailSteps, TypeCommentShowsMentionsWithoutTypingAndTabPicksOne)
 {
-    UserRecord ann = makeUser(QStringLiteral("u-ann"));
-    ann.name = QStringLiteral("Ann Lee");
-    MembershipRecord member = makeMembership(QStringLiteral("m-ann"), ann.id, groceries);
+    UserRecord andy = makeUser(QStringLiteral("u-andy"));
+    andy.name = QStringLiteral("Andy Park");
+    MembershipRecord member = makeMembership(QStringLiteral("m-andy"), andy.id, groceries);
     model->store().write([&](sql::Handle& h) {
-        RowCoding::insert(h, ann);
+        RowCoding::insert(h, andy);
         RowCoding::insert(h, member);
     });
     model->noteStoreChange();
@@ -150,7 +159,7 @@ TEST_F(DetailSteps, TypeCommentShowsMentionsWithoutTypingAndTabPicksOne)
     EXPECT_EQ(pane().commentField()->toPlainText(), QStringLiteral("@an")) << "Tab needs the field focused";
     step(QStringLiteral("focusComment"));
     step(QStringLiteral("tabComment"));
-    EXPECT_EQ(pane().commentField()->toPlainText(), QStringLiteral("@Ann Lee "));
+    EXPECT_EQ(pane().commentField()->toPlainText(), QStringLiteral("@Andy Park "));
     EXPECT_TRUE(pane().mentionBar()->isHidden());
 
     step(QStringLiteral("typeComment"), QStringLiteral("two\\nlines @an"));
@@ -213,13 +222,15 @@ TEST_F(DetailSteps, MenuOnACommentOrAPageItemRecordsItsTitlesAndRunsTheItem)
 
 TEST_F(DetailSteps, AClickedCommentLinkIsRecordedAndNotOpened)
 {
+    RecordingWorkspace workspace;
     qputenv("TF_SNAPSHOT", "");
     addComment(QStringLiteral("https://example.org/a?b=c d"));
-    pane().resize(pane().width(), 760);
     step(QStringLiteral("clickBubble"));
     step(QStringLiteral("clickCommentLink"));
     qunsetenv("TF_SNAPSHOT");
     EXPECT_EQ(app::RunRecords::commentLinksClicked(), QStringList{"https://example.org/a?b=c"});
+    EXPECT_TRUE(workspace.opened.empty());
+    EXPECT_TRUE(prompter.asked().empty());
 }
 
 TEST_F(DetailSteps, AClickBelowTheThreadEndsWritingAComment)
