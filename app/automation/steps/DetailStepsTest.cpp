@@ -224,7 +224,9 @@ TEST_F(DetailSteps, AClickedCommentLinkIsRecordedAndNotOpened)
 {
     RecordingWorkspace workspace;
     qputenv("TF_SNAPSHOT", "");
-    addComment(QStringLiteral("https://example.org/a?b=c d"));
+    step(QStringLiteral("comment"), QStringLiteral("https://example.org/a?b=c d"));
+    step(QStringLiteral("comment"), QStringLiteral("second"));
+    step(QStringLiteral("menu"), QStringLiteral("comment|second|Delete Comment"));
     step(QStringLiteral("clickBubble"));
     step(QStringLiteral("clickCommentLink"));
     qunsetenv("TF_SNAPSHOT");
