@@ -1,5 +1,6 @@
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptCommandNames.h"
+#include "app/detail/card/DetailHeaderView.h"
 #include "app/detail/card/DetailTitleField.h"
 #include "app/detail/card/TaskDetailViewController.h"
 #include "app/detail/thread/CommentTextField.h"
@@ -16,6 +17,8 @@
 #include "testing/desktop/RecordingWorkspace.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -243,6 +246,28 @@ TEST_F(DetailSteps, AClickBelowTheThreadEndsWritingAComment)
     ASSERT_TRUE(pane().commentBarIsWriting());
     step(QStringLiteral("clickInDetail"));
     EXPECT_FALSE(pane().commentBarIsWriting());
+}
+
+TEST_F(DetailSteps, ABubbleClickBringsTheCommentsUnderTheHeader)
+{
+    addComment(QStringLiteral("one"));
+    QScrollBar* bar = pane().scroll()->verticalScrollBar();
+    ASSERT_EQ(bar->value(), 0);
+    ASSERT_GT(bar->maximum(), 0) << "the thread starts below the first screenful";
+    // At once, as in a scripted run.
+    qputenv("TF_SNAPSHOT", "");
+    step(QStringLiteral("clickBubble"));
+    qunsetenv("TF_SNAPSHOT");
+    const int top = pane().commentsBox()->mapTo(&pane(), QPoint(0, 0)).y() - pane().header()->mapTo(&pane(), QPoint(0, 0)).y();
+    EXPECT_EQ(bar->value(), std::min(bar->maximum(), bar->value() + top - pane().headerHeight() - 12));
+    EXPECT_EQ(pane().scrollBar()->value(), bar->value()) << "the drawn bar follows";
+    const int scrolled = bar->value();
+    model->engine().tasks().updateTask(rowID(0), [](TaskRecord& t) { t.starred = true; });
+    model->noteStoreChange();
+    drainEvents();
+    EXPECT_EQ(bar->value(), scrolled) << "a change elsewhere leaves the pane where it is";
+    addComment(QStringLiteral("two"));
+    EXPECT_EQ(bar->value(), scrolled) << "a new comment too";
 }
 
 TEST_F(DetailSteps, WatchedStaysOnForTheRestOfTheRun)
