@@ -11,6 +11,7 @@
 #include "core/model/values/UUIDv7.h"
 #include "core/store/Store.h"
 #include "core/sync/DetailEdits.h"
+#include "core/sync/LinkEdits.h"
 #include "core/sync/SubtaskEdits.h"
 #include "core/sync/SyncEngine.h"
 #include "testing/app/ScriptStepsFixture.h"
@@ -268,6 +269,39 @@ TEST_F(DetailSteps, ABubbleClickBringsTheCommentsUnderTheHeader)
     EXPECT_EQ(bar->value(), scrolled) << "a change elsewhere leaves the pane where it is";
     addComment(QStringLiteral("two"));
     EXPECT_EQ(bar->value(), scrolled) << "a new comment too";
+}
+
+TEST_F(DetailSteps, AddLinkSplitsOnceAndDropsEmptyPieces)
+{
+    struct Case {
+        const char* argument;
+        std::optional<QString> url;
+        std::optional<QString> title;
+    };
+    const Case cases[] = {
+        {"https://example.org/x|Paint guide", "https://example.org/x", "Paint guide"},
+        {"https://example.org/y|A|B", "https://example.org/y", "A|B"},
+        {"|", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"|http://127.0.0.1:9/z", "http://127.0.0.1:9/z", std::nullopt},
+    };
+    ASSERT_NE(pane().pageEditor(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        for (const LinkRecord& link : model->store().links(bread)) {
+            model->engine().links().deleteLink(link.id);
+        }
+        drainEvents();
+        step(QStringLiteral("addLink"), argument(c.argument));
+        const std::vector<LinkRecord> links = model->store().links(bread);
+        ASSERT_EQ(links.size(), c.url ? 1U : 0U);
+        if (c.url) {
+            EXPECT_EQ(links[0].url, *c.url);
+            if (c.title) {
+                EXPECT_EQ(links[0].title, *c.title);
+            }
+        }
+    }
 }
 
 TEST_F(DetailSteps, WatchedStaysOnForTheRestOfTheRun)
