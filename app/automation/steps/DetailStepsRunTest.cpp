@@ -85,6 +85,31 @@ TEST_F(DetailStepsRun, TitleCommentsMenusAndALinkClickReachTheReportAndTheServer
         << "the deleted one is gone and the draft was never sent";
 }
 
+TEST_F(DetailStepsRun, AnItemMenuOnThePageRunsItsItemAndTheServerHasIt)
+{
+    st::SyncTestClient erin(harness, email);
+    const QString bread = st::newId();
+    const QString flour = st::newId();
+    ASSERT_EQ(erin.createList(groceries, QStringLiteral("Groceries")).status, 200);
+    ASSERT_EQ(erin.createTask(bread, groceries, QStringLiteral("Bread")).status, 200);
+    ASSERT_EQ(erin.post(QStringLiteral("/subtasks"),
+                  JSONValue::object({{"id", flour}, {"revision", 0}, {"task_id", bread}, {"list_id", groceries},
+                      {"title", "Flour"}, {"completed", false}, {"position", "a0"}}))
+                  .status,
+        200);
+    const QString facts = path(QStringLiteral("report.json"));
+    auto program = start(run(path(QStringLiteral("run.png")), facts, QStringLiteral("menu:page|Flour|Complete")));
+    ASSERT_TRUE(ended(*program));
+    expectCleanEnd(*program);
+
+    const QJsonObject out = report(facts);
+    EXPECT_EQ(texts(out.value("unhandled_steps")), QStringList());
+    EXPECT_TRUE(texts(out.value("menus").toObject().value("page:Flour")).contains(QStringLiteral("Complete")));
+    const JSONValue::Array subtasks = st::childrenOf(erin, groceries, "subtasks", QStringLiteral("/subtasks"));
+    ASSERT_EQ(subtasks.size(), 1U);
+    EXPECT_EQ(st::at(subtasks[0], "completed"), JSONValue(true));
+}
+
 TEST_F(DetailStepsRun, ThePaneAfterASentCommentInLightAndDark)
 {
     for (const bool dark : {false, true}) {
