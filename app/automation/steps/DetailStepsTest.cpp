@@ -6,7 +6,11 @@
 #include "app/detail/thread/CommentTextField.h"
 #include "app/detail/thread/CommentView.h"
 #include "app/page/PageEditor.h"
+#include "app/page/PageTextView.h"
+#include "app/preview/PreviewPanel.h"
+#include "app/preview/QuickLooker.h"
 #include "app/views/Motion.h"
+#include "core/media/FileCache.h"
 #include "core/model/values/Placement.h"
 #include "core/model/values/UUIDv7.h"
 #include "core/store/Store.h"
@@ -17,9 +21,14 @@
 #include "testing/app/ScriptStepsFixture.h"
 #include "testing/desktop/RecordingWorkspace.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -302,6 +311,51 @@ TEST_F(DetailSteps, AddLinkSplitsOnceAndDropsEmptyPieces)
             }
         }
     }
+}
+
+TEST_F(DetailSteps, ThePreviewWindowFollowsOnlyIntoThePagesText)
+{
+    QTemporaryDir folder;
+    std::shared_ptr<FileCache> cache = FileCache::create(folder.path());
+    FileCache::setShared(cache);
+    FileRecord notes;
+    notes.id = QStringLiteral("f-1");
+    notes.taskID = bread;
+    notes.listID = groceries;
+    notes.name = QStringLiteral("notes.txt");
+    notes.state = FileRecord::ready;
+    const QString copy = cache->directory() + QLatin1Char('/') + *FileCache::fileKey(notes);
+    const auto write = [&](const QByteArray& text) {
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text);
+        notes.byteSize = text.size();
+    };
+    write("Old");
+    app::detail::QuickLooker& looker = app::detail::QuickLooker::shared();
+    blockOn(looker.preview({notes}, model->engine().weak_from_this()));
+    drainEvents();
+    app::PreviewPanel* panel = looker.panel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    const auto shown = [&] { return qobject_cast<QPlainTextEdit*>(panel->content())->toPlainText(); };
+    ASSERT_EQ(shown(), QStringLiteral("Old"));
+    window->window()->activateWindow();
+
+    write("New");
+    pane().titleField()->setFocus();
+    step(QStringLiteral("quickLookFollows"));
+    EXPECT_EQ(shown(), QStringLiteral("Old")) << "the title does not take the window";
+    pane().pageEditor()->focusAtEnd();
+    step(QStringLiteral("quickLookFollows"));
+    EXPECT_EQ(shown(), QStringLiteral("New")) << "the page's text does";
+
+    panel->close();
+    drainEvents();
+    write("Gone");
+    step(QStringLiteral("quickLookFollows"));
+    FileCache::setShared(nullptr);
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(DetailSteps, WatchedStaysOnForTheRestOfTheRun)
