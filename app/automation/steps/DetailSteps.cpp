@@ -56,10 +56,14 @@ QWidget* focusedText(const TaskDetailViewController& pane)
     return text ? focus : nullptr;
 }
 
-void focus(QWidget* field)
+// Gives `field` the focus; the field when it has it then. A field the
+// focus cannot reach (a closed pane) takes no typing, and nor does another
+// text that kept the focus.
+QTextEdit* focus(QTextEdit* field)
 {
     field->window()->activateWindow();
     field->setFocus(Qt::OtherFocusReason);
+    return field->window()->focusWidget() == field ? field : nullptr;
 }
 
 // Each grapheme one commit at the field's cursor, with no turn of the
@@ -112,8 +116,7 @@ QCoro::Task<void> keysTitle(ScriptCommands& commands, QString argument)
     if (!pane) {
         co_return;
     }
-    focus(pane->titleField());
-    if (auto* field = qobject_cast<QTextEdit*>(focusedText(*pane))) {
+    if (QTextEdit* field = focus(pane->titleField())) {
         field->selectAll();
         typeInto(field, argument);
     }
@@ -125,10 +128,7 @@ QCoro::Task<void> typeTitle(ScriptCommands& commands, QString argument)
     if (!pane) {
         co_return;
     }
-    if (!pane->titleField()->isEditing()) {
-        focus(pane->titleField());
-    }
-    if (auto* field = qobject_cast<QTextEdit*>(focusedText(*pane))) {
+    if (QTextEdit* field = focus(pane->titleField())) {
         field->moveCursor(QTextCursor::End);
         typeInto(field, argument);
     }
@@ -190,8 +190,7 @@ QCoro::Task<void> keysComment(ScriptCommands& commands, QString argument)
     if (!pane) {
         co_return;
     }
-    focus(pane->commentField());
-    QWidget* field = focusedText(*pane);
+    QTextEdit* field = focus(pane->commentField());
     if (!field) {
         co_return;
     }

@@ -6,6 +6,7 @@
 #include "app/detail/thread/CommentTextField.h"
 #include "app/detail/thread/CommentView.h"
 #include "app/page/PageEditor.h"
+#include "app/views/controls/FocusField.h"
 #include "app/page/PageTextView.h"
 #include "app/preview/PreviewPanel.h"
 #include "app/preview/QuickLooker.h"
@@ -374,7 +375,9 @@ TEST_F(DetailSteps, WithoutAShownToDoEveryStepDoesNothing)
     const QString before = storedTitle();
     for (const QString& name : app::ScriptCommandNames::names(app::ScriptCommandNames::Family::detail)) {
         SCOPED_TRACE(name.toStdString());
+        tasks().addField()->setFocus();
         step(name, QStringLiteral("x|y"));
+        EXPECT_TRUE(tasks().addField()->text().isEmpty()) << "typing never lands in another field";
     }
     EXPECT_EQ(storedTitle(), before);
     EXPECT_TRUE(storedComments().isEmpty());
