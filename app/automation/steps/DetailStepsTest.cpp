@@ -269,7 +269,8 @@ TEST_F(DetailSteps, ABubbleClickBringsTheCommentsUnderTheHeader)
     qputenv("TF_SNAPSHOT", "");
     step(QStringLiteral("clickBubble"));
     qunsetenv("TF_SNAPSHOT");
-    const int top = pane().commentsBox()->mapTo(&pane(), QPoint(0, 0)).y() - pane().header()->mapTo(&pane(), QPoint(0, 0)).y();
+    const int top =
+        pane().commentsBox()->mapTo(&pane(), QPoint(0, 0)).y() - pane().header()->mapTo(&pane(), QPoint(0, 0)).y();
     EXPECT_EQ(bar->value(), std::min(bar->maximum(), bar->value() + top - pane().headerHeight() - 12));
     EXPECT_EQ(pane().scrollBar()->value(), bar->value()) << "the drawn bar follows";
     const int scrolled = bar->value();
