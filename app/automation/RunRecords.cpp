@@ -1,5 +1,7 @@
 #include "app/automation/RunRecords.h"
 
+#include "app/detail/thread/CommentTextField.h"
+
 namespace tf::app::RunRecords {
 
 QStringList& unhandledSteps()
@@ -100,8 +102,8 @@ QStringList& commentMenus()
 
 QStringList& commentLinksClicked()
 {
-    static QStringList addresses;
-    return addresses;
+    // The comment's text records its own clicks, below the automation.
+    return detail::CommentTextField::clickedLinks();
 }
 
 void clearForTest()

@@ -21,6 +21,7 @@
 #include "app/automation/steps/DetailShotSteps.h"
 #include "app/automation/steps/DetailWindowStep.h"
 #include "app/automation/steps/DueSteps.h"
+#include "app/automation/steps/DetailSteps.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
@@ -106,6 +107,7 @@ const std::map<QString, ScriptCommands::Body>& ScriptCommands::bodies()
         for (const auto* family : {&DueSteps::bodies(), &DetailShotSteps::bodies(), &DetailWindowStep::bodies()}) {
             out.insert(family->begin(), family->end());
         }
+        out.insert(DetailSteps::bodies().begin(), DetailSteps::bodies().end());
         return out;
     }();
     return built;

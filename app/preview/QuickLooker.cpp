@@ -35,6 +35,18 @@ QUrl QuickLooker::item(int index) const
     return index >= 0 && index < urls_.size() ? urls_[index] : QUrl();
 }
 
+void QuickLooker::reload()
+{
+    if (!panel_) {
+        return;
+    }
+    const int shown = panel_->current();
+    panel_->setFiles(urls_);
+    if (shown > 0 && shown < urls_.size()) {
+        panel_->showFile(shown);
+    }
+}
+
 QCoro::Task<void> QuickLooker::preview(std::vector<FileRecord> files, std::weak_ptr<SyncEngine> engine)
 {
     QList<QUrl> copies;

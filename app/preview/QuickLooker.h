@@ -43,6 +43,10 @@ public:
     PreviewPanel* panel() const { return panel_; }
     bool watchesClosing() const { return closing_; }
 
+    // The window reads the files again, keeping the one it shows; for a
+    // pane that takes the window over.
+    void reload();
+
 private:
     QuickLooker() = default;
     void show(QList<QUrl> urls);

@@ -123,6 +123,30 @@ TEST_F(QuickLook, OnlyReadyFilesInOrderAndTheWindowStepsThroughThem)
     EXPECT_EQ(looker.count(), 0);
 }
 
+TEST_F(QuickLook, AReloadReadsTheFilesAgainAndKeepsTheOneShown)
+{
+    const FileRecord first = cached(QStringLiteral("f-7"), QStringLiteral("first.txt"), FileRecord::ready, "One");
+    FileRecord notes = cached(QStringLiteral("f-8"), QStringLiteral("notes.txt"), FileRecord::ready, "Old");
+    preview({first, notes});
+    PreviewPanel* panel = QuickLooker::shared().panel();
+    ASSERT_NE(panel, nullptr);
+    QTest::keyClick(panel, Qt::Key_Right);
+    ASSERT_EQ(qobject_cast<QPlainTextEdit*>(panel->content())->toPlainText(), QStringLiteral("Old"));
+
+    QFile changed(QuickLooker::shared().item(1).toLocalFile());
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write("New");
+    changed.close();
+    QuickLooker::shared().reload();
+    EXPECT_EQ(panel->current(), 1);
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(panel->content())->toPlainText(), QStringLiteral("New"));
+
+    QTest::keyClick(panel, Qt::Key_Left);
+    QuickLooker::shared().reload();
+    EXPECT_EQ(panel->current(), 0) << "the first stays first";
+    EXPECT_EQ(qobject_cast<QPlainTextEdit*>(panel->content())->toPlainText(), QStringLiteral("One"));
+}
+
 TEST_F(QuickLook, NothingFetchedShowsNothingAndTheCloseHookIsMadeOnce)
 {
     QuickLooker& looker = QuickLooker::shared();

@@ -9,6 +9,7 @@
 #include "app/automation/SnapshotLog.h"
 #include "app/automation/SnapshotScript.h"
 #include "app/automation/UndoStepGroup.h"
+#include "app/automation/steps/DetailSteps.h"
 #include "app/automation/steps/StepMenus.h"
 #include "app/shell/AppModel.h"
 #include "app/sidebar/SidebarViewController.h"
@@ -167,8 +168,7 @@ QCoro::Task<void> menu(ScriptCommands& commands, QString argument)
     }
     const QString& where = pieces[0];
     if (where == QStringLiteral("comment") || where == QStringLiteral("page")) {
-        // The detail pane's comments and page items come with their panes.
-        ScriptCommands::nobodyHandled(QStringLiteral("menu"));
+        DetailSteps::menu(c, pieces, argument);
         co_return;
     }
     std::unique_ptr<QMenu> opened;
