@@ -18,6 +18,7 @@
 #include "app/automation/steps/ActivitySteps.h"
 #include "app/automation/steps/HistorySteps.h"
 #include "app/automation/steps/SharingSteps.h"
+#include "app/automation/steps/PageSteps.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
@@ -98,6 +99,8 @@ const std::map<QString, ScriptCommands::Body>& ScriptCommands::bodies()
         for (const auto* family : {&SharingSteps::bodies(), &ActivitySteps::bodies(), &HistorySteps::bodies()}) {
             out.insert(family->begin(), family->end());
         }
+        // The page the detail pane shows.
+        out.insert(PageSteps::bodies().begin(), PageSteps::bodies().end());
         return out;
     }();
     return built;
