@@ -1,4 +1,4 @@
-#include "app/automation/steps/PageSteps.h"
+#include "app/automation/steps/PageDropSteps.h"
 
 #include "app/automation/Drain.h"
 #include "app/automation/PaneFinders.h"

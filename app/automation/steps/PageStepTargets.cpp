@@ -5,6 +5,7 @@
 #include "app/page/PageEditor.h"
 #include "app/page/PageTextView.h"
 #include "app/window/MainWindowController.h"
+#include "kit/text/TextStorage.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -45,6 +46,12 @@ bool focusOnPage(const Context& c, const PageEditor& editor)
     QMainWindow* window = windowOf(c);
     QWidget* focus = window ? window->focusWidget() : nullptr;
     return focus && (focus == editor.textView() || focus == editor.endView());
+}
+
+void startTypingStep(PageEditor& editor)
+{
+    editor.storage().breakUndoCoalescing();
+    editor.endView()->storage().breakUndoCoalescing();
 }
 
 void pressKey(QWidget* target, int key)

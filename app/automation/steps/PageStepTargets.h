@@ -34,6 +34,10 @@ QWidget* focusedTextView(const Context& c, PageEditor& editor);
 // Whether the main window's focus is the page's text or its end line.
 bool focusOnPage(const Context& c, const PageEditor& editor);
 
+// What a step types starts a word of its own: its undo never takes back
+// the end of a word an earlier step typed.
+void startTypingStep(PageEditor& editor);
+
 // A key press and release with no modifiers, for the target's own handling.
 void pressKey(QWidget* target, int key);
 

@@ -5,6 +5,7 @@
 #include "app/automation/ScriptFinders.h"
 #include "app/automation/SnapshotScript.h"
 #include "app/automation/SyntheticInput.h"
+#include "app/automation/steps/PageDropSteps.h"
 #include "app/automation/steps/PageStepTargets.h"
 #include "app/automation/steps/StepMenus.h"
 #include "app/page/PageEditor.h"
@@ -51,6 +52,7 @@ QCoro::Task<void> pageType(ScriptCommands& commands, QString argument)
         co_return;
     }
     focusForTyping(c, *found);
+    startTypingStep(*found);
     // Asked before every character: a Return can move the focus to another
     // view of the page, and the page can go away between two characters.
     QPointer<PageEditor> editor(found);
@@ -67,6 +69,7 @@ QCoro::Task<void> pageReturn(ScriptCommands& commands, QString)
 {
     const Context& c = commands.context();
     if (PageEditor* editor = editorOf(c)) {
+        startTypingStep(*editor);
         pressKey(focusedTextView(c, *editor), Qt::Key_Return);
     }
     co_return;
@@ -84,6 +87,7 @@ QCoro::Task<void> pagePaste(ScriptCommands& commands, QString argument)
         editor->textView()->setFocus(Qt::OtherFocusReason);
         editor->textView()->setSelectedRange({editor->storage().length(), 0});
     }
+    startTypingStep(*editor);
     editor->pasteText(argument);
 }
 
@@ -158,6 +162,7 @@ QCoro::Task<void> pageLineEnd(ScriptCommands& commands, QString argument)
 QCoro::Task<void> pageDelete(ScriptCommands& commands, QString)
 {
     if (PageEditor* editor = editorOf(commands.context())) {
+        startTypingStep(*editor);
         pressKey(editor->textView(), Qt::Key_Backspace);
     }
     co_return;
@@ -166,6 +171,7 @@ QCoro::Task<void> pageDelete(ScriptCommands& commands, QString)
 QCoro::Task<void> pageForwardDelete(ScriptCommands& commands, QString)
 {
     if (PageEditor* editor = editorOf(commands.context())) {
+        startTypingStep(*editor);
         pressKey(editor->textView(), Qt::Key_Delete);
     }
     co_return;

@@ -21,10 +21,4 @@ const std::map<QString, ScriptCommands::Body>& bodies();
 bool opensPageGroup(const QString& name);
 
 } // namespace PageSteps
-
-namespace PageDropSteps {
-
-const std::map<QString, ScriptCommands::Body>& bodies();
-
-} // namespace PageDropSteps
 } // namespace tf::app

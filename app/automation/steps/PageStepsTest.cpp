@@ -347,6 +347,28 @@ TEST_F(PageStepsTest, EachScriptedPageStepUndoesWholeAndRedoesWhole)
     EXPECT_TRUE(logged.filter(QStringLiteral("step failed")).isEmpty()) << logged.join('\n').toStdString();
 }
 
+TEST_F(PageStepsTest, AStepNeverFinishesTheWordTheStepBeforeTyped)
+{
+    struct Case {
+        const char* second;
+        const char* afterUndo; // what stays of both steps once the second is undone
+    };
+    const Case cases[] = {
+        {"pageType:c", "ab"},
+        {"pageType:\\sde", "ab"},
+        {"pageDelete", "ab"},
+        {"pagePaste:cd", "ab"},
+    };
+    const QString shown = pageText();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        runSteps({QStringLiteral("pageType:ab"), QString::fromUtf8(c.second), QStringLiteral("pageUndo")});
+        EXPECT_EQ(pageText(), shown + QString::fromUtf8(c.afterUndo));
+        runSteps({QStringLiteral("pageUndo")});
+        EXPECT_EQ(pageText(), shown);
+    }
+}
+
 TEST_F(PageStepsTest, TheSlashMenuPasteAndLineStepsWriteWhereAPersonWould)
 {
     step(QStringLiteral("pageType"), QStringLiteral("\\n/"));
