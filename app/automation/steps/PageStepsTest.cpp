@@ -416,6 +416,26 @@ TEST_F(PageStepsTest, SubtasksTickByTitleAndOneCanWaitOffThePage)
     EXPECT_FALSE(lines().contains(QStringLiteral("subtask:[ ] Call Sam"))) << "not placed on the page";
     const std::vector<QString> leftovers = editor()->describeLines(editor()->leftoversView());
     EXPECT_NE(std::find(leftovers.begin(), leftovers.end(), QStringLiteral("subtask:[ ] Call Sam")), leftovers.end());
+
+    window->tasks()->table()->setFocus();
+    step(QStringLiteral("pageSubtask"));
+    step(QStringLiteral("pageType"), QStringLiteral("Rinse brushes"));
+    EXPECT_EQ(lines().back(), QStringLiteral("subtask:[ ] Rinse brushes")) << "a new subtask line, then typed into";
+}
+
+TEST_F(PageStepsTest, AClickOnAnItemsTitleLandsWhereAPersonsWould)
+{
+    window->tasks()->table()->setFocus();
+    editor()->textView()->setSelectedRange({0, 0});
+    step(QStringLiteral("pageClick"), QStringLiteral("Nobody"));
+    EXPECT_EQ(focus(), window->tasks()->table()) << "no title, no click";
+    step(QStringLiteral("pageClick"), QStringLiteral("Buy eggs"));
+    EXPECT_EQ(focus(), editor()->textView());
+    const int eggsLine = int(pageText().indexOf(QStringLiteral("Buy eggs")));
+    const kit::TextRange caret = editor()->textView()->selectedRange();
+    EXPECT_GE(caret.location, eggsLine);
+    EXPECT_LE(caret.location, eggsLine + 8) << "in the subtask's title";
+    EXPECT_FALSE(completed(eggs)) << "the title, not the box";
 }
 
 TEST_F(PageStepsTest, ThePointerRecordsItsShapeAndItsBadPieces)
