@@ -257,8 +257,11 @@ void PageEditor::registerSelection(kit::TextRange selection, bool selects)
 {
     undo_->registerUndo(this, [this, selection, selects] {
         registerSelection(selection, !selects);
-        if (selects && selection.end() <= storage_->length())
+        if (selects && selection.end() <= storage_->length()) {
             textView_->setSelectedRange(selection);
+            // The same range selected again tells the bar nothing.
+            updateFormatBar();
+        }
     });
 }
 
