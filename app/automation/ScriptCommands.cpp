@@ -22,6 +22,7 @@
 #include "app/automation/steps/DetailWindowStep.h"
 #include "app/automation/steps/DueSteps.h"
 #include "app/automation/steps/DetailSteps.h"
+#include "app/automation/steps/PageSteps.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
@@ -108,6 +109,8 @@ const std::map<QString, ScriptCommands::Body>& ScriptCommands::bodies()
             out.insert(family->begin(), family->end());
         }
         out.insert(DetailSteps::bodies().begin(), DetailSteps::bodies().end());
+        // The page the detail pane shows.
+        out.insert(PageSteps::bodies().begin(), PageSteps::bodies().end());
         return out;
     }();
     return built;

@@ -113,16 +113,16 @@ TEST_F(ScriptCommandsTest, NamesNobodyAnswersAndCommandsNotBuiltAreRecordedAndNe
         const char* name;
         const char* argument;
     };
-    // "pageType" is a command whose body is not built yet; "Paste" and a
+    // "openDue" is a command whose body is not built yet; "Paste" and a
     // name with a space before its colon are no command and nobody answers.
-    const Case cases[] = {{"pageType", "abc"}, {"Paste", ""}, {"select ", "Milk"}, {"bump ", ""}, {"deleteLater", ""}};
+    const Case cases[] = {{"openDue", "abc"}, {"Paste", ""}, {"select ", "Milk"}, {"bump ", ""}, {"deleteLater", ""}};
     for (const Case& c : cases) {
         step(QString::fromUtf8(c.name), QString::fromUtf8(c.argument));
     }
     EXPECT_EQ(app::RunRecords::unhandledSteps(),
-        (QStringList{QStringLiteral("pageType"), QStringLiteral("Paste"), QStringLiteral("select "),
+        (QStringList{QStringLiteral("openDue"), QStringLiteral("Paste"), QStringLiteral("select "),
             QStringLiteral("bump "), QStringLiteral("deleteLater")}));
-    EXPECT_EQ(logged.first(), QStringLiteral("snapshot: nobody handled pageType"));
+    EXPECT_EQ(logged.first(), QStringLiteral("snapshot: nobody handled openDue"));
     EXPECT_EQ(logged.size(), 5);
     EXPECT_TRUE(counter->performed.isEmpty());
     EXPECT_EQ(counter->value, 0);

@@ -11,6 +11,7 @@
 #include "app/automation/SnapshotWindows.h"
 #include "app/automation/WindowDumpFile.h"
 #include "app/automation/WindowSnapshot.h"
+#include "app/automation/steps/PageSteps.h"
 #include "app/history/HistoryWindowController.h"
 #include "app/sharing/SharingSheetHost.h"
 #include "app/sharing/SharingWindowController.h"
@@ -58,12 +59,11 @@ class PageGroup {
 public:
     void open(MainWindowController& controller, const QString& name)
     {
-        const bool pageStep = name.startsWith(QStringLiteral("page")) && name != QStringLiteral("pageUndo") &&
-                              name != QStringLiteral("pageRedo");
-        if (!pageStep || !hooks().pageUndo) {
+        if (!PageSteps::opensPageGroup(name) || !hooks().pageUndo) {
             return;
         }
         if (kit::UndoManager* undo = hooks().pageUndo(controller)) {
+            base_ = undo->groupingLevel();
             undo->setGroupsByEvent(false);
             undo->beginUndoGrouping();
             undo_ = undo;
@@ -74,7 +74,8 @@ public:
         if (!undo_) {
             return;
         }
-        if (undo_->groupingLevel() > 0) {
+        // A step that failed halfway may have left groups of its own open.
+        while (undo_->groupingLevel() > base_) {
             undo_->endUndoGrouping();
         }
         undo_->setGroupsByEvent(true);
@@ -83,6 +84,7 @@ public:
 
 private:
     QPointer<kit::UndoManager> undo_;
+    int base_ = 0;
 };
 
 QCoro::Task<void> endOfRun(QPointer<MainWindowController> controller, const Launch& launch, QString shotPath)

@@ -110,6 +110,33 @@ TEST_F(StepLoopTest, EveryPageStepIsOneUndoGroupAndPageUndoAndRedoRunOutsideOne)
     EXPECT_TRUE(pageUndo.groupsByEvent());
 }
 
+TEST_F(StepLoopTest, EveryPageCommandButUndoAndRedoIsOneGroupClosedWholeAfterAHalfDoneStep)
+{
+    app::SnapshotMode::hooks().dialogStep = [this](QString name, QString, app::MainWindowController&,
+                                                QString) -> QCoro::Task<bool> {
+        levels << pageUndo.groupingLevel();
+        if (name != QStringLiteral("pageBroken")) {
+            co_return false;
+        }
+        // Two groups of its own left open, as by a step that failed halfway.
+        pageUndo.beginUndoGrouping();
+        edit(1);
+        pageUndo.beginUndoGrouping();
+        edit(1);
+        co_return true;
+    };
+    runSteps({QStringLiteral("pageUndo"), QStringLiteral("pageRedo"), QStringLiteral("format:bold"),
+        QStringLiteral("formatStyle:Quote"), QStringLiteral("dropOnDetail:file|/x"),
+        QStringLiteral("dropItemOnDetail:Milk"), QStringLiteral("unplacedSubtask:Milk"), QStringLiteral("pageBroken"),
+        QStringLiteral("sleep:0"), QStringLiteral("undoMore")});
+    EXPECT_EQ(levels, (QList<int>{0, 0, 1, 1, 1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(pageUndo.groupingLevel(), 0);
+    EXPECT_TRUE(pageUndo.groupsByEvent());
+    pageUndo.undo();
+    EXPECT_EQ(text, 0) << "the half-done step as one";
+    EXPECT_FALSE(pageUndo.canUndo());
+}
+
 TEST_F(StepLoopTest, EmptyStepsGetNoOfferAndNoSettleWhileTakenStepsStillSettle)
 {
     runSteps({QString(), QStringLiteral("pageEdit"), QString(), QStringLiteral("wait:0"), QStringLiteral("Paste")});

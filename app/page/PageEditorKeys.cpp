@@ -325,7 +325,7 @@ bool PageEditor::apply(const PageKeys::Outcome& outcome, const PageKeys::Key& ke
             const auto held = qScopeGuard([this] { trackingHeld_ = false; });
             write(next.shortcut->lines, next.shortcut->caret, from.lines);
         }
-        if (undo_->groupingLevel() > 0)
+        if (undo_->groupsByEvent())
             undo_->closeStep();
         base = next.shortcut->lines;
     }

@@ -147,7 +147,10 @@ void PageEditor::toggleMark(PageMark::Name mark)
     for (const kit::TextRange& piece : pieces)
         runs.push_back({{selection.location + piece.location, piece.length}, value});
     const kit::TextRange span{runs.front().range.location, runs.back().range.end() - runs.front().range.location};
-    undo_->closeStep();
+    // A scripted step turns the grouping by event off and keeps one group
+    // open over all it does; it is never split.
+    if (undo_->groupsByEvent())
+        undo_->closeStep();
     registerSelection(selection, true);
     writeMarks(PageLineText::markKey(mark), runs, span);
     registerSelection(selection, false);
@@ -239,7 +242,8 @@ void PageEditor::restyleRun(std::size_t first, std::size_t last, const std::opti
 void PageEditor::replaceKeepingSelection(kit::TextRange range, const kit::AttributedText& text,
     kit::TextRange selection, const std::optional<ParagraphInfo>& trailing)
 {
-    undo_->closeStep();
+    if (undo_->groupsByEvent())
+        undo_->closeStep();
     registerSelection(selection, true);
     replace(range, text, std::nullopt, trailing);
     registerSelection(selection, false);
@@ -253,8 +257,11 @@ void PageEditor::registerSelection(kit::TextRange selection, bool selects)
 {
     undo_->registerUndo(this, [this, selection, selects] {
         registerSelection(selection, !selects);
-        if (selects && selection.end() <= storage_->length())
+        if (selects && selection.end() <= storage_->length()) {
             textView_->setSelectedRange(selection);
+            // The same range selected again tells the bar nothing.
+            updateFormatBar();
+        }
     });
 }
 

@@ -260,6 +260,23 @@ TEST_F(PageFormatBarTest, ButtonsToggleMarksWithoutTakingTheKeyboard)
     delete editor;
 }
 
+TEST_F(PageFormatBarTest, UndoAndRedoOfAMarkShowInTheButtonsAtOnce)
+{
+    Editor* editor = openAt({blockOf("b1", "paint the fence")}, {6, 3});
+    ASSERT_TRUE(bar(*editor).isShown());
+    bar(*editor).pressMark(Mark::bold);
+    drainEvents();
+    ASSERT_EQ(bar(*editor).markStates(), QStringList{QStringLiteral("bold")});
+    editor->undoManager().undo();
+    drainEvents();
+    EXPECT_FALSE(Editor::isMarkOn(Mark::bold, editor->storage().attributedText({6, 3})));
+    EXPECT_TRUE(bar(*editor).markStates().isEmpty()) << "the selection stayed where it was";
+    editor->undoManager().redo();
+    drainEvents();
+    EXPECT_EQ(bar(*editor).markStates(), QStringList{QStringLiteral("bold")});
+    delete editor;
+}
+
 TEST_F(PageFormatBarTest, TheStyleMenuListsTheSixStylesAndTextTakesTheStyleOff)
 {
     Editor* editor = openAt({blockOf("b1", "paint the fence", Style::heading)}, {6, 3});
