@@ -66,6 +66,9 @@ public:
     // Records a step whose command found nothing to act on.
     static void recordSkipped(const QString& name, const QString& argument);
 
+    // Whether a command of that name has a body.
+    static bool handles(const QString& name) { return bodies().contains(name); }
+
     // The undo manager steps of the main window are grouped on.
     static bool opensUndoGroup(const QString& name);
 

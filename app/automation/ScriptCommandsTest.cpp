@@ -113,21 +113,32 @@ TEST_F(ScriptCommandsTest, NamesNobodyAnswersAndCommandsNotBuiltAreRecordedAndNe
         const char* name;
         const char* argument;
     };
-    // "openDue" is a command whose body is not built yet; "Paste" and a
-    // name with a space before its colon are no command and nobody answers.
-    const Case cases[] = {{"openDue", "abc"}, {"Paste", ""}, {"select ", "Milk"}, {"bump ", ""}, {"deleteLater", ""}};
+    // "Paste" and a name with a space before its colon are no command and
+    // nobody answers.
+    const Case cases[] = {{"Paste", ""}, {"select ", "Milk"}, {"bump ", ""}, {"deleteLater", ""}};
     for (const Case& c : cases) {
         step(QString::fromUtf8(c.name), QString::fromUtf8(c.argument));
     }
     EXPECT_EQ(app::RunRecords::unhandledSteps(),
-        (QStringList{QStringLiteral("openDue"), QStringLiteral("Paste"), QStringLiteral("select "),
-            QStringLiteral("bump "), QStringLiteral("deleteLater")}));
-    EXPECT_EQ(logged.first(), QStringLiteral("snapshot: nobody handled openDue"));
-    EXPECT_EQ(logged.size(), 5);
+        (QStringList{QStringLiteral("Paste"), QStringLiteral("select "), QStringLiteral("bump "),
+            QStringLiteral("deleteLater")}));
+    EXPECT_EQ(logged.first(), QStringLiteral("snapshot: nobody handled Paste"));
+    EXPECT_EQ(logged.size(), 4);
     EXPECT_TRUE(counter->performed.isEmpty());
     EXPECT_EQ(counter->value, 0);
     ASSERT_TRUE(window->window());
     EXPECT_TRUE(window->window()->isVisible());
+}
+
+TEST(ScriptCommandTable, EveryNameOfTheTableHasItsBody)
+{
+    QStringList missing;
+    for (const QString& name : app::ScriptCommandNames::all()) {
+        if (!app::ScriptCommands::handles(name)) {
+            missing << name;
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(ScriptCommandsTest, AWidgetSlotOfTheNameAnswersWhenNoResponderDoes)
