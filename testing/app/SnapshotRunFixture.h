@@ -8,6 +8,7 @@
 #include "testing/server/SyncTestClient.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -25,6 +26,16 @@ inline constexpr int runGuardMs = 90000;
 
 class SnapshotRun : public ::testing::Test {
 protected:
+    // A report's list of texts.
+    static QStringList texts(const QJsonValue& value)
+    {
+        QStringList out;
+        for (const QJsonValue& v : value.toArray()) {
+            out << v.toString();
+        }
+        return out;
+    }
+
     st::Harness harness{[](tf::server::ServerOptions& options) { options.dev = true; }};
     QTemporaryDir folder;
     QString email = QStringLiteral("erin@example.org");

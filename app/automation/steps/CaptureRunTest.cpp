@@ -15,15 +15,6 @@ namespace {
 
 class CaptureRun : public SnapshotRun {
 protected:
-    static QStringList texts(const QJsonValue& value)
-    {
-        QStringList out;
-        for (const QJsonValue& v : value.toArray()) {
-            out << v.toString();
-        }
-        return out;
-    }
-
     // Every to-do title of the list on the server.
     static QStringList serverTitles(st::SyncTestClient& client, const QString& listID)
     {

@@ -15,15 +15,6 @@ namespace {
 
 class DetailStepsRun : public SnapshotRun {
 protected:
-    static QStringList texts(const QJsonValue& value)
-    {
-        QStringList out;
-        for (const QJsonValue& v : value.toArray()) {
-            out << v.toString();
-        }
-        return out;
-    }
-
     QStringList serverTitles(st::SyncTestClient& client, const char* kind, const char* field)
     {
         QStringList out;

@@ -43,15 +43,6 @@ protected:
         return out;
     }
 
-    static QStringList texts(const QJsonValue& value)
-    {
-        QStringList out;
-        for (const QJsonValue& v : value.toArray()) {
-            out << v.toString();
-        }
-        return out;
-    }
-
     static QString fileText(const QString& path)
     {
         QFile in(path);

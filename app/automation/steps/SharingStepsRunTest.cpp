@@ -48,15 +48,6 @@ protected:
         return {};
     }
 
-    static QStringList texts(const QJsonValue& value)
-    {
-        QStringList out;
-        for (const QJsonValue& v : value.toArray()) {
-            out << v.toString();
-        }
-        return out;
-    }
-
     static QStringList dialogTitles(const QJsonObject& report)
     {
         QStringList out;

@@ -60,15 +60,6 @@ protected:
         }
         return false;
     }
-
-    static QStringList texts(const QJsonValue& value)
-    {
-        QStringList out;
-        for (const QJsonValue& v : value.toArray()) {
-            out << v.toString();
-        }
-        return out;
-    }
 };
 
 TEST_F(StepsRun, RowsMenusTheListMenuAndTheSidebarLeaveTheirStateOnTheServer)
