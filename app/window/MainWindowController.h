@@ -178,6 +178,9 @@ public:
     void updateActivityBadge();
     kit::Popover* activityPopover() const { return activityPopover_; }
     QWidget* activityWindow() const { return activityWindow_; }
+    // Whether `popover` tears off into a window of its own: only the
+    // activity popover does.
+    bool popoverShouldDetach(const kit::Popover& popover) const { return &popover == activityPopover_; }
 
     // The command bar (MainWindowCommandBar.cpp): showCommandBar: and
     // focusSearch: open or close it; performCommand runs a command of its

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QJsonObject>
+
+namespace tf::app {
+
+class MainWindowController;
+
+// The main window's 46 facts for the end-of-run report: the window, its
+// toolbar and sync status, the toast and the to-do links' pasteboard, the
+// list header, the add bar, the sidebar, the activity popover and its
+// torn-off window, three store reads and what the steps recorded. A
+// missing window, pane or record gives its neutral value (0, -1, the empty
+// text, an empty list or map, null), never a throw. It lays out the views
+// it measures and changes nothing a person sees. Main thread only; the
+// store reads are synchronous.
+QJsonObject mainWindowFacts(MainWindowController& controller);
+
+// The facts by area (MainWindowFacts*.cpp), each adding its keys.
+namespace MainWindowFacts {
+
+void addWindowFacts(MainWindowController& controller, QJsonObject& facts);
+void addHeaderFacts(MainWindowController& controller, QJsonObject& facts);
+void addAddBarFacts(MainWindowController& controller, QJsonObject& facts);
+void addSidebarFacts(MainWindowController& controller, QJsonObject& facts);
+void addActivityFacts(MainWindowController& controller, QJsonObject& facts);
+void addStoreFacts(MainWindowController& controller, QJsonObject& facts);
+void addRecordFacts(QJsonObject& facts);
+
+} // namespace MainWindowFacts
+} // namespace tf::app
