@@ -1,6 +1,7 @@
 #include "app/automation/facts/ReportDetailFacts.h"
 
 #include "app/automation/facts/LayoutProbes.h"
+#include "app/automation/facts/PageFacts.h"
 #include "app/detail/card/TaskDetailViewController.h"
 #include "app/shell/AppModel.h"
 #include "app/window/MainWindowController.h"
@@ -70,6 +71,7 @@ QJsonObject reportDetailFacts(MainWindowController& controller)
     const bool oneSelected = model.selectedTaskIDs().size() == 1;
     QJsonObject facts{{QStringLiteral("detail_open"), !controller.split().isCollapsed(MainWindowController::detailPane)},
         {QStringLiteral("detail_check_hit"), LayoutProbes::detailCheckHit(controller, oneSelected)},
+        {QStringLiteral("page"), pageFacts(controller)},
         {QStringLiteral("detail_window_titles_hidden"), detailWindowTitlesHidden()}};
     TaskDetailViewController* detail = controller.detail();
     if (!detail) {
