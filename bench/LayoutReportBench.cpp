@@ -150,5 +150,8 @@ int main(int argc, char** argv)
     account(); // the store and the windows before any timing
     tf::bench::RatioReporter reporter("The report against the store reads it makes",
         {{"report, 10,000 rows", "WriteReport", "StoreReadsAlone"}});
-    return tf::bench::runWithRatios(argc, argv, reporter);
+    const int status = tf::bench::runWithRatios(argc, argv, reporter);
+    // The settings window goes while the application still stands.
+    app::SettingsWindowController::signOut();
+    return status;
 }

@@ -444,10 +444,10 @@ TEST_F(LayoutReportTest, WindowsOfOneTitleAreDarkOnlyWhenAllOfThemAre)
     const QJsonObject looks = app::LayoutReport::ownFacts(*window).value("windows_dark").toObject();
     EXPECT_EQ(looks.value("Twins"), QJsonValue(false));
     EXPECT_EQ(looks.value("Alone"), QJsonValue(true));
-    dark.hide();
+    light.hide();
     drainEvents();
-    EXPECT_FALSE(app::LayoutReport::ownFacts(*window).value("windows_dark").toObject().contains("Twins") &&
-        app::LayoutReport::ownFacts(*window).value("windows_dark").toObject().value("Twins").toBool());
+    EXPECT_EQ(app::LayoutReport::ownFacts(*window).value("windows_dark").toObject().value("Twins"), QJsonValue(true))
+        << "a hidden window is not looked at";
 }
 
 TEST_F(LayoutReportTest, TheAnimationFlagFollowsTheActiveWindowOrTheWatchedMotion)

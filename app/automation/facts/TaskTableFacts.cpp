@@ -59,9 +59,10 @@ std::pair<int, bool> tags(const QTextDocument& title, const Palette& palette)
     return {count, themed};
 }
 
-int tagTargets(const TaskCell& cell)
+int tagTargets(const TaskCell& cell, int tags)
 {
-    if (!cell.hasContent() || cell.content().state.struck) {
+    // Laying the title out is the dear part; a title without tags has none.
+    if (tags == 0 || !cell.hasContent() || cell.content().state.struck) {
         return 0;
     }
     const TaskTitleLabel& title = *cell.title();
@@ -120,7 +121,7 @@ QJsonObject rowFacts(const TaskCell& cell, int index, bool hidden, AppModel& mod
     }
     const bool agent = cell.hasContent() && cell.content().agent;
     return {{QStringLiteral("tags"), tagCount}, {QStringLiteral("tags_in_theme"), themed},
-        {QStringLiteral("tag_targets"), tagTargets(cell)}, {QStringLiteral("checkbox"), cell.check()->isChecked()},
+        {QStringLiteral("tag_targets"), tagTargets(cell, tagCount)}, {QStringLiteral("checkbox"), cell.check()->isChecked()},
         {QStringLiteral("struck"), struckAtStart(title)}, {QStringLiteral("completed"), stored && stored->completed},
         {QStringLiteral("links"), links(cell)},
         {QStringLiteral("agent"), agent ? cell.content().agent->label : QString()},
