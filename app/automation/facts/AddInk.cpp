@@ -1,6 +1,6 @@
 #include "app/automation/facts/AddInk.h"
 
-#include "app/automation/facts/FactGeometry.h"
+#include "app/detail/card/LayoutProbes.h"
 
 #include <QImage>
 #include <QLayout>
@@ -41,7 +41,7 @@ double inkLeft(const QImage& picture, double width)
     for (int x = 0; x < pixels.width(); ++x) {
         for (int y = 0; y < pixels.height(); ++y) {
             if (qAlpha(pixels.pixel(x, y)) > opaqueAlpha) {
-                return FactGeometry::toTenth(x / scale);
+                return detail::probes::tenth(x / scale);
             }
         }
     }

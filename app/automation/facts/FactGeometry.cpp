@@ -2,8 +2,6 @@
 
 #include <QMainWindow>
 
-#include <cmath>
-
 namespace tf::app::FactGeometry {
 
 QWidget* contentView(QWidget* window)
@@ -53,11 +51,6 @@ QPointF centreInWindow(const QWidget& view)
 {
     const QPointF origin = view.mapTo(view.window(), QPoint(0, 0));
     return origin + QPointF(view.width() / 2.0, view.height() / 2.0);
-}
-
-double toTenth(double value)
-{
-    return std::round(value * 10.0) / 10.0;
 }
 
 } // namespace tf::app::FactGeometry

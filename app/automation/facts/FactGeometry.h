@@ -24,8 +24,6 @@ bool inWindow(const QWidget* view);
 bool shownInWindow(const QWidget* view);
 // The centre of the view's bounds, in its window.
 QPointF centreInWindow(const QWidget& view);
-// To one decimal place, halves away from zero.
-double toTenth(double value);
 
 } // namespace FactGeometry
 } // namespace tf::app

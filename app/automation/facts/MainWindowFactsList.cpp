@@ -2,6 +2,8 @@
 
 #include "app/automation/facts/AddInk.h"
 #include "app/automation/facts/HeaderFacts.h"
+#include "app/automation/facts/LayoutProbes.h"
+#include "app/tasks/add/AddChipButton.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/add/AddLinkCardView.h"
 #include "app/tasks/add/ChipMenuTitle.h"
@@ -10,6 +12,7 @@
 #include "app/window/MainWindowController.h"
 
 #include <QJsonArray>
+#include <QLayout>
 
 namespace tf::app {
 
@@ -23,6 +26,18 @@ QJsonArray chipTexts(const TaskListViewController& tasks)
     for (const AddChoices::Chip& chip : tasks.drawnChips()) {
         const AddChipFace face = tasks.chipFace(chip);
         out.append(face.on ? checkMark + face.label : face.label);
+    }
+    return out;
+}
+
+QJsonArray chipLooks(const TaskListViewController& tasks)
+{
+    QJsonArray out;
+    const QLayout* bar = tasks.chipBar() ? tasks.chipBar()->layout() : nullptr;
+    for (int i = 0; bar && i < bar->count(); ++i) {
+        if (const auto* chip = qobject_cast<const AddChipButton*>(bar->itemAt(i)->widget())) {
+            out.append(LayoutProbes::chipFacts(*chip));
+        }
     }
     return out;
 }
@@ -80,6 +95,7 @@ void addAddBarFacts(MainWindowController& controller, QJsonObject& facts)
     facts.insert(QStringLiteral("add_field"), tasks->addField()->text());
     facts.insert(QStringLiteral("add_ink_left"), addInkLeft(tasks->addField()));
     facts.insert(QStringLiteral("add_chips"), chipTexts(*tasks));
+    facts.insert(QStringLiteral("add_chip_looks"), chipLooks(*tasks));
     facts.insert(QStringLiteral("add_menu"), addMenu(*tasks));
     facts.insert(QStringLiteral("add_link_card"), cardAddress(*tasks));
     facts.insert(QStringLiteral("add_link_card_frame"), cardFrame(*tasks));

@@ -2,6 +2,8 @@
 
 #include "app/automation/ActivityWindowFacts.h"
 #include "app/automation/RunRecords.h"
+#include "app/automation/facts/LayoutProbes.h"
+#include "app/automation/facts/RowVisibility.h"
 #include "app/automation/facts/SidebarHoverFacts.h"
 #include "app/settings/ActivityTable.h"
 #include "app/settings/ActivityViewController.h"
@@ -64,6 +66,11 @@ namespace MainWindowFacts {
 
 void addSidebarFacts(MainWindowController& controller, QJsonObject& facts)
 {
+    // The probe runs once for each of its two lists.
+    facts.insert(QStringLiteral("sidebar_in_view"),
+        QJsonArray::fromStringList(sidebarRowVisibility(*controller.sidebar()).cellsInView));
+    facts.insert(QStringLiteral("sidebar_undrawn"),
+        QJsonArray::fromStringList(sidebarRowVisibility(*controller.sidebar()).undrawn));
     facts.insert(QStringLiteral("sidebar_hover"), sidebarHoverFacts(controller.sidebar()->outline()));
     facts.insert(QStringLiteral("sidebar_menu"), QJsonArray::fromStringList(RunRecords::sidebarMenu()));
 }
@@ -71,6 +78,8 @@ void addSidebarFacts(MainWindowController& controller, QJsonObject& facts)
 void addActivityFacts(MainWindowController& controller, QJsonObject& facts)
 {
     facts.insert(QStringLiteral("activity"), activity(controller));
+    const ActivityViewController* feed = popoverFeed(controller);
+    facts.insert(QStringLiteral("activity_popover_title_top"), feed ? LayoutProbes::titleInset(*feed) : -1.0);
     facts.insert(QStringLiteral("activity_window"), activityWindowFacts(RunRecords::detachedActivityWindow()));
     facts.insert(QStringLiteral("activity_rows_seen"), counts(RunRecords::activityRowsSeen()));
     facts.insert(QStringLiteral("report_menu"), QJsonArray::fromStringList(RunRecords::reportMenu()));
