@@ -2,6 +2,7 @@
 
 #include "app/automation/RunRecords.h"
 #include "app/automation/facts/MainWindowFacts.h"
+#include "app/detail/window/DetailWindowController.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/cells/TaskCell.h"
 #include "app/tasks/cells/TaskRowView.h"
@@ -522,6 +523,18 @@ TEST_F(LayoutReportTest, TheSidebarNamesItsTopLevelItsRowsAndTheirIconsTheFirstO
     EXPECT_TRUE(fruitShown) << "a list's leading emoji is its icon";
     EXPECT_FALSE(icons.value("Groceries").toString().isEmpty());
     EXPECT_FALSE(facts.value("sidebar").toArray().isEmpty());
+}
+
+TEST_F(LayoutReportTest, EachToDoWindowSaysWhetherItsTitleIsHidden)
+{
+    const QString milk = putTask(groceries, QStringLiteral("Milk"));
+    auto window = shownOn(groceries);
+    EXPECT_EQ(app::LayoutReport::ownFacts(*window).value("detail_window_titles_hidden").toArray(), QJsonArray());
+    app::DetailWindowController own(*model, milk);
+    own.showWindow();
+    drainEvents();
+    EXPECT_EQ(app::LayoutReport::ownFacts(*window).value("detail_window_titles_hidden").toArray(), QJsonArray({false}))
+        << "a framed window shows its title in the desktop's title bar";
 }
 
 TEST_F(LayoutReportTest, AReportThatCannotBeWrittenLeavesNothingBehind)

@@ -1,5 +1,6 @@
 #include "app/automation/facts/ReportDetailFacts.h"
 
+#include "app/automation/WindowRegistry.h"
 #include "app/automation/facts/LayoutProbes.h"
 #include "app/automation/facts/PageFacts.h"
 #include "app/detail/card/TaskDetailViewController.h"
@@ -9,7 +10,6 @@
 #include "core/present/ItemLinkStore.h"
 #include "kit/actions/SplitController.h"
 
-#include <QApplication>
 #include <QJsonArray>
 #include <QWidget>
 
@@ -55,7 +55,8 @@ QJsonArray related(const TaskDetailViewController& detail, const AppModel& model
 QJsonArray detailWindowTitlesHidden()
 {
     QJsonArray out;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
+    // In the order the windows first showed, which stays the same run to run.
+    for (QWidget* window : WindowRegistry::shared().windows()) {
         if (LayoutProbes::isDetailWindow(window)) {
             out.append(window->windowFlags().testFlag(Qt::FramelessWindowHint));
         }
