@@ -5,6 +5,7 @@
 
 #include "app/agents/Agents.h"
 #include "app/agents/AgentsSidebarCell.h"
+#include "app/agents/SecretText.h"
 #include "kit/tables/RowTable.h"
 
 #include <QAbstractButton>
@@ -24,7 +25,9 @@ const Row* rowAt(const std::vector<Row>& rows, int index)
     return index >= 0 && index < int(rows.size()) ? &rows[std::size_t(index)] : nullptr;
 }
 
-// The text of a part when it is a text field or label, else empty.
+// The text of a part when it is a text field or label, else empty. A
+// secret, and a field that does not echo what is typed, read as the mask
+// when they hold anything, as in the window dump.
 QString partText(const std::map<QString, QWidget*>& parts, const QString& key)
 {
     const auto found = parts.find(key);
@@ -32,7 +35,10 @@ QString partText(const std::map<QString, QWidget*>& parts, const QString& key)
         return {};
     }
     if (const auto* field = qobject_cast<const QLineEdit*>(found->second)) {
-        return field->text();
+        return field->echoMode() != QLineEdit::Normal && !field->text().isEmpty() ? SecretText::mask() : field->text();
+    }
+    if (const auto* secret = qobject_cast<const SecretText*>(found->second)) {
+        return secret->text().isEmpty() ? QString() : SecretText::mask();
     }
     if (const auto* label = qobject_cast<const QLabel*>(found->second)) {
         return label->text();

@@ -19,9 +19,13 @@ QJsonObject AgentsPaneFacts::of(SettingsWindowController* settings)
     if (!settings) {
         return QJsonObject();
     }
-    AgentsPaneController* pane = settings->agentsPane();
-    QJsonObject out = pane ? QJsonObject::fromVariantMap(pane->snapshotFacts()) : QJsonObject();
-    const SettingsTabs* window = settings->window();
+    const AgentsPaneController* pane = settings->agentsPane();
+    return merged(pane ? pane->snapshotFacts() : QVariantMap(), settings->window());
+}
+
+QJsonObject AgentsPaneFacts::merged(const QVariantMap& paneFacts, const SettingsTabs* window)
+{
+    QJsonObject out = QJsonObject::fromVariantMap(paneFacts);
     out.insert(QStringLiteral("window_open"), window && window->isVisible());
     out.insert(QStringLiteral("pane"), window ? window->selectedIndex() : -1);
     const QJsonValue prompt = out.value(QStringLiteral("prompt"));

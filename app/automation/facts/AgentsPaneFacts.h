@@ -2,10 +2,12 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QVariantMap>
 
 namespace tf::app {
 
 class MainWindowController;
+class SettingsTabs;
 class SettingsWindowController;
 
 // The agents pane of the settings: its own facts (reading them makes the
@@ -17,6 +19,8 @@ QJsonValue agentsPaneFacts(MainWindowController& controller);
 
 namespace AgentsPaneFacts {
 QJsonObject of(SettingsWindowController* settings);
-}
+// The pane's own facts with the window's keys set over them.
+QJsonObject merged(const QVariantMap& paneFacts, const SettingsTabs* window);
+} // namespace AgentsPaneFacts
 
 } // namespace tf::app

@@ -20,6 +20,7 @@
 #include "app/views/people/AvatarView.h"
 #include "app/views/people/ChipButton.h"
 #include "app/window/MainWindowController.h"
+#include "core/model/values/Text.h"
 #include "kit/desktop/DesktopColors.h"
 
 #include <QGraphicsOpacityEffect>
@@ -40,7 +41,9 @@ namespace {
 
 constexpr double linearBelow = 0.03928;
 constexpr double showingOpacity = 0.99;
-constexpr double filledAbove = 0.5;
+// An opacity of one half as a colour stores it, a hair above 0.5: a fill
+// counts only above that.
+constexpr quint16 halfOpaque = 32768;
 constexpr int darkBelow = 128;
 
 double linear(double component)
@@ -57,20 +60,6 @@ QString number(double value)
     return text;
 }
 
-QString trimmedOfBlanks(const QString& text)
-{
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text[start])) {
-        ++start;
-    }
-    while (end > start && blank(text[end - 1])) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
-
 // Whether `view` is `ancestor` or lies inside it.
 bool isWithin(const QWidget* view, const QWidget* ancestor)
 {
@@ -80,7 +69,8 @@ bool isWithin(const QWidget* view, const QWidget* ancestor)
 QString className(const QWidget& view)
 {
     const QString name = QString::fromLatin1(view.metaObject()->className());
-    return name.mid(name.lastIndexOf(QStringLiteral("::")) + 1).remove(QLatin1Char(':'));
+    const qsizetype scope = name.lastIndexOf(QStringLiteral("::"));
+    return scope < 0 ? name : name.mid(scope + 2);
 }
 
 QRectF boundsIn(const QWidget& view, const QWidget& into)
@@ -174,10 +164,10 @@ QString frameText(const QRectF& rect)
 
 QJsonObject chipFacts(const AddChipButton& chip)
 {
-    const bool filled = chip.fill() && chip.fill()->isValid() && chip.fill()->alphaF() > filledAbove;
+    const bool filled = chip.fill() && chip.fill()->isValid() && chip.fill()->rgba64().alpha() > halfOpaque;
     const QColor ink = chip.ink().isValid() ? chip.ink() : QColor(Qt::black);
     return QJsonObject{
-        {QStringLiteral("title"), trimmedOfBlanks(chip.text())},
+        {QStringLiteral("title"), Text::trimmedSpacesAndTabs(chip.text())},
         {QStringLiteral("dashed"), chip.dashed().has_value()},
         {QStringLiteral("filled"), filled},
         {QStringLiteral("contrast"), filled ? QJsonValue(contrastRatio(ink, *chip.fill())) : QJsonValue(0)},
@@ -281,6 +271,11 @@ bool isShowingTask(const TaskCell& cell, const QWidget& table)
     return cell.hasContent();
 }
 
+QRectF rectInTable(const QWidget& view, const kit::RowTable& table)
+{
+    return boundsIn(view, *table.viewport()).translated(0, table.verticalScrollBar()->value());
+}
+
 std::optional<QString> undrawnRowTitle(const TaskListViewController& list, int row)
 {
     const std::vector<TaskListViewController::Row>& drawn = list.drawnRows();
@@ -295,8 +290,7 @@ std::optional<QString> undrawnRowTitle(const TaskListViewController& list, int r
     const TaskCell* cell = cellOfRow(*table, row);
     if (cell && isShowingTask(*cell, *table) && cell->content().task.id == content->task.id) {
         const QRectF rowRect(table->rectOfRow(row));
-        const QRectF cellRect = boundsIn(*cell, *table->viewport()).translated(0, table->verticalScrollBar()->value());
-        if (std::abs(cellRect.center().y() - rowRect.center().y()) < 1) {
+        if (std::abs(rectInTable(*cell, *table).center().y() - rowRect.center().y()) < 1) {
             return std::nullopt;
         }
     }

@@ -14,6 +14,10 @@ class QPainter;
 class QTextDocument;
 class QWidget;
 
+namespace tf::kit {
+class RowTable;
+}
+
 namespace tf::app {
 
 class ActivityViewController;
@@ -86,6 +90,11 @@ double opacity(const QWidget& view);
 // Whether the cell holds a to-do and neither it nor a view above it up to
 // the table (not included) is hidden or less than 0.99 opaque.
 bool isShowingTask(const TaskCell& cell, const QWidget& table);
+
+// A view's rectangle in a table's content coordinates, where the table's
+// rows lie (y down from the first row's top inset, the part scrolled out
+// of sight included).
+QRectF rectInTable(const QWidget& view, const kit::RowTable& table);
 
 // For drawn row `row` of the list: none for a row that is not a to-do's
 // or that its own cell draws in place (the same to-do, its middle less

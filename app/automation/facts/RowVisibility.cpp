@@ -34,13 +34,6 @@ bool inView(const QRectF& visible, const QRectF& rect)
     return middle >= visible.top() && middle < visible.bottom();
 }
 
-QRectF contentRect(const QWidget& view, const kit::RowTable& table)
-{
-    const QWidget* port = table.viewport();
-    return QRectF(port->mapFromGlobal(view.mapToGlobal(QPointF())), QSizeF(view.size()))
-        .translated(0, table.verticalScrollBar()->value());
-}
-
 // The cells that pass `keep` and lie in view, top to bottom.
 template <typename Cell, typename Keep>
 std::vector<std::pair<const Cell*, QRectF>> cellsInView(const kit::RowTable& table, Keep keep)
@@ -51,7 +44,7 @@ std::vector<std::pair<const Cell*, QRectF>> cellsInView(const kit::RowTable& tab
         if (!keep(*cell)) {
             continue;
         }
-        const QRectF rect = contentRect(*cell, table);
+        const QRectF rect = LayoutProbes::rectInTable(*cell, table);
         if (inView(visible, rect)) {
             kept.emplace_back(cell, rect);
         }
