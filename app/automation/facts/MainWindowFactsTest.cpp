@@ -11,6 +11,7 @@
 #include "app/views/controls/GlassButton.h"
 #include "core/store/Store.h"
 #include "kit/actions/SplitController.h"
+#include "kit/desktop/AppPasteboard.h"
 #include "testing/app/ScriptStepsFixture.h"
 
 #include <QImage>
