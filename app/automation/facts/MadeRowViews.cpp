@@ -34,16 +34,6 @@ QWidget* MadeRowViews::view(int row)
     return view;
 }
 
-bool MadeRowViews::isMade(const QWidget* view) const
-{
-    for (const auto& [identifier, made] : made_) {
-        if (made.get() == view) {
-            return true;
-        }
-    }
-    return false;
-}
-
 QWidget* MadeRowViews::made(const QString& identifier)
 {
     std::unique_ptr<QWidget>& slot = made_[identifier];

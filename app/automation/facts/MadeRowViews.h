@@ -30,8 +30,6 @@ public:
     // The row's view, valid until the next call; none for a row past the
     // table's end or one that shows no view.
     QWidget* view(int row);
-    // Whether `view` is one made here rather than one the table shows.
-    bool isMade(const QWidget* view) const;
 
 private:
     QWidget* made(const QString& identifier);
