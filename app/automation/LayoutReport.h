@@ -6,19 +6,20 @@
 namespace tf::app {
 
 class MainWindowController;
-struct Place;
 
-// The facts a run reports at its end: one JSON object, keys sorted at
-// every level, an absent optional value as null. Each key keeps its
-// meaning; later parts of the window add keys of their own. Main thread
-// only.
+// What a run reports at its end: one JSON object, the report's own keys by
+// area merged with the main window's facts (the two sets of keys never
+// meet), pretty-printed with the keys sorted at every level, an absent
+// optional value as null. Each key keeps its meaning. Main thread only;
+// nothing here throws.
 namespace LayoutReport {
 
+// The report's own keys, gathered area by area: the to-do list, the
+// sidebar, the detail pane, the windows and popovers, the navigation, the
+// run's records and the pasteboard.
+QJsonObject ownFacts(MainWindowController& controller);
+// Those merged into the main window's facts: the whole report.
 QJsonObject facts(MainWindowController& controller);
-
-// A window history entry as the report shows it: the selection's case and
-// value, a space, the number of to-dos selected there.
-QString placeDescription(const Place& place);
 
 } // namespace LayoutReport
 

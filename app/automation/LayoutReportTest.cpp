@@ -1,6 +1,18 @@
 #include "app/automation/LayoutReport.h"
 
 #include "app/automation/RunRecords.h"
+#include "app/automation/facts/MainWindowFacts.h"
+#include "app/detail/window/DetailWindowController.h"
+#include "app/shell/AppModel.h"
+#include "app/tasks/cells/TaskCell.h"
+#include "app/tasks/cells/TaskRowView.h"
+#include "app/tasks/list/TaskListViewController.h"
+#include "app/tasks/list/TaskTableView.h"
+#include "app/views/Motion.h"
+#include "app/views/controls/CountChip.h"
+#include "core/present/EmptyState.h"
+#include "core/sync/OrderEdits.h"
+#include "core/sync/SyncEngine.h"
 #include "app/automation/SnapshotMode.h"
 #include "app/shell/ConfirmationScriptTesting.h"
 #include "app/shell/ProgramPasteboard.h"
@@ -15,6 +27,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +68,45 @@ protected:
         TaskRecord task = *model->task(id);
         task.setKind(TaskRecord::Kind::page);
         model->store().write([&](sql::Handle& h) { RowCoding::update(h, task); });
+    }
+
+    // The 57 keys the report gathers itself, sorted.
+    static QStringList ownKeys()
+    {
+        QStringList keys = {"rows", "filter_bar", "list_menu", "list_history_shown", "row_lines", "selected_rows",
+            "row_menu", "sort_menu", "tasks_in_view", "tasks_undrawn", "task_rows_in_view", "hidden_rows",
+            "table_rows", "empty_state", "drag_image_drawn", "scroller_gap", "starred", "kinds", "sidebar",
+            "sidebar_rows", "sidebar_icons", "detail_open", "detail_axis", "detail_writing", "detail_latest",
+            "detail_check_hit", "comment_box_height", "related", "page", "detail_window_titles_hidden", "animates",
+            "palette_dark", "windows_dark", "settings_fits", "settings_misaligned", "settings_switched_at_once",
+            "theme_cards_ringed", "theme_cards_in_view", "command_bar", "due_popover", "agents_pane", "selection",
+            "selected", "can_go_back", "back_stack", "can_go_forward", "widths", "pointers", "rows_seen",
+            "unhandled_steps", "unsettled_steps", "sign_in_steps", "alerts_or_sheets", "alerts_or_sheets_seen",
+            "dialogs", "diagnostic", "clipboard"};
+        keys.sort();
+        return keys;
+    }
+
+    // A shown window on Groceries, its rows drawn.
+    std::unique_ptr<app::MainWindowController> shownOn(const QString& list)
+    {
+        auto window = makeWindow(*model);
+        window->showWindow();
+        model->setSelection(app::Selection::list(list));
+        drainEvents();
+        return window;
+    }
+
+    static app::TaskCell* liveCell(app::MainWindowController& window, const QString& title)
+    {
+        app::TaskTableView& table = *window.tasks()->table();
+        for (const auto& [row, view] : table.liveRows()) {
+            auto* card = qobject_cast<app::TaskRowView*>(view);
+            if (card && card->cell()->hasContent() && card->cell()->content().task.title == title) {
+                return card->cell();
+            }
+        }
+        return nullptr;
     }
 };
 
@@ -123,13 +175,17 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     ASSERT_EQ(error.error, QJsonParseError::NoError) << "the old file is replaced whole";
     EXPECT_TRUE(text.contains("\n    \"")) << "pretty printed";
 
-    const QStringList keys = {"activity_rows_seen", "activity_window",
-        "alerts_or_sheets", "alerts_or_sheets_seen", "animates", "back_stack", "can_go_back",
-        "can_go_forward", "clipboard", "comment_links_clicked", "comment_menus", "confirmed", "detail_open",
-        "dialogs", "kinds", "menu_rings", "menus", "palette_dark", "pointers", "quick_capture",
-        "quick_capture_open_after", "report_menu", "rows_seen", "selected", "selection",
-        "settings_switched_at_once", "sidebar_menu", "sign_in_steps", "starred", "title_ink", "unhandled_steps",
-        "unsettled_steps", "widths"};
+    // The report's own keys, and the main window's beside them: no key of
+    // one set is a key of the other.
+    const QJsonObject own = app::LayoutReport::ownFacts(*window);
+    EXPECT_EQ(own.keys(), ownKeys());
+    const QJsonObject main = app::mainWindowFacts(*window);
+    EXPECT_EQ(main.size(), 46);
+    for (const QString& key : main.keys()) {
+        EXPECT_FALSE(own.contains(key)) << key.toStdString() << " is gathered twice";
+    }
+    QStringList keys = ownKeys() + main.keys();
+    keys.sort();
     EXPECT_EQ(report.keys(), keys);
     // The file itself lists them in that order, nested objects too.
     QStringList written;
@@ -182,6 +238,303 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     const QJsonObject later = app::LayoutReport::facts(*window);
     EXPECT_TRUE(later.value("detail_open").toBool()) << "one selected to-do opens the detail";
     EXPECT_TRUE(later.value("palette_dark").toBool());
+}
+
+TEST_F(LayoutReportTest, EachDrawnToDoRowHasItsFactsUnderItsTitleTheLaterOfTwoWinning)
+{
+    const QString done = putTask(groceries, QStringLiteral("Old #done"));
+    model->engine().tasks().completeTask(done, true);
+    putTask(groceries, QStringLiteral("Twice"));
+    putTask(groceries, QStringLiteral("Plain"));
+    putTask(groceries, QStringLiteral("Twice"));
+    putTask(groceries, QStringLiteral("Buy #milk and #eggs"));
+    auto window = shownOn(groceries);
+    window->tasks()->toggleShowCompleted();
+    drainEvents();
+
+    const QJsonObject rows = app::LayoutReport::ownFacts(*window).value("rows").toObject();
+    EXPECT_EQ(rows.keys(), (QStringList{"Buy #milk and #eggs", "Old #done", "Plain", "Twice"}))
+        << "one entry for two rows of a title; the completed block's toggle is no to-do row";
+    struct Case {
+        const char* title;
+        int index;
+        int tags;
+        bool inTheme;
+        int targets;
+        bool struck;
+        bool completed;
+    };
+    // Tags drawn in the link colour count as themed; a struck title draws
+    // its tags in its own grey and offers none to press.
+    const Case cases[] = {
+        {"Buy #milk and #eggs", 0, 2, true, 2, false, false},
+        {"Twice", 3, 0, true, 0, false, false},
+        {"Plain", 2, 0, true, 0, false, false},
+        {"Old #done", 5, 1, false, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QJsonObject row = rows.value(QString::fromUtf8(c.title)).toObject();
+        EXPECT_EQ(row.size(), 13);
+        EXPECT_EQ(row.value("index").toInt(), c.index);
+        EXPECT_EQ(row.value("tags").toInt(), c.tags);
+        EXPECT_EQ(row.value("tags_in_theme").toBool(), c.inTheme);
+        EXPECT_EQ(row.value("tag_targets").toInt(), c.targets);
+        EXPECT_EQ(row.value("struck").toBool(), c.struck);
+        EXPECT_EQ(row.value("completed").toBool(), c.completed);
+        EXPECT_EQ(row.value("checkbox").toBool(), c.completed);
+        EXPECT_FALSE(row.value("hidden").toBool());
+        EXPECT_EQ(row.value("agent").toString(), QString());
+        EXPECT_EQ(row.value("agent_status").toString(), QString());
+        EXPECT_EQ(row.value("assignee").toString(), QString());
+        EXPECT_EQ(row.value("accessories").toArray(), QJsonArray());
+    }
+}
+
+TEST_F(LayoutReportTest, TheLinkChipIsReadAsANumberAndHiddenRowsStayInTheRows)
+{
+    putTask(groceries, QStringLiteral("Linked"));
+    putTask(groceries, QStringLiteral("Plain"));
+    auto window = shownOn(groceries);
+    app::TaskCell* cell = liveCell(*window, QStringLiteral("Linked"));
+    ASSERT_NE(cell, nullptr);
+    struct Case {
+        const char* chip; // null: hidden
+        int links;
+        QJsonArray accessories;
+    };
+    const Case cases[] = {{"3", 3, {"links"}}, {"12", 12, {"links"}}, {"three", -1, {"links"}}, {nullptr, 0, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chip ? c.chip : "hidden");
+        cell->links()->setVisible(c.chip != nullptr);
+        cell->links()->setText(QString::fromUtf8(c.chip));
+        const QJsonObject row = app::LayoutReport::ownFacts(*window).value("rows").toObject().value("Linked").toObject();
+        EXPECT_EQ(row.value("links"), QJsonValue(c.links));
+        EXPECT_EQ(row.value("accessories").toArray(), c.accessories);
+    }
+
+    window->tasks()->table()->hideRows({1});
+    const QJsonObject facts = app::LayoutReport::ownFacts(*window);
+    EXPECT_TRUE(facts.value("rows").toObject().value("Linked").toObject().value("hidden").toBool());
+    EXPECT_FALSE(facts.value("rows").toObject().value("Plain").toObject().value("hidden").toBool());
+    EXPECT_EQ(facts.value("hidden_rows"), QJsonValue(1));
+    EXPECT_EQ(facts.value("table_rows"), QJsonValue(2));
+    EXPECT_EQ(facts.value("task_rows_in_view").toArray(), QJsonArray({"Plain"})) << "a hidden row is not in view";
+}
+
+TEST_F(LayoutReportTest, RowsOutOfViewAreReadFromViewsThatNeverCountAsDrawn)
+{
+    for (int i = 0; i < 60; ++i) {
+        putTask(groceries, QStringLiteral("To-do %1").arg(i));
+    }
+    auto window = shownOn(groceries);
+    const int live = static_cast<int>(window->tasks()->table()->liveRows().size());
+    ASSERT_LT(live, 60) << "the window keeps only some rows alive";
+
+    const QJsonObject facts = app::LayoutReport::ownFacts(*window);
+    EXPECT_EQ(facts.value("rows").toObject().size(), 60);
+    EXPECT_EQ(facts.value("rows").toObject().value("To-do 0").toObject().value("index"), QJsonValue(59));
+    const QJsonArray inView = facts.value("tasks_in_view").toArray();
+    EXPECT_FALSE(inView.contains(QJsonValue("To-do 0"))) << "the bottom row was made, not drawn";
+    EXPECT_EQ(facts.value("tasks_undrawn").toArray(), QJsonArray());
+    EXPECT_EQ(inView, facts.value("task_rows_in_view").toArray());
+    EXPECT_EQ(static_cast<int>(window->tasks()->table()->liveRows().size()), live) << "the table made no row of its own";
+}
+
+TEST_F(LayoutReportTest, AnEmptyListHasNoRowsButItsSentenceAndItsHiddenRowCount)
+{
+    // A list of its own shows nothing when empty, the inbox its sentence.
+    const QString empty = addList(*model, QStringLiteral("Empty"));
+    auto window = shownOn(empty);
+    QJsonObject facts = app::LayoutReport::ownFacts(*window);
+    EXPECT_EQ(facts.value("empty_state").toString(), QString());
+    EXPECT_EQ(facts.value("table_rows"), QJsonValue(0));
+    model->setSelection(app::Selection::list(inbox));
+    drainEvents();
+    facts = app::LayoutReport::ownFacts(*window);
+    EXPECT_EQ(facts.value("rows").toObject(), QJsonObject());
+    EXPECT_EQ(facts.value("empty_state").toString(), EmptyState::inbox());
+    EXPECT_EQ(facts.value("hidden_rows"), QJsonValue(0));
+
+    window->tasks()->table()->hideRows({0});
+    facts = app::LayoutReport::ownFacts(*window);
+    EXPECT_EQ(facts.value("rows").toObject(), QJsonObject());
+    EXPECT_EQ(facts.value("hidden_rows"), QJsonValue(1));
+    EXPECT_EQ(facts.value("tasks_in_view").toArray(), QJsonArray());
+}
+
+TEST_F(LayoutReportTest, WhatMeansOneToDoIsEmptyUnlessExactlyOneIsSelected)
+{
+    const QString milk = putTask(groceries, QStringLiteral("Milk"));
+    const QString bread = putTask(groceries, QStringLiteral("Bread"));
+    auto window = shownOn(groceries);
+    struct Case {
+        const char* name;
+        QStringList selected;
+        bool oneSelected;
+    };
+    const Case cases[] = {{"none", {}, false}, {"one", {milk}, true}, {"two", {milk, bread}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->setSelectedTaskIDs(c.selected);
+        drainEvents();
+        const std::optional<QString> ring = window->tasks()->menuRingID();
+        const QJsonObject facts = app::LayoutReport::ownFacts(*window);
+        EXPECT_EQ(facts.value("detail_axis").toObject().isEmpty(), !c.oneSelected);
+        EXPECT_EQ(facts.value("detail_latest").toObject().isEmpty(), !c.oneSelected);
+        if (!c.oneSelected) {
+            EXPECT_EQ(facts.value("detail_check_hit").toString(), QString());
+        }
+        const QJsonArray menu = facts.value("row_menu").toArray();
+        EXPECT_EQ(menu.isEmpty(), c.selected.isEmpty()) << "no selected to-do, no row menu";
+        if (!c.selected.isEmpty()) {
+            EXPECT_TRUE(menu.contains(QJsonValue("Star")));
+            EXPECT_FALSE(menu.contains(QJsonValue(QString()))) << "separators are left out";
+        }
+        EXPECT_EQ(model->selectedTaskIDs(), c.selected) << "the report leaves the selection";
+        EXPECT_EQ(window->tasks()->menuRingID(), ring) << "and the ring";
+        EXPECT_TRUE(facts.value("detail_writing").isObject());
+        EXPECT_TRUE(facts.value("comment_box_height").isDouble());
+    }
+}
+
+TEST_F(LayoutReportTest, TheSortMenuMarksTheCurrentOrderAndLeavesOutWhatValidationHides)
+{
+    auto window = shownOn(groceries);
+    struct Case {
+        const char* name;
+        QString list;
+        const char* sort; // null: never stored
+        QJsonArray shown;
+    };
+    const Case cases[] = {
+        {"a list", groceries, nullptr, {"Shared Order ✓", "alpha", "recent", "manual"}},
+        {"a list sorted by title", groceries, "alpha", {"Shared Order", "alpha ✓", "recent", "manual"}},
+        {"the inbox, in its own order", inbox, nullptr, {"Manual Order ✓", "alpha", "recent"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.sort) {
+            model->engine().order().setSort(c.list, QString::fromUtf8(c.sort));
+        }
+        model->setSelection(app::Selection::list(c.list));
+        drainEvents();
+        EXPECT_EQ(app::LayoutReport::ownFacts(*window).value("sort_menu").toArray(), c.shown);
+    }
+}
+
+TEST_F(LayoutReportTest, WindowsOfOneTitleAreDarkOnlyWhenAllOfThemAre)
+{
+    auto window = shownOn(groceries);
+    QWidget light;
+    QWidget dark;
+    QWidget darkToo;
+    for (QWidget* twin : {&light, &dark, &darkToo}) {
+        twin->setWindowTitle(twin == &light || twin == &dark ? QStringLiteral("Twins") : QStringLiteral("Alone"));
+        twin->resize(100, 80);
+    }
+    for (QWidget* darkened : {&dark, &darkToo}) {
+        QPalette palette = darkened->palette();
+        palette.setColor(QPalette::Window, QColor(30, 30, 30));
+        darkened->setPalette(palette);
+    }
+    for (QWidget* twin : {&light, &dark, &darkToo}) {
+        twin->show();
+    }
+    drainEvents();
+    const QJsonObject looks = app::LayoutReport::ownFacts(*window).value("windows_dark").toObject();
+    EXPECT_EQ(looks.value("Twins"), QJsonValue(false));
+    EXPECT_EQ(looks.value("Alone"), QJsonValue(true));
+    light.hide();
+    drainEvents();
+    EXPECT_EQ(app::LayoutReport::ownFacts(*window).value("windows_dark").toObject().value("Twins"), QJsonValue(true))
+        << "a hidden window is not looked at";
+}
+
+TEST_F(LayoutReportTest, TheAnimationFlagFollowsTheActiveWindowOrTheWatchedMotion)
+{
+    auto window = shownOn(groceries);
+    struct Case {
+        bool active;
+        bool watched;
+        bool animates;
+    };
+    const Case cases[] = {{false, false, false}, {false, true, true}, {true, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.active) + "/" + std::to_string(c.watched));
+        if (c.active) {
+            window->window()->activateWindow();
+            QApplication::setActiveWindow(window->window());
+        } else {
+            QApplication::setActiveWindow(nullptr);
+        }
+        app::motionWatched = c.watched;
+        drainEvents();
+        EXPECT_EQ(app::LayoutReport::ownFacts(*window).value("animates"), QJsonValue(c.animates));
+    }
+    app::motionWatched = false;
+}
+
+TEST_F(LayoutReportTest, WithoutASettingsWindowItsKeysAreEmptyAndTheClipboardIsRedacted)
+{
+    auto window = shownOn(groceries);
+    struct Case {
+        const char* clipboard;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"abcdefghijklmnopqrst", "<token>"},
+        {"abcdefghijklmnopqrs", "abcdefghijklmnopqrs"},
+        {"tf mcp --token sk_live-123 --verbose", "tf mcp --token <token> --verbose"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        app::ProgramPasteboard::shared().setText(QString::fromUtf8(c.clipboard));
+        const QJsonObject facts = app::LayoutReport::ownFacts(*window);
+        EXPECT_EQ(facts.value("clipboard").toString(), QString::fromUtf8(c.reported));
+        EXPECT_EQ(facts.value("theme_cards_ringed").toArray(), QJsonArray());
+        EXPECT_EQ(facts.value("theme_cards_in_view").toArray(), QJsonArray());
+        EXPECT_EQ(facts.value("agents_pane").toObject(), QJsonObject());
+        EXPECT_EQ(facts.value("settings_fits"), QJsonValue(QJsonValue::Null));
+        EXPECT_EQ(facts.value("settings_misaligned").toArray(), QJsonArray());
+        EXPECT_EQ(facts.value("command_bar").toObject(), (QJsonObject{{"open", false}}));
+        EXPECT_EQ(facts.value("due_popover").toObject(), (QJsonObject{{"open", false}}));
+        EXPECT_EQ(facts.value("diagnostic").toObject(),
+            (QJsonObject{{"text", QJsonValue::Null}, {"code", QJsonValue::Null}, {"problem", QJsonValue::Null}}));
+    }
+}
+
+TEST_F(LayoutReportTest, TheSidebarNamesItsTopLevelItsRowsAndTheirIconsTheFirstOfATitleWinning)
+{
+    addList(*model, QStringLiteral("🍎 Fruit"));
+    addList(*model, QStringLiteral("Groceries"));
+    auto window = shownOn(groceries);
+    const QJsonObject facts = app::LayoutReport::ownFacts(*window);
+    const QJsonArray rows = facts.value("sidebar_rows").toArray();
+    EXPECT_EQ(rows.toVariantList().count(QStringLiteral("Groceries")), 2) << "both lists of one title have a row";
+    EXPECT_TRUE(rows.contains(QJsonValue("Inbox")));
+    const QJsonObject icons = facts.value("sidebar_icons").toObject();
+    EXPECT_EQ(icons.value("Inbox").toString(), QStringLiteral("tray"));
+    bool fruitShown = false;
+    for (auto it = icons.constBegin(); it != icons.constEnd(); ++it) {
+        fruitShown = fruitShown || it.value().toString() == QStringLiteral("🍎");
+    }
+    EXPECT_TRUE(fruitShown) << "a list's leading emoji is its icon";
+    EXPECT_FALSE(icons.value("Groceries").toString().isEmpty());
+    EXPECT_FALSE(facts.value("sidebar").toArray().isEmpty());
+}
+
+TEST_F(LayoutReportTest, EachToDoWindowSaysWhetherItsTitleIsHidden)
+{
+    const QString milk = putTask(groceries, QStringLiteral("Milk"));
+    auto window = shownOn(groceries);
+    EXPECT_EQ(app::LayoutReport::ownFacts(*window).value("detail_window_titles_hidden").toArray(), QJsonArray());
+    app::DetailWindowController own(*model, milk);
+    own.showWindow();
+    drainEvents();
+    EXPECT_EQ(app::LayoutReport::ownFacts(*window).value("detail_window_titles_hidden").toArray(), QJsonArray({false}))
+        << "a framed window shows its title in the desktop's title bar";
 }
 
 TEST_F(LayoutReportTest, AReportThatCannotBeWrittenLeavesNothingBehind)

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace tf::DatePattern {
@@ -42,21 +43,38 @@ icu::TimeZone* icuZone(const QTimeZone& zone, const QDateTime& instant)
     return new icu::SimpleTimeZone(offset * 1000, id);
 }
 
+// Making a format and its calendar costs many times what formatting does
+// (a long list writes a date per row); each thread keeps one per pattern
+// and locale, and gives it the zone of each call.
+icu::SimpleDateFormat* format(const icu::UnicodeString& pattern, const icu::Locale& locale)
+{
+    thread_local std::map<std::pair<std::u16string, std::string>, std::unique_ptr<icu::SimpleDateFormat>> formats;
+    std::pair<std::u16string, std::string> key{
+        std::u16string(pattern.getBuffer(), static_cast<std::size_t>(pattern.length())), locale.getName()};
+    if (const auto it = formats.find(key); it != formats.end())
+        return it->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    auto made = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status))
+        return nullptr;
+    // The Gregorian calendar from the first day on, with no Julian switch.
+    auto calendar = std::make_unique<icu::GregorianCalendar>(locale, status);
+    if (U_FAILURE(status))
+        return nullptr;
+    calendar->setGregorianChange(-8.64e15, status);
+    made->adoptCalendar(calendar.release());
+    return formats.emplace(std::move(key), std::move(made)).first->second.get();
+}
+
 QString write(const icu::UnicodeString& pattern, const icu::Locale& locale, const QDateTime& instant,
     const QTimeZone& zone)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status))
+    icu::SimpleDateFormat* kept = format(pattern, locale);
+    if (!kept)
         return QString();
-    // The Gregorian calendar from the first day on, with no Julian switch.
-    auto calendar = std::make_unique<icu::GregorianCalendar>(icuZone(zone, instant), locale, status);
-    if (U_FAILURE(status))
-        return QString();
-    calendar->setGregorianChange(-8.64e15, status);
-    format.adoptCalendar(calendar.release());
+    kept->adoptTimeZone(icuZone(zone, instant));
     icu::UnicodeString out;
-    format.format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out);
+    kept->format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out);
     return Text::fromIcu(out);
 }
 

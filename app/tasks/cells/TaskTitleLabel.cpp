@@ -47,17 +47,19 @@ void TaskTitleLabel::stopPlayback()
 void TaskTitleLabel::setDocument(const Title& title, bool struck)
 {
     document_.setDefaultFont(title.font);
-    document_.setPlainText(title.text);
-    QTextCursor all(&document_);
-    all.select(QTextCursor::Document);
+    document_.clear();
     QTextCharFormat format;
     format.setForeground(title.ink);
     format.setFont(title.font);
     format.setFontStrikeOut(struck);
-    all.setCharFormat(format);
+    // One edit, so that the line is laid out once, with its tags coloured.
+    QTextCursor all(&document_);
+    all.beginEditBlock();
+    all.insertText(title.text, format);
     if (title.tags) {
         markHashtags(document_, *title.tags);
     }
+    all.endEditBlock();
     setFont(title.font);
     // text() stays the whole title for readers of the row.
     if (text() != title.text) {

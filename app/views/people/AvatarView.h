@@ -33,6 +33,8 @@ public:
     void setFallbackName(const std::optional<QString>& name);
     void setInitialsSize(const std::optional<double>& pixels);
     void setAgentStatus(const std::optional<AgentWorkStatus>& status);
+    // The agent's work status the badge shows; none when it shows none.
+    const std::optional<AgentWorkStatus>& agentStatus() const { return agentStatus_; }
     void setAgentLiveUntil(const std::optional<QDateTime>& until);
     void setAgentTaskID(const std::optional<QString>& taskID);
     bool isEditable() const { return editable_; }
