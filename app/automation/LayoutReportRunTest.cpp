@@ -94,12 +94,9 @@ TEST_F(SnapshotRun, AStepOfEveryFamilyLeavesAReportOfEveryKeyWithItsType)
     EXPECT_EQ(out.value("command_bar").toObject().value("open"), QJsonValue(true));
     EXPECT_EQ(out.value("agents_pane").toObject().value("window_open"), QJsonValue(true));
     EXPECT_EQ(out.value("settings_switched_at_once"), QJsonValue(QJsonValue::Null)) << "no such step ran";
-    // The detail pane's, the When popover's and the page's families may
-    // not be built yet; every other step was handled.
-    const QStringList mayBeUnbuilt = {"watched", "openDue", "pageType", "widths"};
-    for (const QJsonValue& step : out.value("unhandled_steps").toArray()) {
-        EXPECT_TRUE(mayBeUnbuilt.contains(step.toString())) << step.toString().toStdString();
-    }
+    EXPECT_EQ(out.value("unhandled_steps").toArray(), QJsonArray()) << "every step was handled";
+    EXPECT_EQ(out.value("widths").toArray().size(), 1);
+    EXPECT_EQ(out.value("animates"), QJsonValue(true)) << "watched";
     EXPECT_EQ(out.value("unsettled_steps").toArray(), QJsonArray());
 }
 
