@@ -11,7 +11,7 @@
 #include "OfflineModel.h"
 #include "RatioReporter.h"
 
-#include "app/automation/LayoutReport.h"
+#include "app/automation/facts/report/LayoutReport.h"
 #include "app/settings/SettingsWindowController.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"

@@ -3,7 +3,7 @@
 // setup open and a token made, and an app being disconnected.
 
 #include "app/agents/AgentsPaneController.h"
-#include "app/automation/ViewDump.h"
+#include "app/automation/windows/ViewDump.h"
 #include "kit/desktop/ApplicationPalette.h"
 #include "testing/app/AgentsPaneFixture.h"
 #include "testing/app/Gallery.h"

@@ -3,7 +3,7 @@
 
 #include "app/agents/AgentsPaneController.h"
 #include "app/agents/SecretText.h"
-#include "app/automation/ViewDump.h"
+#include "app/automation/windows/ViewDump.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/tables/RowTable.h"
 #include "testing/app/AgentsPaneFixture.h"

@@ -1,6 +1,6 @@
 #include "app/automation/ScriptDriver.h"
 
-#include "app/automation/ScriptLookups.h"
+#include "app/automation/finders/ScriptLookups.h"
 
 #include <QAction>
 #include <QWidget>

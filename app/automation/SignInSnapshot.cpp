@@ -1,6 +1,6 @@
 #include "app/automation/SignInSnapshot.h"
 
-#include "app/automation/WindowDumpFile.h"
+#include "app/automation/windows/WindowDumpFile.h"
 #include "app/signin/SignInWindowController.h"
 #include "kit/desktop/ApplicationPalette.h"
 #include "kit/drawing/Pictures.h"

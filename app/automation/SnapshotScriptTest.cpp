@@ -1,6 +1,6 @@
 #include "app/automation/SnapshotScript.h"
 
-#include "app/automation/ScriptLookups.h"
+#include "app/automation/finders/ScriptLookups.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/launch/SettingsHooks.h"
 
-#include "app/automation/SnapshotWindows.h"
+#include "app/automation/windows/SnapshotWindows.h"
 #include "app/capture/CaptureHotKeyChoice.h"
 #include "app/capture/GlobalHotKey.h"
 #include "app/due/Notifications.h"

@@ -2,7 +2,7 @@
 
 #include "app/capture/CaptureHotKeyChoice.h"
 #include "app/capture/GlobalHotKey.h"
-#include "app/automation/SnapshotWindows.h"
+#include "app/automation/windows/SnapshotWindows.h"
 #include "app/launch/SettingsHooks.h"
 #include "app/settings/ActivityViewController.h"
 #include "app/settings/SettingsTabs.h"

@@ -1,5 +1,5 @@
 // The sharing sheet as the window dump writes it, case by case.
-#include "app/automation/ViewDump.h"
+#include "app/automation/windows/ViewDump.h"
 #include "app/sharing/SharingSheetHost.h"
 #include "app/sharing/SharingStateTesting.h"
 

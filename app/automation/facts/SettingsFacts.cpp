@@ -1,6 +1,6 @@
 #include "app/automation/facts/SettingsFacts.h"
 
-#include "app/automation/ScriptFinders.h"
+#include "app/automation/finders/ScriptFinders.h"
 #include "app/settings/SettingsTabs.h"
 #include "app/settings/SettingsWindowController.h"
 #include "kit/controls/BaselineGrid.h"

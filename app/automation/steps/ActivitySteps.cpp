@@ -1,7 +1,7 @@
 #include "app/automation/steps/ActivitySteps.h"
 
 #include "app/automation/RunRecords.h"
-#include "app/automation/ScriptFinders.h"
+#include "app/automation/finders/ScriptFinders.h"
 #include "app/settings/ActivityTable.h"
 #include "app/settings/ActivityViewController.h"
 #include "app/sharing/ClosureMenuItem.h"

@@ -1,8 +1,8 @@
 // The activity steps on a main window whose feed holds Bob's invitation to
 // "Trip" and a to-do he made: the popover, its torn-off window, the row
 // counts and the first row's menu, and what the report says of them.
-#include "app/automation/ActivityWindowFacts.h"
-#include "app/automation/LayoutReport.h"
+#include "app/automation/facts/window/ActivityWindowFacts.h"
+#include "app/automation/facts/report/LayoutReport.h"
 #include "app/automation/RunRecords.h"
 #include "app/settings/ActivityTable.h"
 #include "app/settings/ActivityViewController.h"

@@ -1,9 +1,9 @@
 #include "app/automation/steps/AddFieldSteps.h"
 
-#include "app/automation/PaneFinders.h"
+#include "app/automation/finders/PaneFinders.h"
 #include "app/automation/ScriptDriver.h"
-#include "app/automation/ScriptFinders.h"
-#include "app/automation/ScriptLookups.h"
+#include "app/automation/finders/ScriptFinders.h"
+#include "app/automation/finders/ScriptLookups.h"
 #include "app/automation/ScriptedConfirmation.h"
 #include "app/automation/SnapshotScript.h"
 #include "app/shell/AppModel.h"

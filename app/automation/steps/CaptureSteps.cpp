@@ -1,9 +1,9 @@
 #include "app/automation/steps/CaptureSteps.h"
 
-#include "app/automation/QuickCaptureFacts.h"
+#include "app/automation/facts/window/QuickCaptureFacts.h"
 #include "app/automation/RunRecords.h"
-#include "app/automation/ScriptFinders.h"
-#include "app/automation/ScriptLookups.h"
+#include "app/automation/finders/ScriptFinders.h"
+#include "app/automation/finders/ScriptLookups.h"
 #include "app/automation/Settle.h"
 #include "app/automation/SnapshotMode.h"
 #include "app/automation/steps/StepMenus.h"

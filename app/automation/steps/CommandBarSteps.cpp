@@ -1,6 +1,6 @@
 #include "app/automation/steps/CommandBarSteps.h"
 
-#include "app/automation/ScriptLookups.h"
+#include "app/automation/finders/ScriptLookups.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/commandbar/CommandBarPanel.h"
 #include "kit/actions/FloatingPanel.h"

@@ -1,6 +1,6 @@
 #include "app/automation/steps/HistorySteps.h"
 
-#include "app/automation/ScriptLookups.h"
+#include "app/automation/finders/ScriptLookups.h"
 #include "app/history/HistoryPanel.h"
 #include "app/history/HistoryWindowController.h"
 #include "app/shell/AppModel.h"

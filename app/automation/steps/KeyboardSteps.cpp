@@ -1,6 +1,6 @@
 #include "app/automation/steps/KeyboardSteps.h"
 
-#include "app/automation/ScriptFinders.h"
+#include "app/automation/finders/ScriptFinders.h"
 #include "app/automation/SyntheticInput.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"

@@ -2,10 +2,10 @@
 
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptDriver.h"
-#include "app/automation/ScriptFinders.h"
-#include "app/automation/ScriptLookups.h"
+#include "app/automation/finders/ScriptFinders.h"
+#include "app/automation/finders/ScriptLookups.h"
 #include "app/automation/Settle.h"
-#include "app/automation/SnapshotDialogs.h"
+#include "app/automation/windows/SnapshotDialogs.h"
 #include "app/automation/SnapshotLog.h"
 #include "app/automation/SnapshotScript.h"
 #include "app/settings/SettingsAccountTab.h"

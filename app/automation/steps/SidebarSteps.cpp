@@ -1,10 +1,10 @@
 #include "app/automation/steps/SidebarSteps.h"
 
-#include "app/automation/PaneFinders.h"
+#include "app/automation/finders/PaneFinders.h"
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptEngineActions.h"
-#include "app/automation/ScriptFinders.h"
-#include "app/automation/ScriptLookups.h"
+#include "app/automation/finders/ScriptFinders.h"
+#include "app/automation/finders/ScriptLookups.h"
 #include "app/automation/ScriptedConfirmation.h"
 #include "app/automation/Settle.h"
 #include "app/automation/SnapshotScript.h"

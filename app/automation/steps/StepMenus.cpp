@@ -1,7 +1,7 @@
 #include "app/automation/steps/StepMenus.h"
 
 #include "app/automation/ScriptDriver.h"
-#include "app/automation/ScriptFinders.h"
+#include "app/automation/finders/ScriptFinders.h"
 #include "app/sharing/ClosureMenuItem.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/Responder.h"

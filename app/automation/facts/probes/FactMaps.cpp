@@ -1,0 +1,34 @@
+#include "app/automation/facts/probes/FactMaps.h"
+
+#include <QWidget>
+
+namespace tf::app::FactMaps {
+
+QJsonObject booleanFacts(const std::vector<std::pair<QString, bool>>& pairs)
+{
+    QJsonObject out;
+    for (const auto& [key, value] : pairs) {
+        const auto found = out.constFind(key);
+        out.insert(key, found == out.constEnd() ? value : found->toBool() && value);
+    }
+    return out;
+}
+
+QJsonObject textFacts(const std::vector<std::pair<QString, QString>>& pairs)
+{
+    QJsonObject out;
+    for (const auto& [key, value] : pairs) {
+        if (!out.contains(key)) {
+            out.insert(key, value);
+        }
+    }
+    return out;
+}
+
+QList<QWidget*> byLeftEdge(QList<QWidget*> views)
+{
+    std::stable_sort(views.begin(), views.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    return views;
+}
+
+} // namespace tf::app::FactMaps
