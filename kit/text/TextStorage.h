@@ -109,12 +109,21 @@ public:
     // write of looks is another layout of the document.
     std::optional<TextRange> replace(TextRange range, const AttributedText& text, const RunDisplay& display);
 
+    // Types `text` over the cursor's selection as a text view does (its
+    // formats, its undo step), the margins of the lines it makes settled
+    // in the same edit, so that the document lays the text out once.
+    void insertTyped(QTextCursor& cursor, const QString& text);
+
     void setUndoManager(UndoManager* undo);
     UndoManager* undoManager() const { return undo_; }
     // The next edit of a text view starts a new undo step.
     void breakUndoCoalescing();
     // True while the storage changes its own text or attributes.
     bool isProgrammatic() const { return programmatic_ > 0; }
+    // True while the document tells a change before its layout hears of
+    // it: a read of the layout then lays out again what the layout is
+    // about to throw away.
+    bool isChanging() const { return changing_; }
 
 signals:
     // After every change: the range the change now covers, the change in
@@ -188,6 +197,7 @@ private:
     std::shared_ptr<TypingRun> typing_;
     bool registeringTyping_ = false;
     int programmatic_ = 0;
+    bool changing_ = false;
     int batchLevel_ = 0;
     std::unique_ptr<QTextCursor> batchCursor_;
     // Paragraph styles set in the batch whose neighbours' margins wait for its end.

@@ -8,6 +8,7 @@
 #include "kit/text/TextFormatKeys.h"
 #include "kit/actions/UndoManager.h"
 
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -175,6 +176,7 @@ QString TextStorage::separatorsOf(const Region& region, int position, int added)
 
 void TextStorage::documentChanged(int position, int removed, int added)
 {
+    const QScopedValueRollback changing(changing_, true);
     // Qt may report a wider range than changed, or one past the end; the
     // change in length fixes how much was removed.
     const int now = length();
