@@ -3,6 +3,7 @@
 #include "kit/text/AttributedText.h"
 #include "kit/text/TextDisplay.h"
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QObject>
 #include <QPointer>
@@ -158,7 +159,13 @@ private:
     void enumerateInDocument(const QString& name, TextRange within,
         const std::function<void(const QVariant& value, TextRange run)>& visit) const;
     QTextCharFormat formatOf(const AttributedText::Run& run) const;
-    void rewriteFormats(TextRange range, const std::function<void(QTextCharFormat&)>& change);
+    // What each format of the document becomes under one change, by the
+    // format's index: most runs of a text share a few formats. None where
+    // it stays as it is.
+    using Rewrites = QHash<int, std::optional<QTextCharFormat>>;
+    void rewriteFormats(TextRange range, const std::function<void(QTextCharFormat&)>& change,
+        Rewrites* known = nullptr);
+    Rewrites* displayRewrites(const TextDisplay& display);
     void applyParagraphStyle(int blockPosition, const ParagraphStyle& style);
     void settleSpacing(int first, int last);
     void insertRun(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
@@ -167,7 +174,10 @@ private:
     void documentChanged(int position, int removed, int added);
     std::optional<Region> regionOf(int position, int removed) const;
     QString separatorsOf(const Region& region, int position, int added) const;
-    AttributedText readBlock(const QTextBlock& block, QChar separator) const;
+    // The runs' attributes and attachments by format index, and the
+    // paragraph styles by block format index, read once for many blocks.
+    struct FormatReads;
+    AttributedText readBlock(const QTextBlock& block, QChar separator, FormatReads& reads) const;
     void resync();
     void keepChange(const Change& change);
     void reportTyping(int start, const AttributedText& before, const AttributedText& after);
@@ -203,6 +213,8 @@ private:
     // Paragraph styles set in the batch whose neighbours' margins wait for its end.
     std::optional<TextRange> unsettled_;
     std::optional<TextRange> batchRange_;
+    // The rewrites of the looks written in the open batch, the latest last.
+    std::vector<std::pair<TextDisplay, Rewrites>> batchDisplays_;
 };
 
 } // namespace tf::kit
