@@ -94,10 +94,13 @@ Measured timePage(int lines)
     Measured m;
     tf::bench::Mean paste;
     for (int run = 0; run < pasteRuns; ++run) {
-        tf::bench::LongPage page({});
+        // A page with a line on it, the caret at its end as a click there
+        // leaves it: an empty page takes a click in its end line instead.
+        tf::bench::LongPage page({tf::PageBlock::textBlock(QStringLiteral("Notes"), std::nullopt, {},
+            QStringLiteral("b-notes"))});
         settleEvents();
         tf::app::PageTextView& view = *page.editor->textView();
-        view.setFocus();
+        page.editor->focusAtEnd();
         settleEvents();
         paste.add(millisecondsOf([&] {
             view.paste();

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tf::app {
 
@@ -77,6 +78,10 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
             QTimer::singleShot(0, this, [this] { moveEndLineToPage(); });
     });
     connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
+    connect(storage_->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (std::exchange(changeDue_, false))
+            textDidChange();
+    });
     connect(textView_, &PageTextView::focusChanged, this, [this](bool) { refreshLater(); });
     connect(&model_, &AppModel::aboutToQuit, this, [this] { saveForQuit(); });
     for (PageTextView* view : {textView_, leftovers_, endView_})

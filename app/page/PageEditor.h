@@ -788,6 +788,11 @@ private:
     kit::AttributedText linesInOrder(const std::vector<Paragraph>& lines, const std::vector<std::size_t>& order);
     QPointer<PageBlockDrag> blockDrag_;
     QPointer<QWidget> dropLine_;
+
+    // Long pastes (PageEditorTyping.cpp): what a change of the view sets
+    // off waits until the document's layout has taken the change in, so
+    // that nothing lays out the text the layout is about to lay out again.
+    bool changeDue_ = false;
 };
 
 } // namespace tf::app

@@ -187,7 +187,7 @@ PageEditor::Paragraph PageEditor::paragraphAt(int location, const QString& all)
     if (line.range.length == 1 && PageAttachment::is(attachment))
         line.attachment = attachment;
     else if (line.enclosing.length > 0)
-        line.info = ParagraphInfo::from(storage_->attributes(start), attachment != nullptr);
+        line.info = lineInfoAt(*storage_, start, attachment != nullptr);
     else
         line.info = trailing_;
     return line;

@@ -223,11 +223,13 @@ void PageEditor::restyleEdited()
     if (!edited)
         return;
     const QString text = storage_->text();
+    // Read before the batch, while the storage's copy answers for the lines.
+    const std::vector<Paragraph> lines = linesAround(*edited, text);
     {
         restyling_ = true;
         const auto restyled = qScopeGuard([this] { restyling_ = false; });
         storage_->beginAttributeBatch();
-        for (const Paragraph& line : linesAround(*edited, text))
+        for (const Paragraph& line : lines)
             restyleLine(line, text);
         storage_->endAttributeBatch();
     }

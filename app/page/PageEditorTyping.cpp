@@ -49,6 +49,11 @@ void PageEditor::textDidChange()
 {
     if (programmatic_ || textView_->isComposing())
         return;
+    // Told again by the document once its layout has the change.
+    if (storage_->isChanging()) {
+        changeDue_ = true;
+        return;
+    }
     trackChanges();
     if (refreshAfterComposing_)
         refresh();

@@ -65,7 +65,7 @@ void PageEditor::pasteText(const QString& text)
         return;
     if (shouldChangeText(*textView_, textView_->selectedRange(), cleaned)) {
         QTextCursor cursor = textView_->textCursor();
-        cursor.insertText(cleaned);
+        storage_->insertTyped(cursor, cleaned);
         textView_->setTextCursor(cursor);
         textView_->ensureCursorVisible();
     }

@@ -1,14 +1,19 @@
 #include "app/page/PageEditor.h"
 
 #include "app/page/PageTextKeys.h"
+#include "app/page/PageTextView.h"
 #include "core/store/RowCoding.h"
 #include "core/sync/SyncEngine.h"
 #include "testing/app/PageEditorFixture.h"
 
 #include <QFile>
+#include <QStringList>
+#include <QTextDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tf::testing {
 namespace {
@@ -94,6 +99,31 @@ TEST_F(PageInserting, PastedTextIsSavedAndUndoneLikeTyping)
     EXPECT_EQ(storedBlocks()[0].text, QStringLiteral("one and two"));
     editor->undoManager().undo();
     EXPECT_EQ(editor->storage().text(), QStringLiteral("one"));
+    delete editor;
+}
+
+// A paste of many lines gives the page its height before the call returns,
+// its new lines laid out with the gaps the restyle on the next turn gives
+// them: the page view is as tall as its text then and after.
+TEST_F(PageInserting, PastedLinesSizeThePageAtOnceAndTheRestyleMovesNone)
+{
+    Editor* editor = openFocused({blockOf("b", "Notes")}, {5, 0});
+    const auto textHeight = [&] {
+        const QTextDocument& document = *editor->textView()->document();
+        return int(std::ceil(document.size().height() - 2 * document.documentMargin() + 2 * app::PageTextView::insetY));
+    };
+    const int before = editor->textView()->height();
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("Line %1 of the notes").arg(i);
+    editor->pasteText(lines.join(u'\n'));
+    const int pasted = editor->textView()->height();
+    EXPECT_GT(pasted, before + 39 * 21);
+    EXPECT_EQ(pasted, textHeight());
+    EXPECT_EQ(editor->heightForWidth(400), pasted);
+    drainEvents();
+    EXPECT_EQ(editor->textView()->height(), pasted);
+    EXPECT_EQ(textHeight(), pasted) << "the restyle moved the lines";
     delete editor;
 }
 

@@ -57,6 +57,9 @@ namespace {
 // Enough for the edits between two reads of a page.
 constexpr std::size_t keptChanges = 32;
 
+// Enough for the looks of one restyle's lines.
+constexpr std::size_t keptDisplays = 8;
+
 // `first` and then `second` as one change of the text before both.
 TextStorage::Change joinedChanges(const TextStorage::Change& first, const TextStorage::Change& second)
 {
@@ -277,7 +280,8 @@ AttributedText TextStorage::attributedText() const
 
 // Sets each piece of `range` that has one format (a fragment part or a
 // separator) to its own format changed by `change`, where that differs.
-void TextStorage::rewriteFormats(TextRange range, const std::function<void(QTextCharFormat&)>& change)
+void TextStorage::rewriteFormats(TextRange range, const std::function<void(QTextCharFormat&)>& change,
+    Rewrites* known)
 {
     const TextRange within = clamped(range);
     if (within.length == 0)
@@ -288,26 +292,37 @@ void TextStorage::rewriteFormats(TextRange range, const std::function<void(QText
         QTextCharFormat format;
     };
     std::vector<Piece> pieces;
-    const auto take = [&](int start, int end, const QTextCharFormat& current) {
+    const auto rewritten = [&](const QTextCharFormat& current) {
+        QTextCharFormat changed = current;
+        change(changed);
+        return changed != current ? std::optional(changed) : std::nullopt;
+    };
+    const auto take = [&](int start, int end, int index, const auto& current) {
         start = std::max(start, within.location);
         end = std::min(end, within.end());
         if (start >= end)
             return;
-        QTextCharFormat changed = current;
-        change(changed);
-        if (changed != current)
-            pieces.push_back({start, end, changed});
+        std::optional<QTextCharFormat> changed;
+        if (!known)
+            changed = rewritten(current());
+        else if (const auto found = known->constFind(index); found != known->cend())
+            changed = *found;
+        else
+            changed = *known->insert(index, rewritten(current()));
+        if (changed)
+            pieces.push_back({start, end, *changed});
     };
     for (QTextBlock block = document_->findBlock(within.location); block.isValid() && block.position() < within.end();
          block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            take(fragment.position(), fragment.position() + fragment.length(), fragment.charFormat());
+            take(fragment.position(), fragment.position() + fragment.length(), fragment.charFormatIndex(),
+                [&] { return fragment.charFormat(); });
         }
         // A block's end holds the format Qt reports as the next block's.
         const int separator = block.position() + block.length() - 1;
-        if (block.next().isValid())
-            take(separator, separator + 1, block.next().charFormat());
+        if (const QTextBlock next = block.next(); next.isValid())
+            take(separator, separator + 1, next.charFormatIndex(), [&] { return next.charFormat(); });
     }
     QTextCursor cursor(document_);
     for (const Piece& piece : pieces) {
@@ -337,11 +352,29 @@ TextDisplay TextStorage::display(int position) const
     return keys::displayOf(formatAt(position));
 }
 
+// Within a batch the formats stay what they are under their indexes, so
+// what a look makes of each is worked out once for the batch.
+TextStorage::Rewrites* TextStorage::displayRewrites(const TextDisplay& display)
+{
+    if (batchLevel_ == 0)
+        return nullptr;
+    const auto found = std::find_if(batchDisplays_.begin(), batchDisplays_.end(),
+        [&](const std::pair<TextDisplay, Rewrites>& known) { return known.first == display; });
+    if (found != batchDisplays_.end())
+        return &found->second;
+    // A restyle writes a few looks: the oldest make way.
+    if (batchDisplays_.size() >= keptDisplays)
+        batchDisplays_.erase(batchDisplays_.begin());
+    batchDisplays_.emplace_back(display, Rewrites());
+    return &batchDisplays_.back().second;
+}
+
 void TextStorage::setDisplay(TextRange range, const TextDisplay& display)
 {
     {
         Programmatic guard(*this);
-        rewriteFormats(range, [&](QTextCharFormat& format) { keys::applyDisplay(format, display); });
+        rewriteFormats(range, [&](QTextCharFormat& format) { keys::applyDisplay(format, display); },
+            displayRewrites(display));
     }
     attributesChanged(clamped(range));
 }
@@ -421,6 +454,7 @@ void TextStorage::endAttributeBatch()
         if (unsettled_)
             settleSpacing(unsettled_->location, unsettled_->end());
         unsettled_.reset();
+        batchDisplays_.clear();
         batchCursor_->endEditBlock();
         batchCursor_.reset();
     }

@@ -3,6 +3,7 @@
 #include "kit/text/AttributedText.h"
 #include "kit/text/TextDisplay.h"
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QObject>
 #include <QPointer>
@@ -109,12 +110,21 @@ public:
     // write of looks is another layout of the document.
     std::optional<TextRange> replace(TextRange range, const AttributedText& text, const RunDisplay& display);
 
+    // Types `text` over the cursor's selection as a text view does (its
+    // formats, its undo step), the margins of the lines it makes settled
+    // in the same edit, so that the document lays the text out once.
+    void insertTyped(QTextCursor& cursor, const QString& text);
+
     void setUndoManager(UndoManager* undo);
     UndoManager* undoManager() const { return undo_; }
     // The next edit of a text view starts a new undo step.
     void breakUndoCoalescing();
     // True while the storage changes its own text or attributes.
     bool isProgrammatic() const { return programmatic_ > 0; }
+    // True while the document tells a change before its layout hears of
+    // it: a read of the layout then lays out again what the layout is
+    // about to throw away.
+    bool isChanging() const { return changing_; }
 
 signals:
     // After every change: the range the change now covers, the change in
@@ -149,7 +159,13 @@ private:
     void enumerateInDocument(const QString& name, TextRange within,
         const std::function<void(const QVariant& value, TextRange run)>& visit) const;
     QTextCharFormat formatOf(const AttributedText::Run& run) const;
-    void rewriteFormats(TextRange range, const std::function<void(QTextCharFormat&)>& change);
+    // What each format of the document becomes under one change, by the
+    // format's index: most runs of a text share a few formats. None where
+    // it stays as it is.
+    using Rewrites = QHash<int, std::optional<QTextCharFormat>>;
+    void rewriteFormats(TextRange range, const std::function<void(QTextCharFormat&)>& change,
+        Rewrites* known = nullptr);
+    Rewrites* displayRewrites(const TextDisplay& display);
     void applyParagraphStyle(int blockPosition, const ParagraphStyle& style);
     void settleSpacing(int first, int last);
     void insertRun(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
@@ -158,7 +174,10 @@ private:
     void documentChanged(int position, int removed, int added);
     std::optional<Region> regionOf(int position, int removed) const;
     QString separatorsOf(const Region& region, int position, int added) const;
-    AttributedText readBlock(const QTextBlock& block, QChar separator) const;
+    // The runs' attributes and attachments by format index, and the
+    // paragraph styles by block format index, read once for many blocks.
+    struct FormatReads;
+    AttributedText readBlock(const QTextBlock& block, QChar separator, FormatReads& reads) const;
     void resync();
     void keepChange(const Change& change);
     void reportTyping(int start, const AttributedText& before, const AttributedText& after);
@@ -188,11 +207,14 @@ private:
     std::shared_ptr<TypingRun> typing_;
     bool registeringTyping_ = false;
     int programmatic_ = 0;
+    bool changing_ = false;
     int batchLevel_ = 0;
     std::unique_ptr<QTextCursor> batchCursor_;
     // Paragraph styles set in the batch whose neighbours' margins wait for its end.
     std::optional<TextRange> unsettled_;
     std::optional<TextRange> batchRange_;
+    // The rewrites of the looks written in the open batch, the latest last.
+    std::vector<std::pair<TextDisplay, Rewrites>> batchDisplays_;
 };
 
 } // namespace tf::kit

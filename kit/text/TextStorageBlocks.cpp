@@ -8,6 +8,8 @@
 #include "kit/text/TextFormatKeys.h"
 #include "kit/actions/UndoManager.h"
 
+#include <QHash>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -88,27 +90,49 @@ qsizetype commonTail(const QString& a, const QString& b, qsizetype head)
 
 } // namespace
 
-AttributedText TextStorage::readBlock(const QTextBlock& block, QChar separator) const
-{
-    AttributedText result;
-    const ParagraphStyle style = keys::paragraphStyleOf(block.blockFormat());
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const QTextCharFormat format = fragment.charFormat();
-        const TextAttributes attributes = keys::attributesOf(format);
+struct TextStorage::FormatReads {
+    struct Run {
+        TextAttributes attributes;
+        TextAttachmentPtr attachment;
+    };
+    QHash<int, Run> runs;
+    QHash<int, ParagraphStyle> paragraphs;
+
+    const Run& run(int index, const QTextCharFormat& format)
+    {
+        if (const auto found = runs.constFind(index); found != runs.cend())
+            return *found;
         const TextAttachmentPtr attachment = format.objectType() == keys::attachmentObject
             ? format.property(keys::attachmentProperty).value<TextAttachmentPtr>()
             : nullptr;
-        if (!attachment) {
-            result.append(fragment.text(), attributes, style);
+        return *runs.insert(index, Run{keys::attributesOf(format), attachment});
+    }
+    const ParagraphStyle& paragraph(const QTextBlock& block)
+    {
+        const int index = block.blockFormatIndex();
+        if (const auto found = paragraphs.constFind(index); found != paragraphs.cend())
+            return *found;
+        return *paragraphs.insert(index, keys::paragraphStyleOf(block.blockFormat()));
+    }
+};
+
+AttributedText TextStorage::readBlock(const QTextBlock& block, QChar separator, FormatReads& reads) const
+{
+    AttributedText result;
+    const ParagraphStyle style = reads.paragraph(block);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const FormatReads::Run& run = reads.run(fragment.charFormatIndex(), fragment.charFormat());
+        if (!run.attachment) {
+            result.append(fragment.text(), run.attributes, style);
             continue;
         }
         for (int i = 0; i < fragment.length(); ++i)
-            result.append(AttributedText::attachment(attachment, attributes, style));
+            result.append(AttributedText::attachment(run.attachment, run.attributes, style));
     }
     // A block's end holds the format Qt reports as the next block's.
-    if (block.next().isValid())
-        result.append(QString(separator), keys::attributesOf(block.next().charFormat()), style);
+    if (const QTextBlock next = block.next(); next.isValid())
+        result.append(QString(separator), reads.run(next.charFormatIndex(), next.charFormat()).attributes, style);
     return result;
 }
 
@@ -175,6 +199,7 @@ QString TextStorage::separatorsOf(const Region& region, int position, int added)
 
 void TextStorage::documentChanged(int position, int removed, int added)
 {
+    const QScopedValueRollback changing(changing_, true);
     // Qt may report a wider range than changed, or one past the end; the
     // change in length fixes how much was removed.
     const int now = length();
@@ -196,11 +221,12 @@ void TextStorage::documentChanged(int position, int removed, int added)
     const int newEnd = region->start + region->before.length() + (now - shadowLength_);
     std::vector<AttributedText> fresh;
     AttributedText after;
+    FormatReads reads;
     qsizetype kind = 0;
     for (QTextBlock block = document_->findBlock(region->start); block.isValid() && (toEnd || block.position() < newEnd);
          block = block.next()) {
         const QChar separator = kind < kinds.size() ? kinds[kind++] : QChar(u'\n');
-        fresh.push_back(readBlock(block, separator));
+        fresh.push_back(readBlock(block, separator, reads));
         after.append(fresh.back());
     }
     if (after.length() != region->before.length() + (now - shadowLength_)) {
@@ -230,8 +256,9 @@ void TextStorage::resync()
     blocks_.clear();
     blockNames_.clear();
     attachmentCount_ = 0;
+    FormatReads reads;
     for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
-        blocks_.push_back(readBlock(block, u'\n'));
+        blocks_.push_back(readBlock(block, u'\n', reads));
         blockNames_.push_back(namesIn(blocks_.back()));
         attachmentCount_ += attachmentsIn(blocks_.back());
     }

@@ -175,6 +175,18 @@ std::optional<TextRange> TextStorage::replace(TextRange range, const AttributedT
     return widened;
 }
 
+// The new lines copy the margins of the line they broke, which are worked
+// out from the neighbours: set right before the edit ends, the layout
+// never sees the copies.
+void TextStorage::insertTyped(QTextCursor& cursor, const QString& text)
+{
+    cursor.beginEditBlock();
+    const int start = cursor.selectionStart();
+    cursor.insertText(text);
+    settleSpacing(start, cursor.position());
+    cursor.endEditBlock();
+}
+
 void TextStorage::recordTyping(int position, const AttributedText& removed, const AttributedText& inserted)
 {
     if (!undo_ || !undo_->isUndoRegistrationEnabled() || extendTyping(position, removed, inserted))

@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QSignalSpy>
@@ -450,6 +451,94 @@ TEST(TextStorage, ParagraphSpacingAddsUpAndLinesKeepTheirFixedHeight)
         EXPECT_NEAR(top, 0, 0.01) << "no spacing above the first line";
         EXPECT_NEAR(one.layout()->lineAt(0).width(), 400 - c.first.headIndent - c.first.tailIndent, 0.01);
     }
+}
+
+// Lines typed or pasted after the last one copy its margins, which are
+// worked out from the neighbours: the typed insert settles them in the same
+// change, so the document tells it once and its lines sit where a written
+// text's would. The undo is the typing's.
+TEST(TextStorage, TypedLinesGetTheirMarginsInTheSameChange)
+{
+    const ParagraphStyle style{7, 7, 4, 4, 0, 2, 21};
+    struct Case {
+        const char* name;
+        int selectionStart;
+        int selectionEnd;
+        QString typed;
+    };
+    const Case cases[] = {
+        {"lines after the last", 5, 5, QStringLiteral(" one\ntwo\nthree")},
+        {"lines inside a line", 2, 2, QStringLiteral("a\nb\n")},
+        {"lines over a selection", 1, 4, QStringLiteral("x\ny")},
+        {"no new line", 5, 5, QStringLiteral(" more")},
+    };
+    for (const Case& c : cases) {
+        TextStorage storage;
+        UndoManager undo;
+        storage.setUndoManager(&undo);
+        storage.setAttributedText(AttributedText("Notes", {{block, "b1"}, {kind, "text"}}, style));
+        const AttributedText before = storage.attributedText();
+        endTurn();
+        QTextCursor cursor(storage.document());
+        cursor.setPosition(c.selectionStart);
+        cursor.setPosition(c.selectionEnd, QTextCursor::KeepAnchor);
+        QSignalSpy changes(storage.document(), &QTextDocument::contentsChange);
+        storage.insertTyped(cursor, c.typed);
+        EXPECT_EQ(changes.count(), 1) << c.name;
+        const QString expected = QStringLiteral("Notes").replace(c.selectionStart, c.selectionEnd - c.selectionStart, c.typed);
+        EXPECT_EQ(storage.text(), expected) << c.name;
+        EXPECT_EQ(storage.attribute(block, storage.length() - 1), QVariant("b1")) << c.name;
+
+        TextStorage written;
+        written.setAttributedText(storage.attributedText());
+        ASSERT_EQ(written.document()->blockCount(), storage.document()->blockCount()) << c.name;
+        for (QTextBlock typed = storage.document()->firstBlock(), set = written.document()->firstBlock(); typed.isValid();
+             typed = typed.next(), set = set.next()) {
+            EXPECT_EQ(typed.blockFormat().topMargin(), set.blockFormat().topMargin()) << c.name << typed.blockNumber();
+            EXPECT_EQ(typed.blockFormat().bottomMargin(), set.blockFormat().bottomMargin())
+                << c.name << typed.blockNumber();
+        }
+        ASSERT_TRUE(undo.canUndo()) << c.name;
+        undo.undo();
+        EXPECT_EQ(storage.attributedText(), before) << c.name;
+    }
+}
+
+// In a batch each look is worked out once per format; a format the batch
+// itself made is worked out too, so every run ends as if written alone.
+TEST(TextStorage, LooksWrittenInABatchReachEveryRunWhateverItsFormat)
+{
+    TextStorage storage;
+    storage.setAttributedText(samplePage("Heading", "item"));
+    TextDisplay look;
+    look.font.setPixelSize(14);
+    look.color = Qt::red;
+    TextDisplay other = look;
+    other.color = Qt::blue;
+    other.underline = true;
+    storage.beginAttributeBatch();
+    storage.setDisplay({0, storage.length()}, other);
+    storage.setDisplay({0, 3}, look);
+    storage.setAttribute(bold, true, {1, 2});
+    storage.setDisplay({0, storage.length()}, look);
+    storage.setDisplay({10, 2}, other);
+    storage.endAttributeBatch();
+    for (int at = 0; at < storage.length(); ++at) {
+        const TextDisplay& expected = at >= 10 && at < 12 ? other : look;
+        const TextDisplay read = storage.display(at);
+        EXPECT_EQ(read.color, expected.color) << at;
+        EXPECT_EQ(read.underline, expected.underline) << at;
+        EXPECT_EQ(read.font.pixelSize(), 14) << at;
+    }
+    EXPECT_EQ(storage.attribute(bold, 1), QVariant(true));
+    EXPECT_EQ(storage.attribute(bold, 0), std::nullopt);
+
+    QSignalSpy writes(storage.document(), &QTextDocument::contentsChange);
+    storage.beginAttributeBatch();
+    storage.setDisplay({0, 10}, look);
+    storage.setDisplay({12, storage.length() - 12}, look);
+    storage.endAttributeBatch();
+    EXPECT_EQ(writes.count(), 0) << "what a batch finds in place it does not write";
 }
 
 // A reader that kept the text and its runs at a revision rebuilds the
