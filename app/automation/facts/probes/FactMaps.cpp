@@ -31,4 +31,22 @@ QList<QWidget*> byLeftEdge(QList<QWidget*> views)
     return views;
 }
 
+QJsonArray textLists(const QList<QStringList>& lists)
+{
+    QJsonArray out;
+    for (const QStringList& list : lists) {
+        out.append(QJsonArray::fromStringList(list));
+    }
+    return out;
+}
+
+QJsonArray maps(const QList<QJsonObject>& list)
+{
+    QJsonArray out;
+    for (const QJsonObject& map : list) {
+        out.append(map);
+    }
+    return out;
+}
+
 } // namespace tf::app::FactMaps

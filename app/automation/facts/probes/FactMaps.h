@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -19,6 +21,10 @@ namespace tf::app::FactMaps {
 QJsonObject booleanFacts(const std::vector<std::pair<QString, bool>>& pairs);
 // Text facts by key: a key given more than once keeps its first value.
 QJsonObject textFacts(const std::vector<std::pair<QString, QString>>& pairs);
+
+// A record's lists of texts, and its maps, as report arrays.
+QJsonArray textLists(const QList<QStringList>& lists);
+QJsonArray maps(const QList<QJsonObject>& list);
 
 // Views by the left edge of their frame, ascending; equal edges keep the
 // order they came in.

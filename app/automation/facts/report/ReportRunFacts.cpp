@@ -2,6 +2,7 @@
 
 #include "app/automation/RedactSecrets.h"
 #include "app/automation/RunRecords.h"
+#include "app/automation/facts/probes/FactMaps.h"
 #include "app/automation/windows/SnapshotDialogs.h"
 #include "app/capture/LastDiagnosticReport.h"
 #include "app/shell/AppModel.h"
@@ -67,24 +68,6 @@ QJsonArray backStack(const AppModel& model)
     return out;
 }
 
-QJsonArray textLists(const QList<QStringList>& lists)
-{
-    QJsonArray out;
-    for (const QStringList& list : lists) {
-        out.append(texts(list));
-    }
-    return out;
-}
-
-QJsonArray maps(const QList<QJsonObject>& list)
-{
-    QJsonArray out;
-    for (const QJsonObject& map : list) {
-        out.append(map);
-    }
-    return out;
-}
-
 QJsonArray signInRecords()
 {
     QJsonArray out;
@@ -131,9 +114,9 @@ QJsonObject navigationFacts(const AppModel& model)
 
 QJsonObject recordFacts()
 {
-    return {{QStringLiteral("widths"), maps(RunRecords::widths())},
+    return {{QStringLiteral("widths"), FactMaps::maps(RunRecords::widths())},
         {QStringLiteral("pointers"), texts(RunRecords::pointers())},
-        {QStringLiteral("rows_seen"), textLists(RunRecords::rowsSeen())},
+        {QStringLiteral("rows_seen"), FactMaps::textLists(RunRecords::rowsSeen())},
         {QStringLiteral("unhandled_steps"), texts(RunRecords::unhandledSteps())},
         {QStringLiteral("unsettled_steps"), texts(RunRecords::unsettledSteps())},
         {QStringLiteral("sign_in_steps"), signInRecords()},

@@ -2,6 +2,7 @@
 
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptedConfirmation.h"
+#include "app/automation/facts/probes/FactMaps.h"
 #include "app/automation/windows/SnapshotDialogs.h"
 #include "app/settings/SettingsAccountTab.h"
 #include "app/settings/SettingsWindowController.h"
@@ -67,24 +68,6 @@ QJsonArray blocks(Store& store)
     return out;
 }
 
-QJsonArray maps(const QList<QJsonObject>& list)
-{
-    QJsonArray out;
-    for (const QJsonObject& map : list) {
-        out.append(map);
-    }
-    return out;
-}
-
-QJsonArray textLists(const QList<QStringList>& lists)
-{
-    QJsonArray out;
-    for (const QStringList& list : lists) {
-        out.append(QJsonArray::fromStringList(list));
-    }
-    return out;
-}
-
 QJsonObject menus()
 {
     QJsonObject out;
@@ -124,13 +107,13 @@ void addStoreFacts(MainWindowController& controller, QJsonObject& facts)
 
 void addRecordFacts(QJsonObject& facts)
 {
-    facts.insert(QStringLiteral("menu_rings"), textLists(RunRecords::menuRings()));
+    facts.insert(QStringLiteral("menu_rings"), FactMaps::textLists(RunRecords::menuRings()));
     facts.insert(QStringLiteral("quick_capture"), RunRecords::quickCapture());
     const std::optional<bool> openAfter = RunRecords::quickCaptureOpenAfter();
     facts.insert(QStringLiteral("quick_capture_open_after"), openAfter ? QJsonValue(*openAfter) : QJsonValue());
     facts.insert(QStringLiteral("comment_menus"), QJsonArray::fromStringList(RunRecords::commentMenus()));
     facts.insert(QStringLiteral("menus"), menus());
-    facts.insert(QStringLiteral("title_ink"), maps(RunRecords::titleInk()));
+    facts.insert(QStringLiteral("title_ink"), FactMaps::maps(RunRecords::titleInk()));
     facts.insert(QStringLiteral("confirmed"), QJsonArray::fromStringList(ScriptedConfirmation::confirmed()));
     facts.insert(
         QStringLiteral("comment_links_clicked"), QJsonArray::fromStringList(RunRecords::commentLinksClicked()));
