@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/shell/DumpDescribed.h"
 #include "core/pages/PageMark.h"
 #include "kit/actions/Responder.h"
 #include "kit/text/TextView.h"
@@ -16,7 +17,7 @@ class PageEditor;
 // not on the page yet (`isLeftovers`) or the line after everything
 // (`isEnd`). Its text sits 2 pixels lower when its first line is a subtask
 // line, leaving room for the box drawn in front of it.
-class PageTextView : public kit::TextView, public kit::Responder {
+class PageTextView : public kit::TextView, public kit::Responder, public DumpDescribed {
     Q_OBJECT
 
 public:
@@ -37,7 +38,7 @@ public:
     // Takes up a changed nudge.
     void updateOrigin();
     // "page ", "page leftovers " or "page end ", then the dump lines quoted.
-    QString dumpDescription() const;
+    QString dumpDescription() const override;
     // Ctrl+B, Ctrl+I and Ctrl+U with exactly Control held, in the page
     // view while it has its window's focus: the mark they toggle.
     std::optional<PageMark::Name> markShortcut(const QKeyEvent& event) const;

@@ -114,7 +114,8 @@ TEST_F(PageStepsRun, ScriptedPageEditsReachTheServerAndUndoTakesBackAWholeStep)
 
     // The page's text as the dump shows it.
     const QString shown = fileText(dump);
-    EXPECT_TRUE(shown.contains(QStringLiteral("textview \"Intro words here and pasted Kept\\nSand the fence\\nBuy paint")))
+    EXPECT_TRUE(shown.contains(QStringLiteral(
+        "page \"heading:Intro words here and pasted Kept\" \"subtask:[x] Sand the fence\" \"subtask:[x] Buy paint\"")))
         << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("Oops"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("view \"2 of 2 subtasks done\""))) << "on the to-do's row";
