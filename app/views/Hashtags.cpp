@@ -35,6 +35,12 @@ QRectF glyphBox(const QTextLayout& layout, int start, int end)
     return box.translated(layout.position());
 }
 
+bool laidOutOnOneLine(const QTextDocument& text)
+{
+    return text.documentMargin() == 0 && text.defaultTextOption().wrapMode() == QTextOption::NoWrap
+        && text.textWidth() < 0;
+}
+
 } // namespace
 
 const QRegularExpression& hashtagPattern()
@@ -103,12 +109,19 @@ std::vector<TagHit> hashtagRectsOnLine(const QWidget& field, const QTextDocument
     if (plain.isEmpty() || visibleWidth <= 0) {
         return {};
     }
-    const std::unique_ptr<QTextDocument> scratch(text.clone());
-    scratch->setDocumentMargin(0);
-    QTextOption option = scratch->defaultTextOption();
-    option.setWrapMode(QTextOption::NoWrap);
-    scratch->setDefaultTextOption(option);
-    scratch->setTextWidth(-1);
+    // A title already laid out on one unbounded line is measured as it is;
+    // copying it would lay the same line out again.
+    std::unique_ptr<QTextDocument> copy;
+    const QTextDocument* scratch = &text;
+    if (!laidOutOnOneLine(text)) {
+        copy.reset(text.clone());
+        copy->setDocumentMargin(0);
+        QTextOption option = copy->defaultTextOption();
+        option.setWrapMode(QTextOption::NoWrap);
+        copy->setDefaultTextOption(option);
+        copy->setTextWidth(-1);
+        scratch = copy.get();
+    }
     const double yOffset = (field.height() - scratch->size().height()) * 0.5;
     const QWidget* target = field.parentWidget() ? field.parentWidget() : field.window();
     const QPointF origin = field.mapTo(target, QPointF(0, 0));

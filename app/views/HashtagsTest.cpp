@@ -2,6 +2,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,35 @@ TEST(Hashtags, OneLineRectsStopWhereTheTitleIsCut)
         }
         EXPECT_EQ(tags, c.tags) << c.what;
     }
+}
+
+TEST(Hashtags, ATitleAlreadyOnOneLineIsMeasuredAsAWrappingOneWouldBe)
+{
+    QWidget parent;
+    QWidget field(&parent);
+    field.setGeometry(20, 4, 60, 24);
+    const QString text = QStringLiteral("Pack #tent and #stove for the #trip");
+    const auto wrapping = titled(text);
+    wrapping->setTextWidth(40);
+    const auto oneLine = titled(text);
+    oneLine->setDocumentMargin(0);
+    QTextOption option = oneLine->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    oneLine->setDefaultTextOption(option);
+    ASSERT_GT(oneLine->idealWidth(), 200) << "the line runs far past the field";
+
+    for (const double visible : {1000.0, 120.0, 0.0}) {
+        SCOPED_TRACE(visible);
+        const std::vector<TagHit> expected = hashtagRectsOnLine(field, *wrapping, visible);
+        const std::vector<TagHit> hits = hashtagRectsOnLine(field, *oneLine, visible);
+        ASSERT_EQ(hits.size(), expected.size());
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            EXPECT_EQ(hits[i].tag, expected[i].tag);
+            EXPECT_EQ(hits[i].rect, expected[i].rect);
+        }
+    }
+    EXPECT_EQ(hashtagRectsOnLine(field, *oneLine, 1000).size(), 3u);
+    EXPECT_EQ(wrapping->textWidth(), 40) << "the caller's document is left as it was";
 }
 
 TEST(Hashtags, APointFindsTheTagUnderIt)

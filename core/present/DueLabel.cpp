@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -64,9 +65,23 @@ QString shifted(const QString& key, int days)
 }
 
 // A day stands for its midnight in UTC, written in UTC, so the zone plays no part.
+// A long list shows few distinct days, so each is written once per locale and pattern.
 QString written(const QDate& day, QStringView skeleton)
 {
-    return DatePattern::localized(skeleton, QLocale(), QDateTime(day, QTime(0, 0), QTimeZone::utc()), QTimeZone::utc());
+    const QLocale locale;
+    const QString key = locale.name() + QLatin1Char('/') + skeleton.toString() + QLatin1Char('/')
+        + QString::number(day.toJulianDay());
+    thread_local QHash<QString, QString> kept;
+    if (const auto found = kept.constFind(key); found != kept.cend()) {
+        return *found;
+    }
+    if (kept.size() >= 1024) {
+        kept.clear();
+    }
+    const QString text
+        = DatePattern::localized(skeleton, locale, QDateTime(day, QTime(0, 0), QTimeZone::utc()), QTimeZone::utc());
+    kept.insert(key, text);
+    return text;
 }
 
 } // namespace

@@ -34,6 +34,32 @@ TEST(DueLabel, ShortLabelsAroundAFixedToday)
         EXPECT_EQ(DueLabel::shortLabel(QString::fromLatin1(c.due), today), QString::fromUtf8(c.label)) << c.due;
 }
 
+TEST(DueLabel, OneDayAskedAgainFollowsItsPatternAndTheLocaleOfTheMoment)
+{
+    const QLocale before;
+    struct Case {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* today;
+        const char* label;
+    };
+    // 2025-03-12 each time: first as a weekday, then as a date, then in German.
+    const Case cases[] = {
+        {QLocale::English, QLocale::UnitedStates, "2025-03-10", "Wednesday"},
+        {QLocale::English, QLocale::UnitedStates, "2025-01-01", "Wed, Mar 12"},
+        {QLocale::English, QLocale::UnitedStates, "2025-03-10", "Wednesday"},
+        {QLocale::German, QLocale::Germany, "2025-03-10", "Mittwoch"},
+        {QLocale::English, QLocale::UnitedStates, "2025-03-10", "Wednesday"},
+    };
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(c.language, c.territory));
+        EXPECT_EQ(DueLabel::shortLabel(QStringLiteral("2025-03-12"), QString::fromLatin1(c.today)),
+            QString::fromUtf8(c.label))
+            << c.today << " " << QLocale().name().toStdString();
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(DueLabel, DaysCountCalendarDaysAcrossAClockChange)
 {
     // 2025-03-30 is the day clocks go forward in Europe: still six calendar days from the 24th.

@@ -204,7 +204,9 @@ void TaskCell::layOut()
     const int titleY = (h - titleHeight) / 2;
     title_->setGeometry(titleX, titleY, titleWidth, titleHeight);
     const int metaX = titleX + titleWidth + 10;
-    const int metaWidth = std::max(0, std::min(room - titleWidth - 10, meta_->sizeHint().width()));
+    // A hidden meta line takes no room, and measuring its text is dear.
+    const int metaWidth
+        = meta_->isHidden() ? 0 : std::max(0, std::min(room - titleWidth - 10, meta_->sizeHint().width()));
     const QFontMetrics titleMetrics(title_->font());
     const QFontMetrics metaMetrics(meta_->font());
     const int baseline = titleY + titleMetrics.ascent();

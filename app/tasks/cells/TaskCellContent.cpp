@@ -30,9 +30,18 @@ namespace {
 // Who has the to-do open is drawn in this one warm colour in every theme.
 const QColor hereInk = QColor::fromRgbF(0.72f, 0.38f, 0.16f, 1);
 
+// Rows ask for the same few tips over and over; each is written once.
 QString shortcutTip(const QString& word, const QString& chord)
 {
-    return kit::KeyChord::shown(word + QStringLiteral(" (") + chord + QStringLiteral(")"));
+    const QString tip = word + QStringLiteral(" (") + chord + QStringLiteral(")");
+    static QHash<QString, QString> shown;
+    if (const auto found = shown.constFind(tip); found != shown.cend()) {
+        return *found;
+    }
+    if (shown.size() >= 64) {
+        shown.clear();
+    }
+    return *shown.insert(tip, kit::KeyChord::shown(tip));
 }
 
 QColor faded(QColor color, double alpha)
@@ -247,7 +256,10 @@ void TaskCell::configureAssignee()
     } else {
         assignee_->setToolTip({});
     }
-    model_.announceAgent(content_.task.id, content_.agent);
+    // A row made only to be read, never shown, tells a person nothing.
+    if (!window()->testAttribute(Qt::WA_DontShowOnScreen)) {
+        model_.announceAgent(content_.task.id, content_.agent);
+    }
 }
 
 void TaskCell::configureDue(const Palette& palette)

@@ -316,6 +316,41 @@ TEST_F(TaskCellContent, AssigneeShowsTheirFaceWithATooltip)
     EXPECT_EQ(cell.assignee()->size(), QSize(20, 20));
 }
 
+TEST_F(TaskCellContent, OnlyACellThatCanBeSeenReadsOutItsAgentsWork)
+{
+    QWidget region;
+    model->announcer().setTarget(&region);
+    struct Case {
+        const char* what;
+        bool onScreen;
+        const char* task;
+        QStringList announced;
+    };
+    // Each row is a to-do of its own, so that one case's work is never the other's.
+    const Case cases[] = {
+        {"a row made only to be read", false, "t-read", {}},
+        {"a row shown in a window", true, "t-shown", {"Scout, working"}},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        window.setAttribute(Qt::WA_DontShowOnScreen, !c.onScreen);
+        app::TaskCell shown(*model, &window);
+        window.show();
+        TaskRowContent content = open();
+        content.task.id = QString::fromLatin1(c.task);
+        content.task.assigneeID = QStringLiteral("u-bo");
+        // Waiting first, then working: a change of work is what is read out.
+        content.agent = AgentFace{AgentColor::teal, AgentWorkStatus::queued, QStringLiteral("Waiting"), std::nullopt};
+        const qsizetype before = model->announcer().announced().size();
+        shown.configure(content);
+        content.agent->status = AgentWorkStatus::working;
+        content.agent->label = QStringLiteral("Scout, working");
+        shown.configure(content);
+        EXPECT_EQ(model->announcer().announced().mid(before), c.announced) << c.what;
+        EXPECT_EQ(shown.assignee()->agentStatus(), AgentWorkStatus::working) << c.what << ": the face shows the work";
+    }
+}
+
 TEST_F(TaskCellContent, RemembersTheLookItWasDrawnWith)
 {
     EXPECT_FALSE(cell.drawnTheme()) << "nothing drawn yet";

@@ -26,6 +26,7 @@ TaskTitleLabel::TaskTitleLabel(MotionContext motion, QWidget* parent) : QLabel(p
     setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     document_.setDocumentMargin(0);
+    document_.setUndoRedoEnabled(false);
     QTextOption option = document_.defaultTextOption();
     option.setWrapMode(QTextOption::NoWrap);
     document_.setDefaultTextOption(option);
@@ -46,15 +47,19 @@ void TaskTitleLabel::stopPlayback()
 
 void TaskTitleLabel::setDocument(const Title& title, bool struck)
 {
-    document_.setDefaultFont(title.font);
-    document_.clear();
+    // A new default font lays the old text out again; rows share one font.
+    if (document_.defaultFont() != title.font) {
+        document_.setDefaultFont(title.font);
+    }
     QTextCharFormat format;
     format.setForeground(title.ink);
     format.setFont(title.font);
     format.setFontStrikeOut(struck);
-    // One edit, so that the line is laid out once, with its tags coloured.
+    // One edit replacing the old text, so that the line is laid out once,
+    // with its tags coloured: clearing first would lay out an empty line.
     QTextCursor all(&document_);
     all.beginEditBlock();
+    all.select(QTextCursor::Document);
     all.insertText(title.text, format);
     if (title.tags) {
         markHashtags(document_, *title.tags);

@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <map>
 #include <set>
 
 namespace tf::app {
@@ -157,6 +158,8 @@ TaskTableFacts TaskTableFacts::of(TaskListViewController& tasks)
     const std::vector<TaskListViewController::Row>& drawn = tasks.drawnRows();
     const std::set<int>& hidden = table->hiddenRows();
     MadeRowViews views(*table);
+    // Gathered by title first: a JSON object takes keys fastest in order.
+    std::map<QString, QJsonObject> byTitle;
     const int rows = table->numberOfRows();
     for (int row = 0; row < rows; ++row) {
         const QWidget* view = views.view(row);
@@ -170,9 +173,12 @@ TaskTableFacts TaskTableFacts::of(TaskListViewController& tasks)
             && drawn[static_cast<std::size_t>(row)].kind() == TaskListViewController::Row::Kind::task;
         const TaskCell* cell = taskRow ? taskCell(view) : nullptr;
         if (cell) {
-            facts.rows.insert(cell->title()->document().toPlainText(),
+            byTitle.insert_or_assign(cell->title()->document().toPlainText(),
                 rowFacts(*cell, row, hidden.count(row) > 0, *tasks.model()));
         }
+    }
+    for (const auto& [title, row] : byTitle) {
+        facts.rows.insert(title, row);
     }
     return facts;
 }
