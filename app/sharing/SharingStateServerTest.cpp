@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tf::testing {
 namespace {
 
@@ -17,10 +19,11 @@ class SharingStateServer : public SharingFixture {};
 
 TEST_F(SharingStateServer, TheOwnerSeesEveryoneAndTheTitleNamesTheList)
 {
-    std::vector<QString> titles;
+    // The state outlives the test's body, so what its callbacks count does too.
+    auto titles = std::make_shared<std::vector<QString>>();
     states.push_back(std::make_unique<SharingState>(*anns, app::ShareTarget::list(*anns->store().fetch<ListRecord>(groceries))));
     SharingState& s = *states.back();
-    s.setTitleChanged([&](const QString& title) { titles.push_back(title); });
+    s.setTitleChanged([titles](const QString& title) { titles->push_back(title); });
     settle(*anns);
     EXPECT_EQ(names(s), QStringList({"Ann", "Bob", "Cal"}));
     ASSERT_EQ(s.sheet().rows.size(), 3);
@@ -33,8 +36,8 @@ TEST_F(SharingStateServer, TheOwnerSeesEveryoneAndTheTitleNamesTheList)
 
     anns->noteStoreChange();
     drainEvents();
-    ASSERT_FALSE(titles.empty());
-    EXPECT_EQ(titles.back().toStdString(), "Share \u201cGroceries\u201d");
+    ASSERT_FALSE(titles->empty());
+    EXPECT_EQ(titles->back().toStdString(), "Share \u201cGroceries\u201d");
 }
 
 TEST_F(SharingStateServer, AMemberWhoCannotManageNeverReadsTheLink)
@@ -52,18 +55,19 @@ TEST_F(SharingStateServer, AMemberWhoCannotManageNeverReadsTheLink)
 TEST_F(SharingStateServer, AnEqualReloadSignalsNoSheetButStillTheTitle)
 {
     SharingState& s = openList(*anns, groceries);
-    int sheets = 0, titles = 0;
-    QObject::connect(&s, &SharingState::sheetChanged, [&] { ++sheets; });
-    s.setTitleChanged([&](const QString&) { ++titles; });
+    auto sheets = std::make_shared<int>(0);
+    auto titles = std::make_shared<int>(0);
+    QObject::connect(&s, &SharingState::sheetChanged, [sheets] { ++*sheets; });
+    s.setTitleChanged([titles](const QString&) { ++*titles; });
     anns->noteStoreChange();
     drainEvents();
-    EXPECT_EQ(sheets, 0);
-    EXPECT_EQ(titles, 1);
+    EXPECT_EQ(*sheets, 0);
+    EXPECT_EQ(*titles, 1);
 
     ok(ann.put(QStringLiteral("/list_memberships/") + bobMembership,
         st::with(serverMembership(QStringLiteral("/list_memberships"), bobMembership), {{"role", "viewer"}})));
     walk(*anns);
-    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(*sheets, 1);
     EXPECT_EQ(rowNamed(s, QStringLiteral("Bob")) ? rowNamed(s, QStringLiteral("Bob"))->role
                                                              : QString(),
         QStringLiteral("viewer"));
@@ -72,12 +76,12 @@ TEST_F(SharingStateServer, AnEqualReloadSignalsNoSheetButStillTheTitle)
 TEST_F(SharingStateServer, AListDeletedElsewhereClosesTheWindow)
 {
     SharingState& s = openList(*bobs, groceries);
-    int closes = 0;
-    s.setClose([&] { ++closes; });
+    auto closes = std::make_shared<int>(0);
+    s.setClose([closes] { ++*closes; });
     const JSONValue list = st::items(ann.getIds(QStringLiteral("/lists"), {groceries}).body, "objects").front();
     ok(ann.del(QStringLiteral("/lists/") + groceries, st::revisionOf(list)));
     walk(*bobs);
-    EXPECT_GE(closes, 1);
+    EXPECT_GE(*closes, 1);
 }
 
 TEST_F(SharingStateServer, TheLinkEndToEnd)
@@ -163,6 +167,8 @@ TEST_F(SharingStateServer, LeavingClosesFirstThenLeavesOnTheServer)
     s.leave(s.sheet().ending->membershipID);
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].toStdString(), "closed before");
+    // Its steps end with the test; a later close has nothing to tell.
+    s.setClose({});
     ASSERT_TRUE(pushed(*bobs));
     EXPECT_EQ(serverMembership(QStringLiteral("/list_memberships"), bobMembership), JSONValue());
 }
