@@ -6,6 +6,7 @@
 #include "app/page/PageEditor.h"
 
 #include "app/page/PageAttachment.h"
+#include "app/page/PageLineStretches.h"
 #include "app/page/PageLineText.h"
 #include "app/page/PageTextKeys.h"
 #include "app/page/PageTextView.h"
@@ -476,8 +477,6 @@ void PageEditor::replaceText(const kit::AttributedText& text)
         ++textReplaces_;
     }
     programmatic_ = false;
-    if (partly)
-        restyleEdited();
     keepReplaced(selection, prefix, int(old.size()), int(fresh.size()), nullptr);
 }
 
@@ -508,9 +507,10 @@ void PageEditor::keepReplaced(kit::TextRange selection, int prefix, int oldSize,
     keepSelectedBlock_ = false;
 }
 
-// Only the lines that differ are written: the others keep their looks, so
-// only the written lines need restyling. False, writing nothing, where the
-// texts share no whole line at either end with the same keys.
+// Only the lines that differ are written, each stretch of them in an edit
+// of its own and restyled at once: the others keep their layout and their
+// looks. False, writing nothing, where the texts share no whole line at
+// either end with the same keys.
 bool PageEditor::writeDifference(const kit::AttributedText& before, const kit::AttributedText& after)
 {
     const QString& a = before.text();
@@ -534,7 +534,19 @@ bool PageEditor::writeDifference(const kit::AttributedText& before, const kit::A
     if (!(before.slice({0, int(head)}) == after.slice({0, int(head)}))
         || !(before.slice({int(oldEnd), int(kept)}) == after.slice({int(newEnd), int(kept)})))
         return false;
-    return storage_->replace({int(head), int(oldEnd - head)}, after.slice({int(head), int(newEnd - head)})).has_value();
+    std::vector<PageLineStretches::Stretch> stretches =
+        PageLineStretches::differing(before, after, int(head), int(oldEnd), int(newEnd));
+    // Texts alike line for line still take their one write.
+    if (stretches.empty())
+        stretches.push_back({{int(head), int(oldEnd - head)}, {int(head), int(newEnd - head)}});
+    const auto looks = [this](const kit::AttributedText::Run& run) { return writtenDisplay(run); };
+    // From the last: the stretches before keep their places.
+    for (auto stretch = stretches.rbegin(); stretch != stretches.rend(); ++stretch) {
+        if (!storage_->replace(stretch->old, after.slice(stretch->fresh), looks))
+            return false;
+        restyleEdited();
+    }
+    return true;
 }
 
 // A look at every line, kept until the text or the subtasks change.

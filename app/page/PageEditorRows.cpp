@@ -69,6 +69,30 @@ int rowLength(const std::vector<RowPtr>& rows, std::size_t index)
     return rows[index]->text.length() + (index + 1 < rows.size() ? 1 : 0);
 }
 
+// The stretches [from, to) of rows that differ between `head` and the rows
+// kept at the end, by the rows' places: one stretch from `head` to the
+// ends where the counts differ, so a change of two rows far apart writes
+// those two, not every row between.
+template <typename Same>
+std::vector<std::pair<std::size_t, std::size_t>> differingRows(std::size_t head, std::size_t oldEnd, std::size_t nowEnd,
+    const Same& same)
+{
+    if (oldEnd != nowEnd)
+        return {{head, nowEnd}};
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    for (std::size_t i = head; i < nowEnd; ++i) {
+        if (same(i, i))
+            continue;
+        if (!stretches.empty() && stretches.back().second == i)
+            stretches.back().second = i + 1;
+        else
+            stretches.emplace_back(i, i + 1);
+    }
+    if (stretches.empty())
+        stretches.emplace_back(head, nowEnd);
+    return stretches;
+}
+
 } // namespace
 
 PageEditor::Rows PageEditor::renderRows(const std::vector<PageDrawn>& drawn, const std::map<QString, QString>& typed)
@@ -214,15 +238,21 @@ bool PageEditor::takeChangedRows(const Rows& fresh)
         && signature(joined(old, from, std::min(old.size(), old.size() - tail + 1)))
             != signature(joined(now, from, std::min(now.size(), now.size() - tail + 1)));
     if (differs) {
-        int start = 0;
-        for (std::size_t i = 0; i < head; ++i)
-            start += rowLength(old, i);
-        int length = 0;
-        for (std::size_t i = head; i < old.size() - tail; ++i)
-            length += rowLength(old, i);
-        if (!replaceLines({start, length}, joined(now, head, now.size() - tail), now)) {
-            shownRows_.reset();
-            return false;
+        // From the last stretch: those before keep their places.
+        const std::vector<std::pair<std::size_t, std::size_t>> stretches =
+            differingRows(head, old.size() - tail, now.size() - tail, same);
+        for (auto stretch = stretches.rbegin(); stretch != stretches.rend(); ++stretch) {
+            const auto [from, to] = *stretch;
+            int start = 0;
+            for (std::size_t i = 0; i < from; ++i)
+                start += rowLength(old, i);
+            int length = 0;
+            for (std::size_t i = from; i < (to == now.size() - tail ? old.size() - tail : to); ++i)
+                length += rowLength(old, i);
+            if (!replaceLines({start, length}, joined(now, from, to), now)) {
+                shownRows_.reset();
+                return false;
+            }
         }
         shownRows_ = ShownRows{now, textRevision_};
     }
