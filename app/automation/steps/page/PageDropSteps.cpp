@@ -6,6 +6,7 @@
 #include "app/automation/ScriptEngineActions.h"
 #include "app/automation/SnapshotScript.h"
 #include "app/automation/SyntheticInput.h"
+#include "app/automation/steps/detail/DetailShotSteps.h"
 #include "app/automation/steps/page/PageStepTargets.h"
 #include "app/detail/card/TaskDetailViewController.h"
 #include "app/page/PageDrop.h"
@@ -68,15 +69,6 @@ std::unique_ptr<QMimeData> dragOf(const QString& kind, const QString& value)
     return data;
 }
 
-QJsonObject widthRecord(const TaskDetailViewController::Facts& facts)
-{
-    QJsonObject out;
-    for (const auto& [key, value] : facts) {
-        out.insert(key, value);
-    }
-    return out;
-}
-
 QCoro::Task<void> dropOnDetail(ScriptCommands& commands, QString argument)
 {
     const Context& c = commands.context();
@@ -88,7 +80,7 @@ QCoro::Task<void> dropOnDetail(ScriptCommands& commands, QString argument)
     const std::unique_ptr<QMimeData> drag = dragOf(pieces[0], pieces[1]);
     PageDrop::drop(*drag, *editor, std::nullopt);
     if (TaskDetailViewController* detail = detailOf(c)) {
-        RunRecords::widths().append(widthRecord(detail->widthFacts()));
+        RunRecords::widths().append(DetailShotSteps::widthRecord(*detail));
     }
 }
 
