@@ -9,6 +9,7 @@
 #include "app/window/MainWindowController.h"
 #include "testing/app/SharingScriptedFixture.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTest>

@@ -22,6 +22,7 @@
 #include "kit/desktop/AppPasteboard.h"
 #include "testing/app/MainWindowFixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
