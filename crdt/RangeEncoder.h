@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tf::crdt {
+
+// A binary range coder (carry-less, a byte at a time) of bits under adaptive probabilities:
+// where a model predicts a history's fields well, each costs a fraction of a bit, which no
+// byte-oriented compressor reaches on short codes side by side. RangeDecoder reads it back.
+class RangeEncoder {
+public:
+    // A probability, in 1/4096ths, that the next bit under it is 0; it moves towards each bit
+    // coded under it.
+    using Probability = std::uint16_t;
+    static constexpr Probability kEven = 2048;
+
+    void bit(Probability& p, unsigned bit);
+    // Bits of value, highest first, at even odds.
+    void direct(std::uint64_t value, unsigned bits);
+    // What was coded, nothing when nothing was; the encoder is spent.
+    std::vector<std::uint8_t> finish();
+
+private:
+    void shiftLow();
+
+    std::uint64_t low_ = 0;
+    std::uint32_t range_ = 0xFFFFFFFFu;
+    std::uint8_t cache_ = 0;
+    std::uint64_t pending_ = 1;
+    bool used_ = false;
+    std::vector<std::uint8_t> out_;
+};
+
+} // namespace tf::crdt
