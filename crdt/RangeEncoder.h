@@ -5,9 +5,10 @@
 
 namespace tf::crdt {
 
-// A binary range coder (carry-less, a byte at a time) of bits under adaptive probabilities:
-// where a model predicts a history's fields well, each costs a fraction of a bit, which no
-// byte-oriented compressor reaches on short codes side by side. RangeDecoder reads it back.
+// A binary range coder of bits under adaptive probabilities (bytes go out one at a time,
+// held back while a carry may still reach them): where a model predicts a history's fields
+// well, each costs a fraction of a bit, which no byte-oriented compressor reaches on short
+// codes side by side. RangeDecoder reads it back.
 class RangeEncoder {
 public:
     // A probability, in 1/4096ths, that the next bit under it is 0; it moves towards each bit
