@@ -25,11 +25,12 @@
 
 // A saved document: "TFDC", version (1 byte), CRC-32 (4 bytes, little endian), the rest.
 //
-// Version 5, written by a document saved before its history was read: version 4 with a
+// Version 7, written by a document saved before its history was read: version 6 with a
 // third section (encoding byte, length, CRC-32, bytes) after the history, which is the
 // history section of the body loaded, copied as it is: the changes made since (LaterChanges).
+// Version 5 is the same beside a history of version 4.
 //
-// Version 4, written otherwise: the CRC-32 covers the state section; then the history
+// Version 6, written otherwise: the CRC-32 covers the state section; then the history
 // section, which has a CRC-32 of its own. A section is an encoding byte (0 plain, 1 zstd,
 // used when smaller), its stored length, (for the history, its CRC-32,) and its bytes:
 // columns (ColumnWriter), each compressed on its own when long; a section is compressed
@@ -40,12 +41,16 @@
 //            its texts;
 //   history: the number of changes, then their fields in columns (OpField): each change's
 //            author index, dependencies as distances back in this list, and ops. Inserted
-//            characters the state shows are left out: the state holds them.
+//            characters the state shows are left out: the state holds them. Where text
+//            inserts and deletes go is a last column, range coded (PlaceModel).
 // Loading checks both checksums, the history's number of changes and how its columns are
 // stored, and reads the state, so it takes time with the text rather than the history; the
 // history is read when first needed (DocumentState::readHistory).
 //
-// Version 3: the same, its state holding every object, reached from the root or not.
+// Version 4: version 6 without the column of places: the codes of text ops are among the
+// other ids.
+//
+// Version 3: version 4, its state holding every object, reached from the root or not.
 //
 // Version 2: the same sections, each compressed whole when that makes it smaller, without
 // columns: the characters of texts inline, the state's sequence runs written whole, the

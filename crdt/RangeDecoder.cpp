@@ -4,14 +4,6 @@
 
 namespace tf::crdt {
 
-namespace {
-
-constexpr unsigned kBits = 12;
-constexpr unsigned kMove = 4;
-constexpr std::uint32_t kTop = 1u << 24;
-
-} // namespace
-
 // The first byte the encoder writes is always 0; the stream starts once a bit is asked for,
 // so that nothing coded is no bytes.
 void RangeDecoder::start()
@@ -30,18 +22,16 @@ unsigned RangeDecoder::bit(Probability& p)
     if (!started_) {
         start();
     }
-    const std::uint32_t bound = (range_ >> kBits) * p;
-    unsigned bit = 0;
-    if (code_ < bound) {
-        range_ = bound;
-        p = static_cast<Probability>(p + (((1u << kBits) - p) >> kMove));
+    const std::uint32_t zero = RangeEncoder::bound(range_, p);
+    const unsigned bit = code_ < zero ? 0 : 1;
+    if (bit == 0) {
+        range_ = zero;
     } else {
-        code_ -= bound;
-        range_ -= bound;
-        p = static_cast<Probability>(p - (p >> kMove));
-        bit = 1;
+        code_ -= zero;
+        range_ -= zero;
     }
-    while (range_ < kTop) {
+    RangeEncoder::learn(p, bit);
+    while (range_ < RangeEncoder::kTop) {
         range_ <<= 8;
         code_ = (code_ << 8) | in_.byte();
     }
@@ -59,7 +49,7 @@ std::uint64_t RangeDecoder::direct(unsigned bits)
         const unsigned bit = code_ >= range_ ? 1 : 0;
         code_ -= bit != 0 ? range_ : 0;
         value = (value << 1) | bit;
-        while (range_ < kTop) {
+        while (range_ < RangeEncoder::kTop) {
             range_ <<= 8;
             code_ = (code_ << 8) | in_.byte();
         }

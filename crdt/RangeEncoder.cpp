@@ -2,26 +2,17 @@
 
 namespace tf::crdt {
 
-namespace {
-
-constexpr unsigned kBits = 12;
-constexpr unsigned kMove = 4;
-constexpr std::uint32_t kTop = 1u << 24;
-
-} // namespace
-
 void RangeEncoder::bit(Probability& p, unsigned bit)
 {
     used_ = true;
-    const std::uint32_t bound = (range_ >> kBits) * p;
+    const std::uint32_t zero = bound(range_, p);
     if (bit == 0) {
-        range_ = bound;
-        p = static_cast<Probability>(p + (((1u << kBits) - p) >> kMove));
+        range_ = zero;
     } else {
-        low_ += bound;
-        range_ -= bound;
-        p = static_cast<Probability>(p - (p >> kMove));
+        low_ += zero;
+        range_ -= zero;
     }
+    learn(p, bit);
     while (range_ < kTop) {
         range_ <<= 8;
         shiftLow();

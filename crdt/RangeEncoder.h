@@ -14,7 +14,19 @@ public:
     // A probability, in 1/4096ths, that the next bit under it is 0; it moves towards each bit
     // coded under it.
     using Probability = std::uint16_t;
-    static constexpr Probability kEven = 2048;
+    static constexpr unsigned kProbabilityBits = 12;
+    static constexpr Probability kEven = 1u << (kProbabilityBits - 1);
+    // Below this the range is widened by a byte.
+    static constexpr std::uint32_t kTop = 1u << 24;
+
+    // The share of the range that a 0 under p takes.
+    static std::uint32_t bound(std::uint32_t range, Probability p) { return (range >> kProbabilityBits) * p; }
+    // p after a bit under it: a sixteenth of the way towards that bit, so that it never
+    // reaches certainty.
+    static void learn(Probability& p, unsigned bit)
+    {
+        p = static_cast<Probability>(bit == 0 ? p + (((1u << kProbabilityBits) - p) >> 4) : p - (p >> 4));
+    }
 
     void bit(Probability& p, unsigned bit);
     // Bits of value, highest first, at even odds.
