@@ -7,6 +7,9 @@
 #include "crdt/ColumnWriter.h"
 #include "crdt/KnownChars.h"
 #include "crdt/OpField.h"
+#include "crdt/PlaceModel.h"
+#include "crdt/RangeDecoder.h"
+#include "crdt/RangeEncoder.h"
 
 #include <array>
 #include <cstdint>
@@ -56,11 +59,15 @@ void writeOp(ByteWriter& out, const Op& op, std::uint64_t base, const ActorMap& 
 Op readOp(ByteReader& in, std::uint64_t base, std::span<const std::uint32_t> actorMap, OpId& lastObj);
 // What the ops of a saved history in columns are written against, carried from change to
 // change: the characters the state holds, the last op's object, the last element an op
-// touched.
+// touched; and, from format version 6, the model and coder where text inserts and deletes
+// write their places (OpField::Places) instead of the column of ids.
 struct ColumnContext {
     const KnownChars& known;
     OpId lastObj;
     std::uint64_t cursor = 0;
+    PlaceModel* places = nullptr;
+    RangeEncoder* placesOut = nullptr;
+    RangeDecoder* placesIn = nullptr;
 };
 
 // A saved history's ops, each field into its own column (OpField). The characters known

@@ -31,18 +31,29 @@ char32_t checkedChar(std::uint64_t c)
 
 // An id as a code: codes below `reserved` mean something else to the caller, then the null
 // id, then the zigzag distance back from base, followed by the actor.
+std::uint64_t idCode(OpId id, std::uint64_t base, std::uint64_t reserved)
+{
+    if (id.isNull()) {
+        return reserved;
+    }
+    const auto delta = static_cast<std::int64_t>(base) - static_cast<std::int64_t>(id.counter);
+    return ((static_cast<std::uint64_t>(delta) << 1) ^ static_cast<std::uint64_t>(delta >> 63)) + reserved + 1;
+}
+
+template <typename Out>
+void writeActor(Out& out, OpId id, const ActorMap& actorMap)
+{
+    if (!id.isNull()) {
+        out[OpField::Actor].varint(actorMap(id.actor));
+    }
+}
+
 template <typename Out>
 void writeId(Out& out, OpField field, OpId id, std::uint64_t base, const ActorMap& actorMap,
              std::uint64_t reserved = 0)
 {
-    if (id.isNull()) {
-        out[field].varint(reserved);
-        return;
-    }
-    const auto delta = static_cast<std::int64_t>(base) - static_cast<std::int64_t>(id.counter);
-    out[field].varint(((static_cast<std::uint64_t>(delta) << 1) ^ static_cast<std::uint64_t>(delta >> 63)) + reserved
-                      + 1);
-    out[OpField::Actor].varint(actorMap(id.actor));
+    out[field].varint(idCode(id, base, reserved));
+    writeActor(out, id, actorMap);
 }
 
 template <typename In>
@@ -158,17 +169,28 @@ struct ColumnsOut {
     std::uint32_t author;
 
     ByteWriter& operator[](OpField f) { return columns[static_cast<std::size_t>(f)]; }
+    void place(OpKind kind, bool shown, std::uint64_t code)
+    {
+        if (context.places != nullptr) {
+            context.places->write(*context.placesOut, kind, shown, code);
+        } else {
+            (*this)[OpField::Ref].varint(code);
+        }
+    }
     void insertRef(const Op& op, std::uint64_t base, const ActorMap& actorMap)
     {
-        if (context.known.before(op.obj, {base, author}) == op.ref) {
-            (*this)[OpField::Ref].varint(0);
+        const auto before = context.known.before(op.obj, {base, author});
+        if (before == op.ref) {
+            place(OpKind::InsertText, true, 0);
             return;
         }
-        writeId(*this, OpField::Ref, op.ref, context.cursor, actorMap, 1);
+        place(OpKind::InsertText, before.has_value(), idCode(op.ref, context.cursor, 1));
+        writeActor(*this, op.ref, actorMap);
     }
     void deleteRef(const Op& op, std::uint64_t, const ActorMap& actorMap)
     {
-        writeId(*this, OpField::Ref, op.ref, context.cursor, actorMap);
+        place(OpKind::DeleteElems, false, idCode(op.ref, context.cursor, 0));
+        writeActor(*this, op.ref, actorMap);
         context.cursor = op.ref.counter;
     }
     void chars(const Op& op, std::uint64_t base)
@@ -193,13 +215,18 @@ struct ColumnsIn {
     {
         return columns.count(static_cast<std::size_t>(field), static_cast<std::size_t>(per));
     }
+    std::uint64_t place(OpKind kind, bool shown)
+    {
+        return context.places != nullptr ? context.places->read(*context.placesIn, kind, shown)
+                                         : (*this)[OpField::Ref].varint();
+    }
     OpId insertRef(OpId obj, std::uint64_t base, std::span<const std::uint32_t> actorMap)
     {
-        const std::uint64_t code = (*this)[OpField::Ref].varint();
+        const auto ref = context.known.before(obj, {base, author});
+        const std::uint64_t code = place(OpKind::InsertText, ref.has_value());
         if (code > 0) {
             return readIdCode(*this, code - 1, context.cursor, actorMap);
         }
-        const auto ref = context.known.before(obj, {base, author});
         if (!ref) {
             throw DocumentError("insert placed by an element the state does not show");
         }
@@ -207,7 +234,7 @@ struct ColumnsIn {
     }
     OpId deleteRef(std::uint64_t, std::span<const std::uint32_t> actorMap)
     {
-        const OpId ref = readId(*this, OpField::Ref, context.cursor, actorMap);
+        const OpId ref = readIdCode(*this, place(OpKind::DeleteElems, false), context.cursor, actorMap);
         context.cursor = ref.counter;
         return ref;
     }

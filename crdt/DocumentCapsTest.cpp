@@ -39,9 +39,9 @@ void expectTooMany(const Bytes& body, const char* what)
 // before room is made for what they claim.
 TEST(DocumentCapsTest, StatesPastTheCapsAreRefusedBeforeRoomIsMade)
 {
-    const Bytes history = split(smallPage()).history;
+    const auto page = split(smallPage());
     const auto state = [&](const std::function<void(ByteWriter&, ByteWriter&)>& objects) {
-        return join(columnState(objects, true), history);
+        return join(columnState(objects, true), page.history, page.version);
     };
     const auto text = [&](const std::function<void(ByteWriter&, ByteWriter&)>& content) {
         return state([&](ByteWriter& w, ByteWriter& chars) {

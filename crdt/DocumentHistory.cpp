@@ -6,6 +6,8 @@
 #include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/OpField.h"
+#include "crdt/PlaceModel.h"
+#include "crdt/RangeDecoder.h"
 #include "crdt/Sha256.h"
 
 #include <algorithm>
@@ -163,7 +165,7 @@ void DocumentState::replayLater(const LaterChanges& later, const Heads& base, Op
     }
 }
 
-void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars* known)
+void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars* known, bool placed)
 {
     // In columns the count is checked against the authors' column, one author a change:
     // the columns after it may be compressed, so the bytes left say nothing about it.
@@ -171,7 +173,8 @@ void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars*
     std::size_t nChanges = 0;
     if (known != nullptr) {
         const std::uint64_t n = in.varint();
-        columns.emplace(in, kOpFieldCount, kMaxContent, ChangeCodec::columnPrefixes(*known));
+        columns.emplace(in, placed ? kPlacedFieldCount : kOpFieldCount, kMaxContent,
+                        ChangeCodec::columnPrefixes(*known));
         if (n > (*columns)[static_cast<std::size_t>(OpField::Author)].remaining()) {
             throw DocumentError("count exceeds the data");
         }
@@ -182,8 +185,16 @@ void DocumentState::replayChanges(ByteReader& in, OpSet& into, const KnownChars*
     DocumentCaps::check(nChanges, DocumentCaps::kChanges, "changes");
     OpId lastObj;
     std::optional<ChangeCodec::ColumnContext> context;
+    std::optional<PlaceModel> places;
+    std::optional<RangeDecoder> placesIn;
     if (known != nullptr) {
         context.emplace(ChangeCodec::ColumnContext{*known, {}, 0});
+    }
+    if (known != nullptr && placed) {
+        places.emplace();
+        placesIn.emplace((*columns)[static_cast<std::size_t>(OpField::Places)]);
+        context->places = &*places;
+        context->placesIn = &*placesIn;
     }
     std::vector<Op> ops;
     for (std::size_t i = 0; i < nChanges; ++i) {
@@ -210,7 +221,7 @@ HistoryCounts DocumentState::countHistory() const
     const auto content = contentOf(unreadStored(), unread->compressed, unread->version);
     ByteReader in(content);
     const std::uint64_t n = in.varint();
-    counts.addHistory(in, static_cast<std::size_t>(n));
+    counts.addHistory(in, static_cast<std::size_t>(n), historyColumns(unread->version));
     if (!unread->later.empty()) {
         LaterChanges::check(unread->later, counts);
     }
@@ -251,7 +262,7 @@ void DocumentState::readHistory()
         ByteReader in(content);
         OpSet replayed(actors);
         replayed.replaying();
-        replayChanges(in, replayed, known ? &*known : nullptr);
+        replayChanges(in, replayed, known ? &*known : nullptr, placed(unread->version));
         if (!in.atEnd()) {
             throw DocumentError("trailing bytes in document");
         }

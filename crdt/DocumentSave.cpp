@@ -14,6 +14,8 @@
 #include "crdt/KnownChars.h"
 #include "crdt/LaterChanges.h"
 #include "crdt/OpField.h"
+#include "crdt/PlaceModel.h"
+#include "crdt/RangeEncoder.h"
 #include "crdt/RandomActor.h"
 #include "crdt/Version1Decompression.h"
 
@@ -23,11 +25,12 @@
 
 // A saved document: "TFDC", version (1 byte), CRC-32 (4 bytes, little endian), the rest.
 //
-// Version 5, written by a document saved before its history was read: version 4 with a
+// Version 7, written by a document saved before its history was read: version 6 with a
 // third section (encoding byte, length, CRC-32, bytes) after the history, which is the
 // history section of the body loaded, copied as it is: the changes made since (LaterChanges).
+// Version 5 is the same beside a history of version 4.
 //
-// Version 4, written otherwise: the CRC-32 covers the state section; then the history
+// Version 6, written otherwise: the CRC-32 covers the state section; then the history
 // section, which has a CRC-32 of its own. A section is an encoding byte (0 plain, 1 zstd,
 // used when smaller), its stored length, (for the history, its CRC-32,) and its bytes:
 // columns (ColumnWriter), each compressed on its own when long; a section is compressed
@@ -38,12 +41,16 @@
 //            its texts;
 //   history: the number of changes, then their fields in columns (OpField): each change's
 //            author index, dependencies as distances back in this list, and ops. Inserted
-//            characters the state shows are left out: the state holds them.
+//            characters the state shows are left out: the state holds them. Where text
+//            inserts and deletes go is a last column, range coded (PlaceModel).
 // Loading checks both checksums, the history's number of changes and how its columns are
 // stored, and reads the state, so it takes time with the text rather than the history; the
 // history is read when first needed (DocumentState::readHistory).
 //
-// Version 3: the same, its state holding every object, reached from the root or not.
+// Version 4: version 6 without the column of places: the codes of text ops are among the
+// other ids.
+//
+// Version 3: version 4, its state holding every object, reached from the root or not.
 //
 // Version 2: the same sections, each compressed whole when that makes it smaller, without
 // columns: the characters of texts inline, the state's sequence runs written whole, the
@@ -64,7 +71,9 @@ namespace {
 constexpr std::uint8_t kVersion1 = 1;
 constexpr std::uint8_t kVersion2 = 2;
 constexpr std::uint8_t kVersion4 = 4;
-constexpr std::uint8_t kVersion = 5;
+constexpr std::uint8_t kVersion5 = 5;
+constexpr std::uint8_t kVersion6 = 6;
+constexpr std::uint8_t kVersion = 7;
 constexpr std::uint8_t kPlain = 0;
 constexpr std::uint8_t kCompressed = 1;
 constexpr std::size_t kMaxContent = DocumentCaps::kContent;
@@ -148,7 +157,7 @@ std::vector<std::uint8_t> contentOf(const Section& s, std::uint8_t version)
 // unpack to, and the counts of its ops (HistoryCounts): all of it unpacking only the columns
 // of op counts, kinds and predecessor counts, and those only when their sizes do not bound
 // every count within the caps.
-std::size_t historyChanges(const Section& history, HistoryCounts& counts)
+std::size_t historyChanges(const Section& history, std::uint8_t version, HistoryCounts& counts)
 {
     std::vector<std::uint8_t> unpacked;
     if (history.compressed) {
@@ -157,7 +166,8 @@ std::size_t historyChanges(const Section& history, HistoryCounts& counts)
     ByteReader in(history.compressed ? std::span<const std::uint8_t>(unpacked) : history.stored);
     const std::uint64_t n = in.varint();
     ByteReader columns = in;
-    const auto sizes = ColumnReader::sizes(in, kOpFieldCount, kMaxContent);
+    const std::size_t columnCount = DocumentState::historyColumns(version);
+    const auto sizes = ColumnReader::sizes(in, columnCount, kMaxContent);
     if (!in.atEnd()) {
         throw DocumentError("trailing bytes in document");
     }
@@ -166,7 +176,7 @@ std::size_t historyChanges(const Section& history, HistoryCounts& counts)
     }
     DocumentCaps::check(n, DocumentCaps::kChanges, "changes");
     if (!counts.bound(columns, sizes)) {
-        counts.addHistory(columns, static_cast<std::size_t>(n));
+        counts.addHistory(columns, static_cast<std::size_t>(n), columnCount);
     }
     return static_cast<std::size_t>(n);
 }
@@ -234,7 +244,7 @@ void loadState(std::span<const std::uint8_t> bytes, std::uint32_t crc, std::uint
     const Section history = readSection(sections, true);
     const std::size_t historyEnd = bytes.size() - sections.remaining();
     std::optional<Section> later;
-    if (version >= kVersion) {
+    if (DocumentState::withLater(version)) {
         later = readSection(sections, true);
     }
     if (!sections.atEnd()) {
@@ -272,7 +282,7 @@ void loadState(std::span<const std::uint8_t> bytes, std::uint32_t crc, std::uint
     unread.version = version;
     if (version > kVersion2) {
         unread.state = content;
-        unread.changes = historyChanges(history, unread.saved);
+        unread.changes = historyChanges(history, version, unread.saved);
     }
     if (later) {
         unread.later = contentOf(*later, version);
@@ -331,10 +341,12 @@ Content historyContent(const DocumentState& s, const std::vector<std::uint32_t>&
         place[order[i]] = i;
     }
     const KnownChars known = KnownChars::of(s.ops, true);
-    ColumnWriter columns(kOpFieldCount);
+    ColumnWriter columns(kPlacedFieldCount);
     ByteWriter& authors = columns[static_cast<std::size_t>(OpField::Author)];
     ByteWriter& deps = columns[static_cast<std::size_t>(OpField::Deps)];
-    ChangeCodec::ColumnContext context{known, {}, 0};
+    PlaceModel places;
+    RangeEncoder placesOut;
+    ChangeCodec::ColumnContext context{known, {}, 0, &places, &placesOut};
     for (std::uint32_t i = 0; i < order.size(); ++i) {
         const std::uint32_t c = order[i];
         authors.varint(actorMap[s.graph.actor(c)]);
@@ -350,6 +362,7 @@ Content historyContent(const DocumentState& s, const std::vector<std::uint32_t>&
         ChangeCodec::writeOps(columns, s.opsOf(c), s.graph.startOp(c), s.graph.actor(c),
                               ChangeCodec::ActorMap::table(actorMap), context);
     }
+    columns[static_cast<std::size_t>(OpField::Places)].bytes(placesOut.finish());
     ByteWriter out;
     out.varint(order.size());
     const bool packed = columns.writeTo(out, true, ChangeCodec::columnPrefixes(known));
@@ -415,7 +428,7 @@ std::vector<std::uint8_t> saveBeside(const DocumentState& s)
     const std::size_t stateSize = body.buffer().size();
     body.bytes(s.unreadSection());
     writeSection(body, {later.write(state.bytes), true}, true);
-    return framed(kVersion, body, stateSize);
+    return framed(DocumentState::placed(unread.version) ? kVersion : kVersion5, body, stateSize);
 }
 
 } // namespace
@@ -446,7 +459,7 @@ std::vector<std::uint8_t> Document::save()
     writeSection(body, stateContent(s, actors, actorMap), false);
     const std::size_t stateSize = body.buffer().size();
     writeSection(body, historyContent(s, order, actorMap), true);
-    return framed(kVersion4, body, stateSize);
+    return framed(kVersion6, body, stateSize);
 }
 
 Document Document::load(std::span<const std::uint8_t> bytes)

@@ -32,13 +32,14 @@ Heads headsOf(const std::string& hex)
 
 // Bodies written by earlier versions of the format, of one document (compressed; two
 // actors that edited concurrently; map writes, a delete, lists, texts, forward and backward
-// deletes, marks): version 1 holds the history only, version 2 the state beside it. The
-// content is read first, so a body with a state reads it before its history is checked.
-// The head hash covers the whole history, so equal heads mean every change was read back
-// exactly as it was written.
+// deletes, marks): version 1 holds the history only, version 2 the state beside it, version
+// 4 its history in columns with the places of text ops among the other ids. The content is
+// read first, so a body with a state reads it before its history is checked. The head hash
+// covers the whole history, so equal heads mean every change was read back exactly as it
+// was written.
 TEST(DocumentSaveTest, LoadsBodiesSavedByEarlierVersions)
 {
-    for (const std::string name : {"version1.tfdoc", "version2.tfdoc"}) {
+    for (const std::string name : {"version1.tfdoc", "version2.tfdoc", "version4.tfdoc"}) {
         SCOPED_TRACE(name);
         const auto bytes = fixture(name);
         auto doc = Document::load(bytes);
@@ -107,6 +108,50 @@ TEST(DocumentSaveTest, LoadsTypedBodiesWhoseHistoryWasOnceRefused)
     auto again = Document::load(doc.save());
     EXPECT_EQ(again.text(text), U">" + typed);
     EXPECT_EQ(again.heads(), doc.heads());
+}
+
+// A page typed one committed change a keystroke (slips deleted backwards and forwards,
+// characters typed back near the start, an emoji, map writes, a mark), saved whole by format
+// version 4, then opened, typed in and saved beside its unread history as version 5: it reads
+// back whole, and goes on being saved beside that history.
+TEST(DocumentSaveTest, LoadsTypedBodiesSavedBesideTheirHistoryByAnEarlierVersion)
+{
+    std::u32string typed;
+    for (int i = 0; i < 300; ++i) {
+        typed += static_cast<char32_t>(U'a' + i % 26);
+    }
+    for (int i = 0; i < 20; ++i) {
+        typed.erase(static_cast<std::size_t>(99 - i), 1);
+    }
+    typed.erase(200, 20);
+    for (std::size_t i = 0; i < 30; ++i) {
+        typed.insert(10 + i, U"\u00e9");
+    }
+    typed.insert(5, U"\U0001F600");
+    typed = U">!" + typed;
+
+    auto doc = Document::load(fixture("version5-typed.tfdoc"));
+    const ObjId text = objectAt(doc, doc.root(), "text");
+    const ObjId meta = objectAt(doc, doc.root(), "meta");
+    EXPECT_EQ(doc.text(text), typed);
+    EXPECT_EQ(doc.marks(text), (std::vector<Mark>{{"bold", 5, 42, true}}));
+    EXPECT_EQ(*doc.get(meta, "k0"), Value(std::int64_t{99}));
+    EXPECT_EQ(*doc.get(meta, "k1"), Value(std::int64_t{97}));
+    const Heads heads = headsOf("2cf1885373352c10dff55efc82f66073ef19ff13a00e8c02571eff86b12d3bcf");
+    EXPECT_EQ(doc.heads(), heads);
+
+    doc.splice(text, 0, 1, U"");
+    auto beside = Document::load(doc.save());
+    EXPECT_EQ(beside.text(text), typed.substr(1));
+    EXPECT_EQ(beside.heads(), doc.heads());
+    auto copy = Document::create();
+    copy.applyChanges(beside.changesSince({}));
+    EXPECT_EQ(copy.text(text), typed.substr(1));
+    EXPECT_EQ(copy.heads(), doc.heads());
+    auto whole = Document::load(copy.save());
+    EXPECT_EQ(whole.text(text), typed.substr(1));
+    EXPECT_EQ(whole.marks(text), (std::vector<Mark>{{"bold", 4, 41, true}}));
+    EXPECT_EQ(whole.changesSince(heads), copy.changesSince(heads));
 }
 
 // Changes as the first change blob version sent them (each change's canonical encoding

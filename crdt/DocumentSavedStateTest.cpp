@@ -1,71 +1,27 @@
 #include "crdt/Document.h"
 
+#include "crdt/ByteReader.h"
 #include "crdt/ByteWriter.h"
 #include "crdt/ColumnWriter.h"
 #include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
 #include "crdt/Op.h"
 #include "crdt/OpField.h"
+#include "testing/crdt/HistoryRefusals.h"
 #include "testing/crdt/SavedBodies.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
+#include <utility>
 
 namespace tf::crdt {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using namespace SavedBodies;
-
-// Every call that needs the history refuses the document, and every later one too; reading
-// what it shows, its heads, an edit on it (whose changes every receiver checks), a save and
-// changesSince of no heads (which carry the history along unread) are safe, and what they
-// give, edited or not, is refused the same way.
-void expectRefusedOnFirstUseOfHistory(const Bytes& body, bool andWhatItSaves = true)
-{
-    const std::function<void(Document&)> uses[] = {
-        [](Document& d) {
-            auto receiver = Document::create();
-            EXPECT_THROW(receiver.applyChanges(d.changesSince({})), DocumentError);
-            EXPECT_TRUE(receiver.keys(receiver.root()).empty());
-            auto none = Document::create();
-            d.merge(none);
-        },
-        [](Document& d) { d.applyChanges(Document::create().changesSince({})); },
-        [](Document& d) {
-            auto other = Document::create();
-            d.merge(other);
-        },
-        [](Document& d) {
-            auto other = Document::create();
-            other.merge(d);
-        },
-        [](Document& d) {
-            const Heads saved = d.heads();
-            d.put(d.root(), "k", true);
-            EXPECT_NE(d.heads(), saved);
-            EXPECT_FALSE(d.changesSince(saved).empty());
-            d.changesSince({});
-        },
-    };
-    for (std::size_t i = 0; i < std::size(uses); ++i) {
-        auto doc = Document::load(body);
-        for (const auto& key : doc.keys(doc.root())) {
-            doc.get(doc.root(), key);
-        }
-        EXPECT_NO_THROW(doc.heads());
-        EXPECT_THROW(uses[i](doc), DocumentError) << "use " << i;
-        EXPECT_THROW(doc.heads(), DocumentError) << "use " << i << ", again";
-    }
-    if (andWhatItSaves) {
-        auto doc = Document::load(body);
-        expectRefusedOnFirstUseOfHistory(doc.save(), false);
-        doc.put(doc.root(), "k", true);
-        expectRefusedOnFirstUseOfHistory(doc.save(), false);
-    }
-}
+using HistoryRefusals::expectRefusedOnFirstUseOfHistory;
 
 struct Pair {
     Document doc = Document::create();
@@ -178,8 +134,9 @@ TEST(DocumentSavedStateTest, AStateThatDisagreesWithItsHistoryIsRefusedBeforeItI
     for (const auto& c : cases) {
         const Pair p = pair(c.edit);
         // The state after the edit beside the history before it, and the other way round.
-        expectRefusedOnFirstUseOfHistory(join(split(p.after).state, split(p.before).history));
-        expectRefusedOnFirstUseOfHistory(join(split(p.before).state, split(p.after).history));
+        const auto before = split(p.before), after = split(p.after);
+        expectRefusedOnFirstUseOfHistory(join(after.state, before.history, before.version));
+        expectRefusedOnFirstUseOfHistory(join(before.state, after.history, after.version));
     }
 }
 
@@ -234,27 +191,31 @@ TEST(DocumentSavedStateTest, HistoriesPastTheCapsAreRefusedAtLoad)
         {"values one op replaces", 1, 1, OpKind::Put, kPredecessors + 1, false},
         {"values one op replaces, at the cap", 1, 1, OpKind::DeleteKey, kPredecessors, true},
     };
-    for (const auto& c : cases) {
-        ColumnWriter columns(kOpFieldCount);
-        const auto column = [&](OpField f) -> ByteWriter& { return columns[static_cast<std::size_t>(f)]; };
-        for (std::size_t i = 0; i < c.changes; ++i) {
-            column(OpField::Author).varint(0);
-            column(OpField::Deps).varint(0);
-            column(OpField::Ops).varint(c.opsEach);
-            for (std::size_t k = 0; k < c.opsEach; ++k) {
-                column(OpField::Kind).byte(static_cast<std::uint8_t>(c.kind));
-                if (c.kind == OpKind::Put || c.kind == OpKind::DeleteKey) {
-                    column(OpField::Pred).varint(c.predecessors);
-                    auto& ids = column(OpField::Ref).buffer(); // one byte an id, as close by
-                    ids.resize(ids.size() + c.predecessors, 1);
+    // Both layouts of a history's columns: without and with the column of places.
+    const std::pair<std::uint8_t, std::size_t> layouts[] = {{4, kOpFieldCount}, {6, kPlacedFieldCount}};
+    for (const auto& [version, columnCount] : layouts) {
+        for (const auto& c : cases) {
+            ColumnWriter columns(columnCount);
+            const auto column = [&](OpField f) -> ByteWriter& { return columns[static_cast<std::size_t>(f)]; };
+            for (std::size_t i = 0; i < c.changes; ++i) {
+                column(OpField::Author).varint(0);
+                column(OpField::Deps).varint(0);
+                column(OpField::Ops).varint(c.opsEach);
+                for (std::size_t k = 0; k < c.opsEach; ++k) {
+                    column(OpField::Kind).byte(static_cast<std::uint8_t>(c.kind));
+                    if (c.kind == OpKind::Put || c.kind == OpKind::DeleteKey) {
+                        column(OpField::Pred).varint(c.predecessors);
+                        auto& ids = column(OpField::Ref).buffer(); // one byte an id, as close by
+                        ids.resize(ids.size() + c.predecessors, 1);
+                    }
                 }
             }
-        }
-        const Bytes body = join(split(p.before).state, historySection(columns, c.changes));
-        if (c.loads) {
-            EXPECT_NO_THROW(Document::load(body)) << c.what;
-        } else {
-            EXPECT_THROW(Document::load(body), DocumentError) << c.what;
+            const Bytes body = join(split(p.before).state, historySection(columns, c.changes), version);
+            if (c.loads) {
+                EXPECT_NO_THROW(Document::load(body)) << c.what << ", version " << int{version};
+            } else {
+                EXPECT_THROW(Document::load(body), DocumentError) << c.what << ", version " << int{version};
+            }
         }
     }
 }
@@ -368,7 +329,8 @@ TEST(DocumentSavedStateTest, MalformedStatesAreRefusedOnLoad)
 TEST(DocumentSavedStateTest, MalformedColumnStatesAreRefusedOnLoad)
 {
     const Pair p = pair([](Document&, ObjId) {});
-    const Bytes history = split(p.before).history;
+    const auto saved = split(p.before);
+    const Bytes& history = saved.history;
     // The root holding key "t" with a text made by op 1, its runs as given (count, then the
     // bytes of their columns), the characters column as given.
     const auto text = [&](std::uint64_t runs, const Bytes& runColumns, const Bytes& chars) {
@@ -407,9 +369,9 @@ TEST(DocumentSavedStateTest, MalformedColumnStatesAreRefusedOnLoad)
         {"characters left over", text(1, oneRun, {'a', 'b', 'c', 'd'})},
         {"invalid character", text(1, oneRun, {'a', 0x80, 0xB0, 0x03, 'c'})},
     };
-    EXPECT_NO_THROW(Document::load(join(text(1, oneRun, {'a', 'b', 'c'}), history)));
+    EXPECT_NO_THROW(Document::load(join(text(1, oneRun, {'a', 'b', 'c'}), history, saved.version)));
     for (const auto& c : cases) {
-        EXPECT_THROW(Document::load(join(c.state, history)), DocumentError) << c.what;
+        EXPECT_THROW(Document::load(join(c.state, history, saved.version)), DocumentError) << c.what;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "crdt/KnownChars.h"
 #include "crdt/LaterChanges.h"
 #include "crdt/ObjId.h"
+#include "crdt/OpField.h"
 #include "crdt/OpSet.h"
 
 #include <cstdint>
@@ -32,6 +33,14 @@ struct DocumentState {
     static constexpr std::uint8_t kSavedMagic[4] = {'T', 'F', 'D', 'C'};
     // A saved state's columns: everything but the characters of texts, then those.
     static constexpr std::size_t kStateColumns = 2;
+    // Saved formats from version 6 on code the places of text ops apart (OpField::Places);
+    // versions 5 and 7 carry the changes made after loading beside the history (LaterChanges).
+    static constexpr bool placed(std::uint8_t version) { return version >= 6; }
+    static constexpr bool withLater(std::uint8_t version) { return version == 5 || version == 7; }
+    static constexpr std::size_t historyColumns(std::uint8_t version)
+    {
+        return placed(version) ? kPlacedFieldCount : kOpFieldCount;
+    }
 
     // Its graph writes the hashes it forgets again from here.
     DocumentState();
@@ -126,8 +135,9 @@ struct DocumentState {
     // Replays the saved changes in content (count, then each as a saved document holds them)
     // into the graph and the given op set, checking each op and hashing each change. With
     // known, the changes are in columns and leave out the characters known holds (format
-    // version 3); without, each is written whole (versions 1 and 2).
-    void replayChanges(ByteReader& in, OpSet& into, const KnownChars* known);
+    // version 3), with placed their text ops' places apart (version 6); without, each is
+    // written whole (versions 1 and 2).
+    void replayChanges(ByteReader& in, OpSet& into, const KnownChars* known, bool placed = false);
     // Checks a change's ops against into, applies them, hashes the change and adds it to the graph.
     void replayChange(Change c, const std::vector<Op>& ops, OpSet& into);
     // Replays changes saved beside a history (format version 5) on top of it.

@@ -22,9 +22,9 @@ bool isMapOp(std::uint8_t kind)
 
 } // namespace
 
-void HistoryCounts::addHistory(ByteReader& in, std::size_t changes)
+void HistoryCounts::addHistory(ByteReader& in, std::size_t changes, std::size_t columnCount)
 {
-    auto columns = ColumnReader::some(in, kOpFieldCount, DocumentCaps::kContent, kColumns);
+    auto columns = ColumnReader::some(in, columnCount, DocumentCaps::kContent, kColumns);
     ByteReader preds(columns[2]);
     addColumns(columns[0], columns[1], preds, changes);
 }
@@ -144,7 +144,7 @@ bool HistoryCounts::bound(ByteReader columns, std::span<const std::size_t> sizes
     // (a few in a history of typing) are read.
     if (sizes[static_cast<std::size_t>(OpField::Ref)] > DocumentCaps::kPredecessors) {
         const std::size_t pred[] = {static_cast<std::size_t>(OpField::Pred)};
-        const auto column = ColumnReader::some(columns, kOpFieldCount, DocumentCaps::kContent, pred);
+        const auto column = ColumnReader::some(columns, sizes.size(), DocumentCaps::kContent, pred);
         for (ByteReader preds(column[0]); !preds.atEnd();) {
             DocumentCaps::check(preds.varint(), DocumentCaps::kPredecessors, "values under one key");
         }

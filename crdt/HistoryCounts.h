@@ -28,11 +28,12 @@ struct HistoryCounts {
     // within their caps, and every op given a kind and every map op a predecessor count.
     void addColumns(std::span<const std::uint8_t> ops, std::span<const std::uint8_t> kinds, ByteReader& preds,
                     std::size_t changes);
-    // Reads past the columns of a history (OpField), unpacking only those three.
-    void addHistory(ByteReader& in, std::size_t changes);
+    // Reads past the given number of columns of a history (OpField), unpacking only those three.
+    void addHistory(ByteReader& in, std::size_t changes, std::size_t columns);
     // From the sizes of a history's columns (OpField), when they bound every count within the
     // caps: every op might make an object, a mark and a list element; and each map op's
-    // predecessor count, read from its column alone. Gives whether they did.
+    // predecessor count, read from its column alone. Gives whether they did. The columns are
+    // as many as the sizes.
     bool bound(ByteReader columns, std::span<const std::size_t> sizes);
     void add(const Op& op);
     void add(const HistoryCounts& more);

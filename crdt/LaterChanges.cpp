@@ -49,7 +49,7 @@ std::size_t LaterChanges::check(std::span<const std::uint8_t> content, HistoryCo
     if (later.changes > sizes[static_cast<std::size_t>(OpField::Author)]) {
         throw DocumentError("count exceeds the data");
     }
-    counts.addHistory(columns, later.changes);
+    counts.addHistory(columns, later.changes, kOpFieldCount);
     return later.changes;
 }
 

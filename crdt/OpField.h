@@ -22,8 +22,12 @@ enum class OpField : std::uint8_t {
     Count,  // delete counts
     Flag,   // a delete's direction
     Chars,  // inserted characters the saved state does not hold
+    Places, // from format version 6: text inserts' and deletes' ids, range coded (PlaceModel)
 };
 
+// The columns of a history up to format version 5 and of the changes saved beside one;
+// a history from version 6 on has one more, its places.
 inline constexpr std::size_t kOpFieldCount = 14;
+inline constexpr std::size_t kPlacedFieldCount = 15;
 
 } // namespace tf::crdt

@@ -16,10 +16,12 @@ namespace tf::crdt::SavedBodies {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The two sections of a saved body, each with its encoding byte, length (and checksum).
+// The two sections of a saved body, each with its encoding byte, length (and checksum), and
+// the body's format version, which says how the history's columns are laid out.
 struct Sections {
     Bytes state;
     Bytes history;
+    std::uint8_t version = 0;
 };
 
 inline Sections split(const Bytes& saved)
@@ -37,6 +39,7 @@ inline Sections split(const Bytes& saved)
         return Bytes(start, start + static_cast<std::ptrdiff_t>(before - in.remaining()));
     };
     Sections s;
+    s.version = saved[4];
     s.state = take(false);
     s.history = take(true);
     return s;
