@@ -1,0 +1,282 @@
+#include "app/automation/facts/report/ReportJson.h"
+
+#include <QCborValue>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QLocale>
+#include <QStringView>
+
+#include <cmath>
+
+namespace tf::app::ReportJson {
+
+namespace {
+
+const QString rowsKey = QStringLiteral("rows");
+
+char hexDigit(unsigned value)
+{
+    return "0123456789abcdef"[value & 0xF];
+}
+
+// Appends JSON text as QJsonDocument's indented form has it.
+class Writer {
+public:
+    QByteArray out;
+
+    void string(QStringView text)
+    {
+        out += '"';
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i].unicode();
+            if (unit < 0x80) {
+                ascii(unit);
+            } else if (unit < 0x800) {
+                out += char(0xC0 | (unit >> 6));
+                out += char(0x80 | (unit & 0x3F));
+            } else if (!QChar::isSurrogate(unit)) {
+                threeBytes(unit);
+            } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                fourBytes(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+                ++i;
+            } else {
+                // A lone half of a pair has no UTF-8; it is escaped.
+                escaped(unit);
+            }
+        }
+        out += '"';
+    }
+
+    void indent(int depth) { out.append(4 * depth, ' '); }
+
+    void key(QStringView name, int depth)
+    {
+        indent(depth);
+        string(name);
+        out += ": ";
+    }
+
+    void value(const QJsonValue& value, int depth)
+    {
+        switch (value.type()) {
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            out += "null";
+            break;
+        case QJsonValue::Bool:
+            boolean(value.toBool());
+            break;
+        case QJsonValue::Double:
+            number(value);
+            break;
+        case QJsonValue::String:
+            string(value.toString());
+            break;
+        case QJsonValue::Array:
+            array(value.toArray(), depth);
+            break;
+        case QJsonValue::Object:
+            object(value.toObject(), depth);
+            break;
+        }
+    }
+
+    void boolean(bool value) { out += value ? "true" : "false"; }
+
+    void integer(qint64 value) { out += QByteArray::number(value); }
+
+    void array(const QJsonArray& array, int depth)
+    {
+        out += "[\n";
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            indent(depth + 1);
+            value(array.at(i), depth + 1);
+            out += i + 1 < array.size() ? ",\n" : "\n";
+        }
+        indent(depth);
+        out += ']';
+    }
+
+    void strings(const QStringList& list, int depth)
+    {
+        out += "[\n";
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            indent(depth + 1);
+            string(list.at(i));
+            out += i + 1 < list.size() ? ",\n" : "\n";
+        }
+        indent(depth);
+        out += ']';
+    }
+
+    void object(const QJsonObject& object, int depth)
+    {
+        out += "{\n";
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            key(it.key(), depth + 1);
+            value(it.value(), depth + 1);
+            out += std::next(it) != object.constEnd() ? ",\n" : "\n";
+        }
+        indent(depth);
+        out += '}';
+    }
+
+    void rows(const RowFactsByTitle& rows, int depth)
+    {
+        out += "{\n";
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            key(it->first, depth + 1);
+            row(it->second, depth + 1);
+            out += std::next(it) != rows.cend() ? ",\n" : "\n";
+        }
+        indent(depth);
+        out += '}';
+    }
+
+private:
+    void ascii(char16_t unit)
+    {
+        switch (unit) {
+        case u'"': out += "\\\""; return;
+        case u'\\': out += "\\\\"; return;
+        case u'\b': out += "\\b"; return;
+        case u'\f': out += "\\f"; return;
+        case u'\n': out += "\\n"; return;
+        case u'\r': out += "\\r"; return;
+        case u'\t': out += "\\t"; return;
+        default: break;
+        }
+        if (unit < 0x20) {
+            escaped(unit);
+        } else {
+            out += char(unit);
+        }
+    }
+
+    void escaped(char16_t unit)
+    {
+        out += "\\u";
+        for (const int shift : {12, 8, 4, 0}) {
+            out += hexDigit(unit >> shift);
+        }
+    }
+
+    void threeBytes(char16_t unit)
+    {
+        out += char(0xE0 | (unit >> 12));
+        out += char(0x80 | ((unit >> 6) & 0x3F));
+        out += char(0x80 | (unit & 0x3F));
+    }
+
+    void fourBytes(char32_t point)
+    {
+        out += char(0xF0 | (point >> 18));
+        out += char(0x80 | ((point >> 12) & 0x3F));
+        out += char(0x80 | ((point >> 6) & 0x3F));
+        out += char(0x80 | (point & 0x3F));
+    }
+
+    void number(const QJsonValue& value)
+    {
+        // Whole numbers kept as such are written as integers, others in
+        // their shortest form; what is not finite has no JSON.
+        const QCborValue stored = QCborValue::fromJsonValue(value);
+        if (stored.isInteger()) {
+            integer(stored.toInteger());
+            return;
+        }
+        const double number = value.toDouble();
+        out += std::isfinite(number) ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest) : "null";
+    }
+
+    // The row's keys, in sorted order.
+    void row(const TaskRowFacts& row, int depth)
+    {
+        const int inner = depth + 1;
+        out += "{\n";
+        key(u"accessories", inner);
+        strings(row.accessories, inner);
+        out += ",\n";
+        key(u"agent", inner);
+        string(row.agent);
+        out += ",\n";
+        key(u"agent_status", inner);
+        string(row.agentStatus);
+        out += ",\n";
+        key(u"assignee", inner);
+        string(row.assignee);
+        out += ",\n";
+        key(u"checkbox", inner);
+        boolean(row.checkbox);
+        out += ",\n";
+        key(u"completed", inner);
+        boolean(row.completed);
+        out += ",\n";
+        key(u"hidden", inner);
+        boolean(row.hidden);
+        out += ",\n";
+        key(u"index", inner);
+        integer(row.index);
+        out += ",\n";
+        key(u"links", inner);
+        integer(row.links);
+        out += ",\n";
+        key(u"struck", inner);
+        boolean(row.struck);
+        out += ",\n";
+        key(u"tag_targets", inner);
+        integer(row.tagTargets);
+        out += ",\n";
+        key(u"tags", inner);
+        integer(row.tags);
+        out += ",\n";
+        key(u"tags_in_theme", inner);
+        boolean(row.tagsInTheme);
+        out += '\n';
+        indent(depth);
+        out += '}';
+    }
+};
+
+} // namespace
+
+QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows)
+{
+    Writer writer;
+    // About 400 bytes a row, and the rest.
+    writer.out.reserve(static_cast<qsizetype>(rows.size()) * 400 + 64 * 1024);
+    writer.out += "{\n";
+    bool rowsWritten = false;
+    const auto writeRows = [&] {
+        writer.key(rowsKey, 1);
+        writer.rows(rows, 1);
+        rowsWritten = true;
+    };
+    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
+        const QString name = it.key();
+        if (!rowsWritten && rowsKey < name) {
+            writeRows();
+            writer.out += ",\n";
+        }
+        writer.key(name, 1);
+        writer.value(it.value(), 1);
+        writer.out += std::next(it) != keys.constEnd() || !rowsWritten ? ",\n" : "\n";
+    }
+    if (!rowsWritten) {
+        writeRows();
+        writer.out += '\n';
+    }
+    writer.out += "}\n";
+    return writer.out;
+}
+
+QJsonObject rows(const RowFactsByTitle& rows)
+{
+    QJsonObject out;
+    for (const auto& [title, row] : rows) {
+        out.insert(title, row.toJson());
+    }
+    return out;
+}
+
+} // namespace tf::app::ReportJson
