@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QScrollBar>
 
+#include <map>
 #include <utility>
 
 namespace tf::app {
@@ -39,11 +40,16 @@ void addShownTasks(const AppModel& model, QJsonObject& facts)
     for (const TaskRecord& task : ScriptDriver::starredOnly(shown)) {
         starred.append(task.title);
     }
-    QJsonObject kinds;
+    // Gathered by title first: a JSON object takes keys fastest in order.
+    std::map<QString, QString> firstKinds;
     for (const TaskRecord& task : shown) {
-        if (!kinds.contains(task.title)) {
-            kinds.insert(task.title, kindName(task));
+        if (!firstKinds.count(task.title)) {
+            firstKinds.emplace(task.title, kindName(task));
         }
+    }
+    QJsonObject kinds;
+    for (const auto& [title, kind] : firstKinds) {
+        kinds.insert(title, kind);
     }
     facts.insert(QStringLiteral("starred"), starred);
     facts.insert(QStringLiteral("kinds"), kinds);
