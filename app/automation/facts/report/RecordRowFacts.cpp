@@ -71,8 +71,11 @@ RecordRowFacts::RecordRowFacts(AppModel& model)
 
 std::optional<QString> RecordRowFacts::shownTitle(const QString& title)
 {
-    if (std::any_of(title.cbegin(), title.cend(), readBackAltered)) {
-        return std::nullopt;
+    for (const QChar c : title) {
+        // From the space up to the no-break space every character reads back as itself.
+        if ((c.unicode() < 0x20 || c.unicode() >= 0xA0) && readBackAltered(c)) {
+            return std::nullopt;
+        }
     }
     return title;
 }
@@ -88,7 +91,7 @@ std::optional<TaskRowFacts> RecordRowFacts::of(const TaskRowContent& row, int in
     if (!face) {
         return std::nullopt;
     }
-    const std::optional<QString> due = row.dueText();
+    const std::optional<QString> due = dueText(row);
     TaskRowFacts facts;
     facts.tags = tagCount(title);
     facts.tagsInTheme = facts.tags == 0 || !row.state.struck || struckTagsThemed_;
@@ -134,6 +137,19 @@ std::optional<QString> RecordRowFacts::assignee(const TaskRowContent& row) const
         return std::nullopt;
     }
     return QStringLiteral("initials");
+}
+
+std::optional<QString> RecordRowFacts::dueText(const TaskRowContent& row) const
+{
+    if (!row.task.dueDate || !row.state.showsDue) {
+        return std::nullopt;
+    }
+    const QString key = *row.task.dueDate + QLatin1Char('/') + row.today + QLatin1Char('/')
+        + row.listDay.value_or(QStringLiteral("-")) + (row.repeats() ? QStringLiteral("/r") : QString());
+    if (const auto found = dueTexts_.constFind(key); found != dueTexts_.cend()) {
+        return *found;
+    }
+    return *dueTexts_.insert(key, row.dueText());
 }
 
 bool RecordRowFacts::titleFits(const TaskRowContent& row, const std::optional<QString>& due, int width) const

@@ -3,6 +3,7 @@
 #include "app/automation/facts/report/TaskRowFacts.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -33,6 +34,7 @@ public:
 
 private:
     std::optional<QString> assignee(const TaskRowContent& row) const;
+    std::optional<QString> dueText(const TaskRowContent& row) const;
     bool titleFits(const TaskRowContent& row, const std::optional<QString>& due, int width) const;
     bool someoneHasOpen(const QString& taskID) const;
     QStringList accessories(const TaskRowContent& row, const std::optional<QString>& due) const;
@@ -43,6 +45,9 @@ private:
     bool struckTagsThemed_;
     QFontMetricsF title_;
     QFontMetricsF due_;
+    // The due texts worked out, by what they are made of: a long list
+    // shows few distinct ones.
+    mutable QHash<QString, std::optional<QString>> dueTexts_;
 };
 
 } // namespace tf::app

@@ -118,6 +118,14 @@ TEST_F(RecordRowFactsTest, FactsFromTheContentAreTheMadeViewsOrThereAreNone)
              c.state.checked = c.state.completing = true;
          }, 600, true},
         {"due today with a tag", "Call #home", [](TaskRowContent& c) { c.task.dueDate = c.today; }, 600, true},
+        {"due today, repeating", "Call #mum", [](TaskRowContent& c) {
+             c.task.dueDate = c.today;
+             c.task.recurrenceType = QStringLiteral("weekly");
+         }, 600, true},
+        {"due in the list's own day", "Call #dad", [](TaskRowContent& c) {
+             c.task.dueDate = c.today;
+             c.listDay = c.today;
+         }, 600, true},
         {"overdue", "Pay", [](TaskRowContent& c) { c.task.dueDate = QStringLiteral("2024-02-01"); }, 600, true},
         {"repeating, due in the list's own day", "Water #plants", [](TaskRowContent& c) {
              c.task.dueDate = c.today;

@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cmath>
+#include <cstring>
 
 namespace tf::app::ReportJson {
 
@@ -26,34 +27,46 @@ public:
 
     void string(QStringView text)
     {
-        out += '"';
+        // Written in place: at most six bytes a unit, and the quotes.
+        const qsizetype start = out.size();
+        out.resize(start + 6 * text.size() + 2);
+        char* at = out.data() + start;
+        *at++ = '"';
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t unit = text[i].unicode();
-            if (unit < 0x80) {
-                ascii(unit);
-            } else if (unit < 0x800) {
-                out += char(0xC0 | (unit >> 6));
-                out += char(0x80 | (unit & 0x3F));
-            } else if (!QChar::isSurrogate(unit)) {
-                threeBytes(unit);
-            } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                fourBytes(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
-                ++i;
+            if (unit >= 0x20 && unit < 0x80 && unit != u'"' && unit != u'\\') {
+                *at++ = char(unit);
+            } else if (unit < 0x80) {
+                at = control(at, unit);
             } else {
-                // A lone half of a pair has no UTF-8; it is escaped.
-                escaped(unit);
+                at = wide(at, text, i);
             }
         }
-        out += '"';
+        *at++ = '"';
+        out.resize(at - out.constData());
     }
 
-    void indent(int depth) { out.append(4 * depth, ' '); }
+    void indent(int depth)
+    {
+        const qsizetype at = out.size();
+        out.resize(at + 4 * depth);
+        std::memset(out.data() + at, ' ', static_cast<std::size_t>(4 * depth));
+    }
 
     void key(QStringView name, int depth)
     {
         indent(depth);
         string(name);
         out += ": ";
+    }
+
+    // A key of plain ASCII letters, which need no escapes.
+    void field(const char* name, int depth)
+    {
+        indent(depth);
+        out += '"';
+        out += name;
+        out += "\": ";
     }
 
     void value(const QJsonValue& value, int depth)
@@ -134,46 +147,58 @@ public:
     }
 
 private:
-    void ascii(char16_t unit)
+    // The UTF-8 of the unit at `i` and past it (a pair takes both units).
+    static char* wide(char* at, QStringView text, qsizetype& i)
     {
-        switch (unit) {
-        case u'"': out += "\\\""; return;
-        case u'\\': out += "\\\\"; return;
-        case u'\b': out += "\\b"; return;
-        case u'\f': out += "\\f"; return;
-        case u'\n': out += "\\n"; return;
-        case u'\r': out += "\\r"; return;
-        case u'\t': out += "\\t"; return;
-        default: break;
-        }
-        if (unit < 0x20) {
-            escaped(unit);
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x800) {
+            *at++ = char(0xC0 | (unit >> 6));
+            *at++ = char(0x80 | (unit & 0x3F));
+        } else if (!QChar::isSurrogate(unit)) {
+            *at++ = char(0xE0 | (unit >> 12));
+            *at++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *at++ = char(0x80 | (unit & 0x3F));
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t point = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
+            *at++ = char(0xF0 | (point >> 18));
+            *at++ = char(0x80 | ((point >> 12) & 0x3F));
+            *at++ = char(0x80 | ((point >> 6) & 0x3F));
+            *at++ = char(0x80 | (point & 0x3F));
+            ++i;
         } else {
-            out += char(unit);
+            // A lone half of a pair has no UTF-8; it is escaped.
+            at = escaped(at, unit);
         }
+        return at;
     }
 
-    void escaped(char16_t unit)
+    // A quote, a backslash or a control character.
+    static char* control(char* at, char16_t unit)
     {
-        out += "\\u";
+        const char* named = nullptr;
+        switch (unit) {
+        case u'"': named = "\\\""; break;
+        case u'\\': named = "\\\\"; break;
+        case u'\b': named = "\\b"; break;
+        case u'\f': named = "\\f"; break;
+        case u'\n': named = "\\n"; break;
+        case u'\r': named = "\\r"; break;
+        case u'\t': named = "\\t"; break;
+        default: return escaped(at, unit);
+        }
+        *at++ = named[0];
+        *at++ = named[1];
+        return at;
+    }
+
+    static char* escaped(char* at, char16_t unit)
+    {
+        *at++ = '\\';
+        *at++ = 'u';
         for (const int shift : {12, 8, 4, 0}) {
-            out += hexDigit(unit >> shift);
+            *at++ = hexDigit(unit >> shift);
         }
-    }
-
-    void threeBytes(char16_t unit)
-    {
-        out += char(0xE0 | (unit >> 12));
-        out += char(0x80 | ((unit >> 6) & 0x3F));
-        out += char(0x80 | (unit & 0x3F));
-    }
-
-    void fourBytes(char32_t point)
-    {
-        out += char(0xF0 | (point >> 18));
-        out += char(0x80 | ((point >> 12) & 0x3F));
-        out += char(0x80 | ((point >> 6) & 0x3F));
-        out += char(0x80 | (point & 0x3F));
+        return at;
     }
 
     void number(const QJsonValue& value)
@@ -194,43 +219,43 @@ private:
     {
         const int inner = depth + 1;
         out += "{\n";
-        key(u"accessories", inner);
+        field("accessories", inner);
         strings(row.accessories, inner);
         out += ",\n";
-        key(u"agent", inner);
+        field("agent", inner);
         string(row.agent);
         out += ",\n";
-        key(u"agent_status", inner);
+        field("agent_status", inner);
         string(row.agentStatus);
         out += ",\n";
-        key(u"assignee", inner);
+        field("assignee", inner);
         string(row.assignee);
         out += ",\n";
-        key(u"checkbox", inner);
+        field("checkbox", inner);
         boolean(row.checkbox);
         out += ",\n";
-        key(u"completed", inner);
+        field("completed", inner);
         boolean(row.completed);
         out += ",\n";
-        key(u"hidden", inner);
+        field("hidden", inner);
         boolean(row.hidden);
         out += ",\n";
-        key(u"index", inner);
+        field("index", inner);
         integer(row.index);
         out += ",\n";
-        key(u"links", inner);
+        field("links", inner);
         integer(row.links);
         out += ",\n";
-        key(u"struck", inner);
+        field("struck", inner);
         boolean(row.struck);
         out += ",\n";
-        key(u"tag_targets", inner);
+        field("tag_targets", inner);
         integer(row.tagTargets);
         out += ",\n";
-        key(u"tags", inner);
+        field("tags", inner);
         integer(row.tags);
         out += ",\n";
-        key(u"tags_in_theme", inner);
+        field("tags_in_theme", inner);
         boolean(row.tagsInTheme);
         out += '\n';
         indent(depth);

@@ -16,12 +16,14 @@
 #include "app/views/marks/ThemeCheckbox.h"
 #include "app/views/people/AvatarView.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -217,18 +219,22 @@ TaskTableFacts TaskTableFacts::of(TaskListViewController& tasks)
     TableReader reader(tasks, *table);
     // A row without a view of its own is worked out only when it is the
     // last of its title, the one the report keeps.
-    std::map<QString, Gathered> byTitle;
+    QHash<QString, Gathered> byTitle;
     const int rows = table->numberOfRows();
     for (int row = 0; row < rows; ++row) {
         const TaskRowContent* content = table->widgetForRow(row) ? nullptr : reader.taskRow(row);
         if (const std::optional<QString> title = content ? RecordRowFacts::shownTitle(content->task.title) : std::nullopt) {
-            byTitle.insert_or_assign(*title, Gathered{std::nullopt, row});
+            byTitle.insert(*title, Gathered{std::nullopt, row});
         } else if (auto viewed = reader.viewed(row)) {
-            byTitle.insert_or_assign(std::move(viewed->first), Gathered{std::move(viewed->second), row});
+            byTitle.insert(viewed->first, Gathered{std::move(viewed->second), row});
         }
     }
+    // In the report's order of titles.
+    std::vector<std::pair<QString, Gathered>> kept(byTitle.keyValueBegin(), byTitle.keyValueEnd());
+    byTitle.clear();
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const RecordRowFacts fromRecords(*tasks.model());
-    for (auto& [title, gathered] : byTitle) {
+    for (auto& [title, gathered] : kept) {
         if (!gathered.read) {
             const int row = gathered.row;
             gathered.read = fromRecords.of(*reader.taskRow(row), row, reader.hidden.count(row) > 0,
@@ -240,7 +246,7 @@ TaskTableFacts TaskTableFacts::of(TaskListViewController& tasks)
             }
         }
         if (gathered.read) {
-            facts.rows.emplace_hint(facts.rows.end(), title, std::move(*gathered.read));
+            facts.rows.emplace_hint(facts.rows.end(), std::move(title), std::move(*gathered.read));
         }
     }
     facts.emptyState = reader.emptyState;
