@@ -69,22 +69,22 @@ RecordRowFacts::RecordRowFacts(AppModel& model)
 {
 }
 
-std::optional<QString> RecordRowFacts::shownTitle(const QString& title)
+bool RecordRowFacts::readsBackAsIs(QStringView title)
 {
     for (const QChar c : title) {
         // From the space up to the no-break space every character reads back as itself.
         if ((c.unicode() < 0x20 || c.unicode() >= 0xA0) && readBackAltered(c)) {
-            return std::nullopt;
+            return false;
         }
     }
-    return title;
+    return true;
 }
 
 std::optional<TaskRowFacts> RecordRowFacts::of(const TaskRowContent& row, int index, bool hidden, int width) const
 {
     const QString& title = row.task.title;
     // A row being ticked may still draw its title unstruck.
-    if (!shownTitle(title) || (row.state.completing && row.state.struck)) {
+    if (!readsBackAsIs(title) || (row.state.completing && row.state.struck)) {
         return std::nullopt;
     }
     const std::optional<QString> face = assignee(row);

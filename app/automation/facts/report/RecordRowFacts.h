@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -26,8 +27,8 @@ class RecordRowFacts {
 public:
     explicit RecordRowFacts(AppModel& model);
 
-    // The title as a row's view reads it back, when that is the title itself.
-    static std::optional<QString> shownTitle(const QString& title);
+    // Whether a row's view reads the title back as it is.
+    static bool readsBackAsIs(QStringView title);
 
     // The facts of the row at `index`, in a cell `width` wide.
     std::optional<TaskRowFacts> of(const TaskRowContent& row, int index, bool hidden, int width) const;

@@ -208,7 +208,7 @@ TEST_F(RecordRowFactsTest, TheTitleReadsBackAsItselfUnlessTheTextEngineTurnsItIn
         all.select(QTextCursor::Document);
         all.insertText(c.title);
         EXPECT_EQ(document.toPlainText() == c.title, c.same) << "the engine's own reading";
-        EXPECT_EQ(app::RecordRowFacts::shownTitle(c.title).has_value(), c.same);
+        EXPECT_EQ(app::RecordRowFacts::readsBackAsIs(c.title), c.same);
     }
 }
 

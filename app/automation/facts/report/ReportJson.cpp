@@ -6,8 +6,10 @@
 #include <QLocale>
 #include <QStringView>
 
+#include <charconv>
 #include <cmath>
-#include <cstring>
+#include <iterator>
+#include <string>
 
 namespace tf::app::ReportJson {
 
@@ -23,13 +25,13 @@ char hexDigit(unsigned value)
 // Appends JSON text as QJsonDocument's indented form has it.
 class Writer {
 public:
-    QByteArray out;
+    std::string out;
 
     void string(QStringView text)
     {
         // Written in place: at most six bytes a unit, and the quotes.
-        const qsizetype start = out.size();
-        out.resize(start + 6 * text.size() + 2);
+        const std::size_t start = out.size();
+        out.resize(start + 6 * static_cast<std::size_t>(text.size()) + 2);
         char* at = out.data() + start;
         *at++ = '"';
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -43,15 +45,10 @@ public:
             }
         }
         *at++ = '"';
-        out.resize(at - out.constData());
+        out.resize(static_cast<std::size_t>(at - out.data()));
     }
 
-    void indent(int depth)
-    {
-        const qsizetype at = out.size();
-        out.resize(at + 4 * depth);
-        std::memset(out.data() + at, ' ', static_cast<std::size_t>(4 * depth));
-    }
+    void indent(int depth) { out.append(static_cast<std::size_t>(4 * depth), ' '); }
 
     void key(QStringView name, int depth)
     {
@@ -96,7 +93,12 @@ public:
 
     void boolean(bool value) { out += value ? "true" : "false"; }
 
-    void integer(qint64 value) { out += QByteArray::number(value); }
+    void integer(qint64 value)
+    {
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
+        out.append(digits, end.ptr);
+    }
 
     void array(const QJsonArray& array, int depth)
     {
@@ -211,7 +213,8 @@ private:
             return;
         }
         const double number = value.toDouble();
-        out += std::isfinite(number) ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest) : "null";
+        out += std::isfinite(number) ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest).toStdString()
+                                     : std::string("null");
     }
 
     // The row's keys, in sorted order.
@@ -269,7 +272,7 @@ QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows)
 {
     Writer writer;
     // About 400 bytes a row, and the rest.
-    writer.out.reserve(static_cast<qsizetype>(rows.size()) * 400 + 64 * 1024);
+    writer.out.reserve(rows.size() * 400 + 64 * 1024);
     writer.out += "{\n";
     bool rowsWritten = false;
     const auto writeRows = [&] {
@@ -292,7 +295,7 @@ QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows)
         writer.out += '\n';
     }
     writer.out += "}\n";
-    return writer.out;
+    return QByteArray::fromStdString(writer.out);
 }
 
 QJsonObject rows(const RowFactsByTitle& rows)

@@ -219,12 +219,13 @@ TaskTableFacts TaskTableFacts::of(TaskListViewController& tasks)
     TableReader reader(tasks, *table);
     // A row without a view of its own is worked out only when it is the
     // last of its title, the one the report keeps.
-    QHash<QString, Gathered> byTitle;
     const int rows = table->numberOfRows();
+    QHash<QString, Gathered> byTitle;
+    byTitle.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         const TaskRowContent* content = table->widgetForRow(row) ? nullptr : reader.taskRow(row);
-        if (const std::optional<QString> title = content ? RecordRowFacts::shownTitle(content->task.title) : std::nullopt) {
-            byTitle.insert(*title, Gathered{std::nullopt, row});
+        if (content && RecordRowFacts::readsBackAsIs(content->task.title)) {
+            byTitle.insert(content->task.title, Gathered{std::nullopt, row});
         } else if (auto viewed = reader.viewed(row)) {
             byTitle.insert(viewed->first, Gathered{std::move(viewed->second), row});
         }
