@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tf::app {
 
@@ -27,7 +28,7 @@ constexpr int boxSide = 44;
 constexpr int starWidth = 38;
 constexpr int starHeight = 44;
 constexpr int indicatorSpacing = 8;
-constexpr int assigneeSide = 20;
+constexpr int titleX = boxSide + 4;
 
 MotionContext motionOf(AppModel& model)
 {
@@ -80,6 +81,15 @@ TaskCell::TaskCell(AppModel& model, QWidget* parent, KindTile::Sources tiles)
     }
     connect(check_, &QAbstractButton::clicked, this, &TaskCell::toggleCompleted);
     connect(star_, &QAbstractButton::clicked, this, &TaskCell::toggleStarred);
+}
+
+int TaskCell::titleRoom(int width, std::span<const int> indicatorWidths)
+{
+    int right = width - starWidth - 4;
+    for (const int indicator : indicatorWidths) {
+        right -= indicator + indicatorSpacing;
+    }
+    return std::max(0, right - titleX);
 }
 
 QString TaskCell::assigneeTooltip(const QString& userID) const
@@ -183,21 +193,20 @@ void TaskCell::layOut()
     // The indicators hug the star; the date never shrinks.
     int right = starX - 4;
     QWidget* const indicators[] = {assignee_, date_, comments_, links_, chip_, herePill_};
-    bool first = true;
+    std::vector<int> widths;
     for (QWidget* shown : indicators) {
         if (shown->isHidden()) {
             continue;
         }
         const QSize size = shown == assignee_ ? QSize(assigneeSide, assigneeSide) : shown->sizeHint();
-        if (!first) {
+        if (!widths.empty()) {
             right -= indicatorSpacing;
         }
-        first = false;
+        widths.push_back(size.width());
         right -= size.width();
         shown->setGeometry(right, (h - size.height()) / 2, size.width(), size.height());
     }
-    const int titleX = boxSide + 4;
-    const int room = std::max(0, right - (first ? 0 : indicatorSpacing) - titleX);
+    const int room = titleRoom(w, widths);
     // The title gives way to the meta line last.
     const int titleWidth = std::min(room, int(std::ceil(title_->naturalWidth())));
     const int titleHeight = title_->sizeHint().height();

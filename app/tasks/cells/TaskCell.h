@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <span>
 
 class QLabel;
 
@@ -41,6 +42,14 @@ public:
     const TaskRowContent& content() const { return content_; }
     bool hasContent() const { return hasContent_; }
     std::optional<QString> drawnTheme() const override { return drawnTheme_; }
+
+    static constexpr int assigneeSide = 20;
+    // The title's and the due text's fonts in this look.
+    static QFont titleFont(const Palette& palette);
+    static QFont dueFont(const Palette& palette);
+    // The width the title may take in a cell `width` wide beside the shown
+    // indicators of these widths.
+    static int titleRoom(int width, std::span<const int> indicatorWidths);
 
     // "Assigned to " and "Me", the person's name or "Someone".
     QString assigneeTooltip(const QString& userID) const;

@@ -87,6 +87,16 @@ QString colourKey(std::initializer_list<QColor> colours)
 
 } // namespace
 
+QFont TaskCell::titleFont(const Palette& palette)
+{
+    return palette.font(15, QFont::Normal);
+}
+
+QFont TaskCell::dueFont(const Palette& palette)
+{
+    return palette.font(13, QFont::Normal);
+}
+
 void TaskCell::configure(const TaskRowContent& content)
 {
     content_ = content;
@@ -152,7 +162,7 @@ void TaskCell::configureTitle(const Palette& palette, const std::optional<QDateT
     const TaskRowState& state = content_.state;
     TaskTitleLabel::Title title;
     title.text = content_.task.title;
-    title.font = palette.font(15, QFont::Normal);
+    title.font = titleFont(palette);
     title.struck = state.struck;
     if (state.struck) {
         title.ink = themeColor(palette.colors.fgTertiary);
@@ -274,7 +284,7 @@ void TaskCell::configureDue(const Palette& palette)
     const QString& ink = content_.state.completing ? palette.colors.fgSecondary
         : due && due->tone == DueTone::overdue    ? palette.colors.fgDanger
                                                   : palette.colors.due;
-    date_->setFont(palette.font(13, QFont::Normal));
+    date_->setFont(dueFont(palette));
     RowCellColors::setInk(date_, themeColor(ink));
     date_->setText(*text);
 }

@@ -2,6 +2,7 @@
 
 #include "app/automation/facts/window/MainWindowFacts.h"
 #include "app/automation/facts/report/ReportDetailFacts.h"
+#include "app/automation/facts/report/ReportJson.h"
 #include "app/automation/facts/report/ReportListFacts.h"
 #include "app/automation/facts/report/ReportRunFacts.h"
 #include "app/automation/facts/report/ReportSidebarFacts.h"
@@ -9,7 +10,8 @@
 #include "app/window/MainWindowController.h"
 
 #include <QFile>
-#include <QJsonDocument>
+
+#include <utility>
 
 namespace tf::app::LayoutReport {
 
@@ -22,27 +24,48 @@ void insertAll(QJsonObject& into, const QJsonObject& from)
     }
 }
 
-} // namespace
-
-QJsonObject ownFacts(MainWindowController& controller)
+// The report's own keys, the rows apart.
+ReportListFacts ownParts(MainWindowController& controller)
 {
     // In this order: the row menu's filling comes before the sort menu's.
-    QJsonObject facts = reportListFacts(controller.tasks());
+    ReportListFacts parts = reportListFacts(controller.tasks());
+    QJsonObject& facts = parts.keys;
     insertAll(facts, reportSidebarFacts(controller.sidebar()));
     insertAll(facts, reportDetailFacts(controller));
     insertAll(facts, reportWindowFacts(controller));
     insertAll(facts, ReportRunFacts::navigationFacts(controller.model()));
     insertAll(facts, ReportRunFacts::recordFacts());
     insertAll(facts, ReportRunFacts::clipboardFacts());
+    return parts;
+}
+
+// The whole report, the rows apart.
+ReportListFacts allParts(MainWindowController& controller)
+{
+    ReportListFacts own = ownParts(controller);
+    QJsonObject report = mainWindowFacts(controller);
+    insertAll(report, own.keys);
+    own.keys = std::move(report);
+    return own;
+}
+
+QJsonObject withRows(const ReportListFacts& parts)
+{
+    QJsonObject facts = parts.keys;
+    facts.insert(QStringLiteral("rows"), ReportJson::rows(parts.rows));
     return facts;
+}
+
+} // namespace
+
+QJsonObject ownFacts(MainWindowController& controller)
+{
+    return withRows(ownParts(controller));
 }
 
 QJsonObject facts(MainWindowController& controller)
 {
-    const QJsonObject own = ownFacts(controller);
-    QJsonObject report = mainWindowFacts(controller);
-    insertAll(report, own);
-    return report;
+    return withRows(allParts(controller));
 }
 
 } // namespace tf::app::LayoutReport
@@ -51,8 +74,8 @@ namespace tf::app {
 
 void writeLayoutReport(MainWindowController& controller, const QString& path)
 {
-    // QJsonObject keeps its keys sorted, nested objects included.
-    const QByteArray bytes = QJsonDocument(LayoutReport::facts(controller)).toJson(QJsonDocument::Indented);
+    const ReportListFacts report = LayoutReport::allParts(controller);
+    const QByteArray bytes = ReportJson::indented(report.keys, report.rows);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return;

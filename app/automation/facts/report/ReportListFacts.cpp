@@ -13,6 +13,9 @@
 #include <QJsonArray>
 #include <QScrollBar>
 
+#include <map>
+#include <utility>
+
 namespace tf::app {
 
 namespace {
@@ -37,11 +40,16 @@ void addShownTasks(const AppModel& model, QJsonObject& facts)
     for (const TaskRecord& task : ScriptDriver::starredOnly(shown)) {
         starred.append(task.title);
     }
-    QJsonObject kinds;
+    // Gathered by title first: a JSON object takes keys fastest in order.
+    std::map<QString, QString> firstKinds;
     for (const TaskRecord& task : shown) {
-        if (!kinds.contains(task.title)) {
-            kinds.insert(task.title, kindName(task));
+        if (!firstKinds.count(task.title)) {
+            firstKinds.emplace(task.title, kindName(task));
         }
+    }
+    QJsonObject kinds;
+    for (const auto& [title, kind] : firstKinds) {
+        kinds.insert(title, kind);
     }
     facts.insert(QStringLiteral("starred"), starred);
     facts.insert(QStringLiteral("kinds"), kinds);
@@ -66,11 +74,11 @@ QJsonValue scrollerGap(const TaskListViewController& tasks)
     return LayoutProbes::gapToListEdge(*scroller, tasks);
 }
 
-void addTable(TaskListViewController& tasks, QJsonObject& facts)
+void addTable(TaskListViewController& tasks, QJsonObject& facts, RowFactsByTitle& rows)
 {
-    const TaskTableFacts table = TaskTableFacts::of(tasks);
+    TaskTableFacts table = TaskTableFacts::of(tasks);
     const TaskRowVisibility visibility = taskRowVisibility(tasks);
-    facts.insert(QStringLiteral("rows"), table.rows);
+    rows = std::move(table.rows);
     facts.insert(QStringLiteral("tasks_in_view"), texts(visibility.cellsInView));
     facts.insert(QStringLiteral("tasks_undrawn"), texts(visibility.undrawn));
     facts.insert(QStringLiteral("task_rows_in_view"), texts(visibility.rowsInView));
@@ -81,7 +89,7 @@ void addTable(TaskListViewController& tasks, QJsonObject& facts)
 
 QJsonObject emptyFacts()
 {
-    return {{QStringLiteral("rows"), QJsonObject()}, {QStringLiteral("filter_bar"), QJsonObject()},
+    return {{QStringLiteral("filter_bar"), QJsonObject()},
         {QStringLiteral("list_menu"), QJsonArray()}, {QStringLiteral("row_lines"), QJsonArray()},
         {QStringLiteral("selected_rows"), QJsonArray()}, {QStringLiteral("row_menu"), QJsonArray()},
         {QStringLiteral("sort_menu"), QJsonArray()}, {QStringLiteral("tasks_in_view"), QJsonArray()},
@@ -94,14 +102,15 @@ QJsonObject emptyFacts()
 
 } // namespace
 
-QJsonObject reportListFacts(TaskListViewController* tasks)
+ReportListFacts reportListFacts(TaskListViewController* tasks)
 {
-    QJsonObject facts = emptyFacts();
+    ReportListFacts out{emptyFacts(), {}};
+    QJsonObject& facts = out.keys;
     facts.insert(QStringLiteral("list_history_shown"), SnapshotWindows::find(QStringLiteral("listHistory")) != nullptr);
     if (!tasks || !tasks->table() || !tasks->model()) {
-        return facts;
+        return out;
     }
-    addTable(*tasks, facts);
+    addTable(*tasks, facts, out.rows);
     facts.insert(QStringLiteral("filter_bar"), tasks->filterBarFacts());
     facts.insert(QStringLiteral("list_menu"), texts(tasks->listMenuFacts()));
     facts.insert(QStringLiteral("row_lines"), texts(tasks->rowLineFacts()));
@@ -111,7 +120,7 @@ QJsonObject reportListFacts(TaskListViewController* tasks)
     facts.insert(QStringLiteral("drag_image_drawn"), dragImageDrawn(*tasks));
     facts.insert(QStringLiteral("scroller_gap"), scrollerGap(*tasks));
     addShownTasks(*tasks->model(), facts);
-    return facts;
+    return out;
 }
 
 } // namespace tf::app

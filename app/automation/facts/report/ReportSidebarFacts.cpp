@@ -8,7 +8,10 @@
 #include "kit/tables/OutlineTable.h"
 #include "kit/tables/RowTable.h"
 
+#include <QHash>
 #include <QJsonArray>
+
+#include <vector>
 
 namespace tf::app {
 
@@ -27,6 +30,19 @@ QString icon(const SidebarNode& node)
     return node.symbolName();
 }
 
+// Every node by its key, the first of a key depth first, each node before
+// its children, as the sidebar finds them; built once, not once a row.
+void addByKey(const std::vector<SidebarNode>& nodes, QHash<QString, const SidebarNode*>& byKey)
+{
+    for (const SidebarNode& node : nodes) {
+        const QString key = node.key();
+        if (!byKey.contains(key)) {
+            byKey.insert(key, &node);
+        }
+        addByKey(node.children, byKey);
+    }
+}
+
 } // namespace
 
 QJsonObject reportSidebarFacts(const SidebarViewController* sidebar)
@@ -38,10 +54,12 @@ QJsonObject reportSidebarFacts(const SidebarViewController* sidebar)
         for (const SidebarNode& node : sidebar->nodes()) {
             top.append(node.title);
         }
+        QHash<QString, const SidebarNode*> byKey;
+        addByKey(sidebar->nodes(), byKey);
         const kit::OutlineTable& outline = sidebar->outline();
         const int count = outline.table().numberOfRows();
         for (int row = 0; row < count; ++row) {
-            const SidebarNode* node = sidebar->node(outline.itemAt(row));
+            const SidebarNode* node = byKey.value(outline.itemAt(row));
             if (!node) {
                 continue;
             }

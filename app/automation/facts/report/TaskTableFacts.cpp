@@ -3,6 +3,7 @@
 #include "app/automation/facts/probes/FactMaps.h"
 #include "app/automation/facts/probes/LayoutProbes.h"
 #include "app/automation/facts/report/MadeRowViews.h"
+#include "app/automation/facts/report/RecordRowFacts.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/cells/TaskCell.h"
 #include "app/tasks/cells/TaskRowView.h"
@@ -15,15 +16,19 @@
 #include "app/views/marks/ThemeCheckbox.h"
 #include "app/views/people/AvatarView.h"
 
-#include <QJsonArray>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace tf::app {
 
@@ -96,7 +101,7 @@ QString assignee(const TaskCell& cell)
     return cell.assignee()->hasPicture() ? QStringLiteral("picture") : QStringLiteral("initials");
 }
 
-QJsonArray accessories(const TaskCell& cell)
+QStringList accessories(const TaskCell& cell)
 {
     QList<QWidget*> shown;
     for (QWidget* view : QList<QWidget*>{cell.assignee(), cell.date(), cell.comments(), cell.links(), cell.chip(),
@@ -105,14 +110,14 @@ QJsonArray accessories(const TaskCell& cell)
             shown << view;
         }
     }
-    QJsonArray names;
+    QStringList names;
     for (const QWidget* view : FactMaps::byLeftEdge(shown)) {
-        names.append(LayoutProbes::indicatorName(*view, cell));
+        names << LayoutProbes::indicatorName(*view, cell);
     }
     return names;
 }
 
-QJsonObject rowFacts(const TaskCell& cell, int index, bool hidden, AppModel& model)
+TaskRowFacts rowFacts(const TaskCell& cell, int index, bool hidden, AppModel& model)
 {
     const QTextDocument& title = cell.title()->document();
     const auto [tagCount, themed] = tags(title, model.palette());
@@ -121,14 +126,21 @@ QJsonObject rowFacts(const TaskCell& cell, int index, bool hidden, AppModel& mod
         stored = model.task(cell.content().task.id);
     }
     const bool agent = cell.hasContent() && cell.content().agent;
-    return {{QStringLiteral("tags"), tagCount}, {QStringLiteral("tags_in_theme"), themed},
-        {QStringLiteral("tag_targets"), tagTargets(cell, tagCount)}, {QStringLiteral("checkbox"), cell.check()->isChecked()},
-        {QStringLiteral("struck"), struckAtStart(title)}, {QStringLiteral("completed"), stored && stored->completed},
-        {QStringLiteral("links"), links(cell)},
-        {QStringLiteral("agent"), agent ? cell.content().agent->label : QString()},
-        {QStringLiteral("agent_status"), agentStatus(*cell.assignee())},
-        {QStringLiteral("assignee"), assignee(cell)}, {QStringLiteral("index"), index},
-        {QStringLiteral("hidden"), hidden}, {QStringLiteral("accessories"), accessories(cell)}};
+    TaskRowFacts facts;
+    facts.tags = tagCount;
+    facts.tagsInTheme = themed;
+    facts.tagTargets = tagTargets(cell, tagCount);
+    facts.checkbox = cell.check()->isChecked();
+    facts.struck = struckAtStart(title);
+    facts.completed = stored && stored->completed;
+    facts.links = links(cell);
+    facts.agent = agent ? cell.content().agent->label : QString();
+    facts.agentStatus = agentStatus(*cell.assignee());
+    facts.assignee = assignee(cell);
+    facts.index = index;
+    facts.hidden = hidden;
+    facts.accessories = accessories(cell);
+    return facts;
 }
 
 // The text of the row view's empty-list sentence, if it has one.
@@ -146,41 +158,105 @@ std::optional<QString> emptyStateText(const QWidget& view)
     return std::nullopt;
 }
 
+// A row read from a view, or one whose facts wait until it is known to be
+// the last of its title.
+struct Gathered {
+    std::optional<TaskRowFacts> read;
+    int row = 0;
+};
+
+struct TableReader {
+    TaskListViewController& tasks;
+    TaskTableView& table;
+    const std::vector<TaskListViewController::Row>& drawn;
+    const std::set<int>& hidden;
+    MadeRowViews views;
+    QString emptyState;
+
+    TableReader(TaskListViewController& tasks, TaskTableView& table)
+        : tasks(tasks), table(table), drawn(tasks.drawnRows()), hidden(table.hiddenRows()), views(table)
+    {
+    }
+
+    const TaskRowContent* taskRow(int row) const
+    {
+        if (row >= static_cast<int>(drawn.size())) {
+            return nullptr;
+        }
+        const TaskListViewController::Row& value = drawn[static_cast<std::size_t>(row)];
+        return value.kind() == TaskListViewController::Row::Kind::task ? value.content() : nullptr;
+    }
+
+    // The row's title and facts from its view; none for a row that shows
+    // no to-do. Notes the empty list's sentence on the way.
+    std::optional<std::pair<QString, TaskRowFacts>> viewed(int row)
+    {
+        const QWidget* view = views.view(row);
+        if (!view) {
+            return std::nullopt;
+        }
+        if (const std::optional<QString> text = emptyStateText(*view)) {
+            emptyState = *text;
+        }
+        const TaskCell* cell = taskRow(row) ? taskCell(view) : nullptr;
+        if (!cell) {
+            return std::nullopt;
+        }
+        return std::pair(cell->title()->document().toPlainText(),
+            rowFacts(*cell, row, hidden.count(row) > 0, *tasks.model()));
+    }
+};
+
 } // namespace
 
 TaskTableFacts TaskTableFacts::of(TaskListViewController& tasks)
 {
     TaskTableFacts facts;
     TaskTableView* table = tasks.table();
-    if (!table || !tasks.model()) {
+    if (!table || !tasks.model() || !table->source()) {
         return facts;
     }
-    const std::vector<TaskListViewController::Row>& drawn = tasks.drawnRows();
-    const std::set<int>& hidden = table->hiddenRows();
-    MadeRowViews views(*table);
-    // Gathered by title first: a JSON object takes keys fastest in order.
-    std::map<QString, QJsonObject> byTitle;
+    TableReader reader(tasks, *table);
+    // A row without a view of its own is worked out only when it is the
+    // last of its title, the one the report keeps.
     const int rows = table->numberOfRows();
+    QHash<QString, Gathered> byTitle;
+    byTitle.reserve(rows);
     for (int row = 0; row < rows; ++row) {
-        const QWidget* view = views.view(row);
-        if (!view) {
-            continue;
-        }
-        if (const std::optional<QString> text = emptyStateText(*view)) {
-            facts.emptyState = *text;
-        }
-        const bool taskRow = row < static_cast<int>(drawn.size())
-            && drawn[static_cast<std::size_t>(row)].kind() == TaskListViewController::Row::Kind::task;
-        const TaskCell* cell = taskRow ? taskCell(view) : nullptr;
-        if (cell) {
-            byTitle.insert_or_assign(cell->title()->document().toPlainText(),
-                rowFacts(*cell, row, hidden.count(row) > 0, *tasks.model()));
+        const TaskRowContent* content = table->widgetForRow(row) ? nullptr : reader.taskRow(row);
+        if (content && RecordRowFacts::readsBackAsIs(content->task.title)) {
+            byTitle.insert(content->task.title, Gathered{std::nullopt, row});
+        } else if (auto viewed = reader.viewed(row)) {
+            byTitle.insert(viewed->first, Gathered{std::move(viewed->second), row});
         }
     }
-    for (const auto& [title, row] : byTitle) {
-        facts.rows.insert(title, row);
+    // In the report's order of titles.
+    std::vector<std::pair<QString, Gathered>> kept(byTitle.keyValueBegin(), byTitle.keyValueEnd());
+    byTitle.clear();
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const RecordRowFacts fromRecords(*tasks.model());
+    for (auto& [title, gathered] : kept) {
+        if (!gathered.read) {
+            const int row = gathered.row;
+            gathered.read = fromRecords.of(*reader.taskRow(row), row, reader.hidden.count(row) > 0,
+                table->rectOfRow(row).width());
+        }
+        if (!gathered.read) {
+            if (auto viewed = reader.viewed(gathered.row)) {
+                gathered.read = std::move(viewed->second);
+            }
+        }
+        if (gathered.read) {
+            facts.rows.emplace_hint(facts.rows.end(), std::move(title), std::move(*gathered.read));
+        }
     }
+    facts.emptyState = reader.emptyState;
     return facts;
+}
+
+TaskRowFacts TaskTableFacts::cellFacts(const TaskCell& cell, int index, bool hidden, AppModel& model)
+{
+    return rowFacts(cell, index, hidden, model);
 }
 
 } // namespace tf::app

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <map>
 
 namespace tf::app {
 
@@ -49,11 +50,14 @@ QJsonObject taskIDs(const Store& store)
 {
     const std::vector<TaskRecord> tasks
         = present::orNeutral([&] { return store.fetchAll<TaskRecord>(); }, std::vector<TaskRecord>());
-    QJsonObject out;
+    // Gathered by title first: a JSON object takes keys fastest in order.
+    std::map<QString, QString> first;
     for (const TaskRecord& task : tasks) {
-        if (!out.contains(task.title)) {
-            out.insert(task.title, task.id);
-        }
+        first.try_emplace(task.title, task.id);
+    }
+    QJsonObject out;
+    for (const auto& [title, id] : first) {
+        out.insert(title, id);
     }
     return out;
 }

@@ -1,0 +1,310 @@
+#include "app/automation/facts/report/ReportJson.h"
+
+#include <QCborValue>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QLocale>
+#include <QStringView>
+
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <string>
+
+namespace tf::app::ReportJson {
+
+namespace {
+
+const QString rowsKey = QStringLiteral("rows");
+
+char hexDigit(unsigned value)
+{
+    return "0123456789abcdef"[value & 0xF];
+}
+
+// Appends JSON text as QJsonDocument's indented form has it.
+class Writer {
+public:
+    std::string out;
+
+    void string(QStringView text)
+    {
+        // Written in place: at most six bytes a unit, and the quotes.
+        const std::size_t start = out.size();
+        out.resize(start + 6 * static_cast<std::size_t>(text.size()) + 2);
+        char* at = out.data() + start;
+        *at++ = '"';
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i].unicode();
+            if (unit >= 0x20 && unit < 0x80 && unit != u'"' && unit != u'\\') {
+                *at++ = char(unit);
+            } else if (unit < 0x80) {
+                at = control(at, unit);
+            } else {
+                at = wide(at, text, i);
+            }
+        }
+        *at++ = '"';
+        out.resize(static_cast<std::size_t>(at - out.data()));
+    }
+
+    void indent(int depth) { out.append(static_cast<std::size_t>(4 * depth), ' '); }
+
+    void key(QStringView name, int depth)
+    {
+        indent(depth);
+        string(name);
+        out += ": ";
+    }
+
+    // A key of plain ASCII letters, which need no escapes.
+    void field(const char* name, int depth)
+    {
+        indent(depth);
+        out += '"';
+        out += name;
+        out += "\": ";
+    }
+
+    void value(const QJsonValue& value, int depth)
+    {
+        switch (value.type()) {
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            out += "null";
+            break;
+        case QJsonValue::Bool:
+            boolean(value.toBool());
+            break;
+        case QJsonValue::Double:
+            number(value);
+            break;
+        case QJsonValue::String:
+            string(value.toString());
+            break;
+        case QJsonValue::Array:
+            array(value.toArray(), depth);
+            break;
+        case QJsonValue::Object:
+            object(value.toObject(), depth);
+            break;
+        }
+    }
+
+    void boolean(bool value) { out += value ? "true" : "false"; }
+
+    void integer(qint64 value)
+    {
+        char digits[24];
+        const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
+        out.append(digits, end.ptr);
+    }
+
+    void array(const QJsonArray& array, int depth)
+    {
+        out += "[\n";
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            indent(depth + 1);
+            value(array.at(i), depth + 1);
+            out += i + 1 < array.size() ? ",\n" : "\n";
+        }
+        indent(depth);
+        out += ']';
+    }
+
+    void strings(const QStringList& list, int depth)
+    {
+        out += "[\n";
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            indent(depth + 1);
+            string(list.at(i));
+            out += i + 1 < list.size() ? ",\n" : "\n";
+        }
+        indent(depth);
+        out += ']';
+    }
+
+    void object(const QJsonObject& object, int depth)
+    {
+        out += "{\n";
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            key(it.key(), depth + 1);
+            value(it.value(), depth + 1);
+            out += std::next(it) != object.constEnd() ? ",\n" : "\n";
+        }
+        indent(depth);
+        out += '}';
+    }
+
+    void rows(const RowFactsByTitle& rows, int depth)
+    {
+        out += "{\n";
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            key(it->first, depth + 1);
+            row(it->second, depth + 1);
+            out += std::next(it) != rows.cend() ? ",\n" : "\n";
+        }
+        indent(depth);
+        out += '}';
+    }
+
+private:
+    // The UTF-8 of the unit at `i` and past it (a pair takes both units).
+    static char* wide(char* at, QStringView text, qsizetype& i)
+    {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x800) {
+            *at++ = char(0xC0 | (unit >> 6));
+            *at++ = char(0x80 | (unit & 0x3F));
+        } else if (!QChar::isSurrogate(unit)) {
+            *at++ = char(0xE0 | (unit >> 12));
+            *at++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *at++ = char(0x80 | (unit & 0x3F));
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t point = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
+            *at++ = char(0xF0 | (point >> 18));
+            *at++ = char(0x80 | ((point >> 12) & 0x3F));
+            *at++ = char(0x80 | ((point >> 6) & 0x3F));
+            *at++ = char(0x80 | (point & 0x3F));
+            ++i;
+        } else {
+            // A lone half of a pair has no UTF-8; it is escaped.
+            at = escaped(at, unit);
+        }
+        return at;
+    }
+
+    // A quote, a backslash or a control character.
+    static char* control(char* at, char16_t unit)
+    {
+        const char* named = nullptr;
+        switch (unit) {
+        case u'"': named = "\\\""; break;
+        case u'\\': named = "\\\\"; break;
+        case u'\b': named = "\\b"; break;
+        case u'\f': named = "\\f"; break;
+        case u'\n': named = "\\n"; break;
+        case u'\r': named = "\\r"; break;
+        case u'\t': named = "\\t"; break;
+        default: return escaped(at, unit);
+        }
+        *at++ = named[0];
+        *at++ = named[1];
+        return at;
+    }
+
+    static char* escaped(char* at, char16_t unit)
+    {
+        *at++ = '\\';
+        *at++ = 'u';
+        for (const int shift : {12, 8, 4, 0}) {
+            *at++ = hexDigit(unit >> shift);
+        }
+        return at;
+    }
+
+    void number(const QJsonValue& value)
+    {
+        // Whole numbers kept as such are written as integers, others in
+        // their shortest form; what is not finite has no JSON.
+        const QCborValue stored = QCborValue::fromJsonValue(value);
+        if (stored.isInteger()) {
+            integer(stored.toInteger());
+            return;
+        }
+        const double number = value.toDouble();
+        out += std::isfinite(number) ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest).toStdString()
+                                     : std::string("null");
+    }
+
+    // The row's keys, in sorted order.
+    void row(const TaskRowFacts& row, int depth)
+    {
+        const int inner = depth + 1;
+        out += "{\n";
+        field("accessories", inner);
+        strings(row.accessories, inner);
+        out += ",\n";
+        field("agent", inner);
+        string(row.agent);
+        out += ",\n";
+        field("agent_status", inner);
+        string(row.agentStatus);
+        out += ",\n";
+        field("assignee", inner);
+        string(row.assignee);
+        out += ",\n";
+        field("checkbox", inner);
+        boolean(row.checkbox);
+        out += ",\n";
+        field("completed", inner);
+        boolean(row.completed);
+        out += ",\n";
+        field("hidden", inner);
+        boolean(row.hidden);
+        out += ",\n";
+        field("index", inner);
+        integer(row.index);
+        out += ",\n";
+        field("links", inner);
+        integer(row.links);
+        out += ",\n";
+        field("struck", inner);
+        boolean(row.struck);
+        out += ",\n";
+        field("tag_targets", inner);
+        integer(row.tagTargets);
+        out += ",\n";
+        field("tags", inner);
+        integer(row.tags);
+        out += ",\n";
+        field("tags_in_theme", inner);
+        boolean(row.tagsInTheme);
+        out += '\n';
+        indent(depth);
+        out += '}';
+    }
+};
+
+} // namespace
+
+QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows)
+{
+    Writer writer;
+    // About 400 bytes a row, and the rest.
+    writer.out.reserve(rows.size() * 400 + 64 * 1024);
+    writer.out += "{\n";
+    bool rowsWritten = false;
+    const auto writeRows = [&] {
+        writer.key(rowsKey, 1);
+        writer.rows(rows, 1);
+        rowsWritten = true;
+    };
+    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
+        const QString name = it.key();
+        if (!rowsWritten && rowsKey < name) {
+            writeRows();
+            writer.out += ",\n";
+        }
+        writer.key(name, 1);
+        writer.value(it.value(), 1);
+        writer.out += std::next(it) != keys.constEnd() || !rowsWritten ? ",\n" : "\n";
+    }
+    if (!rowsWritten) {
+        writeRows();
+        writer.out += '\n';
+    }
+    writer.out += "}\n";
+    return QByteArray::fromStdString(writer.out);
+}
+
+QJsonObject rows(const RowFactsByTitle& rows)
+{
+    QJsonObject out;
+    for (const auto& [title, row] : rows) {
+        out.insert(title, row.toJson());
+    }
+    return out;
+}
+
+} // namespace tf::app::ReportJson
