@@ -4,16 +4,23 @@
 #include "app/page/PageTextView.h"
 #include "core/store/RowCoding.h"
 #include "core/sync/SyncEngine.h"
+#include "kit/text/DeferredLayout.h"
 #include "testing/app/PageEditorFixture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace tf::testing {
 namespace {
@@ -125,6 +132,79 @@ TEST_F(PageInserting, PastedLinesSizeThePageAtOnceAndTheRestyleMovesNone)
     EXPECT_EQ(editor->textView()->height(), pasted);
     EXPECT_EQ(textHeight(), pasted) << "the restyle moved the lines";
     delete editor;
+}
+
+// A long paste shows its first lines at once and the rest a slice per turn,
+// the page growing with each. Once the loop settles, or at once when the
+// person types where lines wait, the page is as tall as its text laid out
+// whole, every line sits where a whole layout puts it and the caret is
+// drawn there too.
+TEST_F(PageInserting, ALongPasteLaidOutInSlicesEndsAsAWholeLayout)
+{
+    struct Case {
+        const char* name;
+        std::vector<PageBlock> page;
+        int caret;
+        // A letter typed right after the paste, before the loop runs: at
+        // this offset, or at the caret when negative.
+        std::optional<int> typedAt;
+        // Whether the loop runs before the page is looked at.
+        bool settles;
+    };
+    const Case cases[] = {
+        {"at the end", {blockOf("b", "Notes")}, 5, std::nullopt, true},
+        {"before a heading and a list", {blockOf("b", "Notes"), blockOf("h", "After", PageBlock::Style::heading),
+            blockOf("l", "one\ntwo", PageBlock::Style::bullet)}, 5, std::nullopt, true},
+        {"a letter at the caret", {blockOf("b", "Notes")}, 5, -1, false},
+        {"a letter on a line shown", {blockOf("b", "Notes")}, 5, 8, true},
+    };
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << QStringLiteral("Line %1 of the notes, with a few words of an ordinary length").arg(i);
+    const QString pasted = lines.join(u'\n');
+    for (const Case& c : cases) {
+        Editor* editor = openFocused(c.page, {c.caret, 0});
+        app::PageTextView& view = *editor->textView();
+        editor->pasteText(pasted);
+        EXPECT_TRUE(editor->storage().deferredLayout().isPending()) << c.name << ": laid out whole at once";
+        const int shownAtOnce = view.height();
+        if (c.typedAt) {
+            const int caret = view.selectedRange().location;
+            type(*editor, *c.typedAt < 0 ? caret : *c.typedAt, QStringLiteral("x"));
+            view.setSelectedRange({caret + 1, 0});
+        }
+        if (c.settles) {
+            EXPECT_TRUE(runUntil([&] { return !editor->storage().deferredLayout().isPending(); })) << c.name;
+            drainEvents();
+        }
+        EXPECT_FALSE(editor->storage().deferredLayout().isPending()) << c.name;
+
+        std::unique_ptr<QTextDocument> whole(view.document()->clone());
+        whole->setTextWidth(view.document()->textWidth());
+        const QAbstractTextDocumentLayout& laidOut = *view.document()->documentLayout();
+        const QAbstractTextDocumentLayout& reference = *whole->documentLayout();
+        const int height = int(std::ceil(reference.documentSize().height() - 2 * view.document()->documentMargin()
+            + 2 * app::PageTextView::insetY + view.originNudge()));
+        EXPECT_LT(shownAtOnce, height) << c.name;
+        EXPECT_EQ(view.height(), height) << c.name;
+        EXPECT_EQ(editor->heightForWidth(400), height) << c.name;
+        int misplaced = 0;
+        for (QTextBlock block = view.document()->firstBlock(), other = whole->firstBlock(); block.isValid();
+             block = block.next(), other = other.next())
+            misplaced += laidOut.blockBoundingRect(block) != reference.blockBoundingRect(other) ? 1 : 0;
+        EXPECT_EQ(misplaced, 0) << c.name;
+
+        const int caret = view.selectedRange().location;
+        const QTextBlock block = whole->findBlock(caret);
+        const QTextLine line = block.layout()->lineForTextPosition(caret - block.position());
+        ASSERT_TRUE(line.isValid()) << c.name;
+        const double top = reference.blockBoundingRect(block).top() + line.y();
+        EXPECT_EQ(view.verticalScrollBar()->value(), 0) << c.name;
+        EXPECT_EQ(view.cursorRect().top(), int(std::lround(top))) << c.name;
+        EXPECT_EQ(view.cursorRect().height(), int(std::lround(line.height()))) << c.name;
+        delete editor;
+        drainEvents();
+    }
 }
 
 TEST_F(PageInserting, AnAddressIsTrimmedGivenASchemeWhenItNeedsOneAndCheckedOnceMore)

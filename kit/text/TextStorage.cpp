@@ -1,5 +1,6 @@
 #include "kit/text/TextStorage.h"
 
+#include "kit/text/DeferredLayout.h"
 #include "kit/text/TextFormatKeys.h"
 #include "kit/actions/UndoManager.h"
 
@@ -15,7 +16,7 @@ namespace tf::kit {
 namespace keys = textFormatKeys;
 
 TextStorage::TextStorage(QObject* parent)
-    : QObject(parent), document_(new QTextDocument(this)), blocks_(1), blockNames_(1, 0)
+    : QObject(parent), document_(new QTextDocument(this)), deferred_(nullptr), blocks_(1), blockNames_(1, 0)
 {
     // Undo is ours: the document's own stack would split steps differently.
     document_->setUndoRedoEnabled(false);
@@ -23,6 +24,7 @@ TextStorage::TextStorage(QObject* parent)
     // block copy follows every change, with or without a view.
     document_->documentLayout();
     connect(document_, &QTextDocument::contentsChange, this, &TextStorage::documentChanged);
+    deferred_ = new DeferredLayout(*document_);
 }
 
 TextStorage::~TextStorage() = default;

@@ -1,0 +1,101 @@
+#include "kit/text/DeferredLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace tf::kit {
+
+DeferredLayout::DeferredLayout(QTextDocument& document) : QObject(&document), document_(document),
+    from_(&document), to_(&document)
+{
+    slices_.setInterval(0);
+    connect(&slices_, &QTimer::timeout, this, &DeferredLayout::showSlice);
+    connect(&document_, &QTextDocument::contentsChange, this, &DeferredLayout::contentsChange);
+    // Shown once the layout has taken the change in, hidden lines skipped.
+    connect(&document_, &QTextDocument::contentsChanged, this, [this] {
+        if (std::exchange(finishDue_, false))
+            finish();
+    });
+}
+
+void DeferredLayout::defer(int first, int last, int shown)
+{
+    if (pending_ || last - first + 1 < 2 * shown)
+        return;
+    const QTextBlock start = document_.findBlockByNumber(first + shown);
+    const QTextBlock end = document_.findBlockByNumber(last);
+    for (QTextBlock block = start; block.isValid(); block = block.next()) {
+        block.setVisible(false);
+        if (block == end)
+            break;
+    }
+    from_.setPosition(start.position());
+    to_.setPosition(end.position() + end.length() - 1);
+    pending_ = true;
+    deferring_ = true;
+    sliceBlocks_ = firstSlice;
+    slices_.start();
+}
+
+// The edit that deferred the lines comes first; after it, characters
+// changed among them, or right at their edges, show them.
+void DeferredLayout::contentsChange(int position, int removed, int added)
+{
+    if (std::exchange(deferring_, false) || !pending_ || removed == added)
+        return;
+    if (position <= to_.position() && position + added >= from_.position())
+        finishDue_ = true;
+}
+
+void DeferredLayout::finish()
+{
+    if (!pending_)
+        return;
+    show(std::numeric_limits<int>::max());
+    emit progressed();
+}
+
+void DeferredLayout::showSlice()
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool more = show(sliceBlocks_);
+    const double took = std::max(0.05, double(timer.nsecsElapsed()) / 1e6);
+    if (more)
+        sliceBlocks_ = std::clamp(int(sliceBlocks_ * sliceTime / took), 16, 16384);
+    emit progressed();
+}
+
+bool DeferredLayout::show(int count)
+{
+    // A layout Qt left lazy (a new width) ends first: a change before it
+    // ends would leave out the lines it had not reached.
+    document_.documentLayout()->documentSize();
+    const int end = to_.position();
+    QTextBlock block = document_.findBlock(from_.position());
+    const int start = block.position();
+    int stop = start;
+    for (int shown = 0; block.isValid() && block.position() <= end && shown < count; ++shown) {
+        block.setVisible(true);
+        stop = block.position() + block.length();
+        block = block.next();
+    }
+    const bool more = block.isValid() && block.position() <= end;
+    if (more) {
+        from_.setPosition(block.position());
+    } else {
+        pending_ = false;
+        slices_.stop();
+    }
+    if (stop > start)
+        document_.markContentsDirty(start, std::min(stop, document_.characterCount()) - start);
+    return more;
+}
+
+} // namespace tf::kit
