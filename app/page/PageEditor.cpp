@@ -81,6 +81,8 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
     connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
     // A long paste is laid out a slice per turn: the page grows with each.
     connect(&storage_->deferredLayout(), &kit::DeferredLayout::progressed, this, [this] { updateHeights(); });
+    connect(&storage_->deferredLayout(), &kit::DeferredLayout::aboutToShow, this,
+        [this](kit::TextRange range) { restyleLines(linesAround(range, storage_->text())); });
     connect(storage_->document(), &QTextDocument::contentsChanged, this, [this] {
         if (std::exchange(changeDue_, false))
             textDidChange();

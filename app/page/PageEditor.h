@@ -523,6 +523,9 @@ private:
         const kit::TextAttributes& marks) const;
     kit::TextDisplay writtenDisplay(const kit::AttributedText::Run& run);
     void restyleEdited();
+    void restyleLines(const std::vector<Paragraph>& lines);
+    // The lines around `range` a long paste does not hide.
+    std::vector<Paragraph> shownLinesAround(kit::TextRange range, const QString& all);
     void restyleIfChanged();
     void updateTypingAttributes();
     const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style);

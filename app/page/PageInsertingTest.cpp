@@ -138,7 +138,7 @@ TEST_F(PageInserting, PastedLinesSizeThePageAtOnceAndTheRestyleMovesNone)
 // the page growing with each. Once the loop settles, or at once when the
 // person types where lines wait, the page is as tall as its text laid out
 // whole, every line sits where a whole layout puts it and the caret is
-// drawn there too.
+// drawn there too; the lines shown late have their looks (their links).
 TEST_F(PageInserting, ALongPasteLaidOutInSlicesEndsAsAWholeLayout)
 {
     struct Case {
@@ -160,7 +160,8 @@ TEST_F(PageInserting, ALongPasteLaidOutInSlicesEndsAsAWholeLayout)
     };
     QStringList lines;
     for (int i = 0; i < 1000; ++i)
-        lines << QStringLiteral("Line %1 of the notes, with a few words of an ordinary length").arg(i);
+        lines << (i % 100 == 99 ? QStringLiteral("See https://example.com/%1 for line %1").arg(i)
+                                : QStringLiteral("Line %1 of the notes, with a few words of an ordinary length").arg(i));
     const QString pasted = lines.join(u'\n');
     for (const Case& c : cases) {
         Editor* editor = openFocused(c.page, {c.caret, 0});
@@ -202,6 +203,13 @@ TEST_F(PageInserting, ALongPasteLaidOutInSlicesEndsAsAWholeLayout)
         EXPECT_EQ(view.verticalScrollBar()->value(), 0) << c.name;
         EXPECT_EQ(view.cursorRect().top(), int(std::lround(top))) << c.name;
         EXPECT_EQ(view.cursorRect().height(), int(std::lround(line.height()))) << c.name;
+
+        drainEvents();
+        const QString text = editor->storage().text();
+        int links = 0;
+        for (qsizetype at = text.indexOf(QStringLiteral("https://")); at >= 0; at = text.indexOf(QStringLiteral("https://"), at + 1))
+            links += editor->storage().display(int(at) + 10).link.isValid() ? 1 : 0;
+        EXPECT_EQ(links, 10) << c.name;
         delete editor;
         drainEvents();
     }

@@ -53,6 +53,13 @@ void DeferredLayout::contentsChange(int position, int removed, int added)
         finishDue_ = true;
 }
 
+std::optional<TextRange> DeferredLayout::hidden() const
+{
+    if (!pending_)
+        return std::nullopt;
+    return TextRange{from_.position(), to_.position() - from_.position()};
+}
+
 void DeferredLayout::finish()
 {
     if (!pending_)
@@ -77,16 +84,20 @@ bool DeferredLayout::show(int count)
     // A layout Qt left lazy (a new width) ends first: a change before it
     // ends would leave out the lines it had not reached.
     document_.documentLayout()->documentSize();
-    const int end = to_.position();
-    QTextBlock block = document_.findBlock(from_.position());
+    const QTextBlock first = document_.findBlock(from_.position());
+    QTextBlock block = first;
     const int start = block.position();
     int stop = start;
-    for (int shown = 0; block.isValid() && block.position() <= end && shown < count; ++shown) {
-        block.setVisible(true);
+    for (int shown = 0; block.isValid() && block.position() <= to_.position() && shown < count; ++shown) {
         stop = block.position() + block.length();
         block = block.next();
     }
-    const bool more = block.isValid() && block.position() <= end;
+    // The lines without the separator after the last.
+    if (stop > start)
+        emit aboutToShow({start, stop - 1 - start});
+    for (QTextBlock shown = first; shown.isValid() && shown != block; shown = shown.next())
+        shown.setVisible(true);
+    const bool more = block.isValid() && block.position() <= to_.position();
     if (more) {
         from_.setPosition(block.position());
     } else {
@@ -94,7 +105,7 @@ bool DeferredLayout::show(int count)
         slices_.stop();
     }
     if (stop > start)
-        document_.markContentsDirty(start, std::min(stop, document_.characterCount()) - start);
+        document_.markContentsDirty(start, stop - start);
     return more;
 }
 

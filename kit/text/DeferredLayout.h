@@ -1,8 +1,12 @@
 #pragma once
 
+#include "kit/text/TextRange.h"
+
 #include <QObject>
 #include <QTextCursor>
 #include <QTimer>
+
+#include <optional>
 
 class QTextDocument;
 
@@ -32,23 +36,29 @@ public:
     // Nothing when they are fewer than twice that.
     void defer(int first, int last, int shown);
     bool isPending() const { return pending_; }
+    // The lines still hidden: those that start in it, its end included.
+    std::optional<TextRange> hidden() const;
     // Shows every hidden line now.
     void finish();
 
     // How many lines a slice starts with; each slice then aims at
     // `sliceTime` milliseconds from the time the one before took.
-    static constexpr int firstSlice = 256;
+    static constexpr int firstSlice = 128;
     static constexpr double sliceTime = 4;
 
 signals:
+    // Right before the lines of `range` are shown: what their owner still
+    // writes on them (how they look) is written while they are hidden, and
+    // the layout takes them in once.
+    void aboutToShow(kit::TextRange range);
     // After each slice, the last one too: the text has grown.
     void progressed();
 
 private:
     void contentsChange(int position, int removed, int added);
     void showSlice();
-    // Shows the blocks from the hidden run's start up to `count` of them,
-    // laid out at once; whether any stay hidden.
+    // Shows the blocks from the hidden run's start, up to `count` of them,
+    // and lays them out; whether any stay hidden.
     bool show(int count);
 
     QTextDocument& document_;
