@@ -135,8 +135,9 @@ TEST_F(PageInserting, PastedLinesSizeThePageAtOnceAndTheRestyleMovesNone)
 }
 
 // A long paste shows its first lines at once and the rest a slice per turn,
-// the page growing with each. Once the loop settles, or at once when the
-// person types where lines wait, the page is as tall as its text laid out
+// the page growing with each; what is typed among the lines still waiting
+// (at the caret after the paste) waits with them, never drawn out of its
+// place. Once the loop settles, the page is as tall as its text laid out
 // whole, every line sits where a whole layout puts it and the caret is
 // drawn there too; the lines shown late have their looks (their links).
 TEST_F(PageInserting, ALongPasteLaidOutInSlicesEndsAsAWholeLayout)
@@ -145,18 +146,17 @@ TEST_F(PageInserting, ALongPasteLaidOutInSlicesEndsAsAWholeLayout)
         const char* name;
         std::vector<PageBlock> page;
         int caret;
-        // A letter typed right after the paste, before the loop runs: at
-        // this offset, or at the caret when negative.
-        std::optional<int> typedAt;
-        // Whether the loop runs before the page is looked at.
-        bool settles;
+        // Typed right after the paste, before the loop runs: at this
+        // offset, or at the caret when negative.
+        int typedAt;
+        QString typed;
     };
     const Case cases[] = {
-        {"at the end", {blockOf("b", "Notes")}, 5, std::nullopt, true},
+        {"at the end", {blockOf("b", "Notes")}, 5, 0, QString()},
         {"before a heading and a list", {blockOf("b", "Notes"), blockOf("h", "After", PageBlock::Style::heading),
-            blockOf("l", "one\ntwo", PageBlock::Style::bullet)}, 5, std::nullopt, true},
-        {"a letter at the caret", {blockOf("b", "Notes")}, 5, -1, false},
-        {"a letter on a line shown", {blockOf("b", "Notes")}, 5, 8, true},
+            blockOf("l", "one\ntwo", PageBlock::Style::bullet)}, 5, 0, QString()},
+        {"a return and a letter at the caret", {blockOf("b", "Notes")}, 5, -1, QStringLiteral("\nx")},
+        {"a letter on a line shown", {blockOf("b", "Notes")}, 5, 8, QStringLiteral("x")},
     };
     QStringList lines;
     for (int i = 0; i < 1000; ++i)
@@ -169,16 +169,16 @@ TEST_F(PageInserting, ALongPasteLaidOutInSlicesEndsAsAWholeLayout)
         editor->pasteText(pasted);
         EXPECT_TRUE(editor->storage().deferredLayout().isPending()) << c.name << ": laid out whole at once";
         const int shownAtOnce = view.height();
-        if (c.typedAt) {
+        if (!c.typed.isEmpty()) {
             const int caret = view.selectedRange().location;
-            type(*editor, *c.typedAt < 0 ? caret : *c.typedAt, QStringLiteral("x"));
-            view.setSelectedRange({caret + 1, 0});
+            const int at = c.typedAt < 0 ? caret : c.typedAt;
+            type(*editor, at, c.typed);
+            view.setSelectedRange({caret + int(c.typed.size()), 0});
+            EXPECT_EQ(view.document()->findBlock(at + int(c.typed.size())).isVisible(), c.typedAt >= 0)
+                << c.name << ": the typed line shown";
         }
-        if (c.settles) {
-            EXPECT_TRUE(runUntil([&] { return !editor->storage().deferredLayout().isPending(); })) << c.name;
-            drainEvents();
-        }
-        EXPECT_FALSE(editor->storage().deferredLayout().isPending()) << c.name;
+        EXPECT_TRUE(runUntil([&] { return !editor->storage().deferredLayout().isPending(); })) << c.name;
+        drainEvents();
 
         std::unique_ptr<QTextDocument> whole(view.document()->clone());
         whole->setTextWidth(view.document()->textWidth());
@@ -204,7 +204,6 @@ TEST_F(PageInserting, ALongPasteLaidOutInSlicesEndsAsAWholeLayout)
         EXPECT_EQ(view.cursorRect().top(), int(std::lround(top))) << c.name;
         EXPECT_EQ(view.cursorRect().height(), int(std::lround(line.height()))) << c.name;
 
-        drainEvents();
         const QString text = editor->storage().text();
         int links = 0;
         for (qsizetype at = text.indexOf(QStringLiteral("https://")); at >= 0; at = text.indexOf(QStringLiteral("https://"), at + 1))

@@ -6,7 +6,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace tf::kit {
@@ -17,11 +16,6 @@ DeferredLayout::DeferredLayout(QTextDocument& document) : QObject(&document), do
     slices_.setInterval(0);
     connect(&slices_, &QTimer::timeout, this, &DeferredLayout::showSlice);
     connect(&document_, &QTextDocument::contentsChange, this, &DeferredLayout::contentsChange);
-    // Shown once the layout has taken the change in, hidden lines skipped.
-    connect(&document_, &QTextDocument::contentsChanged, this, [this] {
-        if (std::exchange(finishDue_, false))
-            finish();
-    });
 }
 
 void DeferredLayout::defer(int first, int last, int shown)
@@ -43,14 +37,22 @@ void DeferredLayout::defer(int first, int last, int shown)
     slices_.start();
 }
 
-// The edit that deferred the lines comes first; after it, characters
-// changed among them, or right at their edges, show them.
-void DeferredLayout::contentsChange(int position, int removed, int added)
+// The edit that deferred the lines comes first. After it, the lines an
+// edit makes in a hidden line (a return typed at a caret there) are hidden
+// as well, before the layout hears of them: shown, they would be drawn
+// right below the lines shown, out of their place.
+void DeferredLayout::contentsChange(int position, int, int added)
 {
-    if (std::exchange(deferring_, false) || !pending_ || removed == added)
+    if (std::exchange(deferring_, false) || !pending_)
         return;
-    if (position <= to_.position() && position + added >= from_.position())
-        finishDue_ = true;
+    QTextBlock block = document_.findBlock(position);
+    if (block.isVisible())
+        return;
+    from_.setPosition(std::min(from_.position(), block.position()));
+    for (; block.isValid() && block.position() <= position + added; block = block.next()) {
+        block.setVisible(false);
+        to_.setPosition(std::max(to_.position(), block.position() + block.length() - 1));
+    }
 }
 
 std::optional<TextRange> DeferredLayout::hidden() const
@@ -58,14 +60,6 @@ std::optional<TextRange> DeferredLayout::hidden() const
     if (!pending_)
         return std::nullopt;
     return TextRange{from_.position(), to_.position() - from_.position()};
-}
-
-void DeferredLayout::finish()
-{
-    if (!pending_)
-        return;
-    show(std::numeric_limits<int>::max());
-    emit progressed();
 }
 
 void DeferredLayout::showSlice()

@@ -18,12 +18,12 @@ namespace tf::kit {
 // insertion is drawn at once, and a key pressed meanwhile waits for one
 // slice at most. Hidden lines take no room, so everything the layout tells
 // (the text's height, a line's place) is what a whole layout gives for the
-// lines shown so far; the height grows with each slice. Characters written
-// among the hidden lines (typed at a caret there, say) show them all first:
-// nobody writes where nothing is shown.
+// lines shown so far; the height grows with each slice. What is written
+// among the hidden lines (typed at a caret there, say) waits hidden with
+// them for its slice: showing it sooner would lay out every line above it.
 //
-// Qt's own lazy layout does not serve: its steps double until one takes a
-// good part of a second, and a change of the text before it ends walks past
+// Qt's own lazy layout does not serve: its steps double until one takes
+// several frames, and a change of the text before it ends walks past
 // the lines it has not reached and takes the layout for done without them.
 class DeferredLayout : public QObject {
     Q_OBJECT
@@ -38,8 +38,6 @@ public:
     bool isPending() const { return pending_; }
     // The lines still hidden: those that start in it, its end included.
     std::optional<TextRange> hidden() const;
-    // Shows every hidden line now.
-    void finish();
 
     // How many lines a slice starts with; each slice then aims at
     // `sliceTime` milliseconds from the time the one before took.
@@ -68,7 +66,6 @@ private:
     QTextCursor to_;
     bool pending_ = false;
     bool deferring_ = false;
-    bool finishDue_ = false;
     int sliceBlocks_ = firstSlice;
     QTimer slices_;
 };
