@@ -80,7 +80,11 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
     });
     connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
     // A long paste is laid out a slice per turn: the page grows with each.
-    connect(&storage_->deferredLayout(), &kit::DeferredLayout::progressed, this, [this] { updateHeights(); });
+    connect(&storage_->deferredLayout(), &kit::DeferredLayout::progressed, this, [this] {
+        updateHeights();
+        if (!storage_->deferredLayout().isPending() && std::exchange(layoutCounted_, false))
+            work_->finish();
+    });
     connect(&storage_->deferredLayout(), &kit::DeferredLayout::aboutToShow, this,
         [this](kit::TextRange range) { restyleLines(linesAround(range, storage_->text())); });
     connect(storage_->document(), &QTextDocument::contentsChanged, this, [this] {
@@ -111,6 +115,8 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
 // The views go before the storages their documents belong to.
 PageEditor::~PageEditor()
 {
+    if (layoutCounted_)
+        work_->finish();
     delete textView_;
     delete leftovers_;
     delete endView_;

@@ -796,6 +796,9 @@ private:
     // off waits until the document's layout has taken the change in, so
     // that nothing lays out the text the layout is about to lay out again.
     bool changeDue_ = false;
+    // The slices of a long paste's layout count as deferred work, so that
+    // a script waits for the whole page.
+    bool layoutCounted_ = false;
 };
 
 } // namespace tf::app

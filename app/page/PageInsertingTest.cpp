@@ -166,8 +166,10 @@ TEST_F(PageInserting, ALongPasteLaidOutInSlicesEndsAsAWholeLayout)
     for (const Case& c : cases) {
         Editor* editor = openFocused(c.page, {c.caret, 0});
         app::PageTextView& view = *editor->textView();
+        const int before = work.pending();
         editor->pasteText(pasted);
         EXPECT_TRUE(editor->storage().deferredLayout().isPending()) << c.name << ": laid out whole at once";
+        EXPECT_EQ(work.pending(), before + 2) << c.name << ": the save and the layout counted as deferred work";
         const int shownAtOnce = view.height();
         if (!c.typed.isEmpty()) {
             const int caret = view.selectedRange().location;
@@ -177,8 +179,10 @@ TEST_F(PageInserting, ALongPasteLaidOutInSlicesEndsAsAWholeLayout)
             EXPECT_EQ(view.document()->findBlock(at + int(c.typed.size())).isVisible(), c.typedAt >= 0)
                 << c.name << ": the typed line shown";
         }
+        const int counted = work.pending();
         EXPECT_TRUE(runUntil([&] { return !editor->storage().deferredLayout().isPending(); })) << c.name;
         drainEvents();
+        EXPECT_EQ(work.pending(), counted - 1) << c.name << ": the layout counted until its end";
 
         std::unique_ptr<QTextDocument> whole(view.document()->clone());
         whole->setTextWidth(view.document()->textWidth());
