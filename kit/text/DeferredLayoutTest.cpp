@@ -1,5 +1,6 @@
 #include "kit/text/DeferredLayout.h"
 
+#include "kit/actions/UndoManager.h"
 #include "kit/text/AttributedText.h"
 #include "kit/text/ParagraphStyle.h"
 #include "kit/text/TextStorage.h"
