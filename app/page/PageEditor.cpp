@@ -15,6 +15,7 @@
 #include "app/shell/ThemeColor.h"
 #include "core/model/values/UUIDv7.h"
 #include "kit/actions/UndoManager.h"
+#include "kit/text/DeferredLayout.h"
 #include "kit/text/TextStorage.h"
 
 #include <QLabel>
@@ -78,6 +79,14 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
             QTimer::singleShot(0, this, [this] { moveEndLineToPage(); });
     });
     connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
+    // A long paste is laid out a slice per turn: the page grows with each.
+    connect(&storage_->deferredLayout(), &kit::DeferredLayout::progressed, this, [this] {
+        updateHeights();
+        if (!storage_->deferredLayout().isPending() && std::exchange(layoutCounted_, false))
+            work_->finish();
+    });
+    connect(&storage_->deferredLayout(), &kit::DeferredLayout::aboutToShow, this,
+        [this](kit::TextRange range) { restyleLines(linesAround(range, storage_->text())); });
     connect(storage_->document(), &QTextDocument::contentsChanged, this, [this] {
         if (std::exchange(changeDue_, false))
             textDidChange();
@@ -106,6 +115,8 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
 // The views go before the storages their documents belong to.
 PageEditor::~PageEditor()
 {
+    if (layoutCounted_)
+        work_->finish();
     delete textView_;
     delete leftovers_;
     delete endView_;

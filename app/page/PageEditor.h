@@ -523,6 +523,9 @@ private:
         const kit::TextAttributes& marks) const;
     kit::TextDisplay writtenDisplay(const kit::AttributedText::Run& run);
     void restyleEdited();
+    void restyleLines(const std::vector<Paragraph>& lines);
+    // The lines around `range` a long paste does not hide.
+    std::vector<Paragraph> shownLinesAround(kit::TextRange range, const QString& all);
     void restyleIfChanged();
     void updateTypingAttributes();
     const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style);
@@ -793,6 +796,9 @@ private:
     // off waits until the document's layout has taken the change in, so
     // that nothing lays out the text the layout is about to lay out again.
     bool changeDue_ = false;
+    // The slices of a long paste's layout count as deferred work, so that
+    // a script waits for the whole page.
+    bool layoutCounted_ = false;
 };
 
 } // namespace tf::app

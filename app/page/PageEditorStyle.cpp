@@ -15,6 +15,7 @@
 #include "core/present/TextLinks.h"
 #include "kit/desktop/SystemFonts.h"
 #include "kit/actions/UndoManager.h"
+#include "kit/text/DeferredLayout.h"
 #include "kit/text/TextStorage.h"
 
 #include <QDateTime>
@@ -198,8 +199,11 @@ void PageEditor::restyle()
         const auto restyled = qScopeGuard([this] { restyling_ = false; });
         storage_->beginAttributeBatch();
         const QString text = storage_->text();
-        for (const Paragraph& line : paragraphs(nullptr, true))
-            restyleLine(line, text);
+        const std::optional<kit::TextRange> hidden = storage_->deferredLayout().hidden();
+        for (const Paragraph& line : paragraphs(nullptr, true)) {
+            if (!hidden || line.range.location < hidden->location || line.range.location > hidden->end())
+                restyleLine(line, text);
+        }
         storage_->endAttributeBatch();
     }
     updateTypingAttributes();
@@ -222,9 +226,13 @@ void PageEditor::restyleEdited()
     // Restyled already, when the editor wrote the text itself.
     if (!edited)
         return;
-    const QString text = storage_->text();
     // Read before the batch, while the storage's copy answers for the lines.
-    const std::vector<Paragraph> lines = linesAround(*edited, text);
+    restyleLines(shownLinesAround(*edited, storage_->text()));
+}
+
+void PageEditor::restyleLines(const std::vector<Paragraph>& lines)
+{
+    const QString text = storage_->text();
     {
         restyling_ = true;
         const auto restyled = qScopeGuard([this] { restyling_ = false; });
@@ -235,6 +243,23 @@ void PageEditor::restyleEdited()
     }
     updateTypingAttributes();
     textView_->viewport()->update();
+}
+
+// Lines a long paste hides until their layout is due get their looks just
+// before they are shown, and are laid out once with them.
+std::vector<PageEditor::Paragraph> PageEditor::shownLinesAround(kit::TextRange range, const QString& all)
+{
+    const std::optional<kit::TextRange> hidden = storage_->deferredLayout().hidden();
+    if (!hidden || range.end() < hidden->location || range.location > hidden->end())
+        return linesAround(range, all);
+    std::vector<Paragraph> lines;
+    if (range.location < hidden->location)
+        lines = linesAround({range.location, hidden->location - 1 - range.location}, all);
+    if (range.end() > hidden->end()) {
+        const std::vector<Paragraph> after = linesAround({hidden->end() + 1, range.end() - hidden->end() - 1}, all);
+        lines.insert(lines.end(), after.begin(), after.end());
+    }
+    return lines;
 }
 
 // Every line that holds part of `range`, its ends included.

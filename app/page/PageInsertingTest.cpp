@@ -4,16 +4,23 @@
 #include "app/page/PageTextView.h"
 #include "core/store/RowCoding.h"
 #include "core/sync/SyncEngine.h"
+#include "kit/text/DeferredLayout.h"
 #include "testing/app/PageEditorFixture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace tf::testing {
 namespace {
@@ -125,6 +132,90 @@ TEST_F(PageInserting, PastedLinesSizeThePageAtOnceAndTheRestyleMovesNone)
     EXPECT_EQ(editor->textView()->height(), pasted);
     EXPECT_EQ(textHeight(), pasted) << "the restyle moved the lines";
     delete editor;
+}
+
+// A long paste shows its first lines at once and the rest a slice per turn,
+// the page growing with each; what is typed among the lines still waiting
+// (at the caret after the paste) waits with them, never drawn out of its
+// place. Once the loop settles, the page is as tall as its text laid out
+// whole, every line sits where a whole layout puts it and the caret is
+// drawn there too; the lines shown late have their looks (their links).
+TEST_F(PageInserting, ALongPasteLaidOutInSlicesEndsAsAWholeLayout)
+{
+    struct Case {
+        const char* name;
+        std::vector<PageBlock> page;
+        int caret;
+        // Typed right after the paste, before the loop runs: at this
+        // offset, or at the caret when negative.
+        int typedAt;
+        QString typed;
+    };
+    const Case cases[] = {
+        {"at the end", {blockOf("b", "Notes")}, 5, 0, QString()},
+        {"before a heading and a list", {blockOf("b", "Notes"), blockOf("h", "After", PageBlock::Style::heading),
+            blockOf("l", "one\ntwo", PageBlock::Style::bullet)}, 5, 0, QString()},
+        {"a return and a letter at the caret", {blockOf("b", "Notes")}, 5, -1, QStringLiteral("\nx")},
+        {"a letter on a line shown", {blockOf("b", "Notes")}, 5, 8, QStringLiteral("x")},
+    };
+    QStringList lines;
+    for (int i = 0; i < 1000; ++i)
+        lines << (i % 100 == 99 ? QStringLiteral("See https://example.com/%1 for line %1").arg(i)
+                                : QStringLiteral("Line %1 of the notes, with a few words of an ordinary length").arg(i));
+    const QString pasted = lines.join(u'\n');
+    for (const Case& c : cases) {
+        Editor* editor = openFocused(c.page, {c.caret, 0});
+        app::PageTextView& view = *editor->textView();
+        const int before = work.pending();
+        editor->pasteText(pasted);
+        EXPECT_TRUE(editor->storage().deferredLayout().isPending()) << c.name << ": laid out whole at once";
+        EXPECT_EQ(work.pending(), before + 2) << c.name << ": the save and the layout counted as deferred work";
+        const int shownAtOnce = view.height();
+        if (!c.typed.isEmpty()) {
+            const int caret = view.selectedRange().location;
+            const int at = c.typedAt < 0 ? caret : c.typedAt;
+            type(*editor, at, c.typed);
+            view.setSelectedRange({caret + int(c.typed.size()), 0});
+            EXPECT_EQ(view.document()->findBlock(at + int(c.typed.size())).isVisible(), c.typedAt >= 0)
+                << c.name << ": the typed line shown";
+        }
+        const int counted = work.pending();
+        EXPECT_TRUE(runUntil([&] { return !editor->storage().deferredLayout().isPending(); })) << c.name;
+        drainEvents();
+        EXPECT_EQ(work.pending(), counted - 1) << c.name << ": the layout counted until its end";
+
+        std::unique_ptr<QTextDocument> whole(view.document()->clone());
+        whole->setTextWidth(view.document()->textWidth());
+        const QAbstractTextDocumentLayout& laidOut = *view.document()->documentLayout();
+        const QAbstractTextDocumentLayout& reference = *whole->documentLayout();
+        const int height = int(std::ceil(reference.documentSize().height() - 2 * view.document()->documentMargin()
+            + 2 * app::PageTextView::insetY + view.originNudge()));
+        EXPECT_LT(shownAtOnce, height) << c.name;
+        EXPECT_EQ(view.height(), height) << c.name;
+        EXPECT_EQ(editor->heightForWidth(400), height) << c.name;
+        int misplaced = 0;
+        for (QTextBlock block = view.document()->firstBlock(), other = whole->firstBlock(); block.isValid();
+             block = block.next(), other = other.next())
+            misplaced += laidOut.blockBoundingRect(block) != reference.blockBoundingRect(other) ? 1 : 0;
+        EXPECT_EQ(misplaced, 0) << c.name;
+
+        const int caret = view.selectedRange().location;
+        const QTextBlock block = whole->findBlock(caret);
+        const QTextLine line = block.layout()->lineForTextPosition(caret - block.position());
+        ASSERT_TRUE(line.isValid()) << c.name;
+        const double top = reference.blockBoundingRect(block).top() + line.y();
+        EXPECT_EQ(view.verticalScrollBar()->value(), 0) << c.name;
+        EXPECT_EQ(view.cursorRect().top(), int(std::lround(top))) << c.name;
+        EXPECT_EQ(view.cursorRect().height(), int(std::lround(line.height()))) << c.name;
+
+        const QString text = editor->storage().text();
+        int links = 0;
+        for (qsizetype at = text.indexOf(QStringLiteral("https://")); at >= 0; at = text.indexOf(QStringLiteral("https://"), at + 1))
+            links += editor->storage().display(int(at) + 10).link.isValid() ? 1 : 0;
+        EXPECT_EQ(links, 10) << c.name;
+        delete editor;
+        drainEvents();
+    }
 }
 
 TEST_F(PageInserting, AnAddressIsTrimmedGivenASchemeWhenItNeedsOneAndCheckedOnceMore)

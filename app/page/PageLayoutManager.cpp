@@ -77,6 +77,8 @@ QRectF blockBox(const QTextBlock& block)
 // The last block whose room begins at or above `y` (the layout's
 // coordinates), found by halving: the rooms lie top to bottom. A hit test
 // walks every block below a point that falls between two lines' glyphs.
+// Lines hidden until their layout is due have no room and count as below:
+// the walk from the block found steps over them.
 QTextBlock blockAtHeight(const QTextDocument* document, double y)
 {
     const QAbstractTextDocumentLayout* layout = document->documentLayout();
@@ -85,7 +87,7 @@ QTextBlock blockAtHeight(const QTextDocument* document, double y)
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
         const QTextBlock block = document->findBlockByNumber(middle);
-        if (layout->blockBoundingRect(block).top() - block.blockFormat().topMargin() <= y)
+        if (block.isVisible() && layout->blockBoundingRect(block).top() - block.blockFormat().topMargin() <= y)
             low = middle;
         else
             high = middle - 1;
@@ -221,6 +223,8 @@ void PageLayoutManager::drawBlockBackgrounds(QPainter& painter, const QRectF& ex
     for (; block.isValid(); block = block.next()) {
         if (block.position() >= length && length > 0)
             break;
+        if (!block.isVisible())
+            continue;
         if (blockBox(block).translated(shift).top() > exposed.bottom() + 4)
             break;
         drawParagraph(painter, block, origin, exposed);

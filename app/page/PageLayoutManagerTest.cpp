@@ -2,11 +2,13 @@
 
 #include "app/page/PageTextKeys.h"
 #include "app/shell/ThemeColor.h"
+#include "kit/text/DeferredLayout.h"
 #include "testing/app/PageEditorFixture.h"
 #include "testing/app/PaintRecorder.h"
 
 #include <QInputMethodEvent>
 #include <QAbstractTextDocumentLayout>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -292,6 +294,43 @@ TEST_F(Decorations, APartOfThePageDrawnAloneKeepsItsNumbersAndAChangeAboveRenumb
     EXPECT_EQ(drawnAround(view->characterRect(many.indexOf(QStringLiteral("Step 50")) + 7)).front(),
         QStringLiteral("51."))
         << "a line put in above counts again";
+}
+
+// A long paste is laid out a slice per turn, its later lines hidden
+// meanwhile: the lines shown keep their marks, a line drawn alone finds its
+// own, and once all are shown every line has its number.
+TEST_F(Decorations, AListPastedLongKeepsTheMarksOfTheLinesShownWhileTheRestIsLaidOut)
+{
+    show({textLine("n", "One\nTwo", Style::number)});
+    app::PageTextView* view = editor->textView();
+    view->setSelectedRange({7, 0});
+    QStringList lines;
+    for (int i = 3; i <= 1002; ++i)
+        lines << QStringLiteral("Step %1").arg(i);
+    editor->pasteText(QStringLiteral("\n") + lines.join(u'\n'));
+    ASSERT_TRUE(editor->storage().deferredLayout().isPending());
+    QTextDocument* document = view->document();
+    int shown = 0;
+    while (document->findBlockByNumber(shown).isVisible())
+        ++shown;
+    ASSERT_GT(shown, 100);
+    ASSERT_LT(shown, 1002);
+
+    const std::vector<QString> early = decorations().texts();
+    ASSERT_EQ(early.size(), std::size_t(shown));
+    EXPECT_EQ(early.back(), QString::number(shown) + u'.');
+    const app::PageLayoutManager manager(QPointer<app::PageEditor>(editor), *view);
+    const QRectF line100 = view->characterRect(document->findBlockByNumber(99).position());
+    const std::vector<QString> alone = PaintRecorder::record([&](QPainter& painter) {
+        manager.drawBlockBackgrounds(painter, line100.adjusted(0, 2, 0, -2));
+    }).texts();
+    ASSERT_FALSE(alone.empty());
+    EXPECT_EQ(alone.front(), QStringLiteral("100."));
+
+    EXPECT_TRUE(runUntil([&] { return !editor->storage().deferredLayout().isPending(); }));
+    const std::vector<QString> all = decorations().texts();
+    ASSERT_EQ(all.size(), 1002U);
+    EXPECT_EQ(all.back(), QStringLiteral("1002."));
 }
 
 } // namespace

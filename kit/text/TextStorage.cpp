@@ -1,5 +1,6 @@
 #include "kit/text/TextStorage.h"
 
+#include "kit/text/DeferredLayout.h"
 #include "kit/text/TextFormatKeys.h"
 #include "kit/actions/UndoManager.h"
 
@@ -15,7 +16,7 @@ namespace tf::kit {
 namespace keys = textFormatKeys;
 
 TextStorage::TextStorage(QObject* parent)
-    : QObject(parent), document_(new QTextDocument(this)), blocks_(1), blockNames_(1, 0)
+    : QObject(parent), document_(new QTextDocument(this)), deferred_(nullptr), blocks_(1), blockNames_(1, 0)
 {
     // Undo is ours: the document's own stack would split steps differently.
     document_->setUndoRedoEnabled(false);
@@ -23,6 +24,7 @@ TextStorage::TextStorage(QObject* parent)
     // block copy follows every change, with or without a view.
     document_->documentLayout();
     connect(document_, &QTextDocument::contentsChange, this, &TextStorage::documentChanged);
+    deferred_ = new DeferredLayout(*document_);
 }
 
 TextStorage::~TextStorage() = default;
@@ -382,21 +384,39 @@ void TextStorage::setDisplay(TextRange range, const TextDisplay& display)
 // Qt keeps the larger of two neighbours' margins where the spacing of both
 // is meant: each block's margins are worked out from its own spacing and
 // its neighbours', from the block before `first` to the one after `last`.
+// A run of lines that settle to the same margins is written at once: the
+// lines of a long paste are thousands of the same.
 void TextStorage::settleSpacing(int first, int last)
 {
     QTextBlock block = document_->findBlock(first);
     if (block.previous().isValid())
         block = block.previous();
     const QTextBlock end = document_->findBlock(std::max(first, last)).next();
+    QTextCursor run;
+    QTextBlockFormat settled;
+    const auto write = [&] {
+        if (!run.isNull())
+            run.setBlockFormat(settled);
+        run = QTextCursor();
+    };
     for (; block.isValid(); block = block.next()) {
-        QTextBlockFormat format = block.blockFormat();
+        const QTextBlockFormat now = block.blockFormat();
+        QTextBlockFormat format = now;
         const QTextBlockFormat previous = block.previous().blockFormat();
         keys::settleMargins(format, block.previous().isValid() ? &previous : nullptr, !block.next().isValid());
-        if (format != block.blockFormat())
-            QTextCursor(block).setBlockFormat(format);
+        if (format == now) {
+            write();
+        } else if (!run.isNull() && format == settled) {
+            run.setPosition(block.position(), QTextCursor::KeepAnchor);
+        } else {
+            write();
+            run = QTextCursor(block);
+            settled = format;
+        }
         if (end.isValid() && block == end)
             break;
     }
+    write();
 }
 
 void TextStorage::applyParagraphStyle(int blockPosition, const ParagraphStyle& style)

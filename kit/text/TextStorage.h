@@ -22,6 +22,7 @@ class QTextDocument;
 
 namespace tf::kit {
 
+class DeferredLayout;
 class UndoManager;
 
 // The attributed text of an editor over a QTextDocument: custom attributes
@@ -112,8 +113,12 @@ public:
 
     // Types `text` over the cursor's selection as a text view does (its
     // formats, its undo step), the margins of the lines it makes settled
-    // in the same edit, so that the document lays the text out once.
+    // in the same edit, so that the document lays the text out once. Past
+    // its first `shownLines` lines a long text is laid out on later turns.
     void insertTyped(QTextCursor& cursor, const QString& text);
+    static constexpr int shownLines = 160;
+    // What the layout of a long insertion still has to do.
+    DeferredLayout& deferredLayout() const { return *deferred_; }
 
     void setUndoManager(UndoManager* undo);
     UndoManager* undoManager() const { return undo_; }
@@ -186,6 +191,7 @@ private:
     void attributesChanged(TextRange range);
 
     QTextDocument* document_;
+    DeferredLayout* deferred_;
     QPointer<UndoManager> undo_;
     // The text block by block (each with the character that ends it), kept
     // in step with the document after every change at the cost of the

@@ -2,6 +2,7 @@
 // and the undo of edits a text view makes, one step per typed word.
 #include "kit/text/TextStorage.h"
 
+#include "kit/text/DeferredLayout.h"
 #include "kit/text/TextFormatKeys.h"
 #include "kit/actions/UndoManager.h"
 
@@ -177,13 +178,15 @@ std::optional<TextRange> TextStorage::replace(TextRange range, const AttributedT
 
 // The new lines copy the margins of the line they broke, which are worked
 // out from the neighbours: set right before the edit ends, the layout
-// never sees the copies.
+// never sees the copies, nor the lines it leaves for later.
 void TextStorage::insertTyped(QTextCursor& cursor, const QString& text)
 {
     cursor.beginEditBlock();
     const int start = cursor.selectionStart();
+    const int first = document_->findBlock(start).blockNumber();
     cursor.insertText(text);
     settleSpacing(start, cursor.position());
+    deferred_->defer(first, cursor.blockNumber(), shownLines);
     cursor.endEditBlock();
 }
 
