@@ -127,10 +127,14 @@ std::vector<RelatedItem> relatedItems(const Store& store, const QString& taskID)
     const std::optional<TaskRecord> asked = store.fetch<TaskRecord>(taskID);
     if (!asked)
         return {};
+    const std::vector<ItemLinkRecord> links = store.itemLinks(taskID);
+    // Most to-dos have no links: the user's lists are read only for those that do.
+    if (links.empty())
+        return {};
     const Lists mine = listsByID(store.lists());
     const LinkView view(store, *asked, mine);
     std::vector<RelatedItem> out;
-    for (const ItemLinkRecord& link : store.itemLinks(taskID)) {
+    for (const ItemLinkRecord& link : links) {
         if (std::optional<RelatedItem> related = view.of(link))
             out.push_back(std::move(*related));
     }

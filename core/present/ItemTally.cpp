@@ -24,47 +24,83 @@ bool ItemTally::CodePointLess::operator()(const QString& a, const QString& b) co
 
 ItemTally::ItemTally(const std::vector<ItemFilter::Item>& items)
 {
+    entries_.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
-        put(QString::number(i), items[i]);
+        add(QString::number(i), items[i]);
 }
 
 // A completed item adds nothing: it is kept by id without its title, and
 // a completed file item's files are not read.
 ItemTally::ItemTally(const std::vector<TaskRecord>& tasks, const Store& store)
 {
-    shares_.reserve(qsizetype(tasks.size()));
+    entries_.reserve(tasks.size());
     for (const TaskRecord& task : tasks) {
         if (task.completed)
-            put(task.id, ItemFilter::Item(task.kind(), QString(), std::nullopt, true));
+            add(task.id, ItemFilter::Item(task.kind(), QString(), std::nullopt, true));
         else
-            put(task.id, ItemFilter::Item(task, store));
+            add(task.id, ItemFilter::Item(task, store));
     }
+}
+
+// Appended without a look-up: the constructors' items are distinct.
+void ItemTally::add(QString id, const ItemFilter::Item& item)
+{
+    Entry& entry = entries_.emplace_back(Entry{std::move(id), std::nullopt});
+    if (item.completed)
+        return;
+    entry.share = Share{item.kind, item.fileType, QuickAdd::hashtags(item.title)};
+    count(*entry.share, 1);
+}
+
+QHash<QString, std::size_t>& ItemTally::places() const
+{
+    if (!indexed_) {
+        places_.reserve(qsizetype(entries_.size()));
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            places_.insert(entries_[i].id, i);
+        indexed_ = true;
+    }
+    return places_;
 }
 
 // One look-up of the id, whether it was counted before or not.
 void ItemTally::put(const QString& id, const ItemFilter::Item& item)
 {
-    const qsizetype before = shares_.size();
-    // A completed item is kept by id all the same, so that contains()
-    // answers for it.
-    std::optional<Share>& share = shares_[id];
-    if (shares_.size() == before && share)
-        count(*share, -1);
-    share.reset();
+    QHash<QString, std::size_t>& places = this->places();
+    const qsizetype before = places.size();
+    std::size_t& place = places[id];
+    if (places.size() != before) {
+        // A completed item is kept by id all the same, so that contains()
+        // answers for it.
+        place = entries_.size();
+        entries_.push_back(Entry{id, std::nullopt});
+    }
+    Entry& entry = entries_[place];
+    if (entry.share)
+        count(*entry.share, -1);
+    entry.share.reset();
     if (item.completed)
         return;
-    share = Share{item.kind, item.fileType, QuickAdd::hashtags(item.title)};
-    count(*share, 1);
+    entry.share = Share{item.kind, item.fileType, QuickAdd::hashtags(item.title)};
+    count(*entry.share, 1);
 }
 
+// The last entry takes the removed one's place.
 void ItemTally::remove(const QString& id)
 {
-    const auto found = shares_.constFind(id);
-    if (found == shares_.cend())
+    QHash<QString, std::size_t>& places = this->places();
+    const auto found = places.constFind(id);
+    if (found == places.cend())
         return;
-    if (found->has_value())
-        count(**found, -1);
-    shares_.erase(found);
+    const std::size_t at = *found;
+    places.erase(found);
+    if (entries_[at].share)
+        count(*entries_[at].share, -1);
+    if (at + 1 != entries_.size()) {
+        entries_[at] = std::move(entries_.back());
+        places[entries_[at].id] = at;
+    }
+    entries_.pop_back();
 }
 
 void ItemTally::count(const Share& share, std::int64_t by)

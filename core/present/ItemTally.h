@@ -17,7 +17,9 @@ namespace tf {
 class Store;
 
 // The counts behind a list's filter bar, kept item by item so that a change
-// of a few items recounts only those: each item's share by id, and the sums.
+// of a few items recounts only those: each item's share, and the sums. A
+// tally counted whole finds its items by id only from the first change on,
+// so that a list shown and left again never indexes its items.
 class ItemTally {
 public:
     // Ordered by code point, not by locale.
@@ -29,13 +31,13 @@ public:
     ItemTally() = default;
     // Items named by their place.
     explicit ItemTally(const std::vector<ItemFilter::Item>& items);
-    // Reads file items' files.
+    // Reads file items' files. The ids are distinct, as a list's are.
     ItemTally(const std::vector<TaskRecord>& tasks, const Store& store);
 
     // Counts the item under `id`, in place of what was counted under it.
     void put(const QString& id, const ItemFilter::Item& item);
     void remove(const QString& id);
-    bool contains(const QString& id) const { return shares_.contains(id); }
+    bool contains(const QString& id) const { return places().contains(id); }
 
     // Open items, and among them each kind, file type and hashtag.
     std::int64_t open() const { return open_; }
@@ -56,10 +58,20 @@ private:
         QStringList tags;
     };
 
-    void count(const Share& share, std::int64_t step);
+    // An item as counted; no share for a completed one.
+    struct Entry {
+        QString id;
+        std::optional<Share> share;
+    };
 
-    // None for a completed item.
-    QHash<QString, std::optional<Share>> shares_;
+    void add(QString id, const ItemFilter::Item& item);
+    void count(const Share& share, std::int64_t step);
+    // Each entry's place by id, made at the first look-up.
+    QHash<QString, std::size_t>& places() const;
+
+    std::vector<Entry> entries_;
+    mutable QHash<QString, std::size_t> places_;
+    mutable bool indexed_ = false;
     std::int64_t open_ = 0;
     std::int64_t todos_ = 0;
     std::int64_t pages_ = 0;

@@ -53,25 +53,44 @@ TEST(ItemTally, ChangesItemByItemCountAsAFreshTally)
         {"a tag written twice", [](Items& items) { items["f"] = item(Kind::todo, "#home and #home"); }},
         {"everything removed", [](Items& items) { items.clear(); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Items items = start;
-        ItemTally kept;
-        for (const auto& [id, it] : items)
-            kept.put(id, it);
-        c.change(items);
-        for (const auto& [id, it] : items)
-            kept.put(id, it);
-        for (const auto& [id, it] : start) {
-            if (!items.contains(id))
-                kept.remove(id);
+    // Kept item by item from the start, or counted whole, where the items
+    // are named by their place and found by id only once they change.
+    std::vector<Item> whole;
+    std::map<QString, QString> placeOf;
+    for (const auto& [id, it] : start) {
+        placeOf[id] = QString::number(whole.size());
+        whole.push_back(it);
+    }
+    for (const bool counted : {false, true}) {
+        const auto idOf = [&](const QString& id) { return counted && placeOf.contains(id) ? placeOf[id] : id; };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (counted ? ", counted whole" : ", kept item by item"));
+            Items items = start;
+            ItemTally kept;
+            if (counted) {
+                kept = ItemTally(whole);
+            } else {
+                for (const auto& [id, it] : items)
+                    kept.put(id, it);
+            }
+            c.change(items);
+            for (const auto& [id, it] : items)
+                kept.put(idOf(id), it);
+            for (const auto& [id, it] : start) {
+                if (!items.contains(id))
+                    kept.remove(idOf(id));
+            }
+            std::vector<Item> fresh;
+            for (const auto& [id, it] : items)
+                fresh.push_back(it);
+            EXPECT_EQ(kept, ItemTally(fresh)) << describe(kept) << "\nfresh: " << describe(ItemTally(fresh));
+            for (const auto& [id, it] : start)
+                EXPECT_EQ(kept.contains(idOf(id)), items.contains(id)) << id.toStdString();
+            // What is left is found again by its id after the others moved.
+            for (const auto& [id, it] : items)
+                kept.remove(idOf(id));
+            EXPECT_EQ(kept, ItemTally()) << describe(kept);
         }
-        std::vector<Item> fresh;
-        for (const auto& [id, it] : items)
-            fresh.push_back(it);
-        EXPECT_EQ(kept, ItemTally(fresh)) << describe(kept) << "\nfresh: " << describe(ItemTally(fresh));
-        for (const auto& [id, it] : start)
-            EXPECT_EQ(kept.contains(id), items.contains(id)) << id.toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "kit/drawing/WindowDisplay.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 
 namespace tf::kit {
@@ -12,7 +13,10 @@ void layOutAndDisplayVisibleWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && !window->isMinimized()) {
-            window->repaint();
+            // The frame the timer would bring: only what was marked for
+            // drawing is drawn, and a window at rest costs nothing.
+            QEvent frame(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(window, &frame);
         }
     }
 }

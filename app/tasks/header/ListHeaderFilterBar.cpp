@@ -13,11 +13,14 @@
 #include "core/present/ItemFilter.h"
 #include "core/store/Store.h"
 #include "kit/actions/ActionRouter.h"
+#include "platform/async/ReleaseOffThread.h"
 #include "platform/error/TfError.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QMenu>
+
+#include <utility>
 
 namespace tf::app {
 
@@ -168,7 +171,8 @@ bool TaskListViewController::tallyFilterBar(const QString& listID)
     if (!tally) {
         return false;
     }
-    filterTally_ = std::move(*tally);
+    // The list left behind is counted item by item: freed apart.
+    releaseOffThread(std::exchange(filterTally_, std::move(*tally)));
     talliedList_ = listID;
     // Unfiltered, the rows show every to-do counted, open and done.
     if (model_->itemFilter() == ItemFilter::all()) {

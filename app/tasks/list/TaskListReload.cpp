@@ -545,14 +545,17 @@ std::vector<int> TaskListViewController::rowIndexes(const QStringList& taskIDs) 
     if (taskIDs.isEmpty()) {
         return {};
     }
-    // Rows of other to-dos are passed over: only their places count.
-    const QSet<QString> wanted(taskIDs.begin(), taskIDs.end());
+    // Rows of other to-dos are passed over: only their places count. One
+    // to-do, as a click or a link asks for, is looked for without hashing
+    // every row's id.
+    const QSet<QString> wanted = taskIDs.size() > 1 ? QSet<QString>(taskIDs.begin(), taskIDs.end()) : QSet<QString>();
+    const auto isWanted = [&](const QString& id) { return wanted.isEmpty() ? id == taskIDs.front() : wanted.contains(id); };
     std::vector<std::optional<Grouping::Row>> rows;
     if (drawn_) {
         rows.reserve(drawn_->size());
         for (const Row& row : *drawn_) {
             const TaskRowContent* content = row.content();
-            const bool asked = content && wanted.contains(content->task.id);
+            const bool asked = content && isWanted(content->task.id);
             rows.push_back(asked ? std::optional<Grouping::Row>(Grouping::Row{content->task.id, content->rowKey()}) : std::nullopt);
         }
     }
