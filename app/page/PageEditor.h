@@ -724,6 +724,16 @@ private:
     std::map<QString, QString> typedTitles();
     static kit::AttributedText joined(const std::vector<RowPtr>& rows, std::size_t from, std::size_t to);
     bool takeChangedRows(const Rows& fresh);
+    // Where the text is no longer known to show the rows taken last, it
+    // may still show the fresh ones, as after the editor's own save: kept
+    // then, without a write (PageEditorShown.cpp). False, changing
+    // nothing, otherwise.
+    bool keepShownRows(const Rows& fresh);
+    // None when the text's signature differs from the rows'; else whether
+    // it equals them exactly.
+    std::optional<bool> showsRows(const std::vector<RowPtr>& rows) const;
+    // The block, kind, style, ref and marks of two runs alike.
+    static bool samePageKeys(const kit::TextAttributes& a, const kit::TextAttributes& b);
     bool replaceLines(kit::TextRange range, const kit::AttributedText& lines, const std::vector<RowPtr>& rows);
     // The caret kept, the undo history dropped and the children shown read
     // again, from `rows` when the text shows them.
