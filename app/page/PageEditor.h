@@ -246,16 +246,41 @@ public:
         kit::AttributedText text;
         Newline newline;
     };
+    // A write of key model lines planned on the page's lines `old`: the
+    // range replaced, the text put there, its first line's index, each
+    // written line's start in that text, and what the empty last line
+    // carries afterwards.
+    struct PlannedWrite {
+        kit::TextRange range;
+        kit::AttributedText text;
+        std::size_t first = 0;
+        std::vector<int> starts;
+        std::optional<ParagraphInfo> trailing;
+        bool isEmpty() const { return range.length == 0 && text.isEmpty(); }
+    };
     KeyState keyState(bool withEndLine);
     // Whether the page changed.
     bool apply(const PageKeys::Outcome& outcome, const PageKeys::Key& key, const PageKeys::State& from);
     bool isAttachment(int index) const;
     void write(const PageKeys::Lines& lines, const PageKeys::Caret& caret, const PageKeys::Lines& from);
+    // A shortcut's lines written once, its literal text only as the undo
+    // step before them: undo gives back the text as typed, then the text
+    // before it.
+    void writeShortcut(const PageKeys::Lines& typed, const PageKeys::Caret& typedCaret,
+        const PageKeys::Lines& lines, const PageKeys::Caret& caret, const PageKeys::Lines& from);
     RenderedLine renderLine(const PageKeys::Line& line);
+    // What an undo step of replace() puts back, when not the text replaced.
+    struct UndoAs {
+        kit::TextRange range;
+        kit::AttributedText text;
+        int selection = 0;
+        std::optional<ParagraphInfo> trailing;
+        std::optional<QString> trailingAfter;
+    };
     // The one way the editor rewrites its page: one undo step that brings
     // back the text, the caret and what the empty last line carried.
     void replace(kit::TextRange range, const kit::AttributedText& text, std::optional<int> caret,
-        const std::optional<ParagraphInfo>& trailing);
+        const std::optional<ParagraphInfo>& trailing, const std::optional<UndoAs>& undoAs = std::nullopt);
     std::optional<Newline> newlineAttributes(const Paragraph& paragraph);
     void setTrailing(const std::optional<ParagraphInfo>& info);
     // The first line whose range holds `location`, both ends included.
@@ -702,6 +727,16 @@ private:
     std::map<QString, QString> typedTitles();
     static kit::AttributedText joined(const std::vector<RowPtr>& rows, std::size_t from, std::size_t to);
     bool takeChangedRows(const Rows& fresh);
+    // Where the text is no longer known to show the rows taken last, it
+    // may still show the fresh ones, as after the editor's own save: kept
+    // then, without a write (PageEditorShown.cpp). False, changing
+    // nothing, otherwise.
+    bool keepShownRows(const Rows& fresh);
+    // None when the text's signature differs from the rows'; else whether
+    // it equals them exactly.
+    std::optional<bool> showsRows(const std::vector<RowPtr>& rows) const;
+    // The block, kind, style, ref and marks of two runs alike.
+    static bool samePageKeys(const kit::TextAttributes& a, const kit::TextAttributes& b);
     bool replaceLines(kit::TextRange range, const kit::AttributedText& lines, const std::vector<RowPtr>& rows);
     // The caret kept, the undo history dropped and the children shown read
     // again, from `rows` when the text shows them.
@@ -732,10 +767,10 @@ private:
     PageKeys::Line keyLine(const Paragraph& paragraph, const QString& all, const std::vector<PageMark>& marks,
         const PageKeys::NewID& newID);
     std::optional<LastShortcut> lastShortcut_;
-    // While a shortcut writes its literal text, replace() leaves the
-    // tracking to the write after it.
-    bool trackingHeld_ = false;
-    bool trackingDue_ = false;
+    std::optional<PlannedWrite> planWrite(const PageKeys::Lines& lines, const PageKeys::Lines& from,
+        const std::vector<Paragraph>& old);
+    void performWrite(const PlannedWrite& planned, const std::optional<UndoAs>& undoAs);
+    void placeCaret(const PageKeys::Caret& caret);
     std::map<QString, PageDraft> deleted_;
     // Lower-cased ids of the subtasks made again after an undo: their
     // creation is under way, so a save does not create them a second time.

@@ -14,10 +14,7 @@
 #include "kit/text/TextStorage.h"
 
 #include <QKeyEvent>
-#include <QScopeGuard>
 #include <QTimer>
-
-#include <utility>
 
 namespace tf::app {
 
@@ -314,24 +311,12 @@ bool PageEditor::apply(const PageKeys::Outcome& outcome, const PageKeys::Key& ke
         return false;
     }
     const PageKeys::State& next = outcome.changed->state;
-    PageKeys::Lines base = from.lines;
-    // The literal text first, as its own undo step: one undo gives back
-    // what was typed, a second takes the typed character away.
-    // Typing the literal text moves no item on or off the page: the items
-    // are looked at once, after the second write.
-    if (next.shortcut && key.type != PageKeys::Key::Type::backspace && next.shortcut->lines != from.lines) {
-        trackingHeld_ = true;
-        {
-            const auto held = qScopeGuard([this] { trackingHeld_ = false; });
-            write(next.shortcut->lines, next.shortcut->caret, from.lines);
-        }
-        if (undo_->groupsByEvent())
-            undo_->closeStep();
-        base = next.shortcut->lines;
-    }
-    write(next.lines, next.caret, base);
-    if (std::exchange(trackingDue_, false))
-        trackChanges();
+    // The literal text as its own undo step: one undo gives back what was
+    // typed, a second takes the typed character away.
+    if (next.shortcut && key.type != PageKeys::Key::Type::backspace && next.shortcut->lines != from.lines)
+        writeShortcut(next.shortcut->lines, next.shortcut->caret, next.lines, next.caret, from.lines);
+    else
+        write(next.lines, next.caret, from.lines);
     for (const PageKeys::Line& line : PageKeys::newSubtasks(from.lines, next.lines))
         if (line.ref)
             drafts_.insert_or_assign(QStringLiteral("subtask:") + line.ref->toLower(), PageDraft{PageDraft::Subtask{line.text, line.done}});

@@ -177,6 +177,102 @@ TEST_F(PageEditorKeys, AShortcutUndoesInTwoStepsAndBackspaceTakesItBack)
     }
 }
 
+// Each line as the key model reads it, with its block, and the caret: a
+// step that puts back the wrong stretch, block or trailing line shows here.
+std::vector<QString> blocksAndCaret(app::PageEditor& editor)
+{
+    const app::PageEditor::KeyState now = editor.keyState(false);
+    std::vector<QString> out;
+    for (const PageKeys::Line& line : now.state.lines) {
+        QString word = PageBlock::rawValue(line.kind) + QLatin1Char(':') + line.text + QLatin1Char('@') + line.block;
+        if (line.style)
+            word += QLatin1Char('/') + PageBlock::rawValue(*line.style);
+        for (const PageMark& mark : line.marks)
+            word += QStringLiteral(" mark%1-%2").arg(mark.start).arg(mark.end);
+        out.push_back(word);
+    }
+    out.push_back(QStringLiteral("caret %1").arg(editor.textView()->selectedRange().location));
+    return out;
+}
+
+// A shortcut anywhere on a longer page: the first undo gives back the text
+// as typed (the same blocks, the caret after the typed character), the
+// second the text before it, and redo brings the conversion back.
+TEST_F(PageEditorKeys, AShortcutMidPageUndoesToTheTypedTextThenTheTextBefore)
+{
+    const std::vector<PageBlock> page{PageBlock::textBlock("one\n-\nthree", std::nullopt, {}, "b1"),
+        PageBlock::textBlock("--\nfour", std::nullopt, {}, "b2"), PageBlock::textBlock("a `b", std::nullopt, {}, "b3"),
+        PageBlock::textBlock("- x\n[]", Style::bullet, {}, "b4"), PageBlock::textBlock("tail\n", std::nullopt, {}, "b5")};
+    const QString text = "one\n-\nthree\n--\nfour\na `b\n- x\n[]\ntail\n";
+    struct Case {
+        const char* name;
+        int caret;
+        QString typed;
+        std::vector<QString> converted;
+        // Typed first elsewhere, when not empty.
+        int earlierCaret = 0;
+        QString earlier;
+    };
+    const Case cases[] = {
+        {"a bullet splitting its block", 5, " ",
+            {"text:one", "text/bullet:", "text:three", "text:--", "text:four", "text:a `b", "text/bullet:- x",
+                "text/bullet:[]", "text:tail", "text:"}, 0, {}},
+        {"a divider", 14, "-",
+            {"text:one", "text:-", "text:three", "divider:", "text:four", "text:a `b", "text/bullet:- x",
+                "text/bullet:[]", "text:tail", "text:"}, 0, {}},
+        {"an inline mark", 24, "`",
+            {"text:one", "text:-", "text:three", "text:--", "text:four", "text:a b", "text/bullet:- x",
+                "text/bullet:[]", "text:tail", "text:"}, 0, {}},
+        {"a subtask from a list line", 31, " ",
+            {"text:one", "text:-", "text:three", "text:--", "text:four", "text:a `b", "text/bullet:- x", "subtask:",
+                "text:tail", "text:"}, 0, {}},
+        {"a bullet on the line before the empty last one", 32, "- ",
+            {"text:one", "text:-", "text:three", "text:--", "text:four", "text:a `b", "text/bullet:- x",
+                "text/bullet:[]", "text/bullet:tail", "text:"}, 0, {}},
+        {"a bullet above an empty last line made a heading", 32, "- ",
+            {"text:one", "text:-", "text:three", "text:--", "text:four", "text:a `b", "text/bullet:- x",
+                "text/bullet:[]", "text/bullet:tail", "text/heading:"},
+            37, "# "},
+        {"a bullet on the empty last line", 37, "- ",
+            {"text:one", "text:-", "text:three", "text:--", "text:four", "text:a `b", "text/bullet:- x",
+                "text/bullet:[]", "text:tail", "text/bullet:"}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        app::PageEditor* editor = openAt(page, c.caret);
+        ASSERT_EQ(editor->storage().text(), text) << c.name;
+        if (!c.earlier.isEmpty()) {
+            editor->textView()->setSelectedRange({c.earlierCaret, 0});
+            enter(*editor, Way::keys, c.earlier);
+            editor->textView()->setSelectedRange({c.caret, 0});
+        }
+        enter(*editor, Way::keys, c.typed.chopped(1));
+        const std::vector<QString> before = blocksAndCaret(*editor);
+        const int at = editor->textView()->selectedRange().location;
+        const QString typedText = editor->storage().text().insert(at, c.typed.back());
+        enter(*editor, Way::keys, c.typed.right(1));
+        EXPECT_EQ(shape(*editor), c.converted) << c.name;
+        const std::vector<QString> converted = blocksAndCaret(*editor);
+
+        editor->undoManager().undo();
+        drainEvents();
+        EXPECT_EQ(editor->storage().text(), typedText) << c.name << ": the text as typed";
+        const std::vector<QString> typed = blocksAndCaret(*editor);
+        ASSERT_EQ(typed.size(), before.size()) << c.name;
+        for (std::size_t i = 0; i + 1 < before.size(); ++i)
+            EXPECT_EQ(typed[i].section(u'@', 1), before[i].section(u'@', 1)) << c.name << ": the blocks as typed, line " << i;
+        EXPECT_EQ(typed.back(), QStringLiteral("caret %1").arg(at + 1)) << c.name << ": the caret after the typed character";
+
+        editor->undoManager().undo();
+        drainEvents();
+        EXPECT_EQ(blocksAndCaret(*editor), before) << c.name << ": the text before";
+        editor->undoManager().redo();
+        editor->undoManager().redo();
+        drainEvents();
+        EXPECT_EQ(blocksAndCaret(*editor), converted) << c.name << ": redone";
+        delete editor;
+    }
+}
+
 TEST_F(PageEditorKeys, APreeditFiresNothing)
 {
     app::PageEditor* editor = openAt({}, 0);

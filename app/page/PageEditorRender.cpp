@@ -281,7 +281,7 @@ void PageEditor::renderFrom(const std::optional<PageRecord>& page)
     const Rows rows = renderRows(drawn, typedTitles());
     const int before = textRevision_;
     const bool empty = rows.rows.empty() || (rows.rows.size() == 1 && rows.rows.front()->text.isEmpty());
-    if (empty || !takeChangedRows(rows)) {
+    if (empty || !(keepShownRows(rows) || takeChangedRows(rows))) {
         const Rendering rendering{joined(rows.rows, 0, rows.rows.size()), rows.trailing};
         const bool kept = keepsCurrentText(rendering.text);
         const bool shows = !kept && takeRendering(rendering);
@@ -423,25 +423,6 @@ bool PageEditor::sameSignature(const kit::AttributedText& a, const kit::Attribut
 {
     if (a.runs().size() != b.runs().size() || a.text() != b.text())
         return false;
-    const auto pageKeys = [](const kit::AttributedText::Run& run, const kit::AttributedText::Run& other) {
-        for (const QString& key : {keys::block, keys::kind, keys::style, keys::ref}) {
-            const auto x = run.attributes.find(key);
-            const auto y = other.attributes.find(key);
-            const QString one = x != run.attributes.end() && x->second.typeId() == QMetaType::QString ? x->second.toString() : QString();
-            const QString two = y != other.attributes.end() && y->second.typeId() == QMetaType::QString ? y->second.toString() : QString();
-            if (one != two)
-                return false;
-        }
-        for (const PageMark::Name name : PageMark::allNames()) {
-            const auto x = run.attributes.find(markKey(name));
-            const auto y = other.attributes.find(markKey(name));
-            const bool one = x != run.attributes.end() && x->second.typeId() == QMetaType::Bool && x->second.toBool();
-            const bool two = y != other.attributes.end() && y->second.typeId() == QMetaType::Bool && y->second.toBool();
-            if (one != two)
-                return false;
-        }
-        return true;
-    };
     for (std::size_t i = 0; i < a.runs().size(); ++i) {
         const kit::AttributedText::Run& x = a.runs()[i];
         const kit::AttributedText::Run& y = b.runs()[i];
@@ -453,7 +434,7 @@ bool PageEditor::sameSignature(const kit::AttributedText& a, const kit::Attribut
             if (kind != PageAttachment::kind(*y.attachment) || PageAttachment::ref(*x.attachment) != PageAttachment::ref(*y.attachment)
                 || PageAttachment::blockID(*x.attachment) != PageAttachment::blockID(*y.attachment))
                 return false;
-        } else if (!(x.sameLook(y) || pageKeys(x, y))) {
+        } else if (!(x.sameLook(y) || samePageKeys(x.attributes, y.attributes))) {
             return false;
         }
     }

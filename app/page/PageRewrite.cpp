@@ -34,6 +34,38 @@ PageEditor::ParagraphInfo infoOf(const PageKeys::Line& line)
     return {line.block, kind, line.style, line.ref};
 }
 
+// Line `k` of the `count` lines there are once `planned` is written over
+// the lines `old`: its range without its line feed.
+std::optional<kit::TextRange> writtenLine(const PageEditor::PlannedWrite& planned,
+    const std::vector<PageEditor::Paragraph>& old, std::size_t count, qsizetype k)
+{
+    if (k < 0 || std::size_t(k) >= count)
+        return std::nullopt;
+    const std::size_t line = std::size_t(k);
+    if (line < planned.first)
+        return old[line].range;
+    if (line - planned.first < planned.starts.size()) {
+        const int start = planned.starts[line - planned.first];
+        const qsizetype newline = planned.text.text().indexOf(u'\n', start);
+        const int end = newline < 0 ? planned.text.length() : int(newline);
+        return kit::TextRange{planned.range.location + start, end - start};
+    }
+    kit::TextRange range = old[line + old.size() - count].range;
+    range.location += planned.text.length() - planned.range.length;
+    return range;
+}
+
+// The block of line `k` of `lines` once `planned` is written over `old`.
+std::optional<QString> writtenBlockID(const PageEditor::PlannedWrite& planned,
+    const std::vector<PageEditor::Paragraph>& old, const PageKeys::Lines& lines, std::size_t k)
+{
+    if (k < planned.first)
+        return PageEditor::lineBlockID(old[k]);
+    if (k - planned.first < planned.starts.size())
+        return lines[k].block;
+    return PageEditor::lineBlockID(old[k + old.size() - lines.size()]);
+}
+
 } // namespace
 
 std::optional<std::size_t> PageEditor::paragraphIndex(int location, const std::vector<Paragraph>& lines)
@@ -44,15 +76,13 @@ std::optional<std::size_t> PageEditor::paragraphIndex(int location, const std::v
     return std::nullopt;
 }
 
-void PageEditor::write(const PageKeys::Lines& lines, const PageKeys::Caret& caret, const PageKeys::Lines& from)
+std::optional<PageEditor::PlannedWrite> PageEditor::planWrite(const PageKeys::Lines& lines,
+    const PageKeys::Lines& from, const std::vector<Paragraph>& old)
 {
-    if (lines.empty())
-        return;
-    const std::vector<Paragraph> old = paragraphs(nullptr, true);
     const std::size_t n = lines.size();
     const std::size_t o = from.size();
-    if (old.size() != o)
-        return;
+    if (n == 0 || old.size() != o)
+        return std::nullopt;
     std::size_t p = 0;
     while (p < std::min(n, o) && lines[p] == from[p])
         ++p;
@@ -60,41 +90,46 @@ void PageEditor::write(const PageKeys::Lines& lines, const PageKeys::Caret& care
     while (q < std::min(n, o) - p && lines[n - 1 - q] == from[o - 1 - q])
         ++q;
 
-    kit::TextRange range;
-    kit::AttributedText text;
+    PlannedWrite out;
+    const auto add = [&](std::size_t i, bool newline) {
+        const RenderedLine line = renderLine(lines[i]);
+        out.starts.push_back(out.text.length());
+        out.text.append(line.text);
+        if (newline)
+            out.text.append(QStringLiteral("\n"), line.newline.keys, line.newline.paragraph);
+    };
     if (q > 0) {
         const int start = old[p].enclosing.location;
-        range = {start, old[o - q].enclosing.location - start};
-        for (std::size_t i = p; i < n - q; ++i) {
-            const RenderedLine line = renderLine(lines[i]);
-            text.append(line.text);
-            text.append(QStringLiteral("\n"), line.newline.keys, line.newline.paragraph);
-        }
+        out.range = {start, old[o - q].enclosing.location - start};
+        out.first = p;
+        for (std::size_t i = p; i < n - q; ++i)
+            add(i, true);
     } else {
-        const std::size_t t = std::min({p, o - 1, n - 1});
-        const int start = old[t].enclosing.location;
-        range = {start, storage_->length() - start};
-        for (std::size_t i = t; i < n; ++i) {
-            const RenderedLine line = renderLine(lines[i]);
-            text.append(line.text);
-            if (i + 1 < n)
-                text.append(QStringLiteral("\n"), line.newline.keys, line.newline.paragraph);
-        }
+        out.first = std::min({p, o - 1, n - 1});
+        const int start = old[out.first].enclosing.location;
+        out.range = {start, storage_->length() - start};
+        for (std::size_t i = out.first; i < n; ++i)
+            add(i, i + 1 < n);
     }
-
     const PageKeys::Line& last = lines.back();
-    const std::optional<ParagraphInfo> trailing =
-        last.text.isEmpty() && !last.isObject() ? std::optional(infoOf(last)) : std::nullopt;
-    if (range.length == 0 && text.isEmpty()) {
-        if (trailing) {
-            setTrailing(trailing);
-            restyle();
-            updateTypingAttributes();
-        }
-    } else {
-        replace(range, text, std::nullopt, trailing);
-    }
+    if (last.text.isEmpty() && !last.isObject())
+        out.trailing = infoOf(last);
+    return out;
+}
 
+void PageEditor::performWrite(const PlannedWrite& planned, const std::optional<UndoAs>& undoAs)
+{
+    if (!planned.isEmpty()) {
+        replace(planned.range, planned.text, std::nullopt, planned.trailing, undoAs);
+    } else if (planned.trailing) {
+        setTrailing(planned.trailing);
+        restyle();
+        updateTypingAttributes();
+    }
+}
+
+void PageEditor::placeCaret(const PageKeys::Caret& caret)
+{
     const std::vector<Paragraph> now = paragraphs(nullptr, true);
     if (caret.line >= 0 && std::size_t(caret.line) < now.size()) {
         const Paragraph& line = now[std::size_t(caret.line)];
@@ -102,6 +137,67 @@ void PageEditor::write(const PageKeys::Lines& lines, const PageKeys::Caret& care
         textView_->setSelectedRange({line.range.location + std::max(0, offset), 0});
         updateTypingAttributes();
     }
+}
+
+void PageEditor::write(const PageKeys::Lines& lines, const PageKeys::Caret& caret, const PageKeys::Lines& from)
+{
+    const std::optional<PlannedWrite> planned = planWrite(lines, from, paragraphs(nullptr, true));
+    if (!planned)
+        return;
+    performWrite(*planned, std::nullopt);
+    placeCaret(caret);
+}
+
+// The literal text is never written: its undo step is registered over the
+// range the converted lines take, so both steps put back what the two
+// writes would have.
+void PageEditor::writeShortcut(const PageKeys::Lines& typed, const PageKeys::Caret& typedCaret,
+    const PageKeys::Lines& lines, const PageKeys::Caret& caret, const PageKeys::Lines& from)
+{
+    const std::vector<Paragraph> old = paragraphs(nullptr, true);
+    const std::optional<PlannedWrite> literal = planWrite(typed, from, old);
+    const std::optional<PlannedWrite> converted = planWrite(lines, from, old);
+    if (!literal || !converted)
+        return;
+    // Only a changed trailing line: nothing for a step to put back.
+    if (literal->isEmpty() || converted->isEmpty()) {
+        write(typed, typedCaret, from);
+        if (undo_->groupsByEvent())
+            undo_->closeStep();
+        write(lines, caret, typed);
+        return;
+    }
+    storage_->breakUndoCoalescing();
+    const kit::TextRange typedRange{literal->range.location, literal->text.length()};
+    undo_->registerUndo(this, [this, typedRange, before = storage_->attributedText(literal->range),
+                                  selection = textView_->selectedRange().location, keptTrailing = trailing_,
+                                  keptAfter = trailingAfter_] {
+        replace(typedRange, before, selection, std::nullopt);
+        trailing_ = keptTrailing;
+        trailingAfter_ = keptAfter;
+    });
+    if (undo_->groupsByEvent())
+        undo_->closeStep();
+
+    // Both writes over the stretch either touches.
+    const int from0 = std::min(literal->range.location, converted->range.location);
+    const int to0 = std::max(literal->range.end(), converted->range.end());
+    UndoAs back;
+    back.text = storage_->attributedText({from0, literal->range.location - from0});
+    back.text.append(literal->text);
+    back.text.append(storage_->attributedText({literal->range.end(), to0 - literal->range.end()}));
+    back.range = {from0, converted->range.location - from0 + converted->text.length() + to0 - converted->range.end()};
+    const std::optional<kit::TextRange> typedLine = writtenLine(*literal, old, typed.size(), typedCaret.line);
+    back.selection = typedLine ? typedLine->location + int(std::clamp<qsizetype>(typedCaret.offset, 0, typedLine->length))
+                               : textView_->selectedRange().location;
+    back.trailing = trailing_;
+    back.trailingAfter = trailingAfter_;
+    if (literal->trailing) {
+        back.trailing = literal->trailing;
+        back.trailingAfter = typed.size() < 2 ? std::nullopt : writtenBlockID(*literal, old, typed, typed.size() - 2);
+    }
+    performWrite(*converted, back);
+    placeCaret(caret);
 }
 
 PageEditor::RenderedLine PageEditor::renderLine(const PageKeys::Line& line)
@@ -127,7 +223,7 @@ PageEditor::RenderedLine PageEditor::renderLine(const PageKeys::Line& line)
 }
 
 void PageEditor::replace(kit::TextRange range, const kit::AttributedText& text, std::optional<int> caret,
-    const std::optional<ParagraphInfo>& trailing)
+    const std::optional<ParagraphInfo>& trailing, const std::optional<UndoAs>& undoAs)
 {
     if (range.location < 0 || range.length < 0 || range.end() > storage_->length())
         return;
@@ -149,11 +245,12 @@ void PageEditor::replace(kit::TextRange range, const kit::AttributedText& text, 
     if (trailing)
         setTrailing(trailing);
 
-    const kit::TextRange written{replaced->location, text.length()};
-    undo_->registerUndo(this, [this, written, old, selectionStart, keptTrailing, keptAfter] {
-        replace(written, old, selectionStart, std::nullopt);
-        trailing_ = keptTrailing;
-        trailingAfter_ = keptAfter;
+    const UndoAs back = undoAs.value_or(
+        UndoAs{{replaced->location, text.length()}, old, selectionStart, keptTrailing, keptAfter});
+    undo_->registerUndo(this, [this, back] {
+        replace(back.range, back.text, back.selection, std::nullopt);
+        trailing_ = back.trailing;
+        trailingAfter_ = back.trailingAfter;
     });
     if (caret)
         textView_->setSelectedRange({std::min(storage_->length(), *caret), 0});
@@ -161,9 +258,7 @@ void PageEditor::replace(kit::TextRange range, const kit::AttributedText& text, 
     // within a frame.
     restyleEdited();
     updateTypingAttributes();
-    trackingDue_ = trackingHeld_;
-    if (!trackingHeld_)
-        trackChanges();
+    trackChanges();
 }
 
 std::optional<PageEditor::Newline> PageEditor::newlineAttributes(const Paragraph& paragraph)
