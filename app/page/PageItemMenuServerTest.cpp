@@ -86,8 +86,10 @@ TEST_F(PageItemMenuOnServer, RenamesPromotionsPlacementsAndDeletionsReachTheSeco
         QStringLiteral("Make a To-do"));
     save();
     ASSERT_TRUE(syncUntil([&] {
+        // The leftovers follow the subtasks' change a turn after the store has it.
         return taskTitles(*bobs).contains(QStringLiteral("Bread"))
-            && subtaskTitles(*bobs) == std::vector<QString>{"Oat milk", "Eggs"};
+            && subtaskTitles(*bobs) == std::vector<QString>{"Oat milk", "Eggs"}
+            && bobsPage->describeLines(bobsPage->leftoversView()).empty();
     })) << taskTitles(*bobs).join(u',').toStdString();
     ASSERT_TRUE(bothShowTheSamePage());
     EXPECT_EQ(bobsPage->describeLines(bobsPage->textView()),
