@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <future>
+
+struct sqlite3;
 
 namespace tf::sql {
 
@@ -45,7 +48,7 @@ public:
     static constexpr int keptLogBytes = 4 * 1024 * 1024;
 
     explicit BackgroundCheckpoint(QString path) : path_(std::move(path)) {}
-    // Waits for a checkpoint still running.
+    // Waits for a checkpoint still running, then closes the connection.
     ~BackgroundCheckpoint();
     BackgroundCheckpoint(const BackgroundCheckpoint&) = delete;
     BackgroundCheckpoint& operator=(const BackgroundCheckpoint&) = delete;
@@ -64,16 +67,23 @@ public:
 private:
     friend class BackgroundCheckpointTesting;
 
+    static Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver);
     bool running() const;
     bool mustStartOver(int logPages, std::chrono::steady_clock::time_point now) const;
 
     QString path_;
+    // The rounds' connection, used by one round at a time and kept between
+    // them: opening one reads the whole schema, which on a busy file took
+    // the cores its writer needs as often as rounds start.
+    sqlite3* db_ = nullptr;
     std::future<Outcome> running_;
     Outcome last_;
     std::chrono::steady_clock::time_point lastStart_;
     std::chrono::steady_clock::time_point lastStartOver_;
     // Rounds started by every checkpoint of the process.
     static inline std::atomic<int> roundsStarted_ = 0;
+    // Connections the rounds opened, in the whole process.
+    static inline std::atomic<int> connectionsOpened_ = 0;
 };
 
 } // namespace tf::sql

@@ -92,6 +92,7 @@ TEST(BackgroundCheckpoint, SteadyWritesWithAReaderKeepTheLogBounded)
             std::this_thread::yield();
 
         const int roundsBefore = BackgroundCheckpointTesting::roundsStarted();
+        const int openedBefore = BackgroundCheckpointTesting::connectionsOpened();
         QElapsedTimer clock;
         clock.start();
         // About 24,000 pages in all: well past the mark at which the log
@@ -112,6 +113,8 @@ TEST(BackgroundCheckpoint, SteadyWritesWithAReaderKeepTheLogBounded)
         EXPECT_LT(largestLog, qint64(BackgroundCheckpoint::restartPages) * 4096 * 3 / 2);
         EXPECT_GE(rounds, 1);
         EXPECT_LE(rounds, elapsed / BackgroundCheckpoint::pause.count() + 2) << "in " << elapsed << " ms";
+        // The rounds keep one connection, and it holds the log of none.
+        EXPECT_EQ(BackgroundCheckpointTesting::connectionsOpened() - openedBefore, 1) << "over " << rounds << " rounds";
         EXPECT_EQ(db.read([](Handle& h) { return *h.scalar(QStringLiteral("SELECT count(*) FROM blobs"))->integer(); }),
                   commits);
     }
