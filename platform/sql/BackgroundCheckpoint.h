@@ -44,8 +44,6 @@ public:
     // Least time between two rounds that hold the writer for a log that
     // is not yet past restartPages: each makes a commit or two wait.
     static constexpr std::chrono::milliseconds startOverPause{250};
-    // Bytes the log's file is cut back to when it starts over.
-    static constexpr int keptLogBytes = 4 * 1024 * 1024;
 
     explicit BackgroundCheckpoint(QString path) : path_(std::move(path)) {}
     // Waits for a checkpoint still running, then closes the connection.
