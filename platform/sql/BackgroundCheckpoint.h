@@ -43,7 +43,7 @@ public:
     static constexpr std::chrono::milliseconds pause{10};
     // Least time between two rounds that hold the writer for a log that
     // is not yet past restartPages: each makes a commit or two wait.
-    static constexpr std::chrono::milliseconds startOverPause{250};
+    static constexpr std::chrono::milliseconds startOverPause{1000};
 
     explicit BackgroundCheckpoint(QString path) : path_(std::move(path)) {}
     // Waits for a checkpoint still running, then closes the connection.
