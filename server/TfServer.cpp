@@ -159,13 +159,13 @@ void TfServer::openStorage()
         codeKey_ = ServerKey::loadOrCreate(options_.dataDir);
         // No one here asks which rows a commit changed, and a write of a
         // shared list changes hundreds.
+        // Long work fills the log to its bound between two starts over: its
+        // file keeps that size, so that each sync of it writes the log alone.
+        sql::BackgroundCheckpoint::keepLogBytes(logBoundBytes);
         sql::Database::Options dbOptions;
         dbOptions.changedRows = false;
         // A commit never copies the log back for everyone else's writes.
         dbOptions.checkpointApart = true;
-        // Long work fills the log to its bound between two starts over: its
-        // file keeps that size, so that each sync of it writes the log alone.
-        dbOptions.keptLogBytes = logBoundBytes;
         db_ = std::make_unique<sql::Database>(database, dbOptions);
         ServerSchema::migrate(*db_);
         // Long work a kill cut short is ended before anyone reads.

@@ -45,6 +45,13 @@ public:
     // is not yet past restartPages: each makes a commit or two wait.
     static constexpr std::chrono::milliseconds startOverPause{1000};
 
+    // Bytes a log's file is cut back to when the log starts over, for every
+    // database of the process opened from now on. A process whose logs grow
+    // as large again soon keeps more: a sync of a file that grew commits the
+    // file system's journal, and that waits for other files' data too.
+    static void keepLogBytes(int bytes) { keptLogBytes_ = bytes; }
+    static int keptLogBytes() { return keptLogBytes_; }
+
     explicit BackgroundCheckpoint(QString path) : path_(std::move(path)) {}
     // Waits for a checkpoint still running, then closes the connection.
     ~BackgroundCheckpoint();
@@ -80,6 +87,7 @@ private:
     std::chrono::steady_clock::time_point lastStartOver_;
     // Rounds started by every checkpoint of the process.
     static inline std::atomic<int> roundsStarted_ = 0;
+    static inline std::atomic<int> keptLogBytes_ = 4 * 1024 * 1024;
     // Connections the rounds opened, in the whole process.
     static inline std::atomic<int> connectionsOpened_ = 0;
 };

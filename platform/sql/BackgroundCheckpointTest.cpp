@@ -135,8 +135,8 @@ quint32 logSequence(const QString& path)
     return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
 }
 
-// Once the log starts over, its file is cut back to what the database keeps
-// of it: by default 4 MiB, or all of it when it keeps more.
+// Once the log starts over, its file is cut back to what the process keeps
+// of a log: by default 4 MiB, or all of it when it keeps more.
 TEST(BackgroundCheckpoint, TheLogsFileIsCutBackToWhatTheDatabaseKeeps)
 {
     struct Case {
@@ -151,8 +151,9 @@ TEST(BackgroundCheckpoint, TheLogsFileIsCutBackToWhatTheDatabaseKeeps)
         const QString path = dir.filePath(QStringLiteral("kept.sqlite"));
         Database::Options options;
         options.syncEachCommit = false;
-        options.keptLogBytes = c.keptLogBytes;
+        BackgroundCheckpoint::keepLogBytes(c.keptLogBytes);
         Database db(path, options);
+        BackgroundCheckpoint::keepLogBytes(4 * mebibyte);
         db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE blobs (b BLOB)")); });
         // Some 6 MiB of log: past the mark, and past the default's size.
         const QByteArray blob(64 * 1024, 'x');

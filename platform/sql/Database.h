@@ -63,11 +63,6 @@ public:
         // On: the log is copied back on a thread of its own even when each
         // commit waits for the disk, so no commit holds its caller for a copy.
         bool checkpointApart = false;
-        // Where the log is copied back apart: the bytes its file is cut back
-        // to when it starts over. A log that grows as large again soon keeps
-        // more: a sync of a file that grew commits the file system's journal,
-        // and that waits for other files' data too.
-        int keptLogBytes = 4 * 1024 * 1024;
         bool foreignKeys = false;
         // Off: observers hear of commits but not of their rows
         // (observeRows refuses), and no written row is read for them: a

@@ -120,7 +120,7 @@ void DatabaseCore::open(const Database::Options& options)
             checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
             sqlite3_wal_hook(db_, &DatabaseCore::onLogCommit, this);
             // A log that grew under steady writes shrinks back when it starts over.
-            Statement limit(db_, QStringLiteral("PRAGMA journal_size_limit = %1").arg(options.keptLogBytes), false);
+            Statement limit(db_, QStringLiteral("PRAGMA journal_size_limit = %1").arg(BackgroundCheckpoint::keptLogBytes()), false);
             limit.run({});
         }
         // Commits that do not wait for the disk are brought to it apart.
