@@ -6,7 +6,10 @@
 //     users sharing a list (20 each). The write is a "request" on the first
 //     socket. Floor: a bare broadcast of a frame of the same size to as many
 //     sockets from a minimal WebSocket server (Qt's, one thread), which is
-//     what the socket layer itself costs on this machine;
+//     what the socket layer itself costs on this machine. The change waits
+//     for its commit to reach the disk, the floor for nothing: raw SQLite's
+//     commit of the same rows, timed after each write, is shown with its
+//     share and the ratio without it;
 //   - writes per second of to-dos in a list of 100 members, beside raw
 //     SQLite commits of the same rows (each to-do, its id and history entry,
 //     and the list, memberships and roots it moves up, one transaction a
@@ -49,6 +52,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -278,153 +282,15 @@ private:
     std::vector<std::unique_ptr<ClientThread>> threads_;
 };
 
-struct Spread {
-    double p50;
-    double p99;
-};
-
-Spread spread(const std::vector<double>& ms)
-{
-    return Spread{percentile(ms, 0.5), percentile(ms, 0.99)};
-}
-
-QString socketUrl(quint16 port, const QByteArray& token)
-{
-    return QStringLiteral("ws://127.0.0.1:%1/socket/websocket?token=%2&vsn=2.0.0").arg(port).arg(QString::fromLatin1(token));
-}
-
-// The server's figure: a write on socket 0, until its change reached every socket.
-Spread serverFanOut(quint16 port, const std::vector<Account>& people, int socketsEach, int samples, qint64& frameBytes)
-{
-    const int sockets = static_cast<int>(people.size()) * socketsEach;
-    ClientThread::Shared shared(sockets);
-    shared.clock.start();
-    for (int i = 0; i < sockets; ++i) {
-        const Account& who = people[static_cast<std::size_t>(i / socketsEach)];
-        shared.urls[static_cast<std::size_t>(i)] = socketUrl(port, who.token);
-        shared.topics[static_cast<std::size_t>(i)] = QStringLiteral("user:") + who.userId;
-    }
-    Clients clients(shared);
-    std::vector<double> latencies;
-    const int warmup = 5;
-    for (int s = 0; s < warmup + samples; ++s) {
-        clients.reset();
-        const QString frame =
-            QStringLiteral("[\"1\",\"r%1\",\"%2\",\"request\",{\"method\":\"POST\",\"path\":\"/tasks\",\"params\":%3}]")
-                .arg(s)
-                .arg(shared.topics.front(), QString::fromUtf8(taskBody(people.front().listId).serialize()));
-        std::atomic<qint64> start{-1};
-        clients.first().sendOnFirst(frame, start);
-        const double ms = clients.lastArrival(start);
-        while (shared.replyAt < 0)
-            QThread::yieldCurrentThread();
-        if (s >= warmup)
-            latencies.push_back(ms);
-    }
-    frameBytes = shared.changeBytes;
-    return spread(latencies);
-}
-
-// The floor's figure: a frame of the same size to as many sockets.
-Spread floorBroadcast(FloorServer& floor, quint16 port, int sockets, qint64 frameBytes, int samples)
-{
-    ClientThread::Shared shared(sockets);
-    shared.clock.start();
-    for (int i = 0; i < sockets; ++i) {
-        shared.urls[static_cast<std::size_t>(i)] = QStringLiteral("ws://127.0.0.1:%1/").arg(port);
-        shared.topics[static_cast<std::size_t>(i)] = QStringLiteral("floor");
-    }
-    const QString head = QStringLiteral("[null,null,\"user:floor\",\"change\",{\"pad\":\"");
-    const QString tail = QStringLiteral("\"}]");
-    const QString frame = head + QString(std::max<qint64>(0, frameBytes - head.size() - tail.size()), QLatin1Char('x')) + tail;
-    std::vector<double> latencies;
-    {
-        Clients clients(shared);
-        const int warmup = 5;
-        for (int s = 0; s < warmup + samples; ++s) {
-            clients.reset();
-            const std::atomic<qint64> start{shared.clock.nsecsElapsed()};
-            floor.broadcast(frame);
-            const double ms = clients.lastArrival(start);
-            if (s >= warmup)
-                latencies.push_back(ms);
-        }
-    }
-    floor.drop();
-    return spread(latencies);
-}
-
-void fanOut(quint16 port, FloorServer& floor, quint16 floorPort, const char* label, const std::vector<Account>& people,
-    int socketsEach, int samples)
-{
-    qint64 frameBytes = 0;
-    const Spread ours = serverFanOut(port, people, socketsEach, samples, frameBytes);
-    const int sockets = static_cast<int>(people.size()) * socketsEach;
-    const Spread bare = floorBroadcast(floor, floorPort, sockets, frameBytes, samples);
-    std::printf("fan-out  %-28s sockets=%4d  p50 %7.3f ms (p99 %7.3f)  bare broadcast p50 %7.3f ms (p99 %7.3f)  = %5.2fx\n",
-        label, sockets, ours.p50, ours.p99, bare.p50, bare.p99, ours.p50 / bare.p50);
-    std::fflush(stdout);
-}
-
-// Changes relayed on a busy page: the writer (socket 0) sends them, 100
-// readers get each; then the same with one more socket joined that never
-// reads, which the server must close at its bound without the readers
-// waiting for it.
-void stalledReader(quint16 port, int samples)
-{
-    const Account owner = signUp(port, QStringLiteral("pages@example.org"));
-    JSONValue::Object task = *taskBody(owner.listId).objectValue();
-    const QString taskId = text(JSONValue(task), "id");
-    call(port, "POST", "/api/v1/tasks", JSONValue(std::move(task)), owner.token);
-    const JSONValue page = call(port, "POST", "/api/v1/pages",
-        JSONValue::object({{"id", newId()}, {"task_id", taskId}, {"list_id", owner.listId}, {"body", "AAEC"},
-            {"plain_text", ""}, {"revision", 0}}),
-        owner.token);
-    const QString topic = QStringLiteral("page:") + text(*page.find(QStringLiteral("object")), "id");
-    const int readers = 100;
-    ClientThread::Shared shared(readers + 1);
-    shared.clock.start();
-    shared.event = QStringLiteral("\"changes\"");
-    shared.deaf = 0;
-    for (int i = 0; i <= readers; ++i) {
-        shared.urls[static_cast<std::size_t>(i)] = socketUrl(port, owner.token);
-        shared.topics[static_cast<std::size_t>(i)] = topic;
-    }
-    Clients clients(shared);
-    const QString data(256 * 1024, QLatin1Char('A'));
-    auto run = [&] {
-        std::vector<double> latencies;
-        for (int s = 0; s < samples; ++s) {
-            clients.reset();
-            const QString frame = QStringLiteral("[\"1\",\"c%1\",\"%2\",\"changes\",{\"data\":\"%3\"}]").arg(s).arg(topic, data);
-            std::atomic<qint64> start{-1};
-            clients.first().sendOnFirst(frame, start);
-            latencies.push_back(clients.lastArrival(start));
-        }
-        return spread(latencies);
-    };
-    const Spread alone = run();
-    BareClient stalled(port, owner.token);
-    stalled.sendText("[\"1\",\"1\",\"" + topic.toUtf8() + "\",\"phx_join\",{}]");
-    const bool joined = stalled.waitFor("phx_reply");
-    stalled.stopReading();
-    const Spread beside = run();
-    const int code = joined ? stalled.readToClose() : 0;
-    std::printf("stalled  100 readers of a page, 256 KiB a change: p50 %7.3f ms (p99 %7.3f) beside a stalled reader, "
-                "%7.3f ms (p99 %7.3f) without  = %5.2fx; the stalled one closed with %d\n",
-        beside.p50, beside.p99, alone.p50, alone.p99, beside.p50 / alone.p50, code);
-    std::fflush(stdout);
-}
-
 // Raw SQLite: the rows one to-do of a list of `members` writes, each to-do
 // one commit, in a WAL file like the server's: the to-do, its id and its
 // history entry, and the list, the members' memberships and their roots
 // one revision up, by hand-written statements.
 class RawCommits {
 public:
-    RawCommits(const QString& dir, int members)
+    RawCommits(const QString& dir, int members, const QString& file = QStringLiteral("raw"))
     {
-        sqlite3_open(QStringLiteral("%1/raw.sqlite").arg(dir).toUtf8().constData(), &db_);
+        sqlite3_open(QStringLiteral("%1/%2.sqlite").arg(dir, file).toUtf8().constData(), &db_);
         sqlite3_exec(db_,
             "PRAGMA journal_mode = WAL;"
             "CREATE TABLE tasks (id TEXT PRIMARY KEY NOT NULL, revision INTEGER NOT NULL, content_revision INTEGER NOT NULL,"
@@ -517,6 +383,158 @@ private:
     sqlite3_stmt* entry_ = nullptr;
     sqlite3_stmt* bumps_[3] = {};
 };
+
+struct Spread {
+    double p50;
+    double p99;
+};
+
+Spread spread(const std::vector<double>& ms)
+{
+    return Spread{percentile(ms, 0.5), percentile(ms, 0.99)};
+}
+
+QString socketUrl(quint16 port, const QByteArray& token)
+{
+    return QStringLiteral("ws://127.0.0.1:%1/socket/websocket?token=%2&vsn=2.0.0").arg(port).arg(QString::fromLatin1(token));
+}
+
+// The server's figure: a write on socket 0, until its change reached every
+// socket. After each, `commitAlone` times the write's commit on its own.
+Spread serverFanOut(quint16 port, const std::vector<Account>& people, int socketsEach, int samples, qint64& frameBytes,
+    const std::function<double()>& commitAlone, std::vector<double>& commits)
+{
+    const int sockets = static_cast<int>(people.size()) * socketsEach;
+    ClientThread::Shared shared(sockets);
+    shared.clock.start();
+    for (int i = 0; i < sockets; ++i) {
+        const Account& who = people[static_cast<std::size_t>(i / socketsEach)];
+        shared.urls[static_cast<std::size_t>(i)] = socketUrl(port, who.token);
+        shared.topics[static_cast<std::size_t>(i)] = QStringLiteral("user:") + who.userId;
+    }
+    Clients clients(shared);
+    std::vector<double> latencies;
+    const int warmup = 5;
+    for (int s = 0; s < warmup + samples; ++s) {
+        clients.reset();
+        const QString frame =
+            QStringLiteral("[\"1\",\"r%1\",\"%2\",\"request\",{\"method\":\"POST\",\"path\":\"/tasks\",\"params\":%3}]")
+                .arg(s)
+                .arg(shared.topics.front(), QString::fromUtf8(taskBody(people.front().listId).serialize()));
+        std::atomic<qint64> start{-1};
+        clients.first().sendOnFirst(frame, start);
+        const double ms = clients.lastArrival(start);
+        while (shared.replyAt < 0)
+            QThread::yieldCurrentThread();
+        const double commit = commitAlone();
+        if (s >= warmup) {
+            latencies.push_back(ms);
+            commits.push_back(commit);
+        }
+    }
+    frameBytes = shared.changeBytes;
+    return spread(latencies);
+}
+
+// The floor's figure: a frame of the same size to as many sockets.
+Spread floorBroadcast(FloorServer& floor, quint16 port, int sockets, qint64 frameBytes, int samples)
+{
+    ClientThread::Shared shared(sockets);
+    shared.clock.start();
+    for (int i = 0; i < sockets; ++i) {
+        shared.urls[static_cast<std::size_t>(i)] = QStringLiteral("ws://127.0.0.1:%1/").arg(port);
+        shared.topics[static_cast<std::size_t>(i)] = QStringLiteral("floor");
+    }
+    const QString head = QStringLiteral("[null,null,\"user:floor\",\"change\",{\"pad\":\"");
+    const QString tail = QStringLiteral("\"}]");
+    const QString frame = head + QString(std::max<qint64>(0, frameBytes - head.size() - tail.size()), QLatin1Char('x')) + tail;
+    std::vector<double> latencies;
+    {
+        Clients clients(shared);
+        const int warmup = 5;
+        for (int s = 0; s < warmup + samples; ++s) {
+            clients.reset();
+            const std::atomic<qint64> start{shared.clock.nsecsElapsed()};
+            floor.broadcast(frame);
+            const double ms = clients.lastArrival(start);
+            if (s >= warmup)
+                latencies.push_back(ms);
+        }
+    }
+    floor.drop();
+    return spread(latencies);
+}
+
+// The change may leave only once its commit is on the disk, which the bare
+// broadcast never waits for: beside the ratio, raw SQLite's commit of the
+// write's rows (one to-do, as in the writes figure) in the same folder,
+// timed after each write, and the ratio without it.
+void fanOut(quint16 port, FloorServer& floor, quint16 floorPort, const QString& dir, const char* label,
+    const std::vector<Account>& people, int socketsEach, int samples)
+{
+    qint64 frameBytes = 0;
+    RawCommits raw(dir, static_cast<int>(people.size()), QStringLiteral("fan-out-%1").arg(people.size() * socketsEach));
+    std::vector<double> commits;
+    const Spread ours = serverFanOut(port, people, socketsEach, samples, frameBytes, [&raw] { return raw.run(1) * 1e3; }, commits);
+    const double commit = percentile(commits, 0.5);
+    const int sockets = static_cast<int>(people.size()) * socketsEach;
+    const Spread bare = floorBroadcast(floor, floorPort, sockets, frameBytes, samples);
+    std::printf("fan-out  %-28s sockets=%4d  p50 %7.3f ms (p99 %7.3f)  bare broadcast p50 %7.3f ms (p99 %7.3f)  = %5.2fx; "
+                "a raw commit of its rows p50 %6.3f ms (%2.0f%% of ours), without it %5.2fx\n",
+        label, sockets, ours.p50, ours.p99, bare.p50, bare.p99, ours.p50 / bare.p50, commit, 100 * commit / ours.p50,
+        (ours.p50 - commit) / bare.p50);
+    std::fflush(stdout);
+}
+
+// Changes relayed on a busy page: the writer (socket 0) sends them, 100
+// readers get each; then the same with one more socket joined that never
+// reads, which the server must close at its bound without the readers
+// waiting for it.
+void stalledReader(quint16 port, int samples)
+{
+    const Account owner = signUp(port, QStringLiteral("pages@example.org"));
+    JSONValue::Object task = *taskBody(owner.listId).objectValue();
+    const QString taskId = text(JSONValue(task), "id");
+    call(port, "POST", "/api/v1/tasks", JSONValue(std::move(task)), owner.token);
+    const JSONValue page = call(port, "POST", "/api/v1/pages",
+        JSONValue::object({{"id", newId()}, {"task_id", taskId}, {"list_id", owner.listId}, {"body", "AAEC"},
+            {"plain_text", ""}, {"revision", 0}}),
+        owner.token);
+    const QString topic = QStringLiteral("page:") + text(*page.find(QStringLiteral("object")), "id");
+    const int readers = 100;
+    ClientThread::Shared shared(readers + 1);
+    shared.clock.start();
+    shared.event = QStringLiteral("\"changes\"");
+    shared.deaf = 0;
+    for (int i = 0; i <= readers; ++i) {
+        shared.urls[static_cast<std::size_t>(i)] = socketUrl(port, owner.token);
+        shared.topics[static_cast<std::size_t>(i)] = topic;
+    }
+    Clients clients(shared);
+    const QString data(256 * 1024, QLatin1Char('A'));
+    auto run = [&] {
+        std::vector<double> latencies;
+        for (int s = 0; s < samples; ++s) {
+            clients.reset();
+            const QString frame = QStringLiteral("[\"1\",\"c%1\",\"%2\",\"changes\",{\"data\":\"%3\"}]").arg(s).arg(topic, data);
+            std::atomic<qint64> start{-1};
+            clients.first().sendOnFirst(frame, start);
+            latencies.push_back(clients.lastArrival(start));
+        }
+        return spread(latencies);
+    };
+    const Spread alone = run();
+    BareClient stalled(port, owner.token);
+    stalled.sendText("[\"1\",\"1\",\"" + topic.toUtf8() + "\",\"phx_join\",{}]");
+    const bool joined = stalled.waitFor("phx_reply");
+    stalled.stopReading();
+    const Spread beside = run();
+    const int code = joined ? stalled.readToClose() : 0;
+    std::printf("stalled  100 readers of a page, 256 KiB a change: p50 %7.3f ms (p99 %7.3f) beside a stalled reader, "
+                "%7.3f ms (p99 %7.3f) without  = %5.2fx; the stalled one closed with %d\n",
+        beside.p50, beside.p99, alone.p50, alone.p99, beside.p50 / alone.p50, code);
+    std::fflush(stdout);
+}
 
 // A row of the server's, to be written again under new ids: its columns
 // and values as read, and an INSERT of them all.
@@ -824,14 +842,14 @@ int main(int argc, char** argv)
     const QStringList asked = app.arguments().mid(1);
     auto wanted = [&asked](const char* figure) { return asked.isEmpty() || asked.contains(QLatin1String(figure)); };
     if (wanted("fan-out")) {
-        fanOut(port, floor, floorPort, "one account", {signUp(port, QStringLiteral("one@example.org"))}, 1, 200);
-        fanOut(port, floor, floorPort, "one account", {signUp(port, QStringLiteral("two@example.org"))}, 200, 200);
-        fanOut(port, floor, floorPort, "one account", {signUp(port, QStringLiteral("three@example.org"))}, 2000, 40);
+        fanOut(port, floor, floorPort, dir.path(), "one account", {signUp(port, QStringLiteral("one@example.org"))}, 1, 200);
+        fanOut(port, floor, floorPort, dir.path(), "one account", {signUp(port, QStringLiteral("two@example.org"))}, 200, 200);
+        fanOut(port, floor, floorPort, dir.path(), "one account", {signUp(port, QStringLiteral("three@example.org"))}, 2000, 40);
     }
     if (wanted("fan-out") || wanted("writes")) {
         const std::vector<Account> hundred = team(port, 99);
         if (wanted("fan-out"))
-            fanOut(port, floor, floorPort, "100 users sharing a list", hundred, 20, 40);
+            fanOut(port, floor, floorPort, dir.path(), "100 users sharing a list", hundred, 20, 40);
         if (wanted("writes"))
             writesPerSecond(port, dir.path(), hundred);
     }

@@ -1,6 +1,7 @@
 #include "server/TfServer.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/sql/BackgroundCheckpoint.h"
 #include "platform/sql/Database.h"
 #include "server/ServerSchema.h"
 #include "server/api/ApiService.h"
@@ -62,6 +63,9 @@ const QString socketPath = QStringLiteral("/socket/websocket");
 // Large bodies parsed at once, each beside the body budget: the memory
 // the budget leaves unbounded is that of this many parsed bodies.
 constexpr int bodyPreparers = 2;
+// The log starts over once it holds some restartPages pages of 4 KiB, or
+// later when a round cannot make it: its file stays at twice that.
+constexpr int logBoundBytes = 2 * sql::BackgroundCheckpoint::restartPages * 4096;
 
 QByteArray readFile(const QString& path)
 {
@@ -155,6 +159,9 @@ void TfServer::openStorage()
         codeKey_ = ServerKey::loadOrCreate(options_.dataDir);
         // No one here asks which rows a commit changed, and a write of a
         // shared list changes hundreds.
+        // Long work fills the log to its bound between two starts over: its
+        // file keeps that size, so that each sync of it writes the log alone.
+        sql::BackgroundCheckpoint::keepLogBytes(logBoundBytes);
         sql::Database::Options dbOptions;
         dbOptions.changedRows = false;
         // A commit never copies the log back for everyone else's writes.

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace tf::sql {
 
 namespace {
@@ -22,33 +24,48 @@ bool nearlyCopied(const BackgroundCheckpoint::Outcome& outcome)
     return outcome.copiedPages >= 0 && outcome.logPages - outcome.copiedPages <= BackgroundCheckpoint::restartLeftover;
 }
 
-BackgroundCheckpoint::Outcome runRound(const QByteArray& path, bool startOver)
+// Opens `db` when it is not open yet; false when it cannot be (a later
+// round tries again).
+bool opened(sqlite3*& db, const QByteArray& path)
 {
-    BackgroundCheckpoint::Outcome outcome;
-    sqlite3* db = nullptr;
+    if (db)
+        return true;
     // A new connection learns that the file keeps a log only once it reads.
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
-        // Passive passes first, so that only the latest commits are left to
-        // copy while the writer is held off.
-        for (int pass = 1; startOver && pass < BackgroundCheckpoint::passesBeforeRestart && !nearlyCopied(outcome); ++pass)
-            outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
-        if (startOver && nearlyCopied(outcome)) {
-            sqlite3_busy_timeout(db, static_cast<int>(BackgroundCheckpoint::restartWait.count()));
-            outcome = copyLog(db, SQLITE_CHECKPOINT_RESTART);
-        }
+        sqlite3_busy_timeout(db, static_cast<int>(BackgroundCheckpoint::restartWait.count()));
+        return true;
     }
     sqlite3_close_v2(db);
-    return outcome;
+    db = nullptr;
+    return false;
 }
 
 } // namespace
+
+BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const QByteArray& path, bool startOver)
+{
+    Outcome outcome;
+    const bool wasOpen = db != nullptr;
+    if (opened(db, path)) {
+        if (!wasOpen)
+            ++connectionsOpened_;
+        outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
+        // Passive passes first, so that only the latest commits are left to
+        // copy while the writer is held off.
+        for (int pass = 1; startOver && pass < passesBeforeRestart && !nearlyCopied(outcome); ++pass)
+            outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
+        if (startOver && nearlyCopied(outcome))
+            outcome = copyLog(db, SQLITE_CHECKPOINT_RESTART);
+    }
+    return outcome;
+}
 
 BackgroundCheckpoint::~BackgroundCheckpoint()
 {
     if (running_.valid())
         running_.wait();
+    sqlite3_close_v2(db_);
 }
 
 void BackgroundCheckpoint::logGrew(int logPages)
@@ -65,7 +82,7 @@ void BackgroundCheckpoint::logGrew(int logPages)
     if (startOver)
         lastStartOver_ = now;
     ++roundsStarted_;
-    running_ = std::async(std::launch::async, runRound, path_.toUtf8(), startOver);
+    running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver);
 }
 
 bool BackgroundCheckpoint::running() const

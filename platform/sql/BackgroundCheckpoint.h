@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <future>
+
+struct sqlite3;
 
 namespace tf::sql {
 
@@ -40,12 +43,17 @@ public:
     static constexpr std::chrono::milliseconds pause{10};
     // Least time between two rounds that hold the writer for a log that
     // is not yet past restartPages: each makes a commit or two wait.
-    static constexpr std::chrono::milliseconds startOverPause{250};
-    // Bytes the log's file is cut back to when it starts over.
-    static constexpr int keptLogBytes = 4 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds startOverPause{1000};
+
+    // Bytes a log's file is cut back to when the log starts over, for every
+    // database of the process opened from now on. A process whose logs grow
+    // as large again soon keeps more: a sync of a file that grew commits the
+    // file system's journal, and that waits for other files' data too.
+    static void keepLogBytes(int bytes) { keptLogBytes_ = bytes; }
+    static int keptLogBytes() { return keptLogBytes_; }
 
     explicit BackgroundCheckpoint(QString path) : path_(std::move(path)) {}
-    // Waits for a checkpoint still running.
+    // Waits for a checkpoint still running, then closes the connection.
     ~BackgroundCheckpoint();
     BackgroundCheckpoint(const BackgroundCheckpoint&) = delete;
     BackgroundCheckpoint& operator=(const BackgroundCheckpoint&) = delete;
@@ -64,16 +72,24 @@ public:
 private:
     friend class BackgroundCheckpointTesting;
 
+    static Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver);
     bool running() const;
     bool mustStartOver(int logPages, std::chrono::steady_clock::time_point now) const;
 
     QString path_;
+    // The rounds' connection, used by one round at a time and kept between
+    // them: opening one reads the whole schema, which on a busy file took
+    // the cores its writer needs as often as rounds start.
+    sqlite3* db_ = nullptr;
     std::future<Outcome> running_;
     Outcome last_;
     std::chrono::steady_clock::time_point lastStart_;
     std::chrono::steady_clock::time_point lastStartOver_;
     // Rounds started by every checkpoint of the process.
     static inline std::atomic<int> roundsStarted_ = 0;
+    static inline std::atomic<int> keptLogBytes_ = 4 * 1024 * 1024;
+    // Connections the rounds opened, in the whole process.
+    static inline std::atomic<int> connectionsOpened_ = 0;
 };
 
 } // namespace tf::sql

@@ -4,6 +4,7 @@
 #include "platform/sql/SqlError.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -92,6 +93,7 @@ TEST(BackgroundCheckpoint, SteadyWritesWithAReaderKeepTheLogBounded)
             std::this_thread::yield();
 
         const int roundsBefore = BackgroundCheckpointTesting::roundsStarted();
+        const int openedBefore = BackgroundCheckpointTesting::connectionsOpened();
         QElapsedTimer clock;
         clock.start();
         // About 24,000 pages in all: well past the mark at which the log
@@ -112,8 +114,69 @@ TEST(BackgroundCheckpoint, SteadyWritesWithAReaderKeepTheLogBounded)
         EXPECT_LT(largestLog, qint64(BackgroundCheckpoint::restartPages) * 4096 * 3 / 2);
         EXPECT_GE(rounds, 1);
         EXPECT_LE(rounds, elapsed / BackgroundCheckpoint::pause.count() + 2) << "in " << elapsed << " ms";
+        // The rounds keep one connection, and it holds the log of none.
+        EXPECT_EQ(BackgroundCheckpointTesting::connectionsOpened() - openedBefore, 1) << "over " << rounds << " rounds";
         EXPECT_EQ(db.read([](Handle& h) { return *h.scalar(QStringLiteral("SELECT count(*) FROM blobs"))->integer(); }),
                   commits);
+    }
+}
+
+// The log's checkpoint sequence, which its header counts up each time it
+// starts over.
+quint32 logSequence(const QString& path)
+{
+    QFile log(path + QStringLiteral("-wal"));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = log.read(16);
+    if (head.size() < 16)
+        return 0;
+    const auto* b = reinterpret_cast<const uchar*>(head.constData()) + 12;
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
+// Once the log starts over, its file is cut back to what the process keeps
+// of a log: by default 4 MiB, or all of it when it keeps more.
+TEST(BackgroundCheckpoint, TheLogsFileIsCutBackToWhatTheDatabaseKeeps)
+{
+    struct Case {
+        const char* name;
+        int keptLogBytes;
+        bool keepsAll;
+    };
+    constexpr int mebibyte = 1024 * 1024;
+    for (const Case c : {Case{"by default", 4 * mebibyte, false}, Case{"keeping 64 MiB", 64 * mebibyte, true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.sqlite"));
+        Database::Options options;
+        options.syncEachCommit = false;
+        BackgroundCheckpoint::keepLogBytes(c.keptLogBytes);
+        Database db(path, options);
+        BackgroundCheckpoint::keepLogBytes(4 * mebibyte);
+        db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE blobs (b BLOB)")); });
+        // Some 6 MiB of log: past the mark, and past the default's size.
+        const QByteArray blob(64 * 1024, 'x');
+        for (int i = 0; i < 96; ++i)
+            db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {blob}); });
+        const qint64 grown = QFileInfo(path + QStringLiteral("-wal")).size();
+        ASSERT_GT(grown, 5 * mebibyte);
+
+        // Small commits until one starts the log over. A guard against a
+        // hang, not a timing check.
+        const quint32 before = logSequence(path);
+        QElapsedTimer guard;
+        guard.start();
+        while (logSequence(path) == before && guard.elapsed() < 20000) {
+            db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {QByteArray("y")}); });
+            std::this_thread::yield();
+        }
+        ASSERT_NE(logSequence(path), before) << "the log never started over";
+        const qint64 kept = QFileInfo(path + QStringLiteral("-wal")).size();
+        if (c.keepsAll)
+            EXPECT_GE(kept, grown);
+        else
+            EXPECT_LE(kept, qint64(c.keptLogBytes));
     }
 }
 

@@ -7,8 +7,10 @@ namespace tf::sql {
 // The tests' side of the background checkpoint.
 class BackgroundCheckpointTesting {
 public:
-    // Rounds (each a thread and a connection) started so far in the process.
+    // Rounds (each a thread) started so far in the process.
     static int roundsStarted() { return BackgroundCheckpoint::roundsStarted_.load(); }
+    // Connections the rounds opened so far in the process.
+    static int connectionsOpened() { return BackgroundCheckpoint::connectionsOpened_.load(); }
 };
 
 } // namespace tf::sql

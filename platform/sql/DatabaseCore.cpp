@@ -96,7 +96,7 @@ void DatabaseCore::open(const Database::Options& options)
     sqlite3_extended_result_codes(db_, 1);
 
     if (!inMemory_ && options.busyTimeout)
-        check(db_, sqlite3_busy_timeout(db_, static_cast<int>(options.busyTimeout->count())), context);
+        check(db_, sqlite3_busy_handler(db_, &DatabaseCore::onBusy, this), context);
 
     // Reading the schema is what tells a database file from any other file.
     try {
@@ -120,7 +120,7 @@ void DatabaseCore::open(const Database::Options& options)
             checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
             sqlite3_wal_hook(db_, &DatabaseCore::onLogCommit, this);
             // A log that grew under steady writes shrinks back when it starts over.
-            Statement limit(db_, QStringLiteral("PRAGMA journal_size_limit = %1").arg(BackgroundCheckpoint::keptLogBytes), false);
+            Statement limit(db_, QStringLiteral("PRAGMA journal_size_limit = %1").arg(BackgroundCheckpoint::keptLogBytes()), false);
             limit.run({});
         }
         // Commits that do not wait for the disk are brought to it apart.
@@ -175,6 +175,26 @@ int DatabaseCore::onTrace(unsigned type, void* context, void* statement, void* d
     self->timer_(std::chrono::nanoseconds(*static_cast<sqlite3_int64*>(detail)),
         QByteArrayView(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
     return 0;
+}
+
+// SQLite's own timeout sleeps ever longer, up to 100 ms a try: a writer
+// that a checkpoint held for 20 ms would start only at 33 ms, for 55 ms at
+// 78. Short sleeps let it in within a millisecond of the lock's release.
+int DatabaseCore::onBusy(void* context, int tries)
+{
+    using namespace std::chrono;
+    auto* self = static_cast<DatabaseCore*>(context);
+    const auto now = steady_clock::now();
+    // A count that did not grow starts a new wait.
+    if (tries <= self->busyTries_)
+        self->busySince_ = now;
+    self->busyTries_ = tries;
+    const auto left = *self->options_.busyTimeout - (now - self->busySince_);
+    if (left <= steady_clock::duration::zero())
+        return 0;
+    const auto step = std::min<steady_clock::duration>(microseconds(100) * (std::max(tries, 0) + 1), milliseconds(1));
+    std::this_thread::sleep_for(std::min<steady_clock::duration>(left, step));
+    return 1;
 }
 
 int DatabaseCore::onLogCommit(void* context, sqlite3*, const char*, int logPages)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -134,6 +135,7 @@ private:
     static thread_local const DatabaseCore* readingPartOf;
 
     static int onTrace(unsigned type, void* context, void* statement, void* detail);
+    static int onBusy(void* context, int tries);
     static void onUpdate(void* context, int op, const char* database, const char* table, long long rowid);
     static int onLogCommit(void* context, sqlite3* db, const char* database, int logPages);
     static void onPreUpdate(void* context, sqlite3* db, int op, const char* database, const char* table,
@@ -143,6 +145,9 @@ private:
     bool inMemory_;
     Access access_ = Access::readWrite;
     Database::Options options_;
+    // When the current wait for another connection's lock began.
+    std::chrono::steady_clock::time_point busySince_;
+    int busyTries_ = 0;
     sqlite3* db_ = nullptr;
     // For a file whose commits are not synced (Options::syncEachCommit), or
     // that asks for it (Options::checkpointApart).

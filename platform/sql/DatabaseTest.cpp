@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -469,6 +471,57 @@ TEST(DatabaseOpenTest, ALockedFileFailsWithBusyWhenNoTimeoutIsSet)
     });
     EXPECT_EQ(*second.read([](Handle& h) { return h.scalar(QStringLiteral("SELECT count(*) FROM t")); })->integer(),
               1);
+}
+
+// Another connection holds the write lock for `held`; a writer with
+// `timeout` waits for it, and gets in or gives up with SQLITE_BUSY, never
+// before its timeout.
+TEST(DatabaseOpenTest, AWriterWaitsForAnotherConnectionsLockUpToItsTimeout)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds held;
+        std::chrono::milliseconds timeout;
+        bool getsIn;
+    };
+    const Case cases[] = {
+        {"released within the timeout", 300ms, 10s, true},
+        {"held past the timeout", 1500ms, 300ms, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("wait.sqlite"));
+        Database first(path);
+        first.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE t (x)")); });
+        Database::Options waiting;
+        waiting.busyTimeout = c.timeout;
+        Database second(path, waiting);
+        std::promise<void> holding;
+        std::thread holder([&] {
+            first.write([&](Handle& h) {
+                h.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+                holding.set_value();
+                std::this_thread::sleep_for(c.held);
+            });
+        });
+        holding.get_future().wait();
+        const auto start = std::chrono::steady_clock::now();
+        bool gotIn = false;
+        try {
+            second.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO t VALUES (2)")); });
+            gotIn = true;
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.primaryCode(), SQLITE_BUSY) << e.what();
+        }
+        const auto waited = std::chrono::steady_clock::now() - start;
+        holder.join();
+        EXPECT_EQ(gotIn, c.getsIn);
+        EXPECT_GE(waited, std::min(c.held, c.timeout) - 50ms);
+        EXPECT_EQ(*second.read([](Handle& h) { return h.scalar(QStringLiteral("SELECT count(*) FROM t")); })->integer(),
+                  c.getsIn ? 2 : 1);
+    }
 }
 
 TEST(DatabaseOpenTest, InMemoryDatabasesArePrivate)
