@@ -1,8 +1,10 @@
 // A drawn page against the kit's bare text view with the same characters:
 // a 5,000-line page with 200 embeds (file tiles, link cards, dividers) and its decorations (bullets, numbers, quotes, subtask boxes,
 // code runs). Timed the same way on both sides: one keystroke in the middle
-// with what it sets off and the drawn frame, and scrolling one screen per
-// frame through the whole page, each frame drawn. A frame is 16.7 ms.
+// with what it sets off and the drawn frame, scrolling one screen per frame
+// through the whole page, each frame drawn, and the refresh another
+// device's change of one line sets off, drawn, against loading the same
+// text into the bare view. A frame is 16.7 ms.
 //
 //   build/release/bench/PageDrawingBench [lines]
 #include "app/page/PageEditor.h"
@@ -11,6 +13,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/PageEdits.h"
+#include "core/sync/PageReads.h"
 #include "core/sync/SubtaskEdits.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/TaskEdits.h"
@@ -20,10 +23,12 @@
 #include "kit/text/TextView.h"
 #include "platform/async/Blocking.h"
 
+#include "bench/LandedSave.h"
 #include "bench/OfflineModel.h"
 #include "bench/PerRun.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -108,6 +113,21 @@ Page pageOf(int lines, const QString& task, const QString& list, const std::vect
         page.blocks.push_back(PageBlock::textBlock(words(i), style, marks, id));
     }
     return page;
+}
+
+// The blocks with the `n`th text line changed, as another device changes
+// one line.
+std::vector<PageBlock> withChangedLine(std::vector<PageBlock> blocks, int n)
+{
+    std::vector<std::size_t> texts;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].kind == PageBlock::Kind::text)
+            texts.push_back(i);
+    }
+    PageBlock& block = blocks[texts[std::size_t(n) % texts.size()]];
+    block = PageBlock::textBlock(block.text.value_or(QString()) + QStringLiteral(" Changed."), block.style,
+        block.marks.value_or(std::vector<tf::PageMark>()), block.id);
+    return blocks;
 }
 
 // The same characters for the bare view: each embed a plain attachment of
@@ -223,12 +243,38 @@ int main(int argc, char** argv)
     const double key = perRun(keystrokes(*editor->textView(), pane), 20);
     const double scroll = perRun(scrolling(*pane.verticalScrollBar(), pane, screenHeight), 20);
 
+    // Another device's change of one line, stored; only the refresh it sets
+    // off and the drawn frame are timed, with the caret in the middle.
+    tf::bench::saveLanded(*editor);
+    caretInTheMiddle(*editor->textView());
+    settleEvents();
+    double remoteTotal = 0;
+    const int remoteRuns = 20;
+    for (int run = 0; run < remoteRuns; ++run) {
+        const std::vector<PageBlock> now =
+            model->store().read([&](tf::sql::Handle& h) { return tf::PageReads::blocks(task, h); });
+        model->engine().pages().editPage(task, tf::PageText::edits(now, withChangedLine(page.blocks, run * 37)));
+        QElapsedTimer timer;
+        timer.start();
+        editor->refresh();
+        (void)pane.grab();
+        remoteTotal += double(timer.nsecsElapsed()) / 1e6;
+    }
+    const double remote = remoteTotal / remoteRuns;
+    const tf::kit::AttributedText bareText = bareTextOf(page);
+    const double bareLoad = perRun([&](int) {
+        storage.setAttributedText(bareText);
+        (void)bare.grab();
+    });
+
     std::printf("lines %d, embeds %zu\n", lines, page.files.size() + page.links.size()
             + std::size_t(std::count_if(page.blocks.begin(), page.blocks.end(),
                 [](const PageBlock& b) { return b.kind == PageBlock::Kind::divider; })));
     std::printf("keystroke drawn  page %9.3f ms   bare view %9.3f ms   ratio %.2f\n", key, bareKey, key / bareKey);
     std::printf("scroll a screen  page %9.3f ms   bare view %9.3f ms   ratio %.2f\n", scroll, bareScroll,
         scroll / bareScroll);
+    std::printf("refresh/edit     page %9.3f ms   bare load %9.3f ms   ratio %.2f\n", remote, bareLoad,
+        remote / bareLoad);
     delete editor;
     settleEvents();
     tf::blockOn(model->shutdown());

@@ -20,6 +20,7 @@
 #include "kit/text/TextView.h"
 
 #include "bench/Keystrokes.h"
+#include "bench/LandedSave.h"
 #include "bench/OfflineModel.h"
 #include "bench/PerRun.h"
 
@@ -143,8 +144,7 @@ int main(int argc, char** argv)
 
     // The refresh a save ends with, and the one a remote change of one line
     // sets off, each against loading the same text into the bare view.
-    editor->save();
-    settleEvents();
+    tf::bench::saveLanded(*editor);
     const double afterSave = perRun([&](int) {
         editor->refresh();
         (void)window.grab();

@@ -92,6 +92,66 @@ TEST_F(PageRows, ARefreshAfterAChangeShowsWhatAFreshRenderShows)
     }
 }
 
+// A long page changed elsewhere in two places: rows close together are
+// written in one edit with the rows between, rows far apart each in its
+// own, and either way the page shows what a fresh render shows, the undo
+// history is gone and a caret before or after the changes keeps its line.
+TEST_F(PageRows, ALongPageChangedInTwoPlacesShowsWhatAFreshRenderShows)
+{
+    std::vector<PageBlock> start;
+    for (int i = 0; i < 300; ++i)
+        start.push_back(lineBlock(QStringLiteral("b%1").arg(i), QStringLiteral("Line %1 of the page").arg(i)));
+    const auto with = [&](std::function<void(std::vector<PageBlock>&)> change) {
+        std::vector<PageBlock> blocks = start;
+        change(blocks);
+        return blocks;
+    };
+    struct Case {
+        const char* name;
+        std::vector<PageBlock> changed;
+    };
+    const Case cases[] = {
+        {"two lines close together", with([](auto& b) {
+             b[100].text = QStringLiteral("Line 100, longer now");
+             b[110].text = QStringLiteral("L110");
+         })},
+        {"two lines far apart", with([](auto& b) {
+             b[20].text = QStringLiteral("Line 20, longer now");
+             b[280].text = QStringLiteral("L280");
+         })},
+        {"words close to a mark", with([](auto& b) {
+             b[100].text = QStringLiteral("Line 100, longer now");
+             b[104].marks = std::vector<PageMark>{PageMark(PageMark::Name::bold, 0, 4)};
+         })},
+        {"a style close to a line removed", with([](auto& b) {
+             b[100].style = Style::quote;
+             b.erase(b.begin() + 106);
+         })},
+    };
+    for (const Case& c : cases) {
+        for (const bool caretAfter : {false, true}) {
+            setPage(start);
+            app::PageEditor* refreshed = open();
+            // A step of the page's own to undo, as a person's edit leaves.
+            refreshed->undoManager().registerUndo(&refreshed->storage(), [] {});
+            refreshed->undoManager().closeStep();
+            const QString words = QStringLiteral("Line %1 of").arg(caretAfter ? 295 : 5);
+            const int caret = int(refreshed->storage().text().indexOf(words));
+            refreshed->textView()->setSelectedRange({caret, 0});
+            setPage(c.changed);
+            refreshed->refresh();
+            app::PageEditor* fresh = open();
+            expectSameAs(*refreshed, *fresh, c.name);
+            EXPECT_FALSE(refreshed->undoManager().canUndo()) << c.name;
+            EXPECT_EQ(refreshed->textView()->selectedRange().location, int(fresh->storage().text().indexOf(words)))
+                << c.name << (caretAfter ? ", the caret after" : ", the caret before");
+            EXPECT_EQ(refreshed->blocksForSave().blocks, storedBlocks()) << c.name;
+            delete fresh;
+            delete refreshed;
+        }
+    }
+}
+
 // The rows a subtask shows come from the children: a rename, a tick and
 // a child gone change the row though no block changed.
 TEST_F(PageRows, AChildsChangeRedrawsItsRow)
