@@ -353,7 +353,6 @@ QCoro::Task<void> PhoenixClient::expireDue(std::weak_ptr<PhoenixClient> weak, Cl
                 self->expiring_ = false;
                 co_return;
             }
-            // A wall clock set back never stretches a call's wait past its timeout.
             const qint64 left = clock.alive() ? clock.now().msecsTo(deadlines.front().at) : 0;
             wait = Duration(std::clamp<qint64>(left, 0, timeout.count()));
         }
@@ -369,7 +368,12 @@ QCoro::Task<void> PhoenixClient::expireDue(std::weak_ptr<PhoenixClient> weak, Cl
         // A clock that is gone can answer for no reply: every waiter fails.
         const QDateTime now = stopped ? QDateTime() : clock.now();
         const auto error = std::make_exception_ptr(ClientError(ClientError::Kind::timeout));
-        while (!self->deadlines_.empty() && (stopped || self->deadlines_.front().at <= now)) {
+        // A wall clock set back behind a call's send makes it due as well,
+        // so that no call waits for the clock to catch up.
+        const auto due = [&](const Deadline& d) {
+            return stopped || d.at <= now || now < d.at.addMSecs(-timeout.count());
+        };
+        while (!self->deadlines_.empty() && due(self->deadlines_.front())) {
             const QString ref = self->deadlines_.front().ref;
             self->deadlines_.pop_front();
             self->failWaiter(ref, error);
