@@ -102,6 +102,65 @@ TEST_F(MainWindowServer, ARealRoundShowsSyncingThenFadesAndAStoppedServerShowsOf
     blockOn(primary->shutdown());
 }
 
+// A long queue drains over many turns of the window, each of them taking
+// a tenth of a second of the test's time: at each the symbol reads
+// "Syncing…" and keeps turning, long past its two seconds, and it fades
+// only once the round that sent the last change has ended.
+TEST_F(MainWindowServer, ALongQueueShowsSyncingUntilItsLastChangeIsSent)
+{
+    auto primary = model();
+    RoutedWindow routed(*primary, defaults);
+    app::SyncStatusIcon* icon = routed.window->statusIcon();
+    blockOn(primary->startSync());
+    ASSERT_TRUE(runUntil([&] { return primary->syncStatus().kind() == SyncStatus::Kind::idle; }));
+    clock.advance(3s);
+    ASSERT_TRUE(runUntil([&] { return icon->text().isEmpty(); }));
+
+    constexpr qint64 pasted = 40;
+    const QString inbox = ann.inboxId();
+    for (qint64 i = 0; i < pasted; ++i) {
+        primary->engine().tasks().createTask(inbox, QStringLiteral("Pasted line %1").arg(i), {});
+    }
+    const auto queued = [&] {
+        return primary->store().read(
+            [](sql::Handle& h) { return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM pending"))->integer(); });
+    };
+    struct Seen {
+        qint64 left;
+        QString text;
+        QString tip;
+        QString symbol;
+        bool turning;
+    };
+    std::vector<Seen> midway;
+    const QDateTime pasteTime = clock.now();
+    QObject::connect(primary.get(), &app::AppModel::storeDidChange, [&] {
+        const qint64 left = queued();
+        if (left > 0 && left < pasted) {
+            clock.advance(100ms);
+            midway.push_back({left, icon->text(), icon->toolTip(), icon->symbol(), icon->isRotating()});
+        }
+    });
+    // The paste's nudge, then the coordinator's debounce.
+    primary->coordinator().nudge();
+    drainEvents();
+    clock.advance(400ms);
+    ASSERT_TRUE(runUntil([&] { return queued() == 0 && primary->syncStatus().kind() == SyncStatus::Kind::idle; }));
+
+    ASSERT_GT(pasteTime.msecsTo(clock.now()), 3000) << "the drain outlasted the symbol's two seconds";
+    EXPECT_GT(midway.front().left, midway.back().left);
+    for (const Seen& seen : midway) {
+        SCOPED_TRACE(seen.left);
+        EXPECT_EQ(seen.text, QStringLiteral("Syncing\u2026"));
+        EXPECT_EQ(seen.tip, QStringLiteral("Syncing\u2026"));
+        EXPECT_EQ(seen.symbol, app::SyncStatusIcon::syncingSymbol);
+        EXPECT_TRUE(seen.turning);
+    }
+    clock.advance(200ms);
+    EXPECT_EQ(icon->text(), QString()) << "faded once the round ended";
+    blockOn(primary->shutdown());
+}
+
 // After a long outage the loop waits a minute of back-off; with the server
 // back, Sync Now is offered and sends what is queued at once.
 TEST_F(MainWindowServer, SyncNowAfterALongOutageSendsTheQueueAtOnce)

@@ -4,6 +4,8 @@
 #include "core/net/NetLog.h"
 #include "core/net/Redaction.h"
 
+#include <algorithm>
+
 namespace tf {
 
 namespace {
@@ -159,7 +161,7 @@ QCoro::Task<PhoenixClient::Reply> PhoenixClient::send(std::optional<QString> joi
     OneShot<Reply> waiter;
     waiting_[ref] = waiter;
     sendFrame(weak_from_this(), connection_, text, ref);
-    expireAfterTimeout(weak_from_this(), clock_, timeout_, ref);
+    expireLater(ref);
     co_return co_await waiter;
 }
 
@@ -213,6 +215,7 @@ void PhoenixClient::reset(const ClientError& error)
 {
     connection_ = nullptr;
     joinRefs_.clear();
+    deadlines_.clear();
     auto waiters = std::exchange(waiting_, {});
     const auto failure = std::make_exception_ptr(error);
     for (auto& [ref, waiter] : waiters) {
@@ -321,16 +324,64 @@ QCoro::Task<void> PhoenixClient::sendFrame(std::weak_ptr<PhoenixClient> weak,
     }
 }
 
-QCoro::Task<void> PhoenixClient::expireAfterTimeout(std::weak_ptr<PhoenixClient> weak, Clock::Handle clock,
-    Duration timeout, QString ref)
+void PhoenixClient::expireLater(const QString& ref)
 {
-    try {
-        co_await clock.sleep(timeout);
-    } catch (const ClockStopped&) {
+    if (!clock_.alive()) {
         // No clock, no reply in time: the waiter must not wait for ever.
+        failWaiter(ref, std::make_exception_ptr(ClientError(ClientError::Kind::timeout)));
+        return;
     }
-    if (auto self = weak.lock()) {
-        self->failWaiter(ref, std::make_exception_ptr(ClientError(ClientError::Kind::timeout)));
+    deadlines_.push_back(Deadline{clock_.now().addMSecs(timeout_.count()), ref});
+    if (!expiring_) {
+        expiring_ = true;
+        expireDue(weak_from_this(), clock_, timeout_);
+    }
+}
+
+QCoro::Task<void> PhoenixClient::expireDue(std::weak_ptr<PhoenixClient> weak, Clock::Handle clock, Duration timeout)
+{
+    for (;;) {
+        Duration wait{0};
+        {
+            const auto self = weak.lock();
+            if (!self)
+                co_return;
+            std::deque<Deadline>& deadlines = self->deadlines_;
+            while (!deadlines.empty() && !self->waiting_.contains(deadlines.front().ref))
+                deadlines.pop_front();
+            if (deadlines.empty()) {
+                self->expiring_ = false;
+                co_return;
+            }
+            const qint64 left = clock.alive() ? clock.now().msecsTo(deadlines.front().at) : 0;
+            wait = Duration(std::clamp<qint64>(left, 0, timeout.count()));
+        }
+        bool stopped = false;
+        try {
+            co_await clock.sleep(wait);
+        } catch (const ClockStopped&) {
+            stopped = true;
+        }
+        const auto self = weak.lock();
+        if (!self)
+            co_return;
+        // A clock that is gone can answer for no reply: every waiter fails.
+        const QDateTime now = stopped ? QDateTime() : clock.now();
+        const auto error = std::make_exception_ptr(ClientError(ClientError::Kind::timeout));
+        // A wall clock set back behind a call's send makes it due as well,
+        // so that no call waits for the clock to catch up.
+        const auto due = [&](const Deadline& d) {
+            return stopped || d.at <= now || now < d.at.addMSecs(-timeout.count());
+        };
+        while (!self->deadlines_.empty() && due(self->deadlines_.front())) {
+            const QString ref = self->deadlines_.front().ref;
+            self->deadlines_.pop_front();
+            self->failWaiter(ref, error);
+        }
+        if (stopped) {
+            self->expiring_ = false;
+            co_return;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -97,6 +98,8 @@ private:
     void reset(const ClientError& error);
     void resolveWaiter(const QString& ref, Reply reply);
     void failWaiter(const QString& ref, std::exception_ptr error);
+    // Gives the call `ref` its reply timeout.
+    void expireLater(const QString& ref);
     // Forgets the connection, closes `connection` if given, then reports the drop.
     void connectionLost(const std::shared_ptr<WebSocketConnection>& connection);
 
@@ -106,8 +109,7 @@ private:
         Duration interval, std::int64_t generation);
     static QCoro::Task<void> sendFrame(std::weak_ptr<PhoenixClient> weak,
         std::shared_ptr<WebSocketConnection> connection, QString text, QString ref);
-    static QCoro::Task<void> expireAfterTimeout(std::weak_ptr<PhoenixClient> weak, Clock::Handle clock,
-        Duration timeout, QString ref);
+    static QCoro::Task<void> expireDue(std::weak_ptr<PhoenixClient> weak, Clock::Handle clock, Duration timeout);
 
     QUrl url_;
     std::shared_ptr<WebSocketConnector> connector_;
@@ -118,6 +120,15 @@ private:
     std::int64_t generation_ = 0;
     std::int64_t nextRef_ = 0;
     std::map<QString, OneShot<Reply>> waiting_;
+    // The reply deadlines in the order the calls went out, which is their
+    // order in time too: one sleep, until the oldest call still waiting, stands
+    // for them all, so a long run of calls keeps no timer per call.
+    struct Deadline {
+        QDateTime at;
+        QString ref;
+    };
+    std::deque<Deadline> deadlines_;
+    bool expiring_ = false;
     std::map<QString, QString> joinRefs_;
     std::function<void()> dropHandler_;
     AsyncQueue<Message> messages_;

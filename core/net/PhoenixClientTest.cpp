@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <map>
+
 using namespace std::chrono_literals;
 
 namespace tf {
@@ -210,6 +212,65 @@ TEST_F(PhoenixClientTest, timedOutCallFailsAndItsLateReplyIsDropped)
     socket.deliverFrame(replyFrame("1", "user:u1", okReply(emptyObject())));
     EXPECT_EQ(client->messages().size(), 0u);
     EXPECT_TRUE(client->isConnected()) << "a timed-out push does not drop the connection";
+}
+
+// Each call fails fifteen seconds after its own send, whatever the calls
+// sent before it and around it do, and one answered is never failed.
+TEST_F(PhoenixClientTest, eachCallTimesOutOnItsOwnWhateverTheCallsAroundIt)
+{
+    FakeWebSocketConnection& socket = connect();
+    struct Step {
+        std::chrono::milliseconds at;
+        char call;
+        bool answer; // else: send
+    };
+    const std::vector<Step> steps{{0ms, 'a', false}, {5000ms, 'b', false}, {6000ms, 'c', false},
+        {7000ms, 'a', true}, {10000ms, 'c', true}, {21000ms, 'd', false}, {21000ms, 'e', false},
+        {22000ms, 'e', true}};
+    // When each call that is never answered must fail.
+    const std::map<char, std::chrono::milliseconds> failsAt{{'b', 20000ms}, {'d', 36000ms}};
+
+    std::map<char, std::shared_ptr<TaskProbe<PhoenixClient::Reply>>> calls;
+    std::map<char, QString> refs;
+    std::map<char, std::chrono::milliseconds> failed;
+    std::chrono::milliseconds now{0};
+    const auto until = [&](std::chrono::milliseconds to) {
+        while (now < to) {
+            clock.advance(1ms);
+            now += 1ms;
+            for (const auto& [call, probe] : calls) {
+                if (probe->done() && !failed.contains(call) && errorKind(probe) == Kind::timeout)
+                    failed[call] = now;
+            }
+        }
+    };
+    for (const Step& step : steps) {
+        until(step.at);
+        if (step.answer) {
+            socket.deliverFrame(replyFrame(refs[step.call], "user:u1", okReply(emptyObject())));
+            ASSERT_TRUE(calls[step.call]->done());
+            calls.erase(step.call);
+        } else {
+            calls[step.call] = probe(client->push("user:u1", "request", emptyObject()));
+            refs[step.call] = *socket.sentFrames().back().arrayValue()->at(1).stringValue();
+        }
+    }
+    until(39000ms);
+    EXPECT_EQ(failed, failsAt);
+}
+
+// Answered calls leave nothing behind: a long run of them keeps the
+// heartbeat's one sleep and at most one for the replies still awaited.
+TEST_F(PhoenixClientTest, aLongRunOfAnsweredCallsKeepsOneTimer)
+{
+    FakeWebSocketConnection& socket = connect();
+    answerEverything(socket);
+    for (int i = 0; i < 200; ++i) {
+        auto pushed = probe(client->push("user:u1", "request", emptyObject()));
+        ASSERT_TRUE(pushed->done());
+        clock.advance(10ms);
+    }
+    EXPECT_LE(clock.sleeperCount(), 2u);
 }
 
 TEST_F(PhoenixClientTest, malformedFramesAreIgnoredAndOtherEventsGoToMessages)

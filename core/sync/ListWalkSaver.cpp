@@ -13,8 +13,10 @@ namespace tf {
 namespace {
 
 constexpr int kindCount = 8;
-// How many rows are saved between two looks at the time spent.
-constexpr std::size_t rowsPerStep = 25;
+// How many rows are saved between two looks at the time spent: a row with
+// its search entry and indexes costs up to a tenth of a millisecond, so a
+// step of more would carry a write well past its budget.
+constexpr std::size_t rowsPerStep = 1;
 
 // The child kind at `index`, in the order the kinds are written.
 template <class F>
