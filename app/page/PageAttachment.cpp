@@ -64,4 +64,9 @@ QString key(const kit::TextAttachment& attachment, const QString& id)
     return PageBlock::rawValue(kind(attachment)) + QLatin1Char(':') + id.toLower();
 }
 
+bool sameKeys(const kit::TextAttachment& a, const kit::TextAttachment& b)
+{
+    return kind(a) == kind(b) && ref(a) == ref(b) && blockID(a) == blockID(b);
+}
+
 } // namespace tf::app::PageAttachment

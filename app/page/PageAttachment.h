@@ -25,6 +25,8 @@ void setBlockID(kit::TextAttachment& attachment, const QString& id);
 PageBlock::Kind kind(const kit::TextAttachment& attachment);
 std::optional<QString> ref(const kit::TextAttachment& attachment);
 void setRef(kit::TextAttachment& attachment, const QString& ref);
+// Whether two embeds stand for the same block: kind, ref and block id alike.
+bool sameKeys(const kit::TextAttachment& a, const kit::TextAttachment& b);
 // The item key for the attachment's kind and `id`: the kind's raw name, ":"
 // and the id lower-cased.
 QString key(const kit::TextAttachment& attachment, const QString& id);

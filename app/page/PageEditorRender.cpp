@@ -430,9 +430,7 @@ bool PageEditor::sameSignature(const kit::AttributedText& a, const kit::Attribut
         if (embed != PageAttachment::is(y.attachment) || x.length != y.length)
             return false;
         if (embed) {
-            const PageBlock::Kind kind = PageAttachment::kind(*x.attachment);
-            if (kind != PageAttachment::kind(*y.attachment) || PageAttachment::ref(*x.attachment) != PageAttachment::ref(*y.attachment)
-                || PageAttachment::blockID(*x.attachment) != PageAttachment::blockID(*y.attachment))
+            if (!PageAttachment::sameKeys(*x.attachment, *y.attachment))
                 return false;
         } else if (!(x.sameLook(y) || samePageKeys(x.attributes, y.attributes))) {
             return false;

@@ -90,12 +90,6 @@ bool sameCharacters(const std::vector<Piece>& a, const std::vector<Piece>& b)
     }
 }
 
-bool sameEmbedKeys(const kit::TextAttachment& x, const kit::TextAttachment& y)
-{
-    return PageAttachment::kind(x) == PageAttachment::kind(y) && PageAttachment::ref(x) == PageAttachment::ref(y)
-        && PageAttachment::blockID(x) == PageAttachment::blockID(y);
-}
-
 } // namespace
 
 bool PageEditor::samePageKeys(const kit::TextAttributes& a, const kit::TextAttributes& b)
@@ -160,7 +154,7 @@ std::optional<bool> PageEditor::showsRows(const std::vector<RowPtr>& rows) const
             return std::nullopt;
         const bool alike = sameLook(x, y);
         exactly = exactly && alike;
-        if (embed ? !sameEmbedKeys(*x.embed(), *y.embed()) : !(alike || samePageKeys(*x.attributes, *y.attributes)))
+        if (embed ? !PageAttachment::sameKeys(*x.embed(), *y.embed()) : !(alike || samePageKeys(*x.attributes, *y.attributes)))
             return std::nullopt;
     }
     return exactly;
