@@ -14,6 +14,7 @@
 // TF_BENCH_DIR names the folder of the data (default: the temporary one).
 
 #include "bench/ServerOnThread.h"
+#include "platform/process/SmallBlocks.h"
 #include "platform/sql/PageCaches.h"
 #include "testing/server/BackupClient.h"
 #include "testing/server/SeedArchive.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
 {
     // As tf-server does.
     tf::sql::takePagesOneAtATime();
+    tf::freeSmallBlocksAtOnce();
     QCoreApplication app(argc, argv);
     const int tasks = argc > 1 ? std::atoi(argv[1]) : 10000;
     QTemporaryDir dir(qEnvironmentVariable("TF_BENCH_DIR", QDir::tempPath()) + QStringLiteral("/fairness-bench-XXXXXX"));

@@ -32,6 +32,7 @@
 // figure but the floor.
 
 #include "bench/ServerOnThread.h"
+#include "platform/process/SmallBlocks.h"
 #include "platform/sql/PageCaches.h"
 #include "testing/server/BareClient.h"
 #include "testing/server/ResidentMemory.h"
@@ -829,6 +830,7 @@ int main(int argc, char** argv)
 {
     // As tf-server does; the raw floors share the setting.
     tf::sql::takePagesOneAtATime();
+    tf::freeSmallBlocksAtOnce();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir(qEnvironmentVariable("TF_BENCH_DIR", QDir::tempPath()) + QStringLiteral("/server-bench-XXXXXX"));
     std::printf("data in %s\n", qPrintable(dir.path()));

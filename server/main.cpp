@@ -1,4 +1,5 @@
 #include "platform/clock/Clock.h"
+#include "platform/process/SmallBlocks.h"
 #include "platform/process/StopSignals.h"
 #include "platform/sql/PageCaches.h"
 #include "server/TfServer.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv)
 {
     tf::sql::takePagesOneAtATime();
+    tf::freeSmallBlocksAtOnce();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tf-server"));
     const tf::server::ServerLog log;
