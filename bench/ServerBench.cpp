@@ -53,6 +53,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -204,6 +205,11 @@ protected:
             QObject::connect(raw, &QWebSocket::connected, raw, [raw, topic] {
                 raw->sendTextMessage(QStringLiteral("[\"1\",\"1\",\"%1\",\"phx_join\",{}]").arg(topic));
             });
+            // A socket that never joins would leave the figure waiting for
+            // it: say why.
+            QObject::connect(raw, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), raw, [raw, i] {
+                std::fprintf(stderr, "fan-out  socket %d: %s\n", i, qPrintable(raw->errorString()));
+            });
             QObject::connect(raw, &QWebSocket::textMessageReceived, raw, [this, i](const QString& message) {
                 if (message.contains(QLatin1String("\"phx_reply\""))) {
                     if (message.startsWith(QLatin1String("[\"1\",\"1\",")))
@@ -249,7 +255,11 @@ public:
         }
         for (auto& c : threads_)
             c->start();
-        shared.joined.acquire(sockets);
+        if (!shared.joined.tryAcquire(sockets, 120000)) {
+            std::printf("fan-out  only %d of %d sockets joined within 120 s\n", shared.joined.available(), sockets);
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
     }
     ~Clients()
     {
