@@ -97,7 +97,7 @@ std::span<const std::uint8_t> ChangeGraph::ops(std::uint32_t change) const
 {
     const Run& r = runs_[runOf(change)];
     const std::uint64_t begin = r.opsAt + (change == r.first ? 0 : stepOf(change, r).opsOffset);
-    return std::span(arena_).subspan(begin, sizeOf(change));
+    return arena_.read(begin, sizeOf(change));
 }
 
 OpId ChangeGraph::seedOf(std::uint32_t change) const
@@ -292,7 +292,7 @@ bool ChangeGraph::extends(const Change& change, std::uint64_t clock) const
            && clock - (r.startOp - 1) <= kMaxOffset && arena_.size() - r.opsAt <= kMaxOffset;
 }
 
-void ChangeGraph::keep(std::deque<std::uint8_t>& small, std::unordered_map<std::uint32_t, std::uint64_t>& wide,
+void ChangeGraph::keep(PackedBytes& small, std::unordered_map<std::uint32_t, std::uint64_t>& wide,
                        std::uint64_t value)
 {
     if (value < kWide) {
@@ -344,11 +344,7 @@ void ChangeGraph::add(const Change& change, std::span<const std::uint8_t> ops, O
     }
     heads_.push_back(index);
     headHashes_.push_back(change.hash);
-    // A quarter more at a time: the arena is most of what a long history holds.
-    if (arena_.size() + ops.size() > arena_.capacity()) {
-        arena_.reserve(std::max(arena_.size() + ops.size(), arena_.capacity() + arena_.capacity() / 4 + 64));
-    }
-    arena_.insert(arena_.end(), ops.begin(), ops.end());
+    arena_.append(ops);
     ++count_;
     if (allHashes_) {
         hashes_.push_back(change.hash);

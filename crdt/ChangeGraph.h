@@ -2,6 +2,7 @@
 
 #include "crdt/Change.h"
 #include "crdt/OpId.h"
+#include "crdt/PackedBytes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -72,7 +73,7 @@ public:
     std::uint64_t startOp(std::uint32_t change) const;
     Deps deps(std::uint32_t change) const;
     // The change's ops as ChangeCodec::writeOps wrote them with the document's actor indices,
-    // starting from seedOf(change) as the object of the op before.
+    // starting from seedOf(change) as the object of the op before; valid until the next call.
     std::span<const std::uint8_t> ops(std::uint32_t change) const;
     // A change in a run after its first names its run's object in a byte.
     OpId seedOf(std::uint32_t change) const;
@@ -146,7 +147,7 @@ private:
     // Where a change stands in its run: its clock less the counter before the run's first,
     // and where its ops begin after the first's.
     Step stepOf(std::uint32_t change, const Run& run) const;
-    void keep(std::deque<std::uint8_t>& small, std::unordered_map<std::uint32_t, std::uint64_t>& wide,
+    void keep(PackedBytes& small, std::unordered_map<std::uint32_t, std::uint64_t>& wide,
               std::uint64_t value);
     std::uint64_t clockOf(const Change& change) const;
     bool extends(const Change& change, std::uint64_t clock) const;
@@ -159,11 +160,11 @@ private:
     std::vector<Run> runs_;
     std::vector<Step> steps_;
     // By change: the op ids it takes (unused for the first of a run) and the size of its ops.
-    std::deque<std::uint8_t> widths_;
-    std::deque<std::uint8_t> sizes_;
+    PackedBytes widths_;
+    PackedBytes sizes_;
     std::unordered_map<std::uint32_t, std::uint64_t> wideWidths_, wideSizes_;
     std::vector<std::uint32_t> deps_;
-    std::vector<std::uint8_t> arena_;
+    PackedBytes arena_; // the ops, packed but for the latest
     Hasher hasher_;
     mutable bool allHashes_ = true;
     mutable bool rewriting_ = false;

@@ -10,9 +10,6 @@ namespace tf::crdt::Compression {
 
 namespace {
 
-// Level 9 is where the saved traces stop getting much smaller for the time spent.
-constexpr int kLevel = 9;
-
 void check(std::size_t rc, const char* what)
 {
     if (ZSTD_isError(rc)) {
@@ -43,10 +40,10 @@ ZSTD_DCtx* decompressor()
 
 } // namespace
 
-std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> prefix)
+std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> prefix, int level)
 {
     ZSTD_CCtx* cctx = compressor();
-    check(ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, kLevel), "compression failed: ");
+    check(ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, level), "compression failed: ");
     if (!prefix.empty()) {
         check(ZSTD_CCtx_refPrefix(cctx, prefix.data(), prefix.size()), "compression failed: ");
     }

@@ -11,7 +11,12 @@ namespace tf::crdt::Compression {
 // our own on both size and time there (see crdt/README.md). The frame records the original size.
 // With a prefix, the bytes are compressed as if they followed it (matches may reach into it);
 // decompressing needs the same prefix.
-std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> prefix = {});
+// Level 9 is where the saved traces stop getting much smaller for the time spent; what is
+// packed while typing takes the fast level, which costs a fraction of the time.
+constexpr int kSaved = 9;
+constexpr int kFast = 1;
+std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> prefix = {},
+                                   int level = kSaved);
 
 // The size a frame states it unpacks to, from its header; throws DocumentError when it states
 // none or more than maxSize, or when bytes hold more than one frame.

@@ -38,6 +38,15 @@ void Payloads::widen(std::uint8_t width)
     }
 }
 
+void Payloads::makeRoom(std::size_t count)
+{
+    // A quarter more at a time, not twice: a text's payloads are most of what it holds.
+    const std::size_t need = bytes_.size() + count * width_;
+    if (need > bytes_.capacity()) {
+        bytes_.reserve(std::max(need, bytes_.capacity() + bytes_.capacity() / 4 + 16));
+    }
+}
+
 void Payloads::insert(std::size_t at, std::span<const std::uint32_t> values)
 {
     // Every value is below a width's bound when all of them together (or-ed) are.
@@ -46,6 +55,7 @@ void Payloads::insert(std::size_t at, std::span<const std::uint32_t> values)
         all |= v;
     }
     widen(std::max(width_, widthFor(all)));
+    makeRoom(values.size());
     if (width_ == 1) {
         // Narrowed as they are copied in: every value fits a byte.
         bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(at), values.begin(), values.end());
@@ -60,6 +70,7 @@ void Payloads::insert(std::size_t at, std::span<const std::uint32_t> values)
 void Payloads::append(const Payloads& from, std::size_t first, std::size_t count)
 {
     widen(from.width_);
+    makeRoom(count);
     const std::size_t at = size();
     if (from.width_ == width_) {
         const auto begin = from.bytes_.begin() + static_cast<std::ptrdiff_t>(first * width_);
@@ -76,6 +87,10 @@ void Payloads::erase(std::size_t at, std::size_t count)
 {
     const auto begin = bytes_.begin() + static_cast<std::ptrdiff_t>(at * width_);
     bytes_.erase(begin, begin + static_cast<std::ptrdiff_t>(count * width_));
+    // What a deleted stretch took is given back once it is more than what is left.
+    if (bytes_.capacity() > 2 * bytes_.size() + 64) {
+        bytes_.shrink_to_fit();
+    }
 }
 
 } // namespace tf::crdt

@@ -65,6 +65,7 @@ private:
     void store(std::size_t i, std::uint32_t v);
     static std::uint8_t widthFor(std::uint32_t v) { return v < 0x100 ? 1 : v < 0x10000 ? 2 : 4; }
     void widen(std::uint8_t width);
+    void makeRoom(std::size_t count);
 
     std::vector<std::uint8_t> bytes_;
     std::uint8_t width_ = 1;

@@ -32,17 +32,15 @@ void Sequence::index() const
     if (!unindexed_) {
         return;
     }
-    std::vector<std::pair<std::uint64_t, Chunk*>> starts;
+    std::vector<KeyIndex<Chunk*>::Entry> starts;
     starts.reserve(runs_);
     for (const auto& chunk : chunks_) {
         for (const Run& run : chunk->runs) {
-            starts.emplace_back(indexKey(run.at(0)), chunk.get());
+            starts.push_back({indexKey(run.at(0)), chunk.get()});
         }
     }
-    std::sort(starts.begin(), starts.end());
-    for (const auto& start : starts) {
-        runStarts_.emplace_hint(runStarts_.end(), start);
-    }
+    std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    runStarts_.assign(std::move(starts));
     unindexed_ = false;
 }
 
@@ -58,12 +56,10 @@ Sequence::Place Sequence::find(OpId id) const
         }
     }
     index();
-    auto it = runStarts_.upper_bound(indexKey(id));
-    if (it != runStarts_.begin()) {
-        --it;
-        if ((it->first >> 43) == id.actor) {
-            Chunk* chunk = it->second;
-            const std::uint64_t start = it->first & OpId::kMaxCounter;
+    if (const auto* it = runStarts_.atOrBefore(indexKey(id))) {
+        if ((it->key >> 43) == id.actor) {
+            Chunk* chunk = it->value;
+            const std::uint64_t start = it->key & OpId::kMaxCounter;
             for (std::size_t r = 0; r < chunk->runs.size(); ++r) {
                 const Run& run = chunk->runs[r];
                 if (run.actor == id.actor && run.counter == start) {
@@ -107,7 +103,7 @@ std::size_t Sequence::cut(Chunk& chunk, std::size_t r, std::uint64_t offset)
     tail.length = static_cast<std::uint32_t>(tail.length - offset);
     chunk.runs[r].length = static_cast<std::uint32_t>(offset);
     chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r + 1), tail);
-    runStarts_[indexKey(tail.at(0))] = &chunk;
+    runStarts_.set(indexKey(tail.at(0)), &chunk);
     ++runs_;
     return r + 1;
 }
@@ -166,7 +162,7 @@ void Sequence::insert(OpId ref, OpId first, std::span<const std::uint32_t> paylo
     const std::size_t p = payloadOffset(chunk, r);
     chunk.runs.insert(chunk.runs.begin() + static_cast<std::ptrdiff_t>(r),
                       Run{first.counter, first.actor, static_cast<std::uint32_t>(payloads.size()), 1});
-    runStarts_[indexKey(first)] = &chunk;
+    runStarts_.set(indexKey(first), &chunk);
     ++runs_;
     remember(c, r);
     addVisible(c, p, first, payloads);
@@ -288,7 +284,7 @@ void Sequence::splitIfLarge(std::uint32_t c)
             piece->visible += run.length;
             p += run.length;
         }
-        runStarts_[indexKey(run.at(0))] = piece;
+        runStarts_.set(indexKey(run.at(0)), piece);
     }
     const auto added = static_cast<std::uint32_t>(pieces.size() - 1);
     chunks_[c] = std::move(pieces.front());

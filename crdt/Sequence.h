@@ -2,12 +2,12 @@
 
 #include "crdt/ChangeHash.h"
 #include "crdt/IdRanges.h"
+#include "crdt/KeyIndex.h"
 #include "crdt/OpId.h"
 #include "crdt/Payloads.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <utility>
@@ -148,7 +148,7 @@ private:
     std::vector<std::unique_ptr<Chunk>> chunks_;
     // indexKey of each run's first id -> its chunk. A loaded sequence builds it when
     // something first looks a run up: opening a page to read it builds no tree.
-    mutable std::map<std::uint64_t, Chunk*> runStarts_;
+    mutable KeyIndex<Chunk*> runStarts_;
     mutable bool unindexed_ = false;
     IdRanges inserted_;
     IdRanges hidden_;
