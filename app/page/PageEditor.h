@@ -737,10 +737,15 @@ private:
     std::optional<bool> showsRows(const std::vector<RowPtr>& rows) const;
     // The block, kind, style, ref and marks of two runs alike.
     static bool samePageKeys(const kit::TextAttributes& a, const kit::TextAttributes& b);
-    bool replaceLines(kit::TextRange range, const kit::AttributedText& lines, const std::vector<RowPtr>& rows);
-    // The caret kept, the undo history dropped and the children shown read
-    // again, from `rows` when the text shows them.
-    void keepReplaced(kit::TextRange selection, int prefix, int oldSize, int freshSize, const std::vector<RowPtr>* rows);
+    // The stretches of rows a refresh writes, as edits of the storage.
+    class RowWrites;
+    bool replaceLines(kit::TextRange range, const kit::AttributedText& lines);
+    // Where a replacement of the text keeps `selection`: `prefix` units
+    // of the text stayed, which had `oldSize` units and has `freshSize`.
+    static kit::TextRange keptSelection(kit::TextRange selection, int prefix, int oldSize, int freshSize);
+    // The selection `kept` shown, the undo history dropped and the
+    // children shown read again, from `rows` when the text shows them.
+    void keepReplaced(kit::TextRange kept, const std::vector<RowPtr>* rows);
     void rememberShownRows(const Rows& rows, bool replaced);
     QHash<QString, BlockRows> blockRows_;
     QString blockRowsLook_;

@@ -456,18 +456,21 @@ void PageEditor::replaceText(const kit::AttributedText& text)
         ++textReplaces_;
     }
     programmatic_ = false;
-    keepReplaced(selection, prefix, int(old.size()), int(fresh.size()), nullptr);
+    keepReplaced(keptSelection(selection, prefix, int(old.size()), int(fresh.size())), nullptr);
 }
 
-void PageEditor::keepReplaced(kit::TextRange selection, int prefix, int oldSize, int freshSize,
-    const std::vector<RowPtr>* rows)
+kit::TextRange PageEditor::keptSelection(kit::TextRange selection, int prefix, int oldSize, int freshSize)
 {
     int location = selection.location;
     if (prefix < location)
         location = std::max(prefix, std::min(location + freshSize - oldSize, freshSize));
     location = std::min(location, freshSize);
-    const int length = std::min(selection.length, freshSize - location);
-    textView_->setSelectedRange({location, length});
+    return {location, std::min(selection.length, freshSize - location)};
+}
+
+void PageEditor::keepReplaced(kit::TextRange kept, const std::vector<RowPtr>* rows)
+{
+    textView_->setSelectedRange(kept);
     undo_->removeAllActions();
     if (rows) {
         shownChildren_.clear();

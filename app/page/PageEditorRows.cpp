@@ -95,6 +95,91 @@ std::vector<std::pair<std::size_t, std::size_t>> differingRows(std::size_t head,
 
 } // namespace
 
+// The stretches of rows that differ, written as edits of the storage.
+// Qt places every line after an edit again, so stretches a few rows apart
+// go in one edit with the rows between them as the text holds them; the
+// caret still goes where an edit of each stretch alone, from the last,
+// puts it.
+class PageEditor::RowWrites {
+public:
+    using Stretch = std::pair<std::size_t, std::size_t>;
+    struct Edit {
+        kit::TextRange range;
+        std::vector<Stretch> stretches;
+    };
+
+    RowWrites(const std::vector<RowPtr>& old, const std::vector<RowPtr>& now, std::vector<Stretch> stretches)
+        : old_(old), now_(now), stretches_(std::move(stretches)), starts_{0}
+    {
+        starts_.reserve(old_.size() + 1);
+        for (std::size_t i = 0; i < old_.size(); ++i)
+            starts_.push_back(starts_.back() + rowLength(old_, i));
+    }
+
+    // Stretches closer than this many rows are one edit: placing a line
+    // costs a small part of laying one out.
+    std::size_t nearby() const { return std::max<std::size_t>(8, now_.size() / 32); }
+
+    std::vector<Edit> edits() const
+    {
+        std::vector<Edit> edits;
+        for (const Stretch& stretch : stretches_) {
+            if (!edits.empty() && stretch.first - edits.back().stretches.back().second <= nearby())
+                edits.back().stretches.push_back(stretch);
+            else
+                edits.push_back({{}, {stretch}});
+        }
+        for (Edit& edit : edits)
+            edit.range = oldRange(edit.stretches.front().first, edit.stretches.back().second);
+        return edits;
+    }
+
+    // The fresh rows of each stretch of `edit`, and between them the rows
+    // the text holds now, unchanged.
+    kit::AttributedText text(const Edit& edit, const kit::TextStorage& storage) const
+    {
+        kit::AttributedText text;
+        for (std::size_t i = 0; i < edit.stretches.size(); ++i) {
+            const auto [from, to] = edit.stretches[i];
+            text.append(joined(now_, from, to));
+            if (i + 1 < edit.stretches.size())
+                text.append(storage.attributedText(oldRange(to, edit.stretches[i + 1].first)));
+        }
+        return text;
+    }
+
+    // Where `selection` of `shown` goes when each stretch is written alone.
+    kit::TextRange keptSelection(QString shown, kit::TextRange selection) const
+    {
+        for (auto stretch = stretches_.rbegin(); stretch != stretches_.rend(); ++stretch) {
+            const kit::TextRange range = oldRange(stretch->first, stretch->second);
+            const QString fresh = shown.left(range.location) + joined(now_, stretch->first, stretch->second).text()
+                + shown.mid(range.end());
+            int prefix = range.location;
+            while (prefix < shown.size() && prefix < fresh.size() && shown[prefix] == fresh[prefix])
+                ++prefix;
+            selection = PageEditor::keptSelection(selection, prefix, int(shown.size()), int(fresh.size()));
+            shown = fresh;
+        }
+        return selection;
+    }
+
+private:
+    // The old rows that fresh rows [from, to) stand for: to the old end
+    // where the stretch runs to the rows kept at the end.
+    kit::TextRange oldRange(std::size_t from, std::size_t to) const
+    {
+        const std::size_t oldTo = to == stretches_.back().second ? lastOldEnd() : to;
+        return {starts_[from], starts_[oldTo] - starts_[from]};
+    }
+    std::size_t lastOldEnd() const { return stretches_.back().second + old_.size() - now_.size(); }
+
+    const std::vector<RowPtr>& old_;
+    const std::vector<RowPtr>& now_;
+    std::vector<Stretch> stretches_;
+    std::vector<int> starts_;
+};
+
 PageEditor::Rows PageEditor::renderRows(const std::vector<PageDrawn>& drawn, const std::map<QString, QString>& typed)
 {
     // The rows kept were drawn with the looks of one palette.
@@ -238,55 +323,39 @@ bool PageEditor::takeChangedRows(const Rows& fresh)
         && signature(joined(old, from, std::min(old.size(), old.size() - tail + 1)))
             != signature(joined(now, from, std::min(now.size(), now.size() - tail + 1)));
     if (differs) {
-        // From the last stretch: those before keep their places.
-        const std::vector<std::pair<std::size_t, std::size_t>> stretches =
-            differingRows(head, old.size() - tail, now.size() - tail, same);
-        for (auto stretch = stretches.rbegin(); stretch != stretches.rend(); ++stretch) {
-            const auto [from, to] = *stretch;
-            int start = 0;
-            for (std::size_t i = 0; i < from; ++i)
-                start += rowLength(old, i);
-            int length = 0;
-            for (std::size_t i = from; i < (to == now.size() - tail ? old.size() - tail : to); ++i)
-                length += rowLength(old, i);
-            if (!replaceLines({start, length}, joined(now, from, to), now)) {
+        const RowWrites writes(old, now, differingRows(head, old.size() - tail, now.size() - tail, same));
+        const kit::TextRange kept = writes.keptSelection(storage_->text(), textView_->selectedRange());
+        keepSelectedBlock_ = true;
+        programmatic_ = true;
+        storage_->breakUndoCoalescing();
+        // From the last edit: those before keep their places.
+        const std::vector<RowWrites::Edit> edits = writes.edits();
+        for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+            if (!replaceLines(edit->range, writes.text(*edit, *storage_))) {
+                programmatic_ = false;
+                keepSelectedBlock_ = false;
                 shownRows_.reset();
                 return false;
             }
         }
+        programmatic_ = false;
+        keepReplaced(kept, &now);
         shownRows_ = ShownRows{now, textRevision_};
     }
     settleTrailing(fresh.trailing);
     return true;
 }
 
-// As replaceText, with the lines that differ known already. False, changing
-// nothing, when the range is not the text's.
-bool PageEditor::replaceLines(kit::TextRange range, const kit::AttributedText& lines, const std::vector<RowPtr>& rows)
+// One edit of the storage, restyled at once. False, changing nothing,
+// when the range is not the text's.
+bool PageEditor::replaceLines(kit::TextRange range, const kit::AttributedText& lines)
 {
-    const QString old = storage_->text();
-    const QString fresh = old.left(range.location) + lines.text() + old.mid(range.end());
-    const kit::TextRange selection = textView_->selectedRange();
-    int prefix = range.location;
-    while (prefix < old.size() && prefix < fresh.size() && old[prefix] == fresh[prefix])
-        ++prefix;
-    keepSelectedBlock_ = true;
-    programmatic_ = true;
-    storage_->breakUndoCoalescing();
-    // Each line comes in with its line's base look: the restyle after
-    // writes only marks, links and ticks.
-    const auto looks = [this](const kit::AttributedText::Run& run) {
-        const std::optional<ParagraphInfo> info = ParagraphInfo::from(run.attributes, run.attachment != nullptr);
-        return info ? lineLook(info->kind, info->style).display : baseDisplay(std::nullopt, false);
-    };
-    const bool replaced = storage_->replace(range, lines, looks).has_value();
-    programmatic_ = false;
-    if (!replaced) {
-        keepSelectedBlock_ = false;
+    // Each line comes in with its look, marks and ticks included: the
+    // restyle after writes only links.
+    const auto looks = [this](const kit::AttributedText::Run& run) { return writtenDisplay(run); };
+    if (!storage_->replace(range, lines, looks))
         return false;
-    }
     restyleEdited();
-    keepReplaced(selection, prefix, int(old.size()), int(fresh.size()), &rows);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app/page/PageEditor.h"
 
 #include "app/page/PageEditorTesting.h"
+#include "kit/text/TextRange.h"
 #include "kit/text/TextStorage.h"
 #include "testing/app/PageEditorFixture.h"
 
@@ -95,12 +96,15 @@ TEST_F(PageRows, ARefreshAfterAChangeShowsWhatAFreshRenderShows)
 // A long page changed elsewhere in two places: rows close together are
 // written in one edit with the rows between, rows far apart each in its
 // own, and either way the page shows what a fresh render shows, the undo
-// history is gone and a caret before or after the changes keeps its line.
+// history is gone and a selection before, between or after the changes
+// keeps its words.
 TEST_F(PageRows, ALongPageChangedInTwoPlacesShowsWhatAFreshRenderShows)
 {
     std::vector<PageBlock> start;
     for (int i = 0; i < 300; ++i)
         start.push_back(lineBlock(QStringLiteral("b%1").arg(i), QStringLiteral("Line %1 of the page").arg(i)));
+    // An embed among the rows between two changes close together.
+    start[107] = PageBlock::divider("d107");
     const auto with = [&](std::function<void(std::vector<PageBlock>&)> change) {
         std::vector<PageBlock> blocks = start;
         change(blocks);
@@ -129,22 +133,22 @@ TEST_F(PageRows, ALongPageChangedInTwoPlacesShowsWhatAFreshRenderShows)
          })},
     };
     for (const Case& c : cases) {
-        for (const bool caretAfter : {false, true}) {
+        for (const int caretLine : {5, 105, 295}) {
             setPage(start);
             app::PageEditor* refreshed = open();
             // A step of the page's own to undo, as a person's edit leaves.
             refreshed->undoManager().registerUndo(&refreshed->storage(), [] {});
             refreshed->undoManager().closeStep();
-            const QString words = QStringLiteral("Line %1 of").arg(caretAfter ? 295 : 5);
+            const QString words = QStringLiteral("Line %1 of").arg(caretLine);
             const int caret = int(refreshed->storage().text().indexOf(words));
-            refreshed->textView()->setSelectedRange({caret, 0});
+            refreshed->textView()->setSelectedRange({caret, 4});
             setPage(c.changed);
             refreshed->refresh();
             app::PageEditor* fresh = open();
             expectSameAs(*refreshed, *fresh, c.name);
             EXPECT_FALSE(refreshed->undoManager().canUndo()) << c.name;
-            EXPECT_EQ(refreshed->textView()->selectedRange().location, int(fresh->storage().text().indexOf(words)))
-                << c.name << (caretAfter ? ", the caret after" : ", the caret before");
+            EXPECT_EQ(refreshed->textView()->selectedRange(), (kit::TextRange{int(fresh->storage().text().indexOf(words)), 4}))
+                << c.name << ", the selection on line " << caretLine;
             EXPECT_EQ(refreshed->blocksForSave().blocks, storedBlocks()) << c.name;
             delete fresh;
             delete refreshed;
