@@ -11,12 +11,22 @@ namespace tf::app {
 
 namespace {
 
-// The to-dos of a change that names nothing else.
-std::optional<QSet<QString>> onlyToDos(const StoreChange& change)
+// The to-dos of a change of records that names no user (none for a change
+// naming nothing, which stands for any change).
+std::optional<QSet<QString>> toDosOf(const StoreChange& change)
 {
-    if (change.ids.size() != 1 || change.ids.begin()->first != EntityType::Case::task)
+    if (change.ids.empty() || change.ids.count(EntityType::Case::user))
         return std::nullopt;
-    return change.ids.begin()->second;
+    const auto tasks = change.ids.find(EntityType::Case::task);
+    return tasks == change.ids.end() ? QSet<QString>() : tasks->second;
+}
+
+QSet<QString> countedLists(const Store& store)
+{
+    QSet<QString> ids;
+    for (const ListRecord& list : store.lists())
+        ids.insert(list.id);
+    return ids;
 }
 
 } // namespace
@@ -25,13 +35,14 @@ void SidebarCounts::forget()
 {
     counts_.reset();
     today_.clear();
+    lists_.clear();
     shares_.clear();
 }
 
 bool SidebarCounts::follow(const StoreChange& change, const Store& store, const QString& today)
 {
-    const std::optional<QSet<QString>> toDos = onlyToDos(change);
-    if (!toDos || !counts_ || today != today_) {
+    const std::optional<QSet<QString>> toDos = toDosOf(change);
+    if (!toDos || !counts_ || today != today_ || !sameListsCounted(change, store)) {
         forget();
     } else if (known(*toDos)) {
         try {
@@ -44,6 +55,19 @@ bool SidebarCounts::follow(const StoreChange& change, const Store& store, const 
     }
     countAfresh(toDos.value_or(QSet<QString>()), store, today);
     return false;
+}
+
+// A change of to-dos alone leaves the lists as they were, unread.
+bool SidebarCounts::sameListsCounted(const StoreChange& change, const Store& store) const
+{
+    if (change.ids.size() == 1 && change.ids.count(EntityType::Case::task))
+        return true;
+    try {
+        return countedLists(store) == lists_;
+    } catch (const TfError& error) {
+        qWarning("the sidebar counts its to-dos afresh: %s", error.what());
+        return false;
+    }
 }
 
 bool SidebarCounts::known(const QSet<QString>& ids) const
@@ -68,6 +92,9 @@ void SidebarCounts::adjust(const QSet<QString>& ids, const Store& store, const Q
 void SidebarCounts::countAfresh(const QSet<QString>& ids, const Store& store, const QString& today)
 {
     try {
+        // Read first: a commit landing between the two reads is a change of
+        // its own, which the next follow compares against these lists.
+        lists_ = countedLists(store);
         TaskShare::Counts counted = TaskShare::count(store, ids, today);
         counts_ = SidebarTree::TaskCounts{std::move(counted.open), std::move(counted.smart)};
         today_ = today;

@@ -17,11 +17,13 @@ class Store;
 namespace tf::app {
 
 // The counts beside the sidebar's rows, followed change by change. Each
-// to-do a change names leaves its share behind; a later change that names
-// only to-dos whose shares are known takes those out and puts the new ones
-// in. Anything else counts afresh: a to-do not seen before, a change of
-// lists, memberships or users (which decide whose to-dos count and where),
-// another day, or a failed read.
+// to-do a change names leaves its share behind; a later change whose to-dos
+// all have known shares takes those out and puts the new ones in, when the
+// lists it may name leave the same lists counted (a push's answer names
+// the list and its membership beside the to-do). Anything else counts
+// afresh: a to-do not seen before, a change of users or of the lists counted
+// (which decide whose to-dos count and where), another day, or a failed
+// read.
 class SidebarCounts {
 public:
     // The next change counts afresh.
@@ -33,6 +35,7 @@ public:
 
 private:
     bool known(const QSet<QString>& ids) const;
+    bool sameListsCounted(const StoreChange& change, const Store& store) const;
     void adjust(const QSet<QString>& ids, const Store& store, const QString& today);
     void countAfresh(const QSet<QString>& ids, const Store& store, const QString& today);
     void keep(const QSet<QString>& ids, const QHash<QString, TaskShare>& shares);
@@ -40,6 +43,8 @@ private:
 
     std::optional<SidebarTree::TaskCounts> counts_;
     QString today_;
+    // The ids of the lists the last fresh count counted in.
+    QSet<QString> lists_;
     // None for a to-do that is no longer stored.
     QHash<QString, std::optional<TaskShare>> shares_;
 };

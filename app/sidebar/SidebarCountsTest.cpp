@@ -1,6 +1,7 @@
 // The sidebar's counts followed change by change, against a fresh count of
-// the whole store after each: to-do edits adjust them, anything else counts
-// again, and both agree with the store's own counts.
+// the whole store after each: to-do edits adjust them, with or without
+// their lists' records as long as the same lists count, anything else
+// counts again, and both agree with the store's own counts.
 
 #include "app/sidebar/SidebarCounts.h"
 #include "core/store/ShownSmartLists.h"
@@ -43,11 +44,15 @@ protected:
         subscription = store->onChange([this](const StoreChange& change) { last = change; });
     }
 
-    // The notice the store gives for the write.
+    // The notice the store gives for the write of these statements, split
+    // at ";", in one commit.
     StoreChange edit(const QString& statement, bool fromServer)
     {
         last.reset();
-        const auto run = [&](sql::Handle& h) { h.execute(statement); };
+        const auto run = [&](sql::Handle& h) {
+            for (const QString& one : statement.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                h.execute(one.trimmed());
+        };
         if (fromServer) {
             store->writeFromServer(run);
         } else {
@@ -116,6 +121,24 @@ TEST_F(SidebarCountsTest, ToDoChangesAdjustTheCountsAndOthersCountAgain)
         {"a star after it", "UPDATE tasks SET starred = 1 WHERE id = 't1'", false, false},
         {"the same star again", "UPDATE tasks SET starred = 0 WHERE id = 't1'", false, true},
         {"agent given away", "UPDATE users SET owner_id = 'u-bob' WHERE id = 'u-agent'", true, false},
+        {"a star after the agent", "UPDATE tasks SET starred = 1 WHERE id = 't1'", false, false},
+        {"a push's answer: the to-do, its list and membership",
+            "UPDATE tasks SET starred = 0, revision = revision + 1 WHERE id = 't1';"
+            "UPDATE lists SET revision = revision + 1 WHERE id = 'top1';"
+            "UPDATE list_memberships SET revision = revision + 1 WHERE list_id = 'top1'",
+            true, true},
+        {"a list renamed", "UPDATE lists SET title = 'Renamed' WHERE id = 'top1'", true, true},
+        {"a list joined again with a star",
+            "UPDATE list_memberships SET status = 'accepted' WHERE list_id = 'top2';"
+            "UPDATE tasks SET starred = 1 WHERE id = 't1'",
+            false, false},
+        {"a list left with a star",
+            "UPDATE list_memberships SET status = 'pending' WHERE list_id = 'top2';"
+            "UPDATE tasks SET starred = 0 WHERE id = 't1'",
+            true, false},
+        {"a star with a user's change",
+            "UPDATE tasks SET starred = 1 WHERE id = 't1'; UPDATE users SET owner_id = 'u-me' WHERE id = 'u-agent'",
+            true, false},
     };
     SidebarCounts counts = primed();
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -157,8 +158,10 @@ void RowTable::showHiddenRows()
 
 void RowTable::reloadRows(const std::vector<int>& rows)
 {
-    // Rows that keep their heights leave every other row where it is.
-    if (!source_ || !heightsHold(*source_, *this, offsets_, count_, rows)) {
+    // Rows that keep their heights leave every other row where it is, and
+    // only their own places are drawn again.
+    const bool heightsHeld = source_ && heightsHold(*source_, *this, offsets_, count_, rows);
+    if (!heightsHeld) {
         readHeights();
         updateScrollRange();
     }
@@ -175,7 +178,15 @@ void RowTable::reloadRows(const std::vector<int>& rows)
         fill(found->second.widget, row);
     }
     layoutRows();
-    viewport()->update();
+    if (!heightsHeld) {
+        viewport()->update();
+        return;
+    }
+    QRegion changed;
+    for (int row : rows) {
+        changed += rectOfRow(row).translated(0, -scrollY());
+    }
+    viewport()->update(changed);
 }
 
 QRect RowTable::rectOfRow(int row) const

@@ -332,6 +332,51 @@ TEST_F(RowTableFixture, ReloadedRowsOfAnotherHeightMoveTheRowsBelow)
     }
 }
 
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    std::map<const QObject*, int> paints;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints[watched];
+        }
+        return false;
+    }
+};
+
+// Rows reloaded at their own heights are drawn again alone: the rows
+// around them keep what they drew.
+TEST_F(RowTableFixture, RowsReloadedAtTheirHeightsAloneAreDrawnAgain)
+{
+    struct Case {
+        const char* what;
+        QStringList keys;
+        std::vector<int> reloaded;
+    };
+    const Case cases[] = {
+        {"one row", {"a", "B", "c"}, {1}},
+        {"two rows apart", {"A", "b", "C"}, {0, 2}},
+        {"a row showing the same", {"a", "b", "c"}, {1}},
+    };
+    for (const Case& c : cases) {
+        use({"a", "b", "c"});
+        QApplication::processEvents();
+        PaintCounter counter;
+        for (const auto& [row, widget] : table.liveRows()) {
+            widget->installEventFilter(&counter);
+        }
+        source.keys = c.keys;
+        table.reloadRows(c.reloaded);
+        QApplication::processEvents();
+        for (const auto& [row, widget] : table.liveRows()) {
+            const bool reloaded = std::find(c.reloaded.begin(), c.reloaded.end(), row) != c.reloaded.end();
+            EXPECT_EQ(counter.paints[widget] > 0, reloaded) << c.what << ", row " << row;
+        }
+    }
+}
+
 TEST_F(RowTableFixture, InsetsMoveTheRows)
 {
     use({"a", "b"});

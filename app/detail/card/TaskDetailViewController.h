@@ -136,6 +136,9 @@ public:
 
     // Theme (TaskDetailViewControllerTheme.cpp).
     void applyTheme(const Palette& palette);
+    // The theme again only when the palette or the pixel ratio moved since
+    // this pane was last themed: restyling repaints the whole card.
+    void applyThemeIfChanged(const Palette& palette);
     void updateSendButton();
     void updateMicButton();
     void fitCommentWell();
@@ -383,6 +386,8 @@ private:
 
     QPointer<AppModel> model_;
     bool fillsWindow_;
+    std::optional<Palette> themedWith_;
+    qreal themedRatio_ = 0;
 
     detail::DropView* root_;
     CardView* card_;

@@ -152,7 +152,7 @@ void TaskDetailViewController::reload()
 
     drawCheckbox(task, now);
     sendComment_->setEnabled(hasSendableText(commentField_->toPlainText()));
-    applyTheme(palette);
+    applyThemeIfChanged(palette);
     if (!titleField_->isEditing()) {
         showTitle(titleToShow(task));
     }

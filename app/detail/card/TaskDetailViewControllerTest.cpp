@@ -16,6 +16,7 @@
 #include "app/views/people/ChipButton.h"
 #include "testing/app/DetailPaneFixture.h"
 #include "testing/app/DragData.h"
+#include "testing/app/LargestPaint.h"
 
 #include <QLabel>
 #include <QMimeData>
@@ -397,6 +398,29 @@ TEST_F(DetailPane, TypedTitleSurvivesStoreChangesAndTakesTheTheme)
     const QColor typed = p.titleField()->textCursor().charFormat().foreground().color();
     EXPECT_EQ(typed, app::themeColor(model->palette().colors.fgPrimary));
     EXPECT_TRUE(model->palette().colors.dark);
+}
+
+// The card is themed again only when the palette moves: a change of the
+// to-do draws what it changed, a dark appearance the whole card in its
+// colours.
+TEST_F(DetailPane, TheCardIsThemedAgainOnlyWhenThePaletteMoves)
+{
+    const QString task = addTask(QStringLiteral("Stored"));
+    select({task});
+    app::TaskDetailViewController& p = open();
+    LargestPaint painted(p.card());
+    const int whole = p.card()->width() * p.card()->height();
+    changeTask(task, [](TaskRecord& t) { t.title = QStringLiteral("Renamed elsewhere"); });
+    EXPECT_EQ(p.titleField()->title(), QStringLiteral("Renamed elsewhere"));
+    EXPECT_LT(painted.take(), whole / 2) << "a change of the to-do";
+
+    SettingRecord dark = makeSetting(QStringLiteral("s-appearance"), account.userID);
+    dark.key = QStringLiteral("appearance");
+    dark.value = QStringLiteral("dark");
+    put(dark);
+    ASSERT_TRUE(model->palette().colors.dark);
+    EXPECT_EQ(p.card()->fill(), app::themeColor(model->palette().colors.bgRaised));
+    EXPECT_GE(painted.take(), whole / 2) << "a dark appearance";
 }
 
 TEST_F(DetailPane, SendShowsWithTextAndTheFieldEndsBeforeIt)

@@ -117,6 +117,17 @@ void TaskDetailViewController::applyTheme(const Palette& palette)
     themeGlass(optionsButton_, palette);
     commentsRule_->setColor(themeColor(c.borderSubtle));
     themeMentionBar(palette);
+    themedWith_ = palette;
+    themedRatio_ = devicePixelRatioF();
+}
+
+void TaskDetailViewController::applyThemeIfChanged(const Palette& palette)
+{
+    if (themedWith_ == palette && themedRatio_ == devicePixelRatioF()) {
+        updateSendButton();
+        return;
+    }
+    applyTheme(palette);
 }
 
 void TaskDetailViewController::updateSendButton()

@@ -57,9 +57,10 @@ void TaskListViewController::updateHeader()
     const bool search = selection && selection->kind() == Selection::Case::search;
     const bool addHidden = search || pendingInvitation().has_value();
 
-    // A change of to-dos alone leaves the header's look as it was drawn;
+    // A change of records leaves the header's look as it was drawn unless
+    // the palette moved with it (a list's theme, the appearance settings);
     // anything else (the desktop's fonts among it) draws it again.
-    if (!(answeringStoreChange_ && AppModel::changesToDosAlone(answeredChange()) && headerLook_ == palette)) {
+    if (!(answeringStoreChange_ && !answeredChange().ids.empty() && headerLook_ == palette)) {
         paintHeaderLook(palette);
     }
 

@@ -2,10 +2,15 @@
 #include "app/tasks/cells/TaskCell.h"
 #include "app/tasks/cells/TaskRowView.h"
 #include "app/tasks/cells/TaskTitleLabel.h"
+#include "app/tasks/header/ListTitleField.h"
+#include "app/views/controls/FieldWell.h"
 #include "app/views/Crossfade.h"
 #include "app/views/Motion.h"
 #include "app/views/controls/ListBackgroundView.h"
 #include "app/views/marks/ThemeCheckbox.h"
+#include "core/store/Store.h"
+#include "core/themes/Theme.h"
+#include "testing/app/LargestPaint.h"
 #include "testing/app/TaskListFixture.h"
 #include "testing/store/StoreTestAccess.h"
 
@@ -624,6 +629,32 @@ TEST_F(TaskListReload, ALongListEditedWhereItsToDosChangedDrawsWhatAFullReadDraw
 // without a read of the store, unless the day they were drawn for is over,
 // and a change of the same turn is drawn as it would be without the tick.
 // Other selections read afresh.
+// The header's look follows the palette alone: a change of records that
+// leaves the palette as it was leaves the add field's well as drawn, one
+// that moves the palette (a theme chosen on another device) draws the pane
+// anew in the new theme.
+TEST_F(TaskListReload, TheHeaderIsDrawnAgainWhenItsPaletteMoves)
+{
+    fill(3);
+    show(Selection::list(groceries));
+    settle();
+    LargestPaint well(pane->addWell());
+    model->store().writeFromServer([&](sql::Handle& h) {
+        h.execute(QStringLiteral("UPDATE lists SET title = 'Food', revision = revision + 1 WHERE id = '%1'").arg(groceries));
+    });
+    changed();
+    settle();
+    EXPECT_EQ(pane->titleLabel()->text(), QStringLiteral("Food"));
+    EXPECT_EQ(well.take(), 0) << "a renamed list";
+
+    const Theme& other = Theme::all().back();
+    ASSERT_FALSE(pane->background()->theme() == other);
+    putSetting(*model, QStringLiteral("theme"), other.name);
+    settle();
+    EXPECT_TRUE(pane->background()->theme() == other);
+    EXPECT_GT(well.take(), 0) << "a theme chosen elsewhere";
+}
+
 TEST_F(TaskListReload, TheMinuteClockRereadsAListOnlyWhenItsDayIsOver)
 {
     fill(6);

@@ -182,10 +182,13 @@ QCoro::Task<void> AvatarView::load(QPointer<AvatarView> self, UserRecord user)
 
 void AvatarView::reloadIfChanged()
 {
-    // A commit that touched no user leaves a loaded person's face as drawn;
-    // a thread of hundreds of faces then reads nothing.
+    // A commit that touched no user leaves a person's face as drawn, be it
+    // a loaded picture or initials with no picture to load; a thread of
+    // hundreds of faces then reads nothing. A picture still to load tries
+    // again.
     const StoreChange& change = model_.lastChange();
-    if (!change.ids.empty() && !change.ids.count(EntityType::user) && slot_.loaded && !drawnAgent_) {
+    const bool settled = slot_.loaded || (!slot_.key && drawnName_);
+    if (!change.ids.empty() && !change.ids.count(EntityType::user) && settled && !drawnAgent_) {
         return;
     }
     const std::optional<UserRecord> user = readUser();

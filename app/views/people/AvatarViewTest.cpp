@@ -5,6 +5,7 @@
 #include "core/present/AgentAvatar.h"
 #include "core/present/Initials.h"
 #include "core/present/StableHash.h"
+#include "core/sync/TaskEdits.h"
 #include "kit/desktop/DesktopColors.h"
 #include "testing/app/AvatarFixture.h"
 #include "testing/app/WidgetPixels.h"
@@ -147,6 +148,15 @@ TEST_F(AvatarViewTest, ReloadsOnlyWhenWhatItShowsChanged)
     putUser(person(QStringLiteral("u-bob"), QStringLiteral("Zed Stone")));
     EXPECT_EQ(reloads, 5);
     EXPECT_FALSE(v.hasPicture());
+
+    // Initials with no picture to load stay through a change of something
+    // else; a change of people reads again.
+    model->engine().tasks().createTask(addList(*model, QStringLiteral("Home")), QStringLiteral("Elsewhere"), {});
+    drainEvents();
+    EXPECT_EQ(reloads, 5);
+    putUser(person(QStringLiteral("u-bob"), QStringLiteral("Zed Stoner")));
+    EXPECT_EQ(reloads, 6);
+    EXPECT_EQ(v.accessibleName(), QStringLiteral("Zed Stoner"));
 }
 
 TEST_F(AvatarViewTest, PictureFilesThatAreNoImagesAreNotKept)
