@@ -25,6 +25,15 @@ QJsonObject textFacts(const std::vector<std::pair<QString, QString>>& pairs)
     return out;
 }
 
+QJsonObject textObject(const TextMap& map)
+{
+    QJsonObject out;
+    for (const auto& [key, text] : map) {
+        out.insert(key, text);
+    }
+    return out;
+}
+
 QList<QWidget*> byLeftEdge(QList<QWidget*> views)
 {
     std::stable_sort(views.begin(), views.end(), [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });

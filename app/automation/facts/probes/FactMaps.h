@@ -8,12 +8,20 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
 class QWidget;
 
 namespace tf::app::FactMaps {
+
+// Texts by key in the order a JSON object keeps its keys. The report's
+// maps of titles hold thousands; they stay this way until written.
+using TextMap = std::map<QString, QString>;
+// The report's keys whose values are such maps, by key.
+using TextMaps = std::map<QString, TextMap>;
+QJsonObject textObject(const TextMap& map);
 
 // Boolean facts by key: a key given more than once keeps the logical AND
 // of its values, so that one window of two with the same description that

@@ -1,5 +1,7 @@
 #include "app/automation/facts/report/ReportJson.h"
 
+#include "app/automation/facts/probes/FactMaps.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -75,6 +77,41 @@ TEST(ReportJsonTest, TheTextIsByteForByteTheDocumentsIndentedForm)
         whole.insert(QStringLiteral("rows"), app::ReportJson::rows(c.rows));
         const QByteArray expected = QJsonDocument(whole).toJson(QJsonDocument::Indented);
         const QByteArray written = app::ReportJson::indented(c.keys, c.rows);
+        EXPECT_EQ(written, expected) << written.toStdString() << "\n---\n" << expected.toStdString();
+    }
+}
+
+// Maps of texts kept apart go in among the keys and the rows as the
+// document would place them, their texts escaped alike.
+TEST(ReportJsonTest, MapsKeptApartAreWrittenAsTheDocumentWritesThemAsObjects)
+{
+    struct Case {
+        const char* what;
+        QJsonObject keys;
+        app::RowFactsByTitle rows;
+        app::FactMaps::TextMaps maps;
+    };
+    const app::FactMaps::TextMap titles{{"", "t-0"}, {"\"Quote\" \\", "t-1"}, {"Tab\there", "t-2"},
+        {QString::fromUtf8("café"), "t-3"}, {QString::fromUtf8("😀 grin"), "t-4"}, {units({0xE000, u'x'}), "t-5"},
+        {units({u'q', 0xD83D}), units({0xDC00})}};
+    const Case cases[] = {
+        {"no keys, a map before the rows", {}, {{"Milk", row(0)}}, {{"kinds", {{"Milk", "todo"}}}}},
+        {"maps between keys, before and after the rows",
+            {{"a", 1}, {"list_titles", QJsonArray{"Inbox"}}, {"starred", QJsonArray()}, {"zz", true}},
+            {{"Milk", row(1)}}, {{"ids", titles}, {"kinds", {{"Milk", "page"}}}, {"s", {{"x", "y"}}}}},
+        {"an empty map and one past every key", {{"b", false}}, {},
+            {{"a", {}}, {"ids", {}}, {"~", {{"k", "v"}}}}},
+        {"a map sorting where the rows do", {{"row", 0}}, {{"x", row(2)}}, {{"rows_", {{"r", "s"}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject whole = c.keys;
+        whole.insert(QStringLiteral("rows"), app::ReportJson::rows(c.rows));
+        for (const auto& [key, map] : c.maps) {
+            whole.insert(key, app::FactMaps::textObject(map));
+        }
+        const QByteArray expected = QJsonDocument(whole).toJson(QJsonDocument::Indented);
+        const QByteArray written = app::ReportJson::indented(c.keys, c.rows, c.maps);
         EXPECT_EQ(written, expected) << written.toStdString() << "\n---\n" << expected.toStdString();
     }
 }
