@@ -16,9 +16,12 @@ class QWidget;
 
 namespace tf::app::FactMaps {
 
-// Texts by key in the order a JSON object keeps its keys. The report's
-// maps of titles hold thousands; they stay this way until written.
-using TextMap = std::map<QString, QString>;
+// Texts by key, each key once, sorted in the order a JSON object keeps its
+// keys. The report's maps of titles hold thousands; they stay this way
+// until written.
+using TextMap = std::vector<std::pair<QString, QString>>;
+// The first text given for each key.
+TextMap firstByKey(TextMap pairs);
 // The report's keys whose values are such maps, by key.
 using TextMaps = std::map<QString, TextMap>;
 QJsonObject textObject(const TextMap& map);

@@ -91,9 +91,9 @@ TEST(ReportJsonTest, MapsKeptApartAreWrittenAsTheDocumentWritesThemAsObjects)
         app::RowFactsByTitle rows;
         app::FactMaps::TextMaps maps;
     };
-    const app::FactMaps::TextMap titles{{"", "t-0"}, {"\"Quote\" \\", "t-1"}, {"Tab\there", "t-2"},
+    const app::FactMaps::TextMap titles = app::FactMaps::firstByKey({{"", "t-0"}, {"\"Quote\" \\", "t-1"}, {"Tab\there", "t-2"},
         {QString::fromUtf8("café"), "t-3"}, {QString::fromUtf8("😀 grin"), "t-4"}, {units({0xE000, u'x'}), "t-5"},
-        {units({u'q', 0xD83D}), units({0xDC00})}};
+        {units({u'q', 0xD83D}), units({0xDC00})}});
     const Case cases[] = {
         {"no keys, a map before the rows", {}, {{"Milk", row(0)}}, {{"kinds", {{"Milk", "todo"}}}}},
         {"maps between keys, before and after the rows",

@@ -41,12 +41,12 @@ void addShownTasks(const AppModel& model, ReportListFacts& facts)
     for (const TaskRecord& task : ScriptDriver::starredOnly(shown)) {
         starred.append(task.title);
     }
-    FactMaps::TextMap& kinds = facts.textMaps[kindsKey];
+    FactMaps::TextMap kinds;
+    kinds.reserve(shown.size());
     for (const TaskRecord& task : shown) {
-        if (!kinds.count(task.title)) {
-            kinds.emplace(task.title, kindName(task));
-        }
+        kinds.emplace_back(task.title, kindName(task));
     }
+    facts.textMaps[kindsKey] = FactMaps::firstByKey(kinds);
     facts.keys.insert(QStringLiteral("starred"), starred);
 }
 

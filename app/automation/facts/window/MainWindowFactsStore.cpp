@@ -95,12 +95,13 @@ FactMaps::TextMap taskIDs(MainWindowController& controller)
     const Store& store = controller.model().store();
     const std::vector<TaskRecord> tasks
         = present::orNeutral([&] { return store.fetchAll<TaskRecord>(); }, std::vector<TaskRecord>());
-    // The first to-do of a title the store gives wins.
-    FactMaps::TextMap first;
+    FactMaps::TextMap all;
+    all.reserve(tasks.size());
     for (const TaskRecord& task : tasks) {
-        first.try_emplace(task.title, task.id);
+        all.emplace_back(task.title, task.id);
     }
-    return first;
+    // The first to-do of a title the store gives wins.
+    return FactMaps::firstByKey(all);
 }
 
 void addRecordFacts(QJsonObject& facts)
