@@ -25,6 +25,9 @@ TextMap firstByKey(TextMap pairs);
 // The report's keys whose values are such maps, by key.
 using TextMaps = std::map<QString, TextMap>;
 QJsonObject textObject(const TextMap& map);
+// The report's keys whose values are lists of texts, a title a row among
+// them, kept as they are until written.
+using TextLists = std::map<QString, QStringList>;
 
 // Boolean facts by key: a key given more than once keeps the logical AND
 // of its values, so that one window of two with the same description that

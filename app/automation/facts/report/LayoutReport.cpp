@@ -11,6 +11,7 @@
 #include "app/window/MainWindowController.h"
 
 #include <QFile>
+#include <QJsonArray>
 
 #include <utility>
 
@@ -58,6 +59,9 @@ QJsonObject withRows(const ReportListFacts& parts)
     for (const auto& [key, map] : parts.textMaps) {
         facts.insert(key, FactMaps::textObject(map));
     }
+    for (const auto& [key, list] : parts.textLists) {
+        facts.insert(key, QJsonArray::fromStringList(list));
+    }
     return facts;
 }
 
@@ -80,7 +84,7 @@ namespace tf::app {
 void writeLayoutReport(MainWindowController& controller, const QString& path)
 {
     const ReportListFacts report = LayoutReport::allParts(controller);
-    const QByteArray bytes = ReportJson::indented(report.keys, report.rows, report.textMaps);
+    const QByteArray bytes = ReportJson::indented(report.keys, report.rows, report.textMaps, report.textLists);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return;

@@ -287,7 +287,8 @@ QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows)
     return indented(keys, rows, {});
 }
 
-QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows, const FactMaps::TextMaps& maps)
+QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows, const FactMaps::TextMaps& maps,
+    const FactMaps::TextLists& lists)
 {
     Writer writer;
     // About 400 bytes a row, and the rest.
@@ -299,15 +300,20 @@ QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows, const 
         first = false;
         writer.key(name, 1);
     };
-    // The rows and the maps go in among the keys, in the keys' order.
+    // The rows, the maps and the lists go in among the keys, in the keys'
+    // order.
     struct Apart {
         const QString* name;
         const RowFactsByTitle* rows;
         const FactMaps::TextMap* texts;
+        const QStringList* list;
     };
-    std::vector<Apart> apart{{&rowsKey, &rows, nullptr}};
+    std::vector<Apart> apart{{&rowsKey, &rows, nullptr, nullptr}};
     for (const auto& [name, map] : maps) {
-        apart.push_back({&name, nullptr, &map});
+        apart.push_back({&name, nullptr, &map, nullptr});
+    }
+    for (const auto& [name, list] : lists) {
+        apart.push_back({&name, nullptr, nullptr, &list});
     }
     std::stable_sort(apart.begin(), apart.end(), [](const Apart& a, const Apart& b) { return *a.name < *b.name; });
     auto pending = apart.cbegin();
@@ -315,8 +321,10 @@ QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows, const 
         next(*pending->name);
         if (pending->rows) {
             writer.rows(*pending->rows, 1);
-        } else {
+        } else if (pending->texts) {
             writer.texts(*pending->texts, 1);
+        } else {
+            writer.strings(*pending->list, 1);
         }
         ++pending;
     };

@@ -13,8 +13,10 @@ namespace tf::app::ReportJson {
 // byte for byte what QJsonDocument writes for the same object, written
 // straight from the rows' facts instead of through JSON values of them.
 QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows);
-// The same with `maps` among the keys, each an object of its texts.
-QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows, const FactMaps::TextMaps& maps);
+// The same with `maps` and `lists` among the keys, each map an object of
+// its texts and each list an array of them.
+QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows, const FactMaps::TextMaps& maps,
+    const FactMaps::TextLists& lists = {});
 
 // The rows' facts as the JSON value of "rows".
 QJsonObject rows(const RowFactsByTitle& rows);

@@ -20,6 +20,7 @@ namespace tf::app {
 namespace {
 
 const QString kindsKey = QStringLiteral("kinds");
+const QString rowLinesKey = QStringLiteral("row_lines");
 
 QJsonArray texts(const QStringList& list)
 {
@@ -85,7 +86,7 @@ void addTable(TaskListViewController& tasks, QJsonObject& facts, RowFactsByTitle
 QJsonObject emptyFacts()
 {
     return {{QStringLiteral("filter_bar"), QJsonObject()},
-        {QStringLiteral("list_menu"), QJsonArray()}, {QStringLiteral("row_lines"), QJsonArray()},
+        {QStringLiteral("list_menu"), QJsonArray()},
         {QStringLiteral("selected_rows"), QJsonArray()}, {QStringLiteral("row_menu"), QJsonArray()},
         {QStringLiteral("sort_menu"), QJsonArray()}, {QStringLiteral("tasks_in_view"), QJsonArray()},
         {QStringLiteral("tasks_undrawn"), QJsonArray()}, {QStringLiteral("task_rows_in_view"), QJsonArray()},
@@ -98,7 +99,7 @@ QJsonObject emptyFacts()
 
 ReportListFacts reportListFacts(TaskListViewController* tasks)
 {
-    ReportListFacts out{emptyFacts(), {}, {{kindsKey, {}}}};
+    ReportListFacts out{emptyFacts(), {}, {{kindsKey, {}}}, {{rowLinesKey, {}}}};
     QJsonObject& facts = out.keys;
     facts.insert(QStringLiteral("list_history_shown"), SnapshotWindows::find(QStringLiteral("listHistory")) != nullptr);
     if (!tasks || !tasks->table() || !tasks->model()) {
@@ -107,7 +108,7 @@ ReportListFacts reportListFacts(TaskListViewController* tasks)
     addTable(*tasks, facts, out.rows);
     facts.insert(QStringLiteral("filter_bar"), tasks->filterBarFacts());
     facts.insert(QStringLiteral("list_menu"), texts(tasks->listMenuFacts()));
-    facts.insert(QStringLiteral("row_lines"), texts(tasks->rowLineFacts()));
+    out.textLists[rowLinesKey] = tasks->rowLineFacts();
     facts.insert(QStringLiteral("selected_rows"), texts(tasks->selectedRowFacts()));
     facts.insert(QStringLiteral("row_menu"), texts(ReportMenus::rowMenu(*tasks)));
     facts.insert(QStringLiteral("sort_menu"), texts(ReportMenus::sortMenu(*tasks)));
