@@ -3,40 +3,42 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace tf::app {
 
 namespace {
 
-constexpr qsizetype headUnits = 8;
+// Four units a word, the first in the highest bits.
+constexpr qsizetype wordUnits = 4;
+constexpr std::size_t headWords = 4;
+constexpr qsizetype headUnits = wordUnits * qsizetype(headWords);
 
 struct Head {
-    // Units 0-3 and 4-7, the first in the highest bits, missing ones 0.
-    std::uint64_t first = 0;
-    std::uint64_t second = 0;
+    // The first units, missing ones 0.
+    std::array<std::uint64_t, headWords> words{};
     const QString* text = nullptr;
     std::size_t position = 0;
 };
 
 Head headOf(const QString& text, std::size_t position)
 {
-    Head head{0, 0, &text, position};
+    Head head{{}, &text, position};
     for (qsizetype i = 0; i < headUnits; ++i) {
         const std::uint64_t unit = i < text.size() ? text[i].unicode() : 0;
-        std::uint64_t& half = i < headUnits / 2 ? head.first : head.second;
-        half = (half << 16) | unit;
+        std::uint64_t& word = head.words[std::size_t(i / wordUnits)];
+        word = (word << 16) | unit;
     }
     return head;
 }
 
 bool less(const Head& a, const Head& b)
 {
-    if (a.first != b.first) {
-        return a.first < b.first;
-    }
-    if (a.second != b.second) {
-        return a.second < b.second;
+    for (std::size_t i = 0; i < headWords; ++i) {
+        if (a.words[i] != b.words[i]) {
+            return a.words[i] < b.words[i];
+        }
     }
     // A missing unit packs as a zero one: texts that short tell apart by length.
     const int whole = a.text->size() <= headUnits && b.text->size() <= headUnits

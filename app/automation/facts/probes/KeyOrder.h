@@ -8,9 +8,9 @@
 namespace tf::app {
 
 // Sorting thousands of texts in the order a JSON object keeps its keys,
-// UTF-16 unit by unit: the report's titles. Each text's first eight units
-// are packed into two integers, which settle most comparisons; only texts
-// that share them compare whole.
+// UTF-16 unit by unit: the report's titles. Each text's first sixteen
+// units are packed into four integers, which settle most comparisons; only
+// texts that share them compare whole.
 class KeyOrder {
 public:
     // The positions of `texts` in that order, equal texts by position.

@@ -25,11 +25,23 @@ QString units(std::initializer_list<char16_t> list)
     return out;
 }
 
-// Texts that share their first eight units, are no longer than that, end
-// in zero units, or sort differently by unit than by character.
+// "ab" and zero units up to `length`.
+QString zeroPadded(qsizetype length)
+{
+    QString out = QStringLiteral("ab");
+    out.resize(length, QChar(0));
+    return out;
+}
+
+// Texts that share their first eight or sixteen units, are no longer than
+// that, end in zero units, or sort differently by unit than by character.
 QStringList awkwardTexts()
 {
-    return {QStringLiteral("milk read review"), QStringLiteral("milk read report"), QStringLiteral("milk rea"),
+    return {QStringLiteral("milk read review ok"), QStringLiteral("milk read review no"),
+        QStringLiteral("milk read review"), QStringLiteral("milk read revie"), QStringLiteral("milk read reviex"),
+        QStringLiteral("0123456789abcdef"), QStringLiteral("0123456789abcdef0"), QStringLiteral("0123456789abcdeg"),
+        QStringLiteral("0123456789abcde"), zeroPadded(15), zeroPadded(16), zeroPadded(17), zeroPadded(16) + u'x',
+        zeroPadded(15) + u'x', QStringLiteral("milk read review"), QStringLiteral("milk read report"), QStringLiteral("milk rea"),
         QStringLiteral("milk re"), QStringLiteral("milk read"), QStringLiteral("milk rea"), QString(),
         units({u'a', u'b'}), units({u'a', u'b', 0}), units({u'a', u'b', 0, 0, 0, 0, 0, 0, 0}),
         units({u'a', u'b', 0, 0, 0, 0, 0, 0, u'x'}), units({u'a', u'b', 0, 0, 0, 0, 0, 0}), units({u'a', 0, u'b'}),
