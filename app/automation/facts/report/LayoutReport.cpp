@@ -9,8 +9,8 @@
 #include "app/automation/facts/report/ReportWindowFacts.h"
 #include "app/automation/facts/window/MainWindowFacts.h"
 #include "app/window/MainWindowController.h"
+#include "platform/files/SaveFiles.h"
 
-#include <QFile>
 #include <QJsonArray>
 
 #include <utility>
@@ -84,13 +84,7 @@ namespace tf::app {
 void writeLayoutReport(MainWindowController& controller, const QString& path)
 {
     const ReportListFacts report = LayoutReport::allParts(controller);
-    const QByteArray bytes = ReportJson::indented(report.keys, report.rows, report.textMaps, report.textLists);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return;
-    }
-    file.write(bytes);
-    file.close();
+    SaveFiles::overwrite(path, ReportJson::indented(report.keys, report.rows, report.textMaps, report.textLists));
 }
 
 } // namespace tf::app

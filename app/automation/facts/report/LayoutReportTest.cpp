@@ -242,7 +242,8 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
 }
 
 // The file is written straight from the facts, the maps of titles and the
-// rows kept apart; it says what the document of the whole report says.
+// rows kept apart, over a longer old one; it says what the document of the
+// whole report says, and nothing more.
 TEST_F(LayoutReportTest, TheFileIsTheIndentedDocumentOfTheFacts)
 {
     putTask(groceries, QStringLiteral("Milk #home"), true);
@@ -257,6 +258,10 @@ TEST_F(LayoutReportTest, TheFileIsTheIndentedDocumentOfTheFacts)
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.json"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(200'000, 'x'));
+    old.close();
     app::writeLayoutReport(*window, path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
