@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 QByteArray contents(const QString& path)
@@ -47,6 +49,51 @@ TEST(SaveFiles, ASaveCutByAFullDiskLeavesTheOldFileAndSaysSo)
     again.write(fresh);
     EXPECT_TRUE(tf::SaveFiles::commit(again));
     EXPECT_EQ(contents(path), fresh);
+}
+
+// Over a longer file, a shorter one, none, or a file that may not be read,
+// the file holds the new bytes and nothing else.
+TEST(SaveFiles, AnOverwrittenFileHoldsJustTheNewBytes)
+{
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> old;
+        QByteArray fresh;
+        bool writeOnly = false;
+    };
+    const Case cases[] = {
+        {"a longer file", QByteArray(100'000, 'x'), "{\n}\n"},
+        {"a shorter file", QByteArray("ab"), QByteArray(5000, 'y')},
+        {"a file of the same length", QByteArray("abc"), "xyz"},
+        {"no file", std::nullopt, "fresh"},
+        {"nothing written over a file", QByteArray("old"), QByteArray()},
+        {"a file that may not be read", QByteArray(64, 'x'), "fresh", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.json"));
+        if (c.old) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(*c.old);
+        }
+        if (c.writeOnly) {
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
+        }
+        EXPECT_TRUE(tf::SaveFiles::overwrite(path, c.fresh));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(contents(path), c.fresh);
+    }
+}
+
+TEST(SaveFiles, APlaceThatCannotHoldAFileIsNotWritten)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(tf::SaveFiles::overwrite(dir.path(), "bytes")) << "a folder";
+    const QString missing = dir.filePath(QStringLiteral("no/such/report.json"));
+    EXPECT_FALSE(tf::SaveFiles::overwrite(missing, "bytes"));
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 TEST(SaveFiles, AFileThatWasNeverOpenedIsNotSaved)

@@ -1,6 +1,10 @@
 #include "app/automation/facts/probes/FactMaps.h"
 
+#include "app/automation/facts/probes/KeyOrder.h"
+
 #include <QWidget>
+
+#include <utility>
 
 namespace tf::app::FactMaps {
 
@@ -21,6 +25,33 @@ QJsonObject textFacts(const std::vector<std::pair<QString, QString>>& pairs)
         if (!out.contains(key)) {
             out.insert(key, value);
         }
+    }
+    return out;
+}
+
+TextMap firstByKey(TextMap pairs)
+{
+    std::vector<const QString*> keys;
+    keys.reserve(pairs.size());
+    for (const auto& pair : pairs) {
+        keys.push_back(&pair.first);
+    }
+    TextMap out;
+    out.reserve(pairs.size());
+    // Equal keys come in the order given: the first of each run wins.
+    for (const std::size_t at : KeyOrder::sorted(keys)) {
+        if (out.empty() || out.back().first != pairs[at].first) {
+            out.push_back(std::move(pairs[at]));
+        }
+    }
+    return out;
+}
+
+QJsonObject textObject(const TextMap& map)
+{
+    QJsonObject out;
+    for (const auto& [key, text] : map) {
+        out.insert(key, text);
     }
     return out;
 }

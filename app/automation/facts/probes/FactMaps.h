@@ -8,12 +8,26 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
 class QWidget;
 
 namespace tf::app::FactMaps {
+
+// Texts by key, each key once, sorted in the order a JSON object keeps its
+// keys. The report's maps of titles hold thousands; they stay this way
+// until written.
+using TextMap = std::vector<std::pair<QString, QString>>;
+// The first text given for each key.
+TextMap firstByKey(TextMap pairs);
+// The report's keys whose values are such maps, by key.
+using TextMaps = std::map<QString, TextMap>;
+QJsonObject textObject(const TextMap& map);
+// The report's keys whose values are lists of texts, a title a row among
+// them, kept as they are until written.
+using TextLists = std::map<QString, QStringList>;
 
 // Boolean facts by key: a key given more than once keeps the logical AND
 // of its values, so that one window of two with the same description that

@@ -1,15 +1,17 @@
 #include "app/automation/facts/report/LayoutReport.h"
 
-#include "app/automation/facts/window/MainWindowFacts.h"
+#include "app/automation/facts/probes/FactMaps.h"
 #include "app/automation/facts/report/ReportDetailFacts.h"
 #include "app/automation/facts/report/ReportJson.h"
 #include "app/automation/facts/report/ReportListFacts.h"
 #include "app/automation/facts/report/ReportRunFacts.h"
 #include "app/automation/facts/report/ReportSidebarFacts.h"
 #include "app/automation/facts/report/ReportWindowFacts.h"
+#include "app/automation/facts/window/MainWindowFacts.h"
 #include "app/window/MainWindowController.h"
+#include "platform/files/SaveFiles.h"
 
-#include <QFile>
+#include <QJsonArray>
 
 #include <utility>
 
@@ -39,13 +41,14 @@ ReportListFacts ownParts(MainWindowController& controller)
     return parts;
 }
 
-// The whole report, the rows apart.
+// The whole report, the rows and the maps apart.
 ReportListFacts allParts(MainWindowController& controller)
 {
     ReportListFacts own = ownParts(controller);
-    QJsonObject report = mainWindowFacts(controller);
-    insertAll(report, own.keys);
-    own.keys = std::move(report);
+    MainWindowFactsApart main = mainWindowFactsApart(controller);
+    insertAll(main.keys, own.keys);
+    own.keys = std::move(main.keys);
+    own.textMaps.emplace(QStringLiteral("ids"), std::move(main.ids));
     return own;
 }
 
@@ -53,6 +56,12 @@ QJsonObject withRows(const ReportListFacts& parts)
 {
     QJsonObject facts = parts.keys;
     facts.insert(QStringLiteral("rows"), ReportJson::rows(parts.rows));
+    for (const auto& [key, map] : parts.textMaps) {
+        facts.insert(key, FactMaps::textObject(map));
+    }
+    for (const auto& [key, list] : parts.textLists) {
+        facts.insert(key, QJsonArray::fromStringList(list));
+    }
     return facts;
 }
 
@@ -75,13 +84,7 @@ namespace tf::app {
 void writeLayoutReport(MainWindowController& controller, const QString& path)
 {
     const ReportListFacts report = LayoutReport::allParts(controller);
-    const QByteArray bytes = ReportJson::indented(report.keys, report.rows);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return;
-    }
-    file.write(bytes);
-    file.close();
+    SaveFiles::overwrite(path, ReportJson::indented(report.keys, report.rows, report.textMaps, report.textLists));
 }
 
 } // namespace tf::app

@@ -241,6 +241,36 @@ TEST_F(LayoutReportTest, TheReportHoldsThisRunsFactsSortedAtEveryLevel)
     EXPECT_TRUE(later.value("palette_dark").toBool());
 }
 
+// The file is written straight from the facts, the maps of titles and the
+// rows kept apart, over a longer old one; it says what the document of the
+// whole report says, and nothing more.
+TEST_F(LayoutReportTest, TheFileIsTheIndentedDocumentOfTheFacts)
+{
+    putTask(groceries, QStringLiteral("Milk #home"), true);
+    putTask(groceries, QStringLiteral("\"Quoted\" \\ back"));
+    putTask(groceries, QString::fromUtf8("café 😀"));
+    putTask(inbox, QStringLiteral("Tab\tthere"));
+    putTask(groceries, QStringLiteral("Twice"));
+    makePage(putTask(groceries, QStringLiteral("Twice")));
+    putTask(groceries, QString(QChar(0xE000)) + QStringLiteral(" private"));
+    auto window = shownOn(groceries);
+    app::RunRecords::menus().insert(QStringLiteral("row:Milk"), {QStringLiteral("Star")});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.json"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(200'000, 'x'));
+    old.close();
+    app::writeLayoutReport(*window, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject facts = app::LayoutReport::facts(*window);
+    ASSERT_EQ(facts.value("ids").toObject().size(), 6);
+    ASSERT_EQ(facts.value("kinds").toObject().size(), 5);
+    EXPECT_EQ(file.readAll(), QJsonDocument(facts).toJson(QJsonDocument::Indented));
+}
+
 TEST_F(LayoutReportTest, EachDrawnToDoRowHasItsFactsUnderItsTitleTheLaterOfTwoWinning)
 {
     const QString done = putTask(groceries, QStringLiteral("Old #done"));

@@ -169,7 +169,7 @@ bool RecordRowFacts::titleFits(const TaskRowContent& row, const std::optional<QS
     if (row.task.assigneeID) {
         widths.push_back(TaskCell::assigneeSide);
     }
-    return title_.horizontalAdvance(title) + measureSlack <= TaskCell::titleRoom(width, widths);
+    return title_.fits(title, measureSlack, TaskCell::titleRoom(width, widths));
 }
 
 bool RecordRowFacts::someoneHasOpen(const QString& taskID) const

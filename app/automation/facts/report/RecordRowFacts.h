@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/automation/facts/report/TaskRowFacts.h"
+#include "app/automation/facts/report/TitleMeasure.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -44,7 +45,7 @@ private:
     // A struck title draws its tags in its own ink; they count as themed
     // only where that ink is the link colour.
     bool struckTagsThemed_;
-    QFontMetricsF title_;
+    TitleMeasure title_;
     QFontMetricsF due_;
     // The due texts worked out, by what they are made of: a long list
     // shows few distinct ones.

@@ -6,10 +6,12 @@
 #include <QLocale>
 #include <QStringView>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace tf::app::ReportJson {
 
@@ -131,6 +133,18 @@ public:
             key(it.key(), depth + 1);
             value(it.value(), depth + 1);
             out += std::next(it) != object.constEnd() ? ",\n" : "\n";
+        }
+        indent(depth);
+        out += '}';
+    }
+
+    void texts(const FactMaps::TextMap& map, int depth)
+    {
+        out += "{\n";
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            key(it->first, depth + 1);
+            string(it->second);
+            out += std::next(it) != map.cend() ? ",\n" : "\n";
         }
         indent(depth);
         out += '}';
@@ -270,31 +284,62 @@ private:
 
 QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows)
 {
+    return indented(keys, rows, {});
+}
+
+QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows, const FactMaps::TextMaps& maps,
+    const FactMaps::TextLists& lists)
+{
     Writer writer;
     // About 400 bytes a row, and the rest.
     writer.out.reserve(rows.size() * 400 + 64 * 1024);
     writer.out += "{\n";
-    bool rowsWritten = false;
-    const auto writeRows = [&] {
-        writer.key(rowsKey, 1);
-        writer.rows(rows, 1);
-        rowsWritten = true;
+    bool first = true;
+    const auto next = [&](const QString& name) {
+        writer.out += first ? "" : ",\n";
+        first = false;
+        writer.key(name, 1);
+    };
+    // The rows, the maps and the lists go in among the keys, in the keys'
+    // order.
+    struct Apart {
+        const QString* name;
+        const RowFactsByTitle* rows;
+        const FactMaps::TextMap* texts;
+        const QStringList* list;
+    };
+    std::vector<Apart> apart{{&rowsKey, &rows, nullptr, nullptr}};
+    for (const auto& [name, map] : maps) {
+        apart.push_back({&name, nullptr, &map, nullptr});
+    }
+    for (const auto& [name, list] : lists) {
+        apart.push_back({&name, nullptr, nullptr, &list});
+    }
+    std::stable_sort(apart.begin(), apart.end(), [](const Apart& a, const Apart& b) { return *a.name < *b.name; });
+    auto pending = apart.cbegin();
+    const auto writeApart = [&] {
+        next(*pending->name);
+        if (pending->rows) {
+            writer.rows(*pending->rows, 1);
+        } else if (pending->texts) {
+            writer.texts(*pending->texts, 1);
+        } else {
+            writer.strings(*pending->list, 1);
+        }
+        ++pending;
     };
     for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
         const QString name = it.key();
-        if (!rowsWritten && rowsKey < name) {
-            writeRows();
-            writer.out += ",\n";
+        while (pending != apart.cend() && *pending->name < name) {
+            writeApart();
         }
-        writer.key(name, 1);
+        next(name);
         writer.value(it.value(), 1);
-        writer.out += std::next(it) != keys.constEnd() || !rowsWritten ? ",\n" : "\n";
     }
-    if (!rowsWritten) {
-        writeRows();
-        writer.out += '\n';
+    while (pending != apart.cend()) {
+        writeApart();
     }
-    writer.out += "}\n";
+    writer.out += "\n}\n";
     return QByteArray::fromStdString(writer.out);
 }
 

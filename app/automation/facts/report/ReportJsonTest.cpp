@@ -1,8 +1,11 @@
 #include "app/automation/facts/report/ReportJson.h"
 
+#include "app/automation/facts/probes/FactMaps.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,52 @@ TEST(ReportJsonTest, TheTextIsByteForByteTheDocumentsIndentedForm)
         whole.insert(QStringLiteral("rows"), app::ReportJson::rows(c.rows));
         const QByteArray expected = QJsonDocument(whole).toJson(QJsonDocument::Indented);
         const QByteArray written = app::ReportJson::indented(c.keys, c.rows);
+        EXPECT_EQ(written, expected) << written.toStdString() << "\n---\n" << expected.toStdString();
+    }
+}
+
+// Maps and lists of texts kept apart go in among the keys and the rows as
+// the document would place them, their texts escaped alike.
+TEST(ReportJsonTest, MapsAndListsKeptApartAreWrittenAsTheDocumentWritesThem)
+{
+    struct Case {
+        const char* what;
+        QJsonObject keys;
+        app::RowFactsByTitle rows;
+        app::FactMaps::TextMaps maps;
+        app::FactMaps::TextLists lists;
+    };
+    const app::FactMaps::TextMap titles = app::FactMaps::firstByKey({{"", "t-0"}, {"\"Quote\" \\", "t-1"},
+        {"Tab\there", "t-2"}, {QString::fromUtf8("café"), "t-3"}, {QString::fromUtf8("😀 grin"), "t-4"},
+        {units({0xE000, u'x'}), "t-5"}, {units({u'q', 0xD83D}), units({0xDC00})}});
+    QStringList lines;
+    for (const auto& [title, id] : titles) {
+        lines << title << id;
+    }
+    const Case cases[] = {
+        {"no keys, a map before the rows", {}, {{"Milk", row(0)}}, {{"kinds", {{"Milk", "todo"}}}}, {}},
+        {"maps between keys, before and after the rows",
+            {{"a", 1}, {"list_titles", QJsonArray{"Inbox"}}, {"starred", QJsonArray()}, {"zz", true}},
+            {{"Milk", row(1)}}, {{"ids", titles}, {"kinds", {{"Milk", "page"}}}, {"s", {{"x", "y"}}}},
+            {{"row_lines", lines}}},
+        {"empty ones and ones past every key", {{"b", false}}, {}, {{"a", {}}, {"ids", {}}, {"~", {{"k", "v"}}}},
+            {{"c", {}}, {"~~", {"last"}}}},
+        {"a map and a list sorting beside the rows", {{"row", 0}}, {{"x", row(2)}}, {{"rows_", {{"r", "s"}}}},
+            {{"row_lines", {"x", ""}}, {"rowa", {"a"}}}},
+        {"only lists", {}, {}, {}, {{"a", {"1"}}, {"z", {"2", "3"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QJsonObject whole = c.keys;
+        whole.insert(QStringLiteral("rows"), app::ReportJson::rows(c.rows));
+        for (const auto& [key, map] : c.maps) {
+            whole.insert(key, app::FactMaps::textObject(map));
+        }
+        for (const auto& [key, list] : c.lists) {
+            whole.insert(key, QJsonArray::fromStringList(list));
+        }
+        const QByteArray expected = QJsonDocument(whole).toJson(QJsonDocument::Indented);
+        const QByteArray written = app::ReportJson::indented(c.keys, c.rows, c.maps, c.lists);
         EXPECT_EQ(written, expected) << written.toStdString() << "\n---\n" << expected.toStdString();
     }
 }

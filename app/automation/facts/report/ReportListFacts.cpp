@@ -13,12 +13,14 @@
 #include <QJsonArray>
 #include <QScrollBar>
 
-#include <map>
 #include <utility>
 
 namespace tf::app {
 
 namespace {
+
+const QString kindsKey = QStringLiteral("kinds");
+const QString rowLinesKey = QStringLiteral("row_lines");
 
 QJsonArray texts(const QStringList& list)
 {
@@ -33,26 +35,20 @@ QString kindName(const TaskRecord& task)
 }
 
 // "starred" and "kinds", over the open to-dos the selection shows.
-void addShownTasks(const AppModel& model, QJsonObject& facts)
+void addShownTasks(const AppModel& model, ReportListFacts& facts)
 {
     const std::vector<TaskRecord> shown = model.shownTasks().open;
     QJsonArray starred;
     for (const TaskRecord& task : ScriptDriver::starredOnly(shown)) {
         starred.append(task.title);
     }
-    // Gathered by title first: a JSON object takes keys fastest in order.
-    std::map<QString, QString> firstKinds;
+    FactMaps::TextMap kinds;
+    kinds.reserve(shown.size());
     for (const TaskRecord& task : shown) {
-        if (!firstKinds.count(task.title)) {
-            firstKinds.emplace(task.title, kindName(task));
-        }
+        kinds.emplace_back(task.title, kindName(task));
     }
-    QJsonObject kinds;
-    for (const auto& [title, kind] : firstKinds) {
-        kinds.insert(title, kind);
-    }
-    facts.insert(QStringLiteral("starred"), starred);
-    facts.insert(QStringLiteral("kinds"), kinds);
+    facts.textMaps[kindsKey] = FactMaps::firstByKey(kinds);
+    facts.keys.insert(QStringLiteral("starred"), starred);
 }
 
 QJsonValue dragImageDrawn(const TaskListViewController& tasks)
@@ -90,21 +86,20 @@ void addTable(TaskListViewController& tasks, QJsonObject& facts, RowFactsByTitle
 QJsonObject emptyFacts()
 {
     return {{QStringLiteral("filter_bar"), QJsonObject()},
-        {QStringLiteral("list_menu"), QJsonArray()}, {QStringLiteral("row_lines"), QJsonArray()},
+        {QStringLiteral("list_menu"), QJsonArray()},
         {QStringLiteral("selected_rows"), QJsonArray()}, {QStringLiteral("row_menu"), QJsonArray()},
         {QStringLiteral("sort_menu"), QJsonArray()}, {QStringLiteral("tasks_in_view"), QJsonArray()},
         {QStringLiteral("tasks_undrawn"), QJsonArray()}, {QStringLiteral("task_rows_in_view"), QJsonArray()},
         {QStringLiteral("hidden_rows"), 0}, {QStringLiteral("table_rows"), 0},
         {QStringLiteral("empty_state"), QString()}, {QStringLiteral("drag_image_drawn"), -1},
-        {QStringLiteral("scroller_gap"), -1}, {QStringLiteral("starred"), QJsonArray()},
-        {QStringLiteral("kinds"), QJsonObject()}};
+        {QStringLiteral("scroller_gap"), -1}, {QStringLiteral("starred"), QJsonArray()}};
 }
 
 } // namespace
 
 ReportListFacts reportListFacts(TaskListViewController* tasks)
 {
-    ReportListFacts out{emptyFacts(), {}};
+    ReportListFacts out{emptyFacts(), {}, {{kindsKey, {}}}, {{rowLinesKey, {}}}};
     QJsonObject& facts = out.keys;
     facts.insert(QStringLiteral("list_history_shown"), SnapshotWindows::find(QStringLiteral("listHistory")) != nullptr);
     if (!tasks || !tasks->table() || !tasks->model()) {
@@ -113,13 +108,13 @@ ReportListFacts reportListFacts(TaskListViewController* tasks)
     addTable(*tasks, facts, out.rows);
     facts.insert(QStringLiteral("filter_bar"), tasks->filterBarFacts());
     facts.insert(QStringLiteral("list_menu"), texts(tasks->listMenuFacts()));
-    facts.insert(QStringLiteral("row_lines"), texts(tasks->rowLineFacts()));
+    out.textLists[rowLinesKey] = tasks->rowLineFacts();
     facts.insert(QStringLiteral("selected_rows"), texts(tasks->selectedRowFacts()));
     facts.insert(QStringLiteral("row_menu"), texts(ReportMenus::rowMenu(*tasks)));
     facts.insert(QStringLiteral("sort_menu"), texts(ReportMenus::sortMenu(*tasks)));
     facts.insert(QStringLiteral("drag_image_drawn"), dragImageDrawn(*tasks));
     facts.insert(QStringLiteral("scroller_gap"), scrollerGap(*tasks));
-    addShownTasks(*tasks->model(), facts);
+    addShownTasks(*tasks->model(), out);
     return out;
 }
 

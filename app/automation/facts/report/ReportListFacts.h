@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/automation/facts/probes/FactMaps.h"
 #include "app/automation/facts/report/TaskRowFacts.h"
 
 #include <QJsonObject>
@@ -13,11 +14,14 @@ class TaskListViewController;
 // "sort_menu", "tasks_in_view", "tasks_undrawn", "task_rows_in_view",
 // "hidden_rows", "table_rows", "empty_state", "drag_image_drawn",
 // "scroller_gap", "starred" and "kinds", and apart from them the "rows",
-// the dearest part, kept as facts until they are written. Empty values
-// without a list. Main thread only.
+// the dearest part, kept as facts until they are written, "kinds", kept
+// as its map, and "row_lines", as its texts. Empty values without a list.
+// Main thread only.
 struct ReportListFacts {
     QJsonObject keys;
     RowFactsByTitle rows;
+    FactMaps::TextMaps textMaps;
+    FactMaps::TextLists textLists;
 };
 ReportListFacts reportListFacts(TaskListViewController* tasks);
 

@@ -1,6 +1,7 @@
 #include "app/automation/facts/report/TaskTableFacts.h"
 
 #include "app/automation/facts/probes/FactMaps.h"
+#include "app/automation/facts/probes/KeyOrder.h"
 #include "app/automation/facts/probes/LayoutProbes.h"
 #include "app/automation/facts/report/MadeRowViews.h"
 #include "app/automation/facts/report/RecordRowFacts.h"
@@ -233,9 +234,14 @@ TaskTableFacts TaskTableFacts::of(TaskListViewController& tasks)
     // In the report's order of titles.
     std::vector<std::pair<QString, Gathered>> kept(byTitle.keyValueBegin(), byTitle.keyValueEnd());
     byTitle.clear();
-    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const QString*> titles;
+    titles.reserve(kept.size());
+    for (const auto& entry : kept) {
+        titles.push_back(&entry.first);
+    }
     const RecordRowFacts fromRecords(*tasks.model());
-    for (auto& [title, gathered] : kept) {
+    for (const std::size_t at : KeyOrder::sorted(titles)) {
+        auto& [title, gathered] = kept[at];
         if (!gathered.read) {
             const int row = gathered.row;
             gathered.read = fromRecords.of(*reader.taskRow(row), row, reader.hidden.count(row) > 0,

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <utility>
+
 namespace tf::app {
 
 namespace {
@@ -145,17 +147,25 @@ void addWindowFacts(MainWindowController& controller, QJsonObject& facts)
 
 } // namespace MainWindowFacts
 
+MainWindowFactsApart mainWindowFactsApart(MainWindowController& controller)
+{
+    MainWindowFactsApart facts;
+    MainWindowFacts::addWindowFacts(controller, facts.keys);
+    MainWindowFacts::addHeaderFacts(controller, facts.keys);
+    MainWindowFacts::addAddBarFacts(controller, facts.keys);
+    MainWindowFacts::addSidebarFacts(controller, facts.keys);
+    MainWindowFacts::addActivityFacts(controller, facts.keys);
+    MainWindowFacts::addStoreFacts(controller, facts.keys);
+    facts.ids = MainWindowFacts::taskIDs(controller);
+    MainWindowFacts::addRecordFacts(facts.keys);
+    return facts;
+}
+
 QJsonObject mainWindowFacts(MainWindowController& controller)
 {
-    QJsonObject facts;
-    MainWindowFacts::addWindowFacts(controller, facts);
-    MainWindowFacts::addHeaderFacts(controller, facts);
-    MainWindowFacts::addAddBarFacts(controller, facts);
-    MainWindowFacts::addSidebarFacts(controller, facts);
-    MainWindowFacts::addActivityFacts(controller, facts);
-    MainWindowFacts::addStoreFacts(controller, facts);
-    MainWindowFacts::addRecordFacts(facts);
-    return facts;
+    MainWindowFactsApart facts = mainWindowFactsApart(controller);
+    facts.keys.insert(QStringLiteral("ids"), FactMaps::textObject(facts.ids));
+    return std::move(facts.keys);
 }
 
 } // namespace tf::app

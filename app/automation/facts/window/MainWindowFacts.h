@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/automation/facts/probes/FactMaps.h"
+
 #include <QJsonObject>
 
 namespace tf::app {
@@ -16,6 +18,14 @@ class MainWindowController;
 // store reads are synchronous.
 QJsonObject mainWindowFacts(MainWindowController& controller);
 
+// The same facts but "ids", and that one as its map, for a writer that
+// takes the map as it is.
+struct MainWindowFactsApart {
+    QJsonObject keys;
+    FactMaps::TextMap ids;
+};
+MainWindowFactsApart mainWindowFactsApart(MainWindowController& controller);
+
 // The facts by area (MainWindowFacts*.cpp), each adding its keys.
 namespace MainWindowFacts {
 
@@ -24,7 +34,10 @@ void addHeaderFacts(MainWindowController& controller, QJsonObject& facts);
 void addAddBarFacts(MainWindowController& controller, QJsonObject& facts);
 void addSidebarFacts(MainWindowController& controller, QJsonObject& facts);
 void addActivityFacts(MainWindowController& controller, QJsonObject& facts);
+// All but "ids", which taskIDs gives.
 void addStoreFacts(MainWindowController& controller, QJsonObject& facts);
+// The first stored to-do's id by title.
+FactMaps::TextMap taskIDs(MainWindowController& controller);
 void addRecordFacts(QJsonObject& facts);
 
 } // namespace MainWindowFacts

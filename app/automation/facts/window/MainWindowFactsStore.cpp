@@ -15,7 +15,6 @@
 #include <QJsonArray>
 
 #include <algorithm>
-#include <map>
 
 namespace tf::app {
 
@@ -43,23 +42,6 @@ QJsonArray listTitles(const Store& store)
         QStringList());
     std::stable_sort(titles.begin(), titles.end(), scalarLess);
     return QJsonArray::fromStringList(titles);
-}
-
-// The first to-do of a title the store gives wins.
-QJsonObject taskIDs(const Store& store)
-{
-    const std::vector<TaskRecord> tasks
-        = present::orNeutral([&] { return store.fetchAll<TaskRecord>(); }, std::vector<TaskRecord>());
-    // Gathered by title first: a JSON object takes keys fastest in order.
-    std::map<QString, QString> first;
-    for (const TaskRecord& task : tasks) {
-        first.try_emplace(task.title, task.id);
-    }
-    QJsonObject out;
-    for (const auto& [title, id] : first) {
-        out.insert(title, id);
-    }
-    return out;
 }
 
 QJsonArray blocks(Store& store)
@@ -105,8 +87,21 @@ void addStoreFacts(MainWindowController& controller, QJsonObject& facts)
 {
     Store& store = controller.model().store();
     facts.insert(QStringLiteral("list_titles"), listTitles(store));
-    facts.insert(QStringLiteral("ids"), taskIDs(store));
     facts.insert(QStringLiteral("blocks"), blocks(store));
+}
+
+FactMaps::TextMap taskIDs(MainWindowController& controller)
+{
+    const Store& store = controller.model().store();
+    const std::vector<TaskRecord> tasks
+        = present::orNeutral([&] { return store.fetchAll<TaskRecord>(); }, std::vector<TaskRecord>());
+    FactMaps::TextMap all;
+    all.reserve(tasks.size());
+    for (const TaskRecord& task : tasks) {
+        all.emplace_back(task.title, task.id);
+    }
+    // The first to-do of a title the store gives wins.
+    return FactMaps::firstByKey(all);
 }
 
 void addRecordFacts(QJsonObject& facts)
