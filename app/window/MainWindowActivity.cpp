@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
+#include <utility>
+
 namespace tf::app {
 
 namespace {
@@ -170,11 +172,24 @@ void MainWindowController::updateActivityBadge()
     if (activityFeedOpen()) {
         return;
     }
+    // A count on a large account reads for longer than changes take to come
+    // during a sync: the counts of the states between would only queue up
+    // behind one another, each to be thrown away.
+    if (activityCounting_) {
+        activityRecount_ = true;
+        return;
+    }
+    activityCounting_ = true;
     const std::uint64_t generation = ++activityCountGeneration_;
     const WarmActivityFeed::Stamp stamp = activityWarm_->stamp();
     auto* counting = new QFutureWatcher<std::optional<ActivityGlance>>(this);
     connect(counting, &QFutureWatcherBase::finished, this, [this, counting, generation, stamp] {
         counting->deleteLater();
+        activityCounting_ = false;
+        if (std::exchange(activityRecount_, false)) {
+            updateActivityBadge();
+            return;
+        }
         if (generation != activityCountGeneration_ || activityFeedOpen()) {
             return;
         }

@@ -3,6 +3,7 @@
 #include "app/settings/ActivityTable.h"
 #include "app/settings/ActivityTodoCard.h"
 #include "app/settings/ActivityViewController.h"
+#include "core/activity/ActivityRows.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "kit/actions/Popover.h"
@@ -10,6 +11,7 @@
 #include "testing/app/MainWindowFixture.h"
 #include "testing/app/WidgetPixels.h"
 #include "testing/store/RecordMakers.h"
+#include "testing/store/StoreTestAccess.h"
 
 #include <QMainWindow>
 #include <QTest>
@@ -17,6 +19,12 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace tf::testing {
 namespace {
@@ -105,6 +113,52 @@ TEST_F(ActivityBell, AStoreChangeThatKeepsTheCountRebuildsNothing)
     settle();
     EXPECT_EQ(bell().icon().cacheKey(), drawn);
     EXPECT_EQ(bell().toolTip(), QStringLiteral("2 new"));
+}
+
+// Changes that come while the bell's count still reads ask for one more
+// count after it, not one each; the bell shows the last state.
+TEST_F(ActivityBell, ChangesDuringACountAskForOneMoreCount)
+{
+    open();
+    std::atomic<int> counts{0};
+    const QByteArray gathering = Store::columnsStatement<ActivityRows::Task>().toUtf8();
+    StoreTestAccess::setStatementTimer(model->store(), [&](std::chrono::nanoseconds, QByteArrayView sql) {
+        if (sql.toByteArray() == gathering) {
+            ++counts;
+        }
+    });
+    // The count waits behind a read apart held open until the changes came.
+    std::mutex lock;
+    std::condition_variable turn;
+    bool holding = false;
+    bool release = false;
+    std::thread holder([&] {
+        model->store().readApart([&](sql::Handle&) {
+            std::unique_lock guard(lock);
+            holding = true;
+            turn.notify_all();
+            turn.wait(guard, [&] { return release; });
+        });
+    });
+    {
+        std::unique_lock guard(lock);
+        turn.wait(guard, [&] { return holding; });
+    }
+    for (int n = 0; n < 3; ++n) {
+        seed.task(QStringLiteral("l-shared"), QStringLiteral("Errand %1").arg(n), 20 + 15 * n);
+        model->noteStoreChange();
+        drainEvents();
+    }
+    {
+        std::lock_guard guard(lock);
+        release = true;
+    }
+    turn.notify_all();
+    holder.join();
+    settle();
+    StoreTestAccess::setStatementTimer(model->store(), nullptr);
+    EXPECT_EQ(counts.load(), 2);
+    EXPECT_EQ(bell().toolTip(), QStringLiteral("3 new"));
 }
 
 TEST_F(ActivityBell, MarkedReadWhileOpenStaysRedUntilThePopoverCloses)
