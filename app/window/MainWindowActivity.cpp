@@ -186,21 +186,21 @@ void MainWindowController::updateActivityBadge()
     connect(counting, &QFutureWatcherBase::finished, this, [this, counting, generation, stamp] {
         counting->deleteLater();
         activityCounting_ = false;
+        // Shown even when changes came meanwhile: changes that keep coming
+        // must not keep the bell from ever counting.
+        if (generation == activityCountGeneration_ && !activityFeedOpen()) {
+            std::optional<ActivityGlance> glance = counting->result();
+            if (glance) {
+                activityWarm_->keep(stamp, std::move(glance->newest));
+            } else {
+                activityWarm_->drop();
+            }
+            // A failed read counts none: the plain bell.
+            applyActivityCount(glance ? glance->unread : 0);
+        }
         if (std::exchange(activityRecount_, false)) {
             updateActivityBadge();
-            return;
         }
-        if (generation != activityCountGeneration_ || activityFeedOpen()) {
-            return;
-        }
-        std::optional<ActivityGlance> glance = counting->result();
-        if (glance) {
-            activityWarm_->keep(stamp, std::move(glance->newest));
-        } else {
-            activityWarm_->drop();
-        }
-        // A failed read counts none: the plain bell.
-        applyActivityCount(glance ? glance->unread : 0);
     });
     counting->setFuture(QtConcurrent::run(glanceAt, model_.storeHandle()));
 }

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -115,8 +116,49 @@ TEST_F(ActivityBell, AStoreChangeThatKeepsTheCountRebuildsNothing)
     EXPECT_EQ(bell().toolTip(), QStringLiteral("2 new"));
 }
 
+// A read apart held open on a thread of its own until release(): the
+// bell's count waits behind it.
+class HeldApartRead {
+public:
+    explicit HeldApartRead(const Store& store)
+        : thread_([this, &store] {
+              store.readApart([this](sql::Handle&) {
+                  std::unique_lock guard(lock_);
+                  holding_ = true;
+                  turn_.notify_all();
+                  turn_.wait(guard, [this] { return released_; });
+              });
+          })
+    {
+        std::unique_lock guard(lock_);
+        turn_.wait(guard, [this] { return holding_; });
+    }
+    ~HeldApartRead() { release(); }
+
+    void release()
+    {
+        {
+            std::lock_guard guard(lock_);
+            released_ = true;
+        }
+        turn_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable turn_;
+    bool holding_ = false;
+    bool released_ = false;
+    std::thread thread_;
+};
+
 // Changes that come while the bell's count still reads ask for one more
-// count after it, not one each; the bell shows the last state.
+// count after it, not one each; the count that answers meanwhile is shown
+// all the same, so that changes that keep coming never keep the bell from
+// counting; the bell ends on the last state.
 TEST_F(ActivityBell, ChangesDuringACountAskForOneMoreCount)
 {
     open();
@@ -127,38 +169,28 @@ TEST_F(ActivityBell, ChangesDuringACountAskForOneMoreCount)
             ++counts;
         }
     });
-    // The count waits behind a read apart held open until the changes came.
-    std::mutex lock;
-    std::condition_variable turn;
-    bool holding = false;
-    bool release = false;
-    std::thread holder([&] {
-        model->store().readApart([&](sql::Handle&) {
-            std::unique_lock guard(lock);
-            holding = true;
-            turn.notify_all();
-            turn.wait(guard, [&] { return release; });
-        });
-    });
-    {
-        std::unique_lock guard(lock);
-        turn.wait(guard, [&] { return holding; });
-    }
-    for (int n = 0; n < 3; ++n) {
+    const auto change = [&](int n) {
         seed.task(QStringLiteral("l-shared"), QStringLiteral("Errand %1").arg(n), 20 + 15 * n);
         model->noteStoreChange();
         drainEvents();
+    };
+    auto first = std::make_unique<HeldApartRead>(model->store());
+    for (int n = 0; n < 3; ++n) {
+        change(n);
     }
-    {
-        std::lock_guard guard(lock);
-        release = true;
-    }
-    turn.notify_all();
-    holder.join();
+    first->release();
+    // The first count has answered; the one more it is followed by waits.
+    QThreadPool::globalInstance()->waitForDone();
+    HeldApartRead second(model->store());
+    drainEvents();
+    EXPECT_EQ(bell().toolTip(), QStringLiteral("3 new"));
+    change(3);
+    second.release();
     settle();
     StoreTestAccess::setStatementTimer(model->store(), nullptr);
-    EXPECT_EQ(counts.load(), 2);
-    EXPECT_EQ(bell().toolTip(), QStringLiteral("3 new"));
+    // The first, the one more after it, and one more after the last change.
+    EXPECT_EQ(counts.load(), 3);
+    EXPECT_EQ(bell().toolTip(), QStringLiteral("4 new"));
 }
 
 TEST_F(ActivityBell, MarkedReadWhileOpenStaysRedUntilThePopoverCloses)
