@@ -3,7 +3,8 @@
 // The activity benchmarks' account: 10,000 to-dos and 20,000 comments in 100
 // lists (five of them in a shared folder), half the to-dos made, completed or
 // assigned by others and most comments by others (one in twenty mentioning
-// the user), with a read marker on every tenth to-do.
+// the user), with a read marker on every tenth to-do; `scale` times as many
+// to-dos and comments in the same lists.
 
 #include "core/model/records/RecordTypes.h"
 #include "core/store/RowCoding.h"
@@ -35,8 +36,10 @@ inline QDateTime madeAt(int task) { return start.addSecs(3600 + task * 600); }
 
 inline QString taskID(int task) { return idAt(madeAt(task), task); }
 
-inline void fill(Store& store)
+inline void fill(Store& store, int scale = 1)
 {
+    const int tasks = taskCount * scale;
+    const int comments = commentCount * scale;
     std::mt19937 random(7);
     const auto someone = [&] { return others[static_cast<qsizetype>(random() % others.size())]; };
     store.write([&](sql::Handle& h) {
@@ -56,7 +59,7 @@ inline void fill(Store& store)
             RowCoding::insert(h, MembershipRecord(idAt(start.addDays(1), i), 1, someone(), listID(i),
                 QStringLiteral("editor"), false, QStringLiteral("accepted"), std::nullopt, QStringLiteral("a")));
         }
-        for (int i = 0; i < taskCount; ++i) {
+        for (int i = 0; i < tasks; ++i) {
             const QDateTime made = madeAt(i);
             const bool others = i % 2 == 0;
             TaskRecord t(taskID(i), 1, listID(i % listCount), QStringLiteral("To-do %1").arg(i), QStringLiteral("a"),
@@ -82,8 +85,8 @@ inline void fill(Store& store)
                 RowCoding::insert(h, marker);
             }
         }
-        for (int i = 0; i < commentCount; ++i) {
-            const int task = static_cast<int>(random() % taskCount);
+        for (int i = 0; i < comments; ++i) {
+            const int task = static_cast<int>(random() % static_cast<unsigned>(tasks));
             CommentRecord c;
             c.id = idAt(madeAt(task).addSecs(1 + i % 500), i);
             c.revision = 1;
@@ -99,7 +102,7 @@ inline void fill(Store& store)
         mark.revision = 1;
         mark.userID = me;
         mark.key = QStringLiteral("activity_read_at");
-        mark.value = start.addSecs(3600 + taskCount * 550).toString(Qt::ISODate);
+        mark.value = start.addSecs(3600 + qint64(tasks) * 550).toString(Qt::ISODate);
         RowCoding::insert(h, mark);
     });
 }

@@ -1,5 +1,6 @@
 // What the command bar does on every keystroke, on the main thread, over a
-// store of 10,000 to-dos in 500 lists (testing/store/LargeAccount.h): the
+// store of 10,000 to-dos in 500 lists (testing/store/LargeAccount.h), and of
+// 100,000: the
 // catalogue, the full-text hits, the defaults, the results, the recent
 // choices and the sections. The budget is one frame, 16 ms, per keystroke.
 // The anchor is the bare full-text query the keystroke cannot do without:
@@ -21,6 +22,7 @@
 
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +32,6 @@ namespace {
 using namespace tf;
 namespace LargeAccount = tf::testing::LargeAccount;
 
-constexpr int taskCount = 10'000;
 
 // Typed one character at a time, as a person types.
 QStringList keystrokes(const QString& text)
@@ -55,27 +56,32 @@ struct Account {
     QStringList recentKeys;
 };
 
-Account& account()
+Account* filledAccount(int taskCount)
 {
-    static Account* a = [] {
-        auto* out = new Account;
-        out->store = std::make_unique<Store>(out->dir.filePath(QStringLiteral("store.sqlite")));
-        LargeAccount::fill(*out->store, taskCount);
-        // What the panel builds when it opens.
-        CommandBar::Context& c = out->context;
-        c.selected = out->store->fetch<TaskRecord>(QStringLiteral("t-000042"));
-        c.lists = out->store->lists();
-        for (const Theme& theme : Theme::all())
-            c.themes.push_back(theme.name);
-        c.here = QStringLiteral("list:") + LargeAccount::listID(7);
-        c.recentLists = {LargeAccount::listID(3), LargeAccount::listID(9)};
-        for (const ListRecord& l : c.lists)
-            out->lists.emplace_back(l.id, CommandBar::name(l));
-        out->recentKeys = {QStringLiteral("item:t-000005"), QStringLiteral("list:") + LargeAccount::listID(11),
-            QStringLiteral("command:new-page"), QStringLiteral("command:star")};
-        return out;
-    }();
-    return *a;
+    auto* out = new Account;
+    out->store = std::make_unique<Store>(out->dir.filePath(QStringLiteral("store.sqlite")));
+    LargeAccount::fill(*out->store, taskCount);
+    // What the panel builds when it opens.
+    CommandBar::Context& c = out->context;
+    c.selected = out->store->fetch<TaskRecord>(QStringLiteral("t-000042"));
+    c.lists = out->store->lists();
+    for (const Theme& theme : Theme::all())
+        c.themes.push_back(theme.name);
+    c.here = QStringLiteral("list:") + LargeAccount::listID(7);
+    c.recentLists = {LargeAccount::listID(3), LargeAccount::listID(9)};
+    for (const ListRecord& l : c.lists)
+        out->lists.emplace_back(l.id, CommandBar::name(l));
+    out->recentKeys = {QStringLiteral("item:t-000005"), QStringLiteral("list:") + LargeAccount::listID(11),
+        QStringLiteral("command:new-page"), QStringLiteral("command:star")};
+    return out;
+}
+
+// The account of that many to-dos (the benchmark's argument), each filled once.
+const Account& account(std::int64_t taskCount)
+{
+    static Account* small = filledAccount(10'000);
+    static Account* large = filledAccount(100'000);
+    return taskCount == 10'000 ? *small : *large;
 }
 
 std::size_t keystroke(const Account& a, const QString& text)
@@ -98,7 +104,7 @@ std::size_t keystroke(const Account& a, const QString& text)
 
 void CommandBarTyping(benchmark::State& state)
 {
-    const Account& a = account();
+    const Account& a = account(state.range(0));
     for (auto _ : state)
         for (const QString& text : typing())
             benchmark::DoNotOptimize(keystroke(a, text));
@@ -107,7 +113,7 @@ void CommandBarTyping(benchmark::State& state)
 
 void CommandBarNothingTyped(benchmark::State& state)
 {
-    const Account& a = account();
+    const Account& a = account(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(keystroke(a, QString()));
 }
@@ -127,7 +133,7 @@ const QString& pasted()
 
 void CommandBarPaste(benchmark::State& state)
 {
-    const Account& a = account();
+    const Account& a = account(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(keystroke(a, pasted()));
 }
@@ -136,7 +142,7 @@ void CommandBarPaste(benchmark::State& state)
 void rawFullText(benchmark::State& state, const QStringList& texts)
 {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(account().dir.filePath(QStringLiteral("store.sqlite")).toUtf8().constData(), &db,
+    sqlite3_open_v2(account(state.range(0)).dir.filePath(QStringLiteral("store.sqlite")).toUtf8().constData(), &db,
         SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* statement = nullptr;
     const std::string sql = StoreStatements::search().toStdString();
@@ -171,19 +177,21 @@ void RawFullTextPaste(benchmark::State& state)
     rawFullText(state, {pasted()});
 }
 
-BENCHMARK(CommandBarTyping)->Unit(benchmark::kMillisecond);
-BENCHMARK(CommandBarNothingTyped)->Unit(benchmark::kMillisecond);
-BENCHMARK(CommandBarPaste)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawFullTextTyping)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawFullTextPaste)->Unit(benchmark::kMillisecond);
+BENCHMARK(CommandBarTyping)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CommandBarNothingTyped)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CommandBarPaste)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawFullTextTyping)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawFullTextPaste)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    account(); // build the store before any timing
+    account(10'000); // build the stores before any timing
     tf::bench::RatioReporter reporter("command bar keystrokes / the bare full-text query",
-        {{"typing (11 keystrokes)", "CommandBarTyping", "RawFullTextTyping"},
-            {"a 4000-character paste", "CommandBarPaste", "RawFullTextPaste"}});
+        {{"typing (11 keystrokes)", "CommandBarTyping/10000", "RawFullTextTyping/10000"},
+            {"a 4000-character paste", "CommandBarPaste/10000", "RawFullTextPaste/10000"},
+            {"typing, 100,000", "CommandBarTyping/100000", "RawFullTextTyping/100000"},
+            {"a paste, 100,000", "CommandBarPaste/100000", "RawFullTextPaste/100000"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
+#include <utility>
+
 namespace tf::app {
 
 namespace {
@@ -170,22 +172,35 @@ void MainWindowController::updateActivityBadge()
     if (activityFeedOpen()) {
         return;
     }
+    // A count on a large account reads for longer than changes take to come
+    // during a sync: the counts of the states between would only queue up
+    // behind one another, each to be thrown away.
+    if (activityCounting_) {
+        activityRecount_ = true;
+        return;
+    }
+    activityCounting_ = true;
     const std::uint64_t generation = ++activityCountGeneration_;
     const WarmActivityFeed::Stamp stamp = activityWarm_->stamp();
     auto* counting = new QFutureWatcher<std::optional<ActivityGlance>>(this);
     connect(counting, &QFutureWatcherBase::finished, this, [this, counting, generation, stamp] {
         counting->deleteLater();
-        if (generation != activityCountGeneration_ || activityFeedOpen()) {
-            return;
+        activityCounting_ = false;
+        // Shown even when changes came meanwhile: changes that keep coming
+        // must not keep the bell from ever counting.
+        if (generation == activityCountGeneration_ && !activityFeedOpen()) {
+            std::optional<ActivityGlance> glance = counting->result();
+            if (glance) {
+                activityWarm_->keep(stamp, std::move(glance->newest));
+            } else {
+                activityWarm_->drop();
+            }
+            // A failed read counts none: the plain bell.
+            applyActivityCount(glance ? glance->unread : 0);
         }
-        std::optional<ActivityGlance> glance = counting->result();
-        if (glance) {
-            activityWarm_->keep(stamp, std::move(glance->newest));
-        } else {
-            activityWarm_->drop();
+        if (std::exchange(activityRecount_, false)) {
+            updateActivityBadge();
         }
-        // A failed read counts none: the plain bell.
-        applyActivityCount(glance ? glance->unread : 0);
     });
     counting->setFuture(QtConcurrent::run(glanceAt, model_.storeHandle()));
 }

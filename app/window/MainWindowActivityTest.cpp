@@ -3,6 +3,7 @@
 #include "app/settings/ActivityTable.h"
 #include "app/settings/ActivityTodoCard.h"
 #include "app/settings/ActivityViewController.h"
+#include "core/activity/ActivityRows.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "kit/actions/Popover.h"
@@ -10,6 +11,7 @@
 #include "testing/app/MainWindowFixture.h"
 #include "testing/app/WidgetPixels.h"
 #include "testing/store/RecordMakers.h"
+#include "testing/store/StoreTestAccess.h"
 
 #include <QMainWindow>
 #include <QTest>
@@ -17,6 +19,13 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace tf::testing {
 namespace {
@@ -105,6 +114,83 @@ TEST_F(ActivityBell, AStoreChangeThatKeepsTheCountRebuildsNothing)
     settle();
     EXPECT_EQ(bell().icon().cacheKey(), drawn);
     EXPECT_EQ(bell().toolTip(), QStringLiteral("2 new"));
+}
+
+// A read apart held open on a thread of its own until release(): the
+// bell's count waits behind it.
+class HeldApartRead {
+public:
+    explicit HeldApartRead(const Store& store)
+        : thread_([this, &store] {
+              store.readApart([this](sql::Handle&) {
+                  std::unique_lock guard(lock_);
+                  holding_ = true;
+                  turn_.notify_all();
+                  turn_.wait(guard, [this] { return released_; });
+              });
+          })
+    {
+        std::unique_lock guard(lock_);
+        turn_.wait(guard, [this] { return holding_; });
+    }
+    ~HeldApartRead() { release(); }
+
+    void release()
+    {
+        {
+            std::lock_guard guard(lock_);
+            released_ = true;
+        }
+        turn_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable turn_;
+    bool holding_ = false;
+    bool released_ = false;
+    std::thread thread_;
+};
+
+// Changes that come while the bell's count still reads ask for one more
+// count after it, not one each; the count that answers meanwhile is shown
+// all the same, so that changes that keep coming never keep the bell from
+// counting; the bell ends on the last state.
+TEST_F(ActivityBell, ChangesDuringACountAskForOneMoreCount)
+{
+    open();
+    std::atomic<int> counts{0};
+    const QByteArray gathering = Store::columnsStatement<ActivityRows::Task>().toUtf8();
+    StoreTestAccess::setStatementTimer(model->store(), [&](std::chrono::nanoseconds, QByteArrayView sql) {
+        if (sql.toByteArray() == gathering) {
+            ++counts;
+        }
+    });
+    const auto change = [&](int n) {
+        seed.task(QStringLiteral("l-shared"), QStringLiteral("Errand %1").arg(n), 20 + 15 * n);
+        model->noteStoreChange();
+        drainEvents();
+    };
+    auto first = std::make_unique<HeldApartRead>(model->store());
+    for (int n = 0; n < 3; ++n) {
+        change(n);
+    }
+    first->release();
+    // The first count has answered; the one more it is followed by waits.
+    QThreadPool::globalInstance()->waitForDone();
+    HeldApartRead second(model->store());
+    drainEvents();
+    EXPECT_EQ(bell().toolTip(), QStringLiteral("3 new"));
+    change(3);
+    second.release();
+    settle();
+    StoreTestAccess::setStatementTimer(model->store(), nullptr);
+    // The first, the one more after it, and one more after the last change.
+    EXPECT_EQ(counts.load(), 3);
+    EXPECT_EQ(bell().toolTip(), QStringLiteral("4 new"));
 }
 
 TEST_F(ActivityBell, MarkedReadWhileOpenStaysRedUntilThePopoverCloses)

@@ -268,6 +268,10 @@ private:
     kit::Popover* activityPopover_ = nullptr;
     QPointer<QWidget> activityWindow_;
     std::uint64_t activityCountGeneration_ = 0;
+    // One count reads at a time; a store change meanwhile asks for one more
+    // once it has answered.
+    bool activityCounting_ = false;
+    bool activityRecount_ = false;
     std::unique_ptr<WarmActivityFeed> activityWarm_;
 
     AppModel& model_;

@@ -333,7 +333,7 @@ ActivityGlance glance(const Store& store, std::int64_t limit)
     assert(limit >= 0 && "a negative limit is the caller's error");
     if (limit < 0)
         return {};
-    return store.read([&](sql::Handle& h) -> ActivityGlance {
+    return store.readApart([&](sql::Handle& h) -> ActivityGlance {
         const std::optional<QString> me = Store::meta(QStringLiteral("user_id"), h);
         if (!me)
             return {};
@@ -346,7 +346,7 @@ std::vector<ActivityItem> activity(const Store& store, std::int64_t limit)
     assert(limit >= 0 && "a negative limit is the caller's error");
     if (limit < 0)
         return {};
-    return store.read([&](sql::Handle& h) -> std::vector<ActivityItem> {
+    return store.readApart([&](sql::Handle& h) -> std::vector<ActivityItem> {
         const std::optional<QString> me = Store::meta(QStringLiteral("user_id"), h);
         if (!me)
             return {};
@@ -356,7 +356,7 @@ std::vector<ActivityItem> activity(const Store& store, std::int64_t limit)
 
 std::int64_t unreadActivityCount(const Store& store)
 {
-    return store.read([](sql::Handle& h) -> std::int64_t {
+    return store.readApart([](sql::Handle& h) -> std::int64_t {
         const std::optional<QString> me = Store::meta(QStringLiteral("user_id"), h);
         if (!me)
             return 0;

@@ -12,6 +12,9 @@ class Store;
 
 namespace activity {
 
+// Each reads apart from the store's own connection (Store::readApart): on a
+// worker it holds up no read or write of the window's, however long it takes.
+
 // How many of the newest items the unread count looks at.
 inline constexpr std::int64_t unreadCountWindow = 500;
 

@@ -1,5 +1,6 @@
 #include "core/store/FtsQuery.h"
 
+#include <QSet>
 #include <QTextBoundaryFinder>
 
 #include <unicode/uchar.h>
@@ -48,11 +49,18 @@ QString phrase(const QString& text)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+// Each word once, where it first comes: all must match anyway, and a pasted
+// paragraph repeats its words hundreds of times, each one more term for the
+// index to look up.
 QString prefixPhrases(const QString& query)
 {
     QStringList phrases;
+    QSet<QString> seen;
     for (QString word : words(query)) {
         word.remove(QLatin1Char('"'));
+        if (seen.contains(word))
+            continue;
+        seen.insert(word);
         phrases.push_back(phrase(word) + QLatin1Char('*'));
     }
     return phrases.join(QLatin1Char(' '));

@@ -15,7 +15,8 @@ namespace FtsQuery {
 QStringList words(const QString& query);
 
 // Every word as a quoted prefix phrase, joined by spaces: all must match as
-// prefixes. Empty when the query has no words.
+// prefixes. A word that comes again is left out. Empty when the query has no
+// words.
 QString prefixPhrases(const QString& query);
 
 // `text` as one FTS5 string (a phrase), inner quotation marks doubled.

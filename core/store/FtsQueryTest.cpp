@@ -20,6 +20,8 @@ TEST(FtsQuery, PrefixPhrases)
         {"café 42", R"("café"* "42"*)"},
         {QString::fromUtf8("cafe\u0301"), QString::fromUtf8("\"cafe\u0301\"*")},
         {"a-b_c", R"("a"* "b"* "c"*)"},
+        {"milk, more milk and MILK", R"("milk"* "more"* "and"* "MILK"*)"},
+        {R"(x "x" x")", R"("x"*)"},
         {"  !!! ... # ", ""},
         {"", ""},
     };

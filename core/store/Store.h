@@ -72,6 +72,13 @@ public:
     {
         return db_.read(std::forward<F>(fn));
     }
+    // A read for a worker (sql::Database::readApart): the window's reads
+    // and writes never wait for it, however long it takes.
+    template <typename F>
+    auto readApart(F&& fn) const
+    {
+        return db_.readApart(std::forward<F>(fn));
+    }
     // A write of what only this device holds (the user's edits, the queue):
     // it survives a crash of the program once it returns, and its commit
     // reaches the disk on the log's own thread soon after (the caller never

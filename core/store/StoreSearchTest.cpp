@@ -94,6 +94,7 @@ TEST_F(StoreSearch, Matches)
         {"Tomorrow's", {"t04"}},
         {"secret", {}},
         {"milk zebra", {}},
+        {"zebra ZEBRA zebra zeb", {"t06", "t05"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query.toStdString());

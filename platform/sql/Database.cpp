@@ -88,6 +88,11 @@ bool Database::syncLog()
     return core_->syncLog();
 }
 
+void Database::transactApart(const std::function<void(Handle&)>& body) const
+{
+    core_->readApart(body);
+}
+
 void Database::transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part) const
 {
     core_->readInParts(plan, part);

@@ -171,6 +171,24 @@ public:
         return out;
     }
 
+    // A read for a worker thread, on a read-only connection of its own
+    // behind a lock of its own: it takes the newest committed state and
+    // keeps it, and the reads and writes of this connection go on meanwhile
+    // without waiting for it (nor it for them). Reads apart take turns on
+    // that one connection. In memory it is read().
+    template<typename F>
+    auto readApart(F&& fn) const -> std::invoke_result_t<F, Handle&>
+    {
+        using R = std::invoke_result_t<F, Handle&>;
+        if constexpr (std::is_void_v<R>) {
+            transactApart([&](Handle& h) { fn(h); });
+        } else {
+            std::optional<R> result;
+            transactApart([&](Handle& h) { result.emplace(fn(h)); });
+            return std::move(*result);
+        }
+    }
+
     Observation observe(std::function<void()> handler);
     // The same, told which rows the commit changed; throws SqlError on a
     // database opened with changedRows off.
@@ -200,6 +218,7 @@ private:
     // Const: the connection serialises every caller behind its mutex.
     void transact(Use use, const std::function<void(Handle&)>& body) const;
     void transactInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part) const;
+    void transactApart(const std::function<void(Handle&)>& body) const;
 
     std::unique_ptr<detail::DatabaseCore> core_;
 };

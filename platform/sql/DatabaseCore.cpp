@@ -70,6 +70,7 @@ void DatabaseCore::close()
     flusher_.reset();
     checkpoint_.reset();
     readers_.clear();
+    apart_.reset();
     cache_.clear();
     beginRead_.reset();
     beginWrite_.reset();
@@ -157,9 +158,12 @@ void DatabaseCore::setStatementTimer(Database::StatementTimer timer)
         sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE, &DatabaseCore::onTrace, this);
     else
         sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+    std::lock_guard apart(apartLock_);
     options_.statementTimer = timer_;
     for (const std::unique_ptr<DatabaseCore>& r : readers_)
         r->setStatementTimer(timer_);
+    if (apart_)
+        apart_->setStatementTimer(timer_);
 }
 
 int DatabaseCore::onTrace(unsigned type, void* context, void* statement, void* detail)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -44,6 +45,8 @@ public:
     void flushSoon();
     void waitForFlush();
     void onFlushFailure(LogFlusher::FailureHandler handler);
+    // See Database::readApart.
+    void readApart(const std::function<void(Handle&)>& body);
     // See Database::readInParts.
     void readInParts(const std::function<int(Handle&)>& plan, const std::function<void(int, Handle&)>& part);
     std::shared_ptr<ObserverEntry> addObserver(std::function<void(const ChangedRows&)> handler);
@@ -133,6 +136,18 @@ private:
 
     // The database whose part the current thread is reading, if any.
     static thread_local const DatabaseCore* readingPartOf;
+    // While it lives the calling thread reads a part (or apart) of `core`,
+    // whose own reads and writes it is refused.
+    class ReadingApartFrom {
+    public:
+        explicit ReadingApartFrom(const DatabaseCore* core) : outer_(std::exchange(readingPartOf, core)) {}
+        ~ReadingApartFrom() { readingPartOf = outer_; }
+        ReadingApartFrom(const ReadingApartFrom&) = delete;
+        ReadingApartFrom& operator=(const ReadingApartFrom&) = delete;
+
+    private:
+        const DatabaseCore* outer_;
+    };
 
     static int onTrace(unsigned type, void* context, void* statement, void* detail);
     static int onBusy(void* context, int tries);
@@ -165,6 +180,11 @@ private:
     // Read-only connections to the same file for the parts of readInParts,
     // opened when first needed; only used while lock_ is held.
     std::vector<std::unique_ptr<DatabaseCore>> readers_;
+    // The read-only connection of reads apart, opened when first needed;
+    // only used while apartLock_ is held. A read apart never takes lock_, so
+    // whoever holds both took lock_ first.
+    std::unique_ptr<DatabaseCore> apart_;
+    std::mutex apartLock_;
     // How many readers a read in parts pins before its plan: as many as the
     // most parts a read has had, so that a large read needs no second pinning.
     int readersToPin_ = 1;

@@ -83,11 +83,7 @@ void DatabaseCore::readInPartsApart(const std::function<int(Handle&)>& plan, con
     const int readers = std::min(parts, pinned);
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
     PartThreads::shared().run(readers, [&](int r) {
-        const DatabaseCore* outer = std::exchange(readingPartOf, this);
-        struct Restore {
-            const DatabaseCore* outer;
-            ~Restore() { readingPartOf = outer; }
-        } restore{outer};
+        const ReadingApartFrom apart(this);
         DatabaseCore& reader = *readers_[static_cast<std::size_t>(r)];
         for (int i = r; i < parts; i += readers) {
             try {
@@ -98,6 +94,24 @@ void DatabaseCore::readInPartsApart(const std::function<int(Handle&)>& plan, con
         }
     });
     rethrowLowest(failures);
+}
+
+// Only the log lets a reader keep its state while a writer commits; without
+// it a read apart would hold the writer off, so it is an ordinary read.
+void DatabaseCore::readApart(const std::function<void(Handle&)>& body)
+{
+    if (!leveled_) {
+        transact(true, false, body);
+        return;
+    }
+    checkNotNested();
+    std::lock_guard guard(apartLock_);
+    if (!apart_)
+        apart_.reset(new DatabaseCore(path_, options_, false, Access::readOnly));
+    // Inside it this connection is refused, as inside a part: the body has
+    // its own handle.
+    const ReadingApartFrom apart(this);
+    apart_->transact(true, false, body);
 }
 
 DatabaseCore& DatabaseCore::reader(int index)
