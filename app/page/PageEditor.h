@@ -497,7 +497,7 @@ public:
 signals:
     // The heights of the views changed: the host follows heightForWidth().
     void heightDidChange();
-    // A save task ended, written or failed.
+    // A save task ended: written, failed, or with nothing to write.
     void saveDidFinish();
 
 protected:
@@ -580,7 +580,13 @@ private:
     static QCoro::Task<void> runSave(QPointer<PageEditor> editor, std::shared_ptr<PageWriter> writer,
         std::shared_ptr<SaveJob> job);
     void saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks, bool failed);
-    void keepHiddenBlocks(std::vector<PageBlock>& blocks) const;
+    // The blocks as the page shows them, before the hidden ones go back.
+    SaveBlocks blocksOnPage();
+    static void keepHiddenBlocks(std::vector<PageBlock>& blocks, const std::vector<PageBlock>& saved,
+        const QSet<QString>& drawn);
+    // The part of a save that needs nothing of the editor.
+    static void finishSaveJob(SaveJob& job);
+    void saveFoundNothing();
     static void keepUndrawnMarks(const PageBlock& saved, PageBlock& built);
     void showSaveFailure(const std::exception_ptr& failure);
     void tagParagraph(const Paragraph& line, const ParagraphInfo& info);
@@ -771,6 +777,20 @@ private:
     std::vector<std::vector<PageMark>> marksOfLines(const std::vector<Paragraph>& lines, const QString& all);
     PageKeys::Line keyLine(const Paragraph& paragraph, const QString& all, const std::vector<PageMark>& marks,
         const PageKeys::NewID& newID);
+    // The key model's lines of the page (PageEditorKeyLines.cpp): the text
+    // lines a change of the storage left alone are kept from the last read.
+    PageKeys::Lines keyLines(const std::vector<Paragraph>& paragraphs, const QString& all);
+    PageKeys::Lines readKeyLines(const std::vector<Paragraph>& paragraphs, const QString& all);
+    struct KeptKeyLine {
+        kit::TextRange enclosing;
+        bool kept = false;
+    };
+    struct KeptKeyLines {
+        quint64 revision = 0;
+        std::vector<KeptKeyLine> places;
+        PageKeys::Lines lines;
+    };
+    std::optional<KeptKeyLines> keptKeyLines_;
     std::optional<LastShortcut> lastShortcut_;
     std::optional<PlannedWrite> planWrite(const PageKeys::Lines& lines, const PageKeys::Lines& from,
         const std::vector<Paragraph>& old);

@@ -230,10 +230,7 @@ PageEditor::KeyState PageEditor::keyState(bool withEndLine)
 {
     KeyState out;
     out.paragraphs = paragraphs(nullptr, true);
-    const QString all = storage_->text();
-    const std::vector<std::vector<PageMark>> marks = marksOfLines(out.paragraphs, all);
-    for (std::size_t i = 0; i < out.paragraphs.size(); ++i)
-        out.state.lines.push_back(keyLine(out.paragraphs[i], all, marks[i], PageLineText::newID));
+    out.state.lines = keyLines(out.paragraphs, storage_->text());
 
     const int start = textView_->selectedRange().location;
     if (const std::optional<std::size_t> at = paragraphIndex(start, out.paragraphs))
@@ -251,14 +248,17 @@ PageEditor::KeyState PageEditor::keyState(bool withEndLine)
     return out;
 }
 
-// Each mark's runs over the whole page at once, then shared out to the
-// lines: one walk of the text per mark, not one per line.
+// Each mark's runs over the lines at once, then shared out to them: one
+// walk of the text per mark, not one per line.
 std::vector<std::vector<PageMark>> PageEditor::marksOfLines(const std::vector<Paragraph>& lines, const QString& all)
 {
     std::vector<std::vector<PageMark>> out(lines.size());
+    if (lines.empty())
+        return out;
+    const kit::TextRange span{lines.front().range.location, lines.back().range.end() - lines.front().range.location};
     for (const PageMark::Name name :
         {PageMark::Name::bold, PageMark::Name::italic, PageMark::Name::code, PageMark::Name::underline}) {
-        storage_->enumerateAttribute(PageLineText::markKey(name), {0, storage_->length()},
+        storage_->enumerateAttribute(PageLineText::markKey(name), span,
             [&](const QVariant& value, kit::TextRange run) {
                 if (!value.isValid() || !value.toBool())
                     return;

@@ -44,6 +44,10 @@ struct PageEditor::SaveJob {
     std::vector<RetitledSubtask> retitledSubtasks;
     QHash<QString, Placement> placements;
     std::vector<PageEdit> edits;
+    // The base's blocks and the ids drawn from it, for the blocks the
+    // editor never drew.
+    PageBodyCache::Blocks saved;
+    QSet<QString> drawn;
     DeferredWork* work = nullptr;
     bool aside = true;
 };
@@ -144,6 +148,12 @@ void finishTextBlock(std::optional<OpenBlock>& open, std::vector<PageBlock>& blo
 {
     if (!open)
         return;
+    // Most blocks are one line: its text as it was read.
+    if (open->pieces.size() == 1 && open->pieces.front().marks.empty()) {
+        blocks.push_back(PageBlock::textBlock(std::move(open->pieces.front().text), open->style, {}, open->id));
+        open.reset();
+        return;
+    }
     QString joined;
     std::vector<std::pair<std::size_t, int>> starts;
     for (std::size_t i = 0; i < open->pieces.size(); ++i) {
@@ -176,9 +186,19 @@ void PageEditor::tagParagraph(const Paragraph& line, const ParagraphInfo& info)
 
 PageEditor::SaveBlocks PageEditor::blocksForSave()
 {
+    SaveBlocks out = blocksOnPage();
+    if (base_)
+        keepHiddenBlocks(out.blocks, *PageBodyCache::blocksOf(base_->body), drawnIDs_);
+    return out;
+}
+
+PageEditor::SaveBlocks PageEditor::blocksOnPage()
+{
     const std::vector<Paragraph> lines = paragraphs(nullptr, true);
     SaveBlocks out;
+    out.blocks.reserve(lines.size());
     QSet<QString> seen;
+    seen.reserve(qsizetype(lines.size()));
     std::optional<OpenBlock> open;
     std::optional<ParagraphInfo> previous;
     const bool empty = storage_->length() == 0;
@@ -270,20 +290,17 @@ PageEditor::SaveBlocks PageEditor::blocksForSave()
         open = OpenBlock{info.block, info.style, {piece}};
     }
     finishTextBlock(open, out.blocks);
-    keepHiddenBlocks(out.blocks);
     return out;
 }
 
 // A block of the base the editor never drew goes back after the nearest
 // earlier base block still on the page, else first; hidden blocks in a row
 // keep their order.
-void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks) const
+void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks, const std::vector<PageBlock>& saved,
+    const QSet<QString>& drawn)
 {
-    if (!base_)
-        return;
-    const PageBodyCache::Blocks kept = PageBodyCache::blocksOf(base_->body);
-    const std::vector<PageBlock>& saved = *kept;
     QHash<QString, std::size_t> onPage;
+    onPage.reserve(qsizetype(blocks.size()));
     for (std::size_t i = 0; i < blocks.size(); ++i)
         onPage.insert(blocks[i].id, i);
     std::vector<PageBlock> first;
@@ -295,7 +312,7 @@ void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks) const
             anchor = *built;
             continue;
         }
-        if (drawnIDs_.contains(block.id))
+        if (drawn.contains(block.id))
             continue;
         (anchor ? after[*anchor] : first).push_back(block);
     }
@@ -347,18 +364,7 @@ void PageEditor::saveWritten(bool aside)
         return;
     }
     dirty_ = false;
-    SaveBlocks read = blocksForSave();
-    // Read once from the cache, not copied: the base's blocks are the page's.
-    const PageBodyCache::Blocks saved = base_ ? PageBodyCache::blocksOf(base_->body) : nullptr;
-    const std::vector<PageBlock> none;
-    std::vector<PageEdit> edits = PageText::edits(saved ? *saved : none, read.blocks);
-    if (edits.empty() && read.newSubtasks.empty() && read.retitledSubtasks.empty()) {
-        refreshLater();
-        return;
-    }
-    ++saving_;
-    work_->begin();
-    DeferredWork::unsaved().begin();
+    SaveBlocks read = blocksOnPage();
     std::vector<QString> refs;
     for (const Paragraph& line : paragraphs(nullptr, true)) {
         if (line.info && line.info->kind == PageBlock::Kind::subtask && line.info->ref)
@@ -378,15 +384,47 @@ void PageEditor::saveWritten(bool aside)
     job->newSubtasks = std::move(read.newSubtasks);
     job->retitledSubtasks = std::move(read.retitledSubtasks);
     job->placements = PageText::subtaskPlacements(refs, known, making);
-    job->edits = std::move(edits);
+    // Read once from the cache, not copied: the base's blocks are the page's.
+    job->saved = base_ ? PageBodyCache::blocksOf(base_->body) : nullptr;
+    job->drawn = drawnIDs_;
     job->work = work_;
     job->aside = aside;
+    ++saving_;
+    work_->begin();
+    DeferredWork::unsaved().begin();
     static_cast<void>(runSave(QPointer<PageEditor>(this), writer_, std::move(job)));
+}
+
+void PageEditor::finishSaveJob(SaveJob& job)
+{
+    if (job.saved)
+        keepHiddenBlocks(job.blocks, *job.saved, job.drawn);
+    const std::vector<PageBlock> none;
+    job.edits = PageText::edits(job.saved ? *job.saved : none, job.blocks);
+}
+
+void PageEditor::saveFoundNothing()
+{
+    --saving_;
+    emit saveDidFinish();
+    refreshLater();
 }
 
 QCoro::Task<void> PageEditor::runSave(QPointer<PageEditor> editor, std::shared_ptr<PageWriter> writer,
     std::shared_ptr<SaveJob> job)
 {
+    // The page read on one turn, the edits worked out on the next: each
+    // fits a frame on a long page, both together did not.
+    if (job->aside)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    finishSaveJob(*job);
+    if (job->edits.empty() && job->newSubtasks.empty() && job->retitledSubtasks.empty()) {
+        if (editor)
+            editor->saveFoundNothing();
+        job->work->finish();
+        DeferredWork::unsaved().finish();
+        co_return;
+    }
     std::optional<PageBase> result;
     std::exception_ptr failure;
     try {
@@ -423,8 +461,10 @@ void PageEditor::saveFinished(const std::optional<PageBase>& base, const std::ve
     --saving_;
     if (base) {
         base_ = base;
+        // Most are drawn already: looked up, not copied in again.
         for (const PageBlock& block : blocks)
-            drawnIDs_.insert(block.id);
+            if (!drawnIDs_.contains(block.id))
+                drawnIDs_.insert(block.id);
     }
     // The typed text stays on screen, not yet saved: no re-render over it.
     if (failed)

@@ -4,6 +4,7 @@
 #include "app/page/PageFileChooser.h"
 #include "app/page/PageWriter.h"
 #include "app/shell/DeferredWork.h"
+#include "kit/text/TextStorage.h"
 
 #include <memory>
 
@@ -39,6 +40,11 @@ public:
     static std::vector<PageEditor::Paragraph> freshLines(const PageEditor& editor)
     {
         return PageEditor::linesOf(*editor.storage_);
+    }
+    // The key model's lines read afresh, past the ones the editor keeps.
+    static PageKeys::Lines freshKeyLines(PageEditor& editor)
+    {
+        return editor.readKeyLines(editor.paragraphs(nullptr, true), editor.storage_->text());
     }
     static void setPicture(PageEditor& editor, const QString& key, QImage picture) { editor.pictures_[key] = std::move(picture); }
     static void setVideoLength(PageEditor& editor, const QString& key, QString length)

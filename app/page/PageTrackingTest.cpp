@@ -1,5 +1,7 @@
 #include "app/page/PageEditor.h"
 
+#include "app/page/PageEditorTesting.h"
+#include "app/page/PageLineText.h"
 #include "app/page/PageTextKeys.h"
 #include "app/page/PageTextView.h"
 #include "core/media/FileCache.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 namespace tf::testing {
 namespace {
@@ -90,6 +93,22 @@ protected:
             if (line.kind == kind)
                 return line.ref;
         return std::nullopt;
+    }
+
+    // The key model's lines, kept between keys, are those of a fresh read;
+    // a line without its keys gets a new block each read.
+    static void expectFreshKeyLines(Editor& editor, const std::string& step)
+    {
+        const PageKeys::Lines kept = editor.keyState(false).state.lines;
+        const std::vector<Editor::Paragraph> lines = editor.paragraphs(nullptr, true);
+        PageKeys::Lines fresh = app::PageEditorTesting::freshKeyLines(editor);
+        ASSERT_EQ(kept.size(), fresh.size()) << step;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (!lines[i].info && !lines[i].attachment)
+                fresh[i].block = kept[i].block;
+            EXPECT_EQ(kept[i], fresh[i]) << step << " line " << i << ": " << kept[i].text.toStdString() << " / "
+                                         << fresh[i].text.toStdString();
+        }
     }
 };
 
@@ -186,6 +205,7 @@ TEST_F(PageTracking, KeptLinesAndTextMatchAFreshReadAfterEachChange)
             EXPECT_EQ(kept[i].info, fresh[i].info) << step << " line " << i;
         }
         EXPECT_EQ(editor->storage().text(), editor->storage().document()->toPlainText()) << step;
+        expectFreshKeyLines(*editor, step);
     };
     expectFresh("opened");
     editor->textView()->setFocus(Qt::OtherFocusReason);
@@ -212,8 +232,9 @@ TEST_F(PageTracking, KeptLinesAndTextMatchAFreshReadAfterEachChange)
     delete editor;
 }
 
-// Several edits between two reads: the lines kept are patched where the
-// edits went, and match a fresh read wherever they went.
+// Several edits between two reads: the lines kept, and the key model's
+// lines, are patched where the edits went, and match a fresh read wherever
+// they went.
 TEST_F(PageTracking, KeptLinesMatchAFreshReadAfterManyEditsBetweenReads)
 {
     const QString milk = addSubtask(QStringLiteral("Milk"));
@@ -231,6 +252,7 @@ TEST_F(PageTracking, KeptLinesMatchAFreshReadAfterManyEditsBetweenReads)
             const QString& piece = pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
             editor->storage().replace({location, count}, kit::AttributedText(piece));
         }
+        expectFreshKeyLines(*editor, "read " + std::to_string(read));
         const std::vector<Editor::Paragraph> kept = editor->paragraphs();
         const std::vector<Editor::Paragraph> fresh = app::PageEditorTesting::freshLines(*editor);
         ASSERT_EQ(kept.size(), fresh.size()) << read;
@@ -240,6 +262,54 @@ TEST_F(PageTracking, KeptLinesMatchAFreshReadAfterManyEditsBetweenReads)
             ASSERT_EQ(kept[i].attachment, fresh[i].attachment) << read << " line " << i;
             ASSERT_EQ(kept[i].info, fresh[i].info) << read << " line " << i;
         }
+    }
+    delete editor;
+}
+
+// One edit between two keys, at each edge of a kept line: its end, the
+// start of the next, its line feed, inside it, marks alone; every line the
+// key model keeps is what a fresh read gives.
+TEST_F(PageTracking, KeyLinesKeptBetweenKeysMatchAFreshReadAtEachEdgeOfALine)
+{
+    const QString milk = addSubtask(QStringLiteral("Milk"));
+    setPage({PageBlock::textBlock("one", std::nullopt, {}, "b1"), PageBlock::textBlock("two", std::nullopt, {}, "b2"),
+        PageBlock::child(Kind::subtask, milk, "s1"), PageBlock::textBlock("three\nfour", PageBlock::Style::bullet, {}, "b3"),
+        PageBlock::textBlock("five", std::nullopt, {}, "b4")});
+    Editor* editor = openFollowing();
+    const QString bold = app::PageLineText::markKey(PageMark::Name::bold);
+    struct Case {
+        const char* name;
+        std::size_t line;
+        // From the line's start; past its text is its line feed.
+        int offset;
+        int removed;
+        QString added;
+        bool marks = false;
+    };
+    const Case cases[] = {
+        {"typed at a line's end", 0, 3, 0, "x"},
+        {"typed at a line's start", 1, 0, 0, "y"},
+        {"a line's first letter replaced", 1, 0, 1, "Y"},
+        {"a line's last letter replaced", 0, 3, 1, "X"},
+        {"a line feed at a line's end", 1, 4, 0, "\n"},
+        {"a line's own line feed taken", 0, 4, 1, ""},
+        {"two lines typed inside one", 3, 2, 0, "ab\ncd"},
+        {"a line's last letter taken", 4, 3, 1, ""},
+        {"typed at the last line's end", 6, 4, 0, "z"},
+        {"bold on a line's last letter", 0, 3, 1, "", true},
+        {"bold on the next line's first letter", 1, 0, 1, "", true},
+        {"bold over a line feed", 4, 2, 3, "", true},
+    };
+    for (const Case& c : cases) {
+        expectFreshKeyLines(*editor, std::string("before ") + c.name);
+        const std::vector<Editor::Paragraph> lines = editor->paragraphs(nullptr, true);
+        ASSERT_LT(c.line, lines.size()) << c.name;
+        const kit::TextRange range{lines[c.line].range.location + c.offset, c.removed};
+        if (c.marks)
+            editor->storage().setAttribute(bold, true, range);
+        else
+            editor->storage().replace(range, kit::AttributedText(c.added));
+        expectFreshKeyLines(*editor, c.name);
     }
     delete editor;
 }
