@@ -3,8 +3,11 @@
 // selected ones, each until the work is stored and the pane has drawn it;
 // against the bare engine calls for the same 1,000 to-dos on a store alone.
 // The counters give the longest time the event loop did not turn while a
-// command ran (stall_ms, to stay under 100) and how often the pane reloaded
-// (reloads: one per slice of work, not one per to-do).
+// command ran (stall_ms, to stay under 100; stall_cpu_ms the thread's own
+// CPU time in it, which a busy machine does not lengthen), how many slices
+// of the loop's thread took more than a frame of CPU time (cpu_over_frame),
+// and how often the pane reloaded (reloads: one per slice of work, not one
+// per to-do).
 //
 //   build/release/bench/TaskActionsBench
 
@@ -135,6 +138,8 @@ struct Pane : Account {
         const double longest = stall.stop();
         state.PauseTiming();
         state.counters["stall_ms"] = std::max(state.counters["stall_ms"].value, longest);
+        state.counters["stall_cpu_ms"] = std::max(state.counters["stall_cpu_ms"].value, stall.longestCpuSlice());
+        state.counters["cpu_over_frame"] = std::max(state.counters["cpu_over_frame"].value, double(stall.cpuOverFrame()));
         state.counters["reloads"] = reloads;
     }
 };

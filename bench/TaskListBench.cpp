@@ -9,14 +9,16 @@
 // the list (as a command on many selected to-dos writes them), until
 // painted, against the plain list losing the same rows.
 //
-// And a tick on that list, frame by frame on a hand-driven clock: the click
-// until the pending row is drawn, every 16 ms frame of the box and the
-// strike, and the end of the delay until the completion is stored and the
-// list drawn again; against the bare completion written to a store and
-// committed. The counters give the slowest click, frame of the motion and
-// commit (and the median commit); each should stay inside 16 ms. The
-// anchor counts its slowest and median commit too: a slow commit of both
-// at once is the disk's sync, which every write of the user's waits for.
+// And a tick on that list, frame by frame on a hand-driven clock, each
+// step its own benchmark against the same step in a plain QListView of
+// checkable titles, timed the same way: the click until the ticked row is
+// drawn (the plain list's box set), every 16 ms frame of the box and the
+// strike (the plain list repaints the row), and the end of the delay until
+// the completion is stored and the list drawn again (the plain list writes
+// the same completion through the engine and drops the row). The counters
+// give the slowest of each (and the median commit); each should stay
+// inside 16 ms. A slow commit on both sides at once is the disk's sync,
+// which every write of the user's waits for.
 //
 //   build/release/bench/TaskListBench
 
@@ -38,6 +40,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QStandardItemModel>
 #include <QScrollBar>
 #include <QElapsedTimer>
 #include <QSettings>
@@ -213,6 +216,34 @@ struct PlainList {
     }
 };
 
+// The steps of a tick; a run times one of them, the rest untimed.
+enum class TickStep { click, motion, commit };
+
+// Times one step and the turn of the event loop that paints what it
+// changed (until the view has painted, when the step must show); keeps the
+// slowest in `worst`. Only the step that `timed` names counts in the run.
+template <class Step>
+double timedFrame(benchmark::State& state, bool timed, bench::PaintCount& paints, double& worst, bool shows, Step step)
+{
+    if (timed) {
+        state.ResumeTiming();
+    }
+    const int painted = paints.count();
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    spin();
+    if (shows) {
+        paints.waitSince(painted);
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (timed) {
+        state.PauseTiming();
+    }
+    worst = std::max(worst, ms);
+    return ms;
+}
+
 // One tick of the list's first to-do, each step timed as the frame it is.
 struct TickPath {
     FakeClock clock{QDateTime::currentDateTimeUtc()};
@@ -238,44 +269,27 @@ struct TickPath {
     {
         return *qobject_cast<app::TaskRowView*>(pane.pane->table()->widgetForRow(0))->cell();
     }
-    // Times one step and the turn of the event loop that paints what it
-    // changed (until the table has painted, when the step must show);
-    // keeps the slowest in `worst`.
-    template <class Step>
-    double frame(double& worst, bool shows, Step step)
-    {
-        const int painted = pane.paints->count();
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        spin();
-        if (shows) {
-            pane.paints->waitSince(painted);
-        }
-        const double ms = timer.nsecsElapsed() / 1e6;
-        worst = std::max(worst, ms);
-        return ms;
-    }
     void waitForStore(int before)
     {
         while (pane.storeChanges == before) {
             spin();
         }
     }
-    void tick(benchmark::State& state)
+    void tick(benchmark::State& state, TickStep timed)
     {
         using namespace std::chrono_literals;
+        state.PauseTiming();
         const QString id = firstCell().content().task.id;
-        frame(worstClickMs, true, [&] { firstCell().check()->click(); });
+        bench::PaintCount& paints = *pane.paints;
+        timedFrame(state, timed == TickStep::click, paints, worstClickMs, true, [&] { firstCell().check()->click(); });
         for (int ms = 16; ms <= 320; ms += 16) {
-            frame(worstMotionMs, false, [&] { clock.advance(16ms); });
+            timedFrame(state, timed == TickStep::motion, paints, worstMotionMs, false, [&] { clock.advance(16ms); });
         }
         const int before = pane.storeChanges;
-        commits.push_back(frame(worstCommitMs, true, [&] {
+        commits.push_back(timedFrame(state, timed == TickStep::commit, paints, worstCommitMs, true, [&] {
             clock.advance(250ms);
             waitForStore(before);
         }));
-        state.PauseTiming();
         const int reopened = pane.storeChanges;
         pane.model->engine().tasks().completeTask(id, false);
         waitForStore(reopened);
@@ -285,20 +299,59 @@ struct TickPath {
     }
 };
 
-// The anchor: the completion alone, written through the engine and
-// committed, on a store of the same size.
-struct BareCompletion {
-    Pane pane;
+// The same tick in a plain QListView of checkable titles: the box set by
+// the click, the row repainted in each frame of the motion, and the
+// completion written through the engine on a store of the same size with
+// the row dropped.
+struct PlainTick {
+    Pane store;
+    QStandardItemModel model;
+    QListView list;
+    std::unique_ptr<bench::PaintCount> paints;
+    double worstClickMs = 0;
+    double worstMotionMs = 0;
+    double worstCommitMs = 0;
     std::vector<double> commits;
 
-    void complete(benchmark::State& state)
+    PlainTick()
     {
-        QElapsedTimer timer;
-        timer.start();
-        pane.model->engine().tasks().completeTask(pane.changing.id, true);
-        commits.push_back(timer.nsecsElapsed() / 1e6);
+        store.window.hide();
+        for (int i = 0; i < todos; ++i) {
+            model.appendRow(row(i));
+        }
+        list.setUniformItemSizes(true);
+        list.setModel(&model);
+        list.resize(560, 620);
+        list.show();
+        paints = std::make_unique<bench::PaintCount>(list);
+        spin();
+    }
+
+    static QStandardItem* row(int i)
+    {
+        auto* item = new QStandardItem(titleOf(i, 0));
+        item->setCheckable(true);
+        item->setCheckState(Qt::Unchecked);
+        return item;
+    }
+
+    void tick(benchmark::State& state, TickStep timed)
+    {
         state.PauseTiming();
-        pane.model->engine().tasks().completeTask(pane.changing.id, false);
+        const QModelIndex first = model.index(0, 0);
+        timedFrame(state, timed == TickStep::click, *paints, worstClickMs, true,
+            [&] { model.setData(first, Qt::Checked, Qt::CheckStateRole); });
+        for (int ms = 16; ms <= 320; ms += 16) {
+            timedFrame(state, timed == TickStep::motion, *paints, worstMotionMs, false,
+                [&] { list.viewport()->update(list.visualRect(first)); });
+        }
+        const QString id = store.changing.id;
+        commits.push_back(timedFrame(state, timed == TickStep::commit, *paints, worstCommitMs, true, [&] {
+            store.model->engine().tasks().completeTask(id, true);
+            model.removeRows(0, 1);
+        }));
+        store.model->engine().tasks().completeTask(id, false);
+        model.insertRow(0, row(0));
         spin();
         state.ResumeTiming();
     }
@@ -396,27 +449,24 @@ void countCommits(benchmark::State& state, std::vector<double> commits)
     state.counters["commit_median_ms"] = commits.empty() ? 0 : commits[commits.size() / 2];
 }
 
-void PaneTick(benchmark::State& state)
+template <class Path>
+void tickStep(benchmark::State& state, TickStep step)
 {
-    TickPath p;
+    Path p;
     for (auto _ : state) {
-        p.tick(state);
+        p.tick(state, step);
     }
     state.counters["click_ms"] = p.worstClickMs;
     state.counters["motion_frame_ms"] = p.worstMotionMs;
     countCommits(state, p.commits);
 }
 
-// The anchor's slowest and median commit beside the tick's: where both are
-// slow at once, the disk's sync is what waited.
-void BareComplete(benchmark::State& state)
-{
-    BareCompletion p;
-    for (auto _ : state) {
-        p.complete(state);
-    }
-    countCommits(state, p.commits);
-}
+void PaneTickClick(benchmark::State& state) { tickStep<TickPath>(state, TickStep::click); }
+void PlainTickClick(benchmark::State& state) { tickStep<PlainTick>(state, TickStep::click); }
+void PaneTickMotion(benchmark::State& state) { tickStep<TickPath>(state, TickStep::motion); }
+void PlainTickMotion(benchmark::State& state) { tickStep<PlainTick>(state, TickStep::motion); }
+void PaneTickCommit(benchmark::State& state) { tickStep<TickPath>(state, TickStep::commit); }
+void PlainTickCommit(benchmark::State& state) { tickStep<PlainTick>(state, TickStep::commit); }
 
 BENCHMARK(PaneStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStoreChange)->Unit(benchmark::kMillisecond);
@@ -424,8 +474,12 @@ BENCHMARK(PaneCompleteSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLoseSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainScroll)->Unit(benchmark::kMillisecond);
-BENCHMARK(PaneTick)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareComplete)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneTickClick)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainTickClick)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneTickMotion)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainTickMotion)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneTickCommit)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainTickCommit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -438,6 +492,8 @@ int main(int argc, char** argv)
     tf::bench::RatioReporter reporter("The to-do list pane / a plain QListView, 10,000 to-dos",
         {{"store change, one to-do", "PaneStoreChange", "PlainStoreChange"},
             {"a slice of 150 done", "PaneCompleteSlice", "PlainLoseSlice"}, {"scroll by a page", "PaneScroll", "PlainScroll"},
-            {"tick to store, every frame", "PaneTick", "BareComplete"}});
+            {"tick: the click", "PaneTickClick", "PlainTickClick"},
+            {"tick: 20 motion frames", "PaneTickMotion", "PlainTickMotion"},
+            {"tick: the commit", "PaneTickCommit", "PlainTickCommit"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -5,6 +5,8 @@
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace tf::app {
@@ -24,6 +26,33 @@ std::vector<Motion> actionsOf(Motion::Kind kind, const QStringList& taskIDs)
 // A star set by a click that its row draws later than this no longer
 // animates from the drawing.
 constexpr qint64 starDrawWindowMs = 1000;
+
+// The to-dos in the order of their ids, in one read; none for one not
+// stored. When that read fails, each is read alone.
+std::vector<std::optional<TaskRecord>> storedTasks(const Store& store, const QStringList& taskIDs,
+    const std::function<std::optional<TaskRecord>(const QString&)>& alone)
+{
+    std::vector<std::optional<TaskRecord>> tasks;
+    tasks.reserve(static_cast<std::size_t>(taskIDs.size()));
+    std::vector<TaskRecord> found;
+    try {
+        found = store.read([&](sql::Handle& h) { return Store::recordsByID<TaskRecord>(taskIDs, h); });
+    } catch (const std::exception&) {
+        for (const QString& id : taskIDs) {
+            tasks.push_back(alone(id));
+        }
+        return tasks;
+    }
+    QHash<QString, const TaskRecord*> byID;
+    for (const TaskRecord& task : found) {
+        byID.insert(task.id, &task);
+    }
+    for (const QString& id : taskIDs) {
+        const TaskRecord* task = byID.value(id);
+        tasks.push_back(task ? std::optional(*task) : std::nullopt);
+    }
+    return tasks;
+}
 
 } // namespace
 
@@ -106,11 +135,12 @@ CompletionTap AppModel::tapCompletion(const TaskRecord& task, double delay)
 void AppModel::complete(const QStringList& taskIDs, double delay)
 {
     QStringList kept;
-    for (const QString& id : taskIDs) {
+    const std::vector<std::optional<TaskRecord>> tasks = storedTasks(*store_, taskIDs, [this](const QString& id) { return storedTask(id); });
+    for (qsizetype i = 0; i < taskIDs.size(); ++i) {
         // One that cannot be read counts as a to-do: its write then says why.
-        const std::optional<TaskRecord> task = storedTask(id);
+        const std::optional<TaskRecord>& task = tasks[static_cast<std::size_t>(i)];
         if (!task || task->isTodo()) {
-            kept.append(id);
+            kept.append(taskIDs[i]);
         }
     }
     if (kept.isEmpty()) {
@@ -154,7 +184,9 @@ void AppModel::completeDue(const QStringList& taskIDs, const std::vector<std::in
     const QPointer<AppModel> self(this);
     perform(
         [due](SyncEngine& engine) -> QCoro::Task<void> {
-            QCoro::Task<void> completing = inSlices(due, [&engine](const QString& id) { engine.tasks().completeTask(id, true); });
+            QCoro::Task<void> completing = inSlicedRuns(due, [&engine](const QStringList& rest, std::chrono::microseconds budget) {
+                return engine.tasks().completeTasks(rest, true, budget);
+            });
             co_await std::move(completing);
         },
         [self, due] {
@@ -168,10 +200,10 @@ void AppModel::uncomplete(const QStringList& taskIDs)
 {
     endPending(taskIDs);
     perform([taskIDs](SyncEngine& engine) -> QCoro::Task<void> {
-        for (const QString& id : taskIDs) {
-            engine.tasks().completeTask(id, false);
-        }
-        co_return;
+        QCoro::Task<void> reopening = inSlicedRuns(taskIDs, [&engine](const QStringList& rest, std::chrono::microseconds budget) {
+            return engine.tasks().completeTasks(rest, false, budget);
+        });
+        co_await std::move(reopening);
     });
 }
 
@@ -179,10 +211,11 @@ void AppModel::setStarred(const QStringList& taskIDs, bool starred)
 {
     QStringList kept;
     if (starred) {
-        for (const QString& id : taskIDs) {
-            const std::optional<TaskRecord> task = storedTask(id);
+        const std::vector<std::optional<TaskRecord>> tasks = storedTasks(*store_, taskIDs, [this](const QString& id) { return storedTask(id); });
+        for (qsizetype i = 0; i < taskIDs.size(); ++i) {
+            const std::optional<TaskRecord>& task = tasks[static_cast<std::size_t>(i)];
             if (task && !task->starred) {
-                kept.append(id);
+                kept.append(taskIDs[i]);
             }
         }
     }

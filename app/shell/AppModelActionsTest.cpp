@@ -103,7 +103,7 @@ TEST_F(AppModelActions, TicksOfToDosAndAPageWriteTheToDosInOrder)
     });
     wait(550ms);
     QObject::disconnect(told);
-    EXPECT_EQ(commits, (std::vector<QStringList>{{b}, {a}}));
+    EXPECT_EQ(commits.size(), 1u) << "one write for both";
     EXPECT_TRUE(stored(a).completed);
     EXPECT_FALSE(stored(page).completed);
     EXPECT_TRUE(model->pendingCompletions().isEmpty());

@@ -1,13 +1,22 @@
 #include "app/shell/SlicedLoop.h"
 
+#include "platform/error/TfError.h"
+
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 
-#include <chrono>
-
 namespace tf::app {
+namespace {
 
-QCoro::Task<void> inSlices(QStringList ids, std::function<void(const QString&)> step, int sliceMilliseconds)
+QCoro::Task<void> turn()
+{
+    QCoro::Task<> turning = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await std::move(turning);
+}
+
+} // namespace
+
+QCoro::Task<void> inSlices(QStringList ids, std::function<void(const QString&)> step, int milliseconds)
 {
     QCoro::Task<void> running = inSlicesAwaiting(
         std::move(ids),
@@ -15,21 +24,36 @@ QCoro::Task<void> inSlices(QStringList ids, std::function<void(const QString&)> 
             step(id);
             co_return;
         },
-        sliceMilliseconds);
+        milliseconds);
     co_await std::move(running);
 }
 
-QCoro::Task<void> inSlicesAwaiting(QStringList ids, std::function<QCoro::Task<void>(const QString&)> step, int sliceMilliseconds)
+QCoro::Task<void> inSlicesAwaiting(QStringList ids, std::function<QCoro::Task<void>(const QString&)> step, int milliseconds)
 {
     QElapsedTimer slice;
     slice.start();
     for (const QString& id : ids) {
         QCoro::Task<void> one = step(id);
         co_await std::move(one);
-        if (slice.elapsed() >= sliceMilliseconds) {
-            QCoro::Task<> turn = QCoro::sleepFor(std::chrono::milliseconds(0));
-            co_await std::move(turn);
+        if (slice.elapsed() >= milliseconds) {
+            co_await turn();
             slice.restart();
+        }
+    }
+}
+
+QCoro::Task<void> inSlicedRuns(QStringList ids, Run run, int milliseconds)
+{
+    const std::chrono::microseconds budget = std::chrono::milliseconds(milliseconds);
+    while (!ids.isEmpty()) {
+        const qsizetype done = run(ids, budget);
+        // A run that does nothing would never end.
+        if (done <= 0) {
+            throw TfError(QStringLiteral("a sliced run did none of its work"));
+        }
+        ids.remove(0, std::min(done, ids.size()));
+        if (!ids.isEmpty()) {
+            co_await turn();
         }
     }
 }

@@ -5,6 +5,9 @@
 
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 using namespace tf;
@@ -41,6 +44,43 @@ TEST(SlicedLoop, TheEventLoopTurnsBetweenSlicesAndAFailureEndsTheLoop)
                      }, 0)),
         TfError);
     EXPECT_EQ(done, QStringList{"a"});
+}
+
+TEST(SlicedLoop, RunsTakeWhatIsLeftAndTheLoopTurnsBetweenThem)
+{
+    struct Case {
+        const char* what;
+        qsizetype perRun;
+        QStringList seen; // the ids each run was handed, and "turn" where a timer it set fired
+    };
+    const Case cases[] = {
+        {"all in one run", 10, {"a b c", "turn"}},
+        {"two at a time", 2, {"a b c", "turn", "c", "turn"}},
+        {"one at a time", 1, {"a b c", "turn", "b c", "turn", "c", "turn"}},
+    };
+    for (const Case& c : cases) {
+        QStringList seen;
+        blockOn(app::inSlicedRuns({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
+            [&](const QStringList& rest, std::chrono::microseconds) {
+                seen.append(rest.join(QLatin1Char(' ')));
+                QTimer::singleShot(0, [&] { seen.append(QStringLiteral("turn")); });
+                return std::min(c.perRun, rest.size());
+            }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seen, c.seen) << c.what;
+    }
+
+    QStringList handed;
+    EXPECT_THROW(blockOn(app::inSlicedRuns({QStringLiteral("a"), QStringLiteral("b")},
+                     [&](const QStringList& rest, std::chrono::microseconds) -> qsizetype {
+                         handed.append(rest.join(QLatin1Char(' ')));
+                         if (rest.size() == 1) {
+                             throw TfError(QStringLiteral("disk full"));
+                         }
+                         return 1;
+                     })),
+        TfError);
+    EXPECT_EQ(handed, (QStringList{"a b", "b"}));
 }
 
 } // namespace

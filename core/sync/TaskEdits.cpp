@@ -106,29 +106,39 @@ void TaskEdits::updateTask(const QString& taskID, const std::function<void(TaskR
 
 void TaskEdits::completeTask(const QString& taskID, bool done)
 {
-    if (done && !existingTask(taskID).isTodo())
-        throw EngineError::invalid(QCoreApplication::translate("SyncEngine", "Only to-dos can be completed"));
+    context_.store->write([&](sql::Handle& h) { complete(taskID, done, h); });
+}
+
+void TaskEdits::complete(const QString& taskID, bool done, sql::Handle& h) const
+{
+    if (done) {
+        const std::optional<TaskRecord> task = Store::find<TaskRecord>(taskID, h);
+        if (!task)
+            throw EngineError::notFound(taskID);
+        if (!task->isTodo())
+            throw EngineError::invalid(QCoreApplication::translate("SyncEngine", "Only to-dos can be completed"));
+    }
     const QString now = context_.clock.now().toUTC().toString(Qt::ISODateWithMs);
-    context_.store->write([&](sql::Handle& h) {
-        // The store's to-do edit stamps the completer, or clears it.
-        Store::queueUpdate(taskID, [&](TaskRecord& task) {
-            task.completed = done;
-            task.completedAt = done ? std::optional(now) : std::nullopt;
-        }, context_.limits, context_.userID, h);
-    });
+    // The store's to-do edit stamps the completer, or clears it.
+    Store::queueUpdate(taskID, [&](TaskRecord& task) {
+        task.completed = done;
+        task.completedAt = done ? std::optional(now) : std::nullopt;
+    }, context_.limits, context_.userID, h);
 }
 
 void TaskEdits::moveTask(const QString& taskID, const QString& listID, const std::optional<QString>& position)
 {
-    const std::optional<QString> last =
-        context_.store->read([&](sql::Handle& h) { return Store::lastTaskPosition(listID, h); });
-    const QString key = position ? *position : FractionalIndex::keyAfter(last);
-    context_.store->write([&](sql::Handle& h) {
-        Store::queueUpdate(taskID, [&](TaskRecord& task) {
-            task.listID = listID;
-            task.position = key;
-        }, context_.limits, context_.userID, h);
-    });
+    context_.store->write([&](sql::Handle& h) { move(taskID, listID, position, h); });
+}
+
+void TaskEdits::move(const QString& taskID, const QString& listID, const std::optional<QString>& position,
+                     sql::Handle& h) const
+{
+    const QString key = position ? *position : FractionalIndex::keyAfter(Store::lastTaskPosition(listID, h));
+    Store::queueUpdate(taskID, [&](TaskRecord& task) {
+        task.listID = listID;
+        task.position = key;
+    }, context_.limits, context_.userID, h);
 }
 
 void TaskEdits::deleteTask(const QString& taskID)

@@ -5,7 +5,9 @@
 #include "platform/sql/Handle.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -56,10 +58,24 @@ public:
     // position the to-do goes after the target's last one.
     void moveTask(const QString& taskID, const QString& listID, const std::optional<QString>& position = std::nullopt);
     void deleteTask(const QString& taskID);
+
+    // The same edits of many to-dos, each as the one above would make it, in
+    // order, in one write that ends once `budget` is spent (after one to-do
+    // at least); the result is how many went in. The first that fails ends
+    // the call with its error, the ones before it stored.
+    static constexpr std::chrono::microseconds unbounded = std::chrono::microseconds::max();
+    qsizetype completeTasks(const QStringList& taskIDs, bool done, std::chrono::microseconds budget = unbounded);
+    qsizetype moveTasks(const QStringList& taskIDs, const QString& listID, std::chrono::microseconds budget = unbounded);
     // The stored to-do, or EngineError::notFound with its id.
     TaskRecord existingTask(const QString& taskID) const;
 
 private:
+    using Step = std::function<void(const QString&, sql::Handle&)>;
+    qsizetype inOneWrite(const QStringList& taskIDs, std::chrono::microseconds budget, const Step& step) const;
+    void complete(const QString& taskID, bool done, sql::Handle& h) const;
+    void move(const QString& taskID, const QString& listID, const std::optional<QString>& position,
+              sql::Handle& h) const;
+
     EditContext context_;
 };
 

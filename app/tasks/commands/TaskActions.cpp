@@ -139,10 +139,26 @@ std::vector<TaskRecord> TaskActions::targetTasks(const QAction* sender) const
 {
     std::vector<TaskRecord> tasks;
     const Store& store = model().store();
-    for (const QString& id : targetIDs(sender)) {
-        const std::optional<std::optional<TaskRecord>> read = present::orFailed([&] { return store.fetch<TaskRecord>(id); });
-        if (read && *read) {
-            tasks.push_back(**read);
+    const QStringList ids = targetIDs(sender);
+    const std::optional<std::vector<TaskRecord>> all = present::orFailed(
+        [&] { return store.read([&](sql::Handle& h) { return Store::recordsByID<TaskRecord>(ids, h); }); });
+    if (!all) {
+        // Each alone: only those that cannot be read are left out.
+        for (const QString& id : ids) {
+            const std::optional<std::optional<TaskRecord>> read = present::orFailed([&] { return store.fetch<TaskRecord>(id); });
+            if (read && *read) {
+                tasks.push_back(**read);
+            }
+        }
+        return tasks;
+    }
+    QHash<QString, const TaskRecord*> byID;
+    for (const TaskRecord& task : *all) {
+        byID.insert(task.id, &task);
+    }
+    for (const QString& id : ids) {
+        if (const TaskRecord* task = byID.value(id)) {
+            tasks.push_back(*task);
         }
     }
     return tasks;

@@ -154,7 +154,9 @@ void TaskActions::move(const Moves& moves, const QString& listID)
         ids.append(id);
     }
     model().perform([ids, listID](SyncEngine& engine) -> QCoro::Task<void> {
-        QCoro::Task<void> moving = inSlices(ids, [&engine, listID](const QString& id) { engine.tasks().moveTask(id, listID); });
+        QCoro::Task<void> moving = inSlicedRuns(ids, [&engine, listID](const QStringList& rest, std::chrono::microseconds budget) {
+            return engine.tasks().moveTasks(rest, listID, budget);
+        });
         co_await std::move(moving);
     });
 }

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QMenu>
+#include <QSet>
 
 #include <utility>
 
@@ -196,13 +197,16 @@ bool TaskListViewController::amendFilterTally(const QString& listID)
     }
     const Store& store = model_->store();
     try {
-        for (const QString& id : changedToDos(change)) {
-            const std::optional<TaskRecord> task = store.fetch<TaskRecord>(id);
-            if (task && task->listID == listID) {
-                filterTally_.put(id, ItemFilter::Item(*task, store));
-            } else {
-                filterTally_.remove(id);
+        const QList<QString> ids = changedToDos(change).values();
+        QSet<QString> gone(ids.begin(), ids.end());
+        for (const TaskRecord& task : store.read([&](sql::Handle& h) { return Store::recordsByID<TaskRecord>(ids, h); })) {
+            if (task.listID == listID) {
+                filterTally_.put(task.id, ItemFilter::Item(task, store));
+                gone.remove(task.id);
             }
+        }
+        for (const QString& id : std::as_const(gone)) {
+            filterTally_.remove(id);
         }
     } catch (const TfError& error) {
         qWarning("the filter bar counts its whole list again: %s", error.what());

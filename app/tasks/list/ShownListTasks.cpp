@@ -189,14 +189,9 @@ std::optional<qsizetype> ShownListTasks::placeOf(const QString& taskID) const
 
 ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, const Store& store)
 {
-    // Every read comes first: one that throws leaves the to-dos as shown.
-    std::vector<TaskRecord> stored;
-    for (const QString& id : taskIDs) {
-        std::optional<TaskRecord> task = store.fetch<TaskRecord>(id);
-        if (task && task->listID == listID_) {
-            stored.push_back(std::move(*task));
-        }
-    }
+    // Every read comes first, all in one: one that throws leaves the to-dos as shown.
+    std::vector<TaskRecord> stored = store.read([&](sql::Handle& h) { return Store::recordsByID<TaskRecord>(taskIDs.values(), h); });
+    std::erase_if(stored, [this](const TaskRecord& task) { return task.listID != listID_; });
     openBefore_ = static_cast<qsizetype>(shown_.open.size());
     doneBefore_ = static_cast<qsizetype>(shown_.done.size());
     if (taskIDs.size() == 1 && stored.size() == 1) {
