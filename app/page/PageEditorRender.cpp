@@ -513,11 +513,16 @@ bool PageEditor::writeDifference(const kit::AttributedText& before, const kit::A
     const qsizetype newEnd = b.size() - kept;
     if (newEnd < head || oldEnd < head)
         return false;
-    if (!(before.slice({0, int(head)}) == after.slice({0, int(head)}))
-        || !(before.slice({int(oldEnd), int(kept)}) == after.slice({int(newEnd), int(kept)})))
+    // Alike characters may still differ in keys far from where they differ:
+    // then every line is compared, and the lines that differ are written.
+    const bool endsAlike = before.slice({0, int(head)}) == after.slice({0, int(head)})
+        && before.slice({int(oldEnd), int(kept)}) == after.slice({int(newEnd), int(kept)});
+    std::vector<PageLineStretches::Stretch> stretches = endsAlike
+        ? PageLineStretches::differing(before, after, int(head), int(oldEnd), int(newEnd))
+        : PageLineStretches::differing(before, after, 0, int(a.size()), int(b.size()));
+    if (!endsAlike && stretches.size() == 1 && stretches.front().old.location == 0
+        && stretches.front().old.length == a.size())
         return false;
-    std::vector<PageLineStretches::Stretch> stretches =
-        PageLineStretches::differing(before, after, int(head), int(oldEnd), int(newEnd));
     // Texts alike line for line still take their one write.
     if (stretches.empty())
         stretches.push_back({{int(head), int(oldEnd - head)}, {int(head), int(newEnd - head)}});

@@ -6,7 +6,11 @@
 #include "kit/text/TextStorage.h"
 #include "testing/app/PageEditorFixture.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <functional>
 
@@ -62,6 +66,79 @@ TEST_F(PageShown, ARefreshAfterTypingTakenBackShowsKeysChangedElsewhere)
             << c.name;
         EXPECT_EQ(editor->describeLines(editor->textView()), fresh->describeLines(fresh->textView())) << c.name;
         EXPECT_EQ(editor->undoManager().canUndo(), c.keepsHistory) << c.name;
+        delete fresh;
+        delete editor;
+    }
+}
+
+// Letters typed and rubbed out by key at the end of a line of a page of
+// every kind of line, after a divider too, where typing starts a line of
+// its own; the save that follows refreshes the page from what it wrote.
+// The refresh writes no whole page anew, and the page shows what a fresh
+// one does.
+TEST_F(PageShown, ARefreshAfterOnesOwnSaveWritesNoWholePage)
+{
+    const QString subtask = addSubtask(QStringLiteral("Step"));
+    std::vector<PageBlock> blocks;
+    for (int i = 0; i < 12; ++i) {
+        const QString id = QStringLiteral("b%1").arg(i);
+        if (i == 5) {
+            blocks.push_back(PageBlock::divider(id));
+            continue;
+        }
+        if (i == 8) {
+            blocks.push_back(PageBlock::child(PageBlock::Kind::subtask, subtask, id));
+            continue;
+        }
+        const int kind = i % 5;
+        const std::optional<Style> style = kind == 1 ? std::optional(Style::bullet)
+            : kind == 2                              ? std::optional(Style::number)
+            : kind == 3                              ? std::optional(Style::quote)
+                                                     : std::nullopt;
+        std::vector<PageMark> marks;
+        if (kind == 4)
+            marks.push_back(PageMark(PageMark::Name::code, 5, 12));
+        blocks.push_back(blockOf(id, QStringLiteral("Line %1 of the page.").arg(i), style, marks));
+    }
+    struct Case {
+        const char* name;
+        int line;
+        int strokes;
+    };
+    const Case cases[] = {
+        {"a numbered line, taken back", 7, 4},
+        {"a numbered line", 7, 3},
+        {"after a divider, taken back", 5, 4},
+        {"after a divider", 5, 3},
+    };
+    for (const Case& c : cases) {
+        setPage(blocks);
+        app::PageEditor* editor = open();
+        app::PageTextView* view = editor->textView();
+        QTextCursor cursor(view->document()->findBlockByNumber(c.line));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        view->setTextCursor(cursor);
+        view->setFocus();
+        drainEvents();
+        const int before = app::PageEditorTesting::wholeRewrites(*editor);
+        for (int stroke = 0; stroke < c.strokes; ++stroke) {
+            const bool letter = stroke % 2 == 0;
+            QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_X : Qt::Key_Backspace, Qt::NoModifier,
+                letter ? QStringLiteral("x") : QString());
+            QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, press.text());
+            QCoreApplication::sendEvent(view, &press);
+            QCoreApplication::sendEvent(view, &release);
+            drainEvents();
+        }
+        passSaveDelay();
+        drainEvents();
+        EXPECT_FALSE(editor->hasUnsavedText()) << c.name;
+        EXPECT_EQ(app::PageEditorTesting::wholeRewrites(*editor), before) << c.name;
+        app::PageEditor* fresh = open();
+        EXPECT_EQ(app::PageEditorTesting::signature(*editor, editor->storage().attributedText()),
+            app::PageEditorTesting::signature(*fresh, fresh->storage().attributedText()))
+            << c.name;
+        EXPECT_EQ(editor->describeLines(editor->textView()), fresh->describeLines(fresh->textView())) << c.name;
         delete fresh;
         delete editor;
     }

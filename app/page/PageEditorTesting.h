@@ -26,6 +26,8 @@ public:
     static const std::shared_ptr<PageSession>& session(const PageEditor& editor) { return editor.session_; }
     static QString signature(const PageEditor& editor, const kit::AttributedText& text) { return editor.signature(text); }
     static bool refreshWaits(const PageEditor& editor) { return editor.refreshAfterComposing_; }
+    // How often the whole text was set anew rather than written where it differs.
+    static int wholeRewrites(const PageEditor& editor) { return editor.textReplaces_; }
 
     // What the cards are drawn from.
     static void setSelectedBlock(PageEditor& editor, std::optional<QString> block) { editor.selectedBlock_ = std::move(block); }
