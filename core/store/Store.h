@@ -170,9 +170,12 @@ public:
     // kind and one more generation and keeps its place.
     static void upsertPending(EntityType type, const QString& id, PendingKind kind, sql::Handle& h);
 
-    // Records the body of a create's first send in a write of its own; a
-    // later call gets that first body and generation back, with `again`.
+    // Records the body of a create's first send in a write of its own, or
+    // inside the caller's; a later call gets that first body and generation
+    // back, with `again`.
     Sent recordSentCreate(EntityType type, const QString& id, const JSONValue::Object& json, std::int64_t generation);
+    static Sent recordSentCreate(EntityType type, const QString& id, const JSONValue::Object& json,
+                                 std::int64_t generation, sql::Handle& h);
     static std::optional<Sent> sentCreate(EntityType type, const QString& id, sql::Handle& h);
     static void forgetSentCreate(EntityType type, const QString& id, sql::Handle& h);
 
@@ -375,6 +378,16 @@ public:
     auto writeFromServer(F&& fn)
     {
         return db_.write([&](sql::Handle& h) {
+            serverWrite_ = true;
+            return fn(h);
+        });
+    }
+    // As writeFromServer(), for one that also writes the queue's own state:
+    // it is synced as write() is.
+    template <typename F>
+    auto writeFromServerThenFlush(F&& fn)
+    {
+        return db_.writeThenFlush([&](sql::Handle& h) {
             serverWrite_ = true;
             return fn(h);
         });

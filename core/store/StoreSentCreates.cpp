@@ -6,14 +6,17 @@ Store::Sent Store::recordSentCreate(EntityType type, const QString& id, const JS
                                     std::int64_t generation)
 {
     // Look-up and insert in one write, so two sends of one create cannot both record a body.
-    return write([&](sql::Handle& h) {
-        if (auto earlier = sentCreate(type, id, h))
-            return *earlier;
-        h.execute(QStringLiteral("INSERT INTO sent_creates (entity_type, entity_id, generation, json) VALUES (?, ?, ?, ?)"),
-                  {type.rawValue(), id, static_cast<long long>(generation),
-                   QString::fromUtf8(JSONValue(json).serialize())});
-        return Sent{json, generation, false};
-    });
+    return write([&](sql::Handle& h) { return recordSentCreate(type, id, json, generation, h); });
+}
+
+Store::Sent Store::recordSentCreate(EntityType type, const QString& id, const JSONValue::Object& json,
+                                    std::int64_t generation, sql::Handle& h)
+{
+    if (auto earlier = sentCreate(type, id, h))
+        return *earlier;
+    h.execute(QStringLiteral("INSERT INTO sent_creates (entity_type, entity_id, generation, json) VALUES (?, ?, ?, ?)"),
+              {type.rawValue(), id, static_cast<long long>(generation), QString::fromUtf8(JSONValue(json).serialize())});
+    return Sent{json, generation, false};
 }
 
 std::optional<Store::Sent> Store::sentCreate(EntityType type, const QString& id, sql::Handle& h)

@@ -528,6 +528,19 @@ private:
     QCoro::Task<void> pushCreate(Pending change, const RecordPush& record);
     QCoro::Task<void> pushUpdate(Pending change, const RecordPush& record);
     QCoro::Task<void> pushDelete(Pending change, const RecordPush& record);
+    // The create the pass sends after the answered change, when that is
+    // the pass's change in flight; recorded as sent inside the write of
+    // that answer, so a step costs one commit and a kill never splits the
+    // two.
+    std::optional<Pending> nextSendAfter(const Pending& answered) const;
+    void recordNextSend(const Pending& next, sql::Handle& h);
+    // The sent record the last answer's write made for this create, taken;
+    // none when it made none for it.
+    std::optional<SentCreate> takeRecordedSend(const Pending& change);
+    // Records a queued create as sent inside the caller's write, as its
+    // push would; none for a type whose create goes its own way, a row gone
+    // or a create sent before.
+    std::optional<SentCreate> recordSentIn(const Pending& create, sql::Handle& h) const;
     // An update the server never confirmed: asks for the server's copy and
     // merges it; without one the change is reverted. True when the update
     // goes on.
@@ -563,6 +576,11 @@ private:
     Subscribers<const WalkProgress&> progressHandler_;
     WalkProgress walkProgress_;
     std::set<QString> deleting_;
+    // The pass's change in flight (its queue key) and the one it sends
+    // after it, and the sent record an answer's write made for that one.
+    std::optional<QString> passCurrent_;
+    std::function<std::optional<Pending>()> passNext_;
+    std::optional<std::pair<QString, SentCreate>> recordedSend_;
     AcceptedDeletions acceptedDeletions_;
     std::shared_ptr<NetworkTurn> turn_ = std::make_shared<NetworkTurn>();
     std::vector<LiveUpdate> queuedLive_;

@@ -2,6 +2,8 @@
 
 #include "core/store/Store.h"
 
+#include <QScopeGuard>
+
 #include <memory>
 #include <set>
 
@@ -24,6 +26,15 @@ QString queueKey(const Pending& change)
     return change.type.rawValue() + QLatin1Char('/') + change.id;
 }
 
+std::optional<Pending> nextUnhandled(const std::vector<Pending>& queue, std::size_t from,
+                                     const std::set<QString>& handled)
+{
+    for (std::size_t at = from; at < queue.size(); ++at)
+        if (!handled.count(queueKey(queue[at])))
+            return queue[at];
+    return std::nullopt;
+}
+
 } // namespace
 
 QCoro::Task<void> SyncEngine::pushQueued()
@@ -32,16 +43,52 @@ QCoro::Task<void> SyncEngine::pushQueued()
         co_return;
     // The pass outlives no one: it keeps the engine while a request is out.
     const std::shared_ptr<SyncEngine> self = shared_from_this();
-    const std::vector<Pending> queue = readQueue(*this);
+    const auto queue = std::make_shared<const std::vector<Pending>>(readQueue(*this));
     const auto handled = std::make_shared<std::set<QString>>();
-    for (const Pending& change : queue) {
+    // A record made for a send that never happens (the pass stopped) only
+    // makes that create's first send count as a resend.
+    const auto done = qScopeGuard([this] {
+        passCurrent_.reset();
+        passNext_ = nullptr;
+        recordedSend_.reset();
+    });
+    for (std::size_t at = 0; at < queue->size(); ++at) {
+        const Pending& change = (*queue)[at];
         if (isOffline_)
             co_return;
         if (handled->count(queueKey(change)))
             continue;
+        passCurrent_ = queueKey(change);
+        passNext_ = [queue, at, handled]() { return nextUnhandled(*queue, at + 1, *handled); };
         QCoro::Task<void> pushed = pushAfterWhatItNames(change, handled);
         co_await std::move(pushed);
     }
+}
+
+std::optional<Pending> SyncEngine::nextSendAfter(const Pending& answered) const
+{
+    if (!passNext_ || passCurrent_ != queueKey(answered))
+        return std::nullopt;
+    std::optional<Pending> next = passNext_();
+    if (!next || next->kind != PendingKind::create)
+        return std::nullopt;
+    return next;
+}
+
+void SyncEngine::recordNextSend(const Pending& next, sql::Handle& h)
+{
+    if (std::optional<SentCreate> sent = recordSentIn(next, h))
+        recordedSend_ = std::pair(queueKey(next), std::move(*sent));
+}
+
+std::optional<SentCreate> SyncEngine::takeRecordedSend(const Pending& change)
+{
+    if (!recordedSend_ || recordedSend_->first != queueKey(change)
+        || recordedSend_->second.generation != change.generation)
+        return std::nullopt;
+    std::optional<SentCreate> sent = std::move(recordedSend_->second);
+    recordedSend_.reset();
+    return sent;
 }
 
 QCoro::Task<void> SyncEngine::pushAfterWhatItNames(Pending change, std::shared_ptr<std::set<QString>> handled)

@@ -65,7 +65,7 @@ const JSONValue* findObject(const JSONValue& reply, const QString& id)
 // The create body: the record's JSON, and for a personal list or a shared
 // folder the owner's membership the server makes with it.
 template <class R>
-JSONValue::Object createBody(const SyncEngine&, const R& record)
+JSONValue::Object createBody(const SyncEngine&, const R& record, sql::Handle&)
 {
     return record.json();
 }
@@ -76,13 +76,12 @@ void addMembership(JSONValue::Object& body, const QString& membershipID, const Q
     body.insert_or_assign(QStringLiteral("sidebar_position"), JSONValue(sidebarPosition));
 }
 
-JSONValue::Object createBody(const SyncEngine& engine, const ListRecord& list)
+JSONValue::Object createBody(const SyncEngine& engine, const ListRecord& list, sql::Handle& h)
 {
     JSONValue::Object body = list.json();
     if (list.sharedFolderID)
         return body;
-    const std::optional<MembershipRecord> own =
-        engine.store().read([&](sql::Handle& h) { return Store::ownListMembership(list.id, engine.userID(), h); });
+    const std::optional<MembershipRecord> own = Store::ownListMembership(list.id, engine.userID(), h);
     if (!own)
         return body;
     addMembership(body, own->id, own->sidebarPosition);
@@ -92,11 +91,10 @@ JSONValue::Object createBody(const SyncEngine& engine, const ListRecord& list)
     return body;
 }
 
-JSONValue::Object createBody(const SyncEngine& engine, const SharedFolderRecord& folder)
+JSONValue::Object createBody(const SyncEngine& engine, const SharedFolderRecord& folder, sql::Handle& h)
 {
     JSONValue::Object body = folder.json();
-    const std::optional<FolderMembershipRecord> own =
-        engine.store().read([&](sql::Handle& h) { return Store::ownFolderMembership(folder.id, engine.userID(), h); });
+    const std::optional<FolderMembershipRecord> own = Store::ownFolderMembership(folder.id, engine.userID(), h);
     if (own)
         addMembership(body, own->id, own->sidebarPosition);
     return body;
@@ -110,6 +108,8 @@ struct RecordPush {
     // The create's body and what a refusal of it names; nothing once the row is gone.
     std::optional<std::pair<JSONValue::Object, std::map<QString, QString>>> (*createBody)(const SyncEngine&,
                                                                                          const QString& id);
+    // The same body read inside the caller's write; nothing once the row is gone.
+    std::optional<JSONValue::Object> (*createBodyIn)(const SyncEngine&, const QString& id, sql::Handle& h);
     // The update's body and its queued change; nothing once either is gone.
     std::optional<std::pair<JSONValue::Object, Pending>> (*updateBody)(const SyncEngine&, const Pending& change);
     SyncEngine::MergeStep (*createMergeStep)(const SyncEngine&, const QString& id, const JSONValue::Object& sentBody);
@@ -128,10 +128,20 @@ const RecordPush& recordPush()
     static const RecordPush record{
         .createBody = [](const SyncEngine& engine, const QString& id)
             -> std::optional<std::pair<JSONValue::Object, std::map<QString, QString>>> {
-            const std::optional<R> row = engine.store().read([&](sql::Handle& h) { return Store::find<R>(id, h); });
+            return engine.store().read(
+                [&](sql::Handle& h) -> std::optional<std::pair<JSONValue::Object, std::map<QString, QString>>> {
+                    const std::optional<R> row = Store::find<R>(id, h);
+                    if (!row)
+                        return std::nullopt;
+                    return std::pair(createBody(engine, *row, h), refusedSettings(*row));
+                });
+        },
+        .createBodyIn = [](const SyncEngine& engine, const QString& id,
+                           sql::Handle& h) -> std::optional<JSONValue::Object> {
+            const std::optional<R> row = Store::find<R>(id, h);
             if (!row)
                 return std::nullopt;
-            return std::pair(createBody(engine, *row), refusedSettings(*row));
+            return createBody(engine, *row, h);
         },
         .updateBody = [](const SyncEngine& engine,
                          const Pending& change) -> std::optional<std::pair<JSONValue::Object, Pending>> {
@@ -159,6 +169,34 @@ const RecordPush& recordPush()
         },
     };
     return record;
+}
+
+// The push of a type whose create goes through pushCreate; none for the
+// others (the root, settings, files and pages).
+const RecordPush* plainCreatePush(EntityType type)
+{
+    switch (type) {
+    case EntityType::user: return &recordPush<UserRecord>();
+    case EntityType::list: return &recordPush<ListRecord>();
+    case EntityType::listMembership: return &recordPush<MembershipRecord>();
+    case EntityType::task: return &recordPush<TaskRecord>();
+    case EntityType::privateFolder: return &recordPush<PrivateFolderRecord>();
+    case EntityType::sharedFolder: return &recordPush<SharedFolderRecord>();
+    case EntityType::folderMembership: return &recordPush<FolderMembershipRecord>();
+    case EntityType::listPreference: return &recordPush<ListPreferenceRecord>();
+    case EntityType::note: return &recordPush<NoteRecord>();
+    case EntityType::comment: return &recordPush<CommentRecord>();
+    case EntityType::reminder: return &recordPush<ReminderRecord>();
+    case EntityType::readMarker: return &recordPush<ReadMarkerRecord>();
+    case EntityType::subtask: return &recordPush<SubtaskRecord>();
+    case EntityType::itemLink: return &recordPush<ItemLinkRecord>();
+    case EntityType::link: return &recordPush<LinkRecord>();
+    case EntityType::root:
+    case EntityType::setting:
+    case EntityType::file:
+    case EntityType::page: return nullptr;
+    }
+    return nullptr;
 }
 
 // A conflict: its log line, then the server's "current" copy merged
@@ -219,7 +257,10 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change, const RecordPush& recor
         store_->write([&](sql::Handle& h) { Store::dropPending(change.type, change.id, h); });
         co_return;
     }
-    const Store::Sent sent = store_->recordSentCreate(change.type, change.id, created->first, change.generation);
+    std::optional<Store::Sent> recorded = takeRecordedSend(change);
+    const Store::Sent sent = recorded
+        ? std::move(*recorded)
+        : store_->recordSentCreate(change.type, change.id, created->first, change.generation);
     QCoro::Task<JSONValue> request = transport_->request(QStringLiteral("POST"), collectionPath(change.type),
                                                          JSONValue(sent.json));
     Pending answered = change;
@@ -239,6 +280,17 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change, const RecordPush& recor
         if (removed && refusalHandler_)
             refusalHandler_(Refusal(change.type, created->second, Refusal::reason(error), error.status(), change.id));
     }
+}
+
+std::optional<SentCreate> SyncEngine::recordSentIn(const Pending& create, sql::Handle& h) const
+{
+    const RecordPush* record = plainCreatePush(create.type);
+    if (!record || Store::sentCreate(create.type, create.id, h))
+        return std::nullopt;
+    const std::optional<JSONValue::Object> body = record->createBodyIn(*this, create.id, h);
+    if (!body)
+        return std::nullopt;
+    return Store::recordSentCreate(create.type, create.id, *body, create.generation, h);
 }
 
 QCoro::Task<void> SyncEngine::pushUpdate(Pending change, const RecordPush& record)

@@ -130,9 +130,18 @@ void SyncEngine::applyReply(const JSONValue& reply, const Pending& change, bool 
     const std::vector<JSONValue> objects = replyObjects(reply, change);
     for (const JSONValue& object : objects)
         log([&] { return replyLine(object, change.generation); });
-    if (objects.empty())
-        return;
-    store_->writeFromServer([&](sql::Handle& h) { applyReplyChanges(*this, objects, change, again, merge, h); });
+    // The pass's next create is recorded as sent in this same commit; that
+    // record is the queue's own state, so the commit is synced.
+    const std::optional<Pending> next = nextSendAfter(change);
+    const auto write = [&](sql::Handle& h) {
+        applyReplyChanges(*this, objects, change, again, merge, h);
+        if (next)
+            recordNextSend(*next, h);
+    };
+    if (next)
+        store_->writeFromServerThenFlush(write);
+    else if (!objects.empty())
+        store_->writeFromServer(write);
 }
 
 } // namespace tf
