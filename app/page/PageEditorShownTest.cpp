@@ -2,6 +2,8 @@
 
 #include "app/page/PageEditorTesting.h"
 #include "app/page/PageTextView.h"
+#include "core/model/records/FileRecord.h"
+#include "core/store/RowCoding.h"
 #include "kit/actions/UndoManager.h"
 #include "kit/text/TextStorage.h"
 #include "testing/app/PageEditorFixture.h"
@@ -142,6 +144,52 @@ TEST_F(PageShown, ARefreshAfterOnesOwnSaveWritesNoWholePage)
         delete fresh;
         delete editor;
     }
+}
+
+// A page of more embeds than the refresh writes stretches for, its cards
+// laid out at a width other than the first rendering's; another device
+// changes one line of words. The refresh writes that line alone, and the page shows what a
+// fresh one does.
+TEST_F(PageShown, ARefreshOfOneLineAmongManyEmbedsWritesNoWholePage)
+{
+    std::vector<PageBlock> blocks;
+    for (int i = 0; i < 12; ++i) {
+        blocks.push_back(blockOf(QStringLiteral("b%1").arg(i), QStringLiteral("Line %1 of the page.").arg(i)));
+        if (i % 2 == 0) {
+            blocks.push_back(PageBlock::divider(QStringLiteral("d%1").arg(i)));
+            continue;
+        }
+        FileRecord file;
+        file.id = QStringLiteral("F-%1").arg(i);
+        file.taskID = task;
+        file.listID = list;
+        file.name = QStringLiteral("plan-%1.pdf").arg(i);
+        file.contentType = QStringLiteral("application/pdf");
+        file.byteSize = 1000;
+        file.state = QStringLiteral("uploading");
+        model->store().write([&](sql::Handle& h) { RowCoding::insert(h, file); });
+        blocks.push_back(PageBlock::child(PageBlock::Kind::file, file.id, QStringLiteral("e%1").arg(i)));
+    }
+    blocks.push_back(blockOf(QStringLiteral("end"), QStringLiteral("The end.")));
+    setPage(blocks);
+    host.show();
+    app::PageEditor* editor = open();
+    editor->resize(360, editor->heightForWidth(360));
+    drainEvents();
+    const int before = app::PageEditorTesting::wholeRewrites(*editor);
+    blocks[10].text = QStringLiteral("Line 5, changed elsewhere.");
+    setPage(blocks);
+    editor->refresh();
+    drainEvents();
+    EXPECT_EQ(app::PageEditorTesting::wholeRewrites(*editor), before);
+    app::PageEditor* fresh = open();
+    fresh->resize(360, fresh->heightForWidth(360));
+    drainEvents();
+    EXPECT_EQ(app::PageEditorTesting::signature(*editor, editor->storage().attributedText()),
+        app::PageEditorTesting::signature(*fresh, fresh->storage().attributedText()));
+    EXPECT_EQ(editor->describeLines(editor->textView()), fresh->describeLines(fresh->textView()));
+    delete fresh;
+    delete editor;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/page/PageLineStretches.h"
 
+#include "app/page/PageAttachment.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -44,13 +46,23 @@ std::vector<int> lineBounds(const QString& text, int from, int to)
     return bounds;
 }
 
+// Embeds alike in keys are one embed: a card's size follows the width it
+// was rendered at, and the shown one keeps its widget.
+bool sameRun(const Run& a, const Run& b)
+{
+    if (PageAttachment::is(a.attachment) && PageAttachment::is(b.attachment))
+        return a.attributes == b.attributes && a.paragraph == b.paragraph
+            && PageAttachment::sameKeys(*a.attachment, *b.attachment);
+    return a.sameLook(b);
+}
+
 bool sameLine(const kit::AttributedText& a, RunWalk& aRuns, kit::TextRange x, const kit::AttributedText& b,
     RunWalk& bRuns, kit::TextRange y)
 {
     if (x.length != y.length || QStringView(a.text()).mid(x.location, x.length) != QStringView(b.text()).mid(y.location, y.length))
         return false;
     for (int done = 0; done < x.length;) {
-        if (!aRuns.at(x.location + done).sameLook(bRuns.at(y.location + done)))
+        if (!sameRun(aRuns.at(x.location + done), bRuns.at(y.location + done)))
             return false;
         done = std::min(aRuns.runEnd() - x.location, bRuns.runEnd() - y.location);
     }
