@@ -1,10 +1,11 @@
 // Writing the end-of-run report (the main window's facts and the report's
 // own, every row's among them) over one list of 10,000 open to-dos, with
 // the settings window and the command bar open; against an anchor that
-// makes the same store reads alone: each drawn row's to-do read afresh,
-// the shown to-dos, the lists, every to-do, the blocked people and the
-// shown to-do's related items. The difference of the two is what the
-// report costs beyond its reads, which should stay within 100 ms.
+// makes the same store reads alone: every to-do (one read, which the rows'
+// "completed" and the "ids" share), the shown to-dos, the lists, the
+// blocked people and the shown to-do's related items. The difference of
+// the two is what the report costs beyond its reads, which should stay
+// within 100 ms.
 //
 //   build/release/bench/LayoutReportBench
 
@@ -121,13 +122,7 @@ void StoreReadsAlone(benchmark::State& state)
     Store& store = model.store();
     const QString shown = model.selectedTaskIDs().value(0);
     for (auto _ : state) {
-        std::size_t seen = 0;
-        for (const app::TaskListRow& row : account().controller->tasks()->drawnRows()) {
-            if (const TaskRowContent* content = row.content()) {
-                seen += model.task(content->task.id) ? 1 : 0;
-            }
-        }
-        seen += model.shownTasks().open.size();
+        std::size_t seen = model.shownTasks().open.size();
         seen += store.lists().size();
         seen += store.fetchAll<TaskRecord>().size();
         seen += BlockedPeople::rows(store).size();

@@ -8,6 +8,7 @@
 #include "app/automation/facts/report/ReportSidebarFacts.h"
 #include "app/automation/facts/report/ReportWindowFacts.h"
 #include "app/automation/facts/window/MainWindowFacts.h"
+#include "app/automation/facts/window/StoredTasks.h"
 #include "app/window/MainWindowController.h"
 #include "platform/files/SaveFiles.h"
 
@@ -27,10 +28,10 @@ void insertAll(QJsonObject& into, const QJsonObject& from)
 }
 
 // The report's own keys, the rows apart.
-ReportListFacts ownParts(MainWindowController& controller)
+ReportListFacts ownParts(MainWindowController& controller, const StoredTasks& stored)
 {
     // In this order: the row menu's filling comes before the sort menu's.
-    ReportListFacts parts = reportListFacts(controller.tasks());
+    ReportListFacts parts = reportListFacts(controller.tasks(), stored);
     QJsonObject& facts = parts.keys;
     insertAll(facts, reportSidebarFacts(controller.sidebar()));
     insertAll(facts, reportDetailFacts(controller));
@@ -41,11 +42,13 @@ ReportListFacts ownParts(MainWindowController& controller)
     return parts;
 }
 
-// The whole report, the rows and the maps apart.
+// The whole report, the rows and the maps apart. Every stored to-do is
+// read once, for the rows and the "ids" alike.
 ReportListFacts allParts(MainWindowController& controller)
 {
-    ReportListFacts own = ownParts(controller);
-    MainWindowFactsApart main = mainWindowFactsApart(controller);
+    const StoredTasks stored = StoredTasks::readAll(controller.model());
+    ReportListFacts own = ownParts(controller, stored);
+    MainWindowFactsApart main = mainWindowFactsApart(controller, stored);
     insertAll(main.keys, own.keys);
     own.keys = std::move(main.keys);
     own.textMaps.emplace(QStringLiteral("ids"), std::move(main.ids));
@@ -69,7 +72,7 @@ QJsonObject withRows(const ReportListFacts& parts)
 
 QJsonObject ownFacts(MainWindowController& controller)
 {
-    return withRows(ownParts(controller));
+    return withRows(ownParts(controller, StoredTasks(controller.model())));
 }
 
 QJsonObject facts(MainWindowController& controller)

@@ -63,7 +63,18 @@ int linkChip(std::int64_t links)
 } // namespace
 
 RecordRowFacts::RecordRowFacts(AppModel& model)
+    : RecordRowFacts(model, nullptr)
+{
+}
+
+RecordRowFacts::RecordRowFacts(AppModel& model, const StoredTasks& stored)
+    : RecordRowFacts(model, &stored)
+{
+}
+
+RecordRowFacts::RecordRowFacts(AppModel& model, const StoredTasks* stored)
     : model_(model),
+      stored_(stored ? stored : &ownStored_.emplace(model)),
       struckTagsThemed_(themeColor(model.palette().colors.fgTertiary) == themeColor(model.palette().colors.link)),
       title_(TaskCell::titleFont(model.palette())),
       due_(TaskCell::dueFont(model.palette()))
@@ -83,16 +94,25 @@ bool RecordRowFacts::readsBackAsIs(QStringView title)
 
 std::optional<TaskRowFacts> RecordRowFacts::of(const TaskRowContent& row, int index, bool hidden, int width) const
 {
+    if (!readsBackAsIs(row.task.title)) {
+        return std::nullopt;
+    }
+    return ofReadable(row, index, hidden, width);
+}
+
+std::optional<TaskRowFacts> RecordRowFacts::ofReadable(
+    const TaskRowContent& row, int index, bool hidden, int width) const
+{
     const QString& title = row.task.title;
     // A row being ticked may still draw its title unstruck.
-    if (!readsBackAsIs(title) || (row.state.completing && row.state.struck)) {
+    if (row.state.completing && row.state.struck) {
         return std::nullopt;
     }
     const std::optional<QString> face = assignee(row);
     if (!face) {
         return std::nullopt;
     }
-    const std::optional<QString> due = dueText(row);
+    const std::optional<Due> due = dueText(row);
     TaskRowFacts facts;
     facts.tags = tagCount(title);
     facts.tagsInTheme = facts.tags == 0 || !row.state.struck || struckTagsThemed_;
@@ -105,8 +125,7 @@ std::optional<TaskRowFacts> RecordRowFacts::of(const TaskRowContent& row, int in
     }
     facts.checkbox = row.state.checked;
     facts.struck = row.state.struck && !title.isEmpty();
-    const std::optional<TaskRecord> stored = model_.task(row.task.id);
-    facts.completed = stored && stored->completed;
+    facts.completed = stored_->completed(row.task.id);
     facts.links = linkChip(row.links);
     if (row.agent) {
         facts.agent = row.agent->label;
@@ -140,20 +159,28 @@ std::optional<QString> RecordRowFacts::assignee(const TaskRowContent& row) const
     return QStringLiteral("initials");
 }
 
-std::optional<QString> RecordRowFacts::dueText(const TaskRowContent& row) const
+size_t qHash(const RecordRowFacts::DueKey& key, size_t seed)
+{
+    return qHashMulti(seed, key.dueDate, key.today, key.listDay.value_or(QString()), key.repeats);
+}
+
+std::optional<RecordRowFacts::Due> RecordRowFacts::dueText(const TaskRowContent& row) const
 {
     if (!row.task.dueDate || !row.state.showsDue) {
         return std::nullopt;
     }
-    const QString key = *row.task.dueDate + QLatin1Char('/') + row.today + QLatin1Char('/')
-        + row.listDay.value_or(QStringLiteral("-")) + (row.repeats() ? QStringLiteral("/r") : QString());
+    DueKey key{*row.task.dueDate, row.today, row.listDay, row.repeats()};
     if (const auto found = dueTexts_.constFind(key); found != dueTexts_.cend()) {
         return *found;
     }
-    return *dueTexts_.insert(key, row.dueText());
+    std::optional<Due> due;
+    if (std::optional<QString> text = row.dueText()) {
+        due = Due{*text, QStringLiteral("date: ") + *text};
+    }
+    return *dueTexts_.insert(std::move(key), std::move(due));
 }
 
-bool RecordRowFacts::titleFits(const TaskRowContent& row, const std::optional<QString>& due, int width) const
+bool RecordRowFacts::titleFits(const TaskRowContent& row, const std::optional<Due>& due, int width) const
 {
     // Only the due text and the face are measured here; a row with other
     // indicators, or a title with tabs, is measured laid out.
@@ -164,7 +191,7 @@ bool RecordRowFacts::titleFits(const TaskRowContent& row, const std::optional<QS
     }
     std::vector<int> widths;
     if (due) {
-        widths.push_back(static_cast<int>(std::ceil(due_.horizontalAdvance(*due) + measureSlack)));
+        widths.push_back(static_cast<int>(std::ceil(due_.horizontalAdvance(due->text) + measureSlack)));
     }
     if (row.task.assigneeID) {
         widths.push_back(TaskCell::assigneeSide);
@@ -180,7 +207,7 @@ bool RecordRowFacts::someoneHasOpen(const QString& taskID) const
     });
 }
 
-QStringList RecordRowFacts::accessories(const TaskRowContent& row, const std::optional<QString>& due) const
+QStringList RecordRowFacts::accessories(const TaskRowContent& row, const std::optional<Due>& due) const
 {
     // Right to left from the star: face, due text, comments, links,
     // subtasks, who has it open.
@@ -198,7 +225,7 @@ QStringList RecordRowFacts::accessories(const TaskRowContent& row, const std::op
         shown << QStringLiteral("comments");
     }
     if (due) {
-        shown << QStringLiteral("date: ") + *due;
+        shown << due->accessory;
     }
     if (row.task.assigneeID) {
         shown << QStringLiteral("assignee");

@@ -7,10 +7,10 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iterator>
-#include <string>
 #include <vector>
 
 namespace tf::app::ReportJson {
@@ -24,16 +24,38 @@ char hexDigit(unsigned value)
     return "0123456789abcdef"[value & 0xF];
 }
 
+// The text around a row's values at one depth: its opening, each key
+// after the comma and line that end the value before, and its closing.
+struct RowFrame {
+    static constexpr std::array<const char*, 13> keys{"accessories", "agent", "agent_status", "assignee",
+        "checkbox", "completed", "hidden", "index", "links", "struck", "tag_targets", "tags", "tags_in_theme"};
+
+    explicit RowFrame(int depth)
+        : inner(depth + 1)
+    {
+        const QByteArray indent(4 * inner, ' ');
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            pieces[i] = (i == 0 ? QByteArray("{\n") : QByteArray(",\n")) + indent + '"' + keys[i] + "\": ";
+        }
+        pieces.back() = '\n' + QByteArray(4 * depth, ' ') + '}';
+    }
+
+    const QByteArray& piece(std::size_t at) const { return pieces[at]; }
+
+    int inner;
+    std::array<QByteArray, keys.size() + 1> pieces;
+};
+
 // Appends JSON text as QJsonDocument's indented form has it.
 class Writer {
 public:
-    std::string out;
+    QByteArray out;
 
     void string(QStringView text)
     {
         // Written in place: at most six bytes a unit, and the quotes.
-        const std::size_t start = out.size();
-        out.resize(start + 6 * static_cast<std::size_t>(text.size()) + 2);
+        const qsizetype start = out.size();
+        out.resize(start + 6 * text.size() + 2);
         char* at = out.data() + start;
         *at++ = '"';
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -47,25 +69,16 @@ public:
             }
         }
         *at++ = '"';
-        out.resize(static_cast<std::size_t>(at - out.data()));
+        out.resize(at - out.data());
     }
 
-    void indent(int depth) { out.append(static_cast<std::size_t>(4 * depth), ' '); }
+    void indent(int depth) { out.append(qsizetype(4 * depth), ' '); }
 
     void key(QStringView name, int depth)
     {
         indent(depth);
         string(name);
         out += ": ";
-    }
-
-    // A key of plain ASCII letters, which need no escapes.
-    void field(const char* name, int depth)
-    {
-        indent(depth);
-        out += '"';
-        out += name;
-        out += "\": ";
     }
 
     void value(const QJsonValue& value, int depth)
@@ -99,7 +112,7 @@ public:
     {
         char digits[24];
         const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
-        out.append(digits, end.ptr);
+        out.append(digits, end.ptr - digits);
     }
 
     void array(const QJsonArray& array, int depth)
@@ -152,10 +165,11 @@ public:
 
     void rows(const RowFactsByTitle& rows, int depth)
     {
+        const RowFrame frame(depth + 1);
         out += "{\n";
         for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
             key(it->first, depth + 1);
-            row(it->second, depth + 1);
+            row(it->second, frame);
             out += std::next(it) != rows.cend() ? ",\n" : "\n";
         }
         indent(depth);
@@ -227,56 +241,41 @@ private:
             return;
         }
         const double number = value.toDouble();
-        out += std::isfinite(number) ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest).toStdString()
-                                     : std::string("null");
+        out += std::isfinite(number) ? QByteArray::number(number, 'g', QLocale::FloatingPointShortest)
+                                     : QByteArray("null");
     }
 
-    // The row's keys, in sorted order.
-    void row(const TaskRowFacts& row, int depth)
+    // The row's keys, in sorted order: the text between its values is
+    // the same for every row of one depth.
+    void row(const TaskRowFacts& row, const RowFrame& frame)
     {
-        const int inner = depth + 1;
-        out += "{\n";
-        field("accessories", inner);
-        strings(row.accessories, inner);
-        out += ",\n";
-        field("agent", inner);
+        out += frame.piece(0);
+        strings(row.accessories, frame.inner);
+        out += frame.piece(1);
         string(row.agent);
-        out += ",\n";
-        field("agent_status", inner);
+        out += frame.piece(2);
         string(row.agentStatus);
-        out += ",\n";
-        field("assignee", inner);
+        out += frame.piece(3);
         string(row.assignee);
-        out += ",\n";
-        field("checkbox", inner);
+        out += frame.piece(4);
         boolean(row.checkbox);
-        out += ",\n";
-        field("completed", inner);
+        out += frame.piece(5);
         boolean(row.completed);
-        out += ",\n";
-        field("hidden", inner);
+        out += frame.piece(6);
         boolean(row.hidden);
-        out += ",\n";
-        field("index", inner);
+        out += frame.piece(7);
         integer(row.index);
-        out += ",\n";
-        field("links", inner);
+        out += frame.piece(8);
         integer(row.links);
-        out += ",\n";
-        field("struck", inner);
+        out += frame.piece(9);
         boolean(row.struck);
-        out += ",\n";
-        field("tag_targets", inner);
+        out += frame.piece(10);
         integer(row.tagTargets);
-        out += ",\n";
-        field("tags", inner);
+        out += frame.piece(11);
         integer(row.tags);
-        out += ",\n";
-        field("tags_in_theme", inner);
+        out += frame.piece(12);
         boolean(row.tagsInTheme);
-        out += '\n';
-        indent(depth);
-        out += '}';
+        out += frame.piece(13);
     }
 };
 
@@ -292,7 +291,7 @@ QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows, const 
 {
     Writer writer;
     // About 400 bytes a row, and the rest.
-    writer.out.reserve(rows.size() * 400 + 64 * 1024);
+    writer.out.reserve(qsizetype(rows.size()) * 400 + 64 * 1024);
     writer.out += "{\n";
     bool first = true;
     const auto next = [&](const QString& name) {
@@ -340,7 +339,7 @@ QByteArray indented(const QJsonObject& keys, const RowFactsByTitle& rows, const 
         writeApart();
     }
     writer.out += "\n}\n";
-    return QByteArray::fromStdString(writer.out);
+    return writer.out;
 }
 
 QJsonObject rows(const RowFactsByTitle& rows)

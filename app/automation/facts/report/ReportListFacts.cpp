@@ -1,4 +1,5 @@
 #include "app/automation/facts/report/ReportListFacts.h"
+#include "app/automation/facts/window/StoredTasks.h"
 
 #include "app/automation/ScriptDriver.h"
 #include "app/automation/windows/SnapshotWindows.h"
@@ -70,9 +71,9 @@ QJsonValue scrollerGap(const TaskListViewController& tasks)
     return LayoutProbes::gapToListEdge(*scroller, tasks);
 }
 
-void addTable(TaskListViewController& tasks, QJsonObject& facts, RowFactsByTitle& rows)
+void addTable(TaskListViewController& tasks, const StoredTasks& stored, QJsonObject& facts, RowFactsByTitle& rows)
 {
-    TaskTableFacts table = TaskTableFacts::of(tasks);
+    TaskTableFacts table = TaskTableFacts::of(tasks, stored);
     const TaskRowVisibility visibility = taskRowVisibility(tasks);
     rows = std::move(table.rows);
     facts.insert(QStringLiteral("tasks_in_view"), texts(visibility.cellsInView));
@@ -97,7 +98,7 @@ QJsonObject emptyFacts()
 
 } // namespace
 
-ReportListFacts reportListFacts(TaskListViewController* tasks)
+ReportListFacts reportListFacts(TaskListViewController* tasks, const StoredTasks& stored)
 {
     ReportListFacts out{emptyFacts(), {}, {{kindsKey, {}}}, {{rowLinesKey, {}}}};
     QJsonObject& facts = out.keys;
@@ -105,7 +106,7 @@ ReportListFacts reportListFacts(TaskListViewController* tasks)
     if (!tasks || !tasks->table() || !tasks->model()) {
         return out;
     }
-    addTable(*tasks, facts, out.rows);
+    addTable(*tasks, stored, facts, out.rows);
     facts.insert(QStringLiteral("filter_bar"), tasks->filterBarFacts());
     facts.insert(QStringLiteral("list_menu"), texts(tasks->listMenuFacts()));
     out.textLists[rowLinesKey] = tasks->rowLineFacts();

@@ -7,6 +7,7 @@
 
 namespace tf::app {
 
+class StoredTasks;
 class TaskListViewController;
 
 // The report's to-do list keys: "filter_bar", "list_menu",
@@ -16,13 +17,13 @@ class TaskListViewController;
 // "scroller_gap", "starred" and "kinds", and apart from them the "rows",
 // the dearest part, kept as facts until they are written, "kinds", kept
 // as its map, and "row_lines", as its texts. Empty values without a list.
-// Main thread only.
+// The rows' stored to-dos come from `stored`. Main thread only.
 struct ReportListFacts {
     QJsonObject keys;
     RowFactsByTitle rows;
     FactMaps::TextMaps textMaps;
     FactMaps::TextLists textLists;
 };
-ReportListFacts reportListFacts(TaskListViewController* tasks);
+ReportListFacts reportListFacts(TaskListViewController* tasks, const StoredTasks& stored);
 
 } // namespace tf::app

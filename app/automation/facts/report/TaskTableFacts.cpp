@@ -5,6 +5,7 @@
 #include "app/automation/facts/probes/LayoutProbes.h"
 #include "app/automation/facts/report/MadeRowViews.h"
 #include "app/automation/facts/report/RecordRowFacts.h"
+#include "app/automation/facts/window/StoredTasks.h"
 #include "app/shell/AppModel.h"
 #include "app/tasks/cells/TaskCell.h"
 #include "app/tasks/cells/TaskRowView.h"
@@ -17,7 +18,6 @@
 #include "app/views/marks/ThemeCheckbox.h"
 #include "app/views/people/AvatarView.h"
 
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -118,14 +118,10 @@ QStringList accessories(const TaskCell& cell)
     return names;
 }
 
-TaskRowFacts rowFacts(const TaskCell& cell, int index, bool hidden, AppModel& model)
+TaskRowFacts rowFacts(const TaskCell& cell, int index, bool hidden, const Palette& palette, const StoredTasks& stored)
 {
     const QTextDocument& title = cell.title()->document();
-    const auto [tagCount, themed] = tags(title, model.palette());
-    std::optional<TaskRecord> stored;
-    if (cell.hasContent()) {
-        stored = model.task(cell.content().task.id);
-    }
+    const auto [tagCount, themed] = tags(title, palette);
     const bool agent = cell.hasContent() && cell.content().agent;
     TaskRowFacts facts;
     facts.tags = tagCount;
@@ -133,7 +129,7 @@ TaskRowFacts rowFacts(const TaskCell& cell, int index, bool hidden, AppModel& mo
     facts.tagTargets = tagTargets(cell, tagCount);
     facts.checkbox = cell.check()->isChecked();
     facts.struck = struckAtStart(title);
-    facts.completed = stored && stored->completed;
+    facts.completed = cell.hasContent() && stored.completed(cell.content().task.id);
     facts.links = links(cell);
     facts.agent = agent ? cell.content().agent->label : QString();
     facts.agentStatus = agentStatus(*cell.assignee());
@@ -159,23 +155,26 @@ std::optional<QString> emptyStateText(const QWidget& view)
     return std::nullopt;
 }
 
-// A row read from a view, or one whose facts wait until it is known to be
-// the last of its title.
+// A to-do row under its title: read from its view, or waiting, without
+// facts, until it is known to be the last of its title.
 struct Gathered {
-    std::optional<TaskRowFacts> read;
+    QString title;
     int row = 0;
+    std::optional<TaskRowFacts> read;
 };
 
 struct TableReader {
     TaskListViewController& tasks;
     TaskTableView& table;
+    const StoredTasks& stored;
     const std::vector<TaskListViewController::Row>& drawn;
     const std::set<int>& hidden;
     MadeRowViews views;
     QString emptyState;
 
-    TableReader(TaskListViewController& tasks, TaskTableView& table)
-        : tasks(tasks), table(table), drawn(tasks.drawnRows()), hidden(table.hiddenRows()), views(table)
+    TableReader(TaskListViewController& tasks, TaskTableView& table, const StoredTasks& stored)
+        : tasks(tasks), table(table), stored(stored), drawn(tasks.drawnRows()), hidden(table.hiddenRows()),
+          views(table)
     {
     }
 
@@ -187,6 +186,8 @@ struct TableReader {
         const TaskListViewController::Row& value = drawn[static_cast<std::size_t>(row)];
         return value.kind() == TaskListViewController::Row::Kind::task ? value.content() : nullptr;
     }
+
+    bool isHidden(int row) const { return hidden.count(row) > 0; }
 
     // The row's title and facts from its view; none for a row that shows
     // no to-do. Notes the empty list's sentence on the way.
@@ -204,56 +205,83 @@ struct TableReader {
             return std::nullopt;
         }
         return std::pair(cell->title()->document().toPlainText(),
-            rowFacts(*cell, row, hidden.count(row) > 0, *tasks.model()));
+            rowFacts(*cell, row, isHidden(row), tasks.model()->palette(), stored));
+    }
+
+    // Every to-do row in row order. A row without a view of its own is
+    // worked out only when it is the last of its title, the one the
+    // report keeps.
+    std::vector<Gathered> gather()
+    {
+        const int rows = table.numberOfRows();
+        std::vector<Gathered> out;
+        out.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+        for (int row = 0; row < rows; ++row) {
+            const TaskRowContent* content = table.widgetForRow(row) ? nullptr : taskRow(row);
+            if (content && RecordRowFacts::readsBackAsIs(content->task.title)) {
+                out.push_back(Gathered{content->task.title, row, std::nullopt});
+            } else if (auto read = viewed(row)) {
+                out.push_back(Gathered{std::move(read->first), row, std::move(read->second)});
+            }
+        }
+        return out;
     }
 };
+
+// The last row of each title, in the report's order of titles.
+std::vector<Gathered*> lastOfEachTitle(std::vector<Gathered>& rows)
+{
+    std::vector<const QString*> titles;
+    titles.reserve(rows.size());
+    for (const Gathered& row : rows) {
+        titles.push_back(&row.title);
+    }
+    const std::vector<std::size_t> order = KeyOrder::sorted(titles);
+    std::vector<Gathered*> out;
+    out.reserve(order.size());
+    // Equal titles come in row order: the last of each run wins.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        Gathered& row = rows[order[i]];
+        if (i + 1 == order.size() || rows[order[i + 1]].title != row.title) {
+            out.push_back(&row);
+        }
+    }
+    return out;
+}
 
 } // namespace
 
 TaskTableFacts TaskTableFacts::of(TaskListViewController& tasks)
+{
+    if (!tasks.model()) {
+        return {};
+    }
+    return of(tasks, StoredTasks(*tasks.model()));
+}
+
+TaskTableFacts TaskTableFacts::of(TaskListViewController& tasks, const StoredTasks& stored)
 {
     TaskTableFacts facts;
     TaskTableView* table = tasks.table();
     if (!table || !tasks.model() || !table->source()) {
         return facts;
     }
-    TableReader reader(tasks, *table);
-    // A row without a view of its own is worked out only when it is the
-    // last of its title, the one the report keeps.
-    const int rows = table->numberOfRows();
-    QHash<QString, Gathered> byTitle;
-    byTitle.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
-        const TaskRowContent* content = table->widgetForRow(row) ? nullptr : reader.taskRow(row);
-        if (content && RecordRowFacts::readsBackAsIs(content->task.title)) {
-            byTitle.insert(content->task.title, Gathered{std::nullopt, row});
-        } else if (auto viewed = reader.viewed(row)) {
-            byTitle.insert(viewed->first, Gathered{std::move(viewed->second), row});
-        }
-    }
-    // In the report's order of titles.
-    std::vector<std::pair<QString, Gathered>> kept(byTitle.keyValueBegin(), byTitle.keyValueEnd());
-    byTitle.clear();
-    std::vector<const QString*> titles;
-    titles.reserve(kept.size());
-    for (const auto& entry : kept) {
-        titles.push_back(&entry.first);
-    }
-    const RecordRowFacts fromRecords(*tasks.model());
-    for (const std::size_t at : KeyOrder::sorted(titles)) {
-        auto& [title, gathered] = kept[at];
-        if (!gathered.read) {
-            const int row = gathered.row;
-            gathered.read = fromRecords.of(*reader.taskRow(row), row, reader.hidden.count(row) > 0,
+    TableReader reader(tasks, *table, stored);
+    std::vector<Gathered> rows = reader.gather();
+    const RecordRowFacts fromRecords(*tasks.model(), stored);
+    for (Gathered* kept : lastOfEachTitle(rows)) {
+        const int row = kept->row;
+        if (!kept->read) {
+            kept->read = fromRecords.ofReadable(*reader.taskRow(row), row, reader.isHidden(row),
                 table->rectOfRow(row).width());
         }
-        if (!gathered.read) {
-            if (auto viewed = reader.viewed(gathered.row)) {
-                gathered.read = std::move(viewed->second);
+        if (!kept->read) {
+            if (auto viewed = reader.viewed(row)) {
+                kept->read = std::move(viewed->second);
             }
         }
-        if (gathered.read) {
-            facts.rows.emplace_hint(facts.rows.end(), std::move(title), std::move(*gathered.read));
+        if (kept->read) {
+            facts.rows.emplace_hint(facts.rows.end(), std::move(kept->title), std::move(*kept->read));
         }
     }
     facts.emptyState = reader.emptyState;
@@ -262,7 +290,7 @@ TaskTableFacts TaskTableFacts::of(TaskListViewController& tasks)
 
 TaskRowFacts TaskTableFacts::cellFacts(const TaskCell& cell, int index, bool hidden, AppModel& model)
 {
-    return rowFacts(cell, index, hidden, model);
+    return rowFacts(cell, index, hidden, model.palette(), StoredTasks(model));
 }
 
 } // namespace tf::app

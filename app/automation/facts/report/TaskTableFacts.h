@@ -7,6 +7,7 @@
 namespace tf::app {
 
 class AppModel;
+class StoredTasks;
 class TaskCell;
 class TaskListViewController;
 
@@ -23,7 +24,9 @@ struct TaskTableFacts {
     // one; empty when none does.
     QString emptyState;
 
+    // Each row's stored to-do read afresh, or taken from `stored`.
     static TaskTableFacts of(TaskListViewController& tasks);
+    static TaskTableFacts of(TaskListViewController& tasks, const StoredTasks& stored);
     // The facts of the to-do row at `index` as `cell` shows them.
     static TaskRowFacts cellFacts(const TaskCell& cell, int index, bool hidden, AppModel& model);
 };

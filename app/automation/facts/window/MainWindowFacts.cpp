@@ -1,6 +1,7 @@
 #include "app/automation/facts/window/MainWindowFacts.h"
 
 #include "app/automation/facts/window/EditingPlace.h"
+#include "app/automation/facts/window/StoredTasks.h"
 #include "app/automation/facts/probes/FactGeometry.h"
 #include "app/detail/card/TaskDetailViewController.h"
 #include "app/shell/AppModel.h"
@@ -149,6 +150,11 @@ void addWindowFacts(MainWindowController& controller, QJsonObject& facts)
 
 MainWindowFactsApart mainWindowFactsApart(MainWindowController& controller)
 {
+    return mainWindowFactsApart(controller, StoredTasks::readAll(controller.model()));
+}
+
+MainWindowFactsApart mainWindowFactsApart(MainWindowController& controller, const StoredTasks& stored)
+{
     MainWindowFactsApart facts;
     MainWindowFacts::addWindowFacts(controller, facts.keys);
     MainWindowFacts::addHeaderFacts(controller, facts.keys);
@@ -156,7 +162,7 @@ MainWindowFactsApart mainWindowFactsApart(MainWindowController& controller)
     MainWindowFacts::addSidebarFacts(controller, facts.keys);
     MainWindowFacts::addActivityFacts(controller, facts.keys);
     MainWindowFacts::addStoreFacts(controller, facts.keys);
-    facts.ids = MainWindowFacts::taskIDs(controller);
+    facts.ids = MainWindowFacts::taskIDs(stored);
     MainWindowFacts::addRecordFacts(facts.keys);
     return facts;
 }

@@ -7,6 +7,7 @@
 namespace tf::app {
 
 class MainWindowController;
+class StoredTasks;
 
 // The main window's 46 facts for the end-of-run report: the window, its
 // toolbar and sync status, the toast and the to-do links' pasteboard, the
@@ -25,6 +26,8 @@ struct MainWindowFactsApart {
     FactMaps::TextMap ids;
 };
 MainWindowFactsApart mainWindowFactsApart(MainWindowController& controller);
+// The same with "ids" from the stored to-dos already read.
+MainWindowFactsApart mainWindowFactsApart(MainWindowController& controller, const StoredTasks& stored);
 
 // The facts by area (MainWindowFacts*.cpp), each adding its keys.
 namespace MainWindowFacts {
@@ -36,8 +39,8 @@ void addSidebarFacts(MainWindowController& controller, QJsonObject& facts);
 void addActivityFacts(MainWindowController& controller, QJsonObject& facts);
 // All but "ids", which taskIDs gives.
 void addStoreFacts(MainWindowController& controller, QJsonObject& facts);
-// The first stored to-do's id by title.
-FactMaps::TextMap taskIDs(MainWindowController& controller);
+// The first stored to-do's id by title, of the to-dos in the store's order.
+FactMaps::TextMap taskIDs(const StoredTasks& stored);
 void addRecordFacts(QJsonObject& facts);
 
 } // namespace MainWindowFacts

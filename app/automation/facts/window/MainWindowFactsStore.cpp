@@ -3,6 +3,7 @@
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptedConfirmation.h"
 #include "app/automation/facts/probes/FactMaps.h"
+#include "app/automation/facts/window/StoredTasks.h"
 #include "app/automation/windows/SnapshotDialogs.h"
 #include "app/settings/SettingsAccountTab.h"
 #include "app/settings/SettingsWindowController.h"
@@ -90,11 +91,9 @@ void addStoreFacts(MainWindowController& controller, QJsonObject& facts)
     facts.insert(QStringLiteral("blocks"), blocks(store));
 }
 
-FactMaps::TextMap taskIDs(MainWindowController& controller)
+FactMaps::TextMap taskIDs(const StoredTasks& stored)
 {
-    const Store& store = controller.model().store();
-    const std::vector<TaskRecord> tasks
-        = present::orNeutral([&] { return store.fetchAll<TaskRecord>(); }, std::vector<TaskRecord>());
+    const std::vector<TaskRecord>& tasks = stored.all();
     FactMaps::TextMap all;
     all.reserve(tasks.size());
     for (const TaskRecord& task : tasks) {
