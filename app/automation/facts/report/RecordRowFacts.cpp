@@ -65,16 +65,12 @@ int linkChip(std::int64_t links)
 RecordRowFacts::RecordRowFacts(AppModel& model)
     : RecordRowFacts(model, nullptr)
 {
-}
-
-RecordRowFacts::RecordRowFacts(AppModel& model, const StoredTasks& stored)
-    : RecordRowFacts(model, &stored)
-{
+    stored_ = &ownStored_.emplace(model);
 }
 
 RecordRowFacts::RecordRowFacts(AppModel& model, const StoredTasks* stored)
     : model_(model),
-      stored_(stored ? stored : &ownStored_.emplace(model)),
+      stored_(stored),
       struckTagsThemed_(themeColor(model.palette().colors.fgTertiary) == themeColor(model.palette().colors.link)),
       title_(TaskCell::titleFont(model.palette())),
       due_(TaskCell::dueFont(model.palette()))
@@ -125,7 +121,7 @@ std::optional<TaskRowFacts> RecordRowFacts::ofReadable(
     }
     facts.checkbox = row.state.checked;
     facts.struck = row.state.struck && !title.isEmpty();
-    facts.completed = stored_->completed(row.task.id);
+    facts.completed = stored_ && stored_->completed(row.task.id);
     facts.links = linkChip(row.links);
     if (row.agent) {
         facts.agent = row.agent->label;

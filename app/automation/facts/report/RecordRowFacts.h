@@ -29,8 +29,9 @@ class RecordRowFacts {
 public:
     // Each row's stored to-do read afresh.
     explicit RecordRowFacts(AppModel& model);
-    // The stored to-dos from `stored`, which must outlive this.
-    RecordRowFacts(AppModel& model, const StoredTasks& stored);
+    // The stored to-dos from `stored`, which must outlive this; without
+    // one "completed" stays false, for the caller to fill.
+    RecordRowFacts(AppModel& model, const StoredTasks* stored);
 
     RecordRowFacts(const RecordRowFacts&) = delete;
     RecordRowFacts& operator=(const RecordRowFacts&) = delete;
@@ -59,8 +60,6 @@ private:
     };
     friend size_t qHash(const DueKey& key, size_t seed);
 
-    RecordRowFacts(AppModel& model, const StoredTasks* stored);
-
     std::optional<QString> assignee(const TaskRowContent& row) const;
     std::optional<Due> dueText(const TaskRowContent& row) const;
     bool titleFits(const TaskRowContent& row, const std::optional<Due>& due, int width) const;
@@ -68,7 +67,7 @@ private:
     QStringList accessories(const TaskRowContent& row, const std::optional<Due>& due) const;
 
     AppModel& model_;
-    // Where none is given, this one reads each row's to-do.
+    // Where the caller gives none, this one reads each row's to-do.
     std::optional<StoredTasks> ownStored_;
     const StoredTasks* stored_;
     // A struck title draws its tags in its own ink; they count as themed

@@ -53,6 +53,11 @@ public:
 
     void string(QStringView text)
     {
+        // Most of a row's texts are empty.
+        if (text.isEmpty()) {
+            out += "\"\"";
+            return;
+        }
         // Written in place: at most six bytes a unit, and the quotes.
         const qsizetype start = out.size();
         out.resize(start + 6 * text.size() + 2);

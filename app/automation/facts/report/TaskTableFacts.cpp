@@ -118,7 +118,8 @@ QStringList accessories(const TaskCell& cell)
     return names;
 }
 
-TaskRowFacts rowFacts(const TaskCell& cell, int index, bool hidden, const Palette& palette, const StoredTasks& stored)
+// All but "completed", which the stored to-do tells.
+TaskRowFacts rowFacts(const TaskCell& cell, int index, bool hidden, const Palette& palette)
 {
     const QTextDocument& title = cell.title()->document();
     const auto [tagCount, themed] = tags(title, palette);
@@ -129,7 +130,6 @@ TaskRowFacts rowFacts(const TaskCell& cell, int index, bool hidden, const Palett
     facts.tagTargets = tagTargets(cell, tagCount);
     facts.checkbox = cell.check()->isChecked();
     facts.struck = struckAtStart(title);
-    facts.completed = cell.hasContent() && stored.completed(cell.content().task.id);
     facts.links = links(cell);
     facts.agent = agent ? cell.content().agent->label : QString();
     facts.agentStatus = agentStatus(*cell.assignee());
@@ -156,25 +156,30 @@ std::optional<QString> emptyStateText(const QWidget& view)
 }
 
 // A to-do row under its title: read from its view, or waiting, without
-// facts, until it is known to be the last of its title.
+// facts, until it is known to be the last of its title. Its stored to-do
+// is asked last.
 struct Gathered {
     QString title;
     int row = 0;
     std::optional<TaskRowFacts> read;
+    QString taskID;
 };
+
+QString taskIDOf(const TaskCell& cell)
+{
+    return cell.hasContent() ? cell.content().task.id : QString();
+}
 
 struct TableReader {
     TaskListViewController& tasks;
     TaskTableView& table;
-    const StoredTasks& stored;
     const std::vector<TaskListViewController::Row>& drawn;
     const std::set<int>& hidden;
     MadeRowViews views;
     QString emptyState;
 
-    TableReader(TaskListViewController& tasks, TaskTableView& table, const StoredTasks& stored)
-        : tasks(tasks), table(table), stored(stored), drawn(tasks.drawnRows()), hidden(table.hiddenRows()),
-          views(table)
+    TableReader(TaskListViewController& tasks, TaskTableView& table)
+        : tasks(tasks), table(table), drawn(tasks.drawnRows()), hidden(table.hiddenRows()), views(table)
     {
     }
 
@@ -189,9 +194,9 @@ struct TableReader {
 
     bool isHidden(int row) const { return hidden.count(row) > 0; }
 
-    // The row's title and facts from its view; none for a row that shows
-    // no to-do. Notes the empty list's sentence on the way.
-    std::optional<std::pair<QString, TaskRowFacts>> viewed(int row)
+    // The row's title, facts and to-do from its view; none for a row that
+    // shows no to-do. Notes the empty list's sentence on the way.
+    std::optional<Gathered> viewed(int row)
     {
         const QWidget* view = views.view(row);
         if (!view) {
@@ -204,8 +209,8 @@ struct TableReader {
         if (!cell) {
             return std::nullopt;
         }
-        return std::pair(cell->title()->document().toPlainText(),
-            rowFacts(*cell, row, isHidden(row), tasks.model()->palette(), stored));
+        return Gathered{cell->title()->document().toPlainText(), row,
+            rowFacts(*cell, row, isHidden(row), tasks.model()->palette()), taskIDOf(*cell)};
     }
 
     // Every to-do row in row order. A row without a view of its own is
@@ -219,9 +224,9 @@ struct TableReader {
         for (int row = 0; row < rows; ++row) {
             const TaskRowContent* content = table.widgetForRow(row) ? nullptr : taskRow(row);
             if (content && RecordRowFacts::readsBackAsIs(content->task.title)) {
-                out.push_back(Gathered{content->task.title, row, std::nullopt});
-            } else if (auto read = viewed(row)) {
-                out.push_back(Gathered{std::move(read->first), row, std::move(read->second)});
+                out.push_back(Gathered{content->task.title, row, std::nullopt, content->task.id});
+            } else if (std::optional<Gathered> read = viewed(row)) {
+                out.push_back(std::move(*read));
             }
         }
         return out;
@@ -266,22 +271,28 @@ TaskTableFacts TaskTableFacts::of(TaskListViewController& tasks, const StoredTas
     if (!table || !tasks.model() || !table->source()) {
         return facts;
     }
-    TableReader reader(tasks, *table, stored);
+    TableReader reader(tasks, *table);
     std::vector<Gathered> rows = reader.gather();
-    const RecordRowFacts fromRecords(*tasks.model(), stored);
-    for (Gathered* kept : lastOfEachTitle(rows)) {
-        const int row = kept->row;
-        if (!kept->read) {
-            kept->read = fromRecords.ofReadable(*reader.taskRow(row), row, reader.isHidden(row),
+    const std::vector<Gathered*> kept = lastOfEachTitle(rows);
+    const RecordRowFacts fromRecords(*tasks.model(), nullptr);
+    for (Gathered* last : kept) {
+        const int row = last->row;
+        if (!last->read) {
+            last->read = fromRecords.ofReadable(*reader.taskRow(row), row, reader.isHidden(row),
                 table->rectOfRow(row).width());
         }
-        if (!kept->read) {
-            if (auto viewed = reader.viewed(row)) {
-                kept->read = std::move(viewed->second);
+        if (!last->read) {
+            if (std::optional<Gathered> viewed = reader.viewed(row)) {
+                last->read = std::move(viewed->read);
+                last->taskID = std::move(viewed->taskID);
             }
         }
-        if (kept->read) {
-            facts.rows.emplace_hint(facts.rows.end(), std::move(kept->title), std::move(*kept->read));
+    }
+    // Only now the stored to-dos: their read can run until here beside the rest.
+    for (Gathered* last : kept) {
+        if (last->read) {
+            last->read->completed = !last->taskID.isEmpty() && stored.completed(last->taskID);
+            facts.rows.emplace_hint(facts.rows.end(), std::move(last->title), std::move(*last->read));
         }
     }
     facts.emptyState = reader.emptyState;
@@ -290,7 +301,9 @@ TaskTableFacts TaskTableFacts::of(TaskListViewController& tasks, const StoredTas
 
 TaskRowFacts TaskTableFacts::cellFacts(const TaskCell& cell, int index, bool hidden, AppModel& model)
 {
-    return rowFacts(cell, index, hidden, model.palette(), StoredTasks(model));
+    TaskRowFacts facts = rowFacts(cell, index, hidden, model.palette());
+    facts.completed = cell.hasContent() && StoredTasks(model).completed(taskIDOf(cell));
+    return facts;
 }
 
 } // namespace tf::app

@@ -4,39 +4,73 @@
 #include "core/present/ForgivingRead.h"
 #include "core/store/Store.h"
 
+#include <QtConcurrent>
+
 #include <utility>
 
 namespace tf::app {
 
 StoredTasks::StoredTasks(const AppModel& model)
-    : model_(model)
+    : model_(model),
+      settled_(true)
+{
+}
+
+StoredTasks::StoredTasks(const AppModel& model, QFuture<Read> pending)
+    : model_(model),
+      pending_(std::move(pending)),
+      settled_(false)
 {
 }
 
 StoredTasks StoredTasks::readAll(const AppModel& model)
 {
-    StoredTasks out(model);
-    std::optional<std::vector<TaskRecord>> all = present::orFailed([&] { return model.store().fetchAll<TaskRecord>(); });
-    if (!all) {
-        return out;
+    // The store is safe on any thread and outlives the report.
+    const Store& store = model.store();
+    return StoredTasks(
+        model, QtConcurrent::run([&store] { return present::orFailed([&] { return store.fetchAll<TaskRecord>(); }); }));
+}
+
+StoredTasks::~StoredTasks()
+{
+    if (!settled_) {
+        pending_.waitForFinished();
     }
-    out.readAtOnce_ = true;
-    out.all_ = std::move(*all);
-    for (const TaskRecord& task : out.all_) {
+}
+
+void StoredTasks::settle() const
+{
+    if (settled_) {
+        return;
+    }
+    settled_ = true;
+    Read read = pending_.takeResult();
+    if (!read) {
+        return;
+    }
+    readAtOnce_ = true;
+    all_ = std::move(*read);
+    for (const TaskRecord& task : all_) {
         if (task.completed) {
-            out.completed_.insert(task.id);
+            completed_.insert(task.id);
         }
     }
-    return out;
 }
 
 bool StoredTasks::completed(const QString& taskID) const
 {
+    settle();
     if (readAtOnce_) {
         return completed_.contains(taskID);
     }
     const std::optional<TaskRecord> stored = model_.task(taskID);
     return stored && stored->completed;
+}
+
+const std::vector<TaskRecord>& StoredTasks::all() const
+{
+    settle();
+    return all_;
 }
 
 } // namespace tf::app
