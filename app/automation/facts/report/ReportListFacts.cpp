@@ -48,7 +48,7 @@ void addShownTasks(const AppModel& model, ReportListFacts& facts)
     for (const TaskRecord& task : shown) {
         kinds.emplace_back(task.title, kindName(task));
     }
-    facts.textMaps[kindsKey] = FactMaps::firstByKey(kinds);
+    facts.textMaps[kindsKey] = FactMaps::firstByKey(std::move(kinds));
     facts.keys.insert(QStringLiteral("starred"), starred);
 }
 

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace tf::app {
 
@@ -100,7 +101,7 @@ FactMaps::TextMap taskIDs(const StoredTasks& stored)
         all.emplace_back(task.title, task.id);
     }
     // The first to-do of a title the store gives wins.
-    return FactMaps::firstByKey(all);
+    return FactMaps::firstByKey(std::move(all));
 }
 
 void addRecordFacts(QJsonObject& facts)
