@@ -44,6 +44,7 @@ struct PageEditor::SaveJob {
     std::vector<RetitledSubtask> retitledSubtasks;
     QHash<QString, Placement> placements;
     std::vector<PageEdit> edits;
+    std::vector<PageBlock> putBack;
     // The base's blocks and the ids drawn from it, for the blocks the
     // editor never drew.
     PageBodyCache::Blocks saved;
@@ -126,11 +127,59 @@ public:
         return piece;
     }
 
+    // Whether every character of `range` carries the keys of `info` and no
+    // other attribute but marks set true, where `marks` allows them; without
+    // an info, no attribute at all.
+    bool carriesOnly(kit::TextRange range, const PageEditor::ParagraphInfo* info, bool marks) const
+    {
+        if (!inPlace_)
+            return false;
+        auto block = std::upper_bound(blocks_.begin(), blocks_.end(), range.location,
+            [](int at, const Block& b) { return at < b.start; });
+        for (block = block == blocks_.begin() ? block : block - 1; block != blocks_.end() && block->start < range.end();
+             ++block) {
+            int position = block->start;
+            for (const kit::AttributedText::Run& run : block->text->runs()) {
+                if (std::max(position, range.location) < std::min(position + run.length, range.end())
+                    && !runCarriesOnly(run.attributes, info, marks))
+                    return false;
+                position += run.length;
+            }
+        }
+        return true;
+    }
+
 private:
     struct Block {
         int start = 0;
         const kit::AttributedText* text = nullptr;
     };
+    static bool runCarriesOnly(const kit::TextAttributes& attributes, const PageEditor::ParagraphInfo* info, bool marks)
+    {
+        if (!info)
+            return attributes.empty();
+        int keysSeen = 0;
+        for (const auto& [name, value] : attributes) {
+            const bool text = value.typeId() == QMetaType::QString;
+            if (name == keys::block || name == keys::kind || name == keys::style || name == keys::ref) {
+                const std::optional<QString> wanted = name == keys::block ? std::optional<QString>(info->block)
+                    : name == keys::kind ? std::optional<QString>(PageBlock::rawValue(info->kind))
+                    : name == keys::style ? (info->style ? std::optional<QString>(PageBlock::rawValue(*info->style)) : std::nullopt)
+                                          : info->ref;
+                if (!text || !wanted || value.toString() != *wanted)
+                    return false;
+                ++keysSeen;
+            } else if (!marks || !isMarkKey(name) || value.typeId() != QMetaType::Bool || !value.toBool()) {
+                return false;
+            }
+        }
+        return keysSeen == 2 + (info->style ? 1 : 0) + (info->ref ? 1 : 0);
+    }
+    static bool isMarkKey(const QString& name)
+    {
+        const auto names = PageMark::allNames();
+        return std::any_of(names.begin(), names.end(), [&](PageMark::Name mark) { return markKey(mark) == name; });
+    }
     const kit::TextStorage& storage_;
     std::vector<Block> blocks_;
     bool inPlace_ = false;
@@ -192,10 +241,13 @@ PageEditor::SaveBlocks PageEditor::blocksForSave()
     return out;
 }
 
-PageEditor::SaveBlocks PageEditor::blocksOnPage()
+PageEditor::SaveBlocks PageEditor::blocksOnPage(std::optional<ReadAsShown>* shown)
 {
     const std::vector<Paragraph> lines = paragraphs(nullptr, true);
     SaveBlocks out;
+    ReadAsShown read;
+    // Cleared by the first line that does not show what its block renders to.
+    bool asShown = shown != nullptr;
     out.blocks.reserve(lines.size());
     QSet<QString> seen;
     seen.reserve(qsizetype(lines.size()));
@@ -203,6 +255,10 @@ PageEditor::SaveBlocks PageEditor::blocksOnPage()
     std::optional<ParagraphInfo> previous;
     const bool empty = storage_->length() == 0;
     LinePieces pieces(*storage_);
+    // The line feed ending a line carries its keys alone, as rendered.
+    const auto endsAsRendered = [&](const Paragraph& line, const ParagraphInfo* info) {
+        return line.enclosing.length == line.range.length || pieces.carriesOnly({line.range.end(), 1}, info, false);
+    };
     for (const Paragraph& line : lines) {
         if (line.attachment) {
             finishTextBlock(open, out.blocks);
@@ -211,17 +267,24 @@ PageEditor::SaveBlocks PageEditor::blocksOnPage()
             if (!id || seen.contains(*id)) {
                 id = newBlockID();
                 PageAttachment::setBlockID(*line.attachment, *id);
+                asShown = false;
             }
             seen.insert(*id);
             const PageBlock::Kind kind = PageAttachment::kind(*line.attachment);
-            if (kind == PageBlock::Kind::divider)
+            const std::optional<QString> ref = PageAttachment::ref(*line.attachment);
+            asShown = asShown && endsAsRendered(line, nullptr) && (kind == PageBlock::Kind::divider ? !ref : ref.has_value());
+            if (kind == PageBlock::Kind::divider) {
                 out.blocks.push_back(PageBlock::divider(*id));
-            else if (const auto ref = PageAttachment::ref(*line.attachment))
+            } else if (ref) {
                 out.blocks.push_back(PageBlock::child(kind, *ref, *id));
+                read.embeds.emplace_back(kind, *ref);
+            }
             continue;
         }
-        if (empty && !trailing_)
+        if (empty && !trailing_) {
+            asShown = false;
             continue;
+        }
         const bool ownInfo = line.info.has_value();
         ParagraphInfo info = line.info.value_or(
             previous && previous->kind == PageBlock::Kind::text
@@ -234,12 +297,20 @@ PageEditor::SaveBlocks PageEditor::blocksOnPage()
                 info.block = newBlockID();
                 tagParagraph(line, info);
                 pieces.reread();
+                asShown = false;
             }
             seen.insert(info.block);
             previous = info;
             const QString title = trimmedSpaces(piece.text);
-            if (!info.ref)
+            if (!info.ref) {
+                asShown = false;
                 continue;
+            }
+            if (asShown) {
+                const ParagraphInfo drawn{info.block, PageBlock::Kind::subtask, std::nullopt, info.ref};
+                asShown = ownInfo && pieces.carriesOnly(line.range, &drawn, false) && endsAsRendered(line, &drawn);
+                read.subtasks.emplace_back(*info.ref, piece.text);
+            }
             const QString ref = info.ref->toLower();
             const bool existing = restoring_.contains(ref)
                 || std::any_of(children_.subtasks.begin(), children_.subtasks.end(),
@@ -251,8 +322,10 @@ PageEditor::SaveBlocks PageEditor::blocksOnPage()
                     drawnTitles_[ref] = title;
                 }
             } else {
-                if (title.isEmpty())
+                if (title.isEmpty()) {
+                    asShown = false;
                     continue;
+                }
                 const QString key = QStringLiteral("subtask:") + ref;
                 bool done = false;
                 if (const auto draft = drafts_.find(key); draft != drafts_.end()) {
@@ -273,6 +346,8 @@ PageEditor::SaveBlocks PageEditor::blocksOnPage()
         if (open && open->id == info.block) {
             open->pieces.push_back(piece);
             previous = info;
+            // The lines of one block may join into runs across them: not judged.
+            asShown = false;
             continue;
         }
         finishTextBlock(open, out.blocks);
@@ -284,19 +359,40 @@ PageEditor::SaveBlocks PageEditor::blocksOnPage()
         if (renewed || !ownInfo) {
             tagParagraph(line, info);
             pieces.reread();
+            asShown = false;
+        }
+        if (asShown) {
+            const ParagraphInfo drawn{info.block, PageBlock::Kind::text, info.style, std::nullopt};
+            asShown = pieces.carriesOnly(line.range, &drawn, true) && endsAsRendered(line, &drawn);
         }
         seen.insert(info.block);
         previous = info;
         open = OpenBlock{info.block, info.style, {piece}};
     }
     finishTextBlock(open, out.blocks);
+    if (!shown)
+        return out;
+    shown->reset();
+    if (!asShown || out.blocks.empty())
+        return out;
+    read.textRevision = textRevision_;
+    read.blockIDs.reserve(qsizetype(out.blocks.size()));
+    for (const PageBlock& block : out.blocks)
+        read.blockIDs.insert(block.id);
+    // What a rendering gives the empty last line: the last block's, when
+    // it is a text ending in a line feed or empty.
+    const PageBlock& last = out.blocks.back();
+    const QString words = last.text.value_or(QString());
+    if (last.isText() && (words.isEmpty() || words.endsWith(u'\n')))
+        read.trailing = ParagraphInfo{last.id, PageBlock::Kind::text, last.style, std::nullopt};
+    *shown = std::move(read);
     return out;
 }
 
 // A block of the base the editor never drew goes back after the nearest
 // earlier base block still on the page, else first; hidden blocks in a row
 // keep their order.
-void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks, const std::vector<PageBlock>& saved,
+std::vector<PageBlock> PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks, const std::vector<PageBlock>& saved,
     const QSet<QString>& drawn)
 {
     QHash<QString, std::size_t> onPage;
@@ -317,13 +413,16 @@ void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks, const std::vec
         (anchor ? after[*anchor] : first).push_back(block);
     }
     if (first.empty() && std::all_of(after.begin(), after.end(), [](const auto& kept) { return kept.empty(); }))
-        return;
+        return {};
+    std::vector<PageBlock> putBack = first;
     std::vector<PageBlock> out = std::move(first);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         out.push_back(std::move(blocks[i]));
+        putBack.insert(putBack.end(), after[i].begin(), after[i].end());
         std::move(after[i].begin(), after[i].end(), std::back_inserter(out));
     }
     blocks = std::move(out);
+    return putBack;
 }
 
 // Marks that do not fit their text were never drawn, so the text cannot
@@ -364,7 +463,7 @@ void PageEditor::saveWritten(bool aside)
         return;
     }
     dirty_ = false;
-    SaveBlocks read = blocksOnPage();
+    SaveBlocks read = blocksOnPage(&readAsShown_);
     std::vector<QString> refs;
     for (const Paragraph& line : paragraphs(nullptr, true)) {
         if (line.info && line.info->kind == PageBlock::Kind::subtask && line.info->ref)
@@ -398,7 +497,7 @@ void PageEditor::saveWritten(bool aside)
 void PageEditor::finishSaveJob(SaveJob& job)
 {
     if (job.saved)
-        keepHiddenBlocks(job.blocks, *job.saved, job.drawn);
+        job.putBack = keepHiddenBlocks(job.blocks, *job.saved, job.drawn);
     const std::vector<PageBlock> none;
     job.edits = PageText::edits(job.saved ? *job.saved : none, job.blocks);
 }
@@ -406,6 +505,7 @@ void PageEditor::finishSaveJob(SaveJob& job)
 void PageEditor::saveFoundNothing()
 {
     --saving_;
+    readAsShown_.reset();
     emit saveDidFinish();
     refreshLater();
 }
@@ -445,7 +545,7 @@ QCoro::Task<void> PageEditor::runSave(QPointer<PageEditor> editor, std::shared_p
     writer->nudge();
     // Told first: a save it starts at once keeps quitting waiting.
     if (editor)
-        editor->saveFinished(failure ? std::nullopt : result, job->blocks, failure != nullptr);
+        editor->saveFinished(failure ? std::nullopt : result, job->blocks, job->putBack, failure != nullptr);
     job->work->finish();
     DeferredWork::unsaved().finish();
 }
@@ -456,14 +556,21 @@ void PageEditor::showSaveFailure(const std::exception_ptr& failure)
         showError(failure, *model_.prompter(), window());
 }
 
-void PageEditor::saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks, bool failed)
+void PageEditor::saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks,
+    const std::vector<PageBlock>& putBack, bool failed)
 {
     --saving_;
+    if (base && readAsShown_)
+        landed_ = Landed{base->body, putBack};
     if (base) {
         base_ = base;
-        // Most are drawn already: looked up, not copied in again.
+        // Those put back were never drawn: drawn, the next save would drop
+        // them. Most others are drawn already: looked up, not copied in again.
+        QSet<QString> hidden;
+        for (const PageBlock& block : putBack)
+            hidden.insert(block.id);
         for (const PageBlock& block : blocks)
-            if (!drawnIDs_.contains(block.id))
+            if (!drawnIDs_.contains(block.id) && !hidden.contains(block.id))
                 drawnIDs_.insert(block.id);
     }
     // The typed text stays on screen, not yet saved: no re-render over it.
@@ -471,6 +578,8 @@ void PageEditor::saveFinished(const std::optional<PageBase>& base, const std::ve
         dirty_ = true;
     emit saveDidFinish();
     refresh();
+    landed_.reset();
+    readAsShown_.reset();
 }
 
 void PageEditor::leave()
