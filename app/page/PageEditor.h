@@ -579,11 +579,35 @@ private:
     static QCoro::Task<void> saveAfterRunningSave(QPointer<PageEditor> editor);
     static QCoro::Task<void> runSave(QPointer<PageEditor> editor, std::shared_ptr<PageWriter> writer,
         std::shared_ptr<SaveJob> job);
-    void saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks, bool failed);
-    // The blocks as the page shows them, before the hidden ones go back.
-    SaveBlocks blocksOnPage();
-    static void keepHiddenBlocks(std::vector<PageBlock>& blocks, const std::vector<PageBlock>& saved,
+    void saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks,
+        const std::vector<PageBlock>& putBack, bool failed);
+    // What a save read, when every line showed just what its block renders
+    // to (PageEditorSaveLanded.cpp): the lines' blocks, the subtask lines'
+    // texts and the embeds' refs, which the children must still draw so.
+    struct ReadAsShown {
+        int textRevision = 0;
+        QSet<QString> blockIDs;
+        std::vector<std::pair<QString, QString>> subtasks;
+        std::vector<std::pair<PageBlock::Kind, QString>> embeds;
+        std::optional<ParagraphInfo> trailing;
+    };
+    // The blocks as the page shows them, before the hidden ones go back;
+    // with `shown`, whether the text shows what they render to.
+    SaveBlocks blocksOnPage(std::optional<ReadAsShown>* shown = nullptr);
+    // The blocks put back.
+    static std::vector<PageBlock> keepHiddenBlocks(std::vector<PageBlock>& blocks, const std::vector<PageBlock>& saved,
         const QSet<QString>& drawn);
+    // One's own save landed as the stored page: when that page is what the
+    // save wrote and the text still shows what the save read, a refresh
+    // needs no render to know it shows the page, and takes it as drawn.
+    struct Landed {
+        QByteArray body;
+        std::vector<PageBlock> putBack;
+    };
+    bool landedAsRead(const std::optional<PageRecord>& page);
+    bool childrenDrawAsRead(const ReadAsShown& read, const std::vector<PageBlock>& putBack) const;
+    std::optional<ReadAsShown> readAsShown_;
+    std::optional<Landed> landed_;
     // The part of a save that needs nothing of the editor.
     static void finishSaveJob(SaveJob& job);
     void saveFoundNothing();

@@ -268,6 +268,8 @@ void PageEditor::refresh()
 
 void PageEditor::renderFrom(const std::optional<PageRecord>& page)
 {
+    if (landedAsRead(page))
+        return;
     const std::optional<QByteArray> body = page ? std::optional<QByteArray>(page->body) : std::nullopt;
     if (rendersAsShown(body)) {
         base_ = page ? std::optional<PageBase>(PageBase{page->id, page->body}) : std::nullopt;

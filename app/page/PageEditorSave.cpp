@@ -1,20 +1,15 @@
-// Saving: the text read back into blocks (repairing missing and repeated
-// ids, keeping the blocks the editor never drew), diffed against the base
-// the text was rendered from, and written as new subtasks, renamed
-// subtasks and page edits, in that order, through the live session when it
-// is the base's page. A failed save keeps the typed text and stays dirty:
+// Saving: the text read back into blocks (PageEditorSaveRead.cpp), diffed
+// against the base the text was rendered from, and written as new subtasks,
+// renamed subtasks and page edits, in that order, through the live session
+// when it is the base's page. A failed save keeps the typed text and stays dirty:
 // the next change, or leaving the page, saves it again.
 #include "app/page/PageEditor.h"
 
-#include "app/page/PageAttachment.h"
 #include "app/page/PageFormatBar.h"
-#include "app/page/PageLineText.h"
-#include "app/page/PageTextKeys.h"
 #include "app/page/PageWriter.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredWork.h"
 #include "app/shell/ShowError.h"
-#include "core/model/values/UUIDv7.h"
 #include "core/pages/PageBodyCache.h"
 #include "core/pages/PageText.h"
 #include "core/sync/PageSession.h"
@@ -22,18 +17,10 @@
 #include "kit/text/TextStorage.h"
 
 #include <QCoro/QCoroTimer>
-#include <QDateTime>
 
-#include <algorithm>
 #include <chrono>
-#include <iterator>
 
 namespace tf::app {
-
-using PageLineText::markKey;
-using PageLineText::trimmedSpaces;
-
-namespace keys = PageTextKeys;
 
 struct PageEditor::SaveJob {
     QString taskID;
@@ -44,6 +31,7 @@ struct PageEditor::SaveJob {
     std::vector<RetitledSubtask> retitledSubtasks;
     QHash<QString, Placement> placements;
     std::vector<PageEdit> edits;
+    std::vector<PageBlock> putBack;
     // The base's blocks and the ids drawn from it, for the blocks the
     // editor never drew.
     PageBodyCache::Blocks saved;
@@ -51,300 +39,6 @@ struct PageEditor::SaveJob {
     DeferredWork* work = nullptr;
     bool aside = true;
 };
-
-namespace {
-
-QString newBlockID()
-{
-    return UUIDv7::generate(QDateTime::currentDateTimeUtc());
-}
-
-std::int64_t scalarsBefore(const QString& text, int units)
-{
-    return std::int64_t(text.left(std::clamp(units, 0, int(text.size()))).toUcs4().size());
-}
-
-// A line's text and its marks, in UTF-16 units of the line.
-struct LinePiece {
-    QString text;
-    std::vector<PageMark> marks;
-};
-
-void addMarks(const kit::AttributedText::Run& run, int from, int to, std::vector<PageMark>& marks)
-{
-    for (const PageMark::Name name : PageMark::allNames()) {
-        const auto found = run.attributes.find(markKey(name));
-        if (found != run.attributes.end() && found->second.typeId() == QMetaType::Bool && found->second.toBool())
-            marks.emplace_back(name, from, to);
-    }
-}
-
-// The lines' pieces read from the storage's blocks in place: copying every
-// line's runs cost more than the rest of the save. Read again after each
-// change of the storage; within an attribute batch the storage copies them.
-class LinePieces {
-public:
-    explicit LinePieces(const kit::TextStorage& storage) : storage_(storage) { reread(); }
-
-    void reread()
-    {
-        blocks_.clear();
-        inPlace_ = storage_.visitBlocks([this](int start, const kit::AttributedText& block) {
-            blocks_.push_back({start, &block});
-        });
-    }
-
-    LinePiece at(kit::TextRange range) const
-    {
-        LinePiece piece;
-        if (!inPlace_) {
-            const kit::AttributedText copy = storage_.attributedText(range);
-            piece.text = copy.text();
-            int at = 0;
-            for (const kit::AttributedText::Run& run : copy.runs()) {
-                addMarks(run, at, at + run.length, piece.marks);
-                at += run.length;
-            }
-            return piece;
-        }
-        auto block = std::upper_bound(blocks_.begin(), blocks_.end(), range.location,
-            [](int at, const Block& b) { return at < b.start; });
-        for (block = block == blocks_.begin() ? block : block - 1; block != blocks_.end() && block->start < range.end();
-             ++block) {
-            const QString& text = block->text->text();
-            int position = block->start;
-            for (const kit::AttributedText::Run& run : block->text->runs()) {
-                const int from = std::max(position, range.location);
-                const int to = std::min(position + run.length, range.end());
-                if (from < to) {
-                    piece.text += QStringView(text).mid(from - block->start, to - from);
-                    addMarks(run, from - range.location, to - range.location, piece.marks);
-                }
-                position += run.length;
-            }
-        }
-        return piece;
-    }
-
-private:
-    struct Block {
-        int start = 0;
-        const kit::AttributedText* text = nullptr;
-    };
-    const kit::TextStorage& storage_;
-    std::vector<Block> blocks_;
-    bool inPlace_ = false;
-};
-
-// The lines of one text block gathered while the page is walked.
-struct OpenBlock {
-    QString id;
-    std::optional<PageBlock::Style> style;
-    std::vector<LinePiece> pieces;
-};
-
-// The pieces joined by plain line feeds, so that no mark spans two lines.
-void finishTextBlock(std::optional<OpenBlock>& open, std::vector<PageBlock>& blocks)
-{
-    if (!open)
-        return;
-    // Most blocks are one line: its text as it was read.
-    if (open->pieces.size() == 1 && open->pieces.front().marks.empty()) {
-        blocks.push_back(PageBlock::textBlock(std::move(open->pieces.front().text), open->style, {}, open->id));
-        open.reset();
-        return;
-    }
-    QString joined;
-    std::vector<std::pair<std::size_t, int>> starts;
-    for (std::size_t i = 0; i < open->pieces.size(); ++i) {
-        if (i > 0)
-            joined += u'\n';
-        starts.emplace_back(i, int(joined.size()));
-        joined += open->pieces[i].text;
-    }
-    std::vector<PageMark> marks;
-    for (const auto& [i, start] : starts) {
-        for (const PageMark& mark : open->pieces[i].marks)
-            marks.emplace_back(mark.name, scalarsBefore(joined, start + int(mark.start)),
-                scalarsBefore(joined, start + int(mark.end)));
-    }
-    blocks.push_back(PageBlock::textBlock(joined, open->style, marks, open->id));
-    open.reset();
-}
-
-} // namespace
-
-void PageEditor::tagParagraph(const Paragraph& line, const ParagraphInfo& info)
-{
-    if (line.enclosing.length == 0) {
-        trailing_ = info;
-        return;
-    }
-    storage_->setAttribute(keys::block, info.block, line.enclosing);
-    storage_->setAttribute(keys::kind, PageBlock::rawValue(info.kind), line.enclosing);
-}
-
-PageEditor::SaveBlocks PageEditor::blocksForSave()
-{
-    SaveBlocks out = blocksOnPage();
-    if (base_)
-        keepHiddenBlocks(out.blocks, *PageBodyCache::blocksOf(base_->body), drawnIDs_);
-    return out;
-}
-
-PageEditor::SaveBlocks PageEditor::blocksOnPage()
-{
-    const std::vector<Paragraph> lines = paragraphs(nullptr, true);
-    SaveBlocks out;
-    out.blocks.reserve(lines.size());
-    QSet<QString> seen;
-    seen.reserve(qsizetype(lines.size()));
-    std::optional<OpenBlock> open;
-    std::optional<ParagraphInfo> previous;
-    const bool empty = storage_->length() == 0;
-    LinePieces pieces(*storage_);
-    for (const Paragraph& line : lines) {
-        if (line.attachment) {
-            finishTextBlock(open, out.blocks);
-            previous.reset();
-            std::optional<QString> id = PageAttachment::blockID(*line.attachment);
-            if (!id || seen.contains(*id)) {
-                id = newBlockID();
-                PageAttachment::setBlockID(*line.attachment, *id);
-            }
-            seen.insert(*id);
-            const PageBlock::Kind kind = PageAttachment::kind(*line.attachment);
-            if (kind == PageBlock::Kind::divider)
-                out.blocks.push_back(PageBlock::divider(*id));
-            else if (const auto ref = PageAttachment::ref(*line.attachment))
-                out.blocks.push_back(PageBlock::child(kind, *ref, *id));
-            continue;
-        }
-        if (empty && !trailing_)
-            continue;
-        const bool ownInfo = line.info.has_value();
-        ParagraphInfo info = line.info.value_or(
-            previous && previous->kind == PageBlock::Kind::text
-                ? ParagraphInfo{previous->block, PageBlock::Kind::text, previous->style, previous->ref}
-                : ParagraphInfo{newBlockID(), PageBlock::Kind::text, std::nullopt, std::nullopt});
-        const LinePiece piece = pieces.at(line.range);
-        if (info.kind == PageBlock::Kind::subtask) {
-            finishTextBlock(open, out.blocks);
-            if (seen.contains(info.block)) {
-                info.block = newBlockID();
-                tagParagraph(line, info);
-                pieces.reread();
-            }
-            seen.insert(info.block);
-            previous = info;
-            const QString title = trimmedSpaces(piece.text);
-            if (!info.ref)
-                continue;
-            const QString ref = info.ref->toLower();
-            const bool existing = restoring_.contains(ref)
-                || std::any_of(children_.subtasks.begin(), children_.subtasks.end(),
-                    [&](const SubtaskRecord& s) { return s.id.toLower() == ref; });
-            if (existing) {
-                const auto drawn = drawnTitles_.find(ref);
-                if (!title.isEmpty() && (drawn == drawnTitles_.end() || drawn->second != title)) {
-                    out.retitledSubtasks.push_back({*info.ref, title});
-                    drawnTitles_[ref] = title;
-                }
-            } else {
-                if (title.isEmpty())
-                    continue;
-                const QString key = QStringLiteral("subtask:") + ref;
-                bool done = false;
-                if (const auto draft = drafts_.find(key); draft != drafts_.end()) {
-                    if (const auto* subtask = std::get_if<PageDraft::Subtask>(&draft->second.value))
-                        done = subtask->completed;
-                }
-                if (line.range.length > 0) {
-                    const auto drawn = storage_->attribute(keys::done, line.range.location);
-                    if (drawn && drawn->typeId() == QMetaType::Bool)
-                        done = drawn->toBool();
-                }
-                out.newSubtasks.push_back({*info.ref, title, done});
-                drafts_.insert_or_assign(key, PageDraft{PageDraft::Subtask{title, done}});
-            }
-            out.blocks.push_back(PageBlock::child(PageBlock::Kind::subtask, *info.ref, info.block));
-            continue;
-        }
-        if (open && open->id == info.block) {
-            open->pieces.push_back(piece);
-            previous = info;
-            continue;
-        }
-        finishTextBlock(open, out.blocks);
-        bool renewed = false;
-        if (seen.contains(info.block)) {
-            info.block = newBlockID();
-            renewed = true;
-        }
-        if (renewed || !ownInfo) {
-            tagParagraph(line, info);
-            pieces.reread();
-        }
-        seen.insert(info.block);
-        previous = info;
-        open = OpenBlock{info.block, info.style, {piece}};
-    }
-    finishTextBlock(open, out.blocks);
-    return out;
-}
-
-// A block of the base the editor never drew goes back after the nearest
-// earlier base block still on the page, else first; hidden blocks in a row
-// keep their order.
-void PageEditor::keepHiddenBlocks(std::vector<PageBlock>& blocks, const std::vector<PageBlock>& saved,
-    const QSet<QString>& drawn)
-{
-    QHash<QString, std::size_t> onPage;
-    onPage.reserve(qsizetype(blocks.size()));
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        onPage.insert(blocks[i].id, i);
-    std::vector<PageBlock> first;
-    std::vector<std::vector<PageBlock>> after(blocks.size());
-    std::optional<std::size_t> anchor;
-    for (const PageBlock& block : saved) {
-        if (const auto built = onPage.constFind(block.id); built != onPage.cend()) {
-            keepUndrawnMarks(block, blocks[*built]);
-            anchor = *built;
-            continue;
-        }
-        if (drawn.contains(block.id))
-            continue;
-        (anchor ? after[*anchor] : first).push_back(block);
-    }
-    if (first.empty() && std::all_of(after.begin(), after.end(), [](const auto& kept) { return kept.empty(); }))
-        return;
-    std::vector<PageBlock> out = std::move(first);
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        out.push_back(std::move(blocks[i]));
-        std::move(after[i].begin(), after[i].end(), std::back_inserter(out));
-    }
-    blocks = std::move(out);
-}
-
-// Marks that do not fit their text were never drawn, so the text cannot
-// have dropped them: they stay.
-void PageEditor::keepUndrawnMarks(const PageBlock& saved, PageBlock& built)
-{
-    if (!saved.isText() || !built.isText() || !saved.marks || saved.marks->empty())
-        return;
-    const std::int64_t scalars = std::int64_t(saved.text.value_or(QString()).toUcs4().size());
-    std::vector<PageMark> marks = built.allMarks();
-    bool kept = false;
-    for (const PageMark& mark : saved.allMarks()) {
-        if (mark.start < 0 || mark.start >= mark.end || mark.end > scalars) {
-            marks.push_back(mark);
-            kept = true;
-        }
-    }
-    // As stored: the block maker would clamp them to the text.
-    if (kept)
-        built.marks = PageMark::normalized(marks);
-}
 
 void PageEditor::save()
 {
@@ -364,7 +58,7 @@ void PageEditor::saveWritten(bool aside)
         return;
     }
     dirty_ = false;
-    SaveBlocks read = blocksOnPage();
+    SaveBlocks read = blocksOnPage(&readAsShown_);
     std::vector<QString> refs;
     for (const Paragraph& line : paragraphs(nullptr, true)) {
         if (line.info && line.info->kind == PageBlock::Kind::subtask && line.info->ref)
@@ -398,7 +92,7 @@ void PageEditor::saveWritten(bool aside)
 void PageEditor::finishSaveJob(SaveJob& job)
 {
     if (job.saved)
-        keepHiddenBlocks(job.blocks, *job.saved, job.drawn);
+        job.putBack = keepHiddenBlocks(job.blocks, *job.saved, job.drawn);
     const std::vector<PageBlock> none;
     job.edits = PageText::edits(job.saved ? *job.saved : none, job.blocks);
 }
@@ -406,6 +100,7 @@ void PageEditor::finishSaveJob(SaveJob& job)
 void PageEditor::saveFoundNothing()
 {
     --saving_;
+    readAsShown_.reset();
     emit saveDidFinish();
     refreshLater();
 }
@@ -445,7 +140,7 @@ QCoro::Task<void> PageEditor::runSave(QPointer<PageEditor> editor, std::shared_p
     writer->nudge();
     // Told first: a save it starts at once keeps quitting waiting.
     if (editor)
-        editor->saveFinished(failure ? std::nullopt : result, job->blocks, failure != nullptr);
+        editor->saveFinished(failure ? std::nullopt : result, job->blocks, job->putBack, failure != nullptr);
     job->work->finish();
     DeferredWork::unsaved().finish();
 }
@@ -456,14 +151,21 @@ void PageEditor::showSaveFailure(const std::exception_ptr& failure)
         showError(failure, *model_.prompter(), window());
 }
 
-void PageEditor::saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks, bool failed)
+void PageEditor::saveFinished(const std::optional<PageBase>& base, const std::vector<PageBlock>& blocks,
+    const std::vector<PageBlock>& putBack, bool failed)
 {
     --saving_;
+    if (base && readAsShown_)
+        landed_ = Landed{base->body, putBack};
     if (base) {
         base_ = base;
-        // Most are drawn already: looked up, not copied in again.
+        // Those put back were never drawn: drawn, the next save would drop
+        // them. Most others are drawn already: looked up, not copied in again.
+        QSet<QString> hidden;
+        for (const PageBlock& block : putBack)
+            hidden.insert(block.id);
         for (const PageBlock& block : blocks)
-            if (!drawnIDs_.contains(block.id))
+            if (!drawnIDs_.contains(block.id) && !hidden.contains(block.id))
                 drawnIDs_.insert(block.id);
     }
     // The typed text stays on screen, not yet saved: no re-render over it.
@@ -471,6 +173,8 @@ void PageEditor::saveFinished(const std::optional<PageBase>& base, const std::ve
         dirty_ = true;
     emit saveDidFinish();
     refresh();
+    landed_.reset();
+    readAsShown_.reset();
 }
 
 void PageEditor::leave()

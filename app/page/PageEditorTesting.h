@@ -26,6 +26,12 @@ public:
     static const std::shared_ptr<PageSession>& session(const PageEditor& editor) { return editor.session_; }
     static QString signature(const PageEditor& editor, const kit::AttributedText& text) { return editor.signature(text); }
     static bool refreshWaits(const PageEditor& editor) { return editor.refreshAfterComposing_; }
+    // Whether the last refresh knows the text to show the rows it rendered:
+    // not after a landing taken as drawn without a render.
+    static bool knowsShownRows(const PageEditor& editor)
+    {
+        return editor.shownRows_ && editor.shownRows_->textRevision == editor.textRevision_;
+    }
     // How often the whole text was set anew rather than written where it differs.
     static int wholeRewrites(const PageEditor& editor) { return editor.textReplaces_; }
 
