@@ -100,6 +100,9 @@ public:
     // Performing (CommandBarPerform.cpp).
     void perform(const CommandSearch::Result& result);
     void performResult(int index);
+    // performResult once the hits of the typed words are shown: at once when
+    // they are, else as soon as they arrive.
+    void performAfterHits(int index);
     void addToList(int index);
     static void add(const QString& text, const std::optional<QString>& listID, AppModel& model);
 
@@ -175,6 +178,7 @@ private:
     // A Return pressed before the hits of the typed words arrived: performed
     // once they have, so that it never takes a hit of older words.
     std::optional<Qt::KeyboardModifiers> returnPending_;
+    std::optional<int> resultPending_;
     std::vector<CommandSearch::Result> shown_;
     std::vector<Row> rows_;
     std::optional<CommandBar::Context> drawnContext_;

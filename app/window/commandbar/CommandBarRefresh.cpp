@@ -228,7 +228,19 @@ void CommandBarPanel::hitsArrived()
     refresh();
     if (const std::optional<Qt::KeyboardModifiers> pending = std::exchange(returnPending_, std::nullopt)) {
         pressReturn(*pending);
+    } else if (const std::optional<int> index = std::exchange(resultPending_, std::nullopt)) {
+        performAfterHits(*index);
     }
+}
+
+void CommandBarPanel::performAfterHits(int index)
+{
+    if (!drill_ && !hitsReader_->answers(field_->text())) {
+        resultPending_ = index;
+        hitsReader_->want(field_->text());
+        return;
+    }
+    performResult(index);
 }
 
 void CommandBarPanel::queryChanged()
