@@ -1,8 +1,10 @@
-// What the command bar does on every keystroke, on the main thread, over a
-// store of 10,000 to-dos in 500 lists (testing/store/LargeAccount.h), and of
-// 100,000: the
+// What the command bar does on every keystroke over a store of 10,000 to-dos
+// in 500 lists (testing/store/LargeAccount.h), and of 100,000: the
 // catalogue, the full-text hits, the defaults, the results, the recent
-// choices and the sections. The budget is one frame, 16 ms, per keystroke.
+// choices and the sections. The hits are read apart on a worker, so the
+// window's side of a keystroke is two refreshes without the query (with the
+// hits held, then with the new ones): its budget is one frame, 16 ms, per
+// keystroke. The whole keystroke on one thread is timed too.
 // The anchor is the bare full-text query the keystroke cannot do without:
 // the store's search statement run raw through the SQLite C API on the same
 // file, prepared once, its rows read as text.
@@ -84,11 +86,10 @@ const Account& account(std::int64_t taskCount)
     return taskCount == 10'000 ? *small : *large;
 }
 
-std::size_t keystroke(const Account& a, const QString& text)
+// The bar's refresh for a typed text, given its full-text hits.
+std::size_t refreshWith(const Account& a, const QString& text, const std::vector<CommandSearch::Hit>& hits)
 {
     const std::vector<Command> commands = CommandBar::commands(a.context);
-    const std::vector<CommandSearch::Hit> hits =
-        CommandSearch::searchWords(text) ? themes::commandHits(*a.store, text) : std::vector<CommandSearch::Hit>{};
     const std::vector<CommandSearch::Result> defaults = CommandBar::defaults(a.context);
     const std::vector<CommandSearch::Result> results = CommandSearch::results(text, commands, defaults, a.lists, hits);
     const auto item = [&](const QString& id) -> std::optional<CommandSearch::Result> {
@@ -102,6 +103,17 @@ std::size_t keystroke(const Account& a, const QString& text)
     return CommandBarSections::sections(text, results, recent, a.context).size();
 }
 
+std::vector<CommandSearch::Hit> hitsOf(const Account& a, const QString& text)
+{
+    return CommandSearch::searchWords(text) ? themes::commandHits(*a.store, text) : std::vector<CommandSearch::Hit>{};
+}
+
+// Everything on one thread: the hits read, then the refresh.
+std::size_t keystroke(const Account& a, const QString& text)
+{
+    return refreshWith(a, text, hitsOf(a, text));
+}
+
 void CommandBarTyping(benchmark::State& state)
 {
     const Account& a = account(state.range(0));
@@ -109,13 +121,6 @@ void CommandBarTyping(benchmark::State& state)
         for (const QString& text : typing())
             benchmark::DoNotOptimize(keystroke(a, text));
     state.SetItemsProcessed(state.iterations() * typing().size());
-}
-
-void CommandBarNothingTyped(benchmark::State& state)
-{
-    const Account& a = account(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(keystroke(a, QString()));
 }
 
 // A pasted paragraph: thousands of characters, hundreds of words for the
@@ -129,6 +134,44 @@ const QString& pasted()
         return out;
     }();
     return text;
+}
+
+// What the window's thread does for a keystroke while the hits are read
+// apart: the refresh with the hits held from the keystroke before, then
+// the refresh once the keystroke's own hits have arrived (read before
+// timing; the worker's read is CommandBarTyping's less this).
+void CommandBarTypingWindow(benchmark::State& state)
+{
+    const Account& a = account(state.range(0));
+    std::vector<std::vector<CommandSearch::Hit>> hits;
+    for (const QString& text : typing())
+        hits.push_back(hitsOf(a, text));
+    for (auto _ : state) {
+        const std::vector<CommandSearch::Hit>* held = nullptr;
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            benchmark::DoNotOptimize(refreshWith(a, typing()[static_cast<qsizetype>(i)], held ? *held : hits[i]));
+            benchmark::DoNotOptimize(refreshWith(a, typing()[static_cast<qsizetype>(i)], hits[i]));
+            held = &hits[i];
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * typing().size());
+}
+
+void CommandBarPasteWindow(benchmark::State& state)
+{
+    const Account& a = account(state.range(0));
+    const std::vector<CommandSearch::Hit> hits = hitsOf(a, pasted());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(refreshWith(a, pasted(), {}));
+        benchmark::DoNotOptimize(refreshWith(a, pasted(), hits));
+    }
+}
+
+void CommandBarNothingTyped(benchmark::State& state)
+{
+    const Account& a = account(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(keystroke(a, QString()));
 }
 
 void CommandBarPaste(benchmark::State& state)
@@ -178,6 +221,8 @@ void RawFullTextPaste(benchmark::State& state)
 }
 
 BENCHMARK(CommandBarTyping)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CommandBarTypingWindow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CommandBarPasteWindow)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CommandBarNothingTyped)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CommandBarPaste)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawFullTextTyping)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
@@ -192,6 +237,8 @@ int main(int argc, char** argv)
         {{"typing (11 keystrokes)", "CommandBarTyping/10000", "RawFullTextTyping/10000"},
             {"a 4000-character paste", "CommandBarPaste/10000", "RawFullTextPaste/10000"},
             {"typing, 100,000", "CommandBarTyping/100000", "RawFullTextTyping/100000"},
-            {"a paste, 100,000", "CommandBarPaste/100000", "RawFullTextPaste/100000"}});
+            {"a paste, 100,000", "CommandBarPaste/100000", "RawFullTextPaste/100000"},
+            {"typing, 100,000, window's side", "CommandBarTypingWindow/100000", "RawFullTextTyping/100000"},
+            {"a paste, 100,000, window's side", "CommandBarPasteWindow/100000", "RawFullTextPaste/100000"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -1,7 +1,7 @@
 // The command bar as a person feels it over 10,000 to-dos in 500 lists
 // (testing/store/LargeAccount.h): one keystroke's refresh (context, results
-// with the full-text hits, rows made, the bar drawn), typed one character at
-// a time, within a 16 ms frame; and opening the bar over the main window
+// with the hits held, rows made, the bar drawn), then the full-text hits
+// read apart and drawn, typed one character at a time, within a 16 ms frame; and opening the bar over the main window
 // (scrim, card, first refresh, the window drawn) within 100 ms. The anchors
 // do the same work in plain Qt: the store's full-text statement run raw
 // through the SQLite C API into a QListWidget under a QLineEdit, drawn; and
@@ -29,6 +29,7 @@
 #include <QMainWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <sqlite3.h>
@@ -119,6 +120,10 @@ void BarKeystrokes(benchmark::State& state)
         for (const QString& text : typing()) {
             bar.field()->setText(text);
             bar.queryChanged();
+            draw(bar, image);
+            // Until the keystroke's hits, read apart, are drawn.
+            QThreadPool::globalInstance()->waitForDone();
+            spin();
             draw(bar, image);
         }
     }

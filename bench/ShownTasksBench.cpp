@@ -3,15 +3,20 @@
 // one of seven tags) and the list's title, unfiltered, under the pages filter
 // (whose pages are all done, so the bar falls back to all) and under a tag
 // that narrows it to a seventh, beside the bare store read of the same list
-// that they start from. One frame is 16 ms.
+// that they start from. And the Today list of a very large account
+// (testing/store/LargeAccount.h: 100,000 to-dos, about 16,000 of them due by
+// its day), shown and titled, beside the bare store read of Today, its parts
+// on one thread on both sides. One frame is 16 ms.
 
 #include "app/shell/Selection.h"
 #include "app/shell/SelectionContents.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "platform/async/PartThreads.h"
 #include "platform/clock/Clock.h"
 #include "bench/RatioReporter.h"
+#include "testing/store/LargeAccount.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +78,41 @@ void ShownAndTitle(benchmark::State& state, ItemFilter filter)
     }
 }
 
+struct Large {
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store = std::make_unique<Store>(dir.filePath(QStringLiteral("store.sqlite")));
+    // Noon of the account's day.
+    FakeClock clock{QDateTime::fromString(testing::LargeAccount::today + QStringLiteral("T12:00:00Z"), Qt::ISODate)};
+
+    Large() { testing::LargeAccount::fill(*store); }
+};
+
+Large& largeAccount()
+{
+    static Large shared;
+    return shared;
+}
+
+void ShownToday(benchmark::State& state)
+{
+    Large& large = largeAccount();
+    app::SelectionContents contents(*large.store, large.clock, testing::LargeAccount::me, {});
+    const std::optional<app::Selection> selection = app::Selection::smart(SmartList::Today);
+    PartThreads::OnOneThread here;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(contents.shownTasks(selection));
+        benchmark::DoNotOptimize(contents.selectionTitle(selection));
+    }
+}
+
+void BareToday(benchmark::State& state)
+{
+    Large& large = largeAccount();
+    PartThreads::OnOneThread here;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(large.store->smartList(SmartList::Today, testing::LargeAccount::today));
+}
+
 void BareRead(benchmark::State& state)
 {
     for (auto _ : state)
@@ -85,12 +125,15 @@ BENCHMARK_CAPTURE(ShownAndTitle, all, ItemFilter::all())->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(ShownAndTitle, pages, ItemFilter::pages())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShownAndTitle, tag, ItemFilter::tag(QStringLiteral("tag3")))->Unit(benchmark::kMillisecond);
 BENCHMARK(BareRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShownToday)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareToday)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    account(); // build the account before any timing
+    account(); // build the accounts before any timing
+    largeAccount();
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
         {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"},
-            {"10,000, one tag", "ShownAndTitle/tag", "BareRead"}});
+            {"10,000, one tag", "ShownAndTitle/tag", "BareRead"}, {"Today of 100,000", "ShownToday", "BareToday"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

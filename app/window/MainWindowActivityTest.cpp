@@ -10,6 +10,7 @@
 #include "testing/app/ActivitySeed.h"
 #include "testing/app/MainWindowFixture.h"
 #include "testing/app/WidgetPixels.h"
+#include "testing/store/HeldApartRead.h"
 #include "testing/store/RecordMakers.h"
 #include "testing/store/StoreTestAccess.h"
 
@@ -22,10 +23,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace tf::testing {
 namespace {
@@ -115,45 +113,6 @@ TEST_F(ActivityBell, AStoreChangeThatKeepsTheCountRebuildsNothing)
     EXPECT_EQ(bell().icon().cacheKey(), drawn);
     EXPECT_EQ(bell().toolTip(), QStringLiteral("2 new"));
 }
-
-// A read apart held open on a thread of its own until release(): the
-// bell's count waits behind it.
-class HeldApartRead {
-public:
-    explicit HeldApartRead(const Store& store)
-        : thread_([this, &store] {
-              store.readApart([this](sql::Handle&) {
-                  std::unique_lock guard(lock_);
-                  holding_ = true;
-                  turn_.notify_all();
-                  turn_.wait(guard, [this] { return released_; });
-              });
-          })
-    {
-        std::unique_lock guard(lock_);
-        turn_.wait(guard, [this] { return holding_; });
-    }
-    ~HeldApartRead() { release(); }
-
-    void release()
-    {
-        {
-            std::lock_guard guard(lock_);
-            released_ = true;
-        }
-        turn_.notify_all();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable turn_;
-    bool holding_ = false;
-    bool released_ = false;
-    std::thread thread_;
-};
 
 // Changes that come while the bell's count still reads ask for one more
 // count after it, not one each; the count that answers meanwhile is shown

@@ -2,6 +2,7 @@
 #include "core/model/values/Text.h"
 #include "core/store/FtsQuery.h"
 #include "core/store/Hashtags.h"
+#include "core/store/SearchHits.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
 #include "core/store/StoreStatements.h"
@@ -9,7 +10,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
 
 namespace tf {
 
@@ -40,33 +40,7 @@ QString normalisedTag(const QString& tag)
 
 std::vector<Store::SearchHit> Store::search(const QString& query, std::int64_t limit) const
 {
-    const QString expression = FtsQuery::prefixPhrases(query);
-    if (expression.isEmpty() || limit <= 0)
-        return {};
-    const QSet<QString> visible = visibleListIDs(*this);
-    if (visible.isEmpty())
-        return {};
-    // Three times the hits wanted, so that several texts of one to-do and
-    // hidden lists still leave enough.
-    const std::int64_t rows = std::min(limit, std::numeric_limits<std::int64_t>::max() / 3) * 3;
-    return read([&](sql::Handle& h) {
-        std::vector<SearchHit> hits;
-        QSet<QString> seen;
-        for (const sql::Row& row : h.query(StoreStatements::search(), {expression, static_cast<long long>(rows)})) {
-            const QString taskID = row.text(QStringLiteral("task_id"));
-            if (seen.contains(taskID))
-                continue;
-            seen.insert(taskID);
-            std::optional<TaskRecord> task = fetch<TaskRecord>(taskID, h);
-            if (!task || !visible.contains(task->listID))
-                continue;
-            hits.push_back(SearchHit{std::move(*task), row.text(QStringLiteral("kind")),
-                row.optionalText(QStringLiteral("snippet")).value_or(QString())});
-            if (static_cast<std::int64_t>(hits.size()) == limit)
-                break;
-        }
-        return hits;
-    });
+    return read([&](sql::Handle& h) { return SearchHits::search(query, limit, h); });
 }
 
 std::vector<TaskRecord> Store::tagged(const QString& tag) const

@@ -1,5 +1,6 @@
 #include "core/themes/StoreCommandHits.h"
 
+#include "core/store/SearchHits.h"
 #include "core/store/Store.h"
 #include "core/themes/CommandBar.h"
 #include "platform/error/TfError.h"
@@ -30,18 +31,22 @@ std::vector<CommandSearch::Hit> commandHits(const Store& store, const QString& t
     const std::optional<QString> words = CommandSearch::searchWords(text);
     if (!words)
         return {};
-    QHash<QString, QString> names;
-    for (const ListRecord& list : orNothing([&] { return store.lists(); }))
-        if (!names.contains(list.id))
-            names.insert(list.id, CommandBar::name(list));
-    std::vector<CommandSearch::Hit> out;
-    for (const Store::SearchHit& hit : orNothing([&] { return store.search(*words, hitLimit); })) {
-        const auto name = names.constFind(hit.task.listID);
-        if (name == names.constEnd())
-            continue;
-        out.push_back({hit.task.id, hit.task.title, *name, hit.kind, hit.snippet});
-    }
-    return out;
+    return orNothing([&] {
+        return store.readApart([&](sql::Handle& h) {
+            QHash<QString, QString> names;
+            for (const ListRecord& list : Store::lists(h))
+                if (!names.contains(list.id))
+                    names.insert(list.id, CommandBar::name(list));
+            std::vector<CommandSearch::Hit> out;
+            for (const Store::SearchHit& hit : SearchHits::search(*words, hitLimit, h)) {
+                const auto name = names.constFind(hit.task.listID);
+                if (name == names.constEnd())
+                    continue;
+                out.push_back({hit.task.id, hit.task.title, *name, hit.kind, hit.snippet});
+            }
+            return out;
+        });
+    });
 }
 
 } // namespace tf::themes

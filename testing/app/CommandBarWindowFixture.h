@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QThreadPool>
 
 namespace tf::testing {
 
@@ -55,10 +56,21 @@ protected:
         return bar && bar->isOpen() ? bar : nullptr;
     }
 
+    // Typed, and the hits of the words read (apart, on a worker) and shown.
     static void type(app::CommandBarPanel& bar, const QString& text)
     {
         QTest::keyClicks(bar.field(), text);
         drainEvents();
+        settleHits();
+    }
+    // A read answered late starts the one for the newest words: two rounds
+    // end both, a third finds nothing left.
+    static void settleHits()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            drainEvents();
+        }
     }
     static void press(app::CommandBarPanel& bar, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

@@ -44,7 +44,7 @@ CommandBarPanel* openAndSearch(const ScriptCommands::Context& c, const QString& 
 QCoro::Task<void> command(ScriptCommands& commands, QString argument)
 {
     if (CommandBarPanel* bar = openAndSearch(commands.context(), argument)) {
-        bar->performResult(0);
+        bar->performAfterHits(0);
     }
     co_return;
 }

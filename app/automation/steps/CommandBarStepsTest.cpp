@@ -1,8 +1,10 @@
 #include "app/automation/steps/CommandBarSteps.h"
 #include "app/window/commandbar/CommandBarPanel.h"
+#include "core/store/Store.h"
 #include "testing/app/ScriptStepsFixture.h"
 
 #include <QLineEdit>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,23 @@ TEST_F(CommandBarSteps, SearchingRunsTheFirstResultAResultByIdOrByItsRowTextAndA
     EXPECT_EQ(bar(), nullptr);
     EXPECT_EQ(model->selection(), app::Selection::list(groceries));
     EXPECT_TRUE(app::RunRecords::unhandledSteps().isEmpty());
+}
+
+// The hits are read apart: a search whose first result is a to-do runs that
+// to-do once they are in, never the row first in their absence.
+TEST_F(CommandBarSteps, ACommandWhoseFirstResultIsAToDoRunsItOnceTheHitsAreRead)
+{
+    const QString bread = putTask(*model, pantry, QStringLiteral("Zucchini bread"));
+    const std::size_t before = model->store().fetchAll<TaskRecord>().size();
+    step(QStringLiteral("command"), QStringLiteral("zucchini"));
+    for (int i = 0; i < 3; ++i) {
+        QThreadPool::globalInstance()->waitForDone();
+        drainEvents();
+    }
+    EXPECT_EQ(bar(), nullptr);
+    EXPECT_EQ(model->selection(), app::Selection::list(pantry));
+    EXPECT_EQ(model->selectedTaskIDs(), QStringList{bread});
+    EXPECT_EQ(model->store().fetchAll<TaskRecord>().size(), before) << "nothing added";
 }
 
 TEST_F(CommandBarSteps, TheFieldsKeysMoveDeleteAddToAListAndClose)

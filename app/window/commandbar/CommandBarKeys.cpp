@@ -2,6 +2,7 @@
 #include "app/shell/Selection.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/commandbar/CommandBarPanel.h"
+#include "app/window/commandbar/CommandHitsReader.h"
 #include "core/themes/CommandSearch.h"
 
 #include <QLineEdit>
@@ -68,6 +69,11 @@ void CommandBarPanel::pressReturn(Qt::KeyboardModifiers modifiers)
         if (controller) {
             controller->model().setSelection(Selection::search(*words));
         }
+        return;
+    }
+    if (!drill_ && !hitsReader_->answers(field_->text())) {
+        returnPending_ = modifiers;
+        hitsReader_->want(field_->text());
         return;
     }
     if (modifiers & Qt::AltModifier) {

@@ -5,6 +5,7 @@
 #include "app/shell/ThemeColor.h"
 #include "app/views/controls/CardView.h"
 #include "app/window/MainWindowController.h"
+#include "app/window/commandbar/CommandHitsReader.h"
 #include "kit/actions/FloatingPanel.h"
 #include "kit/actions/Scrim.h"
 #include "kit/desktop/Symbols.h"
@@ -102,6 +103,8 @@ void CommandBarPanel::build()
     empty_->setFont(small);
     empty_->hide();
     setFocusProxy(field_);
+    hitsReader_ = new CommandHitsReader(controller_->model().storeHandle(), this);
+    connect(hitsReader_, &CommandHitsReader::hitsArrived, this, &CommandBarPanel::hitsArrived);
 }
 
 bool CommandBarPanel::isOpen() const

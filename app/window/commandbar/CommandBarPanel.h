@@ -27,6 +27,7 @@ namespace tf::app {
 
 class AppModel;
 class CardView;
+class CommandHitsReader;
 class MainWindowController;
 struct Palette;
 
@@ -99,6 +100,9 @@ public:
     // Performing (CommandBarPerform.cpp).
     void perform(const CommandSearch::Result& result);
     void performResult(int index);
+    // performResult once the hits of the typed words are shown: at once when
+    // they are, else as soon as they arrive.
+    void performAfterHits(int index);
     void addToList(int index);
     static void add(const QString& text, const std::optional<QString>& listID, AppModel& model);
 
@@ -154,6 +158,7 @@ private:
     bool handlesKey(int key, Qt::KeyboardModifiers modifiers) const;
     bool key(int key, Qt::KeyboardModifiers modifiers);
     void pressReturn(Qt::KeyboardModifiers modifiers);
+    void hitsArrived();
     int rowOfResult(int index) const;
     void scrollToFirstHeader();
     std::vector<CommandBarSections::Section> sections(const CommandBar::Context& context, const QString& query);
@@ -169,6 +174,11 @@ private:
     QWidget* topLine_ = nullptr;
     QLabel* empty_ = nullptr;
     kit::FloatingPanel* floating_ = nullptr;
+    CommandHitsReader* hitsReader_ = nullptr;
+    // A Return pressed before the hits of the typed words arrived: performed
+    // once they have, so that it never takes a hit of older words.
+    std::optional<Qt::KeyboardModifiers> returnPending_;
+    std::optional<int> resultPending_;
     std::vector<CommandSearch::Result> shown_;
     std::vector<Row> rows_;
     std::optional<CommandBar::Context> drawnContext_;

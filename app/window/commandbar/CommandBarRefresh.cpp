@@ -5,10 +5,10 @@
 #include "app/shell/Selection.h"
 #include "app/window/MainWindowController.h"
 #include "app/window/commandbar/CommandBarPanel.h"
+#include "app/window/commandbar/CommandHitsReader.h"
 #include "core/present/ForgivingRead.h"
 #include "core/store/Store.h"
 #include "core/themes/RawText.h"
-#include "core/themes/StoreCommandHits.h"
 #include "core/themes/Theme.h"
 #include "kit/actions/Responder.h"
 #include "kit/actions/SplitController.h"
@@ -18,6 +18,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <utility>
 
 namespace tf::app {
 namespace {
@@ -106,9 +107,11 @@ std::vector<CommandBarSections::Section> CommandBarPanel::sections(const Command
             : CommandBar::drillTitle(*drill_);
         return {{title, std::move(results)}};
     }
+    // The hits held until those of these words arrive.
     std::vector<CommandSearch::Hit> hits;
     if (CommandSearch::searchWords(query)) {
-        hits = themes::commandHits(controller_->model().store(), query);
+        hitsReader_->want(query);
+        hits = hitsReader_->hits();
     }
     const std::vector<CommandSearch::Result> results
         = CommandSearch::results(query, all, CommandBar::defaults(context), lists, hits);
@@ -218,6 +221,26 @@ void CommandBarPanel::scrollToFirstHeader()
     if (row >= 0) {
         table_->scrollToRow(std::max(row - 1, 0));
     }
+}
+
+void CommandBarPanel::hitsArrived()
+{
+    refresh();
+    if (const std::optional<Qt::KeyboardModifiers> pending = std::exchange(returnPending_, std::nullopt)) {
+        pressReturn(*pending);
+    } else if (const std::optional<int> index = std::exchange(resultPending_, std::nullopt)) {
+        performAfterHits(*index);
+    }
+}
+
+void CommandBarPanel::performAfterHits(int index)
+{
+    if (!drill_ && !hitsReader_->answers(field_->text())) {
+        resultPending_ = index;
+        hitsReader_->want(field_->text());
+        return;
+    }
+    performResult(index);
 }
 
 void CommandBarPanel::queryChanged()
