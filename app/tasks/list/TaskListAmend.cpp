@@ -301,7 +301,7 @@ std::vector<int> TaskListViewController::redrawTicksByPlace(const TaskIDSet& ski
     }
     std::vector<int> changed;
     for (const QString& id : std::as_const(candidates)) {
-        if (skipped.contains(id)) {
+        if (skipped.contains(id) || keepsItsTick(id, pending, now)) {
             continue;
         }
         const std::optional<qsizetype> place = shownList_->placeOf(id);
@@ -322,6 +322,16 @@ std::vector<int> TaskListViewController::redrawTicksByPlace(const TaskIDSet& ski
         changed.push_back(static_cast<int>(*row));
     }
     return changed;
+}
+
+// An open to-do draws its tick from its pending completion alone, and a
+// done one draws none of it: a row drawn completing exactly while its
+// completion is active draws as it did, and its place need not be looked
+// up. A thousand pending ticks then cost a thousand lookups in a hash, not
+// a thousand searches of the list.
+bool TaskListViewController::keepsItsTick(const QString& taskID, const PendingCompletions& pending, const QDateTime& now) const
+{
+    return drawnCompleting_.contains(taskID) == pending.contains(taskID, now);
 }
 
 void TaskListViewController::noteCompleting(const TaskRowContent& content)
