@@ -350,10 +350,6 @@ public:
 // in view: the rows around them keep what they drew.
 TEST_F(RowTableFixture, RowsReloadedAtTheirHeightsAloneAreDrawnAgain)
 {
-    QStringList scrolled = numbered(40);
-    for (int row : {2, 12, 15, 39}) {
-        scrolled[row] += QStringLiteral("!");
-    }
     struct Case {
         const char* what;
         QStringList before;
@@ -365,7 +361,8 @@ TEST_F(RowTableFixture, RowsReloadedAtTheirHeightsAloneAreDrawnAgain)
         {"one row", {"a", "b", "c"}, {"a", "B", "c"}, {1}},
         {"two rows apart", {"a", "b", "c"}, {"A", "b", "C"}, {0, 2}},
         {"a row showing the same", {"a", "b", "c"}, {"a", "b", "c"}, {1}},
-        {"rows above, in and below the scrolled view", numbered(40), scrolled, {2, 12, 15, 39}, 300},
+        // Showing the same, so that only the table's own update draws them.
+        {"rows above, in and below the scrolled view", numbered(40), numbered(40), {2, 12, 15, 39}, 300},
     };
     for (const Case& c : cases) {
         use(c.before);
