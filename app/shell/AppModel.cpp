@@ -269,9 +269,11 @@ void AppModel::postStoreChange()
     const bool minuteTick = std::exchange(minuteTickPending_, false);
     const bool noted = std::exchange(notedChange_, false);
     StoreChange change = std::exchange(pendingChange_, StoreChange{});
-    if (std::exchange(wholeChangePending_, false)) {
+    const bool wholeAsked = std::exchange(wholeChangePending_, false);
+    if (wholeAsked) {
         change.ids.clear();
     }
+    const bool endedPending = takePendingEnds(change, wholeAsked);
     // A post asked for without a change named reads everything afresh.
     const bool whole = noted && change.ids.empty();
     // Settings are records too: a change of to-dos alone leaves the look as
@@ -286,7 +288,6 @@ void AppModel::postStoreChange()
         change.ids.clear();
     }
     lastChange_ = std::move(change);
-    const bool endedPending = takePendingEnds();
     if (redrawProbe_) {
         redrawProbe_(true);
     }

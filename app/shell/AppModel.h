@@ -368,7 +368,9 @@ private:
     void setPendingCompletions(PendingCompletions pending);
     void endPending(const QStringList& taskIDs);
     void endPendingWithChange(const QStringList& taskIDs);
-    bool takePendingEnds();
+    // Ends the ticks written since the last post; names them in `change`
+    // when it names nothing else and is not a whole change.
+    bool takePendingEnds(StoreChange& change, bool whole);
     void completeDue(const QStringList& taskIDs, const std::vector<std::int64_t>& tokens);
     static QCoro::Task<void> afterDelay(QPointer<AppModel> model, Clock* clock, Clock::Duration delay,
         QStringList taskIDs, std::vector<std::int64_t> tokens);

@@ -87,23 +87,28 @@ void AppModel::endPending(const QStringList& taskIDs)
 
 // A written tick's pending state ends in the same post as its record's
 // change: a row drawn from the open record before the change arrives would
-// otherwise show the to-do open again for a frame. The ids are told as
-// changed to-dos, so a pane amends those rows alone even when the write
-// was told at an earlier turn or failed.
+// otherwise show the to-do open again for a frame. The writes name their
+// to-dos themselves, the last of them in this very post; a post that
+// carries no change names the ended ones (takePendingEnds), so that a pane
+// amends those rows alone rather than reading everything afresh. Naming a
+// thousand to-dos written slices ago would read them all again.
 void AppModel::endPendingWithChange(const QStringList& taskIDs)
 {
     pendingEnds_.append(taskIDs);
-    pendingChange_.ids[EntityType::Case::task].unite(QSet<QString>(taskIDs.begin(), taskIDs.end()));
     noteStoreChange();
 }
 
-bool AppModel::takePendingEnds()
+bool AppModel::takePendingEnds(StoreChange& change, bool whole)
 {
     if (pendingEnds_.isEmpty()) {
         return false;
     }
+    const QStringList ended = std::exchange(pendingEnds_, {});
+    if (change.ids.empty() && !whole) {
+        change.ids[EntityType::Case::task] = QSet<QString>(ended.begin(), ended.end());
+    }
     PendingCompletions next = pendingCompletions_;
-    for (const QString& id : std::exchange(pendingEnds_, {})) {
+    for (const QString& id : ended) {
         next.end(id);
     }
     if (next == pendingCompletions_) {

@@ -182,9 +182,15 @@ void RowTable::reloadRows(const std::vector<int>& rows)
         viewport()->update();
         return;
     }
+    // Only the places in view are drawn: a region of a thousand rows out of
+    // view costs more to build than the rows do to draw.
+    const QRect view = viewport()->rect();
     QRegion changed;
     for (int row : rows) {
-        changed += rectOfRow(row).translated(0, -scrollY());
+        const QRect place = rectOfRow(row).translated(0, -scrollY()).intersected(view);
+        if (!place.isEmpty()) {
+            changed += place;
+        }
     }
     viewport()->update(changed);
 }

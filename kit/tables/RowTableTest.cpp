@@ -346,22 +346,27 @@ public:
     }
 };
 
-// Rows reloaded at their own heights are drawn again alone: the rows
-// around them keep what they drew.
+// Rows reloaded at their own heights are drawn again alone, where they are
+// in view: the rows around them keep what they drew.
 TEST_F(RowTableFixture, RowsReloadedAtTheirHeightsAloneAreDrawnAgain)
 {
     struct Case {
         const char* what;
+        QStringList before;
         QStringList keys;
         std::vector<int> reloaded;
+        int scrollTo = 0;
     };
     const Case cases[] = {
-        {"one row", {"a", "B", "c"}, {1}},
-        {"two rows apart", {"A", "b", "C"}, {0, 2}},
-        {"a row showing the same", {"a", "b", "c"}, {1}},
+        {"one row", {"a", "b", "c"}, {"a", "B", "c"}, {1}},
+        {"two rows apart", {"a", "b", "c"}, {"A", "b", "C"}, {0, 2}},
+        {"a row showing the same", {"a", "b", "c"}, {"a", "b", "c"}, {1}},
+        // Showing the same, so that only the table's own update draws them.
+        {"rows above, in and below the scrolled view", numbered(40), numbered(40), {2, 12, 15, 39}, 300},
     };
     for (const Case& c : cases) {
-        use({"a", "b", "c"});
+        use(c.before);
+        table.verticalScrollBar()->setValue(c.scrollTo);
         QApplication::processEvents();
         PaintCounter counter;
         for (const auto& [row, widget] : table.liveRows()) {
@@ -370,10 +375,14 @@ TEST_F(RowTableFixture, RowsReloadedAtTheirHeightsAloneAreDrawnAgain)
         source.keys = c.keys;
         table.reloadRows(c.reloaded);
         QApplication::processEvents();
+        int drawn = 0;
         for (const auto& [row, widget] : table.liveRows()) {
             const bool reloaded = std::find(c.reloaded.begin(), c.reloaded.end(), row) != c.reloaded.end();
-            EXPECT_EQ(counter.paints[widget] > 0, reloaded) << c.what << ", row " << row;
+            const bool inView = widget->geometry().intersects(table.viewport()->rect());
+            EXPECT_EQ(counter.paints[widget] > 0, reloaded && inView) << c.what << ", row " << row;
+            drawn += counter.paints[widget] > 0 ? 1 : 0;
         }
+        EXPECT_GT(drawn, 0) << c.what;
     }
 }
 

@@ -1,14 +1,23 @@
 #include "app/tasks/commands/TaskActions.h"
 
+#include "app/shell/AppModel.h"
+#include "app/shell/SelectionContents.h"
+#include "app/tasks/list/TaskListRow.h"
+#include "app/tasks/list/TaskListViewController.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "testing/app/TaskActionsFixture.h"
 #include "testing/store/TableRows.h"
 
+#include <QSet>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace tf;
@@ -294,6 +303,78 @@ TEST_F(TaskCommands, SortIsSetOnlyForAList)
     ASSERT_TRUE(model->store().preference(groceries).has_value());
     EXPECT_EQ(model->store().preference(groceries)->sort, QStringLiteral("manual"));
     EXPECT_FALSE(undo.canUndo());
+}
+
+// Complete on hundreds of selected to-dos of a long list, and reopening,
+// while other to-dos change and a tick of its own lapses: once the pane has
+// answered each step, its open rows are those a full read draws, tick
+// states included, and the store ends as asked.
+TEST_F(TaskCommands, CommandsOnManyDrawWhatAFullReadDrawsAfterEachStep)
+{
+    for (int i = 0; i < 420; ++i) {
+        ids.append(task(groceries, QStringLiteral("To-do %1").arg(i)));
+    }
+    changed();
+    settle();
+    const auto everyOther = [&](int from, int count) {
+        QStringList picked;
+        for (int i = 0; i < count; ++i) {
+            picked.append(ids[from + 2 * i]);
+        }
+        return picked;
+    };
+    const auto stored = [&](const QStringList& picked, bool completed) {
+        return std::all_of(picked.begin(), picked.end(),
+            [&](const QString& id) { return model->store().fetch<TaskRecord>(id)->completed == completed; });
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool()> written = [] { return true; };
+    };
+    const Case cases[] = {
+        {"a tick left pending", [&] { model->complete({ids[403]}, 10.0); }},
+        // Past its lifetime, before the redraw that follows it.
+        {"it lapses as another leaves the list",
+            [&] {
+                clock.advance(3010ms);
+                model->engine().tasks().deleteTask(ids[404]);
+            }},
+        {"Complete on 150",
+            [&] {
+                select(everyOther(3, 150));
+                run(QStringLiteral("toggleCompleted:"));
+            }},
+        {"one leaves while they are pending", [&] { model->engine().tasks().deleteTask(ids[405]); }},
+        {"their delay passes", [&] { settle(); }, [&] { return stored(everyOther(3, 150), true); }},
+        {"50 of them reopened", [&] { model->uncomplete(everyOther(3, 50)); }, [&] { return stored(everyOther(3, 50), false); }},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        // The writes go on in slices; the pane answers the last of them.
+        ASSERT_TRUE(runUntil(c.written)) << c.what;
+        drainEvents();
+        const app::SelectionContents::Shown read = model->shownTasks();
+        const std::vector<app::TaskListRow> open = pane->rowsForOpenTasks(read.open);
+        const std::vector<app::TaskListRow>& drawn = pane->drawnRows();
+        ASSERT_GE(drawn.size(), open.size()) << c.what;
+        EXPECT_TRUE(std::equal(open.begin(), open.end(), drawn.begin())) << c.what;
+    }
+    const QStringList reopenedIDs = everyOther(3, 50);
+    const QSet<QString> reopened(reopenedIDs.begin(), reopenedIDs.end());
+    int done = 0;
+    for (const QString& id : everyOther(3, 150)) {
+        const std::optional<TaskRecord> t = model->store().fetch<TaskRecord>(id);
+        ASSERT_TRUE(t) << id.toStdString();
+        EXPECT_EQ(t->completed, !reopened.contains(id)) << id.toStdString();
+        done += t->completed ? 1 : 0;
+    }
+    EXPECT_EQ(done, 100);
+    EXPECT_FALSE(model->store().fetch<TaskRecord>(ids[403])->completed) << "its tick lapsed unwritten";
+    // And the rows amended turn after turn are those a full reload draws.
+    const std::vector<app::TaskListRow> amended = pane->drawnRows();
+    pane->reload();
+    EXPECT_TRUE(amended == pane->drawnRows());
 }
 
 } // namespace

@@ -187,6 +187,13 @@ std::optional<qsizetype> ShownListTasks::placeOf(const QString& taskID) const
     return offset + (at - tasks.begin());
 }
 
+bool ShownListTasks::showsOpen(const QString& taskID) const
+{
+    const QHash<QString, TaskRecord>& byID = this->byID();
+    const auto found = byID.constFind(taskID);
+    return found != byID.constEnd() && !found->completed;
+}
+
 ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, const Store& store)
 {
     // Every read comes first, all in one: one that throws leaves the to-dos as shown.

@@ -55,6 +55,8 @@ public:
     qsizetype doneBefore() const { return doneBefore_; }
     // The place of a shown to-do among the open ones, then the done ones.
     std::optional<qsizetype> placeOf(const QString& taskID) const;
+    // Whether the list shows the to-do among its open ones.
+    bool showsOpen(const QString& taskID) const;
 
     // Whether a to-do that changed from `was` to `now` keeps its place among
     // the list's rows under the list's sort: the same list and state, and

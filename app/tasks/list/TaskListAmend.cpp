@@ -295,33 +295,50 @@ std::vector<int> TaskListViewController::redrawTicksByPlace(const TaskIDSet& ski
     // otherwise now.
     const PendingCompletions& pending = model_->pendingCompletions();
     const QDateTime now = model_->clock().now();
-    QSet<QString> candidates = drawnCompleting_;
-    for (const auto& [id, entry] : pending.entries) {
-        candidates.insert(id);
-    }
     std::vector<int> changed;
-    for (const QString& id : std::as_const(candidates)) {
-        if (skipped.contains(id)) {
-            continue;
+    const auto redraw = [&](const QString& id) {
+        if (skipped.contains(id) || keepsItsTick(id, pending, now)) {
+            return;
         }
         const std::optional<qsizetype> place = shownList_->placeOf(id);
         const std::optional<std::size_t> row = place ? drawnRowOf(id, place) : std::nullopt;
         if (!row) {
             drawnCompleting_.remove(id);
-            continue;
+            return;
         }
         const TaskRowContent& content = *(*drawn_)[*row].content();
         const TaskRowState state(content.task, pending, now);
         if (state == content.state) {
-            continue;
+            return;
         }
         TaskRowContent redrawn = content;
         redrawn.state = state;
         noteCompleting(redrawn);
         (*drawn_)[*row] = Row::task(std::move(redrawn));
         changed.push_back(static_cast<int>(*row));
+    };
+    const QSet<QString> completing = drawnCompleting_;
+    for (const auto& [id, entry] : pending.entries) {
+        redraw(id);
+    }
+    for (const QString& id : completing) {
+        if (pending.entries.count(id) == 0) {
+            redraw(id);
+        }
     }
     return changed;
+}
+
+// An open to-do draws its tick from its pending completion alone, and a
+// done one draws none of it: a row drawn completing exactly while its
+// completion is active draws as it did, and so does a done or unshown
+// to-do that is not drawn completing. Their places need not be looked up:
+// a thousand pending ticks cost a thousand lookups in a hash, not a
+// thousand searches of the list.
+bool TaskListViewController::keepsItsTick(const QString& taskID, const PendingCompletions& pending, const QDateTime& now) const
+{
+    const bool drawnCompleting = drawnCompleting_.contains(taskID);
+    return drawnCompleting == pending.contains(taskID, now) || (!drawnCompleting && !shownList_->showsOpen(taskID));
 }
 
 void TaskListViewController::noteCompleting(const TaskRowContent& content)

@@ -11,6 +11,7 @@
 #include "core/present/AddChoices.h"
 #include "core/present/ItemFilter.h"
 #include "core/present/ItemTally.h"
+#include "core/present/PendingCompletions.h"
 #include "core/store/StoreChange.h"
 #include "core/themes/Appearance.h"
 #include "kit/actions/FieldCommands.h"
@@ -417,6 +418,9 @@ private:
     // answers the rows redrawn.
     std::vector<int> redrawTicksByPlace(const TaskIDSet& skipped);
     std::vector<int> redrawTicksOfEveryRow();
+    // Whether a to-do's row draws its tick as it was drawn, judged without
+    // finding the row.
+    bool keepsItsTick(const QString& taskID, const PendingCompletions& pending, const QDateTime& now) const;
     void noteCompleting(const TaskRowContent& content);
     // The bottom inset, the scroll position and the model's selection
     // after the rows were drawn.
