@@ -7,6 +7,7 @@
 #include "app/detail/card/FlippedStackView.h"
 #include "app/detail/thread/LatestCommentBubble.h"
 #include "app/page/PageEditor.h"
+#include "app/page/PageTextView.h"
 #include "app/shell/ThemeColor.h"
 #include "app/views/controls/CardView.h"
 #include "app/views/controls/FieldWell.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -330,6 +332,44 @@ TEST_F(DetailPane, AToDoGivenBackWithItsListReloadsOnlyForARealChange)
         QObject::disconnect(counting);
         EXPECT_EQ(reloads, c.reloads) << c.name;
         EXPECT_EQ(p.task()->revision, shown.revision) << c.name;
+    }
+}
+
+// A star, or a new place in the list, redraws the star alone and leaves
+// the page as it was; whatever else changed with it draws the pane as a
+// full reload would.
+TEST_F(DetailPane, AStarRedrawsTheStarAloneAndAnythingMoreReloads)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TaskRecord&)> change;
+        bool pageKept;
+    };
+    const Case cases[] = {
+        {"starred", [](TaskRecord& t) { t.starred = !t.starred; }, true},
+        {"moved", [](TaskRecord& t) { t.position = QStringLiteral("a0"); }, true},
+        {"starred and renamed", [](TaskRecord& t) { t.starred = !t.starred; t.title = QStringLiteral("Renamed"); }, false},
+        {"starred and due", [](TaskRecord& t) { t.starred = !t.starred; t.dueDate = QStringLiteral("2026-03-09"); }, false},
+        {"moved and done", [](TaskRecord& t) { t.position = QStringLiteral("b0"); t.completed = true; }, false},
+    };
+    const auto facts = [](app::TaskDetailViewController& p) {
+        return QStringList{p.star()->toolTip(), p.titleField()->title(), p.whenChip()->label()->text(),
+            QString::number(p.check()->checkState())};
+    };
+    const QString task = addTask(QStringLiteral("Shown"));
+    select({task});
+    app::TaskDetailViewController& p = open();
+    for (const Case& c : cases) {
+        ASSERT_NE(p.pageEditor(), nullptr) << c.name;
+        const PageEditor* editor = p.pageEditor();
+        const int pageRevision = editor->textView()->document()->revision();
+        changeTask(task, c.change);
+        const QStringList drawn = facts(p);
+        EXPECT_EQ(p.task(), model->store().fetch<TaskRecord>(task)) << c.name;
+        EXPECT_EQ(p.pageEditor() == editor && editor->textView()->document()->revision() == pageRevision, c.pageKept)
+            << c.name;
+        p.reload();
+        EXPECT_EQ(drawn, facts(p)) << c.name;
     }
 }
 
