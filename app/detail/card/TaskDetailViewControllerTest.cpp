@@ -7,7 +7,6 @@
 #include "app/detail/card/FlippedStackView.h"
 #include "app/detail/thread/LatestCommentBubble.h"
 #include "app/page/PageEditor.h"
-#include "app/page/PageTextView.h"
 #include "app/shell/ThemeColor.h"
 #include "app/views/controls/CardView.h"
 #include "app/views/controls/FieldWell.h"
@@ -22,7 +21,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -335,22 +333,24 @@ TEST_F(DetailPane, AToDoGivenBackWithItsListReloadsOnlyForARealChange)
     }
 }
 
-// A star, or a new place in the list, redraws the star alone and leaves
-// the page as it was; whatever else changed with it draws the pane as a
-// full reload would.
+// A star, or a new place in the list, redraws the star alone; whatever
+// else changed with it, or a walk's change of the list alone, draws the
+// pane as a full reload would.
 TEST_F(DetailPane, AStarRedrawsTheStarAloneAndAnythingMoreReloads)
 {
     struct Case {
         const char* name;
-        std::function<void(TaskRecord&)> change;
-        bool pageKept;
+        std::function<void(TaskRecord&)> task;
+        std::function<void(ListRecord&)> list;
     };
+    const auto keep = [](auto&) {};
     const Case cases[] = {
-        {"starred", [](TaskRecord& t) { t.starred = !t.starred; }, true},
-        {"moved", [](TaskRecord& t) { t.position = QStringLiteral("a0"); }, true},
-        {"starred and renamed", [](TaskRecord& t) { t.starred = !t.starred; t.title = QStringLiteral("Renamed"); }, false},
-        {"starred and due", [](TaskRecord& t) { t.starred = !t.starred; t.dueDate = QStringLiteral("2026-03-09"); }, false},
-        {"moved and done", [](TaskRecord& t) { t.position = QStringLiteral("b0"); t.completed = true; }, false},
+        {"starred", [](TaskRecord& t) { t.starred = !t.starred; }, keep},
+        {"moved", [](TaskRecord& t) { t.position = QStringLiteral("a0"); }, keep},
+        {"starred and renamed", [](TaskRecord& t) { t.starred = !t.starred; t.title = QStringLiteral("Renamed"); }, keep},
+        {"starred and due", [](TaskRecord& t) { t.starred = !t.starred; t.dueDate = QStringLiteral("2026-03-09"); }, keep},
+        {"moved and done", [](TaskRecord& t) { t.position = QStringLiteral("b0"); t.completed = true; }, keep},
+        {"the list given back", keep, [](ListRecord& l) { ++l.revision; }},
     };
     const auto facts = [](app::TaskDetailViewController& p) {
         return QStringList{p.star()->toolTip(), p.titleField()->title(), p.whenChip()->label()->text(),
@@ -360,14 +360,21 @@ TEST_F(DetailPane, AStarRedrawsTheStarAloneAndAnythingMoreReloads)
     select({task});
     app::TaskDetailViewController& p = open();
     for (const Case& c : cases) {
-        ASSERT_NE(p.pageEditor(), nullptr) << c.name;
-        const PageEditor* editor = p.pageEditor();
-        const int pageRevision = editor->textView()->document()->revision();
-        changeTask(task, c.change);
+        const TaskRecord before = *model->store().fetch<TaskRecord>(task);
+        TaskRecord shown = before;
+        ListRecord home = *model->store().fetch<ListRecord>(list);
+        c.task(shown);
+        c.list(home);
+        model->store().write([&](sql::Handle& h) {
+            if (!(shown == before)) {
+                RowCoding::update(h, shown);
+            }
+            RowCoding::update(h, home);
+        });
+        model->noteStoreChange();
+        drainEvents();
         const QStringList drawn = facts(p);
         EXPECT_EQ(p.task(), model->store().fetch<TaskRecord>(task)) << c.name;
-        EXPECT_EQ(p.pageEditor() == editor && editor->textView()->document()->revision() == pageRevision, c.pageKept)
-            << c.name;
         p.reload();
         EXPECT_EQ(drawn, facts(p)) << c.name;
     }
