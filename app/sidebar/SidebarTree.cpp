@@ -198,4 +198,40 @@ std::vector<SidebarNode> withSearch(std::vector<SidebarNode> nodes, const Inputs
     return nodes;
 }
 
+namespace {
+
+bool addChangedRows(const std::vector<SidebarNode>& before, const std::vector<SidebarNode>& after, QStringList& keys)
+{
+    if (before.size() != after.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const SidebarNode& was = before[i];
+        const SidebarNode& is = after[i];
+        if (was.key() != is.key() || !addChangedRows(was.children, is.children, keys)) {
+            return false;
+        }
+        // A folder's row differs by its own fields; its lists answer for themselves.
+        SidebarNode wasRow = was;
+        SidebarNode isRow = is;
+        wasRow.children.clear();
+        isRow.children.clear();
+        if (!(wasRow == isRow)) {
+            keys.append(is.key());
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QStringList> changedRows(const std::vector<SidebarNode>& before, const std::vector<SidebarNode>& after)
+{
+    QStringList keys;
+    if (!addChangedRows(before, after, keys)) {
+        return std::nullopt;
+    }
+    return keys;
+}
+
 } // namespace tf::app::SidebarTree

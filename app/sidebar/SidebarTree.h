@@ -4,6 +4,7 @@
 #include "core/model/values/SmartList.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,10 @@ std::vector<SidebarNode> build(const Store& store, const Inputs& inputs, const T
 // the search row depends on the selection, so a move between places reads
 // nothing.
 std::vector<SidebarNode> withSearch(std::vector<SidebarNode> nodes, const Inputs& inputs);
+// The keys of the rows that differ between two trees holding the same rows
+// in the same places (a count, a title), depth first; none when a row came,
+// went or moved, which redraws the whole outline.
+std::optional<QStringList> changedRows(const std::vector<SidebarNode>& before, const std::vector<SidebarNode>& after);
 
 } // namespace SidebarTree
 

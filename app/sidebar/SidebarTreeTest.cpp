@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace tf;
 using namespace tf::app;
@@ -203,6 +205,45 @@ TEST_F(SidebarTreeTest, AnotherSelectionOverTheSameStoreGivesTheTreeABuildGives)
             EXPECT_EQ(dump(SidebarTree::withSearch(build(from, 3), {to, today, [] { return std::int64_t(5); }})),
                 dump(build(to, 5)));
         }
+    }
+}
+
+// Rows that stay where they were name themselves when they differ, a
+// folder's lists among them; a row that came, went or moved asks for the
+// whole outline.
+TEST_F(SidebarTreeTest, ChangedRowsNameTheRowsThatDifferInATreeOfTheSameShape)
+{
+    SidebarLayout::SetUp();
+    const std::vector<SidebarNode> before = build();
+    const auto folder = std::find_if(before.begin(), before.end(), [](const SidebarNode& n) { return n.children.size() >= 2; });
+    ASSERT_NE(folder, before.end());
+    const std::size_t f = static_cast<std::size_t>(folder - before.begin());
+    ASSERT_GE(f, 1u);
+    const QString folderKey = folder->key();
+    const QString childKey = folder->children[1].key();
+    const QString rowKey = before[f - 1].key();
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<SidebarNode>&)> change;
+        std::optional<QStringList> rows;
+    };
+    const Case cases[] = {
+        {"nothing", [](auto&) {}, QStringList()},
+        {"a count", [&](auto& t) { t[f - 1].count += 3; }, QStringList{rowKey}},
+        {"a list's count in a folder", [&](auto& t) { t[f].children[1].count += 1; }, QStringList{childKey}},
+        {"a folder's title and a list in it", [&](auto& t) {
+             t[f].title = QStringLiteral("Renamed");
+             t[f].children[1].shared = !t[f].children[1].shared;
+         }, QStringList{childKey, folderKey}},
+        {"two rows swapped", [&](auto& t) { std::swap(t[f - 1], t[f]); }, std::nullopt},
+        {"a folder's lists swapped", [&](auto& t) { std::swap(t[f].children[0], t[f].children[1]); }, std::nullopt},
+        {"a list gone from a folder", [&](auto& t) { t[f].children.pop_back(); }, std::nullopt},
+        {"a row gone", [&](auto& t) { t.pop_back(); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<SidebarNode> after = before;
+        c.change(after);
+        EXPECT_EQ(SidebarTree::changedRows(before, after), c.rows) << c.what;
     }
 }
 

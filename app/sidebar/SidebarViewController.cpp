@@ -277,13 +277,20 @@ void SidebarViewController::showTree(std::vector<SidebarNode> tree, bool theme)
         heldBack_ = true;
         return;
     }
+    // The same rows in the same places: only those that changed are drawn again.
+    const std::optional<QStringList> changed
+        = theme || heldBack_ ? std::nullopt : SidebarTree::changedRows(nodes_, tree);
     heldBack_ = false;
     reloading_ = true;
     nodes_ = std::move(tree);
-    outline_->reloadData();
-    for (const SidebarNode& n : nodes_) {
-        if (n.isFolder() && expanded_.count(n.key())) {
-            outline_->expand(n.key(), false);
+    if (changed) {
+        outline_->reloadItems(*changed);
+    } else {
+        outline_->reloadData();
+        for (const SidebarNode& n : nodes_) {
+            if (n.isFolder() && expanded_.count(n.key())) {
+                outline_->expand(n.key(), false);
+            }
         }
     }
     reloading_ = false;

@@ -7,6 +7,11 @@
 #include "core/sync/DecodeArray.h"
 #include "platform/async/AwaitInOrder.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
 namespace tf {
 
 namespace {
@@ -37,6 +42,43 @@ template <class R>
 QStringList idsToFetch(const std::map<QString, std::int64_t>& serverRevisions, Store& store)
 {
     return store.read([&](sql::Handle& h) { return staleIDs(R::entityType, serverRevisions, h); });
+}
+
+// Listings from this length on are read and compared beside the window's
+// thread: for a long list that is the walk's largest step, while a short
+// one costs less than the hop.
+constexpr std::size_t apartEntries = 512;
+
+struct Compared {
+    std::map<QString, std::int64_t> revisions;
+    QStringList stale;
+    std::exception_ptr failure;
+};
+
+template <class R>
+Compared compare(const std::optional<JSONValue>& listed, Store& store)
+{
+    Compared out;
+    try {
+        out.revisions = SyncEngine::revisionList(listed);
+        out.stale = idsToFetch<R>(out.revisions, store);
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    return out;
+}
+
+// The server's revisions of a kind and the ids to fetch of it.
+template <class R>
+QCoro::Task<Compared> compareListing(std::shared_ptr<Store> store, std::optional<JSONValue> listed)
+{
+    const JSONValue::Array* items = listed ? listed->arrayValue() : nullptr;
+    if (!items || items->size() < apartEntries)
+        co_return compare<R>(listed, *store);
+    // The listing and the store stay with the work while it runs.
+    QFuture<Compared> compared =
+        QtConcurrent::run([store, listed = std::move(listed)] { return compare<R>(listed, *store); });
+    co_return co_await compared;
 }
 
 } // namespace
@@ -101,10 +143,13 @@ QCoro::Task<SyncEngine::Children<R>> SyncEngine::walkChildren(QString listID, st
         const JSONValue reply = co_await std::move(request);
         listed = reply[QStringLiteral("revisions")];
     }
+    QCoro::Task<Compared> comparing = compareListing<R>(store_, std::move(listed));
+    Compared compared = co_await std::move(comparing);
+    if (compared.failure)
+        std::rethrow_exception(compared.failure);
     Children<R> children;
-    children.serverRevisions = revisionList(listed);
-    const QStringList ids = idsToFetch<R>(children.serverRevisions, *store_);
-    QCoro::Task<std::vector<R>> fetch = fetchRecords<R>(RequestPath::make({kindKey}), ids);
+    children.serverRevisions = std::move(compared.revisions);
+    QCoro::Task<std::vector<R>> fetch = fetchRecords<R>(RequestPath::make({kindKey}), compared.stale);
     children.fetched = co_await std::move(fetch);
     co_return children;
 }

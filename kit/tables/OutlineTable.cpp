@@ -87,6 +87,17 @@ void OutlineTable::reloadData()
     present(flatten(), false);
 }
 
+void OutlineTable::reloadItems(const QStringList& items)
+{
+    std::vector<int> rows;
+    for (const QString& item : items) {
+        if (const int row = rowOf(item); row >= 0) {
+            rows.push_back(row);
+        }
+    }
+    table_->reloadRows(rows);
+}
+
 void OutlineTable::expand(const QString& item, bool animated)
 {
     if (!source_ || expanded_.count(item) || !source_->isExpandable(*this, item)) {

@@ -126,6 +126,9 @@ public:
     // Reads the tree again, keeping open folders open and the selection on
     // its items where they still exist.
     void reloadData();
+    // Configures the shown rows of these items again, where they stand; the
+    // tree's shape must be as it was.
+    void reloadItems(const QStringList& items);
 
     bool isExpanded(const QString& item) const { return expanded_.count(item) > 0; }
     void expand(const QString& item, bool animated = true);

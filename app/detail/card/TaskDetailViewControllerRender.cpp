@@ -79,19 +79,29 @@ void TaskDetailViewController::storeChanged()
 }
 
 // The server's answer to a push gives the shown to-do back with a new
-// revision and time alone, naming its list and memberships as they were:
-// nothing the pane draws changed.
+// revision and time alone, naming its list and memberships as they were (a
+// walk names them without it): nothing the pane draws changed. A star moves
+// the to-do's place and the star alone: the star is drawn again, the page
+// and the rest stay.
 bool TaskDetailViewController::givesShownToDoBack(const StoreChange& change)
 {
     const auto tasks = change.ids.find(EntityType::Case::task);
-    if (tasks == change.ids.end() || tasks->second != QSet<QString>{task_->id}) {
+    const bool namesShown = tasks != change.ids.end() && tasks->second == QSet<QString>{task_->id};
+    if (tasks != change.ids.end() && !namesShown) {
         return false;
     }
     StoreChange around = change;
     around.ids.erase(EntityType::Case::task);
+    // A change naming nothing stands for any change.
+    if (!namesShown && around.ids.empty()) {
+        return false;
+    }
     const QString today = Store::localDate(model_->clock().now(), 0);
     if (!around.ids.empty() && !seenAround_.unchanged(around, model_->store(), today)) {
         return false;
+    }
+    if (!namesShown) {
+        return true;
     }
     const std::optional<std::optional<TaskRecord>> read
         = present::orFailed([&] { return model_->store().fetch<TaskRecord>(task_->id); });
@@ -101,10 +111,17 @@ bool TaskDetailViewController::givesShownToDoBack(const StoreChange& change)
     TaskRecord stored = **read;
     stored.revision = task_->revision;
     stored.updatedAt = task_->updatedAt;
+    stored.starred = task_->starred;
+    stored.position = task_->position;
     if (!(stored == *task_)) {
         return false;
     }
+    const bool starMoved = (*read)->starred != task_->starred;
     task_ = **read;
+    if (starMoved) {
+        drawStar(*task_, model_->palette(), model_->clock().now());
+        emit reloaded();
+    }
     return true;
 }
 

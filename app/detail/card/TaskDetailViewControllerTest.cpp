@@ -333,6 +333,53 @@ TEST_F(DetailPane, AToDoGivenBackWithItsListReloadsOnlyForARealChange)
     }
 }
 
+// A star, or a new place in the list, redraws the star alone; whatever
+// else changed with it, or a walk's change of the list alone, draws the
+// pane as a full reload would.
+TEST_F(DetailPane, AStarRedrawsTheStarAloneAndAnythingMoreReloads)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TaskRecord&)> task;
+        std::function<void(ListRecord&)> list;
+    };
+    const auto keep = [](auto&) {};
+    const Case cases[] = {
+        {"starred", [](TaskRecord& t) { t.starred = !t.starred; }, keep},
+        {"moved", [](TaskRecord& t) { t.position = QStringLiteral("a0"); }, keep},
+        {"starred and renamed", [](TaskRecord& t) { t.starred = !t.starred; t.title = QStringLiteral("Renamed"); }, keep},
+        {"starred and due", [](TaskRecord& t) { t.starred = !t.starred; t.dueDate = QStringLiteral("2026-03-09"); }, keep},
+        {"moved and done", [](TaskRecord& t) { t.position = QStringLiteral("b0"); t.completed = true; }, keep},
+        {"the list given back", keep, [](ListRecord& l) { ++l.revision; }},
+    };
+    const auto facts = [](app::TaskDetailViewController& p) {
+        return QStringList{p.star()->toolTip(), p.titleField()->title(), p.whenChip()->label()->text(),
+            QString::number(p.check()->checkState())};
+    };
+    const QString task = addTask(QStringLiteral("Shown"));
+    select({task});
+    app::TaskDetailViewController& p = open();
+    for (const Case& c : cases) {
+        const TaskRecord before = *model->store().fetch<TaskRecord>(task);
+        TaskRecord shown = before;
+        ListRecord home = *model->store().fetch<ListRecord>(list);
+        c.task(shown);
+        c.list(home);
+        model->store().write([&](sql::Handle& h) {
+            if (!(shown == before)) {
+                RowCoding::update(h, shown);
+            }
+            RowCoding::update(h, home);
+        });
+        model->noteStoreChange();
+        drainEvents();
+        const QStringList drawn = facts(p);
+        EXPECT_EQ(p.task(), model->store().fetch<TaskRecord>(task)) << c.name;
+        p.reload();
+        EXPECT_EQ(drawn, facts(p)) << c.name;
+    }
+}
+
 TEST_F(DetailPane, SelectionSwitchesOnlyForAnotherFirstToDo)
 {
     const QString first = addTask(QStringLiteral("First"));

@@ -11,10 +11,13 @@
 #include "testing/store/FailingDisk.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tf::testing {
 namespace {
@@ -343,6 +346,50 @@ TEST_F(AddField, AnAgentsOwnerFollowsItsNameInTheQuieterColour)
     menu->actions()[1]->trigger();
     drainEvents();
     EXPECT_EQ(pane->addChoices().assigneeID, QStringLiteral("u-scout"));
+}
+
+// The chips are made again only when what they show moved: a store change
+// that leaves them keeps the same buttons, a renamed assignee remakes them;
+// either way they show what a full redraw of the header shows.
+TEST_F(AddField, TheChipsAreMadeAgainOnlyWhenWhatTheyShowMoves)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool remade;
+    };
+    addAgent();
+    const QString other = task(errands, QStringLiteral("Other"));
+    type(QStringLiteral("Pay rent tomorrow"));
+    pane->assignNew(QStringLiteral("u-scout"));
+    drainEvents();
+    const auto rename = [&](const char* name) {
+        UserRecord scout = *model->store().fetch<UserRecord>(QStringLiteral("u-scout"));
+        scout.name = QString::fromUtf8(name);
+        model->store().write([&](sql::Handle& h) { RowCoding::update(h, scout); });
+        changed();
+    };
+    const Case cases[] = {
+        {"another to-do renamed", [&] {
+             TaskRecord renamed = *model->store().fetch<TaskRecord>(other);
+             renamed.title = QStringLiteral("Other, renamed");
+             model->store().write([&](sql::Handle& h) { RowCoding::update(h, renamed); });
+             changed();
+         }, false},
+        {"the assignee renamed", [&] { rename("Scout Ltd"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPointer<app::AddChipButton> first = pane->chipBar()->findChild<app::AddChipButton*>();
+        ASSERT_FALSE(first.isNull());
+        c.change();
+        EXPECT_EQ(first.isNull(), c.remade);
+        const std::vector<Seen> seen = chipsSeen();
+        pane->reload();
+        drainEvents();
+        EXPECT_EQ(seen, chipsSeen());
+    }
+    EXPECT_TRUE(chipsSeen().back().text.startsWith(QStringLiteral("Scout Ltd"))) << chipsSeen().back().text.toStdString();
 }
 
 TEST_F(AddField, ATypedAddressShowsTheLinkCardBelowTheField)

@@ -114,15 +114,37 @@ AddChipFace TaskListViewController::chipFace(const AddChoices::Chip& chip) const
 
 void TaskListViewController::drawChips()
 {
-    updateLinkCard();
+    const bool cardMoved = updateLinkCard();
     const bool hidden = addField_->isHidden();
     const std::vector<AddChoices::Chip> chips = hidden ? std::vector<AddChoices::Chip>() : addFieldChips();
     const bool hasMenu = !hidden && !addFieldMenuChips().empty();
     const bool shown = !chips.empty() || hasMenu;
     chipBar_->setHidden(!shown);
     fieldToChip_ = shown;
-
     drawnChips_ = chips;
+
+    std::vector<AddChipFace> faces;
+    faces.reserve(chips.size());
+    for (const AddChoices::Chip& chip : chips) {
+        faces.push_back(chipFace(chip));
+    }
+    // The bar's buttons are made again only when what they show moved.
+    const Palette& palette = model_->palette();
+    if (chipBarFaces_ == faces && chipBarMenu_ == hasMenu && chipBarLook_ == palette) {
+        if (cardMoved) {
+            layoutPane();
+        }
+        return;
+    }
+    chipBarFaces_ = faces;
+    chipBarMenu_ = hasMenu;
+    chipBarLook_ = palette;
+    buildChipBar(faces, hasMenu);
+    layoutPane();
+}
+
+void TaskListViewController::buildChipBar(const std::vector<AddChipFace>& faces, bool hasMenu)
+{
     auto* bar = static_cast<QHBoxLayout*>(chipBar_->layout());
     while (QLayoutItem* item = bar->takeAt(0)) {
         delete item->widget();
@@ -130,8 +152,8 @@ void TaskListViewController::drawChips()
     }
     const Palette& palette = model_->palette();
     const auto& colors = palette.colors;
-    for (std::size_t i = 0; i < chips.size(); ++i) {
-        const AddChipFace face = chipFace(chips[i]);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const AddChipFace& face = faces[i];
         auto* button = new AddChipButton(chipBar_);
         const QColor ink = themeColor(face.on ? colors.onButtons : colors.fgSecondary);
         button->setFill(face.on ? std::optional<QColor>(themeColor(colors.buttons)) : std::nullopt);
@@ -163,7 +185,6 @@ void TaskListViewController::drawChips()
     }
     bar->activate();
     chipBar_->adjustSize();
-    layoutPane();
 }
 
 void TaskListViewController::showChipMenu(const AddChoices::Chip& chip, QWidget* under)

@@ -65,16 +65,25 @@ void TaskListViewController::menuChip(int tag)
     }
 }
 
-void TaskListViewController::updateLinkCard()
+bool TaskListViewController::updateLinkCard()
 {
     linkCardAddress_ = addField_->isHidden() ? std::nullopt : MixedAdd::previewAddress(addField_->text());
     const bool shown = linkCardAddress_.has_value();
-    linkCard_->setThemePalette(model_->palette());
-    linkCard_->render();
+    // The card draws a new address or its preview by itself; the look only
+    // when it moved.
+    const Palette& palette = model_->palette();
+    if (linkCardLook_ != palette) {
+        linkCard_->setThemePalette(palette);
+        linkCard_->render();
+        linkCardLook_ = palette;
+    }
     linkCard_->show(linkCardAddress_);
+    const int height = shown ? 56 : 0;
+    const bool moved = linkCard_->isHidden() == shown || linkCardHeight_ != height;
     linkCard_->setHidden(!shown);
-    linkCardHeight_ = shown ? 56 : 0;
+    linkCardHeight_ = height;
     linkCardTop_ = shown ? 8 : 0;
+    return moved;
 }
 
 void TaskListViewController::newTask()

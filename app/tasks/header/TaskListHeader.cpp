@@ -62,6 +62,8 @@ void TaskListViewController::updateHeader()
     // anything else (the desktop's fonts among it) draws it again.
     if (!(answeringStoreChange_ && !answeredChange().ids.empty() && headerLook_ == palette)) {
         paintHeaderLook(palette);
+        chipBarLook_.reset();
+        linkCardLook_.reset();
     }
 
     addField_->setHidden(addHidden);

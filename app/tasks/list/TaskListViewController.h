@@ -220,6 +220,7 @@ public:
     std::vector<AddChoices::Chip> addFieldMenuChips() const;
     AddChipFace chipFace(const AddChoices::Chip& chip) const;
     void drawChips();
+    void buildChipBar(const std::vector<AddChipFace>& faces, bool hasMenu);
     // Uses a chip: a date or the star changes the choices, the assignee
     // opens the assign menu under `under` (the chip bar when none).
     void showChipMenu(const AddChoices::Chip& chip, QWidget* under = nullptr);
@@ -239,7 +240,8 @@ public:
     QMenu* choicesMenu();
     void showChoicesMenu(QWidget* sender);
     void menuChip(int tag);
-    void updateLinkCard();
+    // True when the card's room in the pane moved.
+    bool updateLinkCard();
     // The address the link card previews; none while it is hidden.
     const std::optional<QString>& linkCardAddress() const { return linkCardAddress_; }
     void newTask();
@@ -458,6 +460,10 @@ private:
     bool fieldToChip_ = false;
     AddChoices addChoices_;
     std::vector<AddChoices::Chip> drawnChips_;
+    // What the chip bar's buttons were made from; no look makes them again.
+    std::vector<AddChipFace> chipBarFaces_;
+    bool chipBarMenu_ = false;
+    std::optional<Palette> chipBarLook_;
     QPointer<QMenu> openChipMenu_;
     QPointer<QMenu> openListMenu_;
     QPointer<QMenu> openShareMenu_;
@@ -475,6 +481,8 @@ private:
     int linkCardTop_ = 0;
     int linkCardHeight_ = 0;
     std::optional<QString> linkCardAddress_;
+    // The look the link card was last drawn with.
+    std::optional<Palette> linkCardLook_;
     int filterTop_ = 0;
     ListBackgroundView* background_ = nullptr;
     std::optional<std::vector<Row>> drawn_;
