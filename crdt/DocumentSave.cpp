@@ -175,7 +175,7 @@ std::size_t historyChanges(const Section& history, std::uint8_t version, History
         throw DocumentError("count exceeds the data");
     }
     DocumentCaps::check(n, DocumentCaps::kChanges, "changes");
-    if (!counts.bound(columns, sizes)) {
+    if (!counts.bound(columns, sizes, static_cast<std::size_t>(n))) {
         counts.addHistory(columns, static_cast<std::size_t>(n), columnCount);
     }
     return static_cast<std::size_t>(n);

@@ -167,8 +167,8 @@ TEST(DocumentSavedStateTest, AHistoryClaimingManyOpsIsRefusedWithoutAllocatingTh
 }
 
 // Histories whose ops would take their replay past the caps, stated in a few (compressed)
-// bytes: refused at load, before the history is read, so that whatever loads can be edited,
-// saved and read. At the caps they load.
+// bytes, each op with the value it reads: refused at load, before the history is read, so
+// that whatever loads can be edited, saved and read. At the caps they load.
 TEST(DocumentSavedStateTest, HistoriesPastTheCapsAreRefusedAtLoad)
 {
     const Pair p = pair([](Document&, ObjId) {});
@@ -203,6 +203,11 @@ TEST(DocumentSavedStateTest, HistoriesPastTheCapsAreRefusedAtLoad)
                 column(OpField::Ops).varint(c.opsEach);
                 for (std::size_t k = 0; k < c.opsEach; ++k) {
                     column(OpField::Kind).byte(static_cast<std::uint8_t>(c.kind));
+                    if (c.kind == OpKind::PutObject || c.kind == OpKind::InsertObject) {
+                        column(OpField::Value).byte(static_cast<std::uint8_t>(ObjType::Map));
+                    } else if (c.kind == OpKind::Put || c.kind == OpKind::InsertValue || c.kind == OpKind::Mark) {
+                        column(OpField::Value).byte(0); // null
+                    }
                     if (c.kind == OpKind::Put || c.kind == OpKind::DeleteKey) {
                         column(OpField::Pred).varint(c.predecessors);
                         auto& ids = column(OpField::Ref).buffer(); // one byte an id, as close by
