@@ -175,7 +175,7 @@ std::size_t historyChanges(const Section& history, std::uint8_t version, History
         throw DocumentError("count exceeds the data");
     }
     DocumentCaps::check(n, DocumentCaps::kChanges, "changes");
-    if (!counts.bound(columns, sizes)) {
+    if (!counts.bound(columns, sizes, static_cast<std::size_t>(n))) {
         counts.addHistory(columns, static_cast<std::size_t>(n), columnCount);
     }
     return static_cast<std::size_t>(n);
@@ -254,7 +254,7 @@ void loadState(std::span<const std::uint8_t> bytes, std::uint32_t crc, std::uint
     if (later) {
         checkSum(later->stored, later->checksum);
     }
-    const auto content = contentOf(state, version);
+    auto content = contentOf(state, version);
     ByteReader section(content);
     // Up to version 2 the characters of texts are inline; from 3 on in a column of their own.
     std::optional<ColumnReader> columns;
@@ -281,7 +281,7 @@ void loadState(std::span<const std::uint8_t> bytes, std::uint32_t crc, std::uint
     }
     unread.version = version;
     if (version > kVersion2) {
-        unread.state = content;
+        unread.state = std::move(content); // read whole: kept for the history's reader
         unread.changes = historyChanges(history, version, unread.saved);
     }
     if (later) {

@@ -14,7 +14,9 @@
 
 #include <functional>
 #include <random>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace tf::crdt {
 namespace {
@@ -78,6 +80,42 @@ TEST(DocumentSavedStateTest, LoadsTheStateAndReadsTheHistoryWhenFirstNeeded)
     EXPECT_EQ(copy.text(text), doc.text(text));
     EXPECT_EQ(copy.marks(text), doc.marks(text));
     EXPECT_EQ(Document::load(loaded.save()).save(), loaded.save());
+}
+
+// A text's characters are read a stretch of one-byte ones at a time, eight bytes at a time:
+// a wider character at any place among them, alone, beside another or where a chunk of the
+// sequence ends, reads back as it was.
+TEST(DocumentSavedStateTest, CharactersOfEveryWidthReadBackWhereverTheyStand)
+{
+    struct Case {
+        const char* what;
+        std::u32string wide;
+    };
+    const Case cases[] = {
+        {"Latin-1", U"\u00E9"}, {"first plane", U"\u20AC"}, {"beyond", U"\U0001F600"}, {"two side by side", U"\u00FF\U0010FFFF"}};
+    for (const auto& c : cases) {
+        std::vector<std::u32string> texts;
+        for (std::size_t at = 0; at <= 17; ++at) {
+            std::u32string t(24, U'a');
+            texts.push_back(t.insert(at, c.wide));
+        }
+        std::u32string longText;
+        for (std::size_t i = 0; longText.size() < 9000; ++i) {
+            longText += i % 37 == 0 ? c.wide : std::u32string(1, static_cast<char32_t>(U'a' + i % 26));
+        }
+        texts.push_back(longText);
+        texts.push_back(std::u32string(4096, U'b') + c.wide); // the first of a chunk
+        for (const auto& typed : texts) {
+            auto doc = Document::create();
+            const ObjId text = doc.putObject(doc.root(), "text", ObjType::Text);
+            doc.splice(text, 0, 0, typed);
+            auto loaded = Document::load(doc.save());
+            ASSERT_EQ(loaded.text(text), typed) << c.what << " at " << typed.find(c.wide);
+            loaded.splice(text, typed.size() / 2, 1, U"x");
+            doc.splice(text, typed.size() / 2, 1, U"x");
+            EXPECT_EQ(loaded.text(text), doc.text(text)) << c.what << " at " << typed.find(c.wide);
+        }
+    }
 }
 
 // Objects the root no longer reaches (a block removed from a page, a text replaced) are left
@@ -167,8 +205,8 @@ TEST(DocumentSavedStateTest, AHistoryClaimingManyOpsIsRefusedWithoutAllocatingTh
 }
 
 // Histories whose ops would take their replay past the caps, stated in a few (compressed)
-// bytes: refused at load, before the history is read, so that whatever loads can be edited,
-// saved and read. At the caps they load.
+// bytes, each op with the value it reads: refused at load, before the history is read, so
+// that whatever loads can be edited, saved and read. At the caps they load.
 TEST(DocumentSavedStateTest, HistoriesPastTheCapsAreRefusedAtLoad)
 {
     const Pair p = pair([](Document&, ObjId) {});
@@ -203,6 +241,11 @@ TEST(DocumentSavedStateTest, HistoriesPastTheCapsAreRefusedAtLoad)
                 column(OpField::Ops).varint(c.opsEach);
                 for (std::size_t k = 0; k < c.opsEach; ++k) {
                     column(OpField::Kind).byte(static_cast<std::uint8_t>(c.kind));
+                    if (c.kind == OpKind::PutObject || c.kind == OpKind::InsertObject) {
+                        column(OpField::Value).byte(static_cast<std::uint8_t>(ObjType::Map));
+                    } else if (c.kind == OpKind::Put || c.kind == OpKind::InsertValue || c.kind == OpKind::Mark) {
+                        column(OpField::Value).byte(0); // null
+                    }
                     if (c.kind == OpKind::Put || c.kind == OpKind::DeleteKey) {
                         column(OpField::Pred).varint(c.predecessors);
                         auto& ids = column(OpField::Ref).buffer(); // one byte an id, as close by

@@ -203,22 +203,23 @@ TEST(DocumentWorkBoundTest, TheWriterKeepsToTheCaps)
     EXPECT_FALSE(again.changesSince({}).empty());
 }
 
-// Loading bounds what a history makes by its number of ops; an edit made before the history
-// is read that needs more room than that bound leaves has the history's ops counted, and goes
-// in when the count leaves it room.
+// Loading bounds what a history makes by its number of ops that read a value; an edit made
+// before the history is read that needs more room than that bound leaves has the history's
+// ops counted, and goes in when the count leaves it room.
 TEST(DocumentWorkBoundTest, EditsPastTheBoundOfALoadedHistoryAreHeldToItsCount)
 {
     auto typed = Document::create();
     const ObjId text = typed.putObject(typed.root(), "text", ObjType::Text);
-    for (std::size_t i = 0; i + 100 < DocumentCaps::kObjects; ++i) {
+    for (std::size_t i = 0; i + 101 < DocumentCaps::kObjects; ++i) {
         typed.splice(text, i % 2 == 0 ? 0 : typed.length(text), 0, U"x"); // an op each
+        typed.put(typed.root(), "flag", i % 2 == 0);                    // one that reads a value
     }
     auto loaded = Document::load(typed.save());
     for (int i = 0; i < 200; ++i) {
         loaded.putObject(loaded.root(), "m" + std::to_string(i), ObjType::Map);
     }
     auto again = Document::load(loaded.save());
-    EXPECT_EQ(again.keys(again.root()).size(), 201u);
+    EXPECT_EQ(again.keys(again.root()).size(), 202u);
     EXPECT_EQ(again.text(text), typed.text(text));
 }
 

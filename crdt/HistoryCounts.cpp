@@ -129,20 +129,26 @@ void HistoryCounts::addColumns(std::span<const std::uint8_t> ops, std::span<cons
     check();
 }
 
-bool HistoryCounts::bound(ByteReader columns, std::span<const std::size_t> sizes)
+bool HistoryCounts::bound(ByteReader columns, std::span<const std::size_t> sizes, std::size_t changes)
 {
-    const std::uint64_t ops = sizes[static_cast<std::size_t>(OpField::Kind)];
+    const auto size = [&](OpField field) { return sizes[static_cast<std::size_t>(field)]; };
+    // Every op reads a kind; every op that makes an object, a mark or a list element reads a
+    // value too, of a byte at least: a history of typing holds a handful of values.
+    const std::uint64_t makers = std::min(size(OpField::Kind), size(OpField::Value));
     HistoryCounts bounded = *this;
-    bounded.objects += ops;
-    bounded.marks += ops;
-    bounded.listElements += ops;
-    if (ops > DocumentCaps::kOpsPerChange || bounded.objects + 1 > DocumentCaps::kObjects
-        || bounded.marks > DocumentCaps::kMarks || bounded.listElements > DocumentCaps::kValues) {
+    bounded.objects += makers;
+    bounded.marks += makers;
+    bounded.listElements += makers;
+    // A change states no more ops than there are kinds; and when its column of op counts has
+    // at most a byte more than there are changes, each count takes two bytes at most.
+    const bool fewPerChange = size(OpField::Kind) <= DocumentCaps::kOpsPerChange || size(OpField::Ops) <= changes + 1;
+    static_assert(DocumentCaps::kOpsPerChange >= (1u << 14));
+    if (!fewPerChange || !bounded.fits()) {
         return false;
     }
     // An op names no more predecessors than there are ids; past that, the map ops' counts
     // (a few in a history of typing) are read.
-    if (sizes[static_cast<std::size_t>(OpField::Ref)] > DocumentCaps::kPredecessors) {
+    if (size(OpField::Ref) > DocumentCaps::kPredecessors) {
         const std::size_t pred[] = {static_cast<std::size_t>(OpField::Pred)};
         const auto column = ColumnReader::some(columns, sizes.size(), DocumentCaps::kContent, pred);
         for (ByteReader preds(column[0]); !preds.atEnd();) {

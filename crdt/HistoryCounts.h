@@ -30,11 +30,12 @@ struct HistoryCounts {
                     std::size_t changes);
     // Reads past the given number of columns of a history (OpField), unpacking only those three.
     void addHistory(ByteReader& in, std::size_t changes, std::size_t columns);
-    // From the sizes of a history's columns (OpField), when they bound every count within the
-    // caps: every op might make an object, a mark and a list element; and each map op's
-    // predecessor count, read from its column alone. Gives whether they did. The columns are
-    // as many as the sizes.
-    bool bound(ByteReader columns, std::span<const std::size_t> sizes);
+    // From the sizes of the columns of a history of that many changes (OpField), when they
+    // bound every count within the caps: every op that reads a value might make an object, a
+    // mark and a list element, and no change states more ops than its column of op counts or
+    // of kinds can hold; each map op's predecessor count is read from its column alone. Gives
+    // whether they did. The columns are as many as the sizes.
+    bool bound(ByteReader columns, std::span<const std::size_t> sizes, std::size_t changes);
     void add(const Op& op);
     void add(const HistoryCounts& more);
     // Whether a replay holds no more than the caps allow; check throws DocumentError when not.

@@ -5,10 +5,14 @@
 #include "crdt/ColumnWriter.h"
 #include "crdt/DocumentCaps.h"
 #include "crdt/DocumentError.h"
+#include "crdt/Payloads.h"
+#include "crdt/Sequence.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <set>
+#include <span>
 #include <tuple>
 
 // A saved state: the number of objects besides the root, then each object (the root first,
@@ -72,24 +76,38 @@ OpSet::Held readHeld(ByteReader& in, OpId id)
     return held;
 }
 
-// The characters of a text, n varints: those of one byte (below 128, most text) are taken
-// a stretch at a time.
-void readChars(ByteReader& in, std::uint64_t n, std::vector<std::uint32_t>& out)
+// How many of the bytes, from the first, are below 128: taken eight at a time.
+std::size_t oneByteStretch(std::span<const std::uint8_t> bytes)
 {
-    while (out.size() < n) {
-        const auto rest = in.rest();
-        const std::size_t want = std::min<std::size_t>(n - out.size(), rest.size());
-        std::size_t k = 0;
-        while (k < want && rest[k] < 0x80) {
-            out.push_back(rest[k++]);
+    std::size_t k = 0;
+    for (std::uint64_t word; k + 8 <= bytes.size(); k += 8) {
+        std::memcpy(&word, bytes.data() + k, 8);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
         }
-        in.bytes(k);
-        if (out.size() < n) {
+    }
+    while (k < bytes.size() && bytes[k] < 0x80) {
+        ++k;
+    }
+    return k;
+}
+
+// The characters of a text, n varints, appended to into: those of one byte (below 128, most
+// text) are copied a stretch at a time, as they are.
+void readChars(ByteReader& in, std::uint64_t n, Payloads& into)
+{
+    while (n > 0) {
+        const auto rest = in.rest();
+        const std::size_t stretch = oneByteStretch(rest.first(std::min<std::size_t>(n, rest.size())));
+        into.append(in.bytes(stretch));
+        n -= stretch;
+        if (n > 0) {
             const std::uint64_t c = in.varint();
             if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
                 throw DocumentError("invalid character");
             }
-            out.push_back(static_cast<std::uint32_t>(c));
+            into.append(static_cast<std::uint32_t>(c));
+            --n;
         }
     }
 }
@@ -328,18 +346,25 @@ void OpSet::readObject(ByteReader& in, ByteReader& text, Object& obj, std::size_
     if (visible > payloadIn.remaining()) {
         throw DocumentError("saved elements beyond the data");
     }
-    std::vector<std::uint32_t> payloads;
-    payloads.reserve(visible);
-    if (obj.type == ObjType::Text) {
-        readChars(text, visible, payloads);
-    }
-    for (const auto& [first, count, shown] : runs) {
-        for (std::uint64_t k = 0; obj.type != ObjType::Text && shown && k < count; ++k) {
-            payloads.push_back(static_cast<std::uint32_t>(obj.values.size()));
-            obj.values.push_back(readHeld(in, OpId{first.counter + k, first.actor}));
+    // A text's characters go into its chunks as they are read; a list's elements are indices
+    // into its values, read first.
+    std::vector<std::uint32_t> indices;
+    std::size_t taken = 0;
+    const auto listed = [&](Payloads& into, std::size_t n) {
+        into.insert(into.size(), std::span(indices).subspan(taken, n));
+        taken += n;
+    };
+    const auto chars = [&](Payloads& into, std::size_t n) { readChars(text, n, into); };
+    if (obj.type != ObjType::Text) {
+        indices.reserve(visible);
+        for (const auto& [first, count, shown] : runs) {
+            for (std::uint64_t k = 0; shown && k < count; ++k) {
+                indices.push_back(static_cast<std::uint32_t>(obj.values.size()));
+                obj.values.push_back(readHeld(in, OpId{first.counter + k, first.actor}));
+            }
         }
     }
-    obj.seq->assign(runs, payloads);
+    obj.seq->assign(runs, visible, obj.type == ObjType::Text ? Sequence::PayloadSource(chars) : listed);
     if (obj.type != ObjType::Text) {
         return;
     }

@@ -67,6 +67,20 @@ void Payloads::insert(std::size_t at, std::span<const std::uint32_t> values)
     }
 }
 
+void Payloads::append(std::span<const std::uint8_t> values)
+{
+    makeRoom(values.size());
+    if (width_ == 1) {
+        bytes_.insert(bytes_.end(), values.begin(), values.end());
+        return;
+    }
+    const std::size_t at = size();
+    bytes_.resize(bytes_.size() + values.size() * width_);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        store(at + k, values[k]);
+    }
+}
+
 void Payloads::append(const Payloads& from, std::size_t first, std::size_t count)
 {
     widen(from.width_);

@@ -27,6 +27,11 @@ public:
         }
     }
     void insert(std::size_t at, std::span<const std::uint32_t> values);
+    // Appends values below 256, as they are (a stretch of Latin-1 text as it is saved).
+    void append(std::span<const std::uint8_t> values);
+    void append(std::uint32_t value) { insert(size(), std::span(&value, 1)); }
+    // Makes room for count more at the current width.
+    void reserve(std::size_t count) { bytes_.reserve(bytes_.size() + count * width_); }
     // Appends count payloads of from, from its index first on.
     void append(const Payloads& from, std::size_t first, std::size_t count);
     void erase(std::size_t at, std::size_t count);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
+#include <vector>
 
 namespace tf::crdt {
 namespace {
@@ -14,7 +16,7 @@ std::vector<std::uint32_t> valuesOf(const Payloads& p)
     return out;
 }
 
-// Inserts, appends and erases against a plain vector, with values that make the payloads
+// Inserts, appends (of bytes and of another's payloads) and erases against a plain vector, with values that make the payloads
 // widen from one byte to two and four in the middle of what they hold.
 TEST(PayloadsTest, FollowAPlainVectorAsTheyWiden)
 {
@@ -33,7 +35,7 @@ TEST(PayloadsTest, FollowAPlainVectorAsTheyWiden)
             const auto value = [&] {
                 return rng() % 50 == 0 ? static_cast<std::uint32_t>(rng() % (std::uint64_t{c.widest} + 1)) : rng() % 128;
             };
-            switch (rng() % 4) {
+            switch (rng() % 5) {
             case 0:
             case 1: {
                 std::vector<std::uint32_t> values(1 + rng() % 5);
@@ -54,6 +56,16 @@ TEST(PayloadsTest, FollowAPlainVectorAsTheyWiden)
                                 model.begin() + static_cast<std::ptrdiff_t>(at + n));
                 }
                 break;
+            case 3: {
+                // Bytes as a loaded text's one-byte characters come, at whatever width.
+                std::vector<std::uint8_t> bytes(1 + rng() % 20);
+                for (auto& b : bytes) {
+                    b = static_cast<std::uint8_t>(rng());
+                }
+                p.append(bytes);
+                model.insert(model.end(), bytes.begin(), bytes.end());
+                break;
+            }
             default:
                 if (!model.empty()) {
                     const std::size_t first = rng() % model.size();

@@ -189,7 +189,7 @@ void Sequence::addVisible(std::uint32_t c, std::size_t p, OpId first, std::span<
     splitIfLarge(c);
 }
 
-void Sequence::assign(std::span<const SavedRun> runs, std::span<const std::uint32_t> payloads)
+void Sequence::assign(std::span<const SavedRun> runs, std::size_t shown, const PayloadSource& payloads)
 {
     // Chunks are filled half, as splitting leaves them; the index of run starts waits for the
     // first look-up (index), and the sets of ids are built from one sorted list.
@@ -200,13 +200,13 @@ void Sequence::assign(std::span<const SavedRun> runs, std::span<const std::uint3
     // A chunk's payloads are one stretch of the saved ones, put in when the chunk is full.
     std::size_t p = 0, filled = 0;
     const auto fill = [&](Chunk& chunk) {
-        chunk.payloads.insert(0, payloads.subspan(filled, p - filled));
+        chunk.payloads.reserve(p - filled);
+        payloads(chunk.payloads, p - filled);
         filled = p;
     };
     for (const auto& run : runs) {
         if (run.count == 0 || run.count > kMaxRunLength || run.first.isNull()
-            || run.first.counter + run.count - 1 > OpId::kMaxCounter
-            || (run.visible && run.count > payloads.size() - p)) {
+            || run.first.counter + run.count - 1 > OpId::kMaxCounter || (run.visible && run.count > shown - p)) {
             throw DocumentError("invalid run");
         }
         all.emplace_back(run.first, run.count);
@@ -237,7 +237,7 @@ void Sequence::assign(std::span<const SavedRun> runs, std::span<const std::uint3
         }
     }
     fill(*chunks_.back());
-    if (p != payloads.size()) {
+    if (p != shown) {
         throw DocumentError("invalid run");
     }
     if (!inserted_.assign(std::move(all)) || !hidden_.assign(std::move(hidden))) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -59,9 +60,12 @@ public:
         std::uint64_t count;
         bool visible;
     };
-    // Fills an empty sequence with the runs, the payloads of the visible ones in order. Throws
-    // DocumentError on a run that is no run and when an id is listed twice.
-    void assign(std::span<const SavedRun> runs, std::span<const std::uint32_t> payloads);
+    // Appends the payloads of the next count visible elements, in order.
+    using PayloadSource = std::function<void(Payloads& into, std::size_t count)>;
+    // Fills an empty sequence with the runs, which show `shown` elements, taking their payloads
+    // from payloads a chunk at a time. Throws DocumentError on a run that is no run, when the
+    // runs show other than `shown` elements and when an id is listed twice.
+    void assign(std::span<const SavedRun> runs, std::size_t shown, const PayloadSource& payloads);
 
     // Calls f(first, count, visible) for each run in order, neighbours that could be one run
     // joined, so that equal sequences give equal calls however their runs were cut.
