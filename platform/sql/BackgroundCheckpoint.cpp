@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace tf::sql {
@@ -70,6 +71,7 @@ BackgroundCheckpoint::~BackgroundCheckpoint()
 
 void BackgroundCheckpoint::logGrew(int logPages)
 {
+    logPages_ = logPages;
     if (logPages < pages || running())
         return;
     const auto now = std::chrono::steady_clock::now();
@@ -83,6 +85,16 @@ void BackgroundCheckpoint::logGrew(int logPages)
         lastStartOver_ = now;
     ++roundsStarted_;
     running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver);
+}
+
+int BackgroundCheckpoint::behind()
+{
+    logGrew(logPages_);
+    if (running_.valid() && !running())
+        last_ = running_.get();
+    // A copy counted in a log that started over since says nothing of this one.
+    const int copied = last_.copiedPages > 0 && last_.logPages <= logPages_ ? last_.copiedPages : 0;
+    return std::max(logPages_ - copied, 0);
 }
 
 bool BackgroundCheckpoint::running() const

@@ -60,6 +60,11 @@ public:
 
     // After each commit, with the pages the log now holds.
     void logGrew(int logPages);
+    // Pages of the log that no finished round copied yet, as of the last
+    // commit; starts a round for them when none runs. Writers that can wait
+    // hold back while it is high, so that no round copies and syncs tens of
+    // megabytes at once while others' commits wait for the same disk.
+    int behind();
 
     // What one round left: the pages the log held and those copied, and
     // whether it copied them all.
@@ -83,6 +88,8 @@ private:
     sqlite3* db_ = nullptr;
     std::future<Outcome> running_;
     Outcome last_;
+    // The pages the log held at the last commit.
+    int logPages_ = 0;
     std::chrono::steady_clock::time_point lastStart_;
     std::chrono::steady_clock::time_point lastStartOver_;
     // Rounds started by every checkpoint of the process.

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace tf::sql {
@@ -234,6 +237,41 @@ TEST(BackgroundCheckpoint, AnUnsyncedWriteOnAFileThatSyncsEveryCommitSkipsTheDis
     db.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO t VALUES (2)")); });
     EXPECT_EQ(level(), 2);
     EXPECT_EQ(*db.read([](Handle& h) { return h.scalar(QStringLiteral("SELECT count(*) FROM t")); })->integer(), 2);
+}
+
+// What the copy has yet to take is counted as the log grows, and asking
+// for it starts the copy that no commit started: a reader held the last
+// commits back from every round, and nothing is written after it left.
+TEST(BackgroundCheckpoint, TheCopyLeftBehindIsCountedAndTakenWhenAsked)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("behind.sqlite"));
+    Database::Options options;
+    options.checkpointApart = true;
+    Database db(path, options);
+    db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE blobs (b BLOB)")); });
+    const QByteArray mark(BackgroundCheckpoint::pages * 4096, 'x');
+    db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {mark}); });
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM blobs", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QByteArray more(256 * 4096, 'y');
+    for (int i = 0; i < 3; ++i) {
+        db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {more}); });
+        std::this_thread::sleep_for(BackgroundCheckpoint::pause * 2);
+    }
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    EXPECT_GE(db.logBehind(), 3 * 256);
+    // A guard against a hang, not a timing check.
+    QElapsedTimer guard;
+    guard.start();
+    while (db.logBehind() > 0 && guard.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(db.logBehind(), 0);
+    EXPECT_EQ(Database::inMemory().logBehind(), 0);
 }
 
 } // namespace

@@ -334,6 +334,13 @@ bool DatabaseCore::syncLog()
     return ran;
 }
 
+int DatabaseCore::logBehind()
+{
+    checkNotNested();
+    std::lock_guard guard(lock_);
+    return checkpoint_ ? checkpoint_->behind() : 0;
+}
+
 void DatabaseCore::flushSoon()
 {
     if (flusher_)

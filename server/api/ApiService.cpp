@@ -297,8 +297,21 @@ void ApiService::nextStep(std::shared_ptr<Steps> steps)
     turns_->runNext(steps->turnKey, [this, steps] { runStep(steps); });
 }
 
+bool ApiService::paced(const std::shared_ptr<Steps>& steps)
+{
+    if (steps->paced >= paceLongest || context_.db.logBehind() <= pacedLogPages) {
+        steps->paced = std::chrono::milliseconds(0);
+        return false;
+    }
+    steps->paced += paceStep;
+    turns_->runNextAfter(steps->turnKey, [this, steps] { runStep(steps); }, paceStep);
+    return true;
+}
+
 void ApiService::runStep(const std::shared_ptr<Steps>& steps)
 {
+    if (paced(steps))
+        return;
     Outcome outcome;
     bool done = false;
     bool failed = false;
