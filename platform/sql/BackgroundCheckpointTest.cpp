@@ -274,5 +274,59 @@ TEST(BackgroundCheckpoint, TheCopyLeftBehindIsCountedAndTakenWhenAsked)
     EXPECT_EQ(Database::inMemory().logBehind(), 0);
 }
 
+// Past the mark at which the log must start over, a reader keeps the last
+// commits from being copied: no round holds the writer for them, as the
+// log is not yet past that mark by a quarter. Once the reader leaves, a
+// round that copied the whole log holds the writer, and the log starts over.
+TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("held.sqlite"));
+    Database::Options options;
+    options.checkpointApart = true;
+    Database db(path, options);
+    db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE blobs (b BLOB)")); });
+    const auto reader = [&] {
+        sqlite3* r = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &r), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(r, "BEGIN; SELECT count(*) FROM blobs", nullptr, nullptr, nullptr), SQLITE_OK);
+        return r;
+    };
+    const auto leave = [](sqlite3* r) {
+        sqlite3_exec(r, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(r);
+    };
+    const auto write = [&](const QByteArray& blob) {
+        db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {blob}); });
+    };
+    // The log grows past the mark with nothing copied: an early reader holds it.
+    sqlite3* early = reader();
+    const QByteArray chunk(BackgroundCheckpoint::pages * 4096, 'x');
+    for (int i = 0; i < BackgroundCheckpoint::restartPages / BackgroundCheckpoint::pages; ++i)
+        write(chunk);
+    sqlite3* late = reader();
+    leave(early);
+
+    const int heldBefore = BackgroundCheckpointTesting::writerHeld();
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(BackgroundCheckpoint::pause * 2);
+        if (i % 4 == 0)
+            write("y");
+        db.logBehind();
+    }
+    EXPECT_EQ(BackgroundCheckpointTesting::writerHeld(), heldBefore);
+    leave(late);
+
+    const quint32 sequence = logSequence(path);
+    QElapsedTimer guard;
+    guard.start();
+    while (logSequence(path) == sequence && guard.elapsed() < 20000) {
+        std::this_thread::sleep_for(BackgroundCheckpoint::pause * 2);
+        write("z");
+    }
+    EXPECT_NE(logSequence(path), sequence);
+    EXPECT_GT(BackgroundCheckpointTesting::writerHeld(), heldBefore);
+}
+
 } // namespace
 } // namespace tf::sql

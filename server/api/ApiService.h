@@ -140,7 +140,7 @@ private:
     static constexpr std::chrono::milliseconds paceLongest{50};
     void answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome);
     void letGo(std::shared_ptr<ApiCall> call);
-    static constexpr std::size_t rowsLetGoAtOnce = 500;
+    static constexpr std::size_t rowsLetGoAtOnce = 100;
     // After a part's commit, which did not wait for the disk.
     void flushPart();
     JSONValue restBody(const HttpRequest& request, const Router::Route& route,
