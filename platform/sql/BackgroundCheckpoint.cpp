@@ -66,14 +66,31 @@ BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const
     return outcome;
 }
 
+BackgroundCheckpoint::BackgroundCheckpoint(QString path) : path_(std::move(path))
+{
+    std::lock_guard guard(registryLock_);
+    byPath_.insert(path_, this);
+}
+
 BackgroundCheckpoint::~BackgroundCheckpoint()
 {
+    {
+        std::lock_guard guard(registryLock_);
+        if (byPath_.value(path_) == this)
+            byPath_.remove(path_);
+    }
     if (running_.valid())
         running_.wait();
     sqlite3_close_v2(db_);
 }
 
 void BackgroundCheckpoint::logGrew(int logPages)
+{
+    std::lock_guard guard(lock_);
+    startRound(logPages);
+}
+
+void BackgroundCheckpoint::startRound(int logPages)
 {
     logPages_ = logPages;
     if (logPages < pages || running())
@@ -91,9 +108,17 @@ void BackgroundCheckpoint::logGrew(int logPages)
     running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver, logPages >= pressedPages);
 }
 
+int BackgroundCheckpoint::behindOf(const QString& path)
+{
+    std::lock_guard guard(registryLock_);
+    BackgroundCheckpoint* checkpoint = byPath_.value(path);
+    return checkpoint ? checkpoint->behind() : 0;
+}
+
 int BackgroundCheckpoint::behind()
 {
-    logGrew(logPages_);
+    std::lock_guard guard(lock_);
+    startRound(logPages_);
     if (running_.valid() && !running())
         last_ = running_.get();
     // A copy counted in a log that started over since says nothing of this one.

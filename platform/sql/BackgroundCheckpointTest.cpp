@@ -264,14 +264,14 @@ TEST(BackgroundCheckpoint, TheCopyLeftBehindIsCountedAndTakenWhenAsked)
     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(reader);
 
-    EXPECT_GE(db.logBehind(), 3 * 256);
+    EXPECT_GE(BackgroundCheckpoint::behindOf(db.path()), 3 * 256);
     // A guard against a hang, not a timing check.
     QElapsedTimer guard;
     guard.start();
-    while (db.logBehind() > 0 && guard.elapsed() < 20000)
+    while (BackgroundCheckpoint::behindOf(db.path()) > 0 && guard.elapsed() < 20000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(db.logBehind(), 0);
-    EXPECT_EQ(Database::inMemory().logBehind(), 0);
+    EXPECT_EQ(BackgroundCheckpoint::behindOf(db.path()), 0);
+    EXPECT_EQ(BackgroundCheckpoint::behindOf(Database::inMemory().path()), 0);
 }
 
 // Past the mark at which the log must start over, a reader keeps the last
@@ -312,7 +312,7 @@ TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
         std::this_thread::sleep_for(BackgroundCheckpoint::pause * 2);
         if (i % 4 == 0)
             write("y");
-        db.logBehind();
+        BackgroundCheckpoint::behindOf(db.path());
     }
     EXPECT_EQ(BackgroundCheckpointTesting::writerHeld(), heldBefore);
     leave(late);

@@ -88,11 +88,6 @@ bool Database::syncLog()
     return core_->syncLog();
 }
 
-int Database::logBehind()
-{
-    return core_->logBehind();
-}
-
 void Database::transactApart(const std::function<void(Handle&)>& body) const
 {
     core_->readApart(body);

@@ -141,10 +141,6 @@ public:
     // when another connection's checkpoint held the log, so that this one
     // did not run: the caller tries again. No-op in memory.
     bool syncLog();
-    // Pages of the log not yet copied back into the file, where a thread of
-    // its own copies it (Options::checkpointApart); 0 elsewhere. Asking
-    // starts that copy when none runs. Outside a read or write.
-    int logBehind();
 
     // One read split into parts that run at once, each on a read-only
     // connection and a thread of its own, all seeing the same committed state.

@@ -334,13 +334,6 @@ bool DatabaseCore::syncLog()
     return ran;
 }
 
-int DatabaseCore::logBehind()
-{
-    checkNotNested();
-    std::lock_guard guard(lock_);
-    return checkpoint_ ? checkpoint_->behind() : 0;
-}
-
 void DatabaseCore::flushSoon()
 {
     if (flusher_)

@@ -40,8 +40,6 @@ public:
     bool syncsEachCommit() const { return options_.syncEachCommit; }
     // See Database::syncLog.
     bool syncLog();
-    // See Database::logBehind.
-    int logBehind();
     // See Database::writeThenFlush, waitForFlush and onFlushFailure; no-ops
     // on a connection without a flusher.
     void flushSoon();

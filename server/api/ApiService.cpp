@@ -1,6 +1,7 @@
 #include "server/api/ApiService.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/sql/BackgroundCheckpoint.h"
 #include "platform/sql/Database.h"
 #include "server/api/ApiCall.h"
 #include "server/api/JsonDepth.h"
@@ -299,7 +300,7 @@ void ApiService::nextStep(std::shared_ptr<Steps> steps)
 
 bool ApiService::paced(const std::shared_ptr<Steps>& steps)
 {
-    if (steps->paced >= paceLongest || context_.db.logBehind() <= pacedLogPages) {
+    if (steps->paced >= paceLongest || sql::BackgroundCheckpoint::behindOf(context_.db.path()) <= pacedLogPages) {
         steps->paced = std::chrono::milliseconds(0);
         return false;
     }
