@@ -56,9 +56,10 @@ BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const
         // left to copy while the writer is held off: with commits between
         // them, the held round copied and synced what came last, and another
         // user's commit waited for those syncs.
-        for (int pass = 1; startOver && pass < passesBeforeRestart && !outcome.copiedAll; ++pass)
+        const auto holdNow = [&] { return outcome.copiedAll || (pressed && nearlyCopied(outcome)); };
+        for (int pass = 1; startOver && pass < passesBeforeRestart && !holdNow(); ++pass)
             outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
-        if (startOver && (outcome.copiedAll || (pressed && nearlyCopied(outcome)))) {
+        if (startOver && holdNow()) {
             ++writerHeld_;
             outcome = copyLog(db, SQLITE_CHECKPOINT_RESTART);
         }

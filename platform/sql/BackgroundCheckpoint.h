@@ -36,13 +36,13 @@ public:
     // for the readers of the old log, before it gives up.
     static constexpr std::chrono::milliseconds restartWait{5};
     // A round holds the writer once a passive pass copied the whole log, so
-    // that the writer waits for no copy and no sync; past restartPages by a
-    // quarter, once at most restartLeftover pages are left after up to
-    // passesBeforeRestart passive passes: the writer then waits for their
-    // copy and a sync of each file.
+    // that the writer waits for no copy and no sync; past pressedPages, once
+    // at most restartLeftover pages are left after up to passesBeforeRestart
+    // passive passes: the writer then waits for their copy and a sync of
+    // each file.
     static constexpr int restartLeftover = 64;
     static constexpr int passesBeforeRestart = 6;
-    static constexpr int pressedPages = restartPages + restartPages / 4;
+    static constexpr int pressedPages = restartPages + restartPages / 8;
     // Least time between the starts of two rounds: past the mark every
     // commit would start one, each syncing twice.
     static constexpr std::chrono::milliseconds pause{10};

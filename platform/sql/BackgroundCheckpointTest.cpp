@@ -276,7 +276,7 @@ TEST(BackgroundCheckpoint, TheCopyLeftBehindIsCountedAndTakenWhenAsked)
 
 // Past the mark at which the log must start over, a reader keeps the last
 // commits from being copied: no round holds the writer for them, as the
-// log is not yet past that mark by a quarter. Once the reader leaves, a
+// log is not yet past that mark by an eighth. Once the reader leaves, a
 // round that copied the whole log holds the writer, and the log starts over.
 TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
 {
@@ -304,10 +304,12 @@ TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
     const QByteArray chunk(BackgroundCheckpoint::pages * 4096, 'x');
     for (int i = 0; i < BackgroundCheckpoint::restartPages / BackgroundCheckpoint::pages; ++i)
         write(chunk);
-    sqlite3* late = reader();
-    leave(early);
-
     const int heldBefore = BackgroundCheckpointTesting::writerHeld();
+    // A later reader, and a commit after it before the early one leaves: no
+    // pass can copy the whole log from now on.
+    sqlite3* late = reader();
+    write("y");
+    leave(early);
     for (int i = 0; i < 20; ++i) {
         std::this_thread::sleep_for(BackgroundCheckpoint::pause * 2);
         if (i % 4 == 0)
