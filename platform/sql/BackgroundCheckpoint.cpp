@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <functional>
 
 namespace tf::sql {
@@ -67,19 +66,8 @@ BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const
     return outcome;
 }
 
-BackgroundCheckpoint::BackgroundCheckpoint(QString path) : path_(std::move(path))
-{
-    std::lock_guard guard(registryLock_);
-    byPath_.insert(path_, this);
-}
-
 BackgroundCheckpoint::~BackgroundCheckpoint()
 {
-    {
-        std::lock_guard guard(registryLock_);
-        if (byPath_.value(path_) == this)
-            byPath_.remove(path_);
-    }
     if (running_.valid())
         running_.wait();
     sqlite3_close_v2(db_);
@@ -87,13 +75,6 @@ BackgroundCheckpoint::~BackgroundCheckpoint()
 
 void BackgroundCheckpoint::logGrew(int logPages)
 {
-    std::lock_guard guard(lock_);
-    startRound(logPages);
-}
-
-void BackgroundCheckpoint::startRound(int logPages)
-{
-    logPages_ = logPages;
     if (logPages < pages || running())
         return;
     const auto now = std::chrono::steady_clock::now();
@@ -107,24 +88,6 @@ void BackgroundCheckpoint::startRound(int logPages)
         lastStartOver_ = now;
     ++roundsStarted_;
     running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver, logPages >= pressedPages);
-}
-
-int BackgroundCheckpoint::behindOf(const QString& path)
-{
-    std::lock_guard guard(registryLock_);
-    BackgroundCheckpoint* checkpoint = byPath_.value(path);
-    return checkpoint ? checkpoint->behind() : 0;
-}
-
-int BackgroundCheckpoint::behind()
-{
-    std::lock_guard guard(lock_);
-    startRound(logPages_);
-    if (running_.valid() && !running())
-        last_ = running_.get();
-    // A copy counted in a log that started over since says nothing of this one.
-    const int copied = last_.copiedPages > 0 && last_.logPages <= logPages_ ? last_.copiedPages : 0;
-    return std::max(logPages_ - copied, 0);
 }
 
 bool BackgroundCheckpoint::running() const

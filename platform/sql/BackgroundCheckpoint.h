@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <mutex>
 
 struct sqlite3;
 
@@ -57,7 +55,7 @@ public:
     static void keepLogBytes(int bytes) { keptLogBytes_ = bytes; }
     static int keptLogBytes() { return keptLogBytes_; }
 
-    explicit BackgroundCheckpoint(QString path);
+    explicit BackgroundCheckpoint(QString path) : path_(std::move(path)) {}
     // Waits for a checkpoint still running, then closes the connection.
     ~BackgroundCheckpoint();
     BackgroundCheckpoint(const BackgroundCheckpoint&) = delete;
@@ -65,14 +63,6 @@ public:
 
     // After each commit, with the pages the log now holds.
     void logGrew(int logPages);
-    // Pages of the log that no finished round copied yet, as of the last
-    // commit; starts a round for them when none runs. Writers that can wait
-    // hold back while it is high, so that no round copies and syncs tens of
-    // megabytes at once while others' commits wait for the same disk.
-    int behind();
-    // behind() of the checkpoint of the database file at `path`; 0 where
-    // none runs apart.
-    static int behindOf(const QString& path);
 
     // What one round left: the pages the log held and those copied, and
     // whether it copied them all.
@@ -87,22 +77,16 @@ private:
 
     // `pressed`: the log is past pressedPages.
     static Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver, bool pressed);
-    // logGrew, under lock_.
-    void startRound(int logPages);
     bool running() const;
     bool mustStartOver(int logPages, std::chrono::steady_clock::time_point now) const;
 
     QString path_;
-    // Between the commits' thread and those that ask how far behind it is.
-    std::mutex lock_;
     // The rounds' connection, used by one round at a time and kept between
     // them: opening one reads the whole schema, which on a busy file took
     // the cores its writer needs as often as rounds start.
     sqlite3* db_ = nullptr;
     std::future<Outcome> running_;
     Outcome last_;
-    // The pages the log held at the last commit.
-    int logPages_ = 0;
     std::chrono::steady_clock::time_point lastStart_;
     std::chrono::steady_clock::time_point lastStartOver_;
     // Rounds started by every checkpoint of the process.
@@ -112,9 +96,6 @@ private:
     static inline std::atomic<int> connectionsOpened_ = 0;
     // Rounds of the process that held the writer to start the log over.
     static inline std::atomic<int> writerHeld_ = 0;
-    // Every checkpoint of the process, by its file.
-    static inline std::mutex registryLock_;
-    static inline QHash<QString, BackgroundCheckpoint*> byPath_;
 };
 
 } // namespace tf::sql

@@ -239,41 +239,6 @@ TEST(BackgroundCheckpoint, AnUnsyncedWriteOnAFileThatSyncsEveryCommitSkipsTheDis
     EXPECT_EQ(*db.read([](Handle& h) { return h.scalar(QStringLiteral("SELECT count(*) FROM t")); })->integer(), 2);
 }
 
-// What the copy has yet to take is counted as the log grows, and asking
-// for it starts the copy that no commit started: a reader held the last
-// commits back from every round, and nothing is written after it left.
-TEST(BackgroundCheckpoint, TheCopyLeftBehindIsCountedAndTakenWhenAsked)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("behind.sqlite"));
-    Database::Options options;
-    options.checkpointApart = true;
-    Database db(path, options);
-    db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE blobs (b BLOB)")); });
-    const QByteArray mark(BackgroundCheckpoint::pages * 4096, 'x');
-    db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {mark}); });
-
-    sqlite3* reader = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &reader), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM blobs", nullptr, nullptr, nullptr), SQLITE_OK);
-    const QByteArray more(256 * 4096, 'y');
-    for (int i = 0; i < 3; ++i) {
-        db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {more}); });
-        std::this_thread::sleep_for(BackgroundCheckpoint::pause * 2);
-    }
-    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(reader);
-
-    EXPECT_GE(BackgroundCheckpoint::behindOf(db.path()), 3 * 256);
-    // A guard against a hang, not a timing check.
-    QElapsedTimer guard;
-    guard.start();
-    while (BackgroundCheckpoint::behindOf(db.path()) > 0 && guard.elapsed() < 20000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(BackgroundCheckpoint::behindOf(db.path()), 0);
-    EXPECT_EQ(BackgroundCheckpoint::behindOf(Database::inMemory().path()), 0);
-}
-
 // Past the mark at which the log must start over, a reader keeps the last
 // commits from being copied: no round holds the writer for them, as the
 // log is not yet past that mark by an eighth. Once the reader leaves, a
@@ -310,11 +275,10 @@ TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
     sqlite3* late = reader();
     write("y");
     leave(early);
-    for (int i = 0; i < 20; ++i) {
+    // Rounds come at each commit.
+    for (int i = 0; i < 10; ++i) {
         std::this_thread::sleep_for(BackgroundCheckpoint::pause * 2);
-        if (i % 4 == 0)
-            write("y");
-        BackgroundCheckpoint::behindOf(db.path());
+        write("y");
     }
     EXPECT_EQ(BackgroundCheckpointTesting::writerHeld(), heldBefore);
     leave(late);

@@ -1,7 +1,6 @@
 #include "server/api/ApiService.h"
 
 #include "platform/clock/Clock.h"
-#include "platform/sql/BackgroundCheckpoint.h"
 #include "platform/sql/Database.h"
 #include "server/api/ApiCall.h"
 #include "server/api/JsonDepth.h"
@@ -298,21 +297,8 @@ void ApiService::nextStep(std::shared_ptr<Steps> steps)
     turns_->runNext(steps->turnKey, [this, steps] { runStep(steps); });
 }
 
-bool ApiService::paced(const std::shared_ptr<Steps>& steps)
-{
-    if (steps->paced >= paceLongest || sql::BackgroundCheckpoint::behindOf(context_.db.path()) <= pacedLogPages) {
-        steps->paced = std::chrono::milliseconds(0);
-        return false;
-    }
-    steps->paced += paceStep;
-    turns_->runNextAfter(steps->turnKey, [this, steps] { runStep(steps); }, paceStep);
-    return true;
-}
-
 void ApiService::runStep(const std::shared_ptr<Steps>& steps)
 {
-    if (paced(steps))
-        return;
     Outcome outcome;
     bool done = false;
     bool failed = false;

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QThreadPool>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -124,20 +123,9 @@ private:
         HttpRequest request;
         std::shared_ptr<LaterReply> later;
         QString turnKey;
-        // How long the next part has waited for the log's copy.
-        std::chrono::milliseconds paced{0};
     };
     void nextStep(std::shared_ptr<Steps> steps);
     void runStep(const std::shared_ptr<Steps>& steps);
-    // Holds the next part back while the log's copy is far behind: each
-    // part's pages added to a copy that syncs them all at once, and another
-    // user's commit waited for that sync. True when it held the part back.
-    bool paced(const std::shared_ptr<Steps>& steps);
-    static constexpr int pacedLogPages = 1000;
-    static constexpr std::chrono::milliseconds paceStep{2};
-    // A reader that pins the log keeps it from being copied: past this a
-    // part runs all the same.
-    static constexpr std::chrono::milliseconds paceLongest{50};
     void answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome);
     void letGo(std::shared_ptr<ApiCall> call);
     static constexpr std::size_t rowsLetGoAtOnce = 100;

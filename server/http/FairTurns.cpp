@@ -1,7 +1,6 @@
 #include "server/http/FairTurns.h"
 
 #include <QMetaObject>
-#include <QTimer>
 
 namespace tf::server {
 
@@ -15,44 +14,18 @@ void FairTurns::runNext(const QString& key, std::function<void()> job)
     add(key, std::move(job), true);
 }
 
-void FairTurns::runNextAfter(const QString& key, std::function<void()> job, std::chrono::milliseconds pause)
-{
-    if (key != running_ && !paused_.contains(key)) {
-        std::erase(order_, key);
-        std::erase(again_, key);
-    }
-    paused_.insert(key);
-    jobs_[key].push_front(std::move(job));
-    QTimer::singleShot(pause, this, [this, key] { release(key); });
-}
-
-void FairTurns::release(const QString& key)
-{
-    paused_.remove(key);
-    if (key != running_ && jobs_.contains(key)) {
-        order_.push_back(key);
-        schedule();
-    }
-}
-
 void FairTurns::add(const QString& key, std::function<void()> job, bool first)
 {
     auto& queue = jobs_[key];
-    // The running key takes its place again once its job is done; a paused
-    // one once its pause ends.
+    // The running key takes its place again once its job is done.
     if (key == running_)
         nextGiven_ = nextGiven_ || first;
-    else if (queue.empty() && !paused_.contains(key))
+    else if (queue.empty())
         order_.push_back(key);
     if (first)
         queue.push_front(std::move(job));
     else
         queue.push_back(std::move(job));
-    schedule();
-}
-
-void FairTurns::schedule()
-{
     if (!scheduled_) {
         scheduled_ = true;
         QMetaObject::invokeMethod(this, &FairTurns::pass, Qt::QueuedConnection);
@@ -77,11 +50,13 @@ void FairTurns::pass()
         auto it = jobs_.find(key);
         if (it->empty())
             jobs_.erase(it);
-        else if (!paused_.contains(key))
+        else
             (nextGiven_ ? again_ : order_).push_back(key);
     }
-    if (!order_.empty() || !again_.empty())
-        schedule();
+    if ((!order_.empty() || !again_.empty()) && !scheduled_) {
+        scheduled_ = true;
+        QMetaObject::invokeMethod(this, &FairTurns::pass, Qt::QueuedConnection);
+    }
 }
 
 } // namespace tf::server

@@ -2,10 +2,8 @@
 
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
-#include <chrono>
 #include <deque>
 #include <functional>
 
@@ -25,16 +23,10 @@ public:
     // the key's later jobs must not come between. Given during a pass, the
     // key's turn in the next one comes after keys that came in between.
     void runNext(const QString& key, std::function<void()> job);
-    // As runNext, but the key takes no turn for `pause`: other keys' jobs
-    // run meanwhile, the key's own later jobs still wait behind this one.
-    void runNextAfter(const QString& key, std::function<void()> job, std::chrono::milliseconds pause);
 
 private:
     void add(const QString& key, std::function<void()> job, bool first);
     void pass();
-    void schedule();
-    // Back in the order after its pause.
-    void release(const QString& key);
 
     QHash<QString, std::deque<std::function<void()>>> jobs_;
     // Keys with jobs, in the order they came.
@@ -46,8 +38,6 @@ private:
     QString running_;
     bool nextGiven_ = false;
     bool scheduled_ = false;
-    // Keys paused by runNextAfter: in no order until their pause ends.
-    QSet<QString> paused_;
 };
 
 } // namespace tf::server

@@ -3,11 +3,8 @@
 #include "testing/server/SyncTestClient.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 namespace tf::server {
 namespace {
@@ -69,32 +66,6 @@ TEST(FairTurns, NextPartGoesBeforeItsKeysLaterJobsAndAfterOthersThatCameBetween)
     turns.run(QStringLiteral("ann"), [&] { ran << QStringLiteral("ann later"); });
     ASSERT_TRUE(spinUntil([&] { return ran.size() == 4; }));
     EXPECT_EQ(ran, (QStringList{QStringLiteral("part 1"), QStringLiteral("bo"), QStringLiteral("part 2"), QStringLiteral("ann later")}));
-}
-
-// A part paused for a moment: another key's job that came meanwhile runs
-// first, the part not before its pause ends, and the key's own later job
-// still after it.
-TEST(FairTurns, APausedPartLetsOthersInAndKeepsItsKeysLaterJobsBehind)
-{
-    FairTurns turns;
-    QStringList ran;
-    QElapsedTimer clock;
-    qint64 partAt = -1;
-    constexpr std::chrono::milliseconds pause{30};
-    turns.run(QStringLiteral("ann"), [&] {
-        ran << QStringLiteral("part 1");
-        clock.start();
-        turns.runNextAfter(QStringLiteral("ann"), [&] {
-            partAt = clock.elapsed();
-            ran << QStringLiteral("part 2");
-        }, pause);
-        QMetaObject::invokeMethod(&turns, [&] { turns.run(QStringLiteral("bo"), [&] { ran << QStringLiteral("bo"); }); },
-            Qt::QueuedConnection);
-    });
-    turns.run(QStringLiteral("ann"), [&] { ran << QStringLiteral("ann later"); });
-    ASSERT_TRUE(spinUntil([&] { return ran.size() == 4; }));
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("part 1"), QStringLiteral("bo"), QStringLiteral("part 2"), QStringLiteral("ann later")}));
-    EXPECT_GE(partAt, pause.count() - 1);
 }
 
 } // namespace
