@@ -43,7 +43,7 @@ bool opened(sqlite3*& db, const QByteArray& path)
 
 } // namespace
 
-BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const QByteArray& path, bool startOver)
+BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const QByteArray& path, bool startOver, bool pressed)
 {
     Outcome outcome;
     const bool wasOpen = db != nullptr;
@@ -51,12 +51,17 @@ BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const
         if (!wasOpen)
             ++connectionsOpened_;
         outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
-        // Passive passes first, so that only the latest commits are left to
-        // copy while the writer is held off.
-        for (int pass = 1; startOver && pass < passesBeforeRestart && !nearlyCopied(outcome); ++pass)
+        // Passive passes first, each shorter than the last, until none is
+        // left to copy while the writer is held off: with commits between
+        // them, the held round copied and synced what came last, and another
+        // user's commit waited for those syncs.
+        const auto holdNow = [&] { return outcome.copiedAll || (pressed && nearlyCopied(outcome)); };
+        for (int pass = 1; startOver && pass < passesBeforeRestart && !holdNow(); ++pass)
             outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
-        if (startOver && nearlyCopied(outcome))
+        if (startOver && holdNow()) {
+            ++writerHeld_;
             outcome = copyLog(db, SQLITE_CHECKPOINT_RESTART);
+        }
     }
     return outcome;
 }
@@ -82,7 +87,7 @@ void BackgroundCheckpoint::logGrew(int logPages)
     if (startOver)
         lastStartOver_ = now;
     ++roundsStarted_;
-    running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver);
+    running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver, logPages >= pressedPages);
 }
 
 bool BackgroundCheckpoint::running() const

@@ -33,11 +33,14 @@ public:
     // Longest a round that makes the log start over waits for the writer, or
     // for the readers of the old log, before it gives up.
     static constexpr std::chrono::milliseconds restartWait{5};
-    // A round holds the writer only when at most this many pages are left
-    // to copy after up to passesBeforeRestart passive passes: the writer
-    // waits for their copy and one sync of the file.
+    // A round holds the writer once a passive pass copied the whole log, so
+    // that the writer waits for no copy and no sync; past pressedPages, once
+    // at most restartLeftover pages are left after up to passesBeforeRestart
+    // passive passes: the writer then waits for their copy and a sync of
+    // each file.
     static constexpr int restartLeftover = 64;
-    static constexpr int passesBeforeRestart = 4;
+    static constexpr int passesBeforeRestart = 6;
+    static constexpr int pressedPages = restartPages + restartPages / 8;
     // Least time between the starts of two rounds: past the mark every
     // commit would start one, each syncing twice.
     static constexpr std::chrono::milliseconds pause{10};
@@ -72,7 +75,8 @@ public:
 private:
     friend class BackgroundCheckpointTesting;
 
-    static Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver);
+    // `pressed`: the log is past pressedPages.
+    static Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver, bool pressed);
     bool running() const;
     bool mustStartOver(int logPages, std::chrono::steady_clock::time_point now) const;
 
@@ -90,6 +94,8 @@ private:
     static inline std::atomic<int> keptLogBytes_ = 4 * 1024 * 1024;
     // Connections the rounds opened, in the whole process.
     static inline std::atomic<int> connectionsOpened_ = 0;
+    // Rounds of the process that held the writer to start the log over.
+    static inline std::atomic<int> writerHeld_ = 0;
 };
 
 } // namespace tf::sql

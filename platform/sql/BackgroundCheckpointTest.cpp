@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace tf::sql {
@@ -234,6 +237,61 @@ TEST(BackgroundCheckpoint, AnUnsyncedWriteOnAFileThatSyncsEveryCommitSkipsTheDis
     db.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO t VALUES (2)")); });
     EXPECT_EQ(level(), 2);
     EXPECT_EQ(*db.read([](Handle& h) { return h.scalar(QStringLiteral("SELECT count(*) FROM t")); })->integer(), 2);
+}
+
+// Past the mark at which the log must start over, a reader keeps the last
+// commits from being copied: no round holds the writer for them, as the
+// log is not yet past that mark by an eighth. Once the reader leaves, a
+// round that copied the whole log holds the writer, and the log starts over.
+TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("held.sqlite"));
+    Database::Options options;
+    options.checkpointApart = true;
+    Database db(path, options);
+    db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE blobs (b BLOB)")); });
+    const auto reader = [&] {
+        sqlite3* r = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &r), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(r, "BEGIN; SELECT count(*) FROM blobs", nullptr, nullptr, nullptr), SQLITE_OK);
+        return r;
+    };
+    const auto leave = [](sqlite3* r) {
+        sqlite3_exec(r, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(r);
+    };
+    const auto write = [&](const QByteArray& blob) {
+        db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {blob}); });
+    };
+    // The log grows past the mark with nothing copied: an early reader holds it.
+    sqlite3* early = reader();
+    const QByteArray chunk(BackgroundCheckpoint::pages * 4096, 'x');
+    for (int i = 0; i < BackgroundCheckpoint::restartPages / BackgroundCheckpoint::pages; ++i)
+        write(chunk);
+    const int heldBefore = BackgroundCheckpointTesting::writerHeld();
+    // A later reader, and a commit after it before the early one leaves: no
+    // pass can copy the whole log from now on.
+    sqlite3* late = reader();
+    write("y");
+    leave(early);
+    // Rounds come at each commit.
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(BackgroundCheckpoint::pause * 2);
+        write("y");
+    }
+    EXPECT_EQ(BackgroundCheckpointTesting::writerHeld(), heldBefore);
+    leave(late);
+
+    const quint32 sequence = logSequence(path);
+    QElapsedTimer guard;
+    guard.start();
+    while (logSequence(path) == sequence && guard.elapsed() < 20000) {
+        std::this_thread::sleep_for(BackgroundCheckpoint::pause * 2);
+        write("z");
+    }
+    EXPECT_NE(logSequence(path), sequence);
+    EXPECT_GT(BackgroundCheckpointTesting::writerHeld(), heldBefore);
 }
 
 } // namespace

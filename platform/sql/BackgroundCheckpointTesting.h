@@ -11,6 +11,8 @@ public:
     static int roundsStarted() { return BackgroundCheckpoint::roundsStarted_.load(); }
     // Connections the rounds opened so far in the process.
     static int connectionsOpened() { return BackgroundCheckpoint::connectionsOpened_.load(); }
+    // Rounds so far in the process that held the writer.
+    static int writerHeld() { return BackgroundCheckpoint::writerHeld_.load(); }
 };
 
 } // namespace tf::sql

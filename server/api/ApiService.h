@@ -128,7 +128,7 @@ private:
     void runStep(const std::shared_ptr<Steps>& steps);
     void answerAway(const std::shared_ptr<Steps>& steps, Outcome outcome);
     void letGo(std::shared_ptr<ApiCall> call);
-    static constexpr std::size_t rowsLetGoAtOnce = 500;
+    static constexpr std::size_t rowsLetGoAtOnce = 100;
     // After a part's commit, which did not wait for the disk.
     void flushPart();
     JSONValue restBody(const HttpRequest& request, const Router::Route& route,

@@ -128,16 +128,40 @@ public:
         return {};
     }
 
-    // One text column of a row, read alone when the change did not write it.
+    // One text column of a row, read when the change did not write it, and
+    // once a transaction.
     QString text(const RecordKind& kind, const QString& id, const QString& column)
     {
         if (id.isEmpty())
             return {};
         if (const JSONValue::Object* written = writtenFields(kind, id))
             return textOf(*written, column);
+        const QString key = readKey(kind, id, column);
+        const auto known = read_.constFind(key);
+        if (known != read_.constEnd())
+            return *known;
         const auto value = h_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(column, kind.table), {id});
-        return value && value->text() ? *value->text() : QString();
+        return read_[key] = value && value->text() ? *value->text() : QString();
     }
+
+    // The actor's name and a list's title, which nearly every entry names,
+    // in one statement where the change wrote neither.
+    void readNames(const QString& actorId, const QString& listId)
+    {
+        const RecordKind& users = RecordKinds::user();
+        const RecordKind& lists = RecordKinds::list();
+        if (actorId.isEmpty() || listId.isEmpty() || writtenFields(users, actorId) || writtenFields(lists, listId))
+            return;
+        const auto row = h_.queryOne(QStringLiteral("SELECT (SELECT name FROM %1 WHERE id = ?), (SELECT title FROM %2 WHERE id = ?)")
+                                         .arg(users.table, lists.table),
+            {actorId, listId});
+        const auto column = [&row](int i) { return row && !row->isNull(i) ? row->text(i) : QString(); };
+        read_[readKey(users, actorId, QStringLiteral("name"))] = column(0);
+        read_[readKey(lists, listId, QStringLiteral("title"))] = column(1);
+    }
+
+    // Rows read in an earlier part may have changed between its transaction and this one.
+    void forgetReads() { read_.clear(); }
 
     std::int64_t comments(const QString& taskId)
     {
@@ -165,6 +189,13 @@ private:
     QHash<QString, std::size_t> written_;
     QSet<QString> newTasks_;
     QSet<QString> commented_;
+    // Texts of rows the change did not write, read in this transaction.
+    QHash<QString, QString> read_;
+
+    static QString readKey(const RecordKind& kind, const QString& id, const QString& column)
+    {
+        return kind.table + QLatin1Char('/') + id + QLatin1Char('/') + column;
+    }
 };
 
 bool isLogged(const QString& type)
@@ -173,6 +204,24 @@ bool isLogged(const QString& type)
         QStringLiteral("comment"), QStringLiteral("subtask"), QStringLiteral("file"), QStringLiteral("link")};
     return logged.contains(type);
 }
+
+namespace {
+
+// The list of the first row from `first` on that goes into the history.
+QString firstListId(Change& change, std::size_t first)
+{
+    QString listId;
+    change.eachWrittenFrom(first, [&](std::size_t, const RecordKind& kind, const std::optional<StoredRow>& before,
+                                      const std::optional<StoredRow>& after) {
+        if (!listId.isEmpty() || !isLogged(kind.type) || (!before && !after))
+            return;
+        const StoredRow& row = after ? *after : *before;
+        listId = kind.type == QLatin1String("list") ? row.id : row.text(kListId);
+    });
+    return listId;
+}
+
+} // namespace
 
 void createTables(sql::Handle& h)
 {
@@ -206,6 +255,8 @@ void Recorder::recordNew(sql::Handle& h, Change& change)
     const std::size_t first = std::exchange(recorded_, change.writtenCount());
     around_->add(first);
     Surroundings& around = *around_;
+    around.forgetReads();
+    around.readNames(change.actorId(), firstListId(change, first));
     const QString& via = via_;
     const QString actor = around.text(RecordKinds::user(), change.actorId(), QStringLiteral("name"));
     const QString at = WireTime::format(change.now());
