@@ -78,7 +78,10 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
         if (charactersChanged && !programmatic_ && !endView_->isComposing())
             QTimer::singleShot(0, this, [this] { moveEndLineToPage(); });
     });
-    connect(textView_, &PageTextView::widthChanged, this, [this] { updateHeights(); });
+    connect(textView_, &PageTextView::widthChanged, this, [this] {
+        fitCards();
+        updateHeights();
+    });
     // A long paste is laid out a slice per turn: the page grows with each.
     connect(&storage_->deferredLayout(), &kit::DeferredLayout::progressed, this, [this] {
         updateHeights();

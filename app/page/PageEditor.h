@@ -707,6 +707,11 @@ private:
     // PageEditorPictures.cpp, PageEditorVideo.cpp)
     void installDrawing(PageTextView& view);
     void redrawCards();
+    // How wide a card is drawn: the page view's width less its margins.
+    double cardWidth() const;
+    // Cards rendered before the view was laid out, or at another width,
+    // take the view's width in place.
+    void fitCards();
     void pictureArrived(const QString& key, const QImage& picture);
     static QCoro::Task<void> fetchVideoStill(QPointer<PageEditor> editor, FileRecord file, QString key);
     static QCoro::Task<void> fetchThumbnail(QPointer<PageEditor> editor, FileRecord file, QString key);

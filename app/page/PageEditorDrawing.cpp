@@ -9,8 +9,12 @@
 #include "app/page/PageTextView.h"
 #include "app/shell/AppModel.h"
 #include "core/present/ActionMotion.h"
+#include "kit/actions/UndoManager.h"
+#include "kit/text/TextStorage.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tf::app {
 
@@ -39,6 +43,36 @@ void PageEditor::installDrawing(PageTextView& view)
     const PageLayoutManager decorations{QPointer<PageEditor>(this), view};
     view.setBackgroundPainter(
         [decorations](QPainter& painter, const QRect& exposed) { decorations.drawBlockBackgrounds(painter, exposed); });
+}
+
+double PageEditor::cardWidth() const
+{
+    return std::max(40.0, textView_->viewport()->width() - 9.0);
+}
+
+// Only the cards' own sizes change: the view lays them out by its width
+// already, so the text, its keys and its undo stay as they are, and a
+// refresh finds its fresh cards alike to the shown ones.
+void PageEditor::fitCards()
+{
+    const double width = cardWidth();
+    const auto fit = [width](const kit::TextAttachmentPtr& attachment) {
+        if (PageAttachment::is(attachment) && attachment->size().width() != width)
+            attachment->setSize({width, attachment->size().height()});
+    };
+    for (kit::TextStorage* text : {storage_.get(), leftoverStorage_.get(), endStorage_.get()}) {
+        if (!text->hasAttachments())
+            continue;
+        for (const auto& [position, attachment] : text->attachments({0, text->length()}))
+            fit(attachment);
+    }
+    // The rows a refresh compares with hold cards of their own.
+    if (shownRows_) {
+        for (const RowPtr& row : shownRows_->rows) {
+            for (const kit::AttributedText::Run& run : row->text.runs())
+                fit(run.attachment);
+        }
+    }
 }
 
 void PageEditor::redrawCards()

@@ -576,7 +576,7 @@ kit::AttributedText PageEditor::embedString(const kit::TextAttachmentPtr& attach
         attributes[keys::block] = *id;
     const std::optional<EmbedLook> shown = look(*attachment);
     const double height = PageAttachment::kind(*attachment) == PageBlock::Kind::divider ? 17 : shown && shown->tile ? 222 : 38;
-    attachment->setSize({std::max(40.0, textView_->viewport()->width() - 9.0), height});
+    attachment->setSize({cardWidth(), height});
     return kit::AttributedText::attachment(attachment, attributes, embedParagraphStyle());
 }
 

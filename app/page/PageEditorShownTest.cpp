@@ -5,6 +5,8 @@
 #include "core/model/records/FileRecord.h"
 #include "core/store/RowCoding.h"
 #include "kit/actions/UndoManager.h"
+#include "kit/text/AttributedText.h"
+#include "kit/text/TextAttachment.h"
 #include "kit/text/TextStorage.h"
 #include "testing/app/PageEditorFixture.h"
 
@@ -15,6 +17,8 @@
 #include <QTextDocument>
 
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +27,43 @@ namespace {
 
 using Style = PageBlock::Style;
 
-class PageShown : public PageEditorFixture {};
+class PageShown : public PageEditorFixture {
+protected:
+    // Twelve lines of words, a divider or a file after each.
+    std::vector<PageBlock> embedPage()
+    {
+        std::vector<PageBlock> blocks;
+        for (int i = 0; i < 12; ++i) {
+            blocks.push_back(blockOf(QStringLiteral("b%1").arg(i), QStringLiteral("Line %1 of the page.").arg(i)));
+            if (i % 2 == 0) {
+                blocks.push_back(PageBlock::divider(QStringLiteral("d%1").arg(i)));
+                continue;
+            }
+            FileRecord file;
+            file.id = QStringLiteral("F-%1").arg(i);
+            file.taskID = task;
+            file.listID = list;
+            file.name = QStringLiteral("plan-%1.pdf").arg(i);
+            file.contentType = QStringLiteral("application/pdf");
+            file.byteSize = 1000;
+            file.state = QStringLiteral("uploading");
+            model->store().write([&](sql::Handle& h) { RowCoding::insert(h, file); });
+            blocks.push_back(PageBlock::child(PageBlock::Kind::file, file.id, QStringLiteral("e%1").arg(i)));
+        }
+        blocks.push_back(blockOf(QStringLiteral("end"), QStringLiteral("The end.")));
+        return blocks;
+    }
+
+    static std::vector<kit::TextAttachmentPtr> cards(const kit::AttributedText& text)
+    {
+        std::vector<kit::TextAttachmentPtr> out;
+        for (const kit::AttributedText::Run& run : text.runs()) {
+            if (run.attachment)
+                out.push_back(run.attachment);
+        }
+        return out;
+    }
+};
 
 // Typed and taken back, so that the text is its own again but no longer
 // the rows the editor took last; meanwhile the page changed elsewhere in
@@ -152,25 +192,7 @@ TEST_F(PageShown, ARefreshAfterOnesOwnSaveWritesNoWholePage)
 // fresh one does.
 TEST_F(PageShown, ARefreshOfOneLineAmongManyEmbedsWritesNoWholePage)
 {
-    std::vector<PageBlock> blocks;
-    for (int i = 0; i < 12; ++i) {
-        blocks.push_back(blockOf(QStringLiteral("b%1").arg(i), QStringLiteral("Line %1 of the page.").arg(i)));
-        if (i % 2 == 0) {
-            blocks.push_back(PageBlock::divider(QStringLiteral("d%1").arg(i)));
-            continue;
-        }
-        FileRecord file;
-        file.id = QStringLiteral("F-%1").arg(i);
-        file.taskID = task;
-        file.listID = list;
-        file.name = QStringLiteral("plan-%1.pdf").arg(i);
-        file.contentType = QStringLiteral("application/pdf");
-        file.byteSize = 1000;
-        file.state = QStringLiteral("uploading");
-        model->store().write([&](sql::Handle& h) { RowCoding::insert(h, file); });
-        blocks.push_back(PageBlock::child(PageBlock::Kind::file, file.id, QStringLiteral("e%1").arg(i)));
-    }
-    blocks.push_back(blockOf(QStringLiteral("end"), QStringLiteral("The end.")));
+    std::vector<PageBlock> blocks = embedPage();
     setPage(blocks);
     host.show();
     app::PageEditor* editor = open();
@@ -189,6 +211,43 @@ TEST_F(PageShown, ARefreshOfOneLineAmongManyEmbedsWritesNoWholePage)
         app::PageEditorTesting::signature(*fresh, fresh->storage().attributedText()));
     EXPECT_EQ(editor->describeLines(editor->textView()), fresh->describeLines(fresh->textView()));
     delete fresh;
+    delete editor;
+}
+
+// Cards rendered before the page view is laid out, as when an editor is
+// made first and sized after, then the view laid out at one width and
+// resized to others. Each time the cards are as wide as a fresh rendering
+// makes them, the page neither dirty nor with an undo step for it; another
+// device's change of one line then rewrites that line alone, every card
+// kept as it is.
+TEST_F(PageShown, CardsFollowTheViewsWidthSoARefreshOfOneLineKeepsThem)
+{
+    std::vector<PageBlock> blocks = embedPage();
+    setPage(blocks);
+    host.show();
+    app::PageEditor* editor = open();
+    const int widths[] = {360, 520, 300};
+    for (std::size_t i = 0; i < std::size(widths); ++i) {
+        editor->resize(widths[i], editor->heightForWidth(widths[i]));
+        drainEvents();
+        const std::vector<kit::TextAttachmentPtr> shown = cards(editor->storage().attributedText());
+        const std::vector<kit::TextAttachmentPtr> rendered = cards(editor->render(blocks).text);
+        ASSERT_EQ(shown.size(), rendered.size()) << widths[i];
+        for (std::size_t card = 0; card < shown.size(); ++card) {
+            EXPECT_EQ(shown[card]->size().width(), rendered[card]->size().width()) << widths[i] << " card " << card;
+            EXPECT_EQ(shown[card]->size().height(), rendered[card]->size().height()) << widths[i] << " card " << card;
+        }
+        EXPECT_FALSE(editor->hasUnsavedText()) << widths[i];
+        EXPECT_FALSE(editor->undoManager().canUndo()) << widths[i];
+        const int before = app::PageEditorTesting::wholeRewrites(*editor);
+        blocks[std::size_t(4 * i)].text = QStringLiteral("Line %1, changed elsewhere.").arg(i);
+        setPage(blocks);
+        editor->refresh();
+        drainEvents();
+        EXPECT_EQ(app::PageEditorTesting::wholeRewrites(*editor), before) << widths[i];
+        EXPECT_TRUE(cards(editor->storage().attributedText()) == shown) << widths[i] << ": cards written anew";
+        EXPECT_TRUE(editor->storage().text().contains(*blocks[std::size_t(4 * i)].text)) << widths[i];
+    }
     delete editor;
 }
 
