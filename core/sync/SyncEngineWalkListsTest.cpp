@@ -117,6 +117,50 @@ TEST_F(SyncEngineWalkList, ManyChangedChildrenAreFetchedInBatchesOfAHundred)
     EXPECT_EQ(ids(qs("tasks")).size(), 250);
 }
 
+// A long listing is compared with the store beside the window's thread: it
+// must fetch and keep just what a short one would.
+TEST_F(SyncEngineWalkList, ALongListingFetchesWhatAShortOneWould)
+{
+    enum class Local { equal, stale, queued, absent };
+    const auto localOf = [](int i) { return static_cast<Local>(i % 4); };
+    QStringList expected;
+    for (int i = 0; i < 600; ++i) {
+        const QString id = qs("t%1").arg(i, 3, 10, QLatin1Char('0'));
+        account.put(makeTask(id, qs("L1"), 5));
+        switch (localOf(i)) {
+        case Local::equal:
+            put(makeTask(id, qs("L1"), 5));
+            break;
+        case Local::stale:
+            put(makeTask(id, qs("L1"), 2));
+            expected.append(id);
+            break;
+        case Local::queued:
+            put(makeTask(id, qs("L1"), 3));
+            seedPending(EntityType::task, id, PendingKind::update);
+            break;
+        case Local::absent:
+            expected.append(id);
+            break;
+        }
+    }
+    put(makeTask(qs("t-dropped"), qs("L1")));
+
+    walkList();
+    QStringList fetched;
+    for (const QStringList& fetch : taskFetches())
+        fetched.append(fetch);
+    fetched.sort();
+    EXPECT_EQ(fetched, expected);
+    for (int i = 0; i < 600; i += 97) {
+        const QString id = qs("t%1").arg(i, 3, 10, QLatin1Char('0'));
+        const std::int64_t after = localOf(i) == Local::queued ? 3 : 5;
+        EXPECT_EQ(revision(EntityType::task, id), after) << id.toStdString();
+    }
+    EXPECT_EQ(revision(EntityType::task, qs("t-dropped")), std::nullopt);
+    EXPECT_EQ(lines, QStringList{qs("walk: list \"List L1\" r7: 600 to-dos, 300 fetched")});
+}
+
 TEST_F(SyncEngineWalkList, WithoutTheCombinedRouteTheWalkGoesOnPerKindAndNeverAsksAgain)
 {
     account.combinedRoute = false;
