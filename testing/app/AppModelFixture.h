@@ -36,23 +36,25 @@ struct ModelSignals {
     int syncStatuses = 0;
     std::vector<QString> toasts;
     std::vector<QString> order;
+    // Ends the connections with the counts: a model often outlives them.
+    QObject scope;
 
     explicit ModelSignals(app::AppModel& model)
     {
-        QObject::connect(&model, &app::AppModel::storeDidChange, [this] {
+        QObject::connect(&model, &app::AppModel::storeDidChange, &scope, [this] {
             ++storeChanges;
             order.push_back(QStringLiteral("store"));
         });
-        QObject::connect(&model, &app::AppModel::selectionDidChange, [this] {
+        QObject::connect(&model, &app::AppModel::selectionDidChange, &scope, [this] {
             ++selections;
             order.push_back(QStringLiteral("selection"));
         });
-        QObject::connect(&model, &app::AppModel::taskSelectionDidChange, [this] {
+        QObject::connect(&model, &app::AppModel::taskSelectionDidChange, &scope, [this] {
             ++taskSelections;
             order.push_back(QStringLiteral("tasks"));
         });
-        QObject::connect(&model, &app::AppModel::syncStatusDidChange, [this] { ++syncStatuses; });
-        QObject::connect(&model, &app::AppModel::showToast,
+        QObject::connect(&model, &app::AppModel::syncStatusDidChange, &scope, [this] { ++syncStatuses; });
+        QObject::connect(&model, &app::AppModel::showToast, &scope,
             [this](const QString& message, bool) { toasts.push_back(message); });
     }
 };
