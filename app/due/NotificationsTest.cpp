@@ -520,7 +520,8 @@ TEST_F(NotificationsTest, ThePermissionMapsTheCentresAuthorization)
 TEST_F(NotificationsTest, EachPushActionKeepsTheWishAndSignalsOneTurnLater)
 {
     int changes = 0;
-    QObject::connect(notifications.get(), &Notifications::pushDidChange, [&] { ++changes; });
+    QObject counting;
+    QObject::connect(notifications.get(), &Notifications::pushDidChange, &counting, [&] { ++changes; });
     SocketTransport& transport = model->transport();
 
     // Refused, and not wanted: no registration, still a change.

@@ -73,7 +73,7 @@ TEST_F(MainWindowServer, ARealRoundShowsSyncingThenFadesAndAStoppedServerShowsOf
     window.showWindow();
     app::SyncStatusIcon* icon = window.statusIcon();
     std::vector<QString> seen;
-    QObject::connect(primary.get(), &app::AppModel::syncStatusDidChange, [&] { seen.push_back(icon->text()); });
+    QObject::connect(primary.get(), &app::AppModel::syncStatusDidChange, icon, [&] { seen.push_back(icon->text()); });
 
     blockOn(primary->startSync());
     ASSERT_TRUE(runUntil([&] { return primary->syncStatus().kind() == SyncStatus::Kind::idle; }));
@@ -134,7 +134,7 @@ TEST_F(MainWindowServer, ALongQueueShowsSyncingUntilItsLastChangeIsSent)
     };
     std::vector<Seen> midway;
     const QDateTime pasteTime = clock.now();
-    QObject::connect(primary.get(), &app::AppModel::storeDidChange, [&] {
+    QObject::connect(primary.get(), &app::AppModel::storeDidChange, icon, [&] {
         const qint64 left = queued();
         if (left > 0 && left < pasted) {
             clock.advance(100ms);
