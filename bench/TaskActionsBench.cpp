@@ -91,6 +91,11 @@ struct Pane : Account {
     QWidget window;
     app::TaskListViewController* pane = nullptr;
     int reloads = 0;
+    // The writes run a slice ahead of the posts that tell them, so the end
+    // is the post that names the last to-do (or reads all afresh once it is
+    // stored), not the first post after its write.
+    bool lastTold = false;
+    std::function<bool()> stored = [] { return false; };
 
     Pane()
     {
@@ -102,7 +107,11 @@ struct Pane : Account {
         layout->addWidget(pane);
         window.resize(560, 760);
         window.show();
-        QObject::connect(model.get(), &app::AppModel::storeDidChange, [this] { ++reloads; });
+        QObject::connect(model.get(), &app::AppModel::storeDidChange, [this] {
+            ++reloads;
+            const StoreChange& change = model->lastChange();
+            lastTold = lastTold || (stored() && (change.ids.empty() || change.contains(EntityType::task, ids.back())));
+        });
         model->setSelection(app::Selection::list(big));
         while (reloads == 0) {
             spin();
@@ -122,17 +131,15 @@ struct Pane : Account {
         app::TaskActions& actions = *pane->actions();
         tf::bench::LoopStall stall;
         reloads = 0;
+        lastTold = false;
+        stored = done;
         state.ResumeTiming();
         stall.start();
         actions.perform(selector, &sender);
         if (afterCommand) {
             afterCommand();
         }
-        while (!done()) {
-            spin();
-        }
-        const int before = reloads;
-        while (reloads == before) {
+        while (!lastTold) {
             spin();
         }
         const double longest = stall.stop();
