@@ -16,6 +16,12 @@ QStringList& unsettledSteps()
     return steps;
 }
 
+std::optional<qint64>& firstPaintMs()
+{
+    static std::optional<qint64> ms;
+    return ms;
+}
+
 QMap<QString, QStringList>& menus()
 {
     static QMap<QString, QStringList> titles;
@@ -110,6 +116,7 @@ void clearForTest()
 {
     unhandledSteps().clear();
     unsettledSteps().clear();
+    firstPaintMs().reset();
     menus().clear();
     menuRings().clear();
     rowsSeen().clear();

@@ -63,6 +63,10 @@ QStringList& commentMenus();
 // them was opened.
 QStringList& commentLinksClicked();
 
+// Milliseconds from the program's start to the main window's first paint;
+// none until it painted.
+std::optional<qint64>& firstPaintMs();
+
 // Empties them all, for tests that run several scripts in one process.
 void clearForTest();
 

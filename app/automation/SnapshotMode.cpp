@@ -2,6 +2,7 @@
 
 #include "app/automation/windows/ActivitySnapshotWindows.h"
 #include "app/automation/Drain.h"
+#include "app/automation/FirstPaintWatch.h"
 #include "app/automation/facts/report/LayoutReport.h"
 #include "app/automation/ScriptCommands.h"
 #include "app/automation/finders/ScriptLookups.h"
@@ -199,6 +200,8 @@ void startSnapshotModeIfRequested(MainWindowController& controller, Launch launc
         return;
     }
     const QString shotPath = launch.environment.value(snapshotKey);
+    // Shown just now: its first paint comes with the next turn of the loop.
+    FirstPaintWatch::watch(*controller.window());
     // "share" pictures the sharing window opened last.
     SnapshotWindows::provide(QStringLiteral("share"), []() -> QWidget* {
         const std::vector<SharingWindowController*> open = SharingWindowController::openControllers();

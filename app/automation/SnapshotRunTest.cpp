@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,10 +36,13 @@ TEST_F(SnapshotRun, AScriptOfActionsBadNamesBlanksAndBadNumbersEndsWithItsReport
     seed(false);
     const QString shot = path(QStringLiteral("run.png"));
     const QString facts = path(QStringLiteral("report.json"));
+    QElapsedTimer wall;
+    wall.start();
     auto program = start({{"TF_SNAPSHOT", shot}, {"TF_SNAPSHOT_REPORT", facts},
         {"TF_SNAPSHOT_SELECT", "Groceries"}, {"TF_SNAPSHOT_TASK", "Milk"},
         {"TF_SNAPSHOT_ACTIONS", " toggleSidebar ;; nobodyHere;  \t ;wait:abc;sleep:ten;toggleSidebar;Paste; select :x"}});
     ASSERT_TRUE(ended(*program));
+    const qint64 ranFor = wall.elapsed();
     expectCleanEnd(*program);
 
     const QJsonObject out = report(facts);
@@ -50,6 +54,10 @@ TEST_F(SnapshotRun, AScriptOfActionsBadNamesBlanksAndBadNumbersEndsWithItsReport
     EXPECT_EQ(out.value("kinds").toObject(), (QJsonObject{{"Bread", "todo"}, {"Milk", "todo"}}));
     EXPECT_EQ(out.value("clipboard").toString(), QString());
     EXPECT_FALSE(out.value("palette_dark").toBool());
+    // Timed from the program's own start, within the run as the caller saw it.
+    ASSERT_TRUE(out.value("first_paint_ms").isDouble());
+    EXPECT_GT(out.value("first_paint_ms").toDouble(), 0);
+    EXPECT_LT(out.value("first_paint_ms").toDouble(), double(ranFor));
 
     const QImage picture(shot);
     ASSERT_FALSE(picture.isNull());

@@ -83,7 +83,7 @@ protected:
             "theme_cards_ringed", "theme_cards_in_view", "command_bar", "due_popover", "agents_pane", "selection",
             "selected", "can_go_back", "back_stack", "can_go_forward", "widths", "pointers", "rows_seen",
             "unhandled_steps", "unsettled_steps", "sign_in_steps", "alerts_or_sheets", "alerts_or_sheets_seen",
-            "dialogs", "diagnostic", "clipboard"};
+            "dialogs", "diagnostic", "first_paint_ms", "clipboard"};
         keys.sort();
         return keys;
     }

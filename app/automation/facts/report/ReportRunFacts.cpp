@@ -98,6 +98,12 @@ QJsonObject diagnostic()
         {QStringLiteral("problem"), orNull(last.problem)}};
 }
 
+QJsonValue firstPaint()
+{
+    const std::optional<qint64>& ms = RunRecords::firstPaintMs();
+    return ms ? QJsonValue(double(*ms)) : QJsonValue();
+}
+
 } // namespace
 
 QString placeDescription(const Place& place)
@@ -122,7 +128,8 @@ QJsonObject recordFacts()
         {QStringLiteral("sign_in_steps"), signInRecords()},
         {QStringLiteral("alerts_or_sheets"), texts(SnapshotDialogs::openDialogs())},
         {QStringLiteral("alerts_or_sheets_seen"), texts(SnapshotDialogs::noticed())},
-        {QStringLiteral("dialogs"), dialogRecords()}, {QStringLiteral("diagnostic"), diagnostic()}};
+        {QStringLiteral("dialogs"), dialogRecords()}, {QStringLiteral("diagnostic"), diagnostic()},
+        {QStringLiteral("first_paint_ms"), firstPaint()}};
 }
 
 QJsonObject clipboardFacts()
