@@ -64,6 +64,8 @@ sql::Migrator migrator()
     migrator.add(QStringLiteral("v12 agents, connections, claims, agent sign-ins"), together({Agents::createTables, Connections::createTables, AgentClaims::createTables, AgentSignIns::createTables,
             AgentConnectPages::createTables}));
     migrator.add(QStringLiteral("v13 long work"), UnfinishedWork::createTables);
+    migrator.add(QStringLiteral("v14 fewer pages a write"),
+        together({IdRegistry::keyById, HistoryLog::keepFewerPages, RecordStore::keepMembershipsByList}));
     return migrator;
 }
 

@@ -2,8 +2,16 @@
 
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
+#include "platform/sql/SqlError.h"
+#include "platform/sql/Value.h"
+#include "server/model/HistoryLog.h"
+#include "server/model/IdRegistry.h"
+#include "server/store/RecordKind.h"
+#include "server/store/RecordStore.h"
 
 #include <QTemporaryDir>
+
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +40,94 @@ TEST(ServerSchema, AccountsOfAnOlderDatabaseKeepTheirAddressAsMain)
         return out;
     });
     EXPECT_EQ(rows, (QStringList{"ann@example.org u1 1", "bo@example.org u2 1"}));
+}
+
+// Every row of a table as text, ordered by `order`.
+QStringList rowsOf(sql::Database& db, const QString& table, const QString& columns, const QString& order)
+{
+    return db.read([&](sql::Handle& h) {
+        QStringList out;
+        for (const sql::Row& row : h.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns, table, order))) {
+            QStringList values;
+            for (int i = 0; i < row.columnCount(); ++i) {
+                const sql::Value& v = row.at(i);
+                values << (v.text() ? *v.text() : v.integer() ? QString::number(*v.integer()) : QStringLiteral("null"));
+            }
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    });
+}
+
+QStringList entryIds(const std::vector<HistoryLog::Entry>& entries)
+{
+    QStringList out;
+    for (const HistoryLog::Entry& e : entries)
+        out << e.id;
+    return out;
+}
+
+// The step that rebuilds the memberships, the id registry and the history
+// keeps every row and what each lookup finds: memberships of two lists made
+// in turns, an entry of a to-do moved from one list to the other.
+TEST(ServerSchema, RowsRebuiltForFewerPagesKeepWhatTheyHeld)
+{
+    QTemporaryDir dir;
+    sql::Database db(dir.filePath(QStringLiteral("server.sqlite")));
+    const sql::Migrator all = ServerSchema::migrator();
+    const qsizetype before = all.identifiers().indexOf(QStringLiteral("v14 fewer pages a write"));
+    ASSERT_GT(before, 0);
+    all.prefix(before).run(db);
+    db.write([](sql::Handle& h) {
+        for (int i = 0; i < 6; ++i) {
+            h.execute(QStringLiteral("INSERT INTO list_memberships (id, revision, content_revision, user_id, list_id, role, can_invite,"
+                                     " status, sidebar_position, invited_by_id, private_folder_id) VALUES (?, ?, 1, ?, ?, 'editor', 0,"
+                                     " 'accepted', 'a1', ?, NULL)"),
+                {QStringLiteral("m%1").arg(5 - i), static_cast<long long>(i + 1), QStringLiteral("u%1").arg(i), i % 2 ? QStringLiteral("B") : QStringLiteral("A"),
+                    i % 3 ? sql::Value(QStringLiteral("u0")) : sql::Value()});
+            IdRegistry::add(h, QStringLiteral("m%1").arg(5 - i), QStringLiteral("list_membership"), QStringLiteral("u0"), static_cast<std::int64_t>(i + 1));
+        }
+        h.execute(QStringLiteral("UPDATE ids SET deleted = 1 WHERE id = 'm2'"));
+        const QString entry = QStringLiteral("INSERT INTO history (id, entity, entity_id, action, task_id, list_id, from_list_id, at_ms,"
+                                             " entry, before, after) VALUES (?, 'task', 't1', ?, 't1', ?, ?, ?, '{}', NULL, '{}')");
+        // As entries were written before: no list left, as an empty text.
+        h.execute(entry, {QStringLiteral("h1"), QStringLiteral("created"), QStringLiteral("A"), QString(), 1000LL});
+        h.execute(entry, {QStringLiteral("h2"), QStringLiteral("updated"), QStringLiteral("B"), QStringLiteral("A"), 2000LL});
+        h.execute(entry, {QStringLiteral("h3"), QStringLiteral("updated"), QStringLiteral("B"), QString(), 3000LL});
+    });
+    const QString memberColumns = QStringLiteral("id, revision, content_revision, user_id, list_id, role, can_invite, status,"
+                                                 " sidebar_position, invited_by_id, private_folder_id");
+    const QStringList members = rowsOf(db, QStringLiteral("list_memberships"), memberColumns, QStringLiteral("id"));
+    const QStringList ids = rowsOf(db, QStringLiteral("ids"), QStringLiteral("*"), QStringLiteral("id"));
+    ASSERT_EQ(members.size(), 6);
+
+    ServerSchema::migrate(db);
+    EXPECT_EQ(rowsOf(db, QStringLiteral("list_memberships"), memberColumns, QStringLiteral("id")), members);
+    EXPECT_EQ(rowsOf(db, QStringLiteral("ids"), QStringLiteral("*"), QStringLiteral("id")), ids);
+    db.write([](sql::Handle& h) {
+        RecordStore store(h);
+        const auto m4 = store.fetch(RecordKinds::listMembership(), QStringLiteral("m4"));
+        ASSERT_TRUE(m4);
+        EXPECT_EQ(m4->text(QStringLiteral("list_id")), QStringLiteral("B"));
+        EXPECT_EQ(m4->revision, 2);
+        EXPECT_EQ(store.where(RecordKinds::listMembership(), QStringLiteral("list_id"), QStringLiteral("A")).size(), 3u);
+        const auto m2 = IdRegistry::lookup(h, QStringLiteral("m2"));
+        ASSERT_TRUE(m2);
+        EXPECT_TRUE(m2->deleted);
+        EXPECT_EQ(m2->revision, 4);
+        // A membership's id stays its own in every list.
+        EXPECT_THROW(h.execute(QStringLiteral("INSERT INTO list_memberships (id, revision, content_revision, user_id, list_id)"
+                                              " VALUES ('m3', 1, 1, 'u9', 'B')")),
+            sql::SqlError);
+
+        // The list a to-do left still holds the move; a later entry goes first.
+        EXPECT_EQ(entryIds(HistoryLog::ofList(h, QStringLiteral("A"), 10)), (QStringList{"h2", "h1"}));
+        EXPECT_EQ(entryIds(HistoryLog::ofList(h, QStringLiteral("B"), 10)), (QStringList{"h3", "h2"}));
+        h.execute(QStringLiteral("INSERT INTO history (id, entity, entity_id, action, task_id, list_id, from_list_id, at_ms, entry)"
+                                 " VALUES ('h4', 'task', 't1', 'updated', 't1', 'A', 'B', 4000, '{}')"));
+        EXPECT_EQ(entryIds(HistoryLog::ofList(h, QStringLiteral("B"), 10)), (QStringList{"h4", "h3", "h2"}));
+        EXPECT_EQ(entryIds(HistoryLog::ofTask(h, QStringLiteral("t1"), 2)), (QStringList{"h4", "h3"}));
+    });
 }
 
 } // namespace

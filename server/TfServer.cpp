@@ -34,6 +34,7 @@
 #include "server/log/ServerLog.h"
 #include "server/mail/Outbox.h"
 #include "server/model/AccessCache.h"
+#include "server/model/ListTaskCounts.h"
 #include "server/records/FileBlobs.h"
 #include "server/records/UnfinishedWork.h"
 #include "server/request/ApiFailure.h"
@@ -171,6 +172,7 @@ void TfServer::openStorage()
         // Long work a kill cut short is ended before anyone reads.
         db_->write([&](sql::Handle& h) { UnfinishedWork::settleAll(h, clock_.now()); });
         access_ = std::make_unique<AccessCache>(*db_);
+        taskCounts_ = std::make_unique<ListTaskCounts>(*db_);
     } catch (const TfError& e) {
         throw ServerStartError(QStringLiteral("cannot open the data folder: %1").arg(e.message()));
     }
@@ -181,7 +183,7 @@ void TfServer::openStorage()
 
 void TfServer::buildRoutes()
 {
-    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, {}, codeKey_, {}, access_.get()});
+    context_ = std::make_unique<ServerContext>(ServerContext{options_, clock_, *db_, log_, *outbox_, {}, {}, codeKey_, {}, access_.get(), taskCounts_.get()});
     api_ = std::make_unique<ApiService>(*context_);
     turns_ = std::make_unique<FairTurns>();
     api_->setTurns(turns_.get());

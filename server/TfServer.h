@@ -21,6 +21,7 @@ class Database;
 namespace tf::server {
 
 class AccessCache;
+class ListTaskCounts;
 class AgentSignInWaits;
 class ApiService;
 class BodyBudget;
@@ -78,6 +79,7 @@ private:
     const ServerLog& log_;
     std::unique_ptr<sql::Database> db_;
     std::unique_ptr<AccessCache> access_;
+    std::unique_ptr<ListTaskCounts> taskCounts_;
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<ServerContext> context_;
     std::unique_ptr<ApiService> api_;

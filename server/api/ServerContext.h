@@ -18,6 +18,7 @@ class Database;
 namespace tf::server {
 
 class AccessCache;
+class ListTaskCounts;
 class Outbox;
 class ServerLog;
 
@@ -41,6 +42,9 @@ struct ServerContext {
     // Access facts kept across requests on `db`'s connection (none: read
     // anew by each request).
     AccessCache* access = nullptr;
+    // To-dos per list kept across requests on `db`'s connection (none:
+    // counted by each request).
+    ListTaskCounts* taskCounts = nullptr;
 };
 
 } // namespace tf::server

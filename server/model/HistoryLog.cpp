@@ -2,6 +2,7 @@
 
 #include "core/model/values/UUIDv7.h"
 #include "platform/sql/Handle.h"
+#include "platform/sql/Value.h"
 #include "server/model/Change.h"
 #include "server/model/HistoryWording.h"
 #include "server/store/WireTime.h"
@@ -234,6 +235,27 @@ void createTables(sql::Handle& h)
         "CREATE INDEX history_from_list ON history (from_list_id);"));
 }
 
+void keepFewerPages(sql::Handle& h)
+{
+    // Each entry took a page of the log for the table's counter of
+    // AUTOINCREMENT and one for the index of the lists it came from, which
+    // nearly all entries leave empty: seq stays the rowid (a later entry is
+    // always greater than every entry kept), and the index holds only the
+    // entries of moved rows.
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE history_kept (seq INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE,"
+        " entity TEXT NOT NULL, entity_id TEXT NOT NULL, action TEXT NOT NULL, task_id TEXT, list_id TEXT,"
+        " from_list_id TEXT, at_ms INTEGER NOT NULL, entry TEXT NOT NULL, before TEXT, after TEXT);"
+        "INSERT INTO history_kept (seq, id, entity, entity_id, action, task_id, list_id, from_list_id, at_ms, entry, before, after)"
+        " SELECT seq, id, entity, entity_id, action, task_id, list_id, NULLIF(from_list_id, ''), at_ms, entry, before, after"
+        " FROM history ORDER BY seq;"
+        "DROP TABLE history;"
+        "ALTER TABLE history_kept RENAME TO history;"
+        "CREATE INDEX history_task ON history (task_id);"
+        "CREATE INDEX history_list ON history (list_id);"
+        "CREATE INDEX history_from_list ON history (from_list_id) WHERE from_list_id IS NOT NULL;"));
+}
+
 void indexComments(sql::Handle& h)
 {
     h.execute(QStringLiteral("CREATE INDEX comments_task ON comments (task_id)"));
@@ -310,7 +332,8 @@ void Recorder::recordNew(sql::Handle& h, Change& change)
         const QString fromListId = before && after && kind.type != QLatin1String("list") ? before->text(kListId) : QString();
         h.execute(QStringLiteral("INSERT INTO history (id, entity, entity_id, action, task_id, list_id, from_list_id, at_ms,"
                                  " entry, before, after) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {id, kind.type, row.id, action, taskId, listId, fromListId == listId ? QString() : fromListId,
+            {id, kind.type, row.id, action, taskId, listId,
+                fromListId.isEmpty() || fromListId == listId ? sql::Value() : sql::Value(fromListId),
                 static_cast<long long>(change.now().toMSecsSinceEpoch()),
                 QString::fromUtf8(entry.serialize()), jsonOrNull(before), jsonOrNull(after)});
     });

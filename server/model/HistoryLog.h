@@ -37,6 +37,8 @@ struct Entry {
 void createTables(sql::Handle& h);
 // Each entry counts its to-do's comments: by an index, not a scan of all.
 void indexComments(sql::Handle& h);
+// Rebuilds the table so that an entry writes fewer pages, entries kept.
+void keepFewerPages(sql::Handle& h);
 
 // Writes the entries of `change`, just before it commits. `via` is the
 // caller's ("oauth:<connection id>"), empty for a session.

@@ -12,6 +12,18 @@ void createTables(sql::Handle& h)
         " revision INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0);"));
 }
 
+void keyById(sql::Handle& h)
+{
+    // Keyed by the id alone, a new id takes one page of the log, not two
+    // (the rows and a separate index of their ids).
+    h.executeScript(QStringLiteral(
+        "CREATE TABLE ids_by_id (id TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, creator_id TEXT,"
+        " revision INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
+        "INSERT INTO ids_by_id (id, type, creator_id, revision, deleted) SELECT id, type, creator_id, revision, deleted FROM ids;"
+        "DROP TABLE ids;"
+        "ALTER TABLE ids_by_id RENAME TO ids;"));
+}
+
 bool isUuidText(const QString& id)
 {
     if (id.size() != 36)

@@ -16,6 +16,8 @@ namespace tf::server {
 namespace IdRegistry {
 
 void createTables(sql::Handle& h);
+// Makes the table keyed by id alone, rows kept.
+void keyById(sql::Handle& h);
 
 struct Entry {
     QString type;

@@ -2,6 +2,7 @@
 
 #include "server/api/ServerContext.h"
 #include "server/model/Change.h"
+#include "server/model/ListTaskCounts.h"
 #include "server/request/ApiFailure.h"
 #include "server/store/WireTime.h"
 
@@ -66,6 +67,13 @@ std::int64_t RecordPush::count(const RecordKind& kind, const QString& column, co
         return 0;
     auto n = call.h.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(kind.table, column), {value});
     return n && n->integer() ? *n->integer() : 0;
+}
+
+std::int64_t RecordPush::tasksInList(const QString& listId)
+{
+    if (call.server.taskCounts)
+        return call.server.taskCounts->count(call.h, listId);
+    return count(RecordKinds::task(), QStringLiteral("list_id"), listId);
 }
 
 void RecordPush::watchList(const QString& listId)

@@ -45,6 +45,8 @@ public:
     void requireWriteScope() const;
 
     std::int64_t count(const RecordKind& kind, const QString& column, const QString& value);
+    // The to-dos of a list, as count() would give them.
+    std::int64_t tasksInList(const QString& listId);
 
     // Lists whose accepted readers the change may shrink: the list topics
     // of those who lose access are closed after the commit.

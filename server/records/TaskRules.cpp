@@ -104,7 +104,7 @@ void TaskRules::prepareCreate(RecordPush& push, JSONValue::Object& fields)
     push.requireWriteScope();
     const QString listId = fields[kListId].stringValue().value_or(QString());
     push.requireOnList(listId, Role::Action::WriteTasks);
-    if (push.count(RecordKinds::task(), kListId, listId) >= maxTasksPerList)
+    if (push.tasksInList(listId) >= maxTasksPerList)
         throw LimitRefusal::full(Limits::listFullText(), maxTasksPerList);
     checkCompletedKind(fields, nullptr);
     checkAssignee(push, fields, nullptr);

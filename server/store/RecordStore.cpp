@@ -115,6 +115,27 @@ QString RecordStore::createTable(const RecordKind& kind)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(kind.table, defs.join(QStringLiteral(", ")));
 }
 
+void RecordStore::keepMembershipsByList(sql::Handle& h)
+{
+    // Every write of a list's rows raises each of its memberships: kept
+    // side by side under the list, a list of 100 members takes five or six
+    // pages of the log a commit, not one page for every two members, as
+    // when they lay among everyone's other memberships in the order made.
+    const RecordKind& kind = RecordKinds::listMembership();
+    QStringList defs{QStringLiteral("id TEXT NOT NULL"), QStringLiteral("revision INTEGER NOT NULL"),
+        QStringLiteral("content_revision INTEGER NOT NULL")};
+    for (const FieldSpec& f : kind.fields)
+        defs.append(f.name + QLatin1Char(' ') + sqlType(f.type) + (f.name == QLatin1String("list_id") ? QStringLiteral(" NOT NULL") : QString()));
+    const QString columns = columnNames(kind);
+    h.executeScript(QStringLiteral("CREATE TABLE kept_by_list (%1, PRIMARY KEY (list_id, id)) WITHOUT ROWID;"
+                                   "INSERT INTO kept_by_list (%2) SELECT %2 FROM %3;"
+                                   "DROP TABLE %3;"
+                                   "ALTER TABLE kept_by_list RENAME TO %3;"
+                                   "CREATE UNIQUE INDEX %3_id ON %3 (id);"
+                                   "CREATE INDEX %3_user ON %3 (user_id);")
+                        .arg(defs.join(QStringLiteral(", ")), columns, kind.table));
+}
+
 void RecordStore::createTables(sql::Handle& h)
 {
     for (const RecordKind& kind : RecordKinds::all())

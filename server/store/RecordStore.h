@@ -56,6 +56,8 @@ public:
     static void createTables(sql::Handle& h);
     // CREATE TABLE text for a kind.
     static QString createTable(const RecordKind& kind);
+    // Moves the list memberships into a table ordered by list, rows kept.
+    static void keepMembershipsByList(sql::Handle& h);
 
 private:
     // The bump's statement (none when it can bump nothing), its values
