@@ -6,20 +6,28 @@
 // that they start from. And the Today list of a very large account
 // (testing/store/LargeAccount.h: 100,000 to-dos, about 16,000 of them due by
 // its day), shown and titled, beside the bare store read of Today, its parts
-// on one thread on both sides. One frame is 16 ms.
+// on one thread on both sides. And what the window's thread does for the first
+// frame of Today as the list shows it (its first screenful read at once, the
+// title), the whole then read apart on a worker and waited for outside the
+// timing, beside the same first rows read raw through SQLite. One frame is
+// 16 ms.
 
 #include "app/shell/Selection.h"
 #include "app/shell/SelectionContents.h"
+#include "app/shell/SmartListReader.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "platform/async/PartThreads.h"
 #include "platform/clock/Clock.h"
 #include "bench/RatioReporter.h"
+#include "bench/RawStoreReader.h"
 #include "testing/store/LargeAccount.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -80,11 +88,16 @@ void ShownAndTitle(benchmark::State& state, ItemFilter filter)
 
 struct Large {
     QTemporaryDir dir;
-    std::unique_ptr<Store> store = std::make_unique<Store>(dir.filePath(QStringLiteral("store.sqlite")));
+    std::shared_ptr<Store> store = std::make_shared<Store>(dir.filePath(QStringLiteral("store.sqlite")));
     // Noon of the account's day.
     FakeClock clock{QDateTime::fromString(testing::LargeAccount::today + QStringLiteral("T12:00:00Z"), Qt::ISODate)};
+    std::unique_ptr<bench::RawStoreReader> raw;
 
-    Large() { testing::LargeAccount::fill(*store); }
+    Large()
+    {
+        testing::LargeAccount::fill(*store);
+        raw = std::make_unique<bench::RawStoreReader>(dir.filePath(QStringLiteral("store.sqlite")));
+    }
 };
 
 Large& largeAccount()
@@ -113,6 +126,32 @@ void BareToday(benchmark::State& state)
         benchmark::DoNotOptimize(large.store->smartList(SmartList::Today, testing::LargeAccount::today));
 }
 
+void FirstFrameToday(benchmark::State& state)
+{
+    Large& large = largeAccount();
+    app::SelectionContents contents(*large.store, large.clock, testing::LargeAccount::me, {});
+    const std::optional<app::Selection> selection = app::Selection::smart(SmartList::Today);
+    auto reader = std::make_unique<app::SmartListReader>(large.store);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(reader->shown(SmartList::Today, testing::LargeAccount::today, Grouping::ungrouped));
+        benchmark::DoNotOptimize(contents.selectionTitle(selection));
+        state.PauseTiming();
+        QEventLoop arrival;
+        QObject::connect(reader.get(), &app::SmartListReader::wholeArrived, &arrival, &QEventLoop::quit);
+        arrival.exec();
+        // A reader that holds nothing, as a window that has not shown Today.
+        reader = std::make_unique<app::SmartListReader>(large.store);
+        state.ResumeTiming();
+    }
+}
+
+void RawTodayHead(benchmark::State& state)
+{
+    Large& large = largeAccount();
+    for (auto _ : state)
+        large.raw->todayHead(testing::LargeAccount::today.toStdString(), app::SmartListReader::headRows + 1);
+}
+
 void BareRead(benchmark::State& state)
 {
     for (auto _ : state)
@@ -127,13 +166,20 @@ BENCHMARK_CAPTURE(ShownAndTitle, tag, ItemFilter::tag(QStringLiteral("tag3")))->
 BENCHMARK(BareRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShownToday)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareToday)->Unit(benchmark::kMillisecond);
+// Each run waits for the whole read apart, outside the timing.
+BENCHMARK(FirstFrameToday)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(RawTodayHead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The reads apart answer through the event loop.
+    int qtArgc = 1;
+    QCoreApplication application(qtArgc, argv);
     account(); // build the accounts before any timing
     largeAccount();
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
         {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"},
-            {"10,000, one tag", "ShownAndTitle/tag", "BareRead"}, {"Today of 100,000", "ShownToday", "BareToday"}});
+            {"10,000, one tag", "ShownAndTitle/tag", "BareRead"}, {"Today of 100,000", "ShownToday", "BareToday"},
+            {"Today, first frame", "FirstFrameToday", "RawTodayHead"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -9,11 +9,12 @@
 // each edit are timed right after a commit, on both sides.
 
 #include "core/model/records/RecordTypes.h"
+#include "core/store/DayListReads.h"
 #include "core/store/FtsQuery.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
 #include "bench/RatioReporter.h"
-#include "bench/RawReader.h"
+#include "bench/RawStoreReader.h"
 #include "platform/async/PartThreads.h"
 #include "testing/store/LargeAccount.h"
 
@@ -46,50 +47,7 @@ const QString searchText = QStringLiteral("report draf");
 constexpr int searchLimit = 50;
 
 // The raw side: one read-only connection to the same file.
-class Raw : public bench::RawReader {
-public:
-    using RawReader::RawReader;
-
-    // The values as a JSON array of strings, for json_each.
-    static std::string jsonArray(const std::vector<std::string>& values)
-    {
-        std::string out = "[";
-        for (const std::string& v : values) {
-            if (out.size() > 1)
-                out += ',';
-            out += '"';
-            for (char c : v) {
-                if (c == '"' || c == '\\')
-                    out += '\\';
-                out += c;
-            }
-            out += '"';
-        }
-        return out + "]";
-    }
-
-    std::string userID()
-    {
-        sqlite3_stmt* s = statement(StoreStatements::metaValue());
-        bind(s, 1, "user_id");
-        std::string id;
-        each(s, [&](sqlite3_stmt* r) { id = text(r, 0); });
-        return id;
-    }
-
-    std::vector<std::string> visibleLists(const std::string& user)
-    {
-        sqlite3_stmt* s = statement(StoreStatements::visibleLists());
-        bind(s, ":me", user);
-        std::vector<std::string> ids;
-        each(s, [&](sqlite3_stmt* r) {
-            touchAll(r);
-            ids.push_back(text(r, 0));
-        });
-        return ids;
-    }
-
-};
+using Raw = bench::RawStoreReader;
 
 bench::FilledStore<Raw>& account()
 {
@@ -188,6 +146,25 @@ void RawToday(benchmark::State& state)
     Raw& raw = *account().raw;
     for (auto _ : state)
         rawToday(raw);
+}
+
+// The first screenful of Today, as the window reads it before the whole.
+constexpr std::int64_t todayHeadRows = 101;
+
+void StoreTodayHead(benchmark::State& state)
+{
+    Store& store = *account().store;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            store.read([](sql::Handle& h) { return DayListReads::head(h, SmartList::Today, today, todayHeadRows); }));
+    }
+}
+
+void RawTodayHead(benchmark::State& state)
+{
+    Raw& raw = *account().raw;
+    for (auto _ : state)
+        raw.todayHead(today.toStdString(), todayHeadRows);
 }
 
 // One list's to-dos in the order it is shown, its sort preference included.
@@ -580,6 +557,13 @@ void printAlternately()
     print("Sidebar", 301, alternately(301, [&] { benchmark::DoNotOptimize(store.sidebar()); }, [&] { rawSidebar(raw); }));
     print("Today", 31,
         alternately(31, [&] { benchmark::DoNotOptimize(store.smartList(SmartList::Today, today)); }, [&] { rawToday(raw); }));
+    print("Today's first 101", 301,
+        alternately(301,
+            [&] {
+                benchmark::DoNotOptimize(store.read(
+                    [](sql::Handle& h) { return DayListReads::head(h, SmartList::Today, today, todayHeadRows); }));
+            },
+            [&] { raw.todayHead(today.toStdString(), todayHeadRows); }));
     print("List", 61,
         alternately(61, [&] { benchmark::DoNotOptimize(store.sortedTasks(LargeAccount::listID(0))); }, [&] { rawList(raw); }));
     print("VisibleSmartLists", 61,
@@ -630,6 +614,8 @@ BENCHMARK(RawSidebar)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StoreToday, oneThread, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StoreToday, inParts, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawToday)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoreTodayHead)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawTodayHead)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StoreList, oneThread, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StoreList, inParts, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawList)->Unit(benchmark::kMillisecond);
@@ -653,7 +639,8 @@ int main(int argc, char** argv)
     account(); // build the account before any timing
     tf::bench::RatioReporter reporter("store on one thread / raw SQLite (same SQL, same schema)",
         {{"fill (per to-do)", "StoreFill", "RawFill"}, {"Sidebar", "StoreSidebar/oneThread", "RawSidebar"},
-            {"Today", "StoreToday/oneThread", "RawToday"}, {"List of 1,000", "StoreList/oneThread", "RawList"},
+            {"Today", "StoreToday/oneThread", "RawToday"}, {"Today's first 101", "StoreTodayHead", "RawTodayHead"},
+            {"List of 1,000", "StoreList/oneThread", "RawList"},
             {"VisibleSmartLists", "StoreVisibleSmartLists/oneThread", "RawVisibleSmartLists"},
             {"OpenCounts", "StoreOpenCounts/oneThread", "RawOpenCounts"}, {"Search", "StoreSearch/oneThread", "RawSearch"},
             {"Reads after a tick", "StoreReadsAfterCommit/oneThread", "RawReadsAfterCommit"},

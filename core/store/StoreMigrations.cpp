@@ -418,6 +418,16 @@ void v33AcceptedDeletions(Handle& h)
                              "revision INTEGER NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY (entity_type, entity_id))"));
 }
 
+// The day lists' first screenful: their order (position, then id, whatever
+// the list) read off this index stops at the rows asked for, where the
+// per-list index finds every row of the day and a sort must see them all.
+// The due day and list are in it, so the rows passed over read no table row.
+void v34DayOrderIndex(Handle& h)
+{
+    h.execute(QStringLiteral("CREATE INDEX tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id) "
+                             "WHERE completed = 0 AND due_date IS NOT NULL"));
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -456,6 +466,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v31 keyed search"), v31KeyedSearch);
     m.add(QStringLiteral("v32 task order index"), v32TaskOrderIndex);
     m.add(QStringLiteral("v33 accepted deletions"), v33AcceptedDeletions);
+    m.add(QStringLiteral("v34 day order index"), v34DayOrderIndex);
     return m;
 }
 

@@ -308,6 +308,22 @@ const SmartListStatements& smartList(SmartList list)
     return statements.at(static_cast<std::size_t>(list));
 }
 
+// Read in the day order off its index, the scan ends at the last row asked
+// for, however many more the day holds.
+const QString& dayListHead(SmartList list)
+{
+    static const std::array<QString, 2> texts = [] {
+        std::array<QString, 2> out;
+        for (SmartList day : {SmartList::Today, SmartList::Tomorrow})
+            out[day == SmartList::Today ? 0 : 1]
+                = QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_dated_in_day_order WHERE %1 AND %2 "
+                                 "ORDER BY position, id LIMIT :rows")
+                      .arg(conditionOf(day).sql, inMyLists);
+        return out;
+    }();
+    return texts.at(list == SmartList::Today ? 0 : 1);
+}
+
 const SmartListStatements& everyonesAgents()
 {
     static const SmartListStatements statements = statementsOf(agentsCondition(true));

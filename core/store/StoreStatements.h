@@ -85,6 +85,10 @@ struct SmartListStatements {
 // For Agents, the signed-in user's own agents.
 const SmartListStatements& smartList(SmartList list);
 const SmartListStatements& everyonesAgents();
+// The first :rows rows of a day list (Today, Tomorrow) among :lists in the
+// list's order by position and then id, as SQLite compares them: the same
+// bindings as the list's rows, and :rows.
+const QString& dayListHead(SmartList list);
 // Every smart list's count among :lists in one row, each column named by
 // its list's raw value: :lists, :me, :today, :tomorrow.
 const QString& smartListCounts();

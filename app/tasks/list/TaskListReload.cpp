@@ -3,6 +3,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredItem.h"
 #include "app/shell/DeferredWork.h"
+#include "app/shell/SmartListReader.h"
 #include "app/tasks/list/TaskIDSet.h"
 #include "app/tasks/list/TaskListEdit.h"
 #include "app/tasks/list/TaskTableView.h"
@@ -138,6 +139,13 @@ SelectionContents::Shown TaskListViewController::shownTasks()
     if (read && selection && selection->kind() == Selection::Case::list && selection->text() == read->listID
         && model_->itemFilter() == ItemFilter::all()) {
         return std::move(read->shown);
+    }
+    if (selection && selection->smartList()) {
+        std::optional<SelectionContents::Shown> shown
+            = dayListReader_->shown(*selection->smartList(), Store::localDate(model_->clock().now(), 0), model_->grouping());
+        if (shown) {
+            return std::move(*shown);
+        }
     }
     return model_->shownTasks();
 }

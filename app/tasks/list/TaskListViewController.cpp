@@ -2,6 +2,7 @@
 
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredWork.h"
+#include "app/shell/SmartListReader.h"
 #include "app/shell/ThemeColor.h"
 #include "app/tasks/add/AddLinkCardView.h"
 #include "app/tasks/commands/TaskActions.h"
@@ -55,6 +56,12 @@ TaskListViewController::TaskListViewController(AppModel& model, Options options,
         options_.router->attach(this, this);
     }
     connect(&model, &AppModel::storeDidChange, this, &TaskListViewController::storeChanged);
+    dayListReader_ = new SmartListReader(model.storeHandle(), this);
+    connect(dayListReader_, &SmartListReader::wholeArrived, this, [this](SmartList list) {
+        if (model_->selection() && model_->selection()->smartList() == list) {
+            reload();
+        }
+    });
     connect(&model, &AppModel::pendingCompletionsDidChange, this, &TaskListViewController::pendingCompletionsChanged);
     connect(&model, &AppModel::selectionDidChange, this, &TaskListViewController::selectionChanged);
     connect(&model, &AppModel::taskSelectionDidChange, this, &TaskListViewController::applyModelTaskSelection);

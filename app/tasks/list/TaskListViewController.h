@@ -64,6 +64,7 @@ class GlassButton;
 class IconButton;
 class ListBackgroundView;
 class ListTitleField;
+class SmartListReader;
 class PresenceRow;
 struct RowCellColors;
 class SidewaysScrollView;
@@ -523,6 +524,8 @@ private:
         SelectionContents::Shown shown;
     };
     std::optional<ListRead> listRead_;
+    // Today and Tomorrow: the first rows at once, the whole read apart.
+    SmartListReader* dayListReader_ = nullptr;
     // The invitation a reload's steps each ask for, read once while it runs.
     struct InvitationRead {
         std::optional<Selection> selection;

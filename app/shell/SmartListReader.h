@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/shell/SelectionContents.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/model/values/SmartList.h"
+#include "core/present/Grouping.h"
+#include "platform/async/Subscribers.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tf {
+class Store;
+}
+
+namespace tf::app {
+
+// A day list as the window shows it (Today, Tomorrow), which on a large
+// account holds more rows than a frame can read: its first screenful is read
+// at once on the window's thread, and the whole apart on a worker
+// (Store::readApart), told by wholeArrived once held. A list no longer than
+// the head is whole at once. A held whole answers until the store tells a
+// commit or another list or day is asked for; then the fresh head
+// shows over the rest of the held whole, in order, until the new whole
+// arrives. One read at a time: one asked for while it runs leaves only the
+// newest to read after it, and an answer that a commit or a newer question
+// superseded is never shown. A read under way counts as deferred work.
+// Main thread only.
+class SmartListReader : public QObject {
+    Q_OBJECT
+
+public:
+    // The rows read at once: more than a tall window shows.
+    static constexpr std::int64_t headRows = 100;
+
+    // How the whole is read on the worker.
+    using WholeRead = std::function<std::vector<TaskRecord>(const Store& store, SmartList list, const QString& today)>;
+    // Reads the whole apart from the store's own connection.
+    static std::vector<TaskRecord> readApart(const Store& store, SmartList list, const QString& today);
+
+    explicit SmartListReader(std::weak_ptr<Store> store, QObject* parent = nullptr)
+        : SmartListReader(std::move(store), readApart, parent)
+    {
+    }
+    SmartListReader(std::weak_ptr<Store> store, WholeRead read, QObject* parent = nullptr);
+    ~SmartListReader() override;
+
+    // The list's to-dos as they show now; none for a list that is not a day
+    // list, or one shown in sections (whose first screenful is not the head
+    // of the list's order), which the caller reads whole. A read that fails
+    // shows nothing.
+    std::optional<SelectionContents::Shown> shown(SmartList list, const QString& today, Grouping grouping);
+
+signals:
+    // The whole of the list last asked for is held: shown gives it.
+    void wholeArrived(SmartList list);
+
+private:
+    struct Question {
+        SmartList list = SmartList::Today;
+        QString today;
+        // The commits seen when it was asked.
+        std::uint64_t commits = 0;
+        bool operator==(const Question&) const = default;
+    };
+    struct Held {
+        Question question;
+        std::vector<TaskRecord> tasks;
+    };
+
+    Question questionFor(SmartList list, const QString& today) const;
+    std::vector<TaskRecord> shownNow(const Question& question);
+    void start(const Question& question);
+    void finished(const Question& question, std::optional<std::vector<TaskRecord>> whole);
+
+    std::weak_ptr<Store> store_;
+    WholeRead read_;
+    // Counted as the store tells each commit.
+    std::shared_ptr<std::atomic<std::uint64_t>> commits_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+    Subscription commitsSubscription_;
+    std::optional<Held> held_;
+    std::optional<Question> wanted_;
+    std::optional<Question> reading_;
+};
+
+} // namespace tf::app

@@ -1,0 +1,222 @@
+#include "app/shell/SmartListReader.h"
+
+#include "app/shell/DeferredWork.h"
+#include "core/store/DayListReads.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "testing/store/RecordMakers.h"
+#include "testing/store/StoreReadFixture.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+using namespace tf;
+using namespace tf::testing;
+using app::SmartListReader;
+
+namespace {
+
+const QString me = QStringLiteral("u-me");
+const QString yesterday = QStringLiteral("2024-03-08");
+
+// An account of one list on a file (so that the whole is read apart from
+// the store's own connection), its to-dos added due yesterday or today.
+class SmartListReaderTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::shared_ptr<Store> store = std::make_shared<Store>(dir.filePath(QStringLiteral("store.sqlite")));
+    int added = 0;
+
+    SmartListReaderTest()
+    {
+        store->write([&](sql::Handle& h) {
+            Store::setMeta(QStringLiteral("user_id"), me, h);
+            RowCoding::insert(h, makeList(QStringLiteral("l-1")));
+            RowCoding::insert(h, makeMembership(QStringLiteral("m-1"), me, QStringLiteral("l-1")));
+        });
+    }
+
+    QString add(const QString& due, const QString& position)
+    {
+        TaskRecord t = makeTask(QStringLiteral("t%1").arg(added++, 4, 10, QLatin1Char('0')), QStringLiteral("l-1"));
+        t.dueDate = due;
+        t.position = position;
+        store->write([&](sql::Handle& h) { RowCoding::insert(h, t); });
+        told();
+        return t.id;
+    }
+    // Positions repeat, so that ids break the ties.
+    void fill(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            add(i % 3 ? kToday : yesterday, QStringLiteral("a%1").arg(i % 50, 2, 10, QLatin1Char('0')));
+        }
+    }
+    // The store tells its commits at the next turn of the event loop.
+    static void told() { QCoreApplication::processEvents(); }
+    QStringList full(SmartList list = SmartList::Today) const { return idsOf(store->smartList(list, kToday)); }
+    static QStringList shownIDs(SmartListReader& reader, SmartList list = SmartList::Today)
+    {
+        const std::optional<app::SelectionContents::Shown> shown = reader.shown(list, kToday, Grouping::ungrouped);
+        EXPECT_TRUE(shown && shown->done.empty());
+        return shown ? idsOf(shown->open) : QStringList();
+    }
+    // Waits for the reader's work under way to end.
+    static void settle()
+    {
+        if (app::DeferredWork::shared().pending() > 0) {
+            QSignalSpy done(&app::DeferredWork::shared(), &app::DeferredWork::deferredDidFinish);
+            ASSERT_TRUE(done.wait(10000));
+        }
+    }
+};
+
+// A whole read held back on its worker, once it has read, until let go.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable turn;
+    bool read = false;
+    bool open = false;
+
+    SmartListReader::WholeRead reads()
+    {
+        return [this](const Store& store, SmartList list, const QString& today) {
+            std::vector<TaskRecord> whole = SmartListReader::readApart(store, list, today);
+            std::unique_lock guard(lock);
+            read = true;
+            turn.notify_all();
+            // Bounded, so that a read the test never lets go ends its worker.
+            turn.wait_for(guard, std::chrono::seconds(10), [this] { return open; });
+            return whole;
+        };
+    }
+    void waitForRead()
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(turn.wait_for(guard, std::chrono::seconds(10), [this] { return read; })) << "no whole read began";
+    }
+    void letGo()
+    {
+        {
+            std::lock_guard guard(lock);
+            open = true;
+        }
+        turn.notify_all();
+    }
+};
+
+TEST_F(SmartListReaderTest, TheFirstScreenfulAtOnceThenTheWholeAsTheStoreReadsIt)
+{
+    struct Case {
+        const char* what;
+        int more; // to-dos added to the account so far
+        bool wholeAtOnce;
+    };
+    const Case cases[] = {
+        {"a few", 30, true},
+        {"exactly a screenful", 70, true},
+        {"one over", 1, false},
+        {"many, overdue and today", 299, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(c.more);
+        const QStringList expected = full();
+        SmartListReader reader(store);
+        QSignalSpy arrived(&reader, &SmartListReader::wholeArrived);
+        EXPECT_EQ(shownIDs(reader), expected.mid(0, SmartListReader::headRows));
+        EXPECT_EQ(app::DeferredWork::shared().pending(), c.wholeAtOnce ? 0 : 1);
+        settle();
+        EXPECT_EQ(arrived.count(), c.wholeAtOnce ? 0 : 1);
+        EXPECT_EQ(shownIDs(reader), expected);
+    }
+    // Read whole by the caller: another smart list, and a day list in sections.
+    EXPECT_EQ(SmartListReader(store).shown(SmartList::Starred, kToday, Grouping::ungrouped), std::nullopt);
+    EXPECT_EQ(SmartListReader(store).shown(SmartList::Today, kToday, Grouping::date), std::nullopt);
+}
+
+TEST_F(SmartListReaderTest, AReadThatACommitOrANewerListSupersededIsNeverShown)
+{
+    fill(250);
+    struct Case {
+        const char* what;
+        std::function<void(SmartListReader&)> meanwhile;
+        SmartList shownAfter;
+    };
+    const Case cases[] = {
+        {"a to-do due today added at the top", [&](SmartListReader&) { add(kToday, QStringLiteral("0")); },
+            SmartList::Today},
+        {"Tomorrow asked for", [&](SmartListReader& reader) {
+             for (int i = 0; i < 120; ++i) {
+                 add(Store::dayAfter(kToday), QStringLiteral("b%1").arg(i));
+             }
+             reader.shown(SmartList::Tomorrow, kToday, Grouping::ungrouped);
+         },
+            SmartList::Tomorrow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gate gate;
+        SmartListReader reader(store, gate.reads());
+        QSignalSpy arrived(&reader, &SmartListReader::wholeArrived);
+        shownIDs(reader);
+        gate.waitForRead();
+        c.meanwhile(reader);
+        gate.letGo();
+        settle();
+        // Only the newest question's whole lands.
+        const int wanted = c.shownAfter == SmartList::Today ? 0 : 1;
+        ASSERT_EQ(arrived.count(), wanted);
+        if (wanted) {
+            EXPECT_EQ(arrived.front().front().value<SmartList>(), SmartList::Tomorrow);
+        }
+        EXPECT_EQ(shownIDs(reader, c.shownAfter).mid(0, SmartListReader::headRows),
+            full(c.shownAfter).mid(0, SmartListReader::headRows));
+        settle();
+        EXPECT_EQ(shownIDs(reader, c.shownAfter), full(c.shownAfter));
+    }
+}
+
+TEST_F(SmartListReaderTest, AfterACommitTheFreshHeadShowsOverTheHeldRestUntilTheWholeArrives)
+{
+    fill(300);
+    SmartListReader reader(store);
+    shownIDs(reader);
+    settle();
+    const QStringList before = full();
+    // One to-do of the head done, one new above them all, one moved from the
+    // head to the far end.
+    const QString done = before.at(5);
+    const QString moved = before.at(7);
+    store->write([&](sql::Handle& h) {
+        TaskRecord t = *Store::fetch<TaskRecord>(done, h);
+        t.completed = true;
+        RowCoding::update(h, t);
+        TaskRecord m = *Store::fetch<TaskRecord>(moved, h);
+        m.position = QStringLiteral("z");
+        RowCoding::update(h, m);
+    });
+    told();
+    add(kToday, QStringLiteral("0"));
+    const QStringList after = full();
+    const QStringList shown = shownIDs(reader);
+    EXPECT_EQ(shown.mid(0, SmartListReader::headRows), after.mid(0, SmartListReader::headRows));
+    // Below the head, the rows held before, each once: the moved one stays
+    // where it was until the whole arrives.
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), shown.size());
+    EXPECT_EQ(shown.mid(SmartListReader::headRows), before.mid(before.indexOf(after.at(SmartListReader::headRows - 1)) + 1));
+    settle();
+    EXPECT_EQ(shownIDs(reader), after);
+}
+
+} // namespace

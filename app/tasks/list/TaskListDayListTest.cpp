@@ -1,0 +1,109 @@
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "testing/app/TaskListFixture.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace tf;
+using namespace tf::testing;
+using app::Selection;
+
+namespace {
+
+// Today on an account that holds more than a screenful: the pane draws its
+// first rows at once and the whole once it is read apart, and what it ends
+// up showing is the whole list, sections and all.
+class TaskListDayList : public TaskListFixture {
+protected:
+    QString home = list(QStringLiteral("Home"));
+    QString today = Store::localDate(clock.now(), 0);
+    QString yesterday = Store::localDate(clock.now(), -1);
+    int added = 0;
+
+    // To-dos due yesterday or today, their positions repeating.
+    void fill(int count)
+    {
+        model->store().write([&](sql::Handle& h) {
+            for (int i = 0; i < count; ++i, ++added) {
+                TaskRecord t;
+                t.id = QStringLiteral("t%1").arg(added, 4, 10, QLatin1Char('0'));
+                t.revision = 1;
+                t.listID = home;
+                t.title = QStringLiteral("Due %1").arg(added);
+                t.position = QStringLiteral("a%1").arg(added % 40, 2, 10, QLatin1Char('0'));
+                t.dueDate = added % 4 ? today : yesterday;
+                RowCoding::insert(h, t);
+            }
+        });
+    }
+    // What a person sees of the whole list: the to-dos' titles in order,
+    // under the date sections when grouped so.
+    QStringList expected(bool byDate) const
+    {
+        QStringList overdue, due;
+        for (const TaskRecord& t : model->store().smartList(SmartList::Today, today)) {
+            (byDate && *t.dueDate < today ? overdue : due).append(t.title);
+        }
+        if (!byDate) {
+            return due;
+        }
+        return QStringList{QStringLiteral("# Overdue")} + overdue + QStringList{QStringLiteral("# Today")} + due;
+    }
+    void settleReads()
+    {
+        if (app::DeferredWork::shared().pending() > 0) {
+            QSignalSpy done(&app::DeferredWork::shared(), &app::DeferredWork::deferredDidFinish);
+            ASSERT_TRUE(done.wait(10000));
+        }
+        drainEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(TaskListDayList, ShowsTheFirstRowsAtOnceAndEndsWithTheWholeListAfterEveryChange)
+{
+    fill(260);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool byDate;
+    };
+    const Case cases[] = {
+        {"Today selected", [&] { model->setSelection(Selection::smart(SmartList::Today)); }, false},
+        {"more to-dos stored",
+            [&] {
+                fill(30);
+                model->noteStoreChange();
+            },
+            false},
+        {"one done while another change lands before the rest",
+            [&] {
+                complete(QStringLiteral("t0004"));
+                drainEvents();
+                fill(5);
+                model->noteStoreChange();
+            },
+            false},
+        {"grouped by date",
+            [&] { model->setGroupings({{QStringLiteral("smart:today"), Grouping::date}}); }, true},
+        {"more stored, in sections",
+            [&] {
+                fill(12);
+                model->noteStoreChange();
+            },
+            true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        drainEvents();
+        // The first screenful shows the list as it now stands.
+        const QStringList whole = expected(c.byDate);
+        EXPECT_EQ(rows().mid(0, 60), whole.mid(0, 60));
+        settleReads();
+        EXPECT_EQ(rows(), whole);
+    }
+}
