@@ -86,10 +86,9 @@ Channel::Outcome DocumentChannel::handle(ChannelSocket& socket, const QString& t
         return refuse(QStringLiteral("forbidden"));
     if (!validData(payload))
         return refuse(QStringLiteral("invalid"));
-    for (ChannelSocket* other : hub_.socketsOn(topic)) {
-        if (other != &socket && other->caller() && readers->count(other->caller()->userId))
-            other->push(topic, kChanges, payload);
-    }
+    hub_.pushToTopicIf(topic, kChanges, payload, [&socket, &readers](const ChannelSocket& other) {
+        return &other != &socket && other.caller() && readers->count(other.caller()->userId);
+    });
     return Outcome{};
 }
 

@@ -121,9 +121,14 @@ void SocketHub::handleJoin(ChannelSocket& socket, const PhoenixFrame& frame)
         return;
     }
     // A repeated join replaces the earlier one without a close.
-    if (!socket.joinRef(frame.topic))
-        joined_[frame.topic].push_back(&socket);
-    socket.setJoin(frame.topic, frame.joinRef.value_or(frame.ref.value_or(QString())));
+    const QString ref = frame.joinRef.value_or(frame.ref.value_or(QString()));
+    std::vector<Joined>& on = joined_[frame.topic];
+    auto held = std::find_if(on.begin(), on.end(), [&socket](const Joined& j) { return j.socket == &socket; });
+    if (held == on.end())
+        on.push_back(Joined{&socket, ref});
+    else
+        held->ref = ref;
+    socket.setJoin(frame.topic, ref);
     socket.send(frame.reply(true, outcome.response));
     channel->joined(socket, frame.topic);
 }
@@ -158,7 +163,7 @@ void SocketHub::endJoin(ChannelSocket& socket, const QString& topic)
     socket.dropJoin(topic);
     auto it = joined_.find(topic);
     if (it != joined_.end()) {
-        std::erase(*it, &socket);
+        std::erase_if(*it, [&socket](const Joined& j) { return j.socket == &socket; });
         if (it->empty())
             joined_.erase(it);
     }
@@ -169,24 +174,36 @@ void SocketHub::endJoin(ChannelSocket& socket, const QString& topic)
 void SocketHub::pushToTopic(const QString& topic, const QString& event, const JSONValue& payload, const ChannelSocket* except)
 {
     if (joined_.contains(topic))
-        pushEncoded(topic, event, payload.serialize(), except);
+        pushEncoded(topic, event, payload.serialize(), [except](const ChannelSocket& socket) { return &socket != except; });
 }
 
-void SocketHub::pushEncoded(const QString& topic, const QString& event, const QByteArray& payloadJson,
-    const ChannelSocket* except)
+void SocketHub::pushToTopicIf(const QString& topic, const QString& event, const JSONValue& payload, const Wanted& wanted)
 {
-    QHash<QString, QByteArray> frames;
-    std::vector<SocketThreads::Delivery> deliveries;
-    for (ChannelSocket* socket : socketsOn(topic)) {
-        if (socket == except || socket->isClosed())
+    if (joined_.contains(topic))
+        pushEncoded(topic, event, payload.serialize(), wanted);
+}
+
+void SocketHub::pushEncoded(const QString& topic, const QString& event, const QByteArray& payloadJson, const Wanted& wanted)
+{
+    const auto on = joined_.constFind(topic);
+    if (on == joined_.constEnd())
+        return;
+    // One frame for each reference the sockets joined under: few, often one.
+    std::vector<QString> refs;
+    std::vector<SocketThreads::Broadcast> broadcasts;
+    for (const Joined& j : *on) {
+        if (j.socket->isClosed() || !wanted(*j.socket))
             continue;
-        const QString ref = socket->joinRef(topic).value_or(QString());
-        auto frame = frames.constFind(ref);
-        if (frame == frames.constEnd())
-            frame = frames.insert(ref, WebSocketFrame::text(PhoenixFrame::pushText(ref, topic, event, payloadJson)));
-        deliveries.push_back(SocketThreads::Delivery{socket->link(), *frame});
+        auto ref = std::find(refs.begin(), refs.end(), j.ref);
+        if (ref == refs.end()) {
+            refs.push_back(j.ref);
+            broadcasts.push_back(
+                SocketThreads::Broadcast{WebSocketFrame::text(PhoenixFrame::pushText(j.ref, topic, event, payloadJson)), {}});
+            ref = refs.end() - 1;
+        }
+        broadcasts[static_cast<std::size_t>(ref - refs.begin())].to.push_back(j.socket->link());
     }
-    threads_.send(std::move(deliveries));
+    threads_.send(broadcasts);
 }
 
 void SocketHub::closeTopicFor(const QString& userId, const QString& topic)
@@ -210,7 +227,13 @@ void SocketHub::closeDevice(const QString& deviceId)
 
 std::vector<ChannelSocket*> SocketHub::socketsOn(const QString& topic) const
 {
-    return joined_.value(topic);
+    std::vector<ChannelSocket*> out;
+    const auto on = joined_.constFind(topic);
+    if (on != joined_.constEnd()) {
+        for (const Joined& j : *on)
+            out.push_back(j.socket);
+    }
+    return out;
 }
 
 void SocketHub::remove(ChannelSocket* socket)

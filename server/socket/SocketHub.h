@@ -46,13 +46,16 @@ public:
     // token of its URL.
     void accept(SocketThreads::Link link, const QByteArray& token);
 
+    // Which of the sockets joined to a topic a push goes to.
+    using Wanted = std::function<bool(const ChannelSocket&)>;
+
     // Sends to every socket joined to `topic` (but `except`). The payload
     // is written out once; sockets joined under the same reference get the
     // very same frame, handed to the socket threads in one task each.
     void pushToTopic(const QString& topic, const QString& event, const JSONValue& payload,
         const ChannelSocket* except = nullptr);
-    void pushEncoded(const QString& topic, const QString& event, const QByteArray& payloadJson,
-        const ChannelSocket* except = nullptr);
+    // The same for the joined sockets `wanted` accepts.
+    void pushToTopicIf(const QString& topic, const QString& event, const JSONValue& payload, const Wanted& wanted);
     // Ends the joins of `topic` held by sockets of `userId`, with "phx_close".
     void closeTopicFor(const QString& userId, const QString& topic);
     // Closes every socket of a revoked device (code 1008).
@@ -72,6 +75,7 @@ private:
     void handleLeave(ChannelSocket& socket, const PhoenixFrame& frame);
     void handleEvent(ChannelSocket& socket, const PhoenixFrame& frame);
     void endJoin(ChannelSocket& socket, const QString& topic);
+    void pushEncoded(const QString& topic, const QString& event, const QByteArray& payloadJson, const Wanted& wanted);
     void remove(ChannelSocket* socket);
     Channel* channelFor(const QString& topic) const;
     Channel::Outcome failed(const QString& event, const std::exception& e) const;
@@ -84,8 +88,14 @@ private:
     const ServerLog& log_;
     std::vector<std::unique_ptr<Channel>> channels_;
     std::vector<ChannelSocket*> sockets_;
+    // A socket joined to a topic, with the reference of its join: a push
+    // reads it here rather than from each socket's joins.
+    struct Joined {
+        ChannelSocket* socket;
+        QString ref;
+    };
     // The sockets joined to each topic, in the order they joined.
-    QHash<QString, std::vector<ChannelSocket*>> joined_;
+    QHash<QString, std::vector<Joined>> joined_;
 };
 
 } // namespace tf::server

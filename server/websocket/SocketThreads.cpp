@@ -72,19 +72,31 @@ void SocketThreads::send(const Link& to, const QByteArray& frame)
     QMetaObject::invokeMethod(link, [link, frame] { link->send(frame); }, Qt::QueuedConnection);
 }
 
-void SocketThreads::send(std::vector<Delivery> deliveries)
+void SocketThreads::send(const std::vector<Broadcast>& broadcasts)
 {
+    struct Batch {
+        QByteArray frame;
+        std::vector<WebSocketLink*> links;
+    };
     // Index 0 holds the links of this thread, i + 1 those of socket thread i.
-    std::vector<std::vector<std::pair<WebSocketLink*, QByteArray>>> perThread(threads_.size() + 1);
-    for (Delivery& d : deliveries)
-        perThread[static_cast<std::size_t>(d.to.thread + 1)].emplace_back(d.to.link, std::move(d.frame));
+    std::vector<std::vector<Batch>> perThread(threads_.size() + 1);
+    for (const Broadcast& b : broadcasts) {
+        for (const Link& to : b.to) {
+            std::vector<Batch>& batches = perThread[static_cast<std::size_t>(to.thread + 1)];
+            if (batches.empty() || !batches.back().frame.isSharedWith(b.frame))
+                batches.push_back(Batch{b.frame, {}});
+            batches.back().links.push_back(to.link);
+        }
+    }
     for (std::size_t i = 0; i < perThread.size(); ++i) {
         if (perThread[i].empty())
             continue;
         QObject* anchor = i == 0 ? home_.get() : threads_[i - 1]->anchor.get();
-        QMetaObject::invokeMethod(anchor, [frames = std::move(perThread[i])] {
-            for (const auto& [link, frame] : frames)
-                link->send(frame);
+        QMetaObject::invokeMethod(anchor, [batches = std::move(perThread[i])] {
+            for (const Batch& batch : batches) {
+                for (WebSocketLink* link : batch.links)
+                    link->send(batch.frame);
+            }
         }, Qt::QueuedConnection);
     }
 }

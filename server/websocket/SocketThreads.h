@@ -26,10 +26,10 @@ public:
         // The socket thread, or -1 for the thread that made the threads.
         int thread = 0;
     };
-    // One frame for one connection.
-    struct Delivery {
-        Link to;
+    // One frame for many connections.
+    struct Broadcast {
         QByteArray frame;
+        std::vector<Link> to;
     };
 
     SocketThreads(int threads, WebSocketLink::Limits limits);
@@ -46,8 +46,9 @@ public:
     void start(const Link& link);
 
     void send(const Link& to, const QByteArray& frame);
-    // Many frames at once: one task for each thread involved.
-    void send(std::vector<Delivery> deliveries);
+    // Many connections at once: one task for each thread involved, which
+    // holds each frame once, however many of its links it serves.
+    void send(const std::vector<Broadcast>& broadcasts);
     void close(const Link& to, quint16 code, const QByteArray& reason = {});
     // The owner is done with the link; it goes once it has ended.
     void release(const Link& to);

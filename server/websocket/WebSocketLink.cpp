@@ -2,8 +2,10 @@
 
 #include "server/websocket/WebSocketFrame.h"
 
+#include <cerrno>
 #include <utility>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace tf::server {
@@ -16,6 +18,25 @@ constexpr qint64 writeAheadBytes = 256 * 1024;
 // How long a close waits for the peer's own close before it cuts.
 constexpr int lingerMs = 5000;
 constexpr quint16 normalClosure = 1000;
+
+// Hands the kernel what it takes of `bytes` at once: the count, 0 when it
+// takes nothing now or the connection failed (the socket's own write then
+// finds out, as it would have).
+qint64 sendNow(qintptr descriptor, const QByteArray& bytes)
+{
+    qint64 sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(static_cast<int>(descriptor), bytes.constData() + sent,
+            static_cast<std::size_t>(bytes.size() - sent), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    return sent;
+}
 
 } // namespace
 
@@ -62,6 +83,7 @@ void WebSocketLink::start()
             return;
         }
         socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        direct_ = true;
     }
     descriptor_ = -1;
     connect(socket_, &QTcpSocket::readyRead, this, &WebSocketLink::readIncoming);
@@ -129,6 +151,17 @@ void WebSocketLink::send(const QByteArray& frame)
         return;
     if (queued_ > limits_.backlogBytes) {
         closeWith(tooSlow, "too slow");
+        return;
+    }
+    // Nothing waits before it: the frame goes to the kernel at once, with
+    // no copy into the socket's buffer; what the kernel does not take now
+    // waits there.
+    if (direct_ && queue_.empty() && socket_->bytesToWrite() == 0) {
+        const qint64 sent = sendNow(socket_->socketDescriptor(), frame);
+        if (sent < frame.size()) {
+            socket_->write(frame.constData() + sent, frame.size() - sent);
+            socket_->flush();
+        }
         return;
     }
     queue_.push_back(frame);

@@ -73,6 +73,9 @@ private:
     bool announced_ = false;
     bool ended_ = false;
     bool released_ = false;
+    // A plain connection: frames may go to its descriptor directly. A TLS
+    // one's go through its socket, which encrypts them.
+    bool direct_ = false;
 };
 
 } // namespace tf::server

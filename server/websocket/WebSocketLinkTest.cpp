@@ -1,8 +1,17 @@
 #include "server/socket/SocketHub.h"
+#include "server/websocket/WebSocketFrame.h"
+#include "server/websocket/WebSocketLink.h"
 #include "testing/server/BareClient.h"
 #include "testing/server/SyncTestClient.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include <gtest/gtest.h>
+
+#include <memory>
+
+#include <unistd.h>
 
 namespace tf::server {
 namespace {
@@ -52,6 +61,47 @@ TEST(WebSocketLink, ASlowReaderIsClosedAtItsBoundAndTheOthersGoOn)
         ASSERT_EQ(change(), QStringLiteral("ok"));
     for (int i = 0; i < sent; ++i)
         ASSERT_TRUE(reader.waitForPush(topic, QStringLiteral("changes"))) << i;
+}
+
+// A frame the kernel takes only in part keeps its place: a frame sent
+// after it waits behind its rest, even when the peer has made room in the
+// kernel meanwhile, and none of its bytes is lost.
+TEST(WebSocketLink, AFrameTheKernelTakesInPartKeepsItsPlace)
+{
+    constexpr int smallBuffer = 64 * 1024;
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, listener.serverPort());
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    peer.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, smallBuffer);
+    ASSERT_TRUE(listener.waitForNewConnection(5000));
+    // As the socket threads take a plain connection: by a copy of its descriptor.
+    std::unique_ptr<QTcpSocket> accepted(listener.nextPendingConnection());
+    accepted->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, smallBuffer);
+    const qintptr descriptor = ::dup(static_cast<int>(accepted->socketDescriptor()));
+    accepted->abort();
+    WebSocketLink link(descriptor, {}, WebSocketLink::Limits{});
+    link.start();
+
+    const QByteArray first = WebSocketFrame::text(QByteArray(MiB, 'a'));
+    const QByteArray second = WebSocketFrame::text("after");
+    link.send(first);
+    // All the kernel holds is read without turning the event loop, so the
+    // link's socket has not written the rest of the first frame when the
+    // second comes.
+    QByteArray got;
+    while (peer.waitForReadyRead(200))
+        got += peer.readAll();
+    ASSERT_LT(got.size(), first.size()) << "the kernel took the whole frame: nothing was left to wait";
+    link.send(second);
+    spinUntil([&] {
+        got += peer.readAll();
+        return got.size() >= first.size() + second.size();
+    });
+    ASSERT_EQ(got.size(), first.size() + second.size());
+    EXPECT_TRUE(got.startsWith(first));
+    EXPECT_TRUE(got.endsWith(second));
 }
 
 } // namespace
