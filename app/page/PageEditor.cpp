@@ -167,6 +167,12 @@ bool PageEditor::showsPlaceholder()
     if (endView_->isHidden() && length > 0 && storage_->attributedText({length - 1, 1}).text() != QStringLiteral("\n"))
         return false;
     const QString text = storage_->text();
+    // A visible character anywhere is a written word on some text line (an
+    // embed's line holds its object character alone): no need to read the
+    // lines of a long page.
+    if (std::any_of(text.begin(), text.end(),
+            [](QChar c) { return !c.isSpace() && c != QChar::ObjectReplacementCharacter; }))
+        return false;
     const std::vector<Paragraph> lines = paragraphs();
     if (endView_->isHidden() ? lines.back().range.length > 0 : endStorage_->length() > 0)
         return false;

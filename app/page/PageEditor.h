@@ -802,6 +802,9 @@ private:
     bool doPageCommand(Command command);
     bool doEndCommand(Command command);
     bool deleteSelection(PageKeys::Key key);
+    // A backspace the key model would leave to the view: inside a line's
+    // characters, with no block selected and no shortcut to take back.
+    bool backspacesInLine(int caret);
     void clearSelectedBlock(bool redraw);
     std::vector<std::vector<PageMark>> marksOfLines(const std::vector<Paragraph>& lines, const QString& all);
     PageKeys::Line keyLine(const Paragraph& paragraph, const QString& all, const std::vector<PageMark>& marks,

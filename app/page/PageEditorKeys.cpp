@@ -174,6 +174,9 @@ bool PageEditor::doPageCommand(Command command)
             command == Command::deleteBackward ? PageKeys::Key::backspace() : PageKeys::Key::deleteKey();
         if (selection.length > 0)
             return deleteSelection(key);
+        // The page's lines are not read for a character deleted inside a line.
+        if (command == Command::deleteBackward && backspacesInLine(selection.location))
+            return false;
         const KeyState before = keyState(false);
         return apply(PageKeys::press(key, before.state, PageLineText::newID), key, before.state);
     }
@@ -215,6 +218,14 @@ bool PageEditor::deleteSelection(PageKeys::Key key)
     const PageKeys::Caret from{qsizetype(*i), selection.location - before.paragraphs[*i].range.location};
     const PageKeys::Caret to{qsizetype(*j), selection.end() - before.paragraphs[*j].range.location};
     return apply(PageKeys::deleting(from, to, before.state), key, before.state);
+}
+
+bool PageEditor::backspacesInLine(int caret)
+{
+    if (lastShortcut_ || selectedBlock_)
+        return false;
+    const Paragraph line = paragraphAt(caret);
+    return !line.attachment && caret > line.range.location;
 }
 
 void PageEditor::clearSelectedBlock(bool redraw)

@@ -1,5 +1,6 @@
 #include "app/page/PageEditor.h"
 
+#include "app/page/PageEditorTesting.h"
 #include "app/page/PageTextKeys.h"
 #include "app/shell/PaneHost.h"
 #include "testing/app/PageEditorFixture.h"
@@ -173,6 +174,43 @@ TEST_F(PageEditorKeys, AShortcutUndoesInTwoStepsAndBackspaceTakesItBack)
         press(*editor, Qt::Key_Backspace);
         press(*editor, Qt::Key_Backspace);
         EXPECT_NE(shape(*editor), std::vector<QString>{"text:- "}) << nameOf(way) << ": not offered once typed on";
+        delete editor;
+    }
+}
+
+// Backspace inside a line's characters is the view's own, unless a
+// shortcut typed just before is to be taken back or the caret stands
+// after an embed's character.
+TEST_F(PageEditorKeys, BackspaceInsideALineTakesAShortcutBackOrSelectsAnEmbedFirst)
+{
+    const std::vector<PageBlock> page{PageBlock::textBlock("a `b", std::nullopt, {}, "b1"), PageBlock::divider("d1"),
+        PageBlock::textBlock("cd", std::nullopt, {}, "b2")};
+    struct Case {
+        const char* name;
+        int caret;
+        QString typed;
+        int backspaces;
+        std::vector<QString> lines;
+        std::optional<QString> selected;
+        // Selected before the keys, when given.
+        std::optional<QString> select;
+    };
+    const Case cases[] = {
+        {"a character of a line", 8, {}, 1, {"text:a `b", "divider", "text:d"}, std::nullopt, std::nullopt},
+        {"an inline mark just typed", 4, "`", 1, {"text:a `b`", "divider", "text:cd"}, std::nullopt, std::nullopt},
+        {"after an embed's character", 6, {}, 1, {"text:a `b", "divider", "text:cd"}, "d1", std::nullopt},
+        {"twice after an embed's character", 6, {}, 2, {"text:a `b", "text:cd"}, std::nullopt, std::nullopt},
+        {"in a line while an embed is selected", 8, {}, 1, {"text:a `b", "text:cd"}, std::nullopt, "d1"},
+    };
+    for (const Case& c : cases) {
+        app::PageEditor* editor = openAt(page, c.caret);
+        enter(*editor, Way::keys, c.typed);
+        if (c.select)
+            app::PageEditorTesting::setSelectedBlock(*editor, c.select);
+        for (int i = 0; i < c.backspaces; ++i)
+            press(*editor, Qt::Key_Backspace);
+        EXPECT_EQ(editor->describeLines(editor->textView()), c.lines) << c.name;
+        EXPECT_EQ(editor->selectedBlock(), c.selected) << c.name;
         delete editor;
     }
 }

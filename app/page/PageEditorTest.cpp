@@ -152,7 +152,9 @@ TEST_F(PageEditing, ThePlaceholderShowsOnlyOnABlankPage)
     const Case cases[] = {
         {"empty", {}, true},
         {"only a file and empty lines", {PageBlock::child(Kind::file, "F-1", "f1"), text("b1", "\n")}, true},
+        {"only spaces and tabs", {PageBlock::child(Kind::file, "F-1", "f1"), text("b1", " \t\n")}, true},
         {"a written word", {text("b1", "word")}, false},
+        {"a word after a file", {PageBlock::child(Kind::file, "F-1", "f1"), text("b1", "\nword\n")}, false},
         {"an empty bullet line", {text("b1", "x", Style::bullet), text("b2", "")}, false},
         {"a divider", {PageBlock::divider("d1")}, false},
         {"a subtask", {PageBlock::child(Kind::subtask, milk, "s1")}, false},
