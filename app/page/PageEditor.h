@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QKeyEvent;
@@ -521,6 +522,7 @@ private:
     void renderFrom(const std::optional<PageRecord>& page);
     bool rendersAsShown(const std::optional<QByteArray>& body) const;
     void drawFrom(const std::vector<PageDrawn>& drawn);
+    void rememberDrawnTitles();
     PageBodyCache::Blocks blocksOf(const QByteArray& body);
     bool keepsCurrentText(const kit::AttributedText& rendered);
     // Whether the text shows the rendering afterwards.
@@ -748,6 +750,21 @@ private:
     struct Rows {
         std::vector<RowPtr> rows;
         std::optional<ParagraphInfo> trailing;
+        // The first row and the count of rows of each text block, the text
+        // blocks in page order, and which of them gave `trailing` last.
+        std::vector<std::pair<std::size_t, std::size_t>> textSpans;
+        std::optional<std::size_t> trailingText;
+    };
+    // What the shown rows were rendered from: blocks that stand as these
+    // did, and differ only in some text blocks, are rows patched in place.
+    struct RowsFrom {
+        PageBodyCache::Blocks blocks;
+        PageChildren children;
+        QString look;
+        std::vector<std::pair<std::size_t, std::size_t>> textSpans;
+        std::optional<std::size_t> trailingText;
+        std::optional<ParagraphInfo> trailing;
+        QSet<QString> drawnIDs;
     };
     struct BlockRows {
         PageBlock block;
@@ -756,12 +773,18 @@ private:
     struct ShownRows {
         std::vector<RowPtr> rows;
         int textRevision = 0;
+        std::shared_ptr<const RowsFrom> from;
     };
     Rows renderRows(const std::vector<PageDrawn>& drawn, const std::map<QString, QString>& typed);
     const std::vector<RowPtr>& textRows(const PageBlock& block);
     std::map<QString, QString> typedTitles();
     static kit::AttributedText joined(const std::vector<RowPtr>& rows, std::size_t from, std::size_t to);
     bool takeChangedRows(const Rows& fresh);
+    // The shown rows with those of the text blocks that changed made
+    // again, taken as takeChangedRows takes them. False, changing nothing,
+    // where the whole page must be rendered.
+    bool takePatchedRows(const PageBodyCache::Blocks& blocks);
+    void rememberRowsFrom(const PageBodyCache::Blocks& blocks, const Rows& rows);
     // Where the text is no longer known to show the rows taken last, it
     // may still show the fresh ones, as after the editor's own save: kept
     // then, without a write (PageEditorShown.cpp). False, changing

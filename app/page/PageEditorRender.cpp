@@ -279,9 +279,15 @@ void PageEditor::renderFrom(const std::optional<PageRecord>& page)
     }
     renderedFrom_.reset();
     const PageBodyCache::Blocks blocks = page ? blocksOf(page->body) : nullptr;
+    const int before = textRevision_;
+    if (takePatchedRows(blocks)) {
+        base_ = PageBase{page->id, page->body};
+        if (textRevision_ == before)
+            renderedFrom_ = RenderedFrom{body, children_, textRevision_, trailing_, trailingAfter_, drawnIDs_, drawnTitles_};
+        return;
+    }
     const std::vector<PageDrawn> drawn = blocks ? PageText::draw(*blocks, children_) : std::vector<PageDrawn>();
     const Rows rows = renderRows(drawn, typedTitles());
-    const int before = textRevision_;
     const bool empty = rows.rows.empty() || (rows.rows.size() == 1 && rows.rows.front()->text.isEmpty());
     if (empty || !(keepShownRows(rows) || takeChangedRows(rows))) {
         const Rendering rendering{joined(rows.rows, 0, rows.rows.size()), rows.trailing};
@@ -291,6 +297,8 @@ void PageEditor::renderFrom(const std::optional<PageRecord>& page)
     }
     base_ = page ? std::optional<PageBase>(PageBase{page->id, page->body}) : std::nullopt;
     drawFrom(drawn);
+    if (!empty)
+        rememberRowsFrom(blocks, rows);
     // An empty rendering keeps or takes the text by focus, so it is not
     // remembered.
     if (textRevision_ == before && !empty)
@@ -312,6 +320,11 @@ void PageEditor::drawFrom(const std::vector<PageDrawn>& drawn)
         if (const auto id = row.blockID())
             drawnIDs_.insert(*id);
     }
+    rememberDrawnTitles();
+}
+
+void PageEditor::rememberDrawnTitles()
+{
     drawnTitles_.clear();
     for (const SubtaskRecord& subtask : children_.subtasks)
         drawnTitles_.try_emplace(subtask.id.toLower(), subtask.title);

@@ -62,6 +62,15 @@ bool drawsAlike(const PageBlock& a, const PageBlock& b)
         && a.ref == b.ref;
 }
 
+// What the empty last line carries when `block` is the last drawn.
+std::optional<PageEditor::ParagraphInfo> trailingOf(const PageBlock& block)
+{
+    const QString words = block.text.value_or(QString());
+    if (!words.isEmpty() && !words.endsWith(u'\n'))
+        return std::nullopt;
+    return PageEditor::ParagraphInfo{block.id, PageBlock::Kind::text, block.style, std::nullopt};
+}
+
 // A row's characters with the line feed after it, if it has one.
 template <typename RowPtr>
 int rowLength(const std::vector<RowPtr>& rows, std::size_t index)
@@ -193,16 +202,16 @@ PageEditor::Rows PageEditor::renderRows(const std::vector<PageDrawn>& drawn, con
         if (const auto* text = std::get_if<PageDrawn::Text>(&row.row)) {
             const PageBlock& block = text->block;
             const std::vector<RowPtr>& rows = textRows(block);
+            out.trailingText = out.textSpans.size();
+            out.textSpans.emplace_back(out.rows.size(), rows.size());
             out.rows.insert(out.rows.end(), rows.begin(), rows.end());
-            const QString words = block.text.value_or(QString());
-            out.trailing = words.isEmpty() || words.endsWith(u'\n')
-                ? std::optional<ParagraphInfo>(ParagraphInfo{block.id, PageBlock::Kind::text, block.style, std::nullopt})
-                : std::nullopt;
+            out.trailing = trailingOf(block);
         } else if (const auto* divider = std::get_if<PageDrawn::Divider>(&row.row)) {
             out.rows.push_back(std::make_shared<const Row>(
                 Row{embedString(PageAttachment::make(divider->block, PageBlock::Kind::divider, std::nullopt)),
                     embedAttributes(), embedParagraphStyle(), QString(), std::nullopt}));
             out.trailing.reset();
+            out.trailingText.reset();
         } else if (const auto* child = std::get_if<PageDrawn::Child>(&row.row)) {
             if (!child->block)
                 continue;
@@ -224,6 +233,7 @@ PageEditor::Rows PageEditor::renderRows(const std::vector<PageDrawn>& drawn, con
                     embedParagraphStyle(), ref ? PageAttachment::key(*attachment, *ref) : QString(), std::nullopt}));
             }
             out.trailing.reset();
+            out.trailingText.reset();
         }
     }
     // Blocks gone from the page leave their rows behind: dropped now and then.
@@ -340,7 +350,7 @@ bool PageEditor::takeChangedRows(const Rows& fresh)
         }
         programmatic_ = false;
         keepReplaced(kept, &now);
-        shownRows_ = ShownRows{now, textRevision_};
+        shownRows_ = ShownRows{now, textRevision_, nullptr};
     }
     settleTrailing(fresh.trailing);
     return true;
@@ -359,10 +369,54 @@ bool PageEditor::replaceLines(kit::TextRange range, const kit::AttributedText& l
     return true;
 }
 
+bool PageEditor::takePatchedRows(const PageBodyCache::Blocks& blocks)
+{
+    if (!blocks || !shownRows_ || shownRows_->textRevision != textRevision_ || !shownRows_->from)
+        return false;
+    const std::shared_ptr<const RowsFrom> from = shownRows_->from;
+    const std::vector<PageBlock>& was = *from->blocks;
+    const std::vector<PageBlock>& now = *blocks;
+    if (was.size() != now.size() || from->trailing != trailing_ || from->look != palette().drawnKey()
+        || from->children != children_)
+        return false;
+    Rows fresh{shownRows_->rows, from->trailing, from->textSpans, from->trailingText};
+    std::size_t text = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const bool isText = now[i].kind == PageBlock::Kind::text;
+        if (drawsAlike(was[i], now[i])) {
+            text += isText ? 1 : 0;
+            continue;
+        }
+        // Only a text block's words, marks and style: every other change
+        // may move what is drawn of the rest.
+        if (!isText || was[i].kind != now[i].kind || was[i].id != now[i].id || text == from->trailingText)
+            return false;
+        const auto [start, count] = from->textSpans[text++];
+        const std::vector<RowPtr>& rows = textRows(now[i]);
+        if (rows.size() != count)
+            return false;
+        std::copy(rows.begin(), rows.end(), fresh.rows.begin() + std::ptrdiff_t(start));
+    }
+    if (!takeChangedRows(fresh))
+        return false;
+    drawnIDs_ = from->drawnIDs;
+    rememberDrawnTitles();
+    rememberRowsFrom(blocks, fresh);
+    return true;
+}
+
+void PageEditor::rememberRowsFrom(const PageBodyCache::Blocks& blocks, const Rows& rows)
+{
+    if (!shownRows_ || shownRows_->textRevision != textRevision_ || !blocks)
+        return;
+    shownRows_->from = std::make_shared<const RowsFrom>(
+        RowsFrom{blocks, children_, blockRowsLook_, rows.textSpans, rows.trailingText, rows.trailing, drawnIDs_});
+}
+
 void PageEditor::rememberShownRows(const Rows& rows, bool shown)
 {
     if (shown)
-        shownRows_ = ShownRows{rows.rows, textRevision_};
+        shownRows_ = ShownRows{rows.rows, textRevision_, nullptr};
     else
         shownRows_.reset();
 }

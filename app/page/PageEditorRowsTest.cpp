@@ -67,6 +67,7 @@ TEST_F(PageRows, ARefreshAfterAChangeShowsWhatAFreshRenderShows)
         {"a line added at the end", with([](auto& b) { b.push_back(lineBlock("b5", "five")); })},
         {"an empty line added at the end", with([](auto& b) { b.push_back(lineBlock("b5", "")); })},
         {"the last block ends in a line feed", with([](auto& b) { b[4].text = QStringLiteral("four\n"); })},
+        {"the last line emptied", with([](auto& b) { b[4].text = QString(); })},
         {"a line added in the middle", with([](auto& b) { b.insert(b.begin() + 2, lineBlock("b9", "new")); })},
         {"a line removed", with([](auto& b) { b.erase(b.begin() + 3); })},
         {"the last line removed", with([](auto& b) { b.pop_back(); })},

@@ -27,9 +27,7 @@ bool PageEditor::landedAsRead(const std::optional<PageRecord>& page)
     base_ = PageBase{page->id, page->body};
     readBlocks_ = PageBodyCache::blocksOf(page->body);
     drawnIDs_ = read.blockIDs;
-    drawnTitles_.clear();
-    for (const SubtaskRecord& subtask : children_.subtasks)
-        drawnTitles_.try_emplace(subtask.id.toLower(), subtask.title);
+    rememberDrawnTitles();
     renderedFrom_ = RenderedFrom{page->body, children_, textRevision_, trailing_, trailingAfter_, drawnIDs_, drawnTitles_};
     return true;
 }

@@ -10,8 +10,10 @@ std::vector<PageRecord> Store::pagesOfTask(const QString& taskID, sql::Handle& h
 
 std::optional<PageRecord> Store::pageOfTask(const QString& taskID, sql::Handle& h)
 {
-    const std::vector<PageRecord> rows = RowCoding::queryAll<PageRecord>(
-        h, QStringLiteral("SELECT * FROM pages WHERE task_id = ? ORDER BY id LIMIT 1"), {taskID});
+    // The first id found apart from the row: sorted, the page would be
+    // copied, body and all, into a table of its own on every read.
+    const std::vector<PageRecord> rows = RowCoding::queryAll<PageRecord>(h,
+        QStringLiteral("SELECT * FROM pages WHERE id = (SELECT MIN(id) FROM pages WHERE task_id = ?)"), {taskID});
     if (rows.empty())
         return std::nullopt;
     return rows.front();

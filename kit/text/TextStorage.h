@@ -201,7 +201,7 @@ private:
     // For each block the bits of the attribute names its runs hold, so that
     // a walk for one name steps over the blocks without it.
     std::vector<quint64> blockNames_;
-    // The blocks' text joined, read once after each change of the blocks.
+    // The blocks' text joined: once read, changed in step with the blocks.
     mutable std::optional<QString> text_;
     quint64 revision_ = 0;
     // The changes of the latest revisions, oldest first, each with the

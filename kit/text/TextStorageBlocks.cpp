@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QScopedValueRollback>
+#include <QStringView>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -240,7 +241,10 @@ void TextStorage::documentChanged(int position, int removed, int added)
     splice(blocks_, region->first, region->end, std::move(fresh));
     splice(blockNames_, region->first, region->end, std::move(freshNames));
     shadowLength_ = now;
-    text_.reset();
+    // The joined text changes where the blocks did: a long text is not
+    // joined again from every block after each change.
+    if (text_ && QStringView(*text_).mid(region->start, region->before.length()) != after.text())
+        text_->replace(region->start, region->before.length(), after.text());
     ++revision_;
     keepChange({region->start, region->before.length(), after.length()});
     if (!isProgrammatic())

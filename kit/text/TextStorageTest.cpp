@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 using namespace tf::kit;
@@ -304,6 +305,55 @@ TEST(TextStorage, RandomReplacementsAgreeWithAPlainString)
         if (!inserted.isEmpty()) {
             ASSERT_EQ(storage.attribute(kind, replaced->location), QVariant(step)) << step;
         }
+    }
+}
+
+// The text read once follows every kind of change after it as the blocks
+// read afresh have it: typing and deleting as a text view does, line ends
+// of each kind written, attributes and looks changed, the text loaded anew.
+TEST(TextStorage, TheTextReadFollowsEveryChangeAfterIt)
+{
+    TextStorage storage;
+    UndoManager undo;
+    storage.setUndoManager(&undo);
+    storage.setAttributedText(AttributedText("first line\nsecond\rthird\u2029last"));
+    const auto typed = [&](int from, int to, const QString& text) {
+        QTextCursor cursor(storage.document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"typed in a line", [&] { typed(5, 5, "ish"); }},
+        {"typed over a line end", [&] { typed(12, 16, "x"); }},
+        {"a line break typed", [&] { typed(3, 3, "\n"); }},
+        {"deleted across lines", [&] { typed(2, 9, ""); }},
+        {"line ends written", [&] { storage.replace({1, 2}, AttributedText("\r\n\u2029")); }},
+        {"written at the end", [&] { storage.replace({storage.length(), 0}, AttributedText("\rend")); }},
+        {"written at the start", [&] { storage.replace({0, 1}, AttributedText("Top\n")); }},
+        {"an attribute", [&] { storage.setAttribute(bold, true, {2, 6}); }},
+        {"looks in a batch", [&] {
+             storage.beginAttributeBatch();
+             TextDisplay struck;
+             struck.strike = true;
+             storage.setDisplay({0, 4}, struck);
+             storage.setParagraphStyle({0, storage.length()}, {0, 0, 8, 4, 0});
+             storage.endAttributeBatch();
+         }},
+        {"undone", [&] { undo.undo(); }},
+        {"loaded anew", [&] { storage.setAttributedText(AttributedText("short\rtext")); }},
+        {"everything removed", [&] { storage.replace({0, storage.length()}, AttributedText()); }},
+    };
+    for (const Step& step : steps) {
+        (void)storage.text();
+        step.change();
+        endTurn();
+        EXPECT_EQ(storage.text().toStdString(), storage.attributedText().text().toStdString()) << step.name;
+        EXPECT_EQ(storage.text().size(), storage.length()) << step.name;
     }
 }
 
