@@ -85,8 +85,8 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
     // A long paste is laid out a slice per turn: the page grows with each.
     connect(&storage_->deferredLayout(), &kit::DeferredLayout::progressed, this, [this] {
         updateHeights();
-        if (!storage_->deferredLayout().isPending() && std::exchange(layoutCounted_, false))
-            work_->finish();
+        if (!storage_->deferredLayout().isPending() && layoutCounted_)
+            std::exchange(layoutCounted_, nullptr)->finish();
     });
     connect(&storage_->deferredLayout(), &kit::DeferredLayout::aboutToShow, this,
         [this](kit::TextRange range) { restyleLines(linesAround(range, storage_->text())); });
@@ -119,10 +119,18 @@ PageEditor::PageEditor(AppModel& model, const QString& taskID, QWidget* parent)
 PageEditor::~PageEditor()
 {
     if (layoutCounted_)
-        work_->finish();
+        layoutCounted_->finish();
     delete textView_;
     delete leftovers_;
     delete endView_;
+}
+
+void PageEditor::countLayout()
+{
+    if (storage_->deferredLayout().isPending() && !layoutCounted_) {
+        layoutCounted_ = work_;
+        work_->begin();
+    }
 }
 
 PageTextView* PageEditor::makePageTextView(kit::TextStorage& storage)

@@ -529,6 +529,7 @@ private:
     bool takeRendering(const Rendering& rendering);
     void settleTrailing(const std::optional<ParagraphInfo>& trailing);
     void replaceText(const kit::AttributedText& text);
+    void loadOrReplace(bool empty, const kit::AttributedText& text);
     bool writeDifference(const kit::AttributedText& before, const kit::AttributedText& after);
     bool hasPendingSubtaskLine();
     bool findsPendingSubtaskLine();
@@ -911,9 +912,11 @@ private:
     // off waits until the document's layout has taken the change in, so
     // that nothing lays out the text the layout is about to lay out again.
     bool changeDue_ = false;
-    // The slices of a long paste's layout count as deferred work, so that
-    // a script waits for the whole page.
-    bool layoutCounted_ = false;
+    // The slices of a long layout (a paste, a page opened) count as
+    // deferred work, so that a script waits for the whole page; they end on
+    // the counter they began on.
+    void countLayout();
+    DeferredWork* layoutCounted_ = nullptr;
 };
 
 } // namespace tf::app

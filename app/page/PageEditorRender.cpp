@@ -467,11 +467,24 @@ void PageEditor::replaceText(const kit::AttributedText& text)
     storage_->breakUndoCoalescing();
     const bool partly = writeDifference(storage_->attributedText(), text);
     if (!partly) {
-        storage_->setAttributedText(text);
+        loadOrReplace(old.isEmpty(), text);
         ++textReplaces_;
     }
     programmatic_ = false;
     keepReplaced(keptSelection(selection, prefix, int(old.size()), int(fresh.size())), nullptr);
+}
+
+// Into an empty page, as when it opens, the text goes in with its looks
+// and its lines past the first screenful are laid out on later turns: the
+// first frame waits for what it shows alone.
+void PageEditor::loadOrReplace(bool empty, const kit::AttributedText& text)
+{
+    if (!empty) {
+        storage_->setAttributedText(text);
+        return;
+    }
+    storage_->load(text, [this](const kit::AttributedText::Run& run) { return writtenDisplay(run); });
+    countLayout();
 }
 
 kit::TextRange PageEditor::keptSelection(kit::TextRange selection, int prefix, int oldSize, int freshSize)

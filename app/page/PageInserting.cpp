@@ -10,14 +10,12 @@
 #include "app/page/PageLineText.h"
 #include "app/page/PageTextView.h"
 #include "app/shell/AppModel.h"
-#include "app/shell/DeferredWork.h"
 #include "core/model/records/LinkRecord.h"
 #include "core/pages/PageText.h"
 #include "core/sync/DetailEdits.h"
 #include "core/sync/LinkEdits.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/actions/UndoManager.h"
-#include "kit/text/DeferredLayout.h"
 #include "kit/text/TextStorage.h"
 
 #include <QFileInfo>
@@ -69,8 +67,7 @@ void PageEditor::pasteText(const QString& text)
     if (shouldChangeText(*textView_, textView_->selectedRange(), cleaned)) {
         QTextCursor cursor = textView_->textCursor();
         storage_->insertTyped(cursor, cleaned);
-        if (storage_->deferredLayout().isPending() && !std::exchange(layoutCounted_, true))
-            work_->begin();
+        countLayout();
         textView_->setTextCursor(cursor);
         textView_->ensureCursorVisible();
     }

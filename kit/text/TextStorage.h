@@ -110,6 +110,11 @@ public:
     // caller's restyle of the new text finds the least to write: each
     // write of looks is another layout of the document.
     std::optional<TextRange> replace(TextRange range, const AttributedText& text, const RunDisplay& display);
+    // The whole text replaced as setAttributedText does, each run looking
+    // as `display` has it, for a view that shows it from its top: past its
+    // first `shownLines` lines a long text is laid out on later turns, as a
+    // long typed insertion is, so that its first screenful is drawn at once.
+    void load(const AttributedText& text, const RunDisplay& display);
 
     // Types `text` over the cursor's selection as a text view does (its
     // formats, its undo step), the margins of the lines it makes settled
@@ -174,7 +179,7 @@ private:
     void applyParagraphStyle(int blockPosition, const ParagraphStyle& style);
     void settleSpacing(int first, int last);
     void insertRun(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
-    void write(TextRange range, const AttributedText& text, const RunDisplay& display = {});
+    void write(TextRange range, const AttributedText& text, const RunDisplay& display = {}, bool defer = false);
 
     void documentChanged(int position, int removed, int added);
     std::optional<Region> regionOf(int position, int removed) const;

@@ -93,7 +93,7 @@ void TextStorage::insertRun(QTextCursor& cursor, const QString& text, const QTex
 // Puts `text` in place of `range`. A block takes the paragraph style of the
 // inserted text when the insertion covers its start or its end; a
 // paragraph only partly rewritten keeps its own.
-void TextStorage::write(TextRange range, const AttributedText& text, const RunDisplay& display)
+void TextStorage::write(TextRange range, const AttributedText& text, const RunDisplay& display, bool defer)
 {
     Programmatic guard(*this);
     // The block shadow learns from this which character each new block end is.
@@ -143,6 +143,8 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
         applyParagraphStyle(blockStart, run->paragraph);
     }
     settleSpacing(range.location, insertedEnd);
+    if (defer)
+        deferred_->defer(0, document_->blockCount() - 1, shownLines);
     cursor.endEditBlock();
     written_.reset();
 }
@@ -152,6 +154,14 @@ void TextStorage::setAttributedText(const AttributedText& text)
     typing_.reset();
     const int before = length();
     write({0, before}, text);
+    emit edited({0, text.length()}, text.length() - before, true);
+}
+
+void TextStorage::load(const AttributedText& text, const RunDisplay& display)
+{
+    typing_.reset();
+    const int before = length();
+    write({0, before}, text, display, true);
     emit edited({0, text.length()}, text.length() - before, true);
 }
 
