@@ -18,6 +18,8 @@
 #include "core/activity/ActivityItems.h"
 #include "core/activity/ActivityRows.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/store/IDArray.h"
+#include "core/store/NarrowReads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
@@ -45,7 +47,8 @@ public:
     // The reads the items and their unread marks are made of, through the
     // store's own statements: the user and the visible lists, the columns
     // the activity reads of every to-do and comment, the small tables whole,
-    // the read mark, and the rows of the fifty kept items again by id.
+    // the read mark, the rows of the fifty kept items again by id and the
+    // lists of their comments.
     std::size_t activityReads(int tasks)
     {
         sqlite3_stmt* meta = statement(StoreStatements::metaValue());
@@ -54,16 +57,19 @@ public:
         each(meta, [&](sqlite3_stmt* row) { me = text(row, 0); });
         std::size_t bytes = readAll(StoreStatements::visibleLists(), {me});
         for (const QString& sql : {RowCoding::selectAllStatement<ListRecord>(),
-                 RowCoding::selectAllStatement<MembershipRecord>(), Store::columnsStatement<ActivityRows::Task>(),
-                 Store::columnsStatement<ActivityRows::Comment>(),
+                 RowCoding::selectAllStatement<MembershipRecord>(), NarrowReads::statement<ActivityRows::Task>(),
+                 NarrowReads::statement<ActivityRows::Comment>(),
                  RowCoding::selectAllStatement<FolderMembershipRecord>(),
                  RowCoding::selectAllStatement<ReadMarkerRecord>()})
             bytes += readAll(sql);
         bytes += readAll(RowCoding::selectByIDStatement<UserRecord>(), {me});
         bytes += readAll(StoreStatements::setting(), {me, "activity_read_at"});
-        for (int i = tasks - 50; i < tasks; ++i)
+        IDArray kept;
+        for (int i = tasks - 50; i < tasks; ++i) {
             bytes += readAll(RowCoding::selectByIDStatement<TaskRecord>(), {taskID(i).toStdString()});
-        return bytes;
+            kept.add(taskID(i));
+        }
+        return bytes + readAll(StoreStatements::commentListsOfTasks(), {kept.value().toStdString()});
     }
 };
 

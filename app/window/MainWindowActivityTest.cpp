@@ -4,6 +4,7 @@
 #include "app/settings/ActivityTodoCard.h"
 #include "app/settings/ActivityViewController.h"
 #include "core/activity/ActivityRows.h"
+#include "core/store/NarrowReads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "kit/actions/Popover.h"
@@ -122,7 +123,7 @@ TEST_F(ActivityBell, ChangesDuringACountAskForOneMoreCount)
 {
     open();
     std::atomic<int> counts{0};
-    const QByteArray gathering = Store::columnsStatement<ActivityRows::Task>().toUtf8();
+    const QByteArray gathering = NarrowReads::statement<ActivityRows::Task>().toUtf8();
     StoreTestAccess::setStatementTimer(model->store(), [&](std::chrono::nanoseconds, QByteArrayView sql) {
         if (sql.toByteArray() == gathering) {
             ++counts;

@@ -1,67 +1,29 @@
 #pragma once
 
 #include "core/model/records/EntityType.h"
-#include "core/model/records/FieldList.h"
-#include "core/model/records/RecordCoding.h"
 
-#include <QString>
-
-#include <optional>
+#include <array>
 
 namespace tf {
 
-// What the activity reads of every to-do and comment (Store::fetchColumns):
+// What the activity reads of every to-do and comment (NarrowReads):
 // who acted and when, without titles and texts, which it reads in whole
-// records for the few items it keeps.
+// records for the few items it keeps. Each row is read in place, its column
+// i the i-th name below.
 struct ActivityRows {
     struct Task {
         static constexpr EntityType entityType = EntityType::task;
 
-        QString id;
-        QString listID;
-        bool completed = false;
-        std::optional<QString> completedAt;
-        std::optional<QString> completedByID;
-        std::optional<QString> assigneeID;
-        std::optional<QString> assignedByID;
-        std::optional<QString> assignedAt;
-        std::optional<QString> createdByID;
-
-        static constexpr auto fields()
-        {
-            using R = Task;
-            return FieldList{
-                Field{"id", &R::id},
-                Field{"list_id", &R::listID},
-                Field{"completed", &R::completed},
-                Field{"completed_at", &R::completedAt},
-                Field{"completed_by_id", &R::completedByID},
-                Field{"assignee_id", &R::assigneeID},
-                Field{"assigned_by_id", &R::assignedByID},
-                Field{"assigned_at", &R::assignedAt},
-                Field{"created_by_id", &R::createdByID},
-            };
-        }
+        enum Column { id, listID, completed, completedAt, completedByID, assigneeID, assignedByID, assignedAt, createdByID };
+        static constexpr std::array columns{"id", "list_id", "completed", "completed_at", "completed_by_id",
+            "assignee_id", "assigned_by_id", "assigned_at", "created_by_id"};
     };
 
     struct Comment {
         static constexpr EntityType entityType = EntityType::comment;
 
-        QString id;
-        QString taskID;
-        QString listID;
-        QString authorID;
-
-        static constexpr auto fields()
-        {
-            using R = Comment;
-            return FieldList{
-                Field{"id", &R::id},
-                Field{"task_id", &R::taskID},
-                Field{"list_id", &R::listID},
-                Field{"author_id", &R::authorID},
-            };
-        }
+        enum Column { id, taskID, listID, authorID };
+        static constexpr std::array columns{"id", "task_id", "list_id", "author_id"};
     };
 };
 

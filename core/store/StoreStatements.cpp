@@ -230,6 +230,12 @@ const QString& commentsOfTasks()
     return text;
 }
 
+const QString& commentListsOfTasks()
+{
+    static const QString text = childrenOfTasks(QStringLiteral("comments"), QStringLiteral("list_id"));
+    return text;
+}
+
 const QString& linksOfTasks()
 {
     static const QString text = childrenOfTasks(QStringLiteral("links"), QStringLiteral("id, c.created_by_id"));

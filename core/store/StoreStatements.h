@@ -48,6 +48,8 @@ const QString& search();
 const QString& subtasksOfTasks();
 // Comments: place, id, author_id.
 const QString& commentsOfTasks();
+// Comments again, for counting those of some lists: place, list_id.
+const QString& commentListsOfTasks();
 // Web links: place, id, created_by_id.
 const QString& linksOfTasks();
 // One user's read marks: ? = the ids, ? = the user; place, read_through_id.

@@ -97,18 +97,34 @@ QString generate(const QDateTime& now)
     return processGenerator().generate(now);
 }
 
-std::optional<QDateTime> dateOf(const QString& text)
+namespace {
+
+char16_t codeUnit(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t codeUnit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+// The first 12 non-hyphen code units as hexadecimal digits. A unit outside
+// ASCII is no digit in UTF-16 as in UTF-8, so both forms agree.
+template <class Units>
+std::optional<qint64> leadingMillis(const Units& units)
 {
     std::uint64_t millis = 0;
     int taken = 0;
-    for (const QChar c : text) {
+    for (const auto c : units) {
         if (taken == 12) {
             break;
         }
-        if (c == u'-') {
+        const char16_t unit = codeUnit(c);
+        if (unit == u'-') {
             continue;
         }
-        const auto digit = Text::hexDigitValue(c);
+        const auto digit = Text::hexDigitValue(QChar(unit));
         if (!digit) {
             return std::nullopt;
         }
@@ -118,7 +134,23 @@ std::optional<QDateTime> dateOf(const QString& text)
     if (taken < 12) {
         return std::nullopt;
     }
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(millis), Qt::UTC);
+    return static_cast<qint64>(millis);
+}
+
+} // namespace
+
+std::optional<QDateTime> dateOf(const QString& text)
+{
+    const std::optional<qint64> millis = leadingMillis(QStringView(text));
+    if (!millis) {
+        return std::nullopt;
+    }
+    return QDateTime::fromMSecsSinceEpoch(*millis, Qt::UTC);
+}
+
+std::optional<qint64> millisecondsOf(QByteArrayView utf8)
+{
+    return leadingMillis(utf8);
 }
 
 } // namespace tf::UUIDv7

@@ -2,6 +2,7 @@
 
 #include "platform/random/SecureRandom.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 
@@ -46,6 +47,8 @@ QString generate(const QDateTime& now);
 // The creation time held in an id (UTC, to the millisecond), or nothing when
 // its first 12 non-hyphen characters are not hexadecimal digits.
 std::optional<QDateTime> dateOf(const QString& text);
+// The same time in Unix milliseconds, of an id's UTF-8 text as stored.
+std::optional<qint64> millisecondsOf(QByteArrayView utf8);
 
 } // namespace UUIDv7
 } // namespace tf

@@ -236,6 +236,8 @@ TEST(UUIDv7Test, DateOfReadsTheFirstTwelveHexDigits)
         {"prefix", "0x8fcc7e68837", std::nullopt},
         {"full-width digit", QString::fromUtf8("\xef\xbc\x91") + "00000000000", std::nullopt},
         {"non-hex after the twelfth is fine", "000000000002zz", 2},
+        {"non-ASCII after the twelfth too", QString::fromUtf8("0000-0000000-3\xc3\xa9"), 3},
+        {"non-ASCII among the first twelve", QString::fromUtf8("00000\xc3\xa9" "000000"), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +249,8 @@ TEST(UUIDv7Test, DateOfReadsTheFirstTwelveHexDigits)
         } else {
             EXPECT_FALSE(date.has_value());
         }
+        // The stored UTF-8 bytes read the same.
+        EXPECT_EQ(UUIDv7::millisecondsOf(c.text.toUtf8()), c.ms);
     }
 }
 
