@@ -108,8 +108,13 @@ SidebarCell::SidebarCell(QWidget* parent)
     connect(addButton_, &QToolButton::clicked, this, &SidebarCell::newListInFolder);
 }
 
-void SidebarCell::configure(const SidebarNode& node, const Palette& palette, bool selected, bool expanded, bool canAdd)
+bool SidebarCell::configure(const SidebarNode& node, const Palette& palette, bool selected, bool expanded, bool canAdd)
 {
+    Shown asked{node, palette, selected, expanded, canAdd, devicePixelRatioF()};
+    if (shown_ == asked) {
+        return false;
+    }
+    shown_ = std::move(asked);
     drawnTheme_ = palette.drawnKey();
     node_ = node;
     canAdd_ = canAdd && expanded && node.isFolder();
@@ -122,7 +127,7 @@ void SidebarCell::configure(const SidebarNode& node, const Palette& palette, boo
     if (node.isHeader()) {
         configureHeader(node, palette);
         layoutParts();
-        return;
+        return true;
     }
     configureIcon(node, palette, selected, expanded);
     title_->setFont(palette.font(14, selected ? QFont::DemiBold : QFont::Medium));
@@ -138,6 +143,7 @@ void SidebarCell::configure(const SidebarNode& node, const Palette& palette, boo
         symbol(QStringLiteral("person.2"), markWidth, secondary, devicePixelRatioF()));
     sharedMark_->setIconSize(QSize(markWidth, markWidth));
     layoutParts();
+    return true;
 }
 
 void SidebarCell::configureHeader(const SidebarNode& node, const Palette& palette)
@@ -217,6 +223,7 @@ void SidebarCell::setTint(const QColor& tint)
 
 void SidebarCell::beginEditing(const QString& text)
 {
+    shown_.reset();
     field_->setText(text);
     field_->setGeometry(title_->x(), title_->y(), sharedMark_->x() - markGap - title_->x(), title_->height());
     title_->hide();

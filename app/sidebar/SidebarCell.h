@@ -40,7 +40,8 @@ public:
 
     // `selected`: the node is the window's place; `expanded`: an open
     // folder; `canAdd`: the user may add lists to this folder.
-    void configure(const SidebarNode& node, const Palette& palette, bool selected, bool expanded, bool canAdd);
+    // False when the cell already shows exactly this: it is left as drawn.
+    bool configure(const SidebarNode& node, const Palette& palette, bool selected, bool expanded, bool canAdd);
     std::optional<QString> drawnTheme() const override { return drawnTheme_; }
     void setRowSelected(bool selected) override;
     void setTint(const QColor& tint);
@@ -76,8 +77,20 @@ private:
     void configureCount(const SidebarNode& node, const Palette& palette, bool expanded);
     void layoutParts();
 
+    // What the cell was last configured with, until a rename takes its title.
+    struct Shown {
+        SidebarNode node;
+        Palette palette;
+        bool selected = false;
+        bool expanded = false;
+        bool canAdd = false;
+        qreal ratio = 1;
+        bool operator==(const Shown&) const = default;
+    };
+
     std::optional<QString> drawnTheme_;
     std::optional<SidebarNode> node_;
+    std::optional<Shown> shown_;
     bool canAdd_ = false;
     bool rowSelected_ = false;
     QColor tint_ = Qt::transparent;

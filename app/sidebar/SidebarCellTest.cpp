@@ -4,6 +4,7 @@
 #include "app/shell/ThemeColor.h"
 #include "app/sidebar/SidebarCell.h"
 #include "core/model/rules/ListTitle.h"
+#include "kit/tables/RowFields.h"
 #include "kit/text/ElidedLabel.h"
 #include "testing/store/RecordMakers.h"
 
@@ -11,6 +12,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tf;
 using namespace tf::app;
@@ -160,3 +163,69 @@ TEST_F(CellFixture, TheSelectedRowIsATintedRoundedBandAndAnOtherRowIsClear)
 }
 
 } // namespace
+
+namespace {
+
+// Everything a cell shows, part by part.
+QString cellFace(SidebarCell& cell)
+{
+    QStringList parts;
+    for (QWidget* part : cell.findChildren<QWidget*>()) {
+        parts << part->objectName() + QLatin1Char('=') + kit::RowFields::value(&cell, part->objectName()) + QLatin1Char(' ')
+                + (part->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown")) + QLatin1Char(' ')
+                + part->font().toString() + QLatin1Char(' ') + part->palette().color(QPalette::WindowText).name(QColor::HexArgb);
+    }
+    return parts.join(QLatin1Char('\n')) + QLatin1Char('\n') + cell.accessibleName() + QLatin1Char(' ')
+           + cell.drawnTheme().value_or(QString());
+}
+
+} // namespace
+
+// A cell configured again with what it shows is left as drawn; one input
+// moved, and it shows what a cell configured afresh with them shows.
+TEST_F(CellFixture, ConfiguredAgainACellRedrawsOnlyWhenAnInputMoved)
+{
+    struct Inputs {
+        SidebarNode node;
+        Palette palette;
+        bool selected = false;
+        bool expanded = false;
+        bool canAdd = false;
+    };
+    const Inputs base{folderNode(false, 3), paletteWith(), false, false, false};
+    struct Case {
+        const char* name;
+        std::function<void(Inputs&)> change;
+        bool configured;
+    };
+    const Case cases[] = {
+        {"nothing", [](Inputs&) {}, false},
+        {"the count", [](Inputs& i) { i.node.count = 4; }, true},
+        {"the title", [](Inputs& i) { i.node.title = QStringLiteral("Other"); }, true},
+        {"the palette", [](Inputs& i) { i.palette = paletteWith(Theme::Font::mono); }, true},
+        {"selected", [](Inputs& i) { i.selected = true; }, true},
+        {"expanded", [](Inputs& i) { i.expanded = true; }, true},
+        {"may add, open", [](Inputs& i) { i.expanded = true; i.canAdd = true; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SidebarCell again;
+        again.resize(248, SidebarCell::rowHeight);
+        again.show();
+        EXPECT_TRUE(again.configure(base.node, base.palette, base.selected, base.expanded, base.canAdd));
+        Inputs next = base;
+        c.change(next);
+        EXPECT_EQ(again.configure(next.node, next.palette, next.selected, next.expanded, next.canAdd), c.configured);
+
+        SidebarCell fresh;
+        fresh.resize(248, SidebarCell::rowHeight);
+        fresh.show();
+        fresh.configure(next.node, next.palette, next.selected, next.expanded, next.canAdd);
+        EXPECT_EQ(cellFace(again), cellFace(fresh));
+    }
+    // A rename takes the title: the cell is configured anew after it.
+    cell.configure(base.node, base.palette, false, false, false);
+    cell.beginEditing(QStringLiteral("Typed"));
+    cell.endEditing();
+    EXPECT_TRUE(cell.configure(base.node, base.palette, false, false, false));
+}

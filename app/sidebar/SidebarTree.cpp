@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <map>
 
 namespace tf::app::SidebarTree {
 
@@ -223,7 +224,34 @@ bool addChangedRows(const std::vector<SidebarNode>& before, const std::vector<Si
     return true;
 }
 
+// Every row of a tree by its key, without its children.
+void addRows(const std::vector<SidebarNode>& nodes, std::map<QString, SidebarNode>& rows)
+{
+    for (const SidebarNode& n : nodes) {
+        SidebarNode row = n;
+        row.children.clear();
+        rows.emplace(n.key(), std::move(row));
+        addRows(n.children, rows);
+    }
+}
+
 } // namespace
+
+QStringList changedKeptRows(const std::vector<SidebarNode>& before, const std::vector<SidebarNode>& after)
+{
+    std::map<QString, SidebarNode> was;
+    addRows(before, was);
+    std::map<QString, SidebarNode> is;
+    addRows(after, is);
+    QStringList keys;
+    for (const auto& [key, row] : is) {
+        const auto old = was.find(key);
+        if (old != was.end() && !(old->second == row)) {
+            keys.append(key);
+        }
+    }
+    return keys;
+}
 
 std::optional<QStringList> changedRows(const std::vector<SidebarNode>& before, const std::vector<SidebarNode>& after)
 {

@@ -53,6 +53,9 @@ std::vector<SidebarNode> withSearch(std::vector<SidebarNode> nodes, const Inputs
 // in the same places (a count, a title), depth first; none when a row came,
 // went or moved, which redraws the whole outline.
 std::optional<QStringList> changedRows(const std::vector<SidebarNode>& before, const std::vector<SidebarNode>& after);
+// The keys of the rows of both trees whose own fields differ, wherever they
+// stand; rows that came or went are not among them.
+QStringList changedKeptRows(const std::vector<SidebarNode>& before, const std::vector<SidebarNode>& after);
 
 } // namespace SidebarTree
 

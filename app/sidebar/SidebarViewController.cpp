@@ -277,16 +277,23 @@ void SidebarViewController::showTree(std::vector<SidebarNode> tree, bool theme)
         heldBack_ = true;
         return;
     }
-    // The same rows in the same places: only those that changed are drawn again.
-    const std::optional<QStringList> changed
-        = theme || heldBack_ ? std::nullopt : SidebarTree::changedRows(nodes_, tree);
+    // The same rows in the same places: only those that changed are drawn
+    // again. Rows that came or went (a smart list shown as its count leaves
+    // 0) come and go alone, and the rows that stay keep their cells.
+    const bool same = !theme && !heldBack_;
+    const std::optional<QStringList> changed = same ? SidebarTree::changedRows(nodes_, tree) : std::nullopt;
+    const QStringList kept = same && !changed ? SidebarTree::changedKeptRows(nodes_, tree) : QStringList();
     heldBack_ = false;
     reloading_ = true;
     nodes_ = std::move(tree);
     if (changed) {
         outline_->reloadItems(*changed);
     } else {
-        outline_->reloadData();
+        if (same) {
+            outline_->reloadShape(kept);
+        } else {
+            outline_->reloadData();
+        }
         for (const SidebarNode& n : nodes_) {
             if (n.isFolder() && expanded_.count(n.key())) {
                 outline_->expand(n.key(), false);
@@ -368,9 +375,10 @@ void SidebarViewController::configureCell(SidebarCell& cell, const SidebarNode& 
     if (const auto* shared = std::get_if<SidebarNode::SharedFolder>(&n.kind)) {
         canAdd = canAddLists(shared->folder.id);
     }
-    cell.configure(n, palette, selected, expanded, canAdd);
+    if (cell.configure(n, palette, selected, expanded, canAdd)) {
+        ++cellConfigurations_;
+    }
     cell.setTint(themeColor(palette.colors.navSelected));
-    ++cellConfigurations_;
 }
 
 void SidebarViewController::setExpanded(const QString& key, bool open)

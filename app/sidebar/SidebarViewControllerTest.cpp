@@ -190,6 +190,41 @@ TEST_F(SidebarTest, AnUnchangedTreeTouchesNoRowAndANewLookRedrawsEveryRow)
     }
 }
 
+// A smart list that comes or goes in the same change as another row's
+// count moves only its own row: the rows that stay keep their cells, the
+// changed one is drawn again, and every row shows what a full reload shows.
+TEST_F(SidebarTest, ARowThatComesOrGoesLeavesTheOtherCellsAsAFullReloadWouldShowThem)
+{
+    seedLists();
+    TaskRecord starred = makeTask(QStringLiteral("t1"), QStringLiteral("errands"));
+    put(starred);
+    show();
+    const auto shown = [&] {
+        QStringList out;
+        for (const QString& key : rows()) {
+            out << key + QLatin1Char(' ') + field(key, QStringLiteral("title")) + QLatin1Char(' ')
+                       + field(key, QStringLiteral("count"));
+        }
+        return out;
+    };
+    for (const bool star : {true, false}) {
+        SCOPED_TRACE(star ? "starred" : "unstarred");
+        app::SidebarCell* work = cell(QStringLiteral("list:work"));
+        const int before = sidebar->cellConfigurations();
+        ++starred.revision;
+        starred.starred = star;
+        put(starred);
+        put(makeTask(star ? QStringLiteral("t2") : QStringLiteral("t3"), QStringLiteral("errands")));
+        settle();
+        EXPECT_EQ(rows().contains(QStringLiteral("smart:starred")), star);
+        EXPECT_EQ(cell(QStringLiteral("list:work")), work);
+        EXPECT_LE(sidebar->cellConfigurations() - before, 2);
+        const QStringList drawn = shown();
+        outline().reloadData();
+        EXPECT_EQ(drawn, shown());
+    }
+}
+
 TEST_F(SidebarTest, NewListOfflineLandsSelectedAndInRenameAndARefusedOneShowsNothing)
 {
     addInbox(*model);

@@ -161,6 +161,34 @@ TEST_F(SyncEngineWalkList, ALongListingFetchesWhatAShortOneWould)
     EXPECT_EQ(lines, QStringList{qs("walk: list \"List L1\" r7: 600 to-dos, 300 fetched")});
 }
 
+// Between the comparison and the save the walk waits for the fetch; to-dos
+// the store takes meanwhile are dropped or kept as the listing says.
+TEST_F(SyncEngineWalkList, ToDosWrittenBeforeTheSaveAreDroppedAsTheListingSays)
+{
+    for (int i = 0; i < 600; ++i) {
+        const QString id = qs("t%1").arg(i, 3, 10, QLatin1Char('0'));
+        account.put(makeTask(id, qs("L1"), 5));
+        put(makeTask(id, qs("L1"), i % 2 ? 5 : 2));
+    }
+    put(makeTask(qs("t-dropped"), qs("L1")));
+    put(makeTask(qs("t-moving"), qs("L1")));
+    server->fallback = [this, answer = account.answerer()](const FakeTransport::Request& request) {
+        if (request.path == qs("/tasks")) {
+            store->write([](sql::Handle& h) {
+                Store::saveIfNewer(makeTask(qs("t-arrived"), qs("L1"), 5), h);
+                Store::saveIfNewer(makeTask(qs("t-moving"), qs("L2"), 9), h);
+            });
+        }
+        return answer(request);
+    };
+
+    walkList();
+    EXPECT_EQ(revision(EntityType::task, qs("t-dropped")), std::nullopt);
+    EXPECT_EQ(revision(EntityType::task, qs("t-arrived")), std::nullopt);
+    EXPECT_EQ(revision(EntityType::task, qs("t-moving")), 9);
+    EXPECT_EQ(revision(EntityType::task, qs("t000")), 5);
+}
+
 TEST_F(SyncEngineWalkList, WithoutTheCombinedRouteTheWalkGoesOnPerKindAndNeverAsksAgain)
 {
     account.combinedRoute = false;

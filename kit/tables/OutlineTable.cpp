@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace tf::kit {
 
@@ -96,6 +98,43 @@ void OutlineTable::reloadItems(const QStringList& items)
         }
     }
     table_->reloadRows(rows);
+}
+
+void OutlineTable::reloadShape(const QStringList& items)
+{
+    if (keys_.isEmpty()) {
+        reloadData();
+        return;
+    }
+    std::map<QString, std::pair<QString, int>> placed;
+    for (const Node& n : nodes_) {
+        placed.emplace(n.key, std::pair{n.parent, n.level});
+    }
+    std::vector<Node> nodes = flatten();
+    QStringList keys;
+    QStringList again;
+    for (const QString& item : items) {
+        if (placed.count(item)) {
+            again.append(item);
+        }
+    }
+    for (const Node& n : nodes) {
+        keys.append(n.key);
+        const auto was = placed.find(n.key);
+        if (was != placed.end() && was->second != std::pair{n.parent, n.level}) {
+            again.append(n.key);
+        }
+    }
+    const RowDiff diff = RowDiff::between(keys_, keys);
+    const QStringList keep = selectedKeys_;
+    nodes_ = std::move(nodes);
+    keys_ = keys;
+    table_->beginUpdates();
+    table_->removeRows(diff.removals, RowTable::Animation::none);
+    table_->insertRows(diff.insertions, RowTable::Animation::none);
+    table_->endUpdates();
+    reloadItems(again);
+    selectKeys(keep);
 }
 
 void OutlineTable::expand(const QString& item, bool animated)

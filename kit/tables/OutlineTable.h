@@ -129,6 +129,11 @@ public:
     // Configures the shown rows of these items again, where they stand; the
     // tree's shape must be as it was.
     void reloadItems(const QStringList& items);
+    // Reads the tree again as reloadData does, without animation, but the
+    // rows of items that stay keep their widgets: rows come and go as one
+    // batch, and of those that stay the ones in `items` and those that
+    // moved to another parent or level are configured again.
+    void reloadShape(const QStringList& items);
 
     bool isExpanded(const QString& item) const { return expanded_.count(item) > 0; }
     void expand(const QString& item, bool animated = true);

@@ -41,8 +41,11 @@ public:
     QWidget* makeItemWidget(OutlineTable&, const QString&) override { return new QLabel; }
     void configureItemWidget(OutlineTable&, QWidget* widget, const QString& item, int level) override
     {
-        static_cast<QLabel*>(widget)->setText(QString(level * 2, ' ') + item);
+        const auto mark = marks.find(item);
+        static_cast<QLabel*>(widget)->setText(QString(level * 2, ' ') + item + (mark == marks.end() ? QString() : mark->second));
     }
+    // Shown after an item's name.
+    std::map<QString, QString> marks;
     // "misc" has no menu; the background offers "New".
     void fillContextMenu(OutlineTable&, QMenu& menu, const std::optional<QString>& item) override
     {
@@ -288,4 +291,30 @@ TEST_F(OutlineFixture, TheContextMenuIsForTheItemUnderThePointer)
     shownAt = {};
     EXPECT_EQ(rightClick(centre("misc")), QStringList());
     EXPECT_EQ(shownAt, QPoint());
+}
+
+// A reload of the shape keeps the widgets of the rows that stay: rows come
+// and go, the named ones and those that changed level are configured again,
+// and every row then shows what a full reload shows.
+TEST_F(OutlineFixture, AReloadOfTheShapeKeepsTheRowsThatStayAndShowsWhatAFullReloadShows)
+{
+    outline.expand("home", false);
+    const auto labels = [&] {
+        QStringList out;
+        for (const auto& [row, widget] : outline.table().liveRows()) {
+            out << static_cast<QLabel*>(widget)->text();
+        }
+        return out;
+    };
+    QWidget* inbox = outline.table().widgetForRow(outline.rowOf("inbox"));
+    tree.kids[""] = {"inbox", "starred", "home", "garden", "work", "misc"};
+    tree.kids["home"] = {"groceries"};
+    tree.marks["misc"] = " (2)";
+    outline.reloadShape({"misc"});
+    EXPECT_EQ(outline.rows(), QStringList({"inbox", "starred", "home", "groceries", "garden", "work", "misc"}));
+    EXPECT_EQ(outline.levelOf("garden"), 0);
+    EXPECT_EQ(outline.table().widgetForRow(outline.rowOf("inbox")), inbox);
+    const QStringList shown = labels();
+    outline.reloadData();
+    EXPECT_EQ(shown, labels());
 }

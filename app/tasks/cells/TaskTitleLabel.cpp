@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tf::app {
 
@@ -47,6 +48,11 @@ void TaskTitleLabel::stopPlayback()
 
 void TaskTitleLabel::setDocument(const Title& title, bool struck)
 {
+    // A row configured again with what it shows keeps its layout and its drawing.
+    if (laidOut_ && laidOut_->first == title && laidOut_->second == struck) {
+        return;
+    }
+    laidOut_.emplace(title, struck);
     // A new default font lays the old text out again; rows share one font.
     if (document_.defaultFont() != title.font) {
         document_.setDefaultFont(title.font);
@@ -77,7 +83,9 @@ void TaskTitleLabel::setDocument(const Title& title, bool struck)
 void TaskTitleLabel::show(const Title& title, const std::optional<QDateTime>& since)
 {
     stopPlayback();
-    strike_.reset();
+    if (std::exchange(strike_, std::nullopt)) {
+        update();
+    }
     final_ = title;
     if (!since || motion_.reduceMotion() || !title.struck) {
         setDocument(title, title.struck);

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <stop_token>
+#include <utility>
 
 namespace tf::app {
 
@@ -28,6 +29,8 @@ public:
         bool struck = false;
         // Hashtags take this colour; none leaves them in the ink.
         std::optional<QColor> tags;
+
+        bool operator==(const Title&) const = default;
     };
 
     explicit TaskTitleLabel(MotionContext motion, QWidget* parent = nullptr);
@@ -66,6 +69,8 @@ private:
     MotionContext motion_;
     Title final_;
     QTextDocument document_;
+    // What the document was last laid out from, and whether struck.
+    std::optional<std::pair<Title, bool>> laidOut_;
     std::optional<double> strike_;
     std::optional<std::stop_source> playback_;
 };
