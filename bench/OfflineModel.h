@@ -5,10 +5,12 @@
 // Its user defaults are `settings` when given; `userID` is who is signed in.
 
 #include "app/shell/AppModel.h"
+#include "app/shell/DeferredWork.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "core/net/NetworkWatcher.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -51,6 +53,19 @@ inline void settleEvents()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+}
+
+// Runs the loop until the program's deferred work is done (a page laid out
+// a slice a turn after it opened), so that what is timed next is its own
+// step alone; 30 s at most.
+inline void settleDeferred()
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (app::DeferredWork::shared().pending() > 0 && guard.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+    }
+    settleEvents();
 }
 
 } // namespace tf::bench

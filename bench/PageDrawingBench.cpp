@@ -237,7 +237,7 @@ int main(int argc, char** argv)
     editor->resize(editor->width(), editor->heightForWidth(editor->width()));
     QObject::connect(editor, &tf::app::PageEditor::heightDidChange, editor,
         [editor] { editor->resize(editor->width(), editor->heightForWidth(editor->width())); });
-    settleEvents();
+    tf::bench::settleDeferred();
     caretInTheMiddle(*editor->textView());
     settleEvents();
     const double key = perRun(keystrokes(*editor->textView(), pane), 20);

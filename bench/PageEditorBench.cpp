@@ -138,6 +138,7 @@ int main(int argc, char** argv)
     const double openSmall = millisecondsOf([&] { editor = openEditor(small); });
     delete editor;
     const double openLarge = millisecondsOf([&] { editor = openEditor(large); });
+    tf::bench::settleDeferred();
     caretInTheMiddle(*editor->textView(), lines);
     settleEvents();
     const double key = perRun(keystrokes(*editor->textView(), window), 20);
