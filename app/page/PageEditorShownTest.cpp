@@ -2,8 +2,6 @@
 
 #include "app/page/PageEditorTesting.h"
 #include "app/page/PageTextView.h"
-#include "core/model/records/FileRecord.h"
-#include "core/store/RowCoding.h"
 #include "kit/actions/UndoManager.h"
 #include "kit/text/AttributedText.h"
 #include "kit/text/TextAttachment.h"
@@ -39,16 +37,8 @@ protected:
                 blocks.push_back(PageBlock::divider(QStringLiteral("d%1").arg(i)));
                 continue;
             }
-            FileRecord file;
-            file.id = QStringLiteral("F-%1").arg(i);
-            file.taskID = task;
-            file.listID = list;
-            file.name = QStringLiteral("plan-%1.pdf").arg(i);
-            file.contentType = QStringLiteral("application/pdf");
-            file.byteSize = 1000;
-            file.state = QStringLiteral("uploading");
-            model->store().write([&](sql::Handle& h) { RowCoding::insert(h, file); });
-            blocks.push_back(PageBlock::child(PageBlock::Kind::file, file.id, QStringLiteral("e%1").arg(i)));
+            const QString file = addUploadingFile(i);
+            blocks.push_back(PageBlock::child(PageBlock::Kind::file, file, QStringLiteral("e%1").arg(i)));
         }
         blocks.push_back(blockOf(QStringLiteral("end"), QStringLiteral("The end.")));
         return blocks;

@@ -3,8 +3,6 @@
 #include "app/page/PageEditorTesting.h"
 #include "app/page/PageTextView.h"
 #include "app/shell/DeferredWork.h"
-#include "core/model/records/FileRecord.h"
-#include "core/store/RowCoding.h"
 #include "kit/actions/UndoManager.h"
 #include "kit/text/DeferredLayout.h"
 #include "kit/text/TextStorage.h"
@@ -81,7 +79,7 @@ protected:
                 blocks.push_back(PageBlock::divider(id));
                 break;
             case 5:
-                blocks.push_back(PageBlock::child(PageBlock::Kind::file, addFile(i), id));
+                blocks.push_back(PageBlock::child(PageBlock::Kind::file, addUploadingFile(i), id));
                 break;
             case 6:
                 blocks.push_back(blockOf(id, words, Style::quote, {PageMark(PageMark::Name::code, 5, 8)}));
@@ -101,19 +99,6 @@ protected:
         return blocks;
     }
 
-    QString addFile(int i)
-    {
-        FileRecord file;
-        file.id = QStringLiteral("F-%1").arg(i);
-        file.taskID = task;
-        file.listID = list;
-        file.name = QStringLiteral("plan-%1.pdf").arg(i);
-        file.contentType = QStringLiteral("application/pdf");
-        file.byteSize = 1000;
-        file.state = QStringLiteral("uploading");
-        model->store().write([&](sql::Handle& h) { RowCoding::insert(h, file); });
-        return file.id;
-    }
 
     // Opened as the detail pane opens it: nothing run after the click.
     app::PageEditor* openNow()

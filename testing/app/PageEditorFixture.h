@@ -11,7 +11,9 @@
 #include "app/page/PageWriter.h"
 #include "app/shell/ThemeColor.h"
 #include "app/shell/DeferredWork.h"
+#include "core/model/records/FileRecord.h"
 #include "core/pages/PageText.h"
+#include "core/store/RowCoding.h"
 #include "core/sync/PageEdits.h"
 #include "core/sync/PageReads.h"
 #include "core/model/values/UUIDv7.h"
@@ -124,6 +126,21 @@ protected:
     {
         const auto page = PageReads::page(model->store(), task);
         return page ? PageBase::blocksOf(page->body) : std::vector<PageBlock>();
+    }
+
+    // The file "plan-<n>.pdf" of the page's to-do, still uploading.
+    QString addUploadingFile(int n)
+    {
+        FileRecord file;
+        file.id = QStringLiteral("F-%1").arg(n);
+        file.taskID = task;
+        file.listID = list;
+        file.name = QStringLiteral("plan-%1.pdf").arg(n);
+        file.contentType = QStringLiteral("application/pdf");
+        file.byteSize = 1000;
+        file.state = QStringLiteral("uploading");
+        model->store().write([&](sql::Handle& h) { RowCoding::insert(h, file); });
+        return file.id;
     }
 
     QString addSubtask(const QString& title, bool completed = false)
