@@ -504,25 +504,6 @@ public:
     // a pending invitation already places the person there.
     static QSet<QString> userIDsOn(const InviteTarget& target, sql::Handle& h);
 
-    // ---- Narrow reads of whole tables (the activity's) ----
-    // Every row of a table in the database's own order, reading only the
-    // columns a view names: a struct with a field table over some of a
-    // record's columns and that record's `entityType`. A read of every row
-    // that needs a few columns of each skips decoding the rest.
-    template <class View>
-    static std::vector<View> fetchColumns(sql::Handle& h)
-    {
-        return RowCoding::queryAll<View>(h, columnsStatement<View>());
-    }
-    // Its statement, for whoever must run the very same SQL.
-    template <class View>
-    static const QString& columnsStatement()
-    {
-        static const QString statement = QStringLiteral("SELECT %1 FROM %2")
-            .arg(RowCoding::columns<View>().join(QStringLiteral(", ")), RowCoding::tableName<View>());
-        return statement;
-    }
-
     // ---- People to offer for an invitation (StorePeople.cpp) ----
     // Everyone with an accepted membership of some list or shared folder who
     // has no membership of the target in any status, without the signed-in
