@@ -14,6 +14,7 @@
 #include "app/shell/DeferredWork.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/tasks/list/TaskTableView.h"
+#include "core/model/records/PageRecord.h"
 #include "core/model/values/UUIDv7.h"
 #include "core/pages/PageText.h"
 #include "core/store/RowCoding.h"
@@ -31,6 +32,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace tf::testing {
 namespace {
@@ -395,8 +398,12 @@ TEST_F(PageStepsTest, TheSlashMenuPasteAndLineStepsWriteWhereAPersonWould)
 
     step(QStringLiteral("pageLeave"));
     EXPECT_EQ(focus(), window->tasks()->table());
-    EXPECT_FALSE(editor()->hasUnsavedText() && !model->store().allPending().empty())
-        << "the page saves as it loses the focus";
+    // The save runs off the window's thread, so a loaded machine may still be writing it.
+    ASSERT_TRUE(runUntil([&] { return !editor()->hasUnsavedText(); })) << "the page saves as it loses the focus";
+    const std::optional<PageRecord> stored
+        = model->store().read([&](sql::Handle& h) { return Store::pageOfTask(task, h); });
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(stored->plainText.contains(QStringLiteral("next"))) << stored->plainText.toStdString();
 }
 
 TEST_F(PageStepsTest, SubtasksTickByTitleAndOneCanWaitOffThePage)
