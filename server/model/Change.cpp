@@ -346,23 +346,57 @@ void Change::bumpContainers(const Containers& c, const UserSet& audience, const 
         bumpOwn(RecordKinds::folderMembership(), kFolderId, folderId, before_.folder(folderId));
 }
 
-std::map<QString, Change::Bumped> Change::bumpRootsAndPersonal(const UserSet& audience, const UserSet& told)
+std::optional<Change::MembersOf> Change::audienceMembers(const Containers& c, const UserSet& audience)
+{
+    if (movesAccess())
+        return std::nullopt;
+    // The facts from before the writes still hold: none of them moved.
+    auto exactly = [&audience](const std::vector<Member>& members) {
+        std::vector<QString> users;
+        users.reserve(members.size());
+        for (const Member& m : members)
+            users.push_back(m.userId);
+        std::sort(users.begin(), users.end());
+        users.erase(std::unique(users.begin(), users.end()), users.end());
+        return std::equal(users.begin(), users.end(), audience.begin(), audience.end());
+    };
+    for (const QString& listId : c.lists) {
+        if (exactly(before_.list(listId).members))
+            return MembersOf{&RecordKinds::listMembership(), kListId, listId};
+    }
+    for (const QString& folderId : c.folders) {
+        if (const std::vector<Member>* members = before_.folder(folderId); members && exactly(*members))
+            return MembersOf{&RecordKinds::folderMembership(), kFolderId, folderId};
+    }
+    return std::nullopt;
+}
+
+std::map<QString, Change::Bumped> Change::bumpRootsAndPersonal(const Containers& c, const UserSet& audience, const UserSet& told)
 {
     std::map<QString, Bumped> roots;
-    const QStringList users = userList(audience);
+    const QStringList written = writtenIds(RecordKinds::root());
     // A root the change wrote already rose.
     for (const Touch& t : touched_) {
         if (t.after && isType(*t.kind, "root") && audience.count(t.after->text(kUserId)))
             roots.emplace(t.after->text(kUserId), Bumped{QStringLiteral("root"), t.id, t.after->revision});
     }
-    if (told.empty()) {
-        store_.bumpOwnedQuietly(RecordKinds::root(), kUserId, users, users, writtenIds(RecordKinds::root()));
-    } else {
-        for (const RecordStore::Owned& root :
-            store_.bumpOwned(RecordKinds::root(), kUserId, users, users, writtenIds(RecordKinds::root()))) {
+    auto note = [&](const std::vector<RecordStore::Owned>& bumped) {
+        for (const RecordStore::Owned& root : bumped) {
             if (told.count(root.userId))
                 roots.emplace(root.userId, Bumped{QStringLiteral("root"), root.id, root.revision});
         }
+    };
+    // Mostly the audience is one container's members: the roots are then
+    // found through its memberships, with no list of users to pass.
+    const std::optional<MembersOf> members = written.isEmpty() ? audienceMembers(c, audience) : std::nullopt;
+    if (members) {
+        note(store_.bumpOwnedByMembers(RecordKinds::root(), *members->kind, members->column, members->containerId, !told.empty()));
+    } else {
+        const QStringList users = userList(audience);
+        if (told.empty())
+            store_.bumpOwnedQuietly(RecordKinds::root(), kUserId, users, users, written);
+        else
+            note(store_.bumpOwned(RecordKinds::root(), kUserId, users, users, written));
     }
     UserSet personal;
     for (const Touch& t : touched_) {
@@ -524,7 +558,7 @@ ChangeResult Change::commit(const Listening& listening)
     const Containers c = containers();
     std::map<QString, std::vector<Bumped>> ownBumps;
     bumpContainers(c, audience, told, after, ownBumps);
-    const std::map<QString, Bumped> roots = bumpRootsAndPersonal(audience, told);
+    const std::map<QString, Bumped> roots = bumpRootsAndPersonal(c, audience, told);
 
     const std::vector<HeldContainer> held = told.empty() ? std::vector<HeldContainer>{} : heldContainers(c, after);
     for (Touch& t : touched_) {

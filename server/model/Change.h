@@ -160,7 +160,16 @@ private:
     void bumpContainers(const Containers& c, const UserSet& audience, const UserSet& told, AccessData& after,
         std::map<QString, std::vector<Bumped>>& ownBumps);
     // Each audience member's root raised; those of `told` at their new revision.
-    std::map<QString, Bumped> bumpRootsAndPersonal(const UserSet& audience, const UserSet& told);
+    std::map<QString, Bumped> bumpRootsAndPersonal(const Containers& c, const UserSet& audience, const UserSet& told);
+    // A container of the change whose memberships' users are exactly the
+    // audience, and no row that moves access written: its memberships then
+    // name the roots to raise. nullopt when there is none.
+    struct MembersOf {
+        const RecordKind* kind;
+        QString column;
+        QString containerId;
+    };
+    std::optional<MembersOf> audienceMembers(const Containers& c, const UserSet& audience);
     // A list or folder of the change, at its new revision, with the users
     // who saw it before and still see it.
     struct HeldContainer {

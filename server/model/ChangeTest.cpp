@@ -424,6 +424,75 @@ TEST_F(ChangeTest, UserLevelRowsCountIntoThePersonalFingerprintOnly)
     EXPECT_EQ(at(result.messages[0].second, "revisions").arrayValue()->size(), 1u); // the root alone
 }
 
+// Each root rises once for a change its owner sees, and only then: a
+// pending member sees no to-do, and a list in a folder is seen through the
+// folder's memberships, not the list's.
+TEST_F(ChangeTest, ARootRisesOnceExactlyForThoseWhoSeeTheChange)
+{
+    const QString carl = makeAccount(QStringLiteral("carl@example.org"));
+    const QString shared = newId();
+    const QString pending = newId();
+    const QString folder = newId();
+    const QString inFolder = newId();
+    auto listFields = [](const char* title, const QString& folderId) {
+        JSONValue::Object out{{QStringLiteral("title"), QString::fromLatin1(title)}, {QStringLiteral("position"), QStringLiteral("a1")},
+            {QStringLiteral("is_inbox"), false}};
+        if (!folderId.isEmpty())
+            out[QStringLiteral("shared_folder_id")] = folderId;
+        return out;
+    };
+    auto folderMember = [&](const QString& user, const char* role, const char* status) {
+        JSONValue::Object out = membership(user, QString(), role, status);
+        out.erase(QStringLiteral("list_id"));
+        out[QStringLiteral("shared_folder_id")] = folder;
+        return out;
+    };
+    run(ann, [&](Change& c) {
+        c.create(RecordKinds::list(), shared, listFields("All in", {}), ann);
+        c.create(RecordKinds::listMembership(), newId(), membership(ann, shared, "owner", "accepted"), ann);
+        c.create(RecordKinds::listMembership(), newId(), membership(ben, shared, "editor", "accepted"), ann);
+        c.create(RecordKinds::list(), pending, listFields("Ben not yet", {}), ann);
+        c.create(RecordKinds::listMembership(), newId(), membership(ann, pending, "owner", "accepted"), ann);
+        c.create(RecordKinds::listMembership(), newId(), membership(ben, pending, "editor", "pending"), ann);
+        c.create(RecordKinds::sharedFolder(), folder, {{QStringLiteral("title"), QStringLiteral("Team")}}, ann);
+        c.create(RecordKinds::folderMembership(), newId(), folderMember(ann, "owner", "accepted"), ann);
+        c.create(RecordKinds::folderMembership(), newId(), folderMember(carl, "editor", "pending"), ann);
+        c.create(RecordKinds::list(), inFolder, listFields("In the folder", folder), ann);
+    });
+    auto roots = [&] {
+        return db.read([&](sql::Handle& h) {
+            std::map<QString, std::int64_t> out;
+            for (const QString& user : {ann, ben, carl})
+                out[user] = *h.scalar(QStringLiteral("SELECT revision FROM roots WHERE user_id = ?"), {user})->integer();
+            return out;
+        });
+    };
+    struct Case {
+        const char* what;
+        QString list;
+        std::map<QString, std::int64_t> rise;
+    };
+    const std::vector<Case> cases = {
+        {"both accepted", shared, {{ann, 1}, {ben, 1}, {carl, 0}}},
+        {"ben pending", pending, {{ann, 1}, {ben, 0}, {carl, 0}}},
+        {"in a folder carl is invited to", inFolder, {{ann, 1}, {ben, 0}, {carl, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool told : {true, false}) {
+            const auto before = roots();
+            db.write([&](sql::Handle& h) {
+                Change change(h, ann, now);
+                change.create(RecordKinds::task(), newId(), task(c.list, "Milk"), ann);
+                return change.commit([told](const QString&) { return told; });
+            });
+            const auto after = roots();
+            for (const auto& [user, rise] : c.rise)
+                EXPECT_EQ(after.at(user) - before.at(user), rise) << (told ? "told " : "not told ") << user.toStdString();
+        }
+    }
+}
+
 TEST_F(ChangeTest, TooManyObjectsBecomeAWalkMessage)
 {
     const QString inbox = db.read([&](sql::Handle& h) {

@@ -267,6 +267,24 @@ void RecordStore::bumpOwnedQuietly(const RecordKind& kind, const QString& column
         h_.execute(*bump, args);
 }
 
+std::vector<RecordStore::Owned> RecordStore::bumpOwnedByMembers(const RecordKind& kind, const RecordKind& members,
+    const QString& column, const QString& value, bool tell)
+{
+    const QString owner = QStringLiteral("user_id");
+    if (!kind.field(owner) || !members.field(owner) || !members.field(column))
+        throw sql::SqlError(21, QStringLiteral("no column %1 or user_id in %2 or %3").arg(column, kind.table, members.table));
+    const QString bump = QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE user_id IN (SELECT user_id FROM %2 WHERE %3 = ?)")
+                             .arg(kind.table, members.table, column);
+    std::vector<Owned> out;
+    if (!tell) {
+        h_.execute(bump, {value});
+        return out;
+    }
+    h_.eachInPlace(bump + QStringLiteral(" RETURNING id, user_id, revision"), {value},
+        [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); });
+    return out;
+}
+
 std::vector<StoredRow> RecordStore::fetchMany(const RecordKind& kind, const QStringList& ids)
 {
     std::vector<StoredRow> out;

@@ -48,6 +48,12 @@ public:
     void bumpWhere(const RecordKind& kind, const QString& column, const QString& value);
     // The same, handing back each bumped row of a kind with an owner.
     std::vector<Owned> bumpAllOf(const RecordKind& kind, const QString& column, const QString& value);
+    // A container bump of the rows of a kind with an owner whose owner
+    // holds a row of `members` whose `column` is `value` (the users of a
+    // container's memberships): one statement, with no list of users to
+    // build and bind. Each bumped row handed back only when `tell`.
+    std::vector<Owned> bumpOwnedByMembers(const RecordKind& kind, const RecordKind& members, const QString& column,
+        const QString& value, bool tell);
 
     sql::Handle& handle() { return h_; }
 
