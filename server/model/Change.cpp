@@ -311,7 +311,13 @@ void Change::bumpContainers(const Containers& c, const UserSet& audience, const 
     }
     // Each container's memberships are bumped by one statement, not once
     // per user; a written membership is told about with the written rows.
-    const QStringList owners = userList(audience);
+    // The users listed only for a bump that needs them.
+    std::optional<QStringList> listed;
+    auto owners = [&]() -> const QStringList& {
+        if (!listed)
+            listed = userList(audience);
+        return *listed;
+    };
     auto bumpOwn = [&](const RecordKind& kind, const QString& column, const QString& containerId,
                        const std::vector<Member>* members) {
         // Mostly every membership of the container rises (its owner hears of
@@ -332,10 +338,10 @@ void Change::bumpContainers(const Containers& c, const UserSet& audience, const 
             return;
         }
         if (told.empty()) {
-            store_.bumpOwnedQuietly(kind, column, {containerId}, owners, writtenIds(kind));
+            store_.bumpOwnedQuietly(kind, column, {containerId}, owners(), writtenIds(kind));
             return;
         }
-        for (const RecordStore::Owned& own : store_.bumpOwned(kind, column, {containerId}, owners, writtenIds(kind))) {
+        for (const RecordStore::Owned& own : store_.bumpOwned(kind, column, {containerId}, owners(), writtenIds(kind))) {
             if (told.count(own.userId))
                 ownBumps[own.userId].push_back(Bumped{kind.type, own.id, own.revision});
         }
