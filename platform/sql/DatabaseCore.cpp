@@ -128,13 +128,6 @@ void DatabaseCore::open(const Database::Options& options)
         if (!options.syncEachCommit)
             flusher_ = std::make_unique<LogFlusher>(path_);
     }
-    // A statement's journal of a large write otherwise spills to a temporary
-    // file, and closing it at the commit frees its cached pages on the
-    // committing thread.
-    if (access_ == Access::readWrite) {
-        Statement temp(db_, QStringLiteral("PRAGMA temp_store = MEMORY"), false);
-        temp.run({});
-    }
     Statement keys(db_, options.foreignKeys ? QStringLiteral("PRAGMA foreign_keys = ON")
                                             : QStringLiteral("PRAGMA foreign_keys = OFF"),
                    false);
