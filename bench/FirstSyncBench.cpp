@@ -9,6 +9,10 @@
 // lengthen.
 //
 //   FirstSyncBench [lists] [to-dos per list] [rounds]   (default 200, 50, 3)
+//
+// With TF_BENCH_SLICES=<ms>, each round also lists its slices of more than
+// that much CPU, longest first, with their CLOCK_MONOTONIC ends (to match
+// `perf record -k mono` samples) and the engine's log lines inside them.
 
 #include "bench/LoopStall.h"
 #include "core/model/values/UUIDv7.h"
@@ -169,6 +173,27 @@ double rawInserts(const std::vector<TableRows>& tables, const QString& path)
     return ms;
 }
 
+struct Logged {
+    qint64 atNs = 0;
+    QString line;
+};
+
+// The kept slices, longest first, each with what the engine logged inside it.
+void printSlices(const std::vector<tf::bench::LoopStall::Slice>& kept, const std::vector<Logged>& logged)
+{
+    std::vector<tf::bench::LoopStall::Slice> slices = kept;
+    std::sort(slices.begin(), slices.end(), [](const auto& a, const auto& b) { return a.cpuNs > b.cpuNs; });
+    for (const tf::bench::LoopStall::Slice& slice : slices) {
+        std::printf("  slice %6.1f ms CPU, %6.1f ms wall, monotonic %lld-%lld\n", static_cast<double>(slice.cpuNs) / 1e6,
+                    static_cast<double>(slice.endNs - slice.startNs) / 1e6, static_cast<long long>(slice.startNs),
+                    static_cast<long long>(slice.endNs));
+        const auto first = std::lower_bound(logged.begin(), logged.end(), slice.startNs,
+                                            [](const Logged& l, qint64 at) { return l.atNs < at; });
+        for (auto it = first; it != logged.end() && it->atNs <= slice.endNs; ++it)
+            std::printf("    %s\n", qPrintable(it->line.left(160)));
+    }
+}
+
 struct Round {
     double ms = 0;
     double stallMs = 0;
@@ -186,6 +211,14 @@ Round firstRound(const QUrl& base, const tf::DevAuth::Session& session, const QS
     auto store = std::make_shared<tf::Store>(path);
     auto engine = tf::SyncEngine::create(store, socket, session.userID, tf::Clock::system());
     tf::bench::LoopStall stall;
+    const double keepOver = qEnvironmentVariable("TF_BENCH_SLICES").toDouble();
+    std::vector<Logged> logged;
+    tf::Subscription logging;
+    if (keepOver > 0) {
+        stall.keepSlicesOver(keepOver);
+        logging = engine->addLogger(
+            [&logged](const QString& line) { logged.push_back(Logged{tf::bench::LoopStall::monotonicNs(), line}); });
+    }
     Round round;
     QElapsedTimer timer;
     stall.start();
@@ -196,6 +229,9 @@ Round firstRound(const QUrl& base, const tf::DevAuth::Session& session, const QS
     round.stallsOverFrame = stall.overFrame();
     round.sliceCpuMs = stall.longestCpuSlice();
     round.slicesOverFrame = stall.cpuOverFrame();
+    logging.cancel();
+    if (keepOver > 0)
+        printSlices(stall.keptSlices(), logged);
     round.tasks = store->read([](tf::sql::Handle& h) {
         return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks"))->integer();
     });

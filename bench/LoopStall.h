@@ -14,6 +14,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace tf::bench {
 
@@ -33,7 +34,10 @@ public:
             longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
             if (cpu - lastCpu_ > cpuFrameNs)
                 ++cpuOverFrame_;
+            if (keepOverNs_ > 0 && cpu - lastCpu_ > keepOverNs_)
+                kept_.push_back(Slice{lastMono_, monotonicNs(), cpu - lastCpu_});
             lastCpu_ = cpu;
+            lastMono_ = monotonicNs();
         });
     }
 
@@ -46,6 +50,8 @@ public:
         clock_.start();
         last_ = 0;
         lastCpu_ = threadCpuNs();
+        lastMono_ = monotonicNs();
+        kept_.clear();
         timer_.start();
     }
 
@@ -67,6 +73,24 @@ public:
     // the system's, many are the program's.
     int overFrame() const { return overFrame_; }
 
+    // A slice of the loop's thread, its ends on CLOCK_MONOTONIC (the clock
+    // `perf record -k mono` stamps its samples with), so a bench can name
+    // what its long slices did.
+    struct Slice {
+        qint64 startNs = 0;
+        qint64 endNs = 0;
+        qint64 cpuNs = 0;
+    };
+    // Keeps every slice of more than `cpuMs` of CPU from the next start on.
+    void keepSlicesOver(double cpuMs) { keepOverNs_ = static_cast<qint64>(cpuMs * 1e6); }
+    const std::vector<Slice>& keptSlices() const { return kept_; }
+    static qint64 monotonicNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    }
+
 private:
     static constexpr qint64 frameNs = 16'000'000 + 1'000'000;
     static constexpr qint64 cpuFrameNs = 16'000'000;
@@ -86,6 +110,9 @@ private:
     qint64 lastCpu_ = 0;
     qint64 longestCpu_ = 0;
     int cpuOverFrame_ = 0;
+    qint64 lastMono_ = 0;
+    qint64 keepOverNs_ = 0;
+    std::vector<Slice> kept_;
 };
 
 } // namespace tf::bench

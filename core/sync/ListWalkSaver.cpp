@@ -13,10 +13,11 @@ namespace tf {
 namespace {
 
 constexpr int kindCount = 8;
-// How many rows are saved between two looks at the time spent: a row with
-// its search entry and indexes costs up to a tenth of a millisecond, so a
-// step of more would carry a write well past its budget.
-constexpr std::size_t rowsPerStep = 1;
+// How many rows are saved between two looks at the time spent: the store
+// saves sixteen in one statement, a few hundredths of a millisecond each
+// with their search entries and indexes, so a step stays well inside the
+// budget; fewer would go back to a statement per row.
+constexpr std::size_t rowsPerStep = 16;
 
 // The child kind at `index`, in the order the kinds are written.
 template <class F>

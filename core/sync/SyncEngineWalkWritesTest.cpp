@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <optional>
 
 namespace tf {
 namespace {
@@ -114,6 +116,63 @@ TEST_F(SyncEngineWalkWritesTest, AServerCopyReplacesTheLocalRowOnlyWhenTheLocalR
             EXPECT_EQ(store->pending(k.type, k.id).has_value(), c.pending) << k.name << ": " << c.name;
         }
     }
+}
+
+// A list's fetched children are saved many to a statement: each record of
+// a run still follows the rule on its own, wherever it falls in the run, and
+// its search entry follows the row.
+TEST_F(SyncEngineWalkWritesTest, ARunOfServerCopiesFollowsTheRuleRecordByRecord)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::int64_t> stored;
+        bool pending;
+        bool takesServerCopy;
+    };
+    const Case cases[] = {
+        {"pending change", 3, true, false}, {"no local row", std::nullopt, false, true},
+        {"stale", -1, false, true},         {"created here (0)", 0, false, true},
+        {"equal", 5, false, false},         {"lower", 3, false, true},
+        {"higher", 7, false, false},
+    };
+    // Seven cases over 37 records: each case at several places of two full
+    // runs and of the rest saved one by one.
+    constexpr int records = 37;
+    put(makeList(qs("L1")));
+    put(makeMembership(qs("m-me"), kMe, qs("L1")));
+    SyncEngine::Children<TaskRecord> children;
+    for (int i = 0; i < records; ++i) {
+        const Case& c = cases[i % std::size(cases)];
+        const QString id = qs("t%1").arg(i, 2, 10, QLatin1Char('0'));
+        if (c.stored) {
+            TaskRecord local = makeTask(id, qs("L1"), *c.stored);
+            local.title = qs("local copy");
+            put(local);
+        }
+        if (c.pending)
+            seedPending(EntityType::task, id, PendingKind::update);
+        TaskRecord server = makeTask(id, qs("L1"), 5);
+        server.title = qs("server copy %1").arg(i);
+        children.serverRevisions.emplace(id, 5);
+        children.fetched.push_back(server);
+    }
+    store->write([&](sql::Handle& h) { Store::reconcileChildren(children, qs("L1"), h); });
+
+    QStringList taken;
+    for (int i = 0; i < records; ++i) {
+        const Case& c = cases[i % std::size(cases)];
+        const TaskRecord& server = children.fetched[static_cast<std::size_t>(i)];
+        const std::optional<TaskRecord> stored = store->fetch<TaskRecord>(server.id);
+        EXPECT_EQ(stored == server, c.takesServerCopy) << server.id.toStdString() << ": " << c.name;
+        EXPECT_EQ(stored.has_value(), c.stored || c.takesServerCopy) << server.id.toStdString() << ": " << c.name;
+        if (c.takesServerCopy)
+            taken.append(server.id);
+    }
+    QStringList found;
+    for (const Store::SearchHit& hit : store->search(qs("server"), 100))
+        found.append(hit.task.id);
+    found.sort();
+    EXPECT_EQ(found, taken);
 }
 
 // A local row the server's complete listing lacks.

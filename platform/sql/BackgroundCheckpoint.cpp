@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <functional>
 
 namespace tf::sql {
@@ -41,6 +44,20 @@ bool opened(sqlite3*& db, const QByteArray& path)
     return false;
 }
 
+// Lets the system drop its cached pages of the log past `keptBytes`: the
+// writer that starts the log over cuts the file back to that size, and
+// freeing the cache of tens of megabytes inside that commit took the
+// window's thread several milliseconds. Called once the whole log is in
+// the database file, so those pages are clean and no longer needed to read.
+void dropCachedTail(const QByteArray& path, int keptBytes)
+{
+    const int fd = ::open((path + "-wal").constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::posix_fadvise(fd, keptBytes, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 } // namespace
 
 BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const QByteArray& path, bool startOver, bool pressed)
@@ -62,6 +79,8 @@ BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const
             ++writerHeld_;
             outcome = copyLog(db, SQLITE_CHECKPOINT_RESTART);
         }
+        if (outcome.copiedAll)
+            dropCachedTail(path, keptLogBytes_);
     }
     return outcome;
 }

@@ -12,10 +12,15 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace tf::sql {
 namespace {
@@ -181,6 +186,63 @@ TEST(BackgroundCheckpoint, TheLogsFileIsCutBackToWhatTheDatabaseKeeps)
         else
             EXPECT_LE(kept, qint64(c.keptLogBytes));
     }
+}
+
+// Pages of `file` from `from` on that the system holds in its cache.
+int cachedPagesFrom(const QString& file, qint64 from)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    const qint64 size = QFileInfo(file).size();
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED)
+        return -1;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> resident(static_cast<std::size_t>((size + page - 1) / page));
+    ::mincore(map, static_cast<std::size_t>(size), resident.data());
+    ::munmap(map, static_cast<std::size_t>(size));
+    return static_cast<int>(std::count_if(resident.begin() + from / page, resident.end(),
+                                          [](unsigned char r) { return (r & 1) != 0; }));
+}
+
+// A round that copied the whole log lets the cache of its file past the kept
+// size go, so the writer that starts the log over and cuts the file back has
+// little to free; what the log keeps stays readable all the same.
+TEST(BackgroundCheckpoint, AWholeCopyLetsTheCacheOfTheLogPastTheKeptSizeGo)
+{
+    constexpr int mebibyte = 1024 * 1024;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cache.sqlite"));
+    // SQLite's own connection, so that no round of ours runs beside the test's.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
+    sqlite3_exec(writer, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE blobs (b BLOB)",
+                 nullptr, nullptr, nullptr);
+    const QByteArray blob(64 * 1024, 'x');
+    for (int i = 0; i < 96; ++i) {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(writer, "INSERT INTO blobs VALUES (?)", -1, &insert, nullptr);
+        sqlite3_bind_blob(insert, 1, blob.constData(), static_cast<int>(blob.size()), SQLITE_STATIC);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+    }
+    const QString log = path + QStringLiteral("-wal");
+    const qint64 kept = BackgroundCheckpoint::keptLogBytes();
+    ASSERT_GT(QFileInfo(log).size(), kept + mebibyte);
+    ASSERT_GT(cachedPagesFrom(log, kept), 0) << "the log just written is in the cache";
+
+    sqlite3* rounds = nullptr;
+    const BackgroundCheckpoint::Outcome outcome =
+        BackgroundCheckpointTesting::runRound(rounds, QFile::encodeName(path), false);
+    sqlite3_close_v2(rounds);
+    ASSERT_TRUE(outcome.copiedAll);
+    EXPECT_EQ(cachedPagesFrom(log, kept), 0);
+    sqlite3_stmt* count = nullptr;
+    sqlite3_prepare_v2(writer, "SELECT count(*) FROM blobs", -1, &count, nullptr);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 96);
+    sqlite3_finalize(count);
+    sqlite3_close_v2(writer);
 }
 
 // Where commits skip the disk, a write that asks for it still waits: the
