@@ -9,9 +9,11 @@
 // on one thread on both sides. And what the window's thread does for the first
 // frame of Today as the list shows it (its first screenful read at once, the
 // title), the whole then read apart on a worker and waited for outside the
-// timing, beside the same first rows read raw through SQLite. One frame is
-// 16 ms.
+// timing, beside the same first rows read raw through SQLite; and so for
+// Today in sections by date, Tomorrow, Starred, Assigned and All by list,
+// and Completed. One frame is 16 ms.
 
+#include "app/shell/DeferredWork.h"
 #include "app/shell/Selection.h"
 #include "app/shell/SelectionContents.h"
 #include "app/shell/SmartListReader.h"
@@ -118,6 +120,16 @@ void ShownToday(benchmark::State& state)
     }
 }
 
+// What the window's thread read for a smart list before its head: the whole.
+void ShownWhole(benchmark::State& state, SmartList list)
+{
+    Large& large = largeAccount();
+    app::SelectionContents contents(*large.store, large.clock, testing::LargeAccount::me, {});
+    const std::optional<app::Selection> selection = app::Selection::smart(list);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(contents.shownTasks(selection));
+}
+
 void BareToday(benchmark::State& state)
 {
     Large& large = largeAccount();
@@ -126,30 +138,38 @@ void BareToday(benchmark::State& state)
         benchmark::DoNotOptimize(large.store->smartList(SmartList::Today, testing::LargeAccount::today));
 }
 
-void FirstFrameToday(benchmark::State& state)
+// The window's thread for a smart list's first frame: its first screenful
+// and the title; the whole, read apart, is waited for outside the timing.
+void FirstFrame(benchmark::State& state, SmartList list, Grouping grouping)
 {
     Large& large = largeAccount();
     app::SelectionContents contents(*large.store, large.clock, testing::LargeAccount::me, {});
-    const std::optional<app::Selection> selection = app::Selection::smart(SmartList::Today);
+    const std::optional<app::Selection> selection = app::Selection::smart(list);
     auto reader = std::make_unique<app::SmartListReader>(large.store);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(reader->shown(SmartList::Today, testing::LargeAccount::today, Grouping::ungrouped));
+        benchmark::DoNotOptimize(reader->shown(list, testing::LargeAccount::today, grouping));
         benchmark::DoNotOptimize(contents.selectionTitle(selection));
         state.PauseTiming();
-        QEventLoop arrival;
-        QObject::connect(reader.get(), &app::SmartListReader::wholeArrived, &arrival, &QEventLoop::quit);
-        arrival.exec();
-        // A reader that holds nothing, as a window that has not shown Today.
+        if (app::DeferredWork::shared().pending() > 0) {
+            QEventLoop arrival;
+            QObject::connect(reader.get(), &app::SmartListReader::wholeArrived, &arrival, &QEventLoop::quit);
+            arrival.exec();
+        }
+        // A reader that holds nothing, as a window that has not shown the list.
         reader = std::make_unique<app::SmartListReader>(large.store);
         state.ResumeTiming();
     }
 }
 
-void RawTodayHead(benchmark::State& state)
+// The same first rows read raw through SQLite, in one read transaction as
+// the store reads them: the user, their lists, then each statement of the
+// head in turn (list by list for the lists ordered by the sidebar).
+void RawHead(benchmark::State& state, SmartList list, bool overdueFirst)
 {
     Large& large = largeAccount();
+    const std::int64_t rows = app::SmartListReader::headRows + 1;
     for (auto _ : state)
-        large.raw->todayHead(testing::LargeAccount::today.toStdString(), app::SmartListReader::headRows + 1);
+        large.raw->smartListHead(list, overdueFirst, testing::LargeAccount::today.toStdString(), rows);
 }
 
 void BareRead(benchmark::State& state)
@@ -166,9 +186,24 @@ BENCHMARK_CAPTURE(ShownAndTitle, tag, ItemFilter::tag(QStringLiteral("tag3")))->
 BENCHMARK(BareRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShownToday)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareToday)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShownWhole, starred, SmartList::Starred)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShownWhole, all, SmartList::All)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShownWhole, completed, SmartList::Completed)->Unit(benchmark::kMillisecond);
 // Each run waits for the whole read apart, outside the timing.
-BENCHMARK(FirstFrameToday)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(RawTodayHead)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, today, SmartList::Today, Grouping::ungrouped)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, today, SmartList::Today, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, todayByDate, SmartList::Today, Grouping::date)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, todayByDate, SmartList::Today, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, tomorrow, SmartList::Tomorrow, Grouping::ungrouped)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, tomorrow, SmartList::Tomorrow, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, starred, SmartList::Starred, Grouping::list)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, starred, SmartList::Starred, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, assigned, SmartList::Assigned, Grouping::list)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, assigned, SmartList::Assigned, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, all, SmartList::All, Grouping::list)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, all, SmartList::All, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, completed, SmartList::Completed, Grouping::ungrouped)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, completed, SmartList::Completed, false)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -180,6 +215,12 @@ int main(int argc, char** argv)
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
         {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"},
             {"10,000, one tag", "ShownAndTitle/tag", "BareRead"}, {"Today of 100,000", "ShownToday", "BareToday"},
-            {"Today, first frame", "FirstFrameToday", "RawTodayHead"}});
+            {"Today, first frame", "FirstFrame/today", "RawHead/today"},
+            {"Today by date, first frame", "FirstFrame/todayByDate", "RawHead/todayByDate"},
+            {"Tomorrow, first frame", "FirstFrame/tomorrow", "RawHead/tomorrow"},
+            {"Starred by list, first frame", "FirstFrame/starred", "RawHead/starred"},
+            {"Assigned by list, first frame", "FirstFrame/assigned", "RawHead/assigned"},
+            {"All by list, first frame", "FirstFrame/all", "RawHead/all"},
+            {"Completed, first frame", "FirstFrame/completed", "RawHead/completed"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

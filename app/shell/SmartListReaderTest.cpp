@@ -1,7 +1,7 @@
 #include "app/shell/SmartListReader.h"
 
 #include "app/shell/DeferredWork.h"
-#include "core/store/DayListReads.h"
+#include "core/store/SmartListReads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "testing/store/RecordMakers.h"
@@ -90,8 +90,8 @@ struct Gate {
 
     SmartListReader::WholeRead reads()
     {
-        return [this](const Store& store, SmartList list, const QString& today) {
-            std::vector<TaskRecord> whole = SmartListReader::readApart(store, list, today);
+        return [this](const Store& store, SmartListReader::Shape shape, const QString& today) {
+            SmartListReads::Rows whole = SmartListReader::readApart(store, shape, today);
             std::unique_lock guard(lock);
             read = true;
             turn.notify_all();
@@ -140,9 +140,11 @@ TEST_F(SmartListReaderTest, TheFirstScreenfulAtOnceThenTheWholeAsTheStoreReadsIt
         EXPECT_EQ(arrived.count(), c.wholeAtOnce ? 0 : 1);
         EXPECT_EQ(shownIDs(reader), expected);
     }
-    // Read whole by the caller: another smart list, and a day list in sections.
-    EXPECT_EQ(SmartListReader(store).shown(SmartList::Starred, kToday, Grouping::ungrouped), std::nullopt);
-    EXPECT_EQ(SmartListReader(store).shown(SmartList::Today, kToday, Grouping::date), std::nullopt);
+    // Read whole by the caller: the agents' list, and sections that are not
+    // the head of an order.
+    EXPECT_EQ(SmartListReader(store).shown(SmartList::Agents, kToday, Grouping::ungrouped), std::nullopt);
+    EXPECT_EQ(SmartListReader(store).shown(SmartList::Today, kToday, Grouping::tag), std::nullopt);
+    EXPECT_EQ(SmartListReader(store).shown(SmartList::Starred, kToday, Grouping::person), std::nullopt);
 }
 
 TEST_F(SmartListReaderTest, AReadThatACommitOrANewerListSupersededIsNeverShown)
