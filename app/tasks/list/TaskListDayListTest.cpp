@@ -135,7 +135,7 @@ protected:
             }
         });
     }
-    // The whole list's titles as the store reads it, under a header of each
+    // The whole list's rows as the store reads it, under a header of each
     // list when grouped by list.
     QStringList whole(SmartList smart, bool byList) const
     {
@@ -146,7 +146,7 @@ protected:
                 shownList = t.listID;
                 out.append(t.listID == home ? QStringLiteral("# Home") : QStringLiteral("# Work"));
             }
-            out.append(t.title);
+            out.append(t.completed ? t.title + QStringLiteral(" (done)") : t.title);
         }
         return out;
     }
