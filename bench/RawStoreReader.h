@@ -92,11 +92,11 @@ public:
         const std::string me = userID();
         const std::vector<std::string> lists = visibleLists(me);
         std::vector<std::pair<std::string, std::string>> kept;
-        const auto readUpTo = [&](const QString& text, const std::vector<std::pair<const char*, std::string>>& values) {
+        const auto readUpTo = [&](const QString& sql, const std::vector<std::pair<const char*, std::string>>& values) {
             const auto left = rows - static_cast<std::int64_t>(kept.size());
             if (left <= 0)
                 return;
-            sqlite3_stmt* s = statement(text);
+            sqlite3_stmt* s = statement(sql);
             for (const auto& [name, value] : values) {
                 if (sqlite3_bind_parameter_index(s, name) > 0)
                     bind(s, name, value);

@@ -22,17 +22,28 @@
 #include "core/store/Store.h"
 #include "platform/async/PartThreads.h"
 #include "platform/clock/Clock.h"
+#include "bench/OfflineModel.h"
 #include "bench/RatioReporter.h"
 #include "bench/RawStoreReader.h"
 #include "testing/store/LargeAccount.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDateTime>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QSettings>
+#include <QStringListModel>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <QEventLoop>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
+
+#include <time.h>
 
 namespace {
 
@@ -172,6 +183,84 @@ void RawHead(benchmark::State& state, SmartList list, bool overdueFirst)
         large.raw->smartListHead(list, overdueFirst, testing::LargeAccount::today.toStdString(), rows);
 }
 
+std::int64_t threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Waits, idle, for the whole read apart to land and be drawn; the window
+// thread's CPU time meanwhile is what the whole's arrival cost it.
+double arrivalCpuMs(QWidget& window)
+{
+    const std::int64_t start = threadCpuNs();
+    if (app::DeferredWork::shared().pending() > 0) {
+        QEventLoop arrival;
+        QObject::connect(&app::DeferredWork::shared(), &app::DeferredWork::deferredDidFinish, &arrival, &QEventLoop::quit);
+        arrival.exec();
+    }
+    bench::settleEvents();
+    window.repaint();
+    return static_cast<double>(threadCpuNs() - start) / 1e6;
+}
+
+// The pane showing a smart list of the large account, drawn in a window:
+// its first screenful is drawn, then the window thread's CPU time from the
+// whole's arrival until it is drawn.
+void WholeArrivalDrawn(benchmark::State& state, SmartList list)
+{
+    Large& large = largeAccount();
+    QSettings settings(large.dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    const std::unique_ptr<app::AppModel> model = bench::offlineModel(large.dir, &settings, testing::LargeAccount::me);
+    QWidget window;
+    bench::showPane(*model, window, QSize(900, 1200));
+    bench::settleDeferred();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        model->setSelection(app::Selection::smart(list));
+        window.repaint();
+        state.SetIterationTime(arrivalCpuMs(window) / 1e3);
+        rows = model->shownTasks().open.size() + model->shownTasks().done.size();
+        model->setSelection(std::nullopt);
+        bench::settleDeferred();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+// The same number of titles given to a plain QListView in a window, and
+// drawn, timed the same way.
+void PlainListDrawn(benchmark::State& state, SmartList list)
+{
+    Large& large = largeAccount();
+    QStringList titles;
+    for (const TaskRecord& t : large.store->smartList(list, Store::localDate(QDateTime::currentDateTimeUtc(), 0)))
+        titles.append(t.title);
+    QWidget window;
+    auto* view = new QListView(&window);
+    // Rows of one height, as the pane's are: the view need not measure each.
+    view->setUniformItemSizes(true);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    window.resize(900, 1200);
+    window.show();
+    bench::settleEvents();
+    for (auto _ : state) {
+        const std::int64_t start = threadCpuNs();
+        auto* model = new QStringListModel(titles, view);
+        QItemSelectionModel* old = view->selectionModel();
+        view->setModel(model);
+        delete old;
+        bench::settleEvents();
+        window.repaint();
+        state.SetIterationTime(static_cast<double>(threadCpuNs() - start) / 1e9);
+        state.PauseTiming();
+        view->setModel(nullptr);
+        delete model;
+        state.ResumeTiming();
+    }
+}
+
 void BareRead(benchmark::State& state)
 {
     for (auto _ : state)
@@ -189,6 +278,13 @@ BENCHMARK(BareToday)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShownWhole, starred, SmartList::Starred)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShownWhole, all, SmartList::All)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ShownWhole, completed, SmartList::Completed)->Unit(benchmark::kMillisecond);
+// Window thread CPU, so UseManualTime.
+BENCHMARK_CAPTURE(WholeArrivalDrawn, today, SmartList::Today)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListDrawn, today, SmartList::Today)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(WholeArrivalDrawn, starred, SmartList::Starred)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListDrawn, starred, SmartList::Starred)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(WholeArrivalDrawn, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListDrawn, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 // Each run waits for the whole read apart, outside the timing.
 BENCHMARK_CAPTURE(FirstFrame, today, SmartList::Today, Grouping::ungrouped)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_CAPTURE(RawHead, today, SmartList::Today, false)->Unit(benchmark::kMillisecond);
@@ -209,7 +305,7 @@ int main(int argc, char** argv)
 {
     // The reads apart answer through the event loop.
     int qtArgc = 1;
-    QCoreApplication application(qtArgc, argv);
+    QApplication application(qtArgc, argv);
     account(); // build the accounts before any timing
     largeAccount();
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
@@ -221,6 +317,9 @@ int main(int argc, char** argv)
             {"Starred by list, first frame", "FirstFrame/starred", "RawHead/starred"},
             {"Assigned by list, first frame", "FirstFrame/assigned", "RawHead/assigned"},
             {"All by list, first frame", "FirstFrame/all", "RawHead/all"},
-            {"Completed, first frame", "FirstFrame/completed", "RawHead/completed"}});
+            {"Completed, first frame", "FirstFrame/completed", "RawHead/completed"},
+            {"Today's whole arriving, drawn", "WholeArrivalDrawn/today", "PlainListDrawn/today"},
+            {"Starred's whole arriving, drawn", "WholeArrivalDrawn/starred", "PlainListDrawn/starred"},
+            {"Completed's whole arriving, drawn", "WholeArrivalDrawn/completed", "PlainListDrawn/completed"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }
