@@ -6,6 +6,7 @@
 // text without building records.
 
 #include "bench/RawReader.h"
+#include "core/store/DayKey.h"
 #include "core/store/StoreStatements.h"
 
 #include <benchmark/benchmark.h>
@@ -78,6 +79,52 @@ public:
         });
         std::stable_sort(kept.begin(), kept.end());
         benchmark::DoNotOptimize(kept.data());
+    }
+
+    // The first `rows` rows of a smart list as the window reads them before
+    // the whole, in one read transaction as the store reads: every column
+    // read, the kept rows sorted by their keys. Two walks in turn for Today
+    // by date (the overdue, then today's) and Completed (untimed, then
+    // timed); list by list, down the sidebar, for Assigned, Starred and All.
+    void smartListHead(SmartList list, bool overdueFirst, const std::string& today, std::int64_t rows)
+    {
+        each(statement(QStringLiteral("BEGIN")), [](sqlite3_stmt*) {});
+        const std::string me = userID();
+        const std::vector<std::string> lists = visibleLists(me);
+        std::vector<std::pair<std::string, std::string>> kept;
+        const auto readUpTo = [&](const QString& sql, const std::vector<std::pair<const char*, std::string>>& values) {
+            const auto left = rows - static_cast<std::int64_t>(kept.size());
+            if (left <= 0)
+                return;
+            sqlite3_stmt* s = statement(sql);
+            for (const auto& [name, value] : values) {
+                if (sqlite3_bind_parameter_index(s, name) > 0)
+                    bind(s, name, value);
+            }
+            sqlite3_bind_int64(s, sqlite3_bind_parameter_index(s, ":rows"), left);
+            const int position = column(s, "position"), id = column(s, "id");
+            each(s, [&](sqlite3_stmt* r) {
+                touchAll(r);
+                kept.emplace_back(text(r, position), text(r, id));
+            });
+        };
+        const std::vector<std::pair<const char*, std::string>> mine{{":lists", jsonArray(lists)}, {":today", today},
+            {":tomorrow", DayKey::dayAfter(QString::fromStdString(today)).toStdString()}, {":me", me}};
+        if (list == SmartList::Today && overdueFirst) {
+            readUpTo(StoreStatements::overdueHead(), mine);
+            readUpTo(StoreStatements::dueTodayHead(), mine);
+        } else if (list == SmartList::Today || list == SmartList::Tomorrow) {
+            readUpTo(StoreStatements::dayListHead(list), mine);
+        } else if (list == SmartList::Completed) {
+            readUpTo(StoreStatements::completedUntimedHead(), mine);
+            readUpTo(StoreStatements::completedTimedHead(), mine);
+        } else {
+            for (const std::string& l : lists)
+                readUpTo(StoreStatements::listHead(list), {{":list", l}, {":me", me}});
+        }
+        std::stable_sort(kept.begin(), kept.end());
+        benchmark::DoNotOptimize(kept.data());
+        each(statement(QStringLiteral("COMMIT")), [](sqlite3_stmt*) {});
     }
 };
 

@@ -9,9 +9,11 @@
 // on one thread on both sides. And what the window's thread does for the first
 // frame of Today as the list shows it (its first screenful read at once, the
 // title), the whole then read apart on a worker and waited for outside the
-// timing, beside the same first rows read raw through SQLite. One frame is
-// 16 ms.
+// timing, beside the same first rows read raw through SQLite; and so for
+// Today in sections by date, Tomorrow, Starred, Assigned and All by list,
+// and Completed. One frame is 16 ms.
 
+#include "app/shell/DeferredWork.h"
 #include "app/shell/Selection.h"
 #include "app/shell/SelectionContents.h"
 #include "app/shell/SmartListReader.h"
@@ -20,17 +22,28 @@
 #include "core/store/Store.h"
 #include "platform/async/PartThreads.h"
 #include "platform/clock/Clock.h"
+#include "bench/OfflineModel.h"
 #include "bench/RatioReporter.h"
 #include "bench/RawStoreReader.h"
 #include "testing/store/LargeAccount.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDateTime>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QSettings>
+#include <QStringListModel>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <QEventLoop>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
+
+#include <time.h>
 
 namespace {
 
@@ -118,6 +131,16 @@ void ShownToday(benchmark::State& state)
     }
 }
 
+// What the window's thread read for a smart list before its head: the whole.
+void ShownWhole(benchmark::State& state, SmartList list)
+{
+    Large& large = largeAccount();
+    app::SelectionContents contents(*large.store, large.clock, testing::LargeAccount::me, {});
+    const std::optional<app::Selection> selection = app::Selection::smart(list);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(contents.shownTasks(selection));
+}
+
 void BareToday(benchmark::State& state)
 {
     Large& large = largeAccount();
@@ -126,30 +149,116 @@ void BareToday(benchmark::State& state)
         benchmark::DoNotOptimize(large.store->smartList(SmartList::Today, testing::LargeAccount::today));
 }
 
-void FirstFrameToday(benchmark::State& state)
+// The window's thread for a smart list's first frame: its first screenful
+// and the title; the whole, read apart, is waited for outside the timing.
+void FirstFrame(benchmark::State& state, SmartList list, Grouping grouping)
 {
     Large& large = largeAccount();
     app::SelectionContents contents(*large.store, large.clock, testing::LargeAccount::me, {});
-    const std::optional<app::Selection> selection = app::Selection::smart(SmartList::Today);
+    const std::optional<app::Selection> selection = app::Selection::smart(list);
     auto reader = std::make_unique<app::SmartListReader>(large.store);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(reader->shown(SmartList::Today, testing::LargeAccount::today, Grouping::ungrouped));
+        benchmark::DoNotOptimize(reader->shown(list, testing::LargeAccount::today, grouping));
         benchmark::DoNotOptimize(contents.selectionTitle(selection));
         state.PauseTiming();
-        QEventLoop arrival;
-        QObject::connect(reader.get(), &app::SmartListReader::wholeArrived, &arrival, &QEventLoop::quit);
-        arrival.exec();
-        // A reader that holds nothing, as a window that has not shown Today.
+        if (app::DeferredWork::shared().pending() > 0) {
+            QEventLoop arrival;
+            QObject::connect(reader.get(), &app::SmartListReader::wholeArrived, &arrival, &QEventLoop::quit);
+            arrival.exec();
+        }
+        // A reader that holds nothing, as a window that has not shown the list.
         reader = std::make_unique<app::SmartListReader>(large.store);
         state.ResumeTiming();
     }
 }
 
-void RawTodayHead(benchmark::State& state)
+// The same first rows read raw through SQLite, in one read transaction as
+// the store reads them: the user, their lists, then each statement of the
+// head in turn (list by list for the lists ordered by the sidebar).
+void RawHead(benchmark::State& state, SmartList list, bool overdueFirst)
 {
     Large& large = largeAccount();
+    const std::int64_t rows = app::SmartListReader::headRows + 1;
     for (auto _ : state)
-        large.raw->todayHead(testing::LargeAccount::today.toStdString(), app::SmartListReader::headRows + 1);
+        large.raw->smartListHead(list, overdueFirst, testing::LargeAccount::today.toStdString(), rows);
+}
+
+std::int64_t threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Waits, idle, for the whole read apart to land and be drawn; the window
+// thread's CPU time meanwhile is what the whole's arrival cost it.
+double arrivalCpuMs(QWidget& window)
+{
+    const std::int64_t start = threadCpuNs();
+    if (app::DeferredWork::shared().pending() > 0) {
+        QEventLoop arrival;
+        QObject::connect(&app::DeferredWork::shared(), &app::DeferredWork::deferredDidFinish, &arrival, &QEventLoop::quit);
+        arrival.exec();
+    }
+    bench::settleEvents();
+    window.repaint();
+    return static_cast<double>(threadCpuNs() - start) / 1e6;
+}
+
+// The pane showing a smart list of the large account, drawn in a window:
+// its first screenful is drawn, then the window thread's CPU time from the
+// whole's arrival until it is drawn.
+void WholeArrivalDrawn(benchmark::State& state, SmartList list)
+{
+    Large& large = largeAccount();
+    QSettings settings(large.dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    const std::unique_ptr<app::AppModel> model = bench::offlineModel(large.dir, &settings, testing::LargeAccount::me);
+    QWidget window;
+    bench::showPane(*model, window, QSize(900, 1200));
+    bench::settleDeferred();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        model->setSelection(app::Selection::smart(list));
+        window.repaint();
+        state.SetIterationTime(arrivalCpuMs(window) / 1e3);
+        rows = model->shownTasks().open.size() + model->shownTasks().done.size();
+        model->setSelection(std::nullopt);
+        bench::settleDeferred();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+// The same number of titles given to a plain QListView in a window, and
+// drawn, timed the same way.
+void PlainListDrawn(benchmark::State& state, SmartList list)
+{
+    Large& large = largeAccount();
+    QStringList titles;
+    for (const TaskRecord& t : large.store->smartList(list, Store::localDate(QDateTime::currentDateTimeUtc(), 0)))
+        titles.append(t.title);
+    QWidget window;
+    auto* view = new QListView(&window);
+    // Rows of one height, as the pane's are: the view need not measure each.
+    view->setUniformItemSizes(true);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    window.resize(900, 1200);
+    window.show();
+    bench::settleEvents();
+    for (auto _ : state) {
+        const std::int64_t start = threadCpuNs();
+        auto* model = new QStringListModel(titles, view);
+        QItemSelectionModel* old = view->selectionModel();
+        view->setModel(model);
+        delete old;
+        bench::settleEvents();
+        window.repaint();
+        state.SetIterationTime(static_cast<double>(threadCpuNs() - start) / 1e9);
+        state.PauseTiming();
+        view->setModel(nullptr);
+        delete model;
+        state.ResumeTiming();
+    }
 }
 
 void BareRead(benchmark::State& state)
@@ -166,20 +275,51 @@ BENCHMARK_CAPTURE(ShownAndTitle, tag, ItemFilter::tag(QStringLiteral("tag3")))->
 BENCHMARK(BareRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShownToday)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareToday)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShownWhole, starred, SmartList::Starred)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShownWhole, all, SmartList::All)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShownWhole, completed, SmartList::Completed)->Unit(benchmark::kMillisecond);
+// Window thread CPU, so UseManualTime.
+BENCHMARK_CAPTURE(WholeArrivalDrawn, today, SmartList::Today)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListDrawn, today, SmartList::Today)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(WholeArrivalDrawn, starred, SmartList::Starred)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListDrawn, starred, SmartList::Starred)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(WholeArrivalDrawn, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListDrawn, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 // Each run waits for the whole read apart, outside the timing.
-BENCHMARK(FirstFrameToday)->Unit(benchmark::kMillisecond)->Iterations(40);
-BENCHMARK(RawTodayHead)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, today, SmartList::Today, Grouping::ungrouped)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, today, SmartList::Today, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, todayByDate, SmartList::Today, Grouping::date)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, todayByDate, SmartList::Today, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, tomorrow, SmartList::Tomorrow, Grouping::ungrouped)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, tomorrow, SmartList::Tomorrow, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, starred, SmartList::Starred, Grouping::list)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, starred, SmartList::Starred, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, assigned, SmartList::Assigned, Grouping::list)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, assigned, SmartList::Assigned, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, all, SmartList::All, Grouping::list)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, all, SmartList::All, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, completed, SmartList::Completed, Grouping::ungrouped)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK_CAPTURE(RawHead, completed, SmartList::Completed, false)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     // The reads apart answer through the event loop.
     int qtArgc = 1;
-    QCoreApplication application(qtArgc, argv);
+    QApplication application(qtArgc, argv);
     account(); // build the accounts before any timing
     largeAccount();
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
         {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"},
             {"10,000, one tag", "ShownAndTitle/tag", "BareRead"}, {"Today of 100,000", "ShownToday", "BareToday"},
-            {"Today, first frame", "FirstFrameToday", "RawTodayHead"}});
+            {"Today, first frame", "FirstFrame/today", "RawHead/today"},
+            {"Today by date, first frame", "FirstFrame/todayByDate", "RawHead/todayByDate"},
+            {"Tomorrow, first frame", "FirstFrame/tomorrow", "RawHead/tomorrow"},
+            {"Starred by list, first frame", "FirstFrame/starred", "RawHead/starred"},
+            {"Assigned by list, first frame", "FirstFrame/assigned", "RawHead/assigned"},
+            {"All by list, first frame", "FirstFrame/all", "RawHead/all"},
+            {"Completed, first frame", "FirstFrame/completed", "RawHead/completed"},
+            {"Today's whole arriving, drawn", "WholeArrivalDrawn/today", "PlainListDrawn/today"},
+            {"Starred's whole arriving, drawn", "WholeArrivalDrawn/starred", "PlainListDrawn/starred"},
+            {"Completed's whole arriving, drawn", "WholeArrivalDrawn/completed", "PlainListDrawn/completed"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -1,7 +1,6 @@
 #include "app/shell/SmartListReader.h"
 
 #include "app/shell/DeferredWork.h"
-#include "core/store/DayListReads.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
 
@@ -17,42 +16,74 @@ namespace tf::app {
 
 namespace {
 
-std::optional<std::vector<TaskRecord>> wholeAt(const std::weak_ptr<Store>& handle, const SmartListReader::WholeRead& read,
-    SmartList list, const QString& today)
+std::optional<SmartListReads::Rows> wholeAt(const std::weak_ptr<Store>& handle, const SmartListReader::WholeRead& read,
+    SmartListReader::Shape shape, const QString& today)
 {
     const std::shared_ptr<Store> store = handle.lock();
     if (!store) {
         return std::nullopt;
     }
     try {
-        return read(*store, list, today);
+        return read(*store, shape, today);
     } catch (const std::exception& error) {
         // The head stays shown; the next change reads again.
-        qWarning("a day list could not be read whole: %s", error.what());
+        qWarning("a smart list could not be read whole: %s", error.what());
         return std::nullopt;
     }
 }
 
 // The fresh head, then the rows of an older whole that come after it, none
 // twice: the screenful shows the change at once, and the rows below stay
-// where they were until the new whole replaces them.
-std::vector<TaskRecord> overHeld(std::vector<TaskRecord> head, const std::vector<TaskRecord>& held)
+// where they were until the new whole replaces them. A whole in another
+// order (the sidebar's lists moved) cannot be cut by the head's last row.
+std::vector<TaskRecord> overHeld(SmartListReads::Rows head, const SmartListReads::Rows& held)
 {
+    if (!(head.order == held.order)) {
+        return std::move(head.tasks);
+    }
     QSet<QString> ids;
-    for (const TaskRecord& task : head) {
+    for (const TaskRecord& task : head.tasks) {
         ids.insert(task.id);
     }
-    const auto rest = std::upper_bound(held.begin(), held.end(), head.back(), DayListReads::before);
-    head.reserve(head.size() + static_cast<std::size_t>(held.end() - rest));
-    std::copy_if(rest, held.end(), std::back_inserter(head), [&](const TaskRecord& task) { return !ids.contains(task.id); });
-    return head;
+    const auto rest = std::upper_bound(held.tasks.begin(), held.tasks.end(), head.tasks.back(),
+        [&](const TaskRecord& a, const TaskRecord& b) { return head.order.before(a, b); });
+    std::vector<TaskRecord> out = std::move(head.tasks);
+    out.reserve(out.size() + static_cast<std::size_t>(held.tasks.end() - rest));
+    std::copy_if(rest, held.tasks.end(), std::back_inserter(out), [&](const TaskRecord& task) { return !ids.contains(task.id); });
+    return out;
 }
 
 } // namespace
 
-std::vector<TaskRecord> SmartListReader::readApart(const Store& store, SmartList list, const QString& today)
+SmartListReads::Rows SmartListReader::readApart(const Store& store, Shape shape, const QString& today)
 {
-    return store.readApart([&](sql::Handle& h) { return DayListReads::whole(h, list, today); });
+    return store.readApart([&](sql::Handle& h) { return SmartListReads::whole(h, shape, today); });
+}
+
+std::optional<SmartListReader::Shape> SmartListReader::shapeOf(SmartList list, Grouping grouping)
+{
+    switch (list) {
+    case SmartList::Today:
+    case SmartList::Tomorrow:
+        // By date, Tomorrow is one section; Today's overdue come first.
+        if (grouping == Grouping::ungrouped || grouping == Grouping::date) {
+            return Shape{list, list == SmartList::Today && grouping == Grouping::date};
+        }
+        return std::nullopt;
+    case SmartList::Assigned:
+    case SmartList::Starred:
+    case SmartList::All:
+        // The lists' sections come in the sidebar's order, as the list does.
+        if (grouping == Grouping::ungrouped || grouping == Grouping::list) {
+            return Shape{list};
+        }
+        return std::nullopt;
+    case SmartList::Completed:
+        return Shape{list};
+    case SmartList::Agents:
+        break;
+    }
+    return std::nullopt;
 }
 
 SmartListReader::SmartListReader(std::weak_ptr<Store> store, WholeRead read, QObject* parent)
@@ -73,24 +104,29 @@ SmartListReader::~SmartListReader()
     }
 }
 
-SmartListReader::Question SmartListReader::questionFor(SmartList list, const QString& today) const
+SmartListReader::Question SmartListReader::questionFor(Shape shape, const QString& today) const
 {
-    return {list, today, commits_->load()};
+    return {shape, today, commits_->load()};
 }
 
 std::optional<SelectionContents::Shown> SmartListReader::shown(SmartList list, const QString& today, Grouping grouping)
 {
-    if (!DayListReads::isDayList(list) || grouping != Grouping::ungrouped) {
+    const std::optional<Shape> shape = shapeOf(list, grouping);
+    if (!shape) {
         // A read under way is no longer wanted.
         wanted_.reset();
         return std::nullopt;
     }
     // Taken before the head is read: a commit during the read leaves it out
     // of date, never the other way round.
-    const Question question = questionFor(list, today);
+    const Question question = questionFor(*shape, today);
     wanted_ = question;
     try {
-        return SelectionContents::Shown{shownNow(question), {}};
+        std::vector<TaskRecord> tasks = shownNow(question);
+        if (list == SmartList::Completed) {
+            return SelectionContents::Shown{{}, std::move(tasks)};
+        }
+        return SelectionContents::Shown{std::move(tasks), {}};
     } catch (const TfError&) {
         // As any read of the selection: nothing read.
         return SelectionContents::Shown{};
@@ -100,42 +136,42 @@ std::optional<SelectionContents::Shown> SmartListReader::shown(SmartList list, c
 std::vector<TaskRecord> SmartListReader::shownNow(const Question& question)
 {
     if (held_ && held_->question == question) {
-        return held_->tasks;
+        return held_->rows.tasks;
     }
     const std::shared_ptr<Store> store = store_.lock();
     if (!store) {
         return {};
     }
-    std::vector<TaskRecord> head = store->read(
-        [&](sql::Handle& h) { return DayListReads::head(h, question.list, question.today, headRows + 1); });
-    if (head.size() <= static_cast<std::size_t>(headRows)) {
+    SmartListReads::Rows head = store->read(
+        [&](sql::Handle& h) { return SmartListReads::head(h, question.shape, question.today, headRows + 1); });
+    if (head.tasks.size() <= static_cast<std::size_t>(headRows)) {
         held_ = Held{question, head};
-        return head;
+        return head.tasks;
     }
-    head.pop_back();
+    head.tasks.pop_back();
     if (!reading_) {
         start(question);
     }
-    if (held_ && held_->question.list == question.list && held_->question.today == question.today) {
-        return overHeld(std::move(head), held_->tasks);
+    if (held_ && held_->question.shape == question.shape && held_->question.today == question.today) {
+        return overHeld(std::move(head), held_->rows);
     }
-    return head;
+    return std::move(head.tasks);
 }
 
 void SmartListReader::start(const Question& question)
 {
     reading_ = question;
     DeferredWork::shared().begin();
-    auto* watcher = new QFutureWatcher<std::optional<std::vector<TaskRecord>>>(this);
+    auto* watcher = new QFutureWatcher<std::optional<SmartListReads::Rows>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, question] {
         watcher->deleteLater();
         finished(question, watcher->result());
         DeferredWork::shared().finish();
     });
-    watcher->setFuture(QtConcurrent::run(wholeAt, store_, read_, question.list, question.today));
+    watcher->setFuture(QtConcurrent::run(wholeAt, store_, read_, question.shape, question.today));
 }
 
-void SmartListReader::finished(const Question& question, std::optional<std::vector<TaskRecord>> whole)
+void SmartListReader::finished(const Question& question, std::optional<SmartListReads::Rows> whole)
 {
     reading_.reset();
     if (wanted_ != question) {
@@ -151,7 +187,7 @@ void SmartListReader::finished(const Question& question, std::optional<std::vect
         return;
     }
     held_ = Held{question, std::move(*whole)};
-    emit wholeArrived(question.list);
+    emit wholeArrived(question.shape.list);
 }
 
 } // namespace tf::app

@@ -4,6 +4,7 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/model/values/SmartList.h"
 #include "core/present/Grouping.h"
+#include "core/store/SmartListReads.h"
 #include "platform/async/Subscribers.h"
 
 #include <QObject>
@@ -22,14 +23,13 @@ class Store;
 
 namespace tf::app {
 
-// A day list as the window shows it (Today, Tomorrow), which on a large
-// account holds more rows than a frame can read: its first screenful is read
-// at once on the window's thread, and the whole apart on a worker
-// (Store::readApart), told by wholeArrived once held. A list no longer than
-// the head is whole at once. A held whole answers until the store tells a
-// commit or another list or day is asked for; then the fresh head
-// shows over the rest of the held whole, in order, until the new whole
-// arrives. One read at a time: one asked for while it runs leaves only the
+// A smart list as the window shows it, which on a large account holds more
+// rows than a frame can read: its first screenful is read at once on the
+// window's thread, and the whole apart on a worker (Store::readApart), told
+// by wholeArrived once held. A list no longer than the head is whole at
+// once. A held whole answers until the store tells a commit or another list,
+// day or shape is asked for; then the fresh head shows over the rest of the
+// held whole, in order, until the new whole arrives. One read at a time: one asked for while it runs leaves only the
 // newest to read after it, and an answer that a commit or a newer question
 // superseded is never shown. A read under way counts as deferred work.
 // Main thread only.
@@ -40,10 +40,14 @@ public:
     // The rows read at once: more than a tall window shows.
     static constexpr std::int64_t headRows = 100;
 
+    using Shape = SmartListReads::Shape;
     // How the whole is read on the worker.
-    using WholeRead = std::function<std::vector<TaskRecord>(const Store& store, SmartList list, const QString& today)>;
+    using WholeRead = std::function<SmartListReads::Rows(const Store& store, Shape shape, const QString& today)>;
     // Reads the whole apart from the store's own connection.
-    static std::vector<TaskRecord> readApart(const Store& store, SmartList list, const QString& today);
+    static SmartListReads::Rows readApart(const Store& store, Shape shape, const QString& today);
+    // How the list shows under the grouping when its first screenful is
+    // the head of an order the store reads; none otherwise.
+    static std::optional<Shape> shapeOf(SmartList list, Grouping grouping);
 
     explicit SmartListReader(std::weak_ptr<Store> store, QObject* parent = nullptr)
         : SmartListReader(std::move(store), readApart, parent)
@@ -52,10 +56,10 @@ public:
     SmartListReader(std::weak_ptr<Store> store, WholeRead read, QObject* parent = nullptr);
     ~SmartListReader() override;
 
-    // The list's to-dos as they show now; none for a list that is not a day
-    // list, or one shown in sections (whose first screenful is not the head
-    // of the list's order), which the caller reads whole. A read that fails
-    // shows nothing.
+    // The list's to-dos as they show now (Completed's as done); none for a
+    // list without a shape under the grouping (Agents, or sections whose
+    // first screenful is not the head of an order), which the caller reads
+    // whole. A read that fails shows nothing.
     std::optional<SelectionContents::Shown> shown(SmartList list, const QString& today, Grouping grouping);
 
 signals:
@@ -64,7 +68,7 @@ signals:
 
 private:
     struct Question {
-        SmartList list = SmartList::Today;
+        Shape shape;
         QString today;
         // The commits seen when it was asked.
         std::uint64_t commits = 0;
@@ -72,13 +76,13 @@ private:
     };
     struct Held {
         Question question;
-        std::vector<TaskRecord> tasks;
+        SmartListReads::Rows rows;
     };
 
-    Question questionFor(SmartList list, const QString& today) const;
+    Question questionFor(Shape shape, const QString& today) const;
     std::vector<TaskRecord> shownNow(const Question& question);
     void start(const Question& question);
-    void finished(const Question& question, std::optional<std::vector<TaskRecord>> whole);
+    void finished(const Question& question, std::optional<SmartListReads::Rows> whole);
 
     std::weak_ptr<Store> store_;
     WholeRead read_;

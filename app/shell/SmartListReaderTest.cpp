@@ -1,7 +1,7 @@
 #include "app/shell/SmartListReader.h"
 
 #include "app/shell/DeferredWork.h"
-#include "core/store/DayListReads.h"
+#include "core/store/SmartListReads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "testing/store/RecordMakers.h"
@@ -90,8 +90,8 @@ struct Gate {
 
     SmartListReader::WholeRead reads()
     {
-        return [this](const Store& store, SmartList list, const QString& today) {
-            std::vector<TaskRecord> whole = SmartListReader::readApart(store, list, today);
+        return [this](const Store& store, SmartListReader::Shape shape, const QString& today) {
+            SmartListReads::Rows whole = SmartListReader::readApart(store, shape, today);
             std::unique_lock guard(lock);
             read = true;
             turn.notify_all();
@@ -140,9 +140,11 @@ TEST_F(SmartListReaderTest, TheFirstScreenfulAtOnceThenTheWholeAsTheStoreReadsIt
         EXPECT_EQ(arrived.count(), c.wholeAtOnce ? 0 : 1);
         EXPECT_EQ(shownIDs(reader), expected);
     }
-    // Read whole by the caller: another smart list, and a day list in sections.
-    EXPECT_EQ(SmartListReader(store).shown(SmartList::Starred, kToday, Grouping::ungrouped), std::nullopt);
-    EXPECT_EQ(SmartListReader(store).shown(SmartList::Today, kToday, Grouping::date), std::nullopt);
+    // Read whole by the caller: the agents' list, and sections that are not
+    // the head of an order.
+    EXPECT_EQ(SmartListReader(store).shown(SmartList::Agents, kToday, Grouping::ungrouped), std::nullopt);
+    EXPECT_EQ(SmartListReader(store).shown(SmartList::Today, kToday, Grouping::tag), std::nullopt);
+    EXPECT_EQ(SmartListReader(store).shown(SmartList::Starred, kToday, Grouping::person), std::nullopt);
 }
 
 TEST_F(SmartListReaderTest, AReadThatACommitOrANewerListSupersededIsNeverShown)
@@ -220,3 +222,67 @@ TEST_F(SmartListReaderTest, AfterACommitTheFreshHeadShowsOverTheHeldRestUntilThe
 }
 
 } // namespace
+
+namespace {
+
+// The other smart lists: starred, open and done to-dos (some without a
+// completion time) in two lists, the second below the first in the sidebar.
+class SmartListReaderListsTest : public SmartListReaderTest {
+protected:
+    SmartListReaderListsTest()
+    {
+        store->write([&](sql::Handle& h) {
+            RowCoding::insert(h, makeList(QStringLiteral("l-2")));
+            MembershipRecord second = makeMembership(QStringLiteral("m-2"), me, QStringLiteral("l-2"));
+            second.sidebarPosition = QStringLiteral("b");
+            RowCoding::insert(h, second);
+            for (int i = 0; i < 600; ++i) {
+                TaskRecord t = makeTask(
+                    QStringLiteral("s%1").arg(i, 4, 10, QLatin1Char('0')), i % 3 ? QStringLiteral("l-1") : QStringLiteral("l-2"));
+                t.position = QStringLiteral("a%1").arg(i % 50, 2, 10, QLatin1Char('0'));
+                t.starred = i % 2 == 0;
+                t.completed = i % 4 == 0;
+                if (t.completed && i % 3) {
+                    t.completedAt = QStringLiteral("2024-03-0%1T10:00:00Z").arg(1 + i % 9);
+                }
+                RowCoding::insert(h, t);
+            }
+        });
+        told();
+    }
+    static QStringList shownOf(SmartListReader& reader, SmartList list)
+    {
+        const std::optional<app::SelectionContents::Shown> shown = reader.shown(list, kToday, Grouping::ungrouped);
+        EXPECT_TRUE(shown);
+        return shown ? idsOf(list == SmartList::Completed ? shown->done : shown->open) : QStringList();
+    }
+};
+
+} // namespace
+
+TEST_F(SmartListReaderListsTest, EachListEndsAsTheStoreReadsItAlsoWhenACommitLandsBetweenHeadAndWhole)
+{
+    for (SmartList list : {SmartList::Starred, SmartList::All, SmartList::Completed}) {
+        SCOPED_TRACE(Store::rawValue(list).toStdString());
+        Gate gate;
+        SmartListReader reader(store, gate.reads());
+        QSignalSpy arrived(&reader, &SmartListReader::wholeArrived);
+        EXPECT_EQ(shownOf(reader, list), full(list).mid(0, SmartListReader::headRows));
+        gate.waitForRead();
+        // A to-do that every one of these lists shows first, committed
+        // while the older whole is read.
+        TaskRecord first = makeTask(QStringLiteral("s-new-") + Store::rawValue(list), QStringLiteral("l-1"));
+        first.position = QStringLiteral("0");
+        first.starred = true;
+        first.completed = list == SmartList::Completed;
+        store->write([&](sql::Handle& h) { RowCoding::insert(h, first); });
+        told();
+        gate.letGo();
+        settle();
+        EXPECT_EQ(arrived.count(), 0) << "a whole read before the commit was shown";
+        EXPECT_EQ(shownOf(reader, list).mid(0, SmartListReader::headRows), full(list).mid(0, SmartListReader::headRows));
+        settle();
+        EXPECT_EQ(arrived.count(), 1);
+        EXPECT_EQ(shownOf(reader, list), full(list));
+    }
+}

@@ -1,9 +1,8 @@
 #include "core/store/DayListReads.h"
 
-#include "core/model/values/JSONValue.h"
-#include "core/store/PlainKey.h"
 #include "core/store/RowCoding.h"
-#include "core/store/SortedRun.h"
+#include "core/store/SmartListArguments.h"
+#include "core/store/SmartListOrder.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
 
@@ -19,39 +18,12 @@ std::optional<sql::Arguments> argumentsOf(sql::Handle& h, SmartList list, const 
     const std::vector<ListRecord> lists = Store::lists(h);
     if (lists.empty())
         return std::nullopt;
-    JSONValue::Array ids;
-    ids.reserve(lists.size());
-    for (const ListRecord& l : lists)
-        ids.emplace_back(l.id);
-    sql::Arguments arguments{sql::named(QStringLiteral("lists"), QString::fromUtf8(JSONValue(std::move(ids)).serialize()))};
-    if (list == SmartList::Today)
-        arguments.add(sql::named(QStringLiteral("today"), today));
-    else
-        arguments.add(sql::named(QStringLiteral("tomorrow"), Store::dayAfter(today)));
-    return arguments;
-}
-
-// Keys composed once for the sort, as the store's own read sorts.
-struct DayPlace {
-    PlainKey position;
-    PlainKey id;
-};
-
-DayPlace dayPlace(const TaskRecord& t)
-{
-    return {PlainKey(t.position), PlainKey(t.id)};
-}
-
-bool placeFirst(const DayPlace& a, const DayPlace& b)
-{
-    if (const int positions = a.position.compare(b.position))
-        return positions < 0;
-    return a.id.compare(b.id) < 0;
+    return SmartListArguments::of(StoreStatements::smartList(list).values, {}, today, lists);
 }
 
 std::vector<TaskRecord> sortedInDayOrder(std::vector<TaskRecord> tasks)
 {
-    sortByKeys(tasks, dayPlace, placeFirst);
+    SmartListOrder(SmartList::Today, {}).sort(tasks);
     return tasks;
 }
 
@@ -64,7 +36,7 @@ bool isDayList(SmartList list)
 
 bool before(const TaskRecord& a, const TaskRecord& b)
 {
-    return placeFirst(dayPlace(a), dayPlace(b));
+    return SmartListOrder(SmartList::Today, {}).before(a, b);
 }
 
 // SQLite orders the keys by their bytes, the list by their plain text: for

@@ -428,6 +428,15 @@ void v34DayOrderIndex(Handle& h)
                              "WHERE completed = 0 AND due_date IS NOT NULL"));
 }
 
+// The Completed list's first screenful: newest completion first, read
+// backwards off this index, stops at the rows asked for instead of sorting
+// every completed to-do.
+void v35CompletionOrderIndex(Handle& h)
+{
+    h.execute(QStringLiteral("CREATE INDEX tasks_done_in_completion_order ON tasks (completed_at, id, list_id) "
+                             "WHERE completed = 1"));
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -467,6 +476,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v32 task order index"), v32TaskOrderIndex);
     m.add(QStringLiteral("v33 accepted deletions"), v33AcceptedDeletions);
     m.add(QStringLiteral("v34 day order index"), v34DayOrderIndex);
+    m.add(QStringLiteral("v35 completion order index"), v35CompletionOrderIndex);
     return m;
 }
 

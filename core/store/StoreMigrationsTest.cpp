@@ -53,6 +53,7 @@ const QStringList allSteps{
     "v32 task order index",
     "v33 accepted deletions",
     "v34 day order index",
+    "v35 completion order index",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -158,6 +159,7 @@ const QStringList expectedIndexes{
     "settings_on_user_id_key ON settings (user_id, key)",
     "subtasks_on_list_id ON subtasks (list_id)",
     "subtasks_on_task_id ON subtasks (task_id)",
+    "tasks_done_in_completion_order ON tasks (completed_at, id, list_id)",
     "tasks_on_completed_list_id ON tasks (completed, list_id)",
     "tasks_on_list_id ON tasks (list_id)",
     "tasks_on_list_id_position ON tasks (list_id, position, id)",

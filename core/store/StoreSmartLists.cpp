@@ -1,8 +1,8 @@
-#include "core/model/values/JSONValue.h"
-#include "core/model/rules/RecordOrder.h"
 #include "core/store/DayKey.h"
-#include "core/store/PlainKey.h"
 #include "core/store/ShownSmartLists.h"
+#include "core/store/SmartListArguments.h"
+#include "core/store/SmartListOrder.h"
+#include "core/store/SortedRun.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
 #include "core/store/StoreStatements.h"
@@ -11,7 +11,6 @@
 #include <QTimeZone>
 
 #include <algorithm>
-#include <functional>
 #include <span>
 #include <thread>
 
@@ -57,33 +56,11 @@ using Statements = StoreStatements::SmartListStatements;
 struct Values {
     QString me;
     QString today;
-
-    sql::Named named(const QString& name) const
-    {
-        if (name == QLatin1String("me"))
-            return sql::named(name, me);
-        if (name == QLatin1String("today"))
-            return sql::named(name, today);
-        // The only other: "tomorrow".
-        return sql::named(name, Store::dayAfter(today));
-    }
 };
-
-sql::Named listsValue(std::span<const ListRecord> lists)
-{
-    JSONValue::Array ids;
-    ids.reserve(lists.size());
-    for (const ListRecord& l : lists)
-        ids.emplace_back(l.id);
-    return sql::named(QStringLiteral("lists"), QString::fromUtf8(JSONValue(std::move(ids)).serialize()));
-}
 
 sql::Arguments argumentsOf(const QStringList& names, const Values& values, std::span<const ListRecord> lists)
 {
-    sql::Arguments arguments{listsValue(lists)};
-    for (const QString& name : names)
-        arguments.add(values.named(name));
-    return arguments;
+    return SmartListArguments::of(names, values.me, values.today, lists);
 }
 
 // Only the rows that the statement keeps are read and decoded.
@@ -124,74 +101,6 @@ std::map<SmartList, std::int64_t> countsOf(sql::Handle& h, const Values& values,
     for (SmartList list : Store::allSmartLists())
         counts[list] = row->integer(Store::rawValue(list));
     return counts;
-}
-
-// A to-do's place in a smart list's order: a group first (the list's offset
-// in the sidebar, or whether a completion time is missing), then one order key
-// (position or completion time), then the id.
-struct TaskKey {
-    std::int64_t group = 0;
-    PlainKey key;
-    PlainKey id;
-};
-
-// Day order: position, then id, whatever the list.
-TaskKey dayKey(const TaskRecord& t)
-{
-    return {0, PlainKey(t.position), PlainKey(t.id)};
-}
-
-// Across lists: the list's place in the sidebar (0 for a list not in it),
-// then position, then id.
-auto listKeys(const std::vector<ListRecord>& lists)
-{
-    return [offsets = RecordOrder::listOffsets(lists)](const TaskRecord& t) {
-        return TaskKey{offsets.value(t.listID, 0), PlainKey(t.position), PlainKey(t.id)};
-    };
-}
-
-bool ascending(const TaskKey& a, const TaskKey& b)
-{
-    if (a.group != b.group)
-        return a.group < b.group;
-    if (const int keys = a.key.compare(b.key))
-        return keys < 0;
-    return a.id.compare(b.id) < 0;
-}
-
-// Completion order: no completion time first, then the later time, then the larger id.
-TaskKey completionKey(const TaskRecord& t)
-{
-    return {t.completedAt ? 1 : 0, PlainKey(t.completedAt.value_or(QString())), PlainKey(t.id)};
-}
-
-bool newestCompletion(const TaskKey& a, const TaskKey& b)
-{
-    if (a.group != b.group)
-        return a.group < b.group;
-    if (const int times = a.key.compare(b.key))
-        return times > 0;
-    return a.id.compare(b.id) > 0;
-}
-
-struct Order {
-    std::function<TaskKey(const TaskRecord&)> keyOf;
-    bool (*less)(const TaskKey&, const TaskKey&);
-};
-
-Order orderFor(SmartList list, const std::vector<ListRecord>& lists)
-{
-    if (list == SmartList::Today || list == SmartList::Tomorrow)
-        return {dayKey, ascending};
-    if (list == SmartList::Completed)
-        return {completionKey, newestCompletion};
-    return {listKeys(lists), ascending};
-}
-
-void sortFor(SmartList list, std::vector<TaskRecord>& tasks, const std::vector<ListRecord>& lists)
-{
-    const Order order = orderFor(list, lists);
-    sortByKeys(tasks, order.keyOf, order.less);
 }
 
 // A large read split by lists runs on several threads, each part reading
@@ -289,7 +198,7 @@ bool Store::holds(SmartList list, const std::optional<QString>& dueDate, bool co
 
 std::vector<TaskRecord> Store::newestCompletedFirst(std::vector<TaskRecord> tasks)
 {
-    sortByKeys(tasks, completionKey, newestCompletion);
+    SmartListOrder(SmartList::Completed, {}).sort(tasks);
     return tasks;
 }
 
@@ -311,7 +220,7 @@ std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today) c
     Mine mine;
     int parts = 1;
     std::vector<ListRecord> shared;
-    std::vector<SortedRun<TaskRecord, TaskKey>> runs = db_.readInParts(
+    std::vector<SortedRun<TaskRecord, SmartListOrder::Key>> runs = db_.readInParts(
         [&](sql::Handle& h) {
             mine = mineOf(h);
             parts = partsFor(statements, mine.lists.size());
@@ -319,12 +228,16 @@ std::vector<TaskRecord> Store::smartList(SmartList list, const QString& today) c
             return parts;
         },
         [&](int part, sql::Handle& h) {
-            const Order order = orderFor(list, mine.lists);
+            const SmartListOrder order(list, mine.lists);
             return sortedRun(tasksWhere(h, statements, Values{mine.me, today}, shareOf(shared, part, parts)),
-                order.keyOf, order.less);
+                [&](const TaskRecord& t) { return order.keyOf(t); },
+                [&](const SmartListOrder::Key& a, const SmartListOrder::Key& b) { return order.less(a, b); });
         });
+    const SmartListOrder order(list, mine.lists);
     // On the threads that read the parts, still awake.
-    return mergeRuns(runs, orderFor(list, mine.lists).less, PartThreads::shared());
+    return mergeRuns(
+        runs, [&](const SmartListOrder::Key& a, const SmartListOrder::Key& b) { return order.less(a, b); },
+        PartThreads::shared());
 }
 
 std::vector<TaskRecord> Store::agentsList(AgentScope scope) const
@@ -332,7 +245,7 @@ std::vector<TaskRecord> Store::agentsList(AgentScope scope) const
     return read([&](sql::Handle& h) {
         const Mine mine = mineOf(h);
         std::vector<TaskRecord> kept = tasksWhere(h, statementsFor(scope), Values{mine.me, {}}, mine.lists);
-        sortFor(SmartList::Agents, kept, mine.lists);
+        SmartListOrder(SmartList::Agents, mine.lists).sort(kept);
         return kept;
     });
 }

@@ -330,6 +330,70 @@ const QString& dayListHead(SmartList list)
     return texts.at(list == SmartList::Today ? 0 : 1);
 }
 
+namespace {
+
+QString dayOrderHead(const QString& condition)
+{
+    return QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_dated_in_day_order WHERE %1 AND %2 "
+                          "ORDER BY position, id LIMIT :rows")
+        .arg(condition, inMyLists);
+}
+
+// Walked backwards off the index, newest first; the list is in it, so the
+// rows of other lists passed over read no table row.
+QString completionOrderHead(const QString& condition, const QString& order)
+{
+    return QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_done_in_completion_order WHERE completed = 1 AND %1 "
+                          "AND %2 ORDER BY %3 LIMIT :rows")
+        .arg(condition, inMyLists, order);
+}
+
+} // namespace
+
+const QString& overdueHead()
+{
+    static const QString text = dayOrderHead(QStringLiteral("completed = 0 AND due_date < :today"));
+    return text;
+}
+
+const QString& dueTodayHead()
+{
+    static const QString text = dayOrderHead(QStringLiteral("completed = 0 AND due_date = :today"));
+    return text;
+}
+
+// All walks the list in its order, stopping at the last row asked for; a
+// list's starred or assigned to-dos are few beside its rows, so they are
+// found through their own index and sorted.
+const QString& listHead(SmartList list)
+{
+    static const std::array<QString, 7> texts = [] {
+        std::array<QString, 7> out;
+        for (SmartList l : {SmartList::Assigned, SmartList::Starred, SmartList::All}) {
+            const Condition condition = conditionOf(l);
+            out[static_cast<std::size_t>(l)]
+                = QStringLiteral("SELECT * FROM tasks INDEXED BY %1 WHERE %2 AND list_id = :list ORDER BY position, id "
+                                 "LIMIT :rows")
+                      .arg(condition.rowsIndex.value_or(QStringLiteral("tasks_on_list_id_position")), condition.sql);
+        }
+        return out;
+    }();
+    return texts.at(static_cast<std::size_t>(list));
+}
+
+const QString& completedUntimedHead()
+{
+    static const QString text = completionOrderHead(QStringLiteral("completed_at IS NULL"), QStringLiteral("id DESC"));
+    return text;
+}
+
+const QString& completedTimedHead()
+{
+    static const QString text
+        = completionOrderHead(QStringLiteral("completed_at IS NOT NULL"), QStringLiteral("completed_at DESC, id DESC"));
+    return text;
+}
+
 const SmartListStatements& everyonesAgents()
 {
     static const SmartListStatements statements = statementsOf(agentsCondition(true));

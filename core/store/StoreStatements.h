@@ -91,6 +91,19 @@ const SmartListStatements& everyonesAgents();
 // list's order by position and then id, as SQLite compares them: the same
 // bindings as the list's rows, and :rows.
 const QString& dayListHead(SmartList list);
+// Today's first :rows rows in sections by date, each section in day order:
+// those due before :today, then those due on it; the same bindings as
+// Today's rows, and :rows.
+const QString& overdueHead();
+const QString& dueTodayHead();
+// The first :rows rows of one list (:list) that a smart list ordered by
+// the sidebar (Assigned, Starred, All) holds, in the list's order by
+// position and then id: :list, :rows and the smart list's values.
+const QString& listHead(SmartList list);
+// The Completed list's first :rows rows among :lists, newest completion
+// first: those without a completion time, then those with one.
+const QString& completedUntimedHead();
+const QString& completedTimedHead();
 // Every smart list's count among :lists in one row, each column named by
 // its list's raw value: :lists, :me, :today, :tomorrow.
 const QString& smartListCounts();

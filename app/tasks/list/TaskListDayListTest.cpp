@@ -107,3 +107,88 @@ TEST_F(TaskListDayList, ShowsTheFirstRowsAtOnceAndEndsWithTheWholeListAfterEvery
         EXPECT_EQ(rows(), whole);
     }
 }
+
+namespace {
+
+// The other smart lists on an account of more than a screenful each: two
+// lists of starred, open and done to-dos, Home above Work in the sidebar.
+class TaskListSmartList : public TaskListDayList {
+protected:
+    QString work = list(QStringLiteral("Work"));
+
+    void spread(int count)
+    {
+        model->store().write([&](sql::Handle& h) {
+            for (int i = 0; i < count; ++i, ++added) {
+                TaskRecord t;
+                t.id = QStringLiteral("s%1").arg(added, 4, 10, QLatin1Char('0'));
+                t.revision = 1;
+                t.listID = added % 3 ? home : work;
+                t.title = QStringLiteral("To-do %1").arg(added);
+                t.position = QStringLiteral("a%1").arg(added % 40, 2, 10, QLatin1Char('0'));
+                t.starred = added % 2 == 0;
+                t.completed = added % 5 == 0;
+                if (t.completed && added % 3) {
+                    t.completedAt = QStringLiteral("2024-03-0%1T10:00:00Z").arg(1 + added % 9);
+                }
+                RowCoding::insert(h, t);
+            }
+        });
+    }
+    // The whole list's rows as the store reads it, under a header of each
+    // list when grouped by list.
+    QStringList whole(SmartList smart, bool byList) const
+    {
+        QStringList out;
+        QString shownList;
+        for (const TaskRecord& t : model->store().smartList(smart, today)) {
+            if (byList && t.listID != shownList) {
+                shownList = t.listID;
+                out.append(t.listID == home ? QStringLiteral("# Home") : QStringLiteral("# Work"));
+            }
+            out.append(t.completed ? t.title + QStringLiteral(" (done)") : t.title);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(TaskListSmartList, EachListShowsItsFirstRowsAtOnceAndEndsWithTheWhole)
+{
+    spread(700);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        SmartList list;
+        bool byList;
+    };
+    const Case cases[] = {
+        {"Starred, by list", [&] { model->setSelection(Selection::smart(SmartList::Starred)); }, SmartList::Starred, true},
+        {"more starred stored",
+            [&] {
+                spread(40);
+                model->noteStoreChange();
+            },
+            SmartList::Starred, true},
+        {"All, by list", [&] { model->setSelection(Selection::smart(SmartList::All)); }, SmartList::All, true},
+        {"All ungrouped", [&] { model->setGroupings({{QStringLiteral("smart:all"), Grouping::ungrouped}}); },
+            SmartList::All, false},
+        {"Completed", [&] { model->setSelection(Selection::smart(SmartList::Completed)); }, SmartList::Completed, false},
+        {"one more done while the rest is read",
+            [&] {
+                complete(QStringLiteral("s0001"));
+                model->noteStoreChange();
+            },
+            SmartList::Completed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        drainEvents();
+        const QStringList expected = whole(c.list, c.byList);
+        EXPECT_EQ(rows().mid(0, 60), expected.mid(0, 60));
+        settleReads();
+        EXPECT_EQ(rows(), expected);
+    }
+}

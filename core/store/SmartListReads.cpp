@@ -1,0 +1,149 @@
+#include "core/store/SmartListReads.h"
+
+#include "core/model/rules/RecordOrder.h"
+#include "core/store/RowCoding.h"
+#include "core/store/SmartListArguments.h"
+#include "core/store/Store.h"
+#include "core/store/StoreStatements.h"
+
+#include <QStringList>
+
+#include <iterator>
+#include <utility>
+
+namespace tf::SmartListReads {
+
+namespace {
+
+// The signed-in user's id (empty text when none) and lists in sidebar order.
+struct Mine {
+    QString me;
+    std::vector<ListRecord> lists;
+};
+
+Mine mineOf(sql::Handle& h)
+{
+    return Mine{Store::meta(QStringLiteral("user_id"), h).value_or(QString()), Store::lists(h)};
+}
+
+SmartListOrder orderOf(const Shape& shape, const Mine& mine, const QString& today)
+{
+    return SmartListOrder(shape.list, mine.lists, shape.overdueFirst, today);
+}
+
+void append(std::vector<TaskRecord>& to, std::vector<TaskRecord> more)
+{
+    to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// At most `rows` rows of one statement over the user's lists.
+std::vector<TaskRecord> upTo(sql::Handle& h, const QString& statement, const QStringList& names, const Mine& mine,
+    const QString& today, std::int64_t rows)
+{
+    sql::Arguments arguments = SmartListArguments::of(names, mine.me, today, mine.lists);
+    arguments.add(sql::named(QStringLiteral("rows"), rows));
+    return RowCoding::queryAll<TaskRecord>(h, statement, arguments);
+}
+
+// Two statements in turn, the second for what the first leaves of `rows`:
+// the sections of an order that two index walks give one after the other.
+std::vector<TaskRecord> inTurn(sql::Handle& h, const QString& first, const QString& second, const QStringList& names,
+    const Mine& mine, const QString& today, std::int64_t rows)
+{
+    std::vector<TaskRecord> out = upTo(h, first, names, mine, today, rows);
+    if (const auto left = rows - static_cast<std::int64_t>(out.size()); left > 0)
+        append(out, upTo(h, second, names, mine, today, left));
+    return out;
+}
+
+// Each list once, by its offset in the order: a list held twice takes its
+// later place, as RecordOrder::listOffsets gives it.
+std::vector<QString> listsInOrder(const std::vector<ListRecord>& lists)
+{
+    const RecordOrder::ListOffsets offsets = RecordOrder::listOffsets(lists);
+    std::vector<QString> ids;
+    ids.reserve(lists.size());
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (offsets.value(lists[i].id) == static_cast<std::int64_t>(i))
+            ids.push_back(lists[i].id);
+    }
+    return ids;
+}
+
+// List by list in the sidebar's order, each list's rows in its own order,
+// until the rows asked for are read: the lists below are never touched.
+std::vector<TaskRecord> listByList(sql::Handle& h, SmartList list, const Mine& mine, const QString& today, std::int64_t rows)
+{
+    const QStringList& names = StoreStatements::smartList(list).values;
+    std::vector<TaskRecord> out;
+    for (const QString& id : listsInOrder(mine.lists)) {
+        const auto left = rows - static_cast<std::int64_t>(out.size());
+        if (left <= 0)
+            break;
+        sql::Arguments arguments{sql::named(QStringLiteral("list"), id), sql::named(QStringLiteral("rows"), left)};
+        for (const QString& name : names)
+            arguments.add(SmartListArguments::value(name, mine.me, today));
+        append(out, RowCoding::queryAll<TaskRecord>(h, StoreStatements::listHead(list), arguments));
+    }
+    return out;
+}
+
+std::vector<TaskRecord> headRows(sql::Handle& h, const Shape& shape, const Mine& mine, const QString& today, std::int64_t rows)
+{
+    switch (shape.list) {
+    case SmartList::Today:
+        if (shape.overdueFirst)
+            return inTurn(h, StoreStatements::overdueHead(), StoreStatements::dueTodayHead(),
+                {QStringLiteral("today")}, mine, today, rows);
+        [[fallthrough]];
+    case SmartList::Tomorrow:
+        return upTo(h, StoreStatements::dayListHead(shape.list), StoreStatements::smartList(shape.list).values, mine,
+            today, rows);
+    case SmartList::Completed:
+        return inTurn(h, StoreStatements::completedUntimedHead(), StoreStatements::completedTimedHead(), {}, mine,
+            today, rows);
+    case SmartList::Assigned:
+    case SmartList::Starred:
+    case SmartList::All:
+        return listByList(h, shape.list, mine, today, rows);
+    case SmartList::Agents:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+bool hasHead(SmartList list)
+{
+    return list != SmartList::Agents;
+}
+
+// SQLite orders the keys by their bytes, the list by their plain text: for
+// the keys that order keys and ids are made of the two agree, and the head
+// is put in the list's own order all the same.
+Rows head(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows)
+{
+    const Mine mine = mineOf(h);
+    Rows out{{}, orderOf(shape, mine, today)};
+    if (mine.lists.empty() || rows <= 0 || !hasHead(shape.list))
+        return out;
+    out.tasks = headRows(h, shape, mine, today, rows);
+    out.order.sort(out.tasks);
+    return out;
+}
+
+Rows whole(sql::Handle& h, Shape shape, const QString& today)
+{
+    const Mine mine = mineOf(h);
+    Rows out{{}, orderOf(shape, mine, today)};
+    if (mine.lists.empty())
+        return out;
+    const StoreStatements::SmartListStatements& statements = StoreStatements::smartList(shape.list);
+    out.tasks = RowCoding::queryAll<TaskRecord>(
+        h, statements.rows, SmartListArguments::of(statements.values, mine.me, today, mine.lists));
+    out.order.sort(out.tasks);
+    return out;
+}
+
+} // namespace tf::SmartListReads

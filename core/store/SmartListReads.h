@@ -1,0 +1,41 @@
+#pragma once
+
+// A smart list as a window shows it, read on a given handle: its first rows,
+// found through an index in the order shown without reading the rest, for
+// what a window must show within a frame; and the whole, for a read apart
+// (Store::readApart). The rows are those of Store::smartList, in its order,
+// but for Today in sections by date, where the overdue come before today's.
+
+#include "core/model/records/RecordTypes.h"
+#include "core/model/values/SmartList.h"
+#include "core/store/SmartListOrder.h"
+#include "platform/sql/Handle.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace tf::SmartListReads {
+
+struct Shape {
+    SmartList list = SmartList::Today;
+    // Today in sections by date: its overdue to-dos first.
+    bool overdueFirst = false;
+    bool operator==(const Shape&) const = default;
+};
+
+struct Rows {
+    std::vector<TaskRecord> tasks;
+    // The order the tasks are in, over the lists read with them.
+    SmartListOrder order;
+};
+
+// Every smart list but Agents, which the window shows by its agents' work
+// rather than in an order of the store.
+bool hasHead(SmartList list);
+// The first `rows` to-dos of the list as shown.
+Rows head(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
+Rows whole(sql::Handle& h, Shape shape, const QString& today);
+
+} // namespace tf::SmartListReads

@@ -1,0 +1,198 @@
+#include "core/store/SmartListReads.h"
+
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "core/store/StoreStatements.h"
+#include "testing/store/StoreReadFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tf::testing {
+namespace {
+
+using SmartList = Store::SmartList;
+using Shape = SmartListReads::Shape;
+
+const QString dayBefore = QStringLiteral("2024-03-08");
+const QString dayAfter = QStringLiteral("2024-03-10");
+
+struct ShapeCase {
+    Shape shape;
+    // The list's length once grown; 0 keeps the fixture's few.
+    std::size_t rows;
+    // A second accepted membership of a list, further down the sidebar.
+    bool listHeldTwice = false;
+};
+
+std::string nameOf(const ::testing::TestParamInfo<ShapeCase>& info)
+{
+    const ShapeCase& c = info.param;
+    std::string name = Store::rawValue(c.shape.list).toStdString() + (c.shape.overdueFirst ? "ByDate" : "");
+    name += "_" + std::to_string(c.rows) + (c.listHeldTwice ? "_heldTwice" : "");
+    return name;
+}
+
+std::vector<ShapeCase> allCases()
+{
+    const Shape shapes[] = {{SmartList::Today}, {SmartList::Today, true}, {SmartList::Tomorrow}, {SmartList::Assigned},
+        {SmartList::Starred}, {SmartList::All}, {SmartList::Completed}};
+    std::vector<ShapeCase> cases;
+    for (const Shape& shape : shapes) {
+        // The fixture's few, exactly a screenful, one over, many.
+        for (std::size_t rows : {0, 100, 101, 300})
+            cases.push_back({shape, rows});
+    }
+    for (SmartList list : {SmartList::Starred, SmartList::All, SmartList::Assigned})
+        cases.push_back({{list}, 300, true});
+    return cases;
+}
+
+// The fixture's account grown with to-dos spread over lists shown, pending
+// and left, due before, on and after its day or not at all, some starred,
+// assigned or done (with and without a completion time, times repeating),
+// positions that repeat across lists, so that ids break the ties.
+class SmartListReadsOver : public StoreReadFixture, public ::testing::WithParamInterface<ShapeCase> {
+protected:
+    int added = 0;
+
+    void add(std::size_t count)
+    {
+        static const char* lists[] = {"l-inbox", "l-work", "l-s1", "l-p2", "l-left", "l-pending", "l-s3", "l-home"};
+        static const QString days[] = {dayBefore, kToday, dayAfter, QStringLiteral("2024-02-28")};
+        store.write([&](sql::Handle& h) {
+            for (std::size_t i = 0; i < count; ++i, ++added) {
+                TaskRow row{"", lists[added % std::size(lists)], ""};
+                TaskRecord t = makeTask(row);
+                t.id = QStringLiteral("x%1").arg(added, 4, 10, QLatin1Char('0'));
+                t.position = QStringLiteral("a%1").arg(added % 37, 2, 10, QLatin1Char('0'));
+                t.dueDate = added % 5 == 4 ? std::optional<QString>() : std::optional(days[added % 4]);
+                t.starred = added % 3 == 0;
+                t.assigneeID = added % 4 == 0 ? std::optional(kMe)
+                    : added % 4 == 1          ? std::optional(QStringLiteral("u-bob"))
+                                              : std::nullopt;
+                t.completed = added % 6 == 0 || added % 7 == 0;
+                if (t.completed && added % 5 != 0)
+                    t.completedAt = QStringLiteral("2024-03-0%1T10:00:00Z").arg(1 + added % 8);
+                RowCoding::insert(h, t);
+            }
+        });
+    }
+
+    // Adds to-dos until the list holds exactly `rows`: each adds one row at
+    // most, so a batch as large as what is missing never goes over.
+    void grow(SmartList list, std::size_t rows)
+    {
+        for (std::size_t held = store.smartList(list, kToday).size(); held < rows;
+             held = store.smartList(list, kToday).size())
+            add(rows - held);
+    }
+
+    // The store's own read, in sections by date when asked: the overdue first.
+    std::vector<TaskRecord> expected(const Shape& shape)
+    {
+        std::vector<TaskRecord> full = store.smartList(shape.list, kToday);
+        if (shape.overdueFirst)
+            std::stable_partition(full.begin(), full.end(), [](const TaskRecord& t) { return *t.dueDate < kToday; });
+        return full;
+    }
+};
+
+TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
+{
+    const ShapeCase& c = GetParam();
+    if (c.listHeldTwice)
+        membership("m-work-2", "u-me", "l-work", "accepted", "a05");
+    grow(c.shape.list, c.rows);
+    const std::vector<TaskRecord> full = expected(c.shape);
+    if (c.rows) {
+        ASSERT_EQ(full.size(), c.rows);
+    }
+    const QStringList fullIDs = idsOf(full);
+    for (std::int64_t rows : {std::int64_t{1}, std::int64_t{100}, std::int64_t{101}, std::int64_t{1000}}) {
+        SCOPED_TRACE(rows);
+        const SmartListReads::Rows head
+            = store.read([&](sql::Handle& h) { return SmartListReads::head(h, c.shape, kToday, rows); });
+        EXPECT_EQ(idsOf(head.tasks), fullIDs.mid(0, std::min<qsizetype>(rows, fullIDs.size())));
+        EXPECT_TRUE(std::is_sorted(head.tasks.begin(), head.tasks.end(),
+            [&](const TaskRecord& a, const TaskRecord& b) { return head.order.before(a, b); }));
+    }
+    const SmartListReads::Rows whole = store.read([&](sql::Handle& h) { return SmartListReads::whole(h, c.shape, kToday); });
+    EXPECT_EQ(whole.tasks, full);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShapeAndSize, SmartListReadsOver, ::testing::ValuesIn(allCases()), nameOf);
+
+class SmartListHeadPlans : public StoreReadFixture {
+protected:
+    QStringList plan(const QString& statement, const sql::Arguments& arguments)
+    {
+        return store.read([&](sql::Handle& h) {
+            QStringList lines;
+            for (const sql::Row& row : h.query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, arguments))
+                lines.append(row.text(QStringLiteral("detail")));
+            return lines;
+        });
+    }
+};
+
+// Each head walks an index in the order it gives, so the read ends at its
+// last row; a sort of its own would have to see every row first. Starred
+// and Assigned sort a list's own few.
+TEST_F(SmartListHeadPlans, EachHeadWalksAnIndexInItsOrder)
+{
+    const sql::Named lists = sql::named(QStringLiteral("lists"), QStringLiteral("[]"));
+    const sql::Named today = sql::named(QStringLiteral("today"), kToday);
+    const sql::Named rows = sql::named(QStringLiteral("rows"), 1);
+    const sql::Named list = sql::named(QStringLiteral("list"), QStringLiteral("l-inbox"));
+    struct Step {
+        const char* what;
+        QString statement;
+        sql::Arguments arguments;
+        const char* index;
+        bool sorts;
+    };
+    const Step steps[] = {
+        {"overdue", StoreStatements::overdueHead(), {lists, today, rows}, "tasks_open_dated_in_day_order", false},
+        {"due today", StoreStatements::dueTodayHead(), {lists, today, rows}, "tasks_open_dated_in_day_order", false},
+        {"done, untimed", StoreStatements::completedUntimedHead(), {lists, rows}, "tasks_done_in_completion_order", false},
+        {"done, timed", StoreStatements::completedTimedHead(), {lists, rows}, "tasks_done_in_completion_order", false},
+        {"a list's open", StoreStatements::listHead(SmartList::All), {list, rows}, "tasks_on_list_id_position", false},
+        {"a list's starred", StoreStatements::listHead(SmartList::Starred), {list, rows}, "tasks_open_starred_on_list_id",
+            true},
+        {"a list's assigned", StoreStatements::listHead(SmartList::Assigned),
+            {list, rows, sql::named(QStringLiteral("me"), kMe)}, "tasks_open_on_assignee_id", true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        const QString shown = plan(s.statement, s.arguments).join(QLatin1Char('\n'));
+        EXPECT_TRUE(shown.contains(QLatin1String(s.index))) << shown.toStdString();
+        EXPECT_EQ(shown.contains(QLatin1String("TEMP B-TREE")), s.sorts) << shown.toStdString();
+    }
+}
+
+TEST_F(SmartListHeadPlans, NothingWithoutASignedInUserOrRows)
+{
+    for (SmartList list : {SmartList::Today, SmartList::Starred, SmartList::All, SmartList::Completed}) {
+        SCOPED_TRACE(Store::rawValue(list).toStdString());
+        EXPECT_TRUE(store.read([&](sql::Handle& h) { return tf::SmartListReads::head(h, {list}, kToday, 0); }).tasks.empty());
+    }
+    // The agents' list has no head: the window reads it whole.
+    EXPECT_FALSE(tf::SmartListReads::hasHead(SmartList::Agents));
+    signIn(QStringLiteral("u-nobody"));
+    for (SmartList list : {SmartList::Today, SmartList::All, SmartList::Completed}) {
+        SCOPED_TRACE(Store::rawValue(list).toStdString());
+        EXPECT_TRUE(store.read([&](sql::Handle& h) { return tf::SmartListReads::head(h, {list}, kToday, 10); }).tasks.empty());
+        EXPECT_TRUE(store.read([&](sql::Handle& h) { return tf::SmartListReads::whole(h, {list}, kToday); }).tasks.empty());
+    }
+}
+
+} // namespace
+} // namespace tf::testing
