@@ -6,13 +6,18 @@
 // checks), and "rowsNow", which reads every row's label; against a plain
 // QListView showing the same titles, changing one row until painted and
 // reading every row's text. The settle's own work and "rowsNow" should stay
-// inside a 16 ms frame; the settle after a step waits for the server.
+// inside a 16 ms frame; the settle after a step waits for the server. Every
+// settle after a step, not only their mean, should cost the window's thread
+// less than a frame: their spread is printed at the end, each settle also
+// under what the sync did in it (no walk, the root alone, a list walked),
+// beside the plain list's spread.
 //
 //   build/release/bench/ScriptStepBench
 
 #include "PaintCount.h"
 #include "RatioReporter.h"
 #include "ServerOnThread.h"
+#include "Spread.h"
 
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptCommands.h"
@@ -20,8 +25,10 @@
 #include "app/shell/AppModel.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/window/MainWindowController.h"
+#include "core/sync/SyncEngine.h"
 #include "kit/actions/ActionRouter.h"
 #include "platform/async/Blocking.h"
+#include "platform/async/Subscribers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,9 +38,12 @@
 #include <QStringListModel>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -41,6 +51,9 @@ using namespace tf;
 
 constexpr int todos = 10000;
 constexpr double stepLimit = 10.0;
+constexpr double frameMs = 16.0;
+// Enough settles that the slow third shows in the high percentiles.
+constexpr int settlesTimed = 150;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -72,6 +85,9 @@ struct Run {
     std::unique_ptr<app::MainWindowController> window;
     std::unique_ptr<app::Settle> settle;
     std::unique_ptr<app::ScriptCommands> commands;
+    // The sync's log lines since the last settle began.
+    QStringList syncLines;
+    Subscription logged;
 
     Run()
     {
@@ -88,6 +104,7 @@ struct Run {
         model = std::make_unique<app::AppModel>(app::Account{QStringLiteral("http://127.0.0.1:%1").arg(port),
             QStringLiteral("steps@example.org"), QString::fromUtf8(account.token), account.userId}, sources);
         blockOn(model->startSync());
+        logged = model->engine().addLogger([this](const QString& line) { syncLines.append(line); });
         app::MainWindowController::Options options;
         options.settings = defaults.get();
         options.automation = true;
@@ -108,6 +125,7 @@ struct Run {
 
     ~Run()
     {
+        logged.cancel();
         commands.reset();
         settle.reset();
         window.reset();
@@ -151,7 +169,40 @@ struct Run {
     {
         blockOn(commands->runScriptCommand(name, QString()));
     }
+
+    // What the sync did since the lines were last cleared, and why a live
+    // message asked for a walk.
+    std::string syncDid() const
+    {
+        const auto any = [this](const char* start) {
+            return std::any_of(syncLines.begin(), syncLines.end(),
+                [start](const QString& line) { return line.startsWith(QLatin1String(start)); });
+        };
+        std::string did = any("walk: list \"") ? "a list walked" : any("walk: root") ? "the root walked" : "no walk";
+        for (const QString& line : syncLines) {
+            if (line.startsWith(QLatin1String("live: walk ("))) {
+                did += ", " + SyncEngine::normalisedReason(line).toStdString();
+                break;
+            }
+        }
+        return did;
+    }
 };
+
+// Each settle after a step, as the window's thread spends it and as the
+// wall clock sees it, and the thread's figure by what the sync did.
+struct Settles {
+    bench::Spread cpu;
+    bench::Spread wall;
+    std::map<std::string, bench::Spread> bySync;
+    bench::Spread plainCpu;
+};
+
+Settles& settles()
+{
+    static Settles shared;
+    return shared;
+}
 
 // Made by the first benchmark that needs it, ended before the application.
 std::unique_ptr<Run>& sharedRun()
@@ -193,11 +244,22 @@ struct PlainList {
 void SettleAfterStep(benchmark::State& state)
 {
     Run& r = run();
+    Settles& seen = settles();
     for (auto _ : state) {
         state.PauseTiming();
         r.step(QStringLiteral("toggleStarred"));
+        r.syncLines.clear();
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = bench::threadCpuMs();
         state.ResumeTiming();
         blockOn(r.settle->step(stepLimit));
+        state.PauseTiming();
+        const double spent = bench::threadCpuMs() - cpu;
+        seen.cpu.add(spent);
+        seen.wall.add(static_cast<double>(wall.nsecsElapsed()) / 1e6);
+        seen.bySync[r.syncDid()].add(spent);
+        state.ResumeTiming();
     }
     if (!app::RunRecords::unsettledSteps().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(app::RunRecords::unsettledSteps().join(QLatin1Char('\n'))));
@@ -228,10 +290,12 @@ void PlainChangeOne(benchmark::State& state)
     PlainList p;
     int version = 0;
     for (auto _ : state) {
+        const double cpu = bench::threadCpuMs();
         const int painted = p.paints->count();
         p.model.setData(p.model.index(3), titleOf(3) + QStringLiteral(" (%1)").arg(++version));
         spin();
         p.paints->waitSince(painted);
+        settles().plainCpu.add(bench::threadCpuMs() - cpu);
     }
 }
 
@@ -261,7 +325,7 @@ void PlainRows(benchmark::State& state)
     }
 }
 
-BENCHMARK(SettleAfterStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(SettleAfterStep)->Unit(benchmark::kMillisecond)->Iterations(settlesTimed);
 BENCHMARK(SettleAtRest)->Unit(benchmark::kMillisecond);
 BENCHMARK(StepAndSettle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainChangeOne)->Unit(benchmark::kMillisecond);
@@ -281,6 +345,18 @@ int main(int argc, char** argv)
             {"settle at rest", "SettleAtRest", "PlainChangeOne"},
             {"step and settle", "StepAndSettle", "PlainChangeOne"}, {"rowsNow", "RowsNow", "PlainRows"}});
     const int status = tf::bench::runWithRatios(argc, argv, reporter);
+    const Settles& seen = settles();
+    if (seen.cpu.size() > 0) {
+        std::printf("\nEach settle after a step (a frame is %.0f ms):\n", frameMs);
+        seen.cpu.print("window thread CPU", frameMs);
+        seen.wall.print("wall, the server's answer included", frameMs);
+        for (const auto& [did, spread] : seen.bySync) {
+            spread.print(("  CPU, " + did).c_str(), frameMs);
+        }
+        if (seen.plainCpu.size() > 0) {
+            seen.plainCpu.print("plain QListView change, CPU", frameMs);
+        }
+    }
     sharedRun().reset();
     return status;
 }

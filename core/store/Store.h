@@ -636,8 +636,13 @@ public:
     // The same in parts, for a list saved over several writes: first the
     // local children the server lacks dropped, then the fetched records
     // saved a run at a time.
+    // The drop uses the children's `unlisted` while the counts read with
+    // it still stand, else reads the list afresh.
     template <ListChildRecord R>
     static void dropUnlistedChildren(const ServerChildren<R>& children, const QString& listID, sql::Handle& h);
+    // What a drop would find now, with the counts that keep it true.
+    static UnlistedChildren unlistedChildren(EntityType type, const QString& listID,
+                                             const std::map<QString, std::int64_t>& listed, sql::Handle& h);
     template <ListChildRecord R>
     static void saveFetchedChildren(const std::vector<R>& fetched, std::size_t first, std::size_t count,
                                     sql::Handle& h);

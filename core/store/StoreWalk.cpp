@@ -60,9 +60,36 @@ void Store::reconcileChildren(const ServerChildren<R>& children, const QString& 
     saveFetchedChildren(children.fetched, 0, children.fetched.size(), h);
 }
 
+namespace {
+
+const QString queueTable = QStringLiteral("pending");
+
+} // namespace
+
+UnlistedChildren Store::unlistedChildren(EntityType type, const QString& listID,
+                                         const std::map<QString, std::int64_t>& listed, sql::Handle& h)
+{
+    UnlistedChildren unlisted;
+    unlisted.rows = h.writeCount(type.table());
+    unlisted.queue = h.writeCount(queueTable);
+    for (const QString& id : idsInList(type, listID, h)) {
+        if (!listed.contains(id) && !pending(type, id, h))
+            unlisted.ids.append(id);
+    }
+    return unlisted;
+}
+
 template <ListChildRecord R>
 void Store::dropUnlistedChildren(const ServerChildren<R>& children, const QString& listID, sql::Handle& h)
 {
+    // Nothing written to the kind's rows or to the queue since they were
+    // read: the list still holds them, and nothing else to drop.
+    const std::optional<UnlistedChildren>& read = children.unlisted;
+    if (read && h.writeCount(EntityType(R::entityType).table()) == read->rows && h.writeCount(queueTable) == read->queue) {
+        for (const QString& id : read->ids)
+            deleteRow(R::entityType, id, h);
+        return;
+    }
     for (const QString& id : idsInList(R::entityType, listID, h)) {
         if (children.serverRevisions.contains(id))
             continue;

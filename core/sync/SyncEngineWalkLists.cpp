@@ -4,6 +4,7 @@
 #include "core/net/RequestPath.h"
 #include "core/store/StaleIDs.h"
 #include "core/store/Store.h"
+#include "core/store/UnlistedChildren.h"
 #include "core/sync/DecodeArray.h"
 #include "platform/async/AwaitInOrder.h"
 
@@ -11,6 +12,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <optional>
 
 namespace tf {
 
@@ -36,13 +38,6 @@ QCoro::Task<void> fetchMembers(std::shared_ptr<SyncEngine> engine, std::shared_p
     *out = co_await std::move(fetch);
 }
 
-// The ids of the kind whose stored copy is missing or has another revision,
-// leaving out those with a queued change, read in one go.
-template <class R>
-QStringList idsToFetch(const std::map<QString, std::int64_t>& serverRevisions, Store& store)
-{
-    return store.read([&](sql::Handle& h) { return staleIDs(R::entityType, serverRevisions, h); });
-}
 
 // Listings from this length on are read and compared beside the window's
 // thread: for a long list that is the walk's largest step, while a short
@@ -52,16 +47,25 @@ constexpr std::size_t apartEntries = 512;
 struct Compared {
     std::map<QString, std::int64_t> revisions;
     QStringList stale;
+    std::optional<UnlistedChildren> unlisted;
     std::exception_ptr failure;
 };
 
+// The ids of the kind whose stored copy is missing or has another revision,
+// leaving out those with a queued change, read in one go; beside the
+// window's thread also the local children the listing lacks, which the
+// save then drops without reading the list again.
 template <class R>
-Compared compare(const std::optional<JSONValue>& listed, Store& store)
+Compared compare(const std::optional<JSONValue>& listed, Store& store, const QString& listID, bool apart)
 {
     Compared out;
     try {
         out.revisions = SyncEngine::revisionList(listed);
-        out.stale = idsToFetch<R>(out.revisions, store);
+        store.read([&](sql::Handle& h) {
+            out.stale = staleIDs(R::entityType, out.revisions, h);
+            if (apart)
+                out.unlisted = Store::unlistedChildren(R::entityType, listID, out.revisions, h);
+        });
     } catch (...) {
         out.failure = std::current_exception();
     }
@@ -70,14 +74,14 @@ Compared compare(const std::optional<JSONValue>& listed, Store& store)
 
 // The server's revisions of a kind and the ids to fetch of it.
 template <class R>
-QCoro::Task<Compared> compareListing(std::shared_ptr<Store> store, std::optional<JSONValue> listed)
+QCoro::Task<Compared> compareListing(std::shared_ptr<Store> store, std::optional<JSONValue> listed, QString listID)
 {
     const JSONValue::Array* items = listed ? listed->arrayValue() : nullptr;
     if (!items || items->size() < apartEntries)
-        co_return compare<R>(listed, *store);
+        co_return compare<R>(listed, *store, listID, false);
     // The listing and the store stay with the work while it runs.
-    QFuture<Compared> compared =
-        QtConcurrent::run([store, listed = std::move(listed)] { return compare<R>(listed, *store); });
+    QFuture<Compared> compared = QtConcurrent::run(
+        [store, listed = std::move(listed), listID] { return compare<R>(listed, *store, listID, true); });
     co_return co_await compared;
 }
 
@@ -143,12 +147,13 @@ QCoro::Task<SyncEngine::Children<R>> SyncEngine::walkChildren(QString listID, st
         const JSONValue reply = co_await std::move(request);
         listed = reply[QStringLiteral("revisions")];
     }
-    QCoro::Task<Compared> comparing = compareListing<R>(store_, std::move(listed));
+    QCoro::Task<Compared> comparing = compareListing<R>(store_, std::move(listed), listID);
     Compared compared = co_await std::move(comparing);
     if (compared.failure)
         std::rethrow_exception(compared.failure);
     Children<R> children;
     children.serverRevisions = std::move(compared.revisions);
+    children.unlisted = std::move(compared.unlisted);
     QCoro::Task<std::vector<R>> fetch = fetchRecords<R>(RequestPath::make({kindKey}), compared.stale);
     children.fetched = co_await std::move(fetch);
     co_return children;

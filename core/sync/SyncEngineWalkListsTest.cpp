@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace tf {
@@ -187,6 +188,72 @@ TEST_F(SyncEngineWalkList, ToDosWrittenBeforeTheSaveAreDroppedAsTheListingSays)
     EXPECT_EQ(revision(EntityType::task, qs("t-arrived")), std::nullopt);
     EXPECT_EQ(revision(EntityType::task, qs("t-moving")), 9);
     EXPECT_EQ(revision(EntityType::task, qs("t000")), 5);
+}
+
+// A long listing's unlisted children are read beside the window's thread;
+// the save drops them without reading the list again only while nothing
+// has written the kind's rows or the queue since, and otherwise drops what
+// a fresh read finds.
+TEST_F(SyncEngineWalkList, ADropOfUnlistedChildrenReadEarlierMatchesAFreshOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void(sql::Handle&)> meanwhile;
+        QStringList kept;
+    };
+    const QStringList all{qs("t-gone"), qs("t-listed"), qs("t-moving"), qs("t-queued")};
+    const Case cases[] = {
+        {"nothing written", [](sql::Handle&) {}, {qs("t-listed"), qs("t-queued")}},
+        {"another table written",
+         [](sql::Handle& h) { Store::saveListIfNewer(makeList(qs("L9"), 3), h); },
+         {qs("t-listed"), qs("t-queued")}},
+        {"a to-do arrives", [](sql::Handle& h) { Store::saveIfNewer(makeTask(qs("t-arrived"), qs("L1"), 5), h); },
+         {qs("t-listed"), qs("t-queued")}},
+        {"one arrives as another leaves",
+         [](sql::Handle& h) {
+             Store::saveIfNewer(makeTask(qs("t-arrived"), qs("L1"), 5), h);
+             Store::saveIfNewer(makeTask(qs("t-moving"), qs("L2"), 9), h);
+         },
+         {qs("t-listed"), qs("t-moving"), qs("t-queued")}},
+        {"a change is queued", [](sql::Handle& h) { Store::upsertPending(EntityType::task, qs("t-gone"), PendingKind::update, h); },
+         {qs("t-gone"), qs("t-listed"), qs("t-queued")}},
+    };
+    for (const Case& c : cases) {
+        startOver();
+        for (const QString& id : all)
+            put(makeTask(id, qs("L1"), 2));
+        seedPending(EntityType::task, qs("t-queued"), PendingKind::update);
+        SyncEngine::Children<TaskRecord> children;
+        children.serverRevisions = {{qs("t-listed"), 2}};
+        children.unlisted = store->read([&](sql::Handle& h) {
+            return Store::unlistedChildren(EntityType::task, qs("L1"), children.serverRevisions, h);
+        });
+        store->write([&](sql::Handle& h) { c.meanwhile(h); });
+        store->write([&](sql::Handle& h) { Store::dropUnlistedChildren(children, qs("L1"), h); });
+        QStringList kept;
+        for (const QString& id : all + QStringList{qs("t-arrived")}) {
+            if (revision(EntityType::task, id))
+                kept.append(id);
+        }
+        EXPECT_EQ(kept, c.kept) << c.name;
+    }
+}
+
+// While the counts stand the earlier read is taken as it is: the list is
+// not read again.
+TEST_F(SyncEngineWalkList, AnEarlierReadOfUnlistedChildrenIsTakenWhileNothingWasWritten)
+{
+    put(makeTask(qs("t-a"), qs("L1"), 2));
+    put(makeTask(qs("t-b"), qs("L1"), 2));
+    SyncEngine::Children<TaskRecord> children;
+    children.unlisted = store->read([&](sql::Handle& h) {
+        UnlistedChildren read = Store::unlistedChildren(EntityType::task, qs("L1"), {}, h);
+        read.ids.removeAll(qs("t-b"));
+        return read;
+    });
+    store->write([&](sql::Handle& h) { Store::dropUnlistedChildren(children, qs("L1"), h); });
+    EXPECT_EQ(revision(EntityType::task, qs("t-a")), std::nullopt);
+    EXPECT_EQ(revision(EntityType::task, qs("t-b")), 2);
 }
 
 TEST_F(SyncEngineWalkList, WithoutTheCombinedRouteTheWalkGoesOnPerKindAndNeverAsksAgain)

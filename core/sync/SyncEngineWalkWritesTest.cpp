@@ -63,7 +63,7 @@ std::vector<Kind> kinds()
                             }),
         kind<TaskRecord>("list child", task, retitled<TaskRecord>(task, [](TaskRecord& t) { t.title = qs("server"); }),
                          [](SyncEngine&, const TaskRecord& t, sql::Handle& h) {
-                             Store::reconcileChildren(SyncEngine::Children<TaskRecord>{{{t.id, 5}}, {t}}, qs("L1"), h);
+                             Store::reconcileChildren(SyncEngine::Children<TaskRecord>{{{t.id, 5}}, {t}, {}}, qs("L1"), h);
                          }),
         kind<MembershipRecord>("own membership", own, retitled<MembershipRecord>(own, otherRole),
                                [](SyncEngine&, const MembershipRecord& m, sql::Handle& h) {
