@@ -189,9 +189,14 @@ void AppModel::completeDue(const QStringList& taskIDs, const std::vector<std::in
     const QPointer<AppModel> self(this);
     perform(
         [due](SyncEngine& engine) -> QCoro::Task<void> {
-            QCoro::Task<void> completing = inSlicedRuns(due, [&engine](const QStringList& rest, std::chrono::microseconds budget) {
-                return engine.tasks().completeTasks(rest, true, budget);
-            });
+            QCoro::Task<void> waiting = nextTurn();
+            co_await std::move(waiting);
+            QCoro::Task<void> completing = inSlicedRuns(
+                due,
+                [&engine](const QStringList& rest, std::chrono::microseconds budget) {
+                    return engine.tasks().completeTasks(rest, true, budget);
+                },
+                writeSliceMilliseconds);
             co_await std::move(completing);
         },
         [self, due] {
@@ -205,9 +210,14 @@ void AppModel::uncomplete(const QStringList& taskIDs)
 {
     endPending(taskIDs);
     perform([taskIDs](SyncEngine& engine) -> QCoro::Task<void> {
-        QCoro::Task<void> reopening = inSlicedRuns(taskIDs, [&engine](const QStringList& rest, std::chrono::microseconds budget) {
-            return engine.tasks().completeTasks(rest, false, budget);
-        });
+        QCoro::Task<void> waiting = nextTurn();
+        co_await std::move(waiting);
+        QCoro::Task<void> reopening = inSlicedRuns(
+            taskIDs,
+            [&engine](const QStringList& rest, std::chrono::microseconds budget) {
+                return engine.tasks().completeTasks(rest, false, budget);
+            },
+            writeSliceMilliseconds);
         co_await std::move(reopening);
     });
 }

@@ -6,15 +6,12 @@
 #include <QElapsedTimer>
 
 namespace tf::app {
-namespace {
 
-QCoro::Task<void> turn()
+QCoro::Task<void> nextTurn()
 {
     QCoro::Task<> turning = QCoro::sleepFor(std::chrono::milliseconds(0));
     co_await std::move(turning);
 }
-
-} // namespace
 
 QCoro::Task<void> inSlices(QStringList ids, std::function<void(const QString&)> step, int milliseconds)
 {
@@ -36,7 +33,7 @@ QCoro::Task<void> inSlicesAwaiting(QStringList ids, std::function<QCoro::Task<vo
         QCoro::Task<void> one = step(id);
         co_await std::move(one);
         if (slice.elapsed() >= milliseconds) {
-            co_await turn();
+            co_await nextTurn();
             slice.restart();
         }
     }
@@ -53,7 +50,7 @@ QCoro::Task<void> inSlicedRuns(QStringList ids, Run run, int milliseconds)
         }
         ids.remove(0, std::min(done, ids.size()));
         if (!ids.isEmpty()) {
-            co_await turn();
+            co_await nextTurn();
         }
     }
 }

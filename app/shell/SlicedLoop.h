@@ -11,6 +11,13 @@ namespace tf::app {
 // The work a slice does before the event loop turns: well inside a frame,
 // so that the step that ends a slice and the pane's redraw after it fit too.
 inline constexpr int sliceMilliseconds = 8;
+// A run of writes leaves room in its frame for what it makes the panes do
+// next: each amends the rows the run wrote before the loop turns again.
+inline constexpr int writeSliceMilliseconds = 4;
+
+// Resumes on a later turn of the event loop: a command's own reads and the
+// first slice of its writes then never add up within one frame.
+QCoro::Task<void> nextTurn();
 
 // Runs `step` over the ids in order on the main thread, letting the event
 // loop turn whenever a slice of work has run for `milliseconds`: a command

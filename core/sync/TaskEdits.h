@@ -66,12 +66,16 @@ public:
     static constexpr std::chrono::microseconds unbounded = std::chrono::microseconds::max();
     qsizetype completeTasks(const QStringList& taskIDs, bool done, std::chrono::microseconds budget = unbounded);
     qsizetype moveTasks(const QStringList& taskIDs, const QString& listID, std::chrono::microseconds budget = unbounded);
+    // `stored`, when given, says how many went in, also when the call throws.
+    qsizetype deleteTasks(const QStringList& taskIDs, std::chrono::microseconds budget = unbounded,
+                          qsizetype* stored = nullptr);
     // The stored to-do, or EngineError::notFound with its id.
     TaskRecord existingTask(const QString& taskID) const;
 
 private:
     using Step = std::function<void(const QString&, sql::Handle&)>;
-    qsizetype inOneWrite(const QStringList& taskIDs, std::chrono::microseconds budget, const Step& step) const;
+    qsizetype inOneWrite(const QStringList& taskIDs, std::chrono::microseconds budget, const Step& step,
+                         qsizetype* stored = nullptr) const;
     void complete(const QString& taskID, bool done, sql::Handle& h) const;
     void move(const QString& taskID, const QString& listID, const std::optional<QString>& position,
               sql::Handle& h) const;

@@ -18,10 +18,17 @@ qsizetype TaskEdits::moveTasks(const QStringList& taskIDs, const QString& listID
     return inOneWrite(taskIDs, budget, [&](const QString& id, sql::Handle& h) { move(id, listID, std::nullopt, h); });
 }
 
+qsizetype TaskEdits::deleteTasks(const QStringList& taskIDs, std::chrono::microseconds budget, qsizetype* stored)
+{
+    return inOneWrite(taskIDs, budget, [](const QString& id, sql::Handle& h) { Store::queueDelete<TaskRecord>(id, h); },
+                      stored);
+}
+
 // A failure rolls the whole write back: the to-dos before the one that
 // failed are then written again alone, as a loop of single edits would
 // have left them, and the failure goes on to the caller.
-qsizetype TaskEdits::inOneWrite(const QStringList& taskIDs, std::chrono::microseconds budget, const Step& step) const
+qsizetype TaskEdits::inOneWrite(const QStringList& taskIDs, std::chrono::microseconds budget, const Step& step,
+                                qsizetype* stored) const
 {
     QElapsedTimer spent;
     spent.start();
@@ -39,14 +46,18 @@ qsizetype TaskEdits::inOneWrite(const QStringList& taskIDs, std::chrono::microse
             }
         });
     } catch (...) {
-        const qsizetype before = written;
-        if (stepFailed && before > 0)
+        const qsizetype before = stepFailed ? written : 0;
+        if (before > 0)
             context_.store->write([&](sql::Handle& h) {
                 for (qsizetype i = 0; i < before; ++i)
                     step(taskIDs[i], h);
             });
+        if (stored)
+            *stored = before;
         throw;
     }
+    if (stored)
+        *stored = written;
     return written;
 }
 

@@ -30,7 +30,8 @@ protected:
     using Many = std::function<qsizetype(TaskEdits&, const QStringList&, std::chrono::microseconds)>;
 
     // Two lists: five to-dos in "l1" (one already edited here, one done,
-    // "t3" a page), one in "l2" at the end of its order.
+    // "t3" a page), one in "l2" at the end of its order, and "n1" made here
+    // and never sent.
     void seed()
     {
         startOver();
@@ -48,6 +49,10 @@ protected:
         other.position = QStringLiteral("a5");
         put(other);
         tasks().updateTask(QStringLiteral("t2"), [](TaskRecord& t) { t.title = QStringLiteral("Edited"); });
+        TaskEdits::NewTask fresh;
+        fresh.id = QStringLiteral("n1");
+        fresh.atTop = false;
+        tasks().createTask(QStringLiteral("l1"), QStringLiteral("Fresh"), fresh);
     }
 
     Outcome singly(const QStringList& ids, const Single& single)
@@ -93,6 +98,8 @@ TEST_F(TaskEditsMany, StoreAndQueueAsTheSameEditsOneByOne)
             [to](TaskEdits& e, const QString& id) { e.moveTask(id, to); },
             [to](TaskEdits& e, const QStringList& ids, std::chrono::microseconds b) { return e.moveTasks(ids, to, b); }};
     };
+    const std::pair<Single, Many> remove{[](TaskEdits& e, const QString& id) { e.deleteTask(id); },
+        [](TaskEdits& e, const QStringList& ids, std::chrono::microseconds b) { return e.deleteTasks(ids, b); }};
     struct Case {
         const char* name;
         QStringList ids;
@@ -108,6 +115,9 @@ TEST_F(TaskEditsMany, StoreAndQueueAsTheSameEditsOneByOne)
         {"move within the list to its end", {"t1", "t2"}, move("l1"), false},
         {"move up to a missing one", {"t1", "t2", "gone", "t4"}, move("l2"), true},
         {"move the first alone", {"t1"}, move("l2"), false},
+        {"delete the edited, the sent and the never sent", {"t2", "n1", "o1", "t3"}, remove, false},
+        {"delete up to a missing one", {"t1", "n1", "gone", "t4"}, remove, true},
+        {"delete one twice", {"t5", "t1", "t5"}, remove, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +138,41 @@ TEST_F(TaskEditsMany, StoreAndQueueAsTheSameEditsOneByOne)
             if (!c.fails) {
                 EXPECT_EQ(writes, b.writes);
             }
+        }
+    }
+}
+
+// The command's undo brings back what went: the count holds also when the
+// run stops at a failure.
+TEST_F(TaskEditsMany, ADeleteRunTellsHowManyWentIn)
+{
+    struct Case {
+        const char* name;
+        QStringList ids;
+        std::chrono::microseconds budget;
+        qsizetype stored;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"all of them", {"t1", "t2", "n1"}, TaskEdits::unbounded, 3, false},
+        {"the budget ends it after the first", {"t1", "t2", "n1"}, 0us, 1, false},
+        {"up to a missing one", {"t1", "n1", "gone", "t2"}, TaskEdits::unbounded, 2, true},
+        {"the first is missing", {"gone", "t1"}, TaskEdits::unbounded, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seed();
+        qsizetype stored = -1;
+        qsizetype returned = -1;
+        const auto error = failure([&] { returned = tasks().deleteTasks(c.ids, c.budget, &stored); });
+        EXPECT_EQ(error.has_value(), c.fails);
+        EXPECT_EQ(stored, c.stored);
+        if (!c.fails) {
+            EXPECT_EQ(returned, c.stored);
+        }
+        for (qsizetype i = 0; i < c.ids.size(); ++i) {
+            EXPECT_EQ(store->fetch<TaskRecord>(c.ids[i]).has_value(), i >= c.stored && c.ids[i] != QStringLiteral("gone"))
+                << c.ids[i].toStdString();
         }
     }
 }

@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QHash>
+#include <QScopeGuard>
+#include <QSet>
 
 namespace tf::app {
 
@@ -31,6 +33,34 @@ std::optional<QString> stringObject(const QAction* sender)
         return std::nullopt;
     }
     return value.toString();
+}
+
+// One known to be gone has nothing left to delete; one that cannot be read
+// is still tried. All are read at once, and each alone when that fails.
+QStringList stillStored(const Store& store, const QStringList& targets)
+{
+    const std::optional<std::vector<TaskRecord>> all = present::orFailed(
+        [&] { return store.read([&](sql::Handle& h) { return Store::recordsByID<TaskRecord>(targets, h); }); });
+    QStringList ids;
+    if (!all) {
+        for (const QString& id : targets) {
+            const auto read = present::orFailed([&] { return store.fetch<TaskRecord>(id); });
+            if (!read || *read) {
+                ids.append(id);
+            }
+        }
+        return ids;
+    }
+    QSet<QString> found;
+    for (const TaskRecord& task : *all) {
+        found.insert(task.id);
+    }
+    for (const QString& id : targets) {
+        if (found.contains(id)) {
+            ids.append(id);
+        }
+    }
+    return ids;
 }
 
 QString deletedMessage(const Store& store, const QStringList& ids)
@@ -66,15 +96,7 @@ QCoro::Task<void> refreshLink(QPointer<AppModel> model, std::weak_ptr<SyncEngine
 void TaskActions::deleteTasks(QAction* sender)
 {
     const Store& store = model().store();
-    QStringList ids;
-    for (const QString& id : targetIDs(sender)) {
-        // One known to be gone has nothing left to delete; one that cannot
-        // be read is still tried.
-        const auto read = present::orFailed([&] { return store.fetch<TaskRecord>(id); });
-        if (!read || *read) {
-            ids.append(id);
-        }
-    }
+    const QStringList ids = stillStored(store, targetIDs(sender));
     if (ids.isEmpty()) {
         return;
     }
@@ -90,14 +112,22 @@ void TaskActions::deleteTasks(QAction* sender)
     }
     const QString message = deletedMessage(store, ids);
     QStringList selected = model().selectedTaskIDs();
-    if (selected.removeIf([&](const QString& id) { return ids.contains(id); }) > 0) {
+    const QSet<QString> going(ids.begin(), ids.end());
+    if (selected.removeIf([&](const QString& id) { return going.contains(id); }) > 0) {
         model().setSelectedTaskIDs(selected);
     }
     model().perform([ids, deleted](SyncEngine& engine) -> QCoro::Task<void> {
-        QCoro::Task<void> deleting = inSlices(ids, [&engine, deleted](const QString& id) {
-            engine.tasks().deleteTask(id);
-            deleted->append(id);
-        });
+        QCoro::Task<void> waiting = nextTurn();
+        co_await std::move(waiting);
+        QCoro::Task<void> deleting = inSlicedRuns(
+            ids,
+            [&engine, deleted](const QStringList& rest, std::chrono::microseconds budget) {
+                qsizetype stored = 0;
+                // Also when the run fails: the ones before the failure are gone.
+                const auto tell = qScopeGuard([&] { deleted->append(rest.first(stored)); });
+                return engine.tasks().deleteTasks(rest, budget, &stored);
+            },
+            writeSliceMilliseconds);
         co_await std::move(deleting);
     });
     emit model().showToast(message, true);
@@ -154,9 +184,14 @@ void TaskActions::move(const Moves& moves, const QString& listID)
         ids.append(id);
     }
     model().perform([ids, listID](SyncEngine& engine) -> QCoro::Task<void> {
-        QCoro::Task<void> moving = inSlicedRuns(ids, [&engine, listID](const QStringList& rest, std::chrono::microseconds budget) {
-            return engine.tasks().moveTasks(rest, listID, budget);
-        });
+        QCoro::Task<void> waiting = nextTurn();
+        co_await std::move(waiting);
+        QCoro::Task<void> moving = inSlicedRuns(
+            ids,
+            [&engine, listID](const QStringList& rest, std::chrono::microseconds budget) {
+                return engine.tasks().moveTasks(rest, listID, budget);
+            },
+            writeSliceMilliseconds);
         co_await std::move(moving);
     });
 }

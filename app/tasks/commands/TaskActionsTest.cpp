@@ -377,4 +377,76 @@ TEST_F(TaskCommands, CommandsOnManyDrawWhatAFullReadDrawsAfterEachStep)
     EXPECT_TRUE(amended == pane->drawnRows());
 }
 
+// Move to List and Delete on a hundred and more selected to-dos of a long
+// list, and their undo: once each is stored, the drawn rows are those a
+// full read draws, the toast counts what went, and the store ends as asked.
+TEST_F(TaskCommands, MovesAndDeletesOnManyDrawWhatAFullReadDraws)
+{
+    for (int i = 0; i < 300; ++i) {
+        ids.append(task(groceries, QStringLiteral("To-do %1").arg(i)));
+    }
+    changed();
+    QSignalSpy toasts(model.get(), &app::AppModel::showToast);
+    const auto everyOther = [&](int from, int count) {
+        QStringList picked;
+        for (int i = 0; i < count; ++i) {
+            picked.append(ids[from + 2 * i]);
+        }
+        return picked;
+    };
+    const QStringList moved = everyOther(3, 120);
+    const QStringList deleted = everyOther(4, 110);
+    const auto inList = [&](const QStringList& picked, const QString& listID) {
+        return std::all_of(picked.begin(), picked.end(), [&](const QString& id) {
+            const std::optional<TaskRecord> t = model->store().fetch<TaskRecord>(id);
+            return t && t->listID == listID;
+        });
+    };
+    const auto gone = [&](const QStringList& picked) {
+        return std::all_of(picked.begin(), picked.end(), [&](const QString& id) { return !model->store().fetch<TaskRecord>(id); });
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool()> written;
+        qsizetype shownOpen;
+    };
+    const Case cases[] = {
+        {"Move 120 to Hardware",
+            [&] {
+                select(moved);
+                actions().perform(QStringLiteral("moveToList:"), mainItem(QString(), QStringLiteral("moveToList:"), hardware).get());
+            },
+            [&] { return inList(moved, hardware); }, 303 - 120},
+        {"undo the move", [&] { undo.undo(); }, [&] { return inList(moved, groceries); }, 303},
+        {"Delete 110",
+            [&] {
+                select(deleted);
+                actions().perform(QStringLiteral("deleteTasks:"), nullptr);
+                EXPECT_TRUE(model->selectedTaskIDs().isEmpty()) << "at once";
+            },
+            [&] { return gone(deleted); }, 303 - 110},
+        // The undo log keeps the newest deletes alone.
+        {"undo the delete", [&] { undo.undo(); },
+            [&] { return inList(deleted.mid(110 - Store::undoDepth), groceries); }, 303 - 110 + Store::undoDepth},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        ASSERT_TRUE(runUntil(c.written)) << c.what;
+        drainEvents();
+        const app::SelectionContents::Shown read = model->shownTasks();
+        EXPECT_EQ(static_cast<qsizetype>(read.open.size()), c.shownOpen) << c.what;
+        const std::vector<app::TaskListRow> open = pane->rowsForOpenTasks(read.open);
+        const std::vector<app::TaskListRow>& drawn = pane->drawnRows();
+        ASSERT_EQ(drawn.size(), open.size()) << c.what;
+        EXPECT_TRUE(std::equal(open.begin(), open.end(), drawn.begin())) << c.what;
+    }
+    ASSERT_EQ(toasts.count(), 1);
+    EXPECT_EQ(toasts.front().at(0).toString(), QStringLiteral("Deleted 110 to-dos"));
+    EXPECT_TRUE(gone(deleted.first(110 - Store::undoDepth)));
+    const std::vector<app::TaskListRow> amended = pane->drawnRows();
+    pane->reload();
+    EXPECT_TRUE(amended == pane->drawnRows());
+}
+
 } // namespace
