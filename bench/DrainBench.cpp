@@ -110,7 +110,8 @@ private:
 };
 
 // The bare client: the same creates one after another on one connection,
-// each sent once the last was answered.
+// each sent once the last was answered. It waits asleep, as the engine does,
+// rather than polling: polling would take the core the server needs.
 class BareClient {
 public:
     BareClient(quint16 port, const Account& account, int creates) : client_(port)
@@ -128,7 +129,7 @@ public:
         timer.start();
         for (int i = 0; i < count; ++i) {
             client_.send(requests_.at(next_++));
-            const auto answer = client_.next();
+            const auto answer = client_.nextAsleep();
             if (!answer || answer->status != 200)
                 fail("the server refused a create of the bare client");
         }
