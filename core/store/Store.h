@@ -717,6 +717,9 @@ public:
     // nothing. Its own id never counts.
     static std::vector<Pending> queuedCreatesNamedBy(const Pending& change, sql::Handle& h);
     std::vector<Pending> queuedCreatesNamedBy(const Pending& change) const;
+    // The same for a change whose body the caller holds: what the server is told.
+    static std::vector<Pending> queuedCreatesNamedBy(const Pending& change, const JSONValue::Object& told,
+                                                     sql::Handle& h);
 
 public:
     // ---- What the MCP answers read (StoreAnswerReads.cpp) ----

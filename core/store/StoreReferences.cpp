@@ -3,7 +3,6 @@
 #include "core/model/records/RecordReferences.h"
 
 #include <algorithm>
-#include <span>
 
 namespace tf {
 
@@ -28,16 +27,23 @@ std::optional<JSONValue::Object> toldOf(const Pending& change, sql::Handle& h)
 
 std::vector<Pending> Store::queuedCreatesNamedBy(const Pending& change, sql::Handle& h)
 {
-    const std::span<const RecordReference> references = RecordReferences::of(change.type);
-    if (references.empty() || change.kind == PendingKind::delete_)
+    if (RecordReferences::of(change.type).empty() || change.kind == PendingKind::delete_)
         return {};
     const std::optional<JSONValue::Object> told = toldOf(change, h);
     if (!told)
         return {};
+    return queuedCreatesNamedBy(change, *told, h);
+}
+
+std::vector<Pending> Store::queuedCreatesNamedBy(const Pending& change, const JSONValue::Object& told,
+                                                 sql::Handle& h)
+{
+    if (change.kind == PendingKind::delete_)
+        return {};
     std::vector<Pending> creates;
-    for (const RecordReference& reference : references) {
-        const auto named = told->find(QString::fromLatin1(reference.key));
-        const std::optional<QString> id = named == told->end() ? std::nullopt : named->second.stringValue();
+    for (const RecordReference& reference : RecordReferences::of(change.type)) {
+        const auto named = told.find(QString::fromLatin1(reference.key));
+        const std::optional<QString> id = named == told.end() ? std::nullopt : named->second.stringValue();
         if (!id || id->isEmpty() || (reference.target == change.type && *id == change.id))
             continue;
         const std::optional<Pending> queued = pending(reference.target, *id, h);

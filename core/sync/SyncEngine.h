@@ -536,7 +536,14 @@ private:
     void recordNextSend(const Pending& next, sql::Handle& h);
     // The sent record the last answer's write made for this create, taken;
     // none when it made none for it.
+    bool recordedSendFor(const Pending& change) const;
     std::optional<SentCreate> takeRecordedSend(const Pending& change);
+    // The queued creates the change names: for the create that write
+    // recorded, those it found then, else the store's answer now.
+    std::vector<Pending> namedCreatesOf(const Pending& change) const;
+    // Whether that write read the create's row with no wait since, so its
+    // push need not read the row again.
+    bool rowReadForSend(const Pending& change) const;
     // Records a queued create as sent inside the caller's write, as its
     // push would; none for a type whose create goes its own way, a row gone
     // or a create sent before.
@@ -580,7 +587,15 @@ private:
     // after it, and the sent record an answer's write made for that one.
     std::optional<QString> passCurrent_;
     std::function<std::optional<Pending>()> passNext_;
-    std::optional<std::pair<QString, SentCreate>> recordedSend_;
+    struct RecordedSend {
+        QString key;
+        SentCreate sent;
+        std::vector<Pending> named;
+        // Cleared once the push waits (for the creates it names) before it
+        // sends: the row may have changed meanwhile.
+        bool rowFresh = true;
+    };
+    std::optional<RecordedSend> recordedSend_;
     AcceptedDeletions acceptedDeletions_;
     std::shared_ptr<NetworkTurn> turn_ = std::make_shared<NetworkTurn>();
     std::vector<LiveUpdate> queuedLive_;

@@ -77,18 +77,40 @@ std::optional<Pending> SyncEngine::nextSendAfter(const Pending& answered) const
 
 void SyncEngine::recordNextSend(const Pending& next, sql::Handle& h)
 {
-    if (std::optional<SentCreate> sent = recordSentIn(next, h))
-        recordedSend_ = std::pair(queueKey(next), std::move(*sent));
+    std::optional<SentCreate> sent = recordSentIn(next, h);
+    if (!sent)
+        return;
+    // Read in the same write as the send's record, from the body it holds:
+    // what the push would read right after the commit.
+    std::vector<Pending> named = Store::queuedCreatesNamedBy(next, sent->json, h);
+    recordedSend_ = RecordedSend{queueKey(next), std::move(*sent), std::move(named)};
+}
+
+bool SyncEngine::recordedSendFor(const Pending& change) const
+{
+    return recordedSend_ && recordedSend_->key == queueKey(change)
+        && recordedSend_->sent.generation == change.generation;
 }
 
 std::optional<SentCreate> SyncEngine::takeRecordedSend(const Pending& change)
 {
-    if (!recordedSend_ || recordedSend_->first != queueKey(change)
-        || recordedSend_->second.generation != change.generation)
+    if (!recordedSendFor(change))
         return std::nullopt;
-    std::optional<SentCreate> sent = std::move(recordedSend_->second);
+    std::optional<SentCreate> sent = std::move(recordedSend_->sent);
     recordedSend_.reset();
     return sent;
+}
+
+std::vector<Pending> SyncEngine::namedCreatesOf(const Pending& change) const
+{
+    if (recordedSendFor(change))
+        return recordedSend_->named;
+    return store_->queuedCreatesNamedBy(change);
+}
+
+bool SyncEngine::rowReadForSend(const Pending& change) const
+{
+    return recordedSendFor(change) && recordedSend_->rowFresh;
 }
 
 QCoro::Task<void> SyncEngine::pushAfterWhatItNames(Pending change, std::shared_ptr<std::set<QString>> handled)
@@ -97,11 +119,13 @@ QCoro::Task<void> SyncEngine::pushAfterWhatItNames(Pending change, std::shared_p
     // A record made after this change was queued (a list the to-do then
     // moved into) still reaches the server first: the queue's order holds
     // only where nothing named crosses it.
-    for (const Pending& named : store_->queuedCreatesNamedBy(change)) {
+    for (const Pending& named : namedCreatesOf(change)) {
         if (isOffline_)
             co_return;
         if (handled->count(queueKey(named)))
             continue;
+        if (recordedSendFor(change))
+            recordedSend_->rowFresh = false;
         QCoro::Task<void> first = pushAfterWhatItNames(named, handled);
         co_await std::move(first);
     }

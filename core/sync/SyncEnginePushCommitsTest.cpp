@@ -13,6 +13,7 @@
 #include "testing/net/FakeTransport.h"
 #include "testing/store/RecordMakers.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -33,7 +34,9 @@ JSONValue echo(const FakeTransport::Request& request)
 {
     JSONValue::Object object = request.body.objectValue() ? *request.body.objectValue() : JSONValue::Object{};
     const QString table = request.path.section(QLatin1Char('/'), 1, 1);
-    const QString type = table == QLatin1String("lists") ? QStringLiteral("list") : QStringLiteral("task");
+    const QString type = table == QLatin1String("lists")            ? QStringLiteral("list")
+                         : table == QLatin1String("shared_folders") ? QStringLiteral("shared_folder")
+                                                                    : QStringLiteral("task");
     object[QStringLiteral("type")] = JSONValue(type);
     object[QStringLiteral("revision")] = JSONValue(1);
     return JSONValue::object({{"object", JSONValue(object)}});
@@ -63,6 +66,17 @@ protected:
             RowCoding::insert(h, makeTask(QStringLiteral("t1"), QStringLiteral("l1")));
         });
         server->fallback = echo;
+    }
+
+    // Each POST as its path and the id it creates, in the order sent.
+    QStringList posts() const
+    {
+        QStringList sent;
+        for (const FakeTransport::Request& request : server->requests)
+            if (request.method == QLatin1String("POST"))
+                sent << request.path + QLatin1Char(' ')
+                        + request.body[QStringLiteral("id")].value_or(JSONValue()).stringValue().value_or(QString());
+        return sent;
     }
 
     Committed committed() const
@@ -158,6 +172,53 @@ TEST_F(SyncEnginePushCommitsTest, ACreatePushedAheadOfTheQueuesNextSendsItsOwnBo
     const QStringList expected{QStringLiteral("/tasks ") + first.id, QStringLiteral("/lists ") + list.id,
                                QStringLiteral("/tasks ") + moved.id};
     EXPECT_EQ(posts.join(QLatin1String(", ")).toStdString(), expected.join(QLatin1String(", ")).toStdString());
+    EXPECT_TRUE(committed().queue.isEmpty());
+    EXPECT_TRUE(committed().sent.isEmpty());
+}
+
+// The create sent after an answer goes after what it names, even what
+// the record it names names in turn, and not after what the create sent
+// before it named.
+TEST_F(SyncEnginePushCommitsTest, WhatTheNextCreatesListNamesGoesBeforeTheList)
+{
+    TaskEdits::NewTask atEnd;
+    atEnd.atTop = false;
+    const TaskRecord first = engine->tasks().createTask(QStringLiteral("l1"), QStringLiteral("First"), atEnd);
+    const TaskRecord moved = engine->tasks().createTask(QStringLiteral("l1"), QStringLiteral("Moved"), atEnd);
+    const SharedFolderRecord folder = engine->memberships().createSharedFolder(QStringLiteral("Home"));
+    const ListRecord list = engine->tasks().createList(QStringLiteral("Doors"), std::nullopt, folder.id);
+    engine->tasks().moveTask(moved.id, list.id);
+
+    blockOn(engine->pushPending());
+
+    const QStringList expected{QStringLiteral("/tasks ") + first.id, QStringLiteral("/shared_folders ") + folder.id,
+                               QStringLiteral("/lists ") + list.id, QStringLiteral("/tasks ") + moved.id};
+    EXPECT_EQ(posts().join(QLatin1String(", ")).toStdString(), expected.join(QLatin1String(", ")).toStdString());
+    EXPECT_TRUE(committed().queue.isEmpty());
+}
+
+// The next create's row is read with the answer before it; deleted while
+// the list it moved into goes first, it is dropped then, never sent.
+TEST_F(SyncEnginePushCommitsTest, ACreateDeletedWhileWhatItNamesIsInFlightIsNeverSent)
+{
+    TaskEdits::NewTask atEnd;
+    atEnd.atTop = false;
+    const TaskRecord first = engine->tasks().createTask(QStringLiteral("l1"), QStringLiteral("First"), atEnd);
+    const TaskRecord moved = engine->tasks().createTask(QStringLiteral("l1"), QStringLiteral("Moved"), atEnd);
+    const ListRecord list = engine->tasks().createList(QStringLiteral("Doors"));
+    engine->tasks().moveTask(moved.id, list.id);
+    server->hold(QStringLiteral("POST"), QStringLiteral("/lists"));
+
+    QCoro::Task<void> pass = engine->pushPending();
+    for (int turn = 0; turn < 100 && server->heldCount() == 0; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(server->heldCount(), 1u);
+    engine->tasks().deleteTask(moved.id);
+    server->held(0).resolve(echo(server->held(0).request));
+    blockOn(std::move(pass));
+
+    const QStringList expected{QStringLiteral("/tasks ") + first.id, QStringLiteral("/lists ") + list.id};
+    EXPECT_EQ(posts().join(QLatin1String(", ")).toStdString(), expected.join(QLatin1String(", ")).toStdString());
     EXPECT_TRUE(committed().queue.isEmpty());
     EXPECT_TRUE(committed().sent.isEmpty());
 }

@@ -9,6 +9,8 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace tf {
 
@@ -252,7 +254,11 @@ QCoro::Task<void> SyncEngine::push(Pending change)
 
 QCoro::Task<void> SyncEngine::pushCreate(Pending change, const RecordPush& record)
 {
-    const auto created = record.createBody(*this, change.id);
+    // The answer's write that recorded this send read the row, and nothing
+    // ran since: a record of such a type names no setting.
+    const bool rowRead = rowReadForSend(change);
+    const auto created = rowRead ? std::optional(std::pair(JSONValue::Object{}, std::map<QString, QString>{}))
+                                 : record.createBody(*this, change.id);
     if (!created) {
         store_->write([&](sql::Handle& h) { Store::dropPending(change.type, change.id, h); });
         co_return;
@@ -285,12 +291,16 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change, const RecordPush& recor
 std::optional<SentCreate> SyncEngine::recordSentIn(const Pending& create, sql::Handle& h) const
 {
     const RecordPush* record = plainCreatePush(create.type);
-    if (!record || Store::sentCreate(create.type, create.id, h))
+    if (!record)
         return std::nullopt;
     const std::optional<JSONValue::Object> body = record->createBodyIn(*this, create.id, h);
     if (!body)
         return std::nullopt;
-    return Store::recordSentCreate(create.type, create.id, *body, create.generation, h);
+    // One sent before keeps its record, and its push finds it as a resend.
+    SentCreate sent = Store::recordSentCreate(create.type, create.id, *body, create.generation, h);
+    if (sent.again)
+        return std::nullopt;
+    return sent;
 }
 
 QCoro::Task<void> SyncEngine::pushUpdate(Pending change, const RecordPush& record)
