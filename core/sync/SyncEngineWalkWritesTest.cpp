@@ -87,25 +87,27 @@ std::vector<Kind> kinds()
 
 class SyncEngineWalkWritesTest : public WalkFixture {};
 
+// The newer-copy rule against a server copy of revision 5.
+struct NewerCopyCase {
+    const char* name;
+    std::optional<std::int64_t> stored;
+    bool pending;
+    bool takesServerCopy;
+};
+constexpr NewerCopyCase newerCopyCases[] = {
+    {"pending change", 3, true, false},
+    {"no local row", std::nullopt, false, true},
+    {"stale", -1, false, true},
+    {"created here (0)", 0, false, true},
+    {"equal", 5, false, false},
+    {"lower", 3, false, true},
+    {"higher", 7, false, false},
+};
+
 TEST_F(SyncEngineWalkWritesTest, AServerCopyReplacesTheLocalRowOnlyWhenTheLocalRevisionIsMissingNegativeOrLower)
 {
-    struct Case {
-        const char* name;
-        std::optional<std::int64_t> stored;
-        bool pending;
-        bool takesServerCopy;
-    };
-    const Case cases[] = {
-        {"pending change", 3, true, false},
-        {"no local row", std::nullopt, false, true},
-        {"stale", -1, false, true},
-        {"created here (0)", 0, false, true},
-        {"equal", 5, false, false},
-        {"lower", 3, false, true},
-        {"higher", 7, false, false},
-    };
     for (const Kind& k : kinds()) {
-        for (const Case& c : cases) {
+        for (const NewerCopyCase& c : newerCopyCases) {
             startOver();
             if (c.stored)
                 k.putLocal(*store, *c.stored);
@@ -123,18 +125,6 @@ TEST_F(SyncEngineWalkWritesTest, AServerCopyReplacesTheLocalRowOnlyWhenTheLocalR
 // its search entry follows the row.
 TEST_F(SyncEngineWalkWritesTest, ARunOfServerCopiesFollowsTheRuleRecordByRecord)
 {
-    struct Case {
-        const char* name;
-        std::optional<std::int64_t> stored;
-        bool pending;
-        bool takesServerCopy;
-    };
-    const Case cases[] = {
-        {"pending change", 3, true, false}, {"no local row", std::nullopt, false, true},
-        {"stale", -1, false, true},         {"created here (0)", 0, false, true},
-        {"equal", 5, false, false},         {"lower", 3, false, true},
-        {"higher", 7, false, false},
-    };
     // Seven cases over 37 records: each case at several places of two full
     // runs and of the rest saved one by one.
     constexpr int records = 37;
@@ -142,7 +132,7 @@ TEST_F(SyncEngineWalkWritesTest, ARunOfServerCopiesFollowsTheRuleRecordByRecord)
     put(makeMembership(qs("m-me"), kMe, qs("L1")));
     SyncEngine::Children<TaskRecord> children;
     for (int i = 0; i < records; ++i) {
-        const Case& c = cases[i % std::size(cases)];
+        const NewerCopyCase& c = newerCopyCases[i % std::size(newerCopyCases)];
         const QString id = qs("t%1").arg(i, 2, 10, QLatin1Char('0'));
         if (c.stored) {
             TaskRecord local = makeTask(id, qs("L1"), *c.stored);
@@ -160,7 +150,7 @@ TEST_F(SyncEngineWalkWritesTest, ARunOfServerCopiesFollowsTheRuleRecordByRecord)
 
     QStringList taken;
     for (int i = 0; i < records; ++i) {
-        const Case& c = cases[i % std::size(cases)];
+        const NewerCopyCase& c = newerCopyCases[i % std::size(newerCopyCases)];
         const TaskRecord& server = children.fetched[static_cast<std::size_t>(i)];
         const std::optional<TaskRecord> stored = store->fetch<TaskRecord>(server.id);
         EXPECT_EQ(stored == server, c.takesServerCopy) << server.id.toStdString() << ": " << c.name;
