@@ -41,7 +41,11 @@ QCoro::Task<void> inSlicesAwaiting(QStringList ids, std::function<QCoro::Task<vo
 
 QCoro::Task<void> inSlicedRuns(QStringList ids, Run run, int milliseconds)
 {
-    const std::chrono::microseconds budget = std::chrono::milliseconds(milliseconds);
+    // A few ids go in one run whatever the clock says: on a loaded machine
+    // the budget would split even a pair of ticks into two writes and two
+    // redraws.
+    const std::chrono::microseconds budget = ids.size() <= wholeRunIDs ? std::chrono::microseconds::max()
+                                                                        : std::chrono::milliseconds(milliseconds);
     while (!ids.isEmpty()) {
         const qsizetype done = run(ids, budget);
         // A run that does nothing would never end.

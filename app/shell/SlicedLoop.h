@@ -11,6 +11,8 @@ namespace tf::app {
 // The work a slice does before the event loop turns: well inside a frame,
 // so that the step that ends a slice and the pane's redraw after it fit too.
 inline constexpr int sliceMilliseconds = 8;
+// Commands on this many ids or fewer run in one go, without a budget.
+inline constexpr qsizetype wholeRunIDs = 16;
 // A run of writes leaves room in its frame for what it makes the panes do
 // next: each amends the rows the run wrote before the loop turns again.
 inline constexpr int writeSliceMilliseconds = 4;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,27 @@ TEST(SlicedLoop, RunsTakeWhatIsLeftAndTheLoopTurnsBetweenThem)
                      })),
         TfError);
     EXPECT_EQ(handed, (QStringList{"a b", "b"}));
+}
+
+TEST(SlicedLoop, AFewIDsRunWithoutABudgetAndMoreWithTheSlicesBudget)
+{
+    for (const qsizetype count : {qsizetype(1), app::wholeRunIDs, app::wholeRunIDs + 1}) {
+        QStringList ids;
+        for (qsizetype i = 0; i < count; ++i) {
+            ids.append(QString::number(i));
+        }
+        std::vector<std::chrono::microseconds> budgets;
+        blockOn(app::inSlicedRuns(
+            ids,
+            [&](const QStringList& rest, std::chrono::microseconds budget) {
+                budgets.push_back(budget);
+                return rest.size();
+            },
+            4));
+        const std::chrono::microseconds expected
+            = count <= app::wholeRunIDs ? std::chrono::microseconds::max() : std::chrono::microseconds(4000);
+        EXPECT_EQ(budgets, std::vector<std::chrono::microseconds>{expected}) << count;
+    }
 }
 
 } // namespace
