@@ -189,14 +189,10 @@ void AppModel::completeDue(const QStringList& taskIDs, const std::vector<std::in
     const QPointer<AppModel> self(this);
     perform(
         [due](SyncEngine& engine) -> QCoro::Task<void> {
-            QCoro::Task<void> waiting = nextTurn();
-            co_await std::move(waiting);
-            QCoro::Task<void> completing = inSlicedRuns(
-                due,
-                [&engine](const QStringList& rest, std::chrono::microseconds budget) {
-                    return engine.tasks().completeTasks(rest, true, budget);
-                },
-                writeSliceMilliseconds);
+            QCoro::Task<void> completing
+                = inWriteRuns(due, [&engine](const QStringList& rest, std::chrono::microseconds budget) {
+                      return engine.tasks().completeTasks(rest, true, budget);
+                  });
             co_await std::move(completing);
         },
         [self, due] {
@@ -210,14 +206,10 @@ void AppModel::uncomplete(const QStringList& taskIDs)
 {
     endPending(taskIDs);
     perform([taskIDs](SyncEngine& engine) -> QCoro::Task<void> {
-        QCoro::Task<void> waiting = nextTurn();
-        co_await std::move(waiting);
-        QCoro::Task<void> reopening = inSlicedRuns(
-            taskIDs,
-            [&engine](const QStringList& rest, std::chrono::microseconds budget) {
-                return engine.tasks().completeTasks(rest, false, budget);
-            },
-            writeSliceMilliseconds);
+        QCoro::Task<void> reopening
+            = inWriteRuns(taskIDs, [&engine](const QStringList& rest, std::chrono::microseconds budget) {
+                  return engine.tasks().completeTasks(rest, false, budget);
+              });
         co_await std::move(reopening);
     });
 }

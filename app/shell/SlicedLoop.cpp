@@ -6,12 +6,19 @@
 #include <QElapsedTimer>
 
 namespace tf::app {
+namespace {
 
-QCoro::Task<void> nextTurn()
+// A run of writes leaves room in its frame for what it makes the panes do
+// next: each amends the rows the run wrote before the loop turns again.
+constexpr int writeSliceMilliseconds = 4;
+
+QCoro::Task<void> turn()
 {
     QCoro::Task<> turning = QCoro::sleepFor(std::chrono::milliseconds(0));
     co_await std::move(turning);
 }
+
+} // namespace
 
 QCoro::Task<void> inSlices(QStringList ids, std::function<void(const QString&)> step, int milliseconds)
 {
@@ -33,7 +40,7 @@ QCoro::Task<void> inSlicesAwaiting(QStringList ids, std::function<QCoro::Task<vo
         QCoro::Task<void> one = step(id);
         co_await std::move(one);
         if (slice.elapsed() >= milliseconds) {
-            co_await nextTurn();
+            co_await turn();
             slice.restart();
         }
     }
@@ -54,9 +61,17 @@ QCoro::Task<void> inSlicedRuns(QStringList ids, Run run, int milliseconds)
         }
         ids.remove(0, std::min(done, ids.size()));
         if (!ids.isEmpty()) {
-            co_await nextTurn();
+            co_await turn();
         }
     }
+}
+
+QCoro::Task<void> inWriteRuns(QStringList ids, Run run)
+{
+    // The command's own reads and the first of its writes never share a frame.
+    co_await turn();
+    QCoro::Task<void> writing = inSlicedRuns(std::move(ids), std::move(run), writeSliceMilliseconds);
+    co_await std::move(writing);
 }
 
 } // namespace tf::app

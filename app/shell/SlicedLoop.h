@@ -13,13 +13,6 @@ namespace tf::app {
 inline constexpr int sliceMilliseconds = 8;
 // Commands on this many ids or fewer run in one go, without a budget.
 inline constexpr qsizetype wholeRunIDs = 16;
-// A run of writes leaves room in its frame for what it makes the panes do
-// next: each amends the rows the run wrote before the loop turns again.
-inline constexpr int writeSliceMilliseconds = 4;
-
-// Resumes on a later turn of the event loop: a command's own reads and the
-// first slice of its writes then never add up within one frame.
-QCoro::Task<void> nextTurn();
 
 // Runs `step` over the ids in order on the main thread, letting the event
 // loop turn whenever a slice of work has run for `milliseconds`: a command
@@ -35,5 +28,8 @@ QCoro::Task<void> inSlicesAwaiting(QStringList ids, std::function<QCoro::Task<vo
 // turns after each.
 using Run = std::function<qsizetype(const QStringList& rest, std::chrono::microseconds budget)>;
 QCoro::Task<void> inSlicedRuns(QStringList ids, Run run, int milliseconds = sliceMilliseconds);
+// The writes of a command on many to-dos: runs of `run` from the turn after
+// the command, each short enough to leave its frame room for the panes.
+QCoro::Task<void> inWriteRuns(QStringList ids, Run run);
 
 } // namespace tf::app

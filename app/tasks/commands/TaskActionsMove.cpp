@@ -117,17 +117,13 @@ void TaskActions::deleteTasks(QAction* sender)
         model().setSelectedTaskIDs(selected);
     }
     model().perform([ids, deleted](SyncEngine& engine) -> QCoro::Task<void> {
-        QCoro::Task<void> waiting = nextTurn();
-        co_await std::move(waiting);
-        QCoro::Task<void> deleting = inSlicedRuns(
-            ids,
-            [&engine, deleted](const QStringList& rest, std::chrono::microseconds budget) {
-                qsizetype stored = 0;
-                // Also when the run fails: the ones before the failure are gone.
-                const auto tell = qScopeGuard([&] { deleted->append(rest.first(stored)); });
-                return engine.tasks().deleteTasks(rest, budget, &stored);
-            },
-            writeSliceMilliseconds);
+        QCoro::Task<void> deleting
+            = inWriteRuns(ids, [&engine, deleted](const QStringList& rest, std::chrono::microseconds budget) {
+                  qsizetype stored = 0;
+                  // Also when the run fails: the ones before the failure are gone.
+                  const auto tell = qScopeGuard([&] { deleted->append(rest.first(stored)); });
+                  return engine.tasks().deleteTasks(rest, budget, &stored);
+              });
         co_await std::move(deleting);
     });
     emit model().showToast(message, true);
@@ -184,14 +180,10 @@ void TaskActions::move(const Moves& moves, const QString& listID)
         ids.append(id);
     }
     model().perform([ids, listID](SyncEngine& engine) -> QCoro::Task<void> {
-        QCoro::Task<void> waiting = nextTurn();
-        co_await std::move(waiting);
-        QCoro::Task<void> moving = inSlicedRuns(
-            ids,
-            [&engine, listID](const QStringList& rest, std::chrono::microseconds budget) {
-                return engine.tasks().moveTasks(rest, listID, budget);
-            },
-            writeSliceMilliseconds);
+        QCoro::Task<void> moving
+            = inWriteRuns(ids, [&engine, listID](const QStringList& rest, std::chrono::microseconds budget) {
+                  return engine.tasks().moveTasks(rest, listID, budget);
+              });
         co_await std::move(moving);
     });
 }
