@@ -17,6 +17,7 @@
 
 #include "bench/LoopStall.h"
 #include "bench/ServerOnThread.h"
+#include "bench/ThreadCpu.h"
 #include "core/net/HTTPTransport.h"
 #include "core/net/QtWebSocketConnector.h"
 #include "core/net/SocketTransport.h"
@@ -42,12 +43,11 @@
 #include <utility>
 #include <vector>
 
-#include <time.h>
-
 namespace {
 
 using tf::JSONValue;
 using tf::bench::Account;
+using tf::bench::threadCpuMs;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -141,13 +141,6 @@ private:
     std::vector<QByteArray> requests_;
     std::size_t next_ = 0;
 };
-
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // Lets the event loop turn for a while untimed: what a side left behind
 // (live messages of its creates, a flush) is handled before the other's turn.

@@ -18,6 +18,7 @@
 #include "RatioReporter.h"
 #include "ServerOnThread.h"
 #include "Spread.h"
+#include "ThreadCpu.h"
 
 #include "app/automation/RunRecords.h"
 #include "app/automation/ScriptCommands.h"

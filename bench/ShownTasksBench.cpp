@@ -25,6 +25,7 @@
 #include "bench/OfflineModel.h"
 #include "bench/RatioReporter.h"
 #include "bench/RawStoreReader.h"
+#include "bench/ThreadCpu.h"
 #include "testing/store/LargeAccount.h"
 
 #include <benchmark/benchmark.h>
@@ -42,8 +43,6 @@
 
 #include <cstdint>
 #include <memory>
-
-#include <time.h>
 
 namespace {
 
@@ -183,18 +182,11 @@ void RawHead(benchmark::State& state, SmartList list, bool overdueFirst)
         large.raw->smartListHead(list, overdueFirst, testing::LargeAccount::today.toStdString(), rows);
 }
 
-std::int64_t threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
 // Waits, idle, for the whole read apart to land and be drawn; the window
 // thread's CPU time meanwhile is what the whole's arrival cost it.
 double arrivalCpuMs(QWidget& window)
 {
-    const std::int64_t start = threadCpuNs();
+    const double start = tf::bench::threadCpuMs();
     if (app::DeferredWork::shared().pending() > 0) {
         QEventLoop arrival;
         QObject::connect(&app::DeferredWork::shared(), &app::DeferredWork::deferredDidFinish, &arrival, &QEventLoop::quit);
@@ -202,7 +194,7 @@ double arrivalCpuMs(QWidget& window)
     }
     bench::settleEvents();
     window.repaint();
-    return static_cast<double>(threadCpuNs() - start) / 1e6;
+    return tf::bench::threadCpuMs() - start;
 }
 
 // The pane showing a smart list of the large account, drawn in a window:
@@ -246,14 +238,14 @@ void PlainListDrawn(benchmark::State& state, SmartList list)
     window.show();
     bench::settleEvents();
     for (auto _ : state) {
-        const std::int64_t start = threadCpuNs();
+        const double start = tf::bench::threadCpuMs();
         auto* model = new QStringListModel(titles, view);
         QItemSelectionModel* old = view->selectionModel();
         view->setModel(model);
         delete old;
         bench::settleEvents();
         window.repaint();
-        state.SetIterationTime(static_cast<double>(threadCpuNs() - start) / 1e9);
+        state.SetIterationTime((tf::bench::threadCpuMs() - start) / 1e3);
         state.PauseTiming();
         view->setModel(nullptr);
         delete model;
