@@ -232,6 +232,23 @@ const QString& selectByIDStatement()
     return cached;
 }
 
+// The newer-copy rule's answer to a stored row of the same id: every
+// column written over a copy that is stale (negative or no revision) or
+// older; nothing when the stored copy is as new.
+template <class R>
+QString newerCopyConflictClause()
+{
+    const QString table = tableName<R>();
+    QStringList assignments;
+    for (const QString& column : columns<R>()) {
+        if (column != QLatin1String("id"))
+            assignments.append(QStringLiteral("%1 = excluded.%1").arg(column));
+    }
+    return QStringLiteral("ON CONFLICT (id) DO UPDATE SET %2 "
+                          "WHERE %1.revision IS NULL OR %1.revision < 0 OR %1.revision < excluded.revision")
+        .arg(table, assignments.join(QStringLiteral(", ")));
+}
+
 // The newer-copy rule as one statement: the record's values in field order,
 // then its entity type and id for the queue. Inserts the row when its id is
 // new; writes every column over a stored copy that is stale (negative or no
@@ -242,22 +259,33 @@ template <class R>
 const QString& upsertIfNewerStatement()
 {
     static const QString cached = [] {
-        const QString table = tableName<R>();
-        QStringList marks;
-        QStringList assignments;
-        for (const QString& column : columns<R>()) {
-            marks.append(QStringLiteral("?"));
-            if (column != QLatin1String("id"))
-                assignments.append(QStringLiteral("%1 = excluded.%1").arg(column));
-        }
+        const QStringList marks(columns<R>().size(), QStringLiteral("?"));
         return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 WHERE NOT EXISTS "
-                              "(SELECT 1 FROM pending WHERE entity_type = ? AND entity_id = ?) "
-                              "ON CONFLICT (id) DO UPDATE SET %4 "
-                              "WHERE %1.revision IS NULL OR %1.revision < 0 OR %1.revision < excluded.revision")
-            .arg(table, columns<R>().join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
-                 assignments.join(QStringLiteral(", ")));
+                              "(SELECT 1 FROM pending WHERE entity_type = ? AND entity_id = ?) %4")
+            .arg(tableName<R>(), columns<R>().join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
+                 newerCopyConflictClause<R>());
     }();
     return cached;
+}
+
+// The same rule for `rows` records in one statement, their values one after
+// another and the entity type last.
+template <class R>
+QString upsertManyIfNewerStatement(int rows)
+{
+    const QStringList& names = columns<R>();
+    QStringList picked;
+    QString idColumn;
+    for (qsizetype c = 0; c < names.size(); ++c) {
+        picked.append(QStringLiteral("v.column%1").arg(c + 1));
+        if (names[c] == QLatin1String("id"))
+            idColumn = picked.last();
+    }
+    const QString row = QStringLiteral("(") + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (VALUES %4) AS v WHERE NOT EXISTS "
+                          "(SELECT 1 FROM pending WHERE entity_type = ? AND entity_id = %5) %6")
+        .arg(tableName<R>(), names.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")),
+             QStringList(rows, row).join(u','), idColumn, newerCopyConflictClause<R>());
 }
 
 // Sets the columns of the record's fields that the table has, `id` aside,

@@ -101,44 +101,17 @@ void Store::dropUnlistedChildren(const ServerChildren<R>& children, const QStrin
 
 namespace {
 
-// Records per statement of a run's save: its text is made once.
+// Records per statement of a run's save (its text is made once). One
+// statement instead of one per record: the search index flushes its pending
+// entries at the end of every statement that writes it, so record by record
+// each became an index segment of its own, merged again later, all inside
+// the window's writes.
 constexpr std::size_t savedTogether = 16;
-
-// The newer-copy rule of saveIfNewer for `rows` records in one statement,
-// their values one after another and the entity type last. One statement
-// instead of one per record: the search index flushes its pending entries
-// at the end of every statement that writes it, so record by record each
-// became an index segment of its own, merged again later, all inside the
-// window's writes.
-template <RowRecord R>
-QString upsertManyIfNewerStatement(int rows)
-{
-    const QString table = RowCoding::tableName<R>();
-    const QStringList& names = RowCoding::columns<R>();
-    QStringList picked;
-    QStringList assignments;
-    QString idColumn;
-    for (qsizetype c = 0; c < names.size(); ++c) {
-        const QString value = QStringLiteral("v.column%1").arg(c + 1);
-        picked.append(value);
-        if (names[c] == QLatin1String("id"))
-            idColumn = value;
-        else
-            assignments.append(QStringLiteral("%1 = excluded.%1").arg(names[c]));
-    }
-    const QString row = QStringLiteral("(") + QStringList(names.size(), QStringLiteral("?")).join(u',') + u')';
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (VALUES %4) AS v WHERE NOT EXISTS "
-                          "(SELECT 1 FROM pending WHERE entity_type = ? AND entity_id = %5) "
-                          "ON CONFLICT (id) DO UPDATE SET %6 "
-                          "WHERE %1.revision IS NULL OR %1.revision < 0 OR %1.revision < excluded.revision")
-        .arg(table, names.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")),
-             QStringList(rows, row).join(u','), idColumn, assignments.join(QStringLiteral(", ")));
-}
 
 template <RowRecord R>
 void saveManyIfNewer(const R* records, std::size_t count, sql::Handle& h)
 {
-    static const QString together = upsertManyIfNewerStatement<R>(static_cast<int>(savedTogether));
+    static const QString together = RowCoding::upsertManyIfNewerStatement<R>(static_cast<int>(savedTogether));
     sql::Arguments arguments;
     for (std::size_t i = 0; i < count; ++i) {
         for (sql::Value& value : RowCoding::values(records[i]))
