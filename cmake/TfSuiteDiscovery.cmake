@@ -40,8 +40,14 @@ if(NOT EXISTS "${TF_SUITE_LIST}" OR "${TF_SUITE_BINARY}" IS_NEWER_THAN "${TF_SUI
     # Named with the binary too: suites of one name live in several.
     set(name "${TF_SUITE_TARGET}/${suite}")
     string(APPEND out "add_test([=[${name}]=] [=[${TF_SUITE_BINARY}]=] [=[--gtest_filter=${suite}.*]=])\n")
+    # ctest reads this file without the project's policies: no IN_LIST.
+    list(FIND TF_SUITE_LONG "${name}" long)
+    set(cost 0)
+    if(TF_SUITE_PROCESSORS GREATER 1 OR long GREATER -1)
+      set(cost 1000)
+    endif()
     string(APPEND out "set_tests_properties([=[${name}]=] PROPERTIES TIMEOUT ${timeout} "
-      "PROCESSORS ${TF_SUITE_PROCESSORS} ENVIRONMENT TF_TEST_TIMEOUT=${TF_SUITE_TIMEOUT} "
+      "PROCESSORS ${TF_SUITE_PROCESSORS} COST ${cost} ENVIRONMENT TF_TEST_TIMEOUT=${TF_SUITE_TIMEOUT} "
       "WORKING_DIRECTORY [=[${TF_SUITE_DIRECTORY}]=])\n")
   endforeach()
   file(WRITE "${TF_SUITE_LIST}" "${out}")
