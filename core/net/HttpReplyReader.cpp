@@ -54,11 +54,15 @@ bool HttpReplyReader::read(QByteArrayView bytes)
         leftover_ = true;
         return true;
     }
+    // What was read stays at the front until the bytes of one call are
+    // taken, so that many small chunks cost no copying of the rest.
     buffer_.append(bytes);
     while (state_ != State::done && step()) {
     }
-    if (state_ == State::done && !buffer_.isEmpty())
+    if (state_ == State::done && unread() > 0)
         leftover_ = true;
+    buffer_.remove(0, at_);
+    at_ = 0;
     return isDone();
 }
 
@@ -111,7 +115,7 @@ bool HttpReplyReader::step()
         return true;
     case State::lengthBody:
     case State::chunkData:
-        if (buffer_.isEmpty())
+        if (unread() == 0)
             return false;
         takeBody(left_);
         if (left_ == 0) {
@@ -141,9 +145,7 @@ bool HttpReplyReader::step()
             finish();
         return true;
     case State::toClose:
-        if (buffer_.isEmpty())
-            return false;
-        takeBody(buffer_.size());
+        takeBody(unread());
         return false;
     case State::done: return false;
     }
@@ -154,17 +156,17 @@ bool HttpReplyReader::step()
 // head's budget.
 bool HttpReplyReader::takeLine(QByteArray& line)
 {
-    const qsizetype end = buffer_.indexOf('\n');
+    const qsizetype end = buffer_.indexOf('\n', at_);
     if (end < 0) {
-        if (headBytes_ + buffer_.size() > maxHeadBytes)
+        if (headBytes_ + unread() > maxHeadBytes)
             malformed(QStringLiteral("The reply's headers are too large."));
         return false;
     }
-    headBytes_ += end + 1;
+    headBytes_ += end + 1 - at_;
     if (headBytes_ > maxHeadBytes)
         malformed(QStringLiteral("The reply's headers are too large."));
-    line = buffer_.left(end);
-    buffer_.remove(0, end + 1);
+    line = buffer_.sliced(at_, end - at_);
+    at_ = end + 1;
     if (line.endsWith('\r'))
         line.chop(1);
     return true;
@@ -253,9 +255,9 @@ void HttpReplyReader::readChunkSize(const QByteArray& line)
 
 void HttpReplyReader::takeBody(qint64 wanted)
 {
-    const qsizetype taken = static_cast<qsizetype>(std::min<qint64>(wanted, buffer_.size()));
-    body_.append(QByteArrayView(buffer_).first(taken));
-    buffer_.remove(0, taken);
+    const qsizetype taken = static_cast<qsizetype>(std::min<qint64>(wanted, unread()));
+    body_.append(QByteArrayView(buffer_).sliced(at_, taken));
+    at_ += taken;
     left_ -= taken;
 }
 

@@ -50,11 +50,13 @@ private:
     void readChunkSize(const QByteArray& line);
     void takeBody(qint64 wanted);
     void finish();
+    qsizetype unread() const { return buffer_.size() - at_; }
 
     bool bodiless_;
     bool started_ = false;
     State state_ = State::statusLine;
     QByteArray buffer_;
+    qsizetype at_ = 0;
     qsizetype headBytes_ = 0;
     int minorVersion_ = 1;
     int status_ = 0;

@@ -136,9 +136,10 @@ void KeptConnection::readArrived()
         if (reader_->read(bytes))
             answer();
     } catch (const NetworkError&) {
+        // The caller hears of the bad reply before the abort's own close.
         broken_ = true;
-        socket_->abort();
         fail(std::current_exception());
+        socket_->abort();
     }
 }
 
