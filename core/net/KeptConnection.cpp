@@ -101,7 +101,6 @@ void KeptConnection::open()
         connect(socket_.get(), &QTcpSocket::connected, this, guarded(&KeptConnection::sendUnsent));
         socket_->connectToHost(host_, port_);
     }
-    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket_.get(), &QTcpSocket::readyRead, this, guarded(&KeptConnection::readArrived));
     connect(socket_.get(), &QTcpSocket::bytesWritten, this, [this] {
         if (reader_)
@@ -118,6 +117,9 @@ void KeptConnection::open()
 
 void KeptConnection::sendUnsent()
 {
+    // A socket takes options only once it is connected.
+    if (!ready_)
+        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     ready_ = true;
     if (!unsent_.isEmpty())
         socket_->write(std::exchange(unsent_, QByteArray()));
