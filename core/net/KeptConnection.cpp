@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QThread>
 
 namespace tf {
 
@@ -50,7 +51,9 @@ KeptConnection::~KeptConnection()
 
 void KeptConnection::release(KeptConnection* connection)
 {
-    if (connection->inSignal_ > 0)
+    // Its socket may be stopped only on its own thread, and not from inside
+    // one of its signals.
+    if (connection->inSignal_ > 0 || connection->thread() != QThread::currentThread())
         connection->deleteLater();
     else
         delete connection;

@@ -38,7 +38,8 @@ public:
     // A byte of the current reply came.
     bool heardBack() const { return reader_ && reader_->hasStarted(); }
 
-    // Deletes it, later when one of its own signals is running.
+    // Deletes it; later, on its own thread, when one of its own signals is
+    // running or another thread lets go of it.
     static void release(KeptConnection* connection);
 
 private:
