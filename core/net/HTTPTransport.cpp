@@ -74,14 +74,10 @@ QByteArray wireRequest(const Outgoing& out, const QByteArray& credential)
     return bytes;
 }
 
-bool isIdempotent(const QByteArray& method)
-{
-    return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE" || method == "OPTIONS";
-}
-
 // One request and its reply over a kept connection. A kept connection the
 // server closed before it answered (it may have gone idle on its side as
-// the request left) takes an idempotent request again, once, on a new one.
+// the request left) takes the request again, once, on a new one, as Qt's
+// network manager did: nothing of the reply was heard.
 QCoro::Task<HttpReplyReader> exchange(std::shared_ptr<KeptConnections> connections, Outgoing out, QByteArray credential)
 {
     const QByteArray bytes = wireRequest(out, credential);
@@ -95,7 +91,7 @@ QCoro::Task<HttpReplyReader> exchange(std::shared_ptr<KeptConnections> connectio
         } catch (const NetworkError& error) {
             const bool closedUnheard = connection->carriedOne() && !connection->heardBack()
                 && error.code() == QNetworkReply::RemoteHostClosedError;
-            if (again || !closedUnheard || !isIdempotent(out.method))
+            if (again || !closedUnheard)
                 throw;
         }
     }

@@ -109,13 +109,9 @@ TEST(HTTPTransportConnections, aConnectionTheServerClosedIsNotUsedAgain)
     EXPECT_EQ(server.connections, 3);
 }
 
-TEST(HTTPTransportConnections, onlyAnIdempotentRequestIsSentAgainWhenAKeptConnectionClosesUnanswered)
+TEST(HTTPTransportConnections, aRequestIsSentAgainOnceWhenAKeptConnectionClosesUnanswered)
 {
-    struct Case {
-        const char* method;
-        bool sentAgain;
-    };
-    for (const Case& c : {Case{"GET", true}, Case{"PUT", true}, Case{"DELETE", true}, Case{"POST", false}}) {
+    for (const char* method : {"GET", "PUT", "DELETE", "POST"}) {
         KeepingServer server;
         // The second request on a connection finds it closing, unanswered.
         server.script = [](const QByteArray&, int onConnection) {
@@ -123,26 +119,16 @@ TEST(HTTPTransportConnections, onlyAnIdempotentRequestIsSentAgainWhenAKeptConnec
         };
         HTTPTransport transport(server.url(), "t");
         blockOn(transport.request("GET", "/lists", JSONValue()));
-        if (c.sentAgain) {
-            EXPECT_EQ(blockOn(transport.request(c.method, "/tasks/a", JSONValue())), JSONValue(JSONValue::Object{}))
-                << c.method;
-            ASSERT_EQ(server.seen.size(), 3u) << c.method;
-            EXPECT_EQ(server.seen.back().connection, 2) << "sent again on a new connection";
-        } else {
-            try {
-                blockOn(transport.request(c.method, "/tasks", JSONValue()));
-                ADD_FAILURE() << "a create is never sent twice by the transport";
-            } catch (const NetworkError& error) {
-                EXPECT_EQ(error.code(), QNetworkReply::RemoteHostClosedError);
-            }
-            EXPECT_EQ(server.seen.size(), 2u);
-        }
+        EXPECT_EQ(blockOn(transport.request(method, "/tasks/a", JSONValue())), JSONValue(JSONValue::Object{}))
+            << method;
+        ASSERT_EQ(server.seen.size(), 3u) << method;
+        EXPECT_EQ(server.seen.back().connection, 2) << "sent again on a new connection";
         // A fresh connection is closed unanswered too: no second try there.
         KeepingServer refusing;
         refusing.script = [](const QByteArray&, int) { return QByteArray(); };
         HTTPTransport once(refusing.url(), "t");
-        EXPECT_THROW(blockOn(once.request(c.method, "/tasks", JSONValue())), NetworkError) << c.method;
-        EXPECT_EQ(refusing.seen.size(), 1u) << c.method;
+        EXPECT_THROW(blockOn(once.request(method, "/tasks", JSONValue())), NetworkError) << method;
+        EXPECT_EQ(refusing.seen.size(), 1u) << method;
     }
 }
 
