@@ -164,8 +164,7 @@ QCoro::Task<bool> completeOnServer(std::shared_ptr<ApiTransport> transport, QStr
 
 } // namespace
 
-QCoro::Task<std::shared_ptr<ApiTransport>> savedTransport(std::optional<QString> base, SecretStore* secrets,
-    QNetworkAccessManager* network)
+QCoro::Task<std::shared_ptr<ApiTransport>> savedTransport(std::optional<QString> base, SecretStore* secrets)
 {
     if (!secrets)
         co_return std::shared_ptr<ApiTransport>();
@@ -177,7 +176,7 @@ QCoro::Task<std::shared_ptr<ApiTransport>> savedTransport(std::optional<QString>
     if (!server.isValid() || server.host().isEmpty() || (scheme != u"https" && scheme != u"http"))
         co_return std::shared_ptr<ApiTransport>();
     ServerSecurity::requireSecureOrLoopback(server);
-    co_return std::make_shared<HTTPTransport>(server, auth->token, network);
+    co_return std::make_shared<HTTPTransport>(server, auth->token);
 }
 
 SecretStore::Key tokenKey()
@@ -279,7 +278,7 @@ QCoro::Task<bool> complete(QString taskID, std::optional<QString> base, std::sha
     }
     try {
         if (!transport)
-            transport = co_await savedTransport(base, secrets, nullptr);
+            transport = co_await savedTransport(base, secrets);
         if (!transport)
             co_return false;
         co_return co_await completeOnServer(transport, taskID);

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
 
 namespace tf {
 
@@ -50,12 +49,10 @@ void saveAuth(const std::optional<Auth>& auth, SecretStore& secrets, const std::
 // None when the file or the token is missing or unreadable.
 QCoro::Task<std::optional<Auth>> loadAuth(std::optional<QString> base, SecretStore& secrets);
 
-// A transport to the saved server through `network` (none: the process's
-// shared one), or none without sign-in data or with an address that is no
-// http(s) address. Throws InsecureServerError for plain http to another
+// A transport to the saved server, or none without sign-in data or with an
+// address that is no http(s) address. Throws InsecureServerError for plain http to another
 // machine, before the token is used.
-QCoro::Task<std::shared_ptr<ApiTransport>> savedTransport(std::optional<QString> base, SecretStore* secrets,
-    QNetworkAccessManager* network);
+QCoro::Task<std::shared_ptr<ApiTransport>> savedTransport(std::optional<QString> base, SecretStore* secrets);
 
 // "widget-completed.json" in `base`, else in the container.
 std::optional<QString> queueFile(const std::optional<QString>& base);

@@ -1,17 +1,14 @@
 #include "core/net/HTTPTransport.h"
 
 #include "core/net/ApiError.h"
+#include "core/net/HttpReplyReader.h"
 #include "core/net/JSONReading.h"
-#include "core/net/NetworkAccess.h"
+#include "core/net/KeptConnections.h"
 #include "core/net/NetworkError.h"
 #include "core/net/ServerSecurity.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
 #include <memory>
+#include <optional>
 
 namespace tf {
 
@@ -40,39 +37,104 @@ QByteArray queryOf(const JSONValue& body)
     return query;
 }
 
-// The connection failed (refused, reset, timed out, TLS) rather than the
-// server answering with a failure status. A reply cut off after its headers
-// is such a failure too, never a success with a truncated body. Refused
-// redirects still reach the status check as the 3xx they are.
-bool isTransportFailure(QNetworkReply::NetworkError code)
-{
-    if (code == QNetworkReply::TooManyRedirectsError || code == QNetworkReply::InsecureRedirectError) {
-        return false;
-    }
-    return code > QNetworkReply::NoError && code < QNetworkReply::ContentAccessDenied;
-}
-
-// Qt reports a connection lost in the middle of the body only for some
-// statuses and timings; the announced length tells every time. A compressed
-// body announces its compressed length, so it is left to Qt.
-bool endedEarly(const QNetworkReply& reply, const QByteArray& body)
-{
-    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    if (!encoding.isEmpty() && encoding != "identity") {
-        return false;
-    }
-    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
-    return announced.isValid() && body.size() < announced.toLongLong();
-}
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+struct Outgoing {
+    QByteArray method;
+    QUrl url;
+    std::optional<QByteArray> body;
 };
+
+QByteArray hostField(const QUrl& url)
+{
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    const bool tls = url.scheme() == QLatin1String("https");
+    const int port = url.port();
+    if (port != -1 && port != (tls ? 443 : 80))
+        host += ':' + QByteArray::number(port);
+    return host;
+}
+
+// The request as it goes on the wire: the same headers Qt's network
+// manager sent for it, less the ones it added for itself.
+QByteArray wireRequest(const Outgoing& out, const QByteArray& credential)
+{
+    QByteArray target = out.url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty())
+        target = "/";
+    if (out.url.hasQuery())
+        target += '?' + out.url.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray bytes = out.method + ' ' + target + " HTTP/1.1\r\nHost: " + hostField(out.url)
+        + "\r\nAuthorization: " + credential + "\r\nAccept: application/json\r\n";
+    if (out.body)
+        bytes += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(out.body->size()) + "\r\n";
+    bytes += "\r\n";
+    if (out.body)
+        bytes += *out.body;
+    return bytes;
+}
+
+// One request and its reply over a kept connection. A kept connection the
+// server closed before it answered (it may have gone idle on its side as
+// the request left) takes the request again, once, on a new one, as Qt's
+// network manager did: nothing of the reply was heard.
+QCoro::Task<HttpReplyReader> exchange(std::shared_ptr<KeptConnections> connections, Outgoing out, QByteArray credential)
+{
+    const QByteArray bytes = wireRequest(out, credential);
+    for (bool again = false;; again = true) {
+        KeptConnectionPtr connection = connections->take(out.url);
+        try {
+            HttpReplyReader reply =
+                co_await connection->exchange(bytes, out.method == "HEAD", HTTPTransport::timeoutMs);
+            connections->give(std::move(connection));
+            co_return reply;
+        } catch (const NetworkError& error) {
+            const bool closedUnheard = connection->carriedOne() && !connection->heardBack()
+                && error.code() == QNetworkReply::RemoteHostClosedError;
+            if (again || !closedUnheard)
+                throw;
+        }
+    }
+}
+
+int defaultPort(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("https") ? 443 : 80;
+}
+
+// Where a redirect may be followed to: the same scheme, host and port, so
+// the token never goes elsewhere. Another origin's, or none, ends the call
+// with the redirect's own status.
+std::optional<QUrl> redirectTarget(const HttpReplyReader& reply, const QUrl& from)
+{
+    const int status = reply.status();
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
+        return std::nullopt;
+    const QByteArray location = reply.header("location");
+    if (location.isEmpty())
+        return std::nullopt;
+    const QUrl to = from.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
+    if (!to.isValid() || to.scheme() != from.scheme() || to.host() != from.host()
+        || to.port(defaultPort(to)) != from.port(defaultPort(from)))
+        return std::nullopt;
+    return to;
+}
+
+// 307 and 308 keep the method and body; the others turn into a GET.
+Outgoing redirected(Outgoing out, int status, QUrl to)
+{
+    out.url = std::move(to);
+    if (status != 307 && status != 308 && out.method != "HEAD") {
+        out.method = "GET";
+        out.body.reset();
+    }
+    return out;
+}
 
 } // namespace
 
-HTTPTransport::HTTPTransport(QUrl baseURL, QString token, QNetworkAccessManager* network)
-    : baseURL_(std::move(baseURL)), token_(std::move(token)), network_(network)
+HTTPTransport::HTTPTransport(QUrl baseURL, QString token)
+    : baseURL_(std::move(baseURL)), token_(std::move(token)), connections_(std::make_shared<KeptConnections>())
 {
 }
 
@@ -120,39 +182,25 @@ QCoro::Task<JSONValue> HTTPTransport::request(QString method, QString path, JSON
         throw NetworkError(QNetworkReply::ProtocolInvalidOperationError,
             QStringLiteral("no request address can be formed for path %1").arg(path));
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setRawHeader("Authorization", "Bearer " + token_.toUtf8());
-    request.setRawHeader("Accept", "application/json");
-    QByteArray data;
-    if (method != QLatin1String("GET")) {
-        data = body.serialize();
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    const bool get = method == QLatin1String("GET");
+    Outgoing out{method.toUtf8(), url, get ? std::nullopt : std::optional<QByteArray>(body.serialize())};
+    const QByteArray credential = "Bearer " + token_.toUtf8();
+    // Nothing of the transport is touched after the first wait: whoever
+    // holds it may let go of it meanwhile.
+    const std::shared_ptr<KeptConnections> connections = connections_;
+    HttpReplyReader reply = co_await exchange(connections, out, credential);
+    for (int hops = 0; hops < maxRedirects; ++hops) {
+        std::optional<QUrl> to = redirectTarget(reply, out.url);
+        if (!to)
+            break;
+        out = redirected(std::move(out), reply.status(), std::move(*to));
+        reply = co_await exchange(connections, out, credential);
     }
-
-    QNetworkAccessManager& network = network_ ? *network_ : NetworkAccess::shared();
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
-        method == QLatin1String("GET") ? network.sendCustomRequest(request, method.toUtf8())
-                                       : network.sendCustomRequest(request, method.toUtf8(), data));
-    co_await reply.get();
-
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (isTransportFailure(reply->error()) || (!statusAttribute.isValid() && reply->error() != QNetworkReply::NoError)) {
-        throw NetworkError(reply->error(), reply->errorString());
-    }
-    const QByteArray bytes = reply->readAll();
-    if (endedEarly(*reply, bytes)) {
-        throw NetworkError(QNetworkReply::RemoteHostClosedError,
-                           QStringLiteral("The reply ended before its announced length."));
-    }
-    QCoro::Task<std::optional<JSONValue>> reading = JSONReading::read(bytes);
+    QCoro::Task<std::optional<JSONValue>> reading = JSONReading::read(reply.body());
     const JSONValue value = (co_await std::move(reading)).value_or(JSONValue());
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 500;
-    if (status >= 200 && status <= 299) {
+    if (reply.status() >= 200 && reply.status() <= 299)
         co_return value;
-    }
-    throw ApiError(status, value);
+    throw ApiError(reply.status(), value);
 }
 
 } // namespace tf

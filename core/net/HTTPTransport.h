@@ -4,20 +4,23 @@
 
 #include <QUrl>
 
-class QNetworkAccessManager;
+#include <memory>
 
 namespace tf {
+
+class KeptConnections;
 
 // Sends each call as an HTTP request under "api/v1" of the account's server
 // with the session token as bearer credential. GET bodies become query
 // items; other bodies are sorted-key JSON. 60 s transfer timeout; redirects
-// only within the same origin; plain http only to a loopback host.
+// only within the same origin; plain http only to a loopback host. Requests
+// go over HTTP/1.1 connections the transport keeps open between them.
 class HTTPTransport final : public ApiTransport {
 public:
     static constexpr int timeoutMs = 60'000;
+    static constexpr int maxRedirects = 50;
 
-    // `network` defaults to NetworkAccess::shared().
-    HTTPTransport(QUrl baseURL, QString token, QNetworkAccessManager* network = nullptr);
+    HTTPTransport(QUrl baseURL, QString token);
 
     const QUrl& baseURL() const { return baseURL_; }
     const QString& token() const { return token_; }
@@ -35,7 +38,7 @@ public:
 private:
     QUrl baseURL_;
     QString token_;
-    QNetworkAccessManager* network_;
+    std::shared_ptr<KeptConnections> connections_;
 };
 
 } // namespace tf

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -24,12 +23,11 @@ class HTTPTransportTest : public ::testing::Test {
 protected:
     JSONValue call(const QString& method, const QString& path, const JSONValue& body)
     {
-        HTTPTransport transport(server.url(), "secret-token", &network);
+        HTTPTransport transport(server.url(), "secret-token");
         return blockOn(transport.request(method, path, body));
     }
 
     ScriptedHttpServer server;
-    QNetworkAccessManager network;
 };
 
 TEST_F(HTTPTransportTest, getSendsTheBodyAsQueryItemsAndNoBody)
@@ -188,21 +186,21 @@ TEST_F(HTTPTransportTest, aReplyCutOffAfterItsHeadersIsANetworkFailure)
 {
     for (const QByteArray& head : {QByteArray("HTTP/1.1 200 OK"), QByteArray("HTTP/1.1 404 Not Found")}) {
         CutOffServer cutOff(head);
-        HTTPTransport transport(cutOff.url(), "t", &network);
+        HTTPTransport transport(cutOff.url(), "t");
         EXPECT_THROW(blockOn(transport.request("GET", "/lists", JSONValue())), NetworkError) << head.toStdString();
     }
 }
 
 TEST_F(HTTPTransportTest, plainHttpOnlyToLoopbackAndNetworkFailuresAreNetworkErrors)
 {
-    HTTPTransport remote(QUrl("http://tally.example"), "t", &network);
+    HTTPTransport remote(QUrl("http://tally.example"), "t");
     EXPECT_THROW(blockOn(remote.request("GET", "/x", JSONValue())), InsecureServerError);
 
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost, 0);
     const quint16 port = closed.serverPort();
     closed.close();
-    HTTPTransport nobody(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), "t", &network);
+    HTTPTransport nobody(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), "t");
     EXPECT_THROW(blockOn(nobody.request("GET", "/x", JSONValue())), NetworkError);
 }
 

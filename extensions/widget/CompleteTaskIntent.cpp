@@ -21,7 +21,7 @@ QCoro::Task<std::shared_ptr<ApiTransport>> transportFor(CompleteTaskIntent::Setu
     if (setup.transport)
         co_return setup.transport(network);
     try {
-        co_return co_await WidgetActions::savedTransport(setup.base, setup.secrets, network);
+        co_return co_await WidgetActions::savedTransport(setup.base, setup.secrets);
     } catch (const TfError& error) {
         qCWarning(widgetTickLog) << "the tick stays local:" << error.what();
         co_return std::shared_ptr<ApiTransport>();

@@ -37,8 +37,8 @@ protected:
     // Every request of the ticks, through the real HTTP transport.
     void startRecorded(const QString& server, const QString& token)
     {
-        startHost([this, server, token](QNetworkAccessManager* network) {
-            recorded = std::make_shared<RecordingTransport>(std::make_shared<HTTPTransport>(QUrl(server), token, network));
+        startHost([this, server, token](QNetworkAccessManager*) {
+            recorded = std::make_shared<RecordingTransport>(std::make_shared<HTTPTransport>(QUrl(server), token));
             return recorded;
         });
     }
