@@ -167,6 +167,8 @@ void TfServer::openStorage()
         dbOptions.changedRows = false;
         // A commit never copies the log back for everyone else's writes.
         dbOptions.checkpointApart = true;
+        // Nor does it wait for the file of the log to grow.
+        dbOptions.growLogAhead = true;
         db_ = std::make_unique<sql::Database>(database, dbOptions);
         ServerSchema::migrate(*db_);
         // Long work a kill cut short is ended before anyone reads.
