@@ -165,10 +165,9 @@ void TfServer::openStorage()
         sql::BackgroundCheckpoint::keepLogBytes(logBoundBytes);
         sql::Database::Options dbOptions;
         dbOptions.changedRows = false;
-        // A commit never copies the log back for everyone else's writes.
+        // A commit never copies the log back for everyone else's writes,
+        // nor waits for the log's file to grow (LogAhead).
         dbOptions.checkpointApart = true;
-        // Nor does it wait for the file of the log to grow.
-        dbOptions.growLogAhead = true;
         db_ = std::make_unique<sql::Database>(database, dbOptions);
         ServerSchema::migrate(*db_);
         // Long work a kill cut short is ended before anyone reads.

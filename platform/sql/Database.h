@@ -63,10 +63,6 @@ public:
         // On: the log is copied back on a thread of its own even when each
         // commit waits for the disk, so no commit holds its caller for a copy.
         bool checkpointApart = false;
-        // On (with the log copied back apart): the log's file is grown with
-        // zeros ahead of the log (LogAhead), so a commit's sync writes the
-        // log alone, not the file's new size.
-        bool growLogAhead = false;
         bool foreignKeys = false;
         // Off: observers hear of commits but not of their rows
         // (observeRows refuses), and no written row is read for them: a

@@ -123,7 +123,9 @@ void DatabaseCore::open(const Database::Options& options)
             // A log that grew under steady writes shrinks back when it starts over.
             Statement limit(db_, QStringLiteral("PRAGMA journal_size_limit = %1").arg(BackgroundCheckpoint::keptLogBytes()), false);
             limit.run({});
-            if (options.growLogAhead)
+            // A file whose every commit waits for the disk and whose log is
+            // copied back apart (the server's) grows the log's file ahead.
+            if (options.syncEachCommit && options.checkpointApart)
                 logAhead_ = std::make_unique<LogAhead>(path_ + QStringLiteral("-wal"), pageBytes(), BackgroundCheckpoint::keptLogBytes());
         }
         // Commits that do not wait for the disk are brought to it apart.

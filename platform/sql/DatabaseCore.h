@@ -170,7 +170,8 @@ private:
     // that asks for it (Options::checkpointApart).
     std::unique_ptr<BackgroundCheckpoint> checkpoint_;
     std::unique_ptr<LogFlusher> flusher_;
-    // Options::growLogAhead, and the frames the log held after the last commit.
+    // For a file whose commits wait for the disk and whose log is copied
+    // back apart; and the frames the log held after the last commit.
     std::unique_ptr<LogAhead> logAhead_;
     int logPages_ = 0;
     // The levels a commit may take (a file with the log): with syncEachCommit

@@ -16,8 +16,9 @@
 namespace tf::sql {
 namespace {
 
-// A database whose log is copied back apart, its log's file grown ahead
-// when asked, within a bound of `boundBytes`.
+// A database whose commits wait for the disk and whose log is copied back
+// apart, its log's file grown ahead within a bound of `boundBytes`; or,
+// without `ahead`, one whose commits skip the disk, left to grow its log.
 struct LoggedFile {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("log.sqlite"));
@@ -34,8 +35,9 @@ struct LoggedFile {
     {
         BackgroundCheckpoint::keepLogBytes(boundBytes);
         Database::Options options;
-        options.checkpointApart = true;
-        options.growLogAhead = ahead;
+        // The server's file, or the program's, whose commits skip the disk.
+        options.checkpointApart = ahead;
+        options.syncEachCommit = ahead;
         return Database(path, options);
     }
     // A row of about a page, one commit.
