@@ -11,8 +11,9 @@ namespace tf::sql {
 // that grew also writes its size and its new blocks, a second wait for the
 // disk in every commit, and a log that starts over keeps its file (up to
 // its bound), so only the first way through the file grew it. The file is
-// grown in steps as long as the log, at least 256 KiB and at most 4 MiB,
-// never past the bound: a small database stays small.
+// grown in steps as long as the log, at least 256 KiB and at most 1 MiB (a
+// step is written and synced inside a write, which waits for it), never
+// past the bound: a small database stays small.
 //
 // The zeros go past the file's end only, where no frame lies, and only
 // while the caller holds the log's write lock, so that no frame is written
@@ -21,7 +22,7 @@ namespace tf::sql {
 class LogAhead {
 public:
     static constexpr std::int64_t leastStep = 256 * 1024;
-    static constexpr std::int64_t mostStep = 4 * 1024 * 1024;
+    static constexpr std::int64_t mostStep = 1024 * 1024;
 
     // `logPath` the log's file, `pageBytes` the database's page size,
     // `boundBytes` the size the file is cut back to when the log starts over.

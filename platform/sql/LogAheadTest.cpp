@@ -61,7 +61,7 @@ TEST(LogAhead, CommitsWriteIntoTheFileInsteadOfGrowingIt)
     };
     constexpr int commits = 300;
     const int bound = 64 * 1024 * 1024;
-    for (const Case c : {Case{"grown ahead", true, bound, 4 * LogAhead::mostStep}, Case{"left to grow", false, bound, bound}}) {
+    for (const Case c : {Case{"grown ahead", true, bound, 8 * LogAhead::mostStep}, Case{"left to grow", false, bound, bound}}) {
         SCOPED_TRACE(c.name);
         LoggedFile file(c.ahead, c.boundBytes);
         std::set<std::int64_t> sizes;
@@ -70,7 +70,7 @@ TEST(LogAhead, CommitsWriteIntoTheFileInsteadOfGrowingIt)
             sizes.insert(file.logFileBytes());
         }
         if (c.ahead)
-            EXPECT_LE(sizes.size(), 8u);
+            EXPECT_LE(sizes.size(), 16u);
         else
             EXPECT_GT(sizes.size(), static_cast<std::size_t>(commits / 2));
         EXPECT_LE(*sizes.rbegin(), c.mostBytes);
