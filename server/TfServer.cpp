@@ -165,7 +165,8 @@ void TfServer::openStorage()
         sql::BackgroundCheckpoint::keepLogBytes(logBoundBytes);
         sql::Database::Options dbOptions;
         dbOptions.changedRows = false;
-        // A commit never copies the log back for everyone else's writes.
+        // A commit never copies the log back for everyone else's writes,
+        // nor waits for the log's file to grow (LogAhead).
         dbOptions.checkpointApart = true;
         db_ = std::make_unique<sql::Database>(database, dbOptions);
         ServerSchema::migrate(*db_);

@@ -123,6 +123,10 @@ void DatabaseCore::open(const Database::Options& options)
             // A log that grew under steady writes shrinks back when it starts over.
             Statement limit(db_, QStringLiteral("PRAGMA journal_size_limit = %1").arg(BackgroundCheckpoint::keptLogBytes()), false);
             limit.run({});
+            // A file whose every commit waits for the disk and whose log is
+            // copied back apart (the server's) grows the log's file ahead.
+            if (options.syncEachCommit && options.checkpointApart)
+                logAhead_ = std::make_unique<LogAhead>(path_ + QStringLiteral("-wal"), pageBytes(), BackgroundCheckpoint::keptLogBytes());
         }
         // Commits that do not wait for the disk are brought to it apart.
         if (!options.syncEachCommit)
@@ -201,9 +205,23 @@ int DatabaseCore::onBusy(void* context, int tries)
     return 1;
 }
 
+int DatabaseCore::pageBytes()
+{
+    Statement size(db_, QStringLiteral("PRAGMA page_size"), false);
+    int bytes = 0;
+    size.bind({});
+    size.run([&bytes](Row& row) {
+        bytes = static_cast<int>(row.integer(0));
+        return false;
+    });
+    return bytes;
+}
+
 int DatabaseCore::onLogCommit(void* context, sqlite3*, const char*, int logPages)
 {
-    static_cast<DatabaseCore*>(context)->checkpoint_->logGrew(logPages);
+    auto* self = static_cast<DatabaseCore*>(context);
+    self->logPages_ = logPages;
+    self->checkpoint_->logGrew(logPages);
     return SQLITE_OK;
 }
 
@@ -379,6 +397,9 @@ void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::func
     runInternal(begin);
     activeHandle_ = &handle;
     try {
+        // The write lock is held from here: no frame is written meanwhile.
+        if (!readOnly && logAhead_ && logAhead_->wants(logPages_))
+            logAhead_->grow(logPages_);
         watchOthers();
         body(handle);
         activeHandle_ = nullptr;

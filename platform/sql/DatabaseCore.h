@@ -3,6 +3,7 @@
 #include "platform/sql/BackgroundCheckpoint.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/Handle.h"
+#include "platform/sql/LogAhead.h"
 #include "platform/sql/LogFlusher.h"
 #include "platform/sql/Statement.h"
 
@@ -153,6 +154,7 @@ private:
     static int onBusy(void* context, int tries);
     static void onUpdate(void* context, int op, const char* database, const char* table, long long rowid);
     static int onLogCommit(void* context, sqlite3* db, const char* database, int logPages);
+    int pageBytes();
     static void onPreUpdate(void* context, sqlite3* db, int op, const char* database, const char* table,
                             long long key, long long newKey);
 
@@ -168,6 +170,10 @@ private:
     // that asks for it (Options::checkpointApart).
     std::unique_ptr<BackgroundCheckpoint> checkpoint_;
     std::unique_ptr<LogFlusher> flusher_;
+    // For a file whose commits wait for the disk and whose log is copied
+    // back apart; and the frames the log held after the last commit.
+    std::unique_ptr<LogAhead> logAhead_;
+    int logPages_ = 0;
     // The levels a commit may take (a file with the log): with syncEachCommit
     // off, commits skip the disk unless a write asks; with it on, they wait
     // for it unless a write asks otherwise.
