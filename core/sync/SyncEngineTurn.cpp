@@ -1,6 +1,13 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/sync/EngineStopped.h"
+#include "platform/async/NextTurn.h"
+
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <exception>
+#include <utility>
 
 namespace tf {
 
@@ -56,14 +63,65 @@ void SyncEngine::releaseNetworkLock()
 {
     if (turn_->passToNextWaiter())
         return;
-    bool tellHandler = false;
-    const std::vector<LiveUpdate> queued = std::exchange(queuedLive_, {});
+    if (applyQueuedLiveSlice()) {
+        freeTurnAfterLive();
+        return;
+    }
+    // The turn stays taken until the rest is in, so what arrives meanwhile
+    // queues behind it.
+    static_cast<void>(applyQueuedLiveLater(weak_from_this()));
+}
+
+bool SyncEngine::applyQueuedLiveSlice()
+{
+    // The clock is read every few updates: a handful held by a short turn
+    // always goes in at its release.
+    constexpr std::size_t updatesPerLook = 4;
+    QElapsedTimer spent;
+    spent.start();
     // Each is planned against the store as it is now, in arrival order.
-    for (const LiveUpdate& update : queued)
-        tellHandler = applyLiveOrOweWalk(update) || tellHandler;
+    for (std::size_t applied = 0; !queuedLive_.empty(); ++applied) {
+        if (applied == liveSlice_.updates)
+            return false;
+        if (applied > 0 && applied % updatesPerLook == 0 &&
+            std::chrono::nanoseconds(spent.nsecsElapsed()) >= liveSlice_.budget)
+            return false;
+        const LiveUpdate update = std::move(queuedLive_.front());
+        queuedLive_.pop_front();
+        liveTellOwed_ = applyLiveOrOweWalk(update) || liveTellOwed_;
+    }
+    return true;
+}
+
+void SyncEngine::freeTurnAfterLive()
+{
     turn_->setFree();
-    if (tellHandler)
+    if (std::exchange(liveTellOwed_, false))
         tellLiveChange();
+}
+
+QCoro::Task<void> SyncEngine::applyQueuedLiveLater(std::weak_ptr<SyncEngine> weak)
+{
+    for (;;) {
+        co_await nextTurn();
+        const std::shared_ptr<SyncEngine> engine = weak.lock();
+        // A stopped engine's turn is closed: nobody takes it again.
+        if (!engine)
+            co_return;
+        try {
+            // An asker that came meanwhile goes first, as at any release.
+            if (engine->turn_->passToNextWaiter())
+                co_return;
+            if (engine->applyQueuedLiveSlice()) {
+                engine->freeTurnAfterLive();
+                co_return;
+            }
+        } catch (const std::exception& e) {
+            engine->log([&] { return QStringLiteral("live: the held updates stopped: ") + QString::fromUtf8(e.what()); });
+            engine->freeTurnAfterLive();
+            co_return;
+        }
+    }
 }
 
 } // namespace tf
