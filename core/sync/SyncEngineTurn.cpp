@@ -6,10 +6,20 @@
 #include <QElapsedTimer>
 
 #include <chrono>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
 namespace tf {
+
+namespace {
+
+// The clock is read every few held updates, and so many held by a short
+// turn go in at its release; a longer backlog starts on the next turn, so
+// that the end of the round that held it is a slice of its own.
+constexpr std::size_t handful = 4;
+
+} // namespace
 
 QCoro::Task<JSONValue> SyncEngine::serverCall(QString method, QString path, JSONValue body)
 {
@@ -63,27 +73,24 @@ void SyncEngine::releaseNetworkLock()
 {
     if (turn_->passToNextWaiter())
         return;
-    if (applyQueuedLiveSlice()) {
+    if (queuedLive_.size() <= handful && applyQueuedLiveSlice()) {
         freeTurnAfterLive();
         return;
     }
-    // The turn stays taken until the rest is in, so what arrives meanwhile
-    // queues behind it.
+    // The turn stays taken until the backlog is in, so what arrives
+    // meanwhile queues behind it.
     static_cast<void>(applyQueuedLiveLater(weak_from_this()));
 }
 
 bool SyncEngine::applyQueuedLiveSlice()
 {
-    // The clock is read every few updates: a handful held by a short turn
-    // always goes in at its release.
-    constexpr std::size_t updatesPerLook = 4;
     QElapsedTimer spent;
     spent.start();
     // Each is planned against the store as it is now, in arrival order.
     for (std::size_t applied = 0; !queuedLive_.empty(); ++applied) {
         if (applied == liveSlice_.updates)
             return false;
-        if (applied > 0 && applied % updatesPerLook == 0 &&
+        if (applied > 0 && applied % handful == 0 &&
             std::chrono::nanoseconds(spent.nsecsElapsed()) >= liveSlice_.budget)
             return false;
         const LiveUpdate update = std::move(queuedLive_.front());
