@@ -23,6 +23,7 @@
 #include "app/shell/ProgramPasteboard.h"
 #include "app/shell/ProgramSounds.h"
 #include "app/signin/BrowserAuthSession.h"
+#include "core/net/TlsWarmUp.h"
 #include "core/themes/TfVersion.h"
 #include "core/themes/ThemeSoundPlayer.h"
 #include "kit/actions/ActionRouter.h"
@@ -324,6 +325,8 @@ int main(int argc, char** argv)
     silenceScriptedRun();
     QApplication app(argc, argv);
     nameTheProgram();
+    // Loaded beside the first paint, ready before the first connection.
+    tf::TlsWarmUp::start();
     // The entry is named after the bus name, as the desktop expects.
     QGuiApplication::setDesktopFileName(tf::app::ApplicationBusService::serviceName);
     // The program lives on in the background (capture hot key, hand-off)

@@ -8,14 +8,23 @@
 // (the work between two turns of its loop), which a busy machine does not
 // lengthen.
 //
-//   FirstSyncBench [lists] [to-dos per list] [rounds]   (default 200, 50, 3)
+// With live changes and pushed changes asked for, each round is the first
+// sync with the other two loads at once: the store starts with that many
+// to-dos of the user's own queued (a paste before the first connection,
+// pushed in the same round), and another device of the user's makes that
+// many to-dos one after another from the moment the connection opens, each
+// arriving as a live change. The round ends once the queue is empty and
+// every to-do of the other device is in the store.
+//
+//   FirstSyncBench [lists] [to-dos per list] [rounds] [live changes] [pushed changes]
+//                  (default 200, 50, 3, 0, 0)
 //
 // With TF_BENCH_SLICES=<ms>, each round also lists its slices of more than
 // that much CPU, longest first, with their CLOCK_MONOTONIC ends (to match
 // `perf record -k mono` samples) and the engine's log lines inside them.
 
 #include "bench/LoopStall.h"
-#include "core/model/values/UUIDv7.h"
+#include "bench/ServerOnThread.h"
 #include "core/net/DevAuth.h"
 #include "core/net/HTTPTransport.h"
 #include "core/net/QtWebSocketConnector.h"
@@ -30,12 +39,18 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -44,10 +59,7 @@ using tf::JSONValue;
 
 const QString post = QStringLiteral("POST");
 
-QString newId()
-{
-    return tf::UUIDv7::generate(QDateTime::currentDateTimeUtc());
-}
+using tf::bench::newId;
 
 [[noreturn]] void fail(const char* what)
 {
@@ -82,6 +94,12 @@ private:
     QString base_;
 };
 
+JSONValue listBody(const QString& id, const QString& title)
+{
+    return JSONValue::object({{"id", id}, {"revision", 0}, {"title", title}, {"position", "a1"},
+        {"is_inbox", false}, {"membership_id", newId()}, {"sidebar_position", "a5"}});
+}
+
 // Lists with their to-dos, made through the server's routes a few at a time.
 void seed(tf::HTTPTransport& http, int lists, int perList)
 {
@@ -90,9 +108,7 @@ void seed(tf::HTTPTransport& http, int lists, int perList)
     for (int l = 0; l < lists; ++l) {
         const QString listID = newId();
         listIDs.append(listID);
-        const JSONValue body = JSONValue::object({{"id", listID}, {"revision", 0},
-            {"title", QStringLiteral("List %1").arg(l)}, {"position", "a1"}, {"is_inbox", false},
-            {"membership_id", newId()}, {"sidebar_position", "a5"}});
+        const JSONValue body = listBody(listID, QStringLiteral("List %1").arg(l));
         creates.push_back([&http, body] { return http.request(post, QStringLiteral("/lists"), body); });
     }
     tf::blockOn(tf::TaskGroup<JSONValue>::run(std::move(creates), 6));
@@ -189,8 +205,17 @@ void printSlices(const std::vector<tf::bench::LoopStall::Slice>& kept, const std
                     static_cast<long long>(slice.endNs));
         const auto first = std::lower_bound(logged.begin(), logged.end(), slice.startNs,
                                             [](const Logged& l, qint64 at) { return l.atNs < at; });
-        for (auto it = first; it != logged.end() && it->atNs <= slice.endNs; ++it)
+        const auto last = std::upper_bound(first, logged.end(), slice.endNs,
+                                           [](qint64 at, const Logged& l) { return at < l.atNs; });
+        // What the engine did last before it, when it logged nothing inside.
+        if (first == last && first != logged.begin())
+            std::printf("    (after) %s\n", qPrintable(std::prev(first)->line.left(150)));
+        // A slice that took in many live changes logged a line for each.
+        constexpr std::ptrdiff_t shown = 12;
+        for (auto it = first; it != last && it - first < shown; ++it)
             std::printf("    %s\n", qPrintable(it->line.left(160)));
+        if (last - first > shown)
+            std::printf("    ... and %td more lines\n", last - first - shown);
     }
 }
 
@@ -201,15 +226,115 @@ struct Round {
     double sliceCpuMs = 0;
     int slicesOverFrame = 0;
     qint64 tasks = 0;
+    qint64 pending = 0;
 };
 
+// The loads beside the first sync; none when both are zero.
+struct Loads {
+    int live = 0;
+    int pushed = 0;
+};
+
+// Another device of the user's: to-dos made one after another on a thread
+// of its own, as that device is its own process, each sent once the last
+// was answered.
+class OtherDevice : public QThread {
+public:
+    OtherDevice(const QUrl& base, const tf::DevAuth::Session& session, QString listID, int creates)
+        : port_(static_cast<quint16>(base.port())), token_(session.token.toUtf8()), listID_(std::move(listID)),
+          creates_(creates)
+    {
+        setObjectName(QStringLiteral("other device"));
+    }
+
+protected:
+    void run() override
+    {
+        tf::server::testing::RawHttp client(port_);
+        for (int i = 0; i < creates_; ++i) {
+            client.send(tf::bench::request("POST", "/api/v1/tasks", tf::bench::taskBody(listID_), token_));
+            if (!client.nextAsleep())
+                return;
+        }
+    }
+
+private:
+    quint16 port_;
+    QByteArray token_;
+    QString listID_;
+    int creates_;
+};
+
+// Lets the event loop turn until `done` holds or `ms` have passed.
+void turnUntil(const std::function<bool()>& done, int ms)
+{
+    QEventLoop loop;
+    QTimer look;
+    QElapsedTimer waited;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || waited.elapsed() > ms)
+            loop.quit();
+    });
+    waited.start();
+    look.start(20);
+    if (!done())
+        loop.exec();
+}
+
+qint64 counted(tf::Store& store, const QString& select, const tf::sql::Arguments& values = {})
+{
+    return store.read([&](tf::sql::Handle& h) { return *h.scalar(select, values)->integer(); });
+}
+
+// A paste of `count` lines into a new list, queued before the first connection.
+void queueOwnChanges(tf::SyncEngine& engine, int count)
+{
+    const tf::ListRecord list = engine.tasks().createList(QStringLiteral("Pasted"));
+    tf::TaskEdits::NewTask atEnd;
+    atEnd.atTop = false;
+    for (int i = 0; i < count; ++i)
+        engine.tasks().createTask(list.id, QStringLiteral("Pasted line %1").arg(i), atEnd);
+}
+
+// The first sync with the live changes arriving from the moment the channel
+// opens; then whatever came while the round held the turn goes in, and a
+// live change that asked for a walk gets one, as the coordinator would.
+void syncWithLoads(tf::SyncEngine& engine, const std::shared_ptr<tf::SocketTransport>& socket, tf::Store& store, OtherDevice& device,
+                   const QString& otherList, int live)
+{
+    if (live == 0) {
+        tf::blockOn(engine.sync(false));
+        return;
+    }
+    tf::blockOn(socket->ensureConnected());
+    tf::blockOn(engine.startLiveUpdates(socket));
+    device.start();
+    tf::blockOn(engine.sync(false));
+    const QString inOther = QStringLiteral("SELECT COUNT(*) FROM tasks WHERE list_id = ?");
+    const auto allIn = [&] { return counted(store, inOther, {otherList}) >= live; };
+    turnUntil([&] { return device.isFinished(); }, 600000);
+    turnUntil(allIn, 5000);
+    if (!allIn()) {
+        tf::blockOn(engine.sync(false));
+        turnUntil(allIn, 30000);
+    }
+    engine.stopLiveUpdates();
+}
+
 // One first round into an empty store file at `path`.
-Round firstRound(const QUrl& base, const tf::DevAuth::Session& session, const QString& path)
+Round firstRound(const QUrl& base, const tf::DevAuth::Session& session, const QString& path,
+                 tf::HTTPTransport& http, Loads loads)
 {
     auto socket = tf::SocketTransport::create(base, session.token, session.userID,
                                               std::make_shared<tf::QtWebSocketConnector>());
     auto store = std::make_shared<tf::Store>(path);
     auto engine = tf::SyncEngine::create(store, socket, session.userID, tf::Clock::system());
+    const QString otherList = newId();
+    if (loads.live > 0)
+        tf::blockOn(http.request(post, QStringLiteral("/lists"), listBody(otherList, QStringLiteral("Other device"))));
+    if (loads.pushed > 0)
+        queueOwnChanges(*engine, loads.pushed);
+    OtherDevice device(base, session, otherList, loads.live);
     tf::bench::LoopStall stall;
     const double keepOver = qEnvironmentVariable("TF_BENCH_SLICES").toDouble();
     std::vector<Logged> logged;
@@ -223,7 +348,7 @@ Round firstRound(const QUrl& base, const tf::DevAuth::Session& session, const QS
     QElapsedTimer timer;
     stall.start();
     timer.start();
-    tf::blockOn(engine->sync(false));
+    syncWithLoads(*engine, socket, *store, device, otherList, loads.live);
     round.ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     round.stallMs = stall.stop();
     round.stallsOverFrame = stall.overFrame();
@@ -232,9 +357,9 @@ Round firstRound(const QUrl& base, const tf::DevAuth::Session& session, const QS
     logging.cancel();
     if (keepOver > 0)
         printSlices(stall.keptSlices(), logged);
-    round.tasks = store->read([](tf::sql::Handle& h) {
-        return *h.scalar(QStringLiteral("SELECT COUNT(*) FROM tasks"))->integer();
-    });
+    device.wait();
+    round.tasks = counted(*store, QStringLiteral("SELECT COUNT(*) FROM tasks"));
+    round.pending = counted(*store, QStringLiteral("SELECT COUNT(*) FROM pending"));
     return round;
 }
 
@@ -247,6 +372,7 @@ int main(int argc, char** argv)
     const int lists = argc > 1 ? std::atoi(argv[1]) : 200;
     const int perList = argc > 2 ? std::atoi(argv[2]) : 50;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    const Loads loads{argc > 4 ? std::atoi(argv[4]) : 0, argc > 5 ? std::atoi(argv[5]) : 0};
 
     QTemporaryDir dir(qEnvironmentVariable("TF_BENCH_DIR", QDir::tempPath()) + QStringLiteral("/first-sync-XXXXXX"));
     ServerProcess server(dir.filePath(QStringLiteral("server")));
@@ -258,12 +384,18 @@ int main(int argc, char** argv)
     seed(http, lists, perList);
     std::printf("account: %d lists, %d to-dos (seeded in %.1f s)\n", lists, lists * perList,
                 static_cast<double>(seeding.elapsed()) / 1e3);
+    if (loads.live > 0 || loads.pushed > 0)
+        std::printf("each round with %d live changes from another device and a push of %d queued creates\n",
+                    loads.live, loads.pushed);
 
     std::vector<Round> done;
     for (int r = 0; r < rounds; ++r) {
-        const Round round = firstRound(server.base(), session, dir.filePath(QStringLiteral("store-%1.sqlite").arg(r)));
-        if (round.tasks != static_cast<qint64>(lists) * perList)
-            fail("the round did not bring every to-do");
+        const Round round =
+            firstRound(server.base(), session, dir.filePath(QStringLiteral("store-%1.sqlite").arg(r)), http, loads);
+        // Each round's own and other device's to-dos stay on the server for the next.
+        const qint64 expected = static_cast<qint64>(lists) * perList + static_cast<qint64>(r + 1) * (loads.live + loads.pushed);
+        if (round.tasks != expected || round.pending != 0)
+            fail("the round did not bring every to-do or left changes in the queue");
         std::printf("first round %d: %8.1f ms, longest stall %6.1f ms, %d stalls over 16 ms; window thread's CPU in its"
                     " longest slice %6.1f ms, %d slices over 16 ms\n",
             r + 1, round.ms, round.stallMs, round.stallsOverFrame, round.sliceCpuMs, round.slicesOverFrame);

@@ -24,21 +24,7 @@ public:
     {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            if (now - last_ > frameNs)
-                ++overFrame_;
-            last_ = now;
-            const qint64 cpu = threadCpuNs();
-            longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
-            if (cpu - lastCpu_ > cpuFrameNs)
-                ++cpuOverFrame_;
-            if (keepOverNs_ > 0 && cpu - lastCpu_ > keepOverNs_)
-                kept_.push_back(Slice{lastMono_, monotonicNs(), cpu - lastCpu_});
-            lastCpu_ = cpu;
-            lastMono_ = monotonicNs();
-        });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { endSlice(); });
     }
 
     void start()
@@ -55,12 +41,13 @@ public:
         timer_.start();
     }
 
-    // Milliseconds of the longest gap, less the timer's own interval.
+    // Milliseconds of the longest gap, less the timer's own interval. The
+    // work since the last firing is a slice like any other: a run that ends
+    // in one long piece of work is counted and kept the same.
     double stop()
     {
         timer_.stop();
-        longest_ = std::max(longest_, clock_.nsecsElapsed() - last_);
-        longestCpu_ = std::max(longestCpu_, threadCpuNs() - lastCpu_);
+        endSlice();
         return std::max(0.0, static_cast<double>(longest_) / 1e6 - 1.0);
     }
 
@@ -92,6 +79,23 @@ public:
     }
 
 private:
+    void endSlice()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        if (now - last_ > frameNs)
+            ++overFrame_;
+        last_ = now;
+        const qint64 cpu = threadCpuNs();
+        longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
+        if (cpu - lastCpu_ > cpuFrameNs)
+            ++cpuOverFrame_;
+        if (keepOverNs_ > 0 && cpu - lastCpu_ > keepOverNs_)
+            kept_.push_back(Slice{lastMono_, monotonicNs(), cpu - lastCpu_});
+        lastCpu_ = cpu;
+        lastMono_ = monotonicNs();
+    }
+
     static constexpr qint64 frameNs = 16'000'000 + 1'000'000;
     static constexpr qint64 cpuFrameNs = 16'000'000;
 

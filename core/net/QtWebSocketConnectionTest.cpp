@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -109,6 +110,29 @@ TEST(QtWebSocketConnectionTest, noServerMeansTheFirstReceiveFailsAsUnreachableWi
         EXPECT_FALSE(e.message().contains("1000")) << "a socket that never opened was not closed normally";
     }
     EXPECT_THROW(blockOn(connection->send("late")), WebSocketError);
+}
+
+// TLS is loaded on a worker before the first socket; a secure socket made
+// after it still speaks TLS, and a failed handshake reads as before.
+TEST(QtWebSocketConnectionTest, aSecureSocketToAPlainServerFailsItsHandshakeAsUnreachable)
+{
+    QTcpServer plain;
+    plain.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&plain, &QTcpServer::newConnection, [&plain] {
+        QTcpSocket* peer = plain.nextPendingConnection();
+        peer->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+        peer->disconnectFromHost();
+        QObject::connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
+    });
+    const QUrl url(QStringLiteral("wss://127.0.0.1:%1/socket/websocket").arg(plain.serverPort()));
+    auto connection = blockOn(QtWebSocketConnector().connect(url));
+    try {
+        blockOn(connection->send("hello"));
+        ADD_FAILURE() << "a plain server answered a TLS handshake";
+    } catch (const WebSocketError& e) {
+        EXPECT_TRUE(e.isUnreachable());
+        EXPECT_TRUE(e.message().startsWith("the server could not be reached")) << e.message().toStdString();
+    }
 }
 
 } // namespace

@@ -52,7 +52,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -174,6 +177,15 @@ public:
     void setDuplicatePageMerger(DuplicatePageMerger merger) { duplicatePageMerger_ = std::move(merger); }
     // How large the walk's writes of lists may grow (tests that count them).
     void setListWriteLimits(ListWalkSaver::Limits limits) { listWriteLimits_ = limits; }
+    // The live updates held while the turn was taken go in at its release a
+    // slice at a time, the event loop turning between two, so that a long
+    // round's backlog never freezes the window. A slice ends at whichever
+    // comes first.
+    struct LiveSlice {
+        std::size_t updates = 400;
+        std::chrono::microseconds budget{3000};
+    };
+    void setLiveSlice(LiveSlice slice) { liveSlice_ = slice; }
     // Replaces the merge of the two documents (PageMerges).
     void setServerPageMerger(ServerPageMerger merger) { serverPageMerger_ = std::move(merger); }
     // Where describeFromPage gets a page's preview; until one is set, no
@@ -203,7 +215,7 @@ public:
     const std::set<QString>& deleting() const { return deleting_; }
     bool networkBusy() const { return turn_->busy(); }
     std::size_t networkWaiterCount() const { return turn_->waiting(); }
-    const std::vector<LiveUpdate>& queuedLive() const { return queuedLive_; }
+    const std::deque<LiveUpdate>& queuedLive() const { return queuedLive_; }
 
     // Walk reasons labelled "walk <reason>", so that they can stand beside
     // the live-change reasons in one tally.
@@ -512,9 +524,13 @@ private:
                Limits limits);
 
     // The turn: Algorithm B hands the turn on, or drains the held live
-    // updates and frees it, telling the live-change handler once if one
-    // asked for a walk.
+    // updates (in slices, see LiveSlice) and frees it, telling the
+    // live-change handler once if one asked for a walk.
     void releaseNetworkLock();
+    // True once nothing held is left.
+    bool applyQueuedLiveSlice();
+    void freeTurnAfterLive();
+    static QCoro::Task<void> applyQueuedLiveLater(std::weak_ptr<SyncEngine> weak);
     bool applyLiveNow(const LiveUpdate& update);
     // The push: each queued change sent by its kind, after the queued
     // creates it names, each of which a pass sends once.
@@ -598,7 +614,10 @@ private:
     std::optional<RecordedSend> recordedSend_;
     AcceptedDeletions acceptedDeletions_;
     std::shared_ptr<NetworkTurn> turn_ = std::make_shared<NetworkTurn>();
-    std::vector<LiveUpdate> queuedLive_;
+    std::deque<LiveUpdate> queuedLive_;
+    LiveSlice liveSlice_;
+    // A held update applied in an earlier slice asked for a walk.
+    bool liveTellOwed_ = false;
     bool walkOwed_ = true;
     std::int64_t walkCount_ = 0;
     std::int64_t syncs_ = 0;

@@ -1,8 +1,25 @@
 #include "core/sync/SyncEngine.h"
 
 #include "core/sync/EngineStopped.h"
+#include "platform/async/NextTurn.h"
+
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <cstddef>
+#include <exception>
+#include <utility>
 
 namespace tf {
+
+namespace {
+
+// The clock is read every few held updates, and so many held by a short
+// turn go in at its release; a longer backlog starts on the next turn, so
+// that the end of the round that held it is a slice of its own.
+constexpr std::size_t handful = 4;
+
+} // namespace
 
 QCoro::Task<JSONValue> SyncEngine::serverCall(QString method, QString path, JSONValue body)
 {
@@ -56,14 +73,62 @@ void SyncEngine::releaseNetworkLock()
 {
     if (turn_->passToNextWaiter())
         return;
-    bool tellHandler = false;
-    const std::vector<LiveUpdate> queued = std::exchange(queuedLive_, {});
+    if (queuedLive_.size() <= handful && applyQueuedLiveSlice()) {
+        freeTurnAfterLive();
+        return;
+    }
+    // The turn stays taken until the backlog is in, so what arrives
+    // meanwhile queues behind it.
+    static_cast<void>(applyQueuedLiveLater(weak_from_this()));
+}
+
+bool SyncEngine::applyQueuedLiveSlice()
+{
+    QElapsedTimer spent;
+    spent.start();
     // Each is planned against the store as it is now, in arrival order.
-    for (const LiveUpdate& update : queued)
-        tellHandler = applyLiveOrOweWalk(update) || tellHandler;
+    for (std::size_t applied = 0; !queuedLive_.empty(); ++applied) {
+        if (applied == liveSlice_.updates)
+            return false;
+        if (applied > 0 && applied % handful == 0 &&
+            std::chrono::nanoseconds(spent.nsecsElapsed()) >= liveSlice_.budget)
+            return false;
+        const LiveUpdate update = std::move(queuedLive_.front());
+        queuedLive_.pop_front();
+        liveTellOwed_ = applyLiveOrOweWalk(update) || liveTellOwed_;
+    }
+    return true;
+}
+
+void SyncEngine::freeTurnAfterLive()
+{
     turn_->setFree();
-    if (tellHandler)
+    if (std::exchange(liveTellOwed_, false))
         tellLiveChange();
+}
+
+QCoro::Task<void> SyncEngine::applyQueuedLiveLater(std::weak_ptr<SyncEngine> weak)
+{
+    for (;;) {
+        co_await nextTurn();
+        const std::shared_ptr<SyncEngine> engine = weak.lock();
+        // A stopped engine's turn is closed: nobody takes it again.
+        if (!engine)
+            co_return;
+        try {
+            // An asker that came meanwhile goes first, as at any release.
+            if (engine->turn_->passToNextWaiter())
+                co_return;
+            if (engine->applyQueuedLiveSlice()) {
+                engine->freeTurnAfterLive();
+                co_return;
+            }
+        } catch (const std::exception& e) {
+            engine->log([&] { return QStringLiteral("live: the held updates stopped: ") + QString::fromUtf8(e.what()); });
+            engine->freeTurnAfterLive();
+            co_return;
+        }
+    }
 }
 
 } // namespace tf

@@ -2,12 +2,15 @@
 
 #include "core/net/ApiError.h"
 #include "testing/sync/SyncEngineFixture.h"
+#include "platform/async/Blocking.h"
+#include "platform/async/NextTurn.h"
 #include "platform/async/OneShot.h"
 #include "platform/async/TaskGroup.h"
 #include "platform/async/TaskProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace tf {
@@ -105,6 +108,50 @@ TEST_F(SyncEngineTurnTest, HeldUpdatesAreAllTriedAndTheHandlerIsToldOnceWhenOneF
         EXPECT_EQ(events, expected);
         EXPECT_FALSE(engine->networkBusy());
     }
+}
+
+QCoro::Task<void> oneTurn()
+{
+    co_await nextTurn();
+}
+
+TEST_F(SyncEngineTurnTest, ALongBacklogGoesInASliceATimeHoldingTheTurnAndLettingAskersFirst)
+{
+    engine->setLiveSlice({2, std::chrono::hours(1)});
+    auto holder = ask(0);
+    for (const char* id : {"plain-1", "walk-2", "plain-3", "plain-4", "plain-5"})
+        live(id);
+    gates[0].resolve(1);
+    ASSERT_TRUE(holder->done()) << "the holder goes on while the backlog waits";
+    EXPECT_EQ(events, QStringList({"start 0", "end 0"})) << "a backlog starts on the next turn";
+    EXPECT_TRUE(engine->networkBusy()) << "the backlog holds the turn";
+    EXPECT_FALSE(live("plain-6")) << "a newer update waits behind the older ones";
+    auto asker = ask(1);
+
+    events.clear();
+    blockOn(oneTurn());
+    EXPECT_EQ(events, QStringList({"start 1"})) << "an asker goes before the backlog, as at any release";
+    gates[1].resolve(2);
+    const QStringList slices[] = {{"apply plain-1", "apply walk-2"}, {"apply plain-3", "apply plain-4"},
+        {"apply plain-5", "apply plain-6", "handler"}};
+    for (const QStringList& slice : slices) {
+        events.clear();
+        blockOn(oneTurn());
+        EXPECT_EQ(events, slice) << "told once, at the end, of the walk an early slice asked for";
+    }
+    EXPECT_FALSE(engine->networkBusy());
+    EXPECT_TRUE(engine->queuedLive().empty());
+
+    auto last = ask(2);
+    for (const char* id : {"plain-7", "plain-8", "plain-9"})
+        live(id);
+    events.clear();
+    gates[2].resolve(3);
+    EXPECT_EQ(events, QStringList({"end 2", "apply plain-7", "apply plain-8"})) << "a handful starts at the release";
+    engine.reset();
+    events.clear();
+    blockOn(oneTurn());
+    EXPECT_TRUE(events.isEmpty()) << "an engine let go applies nothing more";
 }
 
 TEST_F(SyncEngineTurnTest, AFailedHeldUpdateIsLogged)

@@ -1,0 +1,43 @@
+#include "core/net/TlsWarmUp.h"
+
+#include <QCoro/QCoroFuture>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <optional>
+
+namespace tf::TlsWarmUp {
+
+namespace {
+
+std::optional<QFuture<void>>& loading()
+{
+    static std::optional<QFuture<void>> future;
+    return future;
+}
+
+// Both take Qt's own locks, so a socket made on the main thread meanwhile
+// waits for them rather than loading twice.
+void load()
+{
+    QSslSocket::supportsSsl();
+    QSslConfiguration::defaultConfiguration();
+}
+
+} // namespace
+
+void start()
+{
+    if (!loading())
+        loading() = QtConcurrent::run(&load);
+}
+
+QCoro::Task<void> ready()
+{
+    start();
+    QFuture<void> future = *loading();
+    co_await future;
+}
+
+} // namespace tf::TlsWarmUp
