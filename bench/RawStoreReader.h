@@ -127,15 +127,16 @@ public:
         each(statement(QStringLiteral("COMMIT")), [](sqlite3_stmt*) {});
     }
 
-    // How many to-dos the user's agents hold, as the window asks before it
-    // reads the agents' list at once or apart.
-    void agentsCount()
+    // Whether the user's agents hold more than `rows` to-dos, as the window
+    // asks before it reads the agents' list at once or apart.
+    void agentsUpTo(std::int64_t rows)
     {
         each(statement(QStringLiteral("BEGIN")), [](sqlite3_stmt*) {});
         const std::string me = userID();
-        sqlite3_stmt* s = statement(StoreStatements::smartList(SmartList::Agents).count);
+        sqlite3_stmt* s = statement(StoreStatements::agentsUpTo(false));
         bind(s, ":lists", jsonArray(visibleLists(me)));
         bind(s, ":me", me);
+        sqlite3_bind_int64(s, sqlite3_bind_parameter_index(s, ":rows"), rows);
         each(s, [](sqlite3_stmt* r) { touchAll(r); });
         each(statement(QStringLiteral("COMMIT")), [](sqlite3_stmt*) {});
     }

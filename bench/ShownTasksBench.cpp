@@ -300,11 +300,11 @@ void ShownAgentsWhole(benchmark::State& state)
         benchmark::DoNotOptimize(contents.shownTasks(selection));
 }
 
-void RawAgentsCount(benchmark::State& state)
+void RawAgentsUpTo(benchmark::State& state)
 {
     Large& large = agentsAccount();
     for (auto _ : state)
-        large.raw->agentsCount();
+        large.raw->agentsUpTo(app::SmartListReader::headRows + 1);
 }
 
 // A to-do the counts have not seen, added and taken away again outside the
@@ -386,7 +386,7 @@ BENCHMARK_CAPTURE(RawHead, completed, SmartList::Completed, false)->Unit(benchma
 BENCHMARK(ShownAgentsWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FirstFrame, agents, SmartList::Agents, Grouping::status, agentsAccount)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(RawAgentsCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawAgentsUpTo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FirstFrame, allByTag, SmartList::All, Grouping::tag)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, todayByPerson, SmartList::Today, Grouping::person)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -415,8 +415,8 @@ int main(int argc, char** argv)
             {"Today's whole arriving, drawn", "WholeArrivalDrawn/today", "PlainListDrawn/today"},
             {"Starred's whole arriving, drawn", "WholeArrivalDrawn/starred", "PlainListDrawn/starred"},
             {"Completed's whole arriving, drawn", "WholeArrivalDrawn/completed", "PlainListDrawn/completed"},
-            {"Agents whole, on the window's thread", "ShownAgentsWhole", "RawAgentsCount"},
-            {"Agents, first frame", "FirstFrame/agents", "RawAgentsCount"},
+            {"Agents whole, on the window's thread", "ShownAgentsWhole", "RawAgentsUpTo"},
+            {"Agents, first frame", "FirstFrame/agents", "RawAgentsUpTo"},
             {"All whole, on the window's thread", "ShownWhole/all", "RawHead/all"},
             {"All by tag, first frame", "FirstFrame/allByTag", "RawHead/all"},
             {"Today whole, on the window's thread", "ShownToday", "RawHead/today"},

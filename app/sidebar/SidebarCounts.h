@@ -38,7 +38,7 @@ public:
     struct Request {
         QSet<QString> ids;
         QString today;
-        // Told changes since the first count was asked.
+        // Which asking this is: a change told since asks again.
         std::uint64_t changes = 0;
     };
     struct Fresh {

@@ -163,9 +163,10 @@ std::optional<Rows> wholeIfShort(sql::Handle& h, Shape shape, const QString& tod
     }
     const Mine mine = mineOf(h);
     if (!mine.lists.empty()) {
-        const StoreStatements::SmartListStatements& statements = statementsOf(shape);
-        const std::optional<sql::Value> n
-            = h.scalar(statements.count, SmartListArguments::of(statements.values, mine.me, today, mine.lists));
+        sql::Arguments arguments
+            = SmartListArguments::of(statementsOf(shape).values, mine.me, today, mine.lists);
+        arguments.add(sql::named(QStringLiteral("rows"), rows + 1));
+        const std::optional<sql::Value> n = h.scalar(StoreStatements::agentsUpTo(shape.everyonesAgents), arguments);
         if (n && n->integer() && *n->integer() > rows)
             return std::nullopt;
     }

@@ -42,7 +42,7 @@ Rows head(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
 // Every to-do of the list, Agents too, in its order.
 Rows whole(sql::Handle& h, Shape shape, const QString& today);
 // The whole when it holds at most `rows` to-dos, found without reading more
-// than one row past them (Agents by its count); none otherwise.
+// than one row past them (Agents by counting that far); none otherwise.
 std::optional<Rows> wholeIfShort(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
 
 } // namespace tf::SmartListReads

@@ -78,7 +78,8 @@ protected:
                 t.dueDate = added % 5 == 4 ? std::optional<QString>() : std::optional(days[added % 4]);
                 t.starred = added % 3 == 0;
                 static const char* assignees[] = {"u-me", "u-bob", "ag-mine", "ag-bob", "", ""};
-                const QString assignee = QString::fromLatin1(assignees[added % std::size(assignees)]);
+                // Off by one from the sixth done, so that some of each are open.
+                const QString assignee = QString::fromLatin1(assignees[(added + 1) % std::size(assignees)]);
                 t.assigneeID = assignee.isEmpty() ? std::nullopt : std::optional(assignee);
                 t.completed = added % 6 == 0 || added % 7 == 0;
                 if (t.completed && added % 5 != 0)
