@@ -126,6 +126,35 @@ public:
         benchmark::DoNotOptimize(kept.data());
         each(statement(QStringLiteral("COMMIT")), [](sqlite3_stmt*) {});
     }
+
+    // Whether the user's agents hold more than `rows` to-dos, as the window
+    // asks before it reads the agents' list at once or apart.
+    void agentsUpTo(std::int64_t rows)
+    {
+        each(statement(QStringLiteral("BEGIN")), [](sqlite3_stmt*) {});
+        const std::string me = userID();
+        sqlite3_stmt* s = statement(StoreStatements::agentsUpTo(false));
+        bind(s, ":lists", jsonArray(visibleLists(me)));
+        bind(s, ":me", me);
+        sqlite3_bind_int64(s, sqlite3_bind_parameter_index(s, ":rows"), rows);
+        each(s, [](sqlite3_stmt* r) { touchAll(r); });
+        each(statement(QStringLiteral("COMMIT")), [](sqlite3_stmt*) {});
+    }
+
+    // The sidebar's counts: every list's open to-dos, and the smart lists'.
+    void sidebarCounts(const std::string& today)
+    {
+        each(statement(QStringLiteral("BEGIN")), [](sqlite3_stmt*) {});
+        each(statement(StoreStatements::openCounts()), [](sqlite3_stmt* r) { touchAll(r); });
+        const std::string me = userID();
+        sqlite3_stmt* s = statement(StoreStatements::smartListCounts());
+        bind(s, ":lists", jsonArray(visibleLists(me)));
+        bind(s, ":me", me);
+        bind(s, ":today", today);
+        bind(s, ":tomorrow", DayKey::dayAfter(QString::fromStdString(today)).toStdString());
+        each(s, [](sqlite3_stmt* r) { touchAll(r); });
+        each(statement(QStringLiteral("COMMIT")), [](sqlite3_stmt*) {});
+    }
 };
 
 } // namespace tf::bench

@@ -11,15 +11,26 @@
 // title), the whole then read apart on a worker and waited for outside the
 // timing, beside the same first rows read raw through SQLite; and so for
 // Today in sections by date, Tomorrow, Starred, Assigned and All by list,
-// and Completed. One frame is 16 ms.
+// and Completed. One frame is 16 ms. The lists whose first screenful is no
+// head of an order (Agents, here a fifth of the account assigned to the
+// user's agent; All by tag; Today by person) are read apart: their first
+// frame on the window's thread is the check whether they are short, beside
+// the same rows (or count) read raw, and beside the whole read there as
+// before. And the sidebar's fresh count: read there as before, beside what
+// the window's thread does now (the count read apart and waited for outside
+// the timing), beside the same counts read raw.
 
 #include "app/shell/DeferredWork.h"
 #include "app/shell/Selection.h"
 #include "app/shell/SelectionContents.h"
 #include "app/shell/SmartListReader.h"
+#include "app/sidebar/SidebarCounts.h"
+#include "core/model/records/EntityType.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "core/store/StoreChange.h"
+#include "core/store/TaskShare.h"
 #include "platform/async/PartThreads.h"
 #include "platform/clock/Clock.h"
 #include "bench/OfflineModel.h"
@@ -105,16 +116,35 @@ struct Large {
     FakeClock clock{QDateTime::fromString(testing::LargeAccount::today + QStringLiteral("T12:00:00Z"), Qt::ISODate)};
     std::unique_ptr<bench::RawStoreReader> raw;
 
-    Large()
+    explicit Large(bool agents = false)
     {
         testing::LargeAccount::fill(*store);
+        if (agents) {
+            giveToAgent();
+        }
         raw = std::make_unique<bench::RawStoreReader>(dir.filePath(QStringLiteral("store.sqlite")));
+    }
+
+    // Every fifth to-do to the user's own agent.
+    void giveToAgent()
+    {
+        store->write([](sql::Handle& h) {
+            RowCoding::insert(h, UserRecord(QStringLiteral("ag-1"), 1, std::nullopt, QStringLiteral("Helper"), QString(),
+                std::nullopt, QStringLiteral("agent"), testing::LargeAccount::me, std::nullopt));
+            h.execute(QStringLiteral("UPDATE tasks SET assignee_id = 'ag-1' WHERE CAST(substr(id, 3) AS INTEGER) % 5 = 0"));
+        });
     }
 };
 
 Large& largeAccount()
 {
     static Large shared;
+    return shared;
+}
+
+Large& agentsAccount()
+{
+    static Large shared(true);
     return shared;
 }
 
@@ -149,10 +179,11 @@ void BareToday(benchmark::State& state)
 }
 
 // The window's thread for a smart list's first frame: its first screenful
-// and the title; the whole, read apart, is waited for outside the timing.
-void FirstFrame(benchmark::State& state, SmartList list, Grouping grouping)
+// (for a list without a head, the check whether it is short) and the title;
+// the whole, read apart, is waited for outside the timing.
+void FirstFrame(benchmark::State& state, SmartList list, Grouping grouping, Large& (*of)() = largeAccount)
 {
-    Large& large = largeAccount();
+    Large& large = of();
     app::SelectionContents contents(*large.store, large.clock, testing::LargeAccount::me, {});
     const std::optional<app::Selection> selection = app::Selection::smart(list);
     auto reader = std::make_unique<app::SmartListReader>(large.store);
@@ -259,6 +290,66 @@ void BareRead(benchmark::State& state)
         benchmark::DoNotOptimize(account().store->sortedTasks(listID));
 }
 
+// What the window's thread read for Agents before: the whole.
+void ShownAgentsWhole(benchmark::State& state)
+{
+    Large& large = agentsAccount();
+    app::SelectionContents contents(*large.store, large.clock, testing::LargeAccount::me, {});
+    const std::optional<app::Selection> selection = app::Selection::smart(SmartList::Agents);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(contents.shownTasks(selection));
+}
+
+void RawAgentsUpTo(benchmark::State& state)
+{
+    Large& large = agentsAccount();
+    for (auto _ : state)
+        large.raw->agentsUpTo(app::SmartListReader::headRows + 1);
+}
+
+// A to-do the counts have not seen, added and taken away again outside the
+// timing; `apart`: the counts follow it as the sidebar does, the fresh count
+// read apart and taken outside the timing; else counted at once, as the
+// sidebar did.
+void SidebarFreshCount(benchmark::State& state, bool apart)
+{
+    Large& large = largeAccount();
+    const QString today = testing::LargeAccount::today;
+    app::SidebarCounts counts;
+    counts.recount(*large.store, today);
+    TaskRecord fresh = large.store->smartList(SmartList::All, today).front();
+    fresh.id = QStringLiteral("t-unseen");
+    for (auto _ : state) {
+        state.PauseTiming();
+        large.store->write([&](sql::Handle& h) { RowCoding::insert(h, fresh); });
+        StoreChange change;
+        change.ids[EntityType::Case::task] = {fresh.id};
+        state.ResumeTiming();
+        if (apart) {
+            counts.follow(change, *large.store, today);
+        } else {
+            benchmark::DoNotOptimize(TaskShare::count(*large.store, {fresh.id}, today));
+        }
+        state.PauseTiming();
+        if (const std::optional<app::SidebarCounts::Request> wanted = counts.wanted()) {
+            counts.take(*wanted, app::SidebarCounts::countApart(*large.store, *wanted));
+        }
+        large.store->write([&](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM tasks WHERE id = 't-unseen'")); });
+        counts.recount(*large.store, today);
+        if (const std::optional<app::SidebarCounts::Request> wanted = counts.wanted()) {
+            counts.take(*wanted, app::SidebarCounts::countApart(*large.store, *wanted));
+        }
+        state.ResumeTiming();
+    }
+}
+
+void RawSidebarCounts(benchmark::State& state)
+{
+    Large& large = largeAccount();
+    for (auto _ : state)
+        large.raw->sidebarCounts(testing::LargeAccount::today.toStdString());
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(ShownAndTitle, all, ItemFilter::all())->Unit(benchmark::kMillisecond);
@@ -292,6 +383,16 @@ BENCHMARK_CAPTURE(FirstFrame, all, SmartList::All, Grouping::list)->Unit(benchma
 BENCHMARK_CAPTURE(RawHead, all, SmartList::All, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FirstFrame, completed, SmartList::Completed, Grouping::ungrouped)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_CAPTURE(RawHead, completed, SmartList::Completed, false)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShownAgentsWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, agents, SmartList::Agents, Grouping::status, agentsAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(RawAgentsUpTo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, allByTag, SmartList::All, Grouping::tag)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, todayByPerson, SmartList::Today, Grouping::person)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(SidebarFreshCount, atOnce, false)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(SidebarFreshCount, apart, true)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -300,6 +401,7 @@ int main(int argc, char** argv)
     QApplication application(qtArgc, argv);
     account(); // build the accounts before any timing
     largeAccount();
+    agentsAccount();
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
         {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"},
             {"10,000, one tag", "ShownAndTitle/tag", "BareRead"}, {"Today of 100,000", "ShownToday", "BareToday"},
@@ -312,6 +414,14 @@ int main(int argc, char** argv)
             {"Completed, first frame", "FirstFrame/completed", "RawHead/completed"},
             {"Today's whole arriving, drawn", "WholeArrivalDrawn/today", "PlainListDrawn/today"},
             {"Starred's whole arriving, drawn", "WholeArrivalDrawn/starred", "PlainListDrawn/starred"},
-            {"Completed's whole arriving, drawn", "WholeArrivalDrawn/completed", "PlainListDrawn/completed"}});
+            {"Completed's whole arriving, drawn", "WholeArrivalDrawn/completed", "PlainListDrawn/completed"},
+            {"Agents whole, on the window's thread", "ShownAgentsWhole", "RawAgentsUpTo"},
+            {"Agents, first frame", "FirstFrame/agents", "RawAgentsUpTo"},
+            {"All whole, on the window's thread", "ShownWhole/all", "RawHead/all"},
+            {"All by tag, first frame", "FirstFrame/allByTag", "RawHead/all"},
+            {"Today whole, on the window's thread", "ShownToday", "RawHead/today"},
+            {"Today by person, first frame", "FirstFrame/todayByPerson", "RawHead/today"},
+            {"Sidebar's fresh count at once", "SidebarFreshCount/atOnce", "RawSidebarCounts"},
+            {"Sidebar's fresh count, window's share", "SidebarFreshCount/apart", "RawSidebarCounts"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

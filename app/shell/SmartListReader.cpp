@@ -109,28 +109,60 @@ SmartListReader::Question SmartListReader::questionFor(Shape shape, const QStrin
     return {shape, today, commits_->load()};
 }
 
-std::optional<SelectionContents::Shown> SmartListReader::shown(SmartList list, const QString& today, Grouping grouping)
+std::optional<SelectionContents::Shown> SmartListReader::shown(
+    SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents)
 {
-    const std::optional<Shape> shape = shapeOf(list, grouping);
-    if (!shape) {
-        // A read under way is no longer wanted.
-        wanted_.reset();
-        return std::nullopt;
-    }
+    const std::optional<Shape> head = shapeOf(list, grouping);
+    const Shape shape = head.value_or(Shape{list, false, agents == AgentsList::Scope::everyone});
     // Taken before the head is read: a commit during the read leaves it out
     // of date, never the other way round.
-    const Question question = questionFor(*shape, today);
+    const Question question = questionFor(shape, today);
     wanted_ = question;
     try {
-        std::vector<TaskRecord> tasks = shownNow(question);
-        if (list == SmartList::Completed) {
-            return SelectionContents::Shown{{}, std::move(tasks)};
+        std::optional<std::vector<TaskRecord>> tasks = head ? std::optional(shownNow(question)) : shownWhole(question);
+        if (!tasks) {
+            return std::nullopt;
         }
-        return SelectionContents::Shown{std::move(tasks), {}};
+        if (list == SmartList::Completed) {
+            return SelectionContents::Shown{{}, std::move(*tasks)};
+        }
+        return SelectionContents::Shown{std::move(*tasks), {}};
     } catch (const TfError&) {
         // As any read of the selection: nothing read.
         return SelectionContents::Shown{};
     }
+}
+
+bool SmartListReader::holdsListOf(const Question& question) const
+{
+    return held_ && held_->question.shape == question.shape && held_->question.today == question.today;
+}
+
+// Agents, and sections by tag, person or status, open in an order of their
+// own, which no head of the list gives: a list short enough is read at
+// once, a longer one apart, its rows as last held shown meanwhile.
+std::optional<std::vector<TaskRecord>> SmartListReader::shownWhole(const Question& question)
+{
+    if (held_ && held_->question == question) {
+        return held_->rows.tasks;
+    }
+    const std::shared_ptr<Store> store = store_.lock();
+    if (!store) {
+        return std::vector<TaskRecord>();
+    }
+    std::optional<SmartListReads::Rows> small = store->read(
+        [&](sql::Handle& h) { return SmartListReads::wholeIfShort(h, question.shape, question.today, headRows); });
+    if (small) {
+        held_ = Held{question, std::move(*small)};
+        return held_->rows.tasks;
+    }
+    if (!reading_) {
+        start(question);
+    }
+    if (holdsListOf(question)) {
+        return held_->rows.tasks;
+    }
+    return std::nullopt;
 }
 
 std::vector<TaskRecord> SmartListReader::shownNow(const Question& question)
@@ -152,7 +184,7 @@ std::vector<TaskRecord> SmartListReader::shownNow(const Question& question)
     if (!reading_) {
         start(question);
     }
-    if (held_ && held_->question.shape == question.shape && held_->question.today == question.today) {
+    if (holdsListOf(question)) {
         return overHeld(std::move(head), held_->rows);
     }
     return std::move(head.tasks);

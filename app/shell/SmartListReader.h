@@ -2,6 +2,7 @@
 
 #include "app/shell/SelectionContents.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/present/AgentsList.h"
 #include "core/model/values/SmartList.h"
 #include "core/present/Grouping.h"
 #include "core/store/SmartListReads.h"
@@ -29,10 +30,13 @@ namespace tf::app {
 // by wholeArrived once held. A list no longer than the head is whole at
 // once. A held whole answers until the store tells a commit or another list,
 // day or shape is asked for; then the fresh head shows over the rest of the
-// held whole, in order, until the new whole arrives. One read at a time: one asked for while it runs leaves only the
-// newest to read after it, and an answer that a commit or a newer question
-// superseded is never shown. A read under way counts as deferred work.
-// Main thread only.
+// held whole, in order, until the new whole arrives. A list whose first
+// screenful is no head of an order (Agents; sections by tag, person or
+// status) shows its held rows, stale or not, until its whole arrives, and
+// nothing new before its first whole. One read at a time: one asked for
+// while it runs leaves only the newest to read after it, and an answer that
+// a commit or a newer question superseded is never shown. A read under way
+// counts as deferred work. Main thread only.
 class SmartListReader : public QObject {
     Q_OBJECT
 
@@ -56,11 +60,12 @@ public:
     SmartListReader(std::weak_ptr<Store> store, WholeRead read, QObject* parent = nullptr);
     ~SmartListReader() override;
 
-    // The list's to-dos as they show now (Completed's as done); none for a
-    // list without a shape under the grouping (Agents, or sections whose
-    // first screenful is not the head of an order), which the caller reads
-    // whole. A read that fails shows nothing.
-    std::optional<SelectionContents::Shown> shown(SmartList list, const QString& today, Grouping grouping);
+    // The list's to-dos as they show now (Completed's as done); none while
+    // a list without a head under the grouping has nothing held yet: the
+    // caller keeps what it drew of this list, or draws none, until
+    // wholeArrived. A read that fails shows nothing.
+    std::optional<SelectionContents::Shown> shown(
+        SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents = AgentsList::Scope::mine);
 
 signals:
     // The whole of the list last asked for is held: shown gives it.
@@ -81,6 +86,8 @@ private:
 
     Question questionFor(Shape shape, const QString& today) const;
     std::vector<TaskRecord> shownNow(const Question& question);
+    std::optional<std::vector<TaskRecord>> shownWhole(const Question& question);
+    bool holdsListOf(const Question& question) const;
     void start(const Question& question);
     void finished(const Question& question, std::optional<SmartListReads::Rows> whole);
 

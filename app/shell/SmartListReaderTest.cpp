@@ -1,6 +1,7 @@
 #include "app/shell/SmartListReader.h"
 
 #include "app/shell/DeferredWork.h"
+#include "core/present/AgentsList.h"
 #include "core/store/SmartListReads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 using namespace tf;
 using namespace tf::testing;
@@ -140,11 +142,6 @@ TEST_F(SmartListReaderTest, TheFirstScreenfulAtOnceThenTheWholeAsTheStoreReadsIt
         EXPECT_EQ(arrived.count(), c.wholeAtOnce ? 0 : 1);
         EXPECT_EQ(shownIDs(reader), expected);
     }
-    // Read whole by the caller: the agents' list, and sections that are not
-    // the head of an order.
-    EXPECT_EQ(SmartListReader(store).shown(SmartList::Agents, kToday, Grouping::ungrouped), std::nullopt);
-    EXPECT_EQ(SmartListReader(store).shown(SmartList::Today, kToday, Grouping::tag), std::nullopt);
-    EXPECT_EQ(SmartListReader(store).shown(SmartList::Starred, kToday, Grouping::person), std::nullopt);
 }
 
 TEST_F(SmartListReaderTest, AReadThatACommitOrANewerListSupersededIsNeverShown)
@@ -236,11 +233,18 @@ protected:
             MembershipRecord second = makeMembership(QStringLiteral("m-2"), me, QStringLiteral("l-2"));
             second.sidebarPosition = QStringLiteral("b");
             RowCoding::insert(h, second);
+            UserRecord agent = makeUser(agentID);
+            agent.kind = QStringLiteral("agent");
+            agent.ownerID = me;
+            RowCoding::insert(h, agent);
             for (int i = 0; i < 600; ++i) {
                 TaskRecord t = makeTask(
                     QStringLiteral("s%1").arg(i, 4, 10, QLatin1Char('0')), i % 3 ? QStringLiteral("l-1") : QStringLiteral("l-2"));
                 t.position = QStringLiteral("a%1").arg(i % 50, 2, 10, QLatin1Char('0'));
                 t.starred = i % 2 == 0;
+                if (i % 3 == 1) {
+                    t.assigneeID = agentID;
+                }
                 t.completed = i % 4 == 0;
                 if (t.completed && i % 3) {
                     t.completedAt = QStringLiteral("2024-03-0%1T10:00:00Z").arg(1 + i % 9);
@@ -249,6 +253,13 @@ protected:
             }
         });
         told();
+    }
+    static inline const QString agentID = QStringLiteral("ag-1");
+
+    QStringList full(SmartList list) const
+    {
+        return list == SmartList::Agents ? idsOf(store->agentsList(Store::AgentScope::mine))
+                                         : SmartListReaderTest::full(list);
     }
     static QStringList shownOf(SmartListReader& reader, SmartList list)
     {
@@ -285,4 +296,103 @@ TEST_F(SmartListReaderListsTest, EachListEndsAsTheStoreReadsItAlsoWhenACommitLan
         EXPECT_EQ(arrived.count(), 1);
         EXPECT_EQ(shownOf(reader, list), full(list));
     }
+}
+
+// Agents, and sections by tag or person, open in no order a head gives: a
+// long list shows nothing new until its whole is read apart, then its held
+// rows, stale or not, until a newer whole lands; one a commit or a newer
+// question superseded never shows.
+TEST_F(SmartListReaderListsTest, ListsWithoutAHeadKeepTheirHeldRowsUntilTheirWholeArrives)
+{
+    struct Case {
+        const char* what;
+        SmartList list;
+        Grouping grouping;
+        // What happens while the first whole is read: a commit, or another
+        // list asked for.
+        bool commitMeanwhile;
+    };
+    const Case cases[] = {
+        {"Agents, a commit meanwhile", SmartList::Agents, Grouping::status, true},
+        {"All by tag, a commit meanwhile", SmartList::All, Grouping::tag, true},
+        {"Starred by person, Agents asked meanwhile", SmartList::Starred, Grouping::person, false},
+    };
+    int made = 0;
+    const auto addFirst = [&] {
+        // First in every one of these lists.
+        TaskRecord t = makeTask(QStringLiteral("s-new-%1").arg(made++), QStringLiteral("l-1"));
+        t.position = QStringLiteral("0");
+        t.starred = true;
+        t.assigneeID = agentID;
+        store->write([&](sql::Handle& h) { RowCoding::insert(h, t); });
+        told();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gate gate;
+        SmartListReader reader(store, gate.reads());
+        QSignalSpy arrived(&reader, &SmartListReader::wholeArrived);
+        const auto shownNow = [&](SmartList list) { return reader.shown(list, kToday, c.grouping); };
+        EXPECT_EQ(shownNow(c.list), std::nullopt) << "nothing held yet";
+        EXPECT_EQ(app::DeferredWork::shared().pending(), 1);
+        gate.waitForRead();
+        if (c.commitMeanwhile) {
+            addFirst();
+        } else {
+            EXPECT_EQ(shownNow(SmartList::Agents), std::nullopt);
+        }
+        gate.letGo();
+        settle();
+        ASSERT_EQ(arrived.count(), c.commitMeanwhile ? 0 : 1) << "a superseded whole was shown";
+        if (!c.commitMeanwhile) {
+            EXPECT_EQ(arrived.front().front().value<SmartList>(), SmartList::Agents);
+            EXPECT_EQ(idsOf(shownNow(SmartList::Agents)->open), full(SmartList::Agents));
+            arrived.clear();
+        }
+        EXPECT_EQ(shownNow(c.list), std::nullopt);
+        settle();
+        EXPECT_EQ(arrived.count(), 1);
+        const QStringList before = full(c.list);
+        EXPECT_EQ(idsOf(shownNow(c.list)->open), before);
+        // A commit: the held rows until the new whole lands.
+        addFirst();
+        EXPECT_EQ(idsOf(shownNow(c.list)->open), before);
+        settle();
+        EXPECT_EQ(arrived.count(), 2);
+        EXPECT_EQ(idsOf(shownNow(c.list)->open), full(c.list));
+        EXPECT_NE(full(c.list), before);
+    }
+}
+
+// A list without a head that is no longer than the first screenful is read
+// whole at once, in either scope of Agents.
+TEST_F(SmartListReaderTest, AShortListWithoutAHeadIsWholeAtOnce)
+{
+    fill(40);
+    store->write([&](sql::Handle& h) {
+        UserRecord agent = makeUser(QStringLiteral("ag-bob"));
+        agent.kind = QStringLiteral("agent");
+        agent.ownerID = QStringLiteral("u-bob");
+        RowCoding::insert(h, agent);
+        for (int i = 0; i < 6; ++i) {
+            TaskRecord t = *Store::fetch<TaskRecord>(QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')), h);
+            t.assigneeID = QStringLiteral("ag-bob");
+            RowCoding::update(h, t);
+        }
+    });
+    told();
+    SmartListReader reader(store);
+    const std::optional<app::SelectionContents::Shown> mine
+        = reader.shown(SmartList::Agents, kToday, Grouping::status, AgentsList::Scope::mine);
+    ASSERT_TRUE(mine);
+    EXPECT_TRUE(mine->open.empty());
+    const std::optional<app::SelectionContents::Shown> everyone
+        = reader.shown(SmartList::Agents, kToday, Grouping::status, AgentsList::Scope::everyone);
+    ASSERT_TRUE(everyone);
+    EXPECT_EQ(idsOf(everyone->open), idsOf(store->agentsList(Store::AgentScope::everyone)));
+    EXPECT_EQ(everyone->open.size(), 6u);
+    const std::optional<app::SelectionContents::Shown> tagged = reader.shown(SmartList::Today, kToday, Grouping::tag);
+    ASSERT_TRUE(tagged);
+    EXPECT_EQ(idsOf(tagged->open), full());
+    EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
 }

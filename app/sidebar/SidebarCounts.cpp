@@ -21,12 +21,25 @@ std::optional<QSet<QString>> toDosOf(const StoreChange& change)
     return tasks == change.ids.end() ? QSet<QString>() : tasks->second;
 }
 
-QSet<QString> countedLists(const Store& store)
+QSet<QString> idsOf(const std::vector<ListRecord>& lists)
 {
     QSet<QString> ids;
-    for (const ListRecord& list : store.lists())
+    for (const ListRecord& list : lists)
         ids.insert(list.id);
     return ids;
+}
+
+QSet<QString> countedLists(const Store& store)
+{
+    return idsOf(store.lists());
+}
+
+std::int64_t openToDos(const SidebarTree::TaskCounts& counts)
+{
+    std::int64_t n = 0;
+    for (const auto& [list, open] : counts.open)
+        n += open;
+    return n;
 }
 
 } // namespace
@@ -34,23 +47,59 @@ QSet<QString> countedLists(const Store& store)
 void SidebarCounts::forget()
 {
     counts_.reset();
+    wanted_.reset();
+    forgetShares();
+}
+
+void SidebarCounts::forgetShares()
+{
     today_.clear();
     lists_.clear();
     shares_.clear();
 }
 
+void SidebarCounts::recount(const Store& store, const QString& today)
+{
+    forgetShares();
+    countAfresh({}, store, today);
+}
+
+SidebarCounts::Fresh SidebarCounts::countApart(const Store& store, const Request& request)
+{
+    return store.readApart([&](sql::Handle& h) {
+        return Fresh{idsOf(Store::lists(h)), TaskShare::count(h, request.ids, request.today)};
+    });
+}
+
+bool SidebarCounts::take(Request request, Fresh fresh)
+{
+    if (!wanted_ || wanted_->changes != request.changes)
+        return false;
+    wanted_.reset();
+    // Only the shares read with the count are known: a change told late, of
+    // a commit the count already saw, moves no other share twice.
+    shares_.clear();
+    adopt(request.ids, request.today, std::move(fresh));
+    return true;
+}
+
 bool SidebarCounts::follow(const StoreChange& change, const Store& store, const QString& today)
 {
     const std::optional<QSet<QString>> toDos = toDosOf(change);
+    if (wanted_) {
+        // The count under way may or may not hold this change.
+        ask(toDos.value_or(QSet<QString>()), today);
+        return false;
+    }
     if (!toDos || !counts_ || today != today_ || !sameListsCounted(change, store)) {
-        forget();
+        forgetShares();
     } else if (known(*toDos)) {
         try {
             adjust(*toDos, store, today);
             return true;
         } catch (const TfError& error) {
             qWarning("the sidebar counts its to-dos afresh: %s", error.what());
-            forget();
+            forgetShares();
         }
     }
     countAfresh(toDos.value_or(QSet<QString>()), store, today);
@@ -91,18 +140,41 @@ void SidebarCounts::adjust(const QSet<QString>& ids, const Store& store, const Q
 // to-do's share moved with a change of to-dos alone.
 void SidebarCounts::countAfresh(const QSet<QString>& ids, const Store& store, const QString& today)
 {
+    if (counts_ && openToDos(*counts_) > countAtOnce) {
+        ask(ids, today);
+    } else {
+        countNow(ids, store, today);
+    }
+}
+
+void SidebarCounts::countNow(const QSet<QString>& ids, const Store& store, const QString& today)
+{
     try {
         // Read first: a commit landing between the two reads is a change of
         // its own, which the next follow compares against these lists.
-        lists_ = countedLists(store);
-        TaskShare::Counts counted = TaskShare::count(store, ids, today);
-        counts_ = SidebarTree::TaskCounts{std::move(counted.open), std::move(counted.smart)};
-        today_ = today;
-        keep(ids, counted.shares);
+        QSet<QString> lists = countedLists(store);
+        adopt(ids, today, Fresh{std::move(lists), TaskShare::count(store, ids, today)});
     } catch (const TfError& error) {
         qWarning("the sidebar could not count its to-dos: %s", error.what());
         forget();
     }
+}
+
+void SidebarCounts::ask(const QSet<QString>& ids, const QString& today)
+{
+    if (!wanted_)
+        wanted_ = Request{};
+    wanted_->ids.unite(ids);
+    wanted_->today = today;
+    wanted_->changes = ++changes_;
+}
+
+void SidebarCounts::adopt(const QSet<QString>& ids, const QString& today, Fresh fresh)
+{
+    lists_ = std::move(fresh.lists);
+    counts_ = SidebarTree::TaskCounts{std::move(fresh.counts.open), std::move(fresh.counts.smart)};
+    today_ = today;
+    keep(ids, fresh.counts.shares);
 }
 
 void SidebarCounts::keep(const QSet<QString>& ids, const QHash<QString, TaskShare>& shares)

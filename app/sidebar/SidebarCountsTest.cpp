@@ -178,4 +178,54 @@ TEST_F(SidebarCountsTest, AChangeNamingNothingCountsAfresh)
     expectFreshCounts(counts, countDay, QStringLiteral("an empty notice"));
 }
 
+// More open to-dos than are counted at once: a fresh count is wanted and
+// read apart, the last counts kept meanwhile; one a change was told during
+// is read again, and a change told after a count that already saw its
+// commit moves nothing twice.
+TEST_F(SidebarCountsTest, ALargeAccountsFreshCountIsReadApartAndTakenOnlyWhenNoChangeCameMeanwhile)
+{
+    store->write([](sql::Handle& h) {
+        h.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                 "INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+                                 "SELECT 'c' || i, 1, 'top1', 'Many', printf('b%05d', i), i % 2, 0 FROM n")
+                .arg(SidebarCounts::countAtOnce + 1));
+    });
+    SidebarCounts counts = primed();
+    EXPECT_FALSE(counts.wanted());
+    const auto readApart = [&] {
+        EXPECT_TRUE(counts.wanted());
+        return counts.wanted() ? std::optional(SidebarCounts::countApart(*store, *counts.wanted())) : std::nullopt;
+    };
+    const auto add = [&](const char* id) {
+        return edit(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+                                   "VALUES ('%1', 1, 'top1', 'New', 'a9', 1, 0)")
+                        .arg(QLatin1String(id)),
+            false);
+    };
+
+    const SidebarTree::TaskCounts shownBefore = *counts.counts();
+    EXPECT_FALSE(counts.follow(add("t6"), *store, countDay));
+    EXPECT_TRUE(counts.counts() == shownBefore) << "the last counts stay until the fresh one is taken";
+    const SidebarCounts::Request first = *counts.wanted();
+    std::optional<SidebarCounts::Fresh> early = readApart();
+    EXPECT_FALSE(counts.follow(edit(QStringLiteral("UPDATE tasks SET starred = 1 WHERE id = 't1'"), false), *store, countDay));
+    EXPECT_FALSE(counts.take(first, std::move(*early))) << "a count a change was told during was taken";
+    EXPECT_TRUE(counts.wanted()->ids.contains(QStringLiteral("t6")));
+    EXPECT_TRUE(counts.take(*counts.wanted(), std::move(*readApart())));
+    EXPECT_FALSE(counts.wanted());
+    expectFreshCounts(counts, countDay, QStringLiteral("taken"));
+    EXPECT_TRUE(counts.follow(edit(QStringLiteral("UPDATE tasks SET starred = 0 WHERE id = 't6'"), false), *store, countDay));
+    expectFreshCounts(counts, countDay, QStringLiteral("adjusted after"));
+
+    // t6's star is told only after a count that read it.
+    const StoreChange late = edit(QStringLiteral("UPDATE tasks SET starred = 1 WHERE id = 't6'"), false);
+    EXPECT_FALSE(counts.follow(add("t7"), *store, countDay));
+    EXPECT_TRUE(counts.take(*counts.wanted(), std::move(*readApart())));
+    counts.follow(late, *store, countDay);
+    if (counts.wanted()) {
+        EXPECT_TRUE(counts.take(*counts.wanted(), std::move(*readApart())));
+    }
+    expectFreshCounts(counts, countDay, QStringLiteral("a change told late"));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/sidebar/SidebarViewController.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/DeferredWork.h"
 #include "app/shell/ThemeColor.h"
 #include "app/sidebar/KeyCapButton.h"
 #include "app/sidebar/SidebarCell.h"
@@ -67,6 +68,10 @@ SidebarViewController::~SidebarViewController()
 {
     // The outline dies with this widget; it must not ask a half-gone source.
     outline_->setSource(nullptr);
+    // A count still under way ends on its worker, unheard.
+    if (countReading_) {
+        DeferredWork::shared().finish();
+    }
 }
 
 QWidget* SidebarViewController::buildHeader()
@@ -237,8 +242,9 @@ void SidebarViewController::reload()
     if (!model_) {
         return;
     }
-    counts_.forget();
+    counts_.recount(model_->store(), Store::localDate(model_->clock().now(), 0));
     showCounted();
+    readWantedCount();
 }
 
 void SidebarViewController::showCounted()
@@ -265,6 +271,7 @@ void SidebarViewController::storeChanged()
     counts_.follow(change, model_->store(), today);
     showCounted();
     counted_.note(change, model_->store(), today);
+    readWantedCount();
 }
 
 void SidebarViewController::showTree(std::vector<SidebarNode> tree, bool theme)

@@ -175,6 +175,10 @@ private:
     void storeChanged();
     // Rebuilds the tree from the counts kept.
     void showCounted();
+    // A fresh count the counts want is read apart, one at a time, the
+    // counts shown meanwhile (SidebarViewControllerCounts.cpp).
+    void readWantedCount();
+    void countArrived(const SidebarCounts::Request& request, std::optional<SidebarCounts::Fresh> fresh);
     SidebarTree::Inputs treeInputs() const;
     void setExpanded(const QString& key, bool open);
     void saveExpanded();
@@ -281,6 +285,7 @@ private:
     // What the last count saw of the records its change named.
     present::SeenRecords counted_;
     SidebarCounts counts_;
+    bool countReading_ = false;
     int cellConfigurations_ = 0;
 };
 

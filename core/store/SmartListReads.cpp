@@ -112,6 +112,13 @@ std::vector<TaskRecord> headRows(sql::Handle& h, const Shape& shape, const Mine&
     return {};
 }
 
+const StoreStatements::SmartListStatements& statementsOf(const Shape& shape)
+{
+    if (shape.list == SmartList::Agents && shape.everyonesAgents)
+        return StoreStatements::everyonesAgents();
+    return StoreStatements::smartList(shape.list);
+}
+
 } // namespace
 
 bool hasHead(SmartList list)
@@ -139,11 +146,31 @@ Rows whole(sql::Handle& h, Shape shape, const QString& today)
     Rows out{{}, orderOf(shape, mine, today)};
     if (mine.lists.empty())
         return out;
-    const StoreStatements::SmartListStatements& statements = StoreStatements::smartList(shape.list);
+    const StoreStatements::SmartListStatements& statements = statementsOf(shape);
     out.tasks = RowCoding::queryAll<TaskRecord>(
         h, statements.rows, SmartListArguments::of(statements.values, mine.me, today, mine.lists));
     out.order.sort(out.tasks);
     return out;
+}
+
+std::optional<Rows> wholeIfShort(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows)
+{
+    if (hasHead(shape.list)) {
+        Rows out = head(h, shape, today, rows + 1);
+        if (static_cast<std::int64_t>(out.tasks.size()) > rows)
+            return std::nullopt;
+        return out;
+    }
+    const Mine mine = mineOf(h);
+    if (!mine.lists.empty()) {
+        sql::Arguments arguments
+            = SmartListArguments::of(statementsOf(shape).values, mine.me, today, mine.lists);
+        arguments.add(sql::named(QStringLiteral("rows"), rows + 1));
+        const std::optional<sql::Value> n = h.scalar(StoreStatements::agentsUpTo(shape.everyonesAgents), arguments);
+        if (n && n->integer() && *n->integer() > rows)
+            return std::nullopt;
+    }
+    return whole(h, shape, today);
 }
 
 } // namespace tf::SmartListReads

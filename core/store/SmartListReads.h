@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tf::SmartListReads {
@@ -22,6 +23,8 @@ struct Shape {
     SmartList list = SmartList::Today;
     // Today in sections by date: its overdue to-dos first.
     bool overdueFirst = false;
+    // Agents: every member's agents' to-dos, not only the user's own.
+    bool everyonesAgents = false;
     bool operator==(const Shape&) const = default;
 };
 
@@ -36,6 +39,10 @@ struct Rows {
 bool hasHead(SmartList list);
 // The first `rows` to-dos of the list as shown.
 Rows head(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
+// Every to-do of the list, Agents too, in its order.
 Rows whole(sql::Handle& h, Shape shape, const QString& today);
+// The whole when it holds at most `rows` to-dos, found without reading more
+// than one row past them (Agents by counting that far); none otherwise.
+std::optional<Rows> wholeIfShort(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
 
 } // namespace tf::SmartListReads

@@ -35,7 +35,8 @@ struct ShapeCase {
 std::string nameOf(const ::testing::TestParamInfo<ShapeCase>& info)
 {
     const ShapeCase& c = info.param;
-    std::string name = Store::rawValue(c.shape.list).toStdString() + (c.shape.overdueFirst ? "ByDate" : "");
+    std::string name = Store::rawValue(c.shape.list).toStdString() + (c.shape.overdueFirst ? "ByDate" : "")
+        + (c.shape.everyonesAgents ? "OfEveryone" : "");
     name += "_" + std::to_string(c.rows) + (c.listHeldTwice ? "_heldTwice" : "");
     return name;
 }
@@ -43,7 +44,8 @@ std::string nameOf(const ::testing::TestParamInfo<ShapeCase>& info)
 std::vector<ShapeCase> allCases()
 {
     const Shape shapes[] = {{SmartList::Today}, {SmartList::Today, true}, {SmartList::Tomorrow}, {SmartList::Assigned},
-        {SmartList::Starred}, {SmartList::All}, {SmartList::Completed}};
+        {SmartList::Starred}, {SmartList::All}, {SmartList::Completed}, {SmartList::Agents},
+        {SmartList::Agents, false, true}};
     std::vector<ShapeCase> cases;
     for (const Shape& shape : shapes) {
         // The fixture's few, exactly a screenful, one over, many.
@@ -75,9 +77,10 @@ protected:
                 t.position = QStringLiteral("a%1").arg(added % 37, 2, 10, QLatin1Char('0'));
                 t.dueDate = added % 5 == 4 ? std::optional<QString>() : std::optional(days[added % 4]);
                 t.starred = added % 3 == 0;
-                t.assigneeID = added % 4 == 0 ? std::optional(kMe)
-                    : added % 4 == 1          ? std::optional(QStringLiteral("u-bob"))
-                                              : std::nullopt;
+                static const char* assignees[] = {"u-me", "u-bob", "ag-mine", "ag-bob", "", ""};
+                // Off by one from the sixth done, so that some of each are open.
+                const QString assignee = QString::fromLatin1(assignees[(added + 1) % std::size(assignees)]);
+                t.assigneeID = assignee.isEmpty() ? std::nullopt : std::optional(assignee);
                 t.completed = added % 6 == 0 || added % 7 == 0;
                 if (t.completed && added % 5 != 0)
                     t.completedAt = QStringLiteral("2024-03-0%1T10:00:00Z").arg(1 + added % 8);
@@ -88,17 +91,17 @@ protected:
 
     // Adds to-dos until the list holds exactly `rows`: each adds one row at
     // most, so a batch as large as what is missing never goes over.
-    void grow(SmartList list, std::size_t rows)
+    void grow(const Shape& shape, std::size_t rows)
     {
-        for (std::size_t held = store.smartList(list, kToday).size(); held < rows;
-             held = store.smartList(list, kToday).size())
+        for (std::size_t held = expected(shape).size(); held < rows; held = expected(shape).size())
             add(rows - held);
     }
 
     // The store's own read, in sections by date when asked: the overdue first.
     std::vector<TaskRecord> expected(const Shape& shape)
     {
-        std::vector<TaskRecord> full = store.smartList(shape.list, kToday);
+        std::vector<TaskRecord> full = shape.everyonesAgents ? store.agentsList(Store::AgentScope::everyone)
+                                                             : store.smartList(shape.list, kToday);
         if (shape.overdueFirst)
             std::stable_partition(full.begin(), full.end(), [](const TaskRecord& t) { return *t.dueDate < kToday; });
         return full;
@@ -110,7 +113,7 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
     const ShapeCase& c = GetParam();
     if (c.listHeldTwice)
         membership("m-work-2", "u-me", "l-work", "accepted", "a05");
-    grow(c.shape.list, c.rows);
+    grow(c.shape, c.rows);
     const std::vector<TaskRecord> full = expected(c.shape);
     if (c.rows) {
         ASSERT_EQ(full.size(), c.rows);
@@ -118,6 +121,16 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
     const QStringList fullIDs = idsOf(full);
     for (std::int64_t rows : {std::int64_t{1}, std::int64_t{100}, std::int64_t{101}, std::int64_t{1000}}) {
         SCOPED_TRACE(rows);
+        // A list short enough is read whole at once; a longer one never.
+        const std::optional<SmartListReads::Rows> small
+            = store.read([&](sql::Handle& h) { return SmartListReads::wholeIfShort(h, c.shape, kToday, rows); });
+        if (full.size() <= static_cast<std::size_t>(rows)) {
+            EXPECT_TRUE(small && small->tasks == full);
+        } else {
+            EXPECT_FALSE(small);
+        }
+        if (!SmartListReads::hasHead(c.shape.list))
+            continue;
         const SmartListReads::Rows head
             = store.read([&](sql::Handle& h) { return SmartListReads::head(h, c.shape, kToday, rows); });
         EXPECT_EQ(idsOf(head.tasks), fullIDs.mid(0, std::min<qsizetype>(rows, fullIDs.size())));

@@ -400,6 +400,17 @@ const SmartListStatements& everyonesAgents()
     return statements;
 }
 
+const QString& agentsUpTo(bool everyone)
+{
+    static const auto upTo = [](const Condition& condition) {
+        return QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT :rows)")
+            .arg(queryOf(QStringLiteral("1"), condition.rowsIndex, condition));
+    };
+    static const QString mine = upTo(agentsCondition(false));
+    static const QString everyones = upTo(agentsCondition(true));
+    return everyone ? everyones : mine;
+}
+
 const QString& smartListCounts()
 {
     static const QString text = [] {

@@ -87,6 +87,10 @@ struct SmartListStatements {
 // For Agents, the signed-in user's own agents.
 const SmartListStatements& smartList(SmartList list);
 const SmartListStatements& everyonesAgents();
+// How many rows the agents' list holds (everyone's agents' or the user's
+// own), counted no further than :rows: the same bindings as its rows, and
+// :rows.
+const QString& agentsUpTo(bool everyone);
 // The first :rows rows of a day list (Today, Tomorrow) among :lists in the
 // list's order by position and then id, as SQLite compares them: the same
 // bindings as the list's rows, and :rows.

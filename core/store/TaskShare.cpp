@@ -80,10 +80,13 @@ QHash<QString, TaskShare> TaskShare::read(const Store& store, const QSet<QString
 
 TaskShare::Counts TaskShare::count(const Store& store, const QSet<QString>& ids, const QString& today)
 {
-    return store.read([&](sql::Handle& h) {
-        return Counts{StoreRows::counts(h.query(StoreStatements::openCounts()), QStringLiteral("list_id")),
-            smartCounts(h, today), sharesOf(h, ids, today)};
-    });
+    return store.read([&](sql::Handle& h) { return count(h, ids, today); });
+}
+
+TaskShare::Counts TaskShare::count(sql::Handle& h, const QSet<QString>& ids, const QString& today)
+{
+    return Counts{StoreRows::counts(h.query(StoreStatements::openCounts()), QStringLiteral("list_id")),
+        smartCounts(h, today), sharesOf(h, ids, today)};
 }
 
 } // namespace tf

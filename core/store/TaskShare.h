@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/values/SmartList.h"
+#include "platform/sql/Handle.h"
 
 #include <QHash>
 #include <QSet>
@@ -36,6 +37,8 @@ struct TaskShare {
         QHash<QString, TaskShare> shares;
     };
     static Counts count(const Store& store, const QSet<QString>& ids, const QString& today);
+    // The same on a given handle, as a read apart may run it.
+    static Counts count(sql::Handle& h, const QSet<QString>& ids, const QString& today);
 };
 
 } // namespace tf

@@ -13,6 +13,7 @@
 #include "testing/app/MainWindowFixture.h"
 
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -99,6 +100,15 @@ protected:
         drainEvents();
     }
     void setShowCompleted(bool shown) { defaults.setValue(QStringLiteral("showCompleted"), shown); }
+    // Waits for the reads apart under way, and for what they draw.
+    void settleReads()
+    {
+        if (app::DeferredWork::shared().pending() > 0) {
+            QSignalSpy done(&app::DeferredWork::shared(), &app::DeferredWork::deferredDidFinish);
+            ASSERT_TRUE(done.wait(10000));
+        }
+        drainEvents();
+    }
 
     // Each drawn row as "title", "toggle 3 shown", "empty: …", "# title
     // (owner)" or "invite: from role".

@@ -51,14 +51,6 @@ protected:
         }
         return QStringList{QStringLiteral("# Overdue")} + overdue + QStringList{QStringLiteral("# Today")} + due;
     }
-    void settleReads()
-    {
-        if (app::DeferredWork::shared().pending() > 0) {
-            QSignalSpy done(&app::DeferredWork::shared(), &app::DeferredWork::deferredDidFinish);
-            ASSERT_TRUE(done.wait(10000));
-        }
-        drainEvents();
-    }
 };
 
 } // namespace

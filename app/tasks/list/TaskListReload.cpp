@@ -93,7 +93,14 @@ void TaskListViewController::reloadRows()
     }
     // Every to-do row is drawn for this day from here on.
     drawnDay_ = Store::localDate(model_->clock().now(), 0);
-    std::vector<Row> rows = changes ? amendedRows(*changes) : newRows();
+    std::optional<std::vector<Row>> fresh = changes ? std::optional(amendedRows(*changes)) : newRows();
+    if (!fresh && drawn_) {
+        // A smart list read apart: its arrival reloads.
+        return;
+    }
+    // A smart list newly shown and still being read shows no row, rather
+    // than the empty list's words.
+    std::vector<Row> rows = fresh ? std::move(*fresh) : std::vector<Row>();
     holdStarredRow(rows);
     const QStringList wanted = model_->selectedTaskIDs();
     const bool same = drawn_ && *drawn_ == rows;
@@ -132,7 +139,7 @@ void TaskListViewController::settleAfterRows()
     }
 }
 
-SelectionContents::Shown TaskListViewController::shownTasks()
+std::optional<SelectionContents::Shown> TaskListViewController::shownTasks()
 {
     std::optional<ListRead> read = std::exchange(listRead_, std::nullopt);
     const auto& selection = model_->selection();
@@ -141,18 +148,19 @@ SelectionContents::Shown TaskListViewController::shownTasks()
         return std::move(read->shown);
     }
     if (selection && selection->smartList()) {
-        std::optional<SelectionContents::Shown> shown
-            = dayListReader_->shown(*selection->smartList(), Store::localDate(model_->clock().now(), 0), model_->grouping());
-        if (shown) {
-            return std::move(*shown);
-        }
+        return dayListReader_->shown(*selection->smartList(), Store::localDate(model_->clock().now(), 0),
+            model_->grouping(), model_->agentsScope());
     }
     return model_->shownTasks();
 }
 
-std::vector<TaskListRow> TaskListViewController::newRows()
+std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
 {
-    SelectionContents::Shown shown = shownTasks();
+    std::optional<SelectionContents::Shown> read = shownTasks();
+    if (!read) {
+        return std::nullopt;
+    }
+    SelectionContents::Shown& shown = *read;
     std::vector<Row> rows = rowsOf(shown, {});
     const auto& selection = model_->selection();
     if (shownList_) {

@@ -393,10 +393,11 @@ private:
     void storeChanged();
     // The rows' part of a reload, after the header.
     void reloadRows();
-    std::vector<Row> newRows();
+    // None while the drawn rows stay until a smart list's whole arrives.
+    std::optional<std::vector<Row>> newRows();
     // What the selection shows: the list the tally read in this reload,
-    // else read afresh.
-    SelectionContents::Shown shownTasks();
+    // else read afresh; none while a smart list is still being read.
+    std::optional<SelectionContents::Shown> shownTasks();
     std::optional<Invitation> readInvitation() const;
     // Rows amended from a store change of to-dos alone (TaskListAmend.cpp).
     std::optional<ShownListTasks::Changes> amendShownList();

@@ -1,0 +1,127 @@
+#include "core/model/records/RecordTypes.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "testing/app/TaskListFixture.h"
+#include "testing/store/HeldApartRead.h"
+
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace tf;
+using namespace tf::testing;
+using app::Selection;
+
+namespace {
+
+// All in sections by tag and the agents' list, on an account of more than a
+// screenful: lists whose first screenful is no head of an order. Newly
+// shown, the pane draws no row until the whole is read apart; after a
+// change it keeps what it shows until then; it ends with exactly the whole,
+// sections and all.
+class TaskListGroupedSmartList : public TaskListFixture {
+protected:
+    QString home = list(QStringLiteral("Home"));
+    QString work = list(QStringLiteral("Work"));
+    QString today = Store::localDate(clock.now(), 0);
+    QString agent = QStringLiteral("ag-helper");
+    int added = 0;
+
+    TaskListGroupedSmartList()
+    {
+        model->store().write([&](sql::Handle& h) {
+            RowCoding::insert(h, UserRecord(agent, 1, std::nullopt, QStringLiteral("Helper"), QString(), std::nullopt,
+                QStringLiteral("agent"), model->account().userID, std::nullopt));
+        });
+    }
+
+    // Tagged #home, #work or not at all; every other one the agent's.
+    void fill(int count, const QString& position = {})
+    {
+        static const char* tags[] = {" #home", " #work", ""};
+        model->store().write([&](sql::Handle& h) {
+            for (int i = 0; i < count; ++i, ++added) {
+                TaskRecord t;
+                t.id = QStringLiteral("g%1").arg(added, 4, 10, QLatin1Char('0'));
+                t.revision = 1;
+                t.listID = added % 3 ? home : work;
+                t.title = QStringLiteral("To-do %1").arg(added) + QLatin1String(tags[added % 3]);
+                t.position = position.isEmpty() ? QStringLiteral("a%1").arg(added % 40, 2, 10, QLatin1Char('0')) : position;
+                if (added % 2) {
+                    t.assigneeID = agent;
+                }
+                RowCoding::insert(h, t);
+            }
+        });
+    }
+    // All as the store reads it, under a header of each tag in its order
+    // and then of the untagged.
+    QStringList byTag() const
+    {
+        QStringList homes{QStringLiteral("# #home")}, works{QStringLiteral("# #work")}, none{QStringLiteral("# No tag")};
+        for (const TaskRecord& t : model->store().smartList(SmartList::All, today)) {
+            (t.title.endsWith(QLatin1String("#home")) ? homes : t.title.endsWith(QLatin1String("#work")) ? works : none)
+                .append(t.title);
+        }
+        return homes + works + none;
+    }
+    QStringList shownToDos() const
+    {
+        QStringList titles;
+        for (const app::TaskListRow& row : pane->drawnRows()) {
+            if (row.content()) {
+                titles.append(row.content()->task.title);
+            }
+        }
+        return titles;
+    }
+};
+
+} // namespace
+
+TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThenExactlyTheWhole)
+{
+    fill(330);
+    model->setGroupings({{QStringLiteral("smart:all"), Grouping::tag}});
+    drainEvents();
+    {
+        HeldApartRead held(model->store());
+        show(Selection::smart(SmartList::All));
+        // Nothing of All is held yet: no row, and no words of an empty list.
+        EXPECT_EQ(rows(), QStringList());
+    }
+    settleReads();
+    EXPECT_EQ(rows(), byTag());
+
+    // A to-do added at the top of Home: the rows stay as they were until
+    // the fresh whole lands, with it in its section.
+    const QStringList before = rows();
+    {
+        HeldApartRead held(model->store());
+        fill(1, QStringLiteral("0"));
+        changed();
+        EXPECT_EQ(rows(), before);
+    }
+    settleReads();
+    EXPECT_EQ(rows(), byTag());
+    EXPECT_NE(rows(), before);
+
+    // The agents' list, newly shown: none of All's rows stays.
+    {
+        HeldApartRead held(model->store());
+        show(Selection::smart(SmartList::Agents));
+        EXPECT_EQ(rows(), QStringList());
+    }
+    settleReads();
+    QStringList agents;
+    for (const TaskRecord& t : model->store().agentsList(Store::AgentScope::mine)) {
+        agents.append(t.title);
+    }
+    QStringList shown = shownToDos();
+    ASSERT_EQ(shown.size(), agents.size());
+    EXPECT_GT(shown.size(), 100);
+    std::sort(shown.begin(), shown.end());
+    std::sort(agents.begin(), agents.end());
+    EXPECT_EQ(shown, agents);
+}
