@@ -215,6 +215,9 @@ public:
     double completionDelay() const { return reduceMotion() ? 0.15 : 0.55; }
     CompletionTap tapCompletion(const TaskRecord& task, double delay);
     void complete(const QStringList& taskIDs, double delay);
+    // The same for ids the caller has just read as to-dos, in this turn:
+    // they are not read again.
+    void completeTodos(const QStringList& todoIDs, double delay);
     void uncomplete(const QStringList& taskIDs);
     void setStarred(const QStringList& taskIDs, bool starred);
     void startActionMotion(const std::vector<ActionMotion::Action>& actions);

@@ -148,18 +148,23 @@ void AppModel::complete(const QStringList& taskIDs, double delay)
             kept.append(taskIDs[i]);
         }
     }
-    if (kept.isEmpty()) {
+    completeTodos(kept, delay);
+}
+
+void AppModel::completeTodos(const QStringList& todoIDs, double delay)
+{
+    if (todoIDs.isEmpty()) {
         return;
     }
-    startActionMotion(actionsOf(Motion::Kind::check, kept));
+    startActionMotion(actionsOf(Motion::Kind::check, todoIDs));
     std::vector<std::int64_t> tokens;
     PendingCompletions next = pendingCompletions_;
-    for (const QString& id : kept) {
+    for (const QString& id : todoIDs) {
         tokens.push_back(next.begin(id, clock().now()));
     }
     setPendingCompletions(std::move(next));
     const auto wait = Clock::Duration(static_cast<Clock::Duration::rep>(std::llround(delay * 1000)));
-    static_cast<void>(afterDelay(QPointer<AppModel>(this), sources_.clock, wait, kept, std::move(tokens)));
+    static_cast<void>(afterDelay(QPointer<AppModel>(this), sources_.clock, wait, todoIDs, std::move(tokens)));
 }
 
 QCoro::Task<void> AppModel::afterDelay(QPointer<AppModel> model, Clock* clock, Clock::Duration delay,

@@ -196,10 +196,10 @@ void TaskActions::toggleCompleted(QAction* sender)
             ThemeSoundPlayer::shared().play(look.sound());
         }
     }
-    setCompleted(ids, completes);
+    setCompleted(ids, completes, true);
 }
 
-void TaskActions::setCompleted(const QStringList& taskIDs, bool complete)
+void TaskActions::setCompleted(const QStringList& taskIDs, bool complete, bool readAsTodos)
 {
     if (kit::UndoManager* undo = undoManager()) {
         undo->registerUndo(this, [self = QPointer<TaskActions>(this), taskIDs, complete] {
@@ -212,7 +212,9 @@ void TaskActions::setCompleted(const QStringList& taskIDs, bool complete)
             undo->setActionName(complete ? tr("Complete") : tr("Uncomplete"));
         }
     }
-    if (complete) {
+    if (complete && readAsTodos) {
+        model().completeTodos(taskIDs, model().completionDelay());
+    } else if (complete) {
         model().complete(taskIDs, model().completionDelay());
     } else {
         model().uncomplete(taskIDs);

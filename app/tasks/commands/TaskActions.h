@@ -91,7 +91,9 @@ public:
     void refreshLinkDetails(QAction* sender);
     void setSort(QAction* sender);
 
-    void setCompleted(const QStringList& taskIDs, bool complete);
+    // Undo and redo pass ids alone; the command itself passes the to-dos it
+    // has just read, so that they are not read again.
+    void setCompleted(const QStringList& taskIDs, bool complete, bool readAsTodos = false);
     void setStarred(const QStringList& taskIDs, bool starred);
     void setDue(int days, QAction* sender);
     void setDueDate(const std::optional<QString>& dueDate, QAction* sender);

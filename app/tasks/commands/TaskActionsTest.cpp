@@ -3,13 +3,18 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/SelectionContents.h"
 #include "app/tasks/list/TaskListRow.h"
+#include "app/tasks/cells/TaskCell.h"
+#include "app/tasks/cells/TaskRowView.h"
 #include "app/tasks/list/TaskListViewController.h"
+#include "app/views/marks/ThemeCheckbox.h"
+#include "kit/tables/RowTable.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "testing/app/TaskActionsFixture.h"
 #include "testing/store/TableRows.h"
 
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 
@@ -17,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -444,6 +450,111 @@ TEST_F(TaskCommands, MovesAndDeletesOnManyDrawWhatAFullReadDraws)
     ASSERT_EQ(toasts.count(), 1);
     EXPECT_EQ(toasts.front().at(0).toString(), QStringLiteral("Deleted 110 to-dos"));
     EXPECT_TRUE(gone(deleted.first(110 - Store::undoDepth)));
+    const std::vector<app::TaskListRow> amended = pane->drawnRows();
+    pane->reload();
+    EXPECT_TRUE(amended == pane->drawnRows());
+}
+
+// The command hands the to-dos it read on to the tick, while a redo reads
+// its ids afresh: each step leaves pending exactly the to-dos among its
+// targets as they are stored then, and writes nothing else.
+TEST_F(TaskCommands, CompleteTicksTheToDosAmongItsTargetsAsTheyAreStoredAtEachStep)
+{
+    model->engine().tasks().updateTask(ids[1], [](TaskRecord& t) {
+        t.setKind(TaskRecord::Kind::link);
+        t.url = QStringLiteral("https://example.com");
+    });
+    model->engine().tasks().completeTask(ids[2], true);
+    const QString fourth = task(groceries, QStringLiteral("Butter"));
+    ids.append(fourth);
+    changed();
+    const auto pendingNow = [&] {
+        QStringList pending;
+        for (const auto& [id, entry] : model->pendingCompletions().entries) {
+            pending.append(id);
+        }
+        return pending;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QStringList pending;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"Complete on a to-do, a link, a done to-do and one gone",
+            [&] {
+                select({ids[0], ids[1], ids[2], QStringLiteral("t-gone")});
+                run(QStringLiteral("toggleCompleted:"));
+            },
+            {ids[0], ids[2]}, {"Milk done", "Bread (link)", "Eggs done", "Butter"}},
+        {"undo", [&] { undo.undo(); }, {}, {"Milk", "Bread (link)", "Eggs", "Butter"}},
+        {"redo after the first became a link",
+            [&] {
+                model->engine().tasks().updateTask(ids[0], [](TaskRecord& t) {
+                    t.setKind(TaskRecord::Kind::link);
+                    t.url = QStringLiteral("https://example.org");
+                });
+                drainEvents();
+                undo.redo();
+            },
+            {ids[2]}, {"Milk (link)", "Bread (link)", "Eggs done", "Butter"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        QStringList expected = c.pending;
+        expected.sort();
+        EXPECT_EQ(pendingNow(), expected);
+        settle();
+        EXPECT_TRUE(model->pendingCompletions().isEmpty());
+        EXPECT_EQ(state(), c.after);
+    }
+}
+
+// What a person sees after Complete on hundreds of selected to-dos: the
+// rows in view ticked in the very turn of the command, the rows scrolled
+// into view while the ticks wait ticked too, and the others left open.
+TEST_F(TaskCommands, CompleteOnManyTicksTheRowsInViewAtOnceAndThoseScrolledIn)
+{
+    for (int i = 0; i < 300; ++i) {
+        ids.append(task(groceries, QStringLiteral("To-do %1").arg(i)));
+    }
+    changed();
+    QStringList picked;
+    for (int i = 0; i < ids.size(); i += 3) {
+        picked.append(ids[i]);
+    }
+    const QSet<QString> ticked(picked.begin(), picked.end());
+    select(picked);
+    // Each row in view: its to-do and whether its box shows ticked.
+    const auto shown = [&] {
+        std::map<QString, bool> rows;
+        for (const auto& [row, widget] : table().liveRows()) {
+            auto* view = qobject_cast<app::TaskRowView*>(widget);
+            if (view && table().rectOfRow(row).intersects(table().viewport()->rect().translated(0, table().verticalScrollBar()->value()))) {
+                rows[view->cell()->content().task.id] = view->cell()->check()->isChecked();
+            }
+        }
+        return rows;
+    };
+    const auto expectTicks = [&](const char* when) {
+        const std::map<QString, bool> rows = shown();
+        ASSERT_GT(rows.size(), 4U) << when;
+        for (const auto& [id, checked] : rows) {
+            EXPECT_EQ(checked, ticked.contains(id)) << when << " " << id.toStdString();
+        }
+    };
+    actions().perform(QStringLiteral("toggleCompleted:"), nullptr);
+    expectTicks("in the command's turn");
+    drainEvents();
+    table().verticalScrollBar()->setValue(table().verticalScrollBar()->maximum() / 2);
+    drainEvents();
+    expectTicks("scrolled half way while pending");
+    EXPECT_FALSE(model->store().fetch<TaskRecord>(picked.back())->completed) << "still waiting out the delay";
+    settle();
+    ASSERT_TRUE(runUntil([&] { return model->store().fetch<TaskRecord>(picked.back())->completed; }));
+    drainEvents();
     const std::vector<app::TaskListRow> amended = pane->drawnRows();
     pane->reload();
     EXPECT_TRUE(amended == pane->drawnRows());

@@ -13,6 +13,10 @@ namespace tf::app {
 
 namespace {
 
+// Finding a row by its place searches the list; looking at a row costs
+// about this many times less.
+constexpr std::size_t ticksFoundByPlace = 16;
+
 // Rows of a plain list: its open to-dos, then the toggle when some are
 // done, then the done ones when they are listed.
 qsizetype plainRowCount(qsizetype open, qsizetype done, bool listed)
@@ -295,18 +299,23 @@ std::vector<int> TaskListViewController::redrawTicksByPlace(const TaskIDSet& ski
     // otherwise now.
     const PendingCompletions& pending = model_->pendingCompletions();
     const QDateTime now = model_->clock().now();
+    QStringList asked;
+    const auto ask = [&](const QString& id) {
+        if (!skipped.contains(id) && !keepsItsTick(id, pending, now)) {
+            asked.append(id);
+        }
+    };
+    for (const auto& [id, entry] : pending.entries) {
+        ask(id);
+    }
+    for (const QString& id : drawnCompleting_) {
+        if (pending.entries.count(id) == 0) {
+            ask(id);
+        }
+    }
     std::vector<int> changed;
-    const auto redraw = [&](const QString& id) {
-        if (skipped.contains(id) || keepsItsTick(id, pending, now)) {
-            return;
-        }
-        const std::optional<qsizetype> place = shownList_->placeOf(id);
-        const std::optional<std::size_t> row = place ? drawnRowOf(id, place) : std::nullopt;
-        if (!row) {
-            drawnCompleting_.remove(id);
-            return;
-        }
-        const TaskRowContent& content = *(*drawn_)[*row].content();
+    const auto redraw = [&](std::size_t row) {
+        const TaskRowContent& content = *(*drawn_)[row].content();
         const TaskRowState state(content.task, pending, now);
         if (state == content.state) {
             return;
@@ -314,17 +323,33 @@ std::vector<int> TaskListViewController::redrawTicksByPlace(const TaskIDSet& ski
         TaskRowContent redrawn = content;
         redrawn.state = state;
         noteCompleting(redrawn);
-        (*drawn_)[*row] = Row::task(std::move(redrawn));
-        changed.push_back(static_cast<int>(*row));
+        (*drawn_)[row] = Row::task(std::move(redrawn));
+        changed.push_back(static_cast<int>(row));
     };
-    const QSet<QString> completing = drawnCompleting_;
-    for (const auto& [id, entry] : pending.entries) {
-        redraw(id);
-    }
-    for (const QString& id : completing) {
-        if (pending.entries.count(id) == 0) {
-            redraw(id);
+    const auto gone = [&](const QString& id) { drawnCompleting_.remove(id); };
+    if (static_cast<std::size_t>(asked.size()) * ticksFoundByPlace < drawn_->size()) {
+        for (const QString& id : asked) {
+            const std::optional<qsizetype> place = shownList_->placeOf(id);
+            const std::optional<std::size_t> row = place ? drawnRowOf(id, place) : std::nullopt;
+            if (row) {
+                redraw(*row);
+            } else {
+                gone(id);
+            }
         }
+        return changed;
+    }
+    // Ticks of a good share of the rows (Complete on a thousand): one look
+    // at each row costs less than searching the list for each place.
+    QSet<QString> unmet(asked.begin(), asked.end());
+    for (std::size_t row = 0; row < drawn_->size() && !unmet.isEmpty(); ++row) {
+        const TaskRowContent* content = (*drawn_)[row].content();
+        if (content && unmet.remove(content->task.id)) {
+            redraw(row);
+        }
+    }
+    for (const QString& id : unmet) {
+        gone(id);
     }
     return changed;
 }
