@@ -11,7 +11,8 @@
 // title), the whole then read apart on a worker and waited for outside the
 // timing, beside the same first rows read raw through SQLite; and so for
 // Today in sections by date, Tomorrow, Starred, Assigned and All by list,
-// and Completed. One frame is 16 ms.
+// and Completed. And a commit of a few to-dos while such a list shows whole.
+// One frame is 16 ms.
 
 #include "app/shell/DeferredWork.h"
 #include "app/shell/Selection.h"
@@ -43,6 +44,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -253,6 +255,79 @@ void PlainListDrawn(benchmark::State& state, SmartList list)
     }
 }
 
+// The pane showing a smart list of the large account whole, drawn in a
+// window, as a commit changes the titles of three of its to-dos in its
+// first screenful: the window thread's CPU time from the commit's post until
+// it is drawn. The whole read apart after it lands outside the timing; its
+// own arrival is counted beside, as "arrival" (ms).
+void CommitWhileShown(benchmark::State& state, SmartList list)
+{
+    Large& large = largeAccount();
+    QSettings settings(large.dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    const std::unique_ptr<app::AppModel> model = bench::offlineModel(large.dir, &settings, testing::LargeAccount::me);
+    QWidget window;
+    bench::showPane(*model, window, QSize(900, 1200));
+    bench::settleDeferred();
+    model->setSelection(app::Selection::smart(list));
+    bench::settleDeferred();
+    window.repaint();
+    double arrivals = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const app::SelectionContents::Shown& shown = model->shownTasks();
+        std::vector<TaskRecord> changed(shown.open.empty() ? shown.done.begin() : shown.open.begin(),
+            (shown.open.empty() ? shown.done.begin() : shown.open.begin()) + 3);
+        ++round;
+        large.store->write([&](sql::Handle& h) {
+            for (TaskRecord& task : changed) {
+                task.title = QStringLiteral("Changed %1 %2").arg(round).arg(task.id);
+                Store::saveRow(task, h);
+            }
+        });
+        state.ResumeTiming();
+        const double start = tf::bench::threadCpuMs();
+        model->noteStoreChange();
+        bench::settleEvents();
+        window.repaint();
+        state.SetIterationTime((tf::bench::threadCpuMs() - start) / 1e3);
+        state.PauseTiming();
+        arrivals += arrivalCpuMs(window);
+        state.ResumeTiming();
+    }
+    state.counters["arrival"] = arrivals / static_cast<double>(state.iterations());
+}
+
+// Three titles of the same rows changed in a plain QListView's model, and
+// drawn, timed the same way.
+void PlainListChanged(benchmark::State& state, SmartList list)
+{
+    Large& large = largeAccount();
+    QStringList titles;
+    for (const TaskRecord& t : large.store->smartList(list, Store::localDate(QDateTime::currentDateTimeUtc(), 0)))
+        titles.append(t.title);
+    QWidget window;
+    auto* view = new QListView(&window);
+    view->setUniformItemSizes(true);
+    auto* model = new QStringListModel(titles, view);
+    view->setModel(model);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    window.resize(900, 1200);
+    window.show();
+    bench::settleEvents();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        const double start = tf::bench::threadCpuMs();
+        for (int row = 0; row < 3; ++row)
+            model->setData(model->index(row), QStringLiteral("Changed %1 %2").arg(round).arg(row));
+        bench::settleEvents();
+        window.repaint();
+        state.SetIterationTime((tf::bench::threadCpuMs() - start) / 1e3);
+    }
+}
+
 void BareRead(benchmark::State& state)
 {
     for (auto _ : state)
@@ -277,6 +352,10 @@ BENCHMARK_CAPTURE(WholeArrivalDrawn, starred, SmartList::Starred)->Unit(benchmar
 BENCHMARK_CAPTURE(PlainListDrawn, starred, SmartList::Starred)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(WholeArrivalDrawn, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(PlainListDrawn, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(CommitWhileShown, today, SmartList::Today)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListChanged, today, SmartList::Today)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(CommitWhileShown, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListChanged, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 // Each run waits for the whole read apart, outside the timing.
 BENCHMARK_CAPTURE(FirstFrame, today, SmartList::Today, Grouping::ungrouped)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_CAPTURE(RawHead, today, SmartList::Today, false)->Unit(benchmark::kMillisecond);
@@ -312,6 +391,8 @@ int main(int argc, char** argv)
             {"Completed, first frame", "FirstFrame/completed", "RawHead/completed"},
             {"Today's whole arriving, drawn", "WholeArrivalDrawn/today", "PlainListDrawn/today"},
             {"Starred's whole arriving, drawn", "WholeArrivalDrawn/starred", "PlainListDrawn/starred"},
-            {"Completed's whole arriving, drawn", "WholeArrivalDrawn/completed", "PlainListDrawn/completed"}});
+            {"Completed's whole arriving, drawn", "WholeArrivalDrawn/completed", "PlainListDrawn/completed"},
+            {"A commit while Today shows, drawn", "CommitWhileShown/today", "PlainListChanged/today"},
+            {"A commit while Completed shows, drawn", "CommitWhileShown/completed", "PlainListChanged/completed"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }
