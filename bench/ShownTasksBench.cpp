@@ -201,20 +201,22 @@ double arrivalCpuMs(QWidget& window)
 
 // The pane showing a smart list of the large account, drawn in a window:
 // its first screenful is drawn, then the window thread's CPU time from the
-// whole's arrival until it is drawn.
+// whole's arrival until it is drawn. Each run's pane is new, as a window
+// that has not shown the list: a pane that holds the whole shows it at once,
+// with nothing to arrive.
 void WholeArrivalDrawn(benchmark::State& state, SmartList list)
 {
     Large& large = largeAccount();
     QSettings settings(large.dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
     const std::unique_ptr<app::AppModel> model = bench::offlineModel(large.dir, &settings, testing::LargeAccount::me);
-    QWidget window;
-    bench::showPane(*model, window, QSize(900, 1200));
-    bench::settleDeferred();
     std::size_t rows = 0;
     for (auto _ : state) {
+        auto window = std::make_unique<QWidget>();
+        bench::showPane(*model, *window, QSize(900, 1200));
+        bench::settleDeferred();
         model->setSelection(app::Selection::smart(list));
-        window.repaint();
-        state.SetIterationTime(arrivalCpuMs(window) / 1e3);
+        window->repaint();
+        state.SetIterationTime(arrivalCpuMs(*window) / 1e3);
         rows = model->shownTasks().open.size() + model->shownTasks().done.size();
         model->setSelection(std::nullopt);
         bench::settleDeferred();
@@ -258,8 +260,7 @@ void PlainListDrawn(benchmark::State& state, SmartList list)
 // The pane showing a smart list of the large account whole, drawn in a
 // window, as a commit changes the titles of three of its to-dos in its
 // first screenful: the window thread's CPU time from the commit's post until
-// it is drawn. The whole read apart after it lands outside the timing; its
-// own arrival is counted beside, as "arrival" (ms).
+// it is drawn. The whole read apart after it lands outside the timing.
 void CommitWhileShown(benchmark::State& state, SmartList list)
 {
     Large& large = largeAccount();
@@ -271,7 +272,6 @@ void CommitWhileShown(benchmark::State& state, SmartList list)
     model->setSelection(app::Selection::smart(list));
     bench::settleDeferred();
     window.repaint();
-    double arrivals = 0;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -292,10 +292,9 @@ void CommitWhileShown(benchmark::State& state, SmartList list)
         window.repaint();
         state.SetIterationTime((tf::bench::threadCpuMs() - start) / 1e3);
         state.PauseTiming();
-        arrivals += arrivalCpuMs(window);
+        bench::settleDeferred();
         state.ResumeTiming();
     }
-    state.counters["arrival"] = arrivals / static_cast<double>(state.iterations());
 }
 
 // Three titles of the same rows changed in a plain QListView's model, and
