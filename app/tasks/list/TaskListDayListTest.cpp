@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -203,13 +204,12 @@ TEST_F(TaskListSmartList, EachListShowsItsFirstRowsAtOnceAndEndsWithTheWhole)
 
 namespace {
 
-// What a full reload would draw for a to-do row: its facts read afresh
-// for this row alone, its tick state and section as drawn.
+// What a full reload would draw for a to-do row: it made afresh for this
+// row alone, its tick state too, in the section it is drawn in.
 TaskRowContent readAfresh(const TaskRowContent& drawn, const Store& store, const PendingCompletions& pending,
     SmartList list, const QDateTime& now)
 {
     TaskRowContent fresh = TaskRowContent::make(drawn.task, store, pending, true, list, now);
-    fresh.state = drawn.state;
     fresh.section = drawn.section;
     return fresh;
 }
@@ -259,8 +259,8 @@ protected:
 
 // A long smart list's rows, as its whole arrives and as a commit changes a
 // few of them, are those a full reload makes: in order and sections, each
-// with the facts read for it (the list's name), the rows drawn on screen
-// too, and the selection and the scroll position stay.
+// with the facts read for it (the list's name) and its pending tick, the
+// rows drawn on screen too, and the selection and the scroll position stay.
 TEST_F(TaskListLongSmartList, ArrivalAndCommitsDrawWhatAFullReloadDraws)
 {
     fill(50);
@@ -284,8 +284,15 @@ TEST_F(TaskListLongSmartList, ArrivalAndCommitsDrawWhatAFullReloadDraws)
         }
         model->setSelection(Selection::smart(c.list));
         drainEvents();
-        const QString picked = model->store().smartList(c.list, today).front().id;
+        const std::vector<TaskRecord> listed = model->store().smartList(c.list, today);
+        const QString picked = listed.front().id;
         model->setSelectedTaskIDs({picked});
+        // A tick still pending on an open to-do below the first screenful.
+        const auto ticked = std::find_if(listed.begin() + static_cast<std::ptrdiff_t>(listed.size() * 3 / 4), listed.end(),
+            [](const TaskRecord& task) { return !task.completed; });
+        if (ticked != listed.end()) {
+            model->tapCompletion(*ticked, 60);
+        }
         table().verticalScrollBar()->setValue(200);
         const int scrolled = table().verticalScrollBar()->value();
         settleReads();
@@ -310,6 +317,9 @@ TEST_F(TaskListLongSmartList, ArrivalAndCommitsDrawWhatAFullReloadDraws)
         EXPECT_EQ(rows(), whole(c.list, c.byList));
         expectRowsReadAfresh(c.list);
         EXPECT_EQ(model->selectedTaskIDs(), QStringList{picked});
+        if (ticked != listed.end()) {
+            model->tapCompletion(*ticked, 60);
+        }
         model->setSelection(std::nullopt);
         drainEvents();
     }
