@@ -18,7 +18,8 @@
 // the same rows (or count) read raw, and beside the whole read there as
 // before. And the sidebar's fresh count: read there as before, beside what
 // the window's thread does now (the count read apart and waited for outside
-// the timing), beside the same counts read raw.
+// the timing), beside the same counts read raw. And a commit of a few
+// to-dos while such a list shows whole.
 
 #include "app/shell/DeferredWork.h"
 #include "app/shell/Selection.h"
@@ -54,6 +55,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -230,20 +232,22 @@ double arrivalCpuMs(QWidget& window)
 
 // The pane showing a smart list of the large account, drawn in a window:
 // its first screenful is drawn, then the window thread's CPU time from the
-// whole's arrival until it is drawn.
+// whole's arrival until it is drawn. Each run's pane is new, as a window
+// that has not shown the list: a pane that holds the whole shows it at once,
+// with nothing to arrive.
 void WholeArrivalDrawn(benchmark::State& state, SmartList list)
 {
     Large& large = largeAccount();
     QSettings settings(large.dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
     const std::unique_ptr<app::AppModel> model = bench::offlineModel(large.dir, &settings, testing::LargeAccount::me);
-    QWidget window;
-    bench::showPane(*model, window, QSize(900, 1200));
-    bench::settleDeferred();
     std::size_t rows = 0;
     for (auto _ : state) {
+        auto window = std::make_unique<QWidget>();
+        bench::showPane(*model, *window, QSize(900, 1200));
+        bench::settleDeferred();
         model->setSelection(app::Selection::smart(list));
-        window.repaint();
-        state.SetIterationTime(arrivalCpuMs(window) / 1e3);
+        window->repaint();
+        state.SetIterationTime(arrivalCpuMs(*window) / 1e3);
         rows = model->shownTasks().open.size() + model->shownTasks().done.size();
         model->setSelection(std::nullopt);
         bench::settleDeferred();
@@ -281,6 +285,76 @@ void PlainListDrawn(benchmark::State& state, SmartList list)
         view->setModel(nullptr);
         delete model;
         state.ResumeTiming();
+    }
+}
+
+// The pane showing a smart list of the large account whole, drawn in a
+// window, as a commit changes the titles of three of its to-dos in its
+// first screenful: the window thread's CPU time from the commit's post until
+// it is drawn. The whole read apart after it lands outside the timing.
+void CommitWhileShown(benchmark::State& state, SmartList list)
+{
+    Large& large = largeAccount();
+    QSettings settings(large.dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    const std::unique_ptr<app::AppModel> model = bench::offlineModel(large.dir, &settings, testing::LargeAccount::me);
+    QWidget window;
+    bench::showPane(*model, window, QSize(900, 1200));
+    bench::settleDeferred();
+    model->setSelection(app::Selection::smart(list));
+    bench::settleDeferred();
+    window.repaint();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const app::SelectionContents::Shown& shown = model->shownTasks();
+        std::vector<TaskRecord> changed(shown.open.empty() ? shown.done.begin() : shown.open.begin(),
+            (shown.open.empty() ? shown.done.begin() : shown.open.begin()) + 3);
+        ++round;
+        large.store->write([&](sql::Handle& h) {
+            for (TaskRecord& task : changed) {
+                task.title = QStringLiteral("Changed %1 %2").arg(round).arg(task.id);
+                Store::saveRow(task, h);
+            }
+        });
+        state.ResumeTiming();
+        const double start = tf::bench::threadCpuMs();
+        model->noteStoreChange();
+        bench::settleEvents();
+        window.repaint();
+        state.SetIterationTime((tf::bench::threadCpuMs() - start) / 1e3);
+        state.PauseTiming();
+        bench::settleDeferred();
+        state.ResumeTiming();
+    }
+}
+
+// Three titles of the same rows changed in a plain QListView's model, and
+// drawn, timed the same way.
+void PlainListChanged(benchmark::State& state, SmartList list)
+{
+    Large& large = largeAccount();
+    QStringList titles;
+    for (const TaskRecord& t : large.store->smartList(list, Store::localDate(QDateTime::currentDateTimeUtc(), 0)))
+        titles.append(t.title);
+    QWidget window;
+    auto* view = new QListView(&window);
+    view->setUniformItemSizes(true);
+    auto* model = new QStringListModel(titles, view);
+    view->setModel(model);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    window.resize(900, 1200);
+    window.show();
+    bench::settleEvents();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        const double start = tf::bench::threadCpuMs();
+        for (int row = 0; row < 3; ++row)
+            model->setData(model->index(row), QStringLiteral("Changed %1 %2").arg(round).arg(row));
+        bench::settleEvents();
+        window.repaint();
+        state.SetIterationTime((tf::bench::threadCpuMs() - start) / 1e3);
     }
 }
 
@@ -368,6 +442,10 @@ BENCHMARK_CAPTURE(WholeArrivalDrawn, starred, SmartList::Starred)->Unit(benchmar
 BENCHMARK_CAPTURE(PlainListDrawn, starred, SmartList::Starred)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(WholeArrivalDrawn, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(PlainListDrawn, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(CommitWhileShown, today, SmartList::Today)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListChanged, today, SmartList::Today)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(CommitWhileShown, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListChanged, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 // Each run waits for the whole read apart, outside the timing.
 BENCHMARK_CAPTURE(FirstFrame, today, SmartList::Today, Grouping::ungrouped)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_CAPTURE(RawHead, today, SmartList::Today, false)->Unit(benchmark::kMillisecond);
@@ -422,6 +500,8 @@ int main(int argc, char** argv)
             {"Today whole, on the window's thread", "ShownToday", "RawHead/today"},
             {"Today by person, first frame", "FirstFrame/todayByPerson", "RawHead/today"},
             {"Sidebar's fresh count at once", "SidebarFreshCount/atOnce", "RawSidebarCounts"},
-            {"Sidebar's fresh count, window's share", "SidebarFreshCount/apart", "RawSidebarCounts"}});
+            {"Sidebar's fresh count, window's share", "SidebarFreshCount/apart", "RawSidebarCounts"},
+            {"A commit while Today shows, drawn", "CommitWhileShown/today", "PlainListChanged/today"},
+            {"A commit while Completed shows, drawn", "CommitWhileShown/completed", "PlainListChanged/completed"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -320,10 +320,8 @@ std::vector<int> TaskListViewController::redrawTicksByPlace(const TaskIDSet& ski
         if (state == content.state) {
             return;
         }
-        TaskRowContent redrawn = content;
-        redrawn.state = state;
-        noteCompleting(redrawn);
-        (*drawn_)[row] = Row::task(std::move(redrawn));
+        (*drawn_)[row] = (*drawn_)[row].withState(state);
+        noteCompleting(*(*drawn_)[row].content());
         changed.push_back(static_cast<int>(row));
     };
     const auto gone = [&](const QString& id) { drawnCompleting_.remove(id); };
@@ -467,9 +465,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder
             rows.push_back(*kept[i]);
             continue;
         }
-        TaskRowContent redrawn = content;
-        redrawn.state = state;
-        rows.push_back(Row::task(std::move(redrawn)));
+        rows.push_back(kept[i]->withState(state));
     }
     if (order.size() == shown.open.size() && !shown.done.empty()) {
         rows.push_back(Row::completedToggle(static_cast<int>(shown.done.size()), listed));

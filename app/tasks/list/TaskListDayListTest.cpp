@@ -1,8 +1,17 @@
+#include "app/tasks/cells/TaskCell.h"
+#include "app/tasks/cells/TaskRowView.h"
+#include "core/present/TaskRowContent.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "testing/app/TaskListFixture.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -182,5 +191,128 @@ TEST_F(TaskListSmartList, EachListShowsItsFirstRowsAtOnceAndEndsWithTheWhole)
         EXPECT_EQ(rows().mid(0, 60), expected.mid(0, 60));
         settleReads();
         EXPECT_EQ(rows(), expected);
+    }
+}
+
+namespace {
+
+// What a full reload would draw for a to-do row: it made afresh for this
+// row alone, its tick state too, in the section it is drawn in.
+TaskRowContent readAfresh(const TaskRowContent& drawn, const Store& store, const PendingCompletions& pending,
+    SmartList list, const QDateTime& now)
+{
+    TaskRowContent fresh = TaskRowContent::make(drawn.task, store, pending, true, list, now);
+    fresh.section = drawn.section;
+    return fresh;
+}
+
+class TaskListLongSmartList : public TaskListSmartList {
+protected:
+    // Each to-do row of the pane, made whole as any reader sees it, beside
+    // the same row made afresh.
+    void expectRowsReadAfresh(SmartList list)
+    {
+        for (const app::TaskListRow& row : pane->drawnRows()) {
+            if (const TaskRowContent* content = row.content()) {
+                ASSERT_FALSE(row.bare());
+                ASSERT_TRUE(*content == readAfresh(*content, model->store(), model->pendingCompletions(), list, clock.now()))
+                    << content->task.title.toStdString() << " in " << content->listName.value_or(QString()).toStdString();
+            }
+        }
+    }
+    // The live row widgets on screen draw what a full reload draws.
+    void expectWidgetsReadAfresh(SmartList list)
+    {
+        int seen = 0;
+        for (const auto& [row, widget] : table().liveRows()) {
+            if (auto* card = qobject_cast<app::TaskRowView*>(widget)) {
+                const TaskRowContent& shown = card->cell()->content();
+                EXPECT_TRUE(shown == readAfresh(shown, model->store(), model->pendingCompletions(), list, clock.now()))
+                    << shown.task.title.toStdString() << " in " << shown.listName.value_or(QString()).toStdString();
+                ++seen;
+            }
+        }
+        EXPECT_GT(seen, 5);
+    }
+    void retitle(const QStringList& ids)
+    {
+        model->store().write([&](sql::Handle& h) {
+            for (const QString& id : ids) {
+                std::optional<TaskRecord> task = Store::find<TaskRecord>(id, h);
+                task->title += QStringLiteral(" again");
+                Store::saveRow(*task, h);
+            }
+        });
+        model->noteStoreChange();
+    }
+};
+
+} // namespace
+
+// A long smart list's rows, as its whole arrives and as a commit changes a
+// few of them, are those a full reload makes: in order and sections, each
+// with the facts read for it (the list's name) and its pending tick, the
+// rows drawn on screen too, and the selection and the scroll position stay.
+TEST_F(TaskListLongSmartList, ArrivalAndCommitsDrawWhatAFullReloadDraws)
+{
+    fill(50);
+    spread(1200);
+    struct Case {
+        const char* what;
+        SmartList list;
+        std::optional<Grouping> grouping;
+        bool byList;
+    };
+    const Case cases[] = {
+        {"Starred, by list", SmartList::Starred, std::nullopt, true},
+        {"All, ungrouped", SmartList::All, Grouping::ungrouped, false},
+        {"Completed", SmartList::Completed, std::nullopt, false},
+        {"Today, few rows", SmartList::Today, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.grouping) {
+            model->setGroupings({{QStringLiteral("smart:all"), *c.grouping}});
+        }
+        model->setSelection(Selection::smart(c.list));
+        drainEvents();
+        const std::vector<TaskRecord> listed = model->store().smartList(c.list, today);
+        const QString picked = listed.front().id;
+        model->setSelectedTaskIDs({picked});
+        // A tick still pending on an open to-do below the first screenful.
+        const auto ticked = std::find_if(listed.begin() + static_cast<std::ptrdiff_t>(listed.size() * 3 / 4), listed.end(),
+            [](const TaskRecord& task) { return !task.completed; });
+        if (ticked != listed.end()) {
+            model->tapCompletion(*ticked, 60);
+        }
+        table().verticalScrollBar()->setValue(200);
+        const int scrolled = table().verticalScrollBar()->value();
+        settleReads();
+        EXPECT_EQ(table().verticalScrollBar()->value(), scrolled);
+
+        // Far down the list the rows on screen draw what a full reload
+        // draws, before anything asks for the rows whole; then again after
+        // a commit of a few rows above, on and below the screen.
+        const int down = table().verticalScrollBar()->maximum() * 3 / 4;
+        table().verticalScrollBar()->setValue(down);
+        drainEvents();
+        expectWidgetsReadAfresh(c.list);
+        EXPECT_EQ(rows(), whole(c.list, c.byList));
+        expectRowsReadAfresh(c.list);
+        const std::vector<TaskRecord> shown = model->store().smartList(c.list, today);
+        const std::size_t onScreen = static_cast<std::size_t>(table().visibleRows().first);
+        retitle({shown.front().id, shown[std::min(onScreen, shown.size() - 1)].id, shown.back().id});
+        drainEvents();
+        settleReads();
+        EXPECT_EQ(table().verticalScrollBar()->value(), down);
+        expectWidgetsReadAfresh(c.list);
+        EXPECT_EQ(rows(), whole(c.list, c.byList));
+        expectRowsReadAfresh(c.list);
+        EXPECT_EQ(model->selectedTaskIDs(), QStringList{picked});
+        if (ticked != listed.end()) {
+            model->tapCompletion(*ticked, 60);
+        }
+        model->setSelection(std::nullopt);
+        drainEvents();
     }
 }

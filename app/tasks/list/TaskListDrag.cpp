@@ -42,7 +42,7 @@ QMimeData* TaskListViewController::dragData(kit::RowTable& table, const std::vec
 {
     std::vector<int> ordered = rows;
     std::sort(ordered.begin(), ordered.end());
-    const std::vector<Row>& shown = drawnRows();
+    const std::vector<Row>& shown = rowsAsMade();
     std::vector<TaskPasteboard::DraggedTask> dragged;
     for (const int row : ordered) {
         if (row < 0 || row >= static_cast<int>(shown.size())
@@ -85,7 +85,7 @@ void TaskListViewController::dragEnded(kit::RowTable& table)
 
 std::optional<TaskListViewController::DragPicture> TaskListViewController::dragPicture(int row) const
 {
-    const std::vector<Row>& shown = drawnRows();
+    const std::vector<Row>& shown = rowsAsMade();
     if (row >= 0 && row < static_cast<int>(shown.size()) && shown[static_cast<std::size_t>(row)].kind() == Row::Kind::task) {
         const auto stored = dragPictures_.constFind(shown[static_cast<std::size_t>(row)].content()->task.id);
         if (stored != dragPictures_.constEnd()) {
@@ -157,7 +157,7 @@ bool TaskListViewController::canReorder() const
 
 int TaskListViewController::leadingOpenRows() const
 {
-    const std::vector<Row>& shown = drawnRows();
+    const std::vector<Row>& shown = rowsAsMade();
     return static_cast<int>(std::find_if_not(shown.begin(), shown.end(), isOpenTask) - shown.begin());
 }
 
@@ -238,7 +238,7 @@ bool TaskListViewController::moveTasks(const QStringList& dragged, int row)
         return true;
     }
     QStringList open;
-    for (const Row& shown : drawnRows()) {
+    for (const Row& shown : rowsAsMade()) {
         if (isOpenTask(shown)) {
             open.append(shown.content()->task.id);
         }

@@ -19,6 +19,7 @@
 #include "platform/async/ReleaseOffThread.h"
 
 #include <QScrollBar>
+
 #include <utility>
 
 namespace tf::app {
@@ -161,7 +162,6 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
         return std::nullopt;
     }
     SelectionContents::Shown& shown = *read;
-    std::vector<Row> rows = rowsOf(shown, {});
     const auto& selection = model_->selection();
     if (shownList_) {
         releaseOffThread(*std::exchange(shownList_, std::nullopt));
@@ -170,36 +170,40 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
         try {
             std::optional<ListPreferenceRecord> preference = model_->store().preference(selection->text());
             shownList_.emplace(selection->text(), std::move(shown), std::move(preference));
+            return rowsOf(shownList_->shown(), {});
         } catch (const std::exception& error) {
             // The next change reads the whole list again.
             qWarning("a list's sort could not be read: %s", error.what());
         }
     }
+    // Kept by nothing else: the rows take its records.
+    std::vector<Row> rows = rowsOf(std::move(shown), {});
     return rows;
 }
 
-std::vector<TaskListRow> TaskListViewController::rowsOf(const SelectionContents::Shown& shown, const DrawnContents& drawn)
+std::vector<TaskListRow> TaskListViewController::rowsOf(SelectionContents::Shown shown, const DrawnContents& drawn)
 {
     const auto& selection = model_->selection();
     const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
     const bool listed = showCompleted();
+    const std::size_t done = shown.done.size();
     std::vector<Row> rows;
     const auto addDone = [&] {
-        std::vector<Row> done = taskRows(shown.done, drawn);
-        rows.insert(rows.end(), std::make_move_iterator(done.begin()), std::make_move_iterator(done.end()));
+        std::vector<Row> doneRows = taskRows(std::move(shown.done), drawn);
+        rows.insert(rows.end(), std::make_move_iterator(doneRows.begin()), std::make_move_iterator(doneRows.end()));
     };
     if (smart == SmartList::Completed) {
         addDone();
     } else {
-        rows = rowsForOpenTasks(shown.open, drawn);
-        if (!shown.done.empty()) {
-            rows.push_back(Row::completedToggle(static_cast<int>(shown.done.size()), listed));
+        rows = openRows(std::move(shown.open), drawn);
+        if (done > 0) {
+            rows.push_back(Row::completedToggle(static_cast<int>(done), listed));
             if (listed) {
                 addDone();
             }
         }
     }
-    table_->setRuleGap(listed && !shown.done.empty() ? 24 : 0);
+    table_->setRuleGap(listed && done > 0 ? 24 : 0);
     if (const std::optional<Invitation> invitation = pendingInvitation()) {
         rows = {Row::invitation(*invitation)};
     }
@@ -214,7 +218,7 @@ std::vector<TaskListRow> TaskListViewController::rowsOf(const SelectionContents:
 }
 
 std::vector<TaskListRow> TaskListViewController::taskRows(
-    const std::vector<TaskRecord>& tasks, const DrawnContents& drawn) const
+    std::vector<TaskRecord> tasks, const DrawnContents& drawn, const std::optional<QString>& section) const
 {
     const auto& selection = model_->selection();
     const bool showList = !(selection && selection->kind() == Selection::Case::list);
@@ -223,8 +227,12 @@ std::vector<TaskListRow> TaskListViewController::taskRows(
     const PendingCompletions& pending = model_->pendingCompletions();
     std::vector<Row> rows;
     rows.reserve(tasks.size());
+    if (drawn.isEmpty() && tasks.size() > wholeRowsUpTo) {
+        return bareRows(std::move(tasks), section);
+    }
     if (drawn.isEmpty()) {
         for (TaskRowContent& content : TaskRowContent::makeAll(tasks, model_->store(), pending, showList, smart, now)) {
+            content.section = section;
             rows.push_back(Row::task(std::move(content)));
         }
         return rows;
@@ -239,36 +247,97 @@ std::vector<TaskListRow> TaskListViewController::taskRows(
         if (row && row->content()->today == today) {
             kept[i] = row;
         } else {
-            fresh.push_back(tasks[i]);
+            fresh.push_back(std::move(tasks[i]));
         }
     }
-    std::vector<TaskRowContent> made = TaskRowContent::makeAll(fresh, model_->store(), pending, showList, smart, now);
+    std::vector<Row> made = taskRows(std::move(fresh), {}, section);
     auto next = made.begin();
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         if (!kept[i]) {
-            rows.push_back(Row::task(std::move(*next++)));
+            rows.push_back(std::move(*next++));
             continue;
         }
         const TaskRowContent& content = *kept[i]->content();
-        const TaskRowState state(tasks[i], pending, now);
-        if (state == content.state && !content.section) {
+        const TaskRowState state(content.task, pending, now);
+        if (state == content.state && content.section == section) {
             rows.push_back(*kept[i]);
             continue;
         }
-        TaskRowContent redrawn = content.inSection(std::nullopt);
-        redrawn.state = state;
-        rows.push_back(Row::task(std::move(redrawn)));
+        rows.push_back(kept[i]->inSection(section).withState(state));
     }
     return rows;
 }
 
-std::vector<TaskListRow> TaskListViewController::rowsForOpenTasks(
-    const std::vector<TaskRecord>& open, const DrawnContents& drawn) const
+std::vector<TaskListRow> TaskListViewController::bareRows(
+    std::vector<TaskRecord> tasks, const std::optional<QString>& section) const
+{
+    const auto& selection = model_->selection();
+    const QDateTime now = model_->clock().now();
+    const QString today = Store::localDate(now, 0);
+    const std::optional<QString> listDay = TaskRowContent::listDayOf(selection ? selection->smartList() : std::nullopt, today);
+    const PendingCompletions& pending = model_->pendingCompletions();
+    std::vector<TaskRowContent> contents;
+    contents.reserve(tasks.size());
+    for (TaskRecord& task : tasks) {
+        const TaskRowState state(task, pending, now);
+        contents.emplace_back(std::move(task), state, std::nullopt, 0, 0, 0, 0, today, std::nullopt, 0, std::nullopt,
+            std::nullopt, listDay);
+        contents.back().section = section;
+    }
+    return Row::bareTasks(std::move(contents));
+}
+
+void TaskListViewController::readFactsAround(int row) const
+{
+    const auto at = static_cast<std::size_t>(row);
+    if (!(*drawn_)[at].bare()) {
+        return;
+    }
+    // Mostly below the row: a list is read from the top down.
+    const std::size_t from = at > factsSpan / 4 ? at - factsSpan / 4 : 0;
+    readFacts(*drawn_, from, std::min(drawn_->size(), from + factsSpan));
+}
+
+void TaskListViewController::readFacts(std::vector<Row>& rows, std::size_t from, std::size_t to) const
+{
+    std::vector<std::size_t> places;
+    std::vector<TaskRecord> tasks;
+    for (std::size_t i = from; i < to; ++i) {
+        const Row& row = rows[i];
+        if (row.bare()) {
+            places.push_back(i);
+            tasks.push_back(row.content()->task);
+        }
+    }
+    if (tasks.empty()) {
+        return;
+    }
+    const auto& selection = model_->selection();
+    const bool showList = !(selection && selection->kind() == Selection::Case::list);
+    const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
+    const std::vector<TaskRowContent> read = TaskRowContent::makeAll(
+        tasks, model_->store(), model_->pendingCompletions(), showList, smart, model_->clock().now());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        Row& row = rows[places[i]];
+        row = row.withFacts(read[i]);
+    }
+}
+
+std::vector<TaskListRow> TaskListViewController::rowsForOpenTasks(std::vector<TaskRecord> open) const
+{
+    std::vector<Row> rows = openRows(std::move(open), {});
+    readFacts(rows, 0, rows.size());
+    return rows;
+}
+
+std::vector<TaskListRow> TaskListViewController::openRows(std::vector<TaskRecord> open, const DrawnContents& drawn) const
 {
     const auto& selection = model_->selection();
     const Store& store = model_->store();
     const QDateTime now = model_->clock().now();
-    const auto contents = [&](const std::vector<TaskRecord>& tasks) { return taskRows(tasks, drawn); };
+    const auto contents = [&](std::vector<TaskRecord>& tasks, const std::optional<QString>& section) {
+        return taskRows(std::move(tasks), drawn, section);
+    };
     std::vector<Row> rows;
     if (selection && selection->kind() == Selection::Case::search) {
         std::vector<media::ListGroup> groups;
@@ -277,9 +346,9 @@ std::vector<TaskListRow> TaskListViewController::rowsForOpenTasks(
         } catch (const std::exception&) {
             return {};
         }
-        for (const media::ListGroup& group : groups) {
+        for (media::ListGroup& group : groups) {
             rows.push_back(Row::header(group.list.isInbox ? QStringLiteral("Inbox") : group.list.title));
-            for (Row& row : contents(group.tasks)) {
+            for (Row& row : contents(group.tasks, std::nullopt)) {
                 rows.push_back(std::move(row));
             }
         }
@@ -293,9 +362,9 @@ std::vector<TaskListRow> TaskListViewController::rowsForOpenTasks(
         sections.reset();
     }
     if (!sections) {
-        return contents(open);
+        return contents(open, std::nullopt);
     }
-    for (const present::TaskSection& section : *sections) {
+    for (present::TaskSection& section : *sections) {
         std::optional<QString> owner;
         if (const std::optional<QString> member = Grouping::member(section.id)) {
             try {
@@ -307,8 +376,8 @@ std::vector<TaskListRow> TaskListViewController::rowsForOpenTasks(
             }
         }
         rows.push_back(Row::header(section.title, owner));
-        for (const Row& row : contents(section.tasks)) {
-            rows.push_back(Row::task(row.content()->inSection(section.id)));
+        for (Row& row : contents(section.tasks, section.id)) {
+            rows.push_back(std::move(row));
         }
     }
     return rows;
@@ -518,10 +587,8 @@ std::vector<int> TaskListViewController::redrawTicksOfEveryRow()
         if (state == content->state) {
             continue;
         }
-        TaskRowContent redrawn = *content;
-        redrawn.state = state;
-        noteCompleting(redrawn);
-        (*drawn_)[i] = Row::task(std::move(redrawn));
+        (*drawn_)[i] = (*drawn_)[i].withState(state);
+        noteCompleting(*(*drawn_)[i].content());
         changed.push_back(static_cast<int>(i));
     }
     return changed;
@@ -542,7 +609,7 @@ QStringList TaskListViewController::tableSelectedTaskIDs() const
     QStringList ids;
     // A to-do drawn in several sections counts once, in its first place.
     QSet<QString> seen;
-    const std::vector<Row>& rows = drawnRows();
+    const std::vector<Row>& rows = rowsAsMade();
     for (int row : table_->selectedRows()) {
         if (row < 0 || row >= static_cast<int>(rows.size())) {
             continue;

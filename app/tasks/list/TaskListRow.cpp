@@ -7,9 +7,53 @@ bool TaskListRow::operator==(const TaskListRow& other) const
     const TaskRowContent* mine = content();
     const TaskRowContent* theirs = other.content();
     if (mine || theirs) {
-        return mine && theirs && (mine == theirs || *mine == *theirs);
+        return mine && theirs && bare_ == other.bare_ && (mine == theirs || *mine == *theirs);
     }
     return value_ == other.value_;
+}
+
+std::vector<TaskListRow> TaskListRow::bareTasks(std::vector<TaskRowContent> contents)
+{
+    const auto block = std::make_shared<const std::vector<TaskRowContent>>(std::move(contents));
+    std::vector<TaskListRow> rows;
+    rows.reserve(block->size());
+    for (const TaskRowContent& content : *block) {
+        TaskListRow row(Content(block, &content));
+        row.bare_ = true;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+TaskListRow TaskListRow::withState(const TaskRowState& state) const
+{
+    TaskRowContent redrawn = *content();
+    redrawn.state = state;
+    TaskListRow row = task(std::move(redrawn));
+    row.bare_ = bare_;
+    return row;
+}
+
+TaskListRow TaskListRow::inSection(const std::optional<QString>& key) const
+{
+    TaskListRow row = task(content()->inSection(key));
+    row.bare_ = bare_;
+    return row;
+}
+
+TaskListRow TaskListRow::withFacts(const TaskRowContent& read) const
+{
+    TaskRowContent whole = *content();
+    whole.listName = read.listName;
+    whole.subtasksDone = read.subtasksDone;
+    whole.subtasksTotal = read.subtasksTotal;
+    whole.comments = read.comments;
+    whole.unreadComments = read.unreadComments;
+    whole.links = read.links;
+    whole.detail = read.detail;
+    whole.agentStatus = read.agentStatus;
+    whole.agent = read.agent;
+    return task(std::move(whole));
 }
 
 QString TaskListRow::diffKey() const

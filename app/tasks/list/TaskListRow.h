@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace tf::app {
 
@@ -16,7 +17,10 @@ namespace tf::app {
 // invitation. Rows are values: the reload compares them to find what it
 // must redraw, and their keys to find what it may animate. A to-do's
 // content is shared between copies, so that a reload that keeps most rows
-// of a long list copies none of their contents.
+// of a long list copies none of their contents. A row of a long list may be
+// made bare: what it takes of its to-do alone (the record, the tick state,
+// the day and the section), its facts read from the store (list name,
+// counts, detail, agent) left to be read once the row is drawn.
 class TaskListRow {
 public:
     enum class Kind { task, completedToggle, empty, header, invitation };
@@ -37,6 +41,10 @@ public:
     {
         return TaskListRow(std::make_shared<const TaskRowContent>(std::move(content)));
     }
+    // Bare rows of many to-dos, whose facts are still to be read (withFacts
+    // gives them). Their contents share one block: a long list's rows cost
+    // one allocation, not one each.
+    static std::vector<TaskListRow> bareTasks(std::vector<TaskRowContent> contents);
     static TaskListRow completedToggle(int count, bool shown) { return TaskListRow(CompletedToggle{count, shown}); }
     static TaskListRow empty(QString text) { return TaskListRow(std::move(text)); }
     static TaskListRow header(QString title, std::optional<QString> owner = std::nullopt)
@@ -63,6 +71,15 @@ public:
     // Pixels, by kind.
     int height() const;
     static int height(Kind kind);
+    // Whether a to-do row's store-read facts are still to be read.
+    bool bare() const { return bare_; }
+    // The same row, bare or not, with another tick state or section.
+    TaskListRow withState(const TaskRowState& state) const;
+    TaskListRow inSection(const std::optional<QString>& key) const;
+    // A bare row with the facts of `read`, a row of the same to-do made
+    // whole; all it took of its to-do alone stays its own.
+    TaskListRow withFacts(const TaskRowContent& read) const;
+
     // Only to-do rows can be selected.
     bool selectable() const { return kind() == Kind::task; }
 
@@ -75,6 +92,7 @@ private:
     explicit TaskListRow(Value value) : value_(std::move(value)) {}
 
     Value value_;
+    bool bare_ = false;
 };
 
 } // namespace tf::app

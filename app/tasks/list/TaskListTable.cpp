@@ -68,10 +68,18 @@ std::optional<TaskListInvitation> TaskListViewController::readInvitation() const
     return std::nullopt;
 }
 
-const std::vector<TaskListRow>& TaskListViewController::drawnRows() const
+const std::vector<TaskListRow>& TaskListViewController::rowsAsMade() const
 {
     static const std::vector<Row> none;
     return drawn_ ? *drawn_ : none;
+}
+
+const std::vector<TaskListRow>& TaskListViewController::drawnRows() const
+{
+    if (drawn_) {
+        readFacts(*drawn_, 0, drawn_->size());
+    }
+    return rowsAsMade();
 }
 
 bool TaskListViewController::showCompleted() const
@@ -102,7 +110,7 @@ void TaskListViewController::toggleStarOfSelection()
 
 void TaskListViewController::doubleClicked(int row)
 {
-    const std::vector<Row>& rows = drawnRows();
+    const std::vector<Row>& rows = rowsAsMade();
     if (row < 0 || row >= static_cast<int>(rows.size())) {
         return;
     }
@@ -190,6 +198,7 @@ QWidget* TaskListViewController::makeRowWidget(kit::RowTable&, const QString& id
 
 void TaskListViewController::configureRowWidget(kit::RowTable&, QWidget* widget, int row)
 {
+    readFactsAround(row);
     const Row& value = (*drawn_)[static_cast<std::size_t>(row)];
     const RowCellColors colors = cellColors();
     if (const TaskRowContent* content = value.content()) {
@@ -228,7 +237,7 @@ void TaskListViewController::selectionDidChange(kit::RowTable& table)
         return;
     }
     pickedRowKeys_.clear();
-    const std::vector<Row>& rows = drawnRows();
+    const std::vector<Row>& rows = rowsAsMade();
     for (int row : table.selectedRows()) {
         if (row < static_cast<int>(rows.size())) {
             if (const TaskRowContent* content = rows[static_cast<std::size_t>(row)].content()) {

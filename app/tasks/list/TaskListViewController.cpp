@@ -363,7 +363,7 @@ void TaskListViewController::clickedMargin(const QPoint& at)
 QStringList TaskListViewController::rowLineFacts() const
 {
     QStringList lines;
-    for (const Row& row : drawnRows()) {
+    for (const Row& row : rowsAsMade()) {
         if (const TaskRowContent* content = row.content(); content && !content->task.completed) {
             lines.append(content->task.title);
         } else if (const Row::Header* header = row.sectionHeader()) {

@@ -107,6 +107,10 @@ public:
 
     // How long after a completion's tick the pane draws its rows again.
     static constexpr double pendingRedrawSeconds = 3.05;
+    // Past this many to-dos at once, rows are made bare and read as drawn.
+    static constexpr std::size_t wholeRowsUpTo = 200;
+    // The rows read together around a drawn one: a few screenfuls.
+    static constexpr std::size_t factsSpan = 128;
     // How long a just-starred row stays where it was.
     static constexpr double heldStarSeconds = 0.19;
 
@@ -149,9 +153,8 @@ public:
     std::optional<ListRecord> renamableList() const;
     void paintAddWell();
     std::optional<QString> currentListID() const;
-    // The drawn rows, or none before the first reload.
+    // The drawn rows, or none before the first reload, each made whole.
     const std::vector<Row>& drawnRows() const;
-    const std::optional<std::vector<Row>>& drawn() const { return drawn_; }
     QStringList rowLineFacts() const;
     QStringList selectedRowFacts() const;
 
@@ -264,7 +267,8 @@ public:
     std::vector<int> rowIndexes(const QStringList& taskIDs) const;
     std::optional<QString> rowLabel(int row) const;
     std::optional<QString> emptyText() const;
-    std::vector<Row> rowsForOpenTasks(const std::vector<TaskRecord>& open, const DrawnContents& drawn = {}) const;
+    // The open to-dos' rows as a full reload makes them, each made whole.
+    std::vector<Row> rowsForOpenTasks(std::vector<TaskRecord> open) const;
     void clampScrollToContent();
     const QSet<QString>& pickedRowKeys() const { return pickedRowKeys_; }
     bool applyingSelection() const { return applyingSelection_; }
@@ -431,8 +435,23 @@ private:
     void settleAfterRows();
     std::vector<Row> amendedRows(const ShownListTasks::Changes& changes);
     std::optional<std::vector<Row>> rowsInDrawnOrder(const ShownListTasks::Changes& changes);
-    std::vector<Row> rowsOf(const SelectionContents::Shown& shown, const DrawnContents& drawn);
-    std::vector<Row> taskRows(const std::vector<TaskRecord>& tasks, const DrawnContents& drawn) const;
+    std::vector<Row> rowsOf(SelectionContents::Shown shown, const DrawnContents& drawn);
+    // The rows of the to-dos under the section; a drawn row of the same
+    // day is taken as it is, with the tick state of now.
+    std::vector<Row> taskRows(std::vector<TaskRecord> tasks, const DrawnContents& drawn,
+        const std::optional<QString>& section = std::nullopt) const;
+    // Rows of to-dos alone, their facts left to readFacts.
+    std::vector<Row> bareRows(std::vector<TaskRecord> tasks, const std::optional<QString>& section) const;
+    // The open to-dos' rows, bare where they are many.
+    std::vector<Row> openRows(std::vector<TaskRecord> open, const DrawnContents& drawn) const;
+    // Reads the facts of the bare rows among the rows from `from` to `to`:
+    // of the drawn ones around a row as it is drawn, of every one before
+    // the rows are handed out.
+    void readFacts(std::vector<Row>& rows, std::size_t from, std::size_t to) const;
+    void readFactsAround(int row) const;
+    // The drawn rows as they are, bare ones too: for what a row takes of
+    // its to-do alone.
+    const std::vector<Row>& rowsAsMade() const;
     void redrawTickStates();
     void applyRows(const std::vector<Row>& oldRows, const std::vector<Row>& rows);
     void holdStarredRow(std::vector<Row>& rows);
@@ -487,7 +506,8 @@ private:
     std::optional<Palette> linkCardLook_;
     int filterTop_ = 0;
     ListBackgroundView* background_ = nullptr;
-    std::optional<std::vector<Row>> drawn_;
+    // Bare rows are made whole where they are read: the facts are a cache.
+    mutable std::optional<std::vector<Row>> drawn_;
     bool draggingFromList_ = false;
     QHash<QString, DragPicture> dragPictures_;
     bool applyingSelection_ = false;
