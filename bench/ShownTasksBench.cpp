@@ -255,23 +255,40 @@ void WholeArrivalDrawn(benchmark::State& state, SmartList list)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// The titles of a smart list of the large account, for the plain anchors.
+QStringList smartListTitles(SmartList list)
+{
+    QStringList titles;
+    for (const TaskRecord& t : largeAccount().store->smartList(list, Store::localDate(QDateTime::currentDateTimeUtc(), 0)))
+        titles.append(t.title);
+    return titles;
+}
+
+// A plain QListView filling a window of the pane's size, shown.
+struct PlainListWindow {
+    QWidget window;
+    QListView* view = new QListView(&window);
+
+    PlainListWindow()
+    {
+        // Rows of one height, as the pane's are: the view need not measure each.
+        view->setUniformItemSizes(true);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        window.resize(900, 1200);
+        window.show();
+        bench::settleEvents();
+    }
+};
+
 // The same number of titles given to a plain QListView in a window, and
 // drawn, timed the same way.
 void PlainListDrawn(benchmark::State& state, SmartList list)
 {
-    Large& large = largeAccount();
-    QStringList titles;
-    for (const TaskRecord& t : large.store->smartList(list, Store::localDate(QDateTime::currentDateTimeUtc(), 0)))
-        titles.append(t.title);
-    QWidget window;
-    auto* view = new QListView(&window);
-    // Rows of one height, as the pane's are: the view need not measure each.
-    view->setUniformItemSizes(true);
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(view);
-    window.resize(900, 1200);
-    window.show();
-    bench::settleEvents();
+    const QStringList titles = smartListTitles(list);
+    PlainListWindow plain;
+    QListView* view = plain.view;
+    QWidget& window = plain.window;
     for (auto _ : state) {
         const double start = tf::bench::threadCpuMs();
         auto* model = new QStringListModel(titles, view);
@@ -332,20 +349,11 @@ void CommitWhileShown(benchmark::State& state, SmartList list)
 // drawn, timed the same way.
 void PlainListChanged(benchmark::State& state, SmartList list)
 {
-    Large& large = largeAccount();
-    QStringList titles;
-    for (const TaskRecord& t : large.store->smartList(list, Store::localDate(QDateTime::currentDateTimeUtc(), 0)))
-        titles.append(t.title);
-    QWidget window;
-    auto* view = new QListView(&window);
-    view->setUniformItemSizes(true);
-    auto* model = new QStringListModel(titles, view);
-    view->setModel(model);
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(view);
-    window.resize(900, 1200);
-    window.show();
+    PlainListWindow plain;
+    auto* model = new QStringListModel(smartListTitles(list), plain.view);
+    plain.view->setModel(model);
     bench::settleEvents();
+    QWidget& window = plain.window;
     int round = 0;
     for (auto _ : state) {
         ++round;
