@@ -22,6 +22,7 @@
 #include "server/model/Tombstones.h"
 #include "server/records/RecordCascade.h"
 #include "server/records/UnfinishedWork.h"
+#include "server/store/MembershipRises.h"
 #include "server/store/RecordStore.h"
 
 #include <vector>
@@ -66,6 +67,7 @@ sql::Migrator migrator()
     migrator.add(QStringLiteral("v13 long work"), UnfinishedWork::createTables);
     migrator.add(QStringLiteral("v14 fewer pages a write"),
         together({IdRegistry::keyById, HistoryLog::keepFewerPages, RecordStore::keepMembershipsByList}));
+    migrator.add(QStringLiteral("v15 memberships rise with their list"), MembershipRises::createColumns);
     return migrator;
 }
 

@@ -130,5 +130,51 @@ TEST(ServerSchema, RowsRebuiltForFewerPagesKeepWhatTheyHeld)
     });
 }
 
+// A database from before memberships rose with their list keeps each one's
+// revision and lookups, and the first rise through the list moves each by
+// one from there.
+TEST(ServerSchema, MembershipsOfAnOlderDatabaseRiseOnFromTheirRevisions)
+{
+    QTemporaryDir dir;
+    sql::Database db(dir.filePath(QStringLiteral("server.sqlite")));
+    const sql::Migrator all = ServerSchema::migrator();
+    const qsizetype before = all.identifiers().indexOf(QStringLiteral("v15 memberships rise with their list"));
+    ASSERT_GT(before, 0);
+    all.prefix(before).run(db);
+    db.write([](sql::Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO lists (id, revision, content_revision, title, position, is_inbox) VALUES"
+                                 " ('A', 7, 2, 'Home', 'a0', 0), ('B', 3, 3, 'Work', 'a1', 0)"));
+        for (int i = 0; i < 4; ++i)
+            h.execute(QStringLiteral("INSERT INTO list_memberships (id, revision, content_revision, user_id, list_id, role, can_invite,"
+                                     " status, sidebar_position) VALUES (?, ?, 1, ?, ?, 'editor', 0, 'accepted', 'a1')"),
+                {QStringLiteral("m%1").arg(i), static_cast<long long>(5 + i), QStringLiteral("u%1").arg(i % 2),
+                    i < 3 ? QStringLiteral("A") : QStringLiteral("B")});
+    });
+    const QString memberColumns = QStringLiteral("id, revision, content_revision, user_id, list_id, role, can_invite, status,"
+                                                 " sidebar_position, invited_by_id, private_folder_id");
+    const QStringList members = rowsOf(db, QStringLiteral("list_memberships"), memberColumns, QStringLiteral("id"));
+    const QStringList lists = rowsOf(db, QStringLiteral("lists"), QStringLiteral("id, revision, content_revision, title"), QStringLiteral("id"));
+
+    ServerSchema::migrate(db);
+    EXPECT_EQ(rowsOf(db, QStringLiteral("list_memberships"), memberColumns, QStringLiteral("id")), members);
+    EXPECT_EQ(rowsOf(db, QStringLiteral("lists"), QStringLiteral("id, revision, content_revision, title"), QStringLiteral("id")), lists);
+    db.write([](sql::Handle& h) {
+        RecordStore store(h);
+        const RecordKind& kind = RecordKinds::listMembership();
+        auto revisions = [&](const QString& column, const QString& value) {
+            QStringList out;
+            for (const StoredRow& m : store.where(kind, column, value))
+                out << QStringLiteral("%1@%2").arg(m.id).arg(m.revision);
+            return out;
+        };
+        EXPECT_EQ(revisions(QStringLiteral("list_id"), QStringLiteral("A")), (QStringList{"m0@5", "m1@6", "m2@7"}));
+        EXPECT_EQ(revisions(QStringLiteral("user_id"), QStringLiteral("u1")), (QStringList{"m1@6", "m3@8"}));
+        store.bumpWhere(kind, QStringLiteral("list_id"), QStringLiteral("A"));
+        EXPECT_EQ(revisions(QStringLiteral("list_id"), QStringLiteral("A")), (QStringList{"m0@6", "m1@7", "m2@8"}));
+        EXPECT_EQ(store.fetch(kind, QStringLiteral("m3"))->revision, 8);
+        EXPECT_EQ(store.fetch(RecordKinds::list(), QStringLiteral("A"))->revision, 7);
+    });
+}
+
 } // namespace
 } // namespace tf::server

@@ -5,6 +5,7 @@
 #include "platform/sql/Database.h"
 #include "server/ServerSchema.h"
 #include "server/model/Accounts.h"
+#include "server/store/MembershipRises.h"
 
 #include <QUuid>
 
@@ -257,9 +258,10 @@ TEST_F(ChangeTest, RowsRiseTheSameWhenNobodyListens)
     auto revisions = [&] {
         return db.read([&](sql::Handle& h) {
             std::map<QString, std::int64_t> out;
-            for (const char* sql : {"SELECT id, revision FROM roots", "SELECT id, revision FROM list_memberships",
-                     "SELECT id, revision FROM lists"}) {
-                for (const sql::Row& row : h.query(QString::fromLatin1(sql)))
+            const QString memberships = QStringLiteral("SELECT id, %1 FROM list_memberships").arg(MembershipRises::revision());
+            for (const QString& sql : {QStringLiteral("SELECT id, revision FROM roots"), memberships,
+                     QStringLiteral("SELECT id, revision FROM lists")}) {
+                for (const sql::Row& row : h.query(sql))
                     out[row.text(0)] = row.integer(1);
             }
             return out;
@@ -314,9 +316,8 @@ TEST_F(ChangeTest, AMembershipRisesExactlyWhenItsOwnerIsTold)
     auto revisionsOf = [&](const QString& list) {
         return db.read([&](sql::Handle& h) {
             Revisions out;
-            for (const sql::Row& row : h.query(
-                     QStringLiteral("SELECT id, user_id, revision FROM list_memberships WHERE list_id = ?"), {list}))
-                out[row.text(0)] = {row.text(1), row.integer(2)};
+            for (const StoredRow& row : RecordStore(h).where(RecordKinds::listMembership(), QStringLiteral("list_id"), list))
+                out[row.id] = {row.text(QStringLiteral("user_id")), row.revision};
             return out;
         });
     };

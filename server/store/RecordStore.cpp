@@ -2,6 +2,7 @@
 
 #include "platform/sql/LiveRow.h"
 #include "platform/sql/SqlError.h"
+#include "server/store/MembershipRises.h"
 
 #include <QHash>
 #include <QStringList>
@@ -63,6 +64,27 @@ QString columnNames(const RecordKind& kind)
     return names.join(QStringLiteral(", "));
 }
 
+// A list's memberships take in the rises of their list (MembershipRises).
+bool risesWithList(const RecordKind& kind)
+{
+    return &kind == &RecordKinds::listMembership();
+}
+
+// The revision as read: for most kinds its column.
+QString revisionOf(const RecordKind& kind)
+{
+    return risesWithList(kind) ? MembershipRises::revision() : QStringLiteral("revision");
+}
+
+// The columns as read, in the order of columnNames.
+QString selectedNames(const RecordKind& kind)
+{
+    QStringList names{QStringLiteral("id"), revisionOf(kind) + QStringLiteral(" AS revision"), QStringLiteral("content_revision")};
+    for (const FieldSpec& f : kind.fields)
+        names.append(f.name);
+    return names.join(QStringLiteral(", "));
+}
+
 // The statements of a kind that every write and read of one row runs,
 // built once per kind rather than on each call.
 struct KindTexts {
@@ -80,8 +102,14 @@ KindTexts buildTexts(const RecordKind& kind)
         marks << QStringLiteral("?");
         sets << f.name + QStringLiteral(" = ?");
     }
-    const QString columns = columnNames(kind);
-    return KindTexts{QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(columns, kind.table),
+    QString columns = columnNames(kind);
+    if (risesWithList(kind)) {
+        // A membership written takes in its list's count: bound last.
+        columns += QStringLiteral(", rises_seen");
+        marks << MembershipRises::countOf();
+        sets << QStringLiteral("rises_seen = ") + MembershipRises::countOf();
+    }
+    return KindTexts{QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(selectedNames(kind), kind.table),
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(kind.table, columns, marks.join(QStringLiteral(", "))),
         QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(kind.table, sets.join(QStringLiteral(", "))),
         QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE id = ?").arg(kind.table)};
@@ -103,7 +131,7 @@ KindTexts textsOf(const RecordKind& kind)
 
 QString RecordStore::columns(const RecordKind& kind)
 {
-    return columnNames(kind);
+    return selectedNames(kind);
 }
 
 QString RecordStore::createTable(const RecordKind& kind)
@@ -254,7 +282,7 @@ std::vector<RecordStore::Owned> RecordStore::bumpOwned(const RecordKind& kind, c
     const auto bump = ownedWhere(kind, column, values, owners, skip, args);
     if (!bump)
         return out;
-    h_.eachInPlace(*bump + QStringLiteral(" RETURNING id, user_id, revision"), args,
+    h_.eachInPlace(*bump + QStringLiteral(" RETURNING id, user_id, ") + revisionOf(kind), args,
         [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); });
     return out;
 }
@@ -303,6 +331,8 @@ void RecordStore::insert(const StoredRow& row)
     args.add(sql::Value(static_cast<long long>(row.contentRevision)));
     for (const FieldSpec& f : row.kind->fields)
         args.add(encode(f, row.value(f.name)));
+    if (risesWithList(*row.kind))
+        args.add(sql::Value(row.text(QStringLiteral("list_id"))));
     h_.execute(textsOf(*row.kind).insert, args);
 }
 
@@ -313,12 +343,16 @@ void RecordStore::update(const StoredRow& row)
     args.add(sql::Value(static_cast<long long>(row.contentRevision)));
     for (const FieldSpec& f : row.kind->fields)
         args.add(encode(f, row.value(f.name)));
+    if (risesWithList(*row.kind))
+        args.add(sql::Value(row.text(QStringLiteral("list_id"))));
     args.add(sql::Value(row.id));
     h_.execute(textsOf(*row.kind).update, args);
 }
 
 void RecordStore::remove(const RecordKind& kind, const QString& id)
 {
+    if (&kind == &RecordKinds::list())
+        MembershipRises::settle(h_, id);
     h_.execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(kind.table), {id});
 }
 
@@ -331,6 +365,8 @@ void RecordStore::bumpWhere(const RecordKind& kind, const QString& column, const
 {
     if (!kind.field(column))
         throw sql::SqlError(21, QStringLiteral("no column %1 in %2").arg(column, kind.table));
+    if (risesWithList(kind) && column == QLatin1String("list_id") && MembershipRises::raiseAll(h_, value))
+        return;
     h_.execute(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2 = ?").arg(kind.table, column), {value});
 }
 
@@ -339,8 +375,15 @@ std::vector<RecordStore::Owned> RecordStore::bumpAllOf(const RecordKind& kind, c
     if (!kind.field(column) || !kind.field(QStringLiteral("user_id")))
         throw sql::SqlError(21, QStringLiteral("no column %1 or user_id in %2").arg(column, kind.table));
     std::vector<Owned> out;
-    h_.eachInPlace(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2 = ? RETURNING id, user_id, revision").arg(kind.table, column),
-        {value}, [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); });
+    auto note = [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); };
+    if (risesWithList(kind) && column == QLatin1String("list_id") && MembershipRises::raiseAll(h_, value)) {
+        h_.eachInPlace(QStringLiteral("SELECT id, user_id, %1 FROM %2 WHERE list_id = ?").arg(revisionOf(kind), kind.table), {value},
+            note);
+        return out;
+    }
+    h_.eachInPlace(QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2 = ? RETURNING id, user_id, %3")
+                       .arg(kind.table, column, revisionOf(kind)),
+        {value}, note);
     return out;
 }
 
