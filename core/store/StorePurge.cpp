@@ -25,10 +25,19 @@ struct Step {
     EntityType type;
 };
 
+// The kind's rows whose list the user no longer reaches. The lists its rows
+// name are found by skipping through its list-id index, one seek a list,
+// so that a store of many thousand rows is not read whole at the end of
+// every walk.
 QString childrenOutsideReach(const QString& table)
 {
-    return QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE list_id NOT IN (") + reachableLists
-        + QStringLiteral(")") + notPending;
+    return QStringLiteral("WITH RECURSIVE named(list_id) AS (SELECT MIN(list_id) FROM ") + table
+        + QStringLiteral(" UNION ALL SELECT (SELECT MIN(list_id) FROM ") + table
+        + QStringLiteral(" WHERE list_id > named.list_id) FROM named WHERE named.list_id IS NOT NULL)\n"
+                         "DELETE FROM ")
+        + table
+        + QStringLiteral(" WHERE list_id IN (SELECT list_id FROM named WHERE list_id IS NOT NULL AND list_id NOT IN (")
+        + reachableLists + QStringLiteral("))") + notPending;
 }
 
 // In this order: children are judged while lists and memberships are still

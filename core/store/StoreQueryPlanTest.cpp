@@ -27,12 +27,13 @@ protected:
     // Statement text → the lines of its query plan. The plans are asked of a
     // plain connection to a file of the same schema, where a statement may be
     // explained with its parameters left unbound.
-    std::map<QString, QStringList> preparedPlans()
+    std::map<QString, QStringList> preparedPlans(const QString& like = QStringLiteral("SELECT%"))
     {
-        const QStringList statements = store.read([](sql::Handle& h) {
+        const QStringList statements = store.read([&](sql::Handle& h) {
             QStringList texts;
-            for (const sql::Row& row : h.query(QStringLiteral(
-                     "SELECT sql FROM sqlite_stmt WHERE sql LIKE 'SELECT%' AND sql NOT LIKE '%sqlite_stmt%'")))
+            for (const sql::Row& row : h.query(QStringLiteral("SELECT sql FROM sqlite_stmt WHERE sql LIKE ? AND sql "
+                                                              "NOT LIKE '%sqlite_stmt%'"),
+                                               {sql::Value(like)}))
                 texts.append(row.text(QStringLiteral("sql")));
             return texts;
         });
@@ -248,6 +249,29 @@ TEST_F(StoreQueryPlan, TheAddAndTheListReadGoThroughTheListsOrder)
         EXPECT_EQ(lines, QStringList{QString::fromLatin1(intended.planLine)})
             << "plan: " << lines.join(QStringLiteral("\n      ")).toStdString();
     }
+}
+
+// The purge at the end of every walk finds the lists a kind's rows name
+// through the kind's list-id index; reading a table of many thousand rows
+// whole held the window's thread for a frame.
+TEST_F(StoreQueryPlan, ThePurgeReadsNoTableOfListChildrenWhole)
+{
+    store.write([](sql::Handle& h) { Store::purgeUnreachable(QStringLiteral("u-me"), h); });
+
+    const QStringList children{"comments", "files", "notes", "pages", "tasks"};
+    const std::map<QString, QStringList> plans = preparedPlans(QStringLiteral("%DELETE FROM%"));
+    QStringList purged;
+    for (const auto& [statement, lines] : plans) {
+        static const QRegularExpression deleted(QStringLiteral("DELETE FROM (\\w+)"));
+        const QString table = deleted.match(statement).captured(1);
+        if (!children.contains(table))
+            continue;
+        purged.append(table);
+        for (const QString& line : lines)
+            EXPECT_NE(scannedTable(line), table) << line.toStdString() << "\n  in " << statement.toStdString();
+    }
+    purged.sort();
+    EXPECT_EQ(purged, children);
 }
 
 } // namespace

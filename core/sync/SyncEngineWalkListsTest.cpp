@@ -2,6 +2,10 @@
 // per-kind fallback, and what a failure leaves.
 
 #include "testing/sync/FakeAccount.h"
+#include "testing/sync/LocalEditFixture.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +258,79 @@ TEST_F(SyncEngineWalkList, AnEarlierReadOfUnlistedChildrenIsTakenWhileNothingWas
     store->write([&](sql::Handle& h) { Store::dropUnlistedChildren(children, qs("L1"), h); });
     EXPECT_EQ(revision(EntityType::task, qs("t-a")), std::nullopt);
     EXPECT_EQ(revision(EntityType::task, qs("t-b")), 2);
+}
+
+// A long list saved over many writes, the event loop turning between two,
+// ends as the same store as one saved in a single write; an edit of the
+// user's or a newer server copy landing between two writes is kept just as
+// if it had come before the walk.
+TEST_F(SyncEngineWalkList, AListSavedInSlicesEndsAsTheSameStoreAsOneSavedAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SyncEngine&, Store&, const QString&)> between;
+    };
+    const Case cases[] = {
+        {"nothing between", [](SyncEngine&, Store&, const QString&) {}},
+        {"a local edit",
+         [](SyncEngine& e, Store&, const QString& id) {
+             e.tasks().updateTask(id, [](TaskRecord& t) { t.title = qs("edited here"); });
+         }},
+        {"a newer server copy",
+         [](SyncEngine&, Store& s, const QString& id) {
+             s.writeFromServer([&](sql::Handle& h) { Store::saveIfNewer(makeTask(id, qs("L1"), 9), h); });
+         }},
+    };
+    const auto idOf = [](int i) { return qs("t%1").arg(i, 3, 10, QLatin1Char('0')); };
+    for (int i = 0; i < 600; ++i)
+        account.put(makeTask(idOf(i), qs("L1"), 5));
+    // Half stale here, half new; one the server lacks, one with a change queued.
+    const auto seed = [&] {
+        put(makeList(qs("L1"), 6));
+        put(makeMembership(qs("m-me"), kMe, qs("L1")));
+        for (int i = 0; i < 600; i += 2)
+            put(makeTask(idOf(i), qs("L1"), 2));
+        put(makeTask(qs("t-dropped"), qs("L1")));
+        put(makeTask(qs("t-queued"), qs("L1"), 3));
+        seedPending(EntityType::task, qs("t-queued"), PendingKind::update);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        seed();
+        engine->setListWriteLimits({40, std::chrono::hours(1)});
+        // The loop turns until the third write with to-dos is told.
+        int writes = 0;
+        QEventLoop loop;
+        const Subscription counting = store->onChange([&](const StoreChange& change) {
+            if (change.ids.contains(EntityType::task) && ++writes == 3)
+                loop.quit();
+        });
+        QCoro::Task<void> walking = engine->walkList(list);
+        QTimer::singleShot(std::chrono::seconds(60), &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_EQ(writes, 3);
+        ASSERT_FALSE(walking.isReady());
+        // A stale to-do the writes so far have not reached.
+        QString late;
+        for (int i = 598; i >= 0 && late.isEmpty(); i -= 2) {
+            if (revision(EntityType::task, idOf(i)) == 2)
+                late = idOf(i);
+        }
+        ASSERT_FALSE(late.isEmpty());
+        c.between(*engine, *store, late);
+        blockOn(std::move(walking));
+        EXPECT_GT(writes, 10);
+        const QString sliced = everything(*store);
+
+        startOver();
+        seed();
+        engine->setListWriteLimits({100000, std::chrono::hours(1)});
+        c.between(*engine, *store, late);
+        walkList();
+        EXPECT_EQ(sliced, everything(*store));
+        EXPECT_EQ(revision(EntityType::task, qs("t-dropped")), std::nullopt);
+    }
 }
 
 TEST_F(SyncEngineWalkList, WithoutTheCombinedRouteTheWalkGoesOnPerKindAndNeverAsksAgain)
