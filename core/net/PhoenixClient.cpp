@@ -35,6 +35,73 @@ QString errorText(std::exception_ptr error)
     }
 }
 
+// One element of a frame's head at `at`, null or a string, and the comma
+// after it; none for anything else, so that the whole frame is read.
+std::optional<std::optional<QString>> headElement(QStringView text, qsizetype& at)
+{
+    const auto skipSpace = [&] {
+        while (at < text.size() && text[at].isSpace())
+            ++at;
+    };
+    skipSpace();
+    std::optional<QString> element;
+    if (text.mid(at).startsWith(u"null")) {
+        at += 4;
+    } else if (at < text.size() && text[at] == u'"') {
+        qsizetype end = at + 1;
+        bool escaped = false;
+        while (end < text.size() && text[end] != u'"') {
+            escaped = escaped || text[end] == u'\\';
+            end += text[end] == u'\\' ? 2 : 1;
+        }
+        if (end >= text.size())
+            return std::nullopt;
+        const QStringView literal = text.mid(at, end + 1 - at);
+        at = end + 1;
+        if (escaped) {
+            const std::optional<JSONValue> decoded = JSONValue::tryParse(literal.toUtf8());
+            if (!decoded || !decoded->stringValue())
+                return std::nullopt;
+            element = *decoded->stringValue();
+        } else {
+            element = literal.mid(1, literal.size() - 2).toString();
+        }
+    } else {
+        return std::nullopt;
+    }
+    skipSpace();
+    if (at >= text.size() || text[at] != u',')
+        return std::nullopt;
+    ++at;
+    return element;
+}
+
+struct FrameHead {
+    QString topic;
+    QString event;
+};
+
+// The topic and event of a frame, read from its first four elements.
+std::optional<FrameHead> frameHead(QStringView text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text[at].isSpace())
+        ++at;
+    if (at >= text.size() || text[at] != u'[')
+        return std::nullopt;
+    ++at;
+    std::optional<QString> elements[4];
+    for (std::optional<QString>& element : elements) {
+        std::optional<std::optional<QString>> read = headElement(text, at);
+        if (!read)
+            return std::nullopt;
+        element = std::move(*read);
+    }
+    if (!elements[2] || !elements[3])
+        return std::nullopt;
+    return FrameHead{std::move(*elements[2]), std::move(*elements[3])};
+}
+
 } // namespace
 
 PhoenixClient::ClientError::ClientError(Kind kind, QString text)
@@ -189,6 +256,15 @@ void PhoenixClient::handle(const std::optional<JSONValue>& value)
     messages_.push(Message{*topic, *event, payload});
 }
 
+bool PhoenixClient::unwanted(const QString& text) const
+{
+    if (!wanted_)
+        return false;
+    // A reply is always read: a call waits for it.
+    const std::optional<FrameHead> head = frameHead(text);
+    return head && head->event != replyEvent && !wanted_(head->topic);
+}
+
 void PhoenixClient::resolveWaiter(const QString& ref, Reply reply)
 {
     auto it = waiting_.find(ref);
@@ -257,6 +333,8 @@ QCoro::Task<void> PhoenixClient::readLoop(std::weak_ptr<PhoenixClient> weak,
             self->connectionLost(nullptr);
             co_return;
         }
+        if (self->unwanted(text))
+            continue;
         // The next frame waits for this one's reading, so frames keep their
         // order; the client may end meanwhile.
         self.reset();

@@ -75,6 +75,10 @@ public:
     AsyncQueue<Message>& messages() { return messages_; }
     // Called once when the connection breaks by itself (not on disconnect()).
     void onDrop(std::function<void()> handler) { dropHandler_ = std::move(handler); }
+    // Keeps only the messages of the topics `wanted` accepts when they
+    // arrive; the others are dropped unread, their payload never parsed.
+    // Without it every message is kept.
+    void keepMessagesOf(std::function<bool(const QString& topic)> wanted) { wanted_ = std::move(wanted); }
 
     // Opens the socket unless one is open; the connector's error is thrown.
     QCoro::Task<void> connect();
@@ -95,6 +99,8 @@ private:
     QCoro::Task<Reply> send(std::optional<QString> joinRef, QString ref, QString topic, QString event,
         JSONValue payload);
     void handle(const std::optional<JSONValue>& frame);
+    // A message no one wants, told from the frame's head alone.
+    bool unwanted(const QString& text) const;
     void reset(const ClientError& error);
     void resolveWaiter(const QString& ref, Reply reply);
     void failWaiter(const QString& ref, std::exception_ptr error);
@@ -131,6 +137,7 @@ private:
     bool expiring_ = false;
     std::map<QString, QString> joinRefs_;
     std::function<void()> dropHandler_;
+    std::function<bool(const QString&)> wanted_;
     AsyncQueue<Message> messages_;
 };
 

@@ -296,6 +296,44 @@ TEST_F(PhoenixClientTest, malformedFramesAreIgnoredAndOtherEventsGoToMessages)
     EXPECT_TRUE(client->isConnected());
 }
 
+// A client that keeps the messages of some topics only drops the others
+// from their frame's head; a reply comes whatever its topic, and a head it
+// cannot read plainly is read whole.
+TEST_F(PhoenixClientTest, messagesOfUnwantedTopicsAreDroppedAndRepliesStillCome)
+{
+    client->keepMessagesOf([](const QString& topic) { return topic == "user:u1"; });
+    FakeWebSocketConnection& socket = connect();
+    struct Case {
+        QString frame;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {R"([null,null,"user:u1","change",{"n":1}])", true},
+        {R"([null,null,"list:l1","presence",{"n":2}])", false},
+        {R"(["1","2","list:l1","phx_error",{}])", false},
+        {R"( [ null , null , "list:l1" , "change" , {} ] )", false},
+        {R"([null,null,"user:\u0075\u0031","change",{"n":3}])", true},
+        {R"([null,null,"user:u1\"","change",{}])", false},
+        {R"([null,null,"user:u1","ch\"ange",{"n":4}])", true},
+        {R"([null,7,"user:u1","change",{"n":5}])", true},
+    };
+    for (const Case& c : cases)
+        socket.deliver(c.frame);
+    std::vector<PhoenixClient::Message> expected;
+    for (const Case& c : cases) {
+        if (c.kept) {
+            const JSONValue::Array frame = *JSONValue::parse(c.frame.toUtf8()).arrayValue();
+            expected.push_back({*frame[2].stringValue(), *frame[3].stringValue(), frame[4]});
+        }
+    }
+    EXPECT_EQ(takeMessages(), expected);
+
+    answerEverything(socket);
+    auto pushed = probe(client->push("list:l1", "typing", emptyObject()));
+    ASSERT_TRUE(pushed->done());
+    EXPECT_EQ(pushed->value().status, "ok");
+}
+
 // A large frame is read on a worker thread; the frames after it wait for
 // it, so the messages keep the socket's order, and a broken one is dropped.
 TEST_F(PhoenixClientTest, largeFramesAreReadApartInTheirOrder)

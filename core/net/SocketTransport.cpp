@@ -59,8 +59,15 @@ void SocketTransport::Subscription::cancel()
 std::shared_ptr<SocketTransport> SocketTransport::create(QUrl baseURL, QString token, QString userID,
     std::shared_ptr<WebSocketConnector> connector, Clock& clock)
 {
-    return std::shared_ptr<SocketTransport>(
+    std::shared_ptr<SocketTransport> transport(
         new SocketTransport(std::move(baseURL), std::move(token), std::move(userID), std::move(connector), clock));
+    // A message of a topic no one subscribed to is never delivered: the
+    // client need not read it, nor keep it while no pump runs.
+    transport->client_->keepMessagesOf([weak = std::weak_ptr(transport)](const QString& topic) {
+        const auto self = weak.lock();
+        return self && self->isSubscribed(topic);
+    });
+    return transport;
 }
 
 SocketTransport::SocketTransport(QUrl baseURL, QString token, QString userID,
@@ -260,6 +267,12 @@ std::unique_ptr<SocketTransport::Subscription> SocketTransport::subscribe(QStrin
 std::shared_ptr<LiveFeed> SocketTransport::listen(const QString& topic)
 {
     return std::make_shared<SocketLiveFeed>(subscribe(topic));
+}
+
+bool SocketTransport::isSubscribed(const QString& topic) const
+{
+    const auto it = subscribers_.find(topic);
+    return it != subscribers_.end() && !it->second.empty();
 }
 
 void SocketTransport::unsubscribe(const QString& topic, std::uint64_t id)

@@ -109,6 +109,7 @@ private:
     QCoro::Task<void> sendQuietly(QString event, JSONValue payload);
     void deliver(const PhoenixClient::Message& message);
     void unsubscribe(const QString& topic, std::uint64_t id);
+    bool isSubscribed(const QString& topic) const;
     static JSONValue mapRequestReply(const PhoenixClient::Reply& reply);
     static QCoro::Task<void> pump(std::weak_ptr<SocketTransport> weak, std::weak_ptr<PhoenixClient> client);
 
