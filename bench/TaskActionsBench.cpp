@@ -10,6 +10,10 @@
 // per to-do).
 //
 //   build/release/bench/TaskActionsBench
+//
+// With TF_BENCH_SLICES=<ms>, each command also lists its slices of more than
+// that much CPU, longest first, with their start after the command's and
+// their CLOCK_MONOTONIC ends (to match `perf record -k mono` samples).
 
 #include "LoopStall.h"
 #include "RatioReporter.h"
@@ -30,6 +34,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -48,6 +54,16 @@ void spin()
 QString idOf(int i)
 {
     return QStringLiteral("t-%1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+void printSlices(std::vector<tf::bench::LoopStall::Slice> slices, qint64 startNs)
+{
+    std::sort(slices.begin(), slices.end(), [](const auto& a, const auto& b) { return a.cpuNs > b.cpuNs; });
+    for (const tf::bench::LoopStall::Slice& slice : slices) {
+        std::printf("  slice %6.1f ms CPU at +%7.1f ms, monotonic %lld-%lld\n", static_cast<double>(slice.cpuNs) / 1e6,
+            static_cast<double>(slice.startNs - startNs) / 1e6, static_cast<long long>(slice.startNs),
+            static_cast<long long>(slice.endNs));
+    }
 }
 
 // A store of one account with a list of 10,000 to-dos and an empty one.
@@ -130,10 +146,13 @@ struct Pane : Account {
         kit::ActionRouter::setRepresentedObject(&sender, value);
         app::TaskActions& actions = *pane->actions();
         tf::bench::LoopStall stall;
+        const double keepOver = qEnvironmentVariable("TF_BENCH_SLICES").toDouble();
+        stall.keepSlicesOver(keepOver);
         reloads = 0;
         lastTold = false;
         stored = done;
         state.ResumeTiming();
+        const qint64 startNs = tf::bench::LoopStall::monotonicNs();
         stall.start();
         actions.perform(selector, &sender);
         if (afterCommand) {
@@ -144,6 +163,9 @@ struct Pane : Account {
         }
         const double longest = stall.stop();
         state.PauseTiming();
+        if (keepOver > 0) {
+            printSlices(stall.keptSlices(), startNs);
+        }
         state.counters["stall_ms"] = std::max(state.counters["stall_ms"].value, longest);
         state.counters["stall_cpu_ms"] = std::max(state.counters["stall_cpu_ms"].value, stall.longestCpuSlice());
         state.counters["cpu_over_frame"] = std::max(state.counters["cpu_over_frame"].value, double(stall.cpuOverFrame()));

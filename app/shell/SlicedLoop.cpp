@@ -9,8 +9,10 @@ namespace tf::app {
 namespace {
 
 // A run of writes leaves room in its frame for what it makes the panes do
-// next: each amends the rows the run wrote before the loop turns again.
-constexpr int writeSliceMilliseconds = 4;
+// next: each amends the rows the run wrote before the loop turns again, and
+// that amend shares its turn with the next run's writes, so the budget is
+// well under half a frame.
+constexpr int writeSliceMilliseconds = 3;
 
 QCoro::Task<void> turn()
 {

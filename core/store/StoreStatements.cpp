@@ -291,6 +291,13 @@ const QString& filesOfTasks()
     return text;
 }
 
+const QString& targetsOfTasks()
+{
+    static const QString text = QStringLiteral(
+        "SELECT j.key AS place, t.id, t.kind, t.completed, t.list_id FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value");
+    return text;
+}
+
 const QString& listsByID()
 {
     static const QString text = QStringLiteral("SELECT * FROM lists WHERE id IN (SELECT value FROM json_each(?))");

@@ -69,6 +69,9 @@ QString lastRowOf(const QString& table);
 const QString& pagesOfTasks();
 // The files of the to-dos, lowest id first: place, then every column.
 const QString& filesOfTasks();
+// What a command on many items needs of each: place, id, kind, completed,
+// list_id; each row found through the tasks' primary key.
+const QString& targetsOfTasks();
 // Every column of the lists and the users whose ids are given.
 const QString& listsByID();
 const QString& usersByID();

@@ -6,6 +6,7 @@
 #include "app/tasks/list/TaskListViewController.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/ForgivingRead.h"
+#include "core/store/NarrowReads.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "core/themes/StoreAppearance.h"
@@ -164,6 +165,34 @@ std::vector<TaskRecord> TaskActions::targetTasks(const QAction* sender) const
     return tasks;
 }
 
+std::optional<std::vector<std::optional<TaskTarget>>> TaskActions::readTargets(const Store& store, const IDArray& ids)
+{
+    return present::orFailed([&] { return store.read([&](sql::Handle& h) { return NarrowReads::targetsOfTasks(ids, h); }); });
+}
+
+std::vector<TaskTarget> TaskActions::targets(const QAction* sender) const
+{
+    const Store& store = model().store();
+    const IDArray ids(targetIDs(sender));
+    std::optional<std::vector<std::optional<TaskTarget>>> all = readTargets(store, ids);
+    if (!all) {
+        // Each alone: only those that cannot be read are left out.
+        all.emplace();
+        for (const QString& id : ids.ids()) {
+            const auto one = readTargets(store, IDArray({id}));
+            all->push_back(one ? one->front() : std::nullopt);
+        }
+    }
+    std::vector<TaskTarget> found;
+    found.reserve(all->size());
+    for (std::optional<TaskTarget>& target : *all) {
+        if (target) {
+            found.push_back(std::move(*target));
+        }
+    }
+    return found;
+}
+
 bool TaskActions::selectedListIsInbox() const
 {
     const std::optional<QString> listID = pane_.currentListID();
@@ -179,7 +208,7 @@ void TaskActions::toggleCompleted(QAction* sender)
     QStringList ids;
     bool completes = false;
     const QDateTime now = model().clock().now();
-    for (const TaskRecord& task : targetTasks(sender)) {
+    for (const TaskTarget& task : targets(sender)) {
         if (!task.isTodo()) {
             continue;
         }

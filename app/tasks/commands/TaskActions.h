@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
+#include "core/store/IDArray.h"
+#include "core/store/TaskTarget.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,6 +19,10 @@ class QAction;
 class QMenu;
 class QMimeData;
 class QWidget;
+
+namespace tf {
+class Store;
+} // namespace tf
 
 namespace tf::kit {
 class Sounds;
@@ -76,6 +82,12 @@ public:
     // The stored records of those ids, in order; vanished or unreadable
     // ones are left out.
     std::vector<TaskRecord> targetTasks(const QAction* sender) const;
+    // The same, only what Complete, Move and Delete need of each: a
+    // thousand targets read this way leave the click's turn short.
+    std::vector<TaskTarget> targets(const QAction* sender) const;
+    // Each id's target by place, none for one not stored, in one read; none
+    // at all when the database fails it.
+    static std::optional<std::vector<std::optional<TaskTarget>>> readTargets(const Store& store, const IDArray& ids);
     bool selectedListIsInbox() const;
 
     // The commands (TaskActions.cpp, TaskActionsMove.cpp).

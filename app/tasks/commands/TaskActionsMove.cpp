@@ -39,24 +39,18 @@ std::optional<QString> stringObject(const QAction* sender)
 // is still tried. All are read at once, and each alone when that fails.
 QStringList stillStored(const Store& store, const QStringList& targets)
 {
-    const std::optional<std::vector<TaskRecord>> all = present::orFailed(
-        [&] { return store.read([&](sql::Handle& h) { return Store::recordsByID<TaskRecord>(targets, h); }); });
     QStringList ids;
-    if (!all) {
-        for (const QString& id : targets) {
-            const auto read = present::orFailed([&] { return store.fetch<TaskRecord>(id); });
-            if (!read || *read) {
-                ids.append(id);
+    if (const auto all = TaskActions::readTargets(store, IDArray(targets))) {
+        for (qsizetype i = 0; i < targets.size(); ++i) {
+            if ((*all)[static_cast<std::size_t>(i)]) {
+                ids.append(targets[i]);
             }
         }
         return ids;
     }
-    QSet<QString> found;
-    for (const TaskRecord& task : *all) {
-        found.insert(task.id);
-    }
     for (const QString& id : targets) {
-        if (found.contains(id)) {
+        const auto read = TaskActions::readTargets(store, IDArray({id}));
+        if (!read || read->front()) {
             ids.append(id);
         }
     }
@@ -154,7 +148,7 @@ void TaskActions::moveToList(QAction* sender)
         return;
     }
     Moves moves;
-    for (const TaskRecord& task : targetTasks(sender)) {
+    for (const TaskTarget& task : targets(sender)) {
         if (task.listID != *destination) {
             moves.emplace_back(task.id, task.listID);
         }

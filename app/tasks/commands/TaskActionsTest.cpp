@@ -188,6 +188,53 @@ TEST_F(TaskCommands, ATickStillPendingCountsAsDone)
     EXPECT_FALSE(model->store().fetch<TaskRecord>(ids[1])->completed);
 }
 
+TEST_F(TaskCommands, CompleteAndMoveActOnTheTargetsTheyCanRead)
+{
+    // Among the targets: a done to-do, a page, a vanished id and a row that
+    // cannot be read (in a list not shown).
+    const QString attic = list(QStringLiteral("Attic"));
+    const QString page = task(groceries, QStringLiteral("Plan"));
+    model->engine().items().setKind(page, TaskRecord::Kind::page);
+    const QString broken = task(attic, QStringLiteral("Broken"));
+    model->engine().tasks().completeTask(ids[1], true);
+    model->store().write([&](sql::Handle& h) {
+        h.execute(QStringLiteral("UPDATE tasks SET completed = 7 WHERE id = ?"), {broken});
+    });
+    changed();
+    ids.append(page);
+    const auto brokenRow = [&] {
+        return model->store().read([&](sql::Handle& h) {
+            return *h.scalar(QStringLiteral("SELECT list_id || ' ' || completed FROM tasks WHERE id = ?"), {broken})->text();
+        });
+    };
+    struct Case {
+        const char* what;
+        QString selector;
+        QVariant value;
+        QStringList after;
+        QStringList undone;
+    };
+    const Case cases[] = {
+        {"complete", "toggleCompleted:", {}, {"Milk done", "Bread done", "Eggs", "Plan (page)"},
+            {"Milk", "Bread", "Eggs", "Plan (page)"}},
+        {"move", "moveToList:", hardware, {"Milk in Hardware", "Bread in Hardware", "Eggs", "Plan in Hardware (page)"},
+            {"Milk", "Bread", "Eggs", "Plan (page)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        undo.removeAllActions();
+        select({ids[0], broken, ids[1], QStringLiteral("t-gone"), page});
+        auto sender = mainItem(QString(), c.selector, c.value);
+        run(c.selector, sender.get());
+        settle();
+        EXPECT_EQ(state(), c.after);
+        EXPECT_EQ(brokenRow(), attic + QStringLiteral(" 7"));
+        undo.undo();
+        settle();
+        EXPECT_EQ(state(), c.undone);
+    }
+}
+
 TEST_F(TaskCommands, DeletingTellsWhatWentAndLeavesTheSelectionAtOnce)
 {
     QSignalSpy toasts(model.get(), &app::AppModel::showToast);
